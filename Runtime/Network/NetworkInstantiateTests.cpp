@@ -5,12 +5,15 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/ScriptFrameFixture.h"
 #include "Runtime/Network/BitstreamPacker.h"
 #include "Runtime/Network/NetworkInternalCall.h"
 #include "Runtime/Network/NetworkManagerTestSupport.h"
+#include "Runtime/Network/NetworkMessageInfo.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -137,6 +140,10 @@ struct TwoPeerPrefabFixture : PrefabFixture
     {
         return client.manager.GetPeerType() == NetworkManager::kClient && session.server.manager.GetPlayers().size() == 1;
     }
+};
+
+struct InstantiateScriptFixture : scriptframetest::ScriptFrameFixture
+{
 };
 
 // An instantiate record as the wire carries it.
@@ -368,5 +375,44 @@ SUITE(NetworkInstantiateTests)
         }
         DestroyObjectHighLevel(&unlisted, true);
         CHECK_EQUAL(size_t(0), server.GetBufferedInstantiateCount());
+    }
+
+    TEST_FIXTURE(InstantiateScriptFixture, NetworkInstantiate_ScriptsHearOfItWithTheSenderAndTime)
+    {
+        logtest::LogCapture capture;
+        Norvo::GameObject& root = Make("Root");
+        Norvo::GameObject& child = Make("Child", true, &root);
+        AddScript(root, "InstantiateListener");
+        // A script whose class is gone, then a listener after it.
+        MonoBehaviour* broken =
+            static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        broken->Reset();
+        child.AddComponentInternal(broken);
+        AddScript(child, "InstantiateListener");
+        ScriptingInvocation(scriptmanagertest::GameClass("", "RpcLog"), "Take").Invoke();
+
+        NorvoGUID guid;
+        guid.data[2] = 7;
+        RecordingManager peer;
+        NetworkManager::AssetToPrefab map;
+        map[guid] = PPtr<Norvo::GameObject>(&root);
+        peer.manager.SetAssetToPrefab(map);
+        legacynet::BitStream record = InstantiateRecord(guid, 255, 0, {});
+        Object* clone = peer.manager.NetworkInstantiateImpl(record, legacynet::SystemAddress::Unassigned(), 2.5);
+        REQUIRE CHECK(clone != nullptr);
+        gameObjects.push_back(clone->GetInstanceID());
+
+        ScriptingInvocation take(scriptmanagertest::GameClass("", "RpcLog"), "Take");
+        CHECK_EQUAL("OnNetworkInstantiate OnNetworkInstantiate",
+                    scripting_cpp_string_for(reinterpret_cast<MonoString*>(take.Invoke())));
+        ScriptingInvocation last(scriptmanagertest::GameClass("", "RpcLog"), "TakeLast");
+        MonoArray* values = reinterpret_cast<MonoArray*>(last.Invoke());
+        REQUIRE CHECK(values != nullptr && scripting_array_length_safe(values) == 1u);
+        NetworkMessageInfo info;
+        std::memcpy(&info, scripting_object_unbox(*static_cast<MonoObject**>(scripting_array_element_ptr(values, 0, sizeof(MonoObject*)))),
+                    sizeof(info));
+        CHECK_EQUAL(2.5, info.timestamp);
+        CHECK_EQUAL(-1, info.sender);
+        CHECK(HasLogged(capture, "Network instantiated object, Child, has a missing script component attached"));
     }
 }
