@@ -114,7 +114,7 @@ SUITE(NetworkingBindingsTests)
         {
             const char* className;
             int calls;
-        } classes[] = {{"Network", 52}, {"NetworkPlayer", 7}, {"NetworkViewID", 5}, {"Ping", 5}, {"MasterServer", 13}, {"BitStream", 11}};
+        } classes[] = {{"Network", 57}, {"NetworkPlayer", 9}, {"NetworkViewID", 5}, {"Ping", 5}, {"MasterServer", 13}, {"BitStream", 11}};
         for (const auto& c : classes)
         {
             std::string unresolved;
@@ -200,6 +200,28 @@ SUITE(NetworkingBindingsTests)
         CHECK_EQUAL("secret", manager->GetIncomingPassword());
         CHECK(!manager->GetMessageQueueRunning());
         CHECK_EQUAL(1, manager->GetDebugLevel());
+    }
+
+    TEST_FIXTURE(NetworkingFixture, ScriptServer_SecuresBeforeItStartsAllocatesIDsAndRefusesWhatItCannotDo)
+    {
+        auto instantiate = [](const char* scenario) { return ProbeOf("NetworkInstantiateBindingProbe", scenario); };
+        logtest::LogCapture capture;
+        REQUIRE CHECK_EQUAL("True", instantiate("SecureServer"));
+        CHECK(manager->IsSecurityEnabled());
+        CHECK(capture.Text().find("You may not be connected when initializing security layer.") != std::string::npos);
+
+        NetworkViewID first;
+        first.SetAllocatedID(1);
+        NetworkViewID second;
+        second.SetAllocatedID(2);
+        CHECK_EQUAL(first.ToString() + " " + second.ToString() + " True 0 " + manager->GetIPAddress() + ":True",
+                    instantiate("ServerViewIDs"));
+
+        CHECK_EQUAL("done", instantiate("DestroyNothing"));
+        CHECK(capture.Text().find("Couldn't destroy object because the associate network view was not found") != std::string::npos);
+        CHECK(capture.Text().find("No objects for the given player ID were deleted 0") != std::string::npos);
+        CHECK_EQUAL("NullReferenceException", instantiate("InstantiateNull"));
+        CHECK_EQUAL(size_t(0), manager->GetBufferedInstantiateCount());
     }
 
     TEST_FIXTURE(NetworkingFixture, UnassignedViewID_ComparesEqualAndPrintsAsTheEngineDoes)
