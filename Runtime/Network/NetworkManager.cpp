@@ -437,12 +437,22 @@ double NetworkManager::GetTime() const
 
 int NetworkManager::GetValidInitIndex()
 {
-    for (size_t index = 0; index < m_UsedInitIndices.size(); ++index)
-        if (!m_UsedInitIndices[index])
-        {
-            m_UsedInitIndices[index] = true;
-            return int(index);
-        }
-    m_UsedInitIndices.push_back(true);
-    return int(m_UsedInitIndices.size() - 1);
+    size_t index = 0;
+    while (index < m_UsedInitIndices.size() && m_UsedInitIndices[index])
+        ++index;
+    if (index == m_UsedInitIndices.size())
+        m_UsedInitIndices.push_back(true);
+    else
+        m_UsedInitIndices[index] = true;
+    // A reused index belonged to a player who left: the newcomer holds no
+    // state yet and sees every view.
+    for (ListNode<NetworkView>& node : GetAllNetworkViews())
+    {
+        NetworkView& view = *node.GetData();
+        if (view.GetManager() != this)
+            continue;
+        view.SetInitState(int(index), false);
+        view.SetScope(int(index), true);
+    }
+    return int(index);
 }

@@ -272,4 +272,29 @@ SUITE(NetworkViewIDBatchTests)
         CHECK(!clientView->GetInitStateStatus(0));
         CHECK(clientView->GetOwnerAddress().IsUnassigned());
     }
+
+    TEST_FIXTURE(ListedViewFixture, StateSends_APlayerTakingALeaversIndexGetsTheInitialState)
+    {
+        logtest::LogCapture quiet;
+        Session session;
+        Transform* serverTransform = nullptr;
+        NetworkView* serverView = MakeView(session.server.manager, SceneID(5), &serverTransform);
+        serverTransform->SetLocalPosition(Vector3f(4, 0, 0));
+        {
+            RecordingManager first;
+            NetworkView* firstView = MakeView(first.manager, SceneID(5));
+            REQUIRE CHECK(session.Register(first));
+            REQUIRE CHECK(session.Pump(first, [&] { return firstView->HasReceivedInitialState(); }));
+            REQUIRE CHECK(serverView->GetInitStateStatus(0));
+            first.manager.Disconnect(0, true);
+            REQUIRE CHECK(session.Pump(first, [&] { return session.server.manager.GetPlayers().empty(); }));
+        }
+        RecordingManager second;
+        Transform* secondTransform = nullptr;
+        NetworkView* secondView = MakeView(second.manager, SceneID(5), &secondTransform);
+        REQUIRE CHECK(session.Register(second));
+        REQUIRE CHECK_EQUAL(0, session.server.manager.GetPlayers().front().initIndex);
+        CHECK(session.Pump(second, [&] { return secondView->HasReceivedInitialState(); }));
+        CHECK_EQUAL(4.0F, secondTransform->GetLocalPosition().x);
+    }
 }
