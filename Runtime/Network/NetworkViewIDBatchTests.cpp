@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Network/NetworkManagerTestSupport.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/NetworkViewTestSupport.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <string>
@@ -43,21 +44,11 @@ NetworkViewID SceneID(unsigned id)
 
 struct ListedViewFixture : TestFixtureBase
 {
-    // A synchronised view observing its own Transform, awake and listed.
+    // Listed among the manager's views at once.
     NetworkView* MakeView(NetworkManager& manager, const NetworkViewID& id, Transform** transformOut = nullptr)
     {
-        Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(true);
-        Transform* transform = NewTestObject<Transform>(true);
-        NetworkView* view = NewTestObject<NetworkView>(true);
-        gameObject->AddComponentInternal(transform);
-        gameObject->AddComponentInternal(view);
-        view->SetManager(&manager);
-        view->Reset();
-        view->SetViewID(id);
-        view->AwakeFromLoad(kAwakeCreatedByCode);
+        NetworkView* view = MakeTestView(*this, manager, id, transformOut);
         view->AddToManager();
-        if (transformOut != nullptr)
-            *transformOut = transform;
         return view;
     }
 };
