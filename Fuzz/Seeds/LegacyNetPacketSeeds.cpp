@@ -4,7 +4,11 @@
 #include "Platform/LegacyNetKit/KitHandshake.h"
 #include "Platform/LegacyNetKit/KitTable.h"
 #include "Platform/LegacyNetKit/SystemAddress.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Network/BitstreamPacker.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Runtime/Network/NetworkInternalCall.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 
@@ -13,6 +17,38 @@ namespace
 SeedBytes Bytes(const legacynet::BitStream& stream)
 {
     return SeedBytes(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+}
+
+// An instantiate call as a peer sends it, claiming `count` view IDs of
+// which it holds `held`.
+SeedBytes InstantiateCall(unsigned count, unsigned held)
+{
+    legacynet::BitStream record;
+    BitstreamPacker packer(record, false);
+    unsigned word = 0;
+    packer.Serialize(word);
+    for (unsigned i = 0; i < 4; ++i)
+    {
+        word = 0x10 + i;
+        packer.Serialize(word);
+    }
+    unsigned char component = 255;
+    packer.Serialize(component);
+    Vector3f position(1, 2, 3);
+    Quaternionf rotation = Quaternionf::identity();
+    packer.Serialize(position, -1.0F);
+    packer.Serialize(rotation, -1.0F);
+    packer.Serialize(count);
+    for (unsigned i = 0; i < held; ++i)
+    {
+        NetworkViewID id;
+        id.SetAllocatedID(50 + i);
+        packer.Serialize(id);
+    }
+    legacynet::BitStream out;
+    const uint64_t stamp = 1000;
+    WriteInternalCall(out, kRPCNetworkInstantiate, record, &stamp);
+    return Bytes(out);
 }
 }
 
@@ -64,6 +100,9 @@ void WriteLegacyNetPacketSeeds(SeedSet& seeds)
     seeds.AddValid("stamped-state", {27, 0, 0, 0, 0, 0, 0, 0x03, 0xE8, 127, 0x08, 0x14});
     seeds.AddValid("punch-succeeded", {74, 1});
     seeds.AddValid("nat-target-not-connected", {69, 0, 0, 0, 0, 0, 0, 0, 42});
+    seeds.AddValid("instantiate-call", InstantiateCall(3, 3));
+    seeds.AddHostile("instantiate-call-billion-ids", InstantiateCall(1000000000u, 1));
+    seeds.AddHostile("internal-call-parameters-past-the-end", {137, 3, 'a', 'b', 'c', 0x40, 0, 0, 0, 0});
     seeds.AddHostile("punch-failed-cut", {73});
     seeds.AddHostile("proxy-server-init-cut", {136, 0, 0});
     seeds.AddHostile("punch-target-cut", {65, 1, 0x80});
