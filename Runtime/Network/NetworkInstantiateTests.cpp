@@ -298,6 +298,26 @@ SUITE(NetworkInstantiateTests)
         CHECK(PumpUntil([&] { return On(client.manager, AllocatedID(1)) != nullptr; }));
     }
 
+    TEST_FIXTURE(TwoPeerPrefabFixture, Instantiate_InAGroupTheServerDoesNotReceiveIsIgnoredThere)
+    {
+        session.server.manager.SetDebugLevel(1);
+        const int clientPlayer = client.manager.GetPlayerID();
+        session.server.manager.SetReceivingGroupEnabled(clientPlayer, 3, false);
+        Object* muted = client.manager.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 3);
+        REQUIRE CHECK(muted != nullptr);
+        REQUIRE CHECK(PumpUntil([&] { return HasLogged(quiet, "Network.Instantiate was ignored since the group of the network view is disabled."); }));
+        const NetworkViewID mutedID = IDsOf(*static_cast<Norvo::GameObject*>(muted))[0];
+        CHECK(!Listed(session.server.manager, mutedID));
+        CHECK_EQUAL(size_t(0), session.server.manager.GetBufferedInstantiateCount());
+
+        // Another group goes through.
+        Object* heard = client.manager.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 4);
+        REQUIRE CHECK(heard != nullptr);
+        const NetworkViewID heardID = IDsOf(*static_cast<Norvo::GameObject*>(heard))[0];
+        CHECK(PumpUntil([&] { return Listed(session.server.manager, heardID); }));
+        CHECK_EQUAL(size_t(1), session.server.manager.GetBufferedInstantiateCount());
+    }
+
     TEST_FIXTURE(TwoPeerPrefabFixture, HostileClient_ForeignBatchAnswerIsIgnored)
     {
         // Only the server hands out batches; a client sending one to the
