@@ -40,6 +40,13 @@ public static class NetworkInstantiateBindingProbe
         return "done";
     }
 
+    // The clone's name; its place is checked natively.
+    public static string InstantiateAt(NorvoEngine.Object prefab, float x, float y, float z)
+    {
+        NorvoEngine.Object clone = Network.Instantiate(prefab, new Vector3(x, y, z), Quaternion.identity, 0);
+        return clone == null ? "null" : clone.name;
+    }
+
     public static string InstantiateNull()
     {
         try
