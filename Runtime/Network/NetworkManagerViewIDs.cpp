@@ -48,11 +48,10 @@ void NetworkManager::RPCRequestViewIDBatch(const SystemAddress& sender)
     const unsigned batch = m_Allocator.AllocateBatch(player->playerIndex);
     BitStream parameters;
     parameters.Write(uint32_t(batch));
-    BitStream out;
-    WriteInternalCall(out, kRPCReceiveViewIDBatch, parameters, nullptr);
     NetworkLog("Sent batch " + std::to_string(batch) + " of size " + std::to_string(m_Allocator.GetBatchSize()) + " to " +
                std::to_string(player->playerIndex) + "\n");
-    if (!SendReliable(out.GetData(), out.GetNumberOfBytesUsed(), sender))
+    // A relayed player is answered through the proxy.
+    if (!SendInternalCall(kRPCReceiveViewIDBatch, parameters, *player, nullptr))
         NetworkError("Failed to send RPC batch to client!");
 }
 
