@@ -44,6 +44,17 @@ struct ProxiedServer
         stream.WriteBytes(inner.data(), inner.size());
         REQUIRE CHECK(proxy.Send(stream, serverAddress));
     }
+
+    // A client behind the proxy, registered with the server.
+    SystemAddress JoinRelayedClient()
+    {
+        SystemAddress client;
+        client.SetFromText("203.0.113.9", 4321);
+        // 131 with the proxy's version, then the client's protocol version.
+        Relay(client, {131, 0, 0, 0, 7, 0, 0, 0, 1});
+        REQUIRE CHECK(PumpWith({&server.manager}, {&proxy}, [&] { return server.Find("OnPlayerConnected") != nullptr; }));
+        return client;
+    }
 };
 
 // A server and a client that both know the fake facilitator.
@@ -125,10 +136,7 @@ SUITE(NetworkManagerServices)
     {
         logtest::LogCapture quiet;
         ProxiedServer session;
-        SystemAddress client;
-        client.SetFromText("203.0.113.9", 4321);
-        // 131 with the proxy's version, then the client's protocol version.
-        session.Relay(client, {131, 0, 0, 0, 7, 0, 0, 0, 1});
+        const SystemAddress client = session.JoinRelayedClient();
         REQUIRE CHECK(PumpWith({&session.server.manager}, {&session.proxy}, [&] { return session.proxy.Find(kMsgProxyToClient) != nullptr; }));
 
         REQUIRE CHECK_EQUAL(1u, session.server.manager.GetPlayers().size());
@@ -164,10 +172,8 @@ SUITE(NetworkManagerServices)
     {
         logtest::LogCapture quiet;
         ProxiedServer session;
-        SystemAddress client;
-        client.SetFromText("203.0.113.9", 4321);
-        session.Relay(client, {131, 0, 0, 0, 7, 0, 0, 0, 1});
-        REQUIRE CHECK(PumpWith({&session.server.manager}, {&session.proxy}, [&] { return session.server.Find("OnPlayerConnected") != nullptr; }));
+        const SystemAddress client = session.JoinRelayedClient();
+        REQUIRE CHECK(PumpWith({&session.server.manager}, {&session.proxy}, [&] { return session.proxy.Find(kMsgProxyToClient) != nullptr; }));
         session.proxy.received.clear();
 
         BitStream request;
