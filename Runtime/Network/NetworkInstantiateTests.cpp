@@ -318,6 +318,43 @@ SUITE(NetworkInstantiateTests)
         CHECK_EQUAL(size_t(1), session.server.manager.GetBufferedInstantiateCount());
     }
 
+    TEST_FIXTURE(TwoPeerPrefabFixture, BufferedInstantiates_AreRemovedByPlayerViewAndGroupAndLateJoinersGetTheRest)
+    {
+        NetworkManager& server = session.server.manager;
+        REQUIRE CHECK(server.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 0) != nullptr);
+        REQUIRE CHECK(server.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 1) != nullptr);
+        Object* own = client.manager.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 0);
+        REQUIRE CHECK(own != nullptr);
+        const NetworkViewID clientID = IDsOf(*static_cast<Norvo::GameObject*>(own))[0];
+        REQUIRE CHECK(PumpUntil([&] { return server.GetBufferedInstantiateCount() == 3; }));
+
+        struct Case { int player; NetworkViewID viewID; unsigned mask; int removed; };
+        const Case cases[] = {
+            {-1, NetworkViewID(), 1u << 5, 0},
+            {client.manager.GetPlayerID(), NetworkViewID(), ~0u, 1},
+            {-1, NetworkViewID(), 1u << 1, 1},
+            {-1, AllocatedID(2), ~0u, 0},
+        };
+        for (const Case& c : cases)
+            CHECK_EQUAL(c.removed, server.RemoveBufferedInstantiates(c.player, c.viewID, c.mask));
+        REQUIRE CHECK_EQUAL(size_t(1), server.GetBufferedInstantiateCount());
+
+        RecordingManager late;
+        ListPrefab(late.manager);
+        REQUIRE CHECK(session.Join(late));
+        REQUIRE CHECK(PumpUntil([&] {
+            late.manager.NetworkUpdate();
+            return On(late.manager, AllocatedID(3)) != nullptr;
+        }));
+        PumpFor(100);
+        late.manager.NetworkUpdate();
+        CHECK(On(late.manager, AllocatedID(4)) == nullptr);
+        CHECK(On(late.manager, clientID) == nullptr);
+
+        CHECK_EQUAL(1, server.RemoveBufferedInstantiates(0, AllocatedID(1), ~0u));
+        CHECK_EQUAL(size_t(0), server.GetBufferedInstantiateCount());
+    }
+
     TEST_FIXTURE(TwoPeerPrefabFixture, HostileClient_ForeignBatchAnswerIsIgnored)
     {
         // Only the server hands out batches; a client sending one to the

@@ -223,6 +223,9 @@ public:
     void DestroyPlayerObjects(int player);
     // Server: instantiations replayed to every new player, in order.
     size_t GetBufferedInstantiateCount() const { return m_InstantiateBuffer.size(); }
+    // Drops the buffered instantiations of that player (-1: any) and view
+    // (the zero ID: any) whose group is in the mask; returns how many.
+    int RemoveBufferedInstantiates(int player, const NetworkViewID& viewID, unsigned groupMask);
 
     // Logging filtered by the debug level.
     void NetworkError(const std::string& message) const;
@@ -314,6 +317,7 @@ private:
     struct BufferedInstantiate
     {
         int sender;
+        NetworkViewID viewID;
         unsigned group;
         std::vector<unsigned char> parameters;
     };

@@ -236,8 +236,9 @@ Object* NetworkManager::Instantiate(Object& prefab, const Vector3f& position, co
     {
         BroadcastInternalCall(kRPCNetworkInstantiate, record, SystemAddress::Unassigned(), &now, unsigned(group));
         NetworkInfo(std::string("Sent RPC call '") + kRPCNetworkInstantiate + "' to all connected clients\n");
-        m_InstantiateBuffer.push_back(BufferedInstantiate{m_PlayerID, unsigned(group), std::vector<unsigned char>(
-                                                              record.GetData(), record.GetData() + record.GetNumberOfBytesUsed())});
+        m_InstantiateBuffer.push_back(BufferedInstantiate{m_PlayerID, count > 0 ? ids[0] : NetworkViewID(), unsigned(group),
+                                                          std::vector<unsigned char>(record.GetData(),
+                                                                                     record.GetData() + record.GetNumberOfBytesUsed())});
     }
     else
     {
@@ -333,8 +334,29 @@ void NetworkManager::RPCNetworkInstantiate(BitStream& parameters, const SystemAd
     NetworkLog(std::string("Relay RPC - name: ") + kRPCNetworkInstantiate + " - mode 2 - sender " + sender.ToString(true));
     const uint64_t stamp = uint64_t(timestamp * 1000.0 + 0.5);
     BroadcastInternalCall(kRPCNetworkInstantiate, parameters, sender, &stamp, group);
-    m_InstantiateBuffer.push_back(BufferedInstantiate{GetIndexFromSystemAddress(sender), group, std::vector<unsigned char>(
-                                                          parameters.GetData(), parameters.GetData() + parameters.GetNumberOfBytesUsed())});
+    m_InstantiateBuffer.push_back(BufferedInstantiate{GetIndexFromSystemAddress(sender), NetworkViewID(), group,
+                                                      std::vector<unsigned char>(parameters.GetData(),
+                                                                                 parameters.GetData() + parameters.GetNumberOfBytesUsed())});
+}
+
+int NetworkManager::RemoveBufferedInstantiates(int player, const NetworkViewID& viewID, unsigned groupMask)
+{
+    int removed = 0;
+    for (auto entry = m_InstantiateBuffer.begin(); entry != m_InstantiateBuffer.end();)
+    {
+        const bool matches = ((groupMask >> (entry->group % 32u)) & 1u) != 0 && (viewID == NetworkViewID() || entry->viewID == viewID) &&
+                             (player == -1 || player == entry->sender);
+        if (!matches)
+        {
+            ++entry;
+            continue;
+        }
+        NetworkInfo(std::string("RPC ") + kRPCNetworkInstantiate + " with " + entry->viewID.ToString() + ", player ID " +
+                    std::to_string(entry->sender) + " and group " + std::to_string(entry->group) + ", removed from RPC buffer.");
+        entry = m_InstantiateBuffer.erase(entry);
+        ++removed;
+    }
+    return removed;
 }
 
 void NetworkManager::SendInstantiateBuffer(const PlayerTable& player)
