@@ -26,7 +26,7 @@ NetworkViewID NetworkManager::AllocateViewID()
     }
     else if (wanted > 0 && m_PeerType == kServer)
     {
-        for (int i = 0; i < wanted; ++i)
+        for (int i = 0; i < wanted && m_Allocator.CanAllocateBatch(); ++i)
             m_Allocator.FeedAvailableBatchOnServer(m_Allocator.AllocateBatch(m_PlayerID));
     }
     const NetworkViewID id = m_Allocator.AllocateViewID();
@@ -43,6 +43,12 @@ void NetworkManager::RPCRequestViewIDBatch(const SystemAddress& sender)
     if (m_PeerType != kServer || player == nullptr || player->playerIndex == -1)
     {
         NetworkError("Failed to send RPC batch to because he is not in the player list!");
+        return;
+    }
+    // A flood of requests cannot run the IDs past their packed form.
+    if (!m_Allocator.CanAllocateBatch())
+    {
+        NetworkError("No view ID batch is left for player " + std::to_string(player->playerIndex));
         return;
     }
     const unsigned batch = m_Allocator.AllocateBatch(player->playerIndex);
