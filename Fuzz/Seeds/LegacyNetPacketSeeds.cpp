@@ -4,13 +4,12 @@
 #include "Platform/LegacyNetKit/KitHandshake.h"
 #include "Platform/LegacyNetKit/KitTable.h"
 #include "Platform/LegacyNetKit/SystemAddress.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Math/Vector3.h"
-#include "Runtime/Network/BitstreamPacker.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Runtime/Network/NetworkInstantiateRecord.h"
 #include "Runtime/Network/NetworkInternalCall.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
+#include <vector>
 
 namespace
 {
@@ -23,28 +22,16 @@ SeedBytes Bytes(const legacynet::BitStream& stream)
 // which it holds `held`.
 SeedBytes InstantiateCall(unsigned count, unsigned held)
 {
-    legacynet::BitStream record;
-    BitstreamPacker packer(record, false);
-    unsigned word = 0;
-    packer.Serialize(word);
+    InstantiateRecordHeader header;
     for (unsigned i = 0; i < 4; ++i)
-    {
-        word = 0x10 + i;
-        packer.Serialize(word);
-    }
-    unsigned char component = 255;
-    packer.Serialize(component);
-    Vector3f position(1, 2, 3);
-    Quaternionf rotation = Quaternionf::identity();
-    packer.Serialize(position, -1.0F);
-    packer.Serialize(rotation, -1.0F);
-    packer.Serialize(count);
+        header.guid.data[i] = 0x10 + i;
+    header.position = Vector3f(1, 2, 3);
+    header.count = count;
+    std::vector<NetworkViewID> ids(held);
     for (unsigned i = 0; i < held; ++i)
-    {
-        NetworkViewID id;
-        id.SetAllocatedID(50 + i);
-        packer.Serialize(id);
-    }
+        ids[i].SetAllocatedID(50 + i);
+    legacynet::BitStream record;
+    WriteInstantiateRecord(record, header, ids.data(), held);
     legacynet::BitStream out;
     const uint64_t stamp = 1000;
     WriteInternalCall(out, kRPCNetworkInstantiate, record, &stamp);

@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptFrameFixture.h"
-#include "Runtime/Network/BitstreamPacker.h"
+#include "Runtime/Network/NetworkInstantiateRecord.h"
 #include "Runtime/Network/NetworkInternalCall.h"
 #include "Runtime/Network/NetworkManagerTestSupport.h"
 #include "Runtime/Network/NetworkMessageInfo.h"
@@ -149,21 +149,13 @@ struct InstantiateScriptFixture : scriptframetest::ScriptFrameFixture
 // An instantiate record as the wire carries it.
 legacynet::BitStream InstantiateRecord(const NorvoGUID& guid, unsigned char component, unsigned count, const std::vector<NetworkViewID>& ids)
 {
+    InstantiateRecordHeader header;
+    header.guid = guid;
+    header.componentIndex = component;
+    header.position = Vector3f(1, 2, 3);
+    header.count = count;
     legacynet::BitStream record;
-    BitstreamPacker packer(record, false);
-    unsigned group = 0;
-    packer.Serialize(group);
-    NorvoGUID words = guid;
-    for (uint32_t& word : words.data)
-        packer.Serialize(word);
-    packer.Serialize(component);
-    Vector3f position(1, 2, 3);
-    Quaternionf rotation = Quaternionf::identity();
-    packer.Serialize(position, -1.0F);
-    packer.Serialize(rotation, -1.0F);
-    packer.Serialize(count);
-    for (NetworkViewID id : ids)
-        packer.Serialize(id);
+    WriteInstantiateRecord(record, header, ids.data(), unsigned(ids.size()));
     return record;
 }
 }

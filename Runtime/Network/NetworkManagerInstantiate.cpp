@@ -11,6 +11,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Network/BitstreamPacker.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Runtime/Network/NetworkInstantiateRecord.h"
 #include "Runtime/Network/NetworkInternalCall.h"
 #include "Runtime/Network/NetworkRPCArguments.h"
 #include "Runtime/Network/NetworkView.h"
@@ -25,9 +26,6 @@ namespace
 {
 ProfilerInformation gNetworkInstantiateMarker("Network.Instantiate", kGroupNetwork);
 
-enum : unsigned char { kWholeGameObject = 255 };
-// Every packed view ID takes at least this many bits.
-enum { kMinViewIDBits = 16 };
 
 // The IDs of one instantiation: on the stack while they take under 2000
 // bytes, else on the heap.
@@ -129,44 +127,6 @@ Transform* RootTransformOf(Object* clone)
     return gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
 }
 
-struct RecordHeader
-{
-    unsigned group = 0;
-    NorvoGUID guid;
-    unsigned char componentIndex = kWholeGameObject;
-    Vector3f position;
-    Quaternionf rotation;
-    unsigned count = 0;
-};
-
-// False when the record ends early or claims more IDs than its bits hold;
-// a hostile count must never size an array.
-bool ReadRecordHeader(BitstreamPacker& packer, RecordHeader& header)
-{
-    packer.Serialize(header.group);
-    for (uint32_t& word : header.guid.data)
-        packer.Serialize(word);
-    packer.Serialize(header.componentIndex);
-    packer.Serialize(header.position, -1.0F);
-    packer.Serialize(header.rotation, -1.0F);
-    packer.Serialize(header.count);
-    return packer.HasNoErrors() && header.count <= packer.GetStream().GetNumberOfUnreadBits() / kMinViewIDBits;
-}
-
-bool IsWholeRecord(BitStream& record, unsigned& claimed)
-{
-    BitstreamPacker packer(record, true);
-    RecordHeader header;
-    const bool headerRead = ReadRecordHeader(packer, header);
-    claimed = header.count;
-    if (!headerRead)
-        return false;
-    NetworkViewID id;
-    for (unsigned i = 0; i < header.count && packer.HasNoErrors(); ++i)
-        packer.Serialize(id);
-    return packer.HasNoErrors();
-}
-
 std::string DamagedRecordText(const SystemAddress& sender, unsigned count)
 {
     return "Network.Instantiate record from " + sender.ToString(true) + " was dropped: it ends before the " + std::to_string(count) +
@@ -182,7 +142,7 @@ Object* NetworkManager::Instantiate(Object& prefab, const Vector3f& position, co
         return nullptr;
     }
     Norvo::GameObject* gameObject = nullptr;
-    unsigned char componentIndex = kWholeGameObject;
+    unsigned char componentIndex = kInstantiateWholeGameObject;
     if (prefab.IsDerivedFrom(Norvo::GameObject::kClassID))
         gameObject = static_cast<Norvo::GameObject*>(&prefab);
     else if (prefab.IsDerivedFrom(Norvo::Component::kClassID))
@@ -191,7 +151,7 @@ Object* NetworkManager::Instantiate(Object& prefab, const Vector3f& position, co
         gameObject = component.GetGameObjectPtr();
         const int index = gameObject != nullptr ? gameObject->GetComponentIndex(&component) : -1;
         // The record's index is one byte; 255 names the game object.
-        if (index < 0 || index >= kWholeGameObject)
+        if (index < 0 || index >= kInstantiateWholeGameObject)
             gameObject = nullptr;
         else
             componentIndex = (unsigned char)index;
@@ -214,22 +174,15 @@ Object* NetworkManager::Instantiate(Object& prefab, const Vector3f& position, co
     for (int i = 0; i < count; ++i)
         ids[size_t(i)] = AllocateViewID();
 
+    InstantiateRecordHeader header;
+    header.group = unsigned(group);
+    header.guid = asset->second;
+    header.componentIndex = componentIndex;
+    header.position = position;
+    header.rotation = rotation;
+    header.count = unsigned(count);
     BitStream record;
-    BitstreamPacker packer(record, false);
-    unsigned groupWord = unsigned(group);
-    packer.Serialize(groupWord);
-    NorvoGUID guid = asset->second;
-    for (uint32_t& word : guid.data)
-        packer.Serialize(word);
-    packer.Serialize(componentIndex);
-    Vector3f placedAt = position;
-    Quaternionf turnedTo = rotation;
-    packer.Serialize(placedAt, -1.0F);
-    packer.Serialize(turnedTo, -1.0F);
-    unsigned idCount = unsigned(count);
-    packer.Serialize(idCount);
-    for (int i = 0; i < count; ++i)
-        packer.Serialize(ids[size_t(i)]);
+    WriteInstantiateRecord(record, header, ids.data(), unsigned(count));
 
     const uint64_t now = legacynet::GetTime();
     if (m_PeerType == kServer)
@@ -255,8 +208,8 @@ Object* NetworkManager::NetworkInstantiateImpl(BitStream& record, const SystemAd
 {
     PROFILER_AUTO(gNetworkInstantiateMarker);
     BitstreamPacker packer(record, true);
-    RecordHeader header;
-    if (!ReadRecordHeader(packer, header))
+    InstantiateRecordHeader header;
+    if (!ReadInstantiateRecordHeader(packer, header))
     {
         NetworkError(DamagedRecordText(sender, header.count));
         return nullptr;
@@ -285,7 +238,7 @@ Object* NetworkManager::NetworkInstantiateImpl(BitStream& record, const SystemAd
         return nullptr;
     }
     Object* source = gameObject;
-    if (componentIndex != kWholeGameObject)
+    if (componentIndex != kInstantiateWholeGameObject)
     {
         if (int(componentIndex) >= gameObject->GetComponentCount())
         {
@@ -320,7 +273,7 @@ void NetworkManager::RPCNetworkInstantiate(BitStream& parameters, const SystemAd
     parameters.ResetReadPointer();
     // A damaged record is nobody's: it is neither built nor passed on.
     unsigned claimed = 0;
-    if (!IsWholeRecord(parameters, claimed))
+    if (!IsWholeInstantiateRecord(parameters, claimed))
     {
         NetworkError(DamagedRecordText(sender, claimed));
         return;
