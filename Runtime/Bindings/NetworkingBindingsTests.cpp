@@ -114,7 +114,8 @@ SUITE(NetworkingBindingsTests)
         {
             const char* className;
             int calls;
-        } classes[] = {{"Network", 52}, {"NetworkPlayer", 7}, {"NetworkViewID", 5}, {"Ping", 5}, {"MasterServer", 13}, {"BitStream", 11}};
+        } classes[] = {{"Network", 53},     {"NetworkPlayer", 7}, {"NetworkViewID", 5},      {"Ping", 5},
+                       {"NetworkView", 12}, {"MasterServer", 13}, {"NetworkMessageInfo", 1}, {"BitStream", 11}};
         for (const auto& c : classes)
         {
             std::string unresolved;

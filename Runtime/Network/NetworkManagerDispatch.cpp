@@ -44,6 +44,9 @@ void NetworkManager::ProcessPacket(const Packet& packet)
     {
     case 1: // an unconnected ping the peer answers itself
         break;
+    case ID_RPC:
+        HandleRPCPacket(packet.data.data(), packet.data.size(), packet.systemAddress, "");
+        break;
     case ID_CONNECTION_REQUEST_ACCEPTED:
         ConnectionAccepted(packet);
         break;
@@ -109,6 +112,9 @@ void NetworkManager::ProcessPacket(const Packet& packet)
         break;
     case kMsgProxyServerInit:
         MsgProxyServerInit(packet);
+        break;
+    case kMsgRemoveRPCs:
+        MsgRemoveRPCs(packet);
         break;
     default:
         NetworkError("Unhandled message " + std::to_string(int(packet.data[0])) + " from " + sender);
@@ -282,6 +288,7 @@ void NetworkManager::MsgNewConnection(const Packet& packet, const BitStream* rel
         NetworkInfo("Sent initalization to player " + std::to_string(player.playerIndex));
     else
         ErrorString("Failed to send initialization message to new client");
+    SendRPCBuffer(player);
     SendEngineMessage(kPlayerConnected, player.playerIndex);
 }
 
@@ -378,12 +385,15 @@ void NetworkManager::MsgProxyRelayed(const Packet& packet)
         MsgNewConnection(packet, &stream, client);
         break;
     }
+    case ID_RPC:
+        // The call starts after 135 and the client's address.
+        HandleRPCPacket(packet.data.data() + 7, packet.data.size() - 7, client, "Error receiving proxy RPC: ");
+        break;
     case ID_DISCONNECTION_NOTIFICATION:
         NetworkInfo("A proxied client has disconnected from this server. Player ID " + std::to_string(GetIndexFromSystemAddress(client)) + ", IP " + client.ToString(true));
         MsgClientDidDisconnect(client);
         break;
     default:
-        // State updates and RPCs need network views.
         NetworkError("Unhandled relayed message " + std::to_string(int(inner)) + " from " + packet.systemAddress.ToString(true));
         break;
     }
