@@ -12,6 +12,8 @@
 #include "Runtime/Network/MasterServerTestSupport.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkManagerTestSupport.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingIntPtrField.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -201,6 +203,28 @@ SUITE(NetworkingBindingsTests)
         CHECK_EQUAL("secret", manager->GetIncomingPassword());
         CHECK(!manager->GetMessageQueueRunning());
         CHECK_EQUAL(1, manager->GetDebugLevel());
+    }
+
+    TEST_FIXTURE(NetworkingFixture, ScriptView_SettingsReachTheView_AndAnRPCToAllRunsOnTheCaller)
+    {
+        REQUIRE CHECK_EQUAL("0 True False 1 0 0", Net("StartServer", Int(4)));
+        Norvo::GameObject& gameObject = Make("Viewed");
+        NetworkView* view = static_cast<NetworkView*>(Object::Produce(NetworkView::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        gameObject.AddComponentInternal(view);
+        view->Reset();
+        NetworkViewID id;
+        id.SetSceneID(4);
+        view->SetViewID(id);
+        view->AwakeFromLoad(kAwakeCreatedByCode);
+        AddScript(gameObject, "RpcInfoProbe");
+
+        logtest::LogCapture capture;
+        // Sender 0 is the server itself; the second call lacks its argument.
+        CHECK_EQUAL("3 Unreliable True True True True | Seen(7,0,3)", Net("ViewRpc", Obj(Scripting::ScriptingWrapperFor(view))));
+        CHECK_EQUAL(3u, view->GetGroup());
+        CHECK_EQUAL(int(NetworkView::kUnreliable), view->GetStateSynchronization());
+        CHECK(view->GetObserved() == nullptr);
+        CHECK(capture.Text().find("Sending RPC 'Seen' failed because the number of supplied parameters doesn't match") != std::string::npos);
     }
 
     TEST_FIXTURE(NetworkingFixture, UnassignedViewID_ComparesEqualAndPrintsAsTheEngineDoes)

@@ -107,3 +107,12 @@ public class RpcThirdClient : MonoBehaviour
 {
     [RPC] void Hit(int a, NetworkMessageInfo info) { RpcPeerLog.Hit("third", a, info); }
 }
+
+// Tells what the message information names: its sender and its view's group.
+public class RpcInfoProbe : MonoBehaviour
+{
+    [RPC] void Seen(int a, NetworkMessageInfo info)
+    {
+        RpcLog.Note("Seen(" + a + "," + info.sender + "," + info.networkView.group + ")");
+    }
+}
