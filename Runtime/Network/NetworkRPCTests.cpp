@@ -246,16 +246,11 @@ SUITE(NetworkRPCTests)
                     accepted = true;
         };
         REQUIRE CHECK(PumpUntil(Managers(), [&] { pumpRogue(); return accepted; }));
-        BitStream hello;
-        WriteNewConnection(hello);
-        REQUIRE CHECK(rogue.Send(hello.GetData(), hello.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED, server, false));
-        REQUIRE CHECK(PumpUntil(Managers(), [&] { pumpRogue(); return session.server.manager.GetConnectionCount() == 1; }));
-
         NetworkViewID id;
         id.SetSceneID(kSceneID);
-        auto call = [&](const char* name, int mode, int argumentBits) {
+        auto call = [&](const char* name, int mode, int argumentBits, const NetworkViewID& view) {
             BitStream parameters;
-            id.Write(parameters);
+            view.Write(parameters);
             const unsigned char modeBits = (unsigned char)mode;
             parameters.WriteBits(&modeBits, 3);
             const unsigned char argument[4] = {0, 0, 0, 42};
@@ -263,6 +258,30 @@ SUITE(NetworkRPCTests)
             const uint64_t now = legacynet::GetTime();
             REQUIRE CHECK(legacynet::SendRPC(rogue, name, parameters, server, &now));
         };
+        // Before it joins the server passes nothing on for it: mode 3, relay
+        // bit 1, target player 1.
+        {
+            BitStream parameters;
+            id.Write(parameters);
+            const unsigned char modeBits = 3;
+            parameters.WriteBits(&modeBits, 3);
+            parameters.Write1();
+            parameters.Write(int32_t(1));
+            const uint64_t now = legacynet::GetTime();
+            REQUIRE CHECK(legacynet::SendRPC(rogue, kHit, parameters, server, &now));
+        }
+        CHECK(PumpUntil(Managers(), [&] {
+            pumpRogue();
+            return log.Text().find("Dropped the relayed RPC 'Hit' from 127.0.0.1:" + std::to_string(rogue.GetInternalID().port) +
+                                   ": the sender is not a connected player") != std::string::npos;
+        }, 3000));
+        BitStream hello;
+        WriteNewConnection(hello);
+        REQUIRE CHECK(rogue.Send(hello.GetData(), hello.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED, server, false));
+        REQUIRE CHECK(PumpUntil(Managers(), [&] { pumpRogue(); return session.server.manager.GetConnectionCount() == 1; }));
+
+        NetworkViewID nobody;
+        nobody.SetSceneID(kSceneID + 1);
         BitStream overclaim;
         overclaim.Write<unsigned char>(legacynet::ID_RPC);
         overclaim.Write<unsigned char>(0);
@@ -274,9 +293,10 @@ SUITE(NetworkRPCTests)
             std::function<void()> send;
             const char* error;
         } cases[] = {
-            {[&] { call(kHit, 0, 8); }, "Failed to invoke arriving RPC method because the parameters didn't match the function declaration. 'Hit' of 'RpcServerSide'."},
-            {[&] { call(kHit, 0, 0); }, "Failed to invoke arriving RPC method because the parameters didn't match"},
-            {[&] { call("NeverRegistered", 0, 32); }, "Dropped the RPC 'NeverRegistered' from 127.0.0.1:"},
+            {[&] { call(kHit, 0, 8, id); }, "Failed to invoke arriving RPC method because the parameters didn't match the function declaration. 'Hit' of 'RpcServerSide'."},
+            {[&] { call(kHit, 0, 0, id); }, "Failed to invoke arriving RPC method because the parameters didn't match"},
+            {[&] { call(kHit, 6, 32, nobody); }, "Could't invoke RPC function 'Hit' because the networkView '"},
+            {[&] { call("NeverRegistered", 0, 32, id); }, "Dropped the RPC 'NeverRegistered' from 127.0.0.1:"},
             {[&] { rogue.Send(overclaim.GetData(), overclaim.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED, server, false); },
              "claims 1000000000 parameter bits"},
         };
@@ -286,9 +306,10 @@ SUITE(NetworkRPCTests)
             CHECK(PumpUntil(Managers(), [&] { pumpRogue(); return log.Text().find(c.error) != std::string::npos; }, 3000));
         }
         CHECK_EQUAL("", Sorted(rpctest::TakeCalls()));
+        CHECK(session.server.manager.GetRPCBuffer().empty());
         // Still connected: a whole call runs.
         CHECK_EQUAL(1, session.server.manager.GetConnectionCount());
-        call(kHit, 0, 32);
+        call(kHit, 0, 32, id);
         PumpUntil(Managers(), [&] { pumpRogue(); calls += rpctest::TakeCalls(); return !calls.empty(); }, 3000);
         CHECK(calls.find("server.Hit(42 from ") == 0);
     }

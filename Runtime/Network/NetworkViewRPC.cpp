@@ -155,11 +155,15 @@ void NetworkView::NetworkViewRPCCallScript(const legacynet::RPCParameters& param
         }
         if (relay)
         {
+            // Only a server relays, and only for its own players.
             int32_t target = 0;
-            if (!manager->IsServer() || !stream.Read(target))
+            const char* refusal = !manager->IsServer()                             ? ": only a server relays calls"
+                                  : manager->FindPlayer(parameters.sender) == nullptr ? ": the sender is not a connected player"
+                                  : !stream.Read(target)                           ? ": its target is missing"
+                                                                                   : nullptr;
+            if (refusal != nullptr)
             {
-                manager->NetworkError("Dropped the relayed RPC '" + name + "' from " + sender +
-                                      (manager->IsServer() ? ": its target is missing" : ": only a server relays calls"));
+                manager->NetworkError("Dropped the relayed RPC '" + name + "' from " + sender + refusal);
                 return;
             }
             manager->NetworkLog("Relaying RPC '" + name + "' to player " + std::to_string(target));
