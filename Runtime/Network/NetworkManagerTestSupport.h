@@ -5,7 +5,9 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/LegacyNetKit/BitStream.h"
 #include "Platform/LegacyNetKit/KitPeer.h"
+#include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
 #include "Platform/LegacyNetKit/KitTime.h"
+#include "Runtime/Network/NetworkHandshakeMessages.h"
 #include "Runtime/Network/NetworkManager.h"
 #include <functional>
 #include <memory>
@@ -154,6 +156,33 @@ inline bool PumpWith(std::vector<NetworkManager*> managers, std::vector<FakeServ
         return done();
     }, timeoutMs);
 }
+
+// A server behind the fake proxy, its link to the proxy up.
+struct ProxiedServer
+{
+    FakeService proxy;
+    RecordingManager server;
+    legacynet::SystemAddress serverAddress;
+
+    ProxiedServer()
+    {
+        server.manager.SetUseProxy(true);
+        server.manager.SetProxyAddress(proxy.Address());
+        REQUIRE CHECK_EQUAL(0, server.manager.InitializeServer(4, 0, false));
+        REQUIRE CHECK(PumpWith({&server.manager}, {&proxy}, [&] { return proxy.Find(kMsgProxyServerInit) != nullptr; }));
+        serverAddress = proxy.Find(legacynet::ID_NEW_INCOMING_CONNECTION)->systemAddress;
+    }
+
+    // The proxy hands the server a client's message (its identifier first).
+    void Relay(const legacynet::SystemAddress& client, const std::vector<unsigned char>& inner)
+    {
+        legacynet::BitStream stream;
+        stream.Write((unsigned char)kMsgProxyRelayed);
+        client.Write(stream);
+        stream.WriteBytes(inner.data(), inner.size());
+        REQUIRE CHECK(proxy.Send(stream, serverAddress));
+    }
+};
 }
 
 using namespace nettest;

@@ -117,6 +117,73 @@ struct RPCFixture : scriptframetest::ScriptFrameFixture
 };
 }
 
+namespace
+{
+// The name and parameters of the last call a proxy peeled out of a wrapper.
+std::string gPeeledName;
+std::vector<unsigned char> gPeeledParameters;
+void Peel(const legacynet::RPCParameters& parameters)
+{
+    gPeeledName = parameters.functionName;
+    gPeeledParameters.assign(parameters.input, parameters.input + (parameters.numberOfBitsOfData + 7) / 8);
+}
+
+// A server behind the fake proxy with a view; clients reach it relayed.
+struct ProxiedRPCFixture : scriptframetest::ScriptFrameFixture
+{
+    logtest::LogCapture log;
+    ProxiedServer session;
+    NetworkView* view = nullptr;
+    legacynet::RPCRegistry peeler;
+
+    ProxiedRPCFixture()
+    {
+        Norvo::GameObject& gameObject = Make("RpcServerSide");
+        view = static_cast<NetworkView*>(Object::Produce(NetworkView::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        gameObject.AddComponentInternal(view);
+        view->SetManager(&session.server.manager);
+        NetworkViewID id;
+        id.SetSceneID(kSceneID);
+        view->SetViewID(id);
+        view->AwakeFromLoad(kAwakeCreatedByCode);
+        AddScript(gameObject, "RpcServerSide");
+        peeler.RegisterAsRemoteProcedureCall(kHit, &Peel);
+        rpctest::TakeCalls();
+    }
+
+    legacynet::SystemAddress Join(const char* ip)
+    {
+        legacynet::SystemAddress client;
+        client.SetFromText(ip, 4321);
+        const size_t before = session.server.manager.GetPlayers().size();
+        session.Relay(client, {131, 0, 0, 0, 7, 0, 0, 0, 1});
+        REQUIRE CHECK(PumpWith({&session.server.manager}, {&session.proxy}, [&] { return session.server.manager.GetPlayers().size() == before + 1; }));
+        return client;
+    }
+
+    // Waits for a call wrapped for that client (134, its address, the call)
+    // and peels it; false when none came.
+    bool PeelWrappedCall(const legacynet::SystemAddress& client)
+    {
+        BitStream header;
+        header.Write((unsigned char)kMsgProxyToClient);
+        client.Write(header);
+        const std::vector<unsigned char> prefix(header.GetData(), header.GetData() + header.GetNumberOfBytesUsed());
+        const legacynet::Packet* found = nullptr;
+        PumpWith({&session.server.manager}, {&session.proxy}, [&] {
+            for (const legacynet::Packet& packet : session.proxy.received)
+                if (packet.data.size() > 8 && std::equal(prefix.begin(), prefix.end(), packet.data.begin()) && packet.data[7] == legacynet::ID_RPC)
+                    found = &packet;
+            return found != nullptr;
+        }, 3000);
+        std::string error;
+        gPeeledName.clear();
+        return found != nullptr && peeler.HandleRPCPacket(found->data.data() + 7, found->data.size() - 7, client, nullptr, error);
+    }
+};
+}
+
+
 SUITE(NetworkRPCTests)
 {
     TEST_FIXTURE(RPCFixture, ClientCall_ReachesWhomItsModeNames)
@@ -354,5 +421,42 @@ SUITE(NetworkRPCTests)
             manager.RemoveRPCs(-1, NetworkViewID(), ~0u);
         }
         CHECK(log.Text().find("RPC q with " + a.ToString() + ", player ID 3 and group 0, removed from RPC buffer.") != std::string::npos);
+    }
+
+    TEST_FIXTURE(ProxiedRPCFixture, RelayedClients_CallsGoWrappedThroughTheProxyBothWays_AndTheBufferToo)
+    {
+        const legacynet::SystemAddress first = Join("203.0.113.9");
+        view->RPCCall(kHit, 6, Args({Int(6)}));
+        CHECK_EQUAL("server.Hit(6 from 0)", rpctest::TakeCalls());
+        REQUIRE CHECK(PeelWrappedCall(first));
+        CHECK_EQUAL(kHit, gPeeledName);
+        // The view's header, then the argument.
+        BitStream peeled(gPeeledParameters.data(), gPeeledParameters.size());
+        NetworkViewID peeledID;
+        unsigned char mode = 0;
+        int32_t argument = 0;
+        CHECK(peeledID.Read(peeled) && peeled.ReadBits(&mode, 3) && peeled.Read(argument));
+        CHECK(peeledID == view->GetViewID());
+        CHECK_EQUAL(6, int(mode));
+        CHECK_EQUAL(6, argument);
+
+        // The client's own call comes inside the proxy's 135.
+        BitStream parameters;
+        view->GetViewID().Write(parameters);
+        const unsigned char toServer = 0;
+        parameters.WriteBits(&toServer, 3);
+        parameters.Write(int32_t(5));
+        BitStream message;
+        const uint64_t now = legacynet::GetTime();
+        REQUIRE CHECK(legacynet::WriteRPCMessage(message, kHit, parameters, &now));
+        session.Relay(first, std::vector<unsigned char>(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed()));
+        std::string calls;
+        PumpWith({&session.server.manager}, {&session.proxy}, [&] { calls += rpctest::TakeCalls(); return !calls.empty(); }, 3000);
+        CHECK_EQUAL("server.Hit(5 from 1)", calls);
+
+        // A later relayed joiner gets the buffered call wrapped for it.
+        const legacynet::SystemAddress second = Join("203.0.113.10");
+        REQUIRE CHECK(PeelWrappedCall(second));
+        CHECK_EQUAL(kHit, gPeeledName);
     }
 }
