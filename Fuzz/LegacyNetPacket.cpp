@@ -5,7 +5,7 @@
 // network manager's dispatch, as a server and as a peer not yet connected,
 // the database requests and tables, and the master-server client's dispatch.
 // The state packer reads the bytes too, plainly and against a snapshot made
-// of their first part.
+// of their first part. An RPC named "f" reaches the script RPC receiver.
 #include "Fuzz/ObjectModelFuzzing.h"
 #include "Platform/LegacyNetKit/BitStream.h"
 #include "Platform/LegacyNetKit/KitDatabaseClient.h"
@@ -20,6 +20,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include <string>
 
@@ -101,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     }
 
     static NetworkManager* server = [] {
+        NetworkManager::RegisterRPC("f", &NetworkView::NetworkViewRPCCallScript);
         NetworkManager* manager = new NetworkManager();
         manager->InitializeServer(4, 0, false);
         return manager;
