@@ -220,11 +220,16 @@ SUITE(NetworkingBindingsTests)
 
         logtest::LogCapture capture;
         // Sender 0 is the server itself; the second call lacks its argument.
-        CHECK_EQUAL("3 Unreliable True True True True | Seen(7,0,3)", Net("ViewRpc", Obj(Scripting::ScriptingWrapperFor(view))));
+        MonoObject* wrapper = Scripting::ScriptingWrapperFor(view);
+        CHECK_EQUAL("3 Unreliable True True True True True | Seen(7,0,3)", Net("ViewRpc", Obj(wrapper)));
         CHECK_EQUAL(3u, view->GetGroup());
         CHECK_EQUAL(int(NetworkView::kUnreliable), view->GetStateSynchronization());
         CHECK(view->GetObserved() == nullptr);
         CHECK(capture.Text().find("Sending RPC 'Seen' failed because the number of supplied parameters doesn't match") != std::string::npos);
+
+        // A destroyed view raises instead of being read.
+        DestroyObjectHighLevel(view);
+        CHECK_EQUAL("NullReferenceException: ", Net("ViewGroup", Obj(wrapper)));
     }
 
     TEST_FIXTURE(NetworkingFixture, UnassignedViewID_ComparesEqualAndPrintsAsTheEngineDoes)

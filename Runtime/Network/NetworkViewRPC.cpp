@@ -74,14 +74,17 @@ void NetworkView::RPCCall(const std::string& name, int mode, MonoArray* args)
     const size_t headerBits = stream.GetNumberOfBitsUsed();
     if (!PackRPCParameters(*gameObject, name.c_str(), stream, args, this))
         return;
+    // The local call may destroy this view; the send needs only these.
+    const NetworkViewID viewID = m_ViewID;
+    const unsigned group = m_Group;
     if ((mode & 3) == kModeAll)
     {
         stream.ResetReadPointer();
         stream.IgnoreBits(headerBits);
-        UnpackAndInvokeRPCMethod(*gameObject, name.c_str(), stream, manager->GetPlayerID(), m_ViewID,
+        UnpackAndInvokeRPCMethod(*gameObject, name.c_str(), stream, manager->GetPlayerID(), viewID,
                                  double(NetworkManager::GetTimestamp()) / 1000.0, this);
     }
-    manager->PerformRPC(name, mode, stream, m_ViewID, m_Group);
+    manager->PerformRPC(name, mode, stream, viewID, group);
 }
 
 void NetworkView::RPCCallSpecificTarget(const std::string& name, int playerNumber, MonoArray* args)

@@ -68,11 +68,18 @@ public static class NetworkingBindingProbe
         view.group = 3;
         view.stateSynchronization = NetworkStateSynchronization.Unreliable;
         string settings = view.group + " " + view.stateSynchronization + " " + B(NetworkView.Find(view.viewID) == view) + " " +
-                          B(view.observed != null) + " " + B(new NetworkMessageInfo().networkView == null);
+                          B(NetworkView.Find(NetworkViewID.unassigned) == null) + " " + B(view.observed != null) + " " +
+                          B(new NetworkMessageInfo().networkView == null);
         view.observed = null;
         view.RPC("Seen", RPCMode.All, 7);
         view.RPC("Seen", RPCMode.All);
         return settings + " " + B(view.observed == null) + " | " + RpcLog.Take();
+    }
+
+    public static string ViewGroup(NetworkView view)
+    {
+        try { return view.group.ToString(); }
+        catch (Exception e) { return e.GetType().Name + ": " + e.Message; }
     }
 
     public static string ViewIDs()
