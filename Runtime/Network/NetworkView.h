@@ -82,6 +82,10 @@ public:
     void SetManager(NetworkManager* manager) { m_Manager = manager; }
 
 private:
+    // The checks every script RPC passes, then the view ID and mode; null
+    // (logged) when the call stops there.
+    NetworkManager* StartRPC(const std::string& name, int mode, legacynet::BitStream& stream);
+
     NetworkManager* m_Manager = nullptr;
     PPtr<Norvo::Component> m_Observed;
     NetworkViewID m_ViewID;

@@ -52,25 +52,33 @@ void NetworkView::RegisterRPC(const char* name)
         ErrorString(std::string("The RPC name '") + name + "' is empty or longer than 255 bytes and cannot be called");
 }
 
-void NetworkView::RPCCall(const std::string& name, int mode, MonoArray* args)
+NetworkManager* NetworkView::StartRPC(const std::string& name, int mode, BitStream& stream)
 {
     NetworkManager* manager = GetManager();
     if (manager == nullptr || manager->GetPeerType() == NetworkManager::kDisconnected)
     {
         ErrorStringObject("Can't send RPC function since no connection was started.", this);
-        return;
+        return nullptr;
     }
     if (!manager->MaySend(int(m_Group)))
     {
         manager->NetworkInfo("RPC " + name + " is ignored since the group of its network view is disabled.");
-        return;
+        return nullptr;
     }
-    Norvo::GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr)
-        return;
-    BitStream stream;
+    if (GetGameObjectPtr() == nullptr)
+        return nullptr;
     m_ViewID.Write(stream);
     WriteMode(stream, mode);
+    return manager;
+}
+
+void NetworkView::RPCCall(const std::string& name, int mode, MonoArray* args)
+{
+    BitStream stream;
+    NetworkManager* manager = StartRPC(name, mode, stream);
+    if (manager == nullptr)
+        return;
+    Norvo::GameObject* gameObject = GetGameObjectPtr();
     const size_t headerBits = stream.GetNumberOfBitsUsed();
     if (!PackRPCParameters(*gameObject, name.c_str(), stream, args, this))
         return;
@@ -89,23 +97,11 @@ void NetworkView::RPCCall(const std::string& name, int mode, MonoArray* args)
 
 void NetworkView::RPCCallSpecificTarget(const std::string& name, int playerNumber, MonoArray* args)
 {
-    NetworkManager* manager = GetManager();
-    if (manager == nullptr || manager->GetPeerType() == NetworkManager::kDisconnected)
-    {
-        ErrorStringObject("Can't send RPC function since no connection was started.", this);
-        return;
-    }
-    if (!manager->MaySend(int(m_Group)))
-    {
-        manager->NetworkInfo("RPC " + name + " is ignored since the group of its network view is disabled.");
-        return;
-    }
-    Norvo::GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr)
-        return;
     BitStream stream;
-    m_ViewID.Write(stream);
-    WriteMode(stream, kModeSpecificTarget);
+    NetworkManager* manager = StartRPC(name, kModeSpecificTarget, stream);
+    if (manager == nullptr)
+        return;
+    Norvo::GameObject* gameObject = GetGameObjectPtr();
     const NetworkManager::PlayerTable* target = manager->FindPlayer(playerNumber);
     if (target != nullptr)
         stream.Write0();
