@@ -6,7 +6,7 @@
 // the database requests and tables, and the master-server client's dispatch;
 // the manager's own calls and instantiate records.
 // The state packer reads the bytes too, plainly and against a snapshot made
-// of their first part.
+// of their first part. An RPC named "f" reaches the script RPC receiver.
 #include "Fuzz/ObjectModelFuzzing.h"
 #include "Platform/LegacyNetKit/BitStream.h"
 #include "Platform/LegacyNetKit/KitDatabaseClient.h"
@@ -22,6 +22,7 @@
 #include "Runtime/Network/NetworkHandshakeMessages.h"
 #include "Runtime/Network/NetworkInternalCall.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include <string>
 
@@ -103,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     }
 
     static NetworkManager* server = [] {
+        NetworkManager::RegisterRPC("f", &NetworkView::NetworkViewRPCCallScript);
         NetworkManager* manager = new NetworkManager();
         manager->InitializeServer(4, 0, false);
         return manager;

@@ -2,6 +2,7 @@
 #include "Platform/LegacyNetKit/BitStream.h"
 #include "Platform/LegacyNetKit/KitDatabaseClient.h"
 #include "Platform/LegacyNetKit/KitHandshake.h"
+#include "Platform/LegacyNetKit/KitRPC.h"
 #include "Platform/LegacyNetKit/KitTable.h"
 #include "Platform/LegacyNetKit/SystemAddress.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
@@ -93,6 +94,27 @@ void WriteLegacyNetPacketSeeds(SeedSet& seeds)
     seeds.AddHostile("punch-failed-cut", {73});
     seeds.AddHostile("proxy-server-init-cut", {136, 0, 0});
     seeds.AddHostile("punch-target-cut", {65, 1, 0x80});
+    // Script RPCs: to the server, and one for another player to relay.
+    for (const bool relay : {false, true})
+    {
+        legacynet::BitStream parameters;
+        NetworkViewID view;
+        view.SetSceneID(5);
+        view.Write(parameters);
+        const unsigned char mode = relay ? 3 : 0;
+        parameters.WriteBits(&mode, 3);
+        if (relay)
+        {
+            parameters.Write1();
+            parameters.Write(int32_t(1));
+        }
+        parameters.Write(int32_t(42));
+        legacynet::BitStream call;
+        const uint64_t stamp = 1000;
+        legacynet::WriteRPCMessage(call, "f", parameters, &stamp);
+        seeds.AddValid(relay ? "rpc-relay-specific" : "rpc-to-server", Bytes(call));
+    }
+    seeds.AddHostile("rpc-claims-more-bits", {11, 0, 1, 'f', 0, 0, 0, 64, 0x01});
     // The master server's replies and the database requests.
     legacynet::KitTable table;
     table.AddColumn("Game name", legacynet::kStringColumn);

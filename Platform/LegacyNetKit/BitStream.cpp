@@ -24,6 +24,15 @@ void BitStream::SetData(const void* data, size_t byteCount)
     m_ReadBit = 0;
 }
 
+void BitStream::SetNumberOfBitsUsed(size_t bitCount)
+{
+    m_WriteBit = std::min(bitCount, m_WriteBit);
+    m_Bytes.resize((m_WriteBit + 7) / 8);
+    if (m_WriteBit % 8 != 0)
+        m_Bytes.back() &= uint8_t(0xFF00u >> (m_WriteBit % 8));
+    m_ReadBit = std::min(m_ReadBit, m_WriteBit);
+}
+
 void BitStream::WriteBit(bool bit)
 {
     if (m_WriteBit % 8 == 0)

@@ -20,6 +20,8 @@ public:
     void Reset();
     void ResetReadPointer() { m_ReadBit = 0; }
     void SetData(const void* data, size_t byteCount);
+    // Keeps only the first bitCount bits; never adds any.
+    void SetNumberOfBitsUsed(size_t bitCount);
 
     void WriteBit(bool bit);
     void Write0() { WriteBit(false); }

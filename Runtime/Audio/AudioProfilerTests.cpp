@@ -36,7 +36,8 @@ namespace
     AudioStats Sentinel()
     {
         AudioStats stats;
-        std::memset(&stats, 0x5A, sizeof(stats));
+        // Every byte, padding included, so a field left unwritten shows.
+        std::memset(static_cast<void*>(&stats), 0x5A, sizeof(stats));
         return stats;
     }
 }

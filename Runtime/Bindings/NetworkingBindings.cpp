@@ -1,5 +1,5 @@
 // The internal calls of the legacy network classes: Network, NetworkPlayer,
-// NetworkViewID, Ping, MasterServer and NetworkMessageInfo. Each call checks
+// NetworkViewID, Ping, NetworkView, MasterServer and NetworkMessageInfo. Each call checks
 // the thread, converts, and hands over to the network manager, the view-ID
 // allocator, the ping or the master-server client; none keeps state.
 #include "Runtime/Bindings/BindingsUtility.h"
@@ -12,12 +12,14 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkPing.h"
 #include "Runtime/Network/NetworkUtility.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingIntPtrField.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 
 #include <mono/metadata/appdomain.h>
@@ -305,6 +307,12 @@ namespace
         GetNetworkManager().SetSendingGroupEnabled(player, group, Flag(enabled));
     }
 
+    void Network_CUSTOM_INTERNAL_CALL_Internal_RemoveRPCs(int player, ScriptViewID* viewID, unsigned groupMask)
+    {
+        CheckMainThread("INTERNAL_CALL_Internal_RemoveRPCs");
+        GetNetworkManager().RemoveRPCs(player, FromScript(viewID), groupMask);
+    }
+
     // ---- Network: view IDs
 
     int Network_Get_Custom_PropMinimumAllocatableViewIDs()
@@ -588,6 +596,81 @@ namespace
         return NewString(ping != nullptr ? ping->GetIP() : std::string());
     }
 
+    // ---- NetworkView: a null or destroyed view raises an empty
+    // NullReferenceException.
+
+    void NetworkView_CUSTOM_Internal_RPC(MonoObject* view, MonoString* name, int mode, MonoArray* args)
+    {
+        CheckMainThread("Internal_RPC");
+        InstanceOrRaise<NetworkView>(view).RPCCall(Text(name), mode, args);
+    }
+
+    void NetworkView_CUSTOM_Internal_RPC_Target(MonoObject* view, MonoString* name, int target, MonoArray* args)
+    {
+        CheckMainThread("Internal_RPC_Target");
+        InstanceOrRaise<NetworkView>(view).RPCCallSpecificTarget(Text(name), target, args);
+    }
+
+    MonoObject* NetworkView_Get_Custom_PropObserved(MonoObject* self)
+    {
+        CheckMainThread("get_observed");
+        return Scripting::ScriptingWrapperFor(InstanceOrRaise<NetworkView>(self).GetObserved());
+    }
+
+    void NetworkView_Set_Custom_PropObserved(MonoObject* self, MonoObject* component)
+    {
+        CheckMainThread("set_observed");
+        InstanceOrRaise<NetworkView>(self).SetObserved(NativeOf<Norvo::Component>(component));
+    }
+
+    int NetworkView_Get_Custom_PropStateSynchronization(MonoObject* self)
+    {
+        CheckMainThread("get_stateSynchronization");
+        return InstanceOrRaise<NetworkView>(self).GetStateSynchronization();
+    }
+
+    void NetworkView_Set_Custom_PropStateSynchronization(MonoObject* self, int mode)
+    {
+        CheckMainThread("set_stateSynchronization");
+        InstanceOrRaise<NetworkView>(self).SetStateSynchronization(mode);
+    }
+
+    void NetworkView_CUSTOM_Internal_GetViewID(MonoObject* self, ScriptViewID* out)
+    {
+        CheckMainThread("Internal_GetViewID");
+        ToScript(InstanceOrRaise<NetworkView>(self).GetViewID(), out);
+    }
+
+    void NetworkView_CUSTOM_INTERNAL_CALL_Internal_SetViewID(MonoObject* view, ScriptViewID* viewID)
+    {
+        CheckMainThread("INTERNAL_CALL_Internal_SetViewID");
+        InstanceOrRaise<NetworkView>(view).SetViewID(FromScript(viewID));
+    }
+
+    int NetworkView_Get_Custom_PropGroup(MonoObject* self)
+    {
+        CheckMainThread("get_group");
+        return int(InstanceOrRaise<NetworkView>(self).GetGroup());
+    }
+
+    void NetworkView_Set_Custom_PropGroup(MonoObject* self, int group)
+    {
+        CheckMainThread("set_group");
+        InstanceOrRaise<NetworkView>(self).SetGroup(unsigned(group));
+    }
+
+    unsigned char NetworkView_CUSTOM_SetScope(MonoObject* self, int player, unsigned char relevant)
+    {
+        CheckMainThread("SetScope");
+        return ToBool(InstanceOrRaise<NetworkView>(self).SetPlayerScope(player, Flag(relevant)));
+    }
+
+    MonoObject* NetworkView_CUSTOM_INTERNAL_CALL_Find(ScriptViewID* viewID)
+    {
+        CheckMainThread("INTERNAL_CALL_Find");
+        return Scripting::ScriptingWrapperFor(FindNetworkView(GetNetworkManager(), FromScript(viewID)));
+    }
+
     // ---- BitStream: usable only inside the serialization callback that
     // handed it over; outside it the packer pointer is null.
 
@@ -836,8 +919,7 @@ namespace
 
 #define NET_ENTRY(klass, member, function) NORVO_ICALL("NorvoEngine." klass "::" member, function)
 
-    // In the registration order of the classes; the view component's calls
-    // and the RPC buffer's removal have no row yet.
+    // In the registration order of the classes.
     const ICallEntry s_Networking_Icalls[] = {
         NET_ENTRY("NetworkPlayer", "Internal_GetIPAddress", NetworkPlayer_CUSTOM_Internal_GetIPAddress),
         NET_ENTRY("NetworkPlayer", "Internal_GetPort", NetworkPlayer_CUSTOM_Internal_GetPort),
@@ -858,6 +940,18 @@ namespace
         NET_ENTRY("Ping", "get_isDone", Ping_Get_Custom_PropIsDone),
         NET_ENTRY("Ping", "get_time", Ping_Get_Custom_PropTime),
         NET_ENTRY("Ping", "get_ip", Ping_Get_Custom_PropIp),
+        NET_ENTRY("NetworkView", "Internal_RPC", NetworkView_CUSTOM_Internal_RPC),
+        NET_ENTRY("NetworkView", "Internal_RPC_Target", NetworkView_CUSTOM_Internal_RPC_Target),
+        NET_ENTRY("NetworkView", "get_observed", NetworkView_Get_Custom_PropObserved),
+        NET_ENTRY("NetworkView", "set_observed", NetworkView_Set_Custom_PropObserved),
+        NET_ENTRY("NetworkView", "get_stateSynchronization", NetworkView_Get_Custom_PropStateSynchronization),
+        NET_ENTRY("NetworkView", "set_stateSynchronization", NetworkView_Set_Custom_PropStateSynchronization),
+        NET_ENTRY("NetworkView", "Internal_GetViewID", NetworkView_CUSTOM_Internal_GetViewID),
+        NET_ENTRY("NetworkView", "INTERNAL_CALL_Internal_SetViewID", NetworkView_CUSTOM_INTERNAL_CALL_Internal_SetViewID),
+        NET_ENTRY("NetworkView", "get_group", NetworkView_Get_Custom_PropGroup),
+        NET_ENTRY("NetworkView", "set_group", NetworkView_Set_Custom_PropGroup),
+        NET_ENTRY("NetworkView", "SetScope", NetworkView_CUSTOM_SetScope),
+        NET_ENTRY("NetworkView", "INTERNAL_CALL_Find", NetworkView_CUSTOM_INTERNAL_CALL_Find),
         NET_ENTRY("Network", "InitializeServer", Network_CUSTOM_InitializeServer),
         NET_ENTRY("Network", "Internal_InitializeServerDeprecated", Network_CUSTOM_Internal_InitializeServerDeprecated),
         NET_ENTRY("Network", "InitializeSecurity", Network_CUSTOM_InitializeSecurity),
@@ -889,6 +983,7 @@ namespace
         NET_ENTRY("Network", "Internal_SetSendingGlobal", Network_CUSTOM_Internal_SetSendingGlobal),
         NET_ENTRY("Network", "Internal_SetSendingSpecific", Network_CUSTOM_Internal_SetSendingSpecific),
         NET_ENTRY("Network", "Internal_AllocateViewID", Network_CUSTOM_Internal_AllocateViewID),
+        NET_ENTRY("Network", "INTERNAL_CALL_Internal_RemoveRPCs", Network_CUSTOM_INTERNAL_CALL_Internal_RemoveRPCs),
         NET_ENTRY("Network", "get_minimumAllocatableViewIDs", Network_Get_Custom_PropMinimumAllocatableViewIDs),
         NET_ENTRY("Network", "set_minimumAllocatableViewIDs", Network_Set_Custom_PropMinimumAllocatableViewIDs),
         NET_ENTRY("Network", "INTERNAL_CALL_Instantiate", Network_CUSTOM_INTERNAL_CALL_Instantiate),

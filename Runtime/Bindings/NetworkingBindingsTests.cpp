@@ -116,7 +116,8 @@ SUITE(NetworkingBindingsTests)
         {
             const char* className;
             int calls;
-        } classes[] = {{"Network", 57}, {"NetworkPlayer", 9}, {"NetworkViewID", 5}, {"Ping", 5}, {"MasterServer", 13}, {"BitStream", 11}};
+        } classes[] = {{"Network", 58},     {"NetworkPlayer", 9}, {"NetworkViewID", 5},      {"Ping", 5},
+                       {"NetworkView", 12}, {"MasterServer", 13}, {"NetworkMessageInfo", 1}, {"BitStream", 11}};
         for (const auto& c : classes)
         {
             std::string unresolved;
@@ -249,6 +250,33 @@ SUITE(NetworkingBindingsTests)
         CHECK_EQUAL(2.0f, at.y);
         CHECK_EQUAL(-3.0f, at.z);
         CHECK_EQUAL(size_t(1), manager->GetBufferedInstantiateCount());
+    }
+
+    TEST_FIXTURE(NetworkingFixture, ScriptView_SettingsReachTheView_AndAnRPCToAllRunsOnTheCaller)
+    {
+        REQUIRE CHECK_EQUAL("0 True False 1 0 0", Net("StartServer", Int(4)));
+        Norvo::GameObject& gameObject = Make("Viewed");
+        NetworkView* view = static_cast<NetworkView*>(Object::Produce(NetworkView::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        gameObject.AddComponentInternal(view);
+        view->Reset();
+        NetworkViewID id;
+        id.SetSceneID(4);
+        view->SetViewID(id);
+        view->AwakeFromLoad(kAwakeCreatedByCode);
+        AddScript(gameObject, "RpcInfoProbe");
+
+        logtest::LogCapture capture;
+        // Sender 0 is the server itself; the second call lacks its argument.
+        MonoObject* wrapper = Scripting::ScriptingWrapperFor(view);
+        CHECK_EQUAL("3 Unreliable True True True True True | Seen(7,0,3)", Net("ViewRpc", Obj(wrapper)));
+        CHECK_EQUAL(3u, view->GetGroup());
+        CHECK_EQUAL(int(NetworkView::kUnreliable), view->GetStateSynchronization());
+        CHECK(view->GetObserved() == nullptr);
+        CHECK(capture.Text().find("Sending RPC 'Seen' failed because the number of supplied parameters doesn't match") != std::string::npos);
+
+        // A destroyed view raises instead of being read.
+        DestroyObjectHighLevel(view);
+        CHECK_EQUAL("NullReferenceException: ", Net("ViewGroup", Obj(wrapper)));
     }
 
     TEST_FIXTURE(NetworkingFixture, UnassignedViewID_ComparesEqualAndPrintsAsTheEngineDoes)

@@ -451,9 +451,11 @@ const char* GetMonoScriptMethodName(int slot)
     return slot >= 0 && slot < kFixedSlotCount ? gMethodNames[slot] : nullptr;
 }
 
-void RegisterMonoRPC(RegisterMonoRPCCallback callback)
+RegisterMonoRPCCallback RegisterMonoRPC(RegisterMonoRPCCallback callback)
 {
+    const RegisterMonoRPCCallback previous = gRegisterMonoRPC;
     gRegisterMonoRPC = callback;
+    return previous;
 }
 
 bool CheckMethodParameters(const ScriptingMethodMono& method, MonoClass* scriptClass, MonoClass* const* expectedClasses, int count,

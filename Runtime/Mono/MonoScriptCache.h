@@ -112,7 +112,8 @@ MonoScriptCache* FindOrCreateAndRetainMonoScriptCache(MonoClass* klass, int init
 // first cache is built.
 void RegisterValidateMethodCallback(int slot, ValidateMethodCallback callback, const char* name);
 const char* GetMonoScriptMethodName(int slot);
-void RegisterMonoRPC(RegisterMonoRPCCallback callback);
+// Answers the callback it replaces, so that a caller can put it back.
+RegisterMonoRPCCallback RegisterMonoRPC(RegisterMonoRPCCallback callback);
 
 // Whether the method's parameters are the expected classes (or bases of
 // them, or System.Object); logs the mismatch otherwise.

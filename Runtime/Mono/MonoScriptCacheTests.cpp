@@ -171,10 +171,11 @@ SUITE(MonoScriptCacheTests)
     {
         static std::vector<std::string> names;
         names.clear();
-        RegisterMonoRPC([](const char* name) { names.push_back(name); });
+        // Whatever was installed is put back for the suites after.
+        const RegisterMonoRPCCallback previous = RegisterMonoRPC([](const char* name) { names.push_back(name); });
         Build("RemoteCalls");
         CHECK(LogSink::Entries().empty());
-        RegisterMonoRPC(nullptr);
+        RegisterMonoRPC(previous);
         CHECK(names == (std::vector<std::string>{"Fire", "Hit"}));
     }
 

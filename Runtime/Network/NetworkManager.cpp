@@ -244,6 +244,7 @@ void NetworkManager::Disconnect(unsigned blockMs, bool resetParameters)
         m_IncomingPassword.clear();
     }
     m_Players.clear();
+    m_RPCBuffer.clear();
     m_PeerType = kDisconnected;
     m_MessageQueueRunning = true;
     m_SendingEnabled = 0;

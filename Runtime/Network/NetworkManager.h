@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace legacynet { class BitStream; class KitPeer; struct Packet; }
+namespace legacynet { class BitStream; class KitPeer; struct Packet; struct RPCParameters; }
 namespace Norvo { class GameObject; }
 class ConnectionTester;
 struct MessageIdentifier;
@@ -27,6 +27,14 @@ struct Vector3f;
 class NetworkMasterServerLink;
 class Ping;
 class Thread;
+
+// A group's bit in a group mask; groups are used modulo 32.
+inline unsigned NetworkGroupBit(int group) { return 1u << (unsigned(group) % 32u); }
+
+// Whether a buffered call of sender, view and group goes with a removal for
+// player (-1 any), view (unassigned: any) and group mask.
+bool MatchesBufferedRemoval(int player, const NetworkViewID& viewID, unsigned groupMask, int sender,
+                            const NetworkViewID& entryViewID, int group);
 
 class NetworkManager : public GlobalGameManager
 {
@@ -52,6 +60,18 @@ public:
         bool isDisconnected = false;
         bool relayed = false;
     };
+
+    // A call the server keeps for players that join later: its parameter
+    // stream as whole bytes.
+    struct BufferedRPC
+    {
+        std::string name;
+        NetworkViewID viewID;
+        int sender = 0;
+        unsigned group = 0;
+        std::vector<unsigned char> stream;
+    };
+    using RPCHandler = void (*)(const legacynet::RPCParameters& parameters);
 
     using AssetToPrefab = std::map<NorvoGUID, PPtr<Norvo::GameObject> >;
     // Engine messages for every active game object; the argument is null
@@ -176,7 +196,7 @@ public:
     // Groups 0 to 31, used modulo 32.
     bool MayReceiveFromPlayer(const legacynet::SystemAddress& address, int group) const;
     bool MaySendToPlayer(const legacynet::SystemAddress& address, int group) const;
-    bool MaySend(int group) const { return (m_SendingEnabled >> (unsigned(group) % 32u)) & 1u; }
+    bool MaySend(int group) const { return (m_SendingEnabled & NetworkGroupBit(group)) != 0; }
     void SetReceivingGroupEnabled(int player, int group, bool enabled);
     void SetSendingGroupEnabled(int group, bool enabled);
     void SetSendingGroupEnabled(int player, int group, bool enabled);
@@ -184,6 +204,30 @@ public:
     // The lowest free initial-state index, taken.
     int GetValidInitIndex();
     size_t GetUsedInitIndexCount() const { return m_UsedInitIndices.size(); }
+
+    // RPC routes. A view's parameter stream goes to the server from a
+    // client, to every client whose group is on from the server; the server
+    // relays clients' calls and keeps the buffered ones for late joiners.
+    void PerformRPC(const std::string& name, int mode, const legacynet::BitStream& stream, const NetworkViewID& viewID, unsigned group);
+    void PerformRPCSpecificTarget(const std::string& name, const PlayerTable& player, const legacynet::BitStream& stream, unsigned group);
+    // To every player but `except` (unassigned for none).
+    void BroadcastRPC(const std::string& name, const legacynet::BitStream& stream, const legacynet::SystemAddress& except,
+                      const uint64_t* timestamp, unsigned group);
+    // Server: a client's call goes on to the others and into the buffer as
+    // its mode asks.
+    void PerformRPCRelayAll(const std::string& name, int mode, const NetworkViewID& viewID, unsigned group, const uint64_t* timestamp,
+                            const legacynet::SystemAddress& sender, const legacynet::BitStream& stream);
+    void PerformRPCRelaySpecific(const std::string& name, const legacynet::BitStream& stream, int target);
+    void AddRPC(const std::string& name, int sender, const NetworkViewID& viewID, unsigned group, const legacynet::BitStream& stream);
+    void SendRPCBuffer(const PlayerTable& player);
+    // Player -1 and the zero view ID match every call; a client asks the server.
+    void RemoveRPCs(int player, const NetworkViewID& viewID, unsigned groupMask);
+    const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+    // Handlers are named once for the process (script RPC names come from
+    // the script classes); each is told which manager received the call.
+    static bool RegisterRPC(const std::string& name, RPCHandler handler);
+    // The kit's time in milliseconds.
+    static uint64_t GetTimestamp();
 
     // Connection test: a known status stays until forced.
     int TestConnection(bool natTest, bool force);
@@ -260,6 +304,8 @@ private:
                                const uint64_t* timestampMs, unsigned group);
     void SendInstantiateBuffer(const PlayerTable& player);
     void SendStateUpdates();
+    void MsgRemoveRPCs(const legacynet::Packet& packet);
+    void HandleRPCPacket(const unsigned char* data, size_t length, const legacynet::SystemAddress& sender, const char* errorPrefix);
     void NatPacket(const legacynet::Packet& packet, unsigned char identifier);
     void Disconnected(const legacynet::Packet& packet, unsigned char identifier);
     void MsgClientDidDisconnect(const legacynet::SystemAddress& address);
@@ -274,6 +320,7 @@ private:
     std::unique_ptr<legacynet::KitPeer> m_Peer;
     NetworkViewIDAllocator m_Allocator;
     std::vector<PlayerTable> m_Players;
+    std::vector<BufferedRPC> m_RPCBuffer;
     std::vector<bool> m_UsedInitIndices;
     EngineMessageSink m_EngineMessages;
     WallClock m_Clock;

@@ -45,6 +45,9 @@ void NetworkManager::ProcessPacket(const Packet& packet)
     {
     case 1: // an unconnected ping the peer answers itself
         break;
+    case ID_RPC:
+        HandleRPCPacket(packet.data.data(), packet.data.size(), packet.systemAddress, "");
+        break;
     case ID_CONNECTION_REQUEST_ACCEPTED:
         ConnectionAccepted(packet);
         break;
@@ -113,6 +116,9 @@ void NetworkManager::ProcessPacket(const Packet& packet)
         break;
     case kMsgInternalCall:
         MsgInternalCall(packet, packet.systemAddress);
+        break;
+    case kMsgRemoveRPCs:
+        MsgRemoveRPCs(packet);
         break;
     default:
         NetworkError("Unhandled message " + std::to_string(int(packet.data[0])) + " from " + sender);
@@ -286,7 +292,9 @@ void NetworkManager::MsgNewConnection(const Packet& packet, const BitStream* rel
         NetworkInfo("Sent initalization to player " + std::to_string(player.playerIndex));
     else
         ErrorString("Failed to send initialization message to new client");
+    // Instantiated views exist before their buffered calls arrive.
     SendInstantiateBuffer(player);
+    SendRPCBuffer(player);
     SendEngineMessage(kPlayerConnected, player.playerIndex);
 }
 
@@ -393,12 +401,15 @@ void NetworkManager::MsgProxyRelayed(const Packet& packet)
         MsgInternalCall(inner, client);
         break;
     }
+    case ID_RPC:
+        // The call starts after 135 and the client's address.
+        HandleRPCPacket(packet.data.data() + 7, packet.data.size() - 7, client, "Error receiving proxy RPC: ");
+        break;
     case ID_DISCONNECTION_NOTIFICATION:
         NetworkInfo("A proxied client has disconnected from this server. Player ID " + std::to_string(GetIndexFromSystemAddress(client)) + ", IP " + client.ToString(true));
         MsgClientDidDisconnect(client);
         break;
     default:
-        // State updates and RPCs need network views.
         NetworkError("Unhandled relayed message " + std::to_string(int(inner)) + " from " + packet.systemAddress.ToString(true));
         break;
     }
@@ -491,17 +502,12 @@ void NetworkManager::MsgClientDidDisconnect(const SystemAddress& address)
 
 namespace
 {
-unsigned GroupBit(int group)
-{
-    return 1u << (unsigned(group) % 32u);
-}
-
 void SetGroupBit(unsigned& mask, int group, bool enabled)
 {
     if (enabled)
-        mask |= GroupBit(group);
+        mask |= NetworkGroupBit(group);
     else
-        mask &= ~GroupBit(group);
+        mask &= ~NetworkGroupBit(group);
 }
 }
 
@@ -517,7 +523,7 @@ std::vector<int> NetworkManager::GetConnections() const
 bool NetworkManager::MayReceiveFromPlayer(const SystemAddress& address, int group) const
 {
     const PlayerTable* player = FindPlayer(address);
-    return player != nullptr && (player->mayReceiveGroups & GroupBit(group)) != 0;
+    return player != nullptr && (player->mayReceiveGroups & NetworkGroupBit(group)) != 0;
 }
 
 bool NetworkManager::MaySendToPlayer(const SystemAddress& address, int group) const
@@ -528,7 +534,7 @@ bool NetworkManager::MaySendToPlayer(const SystemAddress& address, int group) co
         NetworkInfo("NetworkPlayer instance not found for address " + address.ToString(true) + ", probably not connected");
         return false;
     }
-    return (player->maySendGroups & GroupBit(group)) != 0;
+    return (player->maySendGroups & NetworkGroupBit(group)) != 0;
 }
 
 void NetworkManager::SetReceivingGroupEnabled(int player, int group, bool enabled)

@@ -297,9 +297,7 @@ int NetworkManager::RemoveBufferedInstantiates(int player, const NetworkViewID& 
     int removed = 0;
     for (auto entry = m_InstantiateBuffer.begin(); entry != m_InstantiateBuffer.end();)
     {
-        const bool matches = ((groupMask >> (entry->group % 32u)) & 1u) != 0 && (viewID == NetworkViewID() || entry->viewID == viewID) &&
-                             (player == -1 || player == entry->sender);
-        if (!matches)
+        if (!MatchesBufferedRemoval(player, viewID, groupMask, entry->sender, entry->viewID, int(entry->group)))
         {
             ++entry;
             continue;
@@ -340,7 +338,7 @@ void NetworkManager::DestroyDelayed(const NetworkViewID& id)
     if (m_PeerType == kClient)
     {
         const PlayerTable* server = FindPlayer(0);
-        if (server != nullptr && (server->maySendGroups >> (group % 32u) & 1u) != 0 &&
+        if (server != nullptr && (server->maySendGroups & NetworkGroupBit(int(group))) != 0 &&
             !SendInternalCall(kRPCNetworkDestroy, parameters, *server, nullptr))
             NetworkError(std::string("Couldn't send RPC function '") + kRPCNetworkDestroy + "'\n");
     }

@@ -20,43 +20,6 @@ SystemAddress Loopback(uint16_t port)
     return address;
 }
 
-// A server behind the fake proxy, its link to the proxy up.
-struct ProxiedServer
-{
-    FakeService proxy;
-    RecordingManager server;
-    SystemAddress serverAddress;
-
-    ProxiedServer()
-    {
-        server.manager.SetUseProxy(true);
-        server.manager.SetProxyAddress(proxy.Address());
-        REQUIRE CHECK_EQUAL(0, server.manager.InitializeServer(4, 0, false));
-        REQUIRE CHECK(PumpWith({&server.manager}, {&proxy}, [&] { return proxy.Find(kMsgProxyServerInit) != nullptr; }));
-        serverAddress = proxy.Find(ID_NEW_INCOMING_CONNECTION)->systemAddress;
-    }
-
-    void Relay(const SystemAddress& client, const std::vector<unsigned char>& inner)
-    {
-        BitStream stream;
-        stream.Write((unsigned char)kMsgProxyRelayed);
-        client.Write(stream);
-        stream.WriteBytes(inner.data(), inner.size());
-        REQUIRE CHECK(proxy.Send(stream, serverAddress));
-    }
-
-    // A client behind the proxy, registered with the server.
-    SystemAddress JoinRelayedClient()
-    {
-        SystemAddress client;
-        client.SetFromText("203.0.113.9", 4321);
-        // 131 with the proxy's version, then the client's protocol version.
-        Relay(client, {131, 0, 0, 0, 7, 0, 0, 0, 1});
-        REQUIRE CHECK(PumpWith({&server.manager}, {&proxy}, [&] { return server.Find("OnPlayerConnected") != nullptr; }));
-        return client;
-    }
-};
-
 // A server and a client that both know the fake facilitator.
 struct PunchThrough
 {

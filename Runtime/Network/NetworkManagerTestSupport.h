@@ -5,7 +5,9 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/LegacyNetKit/BitStream.h"
 #include "Platform/LegacyNetKit/KitPeer.h"
+#include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
 #include "Platform/LegacyNetKit/KitTime.h"
+#include "Runtime/Network/NetworkHandshakeMessages.h"
 #include "Runtime/Network/NetworkManager.h"
 #include <functional>
 #include <memory>
@@ -154,6 +156,44 @@ inline bool PumpWith(std::vector<NetworkManager*> managers, std::vector<FakeServ
         return done();
     }, timeoutMs);
 }
+
+// A server behind the fake proxy, its link to the proxy up.
+struct ProxiedServer
+{
+    FakeService proxy;
+    RecordingManager server;
+    legacynet::SystemAddress serverAddress;
+
+    ProxiedServer()
+    {
+        server.manager.SetUseProxy(true);
+        server.manager.SetProxyAddress(proxy.Address());
+        REQUIRE CHECK_EQUAL(0, server.manager.InitializeServer(4, 0, false));
+        REQUIRE CHECK(PumpWith({&server.manager}, {&proxy}, [&] { return proxy.Find(kMsgProxyServerInit) != nullptr; }));
+        serverAddress = proxy.Find(legacynet::ID_NEW_INCOMING_CONNECTION)->systemAddress;
+    }
+
+    // The proxy hands the server a client's message (its identifier first).
+    void Relay(const legacynet::SystemAddress& client, const std::vector<unsigned char>& inner)
+    {
+        legacynet::BitStream stream;
+        stream.Write((unsigned char)kMsgProxyRelayed);
+        client.Write(stream);
+        stream.WriteBytes(inner.data(), inner.size());
+        REQUIRE CHECK(proxy.Send(stream, serverAddress));
+    }
+
+    // A client behind the proxy, registered with the server.
+    legacynet::SystemAddress JoinRelayedClient()
+    {
+        legacynet::SystemAddress client;
+        client.SetFromText("203.0.113.9", 4321);
+        // 131 with the proxy's version, then the client's protocol version.
+        Relay(client, {131, 0, 0, 0, 7, 0, 0, 0, 1});
+        REQUIRE CHECK(PumpWith({&server.manager}, {&proxy}, [&] { return server.Find("OnPlayerConnected") != nullptr; }));
+        return client;
+    }
+};
 }
 
 using namespace nettest;

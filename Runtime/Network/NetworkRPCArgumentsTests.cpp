@@ -4,6 +4,7 @@
 #include "Runtime/Mono/ScriptFrameFixture.h"
 #include "Runtime/Network/NetworkMessageInfo.h"
 #include "Runtime/Network/NetworkRPCArguments.h"
+#include "Runtime/Network/NetworkRPCTestSupport.h"
 #include "Runtime/Network/BitstreamPacker.h"
 #include "Runtime/Network/NetworkStateSerialization.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -16,14 +17,14 @@
 using legacynet::BitStream;
 using scriptframetest::ScriptFrameFixture;
 
+using rpctest::Args;
+using rpctest::Box;
+using rpctest::CorlibClass;
+using rpctest::Float;
+using rpctest::Int;
+
 namespace
 {
-MonoClass* CorlibClass(const char* name) { return scripting_class_from_name(scripting_get_corlib(), "System", name); }
-
-template<typename T>
-MonoObject* Box(MonoClass* klass, T value) { return scripting_value_box(klass, &value); }
-MonoObject* Int(int value) { return Box(CorlibClass("Int32"), value); }
-MonoObject* Float(float value) { return Box(CorlibClass("Single"), value); }
 
 template<typename T>
 MonoObject* Array(MonoClass* element, const std::vector<T>& values)
@@ -41,17 +42,6 @@ struct RpcFixture : ScriptFrameFixture
 
     RpcFixture() { Take(); }
 
-    MonoArray* Args(const std::vector<MonoObject*>& values)
-    {
-        MonoArray* array = scripting_array_new(CorlibClass("Object"), sizeof(MonoObject*), uint32_t(values.size()));
-        for (size_t i = 0; i < values.size(); ++i)
-        {
-            void* slot = scripting_array_element_ptr(array, uint32_t(i), sizeof(MonoObject*));
-            scripting_gc_wbarrier_set_arrayref(array, slot, values[i]);
-        }
-        return array;
-    }
-
     bool Send(Norvo::GameObject& object, const char* name, const std::vector<MonoObject*>& values)
     {
         stream.Reset();
@@ -64,12 +54,7 @@ struct RpcFixture : ScriptFrameFixture
         UnpackAndInvokeRPCMethod(object, name, stream, sender, NetworkViewID::FromFields(0, 12, 0), 2.5, nullptr);
     }
 
-    static std::string Take()
-    {
-        ScriptingInvocation take(scriptmanagertest::GameClass("", "RpcLog"), "Take");
-        MonoObject* result = take.Invoke();
-        return result ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result)) : std::string("<none>");
-    }
+    static std::string Take() { return rpctest::TakeCalls(); }
 
     // The values the last receiver was given.
     static std::vector<MonoObject*> TakeLast()

@@ -441,5 +441,5 @@ void NetworkView::RegisterClass()
 
 void RegisterClass_NetworkView()
 {
-    RegisterInitializeClassCallback(NetworkView::kClassID, &NetworkView::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterInitializeClassCallback(NetworkView::kClassID, &NetworkView::RegisterClass, &NetworkView::InitializeClass, nullptr, nullptr);
 }

@@ -8,10 +8,12 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Utilities/LinkedList.h"
+#include <string>
 #include <vector>
 
-namespace legacynet { class BitStream; }
+namespace legacynet { class BitStream; struct RPCParameters; }
 class NetworkManager;
 struct NetworkMessageInfo;
 
@@ -24,6 +26,8 @@ public:
     enum { kGroupCount = 32 };
 
     NetworkView(MemLabelId label, ObjectCreationMode mode);
+    // Installs RegisterRPC as the script runtime's RPC registration.
+    static void InitializeClass();
     ~NetworkView() override;
 
     void MainThreadCleanup() override;
@@ -64,12 +68,27 @@ public:
     void Send(const legacynet::SystemAddress& address, bool broadcast);
     void SendToAllButOwner() { Send(m_OwnerAddress, true); }
 
+    // Script RPCs on this view's game object; `args` is the script's array
+    // of argument objects. A call whose arguments do not match the method
+    // is neither run nor sent.
+    void RPCCall(const std::string& name, int mode, MonoArray* args);
+    void RPCCallSpecificTarget(const std::string& name, int playerNumber, MonoArray* args);
+    // Names a script RPC for every manager; the script runtime calls it for
+    // each method with the RPC attribute.
+    static void RegisterRPC(const char* name);
+    // The receiving end of every script RPC; the recipient is the manager.
+    static void NetworkViewRPCCallScript(const legacynet::RPCParameters& parameters);
+
     // The global manager unless another is named (a second peer in the same
     // process).
     NetworkManager* GetManager() const;
     void SetManager(NetworkManager* manager) { m_Manager = manager; }
 
 private:
+    // The checks every script RPC passes, then the view ID and mode; null
+    // (logged) when the call stops there.
+    NetworkManager* StartRPC(const std::string& name, int mode, legacynet::BitStream& stream);
+
     NetworkManager* m_Manager = nullptr;
     PPtr<Norvo::Component> m_Observed;
     NetworkViewID m_ViewID;

@@ -103,6 +103,19 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GetAveragePing(NetworkPlayer player);
 
+        // Player -1 and the unassigned view ID match every buffered call.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_RemoveRPCs(NetworkPlayer playerID, ref NetworkViewID viewID, uint channelMask);
+        static void Internal_RemoveRPCs(NetworkPlayer playerID, NetworkViewID viewID, uint channelMask)
+        {
+            INTERNAL_CALL_Internal_RemoveRPCs(playerID, ref viewID, channelMask);
+        }
+        static NetworkPlayer AnyPlayer { get { NetworkPlayer player; player.index = -1; return player; } }
+        public static void RemoveRPCs(NetworkPlayer playerID) { Internal_RemoveRPCs(playerID, NetworkViewID.unassigned, 0xFFFFFFFFu); }
+        public static void RemoveRPCs(NetworkPlayer playerID, int group) { Internal_RemoveRPCs(playerID, NetworkViewID.unassigned, 1u << group); }
+        public static void RemoveRPCs(NetworkViewID viewID) { Internal_RemoveRPCs(AnyPlayer, viewID, 0xFFFFFFFFu); }
+        public static void RemoveRPCsInGroup(int group) { Internal_RemoveRPCs(AnyPlayer, NetworkViewID.unassigned, 1u << group); }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_GetTime(out double t);
         public static double time

@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace NorvoEngine
@@ -12,5 +13,30 @@ namespace NorvoEngine
 #pragma warning restore 0169, 0649
 
         public double timestamp { get { return m_TimeStamp; } }
+
+        public NetworkPlayer sender
+        {
+            get
+            {
+                NetworkPlayer player;
+                player.index = m_Sender;
+                return player;
+            }
+        }
+
+        // Null when the message names no view (as while a network
+        // instantiation runs) or its view is gone.
+        public NetworkView networkView
+        {
+            get
+            {
+                if (m_ViewID == NetworkViewID.unassigned)
+                    return NullNetworkView();
+                return NetworkView.Find(m_ViewID);
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern NetworkView NullNetworkView();
     }
 }

@@ -80,3 +80,39 @@ public class StateSerializer : MonoBehaviour
         RpcLog.Note("OnSerializeNetworkView", stream, info, native);
     }
 }
+
+// Receivers of the two-peer RPC suites, one class per peer so that the log
+// says who ran the call and whom it came from.
+public static class RpcPeerLog
+{
+    public static void Hit(string side, int a, NetworkMessageInfo info) { RpcLog.Note(side + ".Hit(" + a + " from " + info.sender + ")"); }
+}
+
+public class RpcServerSide : MonoBehaviour
+{
+    [RPC] void Hit(int a, NetworkMessageInfo info) { RpcPeerLog.Hit("server", a, info); }
+}
+
+public class RpcFirstClient : MonoBehaviour
+{
+    [RPC] void Hit(int a, NetworkMessageInfo info) { RpcPeerLog.Hit("first", a, info); }
+}
+
+public class RpcSecondClient : MonoBehaviour
+{
+    [RPC] void Hit(int a, NetworkMessageInfo info) { RpcPeerLog.Hit("second", a, info); }
+}
+
+public class RpcThirdClient : MonoBehaviour
+{
+    [RPC] void Hit(int a, NetworkMessageInfo info) { RpcPeerLog.Hit("third", a, info); }
+}
+
+// Tells what the message information names: its sender and its view's group.
+public class RpcInfoProbe : MonoBehaviour
+{
+    [RPC] void Seen(int a, NetworkMessageInfo info)
+    {
+        RpcLog.Note("Seen(" + a + "," + info.sender + "," + info.networkView.group + ")");
+    }
+}

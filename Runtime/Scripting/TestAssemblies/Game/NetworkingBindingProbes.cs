@@ -61,6 +61,27 @@ public static class NetworkingBindingProbe
                " " + B(Network.useProxy) + " " + B(Network.useNat) + " " + Network.logLevel + " " + B(Network.isMessageQueueRunning);
     }
 
+    // A view's settings from script, then an RPC to all: the caller runs it
+    // at once and is told who sent it and on which view.
+    public static string ViewRpc(NetworkView view)
+    {
+        view.group = 3;
+        view.stateSynchronization = NetworkStateSynchronization.Unreliable;
+        string settings = view.group + " " + view.stateSynchronization + " " + B(NetworkView.Find(view.viewID) == view) + " " +
+                          B(NetworkView.Find(NetworkViewID.unassigned) == null) + " " + B(view.observed != null) + " " +
+                          B(new NetworkMessageInfo().networkView == null);
+        view.observed = null;
+        view.RPC("Seen", RPCMode.All, 7);
+        view.RPC("Seen", RPCMode.All);
+        return settings + " " + B(view.observed == null) + " | " + RpcLog.Take();
+    }
+
+    public static string ViewGroup(NetworkView view)
+    {
+        try { return view.group.ToString(); }
+        catch (Exception e) { return e.GetType().Name + ": " + e.Message; }
+    }
+
     public static string ViewIDs()
     {
         NetworkViewID none = NetworkViewID.unassigned;

@@ -1,0 +1,462 @@
+// Script RPCs between real managers over 127.0.0.1: routes by mode, the
+// server's buffer for late joiners, its removal, and hostile calls.
+#include <UnitTest++/UnitTest++.h>
+#include "Platform/LegacyNetKit/BitStream.h"
+#include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
+#include "Platform/LegacyNetKit/KitPeer.h"
+#include "Platform/LegacyNetKit/KitRPC.h"
+#include "Runtime/Mono/ScriptFrameFixture.h"
+#include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Runtime/Network/NetworkManagerTestSupport.h"
+#include "Runtime/Network/NetworkRPCTestSupport.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace nettest;
+using legacynet::BitStream;
+using rpctest::Args;
+using rpctest::Int;
+
+namespace
+{
+const unsigned kSceneID = 9;
+const char* const kHit = "Hit";
+
+// The noted calls in sorted order, so that arrival order between peers
+// does not matter.
+std::string Sorted(const std::string& calls)
+{
+    std::istringstream in(calls);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    std::vector<std::string> joined;
+    // A call reads "side.Hit(a from b)": three words.
+    for (size_t i = 0; i + 2 < words.size(); i += 3)
+        joined.push_back(words[i] + " " + words[i + 1] + " " + words[i + 2]);
+    std::sort(joined.begin(), joined.end());
+    std::string result;
+    for (const std::string& call : joined)
+        result += (result.empty() ? "" : " ") + call;
+    return result;
+}
+
+// A server and clients, each with one view of the same scene ID on a game
+// object whose script notes which peer ran the call.
+struct RPCFixture : scriptframetest::ScriptFrameFixture
+{
+    logtest::LogCapture log;
+    Session session;
+    std::vector<std::unique_ptr<RecordingManager>> clients;
+    NetworkView* serverView = nullptr;
+    std::vector<NetworkView*> clientViews;
+    std::string calls;
+
+    RPCFixture()
+    {
+        session.server.manager.SetDebugLevel(1);
+        serverView = MakeView(session.server.manager, "RpcServerSide");
+        rpctest::TakeCalls();
+    }
+
+    NetworkView* MakeView(NetworkManager& manager, const char* script)
+    {
+        Norvo::GameObject& gameObject = Make(script);
+        NetworkView* view = static_cast<NetworkView*>(Object::Produce(NetworkView::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        view->Reset();
+        gameObject.AddComponentInternal(view);
+        view->SetManager(&manager);
+        NetworkViewID id;
+        id.SetSceneID(kSceneID);
+        view->SetViewID(id);
+        view->AwakeFromLoad(kAwakeCreatedByCode);
+        AddScript(gameObject, script);
+        return view;
+    }
+
+    // Joins a client with its own view; false when it does not get in.
+    bool AddClient(const char* script)
+    {
+        // The view is there before the join, as a scene's would be.
+        clients.push_back(std::make_unique<RecordingManager>());
+        clientViews.push_back(MakeView(clients.back()->manager, script));
+        return session.Register(*clients.back());
+    }
+
+    std::vector<NetworkManager*> Managers()
+    {
+        std::vector<NetworkManager*> managers = {&session.server.manager};
+        for (auto& client : clients)
+            managers.push_back(&client->manager);
+        return managers;
+    }
+
+    // Pumps every peer until `count` calls were noted in all (3 s at most),
+    // then a little longer so that a stray extra call shows too.
+    std::string PumpCalls(size_t count)
+    {
+        auto noted = [&] {
+            calls += (calls.empty() ? "" : " ") + rpctest::TakeCalls();
+            return size_t(std::count(calls.begin(), calls.end(), '(')) >= count;
+        };
+        PumpUntil(Managers(), noted, 3000);
+        PumpUntil(Managers(), [&] { noted(); return false; }, 200);
+        noted();
+        const std::string result = Sorted(calls);
+        calls.clear();
+        return result;
+    }
+
+    int PlayerOf(size_t client) { return clients[client]->manager.GetPlayerID(); }
+    std::string From(size_t client) { return std::to_string(PlayerOf(client)); }
+};
+}
+
+namespace
+{
+// The name and parameters of the last call a proxy peeled out of a wrapper.
+std::string gPeeledName;
+std::vector<unsigned char> gPeeledParameters;
+void Peel(const legacynet::RPCParameters& parameters)
+{
+    gPeeledName = parameters.functionName;
+    gPeeledParameters.assign(parameters.input, parameters.input + (parameters.numberOfBitsOfData + 7) / 8);
+}
+
+// A server behind the fake proxy with a view; clients reach it relayed.
+struct ProxiedRPCFixture : scriptframetest::ScriptFrameFixture
+{
+    logtest::LogCapture log;
+    ProxiedServer session;
+    NetworkView* view = nullptr;
+    legacynet::RPCRegistry peeler;
+
+    ProxiedRPCFixture()
+    {
+        Norvo::GameObject& gameObject = Make("RpcServerSide");
+        view = static_cast<NetworkView*>(Object::Produce(NetworkView::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        gameObject.AddComponentInternal(view);
+        view->SetManager(&session.server.manager);
+        NetworkViewID id;
+        id.SetSceneID(kSceneID);
+        view->SetViewID(id);
+        view->AwakeFromLoad(kAwakeCreatedByCode);
+        AddScript(gameObject, "RpcServerSide");
+        peeler.RegisterAsRemoteProcedureCall(kHit, &Peel);
+        rpctest::TakeCalls();
+    }
+
+    legacynet::SystemAddress Join(const char* ip)
+    {
+        legacynet::SystemAddress client;
+        client.SetFromText(ip, 4321);
+        const size_t before = session.server.manager.GetPlayers().size();
+        session.Relay(client, {131, 0, 0, 0, 7, 0, 0, 0, 1});
+        REQUIRE CHECK(PumpWith({&session.server.manager}, {&session.proxy}, [&] { return session.server.manager.GetPlayers().size() == before + 1; }));
+        return client;
+    }
+
+    // Waits for a call wrapped for that client (134, its address, the call)
+    // and peels it; false when none came.
+    bool PeelWrappedCall(const legacynet::SystemAddress& client)
+    {
+        BitStream header;
+        header.Write((unsigned char)kMsgProxyToClient);
+        client.Write(header);
+        const std::vector<unsigned char> prefix(header.GetData(), header.GetData() + header.GetNumberOfBytesUsed());
+        const legacynet::Packet* found = nullptr;
+        PumpWith({&session.server.manager}, {&session.proxy}, [&] {
+            for (const legacynet::Packet& packet : session.proxy.received)
+                if (packet.data.size() > 8 && std::equal(prefix.begin(), prefix.end(), packet.data.begin()) && packet.data[7] == legacynet::ID_RPC)
+                    found = &packet;
+            return found != nullptr;
+        }, 3000);
+        std::string error;
+        gPeeledName.clear();
+        return found != nullptr && peeler.HandleRPCPacket(found->data.data() + 7, found->data.size() - 7, client, nullptr, error);
+    }
+};
+}
+
+
+SUITE(NetworkRPCTests)
+{
+    TEST_FIXTURE(RPCFixture, ClientCall_ReachesWhomItsModeNames)
+    {
+        REQUIRE CHECK(AddClient("RpcFirstClient"));
+        REQUIRE CHECK(AddClient("RpcSecondClient"));
+        const std::string first = From(0);
+        const struct
+        {
+            int mode;
+            std::string expected;
+        } cases[] = {
+            // Server only: not passed on.
+            {0, "server.Hit(10 from " + first + ")"},
+            // Others: the server and the other client, never back to the sender.
+            {1, "second.Hit(11 from 0) server.Hit(11 from " + first + ")"},
+            // All: the sender at once, the others through the server.
+            {2, "first.Hit(12 from " + first + ") second.Hit(12 from 0) server.Hit(12 from " + first + ")"},
+        };
+        for (const auto& c : cases)
+        {
+            clientViews[0]->RPCCall(kHit, c.mode, Args({Int(10 + c.mode)}));
+            CHECK_EQUAL(c.expected, PumpCalls(std::count(c.expected.begin(), c.expected.end(), '(')));
+        }
+        CHECK(session.server.manager.GetRPCBuffer().empty());
+    }
+
+    TEST_FIXTURE(RPCFixture, ServerBufferedCall_ReachesBoth_IsHeldOnce_AndReachesALateJoinerBeforeItIsAnnounced)
+    {
+        REQUIRE CHECK(AddClient("RpcFirstClient"));
+        REQUIRE CHECK(AddClient("RpcSecondClient"));
+        serverView->RPCCall(kHit, 6, Args({Int(6)}));
+        CHECK_EQUAL("first.Hit(6 from 0) second.Hit(6 from 0) server.Hit(6 from 0)", PumpCalls(3));
+        REQUIRE CHECK_EQUAL(size_t(1), session.server.manager.GetRPCBuffer().size());
+        CHECK_EQUAL(0, session.server.manager.GetRPCBuffer()[0].sender);
+
+        // Emptying the buffer as the joiner is announced still lets it have
+        // the call: the replay went out first.
+        session.server.manager.SetEngineMessageSink([&](const char* name, const int*) {
+            if (std::string(name) == "OnPlayerConnected")
+                session.server.manager.RemoveRPCs(-1, NetworkViewID(), ~0u);
+        });
+        REQUIRE CHECK(AddClient("RpcThirdClient"));
+        CHECK_EQUAL("third.Hit(6 from 0)", PumpCalls(1));
+        CHECK(session.server.manager.GetRPCBuffer().empty());
+    }
+
+    TEST_FIXTURE(RPCFixture, ClientBufferedCall_IsKeptUnderItsPlayer_AndRemovingItSparesTheNextJoiner)
+    {
+        REQUIRE CHECK(AddClient("RpcFirstClient"));
+        REQUIRE CHECK(AddClient("RpcSecondClient"));
+        clientViews[0]->RPCCall(kHit, 5, Args({Int(5)}));
+        CHECK_EQUAL("second.Hit(5 from 0) server.Hit(5 from " + From(0) + ")", PumpCalls(2));
+        REQUIRE CHECK_EQUAL(size_t(1), session.server.manager.GetRPCBuffer().size());
+        CHECK_EQUAL(PlayerOf(0), session.server.manager.GetRPCBuffer()[0].sender);
+
+        // The client asks; the server removes and says how many went.
+        clients[0]->manager.RemoveRPCs(-1, NetworkViewID(), ~0u);
+        REQUIRE CHECK(PumpUntil(Managers(), [&] { return session.server.manager.GetRPCBuffer().empty(); }, 3000));
+        CHECK(log.Text().find("1 RPC function were removed with RemoveRPC") != std::string::npos);
+        REQUIRE CHECK(AddClient("RpcThirdClient"));
+        CHECK_EQUAL("", PumpCalls(0));
+    }
+
+    TEST_FIXTURE(RPCFixture, SpecificTarget_AnotherClientIsReachedThroughTheServer)
+    {
+        REQUIRE CHECK(AddClient("RpcFirstClient"));
+        REQUIRE CHECK(AddClient("RpcSecondClient"));
+        clientViews[0]->RPCCallSpecificTarget(kHit, PlayerOf(1), Args({Int(3)}));
+        CHECK_EQUAL("second.Hit(3 from 0)", PumpCalls(1));
+        serverView->RPCCallSpecificTarget(kHit, PlayerOf(0), Args({Int(4)}));
+        CHECK_EQUAL("first.Hit(4 from 0)", PumpCalls(1));
+        // A server cannot reach a player it does not have.
+        serverView->RPCCallSpecificTarget(kHit, 77, Args({Int(4)}));
+        CHECK(log.Text().find("Can't send RPC function because the target is not connected to the server.") != std::string::npos);
+    }
+
+    TEST_FIXTURE(RPCFixture, DisabledGroup_SkipsThatPlayerButTheCallIsStillBuffered)
+    {
+        REQUIRE CHECK(AddClient("RpcFirstClient"));
+        REQUIRE CHECK(AddClient("RpcSecondClient"));
+        session.server.manager.SetSendingGroupEnabled(PlayerOf(1), 0, false);
+        serverView->RPCCall(kHit, 6, Args({Int(8)}));
+        CHECK_EQUAL("first.Hit(8 from 0) server.Hit(8 from 0)", PumpCalls(2));
+        CHECK_EQUAL(size_t(1), session.server.manager.GetRPCBuffer().size());
+    }
+
+    TEST_FIXTURE(RPCFixture, RefusedCalls_AreNeitherRunNorSent)
+    {
+        // Without a connection.
+        RecordingManager idle;
+        NetworkView* idleView = MakeView(idle.manager, "RpcThirdClient");
+        idleView->RPCCall(kHit, 2, Args({Int(1)}));
+        CHECK(log.Text().find("Can't send RPC function since no connection was started.") != std::string::npos);
+        rpctest::TakeCalls();
+
+        REQUIRE CHECK(AddClient("RpcFirstClient"));
+        const struct
+        {
+            const char* name;
+            std::vector<MonoObject*> args;
+            const char* error;
+        } cases[] = {
+            {"Missing", {Int(1)}, "RPC call failed because the function 'Missing' does not exist in the any script attached to'RpcFirstClient'"},
+            {kHit, {}, "Sending RPC 'Hit' failed because the number of supplied parameters doesn't match the rpc declaration. Expected 2 but got 0 parameters."},
+        };
+        for (const auto& c : cases)
+        {
+            clientViews[0]->RPCCall(c.name, 2, Args(c.args));
+            CHECK(log.Text().find(c.error) != std::string::npos);
+        }
+        CHECK_EQUAL("", PumpCalls(0));
+    }
+
+    TEST_FIXTURE(RPCFixture, HostileClient_BadCallsAreDroppedAndTheConnectionKept)
+    {
+        // A bare kit peer that joins as a client, then sends calls by hand.
+        legacynet::KitPeer rogue;
+        REQUIRE CHECK(rogue.Startup(1, 0));
+        REQUIRE CHECK(rogue.Connect("127.0.0.1", session.port, ""));
+        legacynet::SystemAddress server;
+        server.SetFromText("127.0.0.1", session.port);
+        bool accepted = false;
+        auto pumpRogue = [&] {
+            while (std::unique_ptr<legacynet::Packet> packet = rogue.Receive())
+                if (!packet->data.empty() && packet->data[0] == legacynet::ID_CONNECTION_REQUEST_ACCEPTED)
+                    accepted = true;
+        };
+        REQUIRE CHECK(PumpUntil(Managers(), [&] { pumpRogue(); return accepted; }));
+        NetworkViewID id;
+        id.SetSceneID(kSceneID);
+        auto call = [&](const char* name, int mode, int argumentBits, const NetworkViewID& view) {
+            BitStream parameters;
+            view.Write(parameters);
+            const unsigned char modeBits = (unsigned char)mode;
+            parameters.WriteBits(&modeBits, 3);
+            const unsigned char argument[4] = {0, 0, 0, 42};
+            parameters.WriteBits(argument, size_t(argumentBits));
+            const uint64_t now = legacynet::GetTime();
+            REQUIRE CHECK(legacynet::SendRPC(rogue, name, parameters, server, &now));
+        };
+        // Before it joins the server passes nothing on for it: mode 3, relay
+        // bit 1, target player 1.
+        {
+            BitStream parameters;
+            id.Write(parameters);
+            const unsigned char modeBits = 3;
+            parameters.WriteBits(&modeBits, 3);
+            parameters.Write1();
+            parameters.Write(int32_t(1));
+            const uint64_t now = legacynet::GetTime();
+            REQUIRE CHECK(legacynet::SendRPC(rogue, kHit, parameters, server, &now));
+        }
+        CHECK(PumpUntil(Managers(), [&] {
+            pumpRogue();
+            return log.Text().find("Dropped the relayed RPC 'Hit' from 127.0.0.1:" + std::to_string(rogue.GetInternalID().port) +
+                                   ": the sender is not a connected player") != std::string::npos;
+        }, 3000));
+        BitStream hello;
+        WriteNewConnection(hello);
+        REQUIRE CHECK(rogue.Send(hello.GetData(), hello.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED, server, false));
+        REQUIRE CHECK(PumpUntil(Managers(), [&] { pumpRogue(); return session.server.manager.GetConnectionCount() == 1; }));
+
+        NetworkViewID nobody;
+        nobody.SetSceneID(kSceneID + 1);
+        BitStream overclaim;
+        overclaim.Write<unsigned char>(legacynet::ID_RPC);
+        overclaim.Write<unsigned char>(0);
+        overclaim.Write<unsigned char>(3);
+        overclaim.WriteBytes("Hit", 3);
+        overclaim.Write(uint32_t(1000000000));
+        const struct
+        {
+            std::function<void()> send;
+            const char* error;
+        } cases[] = {
+            {[&] { call(kHit, 0, 8, id); }, "Failed to invoke arriving RPC method because the parameters didn't match the function declaration. 'Hit' of 'RpcServerSide'."},
+            {[&] { call(kHit, 0, 0, id); }, "Failed to invoke arriving RPC method because the parameters didn't match"},
+            {[&] { call(kHit, 6, 32, nobody); }, "Could't invoke RPC function 'Hit' because the networkView '"},
+            {[&] { call("NeverRegistered", 0, 32, id); }, "Dropped the RPC 'NeverRegistered' from 127.0.0.1:"},
+            {[&] { rogue.Send(overclaim.GetData(), overclaim.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED, server, false); },
+             "claims 1000000000 parameter bits"},
+        };
+        for (const auto& c : cases)
+        {
+            c.send();
+            CHECK(PumpUntil(Managers(), [&] { pumpRogue(); return log.Text().find(c.error) != std::string::npos; }, 3000));
+        }
+        CHECK_EQUAL("", Sorted(rpctest::TakeCalls()));
+        CHECK(session.server.manager.GetRPCBuffer().empty());
+        // Still connected: a whole call runs.
+        CHECK_EQUAL(1, session.server.manager.GetConnectionCount());
+        call(kHit, 0, 32, id);
+        PumpUntil(Managers(), [&] { pumpRogue(); calls += rpctest::TakeCalls(); return !calls.empty(); }, 3000);
+        CHECK(calls.find("server.Hit(42 from ") == 0);
+    }
+
+    TEST(RemoveRPCs_MatchesPlayerViewAndGroupMask)
+    {
+        logtest::LogCapture log;
+        NetworkManager manager;
+        manager.SetDebugLevel(1);
+        NetworkViewID a;
+        a.SetSceneID(1);
+        NetworkViewID b;
+        b.SetSceneID(2);
+        const struct
+        {
+            int player;
+            NetworkViewID view;
+            unsigned mask;
+            const char* kept;
+        } cases[] = {
+            {-1, NetworkViewID(), ~0u, ""},
+            {3, NetworkViewID(), 1u, "0a0 3a3 3b35 0b0"},
+            {3, NetworkViewID(), ~0u, "0a0 0b0"},
+            {-1, a, ~0u, "3b35 0b0"},
+            // Groups count modulo 32: 35 is group 3.
+            {-1, NetworkViewID(), 1u << 3, "0a0 3a0 0b0"},
+            {0, b, 1u, "0a0 3a0 3a3 3b35"},
+        };
+        for (const auto& c : cases)
+        {
+            BitStream stream;
+            manager.AddRPC("p", 0, a, 0, stream);
+            manager.AddRPC("q", 3, a, 0, stream);
+            manager.AddRPC("r", 3, a, 3, stream);
+            manager.AddRPC("s", 3, b, 35, stream);
+            manager.AddRPC("t", 0, b, 0, stream);
+            manager.RemoveRPCs(c.player, c.view, c.mask);
+            std::string kept;
+            for (const NetworkManager::BufferedRPC& entry : manager.GetRPCBuffer())
+                kept += (kept.empty() ? "" : " ") + std::to_string(entry.sender) + (entry.viewID == a ? "a" : "b") + std::to_string(entry.group);
+            CHECK_EQUAL(c.kept, kept);
+            manager.RemoveRPCs(-1, NetworkViewID(), ~0u);
+        }
+        CHECK(log.Text().find("RPC q with " + a.ToString() + ", player ID 3 and group 0, removed from RPC buffer.") != std::string::npos);
+    }
+
+    TEST_FIXTURE(ProxiedRPCFixture, RelayedClients_CallsGoWrappedThroughTheProxyBothWays_AndTheBufferToo)
+    {
+        const legacynet::SystemAddress first = Join("203.0.113.9");
+        view->RPCCall(kHit, 6, Args({Int(6)}));
+        CHECK_EQUAL("server.Hit(6 from 0)", rpctest::TakeCalls());
+        REQUIRE CHECK(PeelWrappedCall(first));
+        CHECK_EQUAL(kHit, gPeeledName);
+        // The view's header, then the argument.
+        BitStream peeled(gPeeledParameters.data(), gPeeledParameters.size());
+        NetworkViewID peeledID;
+        unsigned char mode = 0;
+        int32_t argument = 0;
+        CHECK(peeledID.Read(peeled) && peeled.ReadBits(&mode, 3) && peeled.Read(argument));
+        CHECK(peeledID == view->GetViewID());
+        CHECK_EQUAL(6, int(mode));
+        CHECK_EQUAL(6, argument);
+
+        // The client's own call comes inside the proxy's 135.
+        BitStream parameters;
+        view->GetViewID().Write(parameters);
+        const unsigned char toServer = 0;
+        parameters.WriteBits(&toServer, 3);
+        parameters.Write(int32_t(5));
+        BitStream message;
+        const uint64_t now = legacynet::GetTime();
+        REQUIRE CHECK(legacynet::WriteRPCMessage(message, kHit, parameters, &now));
+        session.Relay(first, std::vector<unsigned char>(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed()));
+        std::string calls;
+        PumpWith({&session.server.manager}, {&session.proxy}, [&] { calls += rpctest::TakeCalls(); return !calls.empty(); }, 3000);
+        CHECK_EQUAL("server.Hit(5 from 1)", calls);
+
+        // A later relayed joiner gets the buffered call wrapped for it.
+        const legacynet::SystemAddress second = Join("203.0.113.10");
+        REQUIRE CHECK(PeelWrappedCall(second));
+        CHECK_EQUAL(kHit, gPeeledName);
+    }
+}
