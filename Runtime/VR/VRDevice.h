@@ -38,6 +38,10 @@ public:
     // than rounding.
     void TryUpdate(float& field, const float& value, void (VRDevice::*onChange)());
 
+    // Early in every frame, on the main thread: a failure the render thread
+    // found takes effect here (the render thread never touches main-thread state).
+    virtual void ApplyRenderThreadFailures() {}
+
     // Applies the tracked head pose to every on-screen camera the device drives.
     void UpdateInputAndCameraTransforms(unsigned frame);
 

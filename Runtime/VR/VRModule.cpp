@@ -9,7 +9,10 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/VR/HMD/VRDeviceOculus.h"
 #include "Runtime/VR/Null/VRDeviceNull.h"
+#include "Runtime/VR/Split/VRDeviceSplit.h"
+#include "Runtime/VR/Stereo/VRDeviceStereo.h"
 #include "Runtime/VR/VRBindings.h"
 #include "Runtime/VR/VRDevice.h"
 
@@ -147,6 +150,12 @@ void InitializeVRModule()
         GlobalCallbacks::Get().initializedEngineGraphics.Register(&VRInitializeGfxResources);
         GlobalCallbacks::Get().playerShutdown.Register(&VRCleanupGfxResources);
     }
+    // The built-in devices, where nothing else was installed for the type.
+    const VRDeviceFactory builtin[kVRDeviceTypeCount] = {nullptr, &CreateStereoVRDevice, &CreateSplitVRDevice,
+                                                         &CreateOculusVRDevice, nullptr, nullptr};
+    for (int type = 0; type < kVRDeviceTypeCount; ++type)
+        if (State().factories[type] == nullptr)
+            State().factories[type] = builtin[type];
     gPlayerLoopCallbacks.VREarlyUpdate = &VREarlyUpdate;
     VRDevice::s_RecreateDevice = &RequestRecreateVRDevice;
     VRDevice::s_RecreateEyeTextures = &RequestRecreateVREyeTextures;
@@ -238,6 +247,7 @@ void VREarlyUpdate()
     ModuleState& state = State();
     if (state.device != nullptr)
     {
+        state.device->ApplyRenderThreadFailures();
         const bool hasFocus = state.device->GetApplicationHasVRFocus();
         if (hasFocus && state.focusLost)
         {
@@ -280,6 +290,11 @@ void InitializeModule_VR()
 void CleanupModule_VR()
 {
     CleanupVRModule();
+}
+
+int GetVRPlayerPause()
+{
+    return CurrentPause();
 }
 
 VRDevice* GetCurrentVRDevice()

@@ -47,6 +47,8 @@ struct VRPlayerPauseHooks
     int (*getPause)() = nullptr;
 };
 void SetVRPlayerPauseHooks(const VRPlayerPauseHooks& hooks);
+// The player's pause state (0 running, 1 VR focus lost, 2 paused); 0 without hooks.
+int GetVRPlayerPause();
 
 // The factory of a device type's device; null leaves that type without one.
 using VRDeviceFactory = VRDevice* (*)();

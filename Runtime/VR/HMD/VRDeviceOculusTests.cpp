@@ -1,0 +1,1 @@
+#include <UnitTest++/UnitTest++.h>
