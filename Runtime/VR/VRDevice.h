@@ -3,6 +3,7 @@
 #include "Runtime/VR/VRDeviceInterface.h"
 
 class VRInput;
+class VRSplashScreen;
 
 class VRDevice : public IVRDevice
 {
@@ -27,6 +28,13 @@ public:
     bool GetForceRunInbackground() const override { return true; }
     VRDeviceType GetDeviceType() const override = 0;
     bool GetDevicePresent() const override { return true; }
+    // True when the project has a splash image that resolves to a texture.
+    bool GetShowVRSplashScreen() const override;
+    // Starts the loading splash unless one runs.
+    void CreateVRSplashScreen() override;
+    // One splash step; a finished splash is deleted.
+    void UpdateVRSplashScreen();
+    VRSplashScreen* GetVRSplashScreen() const { return m_SplashScreen; }
 
     // Refused with a warning when the project does not support VR.
     void SetEnabled(bool enabled);
@@ -65,6 +73,7 @@ protected:
     virtual void OnInitializePoses();
 
     VRInput* m_Input;
+    VRSplashScreen* m_SplashScreen = nullptr;
     Camera* m_ActiveCamera = nullptr;
     bool m_Enabled = true;
     bool m_ShowDeviceView = true;

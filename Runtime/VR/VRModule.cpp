@@ -21,6 +21,11 @@ namespace
 const int kPauseRunning = 0;
 const int kPauseFocusLost = 1;
 const int kPausePaused = 2;
+// Scene loading modes the module reacts to.
+const int kLoadReplacingScenes = 0;
+const int kLoadFirstScene = 2;
+const int kLoadLeavingPlay = 3;
+const int kLoadFirstSceneAgain = 4;
 const char* const kNotSupported =
     "Virtual Reality is not supported in this project. Enable Virtual Reality Supported in Player Settings.";
 
@@ -149,6 +154,7 @@ void InitializeVRModule()
         GlobalCallbacks::Get().initializeGfxDevice.Register(&CreateRequestedDevice);
         GlobalCallbacks::Get().initializedEngineGraphics.Register(&VRInitializeGfxResources);
         GlobalCallbacks::Get().playerShutdown.Register(&VRCleanupGfxResources);
+        GlobalCallbacks::Get().willCompleteAwakeSequence.Register(&VRLoadScene);
     }
     // The built-in devices, where nothing else was installed for the type.
     const VRDeviceFactory builtin[kVRDeviceTypeCount] = {nullptr, &CreateStereoVRDevice, &CreateSplitVRDevice,
@@ -264,6 +270,46 @@ void VREarlyUpdate()
     if (state.recreateEyeTextures && CurrentPause() != kPausePaused && state.device != nullptr &&
         state.device->RecreateEyeTextures())
         state.recreateEyeTextures = false;
+    if (state.device != nullptr)
+        state.device->UpdateVRSplashScreen();
+}
+
+void VRLoadScene(int, AwakeFromLoadQueue&, int loadingMode)
+{
+    const bool firstScene = loadingMode == kLoadFirstScene || loadingMode == kLoadFirstSceneAgain;
+    VRLoadSceneWithChoice(loadingMode, firstScene ? DetermineWhichVRDeviceIsRequested() : kVRDeviceNone);
+}
+
+void VRLoadSceneWithChoice(int loadingMode, VRDeviceType wanted)
+{
+    ModuleState& state = State();
+    VRDevice* device = state.device;
+    if (device == nullptr)
+        return;
+    switch (loadingMode)
+    {
+        case kLoadReplacingScenes:
+            device->InitializePoses();
+            return;
+        case kLoadFirstScene:
+        case kLoadFirstSceneAgain:
+            // The player settings are loaded now: this choice is the one that counts.
+            state.recreateDevice = false;
+            state.recreateEyeTextures = false;
+            if (wanted != device->GetDeviceType() || (VRSupported() && !device->GetEnabled()))
+            {
+                RequestRecreateVRDevice(wanted);
+                RecreateVRDevice();
+            }
+            else
+                device->EnterPlayMode();
+            return;
+        case kLoadLeavingPlay:
+            device->ExitPlayMode();
+            return;
+        default:
+            return;
+    }
 }
 
 void SetVRPlayerPauseHooks(const VRPlayerPauseHooks& hooks)

@@ -36,6 +36,14 @@ void RecreateVRDevice();
 // Asks for a device change, refused with a warning without project support.
 void RequestVRDevice(int type, bool force);
 void VREarlyUpdate();
+// Before a loaded scene's objects awaken: a scene loaded in place of the
+// others resets the poses; the first scene (mode 2, and mode 4) re-checks the
+// device choice and rebuilds the device at once when it changed, or enters
+// play mode; mode 3 leaves play mode.
+class AwakeFromLoadQueue;
+void VRLoadScene(int sceneHandle, AwakeFromLoadQueue& queue, int loadingMode);
+// The same with the device choice for the first scene already made.
+void VRLoadSceneWithChoice(int loadingMode, VRDeviceType wanted);
 // The published device; null before the graphics device starts and after clean-up.
 VRDevice* GetCurrentVRDevice();
 

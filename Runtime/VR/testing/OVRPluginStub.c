@@ -58,9 +58,8 @@ STUB_EXPORT int ovrp_PreInitialize(void)
 STUB_EXPORT int ovrp_Initialize(int renderAPI, ovrpLogCallback log)
 {
     LogCall("Initialize(%g);", renderAPI, 0);
+    (void)log;
     s_State.lastRenderAPI = renderAPI;
-    if (log != 0)
-        log(0, "stub run time starting");
     s_State.initialized = s_State.initializeResult != 0;
     return s_State.initializeResult;
 }
