@@ -459,4 +459,43 @@ SUITE(VRDeviceOculusTests)
         SetVRDeviceFactory(kVRDeviceOculus, nullptr);
         gPlayerLoopCallbacks = savedLoop;
     }
+
+    TEST_FIXTURE(OculusFixture, Pauses_TakeTheDistortionWindowDownAndUp_AndAPausedUpdateDisablesUntilRebuilt)
+    {
+        StandInDevice device;
+        Start(device);
+        TakeLog();
+        device.SetPause(true);
+        CHECK_EQUAL(std::string("DestroyDistortionWindow;"), TakeLog());
+        device.SetPause(true);
+        CHECK_EQUAL(std::string(""), TakeLog());
+        device.SetPause(false);
+        CHECK_EQUAL(std::string("SetupDistortionWindow;"), TakeLog());
+
+        VRPlayerPauseHooks hooks;
+        hooks.getPause = [] { return 2; };
+        SetVRPlayerPauseHooks(hooks);
+        g_Recreations.clear();
+        device.Update();
+        SetVRPlayerPauseHooks(VRPlayerPauseHooks());
+        CHECK(!device.GetEnabled());
+        REQUIRE CHECK_EQUAL(1u, g_Recreations.size());
+        CHECK_EQUAL(static_cast<int>(kVRDeviceOculus), static_cast<int>(g_Recreations[0]));
+    }
+
+    TEST_FIXTURE(OculusFixture, FrameEnd_MirrorsTheLeftEyeIntoTheWindowOnlyWithTheDeviceView)
+    {
+        StandInDevice device;
+        Start(device);
+        const bool views[] = {true, false};
+        for (bool show : views)
+        {
+            device.SetShowDeviceView(show);
+            device.BeginFrame();
+            this->device.ClearEntries();
+            device.EndFrame();
+            CHECK_EQUAL(show ? 1u : 0u, this->device.CountOf("ImmediateBegin"));
+            CHECK_EQUAL(1u, this->device.CountOf("EndFrameVR"));
+        }
+    }
 }
