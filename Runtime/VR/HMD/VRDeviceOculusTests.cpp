@@ -44,6 +44,35 @@ namespace
     };
 
     std::vector<VRDeviceType> g_Recreations;
+    std::vector<int> g_Pauses;
+
+    // The module with the stand-in as its head-mounted display and a pause
+    // state of the test's own; everything goes back at the end.
+    struct ModuleWithStandIn
+    {
+        ModuleWithStandIn() : savedLoop(gPlayerLoopCallbacks)
+        {
+            g_Pauses.clear();
+            SetVRDeviceFactory(kVRDeviceOculus, []() -> VRDevice* {
+                return NORVO_NEW_AS_ROOT(StandInDevice, kMemVR, "VR", "OculusVRDevice");
+            });
+            VRPlayerPauseHooks hooks;
+            hooks.setPause = [](int state) { g_Pauses.push_back(state); };
+            SetVRPlayerPauseHooks(hooks);
+            CreateVRModule(kVRDeviceOculus);
+        }
+        ~ModuleWithStandIn()
+        {
+            CleanupVRModule();
+            SetVRPlayerPauseHooks(VRPlayerPauseHooks());
+            SetVRDeviceFactory(kVRDeviceOculus, nullptr);
+            gPlayerLoopCallbacks = savedLoop;
+        }
+        ModuleWithStandIn(const ModuleWithStandIn&) = delete;
+        ModuleWithStandIn& operator=(const ModuleWithStandIn&) = delete;
+
+        PlayerLookCallbacks savedLoop;
+    };
 
     // A scripted run time behind the plug-in loader, VR support on, the world
     // playing, and the device published while the test runs.
@@ -420,28 +449,21 @@ SUITE(VRDeviceOculusTests)
         {
             stub->initializeResult = test.initializeResult;
             stub->setCapsResult = test.setCapsResult;
-            StandInDevice device;
-            SetIVRDevice(&device);
-            REQUIRE CHECK(device.Initialize());
+            ModuleWithStandIn module;
+            VRDevice* device = GetCurrentVRDevice();
+            REQUIRE CHECK(device != nullptr && device->GetDeviceType() == kVRDeviceOculus);
             ExpectLogMessageTriggeredByTest(LogType_Warning, test.warning);
-            device.BeginFrameGfxThread(static_cast<unsigned>(VRDeviceOculus::kEventInitialize));
-            CHECK(device.GetEnabled());
-            device.ApplyRenderThreadFailures();
-            CHECK(!device.GetEnabled());
+            // As the render thread runs it: through the graphics device.
+            GetGfxDevice()->BeginFrameVR(static_cast<uint32_t>(VRDeviceOculus::kEventInitialize));
+            CHECK(device->GetEnabled());
+            VREarlyUpdate();
+            CHECK(!device->GetEnabled());
         }
     }
 
     TEST_FIXTURE(OculusFixture, FocusLost_PausesThePlayerOnce_AndRegainedResumesOnce)
     {
-        static std::vector<int> pauses;
-        pauses.clear();
-        const PlayerLookCallbacks savedLoop = gPlayerLoopCallbacks;
-        SetVRDeviceFactory(kVRDeviceOculus,
-                           []() -> VRDevice* { return NORVO_NEW_AS_ROOT(StandInDevice, kMemVR, "VR", "OculusVRDevice"); });
-        VRPlayerPauseHooks hooks;
-        hooks.setPause = [](int state) { pauses.push_back(state); };
-        SetVRPlayerPauseHooks(hooks);
-        CreateVRModule(kVRDeviceOculus);
+        ModuleWithStandIn module;
         REQUIRE CHECK_EQUAL(static_cast<int>(kVRDeviceOculus), static_cast<int>(GetIVRDevice()->GetDeviceType()));
         GetCurrentVRDevice()->InitializeGfxResources();
         GetCurrentVRDevice()->EnterPlayMode();
@@ -451,13 +473,9 @@ SUITE(VRDeviceOculusTests)
             stub->hasVRFocus = hasFocus;
             VREarlyUpdate();
         }
-        REQUIRE CHECK_EQUAL(2u, pauses.size());
-        CHECK_EQUAL(1, pauses[0]);
-        CHECK_EQUAL(0, pauses[1]);
-        CleanupVRModule();
-        SetVRPlayerPauseHooks(VRPlayerPauseHooks());
-        SetVRDeviceFactory(kVRDeviceOculus, nullptr);
-        gPlayerLoopCallbacks = savedLoop;
+        REQUIRE CHECK_EQUAL(2u, g_Pauses.size());
+        CHECK_EQUAL(1, g_Pauses[0]);
+        CHECK_EQUAL(0, g_Pauses[1]);
     }
 
     TEST_FIXTURE(OculusFixture, Pauses_TakeTheDistortionWindowDownAndUp_AndAPausedUpdateDisablesUntilRebuilt)
