@@ -14,6 +14,7 @@
 #include "Runtime/Testing/TestDataPaths.h"
 #include "Runtime/VR/HMD/OVRPlugin.h"
 #include "Runtime/VR/HMD/VRDeviceOculus.h"
+#include "Runtime/VR/HMD/VRInputOculus.h"
 #include "Runtime/VR/VRModule.h"
 #include "Runtime/VR/VRWindowTestFixture.h"
 #include "Runtime/VR/testing/OVRPluginStub.h"
@@ -515,5 +516,43 @@ SUITE(VRDeviceOculusTests)
             CHECK_EQUAL(show ? 1u : 0u, this->device.CountOf("ImmediateBegin"));
             CHECK_EQUAL(1u, this->device.CountOf("EndFrameVR"));
         }
+    }
+
+    TEST_FIXTURE(OculusFixture, EyePoses_AreMirroredIntoThisSpace_AndTheHeadSitsBetweenTheEyes)
+    {
+        OVRPlugin table;
+        REQUIRE CHECK(LoadOVRPlugin(table, "OVRPlugin"));
+        VRInputOculus input;
+        input.Update(1);
+        CHECK_EQUAL(std::string(""), TakeLog());
+        input.SetOculusPlugin(&table);
+        // A quarter turn about y for the left eye, its opposite sign for the right.
+        const float h = 0.70710678F;
+        stub->eyePose[0] = {0.0F, h, 0.0F, h, -0.03F, 1.6F, 0.2F};
+        stub->eyePose[1] = {0.0F, -h, 0.0F, -h, 0.03F, 1.6F, 0.2F};
+        input.Update(3);
+        CHECK_EQUAL(std::string("Update(3);"), TakeLog());
+        const Vector3f left = input.GetLocalPosition(kVRNodeLeftEye);
+        CHECK_CLOSE(-0.03F, left.x, 1e-6F);
+        CHECK_CLOSE(1.6F, left.y, 1e-6F);
+        CHECK_CLOSE(-0.2F, left.z, 1e-6F);
+        const Quaternionf leftRotation = input.GetLocalRotation(kVRNodeLeftEye);
+        CHECK_CLOSE(-h, leftRotation.y, 1e-6F);
+        CHECK_CLOSE(h, leftRotation.w, 1e-6F);
+        for (int node : {int(kVRNodeCenterEye), int(kVRNodeHead)})
+        {
+            const Vector3f position = input.GetLocalPosition(node);
+            CHECK_CLOSE(0.0F, position.x, 1e-6F);
+            CHECK_CLOSE(-0.2F, position.z, 1e-6F);
+            // The same turn both ways round: the mean is that turn, not a blend to nothing.
+            const Quaternionf rotation = input.GetLocalRotation(node);
+            CHECK_CLOSE(-h, rotation.y, 1e-5F);
+            CHECK_CLOSE(h, rotation.w, 1e-5F);
+        }
+
+        // A pose the run time could not compute keeps the last good one.
+        stub->eyePose[0].px = std::nanf("");
+        input.Update(4);
+        CHECK_CLOSE(-0.03F, input.GetLocalPosition(kVRNodeLeftEye).x, 1e-6F);
     }
 }
