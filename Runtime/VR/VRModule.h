@@ -3,6 +3,7 @@
 // early-frame slot. Main thread only.
 #include "Runtime/VR/VRDeviceInterface.h"
 
+class AwakeFromLoadQueue;
 class VRDevice;
 
 // What the device choice reads: the "vrmode" option, the player settings
@@ -40,7 +41,6 @@ void VREarlyUpdate();
 // others resets the poses; the first scene (mode 2, and mode 4) re-checks the
 // device choice and rebuilds the device at once when it changed, or enters
 // play mode; mode 3 leaves play mode.
-class AwakeFromLoadQueue;
 void VRLoadScene(int sceneHandle, AwakeFromLoadQueue& queue, int loadingMode);
 // The same with the device choice for the first scene already made.
 void VRLoadSceneWithChoice(int loadingMode, VRDeviceType wanted);

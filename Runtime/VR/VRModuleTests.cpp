@@ -306,6 +306,8 @@ SUITE(VRModuleTests)
         const Case cases[] = {
             {kVRDeviceSplit, true, true, 1, kVRDeviceSplit},
             {kVRDeviceNone, true, true, 1, kVRDeviceNone},
+            // A type without a device of its own gets the null device, asked again at every first scene.
+            {kVRDeviceMorpheus, true, true, 1, kVRDeviceNone},
             {kVRDeviceSplit, false, true, 2, kVRDeviceSplit},
             {kVRDeviceSplit, false, false, 1, kVRDeviceSplit},
         };
