@@ -122,9 +122,13 @@ VRSplashScreen::VRSplashScreen(bool loadAsync, float duration, const ColorRGBAf&
 
 VRSplashScreen::~VRSplashScreen()
 {
-    // An operation still held (the splash replaced before it finished) is let go.
+    // A splash that goes before it finished (its device rebuilt) must not
+    // leave the first scene waiting for an activation nobody will allow.
     if (m_LoadOperation != nullptr)
+    {
+        m_LoadOperation->SetAllowSceneActivation(true);
         m_LoadOperation->Release();
+    }
 }
 
 Norvo::GameObject* VRSplashScreen::GetCameraObject() const

@@ -32,6 +32,7 @@ namespace
     };
 
     double g_Now = 0.0;
+    bool g_AsyncLoadFails = false;
     ScriptedLoad* g_Load = nullptr;
     std::string g_Calls;
 
@@ -54,13 +55,14 @@ namespace
         SplashFixture() : settings(GetPlayerSettingsPtr()), previousDevice(GetIVRDevice())
         {
             g_Now = 0.0;
+            g_AsyncLoadFails = false;
             g_Calls.clear();
             g_Load = nullptr;
             VRSplashHooks hooks;
             hooks.now = [] { return g_Now; };
             hooks.startFirstScene = [](bool async) -> PreloadManagerOperation* {
                 g_Calls += async ? "start async;" : "start;";
-                if (!async)
+                if (!async || g_AsyncLoadFails)
                     return nullptr;
                 g_Load = new ScriptedLoad();
                 g_Load->Retain();  // the test's own reference
@@ -247,5 +249,30 @@ SUITE(VRSplashScreenTests)
         CHECK(device.GetVRSplashScreen() == nullptr);
         // Entered by the splash; the first scene's load enters it again.
         CHECK_EQUAL(1, device.enterPlayModes);
+    }
+
+    TEST_FIXTURE(SplashFixture, AsyncSplash_WithoutABackgroundLoad_LoadsTheFirstSceneAtTheEnd)
+    {
+        g_AsyncLoadFails = true;
+        VRSplashScreen splash(true, 4.5F, ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F), Vector3f(0.0F, 0.0F, 0.0F), 1.0F);
+        CHECK(splash.Update());
+        Track(splash);
+        g_Now = 4.5;
+        CHECK(splash.Update());
+        CHECK(!splash.Update());
+        CHECK_EQUAL(std::string("start async;unload;start;"), g_Calls);
+    }
+
+    TEST_FIXTURE(SplashFixture, ASplashGoneBeforeItsEnd_StillLetsTheFirstSceneActivate)
+    {
+        {
+            VRSplashScreen splash(true, 4.5F, ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F), Vector3f(0.0F, 0.0F, 0.0F), 1.0F);
+            CHECK(splash.Update());
+            Track(splash);
+            REQUIRE CHECK(g_Load != nullptr);
+            CHECK(!g_Load->GetAllowSceneActivation());
+        }
+        CHECK(g_Load->GetAllowSceneActivation());
+        CHECK_EQUAL(1, g_Load->GetRefCount());
     }
 }
