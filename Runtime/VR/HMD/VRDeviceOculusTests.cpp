@@ -30,6 +30,8 @@ namespace
             return TestDataPaths::OVRPluginNoStatus2().c_str();
         if (plain == "OVRPluginNoStatus")
             return TestDataPaths::OVRPluginNoStatus().c_str();
+        if (plain == "OVRPluginNoAdapterId")
+            return TestDataPaths::OVRPluginNoAdapterId().c_str();
         return name;
     }
 
@@ -176,6 +178,15 @@ SUITE(VRDeviceOculusTests)
         ExpectLogMessageTriggeredByTest(LogType_Error, "VR: Oculus could not be loaded: ovrp_GetStatus.");
         CHECK(!LoadOVRPlugin(none, "OVRPluginNoStatus"));
         CHECK(!GetOVRStatus(none, kOVRStatusInitialized));
+
+        // Every other entry point is still bound; the table is refused all the same.
+        OVRPlugin partial;
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Could not load symbol ovrp_GetAdapterId");
+        ExpectLogMessageTriggeredByTest(LogType_Warning,
+                                        "VR: Oculus could not be loaded: Failed to load symbol ovrp_GetAdapterId.");
+        CHECK(!LoadOVRPlugin(partial, "OVRPluginNoAdapterId"));
+        CHECK(partial.ovrp_RecenterPose != nullptr);
+        CHECK(partial.ovrp_GetAdapterId == nullptr);
 
         OVRPlugin missing;
         CHECK(!LoadOVRPlugin(missing, "NoSuchRunTime"));

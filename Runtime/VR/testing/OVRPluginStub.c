@@ -1,5 +1,5 @@
 /* A stand-in for the VR run time: answers from a scripted state and logs
-   every call. Built three times, with and without the status entries. */
+   every call. Built once whole and once each without some entry points. */
 #include "Runtime/VR/testing/OVRPluginStub.h"
 #include <stdio.h>
 #include <string.h>
@@ -179,10 +179,12 @@ STUB_EXPORT void ovrp_RecenterPose(void)
     Log("RecenterPose;");
 }
 
+#ifndef STUB_WITHOUT_ADAPTER_ID
 STUB_EXPORT int ovrp_GetAdapterId(void)
 {
     return s_State.adapterId;
 }
+#endif
 
 #ifndef STUB_WITHOUT_STATUS
 STUB_EXPORT unsigned ovrp_GetStatus(void)
