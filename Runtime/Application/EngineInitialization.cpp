@@ -62,6 +62,8 @@
 #include "PlatformDependent/OSX/Cursors.h"
 #include "Runtime/Application/PlayerPause.h"
 #include "Runtime/VR/VRModule.h"
+#include "Runtime/VR/VRSplashScreen.h"
+#include "Runtime/Misc/SceneUnloading.h"
 
 namespace
 {
@@ -150,6 +152,10 @@ bool InitializeEngineNoGraphics()
     vrPause.setPause = [](int state) { SetPlayerPause(static_cast<PlayerPause>(state), true); };
     vrPause.getPause = [] { return static_cast<int>(GetPlayerPause()); };
     SetVRPlayerPauseHooks(vrPause);
+    VRSplashHooks vrSplash;
+    vrSplash.startFirstScene = &PlayerStartFirstScene;
+    vrSplash.unloadGameScene = &UnloadGameScene;
+    SetVRSplashHooks(vrSplash);
     RunModuleInitializations();
     InitScreenManager();
     NorvoDisplayManager_Initialize();

@@ -29,6 +29,7 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Runtime/VR/VRDeviceInterface.h"
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include <climits>
 #include <cstdio>
@@ -254,7 +255,7 @@ bool SwitchToBatchmode()
     return screen != nullptr && screen->SwitchToBatchmode();
 }
 
-void PlayerStartFirstScene(bool)
+PreloadManagerOperation* PlayerStartFirstScene(bool async)
 {
     if (RuntimeSceneManager* scenes = GetSceneManager())
         scenes->ClearDontDestroyOnLoadObjects();
@@ -264,15 +265,31 @@ void PlayerStartFirstScene(bool)
     const std::string path = buildSettings != nullptr && buildSettings->GetLevelCount() > 0
                                  ? std::string(buildSettings->GetScenePathName(0).c_str())
                                  : std::string();
-    if (RuntimeSceneManager* scenes = GetSceneManager())
-        scenes->LoadScene(NorvoStr(path.c_str(), path.size()), kFirstSceneFilePath, "sharedassets0.assets", NorvoGUID(), 0,
-                          RuntimeSceneManager::kLoadSceneFirstScene);
+    RuntimeSceneManager* scenes = GetSceneManager();
+    if (scenes == nullptr)
+        return nullptr;
+    if (async)
+    {
+        NorvoScene* scene = nullptr;
+        return scenes->LoadSceneAsync(NorvoStr(path.c_str(), path.size()), kFirstSceneFilePath, "sharedassets0.assets",
+                                      NorvoGUID(), 0, RuntimeSceneManager::kLoadSceneFirstScene, false, scene);
+    }
+    scenes->LoadScene(NorvoStr(path.c_str(), path.size()), kFirstSceneFilePath, "sharedassets0.assets", NorvoGUID(), 0,
+                      RuntimeSceneManager::kLoadSceneFirstScene);
+    return nullptr;
 }
 
 void PlayerLoadFirstScene()
 {
     if (RuntimeSceneManager* scenes = GetSceneManager())
         scenes->PrepareNewBootstrapScene();
+    // A VR splash loads the first scene itself, in the background.
+    IVRDevice* vr = GetIVRDevice();
+    if (vr != nullptr && vr->GetShowVRSplashScreen())
+    {
+        vr->CreateVRSplashScreen();
+        return;
+    }
     PlayerStartFirstScene(false);
 }
 

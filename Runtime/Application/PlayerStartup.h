@@ -28,7 +28,12 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
 bool PlayerInitEngineGraphics(bool batchMode);
 bool SwitchToStandaloneDefaultSettings();
 bool SwitchToBatchmode();
-void PlayerStartFirstScene(bool async);
+// Asynchronously it returns the load, of which the caller owns one reference
+// (null when none could be made); synchronously it returns null.
+class PreloadManagerOperation;
+PreloadManagerOperation* PlayerStartFirstScene(bool async);
+// Prepares the start-up scene, then either hands the first scene's loading to
+// the VR device's loading splash or loads it at once.
 void PlayerLoadFirstScene();
 // The persistent manager's message when the first scene's file exists but
 // cannot be read (damaged or too new), else empty.

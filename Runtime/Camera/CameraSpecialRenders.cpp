@@ -245,6 +245,8 @@ void Camera::RenderStereo(int renderFlags)
     SaveMatrixState(kept);
     const Rectf viewport = m_NormalizedViewPortRect;
 
+    // The device points the camera at its eye targets; the window comes back after the last eye.
+    RenderTexture* const keptTarget = m_TargetTexture;
     vr->SetActiveCameraPreRender(this);
     const int eyeBegin = GetStereoEyeBegin();
     const int eyeEnd = GetStereoEyeEnd();
@@ -291,7 +293,7 @@ void Camera::RenderStereo(int renderFlags)
     }
 
     vr->SetStereoRenderTarget(0);
-    SetTargetTexture(m_TargetTexture);
+    SetTargetTexture(keptTarget);
     vr->PostRender();
     m_CurrentTargetTexture = m_TargetTexture;
     ApplyRenderTexture();

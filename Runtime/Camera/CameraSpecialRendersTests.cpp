@@ -52,6 +52,21 @@ namespace
         void PostRender() override { TheWorld().calls.push_back("vr:post"); }
     };
 
+    // Points the rendering camera at an eye texture of its own for each eye,
+    // as a device that renders eyes off screen does.
+    class EyeTargetVRDevice : public RecordingVRDevice
+    {
+    public:
+        void SetActiveCameraPreRender(Camera* camera) override { active = camera; }
+        void SetStereoRenderTarget(int eye) override
+        {
+            if (active != nullptr)
+                active->SetTargetTexture(eyes[eye == 1 ? 1 : 0]);
+        }
+        Camera* active = nullptr;
+        RenderTexture* eyes[2] = {nullptr, nullptr};
+    };
+
     struct ScopedVRDevice
     {
         explicit ScopedVRDevice(IVRDevice* device) : previous(GetIVRDevice()) { SetIVRDevice(device); }
@@ -237,5 +252,22 @@ SUITE(CameraSpecialRenders)
         CHECK_EQUAL("vr:active vr:target0 vr:end0 vr:target1 vr:end1 vr:target0 vr:post", CallsWithPrefix("vr:"));
         CHECK(camera->IsWorldToCameraImplicit());
         CHECK(camera->IsProjectionImplicit());
+    }
+
+    TEST_FIXTURE(SpecialRenderFixture, RenderStereo_PutsTheCamerasOwnTargetBackAfterTheEyes)
+    {
+        EyeTargetVRDevice vr;
+        vr.eyes[0] = NewRenderTexture(32, 32);
+        vr.eyes[1] = NewRenderTexture(32, 32);
+        ScopedVRDevice scope(&vr);
+        RenderTexture* own = NewRenderTexture(16, 16);
+        RenderTexture* const targets[] = {nullptr, own};
+        for (RenderTexture* target : targets)
+        {
+            Camera* camera = NewCamera("cam");
+            camera->SetTargetTexture(target);
+            camera->RenderStereo(Camera::kRenderFlagSetupTarget);
+            CHECK(camera->GetTargetTexture() == PPtr<RenderTexture>(target));
+        }
     }
 }

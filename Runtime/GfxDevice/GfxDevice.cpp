@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/VR/VRDeviceInterface.h"
 #include <algorithm>
 #include <cmath>
 #include <atomic>
@@ -269,6 +270,24 @@ uint64_t GfxDevice::GetBufferBytes(GfxBufferLabel label, GfxBufferTarget target)
          buffer = buffer->m_Next)
         bytes += buffer->GetLabel() == label ? buffer->GetBufferSize() : 0;
     return bytes;
+}
+
+void GfxDevice::BeginFrameVR(uint32_t frame)
+{
+    if (IVRDevice* vr = GetIVRDevice())
+        vr->BeginFrameGfxThread(frame);
+}
+
+void GfxDevice::EndFrameVR(uint32_t frame)
+{
+    if (IVRDevice* vr = GetIVRDevice())
+        vr->EndFrameGfxThread(frame);
+}
+
+void GfxDevice::EndEyeVR(uint32_t eye)
+{
+    if (IVRDevice* vr = GetIVRDevice())
+        vr->EndEyeGfxThread(int(eye));
 }
 
 void GfxDevice::BeforePluginRender()

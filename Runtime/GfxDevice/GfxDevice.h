@@ -291,9 +291,11 @@ public:
     virtual void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) {}
     virtual void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID bufferHandle, uint32_t bufferOffset) {}
     virtual void SetStereoTarget(StereoscopicEye eye) {}
-    virtual void BeginFrameVR(uint32_t frame) {}
-    virtual void EndFrameVR(uint32_t frame) {}
-    virtual void EndEyeVR(uint32_t eye) {}
+    // Run the published VR device's render-thread steps on the thread that
+    // runs this device's commands.
+    virtual void BeginFrameVR(uint32_t frame);
+    virtual void EndFrameVR(uint32_t frame);
+    virtual void EndEyeVR(uint32_t eye);
     virtual int GetMultiGPUCount() { return 1; }
     virtual int GetCurrentGPU() { return 0; }
     virtual bool ActivateDisplay(uint32_t displayId) { return false; }

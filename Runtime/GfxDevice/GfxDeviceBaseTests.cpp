@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/VR/VRDeviceInterface.h"
 #include <UnitTest++/UnitTest++.h>
 #include <cstring>
 #include <string>
@@ -366,5 +367,33 @@ SUITE(GfxDeviceBaseTests)
         CHECK_EQUAL("TR", calls);
 
         SetGfxDeviceReloadHooks(&saved);
+    }
+
+    TEST(VRFrameSteps_RunThePublishedVRDevicesRenderThreadSteps)
+    {
+        struct StepRecorder : IVRDevice
+        {
+            void RequestRecreateEyeTextures() override {}
+            void BeginFrameGfxThread(unsigned frame) override { steps += "begin" + std::to_string(frame) + " "; }
+            void EndEyeGfxThread(int eye) override { steps += "eye" + std::to_string(eye) + " "; }
+            void EndFrameGfxThread(unsigned frame) override { steps += "end" + std::to_string(frame) + " "; }
+            std::string steps;
+        };
+        IVRDevice* previous = GetIVRDevice();
+        GfxDeviceRecording device(kGfxRendererOpenGLCore);
+        // Without a VR device the steps go nowhere.
+        SetIVRDevice(nullptr);
+        device.BeginFrameVR(1);
+        device.EndEyeVR(0);
+        device.EndFrameVR(1);
+        StepRecorder vr;
+        SetIVRDevice(&vr);
+        device.BeginFrameVR(7);
+        device.EndEyeVR(0);
+        device.EndEyeVR(1);
+        device.EndFrameVR(7);
+        device.BeginFrameVR(0xFFFFFFFFu);
+        SetIVRDevice(previous);
+        CHECK_EQUAL("begin7 eye0 eye1 end7 begin4294967295 ", vr.steps);
     }
 }

@@ -18,5 +18,9 @@ namespace TestDataPaths
     std::string RecorderPluginA();      // the plug-in suites' shared objects
     std::string RecorderPluginB();
     std::string EmptyPlugin();
+    std::string OVRPlugin();            // the VR run time stand-ins
+    std::string OVRPluginNoStatus2();
+    std::string OVRPluginNoStatus();
+    std::string OVRPluginNoAdapterId();
     std::string Box2DOracleTable();     // the 2D solver's reference table (absent without the oracle)
 }

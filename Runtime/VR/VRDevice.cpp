@@ -11,6 +11,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/VR/VRInput.h"
+#include "Runtime/VR/VRSplashScreen.h"
 
 void (*VRDevice::s_RecreateDevice)(VRDeviceType) = nullptr;
 void (*VRDevice::s_RecreateEyeTextures)() = nullptr;
@@ -27,6 +28,7 @@ VRDevice::VRDevice(VRInput* input) : m_Input(input)
 
 VRDevice::~VRDevice()
 {
+    NORVO_DELETE(m_SplashScreen, kMemVR);
     NORVO_DELETE(m_Input, kMemVR);
 }
 
@@ -144,4 +146,24 @@ void VRDevice::UpdateInputAndCameraTransforms(unsigned frame)
         transform->SetLocalPosition(m_Input->GetLocalPosition(kVRNodeHead, transform));
         transform->SetLocalRotation(m_Input->GetLocalRotation(kVRNodeHead, transform));
     }
+}
+
+bool VRDevice::GetShowVRSplashScreen() const
+{
+    return GetVRSplashImage() != nullptr;
+}
+
+void VRDevice::CreateVRSplashScreen()
+{
+    if (m_SplashScreen != nullptr)
+        return;
+    const float kSplashSeconds = 4.5F;
+    m_SplashScreen = NORVO_NEW(VRSplashScreen, kMemVR)(true, kSplashSeconds, ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F),
+                                                       Vector3f(0.0F, 0.0F, 0.0F), 1.0F);
+}
+
+void VRDevice::UpdateVRSplashScreen()
+{
+    if (m_SplashScreen != nullptr && !m_SplashScreen->Update())
+        NORVO_DELETE(m_SplashScreen, kMemVR);
 }

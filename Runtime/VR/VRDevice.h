@@ -3,6 +3,7 @@
 #include "Runtime/VR/VRDeviceInterface.h"
 
 class VRInput;
+class VRSplashScreen;
 
 class VRDevice : public IVRDevice
 {
@@ -27,6 +28,13 @@ public:
     bool GetForceRunInbackground() const override { return true; }
     VRDeviceType GetDeviceType() const override = 0;
     bool GetDevicePresent() const override { return true; }
+    // True when the project has a splash image that resolves to a texture.
+    bool GetShowVRSplashScreen() const override;
+    // Starts the loading splash unless one runs.
+    void CreateVRSplashScreen() override;
+    // One splash step; a finished splash is deleted.
+    void UpdateVRSplashScreen();
+    VRSplashScreen* GetVRSplashScreen() const { return m_SplashScreen; }
 
     // Refused with a warning when the project does not support VR.
     void SetEnabled(bool enabled);
@@ -37,6 +45,10 @@ public:
     // Stores value and calls onChange when it differs from field by more
     // than rounding.
     void TryUpdate(float& field, const float& value, void (VRDevice::*onChange)());
+
+    // Early in every frame, on the main thread: a failure the render thread
+    // found takes effect here (the render thread never touches main-thread state).
+    virtual void ApplyRenderThreadFailures() {}
 
     // Applies the tracked head pose to every on-screen camera the device drives.
     void UpdateInputAndCameraTransforms(unsigned frame);
@@ -61,6 +73,7 @@ protected:
     virtual void OnInitializePoses();
 
     VRInput* m_Input;
+    VRSplashScreen* m_SplashScreen = nullptr;
     Camera* m_ActiveCamera = nullptr;
     bool m_Enabled = true;
     bool m_ShowDeviceView = true;

@@ -14,6 +14,7 @@
 #include "Runtime/VR/Null/VRDeviceNull.h"
 #include "Runtime/VR/VRDevice.h"
 #include "Runtime/VR/VRInput.h"
+#include "Runtime/VR/VRTrackedCameraFixture.h"
 
 SUITE(VRDeviceTests)
 {
@@ -70,36 +71,6 @@ SUITE(VRDeviceTests)
         }
         PlayerSettings* settings;
         bool saved = false;
-    };
-
-    struct TrackedCameraFixture : TestFixtureBase
-    {
-        ~TrackedCameraFixture()
-        {
-            for (Camera* camera : cameras)
-                GetRenderManager().RemoveCamera(camera);
-        }
-
-        Camera* MakeCamera(const Vector3f& position, int targetEye)
-        {
-            Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(true);
-            Transform* transform = NewTestObject<Transform>(true);
-            gameObject->AddComponentInternal(transform);
-            transform->SetLocalPosition(position);
-            Camera* camera = NewTestObject<Camera>(true);
-            gameObject->AddComponentInternal(camera);
-            camera->SetTargetEye(targetEye);
-            GetRenderManager().AddCamera(camera);
-            cameras.push_back(camera);
-            return camera;
-        }
-
-        static Transform* TransformOf(Camera* camera)
-        {
-            return static_cast<Transform*>(camera->GetGameObjectPtr()->QueryComponentTransform());
-        }
-
-        std::vector<Camera*> cameras;
     };
 
     TEST(SetRenderScale_IgnoresRoundingAndHooksRealChanges)

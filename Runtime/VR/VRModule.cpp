@@ -9,7 +9,10 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/VR/HMD/VRDeviceOculus.h"
 #include "Runtime/VR/Null/VRDeviceNull.h"
+#include "Runtime/VR/Split/VRDeviceSplit.h"
+#include "Runtime/VR/Stereo/VRDeviceStereo.h"
 #include "Runtime/VR/VRBindings.h"
 #include "Runtime/VR/VRDevice.h"
 
@@ -18,6 +21,11 @@ namespace
 const int kPauseRunning = 0;
 const int kPauseFocusLost = 1;
 const int kPausePaused = 2;
+// Scene loading modes the module reacts to.
+const int kLoadReplacingScenes = 0;
+const int kLoadFirstScene = 2;
+const int kLoadLeavingPlay = 3;
+const int kLoadFirstSceneAgain = 4;
 const char* const kNotSupported =
     "Virtual Reality is not supported in this project. Enable Virtual Reality Supported in Player Settings.";
 
@@ -146,7 +154,14 @@ void InitializeVRModule()
         GlobalCallbacks::Get().initializeGfxDevice.Register(&CreateRequestedDevice);
         GlobalCallbacks::Get().initializedEngineGraphics.Register(&VRInitializeGfxResources);
         GlobalCallbacks::Get().playerShutdown.Register(&VRCleanupGfxResources);
+        GlobalCallbacks::Get().willCompleteAwakeSequence.Register(&VRLoadScene);
     }
+    // The built-in devices, where nothing else was installed for the type.
+    const VRDeviceFactory builtin[kVRDeviceTypeCount] = {nullptr, &CreateStereoVRDevice, &CreateSplitVRDevice,
+                                                         &CreateOculusVRDevice, nullptr, nullptr};
+    for (int type = 0; type < kVRDeviceTypeCount; ++type)
+        if (State().factories[type] == nullptr)
+            State().factories[type] = builtin[type];
     gPlayerLoopCallbacks.VREarlyUpdate = &VREarlyUpdate;
     VRDevice::s_RecreateDevice = &RequestRecreateVRDevice;
     VRDevice::s_RecreateEyeTextures = &RequestRecreateVREyeTextures;
@@ -238,6 +253,7 @@ void VREarlyUpdate()
     ModuleState& state = State();
     if (state.device != nullptr)
     {
+        state.device->ApplyRenderThreadFailures();
         const bool hasFocus = state.device->GetApplicationHasVRFocus();
         if (hasFocus && state.focusLost)
         {
@@ -254,6 +270,46 @@ void VREarlyUpdate()
     if (state.recreateEyeTextures && CurrentPause() != kPausePaused && state.device != nullptr &&
         state.device->RecreateEyeTextures())
         state.recreateEyeTextures = false;
+    if (state.device != nullptr)
+        state.device->UpdateVRSplashScreen();
+}
+
+void VRLoadScene(int, AwakeFromLoadQueue&, int loadingMode)
+{
+    const bool firstScene = loadingMode == kLoadFirstScene || loadingMode == kLoadFirstSceneAgain;
+    VRLoadSceneWithChoice(loadingMode, firstScene ? DetermineWhichVRDeviceIsRequested() : kVRDeviceNone);
+}
+
+void VRLoadSceneWithChoice(int loadingMode, VRDeviceType wanted)
+{
+    ModuleState& state = State();
+    VRDevice* device = state.device;
+    if (device == nullptr)
+        return;
+    switch (loadingMode)
+    {
+        case kLoadReplacingScenes:
+            device->InitializePoses();
+            return;
+        case kLoadFirstScene:
+        case kLoadFirstSceneAgain:
+            // The player settings are loaded now: this choice is the one that counts.
+            state.recreateDevice = false;
+            state.recreateEyeTextures = false;
+            if (wanted != device->GetDeviceType() || (VRSupported() && !device->GetEnabled()))
+            {
+                RequestRecreateVRDevice(wanted);
+                RecreateVRDevice();
+            }
+            else
+                device->EnterPlayMode();
+            return;
+        case kLoadLeavingPlay:
+            device->ExitPlayMode();
+            return;
+        default:
+            return;
+    }
 }
 
 void SetVRPlayerPauseHooks(const VRPlayerPauseHooks& hooks)
@@ -280,6 +336,11 @@ void InitializeModule_VR()
 void CleanupModule_VR()
 {
     CleanupVRModule();
+}
+
+int GetVRPlayerPause()
+{
+    return CurrentPause();
 }
 
 VRDevice* GetCurrentVRDevice()

@@ -3,6 +3,7 @@
 // early-frame slot. Main thread only.
 #include "Runtime/VR/VRDeviceInterface.h"
 
+class AwakeFromLoadQueue;
 class VRDevice;
 
 // What the device choice reads: the "vrmode" option, the player settings
@@ -36,6 +37,13 @@ void RecreateVRDevice();
 // Asks for a device change, refused with a warning without project support.
 void RequestVRDevice(int type, bool force);
 void VREarlyUpdate();
+// Before a loaded scene's objects awaken: a scene loaded in place of the
+// others resets the poses; the first scene (mode 2, and mode 4) re-checks the
+// device choice and rebuilds the device at once when it changed, or enters
+// play mode; mode 3 leaves play mode.
+void VRLoadScene(int sceneHandle, AwakeFromLoadQueue& queue, int loadingMode);
+// The same with the device choice for the first scene already made.
+void VRLoadSceneWithChoice(int loadingMode, VRDeviceType wanted);
 // The published device; null before the graphics device starts and after clean-up.
 VRDevice* GetCurrentVRDevice();
 
@@ -47,6 +55,8 @@ struct VRPlayerPauseHooks
     int (*getPause)() = nullptr;
 };
 void SetVRPlayerPauseHooks(const VRPlayerPauseHooks& hooks);
+// The player's pause state (0 running, 1 VR focus lost, 2 paused); 0 without hooks.
+int GetVRPlayerPause();
 
 // The factory of a device type's device; null leaves that type without one.
 using VRDeviceFactory = VRDevice* (*)();

@@ -79,20 +79,21 @@ SUITE(VRModuleTests)
 
         static void Reset()
         {
-            s_Created = s_Destroyed = s_EyeTextureRebuilds = 0;
+            s_Created = s_Destroyed = s_EyeTextureRebuilds = s_PoseResets = 0;
             s_InitializeSucceeds = s_Focus = s_EyeTexturesSucceed = true;
             s_Log.clear();
         }
 
-        static int s_Created, s_Destroyed, s_EyeTextureRebuilds;
+        static int s_Created, s_Destroyed, s_EyeTextureRebuilds, s_PoseResets;
         static bool s_InitializeSucceeds, s_Focus, s_EyeTexturesSucceed;
         static std::vector<std::string> s_Log;
 
     protected:
         void OnEnterPlayMode() override { s_Log.push_back("EnterPlayMode"); }
         void OnExitPlayMode() override { s_Log.push_back("ExitPlayMode"); }
+        void OnInitializePoses() override { ++s_PoseResets; }
     };
-    int ProbeDevice::s_Created, ProbeDevice::s_Destroyed, ProbeDevice::s_EyeTextureRebuilds;
+    int ProbeDevice::s_Created, ProbeDevice::s_Destroyed, ProbeDevice::s_EyeTextureRebuilds, ProbeDevice::s_PoseResets;
     bool ProbeDevice::s_InitializeSucceeds, ProbeDevice::s_Focus, ProbeDevice::s_EyeTexturesSucceed;
     std::vector<std::string> ProbeDevice::s_Log;
 
@@ -260,5 +261,86 @@ SUITE(VRModuleTests)
         VREarlyUpdate();
         CHECK_EQUAL(static_cast<int>(kVRDeviceNone), static_cast<int>(GetIVRDevice()->GetDeviceType()));
     }
-}
 
+    TEST_FIXTURE(ModuleFixture, SceneLoads_ResetPosesEnterOrLeavePlayModeByLoadingMode)
+    {
+        struct Case
+        {
+            int mode;
+            const char* log;
+            int poseResets;
+        };
+        const Case cases[] = {
+            {0, "", 1},
+            {1, "", 0},
+            {2, "EnterPlayMode", 0},
+            {3, "ExitPlayMode", 0},
+            {4, "EnterPlayMode", 0},
+            {5, "", 0},
+            {-1, "", 0},
+        };
+        for (const Case& test : cases)
+        {
+            ProbeDevice::Reset();
+            CreateVRModule(kVRDeviceSplit);
+            VRLoadSceneWithChoice(test.mode, kVRDeviceSplit);
+            std::string log;
+            for (const std::string& entry : ProbeDevice::s_Log)
+                log += entry;
+            CHECK_EQUAL(std::string(test.log), log);
+            CHECK_EQUAL(test.poseResets, ProbeDevice::s_PoseResets);
+            CHECK_EQUAL(1, ProbeDevice::s_Created);
+        }
+    }
+
+    TEST_FIXTURE(ModuleFixture, FirstSceneLoad_RebuildsAtOnceWhenTheChoiceChangedOrTheDeviceIsOff)
+    {
+        struct Case
+        {
+            VRDeviceType wanted;
+            bool enabled;
+            bool supported;
+            int created;
+            VRDeviceType published;
+        };
+        const Case cases[] = {
+            {kVRDeviceSplit, true, true, 1, kVRDeviceSplit},
+            {kVRDeviceNone, true, true, 1, kVRDeviceNone},
+            // A type without a device of its own gets the null device, asked again at every first scene.
+            {kVRDeviceMorpheus, true, true, 1, kVRDeviceNone},
+            {kVRDeviceSplit, false, true, 2, kVRDeviceSplit},
+            {kVRDeviceSplit, false, false, 1, kVRDeviceSplit},
+        };
+        for (const Case& test : cases)
+        {
+            ProbeDevice::Reset();
+            GetPlayerSettingsPtr()->virtualRealitySupported = test.supported;
+            CreateVRModule(kVRDeviceSplit);
+            GetCurrentVRDevice()->SetEnabled(test.enabled);
+            VRLoadSceneWithChoice(2, test.wanted);
+            CHECK_EQUAL(test.created, ProbeDevice::s_Created);
+            CHECK_EQUAL(static_cast<int>(test.published), static_cast<int>(GetIVRDevice()->GetDeviceType()));
+        }
+    }
+
+    TEST_FIXTURE(ModuleFixture, FirstSceneLoad_DropsRequestsMadeBeforeIt)
+    {
+        CreateVRModule(kVRDeviceSplit);
+        RequestVRDevice(kVRDeviceNone, false);
+        GetIVRDevice()->RequestRecreateEyeTextures();
+        VRLoadSceneWithChoice(2, kVRDeviceSplit);
+        VREarlyUpdate();
+        CHECK_EQUAL(static_cast<int>(kVRDeviceSplit), static_cast<int>(GetIVRDevice()->GetDeviceType()));
+        CHECK_EQUAL(1, ProbeDevice::s_Created);
+        CHECK_EQUAL(0, ProbeDevice::s_EyeTextureRebuilds);
+    }
+
+    TEST_FIXTURE(ModuleFixture, SceneLoads_WithoutADeviceDoNothing)
+    {
+        CleanupVRModule();
+        for (int mode = 0; mode <= 5; ++mode)
+            VRLoadSceneWithChoice(mode, kVRDeviceSplit);
+        CHECK(GetIVRDevice() == nullptr);
+        CHECK_EQUAL(0, ProbeDevice::s_Created);
+    }
+}

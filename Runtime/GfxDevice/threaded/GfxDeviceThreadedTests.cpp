@@ -12,6 +12,8 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/LogUtility.h"
+#include "Runtime/VR/VRDeviceInterface.h"
+#include <pthread.h>
 #include <UnitTest++/UnitTest++.h>
 #include <atomic>
 #include <memory>
@@ -914,5 +916,36 @@ SUITE(GfxDeviceThreadedTests)
         CHECK(SameMatrix(list.ResolveMatrix(view, sheet), Translation(4.0f)));
         client->GetBuiltinParamValues().SetMatrixParam(kShaderMatNorvoMatrixV, Translation(5.0f));
         CHECK(SameMatrix(list.ResolveMatrix(view, sheet), Translation(5.0f)));
+    }
+
+    TEST_FIXTURE(ClientFixture, VRFrameSteps_RunOnTheRenderThreadInTheOrderQueued)
+    {
+        struct StepRecorder : IVRDevice
+        {
+            void RequestRecreateEyeTextures() override {}
+            void BeginFrameGfxThread(unsigned frame) override { Step("begin" + std::to_string(frame)); }
+            void EndEyeGfxThread(int eye) override { Step("eye" + std::to_string(eye)); }
+            void EndFrameGfxThread(unsigned frame) override { Step("end" + std::to_string(frame)); }
+            void Step(const std::string& step)
+            {
+                steps += step + " ";
+                onMainThread = onMainThread || pthread_equal(pthread_self(), mainThread) != 0;
+            }
+            pthread_t mainThread = pthread_self();
+            std::string steps;
+            bool onMainThread = false;
+        };
+        StepRecorder vr;
+        IVRDevice* previous = GetIVRDevice();
+        SetIVRDevice(&vr);
+        client->BeginFrameVR(0xFFFFFFFFu);
+        client->BeginFrameVR(3);
+        client->EndEyeVR(0);
+        client->EndEyeVR(1);
+        client->EndFrameVR(3);
+        Flush();
+        SetIVRDevice(previous);
+        CHECK_EQUAL("begin4294967295 begin3 eye0 eye1 end3 ", vr.steps);
+        CHECK(!vr.onMainThread);
     }
 }
