@@ -1,0 +1,234 @@
+#include "Samples/Playground/PlaygroundScene.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/ParticleSystem/Modules/EmissionModule.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Samples/Shared/SampleSceneWriting.h"
+
+const char* const kPlaygroundBallName = "Ball";
+const char* const kPlaygroundFloorName = "Floor";
+const char* const kPlaygroundBurstName = "Burst";
+
+namespace
+{
+    const char* const kSceneFile = "level0";
+    const char* const kSharedAssetsFile = "sharedassets0.assets";
+    const std::int16_t kShaderClassID = 48;
+
+    // Path IDs in the shared assets.
+    const std::int64_t kShaderID = 1;
+    const std::int64_t kFloorMaterialID = 2;
+    const std::int64_t kBoxMaterialID = 3;
+    const std::int64_t kBallMaterialID = 4;
+    const std::int64_t kCubeMeshID = 5;
+    const std::int64_t kSphereMeshID = 6;
+    const std::int64_t kFirstScriptID = 10;
+
+    // The scripts, in the order of their script-type entries in the scene.
+    enum ScriptKind
+    {
+        kDirectorScript,
+        kContactScript,
+        kLandingScript,
+        kScriptKindCount
+    };
+    const char* const kScriptClasses[kScriptKindCount] = {"PlaygroundDirector", "FirstContactReporter", "BallLanding"};
+
+    // Path IDs in the scene file, one block of ten per game object.
+    const std::int64_t kRenderSettingsID = 1;
+    const std::int64_t kCameraObjectID = 10;
+    const std::int64_t kLightObjectID = 20;
+    const std::int64_t kFloorObjectID = 30;
+    const std::int64_t kBallObjectID = 40;
+    const std::int64_t kBurstObjectID = 50;
+    const std::int64_t kDirectorObjectID = 60;
+    const std::int64_t kFirstBoxObjectID = 100;
+
+    struct SharedAssets
+    {
+        Norvo::Material* floorMaterial = nullptr;
+        Norvo::Material* boxMaterial = nullptr;
+        Norvo::Material* ballMaterial = nullptr;
+        Mesh* cube = nullptr;
+        Mesh* sphere = nullptr;
+        MonoScript* scripts[kScriptKindCount] = {};
+    };
+
+    Norvo::Material& AddMaterial(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
+                                 const ColorRGBAf& color)
+    {
+        Norvo::Material* material = CreateObjectFromCode<Norvo::Material>();
+        material->SetName(name);
+        Prismal::FastPropertyName colorName;
+        colorName.Init("_Color");
+        // Stored directly: without its shader the material has no property
+        // of that name to set.
+        material->GetWritableSavedProperties().m_Colors[colorName] = color;
+        scene.assets.push_back(material);
+        writer.Add(pathID, *material);
+        return *material;
+    }
+
+    bool WriteSharedAssets(const std::string& path, const SampleShaderSources& sources, SampleSceneObjects& scene,
+                           SharedAssets& assets)
+    {
+        SerializedFileBuilder builder;
+        ObjectFileWriter writer(builder);
+        builder.AddType(kShaderClassID);
+        const std::vector<std::uint8_t> shader = SampleLitShaderBytes(sources, "Sample/Lit");
+        builder.AddObject(kShaderID, kShaderClassID, shader.data(), shader.size());
+
+        assets.floorMaterial = &AddMaterial(scene, writer, kFloorMaterialID, "Floor", ColorRGBAf(0.45f, 0.5f, 0.45f, 1.0f));
+        assets.boxMaterial = &AddMaterial(scene, writer, kBoxMaterialID, "Box", ColorRGBAf(0.9f, 0.45f, 0.2f, 1.0f));
+        assets.ballMaterial = &AddMaterial(scene, writer, kBallMaterialID, "Ball", ColorRGBAf(0.25f, 0.45f, 0.9f, 1.0f));
+        assets.cube = MakeSampleCubeMesh();
+        scene.assets.push_back(assets.cube);
+        writer.Add(kCubeMeshID, *assets.cube);
+        assets.sphere = MakeSampleSphereMesh(12, 24);
+        scene.assets.push_back(assets.sphere);
+        writer.Add(kSphereMeshID, *assets.sphere);
+        for (int kind = 0; kind < kScriptKindCount; ++kind)
+        {
+            assets.scripts[kind] = &MakeSampleScript(scene, kScriptClasses[kind]);
+            writer.Add(kFirstScriptID + kind, *assets.scripts[kind]);
+        }
+        writer.Write();
+        for (std::int64_t material : {kFloorMaterialID, kBoxMaterialID, kBallMaterialID})
+            if (!PointSampleMaterialAtShader(builder, material, kShaderID))
+                return false;
+        return builder.WriteToFile(path);
+    }
+
+    void AddMeshRendering(Norvo::GameObject& gameObject, ObjectFileWriter& writer, std::int64_t pathID, Mesh& mesh,
+                          Norvo::Material& material)
+    {
+        AddSampleComponent<MeshFilter>(gameObject, writer, pathID).SetSharedMesh(PPtr<Object>(&mesh));
+        MeshRenderer& renderer = AddSampleComponent<MeshRenderer>(gameObject, writer, pathID + 1);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(PPtr<Norvo::Material>(&material), 0);
+    }
+
+    void AddCameraAndLight(SampleSceneObjects& scene, ObjectFileWriter& writer)
+    {
+        Norvo::GameObject& cameraObject =
+            AddSampleGameObject(scene, writer, kCameraObjectID, "Main Camera", Vector3f(0, 5.5f, -11.0f), Vector3f(22, 0, 0));
+        Camera& camera = AddSampleComponent<Camera>(cameraObject, writer, kCameraObjectID + 2);
+        camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.7f, 0.85f, 1.0f));
+        camera.SetClearFlags(2); // solid colour
+        camera.SetFov(60.0f);
+        AddSampleComponent<AudioListener>(cameraObject, writer, kCameraObjectID + 3);
+        cameraObject.SetTag(5); // "MainCamera"
+
+        Norvo::GameObject& lightObject =
+            AddSampleGameObject(scene, writer, kLightObjectID, "Directional Light", Vector3f(0, 8, 0), Vector3f(50, 30, 0));
+        Light& light = AddSampleComponent<Light>(lightObject, writer, kLightObjectID + 2);
+        light.SetType(kLightDirectional);
+        light.SetColor(ColorRGBAf(1.0f, 0.96f, 0.84f, 1.0f));
+        light.SetIntensity(1.0f);
+    }
+
+    // A floor 14 x 14 whose top is at height 0, and the boxes stacked with
+    // gaps above it, each a little turned so that the stack settles.
+    void AddFloorAndBoxes(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets,
+                          const PlaygroundLayout& layout)
+    {
+        Norvo::GameObject& floor = AddSampleGameObject(scene, writer, kFloorObjectID, kPlaygroundFloorName,
+                                                       Vector3f(0, -0.5f, 0), Vector3f(0, 0, 0), Vector3f(14, 1, 14));
+        AddMeshRendering(floor, writer, kFloorObjectID + 2, *assets.cube, *assets.floorMaterial);
+        AddSampleComponent<BoxCollider>(floor, writer, kFloorObjectID + 4);
+
+        for (int i = 0; i < layout.boxCount; ++i)
+        {
+            const std::string name = "Box " + std::to_string(i + 1);
+            const std::int64_t id = kFirstBoxObjectID + 10 * i;
+            Norvo::GameObject& box = AddSampleGameObject(scene, writer, id, name.c_str(), Vector3f(-1.5f, 2.0f + 1.3f * i, 0),
+                                                         Vector3f(0, 12.0f * i, 0));
+            AddMeshRendering(box, writer, id + 2, *assets.cube, *assets.boxMaterial);
+            AddSampleComponent<BoxCollider>(box, writer, id + 4);
+            AddSampleComponent<Rigidbody>(box, writer, id + 5).SetMass(1.0f);
+            AddSampleScriptBehaviour(box, writer, id + 6, *assets.scripts[kContactScript], kContactScript);
+        }
+    }
+
+    void AddBallAndBurst(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets,
+                         const PlaygroundLayout& layout)
+    {
+        const float diameter = 2.0f * layout.ballRadius;
+        Norvo::GameObject& ball = AddSampleGameObject(scene, writer, kBallObjectID, kPlaygroundBallName,
+                                                      Vector3f(layout.ballStartX, layout.ballStartY, layout.ballStartZ),
+                                                      Vector3f(0, 0, 0), Vector3f(diameter, diameter, diameter));
+        AddMeshRendering(ball, writer, kBallObjectID + 2, *assets.sphere, *assets.ballMaterial);
+        AddSampleComponent<SphereCollider>(ball, writer, kBallObjectID + 4);
+        AddSampleComponent<Rigidbody>(ball, writer, kBallObjectID + 5).SetMass(0.5f);
+        // The director gives the source its clip and plays it at the landing.
+        AudioSource& sound = AddSampleComponent<AudioSource>(ball, writer, kBallObjectID + 6);
+        sound.SetPlayOnAwake(false);
+        AddSampleScriptBehaviour(ball, writer, kBallObjectID + 7, *assets.scripts[kLandingScript], kLandingScript);
+
+        // Emits only what the director asks for.
+        Norvo::GameObject& burstObject =
+            AddSampleGameObject(scene, writer, kBurstObjectID, kPlaygroundBurstName, Vector3f(0, 0, 0), Vector3f(-90, 0, 0));
+        ParticleSystem& burst = AddSampleComponent<ParticleSystem>(burstObject, writer, kBurstObjectID + 2);
+        burst.SetPlayOnAwake(false);
+        burst.GetEmissionModule().GetEmissionData().rate.SetScalar(0.0f);
+        AddSampleComponent<ParticleSystemRenderer>(burstObject, writer, kBurstObjectID + 3);
+    }
+
+    bool WriteScene(const std::string& path, SampleSceneObjects& scene, const SharedAssets& assets,
+                    const PlaygroundLayout& layout)
+    {
+        SerializedFileBuilder builder;
+        ObjectFileWriter writer(builder);
+        writer.MapToExternal(*assets.floorMaterial, kSharedAssetsFile, kFloorMaterialID);
+        writer.MapToExternal(*assets.boxMaterial, kSharedAssetsFile, kBoxMaterialID);
+        writer.MapToExternal(*assets.ballMaterial, kSharedAssetsFile, kBallMaterialID);
+        writer.MapToExternal(*assets.cube, kSharedAssetsFile, kCubeMeshID);
+        writer.MapToExternal(*assets.sphere, kSharedAssetsFile, kSphereMeshID);
+        for (int kind = 0; kind < kScriptKindCount; ++kind)
+            writer.MapToExternal(*assets.scripts[kind], kSharedAssetsFile, kFirstScriptID + kind);
+
+        RenderSettings* renderSettings = CreateObjectFromCode<RenderSettings>();
+        renderSettings->SetAmbientMode(RenderSettings::kAmbientFlat);
+        renderSettings->SetAmbientSkyColor(ColorRGBAf(0.3f, 0.3f, 0.35f, 1.0f));
+        scene.assets.push_back(renderSettings);
+        writer.Add(kRenderSettingsID, *renderSettings);
+
+        AddCameraAndLight(scene, writer);
+        AddFloorAndBoxes(scene, writer, assets, layout);
+        AddBallAndBurst(scene, writer, assets, layout);
+        Norvo::GameObject& director =
+            AddSampleGameObject(scene, writer, kDirectorObjectID, "Director", Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        AddSampleScriptBehaviour(director, writer, kDirectorObjectID + 2, *assets.scripts[kDirectorScript], kDirectorScript);
+
+        for (Norvo::GameObject* gameObject : scene.gameObjects)
+            gameObject->Activate();
+        writer.Write();
+        // Script-type entries in ScriptKind order; the shared assets are the
+        // first external file.
+        for (int kind = 0; kind < kScriptKindCount; ++kind)
+            builder.AddScriptType(1, kFirstScriptID + kind);
+        return builder.WriteToFile(path);
+    }
+}
+
+bool WritePlaygroundScene(const std::string& dataFolder, const SampleShaderSources& sources, const PlaygroundLayout& layout)
+{
+    SampleSceneObjects scene;
+    SharedAssets assets;
+    return WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, scene, assets) &&
+           WriteScene(AppendPathName(dataFolder, kSceneFile), scene, assets, layout);
+}

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs the player in batch mode on the playground sample, from loose files
+# and from the data archive alone: the scripts' lines must come in the
+# scene's order, with the ball's landing within its tolerance and a burst
+# of particles, and the run must quit by itself with exit code 0.
+#   check-playground-batch.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
+#                             <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
+. "$(dirname "$0")/sample-check-common.sh" playground-batch "$@"
+shaders=$8
+
+build_sample "$work/sample" -sample Playground -shaders "$shaders" || { echo "FAIL making the playground"; exit 1; }
+
+# check_lines <log>: the scripts' lines, in order, within their tolerances.
+check_lines() {
+  python3 - "$1" <<'PY'
+import re, sys
+lines = [line.rstrip('\n') for line in open(sys.argv[1], errors='replace')]
+# Each step: a pattern and, for numbers it captures, a check.
+number = r'(-?[0-9]+\.[0-9]+)'
+def near(value, expected, tolerance):
+    return abs(float(value) - expected) <= tolerance
+steps = [
+    (r'Box 1 first contact with Floor', None),
+    (r'Box 2 first contact with Box 1', None),
+    (r'Box 3 first contact with Box 2', None),
+    # The ball falls straight down from (1.5, 6, 0.5); a contact is reported
+    # after the step that made it, when the ball of radius 0.5 has sunk in
+    # by up to one fixed step's travel (about 0.2 at 10 m/s).
+    (r'Ball landed on Floor at \(%s, %s, %s\)' % (number, number, number),
+     lambda m: near(m.group(1), 1.5, 0.05) and near(m.group(2), 0.4, 0.15) and near(m.group(3), 0.5, 0.05)),
+    (r'Particles after the burst: ([0-9]+)', lambda m: int(m.group(1)) > 0),
+    (r'Landing sound playing: true', None),
+    (r'Playground finished', None),
+]
+at = 0
+for pattern, check in steps:
+    while at < len(lines) and not re.fullmatch(pattern, lines[at]):
+        at += 1
+    if at == len(lines):
+        sys.exit('no line matching "%s" after the ones before it' % pattern)
+    match = re.fullmatch(pattern, lines[at])
+    if check is not None and not check(match):
+        sys.exit('out of tolerance: "%s"' % lines[at])
+    at += 1
+for line in lines:
+    if line.startswith('Playground gave up'):
+        sys.exit(line)
+PY
+}
+
+check_run() {
+  local name=$1
+  log="$work/$name.log"
+  timeout -s KILL 60 "$player" -batchmode -datafolder "$work/$name" >"$log" 2>&1 </dev/null
+  local status=$?
+  [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return; }
+  ! grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$log" || { fail "$name: sanitizer report" "$log"; return; }
+  local problem
+  problem=$(check_lines "$log" 2>&1) || { fail "$name: $problem" "$log"; return; }
+  echo "ok   $name"
+}
+
+cp -r "$work/sample" "$work/loose"
+rm "$work/loose/data.norvo3d"
+check_run loose
+
+cp -r "$work/sample" "$work/archived"
+(cd "$work/archived" && rm $loose_files)
+check_run archived
+
+[ "$failures" -eq 0 ]
