@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs the player in batch mode on the playground sample, from loose files
 # and from the data archive alone: the scripts' lines must come in the
-# scene's order, with the ball's landing within its tolerance and a burst
-# of particles, and the run must quit by itself with exit code 0.
+# scene's order (the boxes' first contacts, the ball's landing, the
+# animator's state change, the agent's arrival, the burst's particle count,
+# the landing sound's playing state), each within its tolerance, and the run
+# must quit by itself with exit code 0.
 #   check-playground-batch.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                             <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
 . "$(dirname "$0")/sample-check-common.sh" playground-batch "$@"
@@ -23,11 +25,19 @@ steps = [
     (r'Box 1 first contact with Floor', None),
     (r'Box 2 first contact with Box 1', None),
     (r'Box 3 first contact with Box 2', None),
-    # The ball falls straight down from (1.5, 6, 0.5); a contact is reported
+    # The ball falls straight down from (1.5, 6, -1.5); a contact is reported
     # after the step that made it, when the ball of radius 0.5 has sunk in
     # by up to one fixed step's travel (about 0.2 at 10 m/s).
     (r'Ball landed on Floor at \(%s, %s, %s\)' % (number, number, number),
-     lambda m: near(m.group(1), 1.5, 0.05) and near(m.group(2), 0.4, 0.15) and near(m.group(3), 0.5, 0.05)),
+     lambda m: near(m.group(1), 1.5, 0.05) and near(m.group(2), 0.4, 0.15) and near(m.group(3), -1.5, 0.05)),
+    (r'Animator state changed from Idle to Moving', None),
+    # The agent on the ground (height 0) stops once its remaining path is
+    # within its stopping distance; its last step may carry it up to 0.1
+    # further either way. A path of more than its two ends bends round the
+    # obstacle.
+    (r'Agent arrived at \(%s, %s, %s\), %s from its target \(stopping distance %s\) along a path of ([0-9]+) corners'
+     % (number, number, number, number, number),
+     lambda m: near(m.group(2), 0.0, 0.1) and float(m.group(4)) <= float(m.group(5)) + 0.1 and int(m.group(6)) >= 3),
     (r'Particles after the burst: ([0-9]+)', lambda m: int(m.group(1)) > 0),
     (r'Landing sound playing: true', None),
     (r'Playground finished', None),

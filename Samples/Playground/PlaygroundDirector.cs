@@ -2,16 +2,18 @@ using System.Globalization;
 using NorvoEngine;
 
 // Runs the scene's steps one after the other and logs what each showed:
-// the ball's landing sets off a particle burst and a sound there; the
-// burst's particle count and the sound's playing state are taken at once
-// and logged once the later steps are done. A step that never comes ends
+// the ball's landing sets off a particle burst and a sound there, then the
+// character's animator is switched to its moving state, then the agent is
+// sent across the walkable ground, round the obstacle. The burst's
+// particle count and the sound's playing state are taken at once and
+// logged once the later steps are done. A step that never comes ends
 // the run after a while with a line that says which.
 public class PlaygroundDirector : MonoBehaviour
 {
     const float kGiveUpAfterSeconds = 30.0f;
     const int kBurstCount = 40;
 
-    enum Step { WaitingForLanding, Measuring, Reporting, Done }
+    enum Step { WaitingForLanding, Measuring, SwitchingAnimator, Walking, Reporting, Done }
 
     static PlaygroundDirector s_Instance;
 
@@ -21,6 +23,11 @@ public class PlaygroundDirector : MonoBehaviour
     bool m_SoundPlaying;
     ParticleSystem m_Burst;
     AudioSource m_Sound;
+    Animator m_Animator;
+    bool m_StartedIdle;
+    NavMeshAgent m_Agent;
+    int m_PathCorners;
+    static readonly Vector3 s_AgentTarget = new Vector3(5.5f, 0.0f, 5.5f);
 
     public static string Format(Vector3 value)
     {
@@ -43,6 +50,8 @@ public class PlaygroundDirector : MonoBehaviour
         m_Burst = GameObject.Find("Burst").GetComponent<ParticleSystem>();
         m_Sound = GameObject.Find("Ball").GetComponent<AudioSource>();
         m_Sound.clip = MakeThud();
+        m_Animator = GameObject.Find("Character").GetComponent<Animator>();
+        m_Agent = GameObject.Find("Agent").GetComponent<NavMeshAgent>();
     }
 
     // Half a second of a falling tone that dies away.
@@ -81,7 +90,23 @@ public class PlaygroundDirector : MonoBehaviour
             case Step.Measuring:
                 m_BurstParticles = m_Burst.particleCount;
                 m_SoundPlaying = m_Sound.isPlaying;
-                m_Step = Step.Reporting;
+                m_StartedIdle = m_Animator.GetCurrentAnimatorStateInfo(0).IsName("Idle");
+                m_Animator.SetBool("Landed", true);
+                m_Step = Step.SwitchingAnimator;
+                break;
+            case Step.SwitchingAnimator:
+                if (m_Animator.GetCurrentAnimatorStateInfo(0).IsName("Moving"))
+                {
+                    Debug.Log("Animator state changed from " + (m_StartedIdle ? "Idle" : "another state") + " to Moving");
+                    if (!m_Agent.SetDestination(s_AgentTarget))
+                        Debug.Log("The agent could not be sent to " + Format(s_AgentTarget));
+                    m_Step = Step.Walking;
+                }
+                else
+                    GiveUpAfterAWhile("the animator's state change");
+                break;
+            case Step.Walking:
+                WatchTheAgent();
                 break;
             case Step.Reporting:
                 Debug.Log("Particles after the burst: " + m_BurstParticles);
@@ -89,6 +114,29 @@ public class PlaygroundDirector : MonoBehaviour
                 Finish();
                 break;
         }
+    }
+
+    // The path's corner count is taken once it is planned: more than the two
+    // ends means it bends round the obstacle.
+    void WatchTheAgent()
+    {
+        if (m_Agent.pathPending)
+            return;
+        if (m_PathCorners == 0 && m_Agent.hasPath)
+            m_PathCorners = m_Agent.path.corners.Length;
+        Vector3 position = m_Agent.transform.position;
+        float dx = position.x - s_AgentTarget.x, dz = position.z - s_AgentTarget.z;
+        float distance = (float)System.Math.Sqrt(dx * dx + dz * dz);
+        if (m_PathCorners > 0 && m_Agent.remainingDistance <= m_Agent.stoppingDistance)
+        {
+            Debug.Log("Agent arrived at " + Format(position) + ", " +
+                      distance.ToString("F2", CultureInfo.InvariantCulture) + " from its target (stopping distance " +
+                      m_Agent.stoppingDistance.ToString("F2", CultureInfo.InvariantCulture) + ") along a path of " +
+                      m_PathCorners + " corners");
+            m_Step = Step.Reporting;
+        }
+        else
+            GiveUpAfterAWhile("the agent's arrival");
     }
 
     void GiveUpAfterAWhile(string awaited)

@@ -1,4 +1,11 @@
 #include "Samples/Playground/PlaygroundScene.h"
+#include "Runtime/AI/Internal/Components/NavMeshAgent.h"
+#include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
+#include "Runtime/AI/Internal/NavMeshData.h"
+#include "Runtime/AI/Internal/NavMeshParams.h"
+#include "Runtime/AI/Internal/NavMeshSettings.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -17,11 +24,14 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Samples/Playground/PlaygroundController.h"
 #include "Samples/Shared/SampleSceneWriting.h"
 
 const char* const kPlaygroundBallName = "Ball";
 const char* const kPlaygroundFloorName = "Floor";
 const char* const kPlaygroundBurstName = "Burst";
+const char* const kPlaygroundCharacterName = "Character";
+const char* const kPlaygroundAgentName = "Agent";
 
 namespace
 {
@@ -36,6 +46,9 @@ namespace
     const std::int64_t kBallMaterialID = 4;
     const std::int64_t kCubeMeshID = 5;
     const std::int64_t kSphereMeshID = 6;
+    const std::int64_t kControllerID = 7;
+    const std::int64_t kCharacterMaterialID = 8;
+    const std::int64_t kNavMeshDataID = 9;
     const std::int64_t kFirstScriptID = 10;
 
     // The scripts, in the order of their script-type entries in the scene.
@@ -50,12 +63,16 @@ namespace
 
     // Path IDs in the scene file, one block of ten per game object.
     const std::int64_t kRenderSettingsID = 1;
+    const std::int64_t kNavMeshSettingsID = 2;
     const std::int64_t kCameraObjectID = 10;
     const std::int64_t kLightObjectID = 20;
     const std::int64_t kFloorObjectID = 30;
     const std::int64_t kBallObjectID = 40;
     const std::int64_t kBurstObjectID = 50;
     const std::int64_t kDirectorObjectID = 60;
+    const std::int64_t kCharacterObjectID = 70;
+    const std::int64_t kObstacleObjectID = 80;
+    const std::int64_t kAgentObjectID = 90;
     const std::int64_t kFirstBoxObjectID = 100;
 
     struct SharedAssets
@@ -63,6 +80,9 @@ namespace
         Norvo::Material* floorMaterial = nullptr;
         Norvo::Material* boxMaterial = nullptr;
         Norvo::Material* ballMaterial = nullptr;
+        Norvo::Material* characterMaterial = nullptr;
+        AnimatorController* controller = nullptr;
+        NavMeshData* navigation = nullptr;
         Mesh* cube = nullptr;
         Mesh* sphere = nullptr;
         MonoScript* scripts[kScriptKindCount] = {};
@@ -83,6 +103,22 @@ namespace
         return *material;
     }
 
+    // Walkable ground from (1, 1) to (6, 6) round a hole from (2.5, 2.5) to
+    // (4.5, 4.5) where the obstacle stands: eight squares in the tile at
+    // the origin, baked for agents of radius 0.5 and height 2.
+    NavMeshData* MakeNavigation()
+    {
+        const NavMeshParams params{10.0f, 2.0f, 0.5f, 0.5f, 0.2f};
+        NavTileBuilder tile(0, 0, params.tileSize);
+        const float edges[4] = {1.0f, 2.5f, 4.5f, 6.0f};
+        for (int x = 0; x < 3; ++x)
+            for (int z = 0; z < 3; ++z)
+                if (x != 1 || z != 1)
+                    tile.AddSquare(edges[x], edges[z], edges[x + 1], edges[z + 1]);
+        tile.ConnectPolygons(false);
+        return MakeSampleNavMeshData("PlaygroundNavigation", params, {tile.Build()});
+    }
+
     bool WriteSharedAssets(const std::string& path, const SampleShaderSources& sources, SampleSceneObjects& scene,
                            SharedAssets& assets)
     {
@@ -95,6 +131,14 @@ namespace
         assets.floorMaterial = &AddMaterial(scene, writer, kFloorMaterialID, "Floor", ColorRGBAf(0.45f, 0.5f, 0.45f, 1.0f));
         assets.boxMaterial = &AddMaterial(scene, writer, kBoxMaterialID, "Box", ColorRGBAf(0.9f, 0.45f, 0.2f, 1.0f));
         assets.ballMaterial = &AddMaterial(scene, writer, kBallMaterialID, "Ball", ColorRGBAf(0.25f, 0.45f, 0.9f, 1.0f));
+        assets.characterMaterial =
+            &AddMaterial(scene, writer, kCharacterMaterialID, "Character", ColorRGBAf(0.85f, 0.8f, 0.3f, 1.0f));
+        assets.controller = MakePlaygroundController();
+        scene.assets.push_back(assets.controller);
+        writer.Add(kControllerID, *assets.controller);
+        assets.navigation = MakeNavigation();
+        scene.assets.push_back(assets.navigation);
+        writer.Add(kNavMeshDataID, *assets.navigation);
         assets.cube = MakeSampleCubeMesh();
         scene.assets.push_back(assets.cube);
         writer.Add(kCubeMeshID, *assets.cube);
@@ -107,7 +151,7 @@ namespace
             writer.Add(kFirstScriptID + kind, *assets.scripts[kind]);
         }
         writer.Write();
-        for (std::int64_t material : {kFloorMaterialID, kBoxMaterialID, kBallMaterialID})
+        for (std::int64_t material : {kFloorMaterialID, kBoxMaterialID, kBallMaterialID, kCharacterMaterialID})
             if (!PointSampleMaterialAtShader(builder, material, kShaderID))
                 return false;
         return builder.WriteToFile(path);
@@ -188,6 +232,37 @@ namespace
         AddSampleComponent<ParticleSystemRenderer>(burstObject, writer, kBurstObjectID + 3);
     }
 
+    // A tall block standing in for a character, whose animator the director
+    // switches from "Idle" to "Moving" once the ball has landed.
+    void AddCharacter(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets)
+    {
+        Norvo::GameObject& character = AddSampleGameObject(scene, writer, kCharacterObjectID, kPlaygroundCharacterName,
+                                                           Vector3f(-4.0f, 0.9f, -3.0f), Vector3f(0, -30, 0), Vector3f(0.6f, 1.8f, 0.6f));
+        AddMeshRendering(character, writer, kCharacterObjectID + 2, *assets.cube, *assets.characterMaterial);
+        Animator& animator = AddSampleComponent<Animator>(character, writer, kCharacterObjectID + 4);
+        animator.SetCullingMode(Animator::kAnimatorCullNone);
+        animator.SetRuntimeAnimatorController(assets.controller);
+    }
+
+    // The obstacle fills the walkable ground's hole; the agent starts at its
+    // near corner and walks round it when the director sends it across.
+    void AddObstacleAndAgent(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets)
+    {
+        Norvo::GameObject& obstacle = AddSampleGameObject(scene, writer, kObstacleObjectID, "Obstacle", Vector3f(3.5f, 0.75f, 3.5f),
+                                                          Vector3f(0, 0, 0), Vector3f(2.0f, 1.5f, 2.0f));
+        AddMeshRendering(obstacle, writer, kObstacleObjectID + 2, *assets.cube, *assets.floorMaterial);
+        AddSampleComponent<BoxCollider>(obstacle, writer, kObstacleObjectID + 4);
+
+        Norvo::GameObject& agentObject = AddSampleGameObject(scene, writer, kAgentObjectID, kPlaygroundAgentName,
+                                                             Vector3f(1.5f, 0.0f, 1.5f), Vector3f(0, 0, 0));
+        NavMeshAgent& agent = AddSampleComponent<NavMeshAgent>(agentObject, writer, kAgentObjectID + 2);
+        agent.SetRadius(0.3f);
+        agent.SetHeight(1.0f);
+        agent.SetSpeed(3.5f);
+        agent.SetAcceleration(12.0f);
+        agent.SetStoppingDistance(0.25f);
+    }
+
     bool WriteScene(const std::string& path, SampleSceneObjects& scene, const SharedAssets& assets,
                     const PlaygroundLayout& layout)
     {
@@ -198,6 +273,9 @@ namespace
         writer.MapToExternal(*assets.ballMaterial, kSharedAssetsFile, kBallMaterialID);
         writer.MapToExternal(*assets.cube, kSharedAssetsFile, kCubeMeshID);
         writer.MapToExternal(*assets.sphere, kSharedAssetsFile, kSphereMeshID);
+        writer.MapToExternal(*assets.characterMaterial, kSharedAssetsFile, kCharacterMaterialID);
+        writer.MapToExternal(*assets.controller, kSharedAssetsFile, kControllerID);
+        writer.MapToExternal(*assets.navigation, kSharedAssetsFile, kNavMeshDataID);
         for (int kind = 0; kind < kScriptKindCount; ++kind)
             writer.MapToExternal(*assets.scripts[kind], kSharedAssetsFile, kFirstScriptID + kind);
 
@@ -206,10 +284,16 @@ namespace
         renderSettings->SetAmbientSkyColor(ColorRGBAf(0.3f, 0.3f, 0.35f, 1.0f));
         scene.assets.push_back(renderSettings);
         writer.Add(kRenderSettingsID, *renderSettings);
+        NavMeshSettings* navigation = CreateObjectFromCode<NavMeshSettings>();
+        navigation->SetNavMeshData(assets.navigation);
+        scene.assets.push_back(navigation);
+        writer.Add(kNavMeshSettingsID, *navigation);
 
         AddCameraAndLight(scene, writer);
         AddFloorAndBoxes(scene, writer, assets, layout);
         AddBallAndBurst(scene, writer, assets, layout);
+        AddCharacter(scene, writer, assets);
+        AddObstacleAndAgent(scene, writer, assets);
         Norvo::GameObject& director =
             AddSampleGameObject(scene, writer, kDirectorObjectID, "Director", Vector3f(0, 0, 0), Vector3f(0, 0, 0));
         AddSampleScriptBehaviour(director, writer, kDirectorObjectID + 2, *assets.scripts[kDirectorScript], kDirectorScript);

@@ -1,6 +1,8 @@
 #pragma once
 // The playground sample: boxes and a ball falling on a floor, a particle
-// burst and a sound where the ball lands, driven and logged by its scripts.
+// burst and a sound where the ball lands, a character whose animator changes
+// state and a navigation agent that walks round an obstacle, driven and
+// logged by its scripts.
 // Writes the scene file and its shared assets into a data folder.
 #include "Samples/Shared/SampleShaderSources.h"
 
@@ -10,6 +12,8 @@
 extern const char* const kPlaygroundBallName;
 extern const char* const kPlaygroundFloorName;
 extern const char* const kPlaygroundBurstName;
+extern const char* const kPlaygroundCharacterName;
+extern const char* const kPlaygroundAgentName;
 
 // Where the ball starts; it falls straight down on the floor, whose top is
 // at height 0.
@@ -17,7 +21,7 @@ struct PlaygroundLayout
 {
     float ballStartX = 1.5f;
     float ballStartY = 6.0f;
-    float ballStartZ = 0.5f;
+    float ballStartZ = -1.5f;
     float ballRadius = 0.5f;
     int boxCount = 3;
 };

@@ -1,4 +1,5 @@
 #include "Samples/Shared/SampleSceneWriting.h"
+#include "Runtime/AI/Internal/NavMeshData.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Transform.h"
@@ -208,4 +209,17 @@ bool PointSampleMaterialAtShader(SerializedFileBuilder& builder, std::int64_t ma
         return true;
     }
     return false;
+}
+
+NavMeshData* MakeSampleNavMeshData(const char* name, const NavMeshParams& params,
+                                   const std::vector<std::vector<unsigned char>>& tiles)
+{
+    NavMeshData* data = CreateObjectFromCode<NavMeshData>();
+    data->SetName(name);
+    data->SetNavMeshParams(params);
+    NavMeshData::TileArray& stored = data->EditNavMeshTiles();
+    stored.resize_initialized(tiles.size());
+    for (size_t i = 0; i < tiles.size(); ++i)
+        stored[i].m_MeshData.assign(tiles[i].data(), tiles[i].data() + tiles[i].size());
+    return data;
 }

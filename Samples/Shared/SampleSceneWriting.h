@@ -15,6 +15,8 @@
 
 class Mesh;
 class MonoScript;
+class NavMeshData;
+struct NavMeshParams;
 namespace Norvo
 {
     class Component;
@@ -78,3 +80,8 @@ std::vector<std::uint8_t> SampleLitShaderBytes(const SampleShaderSources& source
 // writer wrote as null, at the shader stored as bytes at shaderID of the
 // same file; false when the file has no such material.
 bool PointSampleMaterialAtShader(SerializedFileBuilder& builder, std::int64_t materialID, std::int64_t shaderID);
+
+// Baked navigation made by code (the caller destroys it): the tile blobs
+// and the bake parameters they were made for.
+NavMeshData* MakeSampleNavMeshData(const char* name, const NavMeshParams& params,
+                                   const std::vector<std::vector<unsigned char>>& tiles);

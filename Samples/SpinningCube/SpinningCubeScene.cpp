@@ -96,18 +96,6 @@ namespace
         return stored.bytes;
     }
 
-    NavMeshData* MakeNavMeshData(const SampleNavigation& navigation)
-    {
-        NavMeshData* data = CreateObjectFromCode<NavMeshData>();
-        data->SetName("SampleNavigation");
-        data->SetNavMeshParams(navigation.params);
-        NavMeshData::TileArray& tiles = data->EditNavMeshTiles();
-        tiles.resize_initialized(navigation.tiles.size());
-        for (size_t i = 0; i < navigation.tiles.size(); ++i)
-            tiles[i].m_MeshData.assign(navigation.tiles[i].data(), navigation.tiles[i].data() + navigation.tiles[i].size());
-        return data;
-    }
-
     bool WriteSharedAssets(const std::string& path, const SpinningCubeSources& sources, const SampleNavigation& navigation,
                            SampleSceneObjects& scene, Norvo::Material*& material, Mesh*& mesh, MonoScript*& script,
                            NavMeshData*& navMeshData)
@@ -139,7 +127,7 @@ namespace
         writer.Add(kScriptID, *script);
         if (!navigation.tiles.empty())
         {
-            navMeshData = MakeNavMeshData(navigation);
+            navMeshData = MakeSampleNavMeshData("SampleNavigation", navigation.params, navigation.tiles);
             scene.assets.push_back(navMeshData);
             writer.Add(kNavMeshDataID, *navMeshData);
         }
