@@ -3,7 +3,8 @@
 # and from the data archive alone: the scripts' lines must come in the
 # scene's order (the boxes' first contacts, the ball's landing, the
 # animator's state change, the agent's arrival, the burst's particle count,
-# the landing sound's playing state), each within its tolerance, and the run
+# the landing sound's playing state, the canvas counter's text), each within
+# its tolerance, and the run
 # must quit by itself with exit code 0.
 #   check-playground-batch.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                             <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
@@ -40,6 +41,9 @@ steps = [
      lambda m: near(m.group(2), 0.0, 0.1) and float(m.group(4)) <= float(m.group(5)) + 0.1 and int(m.group(6)) >= 3),
     (r'Particles after the burst: ([0-9]+)', lambda m: int(m.group(1)) > 0),
     (r'Landing sound playing: true', None),
+    # Three steps done; the eleven visible glyphs of the text are four
+    # vertices each.
+    (r'Canvas counter reads "Steps done: 3" in ([0-9]+) glyph vertices', lambda m: int(m.group(1)) >= 44),
     (r'Playground finished', None),
 ]
 at = 0

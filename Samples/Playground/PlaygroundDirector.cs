@@ -6,7 +6,7 @@ using NorvoEngine;
 // character's animator is switched to its moving state, then the agent is
 // sent across the walkable ground, round the obstacle. The burst's
 // particle count and the sound's playing state are taken at once and
-// logged once the later steps are done. A step that never comes ends
+// logged once the later steps are done; a canvas text counts the steps. A step that never comes ends
 // the run after a while with a line that says which.
 public class PlaygroundDirector : MonoBehaviour
 {
@@ -26,6 +26,8 @@ public class PlaygroundDirector : MonoBehaviour
     Animator m_Animator;
     bool m_StartedIdle;
     NavMeshAgent m_Agent;
+    CounterText m_Counter;
+    int m_StepsDone;
     int m_PathCorners;
     static readonly Vector3 s_AgentTarget = new Vector3(5.5f, 0.0f, 5.5f);
 
@@ -52,6 +54,13 @@ public class PlaygroundDirector : MonoBehaviour
         m_Sound.clip = MakeThud();
         m_Animator = GameObject.Find("Character").GetComponent<Animator>();
         m_Agent = GameObject.Find("Agent").GetComponent<NavMeshAgent>();
+        m_Counter = GameObject.Find("Counter").GetComponent<CounterText>();
+    }
+
+    // The canvas counter shows how many steps are done.
+    void StepDone()
+    {
+        m_Counter.Show(++m_StepsDone);
     }
 
     // Half a second of a falling tone that dies away.
@@ -76,6 +85,7 @@ public class PlaygroundDirector : MonoBehaviour
         m_Burst.transform.position = position;
         m_Burst.Emit(kBurstCount);
         m_Sound.Play();
+        StepDone();
         m_Step = Step.Measuring;
     }
 
@@ -98,6 +108,7 @@ public class PlaygroundDirector : MonoBehaviour
                 if (m_Animator.GetCurrentAnimatorStateInfo(0).IsName("Moving"))
                 {
                     Debug.Log("Animator state changed from " + (m_StartedIdle ? "Idle" : "another state") + " to Moving");
+                    StepDone();
                     if (!m_Agent.SetDestination(s_AgentTarget))
                         Debug.Log("The agent could not be sent to " + Format(s_AgentTarget));
                     m_Step = Step.Walking;
@@ -111,6 +122,7 @@ public class PlaygroundDirector : MonoBehaviour
             case Step.Reporting:
                 Debug.Log("Particles after the burst: " + m_BurstParticles);
                 Debug.Log("Landing sound playing: " + (m_SoundPlaying ? "true" : "false"));
+                Debug.Log("Canvas counter reads \"" + m_Counter.text + "\" in " + m_Counter.glyphVertices + " glyph vertices");
                 Finish();
                 break;
         }
@@ -133,6 +145,7 @@ public class PlaygroundDirector : MonoBehaviour
                       distance.ToString("F2", CultureInfo.InvariantCulture) + " from its target (stopping distance " +
                       m_Agent.stoppingDistance.ToString("F2", CultureInfo.InvariantCulture) + ") along a path of " +
                       m_PathCorners + " corners");
+            StepDone();
             m_Step = Step.Reporting;
         }
         else

@@ -16,6 +16,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -23,6 +24,8 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Samples/Playground/PlaygroundController.h"
 #include "Samples/Shared/SampleSceneWriting.h"
@@ -57,9 +60,11 @@ namespace
         kDirectorScript,
         kContactScript,
         kLandingScript,
+        kCounterScript,
         kScriptKindCount
     };
-    const char* const kScriptClasses[kScriptKindCount] = {"PlaygroundDirector", "FirstContactReporter", "BallLanding"};
+    const char* const kScriptClasses[kScriptKindCount] = {"PlaygroundDirector", "FirstContactReporter", "BallLanding",
+                                                          "CounterText"};
 
     // Path IDs in the scene file, one block of ten per game object.
     const std::int64_t kRenderSettingsID = 1;
@@ -73,6 +78,8 @@ namespace
     const std::int64_t kCharacterObjectID = 70;
     const std::int64_t kObstacleObjectID = 80;
     const std::int64_t kAgentObjectID = 90;
+    const std::int64_t kCanvasObjectID = 200;
+    const std::int64_t kCounterObjectID = 210;
     const std::int64_t kFirstBoxObjectID = 100;
 
     struct SharedAssets
@@ -263,6 +270,44 @@ namespace
         agent.SetStoppingDistance(0.25f);
     }
 
+    // A game object laid out on a canvas: a rect transform at pathID + 1
+    // under the parent's, anchored at the top left.
+    Norvo::GameObject& AddUIGameObject(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
+                                       UI::RectTransform* parent, const Vector2f& position, const Vector2f& size)
+    {
+        Norvo::GameObject* gameObject = CreateObjectFromCode<Norvo::GameObject>();
+        gameObject->SetName(name);
+        gameObject->SetLayer(5); // "UI"
+        UI::RectTransform* transform = CreateObjectFromCode<UI::RectTransform>();
+        gameObject->AddComponentInternal(transform);
+        if (parent != nullptr)
+        {
+            transform->SetParent(parent, kLocalPositionStays);
+            transform->SetAnchorMin(Vector2f(0, 1));
+            transform->SetAnchorMax(Vector2f(0, 1));
+            transform->SetPivot(Vector2f(0, 1));
+            transform->SetAnchoredPosition(position);
+            transform->SetSizeDelta(size);
+        }
+        scene.gameObjects.push_back(gameObject);
+        writer.Add(pathID, *gameObject);
+        writer.Add(pathID + 1, *transform);
+        return *gameObject;
+    }
+
+    // A screen-space canvas with the counter text near its top left corner.
+    void AddCanvas(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets)
+    {
+        Norvo::GameObject& canvasObject =
+            AddUIGameObject(scene, writer, kCanvasObjectID, "Canvas", nullptr, Vector2f(0, 0), Vector2f(0, 0));
+        AddSampleComponent<UI::Canvas>(canvasObject, writer, kCanvasObjectID + 2).SetRenderMode(UI::Canvas::ScreenSpaceOverlay);
+        UI::RectTransform* canvasTransform = static_cast<UI::RectTransform*>(canvasObject.GetTransformPtr());
+        Norvo::GameObject& counter = AddUIGameObject(scene, writer, kCounterObjectID, "Counter", canvasTransform,
+                                                     Vector2f(16, -16), Vector2f(400, 60));
+        AddSampleComponent<UI::CanvasRenderer>(counter, writer, kCounterObjectID + 2);
+        AddSampleScriptBehaviour(counter, writer, kCounterObjectID + 3, *assets.scripts[kCounterScript], kCounterScript);
+    }
+
     bool WriteScene(const std::string& path, SampleSceneObjects& scene, const SharedAssets& assets,
                     const PlaygroundLayout& layout)
     {
@@ -294,6 +339,7 @@ namespace
         AddBallAndBurst(scene, writer, assets, layout);
         AddCharacter(scene, writer, assets);
         AddObstacleAndAgent(scene, writer, assets);
+        AddCanvas(scene, writer, assets);
         Norvo::GameObject& director =
             AddSampleGameObject(scene, writer, kDirectorObjectID, "Director", Vector3f(0, 0, 0), Vector3f(0, 0, 0));
         AddSampleScriptBehaviour(director, writer, kDirectorObjectID + 2, *assets.scripts[kDirectorScript], kDirectorScript);
