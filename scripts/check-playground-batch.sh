@@ -3,8 +3,8 @@
 # and from the data archive alone: the scripts' lines must come in the
 # scene's order (the boxes' first contacts, the ball's landing, the
 # animator's state change, the agent's arrival, the burst's particle count,
-# the landing sound's playing state, the canvas counter's text), each within
-# its tolerance, and the run
+# the landing sound's playing state, the canvas counter's text; beside them
+# the 2-D disc's contact and bounce), each within its tolerance, and the run
 # must quit by itself with exit code 0.
 #   check-playground-batch.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                             <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
@@ -46,16 +46,24 @@ steps = [
     (r'Canvas counter reads "Steps done: 3" in ([0-9]+) glyph vertices', lambda m: int(m.group(1)) >= 44),
     (r'Playground finished', None),
 ]
-at = 0
-for pattern, check in steps:
-    while at < len(lines) and not re.fullmatch(pattern, lines[at]):
+# The 2-D disc runs beside the steps above, in an order of its own. It
+# falls from 4.5 onto an edge at 1.5 (its centre 2.0 at the contact, after
+# 2.5 m) and comes back with 0.6 of its speed, so up to 2.0 + 0.36 * 2.5.
+bounce = [
+    (r'Disc first contact with Edge', None),
+    (r'Disc bounced back up to height %s' % number, lambda m: near(m.group(1), 2.9, 0.15)),
+]
+for sequence in (steps, bounce):
+    at = 0
+    for pattern, check in sequence:
+        while at < len(lines) and not re.fullmatch(pattern, lines[at]):
+            at += 1
+        if at == len(lines):
+            sys.exit('no line matching "%s" after the ones before it' % pattern)
+        match = re.fullmatch(pattern, lines[at])
+        if check is not None and not check(match):
+            sys.exit('out of tolerance: "%s"' % lines[at])
         at += 1
-    if at == len(lines):
-        sys.exit('no line matching "%s" after the ones before it' % pattern)
-    match = re.fullmatch(pattern, lines[at])
-    if check is not None and not check(match):
-        sys.exit('out of tolerance: "%s"' % lines[at])
-    at += 1
 for line in lines:
     if line.startswith('Playground gave up'):
         sys.exit(line)

@@ -15,6 +15,13 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Graphics/Mesh/SpriteRenderer.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Physics2DMaterial.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
@@ -29,6 +36,8 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Samples/Playground/PlaygroundController.h"
 #include "Samples/Shared/SampleSceneWriting.h"
+
+#include <algorithm>
 
 const char* const kPlaygroundBallName = "Ball";
 const char* const kPlaygroundFloorName = "Floor";
@@ -52,6 +61,9 @@ namespace
     const std::int64_t kControllerID = 7;
     const std::int64_t kCharacterMaterialID = 8;
     const std::int64_t kNavMeshDataID = 9;
+    const std::int64_t kDiscTextureID = 20;
+    const std::int64_t kDiscSpriteID = 21;
+    const std::int64_t kBouncyMaterialID = 22;
     const std::int64_t kFirstScriptID = 10;
 
     // The scripts, in the order of their script-type entries in the scene.
@@ -61,10 +73,11 @@ namespace
         kContactScript,
         kLandingScript,
         kCounterScript,
+        kBounceScript,
         kScriptKindCount
     };
     const char* const kScriptClasses[kScriptKindCount] = {"PlaygroundDirector", "FirstContactReporter", "BallLanding",
-                                                          "CounterText"};
+                                                          "CounterText", "BounceReporter"};
 
     // Path IDs in the scene file, one block of ten per game object.
     const std::int64_t kRenderSettingsID = 1;
@@ -78,9 +91,12 @@ namespace
     const std::int64_t kCharacterObjectID = 70;
     const std::int64_t kObstacleObjectID = 80;
     const std::int64_t kAgentObjectID = 90;
+    // The boxes' blocks follow one another from here, up to ten boxes.
+    const std::int64_t kFirstBoxObjectID = 100;
     const std::int64_t kCanvasObjectID = 200;
     const std::int64_t kCounterObjectID = 210;
-    const std::int64_t kFirstBoxObjectID = 100;
+    const std::int64_t kDiscObjectID = 300;
+    const std::int64_t kEdgeObjectID = 310;
 
     struct SharedAssets
     {
@@ -90,6 +106,8 @@ namespace
         Norvo::Material* characterMaterial = nullptr;
         AnimatorController* controller = nullptr;
         NavMeshData* navigation = nullptr;
+        Sprite* disc = nullptr;
+        PhysicsMaterial2D* bouncy = nullptr;
         Mesh* cube = nullptr;
         Mesh* sphere = nullptr;
         MonoScript* scripts[kScriptKindCount] = {};
@@ -126,6 +144,34 @@ namespace
         return MakeSampleNavMeshData("PlaygroundNavigation", params, {tile.Build()});
     }
 
+    // A white disc on transparent black, 32 pixels across, as a sprite of
+    // one unit.
+    Sprite* MakeDiscSprite(SampleSceneObjects& scene, ObjectFileWriter& writer)
+    {
+        const int size = 32;
+        Texture2D* texture = CreateObjectFromCode<Texture2D>();
+        texture->SetName("Disc");
+        texture->InitTexture(size, size, kTexFormatRGBA32, 0, 1, -1, 0);
+        std::vector<ColorRGBA32> pixels(size_t(size * size), ColorRGBA32(0, 0, 0, 0));
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const float dx = x + 0.5f - size / 2.0f, dy = y + 0.5f - size / 2.0f;
+                if (dx * dx + dy * dy <= (size / 2.0f) * (size / 2.0f))
+                    pixels[size_t(y * size + x)] = ColorRGBA32(240, 240, 240, 255);
+            }
+        texture->SetPixels32(0, pixels.data(), int(pixels.size()));
+        scene.assets.push_back(texture);
+        writer.Add(kDiscTextureID, *texture);
+        Sprite* sprite = CreateObjectFromCode<Sprite>();
+        sprite->SetName("Disc");
+        sprite->Initialize(texture, Rectf(0, 0, float(size), float(size)), Vector2f(0.5f, 0.5f), float(size), 0,
+                           kSpriteMeshTypeFullRect, Vector4f::zero, false);
+        scene.assets.push_back(sprite);
+        writer.Add(kDiscSpriteID, *sprite);
+        return sprite;
+    }
+
     bool WriteSharedAssets(const std::string& path, const SampleShaderSources& sources, SampleSceneObjects& scene,
                            SharedAssets& assets)
     {
@@ -146,6 +192,12 @@ namespace
         assets.navigation = MakeNavigation();
         scene.assets.push_back(assets.navigation);
         writer.Add(kNavMeshDataID, *assets.navigation);
+        assets.disc = MakeDiscSprite(scene, writer);
+        assets.bouncy = CreateObjectFromCode<PhysicsMaterial2D>();
+        assets.bouncy->SetName("Bouncy");
+        assets.bouncy->SetBounciness(0.6f);
+        scene.assets.push_back(assets.bouncy);
+        writer.Add(kBouncyMaterialID, *assets.bouncy);
         assets.cube = MakeSampleCubeMesh();
         scene.assets.push_back(assets.cube);
         writer.Add(kCubeMeshID, *assets.cube);
@@ -202,7 +254,7 @@ namespace
         AddMeshRendering(floor, writer, kFloorObjectID + 2, *assets.cube, *assets.floorMaterial);
         AddSampleComponent<BoxCollider>(floor, writer, kFloorObjectID + 4);
 
-        for (int i = 0; i < layout.boxCount; ++i)
+        for (int i = 0; i < std::min(layout.boxCount, 10); ++i)
         {
             const std::string name = "Box " + std::to_string(i + 1);
             const std::int64_t id = kFirstBoxObjectID + 10 * i;
@@ -270,6 +322,27 @@ namespace
         agent.SetStoppingDistance(0.25f);
     }
 
+    // A disc of 2-D physics dropped on a 2-D edge beside the floor's left
+    // end, drawn as a sprite; it bounces on the edge's bouncy material.
+    void AddDiscAndEdge(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets)
+    {
+        Norvo::GameObject& edge =
+            AddSampleGameObject(scene, writer, kEdgeObjectID, "Edge", Vector3f(-5.0f, 1.5f, -5.0f), Vector3f(0, 0, 0));
+        EdgeCollider2D& line = AddSampleComponent<EdgeCollider2D>(edge, writer, kEdgeObjectID + 2);
+        const Vector2f points[2] = {Vector2f(-1.0f, 0.0f), Vector2f(1.0f, 0.0f)};
+        line.SetPoints(points, 2);
+        line.SetMaterial(assets.bouncy);
+
+        Norvo::GameObject& disc =
+            AddSampleGameObject(scene, writer, kDiscObjectID, "Disc", Vector3f(-5.0f, 4.5f, -5.0f), Vector3f(0, 0, 0));
+        AddSampleComponent<SpriteRenderer>(disc, writer, kDiscObjectID + 2).SetSprite(PPtr<Sprite>(assets.disc));
+        AddSampleComponent<Rigidbody2D>(disc, writer, kDiscObjectID + 3);
+        CircleCollider2D& circle = AddSampleComponent<CircleCollider2D>(disc, writer, kDiscObjectID + 4);
+        circle.SetRadius(0.5f);
+        circle.SetMaterial(assets.bouncy);
+        AddSampleScriptBehaviour(disc, writer, kDiscObjectID + 5, *assets.scripts[kBounceScript], kBounceScript);
+    }
+
     // A game object laid out on a canvas: a rect transform at pathID + 1
     // under the parent's, anchored at the top left.
     Norvo::GameObject& AddUIGameObject(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
@@ -321,6 +394,8 @@ namespace
         writer.MapToExternal(*assets.characterMaterial, kSharedAssetsFile, kCharacterMaterialID);
         writer.MapToExternal(*assets.controller, kSharedAssetsFile, kControllerID);
         writer.MapToExternal(*assets.navigation, kSharedAssetsFile, kNavMeshDataID);
+        writer.MapToExternal(*assets.disc, kSharedAssetsFile, kDiscSpriteID);
+        writer.MapToExternal(*assets.bouncy, kSharedAssetsFile, kBouncyMaterialID);
         for (int kind = 0; kind < kScriptKindCount; ++kind)
             writer.MapToExternal(*assets.scripts[kind], kSharedAssetsFile, kFirstScriptID + kind);
 
@@ -340,6 +415,7 @@ namespace
         AddCharacter(scene, writer, assets);
         AddObstacleAndAgent(scene, writer, assets);
         AddCanvas(scene, writer, assets);
+        AddDiscAndEdge(scene, writer, assets);
         Norvo::GameObject& director =
             AddSampleGameObject(scene, writer, kDirectorObjectID, "Director", Vector3f(0, 0, 0), Vector3f(0, 0, 0));
         AddSampleScriptBehaviour(director, writer, kDirectorObjectID + 2, *assets.scripts[kDirectorScript], kDirectorScript);

@@ -23,6 +23,7 @@ struct PlaygroundLayout
     float ballStartY = 6.0f;
     float ballStartZ = -1.5f;
     float ballRadius = 0.5f;
+    // At most ten.
     int boxCount = 3;
 };
 
