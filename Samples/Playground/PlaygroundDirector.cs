@@ -27,6 +27,8 @@ public class PlaygroundDirector : MonoBehaviour
     bool m_StartedIdle;
     NavMeshAgent m_Agent;
     CounterText m_Counter;
+    GUIStyle m_LabelStyle;
+    int m_LabelCalls;
     int m_StepsDone;
     int m_PathCorners;
     static readonly Vector3 s_AgentTarget = new Vector3(5.5f, 0.0f, 5.5f);
@@ -123,6 +125,7 @@ public class PlaygroundDirector : MonoBehaviour
                 Debug.Log("Particles after the burst: " + m_BurstParticles);
                 Debug.Log("Landing sound playing: " + (m_SoundPlaying ? "true" : "false"));
                 Debug.Log("Canvas counter reads \"" + m_Counter.text + "\" in " + m_Counter.glyphVertices + " glyph vertices");
+                Debug.Log("Immediate-mode label drawn in " + m_LabelCalls + " GUI events");
                 Finish();
                 break;
         }
@@ -150,6 +153,15 @@ public class PlaygroundDirector : MonoBehaviour
         }
         else
             GiveUpAfterAWhile("the agent's arrival");
+    }
+
+    // The immediate-mode label names the scene in the window's corner.
+    void OnGUI()
+    {
+        if (m_LabelStyle == null)
+            m_LabelStyle = new GUIStyle();
+        ++m_LabelCalls;
+        GUI.Label(new Rect(16.0f, 80.0f, 300.0f, 24.0f), new GUIContent("Norvo playground"), m_LabelStyle);
     }
 
     void GiveUpAfterAWhile(string awaited)
