@@ -106,8 +106,7 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
         InitializeMonoFromMain({managedFolder, NORVO_MONO_CLASS_LIBRARY_DIR},
                                ChooseMonoConfigFolder({AppendPathName(applicationPath, "Contents/Data/Managed/etc"),
                                                        NORVO_MONO_CONFIG_DIR}),
-                               argc,
-                               const_cast<const char**>(argv), false);
+                               argc, const_cast<const char**>(argv), false);
 
     if (!PlayerInitEngineNoGraphics(dataFolder, AppendPathName(applicationPath, "Contents")))
         FailStartup("Failed to initialize engine\n");
