@@ -23,8 +23,9 @@ export CCACHE_SLOPPINESS := include_file_mtime,include_file_ctime
 CACHE_GB ?= 12
 CACHE_SIZE := if command -v ccache >/dev/null && ccache -p | grep -q '^(default) max_size'; then export CCACHE_MAXSIZE=$(CACHE_GB)G; fi;
 # What `make run` runs: the player and the sample game's data folder (which
-# builds the sample builder).
-RUN_TARGETS := norvo-player norvo_sample_data
+# builds the sample builder). SAMPLE=Playground runs the second sample.
+SAMPLE ?= SpinningCube
+RUN_TARGETS := norvo-player $(if $(filter Playground,$(SAMPLE)),norvo_playground_data,norvo_sample_data)
 
 .PHONY: all deps build build-test test tsan-test fuzz fuzz-smoke run bench build-cost clean
 
@@ -74,7 +75,7 @@ fuzz-smoke: deps $(FUZZ_DIR)/build.ninja
 
 run: deps $(BUILD_DIR)/build.ninja
 	@$(CACHE_SIZE) cmake --build $(BUILD_DIR) -j $(JOBS) --target $(RUN_TARGETS) -- --quiet
-	@scripts/run-player.sh $(BUILD_DIR)
+	@scripts/run-player.sh $(SAMPLE) $(BUILD_DIR)
 
 bench: build
 	@scripts/run-benchmarks.sh $(BUILD_DIR)

@@ -25,6 +25,8 @@ packages=(
   libglu1-mesa-dev
   # embedded script runtime (SGen) and the C# compiler for the engine's managed assembly
   libmono-2.0-dev mono-mcs
+  # the runtime configuration (/etc/mono/config) mapping the class library's native libraries
+  mono-runtime-common
   # the window mode's windows, events and displays; a virtual display and software GL for its tests
   libsdl2-dev xvfb xauth libgl1-mesa-dri
   # OpenGL contexts (EGL pbuffers for tests and batch runs), GL headers and the extension loader

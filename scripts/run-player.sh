@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# Runs the player on the sample game the build wrote: in a window when there
+# Runs the player on a sample game the build wrote: in a window when there
 # is a display, else in batch mode on the null device. Closing the window or
 # Ctrl-C ends it.
-#   run-player.sh [tree]
+#   run-player.sh [SpinningCube|Playground] [tree]
 set -eu
-tree=${1:-build}
+sample=${1:-SpinningCube}
+tree=${2:-build}
+case "$sample" in
+  SpinningCube | Playground) ;;
+  *)
+    echo "Unknown sample '$sample': the samples are SpinningCube and Playground." >&2
+    exit 2
+    ;;
+esac
 player="$tree/bin/norvo-player"
-data="$tree/Samples/SpinningCube/Data"
+data="$tree/Samples/$sample/Data"
 if [ ! -f "$data/globalgamemanagers" ]; then
-  echo "The sample's data folder $data is missing; build the tree first (make build)." >&2
+  echo "The sample's data folder $data is missing; build the tree first (make run SAMPLE=$sample)." >&2
   exit 1
 fi
 if [ -n "${DISPLAY:-}" ]; then
-  # The sample's shader is written for the OpenGL core profile.
+  # The samples' shader is written for the OpenGL core profile.
   exec "$player" -force-glcore -datafolder "$data"
 fi
 echo "No display (DISPLAY is not set): running the sample in batch mode on the null device; Ctrl-C ends it."

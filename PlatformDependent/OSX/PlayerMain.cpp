@@ -99,12 +99,14 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
     const std::string applicationPath = GetApplicationPath();
     // A game without scripts has no "Managed" folder and needs no runtime.
     // The assemblies a game ships come first; the system's class library
-    // stands in for one it does not ship.
+    // stands in for one it does not ship, and the system's runtime
+    // configuration for a bundle that has none.
     const std::string managedFolder = AppendPathName(dataFolder, "Managed");
     if (IsDirectoryCreated(managedFolder))
         InitializeMonoFromMain({managedFolder, NORVO_MONO_CLASS_LIBRARY_DIR},
-                               AppendPathName(applicationPath, "Contents/Data/Managed/etc"), argc,
-                               const_cast<const char**>(argv), false);
+                               ChooseMonoConfigFolder({AppendPathName(applicationPath, "Contents/Data/Managed/etc"),
+                                                       NORVO_MONO_CONFIG_DIR}),
+                               argc, const_cast<const char**>(argv), false);
 
     if (!PlayerInitEngineNoGraphics(dataFolder, AppendPathName(applicationPath, "Contents")))
         FailStartup("Failed to initialize engine\n");

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Director/Core/FrameData.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Graphics/Transform.h"
@@ -292,6 +293,30 @@ SUITE(AnimatorTests)
         float value = 1.0f;
         CHECK_EQUAL(4, animator->GetFloat(kSpeedID, value));
         CHECK_EQUAL(0.0f, value);
+    }
+
+    // A transition wires the next state into the controller's graph, and the
+    // director reports that as a topology change before the graph is
+    // evaluated; the controller's own clips are bound already, so nothing
+    // is rebuilt and the transition goes on.
+    TEST_FIXTURE(AnimatorFixture, TransitionsTopologyChange_KeepsTheControllerAndItsTransition)
+    {
+        animator->SetRuntimeAnimatorController(&TriggerController());
+        REQUIRE CHECK(animator->IsInitialized());
+        AnimatorControllerPlayable* playable = animator->GetControllerPlayable();
+        REQUIRE CHECK(playable != nullptr);
+        REQUIRE CHECK_EQUAL(1, animator->SetTrigger(int(animatortest::kRunTrigger)));
+        playable->UpdateGraph(0.1f);
+        REQUIRE CHECK(animator->IsInTransition(0));
+        FrameData frameData;
+        animator->PostProcessTopologyChangeMultithreaded(frameData, nullptr, 0);
+        CHECK(animator->GetControllerPlayable() == playable);
+        CHECK(animator->IsInTransition(0));
+        playable->UpdateGraph(0.5f);
+        CHECK(!animator->IsInTransition(0));
+        AnimatorStateInfo current;
+        REQUIRE CHECK(animator->GetAnimatorStateInfo(0, kCurrentState, current));
+        CHECK_EQUAL(std::int32_t(animatortest::kRunState), current.m_NameHash);
     }
 
     TEST_FIXTURE(AnimatorFixture, OverrideWithoutController_IsRefusedWithAnError)

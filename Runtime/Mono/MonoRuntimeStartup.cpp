@@ -107,6 +107,26 @@ std::string DebuggerAgentOptions(uint32_t localGuid)
     return std::string(kDebuggerAgentOptions) + Format(",address=0.0.0.0:%u", 56000u + localGuid % 1000u);
 }
 
+std::string RuntimeLibraryFolder()
+{
+    Dl_info info = {};
+    if (dladdr(reinterpret_cast<void*>(&mono_jit_init_version), &info) == 0 || info.dli_fname == nullptr ||
+        info.dli_fname[0] != '/')
+        return std::string();
+    return DeleteLastPathNameComponent(info.dli_fname);
+}
+
+std::string ChooseMonoConfigFolder(const std::vector<std::string>& candidates)
+{
+    for (const std::string& folder : candidates)
+    {
+        struct stat entry;
+        if (stat(AppendPathName(folder, "mono/config").c_str(), &entry) == 0 && S_ISREG(entry.st_mode))
+            return folder;
+    }
+    return candidates.empty() ? std::string() : candidates[0];
+}
+
 std::string ChooseMonoOptions(const char* monoArguments, const std::string& dataFolder, bool enableDebugging)
 {
     std::string options = monoArguments != nullptr ? monoArguments : "";
@@ -161,7 +181,12 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     std::string configPath = monoConfigPath;
     ConvertSeparatorsToPlatform(firstFolder);
     ConvertSeparatorsToPlatform(configPath);
-    mono_set_dirs(firstFolder.c_str(), configPath.c_str());
+    // The configuration places the class library's native half (float
+    // formatting, files, sockets) beside the runtime's own library, so the
+    // root is where this runtime is installed; the assemblies path, searched
+    // first, still gives the game's own assemblies.
+    const std::string runtimeFolder = RuntimeLibraryFolder();
+    mono_set_dirs(runtimeFolder.empty() ? firstFolder.c_str() : runtimeFolder.c_str(), configPath.c_str());
     mono_set_assemblies_path(JoinMonoAssembliesPath(monoPaths).c_str());
     MonoPathContainer::SetMonoPaths(monoPaths);
     mono_config_parse(nullptr);

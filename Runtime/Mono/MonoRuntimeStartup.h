@@ -24,6 +24,13 @@ extern MonoDomainContainer* s_MonoDomainContainer;
 // folder) allows script debugging; else none.
 std::string ChooseMonoOptions(const char* monoArguments, const std::string& dataFolder, bool enableDebugging);
 std::string DebuggerAgentOptions(uint32_t localGuid);
+// The folder of the runtime's shared library; empty when unknown.
+std::string RuntimeLibraryFolder();
+// The runtime's configuration folder: the first candidate that holds
+// "mono/config" (its library maps: without them the class library's own
+// native calls, float formatting among them, fail to load), else the first
+// candidate; empty for none.
+std::string ChooseMonoConfigFolder(const std::vector<std::string>& candidates);
 // The folders joined with ':', separators converted.
 std::string JoinMonoAssembliesPath(const std::vector<std::string>& monoPaths);
 

@@ -10,6 +10,7 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -76,6 +77,43 @@ SUITE(MonoRuntimeStartupTests)
             else
                 CHECK_EQUAL(c.expected, options);
         }
+    }
+
+    TEST(ConfigFolder_IsTheFirstThatHoldsTheRuntimeConfiguration)
+    {
+        logtest::TemporaryFolder root;
+        const std::filesystem::path bundle = std::filesystem::path(root.Path()) / "bundle";
+        const std::filesystem::path system = std::filesystem::path(root.Path()) / "system";
+        const std::filesystem::path empty = std::filesystem::path(root.Path()) / "empty";
+        for (const std::filesystem::path& folder : {bundle, system})
+        {
+            std::filesystem::create_directories(folder / "mono");
+            std::ofstream(folder / "mono" / "config") << "<configuration/>\n";
+        }
+        // A folder named "config" is not the file.
+        std::filesystem::create_directories(empty / "mono" / "config");
+        const struct
+        {
+            std::vector<std::string> candidates;
+            std::string expected;
+        } cases[] = {
+            {{bundle.string(), system.string()}, bundle.string()},
+            {{empty.string(), system.string()}, system.string()},
+            {{(root.Path() + "/missing"), system.string()}, system.string()},
+            {{empty.string(), (root.Path() + "/missing")}, empty.string()},
+            {{}, ""},
+        };
+        for (const auto& c : cases)
+            CHECK_EQUAL(c.expected, ChooseMonoConfigFolder(c.candidates));
+    }
+
+    // The runtime's configuration maps the class library's native half to
+    // the runtime's own folder; a game's folder holds neither.
+    TEST(RuntimeLibraryFolder_HoldsTheClassLibrarysNativeHalf)
+    {
+        const std::string folder = RuntimeLibraryFolder();
+        REQUIRE CHECK(!folder.empty());
+        CHECK(std::filesystem::exists(std::filesystem::path(folder) / "libmono-native.so"));
     }
 
     TEST(AssemblyFileNames_AndTheAssembliesPath)

@@ -47,15 +47,14 @@ void TreeDatabase::Prototype::GetTreeInstanceMatrix(Matrix4x4f& out, const Vecto
 
 void TreeDatabase::Prototype::DestroyMaterials()
 {
-    for (dynamic_array<Norvo::Material*>* list : {&billboardMaterials, &materials})
+    for (int id : ownedMaterialIDs)
     {
-        for (Norvo::Material* material : *list)
-        {
-            if (material != nullptr)
-                DestroySingleObject(material);
-        }
-        list->clear();
+        if (Object* material = Object::IDToPointer(id))
+            DestroySingleObject(material);
     }
+    ownedMaterialIDs.clear();
+    billboardMaterials.clear();
+    materials.clear();
 }
 
 TreeDatabase::TreeDatabase(TerrainData& owner)

@@ -76,6 +76,9 @@ public:
         dynamic_array<Norvo::Material*> materials;
         dynamic_array<ColorRGBAf> colors;
         dynamic_array<Norvo::Material*> billboardMaterials;
+        // The copies SetMaterial made, by instance ID: at engine clean-up
+        // they may go before the record, which then must not reach them.
+        dynamic_array<int> ownedMaterialIDs;
         float boundsHeight = 1.0f;
         float topHeight = 1.0f;
         float billboardWidth = 1.0f;

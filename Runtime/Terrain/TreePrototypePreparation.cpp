@@ -253,6 +253,9 @@ bool TreeDatabase::Prototype::SetMaterial(int slot, Norvo::Material* source)
     Norvo::Material* billboard = Norvo::Material::CreateMaterial(*source, TerrainTextures::kHideAndDontSave);
     std::swap(materials[i], drawing);
     std::swap(billboardMaterials[i], billboard);
+    for (Norvo::Material* copy : {materials[i], billboardMaterials[i]})
+        if (copy != nullptr)
+            ownedMaterialIDs.push_back(copy->GetInstanceID());
     if (billboard != nullptr)
         DestroySingleObject(billboard);
     if (drawing != nullptr)

@@ -297,6 +297,34 @@ SUITE(TreePrototypePreparationTests)
         CHECK_EQUAL(billboardShader, record.billboardMaterials[0]->GetShader());
     }
 
+    // At engine clean-up every object goes in one pass, the copies possibly
+    // before the terrain data that owns the record.
+    TEST_FIXTURE(PrototypeFixture, DestroyMaterials_SkipsCopiesDestroyedBeforeIt_AndDestroysTheRest)
+    {
+        Norvo::Material* source = MaterialOf(treeShader);
+        record.materials.resize_initialized(2, nullptr);
+        record.billboardMaterials.resize_initialized(2, nullptr);
+        record.colors.resize_initialized(2, ColorRGBAf(1, 1, 1, 1));
+        record.halfOverCutoff.resize_initialized(2, 1.0f);
+        CHECK(record.SetMaterial(0, source));
+        CHECK(record.SetMaterial(1, source));
+        const int gone = record.materials[0]->GetInstanceID();
+        const int goneBillboard = record.billboardMaterials[0]->GetInstanceID();
+        const int kept = record.materials[1]->GetInstanceID();
+        const int keptBillboard = record.billboardMaterials[1]->GetInstanceID();
+        DestroySingleObject(record.materials[0]);
+        DestroySingleObject(record.billboardMaterials[0]);
+
+        record.DestroyMaterials();
+        CHECK(IsDestroyed(gone) && IsDestroyed(goneBillboard));
+        CHECK(IsDestroyed(kept));
+        CHECK(IsDestroyed(keptBillboard));
+        CHECK(record.materials.empty() && record.billboardMaterials.empty());
+        // A second clean-up finds nothing left to reach.
+        record.DestroyMaterials();
+        CHECK(record.ownedMaterialIDs.empty());
+    }
+
     TEST_FIXTURE(PrototypeFixture, LODGroupPrefab_IsALODGroupTreeEvenWithAMeshFilterAndNamesItsLastLevelBillboard)
     {
         Mesh* trunk = MeshWithBounds(Vector3f(0, 2, 0), Vector3f(1, 2, 1));

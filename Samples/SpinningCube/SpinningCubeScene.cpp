@@ -1,4 +1,5 @@
 #include "Samples/SpinningCube/SpinningCubeScene.h"
+#include "Samples/Shared/SampleSceneWriting.h"
 #include "Runtime/AI/Internal/NavMeshData.h"
 #include "Runtime/AI/Internal/NavMeshSettings.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
@@ -46,114 +47,6 @@ namespace
     const std::int64_t kCubeObjectID = 30;
     const std::int64_t kSpinnerID = 34;
     const char* const kCubeName = "Cube";
-
-    float Radians(float degrees) { return degrees * float(M_PI) / 180.0f; }
-
-    template<class T>
-    T* Make()
-    {
-        return CreateObjectFromCode<T>();
-    }
-
-    // The scene's objects, destroyed with the game objects once written.
-    struct SceneObjects
-    {
-        std::vector<Norvo::GameObject*> gameObjects;
-        std::vector<Object*> assets;
-
-        ~SceneObjects()
-        {
-            for (Norvo::GameObject* gameObject : gameObjects)
-                DestroyObjectHighLevel(gameObject);
-            for (Object* asset : assets)
-                DestroySingleObject(asset);
-        }
-    };
-
-    // A game object with its transform at pathID and pathID + 1; further
-    // components follow at the next IDs.
-    Norvo::GameObject& AddGameObject(SceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
-                                     const Vector3f& position, const Vector3f& eulerDegrees)
-    {
-        Norvo::GameObject* gameObject = Make<Norvo::GameObject>();
-        gameObject->SetName(name);
-        Transform* transform = Make<Transform>();
-        gameObject->AddComponentInternal(transform);
-        const Vector3f euler(Radians(eulerDegrees.x), Radians(eulerDegrees.y), Radians(eulerDegrees.z));
-        transform->SetLocalPositionAndRotation(position, EulerToQuaternion(euler));
-        scene.gameObjects.push_back(gameObject);
-        writer.Add(pathID, *gameObject);
-        writer.Add(pathID + 1, *transform);
-        return *gameObject;
-    }
-
-    template<class T>
-    T& AddComponent(Norvo::GameObject& gameObject, ObjectFileWriter& writer, std::int64_t pathID)
-    {
-        T* component = Make<T>();
-        gameObject.AddComponentInternal(component);
-        writer.Add(pathID, *component);
-        return *component;
-    }
-
-    // A unit cube with flat faces: four vertices and two triangles per face.
-    Mesh* MakeCubeMesh()
-    {
-        static const float kFaces[6][3][3] = {
-            // normal, then the two in-face axes (their cross product is the normal)
-            {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-            {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-            {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
-        };
-        static const float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        std::vector<Vector3f> positions;
-        std::vector<Vector3f> normals;
-        std::vector<Vector2f> uvs;
-        std::vector<std::uint16_t> indices;
-        for (const auto& face : kFaces)
-        {
-            const Vector3f normal(face[0][0], face[0][1], face[0][2]);
-            const Vector3f u(face[1][0], face[1][1], face[1][2]);
-            const Vector3f v(face[2][0], face[2][1], face[2][2]);
-            const std::uint16_t first = std::uint16_t(positions.size());
-            for (const auto& corner : kCorners)
-            {
-                positions.push_back((normal + u * corner[0] + v * corner[1]) * 0.5f);
-                normals.push_back(normal);
-                uvs.push_back(Vector2f((corner[0] + 1) * 0.5f, (corner[1] + 1) * 0.5f));
-            }
-            // Wound clockwise as seen from outside (in the engine's left-handed
-            // space), the front faces of the engine: the right-handed cross
-            // of the edges points out.
-            const std::uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
-            for (std::uint16_t index : quad)
-                indices.push_back(std::uint16_t(first + index));
-        }
-        Mesh* mesh = Make<Mesh>();
-        mesh->SetName("Cube");
-        mesh->SetVertices(positions.data(), positions.size());
-        mesh->SetNormals(normals.data(), normals.size());
-        mesh->SetUv(0, uvs.data(), uvs.size());
-        mesh->SetSubMeshCount(1, false);
-        mesh->SetIndices(indices.data(), std::uint32_t(indices.size()), 0, kPrimitiveTriangles);
-        mesh->RecalculateBounds();
-        return mesh;
-    }
-
-    std::vector<std::uint8_t> ShaderBytes(const SpinningCubeSources& sources)
-    {
-        GpuProgramEntryBuilder program;
-        program.programType = kShaderGpuProgramGLCore32;
-        program.code = sources.shaderGLSL;
-        program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
-        program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelNormal, kVertexCompNormal}};
-        ShaderAssetBuilder shader;
-        shader.name = "Sample/Lit";
-        shader.script = sources.shaderText;
-        shader.entries = {program.Build()};
-        shader.baked = true;
-        return shader.Build();
-    }
 
     // Little-endian stored values, for the one object whose fields belong
     // to a script class the tool does not load.
@@ -203,29 +96,17 @@ namespace
         return stored.bytes;
     }
 
-    NavMeshData* MakeNavMeshData(const SampleNavigation& navigation)
-    {
-        NavMeshData* data = Make<NavMeshData>();
-        data->SetName("SampleNavigation");
-        data->SetNavMeshParams(navigation.params);
-        NavMeshData::TileArray& tiles = data->EditNavMeshTiles();
-        tiles.resize_initialized(navigation.tiles.size());
-        for (size_t i = 0; i < navigation.tiles.size(); ++i)
-            tiles[i].m_MeshData.assign(navigation.tiles[i].data(), navigation.tiles[i].data() + navigation.tiles[i].size());
-        return data;
-    }
-
     bool WriteSharedAssets(const std::string& path, const SpinningCubeSources& sources, const SampleNavigation& navigation,
-                           SceneObjects& scene, Norvo::Material*& material, Mesh*& mesh, MonoScript*& script,
+                           SampleSceneObjects& scene, Norvo::Material*& material, Mesh*& mesh, MonoScript*& script,
                            NavMeshData*& navMeshData)
     {
         SerializedFileBuilder builder;
         ObjectFileWriter writer(builder);
         builder.AddType(kShaderClassID);
-        const std::vector<std::uint8_t> shader = ShaderBytes(sources);
+        const std::vector<std::uint8_t> shader = SampleLitShaderBytes(sources, "Sample/Lit");
         builder.AddObject(kShaderID, kShaderClassID, shader.data(), shader.size());
 
-        material = Make<Norvo::Material>();
+        material = CreateObjectFromCode<Norvo::Material>();
         material->SetName("Cube");
         Prismal::FastPropertyName color;
         color.Init("_Color");
@@ -235,40 +116,26 @@ namespace
         scene.assets.push_back(material);
         writer.Add(kMaterialID, *material);
 
-        mesh = MakeCubeMesh();
+        mesh = MakeSampleCubeMesh();
         scene.assets.push_back(mesh);
         writer.Add(kMeshID, *mesh);
 
-        script = Make<MonoScript>();
+        script = CreateObjectFromCode<MonoScript>();
         script->SetName("Spinner");
         script->InitializeAndRegisterScript(NorvoStr(), "Spinner", "", "Assembly-CSharp.dll", false);
         scene.assets.push_back(script);
         writer.Add(kScriptID, *script);
         if (!navigation.tiles.empty())
         {
-            navMeshData = MakeNavMeshData(navigation);
+            navMeshData = MakeSampleNavMeshData("SampleNavigation", navigation.params, navigation.tiles);
             scene.assets.push_back(navMeshData);
             writer.Add(kNavMeshDataID, *navMeshData);
         }
         writer.Write();
-        if (builder.GetObjects().empty())
-            return false;
-
-        // The material's shader reference, written as null by the object
-        // writer, points at the shader stored as bytes above.
-        for (SerializedFileBuilder::ObjectEntry& entry : builder.GetObjects())
-        {
-            if (entry.pathID != kMaterialID)
-                continue;
-            const size_t nameBytes = 4 + ((std::strlen("Cube") + 3) & ~size_t(3));
-            if (entry.data.size() < nameBytes + 12)
-                return false;
-            std::memcpy(entry.data.data() + nameBytes + 4, &kShaderID, sizeof(kShaderID));
-        }
-        return builder.WriteToFile(path);
+        return PointSampleMaterialAtShader(builder, kMaterialID, kShaderID) && builder.WriteToFile(path);
     }
 
-    bool WriteScene(const std::string& path, const SpinnerSettings& spinner, SceneObjects& scene, Norvo::Material& material,
+    bool WriteScene(const std::string& path, const SpinnerSettings& spinner, SampleSceneObjects& scene, Norvo::Material& material,
                     Mesh& mesh, MonoScript& script, NavMeshData* navMeshData)
     {
         SerializedFileBuilder builder;
@@ -277,7 +144,7 @@ namespace
         writer.MapToExternal(mesh, kSharedAssetsFile, kMeshID);
         writer.MapToExternal(script, kSharedAssetsFile, kScriptID);
 
-        RenderSettings* renderSettings = Make<RenderSettings>();
+        RenderSettings* renderSettings = CreateObjectFromCode<RenderSettings>();
         renderSettings->SetAmbientMode(RenderSettings::kAmbientFlat);
         renderSettings->SetAmbientSkyColor(ColorRGBAf(0.2f, 0.2f, 0.25f, 1.0f));
         scene.assets.push_back(renderSettings);
@@ -285,15 +152,15 @@ namespace
         if (navMeshData != nullptr)
         {
             writer.MapToExternal(*navMeshData, kSharedAssetsFile, kNavMeshDataID);
-            NavMeshSettings* navigation = Make<NavMeshSettings>();
+            NavMeshSettings* navigation = CreateObjectFromCode<NavMeshSettings>();
             navigation->SetNavMeshData(navMeshData);
             scene.assets.push_back(navigation);
             writer.Add(kNavMeshSettingsID, *navigation);
         }
 
         Norvo::GameObject& cameraObject =
-            AddGameObject(scene, writer, kCameraObjectID, "Main Camera", Vector3f(0, 1.2f, -3.5f), Vector3f(15, 0, 0));
-        Camera& camera = AddComponent<Camera>(cameraObject, writer, kCameraObjectID + 2);
+            AddSampleGameObject(scene, writer, kCameraObjectID, "Main Camera", Vector3f(0, 1.2f, -3.5f), Vector3f(15, 0, 0));
+        Camera& camera = AddSampleComponent<Camera>(cameraObject, writer, kCameraObjectID + 2);
         camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.12f, 0.16f, 1.0f));
         camera.SetClearFlags(2); // solid colour
         camera.SetFov(60.0f);
@@ -303,21 +170,21 @@ namespace
         // camera sees the top is lit fully, the front partly and the right
         // one not at all.
         Norvo::GameObject& lightObject =
-            AddGameObject(scene, writer, kLightObjectID, "Directional Light", Vector3f(0, 3, 0), Vector3f(50, 40, 0));
-        Light& light = AddComponent<Light>(lightObject, writer, kLightObjectID + 2);
+            AddSampleGameObject(scene, writer, kLightObjectID, "Directional Light", Vector3f(0, 3, 0), Vector3f(50, 40, 0));
+        Light& light = AddSampleComponent<Light>(lightObject, writer, kLightObjectID + 2);
         light.SetType(kLightDirectional);
         light.SetColor(ColorRGBAf(1.0f, 0.96f, 0.84f, 1.0f));
         light.SetIntensity(1.0f);
 
         // Tipped towards the camera, which then sees its top as well.
-        Norvo::GameObject& cube = AddGameObject(scene, writer, kCubeObjectID, kCubeName, Vector3f(0, 0, 0), Vector3f(-20, 30, 0));
-        AddComponent<MeshFilter>(cube, writer, kCubeObjectID + 2).SetSharedMesh(PPtr<Object>(&mesh));
-        MeshRenderer& renderer = AddComponent<MeshRenderer>(cube, writer, kCubeObjectID + 3);
+        Norvo::GameObject& cube = AddSampleGameObject(scene, writer, kCubeObjectID, kCubeName, Vector3f(0, 0, 0), Vector3f(-20, 30, 0));
+        AddSampleComponent<MeshFilter>(cube, writer, kCubeObjectID + 2).SetSharedMesh(PPtr<Object>(&mesh));
+        MeshRenderer& renderer = AddSampleComponent<MeshRenderer>(cube, writer, kCubeObjectID + 3);
         renderer.SetMaterialCount(1);
         renderer.SetMaterial(PPtr<Norvo::Material>(&material), 0);
         // Only the object table's entry of the behaviour is made here; its
         // stored bytes are written below.
-        AddComponent<MonoBehaviour>(cube, writer, kSpinnerID);
+        AddSampleComponent<MonoBehaviour>(cube, writer, kSpinnerID);
 
         for (Norvo::GameObject* gameObject : scene.gameObjects)
             gameObject->Activate();
@@ -341,7 +208,7 @@ namespace
 bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSources& sources, const SpinnerSettings& spinner,
                             const SampleNavigation& navigation)
 {
-    SceneObjects scene;
+    SampleSceneObjects scene;
     Norvo::Material* material = nullptr;
     Mesh* mesh = nullptr;
     MonoScript* script = nullptr;
@@ -353,5 +220,5 @@ bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSou
 
 Mesh* MakeSpinningCubeMesh()
 {
-    return MakeCubeMesh();
+    return MakeSampleCubeMesh();
 }

@@ -3,6 +3,7 @@
 // that the Spinner script turns. Writes the scene file and its shared
 // assets into a data folder.
 #include "Runtime/AI/Internal/NavMeshParams.h"
+#include "Samples/Shared/SampleShaderSources.h"
 
 #include <string>
 #include <vector>
@@ -19,12 +20,7 @@ struct SpinnerSettings
     float screenshotAfterSeconds = 1.0f;
 };
 
-struct SpinningCubeSources
-{
-    // The shader in our shader language and its GLSL program.
-    std::string shaderText;
-    std::string shaderGLSL;
-};
+using SpinningCubeSources = SampleShaderSources;
 
 // Baked navigation for the scene: tile blobs and the bake parameters they
 // were made for. Without tiles the scene has none.

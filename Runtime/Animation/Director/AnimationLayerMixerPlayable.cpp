@@ -78,7 +78,10 @@ void AnimationLayerMixerPlayable::DestroyNodeStates()
 
 void AnimationLayerMixerPlayable::AnimationPlayableAllocate(const AnimationPlayableEvaluationConstant& constant)
 {
-    if (m_KeepNodeStates && !m_ResourcesAllocated)
+    // Without a value layout (a controller whose states play no clip binds
+    // no values) there is nothing to keep: the layers stay without states.
+    const bool hasValues = constant.valueArrayConstant != nullptr && constant.defaultValues != nullptr;
+    if (m_KeepNodeStates && !m_ResourcesAllocated && hasValues)
     {
         const size_t layers = GetInputs().size();
         if (m_NodeStates.size() != layers)

@@ -309,6 +309,25 @@ SUITE(AnimationPlayableEvaluationTests)
         }
     }
 
+    TEST(LayerMixer_WithoutBoundValues_AllocatesNoStates_ThenKeepsOnePerLayerOnceBound)
+    {
+        Values values;
+        AnimationLayerMixerPlayable layers;
+        FixedValuePlayable first(3.0f), second(4.0f);
+        Playable::Connect(&first, &layers, -1, -1);
+        Playable::Connect(&second, &layers, -1, -1);
+        AnimationPlayableEvaluationConstant unbound = values.constant;
+        unbound.valueArrayConstant = nullptr;
+        unbound.defaultValues = nullptr;
+        layers.AnimationPlayableAllocateRecursive(unbound);
+        CHECK(layers.GetNodeStates().empty());
+        layers.DeallocateResourcesRecursive();
+        layers.AnimationPlayableAllocateRecursive(values.constant);
+        REQUIRE CHECK_EQUAL(size_t(2), layers.GetNodeStates().size());
+        CHECK(layers.GetNodeStates()[0] != nullptr && layers.GetNodeStates()[1] != nullptr);
+        layers.DeallocateResourcesRecursive();
+    }
+
     TEST(PosePlayable_CapturesTheFirstHandedStateOnce_ThenReplaysIt)
     {
         Values values;

@@ -403,6 +403,11 @@ void AnimatorControllerPlayable::PreProcessAnimation(const AnimationPlayableEval
     }
 }
 
+bool AnimatorControllerPlayable::ComputeNeedsBindingRebuilded()
+{
+    return m_NeedsBindingRebuild;
+}
+
 void AnimatorControllerPlayable::CollectAnimatorControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables)
 {
     playables.push_back(this);

@@ -106,6 +106,10 @@ public:
                           const AnimationPlayableEvaluationOutput& output) override;
     void GetAnimationClips(std::vector<AnimationClip*>& clips) override;
     void PreProcessAnimation(const AnimationPlayableEvaluationConstant& constant, const kinetra::animation::AnimationNodeState* nodeState) override;
+    // The state machines rewire their mixers at every transition, always
+    // to the controller's own clips, which its bindings cover already: only
+    // a change of the controller playable itself asks for new bindings.
+    bool ComputeNeedsBindingRebuilded() override;
     void CollectAnimatorControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables) override;
     void SetupStateMachineBehaviours(Object* owner) override;
     void CleanupStateMachineBehaviours() override;

@@ -1,9 +1,12 @@
-// Writes the data folder of the spinning-cube sample game as a built game
-// has it: the global managers and assets, the scene with its shared assets,
-// the same files packed into "data.norvo3d", the built-in resources and
-// "Managed" with the engine and script assemblies.
+// Writes the data folder of a sample game as a built game has it: the
+// global managers and assets, the scene with its shared assets, the same
+// files packed into "data.norvo3d", the built-in resources and "Managed"
+// with the engine and script assemblies. The sample is the spinning cube
+// unless -sample names the playground; the lit shader's files are read from
+// -shaders, else from the sample's folder.
 //   norvo-sample-builder <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
+//       [-sample SpinningCube|Playground] [-shaders <folder with Lit.shader and Lit.glsl>]
 //       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>] [-screenshot-after <s>]
 //       [-vsync-count <n>] [-navigation-tiles <n>]
 #include "Runtime/Application/EngineInitialization.h"
@@ -25,6 +28,7 @@
 #include "Runtime/TextRendering/TestSupport/BuiltinFontResources.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Samples/Playground/PlaygroundScene.h"
 #include "Samples/SpinningCube/SpinningCubeScene.h"
 #include <cstdio>
 #include <cstdlib>
@@ -35,10 +39,18 @@
 
 namespace
 {
+    enum class SampleKind
+    {
+        kSpinningCube,
+        kPlayground
+    };
+
     struct Options
     {
         std::string dataFolder;
+        SampleKind sample = SampleKind::kSpinningCube;
         std::string sources;
+        std::string shaders;
         std::string managed;
         std::string scripts;
         std::string framework;
@@ -69,6 +81,17 @@ namespace
             const char* value = argv[++i];
             if (name == "-sources")
                 options.sources = value;
+            else if (name == "-shaders")
+                options.shaders = value;
+            else if (name == "-sample")
+            {
+                if (std::strcmp(value, "SpinningCube") == 0)
+                    options.sample = SampleKind::kSpinningCube;
+                else if (std::strcmp(value, "Playground") == 0)
+                    options.sample = SampleKind::kPlayground;
+                else
+                    return false;
+            }
             else if (name == "-managed")
                 options.managed = value;
             else if (name == "-scripts")
@@ -113,6 +136,8 @@ namespace
             else
                 return false;
         }
+        if (options.shaders.empty())
+            options.shaders = options.sources;
         return !options.sources.empty() && !options.managed.empty() && !options.scripts.empty() && !options.framework.empty();
     }
 
@@ -204,11 +229,18 @@ namespace
         return navigation;
     }
 
+    bool WriteScene(const Options& options, const SampleShaderSources& sources)
+    {
+        if (options.sample == SampleKind::kPlayground)
+            return WritePlaygroundScene(options.dataFolder, sources);
+        return WriteSpinningCubeScene(options.dataFolder, sources, options.spinner, BakeNavigation(options.navigationTiles));
+    }
+
     bool WriteDataFolder(const Options& options)
     {
-        SpinningCubeSources sources;
-        if (!ReadText(AppendPathName(options.sources, "Lit.shader"), sources.shaderText) ||
-            !ReadText(AppendPathName(options.sources, "Lit.glsl"), sources.shaderGLSL))
+        SampleShaderSources sources;
+        if (!ReadText(AppendPathName(options.shaders, "Lit.shader"), sources.shaderText) ||
+            !ReadText(AppendPathName(options.shaders, "Lit.glsl"), sources.shaderGLSL))
             return false;
         const std::string& folder = options.dataFolder;
         SerializedFileBuilder globalAssets;
@@ -217,7 +249,7 @@ namespace
                WriteGlobalManagers(AppendPathName(folder, kGlobalGameManagersPath), -1,
                                    [&options](int, Object& manager) { ConfigureManagers(options.vSyncCount, manager); }) &&
                globalAssets.WriteToFile(AppendPathName(folder, kGlobalGameManagersAssetPath)) &&
-               WriteSpinningCubeScene(folder, sources, options.spinner, BakeNavigation(options.navigationTiles)) &&
+               WriteScene(options, sources) &&
                PackIntoDataArchive(folder, {kGlobalGameManagersPath, kGlobalGameManagersAssetPath, "level0", "sharedassets0.assets"},
                                    false) &&
                WriteBuiltinResources(folder) && CopyAssemblies(options);
@@ -231,7 +263,7 @@ int main(int argc, const char** argv)
     {
         fprintf(stderr,
                 "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll> -scripts <Assembly-CSharp.dll>"
-                " -framework <folder with mscorlib.dll> [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
+                " -framework <folder with mscorlib.dll> [-sample SpinningCube|Playground] [-shaders <folder>] [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
                 " [-screenshot-after <s>] [-vsync-count <n>] [-navigation-tiles <n>]\n",
                 argv[0]);
         return 2;

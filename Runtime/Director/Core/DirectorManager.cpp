@@ -366,10 +366,13 @@ void DirectorManager::PrepareJob(DirectorJob& job)
     job.controller->PrepareFrame(job.playable, hash);
     if (hash == job.topologyHash)
         return;
-    FrameData& frameData = job.controller->GetFrameData();
-    frameData.m_TopologyChanged |= kTopologyChangedBit;
-    job.player->PostProcessTopologyChangeMultithreaded(frameData, job.playable, job.port);
+    // The player may rebuild itself and register its jobs again, which can
+    // move or drop this job's entry: nothing of it is touched after the call.
     job.topologyHash = hash;
+    const DirectorJob changed = job;
+    FrameData& frameData = changed.controller->GetFrameData();
+    frameData.m_TopologyChanged |= kTopologyChangedBit;
+    changed.player->PostProcessTopologyChangeMultithreaded(frameData, changed.playable, changed.port);
 }
 
 void DirectorManager::PrepareFrameFunc(void* jobs, unsigned index) { PrepareJob((*static_cast<DirectorJobArray*>(jobs))[index]); }
@@ -402,8 +405,10 @@ void DirectorManager::ExecuteStage(DirectorStage stage)
     JobFence fence;
     if (!workerJobs.empty())
         ScheduleJobForEachInternal(fence, &PrepareFrameFunc, &workerJobs, int(workerJobs.size()), nullptr, kNormalJobPriority);
-    for (DirectorJob& job : m_PrepareJobsMainThread[stage])
-        PrepareJob(job);
+    // By index: a job's topology change may register or remove jobs.
+    DirectorJobArray& mainThreadJobs = m_PrepareJobsMainThread[stage];
+    for (size_t i = 0; i < mainThreadJobs.size(); ++i)
+        PrepareJob(mainThreadJobs[i]);
     SyncFence(fence);
 
     // A callback may register more groups; the count is read each time.

@@ -12,6 +12,8 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -39,6 +41,22 @@ namespace
     {
         CountingPlayer(MemLabelId label, ObjectCreationMode mode) : DirectorPlayer(label, mode) {}
         void PostProcessTopologyChangeMultithreaded(FrameData&, Playable*, int) override { ++topologyChanges; }
+        int topologyChanges = 0;
+    };
+
+    // A player that plays other graphs when its own topology first changes,
+    // as an animator that rebuilds itself registers its jobs again.
+    struct SpawningPlayer : DirectorPlayer
+    {
+        SpawningPlayer(MemLabelId label, ObjectCreationMode mode) : DirectorPlayer(label, mode) {}
+        void PostProcessTopologyChangeMultithreaded(FrameData&, Playable*, int) override
+        {
+            if (topologyChanges++ == 0)
+                for (size_t i = 0; i < others.size(); ++i)
+                    others[i]->Play(roots[i], nullptr);
+        }
+        std::vector<DirectorPlayer*> others;
+        std::vector<Playable*> roots;
         int topologyChanges = 0;
     };
 
@@ -145,6 +163,42 @@ SUITE(DirectorManagerTests)
         Director().ExecuteStage(kStageUpdate);
         CHECK(root.preparedOnMainThread);
         CHECK(leaf.preparedOnMainThread);
+        player->Stop();
+    }
+
+    // The new jobs outgrow the main-thread job list while the stage walks it.
+    TEST_FIXTURE(FreshDirector, PlayerPlayingMoreGraphsOnItsTopologyChange_LeavesTheStageWalkSound)
+    {
+        const size_t kOthers = 40;
+        SpawningPlayer* player = NewTestObject<SpawningPlayer>(true);
+        std::vector<std::unique_ptr<ProbePlayable>> roots;
+        for (size_t i = 0; i < kOthers; ++i)
+        {
+            roots.push_back(std::make_unique<ProbePlayable>());
+            roots.back()->multithreadable = false;
+            player->others.push_back(NewTestObject<DirectorPlayer>(true));
+            player->roots.push_back(roots.back().get());
+        }
+        ProbePlayable root, added;
+        root.multithreadable = false;
+        player->Play(&root, nullptr);
+        Playable::Connect(&added, &root, -1, -1);
+        Director().AdvanceTime(0.02f, 0.02f);
+        Director().ExecuteStage(kStageUpdate);
+        CHECK_EQUAL(1, player->topologyChanges);
+        CHECK_EQUAL(kOthers + 1, Director().GetPrepareJobs(kStageUpdate, false).size());
+        // Its new topology was kept: the next frame reports no change, and
+        // walks each new job once.
+        std::vector<int> before;
+        for (const auto& other : roots)
+            before.push_back(other->prepares.load());
+        Director().AdvanceTime(0.02f, 0.02f);
+        Director().ExecuteStage(kStageUpdate);
+        CHECK_EQUAL(1, player->topologyChanges);
+        for (size_t i = 0; i < kOthers; ++i)
+            CHECK_EQUAL(before[i] + 1, roots[i]->prepares.load());
+        for (DirectorPlayer* other : player->others)
+            other->Stop();
         player->Stop();
     }
 

@@ -1,0 +1,440 @@
+#include "Samples/Playground/PlaygroundScene.h"
+#include "Runtime/AI/Internal/Components/NavMeshAgent.h"
+#include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
+#include "Runtime/AI/Internal/NavMeshData.h"
+#include "Runtime/AI/Internal/NavMeshParams.h"
+#include "Runtime/AI/Internal/NavMeshSettings.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Graphics/Mesh/SpriteRenderer.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Physics2DMaterial.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RectTransform.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/ParticleSystem/Modules/EmissionModule.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Samples/Playground/PlaygroundController.h"
+#include "Samples/Shared/SampleSceneWriting.h"
+
+#include <algorithm>
+
+const char* const kPlaygroundBallName = "Ball";
+const char* const kPlaygroundFloorName = "Floor";
+const char* const kPlaygroundBurstName = "Burst";
+const char* const kPlaygroundCharacterName = "Character";
+const char* const kPlaygroundAgentName = "Agent";
+
+namespace
+{
+    const char* const kSceneFile = "level0";
+    const char* const kSharedAssetsFile = "sharedassets0.assets";
+    const std::int16_t kShaderClassID = 48;
+
+    // Path IDs in the shared assets.
+    const std::int64_t kShaderID = 1;
+    const std::int64_t kFloorMaterialID = 2;
+    const std::int64_t kBoxMaterialID = 3;
+    const std::int64_t kBallMaterialID = 4;
+    const std::int64_t kCubeMeshID = 5;
+    const std::int64_t kSphereMeshID = 6;
+    const std::int64_t kControllerID = 7;
+    const std::int64_t kCharacterMaterialID = 8;
+    const std::int64_t kNavMeshDataID = 9;
+    const std::int64_t kDiscTextureID = 20;
+    const std::int64_t kDiscSpriteID = 21;
+    const std::int64_t kBouncyMaterialID = 22;
+    const std::int64_t kFirstScriptID = 10;
+
+    // The scripts, in the order of their script-type entries in the scene.
+    enum ScriptKind
+    {
+        kDirectorScript,
+        kContactScript,
+        kLandingScript,
+        kCounterScript,
+        kBounceScript,
+        kScriptKindCount
+    };
+    const char* const kScriptClasses[kScriptKindCount] = {"PlaygroundDirector", "FirstContactReporter", "BallLanding",
+                                                          "CounterText", "BounceReporter"};
+
+    // Path IDs in the scene file, one block of ten per game object.
+    const std::int64_t kRenderSettingsID = 1;
+    const std::int64_t kNavMeshSettingsID = 2;
+    const std::int64_t kCameraObjectID = 10;
+    const std::int64_t kLightObjectID = 20;
+    const std::int64_t kFloorObjectID = 30;
+    const std::int64_t kBallObjectID = 40;
+    const std::int64_t kBurstObjectID = 50;
+    const std::int64_t kDirectorObjectID = 60;
+    const std::int64_t kCharacterObjectID = 70;
+    const std::int64_t kObstacleObjectID = 80;
+    const std::int64_t kAgentObjectID = 90;
+    // The boxes' blocks follow one another from here, up to ten boxes.
+    const std::int64_t kFirstBoxObjectID = 100;
+    const std::int64_t kCanvasObjectID = 200;
+    const std::int64_t kCounterObjectID = 210;
+    const std::int64_t kDiscObjectID = 300;
+    const std::int64_t kEdgeObjectID = 310;
+
+    struct SharedAssets
+    {
+        Norvo::Material* floorMaterial = nullptr;
+        Norvo::Material* boxMaterial = nullptr;
+        Norvo::Material* ballMaterial = nullptr;
+        Norvo::Material* characterMaterial = nullptr;
+        AnimatorController* controller = nullptr;
+        NavMeshData* navigation = nullptr;
+        Sprite* disc = nullptr;
+        PhysicsMaterial2D* bouncy = nullptr;
+        Mesh* cube = nullptr;
+        Mesh* sphere = nullptr;
+        MonoScript* scripts[kScriptKindCount] = {};
+    };
+
+    Norvo::Material& AddMaterial(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
+                                 const ColorRGBAf& color)
+    {
+        Norvo::Material* material = CreateObjectFromCode<Norvo::Material>();
+        material->SetName(name);
+        Prismal::FastPropertyName colorName;
+        colorName.Init("_Color");
+        // Stored directly: without its shader the material has no property
+        // of that name to set.
+        material->GetWritableSavedProperties().m_Colors[colorName] = color;
+        scene.assets.push_back(material);
+        writer.Add(pathID, *material);
+        return *material;
+    }
+
+    // Walkable ground from (1, 1) to (6, 6) round a hole from (2.5, 2.5) to
+    // (4.5, 4.5) where the obstacle stands: eight squares in the tile at
+    // the origin, baked for agents of radius 0.5 and height 2.
+    NavMeshData* MakeNavigation()
+    {
+        const NavMeshParams params{10.0f, 2.0f, 0.5f, 0.5f, 0.2f};
+        NavTileBuilder tile(0, 0, params.tileSize);
+        const float edges[4] = {1.0f, 2.5f, 4.5f, 6.0f};
+        for (int x = 0; x < 3; ++x)
+            for (int z = 0; z < 3; ++z)
+                if (x != 1 || z != 1)
+                    tile.AddSquare(edges[x], edges[z], edges[x + 1], edges[z + 1]);
+        tile.ConnectPolygons(false);
+        return MakeSampleNavMeshData("PlaygroundNavigation", params, {tile.Build()});
+    }
+
+    // A white disc on transparent black, 32 pixels across, as a sprite of
+    // one unit.
+    Sprite* MakeDiscSprite(SampleSceneObjects& scene, ObjectFileWriter& writer)
+    {
+        const int size = 32;
+        Texture2D* texture = CreateObjectFromCode<Texture2D>();
+        texture->SetName("Disc");
+        texture->InitTexture(size, size, kTexFormatRGBA32, 0, 1, -1, 0);
+        std::vector<ColorRGBA32> pixels(size_t(size * size), ColorRGBA32(0, 0, 0, 0));
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const float dx = x + 0.5f - size / 2.0f, dy = y + 0.5f - size / 2.0f;
+                if (dx * dx + dy * dy <= (size / 2.0f) * (size / 2.0f))
+                    pixels[size_t(y * size + x)] = ColorRGBA32(240, 240, 240, 255);
+            }
+        texture->SetPixels32(0, pixels.data(), int(pixels.size()));
+        scene.assets.push_back(texture);
+        writer.Add(kDiscTextureID, *texture);
+        Sprite* sprite = CreateObjectFromCode<Sprite>();
+        sprite->SetName("Disc");
+        sprite->Initialize(texture, Rectf(0, 0, float(size), float(size)), Vector2f(0.5f, 0.5f), float(size), 0,
+                           kSpriteMeshTypeFullRect, Vector4f::zero, false);
+        scene.assets.push_back(sprite);
+        writer.Add(kDiscSpriteID, *sprite);
+        return sprite;
+    }
+
+    bool WriteSharedAssets(const std::string& path, const SampleShaderSources& sources, SampleSceneObjects& scene,
+                           SharedAssets& assets)
+    {
+        SerializedFileBuilder builder;
+        ObjectFileWriter writer(builder);
+        builder.AddType(kShaderClassID);
+        const std::vector<std::uint8_t> shader = SampleLitShaderBytes(sources, "Sample/Lit");
+        builder.AddObject(kShaderID, kShaderClassID, shader.data(), shader.size());
+
+        assets.floorMaterial = &AddMaterial(scene, writer, kFloorMaterialID, "Floor", ColorRGBAf(0.45f, 0.5f, 0.45f, 1.0f));
+        assets.boxMaterial = &AddMaterial(scene, writer, kBoxMaterialID, "Box", ColorRGBAf(0.9f, 0.45f, 0.2f, 1.0f));
+        assets.ballMaterial = &AddMaterial(scene, writer, kBallMaterialID, "Ball", ColorRGBAf(0.25f, 0.45f, 0.9f, 1.0f));
+        assets.characterMaterial =
+            &AddMaterial(scene, writer, kCharacterMaterialID, "Character", ColorRGBAf(0.85f, 0.8f, 0.3f, 1.0f));
+        assets.controller = MakePlaygroundController();
+        scene.assets.push_back(assets.controller);
+        writer.Add(kControllerID, *assets.controller);
+        assets.navigation = MakeNavigation();
+        scene.assets.push_back(assets.navigation);
+        writer.Add(kNavMeshDataID, *assets.navigation);
+        assets.disc = MakeDiscSprite(scene, writer);
+        assets.bouncy = CreateObjectFromCode<PhysicsMaterial2D>();
+        assets.bouncy->SetName("Bouncy");
+        assets.bouncy->SetBounciness(0.6f);
+        scene.assets.push_back(assets.bouncy);
+        writer.Add(kBouncyMaterialID, *assets.bouncy);
+        assets.cube = MakeSampleCubeMesh();
+        scene.assets.push_back(assets.cube);
+        writer.Add(kCubeMeshID, *assets.cube);
+        assets.sphere = MakeSampleSphereMesh(12, 24);
+        scene.assets.push_back(assets.sphere);
+        writer.Add(kSphereMeshID, *assets.sphere);
+        for (int kind = 0; kind < kScriptKindCount; ++kind)
+        {
+            assets.scripts[kind] = &MakeSampleScript(scene, kScriptClasses[kind]);
+            writer.Add(kFirstScriptID + kind, *assets.scripts[kind]);
+        }
+        writer.Write();
+        for (std::int64_t material : {kFloorMaterialID, kBoxMaterialID, kBallMaterialID, kCharacterMaterialID})
+            if (!PointSampleMaterialAtShader(builder, material, kShaderID))
+                return false;
+        return builder.WriteToFile(path);
+    }
+
+    void AddMeshRendering(Norvo::GameObject& gameObject, ObjectFileWriter& writer, std::int64_t pathID, Mesh& mesh,
+                          Norvo::Material& material)
+    {
+        AddSampleComponent<MeshFilter>(gameObject, writer, pathID).SetSharedMesh(PPtr<Object>(&mesh));
+        MeshRenderer& renderer = AddSampleComponent<MeshRenderer>(gameObject, writer, pathID + 1);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(PPtr<Norvo::Material>(&material), 0);
+    }
+
+    void AddCameraAndLight(SampleSceneObjects& scene, ObjectFileWriter& writer)
+    {
+        Norvo::GameObject& cameraObject =
+            AddSampleGameObject(scene, writer, kCameraObjectID, "Main Camera", Vector3f(0, 5.5f, -11.0f), Vector3f(22, 0, 0));
+        Camera& camera = AddSampleComponent<Camera>(cameraObject, writer, kCameraObjectID + 2);
+        camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.7f, 0.85f, 1.0f));
+        camera.SetClearFlags(2); // solid colour
+        camera.SetFov(60.0f);
+        AddSampleComponent<AudioListener>(cameraObject, writer, kCameraObjectID + 3);
+        cameraObject.SetTag(5); // "MainCamera"
+
+        Norvo::GameObject& lightObject =
+            AddSampleGameObject(scene, writer, kLightObjectID, "Directional Light", Vector3f(0, 8, 0), Vector3f(50, 30, 0));
+        Light& light = AddSampleComponent<Light>(lightObject, writer, kLightObjectID + 2);
+        light.SetType(kLightDirectional);
+        light.SetColor(ColorRGBAf(1.0f, 0.96f, 0.84f, 1.0f));
+        light.SetIntensity(1.0f);
+    }
+
+    // A floor 14 x 14 whose top is at height 0, and the boxes stacked with
+    // gaps above it, each a little turned so that the stack settles.
+    void AddFloorAndBoxes(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets,
+                          const PlaygroundLayout& layout)
+    {
+        Norvo::GameObject& floor = AddSampleGameObject(scene, writer, kFloorObjectID, kPlaygroundFloorName,
+                                                       Vector3f(0, -0.5f, 0), Vector3f(0, 0, 0), Vector3f(14, 1, 14));
+        AddMeshRendering(floor, writer, kFloorObjectID + 2, *assets.cube, *assets.floorMaterial);
+        AddSampleComponent<BoxCollider>(floor, writer, kFloorObjectID + 4);
+
+        for (int i = 0; i < std::min(layout.boxCount, 10); ++i)
+        {
+            const std::string name = "Box " + std::to_string(i + 1);
+            const std::int64_t id = kFirstBoxObjectID + 10 * i;
+            Norvo::GameObject& box = AddSampleGameObject(scene, writer, id, name.c_str(), Vector3f(-1.5f, 2.0f + 1.3f * i, 0),
+                                                         Vector3f(0, 12.0f * i, 0));
+            AddMeshRendering(box, writer, id + 2, *assets.cube, *assets.boxMaterial);
+            AddSampleComponent<BoxCollider>(box, writer, id + 4);
+            AddSampleComponent<Rigidbody>(box, writer, id + 5).SetMass(1.0f);
+            AddSampleScriptBehaviour(box, writer, id + 6, *assets.scripts[kContactScript], kContactScript);
+        }
+    }
+
+    void AddBallAndBurst(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets,
+                         const PlaygroundLayout& layout)
+    {
+        const float diameter = 2.0f * layout.ballRadius;
+        Norvo::GameObject& ball = AddSampleGameObject(scene, writer, kBallObjectID, kPlaygroundBallName,
+                                                      Vector3f(layout.ballStartX, layout.ballStartY, layout.ballStartZ),
+                                                      Vector3f(0, 0, 0), Vector3f(diameter, diameter, diameter));
+        AddMeshRendering(ball, writer, kBallObjectID + 2, *assets.sphere, *assets.ballMaterial);
+        AddSampleComponent<SphereCollider>(ball, writer, kBallObjectID + 4);
+        AddSampleComponent<Rigidbody>(ball, writer, kBallObjectID + 5).SetMass(0.5f);
+        // The director gives the source its clip and plays it at the landing.
+        AudioSource& sound = AddSampleComponent<AudioSource>(ball, writer, kBallObjectID + 6);
+        sound.SetPlayOnAwake(false);
+        AddSampleScriptBehaviour(ball, writer, kBallObjectID + 7, *assets.scripts[kLandingScript], kLandingScript);
+
+        // Emits only what the director asks for.
+        Norvo::GameObject& burstObject =
+            AddSampleGameObject(scene, writer, kBurstObjectID, kPlaygroundBurstName, Vector3f(0, 0, 0), Vector3f(-90, 0, 0));
+        ParticleSystem& burst = AddSampleComponent<ParticleSystem>(burstObject, writer, kBurstObjectID + 2);
+        burst.SetPlayOnAwake(false);
+        burst.GetEmissionModule().GetEmissionData().rate.SetScalar(0.0f);
+        AddSampleComponent<ParticleSystemRenderer>(burstObject, writer, kBurstObjectID + 3);
+    }
+
+    // A tall block standing in for a character, whose animator the director
+    // switches from "Idle" to "Moving" once the ball has landed.
+    void AddCharacter(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets)
+    {
+        Norvo::GameObject& character = AddSampleGameObject(scene, writer, kCharacterObjectID, kPlaygroundCharacterName,
+                                                           Vector3f(-4.0f, 0.9f, -3.0f), Vector3f(0, -30, 0), Vector3f(0.6f, 1.8f, 0.6f));
+        AddMeshRendering(character, writer, kCharacterObjectID + 2, *assets.cube, *assets.characterMaterial);
+        Animator& animator = AddSampleComponent<Animator>(character, writer, kCharacterObjectID + 4);
+        animator.SetCullingMode(Animator::kAnimatorCullNone);
+        animator.SetRuntimeAnimatorController(assets.controller);
+    }
+
+    // The obstacle fills the walkable ground's hole; the agent starts at its
+    // near corner and walks round it when the director sends it across.
+    void AddObstacleAndAgent(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets)
+    {
+        Norvo::GameObject& obstacle = AddSampleGameObject(scene, writer, kObstacleObjectID, "Obstacle", Vector3f(3.5f, 0.75f, 3.5f),
+                                                          Vector3f(0, 0, 0), Vector3f(2.0f, 1.5f, 2.0f));
+        AddMeshRendering(obstacle, writer, kObstacleObjectID + 2, *assets.cube, *assets.floorMaterial);
+        AddSampleComponent<BoxCollider>(obstacle, writer, kObstacleObjectID + 4);
+
+        Norvo::GameObject& agentObject = AddSampleGameObject(scene, writer, kAgentObjectID, kPlaygroundAgentName,
+                                                             Vector3f(1.5f, 0.0f, 1.5f), Vector3f(0, 0, 0));
+        NavMeshAgent& agent = AddSampleComponent<NavMeshAgent>(agentObject, writer, kAgentObjectID + 2);
+        agent.SetRadius(0.3f);
+        agent.SetHeight(1.0f);
+        agent.SetSpeed(3.5f);
+        agent.SetAcceleration(12.0f);
+        agent.SetStoppingDistance(0.25f);
+    }
+
+    // A disc of 2-D physics dropped on a 2-D edge beside the floor's left
+    // end, drawn as a sprite; it bounces on the edge's bouncy material.
+    void AddDiscAndEdge(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets)
+    {
+        Norvo::GameObject& edge =
+            AddSampleGameObject(scene, writer, kEdgeObjectID, "Edge", Vector3f(-5.0f, 1.5f, -5.0f), Vector3f(0, 0, 0));
+        EdgeCollider2D& line = AddSampleComponent<EdgeCollider2D>(edge, writer, kEdgeObjectID + 2);
+        const Vector2f points[2] = {Vector2f(-1.0f, 0.0f), Vector2f(1.0f, 0.0f)};
+        line.SetPoints(points, 2);
+        line.SetMaterial(assets.bouncy);
+
+        Norvo::GameObject& disc =
+            AddSampleGameObject(scene, writer, kDiscObjectID, "Disc", Vector3f(-5.0f, 4.5f, -5.0f), Vector3f(0, 0, 0));
+        AddSampleComponent<SpriteRenderer>(disc, writer, kDiscObjectID + 2).SetSprite(PPtr<Sprite>(assets.disc));
+        AddSampleComponent<Rigidbody2D>(disc, writer, kDiscObjectID + 3);
+        CircleCollider2D& circle = AddSampleComponent<CircleCollider2D>(disc, writer, kDiscObjectID + 4);
+        circle.SetRadius(0.5f);
+        circle.SetMaterial(assets.bouncy);
+        AddSampleScriptBehaviour(disc, writer, kDiscObjectID + 5, *assets.scripts[kBounceScript], kBounceScript);
+    }
+
+    // A game object laid out on a canvas: a rect transform at pathID + 1
+    // under the parent's, anchored at the top left.
+    Norvo::GameObject& AddUIGameObject(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
+                                       UI::RectTransform* parent, const Vector2f& position, const Vector2f& size)
+    {
+        Norvo::GameObject* gameObject = CreateObjectFromCode<Norvo::GameObject>();
+        gameObject->SetName(name);
+        gameObject->SetLayer(5); // "UI"
+        UI::RectTransform* transform = CreateObjectFromCode<UI::RectTransform>();
+        gameObject->AddComponentInternal(transform);
+        if (parent != nullptr)
+        {
+            transform->SetParent(parent, kLocalPositionStays);
+            transform->SetAnchorMin(Vector2f(0, 1));
+            transform->SetAnchorMax(Vector2f(0, 1));
+            transform->SetPivot(Vector2f(0, 1));
+            transform->SetAnchoredPosition(position);
+            transform->SetSizeDelta(size);
+        }
+        scene.gameObjects.push_back(gameObject);
+        writer.Add(pathID, *gameObject);
+        writer.Add(pathID + 1, *transform);
+        return *gameObject;
+    }
+
+    // A screen-space canvas with the counter text near its top left corner.
+    void AddCanvas(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets)
+    {
+        Norvo::GameObject& canvasObject =
+            AddUIGameObject(scene, writer, kCanvasObjectID, "Canvas", nullptr, Vector2f(0, 0), Vector2f(0, 0));
+        AddSampleComponent<UI::Canvas>(canvasObject, writer, kCanvasObjectID + 2).SetRenderMode(UI::Canvas::ScreenSpaceOverlay);
+        UI::RectTransform* canvasTransform = static_cast<UI::RectTransform*>(canvasObject.GetTransformPtr());
+        Norvo::GameObject& counter = AddUIGameObject(scene, writer, kCounterObjectID, "Counter", canvasTransform,
+                                                     Vector2f(16, -16), Vector2f(400, 60));
+        AddSampleComponent<UI::CanvasRenderer>(counter, writer, kCounterObjectID + 2);
+        AddSampleScriptBehaviour(counter, writer, kCounterObjectID + 3, *assets.scripts[kCounterScript], kCounterScript);
+    }
+
+    bool WriteScene(const std::string& path, SampleSceneObjects& scene, const SharedAssets& assets,
+                    const PlaygroundLayout& layout)
+    {
+        SerializedFileBuilder builder;
+        ObjectFileWriter writer(builder);
+        writer.MapToExternal(*assets.floorMaterial, kSharedAssetsFile, kFloorMaterialID);
+        writer.MapToExternal(*assets.boxMaterial, kSharedAssetsFile, kBoxMaterialID);
+        writer.MapToExternal(*assets.ballMaterial, kSharedAssetsFile, kBallMaterialID);
+        writer.MapToExternal(*assets.cube, kSharedAssetsFile, kCubeMeshID);
+        writer.MapToExternal(*assets.sphere, kSharedAssetsFile, kSphereMeshID);
+        writer.MapToExternal(*assets.characterMaterial, kSharedAssetsFile, kCharacterMaterialID);
+        writer.MapToExternal(*assets.controller, kSharedAssetsFile, kControllerID);
+        writer.MapToExternal(*assets.navigation, kSharedAssetsFile, kNavMeshDataID);
+        writer.MapToExternal(*assets.disc, kSharedAssetsFile, kDiscSpriteID);
+        writer.MapToExternal(*assets.bouncy, kSharedAssetsFile, kBouncyMaterialID);
+        for (int kind = 0; kind < kScriptKindCount; ++kind)
+            writer.MapToExternal(*assets.scripts[kind], kSharedAssetsFile, kFirstScriptID + kind);
+
+        RenderSettings* renderSettings = CreateObjectFromCode<RenderSettings>();
+        renderSettings->SetAmbientMode(RenderSettings::kAmbientFlat);
+        renderSettings->SetAmbientSkyColor(ColorRGBAf(0.3f, 0.3f, 0.35f, 1.0f));
+        scene.assets.push_back(renderSettings);
+        writer.Add(kRenderSettingsID, *renderSettings);
+        NavMeshSettings* navigation = CreateObjectFromCode<NavMeshSettings>();
+        navigation->SetNavMeshData(assets.navigation);
+        scene.assets.push_back(navigation);
+        writer.Add(kNavMeshSettingsID, *navigation);
+
+        AddCameraAndLight(scene, writer);
+        AddFloorAndBoxes(scene, writer, assets, layout);
+        AddBallAndBurst(scene, writer, assets, layout);
+        AddCharacter(scene, writer, assets);
+        AddObstacleAndAgent(scene, writer, assets);
+        AddCanvas(scene, writer, assets);
+        AddDiscAndEdge(scene, writer, assets);
+        Norvo::GameObject& director =
+            AddSampleGameObject(scene, writer, kDirectorObjectID, "Director", Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        AddSampleScriptBehaviour(director, writer, kDirectorObjectID + 2, *assets.scripts[kDirectorScript], kDirectorScript);
+
+        for (Norvo::GameObject* gameObject : scene.gameObjects)
+            gameObject->Activate();
+        writer.Write();
+        // Script-type entries in ScriptKind order; the shared assets are the
+        // first external file.
+        for (int kind = 0; kind < kScriptKindCount; ++kind)
+            builder.AddScriptType(1, kFirstScriptID + kind);
+        return builder.WriteToFile(path);
+    }
+}
+
+bool WritePlaygroundScene(const std::string& dataFolder, const SampleShaderSources& sources, const PlaygroundLayout& layout)
+{
+    SampleSceneObjects scene;
+    SharedAssets assets;
+    return WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, scene, assets) &&
+           WriteScene(AppendPathName(dataFolder, kSceneFile), scene, assets, layout);
+}

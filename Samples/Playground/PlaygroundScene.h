@@ -1,0 +1,32 @@
+#pragma once
+// The playground sample: boxes and a ball falling on a floor, a particle
+// burst and a sound where the ball lands, a character whose animator changes
+// state and a navigation agent that walks round an obstacle, driven and
+// logged by its scripts.
+// Writes the scene file and its shared assets into a data folder.
+#include "Samples/Shared/SampleShaderSources.h"
+
+#include <string>
+
+// The game objects the scripts find by name.
+extern const char* const kPlaygroundBallName;
+extern const char* const kPlaygroundFloorName;
+extern const char* const kPlaygroundBurstName;
+extern const char* const kPlaygroundCharacterName;
+extern const char* const kPlaygroundAgentName;
+
+// Where the ball starts; it falls straight down on the floor, whose top is
+// at height 0.
+struct PlaygroundLayout
+{
+    float ballStartX = 1.5f;
+    float ballStartY = 6.0f;
+    float ballStartZ = -1.5f;
+    float ballRadius = 0.5f;
+    // At most ten.
+    int boxCount = 3;
+};
+
+// Writes "level0" and "sharedassets0.assets" into the folder.
+bool WritePlaygroundScene(const std::string& dataFolder, const SampleShaderSources& sources,
+                          const PlaygroundLayout& layout = PlaygroundLayout());

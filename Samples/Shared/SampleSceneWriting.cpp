@@ -1,0 +1,225 @@
+#include "Samples/Shared/SampleSceneWriting.h"
+#include "Runtime/AI/Internal/NavMeshData.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Shaders/GpuProgramEnums.h"
+#include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/TestSupport/ShaderAssetBuilder.h"
+#include <cmath>
+#include <cstring>
+
+SampleSceneObjects::~SampleSceneObjects()
+{
+    for (Norvo::GameObject* gameObject : gameObjects)
+        DestroyObjectHighLevel(gameObject);
+    for (Object* asset : assets)
+        DestroySingleObject(asset);
+}
+
+float SampleRadians(float degrees)
+{
+    return degrees * float(M_PI) / 180.0f;
+}
+
+Norvo::GameObject& AddSampleGameObject(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID,
+                                       const char* name, const Vector3f& position, const Vector3f& eulerDegrees,
+                                       const Vector3f& scale)
+{
+    Norvo::GameObject* gameObject = CreateObjectFromCode<Norvo::GameObject>();
+    gameObject->SetName(name);
+    Transform* transform = CreateObjectFromCode<Transform>();
+    gameObject->AddComponentInternal(transform);
+    const Vector3f euler(SampleRadians(eulerDegrees.x), SampleRadians(eulerDegrees.y), SampleRadians(eulerDegrees.z));
+    transform->SetLocalPositionAndRotation(position, EulerToQuaternion(euler));
+    transform->SetLocalScale(scale);
+    scene.gameObjects.push_back(gameObject);
+    writer.Add(pathID, *gameObject);
+    writer.Add(pathID + 1, *transform);
+    return *gameObject;
+}
+
+void AttachSampleComponent(Norvo::GameObject& gameObject, ObjectFileWriter& writer, std::int64_t pathID,
+                           Norvo::Component& component)
+{
+    gameObject.AddComponentInternal(&component);
+    writer.Add(pathID, component);
+}
+
+void AddSampleScriptBehaviour(Norvo::GameObject& gameObject, ObjectFileWriter& writer, std::int64_t pathID,
+                              const MonoScript& script, std::int16_t scriptTypeIndex, const ScriptFieldWriter& fields)
+{
+    // Only the object table's entry of the behaviour is made live: its
+    // fields belong to a script class the writing process does not load.
+    MonoBehaviour* behaviour = CreateObjectFromCode<MonoBehaviour>();
+    gameObject.AddComponentInternal(behaviour);
+    writer.MapToPathID(*behaviour, pathID);
+    const int gameObjectID = gameObject.GetInstanceID();
+    const int scriptID = script.GetInstanceID();
+    const std::string name = gameObject.GetName();
+    writer.AddStored(pathID, MonoBehaviour::kClassID, scriptTypeIndex,
+                     [gameObjectID, scriptID, name, fields](StreamedBinaryWrite<false>& transfer) {
+                         PPtr<Object> owner(gameObjectID);
+                         transfer.Transfer(owner, "m_GameObject");
+                         std::uint8_t enabled = 1;
+                         transfer.Transfer(enabled, "m_Enabled");
+                         transfer.Align();
+                         PPtr<Object> scriptReference(scriptID);
+                         transfer.Transfer(scriptReference, "m_Script");
+                         // A behaviour on a game object stores that object's
+                         // name; reading it names the object again.
+                         NorvoStr storedName(name.c_str());
+                         transfer.Transfer(storedName, "m_Name");
+                         transfer.Align();
+                         if (fields)
+                             fields(transfer);
+                     });
+}
+
+MonoScript& MakeSampleScript(SampleSceneObjects& scene, const char* className)
+{
+    MonoScript* script = CreateObjectFromCode<MonoScript>();
+    script->SetName(className);
+    script->InitializeAndRegisterScript(NorvoStr(), className, "", "Assembly-CSharp.dll", false);
+    scene.assets.push_back(script);
+    return *script;
+}
+
+namespace
+{
+    Mesh* MakeMesh(const char* name, const std::vector<Vector3f>& positions, const std::vector<Vector3f>& normals,
+                   const std::vector<Vector2f>& uvs, const std::vector<std::uint16_t>& indices)
+    {
+        Mesh* mesh = CreateObjectFromCode<Mesh>();
+        mesh->SetName(name);
+        mesh->SetVertices(positions.data(), positions.size());
+        mesh->SetNormals(normals.data(), normals.size());
+        mesh->SetUv(0, uvs.data(), uvs.size());
+        mesh->SetSubMeshCount(1, false);
+        mesh->SetIndices(indices.data(), std::uint32_t(indices.size()), 0, kPrimitiveTriangles);
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+}
+
+Mesh* MakeSampleCubeMesh()
+{
+    static const float kFaces[6][3][3] = {
+        // normal, then the two in-face axes (their cross product is the normal)
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+    };
+    static const float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    std::vector<Vector3f> positions;
+    std::vector<Vector3f> normals;
+    std::vector<Vector2f> uvs;
+    std::vector<std::uint16_t> indices;
+    for (const auto& face : kFaces)
+    {
+        const Vector3f normal(face[0][0], face[0][1], face[0][2]);
+        const Vector3f u(face[1][0], face[1][1], face[1][2]);
+        const Vector3f v(face[2][0], face[2][1], face[2][2]);
+        const std::uint16_t first = std::uint16_t(positions.size());
+        for (const auto& corner : kCorners)
+        {
+            positions.push_back((normal + u * corner[0] + v * corner[1]) * 0.5f);
+            normals.push_back(normal);
+            uvs.push_back(Vector2f((corner[0] + 1) * 0.5f, (corner[1] + 1) * 0.5f));
+        }
+        // Wound clockwise as seen from outside (in the engine's left-handed
+        // space), the front faces of the engine: the right-handed cross
+        // of the edges points out.
+        const std::uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+        for (std::uint16_t index : quad)
+            indices.push_back(std::uint16_t(first + index));
+    }
+    return MakeMesh("Cube", positions, normals, uvs, indices);
+}
+
+Mesh* MakeSampleSphereMesh(int rings, int segments)
+{
+    std::vector<Vector3f> positions;
+    std::vector<Vector3f> normals;
+    std::vector<Vector2f> uvs;
+    std::vector<std::uint16_t> indices;
+    for (int ring = 0; ring <= rings; ++ring)
+    {
+        const float polar = float(M_PI) * float(ring) / float(rings);
+        for (int segment = 0; segment <= segments; ++segment)
+        {
+            const float azimuth = 2.0f * float(M_PI) * float(segment) / float(segments);
+            const Vector3f normal(std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth));
+            positions.push_back(normal * 0.5f);
+            normals.push_back(normal);
+            uvs.push_back(Vector2f(float(segment) / float(segments), 1.0f - float(ring) / float(rings)));
+        }
+    }
+    const int stride = segments + 1;
+    for (int ring = 0; ring < rings; ++ring)
+    {
+        for (int segment = 0; segment < segments; ++segment)
+        {
+            const std::uint16_t a = std::uint16_t(ring * stride + segment);
+            const std::uint16_t b = std::uint16_t(a + stride);
+            // Clockwise from outside, as the cube's faces.
+            const std::uint16_t quad[6] = {a, std::uint16_t(a + 1), b, std::uint16_t(a + 1), std::uint16_t(b + 1), b};
+            indices.insert(indices.end(), quad, quad + 6);
+        }
+    }
+    return MakeMesh("Sphere", positions, normals, uvs, indices);
+}
+
+std::vector<std::uint8_t> SampleLitShaderBytes(const SampleShaderSources& sources, const char* shaderName)
+{
+    GpuProgramEntryBuilder program;
+    program.programType = kShaderGpuProgramGLCore32;
+    program.code = sources.shaderGLSL;
+    program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
+    program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelNormal, kVertexCompNormal}};
+    ShaderAssetBuilder shader;
+    shader.name = shaderName;
+    shader.script = sources.shaderText;
+    shader.entries = {program.Build()};
+    shader.baked = true;
+    return shader.Build();
+}
+
+bool PointSampleMaterialAtShader(SerializedFileBuilder& builder, std::int64_t materialID, std::int64_t shaderID)
+{
+    for (SerializedFileBuilder::ObjectEntry& entry : builder.GetObjects())
+    {
+        if (entry.pathID != materialID)
+            continue;
+        // The name (length, then the bytes up to a four-byte boundary), then
+        // the shader's file index and path ID.
+        std::int32_t nameLength = 0;
+        if (entry.data.size() < sizeof(nameLength))
+            return false;
+        std::memcpy(&nameLength, entry.data.data(), sizeof(nameLength));
+        const size_t nameBytes = 4 + ((size_t(nameLength) + 3) & ~size_t(3));
+        if (nameLength < 0 || entry.data.size() < nameBytes + 12)
+            return false;
+        std::memcpy(entry.data.data() + nameBytes + 4, &shaderID, sizeof(shaderID));
+        return true;
+    }
+    return false;
+}
+
+NavMeshData* MakeSampleNavMeshData(const char* name, const NavMeshParams& params,
+                                   const std::vector<std::vector<unsigned char>>& tiles)
+{
+    NavMeshData* data = CreateObjectFromCode<NavMeshData>();
+    data->SetName(name);
+    data->SetNavMeshParams(params);
+    NavMeshData::TileArray& stored = data->EditNavMeshTiles();
+    stored.resize_initialized(tiles.size());
+    for (size_t i = 0; i < tiles.size(); ++i)
+        stored[i].m_MeshData.assign(tiles[i].data(), tiles[i].data() + tiles[i].size());
+    return data;
+}

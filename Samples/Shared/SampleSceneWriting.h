@@ -1,0 +1,87 @@
+#pragma once
+// What the sample scenes' writers share: live objects made by code and
+// destroyed once written, game objects with their transforms at a block of
+// path IDs, script behaviours with their stored fields, flat-faced meshes
+// made by code and the lit shader's stored form.
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/TestSupport/ObjectFileWriter.h"
+#include "Samples/Shared/SampleShaderSources.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class Mesh;
+class MonoScript;
+class NavMeshData;
+struct NavMeshParams;
+namespace Norvo
+{
+    class Component;
+    class GameObject;
+}
+
+// The scene's objects, destroyed with the game objects once written.
+struct SampleSceneObjects
+{
+    std::vector<Norvo::GameObject*> gameObjects;
+    std::vector<Object*> assets;
+
+    SampleSceneObjects() = default;
+    SampleSceneObjects(const SampleSceneObjects&) = delete;
+    SampleSceneObjects& operator=(const SampleSceneObjects&) = delete;
+    ~SampleSceneObjects();
+};
+
+float SampleRadians(float degrees);
+
+// A game object with its transform at pathID and pathID + 1; further
+// components follow at the next IDs.
+Norvo::GameObject& AddSampleGameObject(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID,
+                                       const char* name, const Vector3f& position, const Vector3f& eulerDegrees,
+                                       const Vector3f& scale = Vector3f(1, 1, 1));
+
+void AttachSampleComponent(Norvo::GameObject& gameObject, ObjectFileWriter& writer, std::int64_t pathID,
+                           Norvo::Component& component);
+
+template<class T>
+T& AddSampleComponent(Norvo::GameObject& gameObject, ObjectFileWriter& writer, std::int64_t pathID)
+{
+    T* component = CreateObjectFromCode<T>();
+    AttachSampleComponent(gameObject, writer, pathID, *component);
+    return *component;
+}
+
+// Writes a script's own fields, in declaration order, after the behaviour's.
+using ScriptFieldWriter = std::function<void(StreamedBinaryWrite<false>&)>;
+
+// A behaviour of the script on the game object at pathID, stored with the
+// behaviour's fields (the object, enabled, the script, the object's name)
+// and then the script's. scriptTypeIndex is the script's entry in the file's
+// script types.
+void AddSampleScriptBehaviour(Norvo::GameObject& gameObject, ObjectFileWriter& writer, std::int64_t pathID,
+                              const MonoScript& script, std::int16_t scriptTypeIndex,
+                              const ScriptFieldWriter& fields = ScriptFieldWriter());
+
+// A script asset of the game's assembly.
+MonoScript& MakeSampleScript(SampleSceneObjects& scene, const char* className);
+
+// A unit cube with flat faces, and a sphere of radius 0.5 (the caller
+// destroys either).
+Mesh* MakeSampleCubeMesh();
+Mesh* MakeSampleSphereMesh(int rings, int segments);
+
+// The lit shader's stored form, for meshes with positions and normals.
+std::vector<std::uint8_t> SampleLitShaderBytes(const SampleShaderSources& sources, const char* shaderName);
+
+// Points the material at materialID, whose shader reference the object
+// writer wrote as null, at the shader stored as bytes at shaderID of the
+// same file; false when the file has no such material.
+bool PointSampleMaterialAtShader(SerializedFileBuilder& builder, std::int64_t materialID, std::int64_t shaderID);
+
+// Baked navigation made by code (the caller destroys it): the tile blobs
+// and the bake parameters they were made for.
+NavMeshData* MakeSampleNavMeshData(const char* name, const NavMeshParams& params,
+                                   const std::vector<std::vector<unsigned char>>& tiles);

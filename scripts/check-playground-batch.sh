@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Runs the player in batch mode on the playground sample, from loose files
+# and from the data archive alone: the scripts' lines must come in the
+# scene's order (the boxes' first contacts, the ball's landing, the
+# animator's state change, the agent's arrival, the burst's particle count,
+# the landing sound's playing state, the canvas counter's text; beside them
+# the 2-D disc's contact and bounce), each within its tolerance, and the run
+# must quit by itself with exit code 0.
+#   check-playground-batch.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
+#                             <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
+. "$(dirname "$0")/sample-check-common.sh" playground-batch "$@"
+shaders=$8
+
+build_sample "$work/sample" -sample Playground -shaders "$shaders" || { echo "FAIL making the playground"; exit 1; }
+
+# check_lines <log>: the scripts' lines, in order, within their tolerances.
+check_lines() {
+  python3 - "$1" <<'PY'
+import re, sys
+lines = [line.rstrip('\n') for line in open(sys.argv[1], errors='replace')]
+# Each step: a pattern and, for numbers it captures, a check.
+number = r'(-?[0-9]+\.[0-9]+)'
+def near(value, expected, tolerance):
+    return abs(float(value) - expected) <= tolerance
+steps = [
+    (r'Box 1 first contact with Floor', None),
+    (r'Box 2 first contact with Box 1', None),
+    (r'Box 3 first contact with Box 2', None),
+    # The ball falls straight down from (1.5, 6, -1.5); a contact is reported
+    # after the step that made it, when the ball of radius 0.5 has sunk in
+    # by up to one fixed step's travel (about 0.2 at 10 m/s).
+    (r'Ball landed on Floor at \(%s, %s, %s\)' % (number, number, number),
+     lambda m: near(m.group(1), 1.5, 0.05) and near(m.group(2), 0.4, 0.15) and near(m.group(3), -1.5, 0.05)),
+    (r'Animator state changed from Idle to Moving', None),
+    # The agent on the ground (height 0) stops once its remaining path is
+    # within its stopping distance; its last step may carry it up to 0.1
+    # further either way. A path of more than its two ends bends round the
+    # obstacle.
+    (r'Agent arrived at \(%s, %s, %s\), %s from its target \(stopping distance %s\) along a path of ([0-9]+) corners'
+     % (number, number, number, number, number),
+     lambda m: near(m.group(2), 0.0, 0.1) and float(m.group(4)) <= float(m.group(5)) + 0.1 and int(m.group(6)) >= 3),
+    (r'Particles after the burst: ([0-9]+)', lambda m: int(m.group(1)) > 0),
+    (r'Landing sound playing: true', None),
+    # Three steps done; the eleven visible glyphs of the text are four
+    # vertices each.
+    (r'Canvas counter reads "Steps done: 3" in ([0-9]+) glyph vertices', lambda m: int(m.group(1)) >= 44),
+    (r'Playground finished', None),
+]
+# The 2-D disc runs beside the steps above, in an order of its own. It
+# falls from 4.5 onto an edge at 1.5 (its centre 2.0 at the contact, after
+# 2.5 m) and comes back with 0.6 of its speed, so up to 2.0 + 0.36 * 2.5.
+bounce = [
+    (r'Disc first contact with Edge', None),
+    (r'Disc bounced back up to height %s' % number, lambda m: near(m.group(1), 2.9, 0.15)),
+]
+for sequence in (steps, bounce):
+    at = 0
+    for pattern, check in sequence:
+        while at < len(lines) and not re.fullmatch(pattern, lines[at]):
+            at += 1
+        if at == len(lines):
+            sys.exit('no line matching "%s" after the ones before it' % pattern)
+        match = re.fullmatch(pattern, lines[at])
+        if check is not None and not check(match):
+            sys.exit('out of tolerance: "%s"' % lines[at])
+        at += 1
+for line in lines:
+    if line.startswith('Playground gave up'):
+        sys.exit(line)
+PY
+}
+
+check_run() {
+  local name=$1
+  log="$work/$name.log"
+  timeout -s KILL 60 "$player" -batchmode -datafolder "$work/$name" >"$log" 2>&1 </dev/null
+  local status=$?
+  [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return; }
+  ! grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$log" || { fail "$name: sanitizer report" "$log"; return; }
+  local problem
+  problem=$(check_lines "$log" 2>&1) || { fail "$name: $problem" "$log"; return; }
+  echo "ok   $name"
+}
+
+cp -r "$work/sample" "$work/loose"
+rm "$work/loose/data.norvo3d"
+check_run loose
+
+cp -r "$work/sample" "$work/archived"
+(cd "$work/archived" && rm $loose_files)
+check_run archived
+
+[ "$failures" -eq 0 ]
