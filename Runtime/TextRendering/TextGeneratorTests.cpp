@@ -139,7 +139,7 @@ SUITE(TextGeneratorTests)
         {
             LayoutOptions o;
             o.richText = c.rich;
-            NativeTextGenerator& g = Run(c.text, o);
+            Run(c.text, o);
             CHECK_EQUAL(c.x, vertices[4 * c.slot].position.x);
         }
     }
