@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightTestSupport.h"
 #include "Runtime/GI/Enlighten/EnlightenConversion.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -33,18 +34,9 @@ namespace
         {
             Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(false);
             objects.push_back(gameObject->GetInstanceID());
-            std::string error;
-            AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
-            Light* light = static_cast<Light*>(AddComponent(*gameObject, Light::kClassID, nullptr, &error));
-            if (!gameObject->IsActive())
-                gameObject->Activate();
-            light->SetType(type);
-            SharedLightData& data = light->GetWritableLightData();
-            data.m_Lightmapping = lightmapping;
-            data.m_Color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-            data.m_Intensity = 1.0f;
+            Light* light = lighttest::AddActiveLight(*gameObject, type, position);
+            light->GetWritableLightData().m_Lightmapping = lightmapping;
             light->SetBounceIntensity(1.0f);
-            MoveTo(*light, position);
             return light;
         }
 
