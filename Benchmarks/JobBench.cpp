@@ -2,8 +2,10 @@
 // job system has participants (its workers and the waiting thread):
 //   parallel-for-tiny: parallel-fors of 64 tiny jobs, each waited for, against
 //     starting and joining threads for every batch;
-//   parallel-for-16M: a CPU-bound pass over 16M floats cut into block ranges,
-//     against a static split over threads.
+//   parallel-for-16M: a CPU-bound pass over 16M floats cut into a few block
+//     ranges per participant (the job-count helper's cap of 16 would leave
+//     one thread two ranges on a machine of 15), against a static split over
+//     threads.
 // Prints one line per case:
 //   bench <name>: <std-thread time / ours> (ours <us> us/batch, std-thread <us> us/batch)
 #include "Benchmarks/BenchLine.h"
@@ -114,7 +116,7 @@ namespace
     struct LargePass
     {
         std::vector<float> data;
-        BlockRange ranges[16];
+        std::vector<BlockRange> ranges;
         int rangeCount;
     };
 
@@ -128,12 +130,17 @@ namespace
             data[i] = Work(data[i]);
     }
 
+    // Ranges per participant: enough that a thread slowed by other processes
+    // hands its share to the others.
+    const int kRangesPerParticipant = 4;
+
     bool BenchLargeParallelFor(int participants)
     {
         const int kCount = 16 << 20;
         LargePass pass;
         pass.data.assign(kCount, 1.0f);
-        pass.rangeCount = ConfigureBlockRangesWithMinIndicesPerJob(pass.ranges, kCount, 4096);
+        pass.ranges.resize(size_t(participants) * kRangesPerParticipant);
+        pass.rangeCount = ConfigureBlockRanges(pass.ranges.data(), kCount, int(pass.ranges.size()));
 
         Candidate ours{[&] {
                            JobFence fence;

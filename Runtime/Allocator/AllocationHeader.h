@@ -43,6 +43,15 @@ public:
         return r + p + kHeaderSize;
     }
 
+    // Init for a raw start the alignment needs no padding for.
+    static void* InitUnpadded(void* raw, size_t size)
+    {
+        AllocationHeader* header = static_cast<AllocationHeader*>(raw);
+        header->m_SizeWord = uint64_t(size) * 2;
+        header->m_ProfilerHeader.rootReference = nullptr;
+        return static_cast<unsigned char*>(raw) + kHeaderSize;
+    }
+
     static AllocationHeader* GetHeader(const void* block)
     {
         return reinterpret_cast<AllocationHeader*>(const_cast<unsigned char*>(static_cast<const unsigned char*>(block)) - kHeaderSize);

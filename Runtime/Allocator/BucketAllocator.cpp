@@ -26,14 +26,6 @@ namespace
         }
     }
 
-    // The header's two words stay readable in a free block: they carry the
-    // list and chain links, and a thread that lost the race for the block may
-    // still read the first one.
-    void PoisonFreeBlock(void* raw, size_t realSize)
-    {
-        MarkAllocatorBlockFreed(static_cast<char*>(raw) + AllocationHeader::kHeaderSize, realSize - AllocationHeader::kHeaderSize);
-    }
-
     void UnpoisonHandedOutBlock(void* raw, size_t blockSize)
     {
         MarkAllocatorBlockLive(static_cast<char*>(raw) + AllocationHeader::kHeaderSize, blockSize);
@@ -88,12 +80,6 @@ BucketAllocator::~BucketAllocator()
     NORVO_FREE(kMemDefault, m_LargeBlocks);
 }
 
-size_t BucketAllocator::ChunkBlockSize(const void* address)
-{
-    const uintptr_t chunk = reinterpret_cast<uintptr_t>(address) & ~uintptr_t(kChunkSize - 1);
-    return *reinterpret_cast<const size_t*>(chunk);
-}
-
 void* BucketAllocator::Allocate(size_t size, int align)
 {
     // Refuses sizes above the largest class and alignments of 0 or less too.
@@ -101,13 +87,15 @@ void* BucketAllocator::Allocate(size_t size, int align)
     if (classIndex >= m_Buckets.size() || unsigned(align) - 1 >= unsigned(kMaxAlignment))
         return nullptr;
 
-    AtomicNode* raw = BucketThreadCache::PopCached(m_CacheSlot, m_CacheId, classIndex);
-    if (raw == nullptr && !BucketThreadCache::TryAllocate(*this, classIndex, raw))
+    if (void* block = AllocateFromThreadCache(size))
+        return block;
+    AtomicNode* raw = nullptr;
+    if (!BucketThreadCache::TryAllocate(*this, classIndex, raw))
         raw = PopShared(m_Buckets[classIndex]);
     if (raw == nullptr)
         return nullptr;
     UnpoisonHandedOutBlock(raw, (classIndex + 1) << m_Shift);
-    return AllocationHeader::Init(raw, size, align);
+    return AllocationHeader::InitUnpadded(raw, size);
 }
 
 bool BucketAllocator::Grow(Buckets* buckets, bool& grewHere)
@@ -225,11 +213,13 @@ int64_t BucketAllocator::FoldUsedCount(size_t classIndex, int64_t delta, int64_t
 
 void BucketAllocator::GiveBack(void* block)
 {
+    if (DeallocateToThreadCache(block))
+        return;
     AtomicNode* raw = static_cast<AtomicNode*>(AllocationHeader::GetHeader(block)->GetAllocationPtr());
     const size_t classIndex = ClassIndexForSize(ChunkBlockSize(raw));
     Buckets* buckets = m_Buckets[classIndex];
     PoisonFreeBlock(raw, buckets->realSize);
-    if (BucketThreadCache::PushCached(m_CacheSlot, m_CacheId, classIndex, raw) || BucketThreadCache::TryDeallocate(*this, classIndex, raw))
+    if (BucketThreadCache::TryDeallocate(*this, classIndex, raw))
         return;
     buckets->freeBlocks.Push(raw);
     buckets->usedCount.fetch_sub(1, std::memory_order_relaxed);

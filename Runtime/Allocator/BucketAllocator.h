@@ -17,6 +17,7 @@
 // to its end, so a use after free is reported even while the block waits in
 // a cache; the bytes past a block's class size stay poisoned throughout.
 #include "Runtime/Allocator/AllocationHeader.h"
+#include "Runtime/Allocator/AllocatorPoisoning.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/BucketThreadCache.h"
 #include "Runtime/Threads/AtomicStack.h"
@@ -40,6 +41,30 @@ public:
 
     // Null when size is above the largest class or align above 16.
     void* Allocate(size_t size, int align) override;
+    // The common paths, inline for the memory manager: a block of 1 ..
+    // GetLargestSize() bytes (any alignment up to 16) from the calling
+    // thread's loaded magazine, null when there is none; a block of this
+    // allocator back into it, false when it is full or absent. Allocate and
+    // Deallocate do the rest.
+    void* AllocateFromThreadCache(size_t size)
+    {
+        const size_t classIndex = ClassIndexForSize(size);
+        AtomicNode* raw = BucketThreadCache::PopCached(m_CacheSlot, m_CacheId, classIndex);
+        if (raw == nullptr)
+            return nullptr;
+        MarkAllocatorBlockLive(static_cast<char*>(static_cast<void*>(raw)) + AllocationHeader::kHeaderSize, (classIndex + 1) << m_Shift);
+        // Blocks sit 16 bytes apart from a 16-aligned start: never padded.
+        return AllocationHeader::InitUnpadded(raw, size);
+    }
+    bool DeallocateToThreadCache(void* block)
+    {
+        AtomicNode* raw = static_cast<AtomicNode*>(AllocationHeader::GetHeader(block)->GetAllocationPtr());
+        const size_t classIndex = ClassIndexForSize(ChunkBlockSize(raw));
+        if (!BucketThreadCache::PushCached(m_CacheSlot, m_CacheId, classIndex, raw))
+            return false;
+        PoisonFreeBlock(raw, m_Buckets[classIndex]->realSize);
+        return true;
+    }
     void* Reallocate(void* block, size_t size, int align) override;
     void Deallocate(void* block) override;
     bool TryDeallocate(void* block) override;
@@ -125,7 +150,18 @@ private:
     };
 
     size_t ClassIndexForSize(size_t size) const { return size == 0 ? 0 : (size - 1) >> m_Shift; }
-    static size_t ChunkBlockSize(const void* address);
+    static size_t ChunkBlockSize(const void* address)
+    {
+        const uintptr_t chunk = reinterpret_cast<uintptr_t>(address) & ~uintptr_t(kChunkSize - 1);
+        return *reinterpret_cast<const size_t*>(chunk);
+    }
+    // The header's two words stay readable in a free block: they carry the
+    // list and chain links, and a thread that lost the race for the block may
+    // still read the first one.
+    static void PoisonFreeBlock(void* raw, size_t realSize)
+    {
+        MarkAllocatorBlockFreed(static_cast<char*>(raw) + AllocationHeader::kHeaderSize, realSize - AllocationHeader::kHeaderSize);
+    }
     void GiveBack(void* block);
     // Blocks of the class handed to callers, the threads' unfolded counts included.
     int64_t UsedCount(size_t classIndex, const BucketThreadCache::Counts& threadCounts) const;

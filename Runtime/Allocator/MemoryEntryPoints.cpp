@@ -15,9 +15,27 @@ namespace
     }
 }
 
+namespace
+{
+    // Out of line, so that the entry points keep no arguments aside around
+    // the manager's creation.
+    __attribute__((noinline, cold)) void* AllocateOnFirstUse(size_t size, size_t align, const MemLabelId& label, int options, const char* file,
+                                                            int line)
+    {
+        return CreateMemoryManagerOnFirstUse().Allocate(size, align, label, options, file, line);
+    }
+
+    __attribute__((noinline, cold)) void DeallocateOnFirstUse(void* block, const MemLabelId& label)
+    {
+        CreateMemoryManagerOnFirstUse().Deallocate(block, label);
+    }
+}
+
 void* malloc_internal(size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, align, label, options, file, line);
+    if (MemoryManager* manager = g_MemoryManager)
+        return manager->Allocate(size, align, label, options, file, line);
+    return AllocateOnFirstUse(size, align, label, options, file, line);
 }
 
 void* calloc_internal(size_t count, size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line)
@@ -40,7 +58,10 @@ void* realloc_internal(void* block, size_t size, size_t align, const MemLabelId&
 
 void free_alloc_internal(void* block, const MemLabelId& label)
 {
-    GetMemoryManager().Deallocate(block, label);
+    if (MemoryManager* manager = g_MemoryManager)
+        manager->Deallocate(block, label);
+    else
+        DeallocateOnFirstUse(block, label);
 }
 
 void free_internal(void* block)

@@ -294,43 +294,52 @@ void MemoryManager::SetTempAllocatorSize(size_t size)
         AllocatorSet::SetCurrentThreadStackSize(m_TempAllocator, size);
 }
 
-inline __attribute__((always_inline)) void* MemoryManager::AllocateSmallBlock(size_t size, size_t align, const MemLabelId& label,
-                                                                              const char* file, int line)
+inline __attribute__((always_inline)) BucketAllocator* MemoryManager::SmallBlocksFor(size_t size, size_t align,
+                                                                                     const MemLabelId& label) const
 {
     if (align > kSmallBlockAlignment || !IsFixed(label))
         return nullptr;
     BucketAllocator* smallBlocks = m_Labels[label.identifier].smallBlocks;
-    if (smallBlocks == nullptr || size > smallBlocks->GetLargestSize())
-        return nullptr;
-    void* block = smallBlocks->Allocate(size, kSmallBlockAlignment);
-    if (block != nullptr && IsRegular(label))
-        RegisterBlock(block, size, AllocationHeader::GetProfilerHeader(block), size, label, "Allocate", file, line);
-    return block;
+    return smallBlocks != nullptr && size <= smallBlocks->GetLargestSize() ? smallBlocks : nullptr;
 }
 
-inline __attribute__((always_inline)) bool MemoryManager::DeallocateSmallBlock(void* block, const MemLabelId& label)
+inline __attribute__((always_inline)) BucketAllocator* MemoryManager::SmallBlocksHolding(const void* block, const MemLabelId& label) const
 {
     if (!IsFixed(label))
-        return false;
+        return nullptr;
     BucketAllocator* smallBlocks = m_Labels[label.identifier].smallBlocks;
-    if (smallBlocks == nullptr || !smallBlocks->Contains(block))
-        return false;
-    if (IsRegular(label))
-    {
-        RegisterFreedBlock(block, AllocationHeader::GetHeader(block)->GetRequestedSize(), AllocationHeader::GetProfilerHeader(block), label,
-                           "Deallocate");
-    }
-    smallBlocks->Deallocate(block);
-    return true;
+    return smallBlocks != nullptr && smallBlocks->Contains(block) ? smallBlocks : nullptr;
 }
 
+void* MemoryManager::AllocateSmallBlock(size_t size, const MemLabelId& label, int options, const char* file, int line)
+{
+    void* block = m_Labels[label.identifier].smallBlocks->Allocate(size, kSmallBlockAlignment);
+    if (block == nullptr)
+        return AllocateRouted(size, kSmallBlockAlignment, label, options, file, line);
+    return IsRegular(label) ? RegisterSmallBlock(block, size, label, file, line) : block;
+}
+
+// The common path calls nothing: a block from the thread's cache, counted
+// inline; everything else continues out of line.
 void* MemoryManager::Allocate(size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line)
 {
     if (size == 0)
         size = 1;
-    if (void* block = AllocateSmallBlock(size, align, label, file, line))
-        return block;
-    return AllocateRouted(size, align, label, options, file, line);
+    BucketAllocator* smallBlocks = SmallBlocksFor(size, align, label);
+    if (smallBlocks == nullptr)
+        return AllocateRouted(size, align, label, options, file, line);
+    void* block = smallBlocks->AllocateFromThreadCache(size);
+    if (block == nullptr)
+        return AllocateSmallBlock(size, label, options, file, line);
+    if (IsRegular(label) && !TryRegisterCommonBlock(AllocationHeader::GetProfilerHeader(block), size, label))
+        return RegisterSmallBlock(block, size, label, file, line);
+    return block;
+}
+
+void* MemoryManager::RegisterSmallBlock(void* block, size_t size, const MemLabelId& label, const char* file, int line)
+{
+    RegisterBlock(block, size, AllocationHeader::GetProfilerHeader(block), size, label, "Allocate", file, line);
+    return block;
 }
 
 void* MemoryManager::AllocateRouted(size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line)
@@ -467,8 +476,29 @@ void* MemoryManager::MoveToLabel(void* block, size_t size, size_t alignment, con
 
 void MemoryManager::Deallocate(void* block, const MemLabelId& label)
 {
-    if (block != nullptr && !DeallocateSmallBlock(block, label))
+    if (block == nullptr)
+        return;
+    BucketAllocator* smallBlocks = SmallBlocksHolding(block, label);
+    if (smallBlocks == nullptr)
+    {
         DeallocateRouted(block, label);
+        return;
+    }
+    if (IsRegular(label) && !TryRegisterCommonFreedBlock(AllocationHeader::GetProfilerHeader(block),
+                                                         AllocationHeader::GetHeader(block)->GetRequestedSize(), label))
+    {
+        DeallocateSmallBlock(smallBlocks, block, label);
+        return;
+    }
+    if (!smallBlocks->DeallocateToThreadCache(block))
+        smallBlocks->Deallocate(block);
+}
+
+void MemoryManager::DeallocateSmallBlock(BucketAllocator* smallBlocks, void* block, const MemLabelId& label)
+{
+    RegisterFreedBlock(block, AllocationHeader::GetHeader(block)->GetRequestedSize(), AllocationHeader::GetProfilerHeader(block), label,
+                       "Deallocate");
+    smallBlocks->Deallocate(block);
 }
 
 void MemoryManager::DeallocateRouted(void* block, const MemLabelId& label)

@@ -157,13 +157,25 @@ private:
     void RegisterBlock(void* block, size_t requested, ProfilerAllocationHeader* header, size_t size, const MemLabelId& label,
                        const char* action, const char* file, int line);
     void RegisterFreedBlock(void* block, size_t requested, ProfilerAllocationHeader* header, const MemLabelId& label, const char* action);
+    // The common cases of the two, with no call: a thread with a shard of
+    // its own, no owner to attribute, no log and no new largest block. False
+    // when the caller must register in full (nothing is counted then).
+    bool TryRegisterCommonBlock(ProfilerAllocationHeader* header, size_t requested, const MemLabelId& label);
+    bool TryRegisterCommonFreedBlock(const ProfilerAllocationHeader* header, size_t requested, const MemLabelId& label);
+    // Registers a small block's freeing in full and gives it back.
+    __attribute__((noinline)) void DeallocateSmallBlock(BucketAllocator* smallBlocks, void* block, const MemLabelId& label);
+    // Registers a small block in full; returns it.
+    __attribute__((noinline)) void* RegisterSmallBlock(void* block, size_t size, const MemLabelId& label, const char* file, int line);
     void LogAllocation(const char* action, void* block, size_t size, const char* file, int line);
     void LogDeallocation(const char* action, void* block, size_t requested);
     // Small blocks of labels on dual allocators go straight to the shared
-    // small-block tier, as the dual allocator would send them; null and
-    // false when the label or request does not qualify.
-    void* AllocateSmallBlock(size_t size, size_t align, const MemLabelId& label, const char* file, int line);
-    bool DeallocateSmallBlock(void* block, const MemLabelId& label);
+    // small-block tier, as the dual allocator would send them: the tier for
+    // a request or block, null when the label or request does not qualify.
+    BucketAllocator* SmallBlocksFor(size_t size, size_t align, const MemLabelId& label) const;
+    BucketAllocator* SmallBlocksHolding(const void* block, const MemLabelId& label) const;
+    // A small block when the thread's cache had none to hand out: from the
+    // tier's shared lists, or past the tier when the class is exhausted.
+    __attribute__((noinline)) void* AllocateSmallBlock(size_t size, const MemLabelId& label, int options, const char* file, int line);
     // Null stops the shortcut for every label.
     void RouteSmallBlocks(BucketAllocator* smallBlocks);
     // Allocate and Deallocate past the small-block shortcut; out of line so

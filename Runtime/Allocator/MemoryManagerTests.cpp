@@ -528,6 +528,40 @@ SUITE(MemoryManager)
         CHECK_EQUAL(manager.GetAllocator(kMemProfiler)->GetAllocatedMemorySize(), manager.GetTotalProfilerMemory());
     }
 
+    // Small blocks take a shortcut that counts inline and leaves owners,
+    // new largest sizes and thread roots to the full registration.
+    TEST(Accounting_OfSmallBlocks_CountsOwnersAndLargestSizesAsAnyBlock)
+    {
+        MemoryManager& manager = GetMemoryManager();
+        void* rootBlock = NORVO_MALLOC(kMemBaseObject, 32);
+        assign_allocation_root(rootBlock, 32, kMemBaseObject, "Objects", "SmallOwner");
+        AllocationRootReference* owner = get_root_reference(rootBlock, kMemBaseObject);
+        REQUIRE CHECK(owner != nullptr);
+        const MemLabelId label = kMemAudio;
+        struct { size_t size; bool owned; } cases[] = {{1, false}, {16, false}, {17, true}, {64, false}, {100, true}, {128, false}, {128, true}};
+        for (auto& c : cases)
+        {
+            const size_t bytes = manager.GetAllocatedMemory(label);
+            const size_t count = manager.GetAllocCount(label);
+            const size_t ownedSize = owner->GetSize();
+            if (c.owned)
+                CHECK(push_allocation_root(rootBlock, nullptr, false));
+            void* block = NORVO_MALLOC(label, c.size);
+            if (c.owned)
+                pop_allocation_root();
+            CHECK_EQUAL(bytes + c.size, manager.GetAllocatedMemory(label));
+            CHECK_EQUAL(count + 1, manager.GetAllocCount(label));
+            CHECK(manager.GetLargestAlloc(label) >= c.size);
+            CHECK_EQUAL(c.owned ? owner : nullptr, get_root_reference(block, label));
+            CHECK_EQUAL(ownedSize + (c.owned ? c.size : 0), owner->GetSize());
+            NORVO_FREE(label, block);
+            CHECK_EQUAL(bytes, manager.GetAllocatedMemory(label));
+            CHECK_EQUAL(count, manager.GetAllocCount(label));
+            CHECK_EQUAL(ownedSize, owner->GetSize());
+        }
+        NORVO_FREE(kMemBaseObject, rootBlock);
+    }
+
     TEST(Accounting_StaysExactWithManyThreadsAndCrossThreadFrees)
     {
         // More threads at once than the counters have shards of their own.

@@ -39,3 +39,32 @@ inline void MemoryManager::RegisterFreedBlock(void* block, size_t requested, Pro
     if (m_LogAllocations.load(std::memory_order_relaxed) && requested >= m_LogAllocationsThreshold)
         LogDeallocation(action, block, requested);
 }
+
+inline __attribute__((always_inline)) bool MemoryManager::TryRegisterCommonBlock(ProfilerAllocationHeader* header, size_t requested,
+                                                                                 const MemLabelId& label)
+{
+    if (MemoryProfiler::s_MemoryProfiler == nullptr)
+        return true;
+    LabelCounterShards::Shard* shard = LabelCounterShards::t_Shard;
+    if (shard == nullptr || shard == &LabelCounterShards::g_SharedShard || unsigned(label.identifier) >= unsigned(kMemLabelCount) ||
+        label.rootReference != nullptr || MemoryProfiler::s_ThreadCurrentRoot != nullptr ||
+        m_Labels[label.identifier].largestAllocation.load(std::memory_order_relaxed) < requested ||
+        m_LogAllocations.load(std::memory_order_relaxed))
+        return false;
+    LabelCounterShards::CountBlock(label.identifier, requested, 1);
+    header->rootReference = nullptr;
+    return true;
+}
+
+inline __attribute__((always_inline)) bool MemoryManager::TryRegisterCommonFreedBlock(const ProfilerAllocationHeader* header,
+                                                                                      size_t requested, const MemLabelId& label)
+{
+    if (MemoryProfiler::s_MemoryProfiler == nullptr)
+        return true;
+    LabelCounterShards::Shard* shard = LabelCounterShards::t_Shard;
+    if (shard == nullptr || shard == &LabelCounterShards::g_SharedShard || unsigned(label.identifier) >= unsigned(kMemLabelCount) ||
+        header->rootReference != nullptr || m_LogAllocations.load(std::memory_order_relaxed))
+        return false;
+    LabelCounterShards::CountBlock(label.identifier, 0 - uint64_t(requested), 0 - uint64_t(1));
+    return true;
+}

@@ -170,6 +170,44 @@ SUITE(TLSFTests)
         CHECK_EQUAL(region.size - tlsf_overhead(), tally.freeBytes);
     }
 
+    // Four same-size free blocks share one list; merging a neighbour into a
+    // block takes it off that list at the head, in the middle or at the end.
+    TEST_FIXTURE(HeapFixture, MergingBlocksOutOfAnyListPosition_KeepsTheHeapSound)
+    {
+        REQUIRE CHECK(tlsf != nullptr);
+        for (int position = 0; position < 4; ++position)
+        {
+            // Used separators keep the four 256-byte blocks from merging.
+            void* blocks[4];
+            void* separators[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                blocks[i] = tlsf_malloc(tlsf, 256);
+                separators[i] = tlsf_malloc(tlsf, 64);
+            }
+            for (int i = 0; i < 4; ++i)
+                tlsf_free(tlsf, blocks[i]);
+            CHECK_EQUAL(0, tlsf_check_heap(tlsf));
+            // The last one freed heads the list: position 0 merges the head.
+            tlsf_free(tlsf, separators[3 - position]);
+            CHECK_EQUAL(0, tlsf_check_heap(tlsf));
+            void* again = tlsf_malloc(tlsf, 256);
+            CHECK(again != nullptr);
+            CHECK_EQUAL(0, tlsf_check_heap(tlsf));
+            tlsf_free(tlsf, again);
+            for (int i = 0; i < 4; ++i)
+            {
+                if (i != 3 - position)
+                    tlsf_free(tlsf, separators[i]);
+            }
+            CHECK_EQUAL(0, tlsf_check_heap(tlsf));
+            WalkTally tally;
+            tlsf_walk_heap(tlsf, Tally, &tally);
+            CHECK_EQUAL(1, tally.freeBlocks);
+            CHECK_EQUAL(0, tally.usedBlocks);
+        }
+    }
+
     TEST_FIXTURE(HeapFixture, ReallocAlign_GrowsInPlaceOnlyIntoAFreeSuccessor)
     {
         unsigned char* a = static_cast<unsigned char*>(tlsf_malloc(tlsf, 1000));

@@ -28,7 +28,8 @@ namespace
         // Valid only while the previous block is free.
         Block* previousPhysical;
         size_t sizeAndFlags;
-        // The user area starts here; a free block keeps its list links in it.
+        // The user area starts here; a free block keeps its list links in it
+        // (the previous one is stale in a list's head).
         Block* nextFree;
         Block* previousFree;
     };
@@ -53,6 +54,7 @@ namespace
     const size_t kOverhead = sizeof(Control) + 2 * kHeaderSize;
 
     static_assert(kHeaderSize == 16 && sizeof(Control) % kAlign == 0, "user areas stay 16-byte aligned");
+    static_assert(offsetof(Block, sizeAndFlags) + sizeof(size_t) == kHeaderSize && kFlagMask == 3, "tlsf_block_size reads this word");
     static_assert(kFirstLevelCount <= 32, "first-level bitmap is 32 bits");
 
     inline size_t SizeOf(const Block* block) { return block->sizeAndFlags & ~kFlagMask; }
@@ -114,23 +116,26 @@ namespace
         control->secondLevelMap[fl] |= 1u << sl;
     }
 
+    // A list's head is known by the list, not by its previous link, which
+    // stays stale: taking the head off (every allocation does) writes
+    // nothing into the next block, often a cache miss away.
     void RemoveFree(Control* control, Block* block, int fl, int sl)
     {
         Block* next = block->nextFree;
-        Block* previous = block->previousFree;
-        if (next != nullptr)
-            next->previousFree = previous;
-        if (previous != nullptr)
-            previous->nextFree = next;
-        else
+        if (control->lists[fl][sl] != block)
         {
-            control->lists[fl][sl] = next;
-            if (next == nullptr)
-            {
-                control->secondLevelMap[fl] &= ~(1u << sl);
-                if (control->secondLevelMap[fl] == 0)
-                    control->firstLevelMap &= ~(1u << fl);
-            }
+            Block* previous = block->previousFree;
+            previous->nextFree = next;
+            if (next != nullptr)
+                next->previousFree = previous;
+            return;
+        }
+        control->lists[fl][sl] = next;
+        if (next == nullptr)
+        {
+            control->secondLevelMap[fl] &= ~(1u << sl);
+            if (control->secondLevelMap[fl] == 0)
+                control->firstLevelMap &= ~(1u << fl);
         }
     }
 
@@ -366,10 +371,12 @@ void tlsf_free(tlsf_t tlsf, void* block)
         FreeBlock(static_cast<Control*>(tlsf), BlockOf(block));
 }
 
+#if NORVO_ALLOCATOR_POISONING
 size_t tlsf_block_size(void* block)
 {
     return block ? SizeOf(BlockOf(block)) : 0;
 }
+#endif
 
 size_t tlsf_overhead()
 {
@@ -417,7 +424,7 @@ int tlsf_check_heap(tlsf_t tlsf)
             Block* previous = nullptr;
             for (; block != nullptr; previous = block, block = block->nextFree)
             {
-                check(block->previousFree == previous);
+                check(previous == nullptr || block->previousFree == previous);
                 check(IsFree(block));
                 check(!IsPreviousFree(block));
                 check(!IsFree(NextPhysical(block)));

@@ -12,6 +12,7 @@
 //
 // The control structure and the first and last block headers live at the
 // start and end of the region (tlsf_overhead() bytes in all).
+#include "Runtime/Allocator/AllocatorPoisoning.h"
 #include <cstddef>
 
 typedef void* tlsf_t;
@@ -34,8 +35,18 @@ void* tlsf_realloc(tlsf_t tlsf, void* block, size_t size);
 void* tlsf_realloc_align(tlsf_t tlsf, void* block, size_t align, size_t size);
 void tlsf_free(tlsf_t tlsf, void* block);
 
-// Usable bytes of a block: at least what was asked for.
+// Usable bytes of a block: at least what was asked for. Inline, since the
+// heaps ask on every allocation and free: the size word sits just in front
+// of the user area, its two low bits are the flags. With poisoning the word
+// lies in memory only the heap's uninstrumented unit may read.
+#if NORVO_ALLOCATOR_POISONING
 size_t tlsf_block_size(void* block);
+#else
+inline size_t tlsf_block_size(void* block)
+{
+    return block ? static_cast<const size_t*>(block)[-1] & ~size_t(3) : 0;
+}
+#endif
 // Bytes of a region the heap keeps for itself.
 size_t tlsf_overhead();
 // Region sizes tlsf_create accepts.
