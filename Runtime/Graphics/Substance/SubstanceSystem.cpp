@@ -24,7 +24,7 @@ namespace
 {
     SubstanceEngineHooks& EngineHooks()
     {
-        static SubstanceEngineHooks hooks;
+        static SubstanceEngineHooks hooks = MakeProceduralKitEngineHooks();
         return hooks;
     }
 }
@@ -241,7 +241,8 @@ bool SubstanceSystem::OutgoingHolds(uint32_t type, int materialID, const Substan
 
 ProceduralMaterialData* SubstanceSystem::MakeDataCopy(ProceduralMaterial& material) const
 {
-    ProceduralMaterialData* copy = NORVO_NEW(ProceduralMaterialData, kMemSubstance)(material.GetProceduralData());
+    ProceduralMaterialData* copy = NORVO_NEW(ProceduralMaterialData, kMemSubstance)();
+    copy->CopyFromMaterial(material);
     copy->materialID = material.GetInstanceID();
     return copy;
 }
@@ -507,6 +508,8 @@ void SubstanceSystem::Integrate()
 ProceduralMaterial* SubstanceSystem::SyncMaterial(ProceduralMaterialData* copy)
 {
     ProceduralMaterial* material = PPtr<ProceduralMaterial>(copy->materialID);
+    if (material != nullptr)
+        material->SetData(*copy);
     DestroyCopy(copy);
     return material;
 }

@@ -58,7 +58,7 @@ namespace
         ~SubstanceSystemFixture() override
         {
             GetSubstanceSystem().WaitFinished();
-            SetSubstanceEngineHooks(SubstanceEngineHooks());
+            SetSubstanceEngineHooks(MakeProceduralKitEngineHooks());
             g_GeneratedMaterials = nullptr;
             g_GeneratedLock = nullptr;
         }
@@ -67,6 +67,9 @@ namespace
         ProceduralMaterial* NewMaterial(ProceduralTexture** output = nullptr, bool destroyedByTest = false)
         {
             ProceduralMaterial* material = NewTestObject<ProceduralMaterial>(!destroyedByTest);
+            // A made object is awoken empty, which marks it broken; tests
+            // start from the flags of a stored material instead.
+            material->SetFlags(0);
             ProceduralTexture* texture = NewTestObject<ProceduralTexture>(!destroyedByTest);
             material->AddTexture(*texture, ProceduralTextureData());
             if (output != nullptr)
