@@ -318,6 +318,7 @@ void ProceduralMaterial::AwakeFromLoad(AwakeFromLoadMode mode)
             m_QueuedRebuilds = 1;
         GetSubstanceSystem().QueueSubstance(*this);
     }
+    GetSubstanceSystem().NotifySubstanceCreation(*this);
 }
 
 void ProceduralMaterial::MainThreadCleanup()
@@ -328,6 +329,9 @@ void ProceduralMaterial::MainThreadCleanup()
 
 void ProceduralMaterial::Clean()
 {
+    SubstanceSystem* system = SubstanceSystem::GetSubstanceSystemPtr();
+    if (system != nullptr && m_Data.substanceData)
+        system->RemoveMaterialWithImageInput(m_Data.substanceData->GetHandle(), m_Data.materialID);
     m_Data.Clean();
     MarkInputsToApply(m_Data.m_Inputs);
 }

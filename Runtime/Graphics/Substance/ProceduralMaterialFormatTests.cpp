@@ -1,4 +1,8 @@
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
+#include "Runtime/Graphics/Substance/ProceduralTexture.h"
+#include "Runtime/Graphics/Substance/SubstanceArchive.h"
+#include "Runtime/Serialize/TransferFunctions/ReferenceRemapFunctor.h"
+#include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Graphics/Substance/SubstanceInputTransfer.h"
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
 #include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
@@ -114,6 +118,16 @@ namespace
     {
         return Child(Child(node, "Array"), "data");
     }
+
+    struct RecordingRemap : ReferenceRemapFunctor
+    {
+        std::vector<int> visits;
+        int GenerateInstanceID(int instanceID, TransferMetaFlags) override
+        {
+            visits.push_back(instanceID);
+            return instanceID + 1;
+        }
+    };
 
     SubstanceInput FullInput()
     {
@@ -302,5 +316,36 @@ SUITE(ProceduralMaterialFormatTests)
         ReadStoredFormSafely(empty, "ProceduralMaterial", *read);
         CHECK(read->GetInputs().empty());
         CHECK_EQUAL(0u, read->GetInputs().capacity());
+    }
+
+    // After the base material's references: each output texture, the
+    // package, then each input's image.
+    TEST_FIXTURE(TestFixtureBase, Remap_VisitsTexturesPackageAndInputImages_InOrder)
+    {
+        ProceduralMaterial* material = NewTestObject<ProceduralMaterial>(true);
+        ProceduralTexture* first = NewTestObject<ProceduralTexture>(true);
+        ProceduralTexture* second = NewTestObject<ProceduralTexture>(true);
+        SubstanceArchive* package = NewTestObject<SubstanceArchive>(true);
+        material->AddTexture(*first, ProceduralTextureData());
+        material->AddTexture(*second, ProceduralTextureData());
+        material->SetSubstancePackage(package);
+        material->GetInputs() = {FullInput(), FullInput()};
+        material->GetInputs()[0].value.texture = PPtr<Texture2D>(777);
+        material->GetInputs()[1].value.texture = PPtr<Texture2D>(778);
+        material->SetFlags(0x20000);
+        for (bool writeBack : {false, true})
+        {
+            RecordingRemap functor;
+            RemapPPtrTransfer remap(kNoTransferInstructionFlags, writeBack);
+            remap.SetGenerateIDFunctor(&functor);
+            material->VirtualRedirectTransfer(remap);
+            const std::vector<int> own = {first->GetInstanceID(), second->GetInstanceID(), package->GetInstanceID(), 777, 778};
+            REQUIRE CHECK(functor.visits.size() >= own.size());
+            CHECK(std::vector<int>(functor.visits.end() - long(own.size()), functor.visits.end()) == own);
+            CHECK_EQUAL(0u, material->GetFlags());
+        }
+        CHECK_EQUAL(first->GetInstanceID() + 1, material->GetTextures()[0].GetInstanceID());
+        CHECK_EQUAL(package->GetInstanceID() + 1, material->GetSubstancePackage().GetInstanceID());
+        CHECK_EQUAL(779, material->GetInputs()[1].value.texture.GetInstanceID());
     }
 }

@@ -278,6 +278,29 @@ SUITE(ProceduralMaterialObjectTests)
         CHECK_EQUAL(0.01f, material->GetSubstanceFloat("$time"));
     }
 
+    // The frame step feeds animated materials the game time: a last step
+    // later than any game time counts as time gone back.
+    TEST_FIXTURE(RockFixture, Animation_AnimatedMaterialsAreSteppedByTheFrame_UnlessItSkipsAnimation)
+    {
+        ProceduralMaterial* material = MakeRock(ProceduralMaterial::kDoNothing);
+        ProceduralMaterial* still = MakeRock(ProceduralMaterial::kDoNothing);
+        material->SetFlags(material->GetFlags() | ProceduralMaterialData::kFlagAnimated);
+        material->AwakeFromLoad(kAwakeDefault);
+        still->AwakeFromLoad(kAwakeDefault);
+        CHECK(GetSubstanceSystem().IsAnimated(*material));
+        CHECK(!GetSubstanceSystem().IsAnimated(*still));
+        material->UpdateAnimation(1.0e6f);
+        still->UpdateAnimation(1.0e6f);
+        GetSubstanceSystem().WaitFinished();
+        SubstanceSystem::Update(true);
+        CHECK_EQUAL(1.0e6f, material->GetLastAnimationTime());
+        SubstanceSystem::Update(false);
+        CHECK(material->GetLastAnimationTime() < 1.0e6f);
+        CHECK_EQUAL(1, material->GetQueuedRebuilds());
+        CHECK_EQUAL(1.0e6f, still->GetLastAnimationTime());
+        CHECK_EQUAL(0, still->GetQueuedRebuilds());
+    }
+
     TEST_FIXTURE(RockFixture, SetSize_WritesTheOutputSizeInput_WithoutQueuing)
     {
         ProceduralMaterial* material = MakeRock(ProceduralMaterial::kDoNothing);

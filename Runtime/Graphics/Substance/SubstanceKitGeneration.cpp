@@ -27,20 +27,6 @@ namespace
     };
     Generation* g_Generation = nullptr;
 
-    void* OnMalloc(size_t bytes, size_t alignment)
-    {
-        void* block = malloc_internal(bytes, alignment < 16 ? 16 : alignment, kMemSubstance,
-                                      kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
-        if (block == nullptr)
-            WarningString(Format("Could not allocate %d bytes in OnMalloc (SubstanceSystem)", int(bytes)));
-        return block;
-    }
-
-    void OnFree(void* block)
-    {
-        NORVO_FREE(kMemSubstance, block);
-    }
-
     void OnOutOfMemory(SubstanceHandle_*, int)
     {
         if (g_Generation != nullptr)
@@ -57,7 +43,7 @@ namespace
             return;
         SubstanceTexture_& record = (*g_Generation->outputs)[found->second];
         if (record.buffer != nullptr)
-            OnFree(record.buffer);
+            SubstanceSystem::OnFree(record.buffer);
         if (substanceHandleGetOutputs(handle, kSubstanceOutputsByUID, description.outputId, 1, &record) != kSubstanceOk)
         {
             record = SubstanceTexture_();
@@ -76,8 +62,8 @@ namespace
         static SubstanceContext* context = [] {
             SubstanceContext* made = nullptr;
             substanceContextInitImpl(&made);
-            substanceContextSetCallback(made, kSubstanceCallbackMalloc, reinterpret_cast<void*>(&OnMalloc));
-            substanceContextSetCallback(made, kSubstanceCallbackFree, reinterpret_cast<void*>(&OnFree));
+            substanceContextSetCallback(made, kSubstanceCallbackMalloc, reinterpret_cast<void*>(&SubstanceSystem::OnMalloc));
+            substanceContextSetCallback(made, kSubstanceCallbackFree, reinterpret_cast<void*>(&SubstanceSystem::OnFree));
             substanceContextSetCallback(made, kSubstanceCallbackOutOfMemory, reinterpret_cast<void*>(&OnOutOfMemory));
             substanceContextSetCallback(made, kSubstanceCallbackOutputCompleted, reinterpret_cast<void*>(&OnOutputCompleted));
             substanceContextSetCallback(made, kSubstanceCallbackInputImageLock, reinterpret_cast<void*>(&OnInputImageLock));

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -59,6 +62,11 @@ struct SubstanceSystem::State
     std::atomic<int> processingEnabled{1};
     Thread thread;
     bool waiting = false;
+    // The worker may forget a handle (a link nobody took) while the main
+    // thread adds or removes materials: the map has its own lock.
+    mutable std::mutex imageInputLock;
+    std::map<SubstanceHandle_*, std::set<int> > imageInputMaterials;
+    std::set<int> animatedMaterials;
 };
 
 namespace
@@ -199,6 +207,22 @@ void SubstanceSystem::UnlockMainThreadMessages()
     m_State->mainQueueLock.store(0);
 }
 
+void* SubstanceSystem::OnMalloc(size_t bytes, size_t alignment)
+{
+    void* block = malloc_internal(bytes, alignment < 16 ? 16 : alignment, kMemSubstance, kAllocateOptionReturnNullIfOutOfMemory,
+                                  __FILE__, __LINE__);
+    if (block == nullptr)
+        // The size in full: a request past 2 GiB must not read as negative.
+        WarningString(Format("Could not allocate %zu bytes in OnMalloc (SubstanceSystem)", bytes));
+    return block;
+}
+
+void SubstanceSystem::OnFree(void* block)
+{
+    if (block != nullptr)
+        NORVO_FREE(kMemSubstance, block);
+}
+
 void SubstanceSystem::SubstanceThreadErrorMessage(const char* text, int materialID, uint32_t errorCode)
 {
     SubstanceMessage message = SubstanceMessage::Make(SubstanceMessage::kErrorMessage, uintptr_t(uint32_t(materialID)), errorCode);
@@ -294,7 +318,7 @@ void SubstanceSystem::WaitWhileProcessing(const ProceduralMaterial* material)
     while ((material == nullptr || material->GetQueuedRebuilds() != 0) && IsProcessing())
     {
         if (CurrentThread::IsMainThread())
-            Step(false);
+            Step(true);
         Thread::Sleep(0.001);
     }
     m_State->waiting = false;
@@ -306,9 +330,11 @@ void SubstanceSystem::Update(bool skipAnimation)
         system->Step(skipAnimation);
 }
 
-void SubstanceSystem::Step(bool)
+void SubstanceSystem::Step(bool skipAnimation)
 {
     State& state = *m_State;
+    if (!skipAnimation)
+        UpdateAnimations();
     if (state.loadingRequests.exchange(0) > 0)
         SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kIntegrate));
 
@@ -451,9 +477,14 @@ void SubstanceSystem::ProcessMessage(const SubstanceMessage& message)
             if (ProceduralMaterial* material = MaterialInMemory(message.GetMaterialID()))
                 material->OnRebuildAnswered();
             break;
+        case SubstanceMessage::kAddMaterialWithImageInput:
+        {
+            std::lock_guard<std::mutex> guard(state.imageInputLock);
+            state.imageInputMaterials[reinterpret_cast<SubstanceHandle_*>(message.payload[0])].insert(int(uint32_t(message.payload[1])));
+            break;
+        }
         default:
-            // Image-input bookkeeping lands with texture inputs; 4 and
-            // unknown kinds carry nothing.
+            // 4 and unknown kinds carry nothing.
             break;
     }
 }
@@ -558,8 +589,67 @@ void SubstanceSystem::OnOutOfMemory(SubstanceData* data)
 
 void SubstanceSystem::NotifySubstanceDataDestroyed(SubstanceData* data)
 {
+    if (data != nullptr)
+    {
+        std::lock_guard<std::mutex> guard(m_State->imageInputLock);
+        m_State->imageInputMaterials.erase(data->GetHandle());
+    }
     SubstanceData* expected = data;
     m_RaisedBudget.compare_exchange_strong(expected, nullptr);
+}
+
+void SubstanceSystem::AddMaterialWithImageInput(SubstanceHandle_* handle, int materialID)
+{
+    SubmitMainThreadMessage(SubstanceMessage::Make(SubstanceMessage::kAddMaterialWithImageInput, reinterpret_cast<uintptr_t>(handle),
+                                                   uintptr_t(uint32_t(materialID))),
+                            true);
+}
+
+void SubstanceSystem::RemoveMaterialWithImageInput(SubstanceHandle_* handle, int materialID)
+{
+    std::lock_guard<std::mutex> guard(m_State->imageInputLock);
+    m_State->imageInputMaterials[handle].erase(materialID);
+}
+
+std::vector<int> SubstanceSystem::GetMaterialsWithImageInput(SubstanceHandle_* handle) const
+{
+    std::lock_guard<std::mutex> guard(m_State->imageInputLock);
+    auto found = m_State->imageInputMaterials.find(handle);
+    if (found == m_State->imageInputMaterials.end())
+        return {};
+    return std::vector<int>(found->second.begin(), found->second.end());
+}
+
+void SubstanceSystem::NotifySubstanceCreation(ProceduralMaterial& material)
+{
+    if ((material.GetFlags() & ProceduralMaterialData::kFlagAnimated) != 0)
+        m_State->animatedMaterials.insert(material.GetInstanceID());
+}
+
+bool SubstanceSystem::IsAnimated(const ProceduralMaterial& material) const
+{
+    return m_State->animatedMaterials.count(material.GetInstanceID()) != 0;
+}
+
+// Materials destroyed since they registered leave the set here.
+void SubstanceSystem::UpdateAnimations()
+{
+    std::set<int>& animated = m_State->animatedMaterials;
+    if (animated.empty())
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    const float now = time != nullptr ? float(time->GetCurTime()) : 0.0f;
+    for (auto it = animated.begin(); it != animated.end();)
+    {
+        ProceduralMaterial* material = MaterialInMemory(*it);
+        if (material == nullptr)
+        {
+            it = animated.erase(it);
+            continue;
+        }
+        material->UpdateAnimation(now);
+        ++it;
+    }
 }
 
 void SubstanceSystem::ReleaseSubstanceHandle(SubstanceHandle_* handle)
