@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Substance/SubstanceArchiveData.h"
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Graphics/Substance/testing/ProceduralPackageBuilder.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/TestSupport/ObjectFileWriter.h"
 #include "Runtime/Serialize/TestSupport/PersistenceScope.h"
 #include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
@@ -45,7 +46,8 @@ namespace
 
     // The pixels the kit's function gives the Rock graph's output for the
     // material's current input values.
-    std::vector<uint8_t> ExpectedPixels(const ProceduralMaterial& material, size_t outputIndex, uint32_t& width, uint32_t& height)
+    std::vector<uint8_t> ExpectedPixels(const ProceduralMaterial& material, size_t outputIndex, uint32_t& width, uint32_t& height,
+                                        const uint8_t* maskPixel = nullptr)
     {
         ProceduralKit::ProceduralPackage package;
         std::string error;
@@ -61,6 +63,8 @@ namespace
                     std::copy(input.value.scalar, input.value.scalar + 4, values[i].value);
             }
         }
+        if (maskPixel != nullptr)
+            values[3].image = ProceduralKit::ProceduralImage{maskPixel, 1, 1};
         ProceduralKit::GetOutputSize(graph, values, width, height);
         std::vector<uint8_t> pixels(size_t(width) * height * 4);
         ProceduralKit::RenderProceduralOutput(graph, graph.outputs[outputIndex], values, width, height, pixels.data());
@@ -101,14 +105,14 @@ namespace
             return material;
         }
 
-        void CheckGeneratedPixels(const ProceduralMaterial& material)
+        void CheckGeneratedPixels(const ProceduralMaterial& material, const uint8_t* maskPixel = nullptr)
         {
             for (size_t i = 0; i < material.GetTextures().size(); ++i)
             {
                 ProceduralTexture* texture = material.GetTextures()[i];
                 REQUIRE CHECK(texture != nullptr);
                 uint32_t width = 0, height = 0;
-                const std::vector<uint8_t> expected = ExpectedPixels(material, i, width, height);
+                const std::vector<uint8_t> expected = ExpectedPixels(material, i, width, height, maskPixel);
                 CHECK_EQUAL(int(width), texture->GetDataWidth());
                 CHECK_EQUAL(int(height), texture->GetDataHeight());
                 CHECK(texture->HasBeenGenerated());
@@ -189,6 +193,54 @@ SUITE(ProceduralMaterialObjectTests)
         CheckGeneratedPixels(*material);
         CHECK_EQUAL(8, diffuse->GetDataWidth());
         CHECK(diffuse->GetBakedData() != before);
+    }
+
+    // The worker asks the main thread for the mask's pixels, once per
+    // computation; a texture destroyed meanwhile feeds opaque red silently,
+    // one without pixels in memory feeds red with an error naming the
+    // material.
+    TEST_FIXTURE(RockFixture, ImageInput_GetsTheTexturesPixelsFromTheMainThread_RedWhenTheyCannotBeRead)
+    {
+        Texture2D* mask = NewTestObject<Texture2D>(true);
+        REQUIRE CHECK(mask->InitTexture(2, 2, kTexFormatRGBA32, 0));
+        const ColorRGBA32 orange[4] = {ColorRGBA32(255, 128, 0, 255), ColorRGBA32(255, 128, 0, 255), ColorRGBA32(255, 128, 0, 255),
+                                       ColorRGBA32(255, 128, 0, 255)};
+        mask->SetPixels32(0, orange, 4);
+        Texture2D* empty = NewTestObject<Texture2D>(true);
+
+        struct Case
+        {
+            Texture2D* texture;
+            bool destroyedAfterLoading;
+            uint8_t pixel[4];
+            const char* error;
+        };
+        const Case cases[] = {
+            {mask, false, {255, 128, 0, 255}, nullptr},
+            {nullptr, true, {255, 0, 0, 255}, nullptr},
+            {empty, false, {255, 0, 0, 255}, "ProceduralMaterial(Rock): Unexpected error (Texture input is not in RAM), try a reimport"},
+        };
+        for (const Case& test : cases)
+        {
+            ProceduralMaterial* material = MakeRock(ProceduralMaterial::kGenerate);
+            Texture2D* texture = test.destroyedAfterLoading ? NewTestObject<Texture2D>(false) : test.texture;
+            material->GetInputs()[3].value.texture = texture;
+            if (test.error != nullptr)
+            {
+                ExpectLogMessageTriggeredByTest(LogType_Error, "Texture is not accessible.");
+                ExpectLogMessageTriggeredByTest(LogType_Error, test.error);
+            }
+            material->AwakeFromLoad(kAwakeDefault);
+            // The request in flight still names the texture.
+            if (test.destroyedAfterLoading)
+                DestroySingleObject(texture);
+            GetSubstanceSystem().WaitFinished(*material);
+            CheckGeneratedPixels(*material, test.pixel);
+            const std::vector<int> users = GetSubstanceSystem().GetMaterialsWithImageInput(material->GetSubstanceHandle());
+            CHECK(users == std::vector<int>({material->GetInstanceID()}));
+            material->Clean();
+            CHECK(GetSubstanceSystem().GetMaterialsWithImageInput(material->GetSubstanceHandle()).empty());
+        }
     }
 
     TEST_FIXTURE(RockFixture, Generation_ADamagedPackage_IsReported_AndBreaksTheMaterial)

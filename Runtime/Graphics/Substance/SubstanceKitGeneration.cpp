@@ -2,6 +2,7 @@
 #include "Platform/ProceduralKit/SubstanceEngine.h"
 #include "Platform/ProceduralKit/SubstanceLinker.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
 #include "Runtime/Graphics/Substance/SubstanceEngineHooks.h"
 #include "Runtime/Graphics/Substance/SubstanceMemoryBudget.h"
@@ -9,8 +10,10 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -24,6 +27,9 @@ namespace
         std::map<int, SubstanceTexture_>* outputs = nullptr;
         // Linked UID to the texture it feeds.
         std::map<uint32_t, int> textureByUID;
+        // The pixels fed to image inputs, by input index: read once per
+        // computation and kept until it ends.
+        std::map<unsigned, std::unique_ptr<Image> > images;
     };
     Generation* g_Generation = nullptr;
 
@@ -52,9 +58,39 @@ namespace
         }
     }
 
-    // Image inputs are fed by the texture-input code once it lands; until
-    // then an image input samples as white.
-    void OnInputImageLock(SubstanceHandle_*, size_t, unsigned, SubstanceTextureInput*, const SubstanceTextureInput*) {}
+    // An image input gets its texture's pixels as RGBA at the output's size
+    // from the main thread; without a texture it is not fed and samples as
+    // white. Other image formats and the inputs' own buffers belong to the
+    // texture-input code.
+    void OnInputImageLock(SubstanceHandle_* handle, size_t, unsigned inputIndex, SubstanceTextureInput* current,
+                          const SubstanceTextureInput* preferred)
+    {
+        SubstanceInputDesc description;
+        if (g_Generation == nullptr || substanceHandleGetInputDesc(handle, inputIndex, &description) != kSubstanceOk)
+            return;
+        ProceduralMaterialData& data = *g_Generation->data;
+        std::unique_ptr<Image>& image = g_Generation->images[inputIndex];
+        if (image)
+        {
+            current->pixels = image->GetImageData();
+            current->width = uint16_t(image->GetWidth());
+            current->height = uint16_t(image->GetHeight());
+            return;
+        }
+        for (const SubstanceInput& input : data.m_Inputs)
+        {
+            if (!input.IsImage() || input.shuffledIdentifier != description.inputId || input.value.texture.IsNull())
+                continue;
+            image.reset(new Image(std::max<int>(preferred->width, 1), std::max<int>(preferred->height, 1), kTexFormatRGBA32));
+            GetSubstanceSystem().ExtractTexture(data.materialID, input.value.texture.GetInstanceID(), image.get());
+            current->pixels = image->GetImageData();
+            current->width = uint16_t(image->GetWidth());
+            current->height = uint16_t(image->GetHeight());
+            current->pixelFormat = kSubstancePixelFormatRGBA8;
+            GetSubstanceSystem().AddMaterialWithImageInput(handle, data.materialID);
+            return;
+        }
+    }
     void OnInputImageUnlock(SubstanceHandle_*, size_t, unsigned, const SubstanceTextureInput*) {}
 
     SubstanceContext* KitContext()

@@ -1,6 +1,9 @@
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
@@ -67,6 +70,13 @@ struct SubstanceSystem::State
     mutable std::mutex imageInputLock;
     std::map<SubstanceHandle_*, std::set<int> > imageInputMaterials;
     std::set<int> animatedMaterials;
+    // One texture extraction at a time: the worker waits on its own
+    // semaphore until the main thread has filled the target.
+    std::atomic<int> extractRequest{0};
+    int extractMaterial = 0;
+    int extractTexture = 0;
+    Image* extractTarget = nullptr;
+    Semaphore extractDone;
 };
 
 namespace
@@ -112,6 +122,7 @@ SubstanceSystem::~SubstanceSystem()
 {
     m_State->thread.SignalQuit();
     m_State->wake.Signal();
+    m_State->extractDone.Signal();
     m_State->thread.WaitForExit(false);
     for (std::vector<SubstanceMessage>* queue : {&m_State->outgoing, &m_State->batch, &m_State->mainQueue})
     {
@@ -347,6 +358,8 @@ void SubstanceSystem::Step(bool skipAnimation)
         if (state.mainQueueWaiter.compare_exchange_strong(waiter, 0))
             state.mainQueueSemaphore.Signal();
     }
+
+    ProcessExtractTextures();
 
     int idle = 0;
     if (!state.outgoing.empty() && state.workerBusy.compare_exchange_strong(idle, 1))
@@ -618,6 +631,47 @@ std::vector<int> SubstanceSystem::GetMaterialsWithImageInput(SubstanceHandle_* h
     if (found == m_State->imageInputMaterials.end())
         return {};
     return std::vector<int>(found->second.begin(), found->second.end());
+}
+
+void SubstanceSystem::ExtractTexture(int materialID, int textureID, Image* target)
+{
+    State& state = *m_State;
+    state.extractMaterial = materialID;
+    state.extractTexture = textureID;
+    state.extractTarget = target;
+    int idle = 0;
+    while (!state.extractRequest.compare_exchange_weak(idle, 1))
+        idle = 0;
+    state.extractDone.WaitForSignal();
+}
+
+void SubstanceSystem::ProcessExtractTextures()
+{
+    State& state = *m_State;
+    int requested = 1;
+    if (!state.extractRequest.compare_exchange_strong(requested, 0))
+        return;
+    Image& target = *state.extractTarget;
+    Texture2D* texture = state.extractTexture != 0 ? static_cast<Texture2D*>(PPtr<Texture2D>(state.extractTexture)) : nullptr;
+    if (texture != nullptr)
+    {
+        if (texture->ExtractImageImpl(&target, ImageReference::kBlitScaleBilinear, true, 0))
+        {
+            target.FlipImageY();
+            state.extractDone.Signal();
+            return;
+        }
+        ProceduralMaterial* material = PPtr<ProceduralMaterial>(state.extractMaterial);
+        const char* name = material != nullptr ? material->GetName() : "";
+        const SharedTextureData* data = texture->GetTexData();
+        if (data == nullptr || data->GetRawDataSize() == 0)
+            ErrorStringObject(Format("ProceduralMaterial(%s): Unexpected error (Texture input is not in RAM), try a reimport", name), texture);
+        else
+            ErrorStringObject(Format("ProceduralMaterial(%s): Texture input is compressed in undecompressable format, you should switch it to RAW, then reimport the material", name),
+                              texture);
+    }
+    target.ClearImage(ColorRGBA32(255, 0, 0, 255));
+    state.extractDone.Signal();
 }
 
 void SubstanceSystem::NotifySubstanceCreation(ProceduralMaterial& material)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class Image;
 class ProceduralMaterial;
 class SubstanceData;
 struct ProceduralMaterialData;
@@ -91,6 +92,13 @@ public:
     void AddMaterialWithImageInput(SubstanceHandle_* handle, int materialID);
     void RemoveMaterialWithImageInput(SubstanceHandle_* handle, int materialID);
     std::vector<int> GetMaterialsWithImageInput(SubstanceHandle_* handle) const;
+
+    // Worker: asks the main thread for a texture input's pixels (rows from
+    // the top) and returns once they are in target; opaque red when the
+    // texture is gone or unreadable. Served by ProcessExtractTextures,
+    // which the frame step runs.
+    void ExtractTexture(int materialID, int textureID, Image* target);
+    void ProcessExtractTextures();
 
     // Animated materials (flag 0x4) are stepped by Update with the game
     // time unless it skips animation.
