@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -244,6 +245,31 @@ SUITE(ProceduralMaterialFormatTests)
         REQUIRE CHECK_EQUAL(1u, input.enumValues.size());
         CHECK_EQUAL("e", input.enumValues[0].text);
         CHECK_EQUAL(4.0f, input.value.scalar[3]);
+    }
+
+    // The inputs' count follows the base material and 36 bytes of fields.
+    TEST_FIXTURE(TestFixtureBase, StreamedRead_AnInputCountLargerThanTheBytesLeft_IsReported_AndReadsNoInputs)
+    {
+        Norvo::Material* plain = NewTestObject<Norvo::Material>(true);
+        ProceduralMaterial* source = NewTestObject<ProceduralMaterial>(true);
+        source->GetInputs() = {FullInput()};
+        dynamic_array<uint8_t> bytes = WriteStoredForm<false>(*source);
+        const size_t countAt = WriteStoredForm<false>(*plain).size() + 36;
+        REQUIRE CHECK(countAt + 4 <= bytes.size());
+        REQUIRE CHECK_EQUAL(1, bytes[countAt]);
+        const uint32_t huge = 0x7FFFFFFFu;
+        std::memcpy(bytes.data() + countAt, &huge, 4);
+
+        ProceduralMaterial* read = NewTestObject<ProceduralMaterial>(true);
+        read->GetInputs() = {FullInput(), FullInput()};
+        MemoryCacheReader stream(bytes);
+        StreamedBinaryRead<false> reader;
+        CachedReader& cache = reader.Init(kNoTransferInstructionFlags, read->GetMemoryLabel());
+        cache.InitRead(stream, 0, bytes.size());
+        ExpectLogMessageTriggeredByTest(LogType_Error, "is corrupted");
+        read->VirtualRedirectTransfer(reader);
+        cache.End();
+        CHECK(read->GetInputs().empty());
     }
 
     TEST_FIXTURE(TestFixtureBase, SafeRead_ConvertsOlderAndPartialData)
