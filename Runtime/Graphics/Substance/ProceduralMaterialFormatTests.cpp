@@ -374,4 +374,54 @@ SUITE(ProceduralMaterialFormatTests)
         CHECK_EQUAL(package->GetInstanceID() + 1, material->GetSubstancePackage().GetInstanceID());
         CHECK_EQUAL(779, material->GetInputs()[1].value.texture.GetInstanceID());
     }
+
+    // The texture's fields follow its name; the UID words hold the linked
+    // UID low, and a format above 3 is written as it is and then becomes 0.
+    TEST_FIXTURE(TestFixtureBase, TextureStoredForm_FieldsInOrder_UIDsSplitIntoHalves_FormatsAboveThreeBecomeZero)
+    {
+        ProceduralMaterial* owner = NewTestObject<ProceduralMaterial>(true);
+        ProceduralTexture* texture = NewTestObject<ProceduralTexture>(true);
+        texture->SetName("Rock_Diffuse");
+        ProceduralTextureData data;
+        data.substanceShuffledUID = 0x11;
+        data.substanceUID = 0x22;
+        data.type = 3;
+        data.alphaSource = 5;
+        data.alphaSourceShuffledUID = 0x33;
+        data.alphaSourceUID = 0x44;
+        data.alphaSourceIsGrayscale = false;
+        data.alphaSourceIsInverted = true;
+        data.mipmaps = 1;
+        data.format = 7;
+        owner->AddTexture(*texture, data);
+        texture->GetBakedData() = {1, 2, 3, 4, 5};
+        texture->GetBakedParameters() = {2, 1, 1, kTexFormatRGBA32};
+        const TextureSettings& settings = texture->GetSettings();
+
+        Bytes expected;
+        expected.Str("Rock_Diffuse").Ref(owner->GetInstanceID()).U32(0x11).U32(0x22).U32(3).U32(5).U32(0x33).U32(0x44);
+        expected.bytes.insert(expected.bytes.end(), {0, 1, 0, 0});
+        expected.U32(1).U32(7).U32(uint32_t(settings.m_FilterMode)).U32(uint32_t(settings.m_Aniso)).F32(settings.m_MipBias);
+        expected.U32(uint32_t(settings.m_WrapMode)).U32(5);
+        expected.bytes.insert(expected.bytes.end(), {1, 2, 3, 4, 5, 0, 0, 0});
+        expected.U32(2).U32(1).U32(1).U32(uint32_t(kTexFormatRGBA32)).U32(uint32_t(texture->GetUsageMode()));
+        expected.U32(uint32_t(texture->GetStoredColorSpace()));
+        const dynamic_array<uint8_t> written = WriteStoredForm<false>(*texture);
+        CHECK(std::vector<uint8_t>(written.begin(), written.end()) == expected.bytes);
+        CHECK_EQUAL(0, texture->GetOutputData().format);
+
+        ProceduralTexture* read = NewTestObject<ProceduralTexture>(true);
+        texture->GetOutputData().format = 2;
+        ReadStoredFormStreamed<false>(*texture, *read);
+        const ProceduralTextureData& back = read->GetOutputData();
+        CHECK_EQUAL(0x11u, back.substanceShuffledUID);
+        CHECK_EQUAL(0x22u, back.substanceUID);
+        CHECK_EQUAL(0x33u, back.alphaSourceShuffledUID);
+        CHECK_EQUAL(0x44u, back.alphaSourceUID);
+        CHECK(!back.alphaSourceIsGrayscale);
+        CHECK(back.alphaSourceIsInverted);
+        CHECK_EQUAL(2, back.format);
+        CHECK(read->GetBakedData() == texture->GetBakedData());
+        CHECK_EQUAL(2, read->GetBakedParameters().width);
+    }
 }
