@@ -527,6 +527,63 @@ void ProceduralMaterial::StopProcessing(bool wait)
         GetSubstanceSystem().WaitFinished();
 }
 
+void ProceduralMaterial::ReloadAll(bool unload, bool load)
+{
+    dynamic_array<int> materials(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(kClassID, materials, true);
+    if (materials.empty())
+        return;
+    GetSubstanceSystem().WaitFinished();
+    for (int instanceID : materials)
+    {
+        ProceduralMaterial* material = dynamic_cast<ProceduralMaterial*>(Object::IDToPointer(instanceID));
+        if (material == nullptr)
+            continue;
+        bool reload = load;
+        if (unload)
+        {
+            for (const PPtr<ProceduralTexture>& reference : material->m_Textures)
+            {
+                ProceduralTexture* texture = reference;
+                if (texture == nullptr)
+                    continue;
+                const int state = texture->GetOutputData().uploadState;
+                if (state == ProceduralTexture::kBaked || state == ProceduralTexture::kGenerated)
+                {
+                    texture->Invalidate();
+                    texture->UnloadFromGfxDevice(false);
+                }
+                else
+                    reload = false;
+            }
+        }
+        if (!reload)
+            continue;
+        if (material->m_Data.m_LoadingBehavior == kBakeAndDiscard)
+        {
+            for (const PPtr<ProceduralTexture>& reference : material->m_Textures)
+            {
+                if (ProceduralTexture* texture = reference)
+                    texture->UploadToGfxDevice();
+            }
+            continue;
+        }
+        MarkInputsToApply(material->m_Data.m_Inputs);
+        material->RebuildTextures();
+    }
+    GetSubstanceSystem().WaitFinished();
+}
+
+void ProceduralMaterial::PostInitializeClass()
+{
+    Texture::SetProceduralReloadHook(&ProceduralMaterial::ReloadAll);
+}
+
+void ProceduralMaterial::CleanupClass()
+{
+    Texture::SetProceduralReloadHook(nullptr);
+}
+
 int ProceduralMaterial::GetProceduralProcessorUsage()
 {
     return GetSubstanceSystem().GetProcessorUsage();
@@ -565,5 +622,6 @@ void ProceduralMaterial::RegisterClass()
 
 void RegisterClass_ProceduralMaterial()
 {
-    RegisterInitializeClassCallback(ProceduralMaterial::kClassID, &ProceduralMaterial::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterInitializeClassCallback(ProceduralMaterial::kClassID, &ProceduralMaterial::RegisterClass, nullptr,
+                                    &ProceduralMaterial::PostInitializeClass, &ProceduralMaterial::CleanupClass);
 }

@@ -127,6 +127,10 @@ public:
     int GetQueuedRebuilds() const { return m_QueuedRebuilds; }
 
     static void StopProcessing(bool wait);
+    // The graphics reload of every procedural material: generated and baked
+    // textures are unloaded; a material is regenerated (baked ones uploaded
+    // again) unless one of its textures had neither.
+    static void ReloadAll(bool unload, bool load);
     static int GetProceduralProcessorUsage();
     static void SetProceduralProcessorUsage(int usage);
 
@@ -147,6 +151,9 @@ public:
     // Appends an output texture with its description.
     void AddTexture(ProceduralTexture& texture, const ProceduralTextureData& data);
     const std::vector<PPtr<ProceduralTexture> >& GetTextures() const { return m_Textures; }
+
+    static void PostInitializeClass();
+    static void CleanupClass();
 
 private:
     void QueueValue(SubstanceInput& input, const Vector4f& value);

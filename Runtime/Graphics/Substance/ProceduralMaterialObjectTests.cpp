@@ -353,6 +353,29 @@ SUITE(ProceduralMaterialObjectTests)
         CHECK_EQUAL(0, still->GetQueuedRebuilds());
     }
 
+    // A texture with neither a generated nor a baked upload keeps its
+    // material from being regenerated; the others are unloaded all the same.
+    TEST_FIXTURE(RockFixture, ReloadAll_UnloadsGeneratedTextures_AndRegeneratesOnlyFullyUploadedMaterials)
+    {
+        ProceduralMaterial* complete = MakeRock(ProceduralMaterial::kGenerate);
+        ProceduralTexture* completeDiffuse = diffuse;
+        complete->AwakeFromLoad(kAwakeDefault);
+        ProceduralMaterial* partial = MakeRock(ProceduralMaterial::kGenerate);
+        partial->AwakeFromLoad(kAwakeDefault);
+        GetSubstanceSystem().WaitFinished();
+        height->GetOutputData().uploadState = ProceduralTexture::kPlaceholder;
+        completeDiffuse->GetBakedData().clear();
+
+        Texture::ReloadAll(true, true, false);
+        CHECK_EQUAL(0, diffuse->GetDataWidth());
+        // The placeholder is left as it is.
+        CHECK_EQUAL(4, height->GetDataWidth());
+        CHECK(completeDiffuse->GetDataWidth() != 0);
+        CheckGeneratedPixels(*complete);
+        CHECK_EQUAL(0, partial->GetQueuedRebuilds());
+        CHECK_EQUAL(0, complete->GetQueuedRebuilds());
+    }
+
     TEST_FIXTURE(RockFixture, SetSize_WritesTheOutputSizeInput_WithoutQueuing)
     {
         ProceduralMaterial* material = MakeRock(ProceduralMaterial::kDoNothing);

@@ -29,8 +29,11 @@ public:
         DECLARE_SERIALIZE_NO_PPTR(TextureParameters)
     };
 
+    // Upload states: what the output uploaded last.
     enum
     {
+        kPlaceholder = 1,
+        kBaked = 3,
         kGenerated = 4
     };
 
@@ -73,6 +76,9 @@ public:
     // size of its first level, and the output counts as generated.
     // Keeps a level-0 copy in the baked data when the owner is readable.
     void UploadSubstanceTexture(const SubstanceTexture_& result);
+    // Forgets what is on the device, so the next generated upload makes the
+    // device texture anew.
+    void Invalidate() { m_TextureParameters = TextureParameters(); }
     // Takes the material's description of this output; the upload state and
     // run-time flags stay the texture's own.
     void OnSyncMaterial(const ProceduralTextureData& data);
