@@ -2,6 +2,7 @@
 #include "Runtime/Allocator/BucketAllocator.h"
 #include "Runtime/Threads/Mutex.h"
 #include <algorithm>
+#include <pthread.h>
 #include <new>
 
 // The paths that leave the magazines stay out of line, so that the common
@@ -21,18 +22,41 @@ namespace
     // of that thread go to the shared lists.
     __thread bool t_CachesRetired = false;
 
+    uint64_t g_SlotOwners[kSlotCount];
+    SlotCache* g_SlotLists[kSlotCount];
+    uint64_t g_LastAllocatorId = 0;
+
+    alignas(Mutex) unsigned char g_RegistryMutexStorage[sizeof(Mutex)];
+
+    // A forked child has only the forking thread. The other threads' caches
+    // lie in stacks the child's own new threads reuse or unmap, and any of
+    // those threads may have held the registry at the fork: the child starts
+    // a fresh registry holding the forking thread's caches alone. What the
+    // vanished threads held stays out of reach, as their threads do.
+    void KeepOnlyTheForkingThreadsCaches()
+    {
+        new (g_RegistryMutexStorage) Mutex();
+        for (int slot = 0; slot < kSlotCount; ++slot)
+        {
+            g_SlotLists[slot] = nullptr;
+            SlotCache& own = t_SlotCaches[slot];
+            own.previousInSlot = own.nextInSlot = nullptr;
+            if (own.allocatorId != 0)
+                g_SlotLists[slot] = &own;
+        }
+    }
+
     // Guards the slot table and lists; never destroyed, since threads may end
     // after static destruction.
     Mutex& RegistryMutex()
     {
-        alignas(Mutex) static unsigned char storage[sizeof(Mutex)];
-        static Mutex* const mutex = new (storage) Mutex();
+        static Mutex* const mutex = [] {
+            Mutex* created = new (g_RegistryMutexStorage) Mutex();
+            pthread_atfork(nullptr, nullptr, &KeepOnlyTheForkingThreadsCaches);
+            return created;
+        }();
         return *mutex;
     }
-
-    uint64_t g_SlotOwners[kSlotCount];
-    SlotCache* g_SlotLists[kSlotCount];
-    uint64_t g_LastAllocatorId = 0;
 
     int64_t LoadCount(const int64_t& count) { return std::atomic_ref<const int64_t>(count).load(std::memory_order_relaxed); }
 

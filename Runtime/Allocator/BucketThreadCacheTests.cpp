@@ -6,6 +6,8 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sanitizer/asan_interface.h>
 #include <string>
@@ -243,6 +245,57 @@ SUITE(BucketThreadCacheTests)
             CHECK_EQUAL(0u, allocator->GetNumberOfAllocations());
             Destroy(allocator);
         }
+    }
+
+    // A forked child has only the forking thread: the caches of the others
+    // lie in stacks the child's own threads reuse, so the child must neither
+    // count them nor reach them while its threads come and go and it exits.
+    TEST(ForkedChild_KeepsOnlyTheForkingThreadsCache)
+    {
+        BucketAllocator* allocator = CreateAllocator(kSmallLargeBlock);
+        Signal holding;
+        Signal release;
+        std::thread holder([&] {
+            void* block = allocator->Allocate(16, 16);
+            allocator->Deallocate(block);
+            holding.Raise();
+            release.Wait();
+        });
+        holding.Wait();
+        void* own = allocator->Allocate(16, 16);
+        allocator->Deallocate(own);
+        CHECK_EQUAL(2, BucketThreadCache::CountCachingThreads(*allocator));
+
+        const logtest::ChildResult child = logtest::RunInChildProcess([allocator] {
+            const int cachingAfterFork = BucketThreadCache::CountCachingThreads(*allocator);
+            for (int round = 0; round < 4; ++round)
+            {
+                std::thread passing([allocator] {
+                    void* block = allocator->Allocate(16, 16);
+                    allocator->Deallocate(block);
+                });
+                passing.join();
+            }
+            allocator->ThreadCleanup();
+            printf("caching after fork %d, after clean-up %d\n", cachingAfterFork,
+                   BucketThreadCache::CountCachingThreads(*allocator));
+            fflush(stdout);
+            // Cached again, so that the exit's clean-up unlinks it. What the
+            // vanished threads registered leaks in the child by nature: it
+            // ends after the threads' clean-up, before the leak check.
+            void* again = allocator->Allocate(16, 16);
+            allocator->Deallocate(again);
+            atexit([] { _exit(0); });
+            exit(0);
+        });
+        CHECK_EQUAL(0, child.signal);
+        CHECK_EQUAL(0, child.exitCode);
+        CHECK_EQUAL("caching after fork 1, after clean-up 0\n", child.output);
+
+        release.Raise();
+        holder.join();
+        CHECK_EQUAL(0u, allocator->GetNumberOfAllocations());
+        Destroy(allocator);
     }
 
     // A thread whose end-of-thread clean-up is registered before its first

@@ -4,7 +4,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
-#include "Runtime/Animation/ScriptAnimationNodes.h"
+#include "Runtime/Bindings/PlayableNode.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -12,12 +12,12 @@
 namespace
 {
 using bindings::CheckMainThread;
-using scriptanimationnodes::NodeOrRaise;
+using bindings::NodeOrRaise;
 
 void AnimationClipPlayable_CUSTOM_InstantiateEnginePlayable(MonoObject* self, MonoObject* clip)
 {
     CheckMainThread("InstantiateEnginePlayable");
-    if (AnimationClipPlayable* node = scriptanimationnodes::AttachNewNode<AnimationClipPlayable>(self))
+    if (AnimationClipPlayable* node = bindings::AttachNewNode<AnimationClipPlayable>(self))
         node->SetClip(bindings::NativeOf<AnimationClip>(clip));
 }
 

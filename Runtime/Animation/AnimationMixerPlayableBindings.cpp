@@ -3,7 +3,7 @@
 #include "Runtime/Animation/AnimationPlayableBindings.h"
 
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
-#include "Runtime/Animation/ScriptAnimationNodes.h"
+#include "Runtime/Bindings/PlayableNode.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
@@ -12,7 +12,7 @@ namespace
 void AnimationMixerPlayable_CUSTOM_InstantiateEnginePlayable(MonoObject* self)
 {
     bindings::CheckMainThread("InstantiateEnginePlayable");
-    scriptanimationnodes::AttachNewNode<AnimationMixerPlayable>(self);
+    bindings::AttachNewNode<AnimationMixerPlayable>(self);
 }
 } // namespace
 

@@ -3,7 +3,7 @@
 #include "Runtime/Animation/AnimationPlayableBindings.h"
 
 #include "Runtime/Animation/Director/AnimationPlayable.h"
-#include "Runtime/Animation/ScriptAnimationNodes.h"
+#include "Runtime/Bindings/PlayableNode.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
@@ -12,7 +12,7 @@ namespace
 void AnimationPlayable_CUSTOM_InstantiateEnginePlayable(MonoObject* self)
 {
     bindings::CheckMainThread("InstantiateEnginePlayable");
-    scriptanimationnodes::AttachNewNode<AnimationPlayable>(self);
+    bindings::AttachNewNode<AnimationPlayable>(self);
 }
 } // namespace
 

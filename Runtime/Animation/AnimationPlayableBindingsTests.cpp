@@ -365,15 +365,26 @@ TEST_FIXTURE(PlayableScriptFixture, ControllerPlayable_StateQueries_RequestsReac
 
 // The script disposes the graph while the animator plays it, or after
 // stopping it: either way the animator lets go before the node is freed.
-// The first graph replaces a playing controller, which keeps it playing.
+// The first graph replaces a playing controller, which keeps it playing;
+// the second follows a controller set and cleared again.
 TEST_FIXTURE(PlayableScriptFixture, Animator_PlaysTheScriptsClipGraph_AndLetsGoOfItWhenDisposed)
 {
     AnimationClip* pose = Clip("pose", {animatortest::TransformKey("Hip", 1)}, 0, {1.5f, 2.0f, -3.0f});
     animator->SetRuntimeAnimatorController(&TriggerController());
     REQUIRE CHECK(animator->IsInitialized());
-    const bool stopFirst[] = {false, true};
-    for (bool stop : stopFirst)
+    const struct
     {
+        bool stop;
+        bool controllerCleared;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases)
+    {
+        const bool stop = c.stop;
+        if (c.controllerCleared)
+        {
+            animator->SetRuntimeAnimatorController(&TriggerController());
+            animator->SetRuntimeAnimatorController(nullptr);
+        }
         hip->SetLocalPosition(Vector3f::zero);
         MonoObject* playable = nullptr;
         {

@@ -812,7 +812,11 @@ kinetra::animation::ControllerWorkspace* Animator::GetControllerWorkspace() cons
 
 void Animator::DropControllerForGraph()
 {
-    if (m_BoundPlayable == nullptr || m_BoundPlayable != m_ControllerPlayable)
+    if (m_ControllerPlayable == nullptr)
+        return;
+    // Also the playable a cleared controller left behind unbound: kept, it
+    // would be evaluated in place of the graph.
+    if (m_BoundPlayable != m_ControllerPlayable && GetRuntimeAnimatorController() != nullptr)
         return;
     m_Controller = PPtr<RuntimeAnimatorController>();
     ClearObject();
@@ -835,7 +839,9 @@ void Animator::SetPlayable(AnimationPlayable* playable)
 {
     if (playable == m_BoundPlayable)
         return;
-    DropControllerForGraph();
+    // The director may still play what a cleared controller left behind.
+    if (playable == nullptr || playable != m_ControllerPlayable)
+        DropControllerForGraph();
     m_BoundPlayable = playable;
 }
 

@@ -49,6 +49,8 @@ struct ControllerConstant;
 struct ControllerInput;
 struct ControllerMemory;
 struct ControllerWorkspace;
+struct BlendTreeNodeConstant;
+struct BlendTreeWorkspace;
 } // namespace animation
 } // namespace kinetra
 
@@ -395,6 +397,11 @@ public:
     float GetLeftFeetBottomHeight() const;
     float GetRightFeetBottomHeight() const;
     NorvoEngine::Animation::AnimationSetBindings* GetAnimationSetBindings() const;
+    // For tools: the root node and the workspace of the blend tree the state
+    // plays on the layer; both keep their values when no state of the
+    // layer's machine has the id (full path, path or name hash) or a tree.
+    void GetRootBlendTreeConstantAndWorkspace(int layerIndex, int stateID, const kinetra::animation::BlendTreeNodeConstant*& constant,
+                                              kinetra::animation::BlendTreeWorkspace*& workspace);
 
     // One clip onto the hierarchy through a private one-clip controller.
     bool Sample(AnimationClip& clip, float time);

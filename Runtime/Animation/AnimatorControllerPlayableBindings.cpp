@@ -9,7 +9,7 @@
 #include "Runtime/Animation/AnimatorScriptArrays.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
-#include "Runtime/Animation/ScriptAnimationNodes.h"
+#include "Runtime/Bindings/PlayableNode.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -26,7 +26,7 @@ using bindings::ToBool;
 // constant and names went with it.
 AnimatorControllerPlayable& ControllerOrRaise(MonoObject* self)
 {
-    AnimatorControllerPlayable& playable = scriptanimationnodes::NodeOrRaise<AnimatorControllerPlayable>(self);
+    AnimatorControllerPlayable& playable = bindings::NodeOrRaise<AnimatorControllerPlayable>(self);
     if (playable.LostAnimatorController())
         playable.SetAnimatorController(nullptr);
     return playable;
@@ -47,7 +47,7 @@ int PlayableByID(MonoObject* self, int id, Operation operation, int answered = k
 void AnimatorControllerPlayable_CUSTOM_InstantiateEnginePlayable(MonoObject* self, MonoObject* controller)
 {
     CheckMainThread("InstantiateEnginePlayable");
-    if (AnimatorControllerPlayable* node = scriptanimationnodes::AttachNewNode<AnimatorControllerPlayable>(self))
+    if (AnimatorControllerPlayable* node = bindings::AttachNewNode<AnimatorControllerPlayable>(self))
         node->SetAnimatorController(bindings::NativeOf<RuntimeAnimatorController>(controller));
 }
 

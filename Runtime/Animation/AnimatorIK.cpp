@@ -8,7 +8,6 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Animation/KinetraMathConversion.h"
-#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/kinetra/animation/Avatar.h"
 #include "Runtime/kinetra/animation/MotionOutput.h"
 #include "Runtime/kinetra/animation/MuscleCurveTable.h"
@@ -314,10 +313,4 @@ float Animator::GetRightFeetBottomHeight() const
 {
     const Avatar* avatar = GetAvatar();
     return avatar != nullptr ? avatar->GetRightFeetBottomHeight() : 0.0f;
-}
-
-NorvoEngine::Animation::AnimationSetBindings* Animator::GetAnimationSetBindings() const
-{
-    RuntimeAnimatorController* controller = GetRuntimeAnimatorController();
-    return controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
 }

@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
+#include "Runtime/Animation/Director/AnimationPlayable.h"
+#include "Runtime/Director/Core/PlayableController.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -178,7 +180,13 @@ SUITE(AnimatorIKPassTests)
                 // A bone knocked out of pose is put back by the write-back.
                 const Quaternionf knocked = NormalizeSafe(Quaternionf(0.5f, 0.5f, 0.5f, 0.1f));
                 leg->SetLocalRotation(knocked);
+                // The retargeted pose is written before the first callback;
+                // the write after the IK is what the bone-rotation test shows.
+                std::vector<bool> writtenBeforeCallback;
+                s_OnIK = [&](Animator&, int) { writtenBeforeCallback.push_back(!CompareApproximately(knocked, leg->GetLocalRotation(), 1e-3f)); };
                 human->UpdateWithDelta(0.1f);
+                s_OnIK = nullptr;
+                CHECK(writtenBeforeCallback == std::vector<bool>(test.layers.size(), true));
                 CHECK(s_IKLayers == test.layers);
                 CHECK_EQUAL(!test.layers.empty(), s_InIKPassDuringCallback);
                 CHECK(!human->IsInIKPass());
@@ -419,6 +427,46 @@ SUITE(AnimatorIKPassTests)
 
     // A bone rotation set from the callback reaches the written bone; the
     // next frame's retargeting puts the animated one back.
+    // The IK callback is not shielded from destruction: a script may destroy
+    // the animator there. The rest of the batch is still posed, the dead
+    // animator is left alone by the remaining job groups and writes.
+    TEST_FIXTURE(IKFixture, IKCallbackDestroyingItsAnimator_TheBatchGoesOnWithoutIt)
+    {
+        REQUIRE CHECK_EQUAL("", built);
+        StartIK();
+        // The generic animator's controller holds the hip at a pose.
+        walk = Clip("pose", {animatortest::TransformKey("Hip", 1)}, 0, {1.0f, 2.0f, 3.0f});
+        animator->SetRuntimeAnimatorController(&TriggerController());
+        REQUIRE CHECK(human->GetPlayableController() != nullptr);
+        REQUIRE CHECK(animator->GetPlayableController() != nullptr);
+        const int humanID = human->GetInstanceID();
+        int callbacks = 0;
+        s_OnIK = [&](Animator& target, int) {
+            ++callbacks;
+            DestroyObjectHighLevel(&target, true);
+            s_Animator = nullptr;
+        };
+        DirectorJobArray jobs(kMemTempAlloc);
+        for (Animator* player : {human, animator})
+        {
+            DirectorJob job;
+            job.controller = player->GetPlayableController();
+            job.controller->Tick(0.1f);
+            std::uint64_t topologyHash = 0;
+            job.controller->PrepareFrame(player->GetBoundPlayable(), topologyHash);
+            job.player = player;
+            job.playable = player->GetBoundPlayable();
+            jobs.push_back(job);
+        }
+        hip->SetLocalPosition(Vector3f::zero);
+        Animator::BatchedFKPass(jobs);
+        Animator::BatchedIKPass(jobs);
+        CHECK_EQUAL(1, callbacks);
+        CHECK(Object::IDToPointer(humanID) == nullptr);
+        human = nullptr;
+        CHECK(CompareApproximately(Vector3f(1.0f, 2.0f, 3.0f), hip->GetLocalPosition(), 1e-4f));
+    }
+
     TEST_FIXTURE(IKFixture, BoneLocalRotation_FromTheCallbackReachesTheBone)
     {
         REQUIRE CHECK_EQUAL("", built);

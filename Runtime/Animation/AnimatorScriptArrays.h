@@ -1,6 +1,7 @@
 #pragma once
 // The arrays the script calls of animators, controller playables and
 // controller assets answer with, built from native lists.
+#include "Runtime/Animation/AnimatorInfo.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -10,7 +11,6 @@
 class AnimationClip;
 class AnimatorControllerParameter;
 class NorvoStr;
-struct AnimatorClipInfo;
 
 // A new script string with the text's bytes.
 MonoString* ScriptString(const NorvoStr& text);

@@ -5,13 +5,18 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorVisibilityCulling.h"
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableController.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -23,6 +28,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 using animatortest::AnimatorFixture;
 
@@ -45,6 +51,13 @@ bool CountEvent(AnimationEvent&, Norvo::Component&, AnimationState*, AnimatorSta
     if (s_OnEvent)
         s_OnEvent();
     return true;
+}
+
+int s_RootMotionCount = 0;
+void CountRootMotion(void*, int, MessageData& data)
+{
+    ++s_RootMotionCount;
+    data.GetData<NorvoEngine::Animation::RootMotionData*>()->handled = true;
 }
 
 int s_RunnerGroups = 0;
@@ -94,19 +107,22 @@ struct PipelineFixture : AnimatorFixture
 
     // One frame of the stage passes, as the director runs them (a disabled
     // animator's own controller has left the director: a stand-in clocks it).
-    void RunStages(float delta)
+    void RunStages(float delta) { RunStagesOver(animator->GetBoundPlayable(), delta); }
+
+    // The same over the root the animator's player was given.
+    void RunStagesOver(Playable* root, float delta)
     {
         PlayableController standIn;
         PlayableController& controller = animator->GetPlayableController() != nullptr ? *animator->GetPlayableController() : standIn;
         controller.Tick(delta);
         // The director's prepare walk advances the state machines first.
         std::uint64_t topologyHash = 0;
-        controller.PrepareFrame(animator->GetBoundPlayable(), topologyHash);
+        controller.PrepareFrame(root, topologyHash);
         DirectorJobArray jobs(kMemTempAlloc);
         DirectorJob job;
         job.controller = &controller;
         job.player = animator;
-        job.playable = animator->GetBoundPlayable();
+        job.playable = root;
         jobs.push_back(job);
         Animator::BatchedFKPass(jobs);
         Animator::BatchedIKPass(jobs);
@@ -279,6 +295,58 @@ SUITE(AnimatorUpdatePipelineTests)
         DestroyAnimationPlayableRecursive(stranger, allocator);
     }
 
+    // A script plays its own one-clip graph on the animator: whatever
+    // controller it had before, set, set and cleared, or none, the graph's
+    // pose is what the passes write, and no controller playable lingers.
+    TEST_FIXTURE(PipelineFixture, ScriptGraph_PosesTheHierarchy_WhateverControllerWentBefore)
+    {
+        struct Case
+        {
+            const char* name;
+            bool setController;
+            bool clearController;
+            // The director keeps playing what the cleared controller left.
+            bool frameBetween;
+        };
+        const Case cases[] = {
+            {"never had a controller", false, false, false},
+            {"controller set", true, false, false},
+            {"controller set then cleared", true, true, false},
+            {"controller set, cleared, a frame played", true, true, true},
+        };
+        for (const Case& test : cases)
+        {
+            if (test.setController)
+                animator->SetRuntimeAnimatorController(&TriggerController());
+            if (test.clearController)
+                animator->SetRuntimeAnimatorController(nullptr);
+            if (test.frameBetween)
+            {
+                REQUIRE CHECK(animator->GetPlayableController() != nullptr);
+                RunStagesOver(animator->GetPlayableController()->GetPlayables()[0], 0.1f);
+            }
+            hip->SetLocalPosition(Vector3f::zero);
+            // Made and freed the way a script's node is.
+            AnimationClipPlayable* graph = NORVO_NEW(AnimationClipPlayable, kMemDirector)();
+            graph->SetClip(walk);
+            animator->Play(graph, nullptr);
+            REQUIRE CHECK(animator->GetPlayableController() != nullptr);
+            for (int frame = 0; frame < 2; ++frame)
+            {
+                RunStagesOver(graph, 0.1f);
+                std::string seen = test.name;
+                seen += Near(kPosed, hip->GetLocalPosition()) ? ": posed" : ": not posed";
+                seen += animator->GetBoundPlayable() == graph ? ", plays the graph" : ", plays something else";
+                seen += animator->GetControllerPlayable() == nullptr ? "" : ", keeps a controller playable";
+                seen += animator->GetRuntimeAnimatorController() == nullptr ? "" : ", keeps the controller";
+                CHECK_EQUAL(std::string(test.name) + ": posed, plays the graph", seen);
+            }
+            graph->ScheduleForDestruction();
+            GetDirectorManager().InsertAndDestroyPendingPlayables();
+            CHECK(animator->GetBoundPlayable() == nullptr);
+        }
+    }
+
     // A scheduler put in runs every job group of the passes in place of ours
     // and poses the same; taking it out goes back to our job system.
     TEST_FIXTURE(PipelineFixture, JobGroupRunner_RunsEveryGroupInPlaceOfTheJobSystem)
@@ -313,28 +381,40 @@ SUITE(AnimatorCullingTests)
             // The state machines advance in the second frame.
             bool advancesLater;
             int events;
+            // Root motion handed out over the two frames.
+            int moves;
         };
         const Case cases[] = {
-            {Animator::kAnimatorCullNone, true, true, 1},
-            {Animator::kAnimatorCullSkipOutput, false, true, 1},
-            {Animator::kAnimatorCullSkipUpdate, false, false, 1},
+            {Animator::kAnimatorCullNone, true, true, 1, 2},
+            {Animator::kAnimatorCullSkipOutput, false, true, 1, 2},
+            {Animator::kAnimatorCullSkipUpdate, false, false, 1, 1},
         };
         AddRenderer("Body");
+        // A receiver of the built-in root motion on the animator's object.
+        messagetest::ScopedMessageHandler handler;
+        handler.Register(ClassIDType(54), kAnimatorMoveBuiltin, &CountRootMotion, kMessageParamAnimatorMove);
+        handler.Build();
+        messagetest::TestComponent<54>* receiver = NewTestObject<messagetest::TestComponent<54>>(false);
+        GameObjectOf(*root).AddComponentInternal(receiver);
         for (const Case& test : cases)
         {
             Play();
+            animator->SetApplyRootMotion(true);
             animator->SetCullingMode(test.mode);
             CHECK_EQUAL(test.mode == Animator::kAnimatorCullNone, animator->IsVisible());
             s_EventCount = 0;
+            s_RootMotionCount = 0;
             animator->UpdateWithDelta(0.1f);
             CHECK_EQUAL(test.written, Near(kPosed, hip->GetLocalPosition()));
             CHECK_EQUAL(test.events, s_EventCount);
             const float first = StateTime();
             animator->UpdateWithDelta(0.1f);
             CHECK_EQUAL(test.advancesLater, StateTime() > first + 0.05f);
+            CHECK_EQUAL(test.moves, s_RootMotionCount);
             animator->SetCullingMode(Animator::kAnimatorCullNone);
             animator->SetRuntimeAnimatorController(nullptr);
         }
+        DestroyObjectHighLevel(receiver, true);
     }
 
     TEST_FIXTURE(PipelineFixture, RendererEvents_KeepTheVisibleFlag)

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Animation/AnimatorUpdatePipeline.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/EventManager.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/kinetra/animation/Avatar.h"
+#include "Runtime/kinetra/animation/Controller.h"
 
 namespace
 {
@@ -155,7 +157,7 @@ void AnimatorVisibilityCallback(void* userData, void* sender, int eventKind)
 void CollectAnimatedRenderers(Animator& animator)
 {
     const NorvoEngine::Animation::AnimatorGenericBindingConstant* generic = animator.GetBindingsDataSet().m_GenericBindingConstant;
-    GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+    NorvoEngine::Animation::GenericAnimationBindingCache* cache = NorvoEngine::Animation::GetGenericAnimationBindingCache();
     if (generic == nullptr || cache == nullptr)
         return;
     const IAnimationBinding* materialBinding = cache->GetCustomHandler(kRendererMaterialBindingType);

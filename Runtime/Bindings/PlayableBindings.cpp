@@ -61,13 +61,7 @@ namespace bindings
 namespace
 {
     // The released check.
-    Playable& NodeOrRaise(MonoObject* self)
-    {
-        Playable* node = PlayableNodeOf(self);
-        if (node == nullptr)
-            Scripting::RaiseNullException("GetRef");
-        return *node;
-    }
+    Playable& NodeOrRaise(MonoObject* self) { return bindings::NodeOrRaise<Playable>(self); }
 
     MonoObject* ConnectedScriptObject(const Playable* playable) { return Playable::GetScriptInstance(playable); }
 
@@ -140,12 +134,7 @@ namespace
     void Playable_CUSTOM_InstantiateEnginePlayable(MonoObject* self)
     {
         CheckMainThread("InstantiateEnginePlayable");
-        if (self == nullptr)
-            return;
-        // A second call would lose the first node.
-        if (Playable* earlier = PlayableNodeOf(self))
-            earlier->ScheduleForDestruction();
-        SetPlayableNode(self, NORVO_NEW(Playable, kMemDirector)(self));
+        bindings::AttachNewNode<Playable>(self);
     }
 
     int Playable_CUSTOM_GenerateUniqueId()

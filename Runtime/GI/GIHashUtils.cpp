@@ -8,10 +8,12 @@
 
 namespace
 {
-    void HashInto(Hash128& result, const Hash128& next)
-    {
-        SpookyHash::Hash128(next.hashData.bytes, sizeof(next.hashData.bytes), &result.hashData.u64[0], &result.hashData.u64[1]);
-    }
+    void HashInto(Hash128& result, const Hash128& next) { FoldIntoHash(result, next.hashData.bytes, sizeof(next.hashData.bytes)); }
+}
+
+void FoldIntoHash(Hash128& hash, const void* data, size_t length)
+{
+    SpookyHash::Hash128(data, length, &hash.hashData.u64[0], &hash.hashData.u64[1]);
 }
 
 Hash128 HashWithZeroSeeds(const void* data, size_t length)

@@ -7,6 +7,11 @@
 struct Vector3f;
 class Matrix4x4f;
 
+// SpookyHash of the bytes seeded with the hash's two halves, stored back.
+void FoldIntoHash(Hash128& hash, const void* data, size_t length);
+template<class T>
+void FoldValueIntoHash(Hash128& hash, const T& value) { FoldIntoHash(hash, &value, sizeof(value)); }
+
 // SpookyHash of the bytes with both seeds zero.
 Hash128 HashWithZeroSeeds(const void* data, size_t length);
 // The first hash seeds; each following one is hashed into the result in

@@ -5,7 +5,7 @@
 
 class AABB;
 class AwakeFromLoadQueue;
-namespace Norvo { class Component; }
+namespace Norvo { class Component; class Material; }
 class Camera;
 class LODGroupManager;
 class Mesh;
@@ -51,6 +51,13 @@ public:
     // The quad that stands for a terrain component in realtime GI; null
     // for other components or without the module.
     virtual Mesh* GetEnlightenProxyMesh(Norvo::Component& terrain)
+    {
+        (void)terrain;
+        return nullptr;
+    }
+    // The material a terrain component's GI albedo is rendered with; null
+    // for other components, a terrain without one, or without the module.
+    virtual Norvo::Material* TryGetSplatBaseMaterial(Norvo::Component& terrain)
     {
         (void)terrain;
         return nullptr;

@@ -145,7 +145,14 @@ void TerrainManager::AfterCullingOutputReady(const IndexList* visible, const Ren
 
 void TerrainManager::CullAllTerrains(const Camera& camera, SceneCullingParameters& parameters)
 {
-    dynamic_array<Terrain*> culled(kMemTempAlloc);
+    // Each terrain's set for this camera, looked up once: later steps make
+    // no sets, so the pointers stay valid through the call.
+    struct CulledTerrain
+    {
+        Terrain* terrain;
+        TerrainRendererSet* set;
+    };
+    dynamic_array<CulledTerrain> culled(kMemTempAlloc);
     culled.reserve(m_ActiveTerrains.size());
     for (Terrain* terrain : m_ActiveTerrains)
     {
@@ -166,7 +173,7 @@ void TerrainManager::CullAllTerrains(const Camera& camera, SceneCullingParameter
         TerrainRendererSet* set = terrain->GetRenderer(camera, true);
         if (set == nullptr)
             continue;
-        culled.push_back(terrain);
+        culled.push_back(CulledTerrain{terrain, set});
         if (TerrainData* data = terrain->GetTerrainData())
             data->GetSplatDatabase().RecalculateBasemapIfDirty();
         if (DrawsHeightmap(*terrain) && set->heightmap != nullptr)
@@ -179,32 +186,30 @@ void TerrainManager::CullAllTerrains(const Camera& camera, SceneCullingParameter
     }
 
     // Every terrain has its cut before seams are enforced across borders.
-    for (Terrain* terrain : culled)
+    for (const CulledTerrain& entry : culled)
     {
-        TerrainRendererSet* set = terrain->GetRenderer(camera, false);
-        if (set == nullptr || set->heightmap == nullptr || !DrawsHeightmap(*terrain))
+        Terrain* terrain = entry.terrain;
+        if (entry.set->heightmap == nullptr || !DrawsHeightmap(*terrain))
             continue;
-        set->heightmap->SetNeighbors(NeighborRenderer(*terrain, TerrainRenderer::kLeft, camera),
+        entry.set->heightmap->SetNeighbors(NeighborRenderer(*terrain, TerrainRenderer::kLeft, camera),
                                      NeighborRenderer(*terrain, TerrainRenderer::kTop, camera),
                                      NeighborRenderer(*terrain, TerrainRenderer::kRight, camera),
                                      NeighborRenderer(*terrain, TerrainRenderer::kBottom, camera));
     }
-    for (Terrain* terrain : culled)
+    for (const CulledTerrain& entry : culled)
     {
-        TerrainRendererSet* set = terrain->GetRenderer(camera, false);
-        if (set == nullptr || set->heightmap == nullptr || !DrawsHeightmap(*terrain))
+        if (entry.set->heightmap == nullptr || !DrawsHeightmap(*entry.terrain))
             continue;
-        PROFILER_AUTO_OBJECT(gRenderStep2Marker, terrain);
-        set->heightmap->RenderStep2();
+        PROFILER_AUTO_OBJECT(gRenderStep2Marker, entry.terrain);
+        entry.set->heightmap->RenderStep2();
     }
 
     // Then patches are submitted, then the details, then the trees.
     dynamic_array<Norvo::Material*> materials(kMemTempAlloc);
-    for (Terrain* terrain : culled)
+    for (const CulledTerrain& entry : culled)
     {
-        TerrainRendererSet* set = terrain->GetRenderer(camera, false);
-        if (set == nullptr)
-            continue;
+        Terrain* terrain = entry.terrain;
+        TerrainRendererSet* set = entry.set;
         if (set->heightmap != nullptr && DrawsHeightmap(*terrain))
         {
             PROFILER_AUTO_OBJECT(gRenderStep3Marker, terrain);
@@ -238,6 +243,12 @@ Mesh* TerrainManager::GetEnlightenProxyMesh(Norvo::Component& component)
 {
     Terrain* terrain = dynamic_cast<Terrain*>(&component);
     return terrain != nullptr ? terrain->GetEnlightenProxyMesh() : nullptr;
+}
+
+Norvo::Material* TerrainManager::TryGetSplatBaseMaterial(Norvo::Component& component)
+{
+    Terrain* terrain = dynamic_cast<Terrain*>(&component);
+    return terrain != nullptr ? terrain->TryGetSplatBaseMaterial() : nullptr;
 }
 
 void TerrainManager::UnloadTerrainsFromGfxDevice()

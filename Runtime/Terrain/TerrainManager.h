@@ -39,6 +39,7 @@ public:
                                float& height) const override;
 
     Mesh* GetEnlightenProxyMesh(Norvo::Component& terrain) override;
+    Norvo::Material* TryGetSplatBaseMaterial(Norvo::Component& terrain) override;
     // Every renderer set lets go of its device buffers; drawing rebuilds them.
     void UnloadTerrainsFromGfxDevice() override;
     void ReloadTerrainsToGfxDevice() override;

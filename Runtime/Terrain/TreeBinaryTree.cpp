@@ -13,6 +13,12 @@ Vector3f GetTreeWorldPosition(const TreeInstance& instance, const Vector3f& terr
     return Scale(instance.position, terrainSize) + terrainPosition;
 }
 
+AABB GetTreeLocalBounds(const TreeInstance& instance, const AABB& prototypeBounds)
+{
+    const Vector3f treeScale(instance.widthScale, instance.heightScale, instance.widthScale);
+    return AABB(Scale(prototypeBounds.m_Center, treeScale), Scale(prototypeBounds.m_Extent, treeScale));
+}
+
 std::unique_ptr<TreeBinaryTree> TreeBinaryTreeBuilder::Build(TreeDatabase& database, const Vector3f& position,
                                                              const Vector3f& size, int maximumPerLeaf)
 {
@@ -37,13 +43,10 @@ void TreeBinaryTreeBuilder::EncapsulateBounds(MinMaxAABB& box, const TreeInstanc
     const dynamic_array<TreeDatabase::Prototype>& records = database.GetPrototypes();
     if (instance.index < 0 || size_t(instance.index) >= records.size())
         return;
-    const AABB& prototypeBounds = records[size_t(instance.index)].bounds;
-    const Vector3f treeScale(instance.widthScale, instance.heightScale, instance.widthScale);
-    const Vector3f centre = Scale(prototypeBounds.m_Center, treeScale);
-    const Vector3f extent = Scale(prototypeBounds.m_Extent, treeScale);
+    const AABB local = GetTreeLocalBounds(instance, records[size_t(instance.index)].bounds);
     const Vector3f world = GetTreeWorldPosition(instance, position, size);
-    box.Encapsulate(world + centre - extent);
-    box.Encapsulate(world + centre + extent);
+    box.Encapsulate(world + local.m_Center - local.m_Extent);
+    box.Encapsulate(world + local.m_Center + local.m_Extent);
 }
 
 MinMaxAABB TreeBinaryTreeBuilder::CalculateBounds(const TreeDatabase& database, const dynamic_array<uint32_t>& indices,

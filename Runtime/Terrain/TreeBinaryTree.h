@@ -49,6 +49,9 @@ struct TreeBinaryTree
 // World position and bounds of one tree; the terrain size is the height
 // map's (width, height, length) in world units.
 Vector3f GetTreeWorldPosition(const TreeInstance& instance, const Vector3f& terrainPosition, const Vector3f& terrainSize);
+// The prototype's bounds scaled by the tree's width and height scales,
+// around the tree's own origin.
+AABB GetTreeLocalBounds(const TreeInstance& instance, const AABB& prototypeBounds);
 
 class TreeBinaryTreeBuilder
 {

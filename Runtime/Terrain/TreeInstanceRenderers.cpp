@@ -144,8 +144,8 @@ PPtr<Norvo::Material> LegacyTreeInstanceRenderer::GetMaterial(int index) const
 
 LODTreeInstanceRenderer::LODTreeInstanceRenderer(TreeRenderer& owner, int instanceIndex, MeshRenderer& meshRenderer,
                                                  const Matrix4x4f& matrix, int lodDataIndex)
-    : TreeIntermediateRenderer(kKindLODMesh, owner, instanceIndex), m_Materials(meshRenderer.GetMaterialArray(), kMemTerrain),
-      m_LODDataIndex(lodDataIndex)
+    : LODGroupTreeRenderer(kKindLODMesh, owner, instanceIndex, lodDataIndex),
+      m_Materials(meshRenderer.GetMaterialArray(), kMemTerrain)
 {
     SetLightProbeUsage(meshRenderer.GetLightProbeUsage());
     SetReflectionProbeUsage(meshRenderer.GetReflectionProbeUsage());
@@ -187,8 +187,8 @@ PPtr<Norvo::Material> LODTreeInstanceRenderer::GetMaterial(int index) const
 
 BillboardTreeInstanceRenderer::BillboardTreeInstanceRenderer(TreeRenderer& owner, int instanceIndex, int lodDataIndex,
                                                              bool usesLightProbes)
-    : TreeIntermediateRenderer(kKindBillboard, owner, instanceIndex), m_LODDataIndex(lodDataIndex), m_Width(0.0f),
-      m_Height(0.0f), m_Rotation(0.0f)
+    : LODGroupTreeRenderer(kKindBillboard, owner, instanceIndex, lodDataIndex), m_Width(0.0f), m_Height(0.0f),
+      m_Rotation(0.0f)
 {
     SetLightProbeUsage(usesLightProbes ? 1 : 0);
     const TreeDatabase* database = owner.GetDatabase();

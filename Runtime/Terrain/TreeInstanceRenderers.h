@@ -99,19 +99,36 @@ private:
     const dynamic_array<Norvo::Material*>& m_Materials;
 };
 
+// A renderer of one LOD-group tree: it knows the tree's LOD record and
+// takes the tree's wind once a frame while visible.
+class LODGroupTreeRenderer : public TreeIntermediateRenderer
+{
+public:
+    LODGroupTreeRenderer(Kind kind, TreeRenderer& owner, int instanceIndex, int lodDataIndex)
+        : TreeIntermediateRenderer(kind, owner, instanceIndex), m_LODDataIndex(lodDataIndex)
+    {
+    }
+
+    virtual void UpdateWind() = 0;
+    int GetLODDataIndex() const { return m_LODDataIndex; }
+    bool WantsNoWind() const { return m_NoWind; }
+
+protected:
+    int m_LODDataIndex;
+    bool m_NoWind = true;
+};
+
 // One mesh renderer of one LOD-group tree, drawn with that renderer's mesh
 // and materials, with the tree's shared wind sheet when it has wind.
-class LODTreeInstanceRenderer : public TreeIntermediateRenderer
+class LODTreeInstanceRenderer : public LODGroupTreeRenderer
 {
 public:
     LODTreeInstanceRenderer(TreeRenderer& owner, int instanceIndex, MeshRenderer& meshRenderer, const Matrix4x4f& matrix,
                             int lodDataIndex);
 
-    // Once a frame while visible: the tree's wind sheet, or none.
-    void UpdateWind();
-    int GetLODDataIndex() const { return m_LODDataIndex; }
+    // The tree's wind sheet, or none.
+    void UpdateWind() override;
     bool HasWind() const { return m_WindPresent; }
-    bool WantsNoWind() const { return m_NoWind; }
 
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     int AddAsRenderNode(RenderNodeQueue& queue, int list, int index, int tag) override;
@@ -123,28 +140,23 @@ public:
 private:
     // A copy: the prefab's renderer may go while the tree still draws.
     dynamic_array<PPtr<Norvo::Material> > m_Materials;
-    int m_LODDataIndex;
     bool m_WindPresent = false;
-    bool m_NoWind = true;
 };
 
 // The billboard of a LOD-group tree's last level, drawn from its asset's
 // shared shape; billboards of one material draw as one batch.
-class BillboardTreeInstanceRenderer : public TreeIntermediateRenderer
+class BillboardTreeInstanceRenderer : public LODGroupTreeRenderer
 {
 public:
     BillboardTreeInstanceRenderer(TreeRenderer& owner, int instanceIndex, int lodDataIndex, bool usesLightProbes);
 
     void SetBillboardAsset(BillboardAsset* asset);
     BillboardAsset* GetBillboardAsset() const;
-    // Once a frame while visible: the reduced wind sheet and the first
-    // oscillation time, or none and 0.
-    void UpdateWind();
-    int GetLODDataIndex() const { return m_LODDataIndex; }
+    // The reduced wind sheet and the first oscillation time, or none and 0.
+    void UpdateWind() override;
     float GetWidth() const { return m_Width; }
     float GetHeight() const { return m_Height; }
     float GetWindTime() const { return m_WindTime; }
-    bool WantsNoWind() const { return m_NoWind; }
 
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     bool AllowsBatching() const override { return true; }
@@ -152,10 +164,8 @@ public:
 
 private:
     PPtr<BillboardAsset> m_Billboard;
-    int m_LODDataIndex;
     float m_Width;
     float m_Height;
     float m_Rotation;
     float m_WindTime = 0.0f;
-    bool m_NoWind = true;
 };

@@ -183,9 +183,7 @@ float TreeRenderer::ComputeFadeWeight(const Distances& distances, float squaredD
 
 AABB TreeRenderer::GetTreeLocalBounds(const TreeInstance& instance) const
 {
-    const AABB& bounds = m_Database->GetPrototypes()[size_t(instance.index)].bounds;
-    const Vector3f s(instance.widthScale, instance.heightScale, instance.widthScale);
-    return AABB(Scale(bounds.m_Center, s), Scale(bounds.m_Extent, s));
+    return ::GetTreeLocalBounds(instance, m_Database->GetPrototypes()[size_t(instance.index)].bounds);
 }
 
 bool TreeRenderer::UsesMeshTree(const TreeInstance& instance) const

@@ -294,10 +294,8 @@ void TreeRenderer::WillRenderTrees(const IndexList& visible, const SceneNode* no
         TreeIntermediateRenderer* renderer = static_cast<TreeIntermediateRenderer*>(nodes[i].renderer);
         if (renderer == nullptr)
             continue;
-        if (renderer->GetKind() == TreeIntermediateRenderer::kKindBillboard)
-            static_cast<BillboardTreeInstanceRenderer*>(renderer)->UpdateWind();
-        else if (renderer->GetKind() == TreeIntermediateRenderer::kKindLODMesh)
-            static_cast<LODTreeInstanceRenderer*>(renderer)->UpdateWind();
+        if (renderer->GetKind() != TreeIntermediateRenderer::kKindLegacy)
+            static_cast<LODGroupTreeRenderer*>(renderer)->UpdateWind();
         done[size_t(i)] = true;
     }
 }
@@ -317,9 +315,7 @@ void TreeRenderer::LODTreeUpdated(int j, int c)
     const Vector3f p = GetTreeWorldPosition(instance, m_TerrainPosition, m_TerrainSize);
     const AABB local = GetTreeLocalBounds(instance);
     const bool disabled = instance.IsHidden();
-    const int dataIndex = first->GetKind() == TreeIntermediateRenderer::kKindBillboard
-                              ? static_cast<BillboardTreeInstanceRenderer*>(first)->GetLODDataIndex()
-                              : static_cast<LODTreeInstanceRenderer*>(first)->GetLODDataIndex();
+    const int dataIndex = static_cast<LODGroupTreeRenderer*>(first)->GetLODDataIndex();
     if (dataIndex >= 0 && size_t(dataIndex) < trees.data.size())
         trees.data[size_t(dataIndex)].bounds = AABB(local.m_Center + p, local.m_Extent);
     m_LODGroupManager->UpdateLODGroupParameters(trees.nodes[size_t(c)].lodGroupIndex, group.GetLODGroupParameters(), p,

@@ -71,9 +71,10 @@ public:
 
     ListNode<Light>& GetListNode() { return m_ListNode; }
 
-private:
     bool IsEnabledAndActive() const;
     Transform* GetTransformPtr() const;
+
+private:
 
     ListNode<Light> m_ListNode;
     SharedLightData* m_LightData;

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/ActiveLightCulling.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightTestSupport.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -40,19 +41,10 @@ namespace lightculltest
         {
             Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(false);
             lightObjects.push_back(gameObject->GetInstanceID());
-            std::string error;
-            AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
-            Light* light = static_cast<Light*>(AddComponent(*gameObject, Light::kClassID, nullptr, &error));
-            if (!gameObject->IsActive())
-                gameObject->Activate();
-            light->SetType(type);
+            Light* light = lighttest::AddActiveLight(*gameObject, type, position);
             SharedLightData& data = light->GetWritableLightData();
             data.m_Range = range;
-            data.m_Color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-            data.m_Intensity = 1.0f;
             data.UpdateSpotAngleValues();
-            static_cast<Transform*>(gameObject->QueryComponentTransform())->SetPosition(position);
-            light->TransformChanged();
             return light;
         }
 

@@ -251,10 +251,7 @@ SUITE(GfxDeviceThreadedTests)
         CHECK_EQUAL(1, gHalts);
     }
 
-    // Off until the suite that leaves the process in a state this forked child
-    // cannot exit from is found: after some suites of the whole run its child
-    // hangs (SIGALRM) instead of exiting; alone it passes.
-    TEST(DISABLED_UnhandledCommand_EndsThePlayerWithAnErrorStatus)
+    TEST(UnhandledCommand_EndsThePlayerWithAnErrorStatus)
     {
         const logtest::ChildResult child = logtest::RunInChildProcess([] {
             ClientFixture fixture;

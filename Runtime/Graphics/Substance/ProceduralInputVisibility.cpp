@@ -310,6 +310,13 @@ namespace
         }
         while (!operators.empty())
         {
+            // An opening bracket never closed: the same error as a closing
+            // bracket without its opening one, not an operand shortage.
+            if (operators.back().code == kCodeOpen)
+            {
+                VisibilityError("mismatched parentheses.");
+                return true;
+            }
             output.push_back(operators.back());
             operators.pop_back();
         }
@@ -329,12 +336,6 @@ namespace
                 const float* value = node.input->value.scalar;
                 stack.push_back(node.input->type != 0 ? VisibilityFloat(value[node.code - kCodeComponentX]) : VisibilityBool(value[0] != 0.0f));
                 continue;
-            }
-            if (node.code >= kCodeOpen)
-            {
-                // An opening bracket that was never closed.
-                VisibilityError("unrecognized operand during RPN evaluation.");
-                return true;
             }
             const bool unary = node.code >= kCodeNegate;
             if (stack.size() < (unary ? 1u : 2u))
@@ -403,9 +404,11 @@ namespace
 
 bool IsProceduralInputVisible(const ProceduralMaterial& material, const std::string& name)
 {
+    // An unknown name has nothing to hide: it shows, as a reference to an
+    // unknown input inside an expression does.
     const SubstanceInput* input = material.FindSubstanceInput(name);
     if (input == nullptr)
-        return false;
+        return true;
     if (input->visibleIf.empty())
         return true;
     return EvaluateVisibleIf(material, input->visibleIf);

@@ -6,5 +6,5 @@
 
 class ProceduralMaterial;
 
-// True for an empty expression; false when no input has that name.
+// True for an empty expression and when no input has that name.
 bool IsProceduralInputVisible(const ProceduralMaterial& material, const std::string& name);

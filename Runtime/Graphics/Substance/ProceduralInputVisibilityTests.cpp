@@ -74,7 +74,7 @@ SUITE(ProceduralInputVisibilityTests)
         };
         for (const Case& test : cases)
             CHECK_EQUAL(test.visible, Visible(test.condition, test.a));
-        CHECK(!IsProceduralInputVisible(*material, "none"));
+        CHECK(IsProceduralInputVisible(*material, "none"));
     }
 
     TEST_FIXTURE(VisibilityFixture, Errors_AreLogged_EvaluationStopsOrShowsTheInput)
@@ -95,7 +95,8 @@ SUITE(ProceduralInputVisibilityTests)
             {"input.a input.b", 0.0f, "ProceduralInput VisibleIf evaluator error: too many operands left in the stack at the end of RPN evaluation.", true},
             {"&&", 0.0f, "ProceduralInput VisibleIf evaluator error: not enough operands during RPN evaluation.", true},
             {"!!input.a", 0.0f, "ProceduralInput VisibleIf evaluator error: not enough operands during RPN evaluation.", true},
-            {"(input.a", 0.0f, "ProceduralInput VisibleIf evaluator error: unrecognized operand during RPN evaluation.", true},
+            {"(input.a", 0.0f, "ProceduralInput VisibleIf evaluator error: mismatched parentheses.", true},
+            {"input.a && (input.b || (input.a", 0.0f, "ProceduralInput VisibleIf evaluator error: mismatched parentheses.", true},
         };
         for (const Case& test : cases)
         {

@@ -67,6 +67,7 @@ namespace Prismal
         FastPropertyName GetGrabTextureName() const { return m_GrabTextureName; }
         void SetGrabTextureName(FastPropertyName name) { m_GrabTextureName = name; }
         PropertyNamesSet& GetPropertyNames() { return m_PropertyNames; }
+        const PropertyNamesSet& GetPropertyNames() const { return m_PropertyNames; }
         // Unique for the run; the values hash takes its low 32 bits.
         uint64_t GetSerial() const { return m_Serial; }
 
