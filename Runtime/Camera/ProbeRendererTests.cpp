@@ -262,7 +262,7 @@ namespace
             const int textureOffset = sheet.FindTextureOffset(mainTexName);
             draws.push_back({current.color[0].object, current.mipLevel, current.cubemapFace,
                              levelOffset >= 0 ? sheet.GetFloatValue(levelOffset) : -1.0F,
-                             textureOffset >= 0 ? sheet.GetTextureProperty(textureOffset).texEnv.m_TextureID.m_ID : -1});
+                             textureOffset >= 0 ? int(sheet.GetTextureProperty(textureOffset).texEnv.m_TextureID.m_ID) : -1});
             RenderTextureTestDevice::SetShaderPropertiesCopied(sheet);
         }
         void ImmediateVertex(float x, float y, float z) override
@@ -302,7 +302,7 @@ namespace
                 return surface == a.GetColorSurfaceHandle().object ? "A" : surface == b.GetColorSurfaceHandle().object ? "B" : "?";
             };
             auto sourceLetter = [&](int id) {
-                return id == a.GetTextureID().m_ID ? "A" : id == b.GetTextureID().m_ID ? "B" : "-";
+                return id == int(a.GetTextureID().m_ID) ? "A" : id == int(b.GetTextureID().m_ID) ? "B" : "-";
             };
             std::string text;
             for (size_t i = 0; i < filters.draws.size(); ++i)

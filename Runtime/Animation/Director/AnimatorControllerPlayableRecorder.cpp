@@ -68,7 +68,8 @@ void AnimatorControllerPlayable::SetRecorderData(const kinetra::animation::Contr
     if (m_Memory.m_ControllerMemory != nullptr && m_Memory.m_ControllerMemorySize != 0 && start % kBlobAlignment == 0 &&
         blob.size() <= m_Memory.m_ControllerMemorySize)
     {
-        std::memcpy(m_Memory.m_ControllerMemory, blob.data(), blob.size());
+        // The block holds blob bytes, not a constructed object.
+        std::memcpy(static_cast<void*>(m_Memory.m_ControllerMemory), blob.data(), blob.size());
     }
     else
     {

@@ -83,7 +83,7 @@ SUITE(BillboardRendererTests)
         ShaderKeywordSet keywords;
         BuiltinShaderParamValues values;
         values.SetVectorParam(kShaderVecNorvoBillboardCameraParams, Vector4f(9, 9, 9, 9));
-        Seen seen = {BillboardBatchManager::Get().GetFaceCameraPositionKeyword(), &keywords, &values};
+        Seen seen = {BillboardBatchManager::Get().GetFaceCameraPositionKeyword(), &keywords, &values, false, Vector4f()};
         REQUIRE CHECK(GetCameraRenderingHooks().renderWithBillboardShaderProps != nullptr);
         GetCameraRenderingHooks().renderWithBillboardShaderProps(
             keywords, values, true, Matrix4x4f::identity, Vector3f(1, 2, 3),
