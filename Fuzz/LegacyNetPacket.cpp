@@ -3,7 +3,8 @@
 // key, the client-init, relayed and state headers, then the same bytes as a bit stream of view IDs,
 // addresses and wire strings, read until the stream runs dry, and last the
 // network manager's dispatch, as a server and as a peer not yet connected,
-// the database requests and tables, and the master-server client's dispatch.
+// the database requests and tables, and the master-server client's dispatch;
+// the manager's own calls and instantiate records.
 // The state packer reads the bytes too, plainly and against a snapshot made
 // of their first part.
 #include "Fuzz/ObjectModelFuzzing.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Network/BitstreamPacker.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Runtime/Network/NetworkInternalCall.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include <string>
@@ -122,6 +124,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     server->ProcessPacket(packet);
     proxied->ProcessPacket(packet);
     idle.ProcessPacket(packet);
+    // The manager's own calls, and their parameters as an instantiate record.
+    InternalCallMessage call;
+    std::string refusal;
+    if (ReadInternalCall(data, size, call, refusal))
+    {
+        legacynet::BitStream parameters;
+        OpenParameters(call, parameters);
+        idle.NetworkInstantiateImpl(parameters, packet.systemAddress, 0.0);
+    }
+    legacynet::BitStream record(data, size);
+    idle.NetworkInstantiateImpl(record, packet.systemAddress, 0.0);
 
     legacynet::KitQueryRequest query;
     legacynet::ParseQueryRequest(data, size, query);

@@ -5,14 +5,37 @@
 #include "Platform/LegacyNetKit/KitTable.h"
 #include "Platform/LegacyNetKit/SystemAddress.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Runtime/Network/NetworkInstantiateRecord.h"
+#include "Runtime/Network/NetworkInternalCall.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
+#include <vector>
 
 namespace
 {
 SeedBytes Bytes(const legacynet::BitStream& stream)
 {
     return SeedBytes(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+}
+
+// An instantiate call as a peer sends it, claiming `count` view IDs of
+// which it holds `held`.
+SeedBytes InstantiateCall(unsigned count, unsigned held)
+{
+    InstantiateRecordHeader header;
+    for (unsigned i = 0; i < 4; ++i)
+        header.guid.data[i] = 0x10 + i;
+    header.position = Vector3f(1, 2, 3);
+    header.count = count;
+    std::vector<NetworkViewID> ids(held);
+    for (unsigned i = 0; i < held; ++i)
+        ids[i].SetAllocatedID(50 + i);
+    legacynet::BitStream record;
+    WriteInstantiateRecord(record, header, ids.data(), held);
+    legacynet::BitStream out;
+    const uint64_t stamp = 1000;
+    WriteInternalCall(out, kRPCNetworkInstantiate, record, &stamp);
+    return Bytes(out);
 }
 }
 
@@ -64,6 +87,9 @@ void WriteLegacyNetPacketSeeds(SeedSet& seeds)
     seeds.AddValid("stamped-state", {27, 0, 0, 0, 0, 0, 0, 0x03, 0xE8, 127, 0x08, 0x14});
     seeds.AddValid("punch-succeeded", {74, 1});
     seeds.AddValid("nat-target-not-connected", {69, 0, 0, 0, 0, 0, 0, 0, 42});
+    seeds.AddValid("instantiate-call", InstantiateCall(3, 3));
+    seeds.AddHostile("instantiate-call-billion-ids", InstantiateCall(1000000000u, 1));
+    seeds.AddHostile("internal-call-parameters-past-the-end", {137, 3, 'a', 'b', 'c', 0x40, 0, 0, 0, 0});
     seeds.AddHostile("punch-failed-cut", {73});
     seeds.AddHostile("proxy-server-init-cut", {136, 0, 0});
     seeds.AddHostile("punch-target-cut", {65, 1, 0x80});

@@ -63,6 +63,21 @@ void MultithreadCpuUpdateManager::Release()
 MultithreadCpuUpdateManager::~MultithreadCpuUpdateManager()
 {
     StopWorking();
+    ReleaseObjects();
+}
+
+void MultithreadCpuUpdateManager::ReleaseObjects()
+{
+    std::lock_guard<std::mutex> lock(m_RegistryMutex);
+    for (auto& entry : m_Systems)
+        entry.second->Release();
+    for (auto& entry : m_ProbeSets)
+        entry.second->Release();
+    for (auto& entry : m_CubeMaps)
+        entry.second->Release();
+    m_Systems.clear();
+    m_ProbeSets.clear();
+    m_CubeMaps.clear();
 }
 
 void MultithreadCpuUpdateManager::CommandLoop()
@@ -98,6 +113,7 @@ bool MultithreadCpuUpdateManager::EnqueueCommand(std::function<void()> command)
     if (m_Stopping)
         return false;
     m_Commands.push_back(std::move(command));
+    ++m_EnqueuedCommands;
     m_Wake.notify_one();
     return true;
 }
@@ -132,6 +148,18 @@ int MultithreadCpuUpdateManager::GetCompletedUpdates() const
     return m_CompletedUpdates;
 }
 
+int MultithreadCpuUpdateManager::GetEnqueuedCommandCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_EnqueuedCommands;
+}
+
+bool MultithreadCpuUpdateManager::IsWorkerThreadRunning() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return !m_Stopping && !m_Finished;
+}
+
 void MultithreadCpuUpdateManager::Update()
 {
     {
@@ -141,8 +169,7 @@ void MultithreadCpuUpdateManager::Update()
         ++m_UpdatesInFlight;
     }
     const bool queued = EnqueueCommand([this] {
-        // The systems' solves join this stage as they are registered.
-        m_Worker.RunStage({}, L"RadiosityUpdate");
+        RunRadiosityUpdate();
         std::lock_guard<std::mutex> lock(m_Mutex);
         --m_UpdatesInFlight;
         ++m_CompletedUpdates;
@@ -152,5 +179,282 @@ void MultithreadCpuUpdateManager::Update()
         std::lock_guard<std::mutex> lock(m_Mutex);
         --m_UpdatesInFlight;
     }
+}
+
+namespace
+{
+    template<class Map, class Object>
+    void ReplaceInRegistry(Map& registry, Object* object)
+    {
+        auto found = registry.find(object->GetId());
+        if (found != registry.end())
+        {
+            if (found->second != object)
+                found->second->Release();
+            found->second = object;
+        }
+        else
+            registry.emplace(object->GetId(), object);
+    }
+
+    template<class Map>
+    void EraseFromRegistry(Map& registry, const Geo::GeoGuid& id)
+    {
+        auto found = registry.find(id);
+        if (found == registry.end())
+            return;
+        found->second->Release();
+        registry.erase(found);
+    }
+
+    template<class Map, class Object>
+    std::function<void()> AddCommand(std::mutex& mutex, Map& registry, Object* object)
+    {
+        return [&mutex, &registry, object] {
+            std::lock_guard<std::mutex> lock(mutex);
+            ReplaceInRegistry(registry, object);
+        };
+    }
+
+    template<class Map>
+    std::function<void()> RemoveCommand(std::mutex& mutex, Map& registry, const Geo::GeoGuid& id)
+    {
+        return [&mutex, &registry, id] {
+            std::lock_guard<std::mutex> lock(mutex);
+            EraseFromRegistry(registry, id);
+        };
+    }
+
+    // A system solves again once what it is pointed at changed.
+    void InputsChanged(BaseSystem& system) { system.MarkInputsChanged(); }
+    void InputsChanged(BaseProbeSet&) {}
+
+    template<class Map, class Object>
+    std::function<void()> SetParameterCommand(std::mutex& mutex, Map& registry, const Geo::GeoGuid& id,
+                                              void (Object::*setter)(const Geo::GeoGuid&), const Geo::GeoGuid& value)
+    {
+        return [&mutex, &registry, id, setter, value] {
+            std::lock_guard<std::mutex> lock(mutex);
+            auto found = registry.find(id);
+            if (found == registry.end())
+                return;
+            (found->second->*setter)(value);
+            InputsChanged(*found->second);
+        };
+    }
+
+    template<class Object>
+    bool IsDue(const Object& object)
+    {
+        return object.GetUpdateCounter() != 0;
+    }
+
+    template<class Object>
+    void CountDown(Object& object)
+    {
+        const int counter = object.GetUpdateCounter();
+        if (counter > 0)
+            object.SetUpdateCounter(counter - 1);
+    }
+}
+
+void MultithreadCpuUpdateManager::RunRadiosityUpdate()
+{
+    std::vector<InputLight> lights;
+    for (const auto& entry : m_Lights)
+        lights.push_back(entry.second);
+    const UpdateManagerWorkerProperties properties = m_WorkerProperties;
+    auto environmentOf = [this](const Geo::GeoGuid& id, float out[3]) {
+        auto found = m_Environments.find(id);
+        out[0] = found != m_Environments.end() ? found->second.x : 0.0f;
+        out[1] = found != m_Environments.end() ? found->second.y : 0.0f;
+        out[2] = found != m_Environments.end() ? found->second.z : 0.0f;
+    };
+    std::vector<BaseSystem*> systems;
+    std::vector<BaseProbeSet*> probeSets;
+    for (auto& entry : m_Systems)
+        if (IsDue(*entry.second))
+            systems.push_back(entry.second);
+    for (auto& entry : m_ProbeSets)
+        if (IsDue(*entry.second))
+            probeSets.push_back(entry.second);
+
+    std::vector<std::function<void(int)>> tasks;
+    for (BaseSystem* system : systems)
+    {
+        tasks.push_back([system, &lights, &properties, environmentOf](int) {
+            float environment[3];
+            environmentOf(system->GetEmissiveEnvironment(), environment);
+            system->Solve(lights, environment, properties);
+        });
+    }
+    for (BaseProbeSet* probeSet : probeSets)
+    {
+        tasks.push_back([probeSet, &lights, &properties, environmentOf](int) {
+            float environment[3];
+            environmentOf(probeSet->GetEmissiveEnvironment(), environment);
+            probeSet->Solve(lights, environment, properties);
+        });
+    }
+    m_Worker.RunStage(std::move(tasks), L"RadiosityUpdate");
+    for (BaseSystem* system : systems)
+        CountDown(*system);
+    for (BaseProbeSet* probeSet : probeSets)
+        CountDown(*probeSet);
+}
+
+BaseSystem* MultithreadCpuUpdateManager::AllocateSystemInternal(const RadSystemCore* core, const InputWorkspace* workspace,
+                                                                const PrecomputedVisibilityData* visibility, int outputCount)
+{
+    return BaseSystem::Create(core, workspace, visibility, outputCount);
+}
+
+BaseSystem* MultithreadCpuUpdateManager::AllocateSystem(const RadSystemCore* core, const InputWorkspace* workspace,
+                                                        const PrecomputedVisibilityData* visibility, int outputCount)
+{
+    return AllocateSystemInternal(core, workspace, visibility, outputCount);
+}
+
+BaseProbeSet* MultithreadCpuUpdateManager::AllocateProbeSet(const RadProbeSetCore* core, bool useVisibility,
+                                                            const float* positionsXYZW, int positionCount, int shOrder,
+                                                            float* output)
+{
+    return BaseProbeSet::Create(core, useVisibility, positionsXYZW, positionCount, shOrder, output);
+}
+
+BaseCubeMap* MultithreadCpuUpdateManager::AllocateCubeMap(const RadCubeMapCore* core)
+{
+    return BaseCubeMap::Create(core);
+}
+
+bool MultithreadCpuUpdateManager::EnqueueAddSystem(BaseSystem* system)
+{
+    return system != nullptr && EnqueueCommand(AddCommand(m_RegistryMutex, m_Systems, system));
+}
+
+void MultithreadCpuUpdateManager::EnqueueRemoveSystem(const Geo::GeoGuid& id, int)
+{
+    EnqueueOrApply(RemoveCommand(m_RegistryMutex, m_Systems, id));
+}
+
+bool MultithreadCpuUpdateManager::EnqueueAddProbeSet(BaseProbeSet* probeSet)
+{
+    return probeSet != nullptr && EnqueueCommand(AddCommand(m_RegistryMutex, m_ProbeSets, probeSet));
+}
+
+void MultithreadCpuUpdateManager::EnqueueRemoveProbeSet(const Geo::GeoGuid& id, int)
+{
+    EnqueueOrApply(RemoveCommand(m_RegistryMutex, m_ProbeSets, id));
+}
+
+bool MultithreadCpuUpdateManager::EnqueueAddCubeMap(BaseCubeMap* cubeMap)
+{
+    return cubeMap != nullptr && EnqueueCommand(AddCommand(m_RegistryMutex, m_CubeMaps, cubeMap));
+}
+
+void MultithreadCpuUpdateManager::EnqueueRemoveCubeMap(const Geo::GeoGuid& id, int)
+{
+    EnqueueOrApply(RemoveCommand(m_RegistryMutex, m_CubeMaps, id));
+}
+
+bool MultithreadCpuUpdateManager::HasSystem(const Geo::GeoGuid& id) const
+{
+    std::lock_guard<std::mutex> lock(m_RegistryMutex);
+    return m_Systems.count(id) != 0;
+}
+
+bool MultithreadCpuUpdateManager::HasProbeSet(const Geo::GeoGuid& id) const
+{
+    std::lock_guard<std::mutex> lock(m_RegistryMutex);
+    return m_ProbeSets.count(id) != 0;
+}
+
+bool MultithreadCpuUpdateManager::HasCubeMap(const Geo::GeoGuid& id) const
+{
+    std::lock_guard<std::mutex> lock(m_RegistryMutex);
+    return m_CubeMaps.count(id) != 0;
+}
+
+void MultithreadCpuUpdateManager::EnqueueOrApply(std::function<void()> command)
+{
+    if (!EnqueueCommand(command))
+    {
+        // The command thread has ended (or is ending): wait for it, then
+        // apply here.
+        FlushCommands();
+        command();
+    }
+}
+
+void MultithreadCpuUpdateManager::EnqueueSetObjectParameter(const Geo::GeoGuid& object,
+                                                            void (BaseSystem::*setter)(const Geo::GeoGuid&),
+                                                            const Geo::GeoGuid& value)
+{
+    EnqueueOrApply(SetParameterCommand(m_RegistryMutex, m_Systems, object, setter, value));
+}
+
+void MultithreadCpuUpdateManager::EnqueueSetObjectParameter(const Geo::GeoGuid& object,
+                                                            void (BaseProbeSet::*setter)(const Geo::GeoGuid&),
+                                                            const Geo::GeoGuid& value)
+{
+    EnqueueOrApply(SetParameterCommand(m_RegistryMutex, m_ProbeSets, object, setter, value));
+}
+
+void MultithreadCpuUpdateManager::EnqueueSetAllUpdateCounters(int counter)
+{
+    EnqueueOrApply([this, counter] {
+        std::lock_guard<std::mutex> lock(m_RegistryMutex);
+        for (auto& entry : m_Systems)
+            entry.second->SetUpdateCounter(counter);
+        for (auto& entry : m_ProbeSets)
+            entry.second->SetUpdateCounter(counter);
+        for (auto& entry : m_CubeMaps)
+            entry.second->SetUpdateCounter(counter);
+    });
+}
+
+void MultithreadCpuUpdateManager::EnqueueSetWorkerProperties(const UpdateManagerWorkerProperties& properties)
+{
+    if (!(properties.m_OutputGain > 0.0f))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_MaxUpdatesInFlight = properties.m_MaxUpdatesInFlight < 1 ? 1 : properties.m_MaxUpdatesInFlight;
+    }
+    EnqueueOrApply([this, properties] {
+        m_WorkerProperties = properties;
+        MarkInputsChanged();
+    });
+}
+
+void MultithreadCpuUpdateManager::EnqueueUpdateLight(const Geo::GeoGuid& id, const InputLight& light)
+{
+    EnqueueOrApply([this, id, light] {
+        m_Lights[id] = light;
+        MarkInputsChanged();
+    });
+}
+
+void MultithreadCpuUpdateManager::EnqueueRemoveLight(const Geo::GeoGuid& id)
+{
+    EnqueueOrApply([this, id] {
+        if (m_Lights.erase(id) != 0)
+            MarkInputsChanged();
+    });
+}
+
+void MultithreadCpuUpdateManager::EnqueueSetEnvironment(const Geo::GeoGuid& id, const Geo::v128& colour)
+{
+    EnqueueOrApply([this, id, colour] {
+        m_Environments[id] = colour;
+        MarkInputsChanged();
+    });
+}
+
+void MultithreadCpuUpdateManager::MarkInputsChanged()
+{
+    std::lock_guard<std::mutex> lock(m_RegistryMutex);
+    for (auto& entry : m_Systems)
+        entry.second->MarkInputsChanged();
 }
 }

@@ -3,9 +3,12 @@
 // queued commands in order, and a worker whose parallel stages run on the
 // program's thread group. The main thread enqueues; FlushCommands is the
 // barrier after which data the kit referenced may be freed.
+#include "Platform/GIKit/EnlightenObjects.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -40,8 +43,37 @@ namespace Enlighten
     {
         // Owned by the update manager from its creation on.
         IThreadGroup* m_ThreadGroup = nullptr;
-        // Radiosity updates allowed in flight at once.
+        // Radiosity updates allowed in flight at once, until worker
+        // properties set another limit.
         int m_MaxUpdatesInFlight = 1;
+        // Kept as given: our solve writes RGBM texels whatever they say.
+        void* m_TextureAllocator = nullptr;
+        int32_t m_Reserved2 = 0;
+        int32_t m_OutputFormats[2] = {6, 6};
+        int32_t m_OutputByteOrder = 1;
+        int32_t m_SolveType = 1;
+        int32_t m_Reserved7 = 4;
+        int32_t m_Reserved8 = 0;
+        void* m_Profile = nullptr;
+        void* m_Limiter = nullptr;
+        void* m_Command = nullptr;
+        uint64_t m_WorkerArgument = ~uint64_t(0);
+        int32_t m_PrecisionHint = 0;
+        bool m_Flag = false;
+    };
+
+    struct GuidLess
+    {
+        bool operator()(const Geo::GeoGuid& a, const Geo::GeoGuid& b) const
+        {
+            if (a.A != b.A)
+                return a.A < b.A;
+            if (a.B != b.B)
+                return a.B < b.B;
+            if (a.C != b.C)
+                return a.C < b.C;
+            return a.D < b.D;
+        }
     };
 
     class MultithreadCpuWorkerCommon
@@ -82,10 +114,58 @@ namespace Enlighten
         void StopWorking();
         bool IsUpdateLimited() const;
         int GetCompletedUpdates() const;
+        bool IsWorkerThreadRunning() const;
+        // Commands accepted so far.
+        int GetEnqueuedCommandCount() const;
         MultithreadCpuWorkerCommon& GetWorker() { return m_Worker; }
+
+        // The caller owns a new object until an add accepted it; an add is
+        // refused (false) for null or once the manager stopped working. An
+        // accepted object with the GUID of a registered one replaces it.
+        // Removal of an unknown GUID does nothing; the mode is not read.
+        BaseSystem* AllocateSystem(const RadSystemCore* core, const InputWorkspace* workspace,
+                                   const PrecomputedVisibilityData* visibility, int outputCount);
+        BaseProbeSet* AllocateProbeSet(const RadProbeSetCore* core, bool useVisibility, const float* positionsXYZW,
+                                       int positionCount, int shOrder, float* output);
+        BaseCubeMap* AllocateCubeMap(const RadCubeMapCore* core);
+        bool EnqueueAddSystem(BaseSystem* system);
+        void EnqueueRemoveSystem(const Geo::GeoGuid& id, int mode);
+        bool EnqueueAddProbeSet(BaseProbeSet* probeSet);
+        void EnqueueRemoveProbeSet(const Geo::GeoGuid& id, int mode);
+        bool EnqueueAddCubeMap(BaseCubeMap* cubeMap);
+        void EnqueueRemoveCubeMap(const Geo::GeoGuid& id, int mode);
+        // As of the commands executed so far.
+        bool HasSystem(const Geo::GeoGuid& id) const;
+        bool HasProbeSet(const Geo::GeoGuid& id) const;
+        bool HasCubeMap(const Geo::GeoGuid& id) const;
+
+        // Calls setter(value) on the object with that GUID, if registered.
+        void EnqueueSetObjectParameter(const Geo::GeoGuid& object, void (BaseSystem::*setter)(const Geo::GeoGuid&),
+                                       const Geo::GeoGuid& value);
+        void EnqueueSetObjectParameter(const Geo::GeoGuid& object, void (BaseProbeSet::*setter)(const Geo::GeoGuid&),
+                                       const Geo::GeoGuid& value);
+        void EnqueueSetAllUpdateCounters(int counter);
+        // The update limit applies at once, the rest from the next command.
+        void EnqueueSetWorkerProperties(const UpdateManagerWorkerProperties& properties);
+        void EnqueueUpdateLight(const Geo::GeoGuid& id, const InputLight& light);
+        void EnqueueRemoveLight(const Geo::GeoGuid& id);
+        // The uniform colour of an emissive environment objects point at.
+        void EnqueueSetEnvironment(const Geo::GeoGuid& id, const Geo::v128& colour);
+
+    protected:
+        // Makes the object AllocateSystem hands out; a subclass may make
+        // its own kind of system.
+        virtual BaseSystem* AllocateSystemInternal(const RadSystemCore* core, const InputWorkspace* workspace,
+                                                   const PrecomputedVisibilityData* visibility, int outputCount);
 
     private:
         void CommandLoop();
+        // On the command thread.
+        void RunRadiosityUpdate();
+        void ReleaseObjects();
+        void MarkInputsChanged();
+        // Runs command on the command thread, or here once it ended.
+        void EnqueueOrApply(std::function<void()> command);
 
         MultithreadCpuWorkerCommon m_Worker;
         int m_MaxUpdatesInFlight;
@@ -98,6 +178,18 @@ namespace Enlighten
         bool m_Finished = false;
         int m_UpdatesInFlight = 0;
         int m_CompletedUpdates = 0;
+        int m_EnqueuedCommands = 0;
+
+        // Changed on the command thread under the registry lock; read there
+        // freely and from the main thread under the lock.
+        mutable std::mutex m_RegistryMutex;
+        std::map<Geo::GeoGuid, BaseSystem*, GuidLess> m_Systems;
+        std::map<Geo::GeoGuid, BaseProbeSet*, GuidLess> m_ProbeSets;
+        std::map<Geo::GeoGuid, BaseCubeMap*, GuidLess> m_CubeMaps;
+        // Command-thread state.
+        std::map<Geo::GeoGuid, InputLight, GuidLess> m_Lights;
+        std::map<Geo::GeoGuid, Geo::v128, GuidLess> m_Environments;
+        UpdateManagerWorkerProperties m_WorkerProperties;
         std::thread m_CommandThread;
     };
 }

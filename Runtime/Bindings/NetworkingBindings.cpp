@@ -16,6 +16,7 @@
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingIntPtrField.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 
@@ -84,6 +85,42 @@ namespace
     {
         CheckMainThread("Internal_InitializeServerDeprecated");
         return GetNetworkManager().InitializeServer(connections, listenPort, false);
+    }
+
+    void Network_CUSTOM_InitializeSecurity()
+    {
+        CheckMainThread("InitializeSecurity");
+        GetNetworkManager().InitializeSecurity();
+    }
+
+    // ---- Network: view IDs, instantiation and destruction
+
+    void Network_CUSTOM_Internal_AllocateViewID(ScriptViewID* out)
+    {
+        CheckMainThread("Internal_AllocateViewID");
+        ToScript(GetNetworkManager().AllocateViewID(), out);
+    }
+
+    MonoObject* Network_CUSTOM_INTERNAL_CALL_Instantiate(MonoObject* prefab, const Vector3f* position, const Quaternionf* rotation,
+                                                         int group)
+    {
+        CheckMainThread("INTERNAL_CALL_Instantiate");
+        Object& native = InstanceOrRaise<Object>(prefab);
+        const Vector3f at = position != nullptr ? *position : Vector3f(0, 0, 0);
+        const Quaternionf turned = rotation != nullptr ? *rotation : Quaternionf::identity();
+        return Scripting::ScriptingWrapperFor(GetNetworkManager().Instantiate(native, at, turned, group));
+    }
+
+    void Network_CUSTOM_INTERNAL_CALL_Destroy(const ScriptViewID* id)
+    {
+        CheckMainThread("INTERNAL_CALL_Destroy");
+        GetNetworkManager().DestroyDelayed(FromScript(id));
+    }
+
+    void Network_CUSTOM_DestroyPlayerObjects(int player)
+    {
+        CheckMainThread("DestroyPlayerObjects");
+        GetNetworkManager().DestroyPlayerObjects(player);
     }
 
     MonoString* Network_Get_Custom_PropIncomingPassword()
@@ -434,6 +471,18 @@ namespace
     {
         CheckMainThread("Internal_GetGUID");
         return NewString(GetNetworkManager().GetGUID(player));
+    }
+
+    MonoString* NetworkPlayer_CUSTOM_Internal_GetExternalIP()
+    {
+        CheckMainThread("Internal_GetExternalIP");
+        return NewString(GetNetworkManager().GetExternalIP());
+    }
+
+    int NetworkPlayer_CUSTOM_Internal_GetExternalPort()
+    {
+        CheckMainThread("Internal_GetExternalPort");
+        return GetNetworkManager().GetExternalPort();
     }
 
     MonoString* NetworkPlayer_CUSTOM_Internal_GetLocalIP()
@@ -787,12 +836,14 @@ namespace
 
 #define NET_ENTRY(klass, member, function) NORVO_ICALL("NorvoEngine." klass "::" member, function)
 
-    // In the registration order of the classes; the calls that wait for the
-    // view component, the state stream and instantiation have no row yet.
+    // In the registration order of the classes; the view component's calls
+    // and the RPC buffer's removal have no row yet.
     const ICallEntry s_Networking_Icalls[] = {
         NET_ENTRY("NetworkPlayer", "Internal_GetIPAddress", NetworkPlayer_CUSTOM_Internal_GetIPAddress),
         NET_ENTRY("NetworkPlayer", "Internal_GetPort", NetworkPlayer_CUSTOM_Internal_GetPort),
         NET_ENTRY("NetworkPlayer", "Internal_GetGUID", NetworkPlayer_CUSTOM_Internal_GetGUID),
+        NET_ENTRY("NetworkPlayer", "Internal_GetExternalIP", NetworkPlayer_CUSTOM_Internal_GetExternalIP),
+        NET_ENTRY("NetworkPlayer", "Internal_GetExternalPort", NetworkPlayer_CUSTOM_Internal_GetExternalPort),
         NET_ENTRY("NetworkPlayer", "Internal_GetLocalIP", NetworkPlayer_CUSTOM_Internal_GetLocalIP),
         NET_ENTRY("NetworkPlayer", "Internal_GetLocalPort", NetworkPlayer_CUSTOM_Internal_GetLocalPort),
         NET_ENTRY("NetworkPlayer", "Internal_GetPlayerIndex", NetworkPlayer_CUSTOM_Internal_GetPlayerIndex),
@@ -809,6 +860,7 @@ namespace
         NET_ENTRY("Ping", "get_ip", Ping_Get_Custom_PropIp),
         NET_ENTRY("Network", "InitializeServer", Network_CUSTOM_InitializeServer),
         NET_ENTRY("Network", "Internal_InitializeServerDeprecated", Network_CUSTOM_Internal_InitializeServerDeprecated),
+        NET_ENTRY("Network", "InitializeSecurity", Network_CUSTOM_InitializeSecurity),
         NET_ENTRY("Network", "get_incomingPassword", Network_Get_Custom_PropIncomingPassword),
         NET_ENTRY("Network", "set_incomingPassword", Network_Set_Custom_PropIncomingPassword),
         NET_ENTRY("Network", "Internal_ConnectToSingleIP", Network_CUSTOM_Internal_ConnectToSingleIP),
@@ -836,8 +888,12 @@ namespace
         NET_ENTRY("Network", "SetReceivingEnabled", Network_CUSTOM_SetReceivingEnabled),
         NET_ENTRY("Network", "Internal_SetSendingGlobal", Network_CUSTOM_Internal_SetSendingGlobal),
         NET_ENTRY("Network", "Internal_SetSendingSpecific", Network_CUSTOM_Internal_SetSendingSpecific),
+        NET_ENTRY("Network", "Internal_AllocateViewID", Network_CUSTOM_Internal_AllocateViewID),
         NET_ENTRY("Network", "get_minimumAllocatableViewIDs", Network_Get_Custom_PropMinimumAllocatableViewIDs),
         NET_ENTRY("Network", "set_minimumAllocatableViewIDs", Network_Set_Custom_PropMinimumAllocatableViewIDs),
+        NET_ENTRY("Network", "INTERNAL_CALL_Instantiate", Network_CUSTOM_INTERNAL_CALL_Instantiate),
+        NET_ENTRY("Network", "INTERNAL_CALL_Destroy", Network_CUSTOM_INTERNAL_CALL_Destroy),
+        NET_ENTRY("Network", "DestroyPlayerObjects", Network_CUSTOM_DestroyPlayerObjects),
         NET_ENTRY("Network", "SetLevelPrefix", Network_CUSTOM_SetLevelPrefix),
         NET_ENTRY("Network", "get_useNat", Network_Get_Custom_PropUseNat),
         NET_ENTRY("Network", "set_useNat", Network_Set_Custom_PropUseNat),

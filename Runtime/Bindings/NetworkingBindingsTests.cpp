@@ -12,6 +12,8 @@
 #include "Runtime/Network/MasterServerTestSupport.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkManagerTestSupport.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingIntPtrField.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -114,7 +116,7 @@ SUITE(NetworkingBindingsTests)
         {
             const char* className;
             int calls;
-        } classes[] = {{"Network", 52}, {"NetworkPlayer", 7}, {"NetworkViewID", 5}, {"Ping", 5}, {"MasterServer", 13}, {"BitStream", 11}};
+        } classes[] = {{"Network", 57}, {"NetworkPlayer", 9}, {"NetworkViewID", 5}, {"Ping", 5}, {"MasterServer", 13}, {"BitStream", 11}};
         for (const auto& c : classes)
         {
             std::string unresolved;
@@ -200,6 +202,53 @@ SUITE(NetworkingBindingsTests)
         CHECK_EQUAL("secret", manager->GetIncomingPassword());
         CHECK(!manager->GetMessageQueueRunning());
         CHECK_EQUAL(1, manager->GetDebugLevel());
+    }
+
+    TEST_FIXTURE(NetworkingFixture, ScriptServer_SecuresBeforeItStartsAllocatesIDsAndRefusesWhatItCannotDo)
+    {
+        auto instantiate = [](const char* scenario) { return ProbeOf("NetworkInstantiateBindingProbe", scenario); };
+        logtest::LogCapture capture;
+        REQUIRE CHECK_EQUAL("True", instantiate("SecureServer"));
+        CHECK(manager->IsSecurityEnabled());
+        CHECK(capture.Text().find("You may not be connected when initializing security layer.") != std::string::npos);
+
+        NetworkViewID first;
+        first.SetAllocatedID(1);
+        NetworkViewID second;
+        second.SetAllocatedID(2);
+        CHECK_EQUAL(first.ToString() + " " + second.ToString() + " True 0 " + manager->GetIPAddress() + ":True",
+                    instantiate("ServerViewIDs"));
+
+        CHECK_EQUAL("done", instantiate("DestroyNothing"));
+        CHECK(capture.Text().find("Couldn't destroy object because the associate network view was not found") != std::string::npos);
+        CHECK(capture.Text().find("No objects for the given player ID were deleted 0") != std::string::npos);
+        CHECK_EQUAL("NullReferenceException", instantiate("InstantiateNull"));
+        CHECK_EQUAL(size_t(0), manager->GetBufferedInstantiateCount());
+    }
+
+    TEST_FIXTURE(NetworkingFixture, ScriptInstantiate_PlacesTheCloneWhereTheScriptSaid)
+    {
+        REQUIRE CHECK_EQUAL("0 True False 1 0 0", Net("StartServer", Int(4)));
+        Norvo::GameObject& prefab = Make("Crate");
+        prefab.AddComponentInternal(NewTestObject<NetworkView>(false));
+        NorvoGUID guid;
+        guid.data[0] = 3;
+        NetworkManager::AssetToPrefab map;
+        map[guid] = PPtr<Norvo::GameObject>(&prefab);
+        manager->SetAssetToPrefab(map);
+
+        CHECK_EQUAL("Crate(Clone)", ProbeOf("NetworkInstantiateBindingProbe", "InstantiateAt", Obj(Scripting::ScriptingWrapperFor(&prefab)),
+                                            Float(1.0f), Float(2.0f), Float(-3.0f)));
+        NetworkViewID first;
+        first.SetAllocatedID(1);
+        NetworkView* view = FindNetworkView(*manager, first);
+        REQUIRE CHECK(view != nullptr);
+        gameObjects.push_back(view->GetGameObjectPtr()->GetInstanceID());
+        const Vector3f at = view->GetGameObjectPtr()->GetTransformPtr()->GetPosition();
+        CHECK_EQUAL(1.0f, at.x);
+        CHECK_EQUAL(2.0f, at.y);
+        CHECK_EQUAL(-3.0f, at.z);
+        CHECK_EQUAL(size_t(1), manager->GetBufferedInstantiateCount());
     }
 
     TEST_FIXTURE(NetworkingFixture, UnassignedViewID_ComparesEqualAndPrintsAsTheEngineDoes)

@@ -101,8 +101,12 @@ size_t FindForwardLightsForObject(dynamic_array<uint8_t>& blocks, const CulledLi
     }
     const int n = int(count);
 
-    const size_t offset = (blocks.size() + ForwardLightsBlock::kAlignment - 1) & ~size_t(ForwardLightsBlock::kAlignment - 1);
-    blocks.resize_initialized(offset + sizeof(ForwardLightsBlock), 0, true);
+    const size_t end = blocks.size();
+    const size_t offset = (end + ForwardLightsBlock::kAlignment - 1) & ~size_t(ForwardLightsBlock::kAlignment - 1);
+    // Zeroed in one go, padding included: a byte-wise fill cost more than
+    // the rest of the object's lights.
+    blocks.resize_uninitialized(offset + sizeof(ForwardLightsBlock), true);
+    std::memset(blocks.data() + end, 0, blocks.size() - end);
     {
         ForwardLightsBlock& block = BlockAt(blocks, offset);
         block.mainLight = nullptr;

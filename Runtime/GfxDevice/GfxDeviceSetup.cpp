@@ -15,6 +15,8 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "PlatformDependent/OSX/GLContextOSX.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
+#include <cstdlib>
+#include <cstring>
 
 GfxDeviceRenderer g_ForcedGfxRenderer = GfxDeviceRenderer(-1);
 int g_ForcedGfxThreadingMode = 3;
@@ -28,14 +30,63 @@ namespace
         return (uint32_t)renderer <= (uint32_t)kGfxRendererWiiU;
     }
 
-    GfxDevice* CreateCandidate(GfxDeviceRenderer renderer, unsigned flags)
+    GfxDevice* CreateRealDevice(GfxDeviceRenderer renderer, bool flag)
+    {
+        if (gEnvironment.createRealDevice != nullptr)
+            return gEnvironment.createRealDevice(renderer, flag);
+        return CreateRealGfxDevice(renderer, flag);
+    }
+
+    // The real device made before its client, taken by the client's first creation.
+    GfxDevice* gPremadeRealDevice = nullptr;
+
+    GfxDevice* TakePremadeRealDevice(GfxDeviceRenderer renderer, bool flag)
+    {
+        GfxDevice* device = gPremadeRealDevice;
+        gPremadeRealDevice = nullptr;
+        return device != nullptr ? device : CreateRealDevice(renderer, flag);
+    }
+
+    // A render thread the options leave to the player: the real device is
+    // made first, on this thread as the worker makes it, so that its name
+    // tells whether the thread would only take a processor from the
+    // rasterizer's own threads (llvmpipe in a window: 10-40% fewer frames
+    // with the thread). Then the device runs directly.
+    GfxDevice* CreateWithAutomaticRenderThread(GfxDeviceRenderer renderer, unsigned flags, int processors)
+    {
+        GfxDevice* real = CreateRealDevice(renderer, (flags & kGfxCreateRealDeviceFlag) != 0);
+        if (real == nullptr)
+            return nullptr;
+        const char* name = GetGraphicsCaps().graphicsDeviceName.c_str();
+        if (RasterizesOnEveryProcessor(name, std::getenv("LP_NUM_THREADS"), processors))
+        {
+            printf_console("GfxDevice: %s rasterizes on every processor; the device runs without a render thread\n", name);
+            SetGfxThreadingMode(kGfxThreadingModeDirect);
+            return real;
+        }
+        gPremadeRealDevice = real;
+        RealGfxDeviceFactory factory;
+        factory.create = &TakePremadeRealDevice;
+        GfxDevice* client = CreateClientGfxDevice(renderer, flags, factory);
+        if (gPremadeRealDevice != nullptr)
+        {
+            // The client never asked for it.
+            gPremadeRealDevice = nullptr;
+            NORVO_DELETE(real, kMemGfxDevice);
+        }
+        return client;
+    }
+
+    GfxDevice* CreateCandidate(GfxDeviceRenderer renderer, unsigned flags, bool automaticThreading, int processors)
     {
         if (!IsThreadableGfxDevice(renderer))
             flags |= kGfxCreateDirect;
         if (gEnvironment.createClientDevice != nullptr)
             return gEnvironment.createClientDevice(renderer, flags);
+        if (automaticThreading && (flags & kGfxCreateThreaded) != 0 && (flags & kGfxCreateDirect) == 0)
+            return CreateWithAutomaticRenderThread(renderer, flags, processors);
         RealGfxDeviceFactory factory;
-        factory.create = &CreateRealGfxDevice;
+        factory.create = &CreateRealDevice;
         return CreateClientGfxDevice(renderer, flags, factory);
     }
 
@@ -85,6 +136,18 @@ bool IsThreadableGfxDevice(GfxDeviceRenderer renderer)
     return value <= 20 && ((0x177947u >> value) & 1u) != 0;
 }
 
+bool RasterizesOnEveryProcessor(const char* deviceName, const char* rasterizerThreads, int processors)
+{
+    if (deviceName == nullptr || std::strncmp(deviceName, "llvmpipe", 8) != 0)
+        return false;
+    // Unset, llvmpipe starts one thread per processor.
+    if (rasterizerThreads == nullptr || *rasterizerThreads == '\0')
+        return true;
+    char* end = nullptr;
+    const long threads = std::strtol(rasterizerThreads, &end, 10);
+    return *end == '\0' && threads >= processors;
+}
+
 GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, bool)
 {
     switch (renderer)
@@ -117,6 +180,7 @@ GfxDevice* InitializeGfxDevice(unsigned callerFlags)
 
     const int processors = gEnvironment.processorCount >= 0 ? gEnvironment.processorCount : systeminfo::GetProcessorCount();
     const bool human = gEnvironment.humanControlled >= 0 ? gEnvironment.humanControlled != 0 : IsHumanControllingUs();
+    const bool automatic = g_ForcedGfxThreadingMode == 3;
     bool threaded = g_ForcedGfxThreadingMode == 1;
     if (!threaded)
         threaded = processors >= 2 && human && g_ForcedGfxThreadingMode != 2;
@@ -133,7 +197,7 @@ GfxDevice* InitializeGfxDevice(unsigned callerFlags)
     if (IsForcedRenderer(forced))
     {
         printf_console("Forcing GfxDevice: %s\n", GetGfxDeviceTypeName(forced));
-        device = CreateCandidate(forced, flags);
+        device = CreateCandidate(forced, flags, automatic, processors);
     }
     if (device == nullptr)
     {
@@ -146,12 +210,12 @@ GfxDevice* InitializeGfxDevice(unsigned callerFlags)
             apiCount = settings != nullptr ? settings->m_GraphicsAPIs.size() : 0;
         }
         for (size_t i = 0; device == nullptr && i < apiCount; ++i)
-            device = CreateCandidate(GfxDeviceRenderer(apis[i]), flags);
+            device = CreateCandidate(GfxDeviceRenderer(apis[i]), flags, automatic, processors);
     }
     if (device == nullptr)
-        device = CreateCandidate(kGfxRendererMetal, flags);
+        device = CreateCandidate(kGfxRendererMetal, flags, automatic, processors);
     if (device == nullptr)
-        device = CreateCandidate(kGfxRendererOpenGL, flags);
+        device = CreateCandidate(kGfxRendererOpenGL, flags, automatic, processors);
     if (device == nullptr)
         return nullptr;
 

@@ -36,12 +36,19 @@ GfxDevice* InitializeGfxDevice(unsigned flags);
 // A real back end; the flag is accepted and not used.
 GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, bool flag);
 bool IsThreadableGfxDevice(GfxDeviceRenderer renderer);
+// Whether the device named deviceName (the driver's renderer string)
+// rasterizes on as many threads of its own as there are processors, so
+// that a render thread only competes with them: llvmpipe, unless
+// rasterizerThreads (its LP_NUM_THREADS, null when unset) asks for fewer.
+bool RasterizesOnEveryProcessor(const char* deviceName, const char* rasterizerThreads, int processors);
 
 // What the selection asks of its surroundings; tests replace parts. A
 // null creator or a negative number means the real one.
 struct GfxDeviceSelectionEnvironment
 {
     GfxDevice* (*createClientDevice)(GfxDeviceRenderer renderer, unsigned flags) = nullptr;
+    // The real back end under the real client; used when createClientDevice is null.
+    GfxDevice* (*createRealDevice)(GfxDeviceRenderer renderer, bool flag) = nullptr;
     int processorCount = -1;
     int humanControlled = -1;
     // A batch run ("batchmode", or the engine's batch flag).

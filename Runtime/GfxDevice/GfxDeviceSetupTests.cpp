@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -208,5 +210,77 @@ SUITE(GfxDeviceSetupTests)
         CHECK_EQUAL(0, child.exitCode);
         CHECK(child.output.find("Forcing GfxDevice: Null\n") != std::string::npos);
         CHECK(child.output.find("selected 1 4 0 1") != std::string::npos);
+    }
+    TEST(RasterizesOnEveryProcessor_OnlyLlvmpipeWithThreadsForEveryProcessor)
+    {
+        struct Case { const char* name; const char* threads; int processors; bool expected; };
+        const Case cases[] = {
+            {"llvmpipe (LLVM 15.0.6, 256 bits)", nullptr, 8, true},
+            {"llvmpipe (LLVM 15.0.6, 256 bits)", "", 8, true},
+            {"llvmpipe", "8", 8, true},
+            {"llvmpipe", "16", 8, true},
+            {"llvmpipe", "7", 8, false},
+            {"llvmpipe", "0", 8, false},
+            {"llvmpipe", "lots", 8, false},
+            {"llvmpipe", "8x", 8, false},
+            {"softpipe", nullptr, 8, false},
+            {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", nullptr, 8, false},
+            {"AMD Radeon llvmpipe-like", nullptr, 8, false},
+            {"", nullptr, 8, false},
+            {nullptr, nullptr, 8, false},
+        };
+        for (const Case& c : cases)
+            CHECK_EQUAL(c.expected, RasterizesOnEveryProcessor(c.name, c.threads, c.processors));
+    }
+
+    // The whole choice in a child (the real client starts a render thread
+    // and installs the real device): the real back end is a recording
+    // device carrying the driver name of the case.
+    const char* gFakeDeviceName = "";
+    GfxDevice* CreateNamedRecordingDevice(GfxDeviceRenderer renderer, bool)
+    {
+        GetGraphicsCaps().graphicsDeviceName = gFakeDeviceName;
+        return NORVO_NEW(GfxDeviceRecording, kMemGfxDevice)(renderer);
+    }
+
+    TEST(InitializeGfxDevice_AutomaticRenderThreadIsLeftOutOverARasterizerOnEveryProcessor)
+    {
+        struct Case { const char* name; int mode; const char* expected; };
+        // Printed: the real device itself (1) or a client (0), then the threading mode.
+        const Case cases[] = {
+            {"llvmpipe (LLVM 15.0.6, 256 bits)", 3, "chose 1 0"},
+            {"Mesa Intel(R) UHD Graphics 620", 3, "chose 0 1"},
+            {"llvmpipe (LLVM 15.0.6, 256 bits)", 1, "chose 0 1"},
+            {"llvmpipe (LLVM 15.0.6, 256 bits)", 2, "chose 0 2"},
+        };
+        for (const Case& c : cases)
+        {
+            const logtest::ChildResult child = logtest::RunInChildProcess([&c] {
+                unsetenv("LP_NUM_THREADS");
+                gFakeDeviceName = c.name;
+                g_ForcedGfxRenderer = GfxDeviceRenderer(-1);
+                g_ForcedGfxThreadingMode = c.mode;
+                const int32_t apis[] = {17};
+                GfxDeviceSelectionEnvironment env;
+                env.createRealDevice = &CreateNamedRecordingDevice;
+                env.processorCount = 4;
+                env.humanControlled = 1;
+                env.batchRun = 0;
+                env.graphicsAPIs = apis;
+                env.graphicsAPICount = 1;
+                ScopedGfxDeviceSelectionForTests scope(env);
+                GfxDevice* device = InitializeGfxDevice(kGfxCreateNotCurrent);
+                if (device == nullptr)
+                {
+                    printf("no device\n");
+                    return;
+                }
+                printf("chose %d %d\n", dynamic_cast<GfxDeviceRecording*>(device) != nullptr, int(GetGfxThreadingMode()));
+                NORVO_DELETE(device, kMemGfxDevice);
+            });
+            CHECK_EQUAL(0, child.exitCode);
+            const size_t at = child.output.find("chose ");
+            CHECK_EQUAL(c.expected, at == std::string::npos ? child.output : child.output.substr(at, 9));
+        }
     }
 }

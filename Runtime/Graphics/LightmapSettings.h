@@ -81,6 +81,7 @@ public:
     // Only 0 to 2 are taken.
     void SetLightmapsMode(int mode);
     int GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
+    void SetRuntimeCPUUsage(int percent) { m_RuntimeCPUUsage = percent; }
     GIWorkflowMode GetGIWorkflowMode() const { return m_GIWorkflowMode; }
     void SetGIWorkflowMode(GIWorkflowMode mode) { m_GIWorkflowMode = mode; }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Network/NetworkConnectionTester.h"
 #include "Runtime/Network/NetworkMasterServerLink.h"
 #include "Runtime/Network/NetworkPing.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -254,6 +255,10 @@ void NetworkManager::Disconnect(unsigned blockMs, bool resetParameters)
     m_LastSendTime = -1;
     m_PingConnectPending = false;
     m_UsedInitIndices.clear();
+    m_InstantiateBuffer.clear();
+    for (ListNode<NetworkView>& node : GetAllNetworkViews())
+        if (node.GetData()->GetManager() == this)
+            node.GetData()->ClearInitStateAndOwner();
 }
 
 void NetworkManager::CloseConnection(int player, bool notify)
@@ -294,7 +299,32 @@ void NetworkManager::NetworkUpdate()
             ProcessPacket(*packet);
     }
     if (m_Peer && m_Peer->IsActive())
+    {
+        SendStateUpdates();
         Sleep(0);
+    }
+}
+
+void NetworkManager::SendStateUpdates()
+{
+    const double now = double(legacynet::GetTime()) / 1000.0;
+    if (!(now > 1.0 / double(m_Sendrate) + m_LastSendTime) || m_Players.empty())
+        return;
+    const SystemAddress self = m_Peer->GetInternalID();
+    for (ListNode<NetworkView>& node : GetNetworkViewSources())
+    {
+        NetworkView& view = *node.GetData();
+        if (view.GetManager() != this || !MaySend(int(view.GetGroup())))
+            continue;
+        if (m_PeerType == kClient)
+        {
+            if (view.GetOwnerAddress() == self)
+                view.Send(m_ServerAddress, false);
+        }
+        else if (m_PeerType == kServer)
+            view.SendToAllButOwner();
+    }
+    m_LastSendTime = now;
 }
 
 void NetworkManager::ResetServiceSettings()
@@ -407,12 +437,22 @@ double NetworkManager::GetTime() const
 
 int NetworkManager::GetValidInitIndex()
 {
-    for (size_t index = 0; index < m_UsedInitIndices.size(); ++index)
-        if (!m_UsedInitIndices[index])
-        {
-            m_UsedInitIndices[index] = true;
-            return int(index);
-        }
-    m_UsedInitIndices.push_back(true);
-    return int(m_UsedInitIndices.size() - 1);
+    size_t index = 0;
+    while (index < m_UsedInitIndices.size() && m_UsedInitIndices[index])
+        ++index;
+    if (index == m_UsedInitIndices.size())
+        m_UsedInitIndices.push_back(true);
+    else
+        m_UsedInitIndices[index] = true;
+    // A reused index belonged to a player who left: the newcomer holds no
+    // state yet and sees every view.
+    for (ListNode<NetworkView>& node : GetAllNetworkViews())
+    {
+        NetworkView& view = *node.GetData();
+        if (view.GetManager() != this)
+            continue;
+        view.SetInitState(int(index), false);
+        view.SetScope(int(index), true);
+    }
+    return int(index);
 }

@@ -19,6 +19,11 @@ namespace legacynet { class BitStream; class KitPeer; struct Packet; }
 namespace Norvo { class GameObject; }
 class ConnectionTester;
 struct MessageIdentifier;
+class NetworkView;
+class Object;
+struct Quaternionf;
+class Transform;
+struct Vector3f;
 class NetworkMasterServerLink;
 class Ping;
 class Thread;
@@ -153,6 +158,10 @@ public:
     // Own internal address and port while the peer runs, else "" and 0.
     std::string GetIPAddress() const;
     int GetPort() const { return GetListenPort(); }
+    // The kit has no query of the address a remote side sees, so these are
+    // the own address and port (the same on a network without NAT).
+    std::string GetExternalIP() const { return GetIPAddress(); }
+    int GetExternalPort() const { return GetListenPort(); }
     // A player's; -2 on a proxied server is the proxy's relay endpoint.
     std::string GetIPAddress(int player) const;
     int GetPort(int player) const;
@@ -190,6 +199,34 @@ public:
     // Presets 1 to 4 slow the link; anything else switches the simulator off.
     void SetSimulation(int preset);
 
+    // View IDs. Allocating asks the server for batches (or makes them on a
+    // server) when the reserve is low; the zero ID when the pool is empty.
+    NetworkViewID AllocateViewID();
+    NetworkViewID AllocateSceneViewID();
+    // The ID when it is a unique non-zero scene ID, else a fresh one.
+    NetworkViewID ValidateSceneViewID(NetworkView* view, const NetworkViewID& id);
+    // This manager's synchronised or unsynchronised view with that ID; null
+    // with an error.
+    NetworkView* ViewIDToNetworkView(const NetworkViewID& id);
+    NetworkViewID NetworkViewToViewID(const NetworkView* view) const;
+    int GetNetworkViewIDOwner(const NetworkViewID& id) const { return m_Allocator.FindOwner(id); }
+    bool WasViewIdAllocatedByMe(const NetworkViewID& id) const { return GetNetworkViewIDOwner(id) == m_PlayerID; }
+    bool WasViewIdAllocatedByPlayer(const NetworkViewID& id, int player) const { return GetNetworkViewIDOwner(id) == player; }
+
+    // Instantiation on every peer: a prefab game object, or a component of
+    // one, listed in the asset map. Returns the local clone or null.
+    Object* Instantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int group);
+    // Builds the clone an instantiate record describes.
+    Object* NetworkInstantiateImpl(legacynet::BitStream& record, const legacynet::SystemAddress& sender, double timestamp);
+    // Destroys the view's game object here and on every peer.
+    void DestroyDelayed(const NetworkViewID& id);
+    void DestroyPlayerObjects(int player);
+    // Server: instantiations replayed to every new player, in order.
+    size_t GetBufferedInstantiateCount() const { return m_InstantiateBuffer.size(); }
+    // Drops the buffered instantiations of that player (-1: any) and view
+    // (the zero ID: any) whose group is in the mask; returns how many.
+    int RemoveBufferedInstantiates(int player, const NetworkViewID& viewID, unsigned groupMask);
+
     // Logging filtered by the debug level.
     void NetworkError(const std::string& message) const;
     void NetworkWarning(const std::string& message) const { NetworkError(message); }
@@ -210,6 +247,19 @@ private:
     void MsgStateUpdate(const legacynet::Packet& packet);
     void MsgProxyRelayed(const legacynet::Packet& packet);
     void MsgProxyServerInit(const legacynet::Packet& packet);
+    void MsgInternalCall(const legacynet::Packet& packet, const legacynet::SystemAddress& sender);
+    void RPCRequestViewIDBatch(const legacynet::SystemAddress& sender);
+    void RPCReceiveViewIDBatch(legacynet::BitStream& parameters, const legacynet::SystemAddress& sender);
+    void RPCNetworkInstantiate(legacynet::BitStream& parameters, const legacynet::SystemAddress& sender, double timestamp);
+    void RPCNetworkDestroy(legacynet::BitStream& parameters, const legacynet::SystemAddress& sender);
+    // One internal call to one player (wrapped for the proxy when relayed).
+    bool SendInternalCall(const char* name, const legacynet::BitStream& parameters, const PlayerTable& target,
+                          const uint64_t* timestampMs);
+    // To every player but `except` whose sending groups hold the group.
+    void BroadcastInternalCall(const char* name, const legacynet::BitStream& parameters, const legacynet::SystemAddress& except,
+                               const uint64_t* timestampMs, unsigned group);
+    void SendInstantiateBuffer(const PlayerTable& player);
+    void SendStateUpdates();
     void NatPacket(const legacynet::Packet& packet, unsigned char identifier);
     void Disconnected(const legacynet::Packet& packet, unsigned char identifier);
     void MsgClientDidDisconnect(const legacynet::SystemAddress& address);
@@ -263,6 +313,15 @@ private:
     int m_SimulationPreset = 0;
     AssetToPrefab m_AssetToPrefab;
     std::map<int, NorvoGUID> m_PrefabToAsset;
+
+    struct BufferedInstantiate
+    {
+        int sender;
+        NetworkViewID viewID;
+        unsigned group;
+        std::vector<unsigned char> parameters;
+    };
+    std::vector<BufferedInstantiate> m_InstantiateBuffer;
 };
 
 NetworkManager& GetNetworkManager();

@@ -6,6 +6,7 @@
 #include "Platform/LegacyNetKit/KitPeer.h"
 #include "Runtime/Network/NetworkConnectionTester.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Runtime/Network/NetworkInternalCall.h"
 #include "Runtime/Network/NetworkMessageInfo.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/NetworkViewID.h"
@@ -109,6 +110,9 @@ void NetworkManager::ProcessPacket(const Packet& packet)
         break;
     case kMsgProxyServerInit:
         MsgProxyServerInit(packet);
+        break;
+    case kMsgInternalCall:
+        MsgInternalCall(packet, packet.systemAddress);
         break;
     default:
         NetworkError("Unhandled message " + std::to_string(int(packet.data[0])) + " from " + sender);
@@ -282,6 +286,7 @@ void NetworkManager::MsgNewConnection(const Packet& packet, const BitStream* rel
         NetworkInfo("Sent initalization to player " + std::to_string(player.playerIndex));
     else
         ErrorString("Failed to send initialization message to new client");
+    SendInstantiateBuffer(player);
     SendEngineMessage(kPlayerConnected, player.playerIndex);
 }
 
@@ -376,6 +381,16 @@ void NetworkManager::MsgProxyRelayed(const Packet& packet)
         }
         NetworkLog("Proxy version " + std::to_string(proxyVersion));
         MsgNewConnection(packet, &stream, client);
+        break;
+    }
+    case kMsgInternalCall:
+    {
+        // The client's call from its identifier on, as if it came directly.
+        Packet inner;
+        inner.systemAddress = client;
+        inner.guid = packet.guid;
+        inner.data.assign(packet.data.begin() + long(stream.GetReadOffset() / 8), packet.data.end());
+        MsgInternalCall(inner, client);
         break;
     }
     case ID_DISCONNECTION_NOTIFICATION:

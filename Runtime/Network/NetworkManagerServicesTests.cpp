@@ -3,6 +3,7 @@
 #include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
 #include "Platform/LegacyNetKit/KitPeer.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Runtime/Network/NetworkInternalCall.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkManagerTestSupport.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
@@ -42,6 +43,17 @@ struct ProxiedServer
         client.Write(stream);
         stream.WriteBytes(inner.data(), inner.size());
         REQUIRE CHECK(proxy.Send(stream, serverAddress));
+    }
+
+    // A client behind the proxy, registered with the server.
+    SystemAddress JoinRelayedClient()
+    {
+        SystemAddress client;
+        client.SetFromText("203.0.113.9", 4321);
+        // 131 with the proxy's version, then the client's protocol version.
+        Relay(client, {131, 0, 0, 0, 7, 0, 0, 0, 1});
+        REQUIRE CHECK(PumpWith({&server.manager}, {&proxy}, [&] { return server.Find("OnPlayerConnected") != nullptr; }));
+        return client;
     }
 };
 
@@ -124,10 +136,7 @@ SUITE(NetworkManagerServices)
     {
         logtest::LogCapture quiet;
         ProxiedServer session;
-        SystemAddress client;
-        client.SetFromText("203.0.113.9", 4321);
-        // 131 with the proxy's version, then the client's protocol version.
-        session.Relay(client, {131, 0, 0, 0, 7, 0, 0, 0, 1});
+        const SystemAddress client = session.JoinRelayedClient();
         REQUIRE CHECK(PumpWith({&session.server.manager}, {&session.proxy}, [&] { return session.proxy.Find(kMsgProxyToClient) != nullptr; }));
 
         REQUIRE CHECK_EQUAL(1u, session.server.manager.GetPlayers().size());
@@ -157,6 +166,42 @@ SUITE(NetworkManagerServices)
         REQUIRE CHECK(PumpWith({&session.server.manager}, {&session.proxy}, [&] { return session.server.Find("OnPlayerDisconnected") != nullptr; }));
         CHECK(capture.Text().find("Unhandled relayed message 130 from 127.0.0.1:" + std::to_string(session.proxy.port)) != std::string::npos);
         CHECK(session.server.manager.GetPlayers().empty());
+    }
+
+    TEST(ProxiedServer_AnswersARelayedBatchRequestThroughTheProxy)
+    {
+        logtest::LogCapture quiet;
+        ProxiedServer session;
+        const SystemAddress client = session.JoinRelayedClient();
+        REQUIRE CHECK(PumpWith({&session.server.manager}, {&session.proxy}, [&] { return session.proxy.Find(kMsgProxyToClient) != nullptr; }));
+        session.proxy.received.clear();
+
+        BitStream request;
+        WriteInternalCall(request, kRPCRequestViewIDBatch, BitStream(), nullptr);
+        session.Relay(client, std::vector<unsigned char>(request.GetData(), request.GetData() + request.GetNumberOfBytesUsed()));
+        REQUIRE CHECK(PumpWith({&session.server.manager}, {&session.proxy}, [&] { return session.proxy.Find(kMsgProxyToClient) != nullptr; }));
+
+        // 134 and the client's address, then the answer as the client reads it.
+        const Packet& wrapped = *session.proxy.Find(kMsgProxyToClient);
+        BitStream header;
+        header.Write((unsigned char)kMsgProxyToClient);
+        client.Write(header);
+        const size_t offset = header.GetNumberOfBytesUsed();
+        REQUIRE CHECK(wrapped.data.size() > offset);
+        CHECK(std::equal(header.GetData(), header.GetData() + offset, wrapped.data.begin()));
+        InternalCallMessage answer;
+        std::string error;
+        REQUIRE CHECK(ReadInternalCall(wrapped.data.data() + offset, wrapped.data.size() - offset, answer, error));
+        CHECK_EQUAL(std::string(kRPCReceiveViewIDBatch), answer.name);
+        BitStream parameters;
+        OpenParameters(answer, parameters);
+        uint32_t batch = 0;
+        REQUIRE CHECK(parameters.Read(batch));
+        // Batches 1 and 2 went with the client's init.
+        CHECK_EQUAL(3u, batch);
+        NetworkViewID inBatch;
+        inBatch.SetAllocatedID(batch * 50);
+        CHECK_EQUAL(1, session.server.manager.GetNetworkViewIDOwner(inBatch));
     }
 
     TEST(ProxiedServer_DropsShortAndForeignProxyMessages)

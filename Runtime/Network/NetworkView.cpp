@@ -5,6 +5,7 @@
 #include "Platform/LegacyNetKit/KitTime.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -128,6 +129,8 @@ void NetworkView::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     m_AllNode.RemoveFromList();
     gAllViews.push_back(m_AllNode);
+    if (GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActive())
+        SetupSceneViewID();
     // A player always plays, so scene IDs keep what they were saved with;
     // only a view loaded from a file takes the current level's prefix.
     NetworkManager* manager = GetManager();
@@ -186,6 +189,21 @@ void NetworkView::SetViewID(const NetworkViewID& id)
         m_OwnerAddress = SystemAddress::Unassigned();
     m_Scope.resize(manager.GetUsedInitIndexCount(), true);
     m_ViewID = id;
+}
+
+void NetworkView::SetupSceneViewID()
+{
+    NetworkManager* manager = GetManager();
+    if (IsWorldPlaying() || manager == nullptr)
+        return;
+    if (m_ViewID == NetworkViewID())
+    {
+        if (manager->GetDebugLevel() > 0)
+            LogString("Allocating scene view ID to new object");
+        m_ViewID = manager->AllocateSceneViewID();
+    }
+    else
+        m_ViewID = manager->ValidateSceneViewID(this, m_ViewID);
 }
 
 bool NetworkView::CheckScope(int initIndex)

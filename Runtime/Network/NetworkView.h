@@ -40,6 +40,9 @@ public:
     void SetGroup(unsigned group);
     const NetworkViewID& GetViewID() const { return m_ViewID; }
     void SetViewID(const NetworkViewID& id);
+    // Outside play only (a player always plays): a new view gets a fresh
+    // scene ID and a duplicate or zero one is replaced.
+    void SetupSceneViewID();
     const legacynet::SystemAddress& GetOwnerAddress() const { return m_OwnerAddress; }
 
     bool CheckScope(int initIndex);

@@ -26,6 +26,12 @@ unsigned NetworkViewIDAllocator::AllocateBatch(int player)
     return unsigned(m_AllocatedBatches.size() - 1);
 }
 
+bool NetworkViewIDAllocator::CanAllocateBatch() const
+{
+    const unsigned long long lastID = (unsigned long long)(m_AllocatedBatches.size() + 1) * unsigned(m_BatchSize) - 1;
+    return lastID <= NetworkViewID::kMaxLongAllocatedID;
+}
+
 void NetworkViewIDAllocator::FeedAvailableBatchOnServer(unsigned batch)
 {
     // ID 0 stays the unassigned ID.

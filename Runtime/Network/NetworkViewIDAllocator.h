@@ -18,6 +18,9 @@ public:
 
     void Clear(int batchSize, int minAvailable, int serverPlayer, int clientPlayer);
     unsigned AllocateBatch(int player);
+    // Whether one more batch still lies wholly within the IDs that have a
+    // packed form.
+    bool CanAllocateBatch() const;
     void FeedAvailableBatchOnServer(unsigned batch);
     void FeedAvailableBatchOnClient(unsigned batch);
     int ShouldRequestMoreBatches() const;

@@ -24,6 +24,22 @@ SUITE(NetworkViewIDAllocatorTests)
         CHECK(allocator.GetAvailableBatches().empty());
     }
 
+    TEST(CanAllocateBatch_StopsWhereIDsLoseTheirPackedForm)
+    {
+        // Batches of 10^8: the sixth would end past 536870911.
+        NetworkViewIDAllocator allocator;
+        allocator.Clear(100000000, 100, 0, -1);
+        for (int i = 0; i < 5; ++i)
+        {
+            REQUIRE CHECK(allocator.CanAllocateBatch());
+            allocator.AllocateBatch(1);
+        }
+        CHECK(!allocator.CanAllocateBatch());
+        NetworkViewID last;
+        last.SetAllocatedID(5u * 100000000u - 1);
+        CHECK(last.HasPackedForm());
+    }
+
     TEST(ShouldRequestMoreBatches_CountsAvailableAndRequested)
     {
         struct Case { unsigned available; int requested; int expected; };

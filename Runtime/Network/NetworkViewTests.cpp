@@ -9,6 +9,7 @@
 #include "Runtime/Network/NetworkManagerTestSupport.h"
 #include "Runtime/Network/NetworkMessageInfo.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/NetworkViewTestSupport.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -31,20 +32,9 @@ struct ViewFixture : TestFixtureBase
     // A view observing the Transform of its own game object.
     NetworkView* MakeView(NetworkManager& manager, unsigned sceneID, Transform** transformOut = nullptr)
     {
-        Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(true);
-        Transform* transform = NewTestObject<Transform>(true);
-        NetworkView* view = NewTestObject<NetworkView>(true);
-        gameObject->AddComponentInternal(transform);
-        gameObject->AddComponentInternal(view);
-        view->SetManager(&manager);
-        view->Reset();
         NetworkViewID id;
         id.SetSceneID(sceneID);
-        view->SetViewID(id);
-        view->AwakeFromLoad(kAwakeCreatedByCode);
-        if (transformOut != nullptr)
-            *transformOut = transform;
-        return view;
+        return MakeTestView(*this, manager, id, transformOut);
     }
 };
 

@@ -14,6 +14,8 @@ namespace NorvoEngine
         {
             return Internal_InitializeServerDeprecated(connections, listenPort);
         }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void InitializeSecurity();
 
         public static extern string incomingPassword
         {
@@ -137,6 +139,27 @@ namespace NorvoEngine
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_AllocateViewID(out NetworkViewID viewID);
+        public static NetworkViewID AllocateViewID()
+        {
+            NetworkViewID viewID;
+            Internal_AllocateViewID(out viewID);
+            return viewID;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Object INTERNAL_CALL_Instantiate(Object prefab, ref Vector3 position, ref Quaternion rotation, int group);
+        public static Object Instantiate(Object prefab, Vector3 position, Quaternion rotation, int group)
+        {
+            return INTERNAL_CALL_Instantiate(prefab, ref position, ref rotation, group);
+        }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Destroy(ref NetworkViewID viewID);
+        public static void Destroy(NetworkViewID viewID) { INTERNAL_CALL_Destroy(ref viewID); }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DestroyPlayerObjects(NetworkPlayer playerID);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetLevelPrefix(int prefix);
 

@@ -16,6 +16,10 @@ namespace NorvoEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern string Internal_GetGUID(int index);
         [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern string Internal_GetExternalIP();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int Internal_GetExternalPort();
+        [MethodImpl(MethodImplOptions.InternalCall)]
         static extern string Internal_GetLocalIP();
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern int Internal_GetLocalPort();
@@ -29,6 +33,9 @@ namespace NorvoEngine
 
         public string ipAddress { get { return IsLocal ? Internal_GetLocalIP() : Internal_GetIPAddress(index); } }
         public int port { get { return IsLocal ? Internal_GetLocalPort() : Internal_GetPort(index); } }
+        // This peer's address as others see it.
+        public string externalIP { get { return Internal_GetExternalIP(); } }
+        public int externalPort { get { return Internal_GetExternalPort(); } }
         public string guid { get { return IsLocal ? Internal_GetLocalGUID() : Internal_GetGUID(index); } }
 
         public static bool operator==(NetworkPlayer lhs, NetworkPlayer rhs) { return lhs.index == rhs.index; }

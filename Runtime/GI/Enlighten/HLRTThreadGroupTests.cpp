@@ -1,5 +1,6 @@
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
+#include "Runtime/GI/testing/GIDataBuilder.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -14,13 +15,7 @@
 
 namespace
 {
-    size_t CountOf(const std::string& text, const std::string& piece)
-    {
-        size_t count = 0;
-        for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-            ++count;
-        return count;
-    }
+    using gitest::CountOf;
 
     struct StageRecord
     {

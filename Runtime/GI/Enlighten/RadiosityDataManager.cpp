@@ -333,6 +333,36 @@ void RadiosityDataManager::PurgeSystems(const HashSet& keep)
 {
     PROFILER_AUTO(gPurgeSystems);
     Purge(m_SystemHashes, keep, [this](const Hash128& hash) { RemoveSystemCoreData(hash); });
+    // Kinds read for a system whose core never loaded are in neither set.
+    for (auto it = m_SystemData.begin(); it != m_SystemData.end();)
+    {
+        const Hash128& hash = it->first;
+        if (m_SystemHashes.exists(hash) || m_PendingSystemHashes.exists(hash) || keep.exists(hash))
+            ++it;
+        else
+        {
+            it->second.ReleaseData();
+            it = m_SystemData.erase(it);
+        }
+    }
+}
+
+void RadiosityDataManager::RemoveAll()
+{
+    for (auto& entry : m_SystemData)
+        entry.second.ReleaseData();
+    m_SystemData.clear();
+    for (auto& entry : m_ProbeSetData)
+        entry.second.ReleaseData();
+    m_ProbeSetData.clear();
+    for (auto& entry : m_CubeMapData)
+        Enlighten::ReleaseStructure(entry.second.cubeMapCore);
+    m_CubeMapData.clear();
+    m_SystemHashes.clear();
+    m_PendingSystemHashes.clear();
+    m_ProbeSetHashes.clear();
+    m_PendingProbeSetHashes.clear();
+    m_CubeMapHashes.clear();
 }
 
 void RadiosityDataManager::PurgeProbeSets(const HashSet& keep)

@@ -105,7 +105,9 @@ public:
 
     // Commits the pending systems and probe sets.
     void AppendPending();
-    // Remove every committed entry not in keep; pending ones stay.
+    // Remove every committed entry not in keep; pending ones stay. System
+    // kinds loaded without their core (so neither committed nor pending)
+    // go too unless kept.
     void PurgeSystems(const HashSet& keep);
     void PurgeProbeSets(const HashSet& keep);
     // Only the hash set: the cube maps' data stay.
@@ -118,6 +120,8 @@ public:
     CubeMapCoreData* GetCubeMapData(const Hash128& hash);
     const CubeMapCoreData* GetCubeMapData(const Hash128& hash) const;
     void ReleaseTextureData();
+    // Frees every entry of every kind and empties all hash sets.
+    void RemoveAll();
 
     const HashSet& GetSystemHashes() const { return m_SystemHashes; }
     const HashSet& GetPendingSystemHashes() const { return m_PendingSystemHashes; }

@@ -6,6 +6,14 @@
 
 namespace gitest
 {
+size_t CountOf(const std::string& text, const std::string& piece)
+{
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
+}
+
 namespace
 {
     Bytes GuidBytes(const Hash128& hash)

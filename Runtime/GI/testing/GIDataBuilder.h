@@ -11,6 +11,9 @@ namespace gitest
 {
     typedef std::vector<uint8_t> Bytes;
 
+    // Occurrences of piece in text (overlapping ones too).
+    size_t CountOf(const std::string& text, const std::string& piece);
+
     void Append32(Bytes& bytes, uint32_t value);
     void AppendFloat(Bytes& bytes, float value);
 

@@ -1,7 +1,9 @@
 #include "Runtime/Graphics/GfxImage/BlitterInteger.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Graphics/GfxImage/BlitterBytePermute.h"
 #include "Runtime/Graphics/GfxImage/BlitterFloat.h"
 #include "Runtime/Graphics/GfxImage/BlitterScaleSteps.h"
+#include "Runtime/Graphics/GfxImage/BlitterStreamedRows.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
 #include <cstring>
@@ -130,14 +132,24 @@ namespace prcore
         }
 
         // 32-bit orders as little-endian words: byte permutes by rotation and
-        // byte swap, which the compiler widens to vector code.
+        // byte swap, one pixel at a time where the processor has no byte
+        // shuffles. A permute applied to the bytes 0, 1, 2, 3 gives the
+        // shuffles their order.
         inline uint32_t Rotl(uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
         template<uint32_t (*Permute)(uint32_t)>
         void PermuteRow32(const InnerInfo* info)
         {
+            static const auto shuffled =
+                ProcessorHasAVX2() ? &PermuteRow32AVX2 : ProcessorHasSSSE3() ? &PermuteRow32SSSE3 : nullptr;
+            const uint32_t count = info->count;
+            if (shuffled != nullptr)
+            {
+                shuffled(info->src, info->dest, count, Permute(0x03020100u));
+                return;
+            }
             const uint8_t* src = static_cast<const uint8_t*>(info->src);
             uint8_t* dst = static_cast<uint8_t*>(info->dest);
-            for (uint32_t i = 0; i < info->count; ++i)
+            for (uint32_t i = 0; i < count; ++i)
             {
                 uint32_t v;
                 std::memcpy(&v, src + size_t(i) * 4, 4);
@@ -189,14 +201,30 @@ namespace prcore
             return i;
         }
 
-        bool HasByteShuffles()
+        // Whole 64-byte lines of a line-aligned destination, sixteen pixels
+        // from three 16-byte loads that read no byte past them; returns the
+        // pixels done.
+        __attribute__((target("ssse3"))) uint32_t RGB888ToARGB8888Lines(const uint8_t* src, uint8_t* dst, uint32_t count)
         {
-            static const bool has = __builtin_cpu_supports("ssse3");
-            return has;
+            const __m128i shuffle = _mm_setr_epi8(-1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11);
+            const __m128i alpha = _mm_set1_epi32(0xFF);
+            uint32_t i = 0;
+            for (; i + kCacheLinePixels <= count; i += kCacheLinePixels)
+            {
+                const __m128i* in = reinterpret_cast<const __m128i*>(src + size_t(i) * 3);
+                const __m128i v0 = _mm_loadu_si128(in), v1 = _mm_loadu_si128(in + 1), v2 = _mm_loadu_si128(in + 2);
+                __m128i* out = reinterpret_cast<__m128i*>(dst + size_t(i) * 4);
+                _mm_stream_si128(out, _mm_or_si128(_mm_shuffle_epi8(v0, shuffle), alpha));
+                _mm_stream_si128(out + 1, _mm_or_si128(_mm_shuffle_epi8(_mm_alignr_epi8(v1, v0, 12), shuffle), alpha));
+                _mm_stream_si128(out + 2, _mm_or_si128(_mm_shuffle_epi8(_mm_alignr_epi8(v2, v1, 8), shuffle), alpha));
+                _mm_stream_si128(out + 3, _mm_or_si128(_mm_shuffle_epi8(_mm_srli_si128(v2, 4), shuffle), alpha));
+            }
+            return i;
         }
 
-        // RGB24 rows widened to ARGB words, four pixels from three words.
-        void RGB888ToARGB8888(const InnerInfo* info)
+        // RGB24 rows widened to ARGB words through the cache, four pixels
+        // from three words.
+        void RGB888ToARGB8888Cached(const uint8_t* src, uint8_t* dst, uint32_t count)
         {
             struct Pack
             {
@@ -218,26 +246,29 @@ namespace prcore
                     return _mm_set_epi32(int(o3), int(o2), int(o1), int(o0));
                 }
             };
+            const uint32_t done = ProcessorHasSSSE3() ? RGB888ToARGB8888Shuffled(src, dst, count) : 0;
+            StoreRowOf4(dst + size_t(done) * 4, count - done, Pack{src + size_t(done) * 3});
+        }
+
+        // Long rows stream their whole lines where the processor has byte shuffles.
+        void RGB888ToARGB8888(const InnerInfo* info)
+        {
             const uint8_t* src = static_cast<const uint8_t*>(info->src);
             uint8_t* dst = static_cast<uint8_t*>(info->dest);
-            const uint32_t done = HasByteShuffles() ? RGB888ToARGB8888Shuffled(src, dst, info->count) : 0;
-            StoreRowOf4(dst + size_t(done) * 4, info->count - done, Pack{src + size_t(done) * 3});
+            const uint32_t count = info->count;
+            uint32_t done = 0;
+            if (ProcessorHasSSSE3() && StreamsRow(dst, count))
+            {
+                const uint32_t head = PixelsBeforeAligned(dst, kCacheLineBytes);
+                RGB888ToARGB8888Cached(src, dst, head);
+                done = head + RGB888ToARGB8888Lines(src + size_t(head) * 3, dst + size_t(head) * 4, count - head);
+                _mm_sfence();
+            }
+            RGB888ToARGB8888Cached(src + size_t(done) * 3, dst + size_t(done) * 4, count - done);
         }
 
-        const uint32_t kStreamingRowPixels = 2048;
-        const uintptr_t kCacheLineBytes = 64;
-        const uint32_t kCacheLinePixels = 16;
         // How far ahead of the widening the source is fetched on long rows.
         const size_t kPrefetchSourceBytes = 1024;
-
-        // Long rows into word-aligned memory skip the cache: the destination
-        // is twice the source and would otherwise be read before written.
-        // Only whole cache lines are streamed, so that the fence that ends a
-        // row waits for no partly written line.
-        inline bool StreamsRow(const uint8_t* dst, uint32_t count)
-        {
-            return count >= kStreamingRowPixels && (reinterpret_cast<uintptr_t>(dst) & 3) == 0;
-        }
 
         inline void RGB565ToARGB8888OneByOne(const uint8_t* src, uint8_t* dst, uint32_t count)
         {
@@ -246,12 +277,6 @@ namespace prcore
                 uint32_t v = RGB565ToARGBWord(Load16(src + size_t(i) * 2));
                 std::memcpy(dst + size_t(i) * 4, &v, 4);
             }
-        }
-
-        // Pixels before the first destination word at a multiple of alignment.
-        inline uint32_t PixelsBeforeAligned(const uint8_t* dst, uintptr_t alignment)
-        {
-            return uint32_t(((alignment - (reinterpret_cast<uintptr_t>(dst) & (alignment - 1))) & (alignment - 1)) / 4);
         }
 
         // The field widenings by multiplication: the 5-bit r times 33 << 6

@@ -1,7 +1,9 @@
 #include "Runtime/Graphics/GfxImage/BlitterInteger.h"
+#include "Runtime/Graphics/GfxImage/BlitterBytePermute.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <UnitTest++/UnitTest++.h>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -454,6 +456,72 @@ SUITE(BlitterIntegerTests)
                                         std::to_string(sourceOffset) + " to offset " + std::to_string(destOffset) + "\n";
                     }
         }
+        CHECK_EQUAL(std::string(), failures);
+    }
+    // Each shuffling path against the byte rule itself, for the orders of
+    // the remaps and a few others (a repeated byte, the identity): short
+    // rows ending in every tail, long rows that stream after heads of every
+    // length, destinations off word alignment, and conversion in place.
+    TEST(Permute32Rows_EveryShufflingPathEqualsTheByteRule)
+    {
+        typedef void (*RowPath)(const void*, void*, uint32_t, uint32_t);
+        std::vector<std::pair<const char*, RowPath>> paths;
+        if (prcore::ProcessorHasSSSE3())
+            paths.push_back({"SSSE3", &prcore::PermuteRow32SSSE3});
+        if (prcore::ProcessorHasAVX2())
+            paths.push_back({"AVX2", &prcore::PermuteRow32AVX2});
+        const uint32_t orders[] = {0x02010003u, 0x00030201u, 0x00010203u, 0x01020300u, 0x03020100u, 0x02020202u};
+        const uint32_t counts[] = {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 2047, 2048, 2049, 2048 + 15, 4096 + 7};
+        const size_t destOffsets[] = {0, 4, 12, 28, 32, 60, 1, 2};
+        const uint32_t most = 4096 + 7;
+        const uint8_t marker = 0xA5;
+        std::vector<uint8_t> storage(size_t(most) * 4 + 3);
+        for (size_t i = 0; i < storage.size(); ++i)
+            storage[i] = uint8_t(i * 131 + (i >> 8) * 7 + 1);
+
+        std::string failures;
+        auto fail = [&](const char* path, uint32_t order, uint32_t count, size_t sourceOffset, size_t destOffset) {
+            char line[160];
+            std::snprintf(line, sizeof(line), "%s: order %08x, %u pixels from offset %zu to offset %zu\n", path, order,
+                          count, sourceOffset, destOffset);
+            failures += line;
+        };
+        for (const auto& path : paths)
+            for (uint32_t order : orders)
+                for (uint32_t count : counts)
+                {
+                    for (size_t sourceOffset : {0, 1, 3})
+                    {
+                        const uint8_t* source = storage.data() + sourceOffset;
+                        for (size_t destOffset : destOffsets)
+                        {
+                            std::vector<uint8_t> buffer(size_t(count) * 4 + 128, marker);
+                            const size_t aligned = (64 - reinterpret_cast<uintptr_t>(buffer.data()) % 64) % 64;
+                            uint8_t* dest = buffer.data() + aligned + destOffset;
+                            path.second(source, dest, count, order);
+                            bool same = true;
+                            for (size_t i = 0; i < size_t(count) * 4; ++i)
+                                if (dest[i] != source[(i & ~size_t(3)) + ((order >> (8 * (i & 3))) & 3)])
+                                    same = false;
+                            for (uint8_t* p = buffer.data(); p < buffer.data() + buffer.size(); ++p)
+                                if ((p < dest || p >= dest + size_t(count) * 4) && *p != marker)
+                                    same = false;
+                            if (!same)
+                                fail(path.first, order, count, sourceOffset, destOffset);
+                        }
+                    }
+                    // In place, streamed or not.
+                    std::vector<uint8_t> pixels(storage.begin(), storage.begin() + size_t(count) * 4 + 64);
+                    const size_t aligned = (64 - reinterpret_cast<uintptr_t>(pixels.data()) % 64) % 64;
+                    std::vector<uint8_t> before(pixels.begin() + aligned, pixels.begin() + aligned + size_t(count) * 4);
+                    path.second(pixels.data() + aligned, pixels.data() + aligned, count, order);
+                    bool same = true;
+                    for (size_t i = 0; i < before.size(); ++i)
+                        if (pixels[aligned + i] != before[(i & ~size_t(3)) + ((order >> (8 * (i & 3))) & 3)])
+                            same = false;
+                    if (!same)
+                        fail(path.first, order, count, aligned, aligned);
+                }
         CHECK_EQUAL(std::string(), failures);
     }
 }

@@ -1,0 +1,250 @@
+#include "Platform/GIKit/EnlightenObjects.h"
+
+#include "Platform/GIKit/EnlightenPrecomp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Enlighten
+{
+namespace
+{
+    constexpr float kRGBMRange = 5.0f;
+    constexpr float kSHConstant = 0.282095f;
+    constexpr float kSHLinear = 0.488603f;
+    // The integral of the constant basis function over the sphere.
+    constexpr float kSHSphereIntegral = 3.544908f;
+    constexpr size_t kSamplePointBytes = 28;
+    constexpr size_t kAlbedoBytes = 16;
+
+    // The u32 count that leads a payload, when the block holds count
+    // records of recordBytes after it.
+    bool CountedRecords(const RadDataBlock& block, size_t recordBytes, uint32_t& count)
+    {
+        if (block.m_DataStart == nullptr || block.m_Length < 4)
+            return false;
+        std::memcpy(&count, block.m_DataStart, 4);
+        return uint64_t(count) * recordBytes <= uint64_t(block.m_Length) - 4;
+    }
+
+    float Falloff(float squaredNormalisedDistance)
+    {
+        const float x = squaredNormalisedDistance;
+        if (x >= 1.0f)
+            return 0.0f;
+        const float attenuation = 1.0f / (1.0f + 25.0f * x);
+        return x <= 0.64f ? attenuation : attenuation * (1.0f - (x - 0.64f) / 0.36f);
+    }
+
+    float SolveScale(const UpdateManagerWorkerProperties& properties)
+    {
+        return properties.m_IndirectOutputScale * properties.m_OutputGain;
+    }
+}
+
+bool LightArriving(const InputLight& light, const float position[3], float colour[3], float towardsLight[3])
+{
+    float weight = 1.0f;
+    if (light.m_Kind == kDirectionalLight)
+    {
+        const float length = std::sqrt(light.m_Direction.x * light.m_Direction.x + light.m_Direction.y * light.m_Direction.y +
+                                       light.m_Direction.z * light.m_Direction.z);
+        if (!(length > 0.0f))
+            return false;
+        towardsLight[0] = -light.m_Direction.x / length;
+        towardsLight[1] = -light.m_Direction.y / length;
+        towardsLight[2] = -light.m_Direction.z / length;
+    }
+    else
+    {
+        const float d[3] = {light.m_Position.x - position[0], light.m_Position.y - position[1], light.m_Position.z - position[2]};
+        const float squared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        if (!(squared > 0.0f) || !(light.m_Range > 0.0f))
+            return false;
+        weight = Falloff(squared / (light.m_Range * light.m_Range));
+        const float length = std::sqrt(squared);
+        for (int i = 0; i < 3; ++i)
+            towardsLight[i] = d[i] / length;
+        if (light.m_Kind == kSpotLight)
+        {
+            const float axisLength = std::sqrt(light.m_Direction.x * light.m_Direction.x + light.m_Direction.y * light.m_Direction.y +
+                                               light.m_Direction.z * light.m_Direction.z);
+            if (!(axisLength > 0.0f))
+                return false;
+            const float cosine = -(towardsLight[0] * light.m_Direction.x + towardsLight[1] * light.m_Direction.y +
+                                   towardsLight[2] * light.m_Direction.z) / axisLength;
+            const float angle = std::acos(std::clamp(cosine, -1.0f, 1.0f));
+            const float outer = light.m_ConeAngle * 0.5f, inner = std::min(light.m_InnerAngle * 0.5f, outer);
+            if (angle >= outer)
+                return false;
+            if (angle > inner)
+                weight *= (outer - angle) / (outer - inner);
+        }
+    }
+    if (!(weight > 0.0f))
+        return false;
+    colour[0] = light.m_Colour.x * weight;
+    colour[1] = light.m_Colour.y * weight;
+    colour[2] = light.m_Colour.z * weight;
+    return true;
+}
+
+void AddLightToL1(const InputLight& light, const float position[3], float scale, float* out)
+{
+    float colour[3], l[3];
+    if (!LightArriving(light, position, colour, l))
+        return;
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        const float c = colour[channel] * scale;
+        float* sh = out + channel * 4;
+        sh[0] += kSHConstant * c;
+        sh[1] += kSHLinear * c * l[0];
+        sh[2] += kSHLinear * c * l[1];
+        sh[3] += kSHLinear * c * l[2];
+    }
+}
+
+void EncodeRGBM(const float colour[3], uint8_t out[4])
+{
+    float largest = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        if (colour[i] > largest)
+            largest = colour[i];
+    float m = std::min(largest / kRGBMRange, 1.0f);
+    m = std::ceil(m * 255.0f) / 255.0f;
+    if (!(m > 0.0f))
+    {
+        std::memset(out, 0, 4);
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        const float value = std::clamp(colour[i] / (kRGBMRange * m), 0.0f, 1.0f);
+        out[i] = uint8_t(std::lround(value * 255.0f));
+    }
+    out[3] = uint8_t(std::lround(m * 255.0f));
+}
+
+BaseSystem* BaseSystem::Create(const RadSystemCore* core, const InputWorkspace* workspace,
+                               const PrecomputedVisibilityData* visibility, int outputCount)
+{
+    (void)visibility;
+    (void)outputCount;
+    if (core == nullptr || workspace == nullptr)
+        return nullptr;
+    const int width = core->m_MetaData.m_OutputWidth, height = core->m_MetaData.m_OutputHeight;
+    if (width < 1 || height < 1 || uint64_t(width) * uint64_t(height) > (uint64_t(1) << 24))
+        return nullptr;
+    uint32_t pointCount = 0, albedoCount = 0;
+    if (!CountedRecords(core->m_RadiosityPrecomp, kSamplePointBytes, pointCount) ||
+        !CountedRecords(workspace->m_InputWorkspacePrecomp, kAlbedoBytes, albedoCount) || albedoCount == 0)
+        return nullptr;
+    BaseSystem* system = new BaseSystem();
+    system->m_Id = core->m_MetaData.m_SystemId;
+    system->m_OutputWidth = width;
+    system->m_OutputHeight = height;
+    const uint8_t* points = static_cast<const uint8_t*>(core->m_RadiosityPrecomp.m_DataStart) + 4;
+    system->m_Points.resize(std::min<size_t>(pointCount, size_t(width) * size_t(height)));
+    for (size_t i = 0; i < system->m_Points.size(); ++i)
+    {
+        std::memcpy(&system->m_Points[i], points + i * kSamplePointBytes, kSamplePointBytes);
+        if (system->m_Points[i].albedoIndex >= albedoCount)
+            system->m_Points[i].albedoIndex = 0;
+    }
+    system->m_Albedo.resize(albedoCount);
+    std::memcpy(system->m_Albedo.data(), static_cast<const uint8_t*>(workspace->m_InputWorkspacePrecomp.m_DataStart) + 4,
+                size_t(albedoCount) * kAlbedoBytes);
+    system->m_OwnOutput.assign(size_t(width) * size_t(height) * 4, 0);
+    return system;
+}
+
+void BaseSystem::SetOutput(uint8_t* texels, int rowPitchBytes)
+{
+    m_Output = texels;
+    m_OutputPitch = rowPitchBytes < m_OutputWidth * 4 ? m_OutputWidth * 4 : rowPitchBytes;
+}
+
+void BaseSystem::Solve(const std::vector<InputLight>& lights, const float environment[3],
+                       const UpdateManagerWorkerProperties& properties)
+{
+    const float scale = SolveScale(properties);
+    m_InputsChanged.store(false);
+    for (size_t i = 0; i < m_Points.size(); ++i)
+    {
+        const SamplePoint& point = m_Points[i];
+        float irradiance[3] = {environment[0], environment[1], environment[2]};
+        for (const InputLight& light : lights)
+        {
+            float colour[3], l[3];
+            if (!LightArriving(light, point.position, colour, l))
+                continue;
+            const float facing = point.normal[0] * l[0] + point.normal[1] * l[1] + point.normal[2] * l[2];
+            if (facing <= 0.0f)
+                continue;
+            for (int c = 0; c < 3; ++c)
+                irradiance[c] += colour[c] * facing;
+        }
+        const Albedo& albedo = m_Albedo[point.albedoIndex];
+        const float surface[3] = {albedo.r, albedo.g, albedo.b};
+        float texel[3];
+        for (int c = 0; c < 3; ++c)
+            texel[c] = surface[c] * irradiance[c] * scale + surface[c] * albedo.emissionScale;
+        const size_t x = i % size_t(m_OutputWidth), y = i / size_t(m_OutputWidth);
+        uint8_t* own = &m_OwnOutput[(y * size_t(m_OutputWidth) + x) * 4];
+        EncodeRGBM(texel, own);
+        if (m_Output != nullptr)
+            std::memcpy(m_Output + y * size_t(m_OutputPitch) + x * 4, own, 4);
+    }
+    ++m_SolveCount;
+    OnOutputUpdated();
+}
+
+BaseProbeSet* BaseProbeSet::Create(const RadProbeSetCore* core, bool useVisibility, const float* positionsXYZW,
+                                   int positionCount, int shOrder, float* output)
+{
+    (void)useVisibility;
+    if (core == nullptr || (output == nullptr && positionCount > 0) || shOrder != 4 || positionCount < 0 ||
+        (positionCount > 0 && positionsXYZW == nullptr))
+        return nullptr;
+    const RadDataBlock& block = core->m_ProbeSetPrecomp;
+    uint32_t count = 0;
+    if (block.m_DataStart == nullptr || block.m_Length < 4)
+        return nullptr;
+    std::memcpy(&count, block.m_DataStart, 4);
+    if (count != uint32_t(positionCount))
+        return nullptr;
+    BaseProbeSet* probeSet = new BaseProbeSet();
+    probeSet->m_Id = core->m_MetaData.m_ProbeSetId;
+    probeSet->m_Positions.assign(positionsXYZW, positionsXYZW + size_t(positionCount) * 4);
+    probeSet->m_Output = output;
+    return probeSet;
+}
+
+void BaseProbeSet::Solve(const std::vector<InputLight>& lights, const float environment[3],
+                         const UpdateManagerWorkerProperties& properties)
+{
+    const float scale = SolveScale(properties);
+    const int count = GetProbeCount();
+    for (int p = 0; p < count; ++p)
+    {
+        float sh[12] = {};
+        for (int channel = 0; channel < 3; ++channel)
+            sh[channel * 4] = kSHSphereIntegral * kSHConstant * environment[channel] * scale;
+        for (const InputLight& light : lights)
+            AddLightToL1(light, &m_Positions[size_t(p) * 4], scale, sh);
+        std::memcpy(m_Output + size_t(p) * 12, sh, sizeof(sh));
+    }
+    m_Updated.store(true);
+}
+
+BaseCubeMap* BaseCubeMap::Create(const RadCubeMapCore* core)
+{
+    if (core == nullptr)
+        return nullptr;
+    BaseCubeMap* cubeMap = new BaseCubeMap();
+    cubeMap->m_Id = core->m_MetaData.m_CubeMapId;
+    return cubeMap;
+}
+}

@@ -1,0 +1,198 @@
+#pragma once
+// The objects our realtime GI kit solves: systems (a radiosity core with
+// its input workspace), probe sets, cube maps, the input lights and the
+// worker properties. Systems and probe sets are made by the update
+// manager's Allocate calls and owned by it once it accepted them.
+//
+// Solve (deterministic, one pass, no bounce between texels):
+// - System texel i takes sample point i of the core's first block (see
+//   EnlightenPrecomp.h): E = sum over lights of colour × max(0, N·L) ×
+//   falloff, plus the uniform environment colour; the texel is
+//   (albedo × E × indirect scale × output gain) + albedo × emission scale,
+//   written as RGBM with range 5 (M = ceil(255 × max(r, g, b) / 5) / 255,
+//   RGB = colour / (5 × M), bytes R, G, B, M; black is four zero bytes).
+// - Probe p gets the SH L1 projection of every light's incoming colour at
+//   the probe (colour × falloff from direction L, no N·L): per channel
+//   0.282095 × c, then 0.488603 × c × (L.x, L.y, L.z), plus 3.544908 ×
+//   0.282095 × the environment colour on the constant term; all scaled by
+//   indirect scale × output gain. 12 floats per probe, channel-major (red's
+//   four, green's, blue's), the engine's SphericalHarmonicsL1 layout.
+// - Falloff of point and spot lights at squared normalised distance x =
+//   d² / range²: 1 / (1 + 25x), faded linearly to 0 from x = 0.64 to 1, 0
+//   beyond. Spot lights also need the angle to the axis below half the cone
+//   angle (full inside half the inner angle, linear between). Directional
+//   lights have no falloff.
+#include "Platform/GIKit/GeoCore.h"
+
+#include <atomic>
+#include <vector>
+
+namespace Enlighten
+{
+    struct InputWorkspace;
+    struct RadSystemCore;
+    struct RadProbeSetCore;
+    struct RadCubeMapCore;
+    struct PrecomputedVisibilityData;
+
+    // Sent with EnqueueSetWorkerProperties; only the update limit, the
+    // indirect scale and the output gain drive our solve, the rest is kept.
+    struct UpdateManagerWorkerProperties
+    {
+        int32_t m_MaxUpdatesInFlight = 1;
+        float m_IndirectOutputScale = 1.0f;
+        float m_BounceScale = 0.9f;
+        float m_TemporalCoherenceThreshold = 1.0f;
+        float m_Reserved5 = 0.0625f;
+        // A record whose gain is not above zero is ignored.
+        float m_OutputGain = 1.0f;
+        float m_Reserved7 = 0.0f;
+        bool m_ReservedFlags[4] = {false, true, true, true};
+        bool m_ReservedFlag = false;
+    };
+
+    enum InputLightKind : int32_t
+    {
+        kSpotLight = 0,
+        kPointLight = 1,
+        kDirectionalLight = 2
+    };
+
+    struct InputLight
+    {
+        InputLightKind m_Kind = kPointLight;
+        Geo::v128 m_Position{0, 0, 0, 1};
+        // Where the light shines to (spot and directional).
+        Geo::v128 m_Direction{0, 0, 1, 0};
+        // Linear colour times intensity.
+        Geo::v128 m_Colour{1, 1, 1, 1};
+        float m_Range = 10.0f;
+        // Full angles in radians (spot only).
+        float m_ConeAngle = 0.0f;
+        float m_InnerAngle = 0.0f;
+    };
+
+    // The incoming colour of a light at a point (falloff and cone applied)
+    // and the unit direction towards it; false when nothing arrives.
+    bool LightArriving(const InputLight& light, const float position[3], float colour[3], float towardsLight[3]);
+    // The constant and linear SH terms of that light at the point, added to
+    // out (12 floats, channel-major).
+    void AddLightToL1(const InputLight& light, const float position[3], float scale, float* out);
+    // Four RGBM bytes (range 5) of a linear colour.
+    void EncodeRGBM(const float colour[3], uint8_t out[4]);
+
+    class BaseSystem
+    {
+    public:
+        struct SamplePoint
+        {
+            float position[3];
+            float normal[3];
+            uint32_t albedoIndex;
+        };
+        struct Albedo
+        {
+            float r, g, b, emissionScale;
+        };
+
+        virtual ~BaseSystem() {}
+        // Null when the core or workspace is missing or their payloads do
+        // not hold what they claim.
+        static BaseSystem* Create(const RadSystemCore* core, const InputWorkspace* workspace,
+                                  const PrecomputedVisibilityData* visibility, int outputCount);
+        virtual void Release() { delete this; }
+
+        const Geo::GeoGuid& GetId() const { return m_Id; }
+        int GetOutputWidth() const { return m_OutputWidth; }
+        int GetOutputHeight() const { return m_OutputHeight; }
+        // Where the solve writes its RGBM texels; null keeps the result to
+        // the system (GetLastOutput).
+        void SetOutput(uint8_t* texels, int rowPitchBytes);
+
+        void SetEmissiveEnvironment(const Geo::GeoGuid& environment) { m_Environment = environment; }
+        const Geo::GeoGuid& GetEmissiveEnvironment() const { return m_Environment; }
+        // -1: every update; n > 0: n more updates; 0: none.
+        void SetUpdateCounter(int counter) { m_UpdateCounter.store(counter); }
+        int GetUpdateCounter() const { return m_UpdateCounter.load(); }
+        int GetSolveCount() const { return m_SolveCount.load(); }
+        // Whether the last solve saw the kit's current inputs.
+        bool IsLightingBufferStatic() const { return !m_InputsChanged.load(); }
+        void MarkInputsChanged() { m_InputsChanged.store(true); }
+        const std::vector<uint8_t>& GetLastOutput() const { return m_OwnOutput; }
+
+        // On a worker thread, during an update.
+        void Solve(const std::vector<InputLight>& lights, const float environment[3],
+                   const UpdateManagerWorkerProperties& properties);
+
+    protected:
+        BaseSystem() = default;
+        // After every solve, on the worker thread.
+        virtual void OnOutputUpdated() {}
+
+    private:
+        Geo::GeoGuid m_Id{};
+        Geo::GeoGuid m_Environment = Geo::GeoGuid::Invalid();
+        int m_OutputWidth = 0;
+        int m_OutputHeight = 0;
+        std::vector<SamplePoint> m_Points;
+        std::vector<Albedo> m_Albedo;
+        uint8_t* m_Output = nullptr;
+        int m_OutputPitch = 0;
+        std::vector<uint8_t> m_OwnOutput;
+        std::atomic<int> m_UpdateCounter{-1};
+        std::atomic<int> m_SolveCount{0};
+        std::atomic<bool> m_InputsChanged{true};
+
+        friend class MultithreadCpuUpdateManager;
+    };
+
+    class BaseProbeSet
+    {
+    public:
+        // Null for a core without a probe count, a count unlike the
+        // positions', an SH order value other than 4 (L1) or no output for
+        // a probe.
+        static BaseProbeSet* Create(const RadProbeSetCore* core, bool useVisibility, const float* positionsXYZW,
+                                    int positionCount, int shOrder, float* output);
+        void Release() { delete this; }
+
+        const Geo::GeoGuid& GetId() const { return m_Id; }
+        int GetProbeCount() const { return int(m_Positions.size() / 4); }
+        void SetEmissiveEnvironment(const Geo::GeoGuid& environment) { m_Environment = environment; }
+        const Geo::GeoGuid& GetEmissiveEnvironment() const { return m_Environment; }
+        void SetUpdateCounter(int counter) { m_UpdateCounter.store(counter); }
+        int GetUpdateCounter() const { return m_UpdateCounter.load(); }
+        // Whether a solve wrote the output since the last call.
+        bool GetAndClearUpdated() { return m_Updated.exchange(false); }
+
+        void Solve(const std::vector<InputLight>& lights, const float environment[3],
+                   const UpdateManagerWorkerProperties& properties);
+
+    private:
+        BaseProbeSet() = default;
+        Geo::GeoGuid m_Id{};
+        Geo::GeoGuid m_Environment = Geo::GeoGuid::Invalid();
+        std::vector<float> m_Positions;
+        float* m_Output = nullptr;
+        std::atomic<int> m_UpdateCounter{-1};
+        std::atomic<bool> m_Updated{false};
+    };
+
+    class BaseCubeMap
+    {
+    public:
+        // Null without a core.
+        static BaseCubeMap* Create(const RadCubeMapCore* core);
+        void Release() { delete this; }
+        const Geo::GeoGuid& GetId() const { return m_Id; }
+        void SetEmissiveEnvironment(const Geo::GeoGuid& environment) { m_Environment = environment; }
+        void SetUpdateCounter(int counter) { m_UpdateCounter.store(counter); }
+        int GetUpdateCounter() const { return m_UpdateCounter.load(); }
+
+    private:
+        BaseCubeMap() = default;
+        Geo::GeoGuid m_Id{};
+        Geo::GeoGuid m_Environment = Geo::GeoGuid::Invalid();
+        std::atomic<int> m_UpdateCounter{-1};
+    };
+}

@@ -1,0 +1,356 @@
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+
+#include "Platform/SystemInfo/SystemInfo.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/GI/Enlighten/EnlightenConversion.h"
+#include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Utilities/Word.h"
+
+#include <algorithm>
+
+namespace
+{
+    EnlightenRuntimeManager* gRuntimeManagerPtr = nullptr;
+
+    ProfilerInformation gPostUpdate("EnlightenRuntimeManager.PostUpdate", kGroupLighting);
+    ProfilerInformation gUpdateGpuTexture("EnlightenRuntimeManager.UpdateGpuTexture", kGroupLighting);
+
+    RegisterRuntimeInitializeAndCleanup s_EnlightenRuntimeManagerCallbacks(EnlightenRuntimeManager::InitializeClass, nullptr, 0);
+
+    // The emissive environment every system and probe set points at.
+    const Geo::GeoGuid kEnvironmentGuid = {0x456e7669u, 0x726f6e6du, 0x656e7447u, 0x49000001u};
+}
+
+int CalculateWorkerThreadCount(int processorCount, int usagePercent)
+{
+    const float fraction = std::clamp(float(usagePercent) / 100.0f, 0.0f, 1.0f);
+    int count = int(float(processorCount) * fraction);
+    count = std::min(count, processorCount);
+    return count <= 0 ? 1 : count;
+}
+
+EnlightenRuntimeManager::EnlightenRuntimeManager() : m_EnvironmentGuid(kEnvironmentGuid), m_ProcessorCount(systeminfo::GetProcessorCount())
+{
+}
+
+EnlightenRuntimeManager::~EnlightenRuntimeManager()
+{
+    if (LightProbes* probes = GetLightProbes())
+    {
+        if (probes->GetRealtimeCoefficients() == &m_ProbeCoefficients)
+            probes->SetRealtimeCoefficients(nullptr);
+    }
+    Clear();
+    if (m_UpdateManager != nullptr)
+    {
+        m_UpdateManager->Release();
+        m_UpdateManager = nullptr;
+    }
+}
+
+void EnlightenRuntimeManager::InitializeClass(void*)
+{
+    if (gRuntimeManagerPtr != nullptr)
+        return;
+    gRuntimeManagerPtr = NORVO_NEW(EnlightenRuntimeManager, kMemGI)();
+    SetIEnlighten(gRuntimeManagerPtr);
+    GlobalCallbacks::Get().cleanupAllObjects.Register(&CleanupClass);
+    gPlayerLoopCallbacks.UpdateEnlightenRuntimeManager = &UpdateEnlightenRuntimeManager;
+}
+
+void EnlightenRuntimeManager::CleanupClass()
+{
+    if (gPlayerLoopCallbacks.UpdateEnlightenRuntimeManager == &UpdateEnlightenRuntimeManager)
+        gPlayerLoopCallbacks.UpdateEnlightenRuntimeManager = nullptr;
+    if (GetIEnlighten() == gRuntimeManagerPtr)
+        SetIEnlighten(nullptr);
+    if (gRuntimeManagerPtr != nullptr)
+        NORVO_DELETE(gRuntimeManagerPtr, kMemGI);
+    gRuntimeManagerPtr = nullptr;
+}
+
+bool EnlightenRuntimeManager::IsAvailable()
+{
+    return gRuntimeManagerPtr != nullptr;
+}
+
+EnlightenRuntimeManager& EnlightenRuntimeManager::Get()
+{
+    return *gRuntimeManagerPtr;
+}
+
+void EnlightenRuntimeManager::UpdateEnlightenRuntimeManager()
+{
+    if (gRuntimeManagerPtr != nullptr)
+        gRuntimeManagerPtr->Update();
+}
+
+void EnlightenRuntimeManager::SetProcessorCount(int count)
+{
+    m_ProcessorCount = count > 0 ? count : systeminfo::GetProcessorCount();
+}
+
+int EnlightenRuntimeManager::ComputeWorkerThreadCount() const
+{
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    return CalculateWorkerThreadCount(m_ProcessorCount, settings != nullptr ? settings->GetRuntimeCPUUsage() : 25);
+}
+
+void EnlightenRuntimeManager::ReadGISettings(float& bounce, float& indirect, float& temporal) const
+{
+    bounce = indirect = temporal = 1.0f;
+    if (const LightmapSettings* settings = GetLightmapSettingsPtr())
+    {
+        const GISettings& gi = settings->GetGISettings();
+        bounce = gi.m_BounceScale;
+        indirect = gi.m_IndirectOutputScale;
+        temporal = gi.m_TemporalCoherenceThreshold;
+    }
+}
+
+bool EnlightenRuntimeManager::IsRealtimeGIAllowed() const
+{
+    if (m_IsBakingLightmaps)
+        return true;
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    return settings != nullptr && settings->GetGISettings().m_EnableRealtimeLightmaps;
+}
+
+void EnlightenRuntimeManager::SendWorkerProperties()
+{
+    float bounce, indirect, temporal;
+    ReadGISettings(bounce, indirect, temporal);
+    m_WorkerProperties.m_MaxUpdatesInFlight = 2;
+    m_WorkerProperties.m_IndirectOutputScale = indirect;
+    m_WorkerProperties.m_BounceScale = bounce;
+    m_WorkerProperties.m_TemporalCoherenceThreshold = temporal;
+    m_WorkerProperties.m_Reserved5 = 0.2f;
+    m_WorkerProperties.m_ReservedFlag = false;
+    m_UpdateManager->EnqueueSetWorkerProperties(m_WorkerProperties);
+    m_UpdateManager->EnqueueSetAllUpdateCounters(-1);
+}
+
+void EnlightenRuntimeManager::SetWorkerProperties(bool force)
+{
+    if (m_UpdateManager == nullptr)
+        return;
+    float bounce, indirect, temporal;
+    ReadGISettings(bounce, indirect, temporal);
+    const bool unchanged = bounce == m_WorkerProperties.m_BounceScale && indirect == m_WorkerProperties.m_IndirectOutputScale &&
+                           temporal == m_WorkerProperties.m_TemporalCoherenceThreshold &&
+                           m_WorkerProperties.m_MaxUpdatesInFlight == 2 && !m_WorkerProperties.m_ReservedFlag;
+    if (!force && unchanged)
+        return;
+    SendWorkerProperties();
+}
+
+void EnlightenRuntimeManager::FlushCommandsIfAny()
+{
+    if (m_UpdateManager != nullptr)
+        m_UpdateManager->FlushCommands();
+}
+
+void EnlightenRuntimeManager::Prepare()
+{
+    RemoveRuntimeSystemAndProbeState(false);
+    if (m_UpdateManager != nullptr)
+    {
+        m_UpdateManager->FlushCommands();
+        m_UpdateManager->StopWorking();
+        m_UpdateManager->Release();
+        m_UpdateManager = nullptr;
+    }
+    ClearInputs();
+
+    m_WorkerThreadCount = ComputeWorkerThreadCount();
+    Enlighten::UpdateManagerProperties properties;
+    properties.m_ThreadGroup = HLRTThreadGroup::Create(m_WorkerThreadCount);
+    m_UpdateManager = HLRTManager::Create(properties);
+    if (m_UpdateManager == nullptr)
+    {
+        ErrorString("Failed to create the realtime GI update manager.");
+        return;
+    }
+    SendWorkerProperties();
+
+    const LightProbes* probes = GetLightProbes();
+    UpdateFromDataManager(probes != nullptr ? probes->GetPendingProbeSets() : ProbeSetIndexMap());
+}
+
+int EnlightenRuntimeManager::GetDynamicTextureType(int outputTextureType)
+{
+    return outputTextureType == 1 ? 1 : 0;
+}
+
+bool EnlightenRuntimeManager::GetInputWorkspace(const Hash128& systemHash, const Enlighten::InputWorkspace** out) const
+{
+    const SystemCoreData* data = m_DataManager.GetSystemData(systemHash);
+    if (data == nullptr)
+        return false;
+    *out = data->inputWorkspace;
+    return data->inputWorkspace != nullptr;
+}
+
+HLRTManager* EnlightenRuntimeManager::GetUpdateManager()
+{
+    if (m_UpdateManager == nullptr)
+        Prepare();
+    return m_UpdateManager;
+}
+
+void EnlightenRuntimeManager::Update()
+{
+    if (!IsRealtimeGIAllowed())
+        return;
+    PROFILER_AUTO(gPostUpdate);
+    if (m_UpdateManager == nullptr)
+        return;
+    if (ComputeWorkerThreadCount() != m_WorkerThreadCount)
+    {
+        Prepare();
+        if (m_UpdateManager == nullptr)
+            return;
+    }
+    if (m_UpdateManager->IsUpdateLimited() && !m_SynchronousMode)
+        return;
+
+    // The material, environment and light inputs are gathered here once
+    // their renderers exist; until then the kit keeps what it was sent.
+    SetWorkerProperties(false);
+
+    if (!m_PendingAlbedoUpdates.empty())
+    {
+        ++m_AlbedoUpdateCount;
+        m_PendingAlbedoUpdates.clear();
+    }
+
+    if (m_SynchronousMode)
+    {
+        for (auto& entry : m_Systems)
+            entry.second->SetUpdateCounter(1);
+        // Each pass waits for the kit, so the counters below are current.
+        for (;;)
+        {
+            m_UpdateManager->Update();
+            m_UpdateManager->FlushCommands();
+            bool pending = false;
+            for (auto& entry : m_Systems)
+                pending = pending || entry.second->GetUpdateCounter() > 0;
+            if (!pending)
+                break;
+        }
+    }
+    else
+        m_UpdateManager->Update();
+
+    PROFILER_AUTO(gUpdateGpuTexture);
+    // Output textures are uploaded here once systems write into atlases;
+    // probe output goes straight into the coefficients the probes read.
+    for (auto& entry : m_ProbeSets)
+        entry.second->GetAndClearUpdated();
+}
+
+bool EnlightenRuntimeManager::IsConverged() const
+{
+    for (const auto& entry : m_Systems)
+        if (!entry.second->IsLightingBufferStatic())
+            return false;
+    return true;
+}
+
+void EnlightenRuntimeManager::UpdateUntilLightingHasConverged()
+{
+    const bool saved = m_SynchronousMode;
+    m_SynchronousMode = true;
+    int updates = 0;
+    while (!IsConverged())
+    {
+        if (updates == kMaxConvergenceUpdates)
+        {
+            WarningString(Format("Realtime GI has not converged after %d updates; giving up.", int(kMaxConvergenceUpdates)));
+            break;
+        }
+        Update();
+        ++updates;
+    }
+    m_SynchronousMode = saved;
+}
+
+void EnlightenRuntimeManager::Clear()
+{
+    RemoveRuntimeSystemAndProbeState(true);
+    if (m_UpdateManager != nullptr)
+    {
+        m_UpdateManager->Update();
+        m_UpdateManager->FlushCommands();
+    }
+    m_ScheduledMaterialUpdates.clear();
+    m_PendingAlbedoUpdates.clear();
+    ClearInputs();
+    // Data whose registration failed is in no registry: drop it too, or
+    // nothing ever frees it.
+    FlushCommandsIfAny();
+    m_DataManager.RemoveAll();
+    m_DataManager.AssertIsEmpty();
+}
+
+void EnlightenRuntimeManager::ClearInputs()
+{
+    m_EnvironmentHash = Hash128();
+}
+
+void EnlightenRuntimeManager::ClearHashes()
+{
+    m_GuidToHash.clear();
+    m_Systems.clear();
+    m_ProbeSets.clear();
+    m_LoadedSystems.clear();
+    m_LoadedProbeSets.clear();
+}
+
+void EnlightenRuntimeManager::SetIsBakingLightmaps(bool baking)
+{
+    if (baking == m_IsBakingLightmaps)
+        return;
+    m_IsBakingLightmaps = baking;
+    UpdateAllMaterials();
+}
+
+void EnlightenRuntimeManager::ScheduleEnvironmentUpdate()
+{
+    m_EnvironmentHash = Hash128(~uint64_t(0), ~uint64_t(0));
+}
+
+void EnlightenRuntimeManager::FastUpdateEmissive(Renderer& renderer, const ColorRGBAf& emission)
+{
+    // Emission reaches the kit with the material inputs, which are not
+    // rendered yet.
+    (void)renderer;
+    (void)emission;
+}
+
+bool EnlightenRuntimeManager::ScheduleMaterialUpdate(int rendererInstanceID)
+{
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (settings == nullptr)
+        return false;
+    const Hash128 hash = settings->GetEnlightenSceneMapping().GetInputSystemHash(rendererInstanceID);
+    if (hash == Hash128())
+        return false;
+    m_ScheduledMaterialUpdates.insert(hash);
+    return true;
+}
+
+void EnlightenRuntimeManager::UpdateAllMaterials()
+{
+    for (const auto& entry : m_Systems)
+        m_ScheduledMaterialUpdates.insert(entry.first);
+}

@@ -1,0 +1,152 @@
+#pragma once
+// The engine's single driver of the realtime GI kit: it owns the loaded GI
+// data, the kit's update manager and its workers, the registries of what is
+// registered with the kit and the realtime light-probe coefficients. It is
+// installed as IEnlighten at runtime initialisation and updated once per
+// frame from the player loop. Main thread only.
+#include "Platform/GIKit/EnlightenObjects.h"
+#include "Runtime/GI/Enlighten/RadiosityDataManager.h"
+#include "Runtime/Interfaces/IEnlighten.h"
+#include "Runtime/Math/SphericalHarmonics.h"
+#include "Runtime/Utilities/SortedHashArray.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Utilities/vector_map.h"
+
+#include <map>
+#include <string>
+#include <set>
+
+class HLRTManager;
+class LightProbes;
+struct ProbeSetIndex;
+
+// "<scene folder>/GI/<scene name without extension>".
+std::string GetSceneGIDataFolder(const std::string& scenePath);
+
+// Worker threads for P processors at usage percent u: P × clamp(u / 100,
+// 0, 1) truncated, at most P, at least 1.
+int CalculateWorkerThreadCount(int processorCount, int usagePercent);
+
+struct LoadedSystemData
+{
+    Hash128 hash;
+    Hash128 guid;
+};
+
+struct LoadedProbeSetData
+{
+    Hash128 hash;
+    Hash128 guid;
+};
+
+class EnlightenRuntimeManager : public IEnlighten
+{
+public:
+    typedef vector_map<Hash128, ProbeSetIndex> ProbeSetIndexMap;
+    // Synchronous updates stop after this many, with one warning.
+    enum { kMaxConvergenceUpdates = 1000 };
+
+    EnlightenRuntimeManager();
+    ~EnlightenRuntimeManager() override;
+
+    // The process-wide manager, installed as IEnlighten.
+    static void InitializeClass(void* unused);
+    static void CleanupClass();
+    static bool IsAvailable();
+    static EnlightenRuntimeManager& Get();
+    static void UpdateEnlightenRuntimeManager();
+    // The output-texture slot of a kit output type: 1 for the directional
+    // output, 0 for every other.
+    static int GetDynamicTextureType(int outputTextureType);
+
+    // IEnlighten.
+    void FastUpdateEmissive(Renderer& renderer, const ColorRGBAf& emission) override;
+    bool ScheduleMaterialUpdate(int rendererInstanceID) override;
+    void SyncRuntimeData(int sceneHandle) override;
+    void SyncRuntimeData(const char* dataFolder) override;
+    void UpdateAllMaterials() override;
+    void ScheduleEnvironmentUpdate() override;
+    bool GetSynchronousMode() const override { return m_SynchronousMode; }
+    void SetSynchronousMode(bool synchronous) override { m_SynchronousMode = synchronous; }
+
+    void Prepare();
+    void Update();
+    void SetWorkerProperties(bool force);
+    bool IsConverged() const;
+    void UpdateUntilLightingHasConverged();
+    HLRTManager* GetUpdateManager();
+    bool HasUpdateManager() const { return m_UpdateManager != nullptr; }
+
+    void Clear();
+    void ClearInputs();
+    void ClearHashes();
+    void SetIsBakingLightmaps(bool baking);
+    bool IsRealtimeGIAllowed() const;
+    bool ShouldForceRealtimeGI() const { return false; }
+    // False, out untouched, for a hash without data; else whether the
+    // stored workspace is set.
+    bool GetInputWorkspace(const Hash128& systemHash, const Enlighten::InputWorkspace** out) const;
+
+    // Scene synchronisation.
+    void SyncRuntimeData(const core::string& dataFolder);
+    void UpdateFromDataManager(const ProbeSetIndexMap& probeSetIndexMap);
+    void RemoveRuntimeSystemAndProbeState(bool removeData);
+    void SetRenderingLightProbesCoefficients(LightProbes* probes) const;
+    void SyncSystemState(const SortedHashArray<Hash128>& wanted) { RepairSystemState(wanted, true); }
+    void PurgeFromDataManager(const SortedHashArray<Hash128>& systems, const SortedHashArray<Hash128>& probeSets);
+    void ReallocatePendingCoefficients(int count);
+
+    const RadiosityDataManager& GetDataManager() const { return m_DataManager; }
+    RadiosityDataManager& GetDataManager() { return m_DataManager; }
+    const SortedHashArray<LoadedSystemData>& GetLoadedSystems() const { return m_LoadedSystems; }
+    const SortedHashArray<LoadedProbeSetData>& GetLoadedProbeSets() const { return m_LoadedProbeSets; }
+    const dynamic_array<SphericalHarmonicsL1>& GetProbeCoefficients() const { return m_ProbeCoefficients; }
+    const std::set<Hash128, SortByHashPred>& GetScheduledMaterialUpdates() const { return m_ScheduledMaterialUpdates; }
+    const Enlighten::UpdateManagerWorkerProperties& GetWorkerProperties() const { return m_WorkerProperties; }
+    int GetWorkerThreadCount() const { return m_WorkerThreadCount; }
+    const Hash128& GetEnvironmentHash() const { return m_EnvironmentHash; }
+    const Geo::GeoGuid& GetEnvironmentGuid() const { return m_EnvironmentGuid; }
+    int GetOutputUpdateCount() const { return m_OutputUpdateCount; }
+    // The registered system of a kit GUID, or null.
+    const Enlighten::BaseSystem* FindSystem(const Hash128& guid) const;
+    // Zero or negative means the machine's count.
+    void SetProcessorCount(int count);
+
+private:
+    int ComputeWorkerThreadCount() const;
+    void ReadGISettings(float& bounce, float& indirect, float& temporal) const;
+    void SendWorkerProperties();
+
+    bool LoadSystemsData(const core::string& dataFolder, const SortedHashArray<Hash128>& wanted);
+    bool LoadProbeSetsData(const core::string& dataFolder, const SortedHashArray<Hash128>& wanted);
+    void RepairSystemState(const SortedHashArray<Hash128>& wanted, bool removeData);
+    void RepairProbeSetState(const SortedHashArray<Hash128>& wanted, bool removeData, const ProbeSetIndexMap& probeSetIndexMap);
+    void IssueSystemUpdates(const dynamic_array<LoadedSystemData>& removed, const dynamic_array<Hash128>& added);
+    void IssueProbeSetUpdates(const dynamic_array<LoadedProbeSetData>& removed, const dynamic_array<Hash128>& added,
+                              const ProbeSetIndexMap& probeSetIndexMap);
+    bool AllocateAndEnqueueProbeSet(const Hash128& hash, const ProbeSetData& data, const ProbeSetIndexMap& probeSetIndexMap);
+    void FlushCommandsIfAny();
+
+    bool m_SynchronousMode = false;
+    std::set<Hash128, SortByHashPred> m_ScheduledMaterialUpdates;
+    std::set<Hash128, SortByHashPred> m_PendingAlbedoUpdates;
+    int m_AlbedoUpdateCount = 0;
+    int m_OutputUpdateCount = 0;
+    RadiosityDataManager m_DataManager;
+    int m_WorkerThreadCount = 1;
+    HLRTManager* m_UpdateManager = nullptr;
+    Enlighten::UpdateManagerWorkerProperties m_WorkerProperties;
+    std::map<Hash128, Hash128, SortByHashPred> m_GuidToHash;
+    std::map<Hash128, Enlighten::BaseSystem*, SortByHashPred> m_Systems;
+    std::map<Hash128, Enlighten::BaseProbeSet*, SortByHashPred> m_ProbeSets;
+    dynamic_array<SphericalHarmonicsL1> m_ProbeCoefficients{kMemGI};
+    // The probe-set layout the registered probe sets were given addresses
+    // for; any change re-registers them all.
+    Hash128 m_RegisteredProbeSetLayout;
+    SortedHashArray<LoadedSystemData> m_LoadedSystems;
+    SortedHashArray<LoadedProbeSetData> m_LoadedProbeSets;
+    Hash128 m_EnvironmentHash;
+    Geo::GeoGuid m_EnvironmentGuid;
+    bool m_IsBakingLightmaps = false;
+    int m_ProcessorCount;
+};

@@ -1,0 +1,467 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Platform/LegacyNetKit/BitStream.h"
+#include "Platform/LegacyNetKit/KitPeer.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/ScriptFrameFixture.h"
+#include "Runtime/Network/NetworkInstantiateRecord.h"
+#include "Runtime/Network/NetworkInternalCall.h"
+#include "Runtime/Network/NetworkManagerTestSupport.h"
+#include "Runtime/Network/NetworkMessageInfo.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstring>
+#include <set>
+#include <string>
+
+using namespace nettest;
+
+namespace instantiatetest
+{
+bool HasLogged(logtest::LogCapture& capture, const std::string& text)
+{
+    return capture.Text().find(text) != std::string::npos;
+}
+
+NetworkViewID AllocatedID(unsigned id)
+{
+    NetworkViewID result;
+    result.SetAllocatedID(id);
+    return result;
+}
+
+// A prefab hierarchy root > child > grandchild, one network view on each
+// (and a second on the root when asked), listed under one asset GUID.
+struct PrefabFixture : TestFixtureBase
+{
+    bool wasPlaying = IsWorldPlaying();
+    Norvo::GameObject* prefab = nullptr;
+    std::vector<Norvo::GameObject*> levels;
+    NorvoGUID guid;
+
+    explicit PrefabFixture(int extraRootViews = 0)
+    {
+        SetIsWorldPlaying(true);
+        guid.data[0] = 0x11;
+        guid.data[3] = 0x44;
+        Norvo::GameObject* parent = nullptr;
+        for (const char* name : {"Root", "Child", "Grandchild"})
+        {
+            Norvo::GameObject& level = CreateGameObject(name, "Transform", nullptr);
+            if (parent != nullptr)
+                level.GetTransformPtr()->SetParent(parent->GetTransformPtr(), kLocalPositionStays);
+            AddView(level);
+            levels.push_back(&level);
+            parent = &level;
+        }
+        prefab = levels.front();
+        for (int i = 0; i < extraRootViews; ++i)
+            AddView(*prefab);
+    }
+    ~PrefabFixture() override
+    {
+        // The clones of every peer, then the prefab.
+        std::set<Norvo::GameObject*> roots;
+        for (ListNode<NetworkView>& node : GetAllNetworkViews())
+            if (Norvo::GameObject* gameObject = node.GetData()->GetGameObjectPtr())
+            {
+                Transform* transform = gameObject->GetTransformPtr();
+                while (transform != nullptr && transform->GetParent() != nullptr)
+                    transform = transform->GetParent();
+                if (transform != nullptr && transform->GetGameObjectPtr() != prefab)
+                    roots.insert(transform->GetGameObjectPtr());
+            }
+        for (Norvo::GameObject* root : roots)
+            DestroyObjectHighLevel(root, true);
+        DestroyObjectHighLevel(prefab, true);
+        SetIsWorldPlaying(wasPlaying);
+    }
+    void AddView(Norvo::GameObject& gameObject)
+    {
+        NetworkView* view = NewTestObject<NetworkView>(false);
+        gameObject.AddComponentInternal(view);
+    }
+    void ListPrefab(NetworkManager& manager)
+    {
+        NetworkManager::AssetToPrefab map;
+        map[guid] = PPtr<Norvo::GameObject>(prefab);
+        manager.SetAssetToPrefab(map);
+    }
+    // The view IDs of a clone's hierarchy in hierarchy order.
+    static std::vector<NetworkViewID> IDsOf(Norvo::GameObject& root)
+    {
+        std::vector<NetworkViewID> ids;
+        for (Transform* transform = root.GetTransformPtr(); transform != nullptr;
+             transform = transform->GetChildrenCount() > 0 ? transform->GetChild(0) : nullptr)
+        {
+            Norvo::GameObject& gameObject = *transform->GetGameObjectPtr();
+            for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+                if (gameObject.GetComponentPtrAtIndex(i)->IsDerivedFrom(NetworkView::kClassID))
+                    ids.push_back(static_cast<NetworkView*>(gameObject.GetComponentPtrAtIndex(i))->GetViewID());
+        }
+        return ids;
+    }
+};
+
+// A server and one client over 127.0.0.1, both listing the prefab.
+struct TwoPeerPrefabFixture : PrefabFixture
+{
+    logtest::LogCapture quiet;
+    Session session;
+    RecordingManager client;
+
+    TwoPeerPrefabFixture()
+    {
+        REQUIRE CHECK(session.Register(client));
+        ListPrefab(session.server.manager);
+        ListPrefab(client.manager);
+    }
+    bool PumpUntil(const std::function<bool()>& done, unsigned ms = 3000) { return session.Pump(client, done, ms); }
+    void PumpFor(unsigned ms) { session.Pump(client, [] { return false; }, ms); }
+    NetworkView* On(NetworkManager& manager, const NetworkViewID& id) { return FindNetworkView(manager, id); }
+    bool Listed(NetworkManager& manager, const NetworkViewID& id)
+    {
+        for (List<ListNode<NetworkView>>* list : {&GetNetworkViewSources(), &GetNetworkViewNonSyncSources()})
+            for (ListNode<NetworkView>& node : *list)
+                if (node.GetData()->GetManager() == &manager && node.GetData()->GetViewID() == id)
+                    return true;
+        return false;
+    }
+    // Sends raw bytes from the client as the server will receive them.
+    void SendFromClient(const legacynet::BitStream& out)
+    {
+        REQUIRE CHECK(client.manager.GetPeer()->Send(out.GetData(), out.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED,
+                                                     client.manager.GetServerAddress(), false));
+    }
+    bool StillConnected()
+    {
+        return client.manager.GetPeerType() == NetworkManager::kClient && session.server.manager.GetPlayers().size() == 1;
+    }
+};
+
+struct InstantiateScriptFixture : scriptframetest::ScriptFrameFixture
+{
+};
+
+// An instantiate record as the wire carries it.
+legacynet::BitStream InstantiateRecord(const NorvoGUID& guid, unsigned char component, unsigned count, const std::vector<NetworkViewID>& ids)
+{
+    InstantiateRecordHeader header;
+    header.guid = guid;
+    header.componentIndex = component;
+    header.position = Vector3f(1, 2, 3);
+    header.count = count;
+    legacynet::BitStream record;
+    WriteInstantiateRecord(record, header, ids.data(), unsigned(ids.size()));
+    return record;
+}
+}
+
+using namespace instantiatetest;
+
+SUITE(NetworkInstantiateTests)
+{
+    TEST_FIXTURE(TwoPeerPrefabFixture, Instantiate_ThreeViewsGetConsecutiveIDsOnEveryPeerAndALateJoinerGetsThemBuffered)
+    {
+        Object* clone = session.server.manager.Instantiate(*prefab, Vector3f(5, 0, 0), Quaternionf::identity(), 0);
+        REQUIRE CHECK(clone != nullptr && clone->IsDerivedFrom(Norvo::GameObject::kClassID));
+        const std::vector<NetworkViewID> expected = {AllocatedID(1), AllocatedID(2), AllocatedID(3)};
+        CHECK(IDsOf(*static_cast<Norvo::GameObject*>(clone)) == expected);
+        CHECK_EQUAL(5.0F, static_cast<Norvo::GameObject*>(clone)->GetTransformPtr()->GetPosition().x);
+        CHECK_EQUAL(size_t(1), session.server.manager.GetBufferedInstantiateCount());
+
+        REQUIRE CHECK(PumpUntil([&] { return On(client.manager, AllocatedID(3)) != nullptr; }));
+        NetworkView* clientRoot = On(client.manager, AllocatedID(1));
+        REQUIRE CHECK(clientRoot != nullptr);
+        CHECK(IDsOf(*clientRoot->GetGameObjectPtr()) == expected);
+        CHECK_EQUAL(5.0F, clientRoot->GetGameObjectPtr()->GetTransformPtr()->GetPosition().x);
+        CHECK(Listed(client.manager, AllocatedID(2)));
+
+        // Joins later, and builds the same object from the buffer before
+        // the server's scripts hear of it.
+        RecordingManager late;
+        ListPrefab(late.manager);
+        REQUIRE CHECK(session.Join(late));
+        REQUIRE CHECK(PumpUntil([&] {
+            late.manager.NetworkUpdate();
+            return On(late.manager, AllocatedID(3)) != nullptr && session.server.Count("OnPlayerConnected") == 2;
+        }));
+        CHECK(IDsOf(*On(late.manager, AllocatedID(1))->GetGameObjectPtr()) == expected);
+        // The first client did not get a second copy.
+        PumpFor(100);
+        int copies = 0;
+        for (ListNode<NetworkView>& node : GetAllNetworkViews())
+            copies += node.GetData()->GetManager() == &client.manager && node.GetData()->GetViewID() == AllocatedID(1);
+        CHECK_EQUAL(1, copies);
+        CHECK_EQUAL(size_t(1), session.server.manager.GetBufferedInstantiateCount());
+    }
+
+    TEST_FIXTURE(TwoPeerPrefabFixture, Instantiate_FromAClientReachesTheServerWithTheClientsIDs)
+    {
+        Object* clone = client.manager.Instantiate(*prefab->GetTransformPtr(), Vector3f(0, 7, 0), Quaternionf::identity(), 0);
+        REQUIRE CHECK(clone != nullptr && clone->IsDerivedFrom(Transform::kClassID));
+        const std::vector<NetworkViewID> ids = IDsOf(*static_cast<Transform*>(clone)->GetGameObjectPtr());
+        REQUIRE CHECK_EQUAL(size_t(3), ids.size());
+        // The client's first batch is 1: IDs 50 and on.
+        CHECK_EQUAL(50u, ids[0].GetIDValue());
+        const int clientPlayer = client.manager.GetPlayerID();
+        REQUIRE CHECK(PumpUntil([&] { return On(session.server.manager, ids[2]) != nullptr; }));
+        NetworkView* serverRoot = On(session.server.manager, ids[0]);
+        CHECK(IDsOf(*serverRoot->GetGameObjectPtr()) == ids);
+        CHECK_EQUAL(clientPlayer, session.server.manager.GetNetworkViewIDOwner(ids[0]));
+        // The server keeps it for later players; the client owns its views.
+        CHECK_EQUAL(size_t(1), session.server.manager.GetBufferedInstantiateCount());
+        CHECK(On(client.manager, ids[0])->GetOwnerAddress() == client.manager.GetPeer()->GetInternalID());
+        CHECK(serverRoot->GetOwnerAddress() == session.server.manager.GetPlayers().front().playerAddress);
+    }
+
+    TEST_FIXTURE(TwoPeerPrefabFixture, Destroy_RemovesTheObjectOnEveryPeer)
+    {
+        Object* clone = session.server.manager.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 0);
+        REQUIRE CHECK(clone != nullptr);
+        REQUIRE CHECK(PumpUntil([&] { return On(client.manager, AllocatedID(1)) != nullptr; }));
+
+        session.server.manager.DestroyDelayed(AllocatedID(1));
+        CHECK(!Listed(session.server.manager, AllocatedID(1)));
+        REQUIRE CHECK(PumpUntil([&] { return !Listed(client.manager, AllocatedID(1)); }));
+        // The whole object goes: its children's views stop too.
+        CHECK(!Listed(client.manager, AllocatedID(2)));
+
+        // A client's own object: destroyed through the server.
+        Object* own = client.manager.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 0);
+        REQUIRE CHECK(own != nullptr);
+        const NetworkViewID ownID = IDsOf(*static_cast<Norvo::GameObject*>(own))[0];
+        REQUIRE CHECK(PumpUntil([&] { return Listed(session.server.manager, ownID); }));
+        logtest::LogCapture capture;
+        client.manager.DestroyPlayerObjects(client.manager.GetPlayerID());
+        CHECK(!Listed(client.manager, ownID));
+        REQUIRE CHECK(PumpUntil([&] { return !Listed(session.server.manager, ownID); }));
+        CHECK(!HasLogged(capture, "No objects for the given player ID were deleted"));
+    }
+
+    TEST_FIXTURE(TwoPeerPrefabFixture, HostileClient_BadRecordsAreRefusedAndTheConnectionKept)
+    {
+        NorvoGUID unknown;
+        unknown.data[1] = 0xBAD;
+        // Damaged records go nowhere; whole ones the server cannot build are
+        // still passed on, since other peers may hold the asset.
+        struct Case { const char* what; legacynet::BitStream parameters; const char* text; size_t buffered; };
+        const Case cases[] = {
+            {"a billion IDs", InstantiateRecord(guid, 255, 1000000000u, {AllocatedID(50)}), "it ends before the 1000000000 view IDs it claims", 0},
+            {"all-ones count", InstantiateRecord(guid, 255, 0xFFFFFFFFu, {}), "it ends before the 4294967295 view IDs it claims", 0},
+            {"cut short", InstantiateRecord(guid, 255, 2, {AllocatedID(50)}), "it ends before the 2 view IDs it claims", 0},
+            {"unknown asset", InstantiateRecord(unknown, 255, 0, {}),
+             "Network.Instantiate on the receiving client failed because the asset couldn't be found in the project", 1},
+            {"component index out of bounds", InstantiateRecord(guid, 9, 0, {}), "Network.Instantiate component index is out of bounds.", 2},
+        };
+        for (const Case& c : cases)
+        {
+            logtest::LogCapture capture;
+            legacynet::BitStream out;
+            WriteInternalCall(out, kRPCNetworkInstantiate, c.parameters, nullptr);
+            SendFromClient(out);
+            CHECK(PumpUntil([&] { return HasLogged(capture, c.text); }));
+            CHECK(StillConnected());
+            CHECK_EQUAL(c.buffered, session.server.manager.GetBufferedInstantiateCount());
+        }
+
+        // Damaged framing: parameters claiming more than the message holds,
+        // and an unknown call name.
+        logtest::LogCapture capture;
+        legacynet::BitStream longer;
+        longer.Write<unsigned char>(kMsgInternalCall);
+        longer.Write<unsigned char>(3);
+        longer.WriteBytes("abc", 3);
+        longer.Write(uint32_t(1u << 30));
+        longer.Write<unsigned char>(0);
+        SendFromClient(longer);
+        legacynet::BitStream unknownCall;
+        WriteInternalCall(unknownCall, "__Nothing", legacynet::BitStream(), nullptr);
+        SendFromClient(unknownCall);
+        CHECK(PumpUntil([&] { return HasLogged(capture, "Dropped the unknown internal call '__Nothing'"); }));
+        CHECK(HasLogged(capture, "parameters claim more bits than the message holds"));
+        CHECK(StillConnected());
+
+        // Still usable afterwards.
+        CHECK(session.server.manager.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 0) != nullptr);
+        CHECK(PumpUntil([&] { return On(client.manager, AllocatedID(1)) != nullptr; }));
+    }
+
+    TEST_FIXTURE(TwoPeerPrefabFixture, Instantiate_InAGroupTheServerDoesNotReceiveIsIgnoredThere)
+    {
+        session.server.manager.SetDebugLevel(1);
+        const int clientPlayer = client.manager.GetPlayerID();
+        session.server.manager.SetReceivingGroupEnabled(clientPlayer, 3, false);
+        Object* muted = client.manager.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 3);
+        REQUIRE CHECK(muted != nullptr);
+        REQUIRE CHECK(PumpUntil([&] { return HasLogged(quiet, "Network.Instantiate was ignored since the group of the network view is disabled."); }));
+        const NetworkViewID mutedID = IDsOf(*static_cast<Norvo::GameObject*>(muted))[0];
+        CHECK(!Listed(session.server.manager, mutedID));
+        CHECK_EQUAL(size_t(0), session.server.manager.GetBufferedInstantiateCount());
+
+        // Another group goes through.
+        Object* heard = client.manager.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 4);
+        REQUIRE CHECK(heard != nullptr);
+        const NetworkViewID heardID = IDsOf(*static_cast<Norvo::GameObject*>(heard))[0];
+        CHECK(PumpUntil([&] { return Listed(session.server.manager, heardID); }));
+        CHECK_EQUAL(size_t(1), session.server.manager.GetBufferedInstantiateCount());
+    }
+
+    TEST_FIXTURE(TwoPeerPrefabFixture, BufferedInstantiates_AreRemovedByPlayerViewAndGroupAndLateJoinersGetTheRest)
+    {
+        NetworkManager& server = session.server.manager;
+        REQUIRE CHECK(server.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 0) != nullptr);
+        REQUIRE CHECK(server.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 1) != nullptr);
+        Object* own = client.manager.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 0);
+        REQUIRE CHECK(own != nullptr);
+        const NetworkViewID clientID = IDsOf(*static_cast<Norvo::GameObject*>(own))[0];
+        REQUIRE CHECK(PumpUntil([&] { return server.GetBufferedInstantiateCount() == 3; }));
+
+        struct Case { int player; NetworkViewID viewID; unsigned mask; int removed; };
+        const Case cases[] = {
+            {-1, NetworkViewID(), 1u << 5, 0},
+            {client.manager.GetPlayerID(), NetworkViewID(), ~0u, 1},
+            {-1, NetworkViewID(), 1u << 1, 1},
+            {-1, AllocatedID(2), ~0u, 0},
+        };
+        for (const Case& c : cases)
+            CHECK_EQUAL(c.removed, server.RemoveBufferedInstantiates(c.player, c.viewID, c.mask));
+        REQUIRE CHECK_EQUAL(size_t(1), server.GetBufferedInstantiateCount());
+
+        RecordingManager late;
+        ListPrefab(late.manager);
+        REQUIRE CHECK(session.Join(late));
+        REQUIRE CHECK(PumpUntil([&] {
+            late.manager.NetworkUpdate();
+            return On(late.manager, AllocatedID(3)) != nullptr;
+        }));
+        PumpFor(100);
+        late.manager.NetworkUpdate();
+        CHECK(On(late.manager, AllocatedID(4)) == nullptr);
+        CHECK(On(late.manager, clientID) == nullptr);
+
+        CHECK_EQUAL(1, server.RemoveBufferedInstantiates(0, AllocatedID(1), ~0u));
+        CHECK_EQUAL(size_t(0), server.GetBufferedInstantiateCount());
+    }
+
+    TEST_FIXTURE(TwoPeerPrefabFixture, HostileClient_ForeignBatchAnswerIsIgnored)
+    {
+        // Only the server hands out batches; a client sending one to the
+        // server gets an error there and nothing changes.
+        legacynet::BitStream parameters;
+        parameters.Write(uint32_t(7));
+        legacynet::BitStream out;
+        WriteInternalCall(out, kRPCReceiveViewIDBatch, parameters, nullptr);
+        SendFromClient(out);
+        CHECK(PumpUntil([&] { return HasLogged(quiet, "Failed receiving RPC batch index"); }));
+        CHECK(StillConnected());
+        CHECK_EQUAL(-1, session.server.manager.GetNetworkViewIDOwner(AllocatedID(7 * 50)));
+    }
+
+    TEST_FIXTURE(PrefabFixture, NetworkInstantiate_FewerIDsThanViewsLogsTheMismatchAndKeepsThePrefabsID)
+    {
+        AddView(*levels.back());
+        static_cast<NetworkView*>(levels.back()->GetComponentPtrAtIndex(2))->SetViewID(AllocatedID(999));
+        RecordingManager peer;
+        ListPrefab(peer.manager);
+        legacynet::BitStream record = InstantiateRecord(guid, 255, 3, {AllocatedID(60), AllocatedID(61), AllocatedID(62)});
+        logtest::LogCapture capture;
+        Object* clone = peer.manager.NetworkInstantiateImpl(record, legacynet::SystemAddress::Unassigned(), 1.0);
+        REQUIRE CHECK(clone != nullptr);
+        CHECK(HasLogged(capture, "Network.Instantiate received non-matching number of view id's as contained in prefab"));
+        const std::vector<NetworkViewID> expected = {AllocatedID(60), AllocatedID(61), AllocatedID(62), AllocatedID(999)};
+        CHECK(IDsOf(*static_cast<Norvo::GameObject*>(clone)) == expected);
+
+        // More IDs than views: the same text, every view served.
+        logtest::LogCapture again;
+        legacynet::BitStream extra = InstantiateRecord(guid, 255, 5, {AllocatedID(70), AllocatedID(71), AllocatedID(72), AllocatedID(73), AllocatedID(74)});
+        Object* second = peer.manager.NetworkInstantiateImpl(extra, legacynet::SystemAddress::Unassigned(), 1.0);
+        REQUIRE CHECK(second != nullptr);
+        CHECK(HasLogged(again, "non-matching number of view id's"));
+        CHECK_EQUAL(73u, IDsOf(*static_cast<Norvo::GameObject*>(second))[3].GetIDValue());
+    }
+
+    TEST_FIXTURE(PrefabFixture, NetworkInstantiate_AComponentRecordClonesItsGameObjectAndReturnsTheComponent)
+    {
+        RecordingManager peer;
+        ListPrefab(peer.manager);
+        const int viewIndex = prefab->GetComponentIndex(prefab->GetComponentPtrAtIndex(1));
+        legacynet::BitStream record = InstantiateRecord(guid, (unsigned char)viewIndex, 3, {AllocatedID(5), AllocatedID(6), AllocatedID(7)});
+        Object* clone = peer.manager.NetworkInstantiateImpl(record, legacynet::SystemAddress::Unassigned(), 1.0);
+        REQUIRE CHECK(clone != nullptr && clone->IsDerivedFrom(NetworkView::kClassID));
+        NetworkView& view = *static_cast<NetworkView*>(clone);
+        CHECK(view.GetViewID() == AllocatedID(5));
+        CHECK(view.GetGameObjectPtr() != prefab);
+        CHECK_EQUAL(1, view.GetGameObjectPtr()->GetTransformPtr()->GetChildrenCount());
+    }
+
+    TEST_FIXTURE(PrefabFixture, Instantiate_RefusesWhatCannotBeSent)
+    {
+        RecordingManager disconnected;
+        ListPrefab(disconnected.manager);
+        {
+            logtest::LogCapture capture;
+            CHECK(disconnected.manager.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 0) == nullptr);
+            CHECK(HasLogged(capture, "Failed Network.Instantiate because we are not connected."));
+        }
+        logtest::LogCapture quiet;
+        Session session;
+        ListPrefab(session.server.manager);
+        NetworkManager& server = session.server.manager;
+        Norvo::GameObject& unlisted = CreateGameObject("Unlisted", "Transform", nullptr);
+        {
+            logtest::LogCapture capture;
+            CHECK(server.Instantiate(unlisted, Vector3f(), Quaternionf::identity(), 0) == nullptr);
+            CHECK(HasLogged(capture, "The object Unlisted must be a prefab in the project view."));
+        }
+        {
+            logtest::LogCapture capture;
+            CHECK(server.Instantiate(server, Vector3f(), Quaternionf::identity(), 0) == nullptr);
+            CHECK(HasLogged(capture, "' reference must be a component or game object."));
+        }
+        DestroyObjectHighLevel(&unlisted, true);
+        CHECK_EQUAL(size_t(0), server.GetBufferedInstantiateCount());
+    }
+
+    TEST_FIXTURE(InstantiateScriptFixture, NetworkInstantiate_ScriptsHearOfItWithTheSenderAndTime)
+    {
+        logtest::LogCapture capture;
+        Norvo::GameObject& root = Make("Root");
+        Norvo::GameObject& child = Make("Child", true, &root);
+        AddScript(root, "InstantiateListener");
+        // A script whose class is gone, then a listener after it.
+        MonoBehaviour* broken =
+            static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        broken->Reset();
+        child.AddComponentInternal(broken);
+        AddScript(child, "InstantiateListener");
+        ScriptingInvocation(scriptmanagertest::GameClass("", "RpcLog"), "Take").Invoke();
+
+        NorvoGUID guid;
+        guid.data[2] = 7;
+        RecordingManager peer;
+        NetworkManager::AssetToPrefab map;
+        map[guid] = PPtr<Norvo::GameObject>(&root);
+        peer.manager.SetAssetToPrefab(map);
+        legacynet::BitStream record = InstantiateRecord(guid, 255, 0, {});
+        Object* clone = peer.manager.NetworkInstantiateImpl(record, legacynet::SystemAddress::Unassigned(), 2.5);
+        REQUIRE CHECK(clone != nullptr);
+        gameObjects.push_back(clone->GetInstanceID());
+
+        ScriptingInvocation take(scriptmanagertest::GameClass("", "RpcLog"), "Take");
+        CHECK_EQUAL("OnNetworkInstantiate OnNetworkInstantiate",
+                    scripting_cpp_string_for(reinterpret_cast<MonoString*>(take.Invoke())));
+        ScriptingInvocation last(scriptmanagertest::GameClass("", "RpcLog"), "TakeLast");
+        MonoArray* values = reinterpret_cast<MonoArray*>(last.Invoke());
+        REQUIRE CHECK(values != nullptr && scripting_array_length_safe(values) == 1u);
+        NetworkMessageInfo info;
+        std::memcpy(&info, scripting_object_unbox(*static_cast<MonoObject**>(scripting_array_element_ptr(values, 0, sizeof(MonoObject*)))),
+                    sizeof(info));
+        CHECK_EQUAL(2.5, info.timestamp);
+        CHECK_EQUAL(-1, info.sender);
+        CHECK(HasLogged(capture, "Network instantiated object, Child, has a missing script component attached"));
+    }
+}
