@@ -382,13 +382,11 @@ void NetworkManager::DestroyPlayerObjects(int player)
     NetworkInfo("Destroying objects belonging to player " + std::to_string(player));
     // Collected first: destroying takes views out of the lists.
     std::vector<NetworkViewID> owned;
-    for (List<ListNode<NetworkView>>* list : {&GetNetworkViewSources(), &GetNetworkViewNonSyncSources()})
-        for (ListNode<NetworkView>& node : *list)
-        {
-            const NetworkView& view = *node.GetData();
-            if (view.GetManager() == this && m_Allocator.FindOwner(view.GetViewID()) == player)
-                owned.push_back(view.GetViewID());
-        }
+    ForEachNetworkViewSource(*this, [&](const NetworkView& view) {
+        if (m_Allocator.FindOwner(view.GetViewID()) == player)
+            owned.push_back(view.GetViewID());
+        return true;
+    });
     for (const NetworkViewID& id : owned)
         DestroyDelayed(id);
     if (owned.empty())
