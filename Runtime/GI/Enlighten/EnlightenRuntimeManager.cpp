@@ -5,6 +5,7 @@
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/GI/Enlighten/DynamicOutputTextures.h"
 #include "Runtime/GI/Enlighten/EnlightenConversion.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
@@ -54,6 +55,9 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
         m_UpdateManager->Release();
         m_UpdateManager = nullptr;
     }
+    // Systems the kit still held gave their atlas uses back above.
+    FreeAllocatedAtlases();
+    delete m_FalloffTable;
 }
 
 void EnlightenRuntimeManager::InitializeClass(void*)
@@ -173,12 +177,14 @@ void EnlightenRuntimeManager::Prepare()
     m_WorkerThreadCount = ComputeWorkerThreadCount();
     Enlighten::UpdateManagerProperties properties;
     properties.m_ThreadGroup = HLRTThreadGroup::Create(m_WorkerThreadCount);
+    properties.m_TextureAllocator = &m_TextureAllocator;
     m_UpdateManager = HLRTManager::Create(properties);
     if (m_UpdateManager == nullptr)
     {
         ErrorString("Failed to create the realtime GI update manager.");
         return;
     }
+    m_UpdateManager->SetOwner(this);
     SendWorkerProperties();
 
     const LightProbes* probes = GetLightProbes();
@@ -252,8 +258,9 @@ void EnlightenRuntimeManager::Update()
         m_UpdateManager->Update();
 
     PROFILER_AUTO(gUpdateGpuTexture);
-    // Output textures are uploaded here once systems write into atlases;
-    // probe output goes straight into the coefficients the probes read.
+    // The kit's update marked the atlas slots with new texels; probe output
+    // goes straight into the coefficients the probes read.
+    UpdateOutputTextures();
     for (auto& entry : m_ProbeSets)
         entry.second->GetAndClearUpdated();
 }
@@ -300,6 +307,7 @@ void EnlightenRuntimeManager::Clear()
     FlushCommandsIfAny();
     m_DataManager.RemoveAll();
     m_DataManager.AssertIsEmpty();
+    FreeAllocatedAtlases();
 }
 
 void EnlightenRuntimeManager::ClearInputs()

@@ -5,6 +5,7 @@
 // installed as IEnlighten at runtime initialisation and updated once per
 // frame from the player loop. Main thread only.
 #include "Platform/GIKit/EnlightenObjects.h"
+#include "Runtime/GI/Enlighten/NorvoGPUTexture.h"
 #include "Runtime/GI/Enlighten/RadiosityDataManager.h"
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Math/SphericalHarmonics.h"
@@ -18,6 +19,8 @@
 
 class HLRTManager;
 class LightProbes;
+class Texture2D;
+struct DynamicOutputTextures;
 struct ProbeSetIndex;
 
 // "<scene folder>/GI/<scene name without extension>".
@@ -96,6 +99,27 @@ public:
     void PurgeFromDataManager(const SortedHashArray<Hash128>& systems, const SortedHashArray<Hash128>& probeSets);
     void ReallocatePendingCoefficients(int count);
 
+    // Output textures (one record per atlas of the scene's GI mapping).
+    // The CPU address of the system's first texel in the atlas slot of the
+    // output type, out set to the record; null (out null, no use taken)
+    // without a system or atlas in the mapping, for a rectangle of
+    // width × height that does not lie inside its atlas, or when the slot
+    // texture cannot be built.
+    void* GetSystemTexturePointer(const Geo::GeoGuid& systemGuid, DynamicOutputTextures*& out, int outputType, int width, int height);
+    // Atlas size × 4; 0 without an atlas.
+    int GetSystemTexturePitch(const Geo::GeoGuid& systemGuid, int outputType) const;
+    Texture2D* GetSystemTexture(const Hash128& radiositySystemHash, int slot) const;
+    void PatchLightmapsOnLightmapSettings();
+    void MarkAtlasesForRendering();
+    // Every record released and freed whatever its counts.
+    void FreeAllocatedAtlases();
+    const std::map<Hash128, DynamicOutputTextures*, SortByHashPred>& GetOutputTextures() const { return m_OutputTextures; }
+    Hash128 GetSystemHash(const Geo::GeoGuid& systemGuid) const;
+    bool HasSystem(const Hash128& radiositySystemHash) const;
+    Enlighten::InputLightFalloffTable* GetFalloffTable();
+    static void ComputeFalloffTable(Enlighten::InputLightFalloffTable& table);
+    void ClearAlbedoAndEmissiveInputs();
+
     const RadiosityDataManager& GetDataManager() const { return m_DataManager; }
     RadiosityDataManager& GetDataManager() { return m_DataManager; }
     const SortedHashArray<LoadedSystemData>& GetLoadedSystems() const { return m_LoadedSystems; }
@@ -126,6 +150,8 @@ private:
                               const ProbeSetIndexMap& probeSetIndexMap);
     bool AllocateAndEnqueueProbeSet(const Hash128& hash, const ProbeSetData& data, const ProbeSetIndexMap& probeSetIndexMap);
     void FlushCommandsIfAny();
+    // Uploads the dirty atlas slots; frees the records nothing uses.
+    void UpdateOutputTextures();
 
     bool m_SynchronousMode = false;
     std::set<Hash128, SortByHashPred> m_ScheduledMaterialUpdates;
@@ -149,4 +175,7 @@ private:
     Geo::GeoGuid m_EnvironmentGuid;
     bool m_IsBakingLightmaps = false;
     int m_ProcessorCount;
+    NorvoGPUTextureAllocator m_TextureAllocator;
+    std::map<Hash128, DynamicOutputTextures*, SortByHashPred> m_OutputTextures;
+    Enlighten::InputLightFalloffTable* m_FalloffTable = nullptr;
 };
