@@ -64,6 +64,9 @@ void DynamicOutputTextures::ReleaseTextures()
 
 Texture2D* BuildSystemTexture(int width, int height, TextureFormat format, TextureUsageMode usage, const char* name)
 {
+    // An empty texture would hold no texels to solve into.
+    if (width < 1 || height < 1)
+        return nullptr;
     Texture2D* texture = NewHiddenTexture<Texture2D>();
     if (texture == nullptr)
         return nullptr;
@@ -81,6 +84,8 @@ Texture2D* BuildSystemTexture(int width, int height, TextureFormat format, Textu
 
 Cubemap* BuildSystemTexture(int size, TextureFormat format, TextureUsageMode usage, bool mipmaps)
 {
+    if (size < 1)
+        return nullptr;
     Cubemap* cubemap = NewHiddenTexture<Cubemap>();
     if (cubemap == nullptr)
         return nullptr;

@@ -34,9 +34,9 @@ struct DynamicOutputTextures
     void ReleaseTextures();
 };
 
-// Hidden (flags 61), no mip maps, zeroed pixels, uploaded once; null when
-// the texture cannot be made at that size and format.
+// Hidden (flags 61), no mip maps, zeroed pixels, uploaded once; null for
+// an empty size or when the texture cannot be made at that size and format.
 Texture2D* BuildSystemTexture(int width, int height, TextureFormat format, TextureUsageMode usage, const char* name);
 // Hidden cube map "Norvo GI cubemap", trilinear, zeroed faces; null for a
-// size that is not a power of two.
+// size that is not a positive power of two.
 Cubemap* BuildSystemTexture(int size, TextureFormat format, TextureUsageMode usage, bool mipmaps);
