@@ -228,9 +228,10 @@ void EnlightenRuntimeManager::Update()
     if (m_UpdateManager->IsUpdateLimited() && !m_SynchronousMode)
         return;
 
-    // The material, environment and light inputs are gathered here once
-    // their renderers exist; until then the kit keeps what it was sent.
+    // The material and environment inputs are gathered here once their
+    // renderers exist; until then the kit keeps what it was sent.
     SetWorkerProperties(false);
+    UpdateLights();
 
     if (!m_PendingAlbedoUpdates.empty())
     {
@@ -313,6 +314,7 @@ void EnlightenRuntimeManager::Clear()
 void EnlightenRuntimeManager::ClearInputs()
 {
     m_EnvironmentHash = Hash128();
+    m_Lights.clear();
 }
 
 void EnlightenRuntimeManager::ClearHashes()

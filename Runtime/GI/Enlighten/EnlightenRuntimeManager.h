@@ -42,6 +42,13 @@ struct LoadedProbeSetData
     Hash128 guid;
 };
 
+// A scene light as sent to the kit: its content hash is its kit GUID.
+struct LightData
+{
+    Hash128 hash;
+    int instanceID;
+};
+
 class EnlightenRuntimeManager : public IEnlighten
 {
 public:
@@ -98,6 +105,13 @@ public:
     void SyncSystemState(const SortedHashArray<Hash128>& wanted) { RepairSystemState(wanted, true); }
     void PurgeFromDataManager(const SortedHashArray<Hash128>& systems, const SortedHashArray<Hash128>& probeSets);
     void ReallocatePendingCoefficients(int count);
+
+    // Lights: those that qualify are compared by hash with what the kit
+    // was sent; a changed light is removed under its old hash, then added.
+    int GetLightsTypeFilter() const;
+    void UpdateLights();
+    void UpdateLights(const dynamic_array<LightData>& removed, const dynamic_array<LightData>& added);
+    const SortedHashArray<LightData>& GetLights() const { return m_Lights; }
 
     // Output textures (one record per atlas of the scene's GI mapping).
     // The CPU address of the system's first texel in the atlas slot of the
@@ -173,6 +187,7 @@ private:
     SortedHashArray<LoadedProbeSetData> m_LoadedProbeSets;
     Hash128 m_EnvironmentHash;
     Geo::GeoGuid m_EnvironmentGuid;
+    SortedHashArray<LightData> m_Lights;
     bool m_IsBakingLightmaps = false;
     int m_ProcessorCount;
     NorvoGPUTextureAllocator m_TextureAllocator;
