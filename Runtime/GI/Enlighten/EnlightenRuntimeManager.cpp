@@ -9,6 +9,7 @@
 #include "Runtime/GI/Enlighten/EnlightenConversion.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
+#include "Runtime/GI/GIMaterials.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -357,6 +358,35 @@ bool EnlightenRuntimeManager::ScheduleMaterialUpdate(int rendererInstanceID)
         return false;
     m_ScheduledMaterialUpdates.insert(hash);
     return true;
+}
+
+void EnlightenRuntimeManager::ScheduleTerrainMaterialUpdate(int terrainInstanceID, const Rectf& rect)
+{
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (settings == nullptr)
+        return;
+    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    int first = 0, chunksX = 0, chunksY = 0;
+    if (!mapping.GetTerrainMainChunkSystemId(first, terrainInstanceID, &chunksX, &chunksY))
+    {
+        ScheduleMaterialUpdate(terrainInstanceID);
+        return;
+    }
+    // The counts and the first system come from files: chunks outside the
+    // system list are skipped.
+    if (chunksX < 1 || chunksY < 1 || first < 0)
+        return;
+    const TerrainChunkRange range = ComputeTerrainChunkRange(rect.x, rect.y, rect.width, rect.height, chunksX, chunksY);
+    const dynamic_array<EnlightenSystemInformation>& systems = mapping.GetSystems();
+    const int64_t count = int64_t(systems.size());
+    for (int j = range.y0; j < range.y1; ++j)
+    {
+        const int64_t row = int64_t(first) + int64_t(j) * int64_t(chunksX);
+        if (row >= count)
+            break;
+        for (int i = range.x0; i < range.x1 && row + i < count; ++i)
+            m_ScheduledMaterialUpdates.insert(systems[size_t(row + i)].inputSystemHash);
+    }
 }
 
 void EnlightenRuntimeManager::UpdateAllMaterials()

@@ -75,6 +75,9 @@ public:
     void SyncRuntimeData(int sceneHandle) override;
     void SyncRuntimeData(const char* dataFolder) override;
     void UpdateAllMaterials() override;
+    // A chunked terrain schedules the chunk systems the rectangle touches;
+    // any other the system of its renderer entry.
+    void ScheduleTerrainMaterialUpdate(int terrainInstanceID, const Rectf& rect) override;
     void ScheduleEnvironmentUpdate() override;
     bool GetSynchronousMode() const override { return m_SynchronousMode; }
     void SetSynchronousMode(bool synchronous) override { m_SynchronousMode = synchronous; }
@@ -132,7 +135,7 @@ public:
     bool HasSystem(const Hash128& radiositySystemHash) const;
     Enlighten::InputLightFalloffTable* GetFalloffTable();
     static void ComputeFalloffTable(Enlighten::InputLightFalloffTable& table);
-    void ClearAlbedoAndEmissiveInputs();
+    void ClearAlbedoAndEmissiveInputs() override;
 
     const RadiosityDataManager& GetDataManager() const { return m_DataManager; }
     RadiosityDataManager& GetDataManager() { return m_DataManager; }

@@ -446,5 +446,77 @@ SUITE(EnlightenRuntimeManagerTests)
         CHECK(!manager->ScheduleMaterialUpdate(41));
         CHECK(manager->GetScheduledMaterialUpdates().count(gitest::InputHash(0)) == 1);
         CHECK_EQUAL(1u, manager->GetScheduledMaterialUpdates().size());
+        // Asked again in the same frame: still one entry, rendered once.
+        CHECK(manager->ScheduleMaterialUpdate(40));
+        CHECK_EQUAL(1u, manager->GetScheduledMaterialUpdates().size());
+    }
+
+    TEST_FIXTURE(RuntimeFixture, TerrainScheduling_TakesTheChunksUnderTheRectangle)
+    {
+        // 18 one-renderer systems (renderers 40, 42, ...); a 4 × 4 chunked
+        // terrain from system 1, whose first renderer is 42.
+        const int first = 1;
+        struct Case
+        {
+            Rectf rect;
+            std::vector<int> chunks;
+        };
+        const Case cases[] = {
+            {Rectf(0.3f, 0.0f, 0.2f, 0.1f), {1}},
+            {Rectf(0.3f, 0.0f, 0.21f, 0.1f), {1, 2}},
+            {Rectf(0.0f, 0.3f, 0.1f, 0.1f), {4}},
+            {Rectf(0.7f, 0.7f, 5.0f, 5.0f), {10, 11, 14, 15}},
+            {Rectf(2.0f, 0.0f, 0.5f, 0.5f), {}},
+            {Rectf(-3.0f, -3.0f, 1.0f, 1.0f), {}},
+        };
+        for (const Case& c : cases)
+        {
+            EnlightenSceneMapping mapping = gitest::MakeMapping(18, 18, 40);
+            dynamic_array<EnlightenTerrainChunksInformation> chunks(kMemTempAlloc);
+            EnlightenTerrainChunksInformation terrain;
+            terrain.firstSystemId = first;
+            terrain.numChunksInX = 4;
+            terrain.numChunksInY = 4;
+            chunks.push_back(terrain);
+            mapping.SetTerrainChunks(chunks);
+            settings->SetEnlightenSceneMapping(mapping);
+            ReplaceManager();
+            manager->ScheduleTerrainMaterialUpdate(42, c.rect);
+            CHECK_EQUAL(c.chunks.size(), manager->GetScheduledMaterialUpdates().size());
+            for (int chunk : c.chunks)
+                CHECK_EQUAL(1u, manager->GetScheduledMaterialUpdates().count(gitest::InputHash(first + chunk)));
+        }
+        // A terrain without chunks is one system, found through its renderer.
+        ReplaceManager();
+        manager->ScheduleTerrainMaterialUpdate(40, Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+        CHECK_EQUAL(1u, manager->GetScheduledMaterialUpdates().count(gitest::InputHash(0)));
+        CHECK_EQUAL(1u, manager->GetScheduledMaterialUpdates().size());
+    }
+
+    TEST_FIXTURE(RuntimeFixture, TerrainScheduling_SkipsChunksTheFileDoesNotHold)
+    {
+        struct Case
+        {
+            int first, chunksX, chunksY;
+            size_t scheduled;
+        };
+        // Systems 14..17 exist of a 3 × 3 grid from 14; counts below one
+        // schedule nothing.
+        const Case cases[] = {{14, 3, 3, 4}, {1, 0, 4, 0}, {1, 4, -2, 0}, {1, 2147483647, 2, 17}};
+        for (const Case& c : cases)
+        {
+            EnlightenSceneMapping mapping = gitest::MakeMapping(18, 18, 40);
+            dynamic_array<EnlightenTerrainChunksInformation> chunks(kMemTempAlloc);
+            EnlightenTerrainChunksInformation terrain;
+            terrain.firstSystemId = c.first;
+            terrain.numChunksInX = c.chunksX;
+            terrain.numChunksInY = c.chunksY;
+            chunks.push_back(terrain);
+            mapping.SetTerrainChunks(chunks);
+            settings->SetEnlightenSceneMapping(mapping);
+            ReplaceManager();
+            manager->ScheduleTerrainMaterialUpdate(40 + 2 * c.first, Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+            CHECK_EQUAL(c.scheduled, manager->GetScheduledMaterialUpdates().size());
+        }
     }
 }

@@ -47,9 +47,16 @@ namespace gitest
         {
             settings = NewTestObject<LightmapSettings>(true);
             SetManagerPtrInContext(ManagerContext::kLightmapSettings, settings);
+            ReplaceManager();
+        }
+        // A fresh manager in place of the fixture's.
+        void ReplaceManager()
+        {
+            delete manager;
             manager = new EnlightenRuntimeManager();
             manager->SetProcessorCount(2);
         }
+
         ~RuntimeFixture() override
         {
             delete manager;
