@@ -190,6 +190,7 @@ bool BaseSystem::Initialise(const RadSystemCore* core, const InputWorkspace* wor
     std::memcpy(m_Albedo.data(), static_cast<const uint8_t*>(workspace->m_InputWorkspacePrecomp.m_DataStart) + 4,
                 size_t(albedoCount) * kAlbedoBytes);
     m_OwnOutput.assign(size_t(width) * size_t(height) * 4, 0);
+    m_PointLight.assign(m_Points.size() * 3, 0.0f);
     return true;
 }
 
@@ -249,6 +250,17 @@ void BaseSystem::SetOutput(uint8_t* texels, int rowPitchBytes)
     m_OutputPitch = rowPitchBytes < m_OutputWidth * 4 ? m_OutputWidth * 4 : rowPitchBytes;
 }
 
+void BaseSystem::GetLitPoints(std::vector<LitPoint>& out) const
+{
+    out.resize(m_Points.size());
+    for (size_t i = 0; i < m_Points.size(); ++i)
+    {
+        std::memcpy(out[i].position, m_Points[i].position, sizeof(out[i].position));
+        std::memcpy(out[i].normal, m_Points[i].normal, sizeof(out[i].normal));
+        std::memcpy(out[i].colour, &m_PointLight[i * 3], sizeof(out[i].colour));
+    }
+}
+
 void BaseSystem::SetDirectionalOutput(uint8_t* texels, int rowPitchBytes)
 {
     m_DirectionalOutput = texels;
@@ -279,6 +291,7 @@ void BaseSystem::Solve(const std::vector<InputLight>& lights, const float enviro
                 dominant[c] += l[c] * facing * (0.2126f * colour[0] + 0.7152f * colour[1] + 0.0722f * colour[2]);
             }
         }
+        std::memcpy(&m_PointLight[i * 3], irradiance, sizeof(irradiance));
         const Albedo& albedo = m_Albedo[point.albedoIndex];
         const float surface[3] = {albedo.r, albedo.g, albedo.b};
         float texel[3];

@@ -138,6 +138,17 @@ namespace Enlighten
         void MarkInputsChanged() { m_InputsChanged.store(true); }
         const std::vector<uint8_t>& GetLastOutput() const { return m_OwnOutput; }
 
+        // The system's input points with the light they received in the
+        // last solve (zero before any); read after the kit's FlushCommands.
+        struct LitPoint
+        {
+            float position[3];
+            float normal[3];
+            float colour[3];
+        };
+        int GetInputPointCount() const { return int(m_Points.size()); }
+        void GetLitPoints(std::vector<LitPoint>& out) const;
+
         // On a worker thread, during an update.
         void Solve(const std::vector<InputLight>& lights, const float environment[3],
                    const UpdateManagerWorkerProperties& properties);
@@ -162,6 +173,8 @@ namespace Enlighten
         int m_OutputHeight = 0;
         std::vector<SamplePoint> m_Points;
         std::vector<Albedo> m_Albedo;
+        // Three floats per point, written by the solve.
+        std::vector<float> m_PointLight;
         uint8_t* m_Output = nullptr;
         int m_OutputPitch = 0;
         uint8_t* m_DirectionalOutput = nullptr;

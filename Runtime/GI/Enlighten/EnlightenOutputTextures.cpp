@@ -210,6 +210,7 @@ void EnlightenRuntimeManager::MarkAtlasesForRendering()
 
 void EnlightenRuntimeManager::UpdateOutputTextures()
 {
+    bool uploaded = false;
     for (auto it = m_OutputTextures.begin(); it != m_OutputTextures.end();)
     {
         DynamicOutputTextures* record = it->second;
@@ -226,10 +227,16 @@ void EnlightenRuntimeManager::UpdateOutputTextures()
                 continue;
             record->m_Dirty[slot] = false;
             if (Texture2D* texture = record->GetTexture(slot))
+            {
                 texture->UpdateImageDataDontTouchMipmap();
+                uploaded = true;
+            }
         }
         ++it;
     }
+    // Viewers of the output compare this count.
+    if (uploaded)
+        ++m_OutputUpdateCount;
 }
 
 void EnlightenRuntimeManager::FreeAllocatedAtlases()

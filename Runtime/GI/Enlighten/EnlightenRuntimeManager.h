@@ -5,6 +5,7 @@
 // installed as IEnlighten at runtime initialisation and updated once per
 // frame from the player loop. Main thread only.
 #include "Platform/GIKit/EnlightenObjects.h"
+#include "Runtime/GI/Enlighten/EnlightenDebugTextures.h"
 #include "Runtime/GI/Enlighten/NorvoGPUTexture.h"
 #include "Runtime/GI/Enlighten/RadiosityDataManager.h"
 #include "Runtime/Interfaces/IEnlighten.h"
@@ -137,6 +138,19 @@ public:
     static void ComputeFalloffTable(Enlighten::InputLightFalloffTable& table);
     void ClearAlbedoAndEmissiveInputs() override;
 
+    // Debug textures of a system named by its input system hash; types as
+    // GITextureType. False, -1 or null when the system or the data the
+    // type needs is missing.
+    bool GetRuntimeTextureSize(const Hash128& inputSystemHash, int type, int& width, int& height) const;
+    // At most texelCount texels are written.
+    bool GetRuntimeTextureData(const Hash128& inputSystemHash, int type, ColorRGBA32* out, int texelCount);
+    // Changes with the system, the type and the update count it shows.
+    Hash128 GetRuntimeTextureHash(const Hash128& inputSystemHash, int type) const;
+    // A new hidden texture the caller destroys.
+    Texture2D* CreateRuntimeTexture(const Hash128& inputSystemHash, int type);
+    int GetNumLitDusterPoints(const Hash128& inputSystemHash) const;
+    bool GetLitDusterPoints(const Hash128& inputSystemHash, dynamic_array<EnlightenDebugPoint>& points);
+
     const RadiosityDataManager& GetDataManager() const { return m_DataManager; }
     RadiosityDataManager& GetDataManager() { return m_DataManager; }
     const SortedHashArray<LoadedSystemData>& GetLoadedSystems() const { return m_LoadedSystems; }
@@ -167,6 +181,8 @@ private:
                               const ProbeSetIndexMap& probeSetIndexMap);
     bool AllocateAndEnqueueProbeSet(const Hash128& hash, const ProbeSetData& data, const ProbeSetIndexMap& probeSetIndexMap);
     void FlushCommandsIfAny();
+    // The data of the system whose kit GUID is the hash, or null.
+    const SystemCoreData* FindSystemData(const Hash128& inputSystemHash) const;
     // Uploads the dirty atlas slots; frees the records nothing uses.
     void UpdateOutputTextures();
 
