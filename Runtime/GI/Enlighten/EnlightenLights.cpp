@@ -1,5 +1,6 @@
 #include "Runtime/GI/Enlighten/EnlightenLights.h"
 
+#include "Platform/GIKit/EnlightenUpdateManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
@@ -17,6 +18,7 @@
 namespace
 {
     ProfilerInformation gExtractLights("ExtractLights", kGroupLighting);
+    ProfilerInformation gUpdateLightsEnqueue("EnlightenRuntimeManager.UpdateLights.Enqueue", kGroupLighting);
 
     const float kPi = 3.14159265358979323846f;
 
@@ -206,4 +208,33 @@ bool IsValidLightForBaking(const Light& light)
     if (light.GetType() != kLightArea && light.GetLightData().m_Lightmapping == 4 && light.GetBounceIntensity() <= 0.0f)
         return false;
     return light.GetIntensity() > 0.0f;
+}
+
+bool SetEnlightenLight(const Hash128& hash, const Light& light, Enlighten::MultithreadCpuUpdateManager* updateManager)
+{
+    if (updateManager == nullptr)
+        return false;
+    const int kind = GetEnlightenLightKind(light);
+    if (kind < 0 || light.GetBounceIntensity() == 0.0f)
+        return false;
+    Enlighten::InputLight record;
+    record.m_Kind = Enlighten::InputLightKind(kind);
+    const ColorRGBAf colour = GetEnlightenLightColour(light);
+    record.m_Colour = {colour.r, colour.g, colour.b, colour.a};
+    if (kind != Enlighten::kPointLight)
+        record.m_Direction = GetEnlightenLightDirection(light);
+    if (kind != Enlighten::kDirectionalLight)
+    {
+        record.m_Position = GetEnlightenLightPosition(light);
+        record.m_Range = light.GetRange();
+    }
+    if (kind == Enlighten::kSpotLight)
+    {
+        const EnlightenSpotAngles angles = GetEnlightenSpotAngles(light.GetSpotAngle());
+        record.m_ConeAngle = angles.cone;
+        record.m_InnerAngle = angles.inner;
+    }
+    PROFILER_AUTO(gUpdateLightsEnqueue);
+    updateManager->EnqueueUpdateLight(Hash128ToGuid(hash), record);
+    return true;
 }
