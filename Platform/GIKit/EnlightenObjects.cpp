@@ -1,5 +1,6 @@
 #include "Platform/GIKit/EnlightenObjects.h"
 
+#include "Platform/GIKit/EnlightenMaterialBuffers.h"
 #include "Platform/GIKit/EnlightenPrecomp.h"
 
 #include <algorithm>
@@ -189,6 +190,7 @@ bool BaseSystem::Initialise(const RadSystemCore* core, const InputWorkspace* wor
     m_Albedo.resize(albedoCount);
     std::memcpy(m_Albedo.data(), static_cast<const uint8_t*>(workspace->m_InputWorkspacePrecomp.m_DataStart) + 4,
                 size_t(albedoCount) * kAlbedoBytes);
+    m_Emission.assign(size_t(albedoCount) * 3, 0.0f);
     m_OwnOutput.assign(size_t(width) * size_t(height) * 4, 0);
     m_PointLight.assign(m_Points.size() * 3, 0.0f);
     return true;
@@ -296,7 +298,8 @@ void BaseSystem::Solve(const std::vector<InputLight>& lights, const float enviro
         const float surface[3] = {albedo.r, albedo.g, albedo.b};
         float texel[3];
         for (int c = 0; c < 3; ++c)
-            texel[c] = surface[c] * irradiance[c] * scale + surface[c] * albedo.emissionScale;
+            texel[c] = surface[c] * irradiance[c] * scale + surface[c] * albedo.emissionScale +
+                       m_Emission[size_t(point.albedoIndex) * 3 + size_t(c)];
         const size_t x = i % size_t(m_OutputWidth), y = i / size_t(m_OutputWidth);
         uint8_t* own = &m_OwnOutput[(y * size_t(m_OutputWidth) + x) * 4];
         EncodeRGBM(texel, own);
@@ -310,6 +313,26 @@ void BaseSystem::Solve(const std::vector<InputLight>& lights, const float enviro
     if (m_DirectionalOutput != nullptr)
         m_UpdatePending[kDirectionalOutput].store(true);
     OnOutputUpdated();
+}
+
+void BaseSystem::SetAlbedoData(const SystemAlbedoData& data)
+{
+    if (const float* colours = GetColours(data.m_AlbedoBuffer))
+    {
+        const size_t count = std::min<size_t>(GetColourCount(data.m_AlbedoBuffer), m_Albedo.size());
+        for (size_t k = 0; k < count; ++k)
+        {
+            m_Albedo[k].r = colours[k * 4];
+            m_Albedo[k].g = colours[k * 4 + 1];
+            m_Albedo[k].b = colours[k * 4 + 2];
+        }
+    }
+    if (const float* colours = GetColours(data.m_EmissiveBuffer))
+    {
+        const size_t count = std::min<size_t>(GetColourCount(data.m_EmissiveBuffer), m_Albedo.size());
+        for (size_t k = 0; k < count; ++k)
+            std::memcpy(&m_Emission[k * 3], colours + k * 4, 12);
+    }
 }
 
 BaseProbeSet* BaseProbeSet::Create(const RadProbeSetCore* core, bool useVisibility, const float* positionsXYZW,

@@ -8,7 +8,8 @@
 // - System texel i takes sample point i of the core's first block (see
 //   EnlightenPrecomp.h): E = sum over lights of colour × max(0, N·L) ×
 //   falloff, plus the uniform environment colour; the texel is
-//   (albedo × E × indirect scale × output gain) + albedo × emission scale,
+//   (albedo × E × indirect scale × output gain) + albedo × emission scale
+//   + the entry's emission (EnlightenMaterialBuffers.h),
 //   written as RGBM with range 5 (M = ceil(255 × max(r, g, b) / 5) / 255,
 //   RGB = colour / (5 × M), bytes R, G, B, M; black is four zero bytes).
 //   The directional output, when the system has one, holds the unit sum of
@@ -38,6 +39,7 @@ namespace Enlighten
     struct RadProbeSetCore;
     struct RadCubeMapCore;
     struct PrecomputedVisibilityData;
+    struct SystemAlbedoData;
 
     // Sent with EnqueueSetWorkerProperties; only the update limit, the
     // indirect scale and the output gain drive our solve, the rest is kept.
@@ -129,6 +131,11 @@ namespace Enlighten
 
         void SetEmissiveEnvironment(const Geo::GeoGuid& environment) { m_Environment = environment; }
         const Geo::GeoGuid& GetEmissiveEnvironment() const { return m_Environment; }
+        // The albedo colours (the fourth float of each stays the table's
+        // emission scale) and the emission of the albedo entries, as many
+        // as both hold; on the command thread.
+        void SetAlbedoData(const SystemAlbedoData& data);
+        const std::vector<Albedo>& GetAlbedo() const { return m_Albedo; }
         // -1: every update; n > 0: n more updates; 0: none.
         void SetUpdateCounter(int counter) { m_UpdateCounter.store(counter); }
         int GetUpdateCounter() const { return m_UpdateCounter.load(); }
@@ -173,6 +180,8 @@ namespace Enlighten
         int m_OutputHeight = 0;
         std::vector<SamplePoint> m_Points;
         std::vector<Albedo> m_Albedo;
+        // Linear rgb per albedo entry, added to the texel as it is.
+        std::vector<float> m_Emission;
         // Three floats per point, written by the solve.
         std::vector<float> m_PointLight;
         uint8_t* m_Output = nullptr;

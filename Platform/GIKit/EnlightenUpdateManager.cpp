@@ -1,5 +1,9 @@
 #include "Platform/GIKit/EnlightenUpdateManager.h"
 
+#include "Platform/GIKit/EnlightenMaterialBuffers.h"
+
+#include <memory>
+
 namespace Enlighten
 {
 MultithreadCpuWorkerCommon::MultithreadCpuWorkerCommon(IThreadGroup* group) : m_Group(group)
@@ -422,6 +426,31 @@ void MultithreadCpuUpdateManager::EnqueueSetObjectParameter(const Geo::GeoGuid& 
                                                             const Geo::GeoGuid& value)
 {
     EnqueueOrApply(SetParameterCommand(m_RegistryMutex, m_ProbeSets, object, setter, value));
+}
+
+void MultithreadCpuUpdateManager::EnqueueSetObjectParameter(const Geo::GeoGuid& object,
+                                                            void (BaseSystem::*setter)(const SystemAlbedoData&),
+                                                            const SystemAlbedoData& value)
+{
+    auto copyOf = [](const void* buffer) {
+        const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+        return buffer == nullptr ? std::vector<uint8_t>() : std::vector<uint8_t>(bytes, bytes + 16 + size_t(GetColourCount(buffer)) * 16);
+    };
+    auto albedo = std::make_shared<std::vector<uint8_t>>(copyOf(value.m_AlbedoBuffer));
+    auto emissive = std::make_shared<std::vector<uint8_t>>(copyOf(value.m_EmissiveBuffer));
+    const bool flag = value.m_Flag;
+    EnqueueOrApply([this, object, setter, albedo, emissive, flag] {
+        std::lock_guard<std::mutex> lock(m_RegistryMutex);
+        auto found = m_Systems.find(object);
+        if (found == m_Systems.end())
+            return;
+        SystemAlbedoData data;
+        data.m_AlbedoBuffer = albedo->empty() ? nullptr : reinterpret_cast<const AlbedoBuffer*>(albedo->data());
+        data.m_EmissiveBuffer = emissive->empty() ? nullptr : reinterpret_cast<const EmissiveBuffer*>(emissive->data());
+        data.m_Flag = flag;
+        (found->second->*setter)(data);
+        found->second->MarkInputsChanged();
+    });
 }
 
 void MultithreadCpuUpdateManager::EnqueueSetAllUpdateCounters(int counter)

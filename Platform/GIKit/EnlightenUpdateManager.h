@@ -150,6 +150,9 @@ namespace Enlighten
                                        const Geo::GeoGuid& value);
         void EnqueueSetObjectParameter(const Geo::GeoGuid& object, void (BaseProbeSet::*setter)(const Geo::GeoGuid&),
                                        const Geo::GeoGuid& value);
+        // The buffers are copied here, so the caller may change them at once.
+        void EnqueueSetObjectParameter(const Geo::GeoGuid& object, void (BaseSystem::*setter)(const SystemAlbedoData&),
+                                       const SystemAlbedoData& value);
         void EnqueueSetAllUpdateCounters(int counter);
         // The update limit applies at once, the rest from the next command.
         void EnqueueSetWorkerProperties(const UpdateManagerWorkerProperties& properties);

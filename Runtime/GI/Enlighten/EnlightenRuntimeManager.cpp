@@ -229,16 +229,10 @@ void EnlightenRuntimeManager::Update()
     if (m_UpdateManager->IsUpdateLimited() && !m_SynchronousMode)
         return;
 
-    // The material and environment inputs are gathered here once their
-    // renderers exist; until then the kit keeps what it was sent.
     SetWorkerProperties(false);
+    UpdateMaterialsScheduled();
     UpdateLights();
-
-    if (!m_PendingAlbedoUpdates.empty())
-    {
-        ++m_AlbedoUpdateCount;
-        m_PendingAlbedoUpdates.clear();
-    }
+    ApplyPendingAlbedoUpdates();
 
     if (m_SynchronousMode)
     {
@@ -342,10 +336,7 @@ void EnlightenRuntimeManager::ScheduleEnvironmentUpdate()
 
 void EnlightenRuntimeManager::FastUpdateEmissive(Renderer& renderer, const ColorRGBAf& emission)
 {
-    // Emission reaches the kit with the material inputs, which are not
-    // rendered yet.
-    (void)renderer;
-    (void)emission;
+    FastUpdateRendererEmissive(&renderer, emission);
 }
 
 bool EnlightenRuntimeManager::ScheduleMaterialUpdate(int rendererInstanceID)

@@ -31,6 +31,14 @@ std::string GetSceneGIDataFolder(const std::string& scenePath);
 // 0, 1) truncated, at most P, at least 1.
 int CalculateWorkerThreadCount(int processorCount, int usagePercent);
 
+// The kit's linear form of a gamma emissive colour: r, g and b made
+// linear (exactly 1 stays 1, above it a 2.2 power), alpha kept.
+ColorRGBAf EmissiveColourToKit(const ColorRGBAf& colour);
+// Marks the object's emission dynamic with that colour in the system's
+// workspace and refills the emissive buffer from the rendered emissive
+// texture; false when the data, the object or the buffers are missing.
+bool FastUpdateEmissive(const Geo::GeoGuid& objectGuid, SystemCoreData* systemData, const ColorRGBAf& colour);
+
 struct LoadedSystemData
 {
     Hash128 hash;
@@ -95,6 +103,21 @@ public:
     void ClearInputs();
     void ClearHashes();
     void SetIsBakingLightmaps(bool baking);
+
+    // Material inputs. Each scheduled system is rendered once, then the
+    // set is emptied whatever the result; rendered systems wait in the
+    // pending set until their buffers are sent to the kit in the same
+    // Update.
+    void UpdateMaterialsScheduled();
+    bool UpdateMaterialsForSystem(const Hash128& systemGuid);
+    // Renders the system's albedo (and emission when asked) at the output
+    // size, reduces it to the input size and fills the kit's buffers.
+    bool UpdateAlbedo(const Hash128& systemGuid, bool renderEmissive, bool bakedEmissive);
+    // False for a renderer without a mapping entry or system data.
+    bool FastUpdateRendererEmissive(const Renderer* renderer, const ColorRGBAf& colour);
+    bool ApplyAlbedoData(const Hash128& systemGuid);
+    const std::set<Hash128, SortByHashPred>& GetPendingAlbedoUpdates() const { return m_PendingAlbedoUpdates; }
+    int GetAlbedoUpdateCount() const { return m_AlbedoUpdateCount; }
     bool IsRealtimeGIAllowed() const;
     bool ShouldForceRealtimeGI() const { return false; }
     // False, out untouched, for a hash without data; else whether the
@@ -183,6 +206,7 @@ private:
     void FlushCommandsIfAny();
     // The data of the system whose kit GUID is the hash, or null.
     const SystemCoreData* FindSystemData(const Hash128& inputSystemHash) const;
+    void ApplyPendingAlbedoUpdates();
     // Uploads the dirty atlas slots; frees the records nothing uses.
     void UpdateOutputTextures();
 

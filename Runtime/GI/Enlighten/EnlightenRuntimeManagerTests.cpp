@@ -421,7 +421,7 @@ SUITE(EnlightenRuntimeManagerTests)
             while (!release.load())
                 std::this_thread::yield();
         });
-        manager->Update();
+        UpdateManager();
         manager->Update();
         REQUIRE CHECK(kit.IsUpdateLimited());
         const Enlighten::BaseSystem* system = manager->FindSystem(SystemHash(0));

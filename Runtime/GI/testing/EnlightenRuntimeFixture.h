@@ -10,6 +10,7 @@
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/testing/GIDataBuilder.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
@@ -118,6 +119,27 @@ namespace gitest
             settings->SetEnlightenSceneMapping(mapping);
         }
 
+        // One system (kit GUID = its hash) filling an atlas of its output
+        // size, with one renderer entry placed over the whole system.
+        void UseOneRendererSystem(const Hash128& hash, int atlasSize, int rendererInstanceID, const Hash128& objectHash)
+        {
+            UseAtlases({{hash, 0, 0, 0}}, {atlasSize});
+            EnlightenSceneMapping mapping = settings->GetEnlightenSceneMapping();
+            dynamic_array<EnlightenSystemInformation> systems = mapping.GetSystems();
+            systems[0].rendererIndex = 0;
+            systems[0].rendererSize = 1;
+            mapping.SetSystems(systems);
+            dynamic_array<EnlightenRendererInformation> renderers(kMemTempAlloc);
+            EnlightenRendererInformation renderer;
+            renderer.renderer.SetInstanceID(rendererInstanceID);
+            renderer.dynamicLightmapSTInSystem = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+            renderer.systemId = 0;
+            renderer.instanceHash = objectHash;
+            renderers.push_back(renderer);
+            mapping.SetRenderers(renderers);
+            settings->SetEnlightenSceneMapping(mapping);
+        }
+
         // The scene's light probes: probeCount positions along x and the
         // given probe sets; none at all for probeCount < 0.
         void UseProbes(int probeCount, const std::vector<ProbeSetIndex>& sets)
@@ -166,10 +188,28 @@ namespace gitest
             return sun;
         }
 
+        // The test host's null device renders no albedo: each system
+        // scheduled for its material inputs fails with this error once the
+        // next update reaches it. A test capturing the log sees them there.
+        void ExpectAlbedoErrorsOfScheduledSystems()
+        {
+            if (GetLogEntryHandler() != &UnitTestLogEntryHandler)
+                return;
+            for (size_t i = 0; i < manager->GetScheduledMaterialUpdates().size(); ++i)
+                ExpectLogMessageTriggeredByTest(LogType_Error, "Error: Global Illumination requires a graphics device to render albedo.");
+        }
+
+        // An update that reaches the material inputs.
+        void UpdateManager()
+        {
+            ExpectAlbedoErrorsOfScheduledSystems();
+            manager->Update();
+        }
+
         void UpdateAndWait()
         {
             manager->SetSynchronousMode(true);
-            manager->Update();
+            UpdateManager();
             Kit().FlushCommands();
         }
 

@@ -1,5 +1,6 @@
 #include "Runtime/GI/testing/GIDataBuilder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -145,20 +146,50 @@ bool GIDataBuilder::RemoveFile(const Hash128& hash, const std::string& extension
     return std::filesystem::remove(PathFor(m_Folder, hash, extension), ignored);
 }
 
-Bytes GIDataBuilder::InputWorkspaceFile(const Hash128& hash)
+namespace
+{
+    uint32_t InputTexelCount(const SystemDescription& system)
+    {
+        const uint32_t texels = uint32_t(std::max(system.outputWidth / 2, 0)) * uint32_t(std::max(system.outputHeight / 2, 0));
+        return std::max(texels, 1u);
+    }
+
+    uint32_t InputTexelOf(const SystemDescription& system, uint32_t x, uint32_t z)
+    {
+        const uint32_t inputWidth = uint32_t(std::max(system.outputWidth / 2, 1));
+        const uint32_t index = (z / 2) * inputWidth + x / 2;
+        return index < InputTexelCount(system) ? index : 0;
+    }
+}
+
+Bytes GIDataBuilder::InputWorkspaceFile(const Hash128& hash, const SystemDescription& system)
 {
     Bytes albedo;
-    Append32(albedo, 1);
-    for (float channel : {1.0f, 1.0f, 1.0f, 0.0f})
-        AppendFloat(albedo, channel);
+    const uint32_t count = InputTexelCount(system);
+    Append32(albedo, count);
+    for (uint32_t i = 0; i < count; ++i)
+        for (float channel : {1.0f, 1.0f, 1.0f, 0.0f})
+            AppendFloat(albedo, channel);
     std::vector<Block> blocks = {PayloadBlock(4, albedo), PayloadBlock(15, Filler(8, 1)), PayloadBlock(0, Filler(6, 2)),
                                  PayloadBlock(0, Filler(4, 3)), PayloadBlock(0, Filler(4, 4))};
     return StructureFile(16, 16, GuidBytes(hash), blocks);
 }
 
-Bytes GIDataBuilder::ClusterAlbedoFile(const Hash128& hash)
+Bytes GIDataBuilder::ClusterAlbedoFile(const Hash128& hash, const SystemDescription& system)
 {
-    std::vector<Block> blocks = {PayloadBlock(6, Filler(16, 5)), PayloadBlock(6, Filler(16, 6)), PayloadBlock(8, Filler(16, 7))};
+    Bytes guids;
+    const bool named = system.objectHash != Hash128();
+    Append32(guids, named ? 1 : 0);
+    if (named)
+    {
+        const Bytes object = GuidBytes(system.objectHash);
+        guids.insert(guids.end(), object.begin(), object.end());
+        Append32(guids, 0);
+        Append32(guids, InputTexelCount(system));
+    }
+    else
+        guids.resize(16, 0);
+    std::vector<Block> blocks = {PayloadBlock(6, Filler(16, 5)), PayloadBlock(6, Filler(16, 6)), PayloadBlock(8, guids)};
     return StructureFile(11, 16, GuidBytes(hash), blocks);
 }
 
@@ -175,7 +206,7 @@ Bytes GIDataBuilder::RadSystemCoreFile(const Hash128& hash, const SystemDescript
         const float x = float(i % uint32_t(system.outputWidth)), z = float(i / uint32_t(system.outputWidth));
         for (float value : {x, 0.0f, z, 0.0f, 1.0f, 0.0f})
             AppendFloat(points, value);
-        Append32(points, 0);
+        Append32(points, InputTexelOf(system, uint32_t(x), uint32_t(z)));
     }
     Bytes outputPixels(size_t(count) * 4, 0xEE);
     std::vector<Block> blocks = {PayloadBlock(1, points), PayloadBlock(1, Filler(8, 8)), PayloadBlock(0, Filler(12, 9)),
@@ -202,8 +233,8 @@ bool GIDataBuilder::WriteSystem(const Hash128& hash, const SystemDescription& sy
 {
     const int32_t width = system.outputWidth / 2, height = system.outputHeight / 2;
     std::vector<uint32_t> charts(size_t(width) * size_t(height), 1);
-    return WriteFile(hash, "iws.sse", InputWorkspaceFile(hash)) && WriteFile(hash, "vis", VisibilityFile(Filler(20, 18))) &&
-           WriteFile(hash, "caw", ClusterAlbedoFile(hash)) && WriteFile(hash, "rsc.sse", RadSystemCoreFile(hash, system)) &&
+    return WriteFile(hash, "iws.sse", InputWorkspaceFile(hash, system)) && WriteFile(hash, "vis", VisibilityFile(Filler(20, 18))) &&
+           WriteFile(hash, "caw", ClusterAlbedoFile(hash, system)) && WriteFile(hash, "rsc.sse", RadSystemCoreFile(hash, system)) &&
            WriteFile(hash, "rgb", TextureFile(width, height, Bytes(size_t(width) * size_t(height) * 4, 0x80))) &&
            WriteFile(hash, "ecm", ChartMaskFile(width, height, charts));
 }

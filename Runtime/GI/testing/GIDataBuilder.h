@@ -36,11 +36,14 @@ namespace gitest
     Bytes PositionsFile(const std::vector<float>& xyzw);
 
     // A flat system of output width × height texels: sample points on the
-    // y = 0 plane, facing +y, one white albedo.
+    // y = 0 plane, facing +y, a white albedo entry per input texel (each
+    // point takes the entry of the input texel it lies in). With an object
+    // hash, the cluster material data names that object for every entry.
     struct SystemDescription
     {
         int32_t outputWidth = 4;
         int32_t outputHeight = 4;
+        Hash128 objectHash;
     };
 
     class GIDataBuilder
@@ -60,8 +63,8 @@ namespace gitest
         // rcc.
         bool WriteCubeMap(const Hash128& hash) const;
 
-        static Bytes InputWorkspaceFile(const Hash128& hash);
-        static Bytes ClusterAlbedoFile(const Hash128& hash);
+        static Bytes InputWorkspaceFile(const Hash128& hash, const SystemDescription& system = SystemDescription());
+        static Bytes ClusterAlbedoFile(const Hash128& hash, const SystemDescription& system = SystemDescription());
         static Bytes RadSystemCoreFile(const Hash128& hash, const SystemDescription& system);
         static Bytes ProbeSetCoreFile(const Hash128& hash, uint32_t probeCount);
         static Bytes CubeMapCoreFile(const Hash128& hash);
