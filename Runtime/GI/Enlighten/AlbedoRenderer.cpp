@@ -153,17 +153,20 @@ namespace
         return false;
     }
 
-    void Postprocess(ImageReference& image, ColorRGBA32* out, int downsampleSteps, int dilationPasses, bool postprocess,
+    // False for an image that is not RGBA32.
+    bool Postprocess(ImageReference& image, ColorRGBA32* out, int downsampleSteps, int dilationPasses, bool postprocess,
                      const ChartMask* chartMask)
     {
         if (postprocess)
         {
             PROFILER_AUTO(gDilateAndDownsample);
-            DilateAndDownsample(image, downsampleSteps, dilationPasses, out, chartMask);
-            return;
+            return DilateAndDownsample(image, downsampleSteps, dilationPasses, out, chartMask);
         }
+        if (image.GetFormat() != kTexFormatRGBA32 || image.GetImageData() == nullptr)
+            return false;
         for (int y = 0; y < image.GetHeight(); ++y)
             std::memcpy(out + size_t(y) * size_t(image.GetWidth()), image.GetRowPtr(y), size_t(image.GetWidth()) * 4);
+        return true;
     }
 
     bool RenderToBuffer(eRenderTextureType type, int width, int height, const dynamic_array<AlbedoRendererObject>& objects,
@@ -173,8 +176,9 @@ namespace
         Image image;
         if (!RenderObjects(type, width, height, objects, renderType, image))
             return false;
-        Postprocess(image, out, downsampleSteps, dilationPasses, postprocess, chartMask);
-        return true;
+        // The texels were read back as ARGB and swizzled in place.
+        ImageReference pixels(image.GetWidth(), image.GetHeight(), image.GetRowBytes(), kTexFormatRGBA32, image.GetImageData());
+        return Postprocess(pixels, out, downsampleSteps, dilationPasses, postprocess, chartMask);
     }
 }
 
