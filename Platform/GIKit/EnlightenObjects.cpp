@@ -57,6 +57,69 @@ namespace
     }
 }
 
+void EmissiveEnvironment::SetUniform(float r, float g, float b)
+{
+    for (float* face : faces)
+    {
+        face[0] = r;
+        face[1] = g;
+        face[2] = b;
+    }
+}
+
+bool EmissiveEnvironment::SetFromCube(const Geo::v128* texels, int resolution)
+{
+    if (texels == nullptr || resolution < 1)
+        return false;
+    const size_t perFace = size_t(resolution) * size_t(resolution);
+    for (size_t f = 0; f < 6; ++f)
+    {
+        double sum[3] = {0, 0, 0};
+        for (size_t t = 0; t < perFace; ++t)
+        {
+            const Geo::v128& texel = texels[f * perFace + t];
+            sum[0] += texel.x;
+            sum[1] += texel.y;
+            sum[2] += texel.z;
+        }
+        for (int c = 0; c < 3; ++c)
+            faces[f][c] = float(sum[c] / double(perFace));
+    }
+    return true;
+}
+
+void EmissiveEnvironment::Irradiance(const float normal[3], float out[3]) const
+{
+    out[0] = out[1] = out[2] = 0.0f;
+    float total = 0.0f;
+    for (int f = 0; f < 6; ++f)
+    {
+        const float component = normal[f / 2];
+        const float weight = std::max(0.0f, (f % 2 == 0) ? component : -component);
+        total += weight;
+        for (int c = 0; c < 3; ++c)
+            out[c] += faces[f][c] * weight;
+    }
+    if (!(total > 0.0f))
+    {
+        Mean(out);
+        return;
+    }
+    for (int c = 0; c < 3; ++c)
+        out[c] /= total;
+}
+
+void EmissiveEnvironment::Mean(float out[3]) const
+{
+    for (int c = 0; c < 3; ++c)
+    {
+        float sum = 0.0f;
+        for (const float* face : faces)
+            sum += face[c];
+        out[c] = sum / 6.0f;
+    }
+}
+
 const float InputLightFalloffTable::g_TableSampleIndices[kSampleCount] = {
     0.0f, 0.05f, 0.1f, 0.15f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.75f, 0.8f, 0.85f, 0.9f, 0.95f, 1.0f,
 };
@@ -269,7 +332,7 @@ void BaseSystem::SetDirectionalOutput(uint8_t* texels, int rowPitchBytes)
     m_DirectionalPitch = rowPitchBytes < m_OutputWidth * 4 ? m_OutputWidth * 4 : rowPitchBytes;
 }
 
-void BaseSystem::Solve(const std::vector<InputLight>& lights, const float environment[3],
+void BaseSystem::Solve(const std::vector<InputLight>& lights, const EmissiveEnvironment& environment,
                        const UpdateManagerWorkerProperties& properties)
 {
     const float scale = SolveScale(properties);
@@ -277,7 +340,8 @@ void BaseSystem::Solve(const std::vector<InputLight>& lights, const float enviro
     for (size_t i = 0; i < m_Points.size(); ++i)
     {
         const SamplePoint& point = m_Points[i];
-        float irradiance[3] = {environment[0], environment[1], environment[2]};
+        float irradiance[3];
+        environment.Irradiance(point.normal, irradiance);
         float dominant[3] = {0.0f, 0.0f, 0.0f};
         for (const InputLight& light : lights)
         {
@@ -356,9 +420,11 @@ BaseProbeSet* BaseProbeSet::Create(const RadProbeSetCore* core, bool useVisibili
     return probeSet;
 }
 
-void BaseProbeSet::Solve(const std::vector<InputLight>& lights, const float environment[3],
+void BaseProbeSet::Solve(const std::vector<InputLight>& lights, const EmissiveEnvironment& emissiveEnvironment,
                          const UpdateManagerWorkerProperties& properties)
 {
+    float environment[3];
+    emissiveEnvironment.Mean(environment);
     const float scale = SolveScale(properties);
     const int count = GetProbeCount();
     for (int p = 0; p < count; ++p)

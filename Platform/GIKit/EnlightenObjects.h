@@ -7,7 +7,7 @@
 // Solve (deterministic, one pass, no bounce between texels):
 // - System texel i takes sample point i of the core's first block (see
 //   EnlightenPrecomp.h): E = sum over lights of colour × max(0, N·L) ×
-//   falloff, plus the uniform environment colour; the texel is
+//   falloff, plus the environment's irradiance at the normal; the texel is
 //   (albedo × E × indirect scale × output gain) + albedo × emission scale
 //   + the entry's emission (EnlightenMaterialBuffers.h),
 //   written as RGBM with range 5 (M = ceil(255 × max(r, g, b) / 5) / 255,
@@ -18,7 +18,7 @@
 // - Probe p gets the SH L1 projection of every light's incoming colour at
 //   the probe (colour × falloff from direction L, no N·L): per channel
 //   0.282095 × c, then 0.488603 × c × (L.x, L.y, L.z), plus 3.544908 ×
-//   0.282095 × the environment colour on the constant term; all scaled by
+//   0.282095 × the environment's mean colour on the constant term; all scaled by
 //   indirect scale × output gain. 12 floats per probe, channel-major (red's
 //   four, green's, blue's), the engine's SphericalHarmonicsL1 layout.
 // - Falloff of point and spot lights at squared normalised distance x =
@@ -76,6 +76,22 @@ namespace Enlighten
         // Full angles in radians (spot only).
         float m_ConeAngle = 0.0f;
         float m_InnerAngle = 0.0f;
+    };
+
+    // An emissive environment as the mean linear colour of each cube face
+    // (+X, -X, +Y, -Y, +Z, -Z). A point with normal n receives the faces
+    // weighted by max(0, n · face axis), normalised by the weights' sum, so
+    // a uniform environment gives its colour whatever the normal.
+    struct EmissiveEnvironment
+    {
+        float faces[6][3] = {};
+
+        void SetUniform(float r, float g, float b);
+        // resolution² texels of four floats per face, faces in order;
+        // false (nothing changed) for null texels or a resolution below 1.
+        bool SetFromCube(const Geo::v128* texels, int resolution);
+        void Irradiance(const float normal[3], float out[3]) const;
+        void Mean(float out[3]) const;
     };
 
     // The incoming colour of a light at a point (falloff and cone applied)
@@ -157,7 +173,7 @@ namespace Enlighten
         void GetLitPoints(std::vector<LitPoint>& out) const;
 
         // On a worker thread, during an update.
-        void Solve(const std::vector<InputLight>& lights, const float environment[3],
+        void Solve(const std::vector<InputLight>& lights, const EmissiveEnvironment& environment,
                    const UpdateManagerWorkerProperties& properties);
 
     protected:
@@ -215,7 +231,7 @@ namespace Enlighten
         // Whether a solve wrote the output since the last call.
         bool GetAndClearUpdated() { return m_Updated.exchange(false); }
 
-        void Solve(const std::vector<InputLight>& lights, const float environment[3],
+        void Solve(const std::vector<InputLight>& lights, const EmissiveEnvironment& environment,
                    const UpdateManagerWorkerProperties& properties);
 
     private:

@@ -276,11 +276,9 @@ void MultithreadCpuUpdateManager::RunRadiosityUpdate()
     for (const auto& entry : m_Lights)
         lights.push_back(entry.second);
     const UpdateManagerWorkerProperties properties = m_WorkerProperties;
-    auto environmentOf = [this](const Geo::GeoGuid& id, float out[3]) {
+    auto environmentOf = [this](const Geo::GeoGuid& id, EmissiveEnvironment& out) {
         auto found = m_Environments.find(id);
-        out[0] = found != m_Environments.end() ? found->second.x : 0.0f;
-        out[1] = found != m_Environments.end() ? found->second.y : 0.0f;
-        out[2] = found != m_Environments.end() ? found->second.z : 0.0f;
+        out = found != m_Environments.end() ? found->second : EmissiveEnvironment();
     };
     std::vector<BaseSystem*> systems;
     std::vector<BaseProbeSet*> probeSets;
@@ -295,7 +293,7 @@ void MultithreadCpuUpdateManager::RunRadiosityUpdate()
     for (BaseSystem* system : systems)
     {
         tasks.push_back([system, &lights, &properties, environmentOf](int) {
-            float environment[3];
+            EmissiveEnvironment environment;
             environmentOf(system->GetEmissiveEnvironment(), environment);
             system->Solve(lights, environment, properties);
         });
@@ -303,7 +301,7 @@ void MultithreadCpuUpdateManager::RunRadiosityUpdate()
     for (BaseProbeSet* probeSet : probeSets)
     {
         tasks.push_back([probeSet, &lights, &properties, environmentOf](int) {
-            float environment[3];
+            EmissiveEnvironment environment;
             environmentOf(probeSet->GetEmissiveEnvironment(), environment);
             probeSet->Solve(lights, environment, properties);
         });
@@ -499,9 +497,57 @@ void MultithreadCpuUpdateManager::EnqueueRemoveLight(const Geo::GeoGuid& id)
 void MultithreadCpuUpdateManager::EnqueueSetEnvironment(const Geo::GeoGuid& id, const Geo::v128& colour)
 {
     EnqueueOrApply([this, id, colour] {
-        m_Environments[id] = colour;
+        {
+            std::lock_guard<std::mutex> lock(m_RegistryMutex);
+            m_Environments[id].SetUniform(colour.x, colour.y, colour.z);
+        }
         MarkInputsChanged();
     });
+}
+
+void MultithreadCpuUpdateManager::EnqueueUpdateEmissiveEnvironment(const Geo::GeoGuid& id, int resolution, const Geo::v128* texels)
+{
+    EmissiveEnvironment environment;
+    if (!environment.SetFromCube(texels, resolution))
+    {
+        EnqueueRemoveEmissiveEnvironment(id);
+        return;
+    }
+    EnqueueOrApply([this, id, environment] {
+        {
+            std::lock_guard<std::mutex> lock(m_RegistryMutex);
+            m_Environments[id] = environment;
+        }
+        MarkInputsChanged();
+    });
+}
+
+void MultithreadCpuUpdateManager::EnqueueRemoveEmissiveEnvironment(const Geo::GeoGuid& id)
+{
+    EnqueueOrApply([this, id] {
+        size_t removed;
+        {
+            std::lock_guard<std::mutex> lock(m_RegistryMutex);
+            removed = m_Environments.erase(id);
+        }
+        if (removed != 0)
+            MarkInputsChanged();
+    });
+}
+
+void MultithreadCpuUpdateManager::EnqueueSetDoFullSolveNextFrame()
+{
+    EnqueueOrApply([this] { MarkInputsChanged(); });
+}
+
+bool MultithreadCpuUpdateManager::GetEnvironment(const Geo::GeoGuid& id, EmissiveEnvironment& out) const
+{
+    std::lock_guard<std::mutex> lock(m_RegistryMutex);
+    auto found = m_Environments.find(id);
+    if (found == m_Environments.end())
+        return false;
+    out = found->second;
+    return true;
 }
 
 void MultithreadCpuUpdateManager::MarkInputsChanged()

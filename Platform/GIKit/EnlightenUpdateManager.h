@@ -160,6 +160,15 @@ namespace Enlighten
         void EnqueueRemoveLight(const Geo::GeoGuid& id);
         // The uniform colour of an emissive environment objects point at.
         void EnqueueSetEnvironment(const Geo::GeoGuid& id, const Geo::v128& colour);
+        // A cube of linear radiance (EmissiveEnvironment); read here, so the
+        // caller may rewrite the texels at once. Null texels or a
+        // resolution below 1 remove the environment.
+        void EnqueueUpdateEmissiveEnvironment(const Geo::GeoGuid& id, int resolution, const Geo::v128* texels);
+        void EnqueueRemoveEmissiveEnvironment(const Geo::GeoGuid& id);
+        // Every object solves again in the next update.
+        void EnqueueSetDoFullSolveNextFrame();
+        // As of the commands executed so far; false without that environment.
+        bool GetEnvironment(const Geo::GeoGuid& id, EmissiveEnvironment& out) const;
 
     protected:
         // Makes the object AllocateSystem hands out; a subclass may make
@@ -199,7 +208,8 @@ namespace Enlighten
         std::map<Geo::GeoGuid, BaseCubeMap*, GuidLess> m_CubeMaps;
         // Command-thread state.
         std::map<Geo::GeoGuid, InputLight, GuidLess> m_Lights;
-        std::map<Geo::GeoGuid, Geo::v128, GuidLess> m_Environments;
+        // Written on the command thread under the registry lock.
+        std::map<Geo::GeoGuid, EmissiveEnvironment, GuidLess> m_Environments;
         UpdateManagerWorkerProperties m_WorkerProperties;
         std::thread m_CommandThread;
     };

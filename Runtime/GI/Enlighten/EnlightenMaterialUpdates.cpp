@@ -11,11 +11,11 @@
 #include "Runtime/GI/GIObjectHelpers.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace
@@ -74,23 +74,11 @@ namespace
             objects.push_back(object);
         }
     }
-
-    // sRGB to linear per channel; 1 stays 1, above it (or NaN) a 2.2 power.
-    float GammaToLinear(float c)
-    {
-        if (c <= 0.04045f)
-            return c / 12.92f;
-        if (c < 1.0f)
-            return std::pow((c + 0.055f) / 1.055f, 2.4f);
-        if (c == 1.0f)
-            return 1.0f;
-        return std::pow(c, 2.2f);
-    }
 }
 
 ColorRGBAf EmissiveColourToKit(const ColorRGBAf& colour)
 {
-    return ColorRGBAf(GammaToLinear(colour.r), GammaToLinear(colour.g), GammaToLinear(colour.b), colour.a);
+    return ColorRGBAf(GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b), colour.a);
 }
 
 bool FastUpdateEmissive(const Geo::GeoGuid& objectGuid, SystemCoreData* systemData, const ColorRGBAf& colour)

@@ -28,7 +28,7 @@ namespace
     RegisterRuntimeInitializeAndCleanup s_EnlightenRuntimeManagerCallbacks(EnlightenRuntimeManager::InitializeClass, nullptr, 0);
 
     // The emissive environment every system and probe set points at.
-    const Geo::GeoGuid kEnvironmentGuid = {0x456e7669u, 0x726f6e6du, 0x656e7447u, 0x49000001u};
+    const Geo::GeoGuid kEnvironmentGuid = {0u, 0u, 8u, 0u};
 }
 
 int CalculateWorkerThreadCount(int processorCount, int usagePercent)
@@ -59,6 +59,7 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
     // Systems the kit still held gave their atlas uses back above.
     FreeAllocatedAtlases();
     delete m_FalloffTable;
+    NORVO_FREE(kMemGI, m_EnvironmentData);
 }
 
 void EnlightenRuntimeManager::InitializeClass(void*)
@@ -231,6 +232,7 @@ void EnlightenRuntimeManager::Update()
 
     SetWorkerProperties(false);
     UpdateMaterialsScheduled();
+    UpdateEnvironmentLighting();
     UpdateLights();
     ApplyPendingAlbedoUpdates();
 

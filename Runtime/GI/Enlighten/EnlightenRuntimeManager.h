@@ -116,6 +116,14 @@ public:
     // False for a renderer without a mapping entry or system data.
     bool FastUpdateRendererEmissive(const Renderer* renderer, const ColorRGBAf& colour);
     bool ApplyAlbedoData(const Hash128& systemGuid);
+
+    // The sky: the environment hash while the environment is realtime and
+    // realtime lightmaps are on, else zero; a changed hash regenerates and
+    // sends the cube (or removes it) and asks the kit for a full solve.
+    Hash128 ComputeHashForEnvironmentLighting() const;
+    void UpdateEnvironmentLighting();
+    int GetEnvironmentResolution() const { return m_EnvironmentResolution; }
+    const float* GetEnvironmentData() const { return m_EnvironmentData; }
     const std::set<Hash128, SortByHashPred>& GetPendingAlbedoUpdates() const { return m_PendingAlbedoUpdates; }
     int GetAlbedoUpdateCount() const { return m_AlbedoUpdateCount; }
     bool IsRealtimeGIAllowed() const;
@@ -230,6 +238,9 @@ private:
     SortedHashArray<LoadedProbeSetData> m_LoadedProbeSets;
     Hash128 m_EnvironmentHash;
     Geo::GeoGuid m_EnvironmentGuid;
+    int m_EnvironmentResolution = 8;
+    float* m_EnvironmentData = nullptr;
+    size_t m_EnvironmentDataSize = 0;
     SortedHashArray<LightData> m_Lights;
     bool m_IsBakingLightmaps = false;
     int m_ProcessorCount;

@@ -251,6 +251,9 @@ SUITE(EnlightenRuntimeManagerTests)
         REQUIRE CHECK(UseOneSystemAndProbeSet());
         manager->SyncRuntimeData(folderText);
         const Enlighten::InputLight sun = AddSun(0.5f, 0.25f, 1.0f);
+        // A flat grey sky (gamma 0.5, linear 0.214) lights everything evenly.
+        renderSettings->SetAmbientSkyColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+        const float sky = 0.21404f;
         UpdateAndWait();
 
         const dynamic_array<SphericalHarmonicsL1>& coefficients = manager->GetProbeCoefficients();
@@ -261,12 +264,15 @@ SUITE(EnlightenRuntimeManagerTests)
             float expected[12] = {};
             Enlighten::AddLightToL1(sun, position, 1.0f, expected);
             CHECK(expected[0] > 0.0f);
-            CHECK_ARRAY_CLOSE(expected, coefficients[size_t(p)].sh, 12, 1e-6f);
+            // The sky adds to the constant term of each channel only.
+            for (int channel = 0; channel < 3; ++channel)
+                expected[channel * 4] += 3.544908f * 0.282095f * sky;
+            CHECK_ARRAY_CLOSE(expected, coefficients[size_t(p)].sh, 12, 1e-5f);
         }
-        // White albedo facing the light: every texel is the light's colour.
+        // White albedo facing the light: every texel is the light's colour and the sky's.
         const Enlighten::BaseSystem* system = manager->FindSystem(SystemHash(0));
         REQUIRE CHECK(system != nullptr);
-        const float colour[3] = {0.5f, 0.25f, 1.0f};
+        const float colour[3] = {0.5f + sky, 0.25f + sky, 1.0f + sky};
         uint8_t texel[4];
         Enlighten::EncodeRGBM(colour, texel);
         const std::vector<uint8_t>& output = system->GetLastOutput();

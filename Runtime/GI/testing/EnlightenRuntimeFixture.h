@@ -6,6 +6,7 @@
 #include "Platform/GIKit/EnlightenUpdateManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/testing/GIDataBuilder.h"
@@ -43,11 +44,18 @@ namespace gitest
     struct RuntimeFixture : TestFixtureBase
     {
         RuntimeFixture()
-            : previousSettings(GetManagerPtrFromContext(ManagerContext::kLightmapSettings)), builder(folder.Path()),
+            : previousSettings(GetManagerPtrFromContext(ManagerContext::kLightmapSettings)),
+              previousRenderSettings(GetManagerPtrFromContext(ManagerContext::kRenderSettings)), builder(folder.Path()),
               folderText(folder.Path().c_str())
         {
             settings = NewTestObject<LightmapSettings>(true);
             SetManagerPtrInContext(ManagerContext::kLightmapSettings, settings);
+            // A black flat sky unless the test asks: the kit sees the lights alone.
+            renderSettings = NewTestObject<RenderSettings>(true);
+            SetManagerPtrInContext(ManagerContext::kRenderSettings, renderSettings);
+            renderSettings->SetAmbientMode(RenderSettings::kAmbientFlat);
+            renderSettings->SetAmbientSkyColor(ColorRGBAf(0, 0, 0, 1));
+            renderSettings->SetAmbientIntensity(1.0f);
             ReplaceManager();
         }
         // A fresh manager in place of the fixture's.
@@ -62,6 +70,7 @@ namespace gitest
         {
             delete manager;
             SetManagerPtrInContext(ManagerContext::kLightmapSettings, previousSettings);
+            SetManagerPtrInContext(ManagerContext::kRenderSettings, previousRenderSettings);
         }
 
         void UseSystems(const std::vector<Hash128>& hashes)
@@ -214,10 +223,12 @@ namespace gitest
         }
 
         Object* previousSettings;
+        Object* previousRenderSettings;
         logtest::TemporaryFolder folder;
         gitest::GIDataBuilder builder;
         core::string folderText;
         LightmapSettings* settings = nullptr;
+        RenderSettings* renderSettings = nullptr;
         LightProbes* probes = nullptr;
         EnlightenRuntimeManager* manager = nullptr;
     };
