@@ -3,17 +3,19 @@
 #include "Runtime/Camera/Testing/SceneGLESFixture.h"
 #include "Runtime/GI/Enlighten/AlbedoRenderer.h"
 #include "Runtime/GI/Enlighten/DynamicOutputTextures.h"
+#include "Runtime/GI/Enlighten/EnlightenEnvironment.h"
 #include "Runtime/GI/testing/EnlightenRuntimeFixture.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
 
 #include <cmath>
 #include <cstdlib>
 
-// A GI system's albedo and emission rendered on the core device over the
-// software renderer, reduced to the kit's input and solved into the atlas.
+// The GI inputs the core device renders over the software renderer: a
+// system's albedo and emission solved into the atlas, and the sky cube.
 namespace
 {
     using gitest::SystemHash;
@@ -114,7 +116,7 @@ namespace
     bool Near(int expected, int actual) { return std::abs(expected - actual) <= 2; }
 }
 
-SUITE(AlbedoRendererGLESRealDriver)
+SUITE(GIInputsGLESRealDriver)
 {
     TEST_FIXTURE(AlbedoGLFixture, RenderObjects_DrawsTheMetaPassOverItsLightmapRectangle)
     {
@@ -198,5 +200,32 @@ SUITE(AlbedoRendererGLESRealDriver)
             // Black albedo, no light: the atlas shows the emission alone.
             CHECK_CLOSE(c.blue, AtlasColour(2, 2).b, 0.02f);
         }
+    }
+
+    TEST_FIXTURE(AlbedoGLFixture, SkyboxEnvironment_RendersEachFaceAsLinearRadiance)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        const ColorRGBAf colour(0.8f, 0.4f, 0.2f, 1.0f);
+        RenderSettings& sky = *gi.renderSettings;
+        sky.SetAmbientMode(RenderSettings::kAmbientSkybox);
+        sky.SetSkyboxMaterial(kit.ConstantSky(colour));
+        struct Case
+        {
+            float intensity;
+        };
+        const Case cases[] = {{1.0f}, {0.5f}};
+        for (const Case& c : cases)
+        {
+            sky.SetAmbientIntensity(c.intensity);
+            std::vector<float> cube(6 * 8 * 8 * 4, -1.0f);
+            REQUIRE CHECK(GenerateEnvironmentData(sky, 8, cube.data()));
+            CHECK(!device->IsInsideFrame());
+            // Half-float targets keep the colour; 8-bit ones round it first.
+            for (size_t t = 0; t < cube.size(); t += 4)
+                for (int channel = 0; channel < 3; ++channel)
+                    CHECK_CLOSE(GammaToLinearSpace(colour[channel] * c.intensity), cube[t + size_t(channel)], 6e-3f);
+        }
+        CHECK(ComputeEnvironmentLightingHash(sky) != Hash128());
     }
 }
