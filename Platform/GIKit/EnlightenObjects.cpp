@@ -439,12 +439,23 @@ void BaseProbeSet::Solve(const std::vector<InputLight>& lights, const EmissiveEn
     m_Updated.store(true);
 }
 
-BaseCubeMap* BaseCubeMap::Create(const RadCubeMapCore* core)
+BaseCubeMap* BaseCubeMap::Create(const RadCubeMapCore* core, IGpuTextureAllocator* allocator)
 {
     if (core == nullptr)
         return nullptr;
     BaseCubeMap* cubeMap = new BaseCubeMap();
     cubeMap->m_Id = core->m_MetaData.m_CubeMapId;
+    cubeMap->m_FaceSize = core->m_MetaData.m_Fields[0];
+    cubeMap->m_EnvironmentResolution = core->m_MetaData.m_Fields[2];
+    // The face size comes from a file: only what a texture may be.
+    if (allocator != nullptr && cubeMap->m_FaceSize > 0 && cubeMap->m_FaceSize <= kMaxCubeMapFaceSize)
+        cubeMap->m_Texture = allocator->CreateCubeMap(cubeMap->m_FaceSize, kTextureFormatRGBA8);
     return cubeMap;
+}
+
+BaseCubeMap::~BaseCubeMap()
+{
+    if (m_Texture != nullptr)
+        m_Texture->Release();
 }
 }

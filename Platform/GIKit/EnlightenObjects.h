@@ -247,17 +247,34 @@ namespace Enlighten
     class BaseCubeMap
     {
     public:
-        // Null without a core.
-        static BaseCubeMap* Create(const RadCubeMapCore* core);
+        // Null without a core. With an allocator and a face size above 0 the
+        // cube map gets its output texture (none when the allocator has
+        // none to give).
+        static BaseCubeMap* Create(const RadCubeMapCore* core, IGpuTextureAllocator* allocator = nullptr);
         void Release() { delete this; }
         const Geo::GeoGuid& GetId() const { return m_Id; }
+        // Owned; null without one.
+        IGpuTexture* GetGpuTexture() const { return m_Texture; }
+        // Hands the texture to the caller, who releases it.
+        IGpuTexture* TakeGpuTexture()
+        {
+            IGpuTexture* texture = m_Texture;
+            m_Texture = nullptr;
+            return texture;
+        }
+        int GetFaceSize() const { return m_FaceSize; }
+        int GetEnvironmentResolution() const { return m_EnvironmentResolution; }
         void SetEmissiveEnvironment(const Geo::GeoGuid& environment) { m_Environment = environment; }
         void SetUpdateCounter(int counter) { m_UpdateCounter.store(counter); }
         int GetUpdateCounter() const { return m_UpdateCounter.load(); }
 
     private:
         BaseCubeMap() = default;
+        ~BaseCubeMap();
         Geo::GeoGuid m_Id{};
+        IGpuTexture* m_Texture = nullptr;
+        int m_FaceSize = 0;
+        int m_EnvironmentResolution = 0;
         Geo::GeoGuid m_Environment = Geo::GeoGuid::Invalid();
         std::atomic<int> m_UpdateCounter{-1};
     };

@@ -107,11 +107,14 @@ namespace Enlighten
         RadDataBlock m_ProbeSetDebugData;
     };
 
+    // m_Fields: face size in texels, unused, the resolution of the emissive
+    // environment the cube map was precomputed against, unused.
     struct RadCubeMapMetaData
     {
         Geo::GeoGuid m_CubeMapId;
         int32_t m_Fields[4];
     };
+    constexpr int32_t kMaxCubeMapFaceSize = 2048;
     struct RadCubeMapCore
     {
         enum { kVersion = 8, kBlockCount = 3 };

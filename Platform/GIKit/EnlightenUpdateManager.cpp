@@ -70,6 +70,7 @@ MultithreadCpuUpdateManager::~MultithreadCpuUpdateManager()
 {
     StopWorking();
     ReleaseObjects();
+    ReleaseRetiredTextures();
 }
 
 void MultithreadCpuUpdateManager::ReleaseObjects()
@@ -126,8 +127,11 @@ bool MultithreadCpuUpdateManager::EnqueueCommand(std::function<void()> command)
 
 void MultithreadCpuUpdateManager::FlushCommands()
 {
-    std::unique_lock<std::mutex> lock(m_Mutex);
-    m_Drained.wait(lock, [this] { return (m_Commands.empty() && !m_Executing) || m_Finished; });
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Drained.wait(lock, [this] { return (m_Commands.empty() && !m_Executing) || m_Finished; });
+    }
+    ReleaseRetiredTextures();
 }
 
 void MultithreadCpuUpdateManager::StopWorking()
@@ -168,6 +172,7 @@ bool MultithreadCpuUpdateManager::IsWorkerThreadRunning() const
 
 void MultithreadCpuUpdateManager::Update()
 {
+    ReleaseRetiredTextures();
     {
         std::lock_guard<std::mutex> lock(m_RegistryMutex);
         for (auto& entry : m_Systems)
@@ -240,6 +245,7 @@ namespace
     // A system solves again once what it is pointed at changed.
     void InputsChanged(BaseSystem& system) { system.MarkInputsChanged(); }
     void InputsChanged(BaseProbeSet&) {}
+    void InputsChanged(BaseCubeMap&) {}
 
     template<class Map, class Object>
     std::function<void()> SetParameterCommand(std::mutex& mutex, Map& registry, const Geo::GeoGuid& id,
@@ -353,6 +359,12 @@ BaseCubeMap* MultithreadCpuUpdateManager::AllocateCubeMap(const RadCubeMapCore* 
     return BaseCubeMap::Create(core);
 }
 
+BaseCubeMap* MultithreadCpuUpdateManager::AllocateCubeMap(const RadCubeMapCore* core, const PrecomputedVisibilityData*, int,
+                                                          const Geo::Matrix&)
+{
+    return BaseCubeMap::Create(core, m_TextureAllocator);
+}
+
 bool MultithreadCpuUpdateManager::EnqueueAddSystem(BaseSystem* system)
 {
     return system != nullptr && EnqueueCommand(AddCommand(m_RegistryMutex, m_Systems, system));
@@ -373,14 +385,51 @@ void MultithreadCpuUpdateManager::EnqueueRemoveProbeSet(const Geo::GeoGuid& id, 
     EnqueueOrApply(RemoveCommand(m_RegistryMutex, m_ProbeSets, id));
 }
 
+// A cube map's texture is the program's and goes on the main thread: a
+// cube map leaving on the command thread leaves its texture behind.
+void MultithreadCpuUpdateManager::RetireCubeMap(BaseCubeMap* cubeMap)
+{
+    if (IGpuTexture* texture = cubeMap->TakeGpuTexture())
+        m_RetiredTextures.push_back(texture);
+    cubeMap->Release();
+}
+
+void MultithreadCpuUpdateManager::ReleaseRetiredTextures()
+{
+    std::vector<IGpuTexture*> retired;
+    {
+        std::lock_guard<std::mutex> lock(m_RegistryMutex);
+        retired.swap(m_RetiredTextures);
+    }
+    for (IGpuTexture* texture : retired)
+        texture->Release();
+}
+
 bool MultithreadCpuUpdateManager::EnqueueAddCubeMap(BaseCubeMap* cubeMap)
 {
-    return cubeMap != nullptr && EnqueueCommand(AddCommand(m_RegistryMutex, m_CubeMaps, cubeMap));
+    return cubeMap != nullptr && EnqueueCommand([this, cubeMap] {
+        std::lock_guard<std::mutex> lock(m_RegistryMutex);
+        auto found = m_CubeMaps.find(cubeMap->GetId());
+        if (found == m_CubeMaps.end())
+            m_CubeMaps.emplace(cubeMap->GetId(), cubeMap);
+        else if (found->second != cubeMap)
+        {
+            RetireCubeMap(found->second);
+            found->second = cubeMap;
+        }
+    });
 }
 
 void MultithreadCpuUpdateManager::EnqueueRemoveCubeMap(const Geo::GeoGuid& id, int)
 {
-    EnqueueOrApply(RemoveCommand(m_RegistryMutex, m_CubeMaps, id));
+    EnqueueOrApply([this, id] {
+        std::lock_guard<std::mutex> lock(m_RegistryMutex);
+        auto found = m_CubeMaps.find(id);
+        if (found == m_CubeMaps.end())
+            return;
+        RetireCubeMap(found->second);
+        m_CubeMaps.erase(found);
+    });
 }
 
 bool MultithreadCpuUpdateManager::HasSystem(const Geo::GeoGuid& id) const
@@ -424,6 +473,13 @@ void MultithreadCpuUpdateManager::EnqueueSetObjectParameter(const Geo::GeoGuid& 
                                                             const Geo::GeoGuid& value)
 {
     EnqueueOrApply(SetParameterCommand(m_RegistryMutex, m_ProbeSets, object, setter, value));
+}
+
+void MultithreadCpuUpdateManager::EnqueueSetObjectParameter(const Geo::GeoGuid& object,
+                                                            void (BaseCubeMap::*setter)(const Geo::GeoGuid&),
+                                                            const Geo::GeoGuid& value)
+{
+    EnqueueOrApply(SetParameterCommand(m_RegistryMutex, m_CubeMaps, object, setter, value));
 }
 
 void MultithreadCpuUpdateManager::EnqueueSetObjectParameter(const Geo::GeoGuid& object,

@@ -134,6 +134,10 @@ namespace Enlighten
         BaseProbeSet* AllocateProbeSet(const RadProbeSetCore* core, bool useVisibility, const float* positionsXYZW,
                                        int positionCount, int shOrder, float* output);
         BaseCubeMap* AllocateCubeMap(const RadCubeMapCore* core);
+        // The same with its output texture from the manager's allocator; the
+        // visibility, output count and matrix are not read by our solve.
+        BaseCubeMap* AllocateCubeMap(const RadCubeMapCore* core, const PrecomputedVisibilityData* visibility, int outputCount,
+                                     const Geo::Matrix& matrix);
         bool EnqueueAddSystem(BaseSystem* system);
         void EnqueueRemoveSystem(const Geo::GeoGuid& id, int mode);
         bool EnqueueAddProbeSet(BaseProbeSet* probeSet);
@@ -149,6 +153,8 @@ namespace Enlighten
         void EnqueueSetObjectParameter(const Geo::GeoGuid& object, void (BaseSystem::*setter)(const Geo::GeoGuid&),
                                        const Geo::GeoGuid& value);
         void EnqueueSetObjectParameter(const Geo::GeoGuid& object, void (BaseProbeSet::*setter)(const Geo::GeoGuid&),
+                                       const Geo::GeoGuid& value);
+        void EnqueueSetObjectParameter(const Geo::GeoGuid& object, void (BaseCubeMap::*setter)(const Geo::GeoGuid&),
                                        const Geo::GeoGuid& value);
         // The buffers are copied here, so the caller may change them at once.
         void EnqueueSetObjectParameter(const Geo::GeoGuid& object, void (BaseSystem::*setter)(const SystemAlbedoData&),
@@ -181,6 +187,10 @@ namespace Enlighten
         // On the command thread.
         void RunRadiosityUpdate();
         void ReleaseObjects();
+        // Under the registry lock, on the command thread.
+        void RetireCubeMap(BaseCubeMap* cubeMap);
+        // On the main thread: in Update, after FlushCommands and at the end.
+        void ReleaseRetiredTextures();
         void MarkInputsChanged();
         // Runs command on the command thread, or here once it ended.
         void EnqueueOrApply(std::function<void()> command);
@@ -206,6 +216,7 @@ namespace Enlighten
         std::map<Geo::GeoGuid, BaseSystem*, GuidLess> m_Systems;
         std::map<Geo::GeoGuid, BaseProbeSet*, GuidLess> m_ProbeSets;
         std::map<Geo::GeoGuid, BaseCubeMap*, GuidLess> m_CubeMaps;
+        std::vector<IGpuTexture*> m_RetiredTextures;
         // Command-thread state.
         std::map<Geo::GeoGuid, InputLight, GuidLess> m_Lights;
         // Written on the command thread under the registry lock.

@@ -18,6 +18,7 @@
 #include <string>
 #include <set>
 
+class Cubemap;
 class HLRTManager;
 class LightProbes;
 class Texture2D;
@@ -49,6 +50,21 @@ struct LoadedProbeSetData
 {
     Hash128 hash;
     Hash128 guid;
+};
+
+struct LoadedCubeMapData
+{
+    Hash128 hash;
+    Hash128 guid;
+    int index;
+};
+
+// The texture by instance ID: the kit destroys it with a cube map that
+// another one of its GUID replaced.
+struct CubeMapRuntimeData
+{
+    int textureID = 0;
+    Matrix4x4f matrix;
 };
 
 // A scene light as sent to the kit: its content hash is its kit GUID.
@@ -141,6 +157,14 @@ public:
     void PurgeFromDataManager(const SortedHashArray<Hash128>& systems, const SortedHashArray<Hash128>& probeSets);
     void ReallocatePendingCoefficients(int count);
 
+    // Cube maps: removals first (each flushed before its data goes), then
+    // additions of the data manager's cube maps; the renderers find the
+    // kit's output textures by cube-map index.
+    void UpdateCubeMaps(const dynamic_array<LoadedCubeMapData>& removed, const dynamic_array<CubeMapHash>& added);
+    // Null for an index no registered cube map holds, or whose texture is gone.
+    Cubemap* GetCubemap(int index) const;
+    const SortedHashArray<LoadedCubeMapData>& GetLoadedCubeMaps() const { return m_LoadedCubeMaps; }
+
     // Lights: those that qualify are compared by hash with what the kit
     // was sent; a changed light is removed under its old hash, then added.
     int GetLightsTypeFilter() const;
@@ -230,6 +254,10 @@ private:
     std::map<Hash128, Hash128, SortByHashPred> m_GuidToHash;
     std::map<Hash128, Enlighten::BaseSystem*, SortByHashPred> m_Systems;
     std::map<Hash128, Enlighten::BaseProbeSet*, SortByHashPred> m_ProbeSets;
+    std::map<Hash128, Enlighten::BaseCubeMap*, SortByHashPred> m_CubeMaps;
+    std::map<int, Hash128> m_CubeMapHashByIndex;
+    std::map<Hash128, CubeMapRuntimeData, SortByHashPred> m_CubeMapRuntimeData;
+    SortedHashArray<LoadedCubeMapData> m_LoadedCubeMaps;
     dynamic_array<SphericalHarmonicsL1> m_ProbeCoefficients{kMemGI};
     // The probe-set layout the registered probe sets were given addresses
     // for; any change re-registers them all.

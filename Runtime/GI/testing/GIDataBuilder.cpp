@@ -223,10 +223,13 @@ Bytes GIDataBuilder::ProbeSetCoreFile(const Hash128& hash, uint32_t probeCount)
     return StructureFile(29, 128, GuidBytes(hash), blocks);
 }
 
-Bytes GIDataBuilder::CubeMapCoreFile(const Hash128& hash)
+Bytes GIDataBuilder::CubeMapCoreFile(const Hash128& hash, int32_t faceSize, int32_t environmentResolution)
 {
     std::vector<Block> blocks = {PayloadBlock(10, Filler(8, 15)), PayloadBlock(10, Filler(8, 16)), PayloadBlock(11, Filler(32, 17))};
-    return StructureFile(8, 32, GuidBytes(hash), blocks);
+    Bytes meta = GuidBytes(hash);
+    for (int32_t field : {faceSize, 0, environmentResolution, 0})
+        Append32(meta, uint32_t(field));
+    return StructureFile(8, 32, meta, blocks);
 }
 
 bool GIDataBuilder::WriteSystem(const Hash128& hash, const SystemDescription& system) const
@@ -244,8 +247,8 @@ bool GIDataBuilder::WriteProbeSet(const Hash128& hash, const std::vector<float>&
     return WriteFile(hash, "rpc.sse", ProbeSetCoreFile(hash, uint32_t(xyzw.size() / 4))) && WriteFile(hash, "pos", PositionsFile(xyzw));
 }
 
-bool GIDataBuilder::WriteCubeMap(const Hash128& hash) const
+bool GIDataBuilder::WriteCubeMap(const Hash128& hash, int32_t faceSize, int32_t environmentResolution) const
 {
-    return WriteFile(hash, "rcc.sse", CubeMapCoreFile(hash));
+    return WriteFile(hash, "rcc.sse", CubeMapCoreFile(hash, faceSize, environmentResolution));
 }
 }

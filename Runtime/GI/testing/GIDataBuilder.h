@@ -60,14 +60,15 @@ namespace gitest
         bool WriteSystem(const Hash128& hash, const SystemDescription& system = SystemDescription()) const;
         // rpc and pos.
         bool WriteProbeSet(const Hash128& hash, const std::vector<float>& xyzw) const;
-        // rcc.
-        bool WriteCubeMap(const Hash128& hash) const;
+        // rcc: a cube map of that face size precomputed against an
+        // environment of that resolution.
+        bool WriteCubeMap(const Hash128& hash, int32_t faceSize = 4, int32_t environmentResolution = 8) const;
 
         static Bytes InputWorkspaceFile(const Hash128& hash, const SystemDescription& system = SystemDescription());
         static Bytes ClusterAlbedoFile(const Hash128& hash, const SystemDescription& system = SystemDescription());
         static Bytes RadSystemCoreFile(const Hash128& hash, const SystemDescription& system);
         static Bytes ProbeSetCoreFile(const Hash128& hash, uint32_t probeCount);
-        static Bytes CubeMapCoreFile(const Hash128& hash);
+        static Bytes CubeMapCoreFile(const Hash128& hash, int32_t faceSize = 4, int32_t environmentResolution = 8);
 
     private:
         std::string m_Folder;

@@ -1,0 +1,109 @@
+#include "Runtime/GI/Enlighten/EnlightenConversion.h"
+#include "Runtime/GI/testing/EnlightenRuntimeFixture.h"
+#include "Runtime/Graphics/CubemapTexture.h"
+
+namespace
+{
+    using gitest::CountOf;
+
+    Hash128 CubeHash(int i) { return Hash128(uint64_t(0xCB00 + i), 0x99); }
+
+    struct CubeMapFixture : gitest::RuntimeFixture
+    {
+        // The cube map's file and data, its kit GUID that of guidOf.
+        bool Load(int i, int guidOf, int environmentResolution = 8)
+        {
+            Matrix4x4f matrix;
+            matrix.SetIdentity();
+            return builder.WriteFile(CubeHash(i), "rcc.sse", gitest::GIDataBuilder::CubeMapCoreFile(CubeHash(guidOf), 4, environmentResolution)) &&
+                   manager->GetDataManager().AddCubeMapData(folderText, CubeHash(i), 0, matrix);
+        }
+
+        void Add(int i, int index)
+        {
+            dynamic_array<CubeMapHash> added(kMemTempAlloc);
+            added.push_back(CubeMapHash{CubeHash(i), index});
+            manager->UpdateCubeMaps(dynamic_array<LoadedCubeMapData>(kMemTempAlloc), added);
+            Kit().FlushCommands();
+        }
+
+        void Remove(int i, int guidOf, int index)
+        {
+            dynamic_array<LoadedCubeMapData> removed(kMemTempAlloc);
+            removed.push_back(LoadedCubeMapData{CubeHash(i), CubeHash(guidOf), index});
+            manager->UpdateCubeMaps(removed, dynamic_array<CubeMapHash>(kMemTempAlloc));
+        }
+
+        bool KitHas(int guidOf) { return Kit().HasCubeMap(Hash128ToGuid(CubeHash(guidOf))); }
+    };
+}
+
+SUITE(EnlightenCubeMapsTests)
+{
+    TEST_FIXTURE(CubeMapFixture, AddedCubeMap_IsRegisteredWithItsTextureUnderItsIndex)
+    {
+        REQUIRE CHECK(Load(0, 0));
+        Add(0, 3);
+        CHECK(KitHas(0));
+        REQUIRE CHECK_EQUAL(1u, manager->GetLoadedCubeMaps().size());
+        CHECK_EQUAL(3, manager->GetLoadedCubeMaps()[0].index);
+        Cubemap* texture = manager->GetCubemap(3);
+        REQUIRE CHECK(texture != nullptr);
+        CHECK_EQUAL(4, texture->GetDataWidth());
+        CHECK(manager->GetCubemap(2) == nullptr);
+
+        Remove(0, 0, 3);
+        CHECK(!KitHas(0));
+        CHECK(manager->GetLoadedCubeMaps().empty());
+        CHECK(manager->GetCubemap(3) == nullptr);
+        CHECK(manager->GetDataManager().GetCubeMapData(CubeHash(0)) == nullptr);
+    }
+
+    TEST_FIXTURE(CubeMapFixture, RefusedCubeMaps_LeaveNothingRecorded)
+    {
+        REQUIRE CHECK(Load(0, 0, 16));
+        logtest::LogCapture log;
+        Add(0, 1);
+        // Never loaded.
+        Add(5, 2);
+        const std::string text = log.Text();
+        CHECK_EQUAL(1u, CountOf(text, "Error adding cube map: Environment resolution is not matching."));
+        CHECK_EQUAL(1u, CountOf(text, "Error adding cubeMap: No precomputed data present."));
+        CHECK(!KitHas(0));
+        CHECK(manager->GetLoadedCubeMaps().empty());
+        CHECK(manager->GetCubemap(1) == nullptr);
+    }
+
+    TEST_FIXTURE(CubeMapFixture, AGuidTheKitHolds_IsLoggedAndReplaced)
+    {
+        REQUIRE CHECK(Load(0, 0));
+        REQUIRE CHECK(Load(1, 0));
+        Add(0, 1);
+        REQUIRE CHECK(manager->GetCubemap(1) != nullptr);
+        const int firstID = manager->GetCubemap(1)->GetInstanceID();
+        logtest::LogCapture log;
+        Add(1, 2);
+        const std::string expected = "EnlightenRuntimeManager: Cube map already present, removing Guid: " +
+                                     std::string(Hash128ToString(CubeHash(0)).c_str());
+        CHECK_EQUAL(1u, CountOf(log.Text(), expected));
+        CHECK(KitHas(0));
+        REQUIRE CHECK(manager->GetCubemap(2) != nullptr);
+        CHECK(manager->GetCubemap(2)->GetInstanceID() != firstID);
+        // The replaced cube map's texture went with it: its index finds nothing.
+        CHECK(manager->GetCubemap(1) == nullptr);
+    }
+
+    TEST_FIXTURE(CubeMapFixture, Removal_KeepsAnIndexAnotherCubeMapTookMeanwhile)
+    {
+        REQUIRE CHECK(Load(0, 0));
+        REQUIRE CHECK(Load(1, 1));
+        Add(0, 1);
+        Add(1, 1);
+        Cubemap* second = manager->GetCubemap(1);
+        REQUIRE CHECK(second != nullptr);
+        Remove(0, 0, 1);
+        CHECK(!KitHas(0));
+        CHECK(KitHas(1));
+        CHECK(manager->GetCubemap(1) == second);
+    }
+}
