@@ -214,7 +214,8 @@ void Camera::DoRender(CullResults& results, CameraRenderLoopFunc renderLoop, int
         if (IsAlive(instanceID) && GetCameraRenderingHooks().fireCameraScriptCallback != nullptr)
             GetCameraRenderingHooks().fireCameraScriptCallback(*this, "OnPostRender");
     }
-    // Overlays of realtime global illumination are not part of this player.
+    if ((renderFlags & kRenderFlagStandalone) != 0 && IsAlive(instanceID) && GetCameraRenderingHooks().renderGIOverlays != nullptr)
+        GetCameraRenderingHooks().renderGIOverlays(*this);
 
     if (device != nullptr)
         device->SetBackfaceMode(false);

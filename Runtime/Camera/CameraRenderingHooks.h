@@ -66,6 +66,9 @@ struct CameraRenderingHooks
     void (*initializeHaloManager)() = nullptr;
     void (*cleanupHaloManager)() = nullptr;
 
+    // The realtime GI debug overlay, after an on-screen camera's render.
+    void (*renderGIOverlays)(Camera& camera) = nullptr;
+
     // A camera's intermediate renderers.
     void (*clearIntermediateRenderers)(Camera& camera, unsigned long startIndex) = nullptr;
     // The camera's temporaries of one render; also run by its clean-up.

@@ -106,6 +106,17 @@ public:
     void ScheduleEnvironmentUpdate() override;
     bool GetSynchronousMode() const override { return m_SynchronousMode; }
     void SetSynchronousMode(bool synchronous) override { m_SynchronousMode = synchronous; }
+    // The debug overlay's calls reach the overlay manager while it exists.
+    bool HasOverlayManager() const override;
+    void OverlayResetTextures() override;
+    bool OverlayGetCycleMode() const override;
+    void OverlaySetCycleMode(bool cycle) override;
+    bool OverlayGetPauseCycleMode() const override;
+    void OverlaySetPauseCycleMode(bool pause) override;
+    int OverlayGetTextureType() const override;
+    void OverlaySetTextureType(int type) override;
+    void OverlayDoCycleSkipInstances(int step) override;
+    void OverlayDoCycleSkipSystems(int step) override;
 
     void Prepare();
     void Update();
