@@ -35,33 +35,34 @@ namespace
         basis[7] = -1.0925485F * d.x * d.z;
         basis[8] = 0.54627424F * (d.x * d.x - d.y * d.y);
     }
+}
 
-    // Linear red, green and blue of one texel.
-    void ReadTexel(const ImageReference& image, int row, int column, float intensity, bool linearSpace, float rgb[3])
+void ReadSkyFaceTexel(const ImageReference& image, int row, int column, float intensity, bool linearSpace, float rgb[3])
+{
+    const uint8_t* texel = image.GetImageData() + ptrdiff_t(row) * image.GetRowBytes();
+    if (image.GetFormat() == kTexFormatARGB32)
     {
-        const uint8_t* texel = image.GetImageData() + ptrdiff_t(row) * image.GetRowBytes();
-        if (image.GetFormat() == kTexFormatARGB32)
-        {
-            texel += column * 4;
-            const float scale = intensity * 0.003921569F;
-            for (int c = 0; c < 3; ++c)
-                rgb[c] = GammaToLinearSpace(float(texel[1 + c]) * scale);
-            return;
-        }
-        float argb[4];
-        std::memcpy(argb, texel + column * 16, sizeof(argb));
+        texel += column * 4;
+        const float scale = intensity * 0.003921569F;
         for (int c = 0; c < 3; ++c)
-            rgb[c] = linearSpace ? GammaToLinearSpace(LinearToGammaSpace(argb[1 + c]) * intensity)
-                                 : GammaToLinearSpace(argb[1 + c] * intensity);
+            rgb[c] = GammaToLinearSpace(float(texel[1 + c]) * scale);
+        return;
     }
+    float argb[4];
+    std::memcpy(argb, texel + column * 16, sizeof(argb));
+    for (int c = 0; c < 3; ++c)
+        rgb[c] = linearSpace ? GammaToLinearSpace(LinearToGammaSpace(argb[1 + c]) * intensity) : GammaToLinearSpace(argb[1 + c] * intensity);
+}
 
+namespace
+{
     struct FaceTarget
     {
         RenderTexture* texture = nullptr;
         TextureFormat imageFormat = kTexFormatARGB32;
     };
 
-    FaceTarget GetFaceTarget()
+    FaceTarget GetFaceTarget(int size)
     {
         FaceTarget target;
         RenderBufferManager* buffers = GetRenderBufferManagerPtr();
@@ -69,12 +70,12 @@ namespace
             return target;
         if (GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGBHalf])
         {
-            target.texture = buffers->GetTempBuffer(kFaceSize, kFaceSize, kDepthFormat16, kRTFormatARGBHalf, 0, 0, 1);
+            target.texture = buffers->GetTempBuffer(size, size, kDepthFormat16, kRTFormatARGBHalf, 0, 0, 1);
             target.imageFormat = kTexFormatARGBFloat;
         }
         if (target.texture == nullptr)
         {
-            target.texture = buffers->GetTempBuffer(kFaceSize, kFaceSize, kDepthFormat16, kRTFormatARGB32, 0, 0, 1);
+            target.texture = buffers->GetTempBuffer(size, size, kDepthFormat16, kRTFormatARGB32, 0, 0, 1);
             target.imageFormat = kTexFormatARGB32;
         }
         return target;
@@ -106,7 +107,7 @@ void CalculateAmbientFaceProcessor::operator()(const ImageReference& image, int,
             const float weight = 4.0F / (r2 * std::sqrt(r2));
             const Vector3f direction = Normalize(second * v + first * u + third);
             float rgb[3];
-            ReadTexel(image, i, j, intensity, linearSpace, rgb);
+            ReadSkyFaceTexel(image, i, j, intensity, linearSpace, rgb);
             float basis[9];
             EvaluateBasis(direction, basis);
             for (int c = 0; c < 3; ++c)
@@ -129,11 +130,10 @@ void CalculateAmbientFaceProcessor::operator()(const ImageReference& image, int,
     target->AddWeighted(scaled, kFourPi / totalWeight / 6.0F);
 }
 
-bool AmbientProbeBaker::BakeAmbientProbe(Norvo::Material* material, SphericalHarmonicsL2& probe, float intensity)
+bool RenderSkyboxFaces(Norvo::Material* material, int faceSize, SkyFaceFunc face, void* user)
 {
-    probe.SetZero();
     GfxDevice* device = GetGfxDevice();
-    if (material == nullptr || device == nullptr || !GetGraphicsCaps().supportsRenderTextures)
+    if (material == nullptr || device == nullptr || !GetGraphicsCaps().supportsRenderTextures || faceSize < 1)
         return false;
 
     const bool beganFrame = !device->IsInsideFrame();
@@ -146,7 +146,7 @@ bool AmbientProbeBaker::BakeAmbientProbe(Norvo::Material* material, SphericalHar
             return false;
         }
     }
-    const FaceTarget target = GetFaceTarget();
+    const FaceTarget target = GetFaceTarget(faceSize);
     if (target.texture == nullptr)
     {
         if (beganFrame)
@@ -156,11 +156,7 @@ bool AmbientProbeBaker::BakeAmbientProbe(Norvo::Material* material, SphericalHar
 
     CameraRenderOldState savedState;
     Camera::StoreRenderState(savedState, *g_SharedPassContext);
-    Image image(kFaceSize, kFaceSize, target.imageFormat);
-    // A face the device fails to read back counts as black, not as whatever
-    // the fresh buffer held.
-    if (image.GetImageData() != nullptr)
-        std::memset(image.GetImageData(), 0, size_t(image.GetRowBytes()) * size_t(image.GetHeight()));
+    Image image(faceSize, faceSize, target.imageFormat);
     RenderTexture::SetActive(target.texture, 0, -1, 0);
     device->SetUserBackfaceMode(true);
     Matrix4x4f projection;
@@ -175,23 +171,26 @@ bool AmbientProbeBaker::BakeAmbientProbe(Norvo::Material* material, SphericalHar
     builtins.SetVectorParam(kShaderVecLightColor0, Vector4f(0.0F, 0.0F, 0.0F, 0.0F));
 
     const bool sixFaces = material->GetPassCount() == 6;
-    const CalculateAmbientFaceProcessor project = {&probe, intensity};
     Matrix4x4f identity;
     identity.SetIdentity();
-    for (int face = 0; face < 6; ++face)
+    for (int index = 0; index < 6; ++index)
     {
-        const Vector3f* basis = kCubemapOrthoBases[face];
+        const Vector3f* basis = kCubemapOrthoBases[index];
         Matrix4x4f view;
         view.SetBasisTransposed(basis[0], basis[1], basis[2]);
         device->SetViewMatrix(view);
         device->SetWorldMatrix(identity);
         device->Clear(7, ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F), 1.0F, 0);
         if (sixFaces)
-            Skybox::RenderSingleFace(material, kFacePass[face]);
+            Skybox::RenderSingleFace(material, kFacePass[index]);
         else
             Skybox::RenderAllFaces(material);
-        device->ReadbackImage(image, 0, 0, kFaceSize, kFaceSize, 0, 0);
-        project(image, face, basis[0], basis[1], -basis[2]);
+        // A face the device fails to read back counts as black, not as
+        // whatever the buffer held.
+        if (image.GetImageData() != nullptr)
+            std::memset(image.GetImageData(), 0, size_t(image.GetRowBytes()) * size_t(image.GetHeight()));
+        device->ReadbackImage(image, 0, 0, faceSize, faceSize, 0, 0);
+        face(user, image, index, basis);
     }
 
     device->SetUserBackfaceMode(false);
@@ -200,4 +199,14 @@ bool AmbientProbeBaker::BakeAmbientProbe(Norvo::Material* material, SphericalHar
     if (beganFrame)
         device->EndFrame();
     return true;
+}
+
+bool AmbientProbeBaker::BakeAmbientProbe(Norvo::Material* material, SphericalHarmonicsL2& probe, float intensity)
+{
+    probe.SetZero();
+    const CalculateAmbientFaceProcessor project = {&probe, intensity};
+    auto face = [](void* user, const ImageReference& image, int index, const Vector3f* basis) {
+        (*static_cast<const CalculateAmbientFaceProcessor*>(user))(image, index, basis[0], basis[1], -basis[2]);
+    };
+    return RenderSkyboxFaces(material, kFaceSize, face, const_cast<CalculateAmbientFaceProcessor*>(&project));
 }

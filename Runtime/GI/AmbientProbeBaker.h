@@ -22,6 +22,18 @@ struct CalculateAmbientFaceProcessor
                     const Vector3f& third) const;
 };
 
+// Linear red, green and blue of a read-back sky texel (ARGB32 or ARGB
+// float), the intensity applied to gamma-space colours.
+void ReadSkyFaceTexel(const ImageReference& image, int row, int column, float intensity, bool linearSpace, float rgb[3]);
+
+// Renders the material as a sky into the six cube faces (+X ... -Z, the
+// bases of kCubemapOrthoBases) of faceSize texels, a half-float target when
+// the device has one, and calls face after each face is read back. False
+// for a null material, a device that cannot render into textures or is not
+// in a valid state, or no face target; a frame begun here is ended.
+typedef void (*SkyFaceFunc)(void* user, const ImageReference& image, int face, const Vector3f* basis);
+bool RenderSkyboxFaces(Norvo::Material* material, int faceSize, SkyFaceFunc face, void* user);
+
 namespace AmbientProbeBaker
 {
     // Zeroes the probe, then fills it from the material. False (probe zero)

@@ -1,34 +1,24 @@
 #include "Runtime/GI/Enlighten/EnlightenEnvironment.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CubemapOrthoBases.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
+#include "Runtime/GI/AmbientProbeBaker.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/GIHashUtils.h"
 #include "Runtime/GI/GIMaterials.h"
-#include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
-#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Shaders/Material/Material.h"
-#include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace
 {
-    // The six-pass skybox's pass that shows each face, +X ... -Z.
-    const int kFacePass[6] = {2, 3, 4, 5, 0, 1};
     const uint32_t kEnvironmentHashConstant = 0x0C02C18Au;
 
     ColorRGBAf Scaled(const ColorRGBAf& c, float intensity)
@@ -74,80 +64,6 @@ namespace
             out[t * 4 + 2] = colour.b;
             out[t * 4 + 3] = colour.a;
         }
-    }
-
-    bool RenderSkyboxFaces(const RenderSettings& settings, Norvo::Material* material, int resolution, float* out)
-    {
-        GfxDevice* device = GetGfxDevicePtr();
-        if (device == nullptr || !GetGraphicsCaps().supportsRenderTextures)
-            return false;
-        const bool beganFrame = !device->IsInsideFrame();
-        if (beganFrame)
-        {
-            device->BeginFrame();
-            if (!device->IsValidState())
-            {
-                device->EndFrame();
-                return false;
-            }
-        }
-        RenderBufferManager* buffers = GetRenderBufferManagerPtr();
-        RenderTexture* target = nullptr;
-        TextureFormat format = kTexFormatARGBFloat;
-        if (buffers != nullptr && GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGBHalf])
-            target = buffers->GetTempBuffer(resolution, resolution, kDepthFormat16, kRTFormatARGBHalf, 0, kRTReadWriteDefault, 1);
-        if (target == nullptr && buffers != nullptr)
-        {
-            target = buffers->GetTempBuffer(resolution, resolution, kDepthFormat16, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
-            format = kTexFormatARGB32;
-        }
-        if (target == nullptr)
-        {
-            if (beganFrame)
-                device->EndFrame();
-            return false;
-        }
-
-        CameraRenderOldState savedState;
-        Camera::StoreRenderState(savedState, *g_SharedPassContext);
-        Image image(resolution, resolution, format);
-        RenderTexture::SetActive(target, 0, -1, 0);
-        device->SetUserBackfaceMode(true);
-        Matrix4x4f projection, identity;
-        projection.SetPerspective(90.0f, 1.0f, 0.1f, 10.0f);
-        identity.SetIdentity();
-        device->SetProjectionMatrix(projection);
-        const Vector3f sun = SunDirection(settings);
-        BuiltinShaderParamValues& builtins = device->GetBuiltinParamValues();
-        builtins.SetVectorParam(kShaderVecWorldSpaceLightPos0, Vector4f(sun.x, sun.y, sun.z, 0.0f));
-        builtins.SetVectorParam(kShaderVecLightColor0, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
-
-        const CalculateEnlightenEnvironmentFaceProcessor processor = {out, settings.GetAmbientIntensity()};
-        const bool sixFaces = material->GetPassCount() == 6;
-        for (int face = 0; face < 6; ++face)
-        {
-            const Vector3f* basis = kCubemapOrthoBases[face];
-            Matrix4x4f view;
-            view.SetBasisTransposed(basis[0], basis[1], basis[2]);
-            device->SetViewMatrix(view);
-            device->SetWorldMatrix(identity);
-            device->Clear(7, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
-            if (sixFaces)
-                Skybox::RenderSingleFace(material, kFacePass[face]);
-            else
-                Skybox::RenderAllFaces(material);
-            if (image.GetImageData() != nullptr)
-                std::memset(image.GetImageData(), 0, size_t(image.GetRowBytes()) * size_t(resolution));
-            device->ReadbackImage(image, 0, 0, resolution, resolution, 0, 0);
-            processor(image, face, basis[0], basis[1], -basis[2]);
-        }
-
-        device->SetUserBackfaceMode(false);
-        Camera::RestoreRenderState(savedState, *g_SharedPassContext);
-        buffers->ReleaseTempBuffer(target);
-        if (beganFrame)
-            device->EndFrame();
-        return true;
     }
 }
 
@@ -225,7 +141,13 @@ bool GenerateEnvironmentData(const RenderSettings& settings, int resolution, flo
         return false;
     Norvo::Material* skybox = settings.GetAmbientMode() == RenderSettings::kAmbientSkybox ? settings.GetSkyboxMaterial() : nullptr;
     if (skybox != nullptr)
-        return RenderSkyboxFaces(settings, skybox, resolution, out);
+    {
+        const CalculateEnlightenEnvironmentFaceProcessor processor = {out, settings.GetAmbientIntensity()};
+        auto face = [](void* user, const ImageReference& image, int index, const Vector3f* basis) {
+            (*static_cast<const CalculateEnlightenEnvironmentFaceProcessor*>(user))(image, index, basis[0], basis[1], -basis[2]);
+        };
+        return RenderSkyboxFaces(skybox, resolution, face, const_cast<CalculateEnlightenEnvironmentFaceProcessor*>(&processor));
+    }
     if (settings.GetAmbientMode() == RenderSettings::kAmbientTrilight)
     {
         const ColorRGBAf sky = GetEnvironmentColorFromGuiGamma(settings);
@@ -261,20 +183,9 @@ void CalculateEnlightenEnvironmentFaceProcessor::operator()(const ImageReference
     float* texel = output + size_t(face) * size_t(resolution) * size_t(resolution) * 4;
     for (int y = 0; y < resolution; ++y)
     {
-        const uint8_t* row = image.GetRowPtr(y);
         for (int x = 0; x < resolution; ++x, texel += 4)
         {
-            for (int c = 0; c < 3; ++c)
-            {
-                if (format == kTexFormatARGB32)
-                    texel[c] = GammaToLinearSpace(float(row[x * 4 + 1 + c]) * (intensity / 255.0f));
-                else
-                {
-                    float value;
-                    std::memcpy(&value, row + x * 16 + (1 + c) * 4, 4);
-                    texel[c] = linearSpace ? GammaToLinearSpace(LinearToGammaSpace(value) * intensity) : GammaToLinearSpace(value * intensity);
-                }
-            }
+            ReadSkyFaceTexel(image, y, x, intensity, linearSpace, texel);
             texel[3] = 1.0f;
         }
     }

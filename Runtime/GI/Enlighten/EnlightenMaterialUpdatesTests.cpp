@@ -33,17 +33,6 @@ namespace
             return manager->FindSystem(SystemHash(0)) != nullptr;
         }
 
-        // The linear colour of the system's RGBM atlas texel (x, y).
-        ColorRGBAf AtlasColour(int x, int y) const
-        {
-            auto found = manager->GetOutputTextures().find(AtlasHash(0));
-            Texture2D* texture = found != manager->GetOutputTextures().end() ? found->second->GetTexture(0) : nullptr;
-            if (texture == nullptr || texture->GetTexData() == nullptr)
-                return ColorRGBAf(-1, -1, -1, -1);
-            const uint8_t* texel = texture->GetTexData()->GetImageData(0) + (size_t(y) * 4 + size_t(x)) * 4;
-            const float m = 5.0f * float(texel[3]) / 255.0f;
-            return ColorRGBAf(texel[0] / 255.0f * m, texel[1] / 255.0f * m, texel[2] / 255.0f * m, 1.0f);
-        }
 
         MeshRenderer* renderer = nullptr;
     };
@@ -87,7 +76,7 @@ SUITE(EnlightenMaterialUpdatesTests)
         REQUIRE CHECK(Register());
         UpdateAndWait();
         // No light, no environment: the system is black.
-        CHECK_EQUAL(0.0f, AtlasColour(1, 1).r);
+        CHECK_EQUAL(0.0f, AtlasColour(4, 1, 1).r);
         const int albedoUpdates = manager->GetAlbedoUpdateCount();
 
         REQUIRE CHECK(manager->FastUpdateRendererEmissive(renderer, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f)));
@@ -99,7 +88,7 @@ SUITE(EnlightenMaterialUpdatesTests)
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
             {
-                const ColorRGBAf lit = AtlasColour(x, y);
+                const ColorRGBAf lit = AtlasColour(4, x, y);
                 CHECK_CLOSE(0.214f, lit.r, 0.01f);
                 CHECK_CLOSE(lit.r, lit.b, 1e-6f);
             }

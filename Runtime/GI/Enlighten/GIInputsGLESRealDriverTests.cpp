@@ -97,17 +97,6 @@ namespace
             return data != nullptr ? data->GetEmissiveTextureData() : nullptr;
         }
 
-        // The linear colour of the atlas's RGBM texel (x, y).
-        ColorRGBAf AtlasColour(int x, int y) const
-        {
-            auto found = gi.manager->GetOutputTextures().find(gi.AtlasHash(0));
-            Texture2D* texture = found != gi.manager->GetOutputTextures().end() ? found->second->GetTexture(0) : nullptr;
-            if (texture == nullptr || texture->GetTexData() == nullptr)
-                return ColorRGBAf(-1, -1, -1, -1);
-            const uint8_t* texel = texture->GetTexData()->GetImageData(0) + (size_t(y) * 4 + size_t(x)) * 4;
-            const float m = 5.0f * float(texel[3]) / 255.0f;
-            return ColorRGBAf(texel[0] / 255.0f * m, texel[1] / 255.0f * m, texel[2] / 255.0f * m, 1.0f);
-        }
 
         gitest::RuntimeFixture gi;
         Prismal::FastPropertyName colorName, emissionName;
@@ -158,7 +147,7 @@ SUITE(GIInputsGLESRealDriver)
             CHECK(Near(255, AlbedoTexels()[i * 4]) && AlbedoTexels()[i * 4 + 3] == 255);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
-                CHECK_CLOSE(1.0f, AtlasColour(x, y).g, 0.03f);
+                CHECK_CLOSE(1.0f, gi.AtlasColour(4, x, y).g, 0.03f);
 
         // Grey (gamma 0.5, linear 0.214) once the renderer is scheduled again.
         material->SetColor(colorName, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
@@ -169,7 +158,7 @@ SUITE(GIInputsGLESRealDriver)
             CHECK(Near(128, AlbedoTexels()[i * 4 + 1]));
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
-                CHECK_CLOSE(0.214f, AtlasColour(x, y).g, 0.01f);
+                CHECK_CLOSE(0.214f, gi.AtlasColour(4, x, y).g, 0.01f);
     }
 
     TEST_FIXTURE(AlbedoGLFixture, RealtimeEmission_IsRenderedOnlyForEmissiveMaterials)
@@ -198,7 +187,7 @@ SUITE(GIInputsGLESRealDriver)
             const float decoded = texel[2] / 255.0f * texel[3] / 255.0f * 97.0f;
             CHECK_CLOSE(c.blue, decoded, 0.02f);
             // Black albedo, no light: the atlas shows the emission alone.
-            CHECK_CLOSE(c.blue, AtlasColour(2, 2).b, 0.02f);
+            CHECK_CLOSE(c.blue, gi.AtlasColour(4, 2, 2).b, 0.02f);
         }
     }
 

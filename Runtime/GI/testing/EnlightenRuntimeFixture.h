@@ -7,10 +7,12 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GI/Enlighten/DynamicOutputTextures.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/testing/GIDataBuilder.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -177,6 +179,19 @@ namespace gitest
             UseSystems({SystemHash(0)});
             UseProbes(2, {ProbeSet(ProbeSetHash(0), 0, 2)});
             return true;
+        }
+
+        // The linear colour of the RGBM texel (x, y) of the irradiance
+        // texture of atlas 0 (atlasSize texels wide); -1 without one.
+        ColorRGBAf AtlasColour(int atlasSize, int x, int y) const
+        {
+            auto found = manager->GetOutputTextures().find(AtlasHash(0));
+            Texture2D* texture = found != manager->GetOutputTextures().end() ? found->second->GetTexture(0) : nullptr;
+            if (texture == nullptr || texture->GetTexData() == nullptr)
+                return ColorRGBAf(-1, -1, -1, -1);
+            const uint8_t* texel = texture->GetTexData()->GetImageData(0) + (size_t(y) * size_t(atlasSize) + size_t(x)) * 4;
+            const float m = 5.0f * float(texel[3]) / 255.0f;
+            return ColorRGBAf(texel[0] / 255.0f * m, texel[1] / 255.0f * m, texel[2] / 255.0f * m, 1.0f);
         }
 
         HLRTManager& Kit()
