@@ -1,8 +1,8 @@
 #pragma once
 // The playground sample: boxes and a ball falling on a floor, a particle
 // burst and a sound where the ball lands, a character whose animator changes
-// state and a navigation agent that walks round an obstacle, driven and
-// logged by its scripts.
+// state, a navigation agent that walks round an obstacle and a terrain
+// patch with a tree under a wind zone, driven and logged by its scripts.
 // Writes the scene file and its shared assets into a data folder.
 #include "Samples/Shared/SampleShaderSources.h"
 
