@@ -4,8 +4,8 @@
 # scene's order (the boxes' first contacts, the ball's landing, the
 # animator's state change, the agent's arrival, the burst's particle count,
 # the landing sound's playing state, the canvas counter's text; beside them
-# the 2-D disc's contact and bounce, and the terrain's tree under its wind
-# zone), each within its tolerance, and the run
+# the 2-D disc's contact and bounce, the terrain's tree under its wind
+# zone and the legacy clip's end pose), each within its tolerance, and the run
 # must quit by itself with exit code 0.
 #   check-playground-batch.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                             <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
@@ -61,7 +61,12 @@ terrain = [
      % (number, number),
      lambda m: near(m.group(1), 1.5, 0.01) and near(m.group(2), 0.8, 0.001)),
 ]
-for sequence in (steps, bounce, terrain):
+# The legacy clip raises the weight from its stored 0.5 to 2.5 in one
+# second and holds it there.
+legacy = [
+    (r'Legacy clip Lift playing holds Weight at height %s' % number, lambda m: near(m.group(1), 2.5, 0.01)),
+]
+for sequence in (steps, bounce, terrain, legacy):
     at = 0
     for pattern, check in sequence:
         while at < len(lines) and not re.fullmatch(pattern, lines[at]):

@@ -4,6 +4,8 @@
 #include "Runtime/AI/Internal/NavMeshData.h"
 #include "Runtime/AI/Internal/NavMeshParams.h"
 #include "Runtime/AI/Internal/NavMeshSettings.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -68,6 +70,7 @@ namespace
     const std::int64_t kDiscSpriteID = 21;
     const std::int64_t kBouncyMaterialID = 22;
     const std::int64_t kLeafMaterialID = 23;
+    const std::int64_t kLiftClipID = 24;
     const std::int64_t kFirstScriptID = 10;
 
     // The scripts, in the order of their script-type entries in the scene.
@@ -79,10 +82,12 @@ namespace
         kCounterScript,
         kBounceScript,
         kTerrainScript,
+        kLegacyClipScript,
         kScriptKindCount
     };
     const char* const kScriptClasses[kScriptKindCount] = {"PlaygroundDirector", "FirstContactReporter", "BallLanding",
-                                                          "CounterText", "BounceReporter", "TerrainReporter"};
+                                                          "CounterText", "BounceReporter", "TerrainReporter",
+                                                          "LegacyClipReporter"};
 
     // Path IDs in the scene file, one block of ten per game object.
     const std::int64_t kRenderSettingsID = 1;
@@ -106,6 +111,8 @@ namespace
     const std::int64_t kTerrainObjectID = 400;
     const std::int64_t kTreePrefabObjectID = 410;
     const std::int64_t kWindZoneObjectID = 420;
+    const std::int64_t kLiftObjectID = 500;
+    const std::int64_t kWeightObjectID = 510;
 
     struct SharedAssets
     {
@@ -115,6 +122,7 @@ namespace
         Norvo::Material* characterMaterial = nullptr;
         Norvo::Material* leafMaterial = nullptr;
         AnimatorController* controller = nullptr;
+        AnimationClip* lift = nullptr;
         NavMeshData* navigation = nullptr;
         Sprite* disc = nullptr;
         PhysicsMaterial2D* bouncy = nullptr;
@@ -152,6 +160,22 @@ namespace
                     tile.AddSquare(edges[x], edges[z], edges[x + 1], edges[z + 1]);
         tile.ConnectPolygons(false);
         return MakeSampleNavMeshData("PlaygroundNavigation", params, {tile.Build()});
+    }
+
+    // A legacy clip raising the child "Weight" from 0.5 to 2.5 in one
+    // second, held at its end.
+    AnimationClip* MakeLiftClip()
+    {
+        AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
+        clip->SetName("Lift");
+        clip->SetLegacy(true);
+        clip->SetWrapMode(8); // clamp forever
+        AnimationCurveTpl<Vector3f> curve;
+        curve.GetKeys().push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 0.5f, 0.0f)));
+        curve.GetKeys().push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(0.0f, 2.5f, 0.0f)));
+        clip->AddPositionCurve(curve, "Weight");
+        clip->ClearCachedRange();
+        return clip;
     }
 
     // A white disc on transparent black, 32 pixels across, as a sprite of
@@ -200,6 +224,9 @@ namespace
         assets.controller = MakePlaygroundController();
         scene.assets.push_back(assets.controller);
         writer.Add(kControllerID, *assets.controller);
+        assets.lift = MakeLiftClip();
+        scene.assets.push_back(assets.lift);
+        writer.Add(kLiftClipID, *assets.lift);
         assets.navigation = MakeNavigation();
         scene.assets.push_back(assets.navigation);
         writer.Add(kNavMeshDataID, *assets.navigation);
@@ -404,6 +431,26 @@ namespace
         return prefab;
     }
 
+    // A post on the floor's right whose legacy Animation plays the lift
+    // clip on its child weight at start.
+    void AddLegacyLift(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets)
+    {
+        Norvo::GameObject& post =
+            AddSampleGameObject(scene, writer, kLiftObjectID, "Lift", Vector3f(5.5f, 0.0f, -4.0f), Vector3f(0, 0, 0));
+        Norvo::GameObject& weight = AddSampleGameObject(scene, writer, kWeightObjectID, "Weight", Vector3f(0, 0.5f, 0),
+                                                        Vector3f(0, 0, 0), Vector3f(0.6f, 0.6f, 0.6f));
+        weight.GetTransformPtr()->SetParent(post.GetTransformPtr(), kLocalPositionStays);
+        AddMeshRendering(weight, writer, kWeightObjectID + 2, *assets.cube, *assets.ballMaterial);
+        Animation& animation = AddSampleComponent<Animation>(post, writer, kLiftObjectID + 2);
+        animation.SetClip(PPtr<AnimationClip>(assets.lift));
+        Animation::Animations clips;
+        clips.push_back(PPtr<AnimationClip>(assets.lift));
+        animation.SetClips(clips);
+        animation.SetPlayAutomatically(true);
+        animation.SetCullingType(0); // always animate
+        AddSampleScriptBehaviour(post, writer, kLiftObjectID + 3, *assets.scripts[kLegacyClipScript], kLegacyClipScript);
+    }
+
     // A game object laid out on a canvas: a rect transform at pathID + 1
     // under the parent's, anchored at the top left.
     Norvo::GameObject& AddUIGameObject(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
@@ -455,6 +502,7 @@ namespace
         writer.MapToExternal(*assets.characterMaterial, kSharedAssetsFile, kCharacterMaterialID);
         writer.MapToExternal(*assets.leafMaterial, kSharedAssetsFile, kLeafMaterialID);
         writer.MapToExternal(*assets.controller, kSharedAssetsFile, kControllerID);
+        writer.MapToExternal(*assets.lift, kSharedAssetsFile, kLiftClipID);
         writer.MapToExternal(*assets.navigation, kSharedAssetsFile, kNavMeshDataID);
         writer.MapToExternal(*assets.disc, kSharedAssetsFile, kDiscSpriteID);
         writer.MapToExternal(*assets.bouncy, kSharedAssetsFile, kBouncyMaterialID);
@@ -479,6 +527,7 @@ namespace
         AddCanvas(scene, writer, assets);
         AddDiscAndEdge(scene, writer, assets);
         const Norvo::GameObject& treePrefab = AddTerrainWithTree(scene, writer, assets);
+        AddLegacyLift(scene, writer, assets);
         Norvo::GameObject& director =
             AddSampleGameObject(scene, writer, kDirectorObjectID, "Director", Vector3f(0, 0, 0), Vector3f(0, 0, 0));
         AddSampleScriptBehaviour(director, writer, kDirectorObjectID + 2, *assets.scripts[kDirectorScript], kDirectorScript);

@@ -2,7 +2,8 @@
 // The playground sample: boxes and a ball falling on a floor, a particle
 // burst and a sound where the ball lands, a character whose animator changes
 // state, a navigation agent that walks round an obstacle and a terrain
-// patch with a tree under a wind zone, driven and logged by its scripts.
+// patch with a tree under a wind zone, a weight lifted by a legacy
+// Animation clip, driven and logged by its scripts.
 // Writes the scene file and its shared assets into a data folder.
 #include "Samples/Shared/SampleShaderSources.h"
 
