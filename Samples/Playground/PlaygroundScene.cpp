@@ -38,6 +38,7 @@
 #include "Runtime/Terrain/WindZone.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Samples/Playground/PlaygroundController.h"
 #include "Samples/Shared/SampleSceneWriting.h"
@@ -530,7 +531,16 @@ namespace
         AddLegacyLift(scene, writer, assets);
         Norvo::GameObject& director =
             AddSampleGameObject(scene, writer, kDirectorObjectID, "Director", Vector3f(0, 0, 0), Vector3f(0, 0, 0));
-        AddSampleScriptBehaviour(director, writer, kDirectorObjectID + 2, *assets.scripts[kDirectorScript], kDirectorScript);
+        const std::string screenshotPath = layout.screenshotPath;
+        const std::int32_t screenshotAfterFrames = layout.screenshotAfterFrames;
+        AddSampleScriptBehaviour(director, writer, kDirectorObjectID + 2, *assets.scripts[kDirectorScript], kDirectorScript,
+                                 [screenshotPath, screenshotAfterFrames](StreamedBinaryWrite<false>& transfer) {
+                                     NorvoStr path(screenshotPath.c_str());
+                                     transfer.Transfer(path, "screenshotPath");
+                                     transfer.Align();
+                                     std::int32_t frames = screenshotAfterFrames;
+                                     transfer.Transfer(frames, "screenshotAfterFrames");
+                                 });
 
         for (Norvo::GameObject* gameObject : scene.gameObjects)
             if (gameObject != &treePrefab)

@@ -26,6 +26,10 @@ struct PlaygroundLayout
     float ballRadius = 0.5f;
     // At most ten.
     int boxCount = 3;
+    // With a path, the director steps every frame by a fixed 1/30 s and
+    // takes a screenshot there after that many frames.
+    std::string screenshotPath;
+    int screenshotAfterFrames = 90;
 };
 
 // Writes "level0" and "sharedassets0.assets" into the folder.
