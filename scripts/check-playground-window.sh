@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the playground in a window (under Xvfb with Mesa's software renderer)
-# at a fixed time step and checks its screenshot after 90 frames (3 s), from
+# at a fixed time step and checks its screenshot after 45 frames (1.5 s), from
 # loose files and from the data archive alone: the boxes stand stacked on
-# the floor and not at their start heights, the canvas text's glyphs differ
+# the floor and not at their start heights, the particle burst shows where
+# the ball landed, the canvas text's glyphs differ
 # from the sky behind them, and the terrain's tree stands on its mound. The
 # run must quit by itself with exit code 0 and with its scripts' lines.
 #   check-playground-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
@@ -11,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/sample-check-common.sh" playground-window "$@"
 shaders=$8
 probe="$here/png-probe.py"
-frames=90
+frames=45
 
 # Where a world point lands in the 640 x 480 picture of the scene's camera:
 # at (0, 5.5, -11), turned 22 degrees down, 60 degrees of vertical view.
@@ -41,6 +42,7 @@ at_least() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(s
 orange_low=120,40,0 orange_high=255,170,90
 green_low=0,60,0 green_high=90,200,90
 white_low=225,225,225 white_high=255,255,255
+yellow_low=200,170,0 yellow_high=255,255,110
 
 run_window() {
   local name=$1 log="$work/$1.log" png="$work/$1.png" before=$failures
@@ -65,6 +67,10 @@ run_window() {
     share=$(share_near "$png" -1.5 "$height" 0 4 $orange_low $orange_high)
     at_least 0.0 "$share" || fail "$name: a box still near its start height $height (orange share $share)"
   done
+  # The burst's yellow particles round the ball's landing point, half a
+  # second after it.
+  share=$(share_near "$png" 1.5 0.4 -1.5 20 $yellow_low $yellow_high)
+  at_least "$share" 0.2 || fail "$name: no particle burst where the ball landed (yellow share $share)"
   # The text "Steps done: 3" at the canvas's top left, 16 pixels in.
   share=$(python3 "$probe" share "$png" 16 16 216 56 $white_low $white_high)
   at_least "$share" 0.05 || fail "$name: the canvas text shows no glyph pixels (white share $share)"

@@ -72,6 +72,7 @@ namespace
     const std::int64_t kBouncyMaterialID = 22;
     const std::int64_t kLeafMaterialID = 23;
     const std::int64_t kLiftClipID = 24;
+    const std::int64_t kBurstMaterialID = 25;
     const std::int64_t kFirstScriptID = 10;
 
     // The scripts, in the order of their script-type entries in the scene.
@@ -122,6 +123,7 @@ namespace
         Norvo::Material* ballMaterial = nullptr;
         Norvo::Material* characterMaterial = nullptr;
         Norvo::Material* leafMaterial = nullptr;
+        Norvo::Material* burstMaterial = nullptr;
         AnimatorController* controller = nullptr;
         AnimationClip* lift = nullptr;
         NavMeshData* navigation = nullptr;
@@ -225,6 +227,7 @@ namespace
         assets.controller = MakePlaygroundController();
         scene.assets.push_back(assets.controller);
         writer.Add(kControllerID, *assets.controller);
+        assets.burstMaterial = &AddMaterial(scene, writer, kBurstMaterialID, "Burst", ColorRGBAf(1.0f, 0.85f, 0.1f, 1.0f));
         assets.lift = MakeLiftClip();
         scene.assets.push_back(assets.lift);
         writer.Add(kLiftClipID, *assets.lift);
@@ -249,7 +252,7 @@ namespace
             writer.Add(kFirstScriptID + kind, *assets.scripts[kind]);
         }
         writer.Write();
-        for (std::int64_t material : {kFloorMaterialID, kBoxMaterialID, kBallMaterialID, kCharacterMaterialID, kLeafMaterialID})
+        for (std::int64_t material : {kFloorMaterialID, kBoxMaterialID, kBallMaterialID, kCharacterMaterialID, kLeafMaterialID, kBurstMaterialID})
             if (!PointSampleMaterialAtShader(builder, material, kShaderID))
                 return false;
         return builder.WriteToFile(path);
@@ -327,7 +330,9 @@ namespace
         ParticleSystem& burst = AddSampleComponent<ParticleSystem>(burstObject, writer, kBurstObjectID + 2);
         burst.SetPlayOnAwake(false);
         burst.GetEmissionModule().GetEmissionData().rate.SetScalar(0.0f);
-        AddSampleComponent<ParticleSystemRenderer>(burstObject, writer, kBurstObjectID + 3);
+        ParticleSystemRenderer& burstRenderer = AddSampleComponent<ParticleSystemRenderer>(burstObject, writer, kBurstObjectID + 3);
+        burstRenderer.SetMaterialCount(1);
+        burstRenderer.SetMaterial(PPtr<Norvo::Material>(assets.burstMaterial), 0);
     }
 
     // A tall block standing in for a character, whose animator the director
@@ -502,6 +507,7 @@ namespace
         writer.MapToExternal(*assets.sphere, kSharedAssetsFile, kSphereMeshID);
         writer.MapToExternal(*assets.characterMaterial, kSharedAssetsFile, kCharacterMaterialID);
         writer.MapToExternal(*assets.leafMaterial, kSharedAssetsFile, kLeafMaterialID);
+        writer.MapToExternal(*assets.burstMaterial, kSharedAssetsFile, kBurstMaterialID);
         writer.MapToExternal(*assets.controller, kSharedAssetsFile, kControllerID);
         writer.MapToExternal(*assets.lift, kSharedAssetsFile, kLiftClipID);
         writer.MapToExternal(*assets.navigation, kSharedAssetsFile, kNavMeshDataID);
