@@ -54,6 +54,7 @@ int main(int argc, char** argv)
         {"nav_tile_add", WriteNavTileSeeds},
         {"lanvo_packet", WriteLanvoPacketSeeds},
         {"legacy_net_packet", WriteLegacyNetPacketSeeds},
+        {"procedural_package", WriteProceduralPackageSeeds},
     };
     bool ok = true;
     for (const auto& target : kTargets)

@@ -64,3 +64,4 @@ void WriteAudioManagerSeeds(SeedSet& seeds);
 void WriteNavTileSeeds(SeedSet& seeds);
 void WriteLanvoPacketSeeds(SeedSet& seeds);
 void WriteLegacyNetPacketSeeds(SeedSet& seeds);
+void WriteProceduralPackageSeeds(SeedSet& seeds);

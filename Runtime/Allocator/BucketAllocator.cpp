@@ -25,11 +25,6 @@ namespace
         {
         }
     }
-
-    void UnpoisonHandedOutBlock(void* raw, size_t blockSize)
-    {
-        MarkAllocatorBlockLive(static_cast<char*>(raw) + AllocationHeader::kHeaderSize, blockSize);
-    }
 }
 
 BucketAllocator::BucketAllocator(const char* name, size_t granularity, size_t classCount, size_t largeBlockSize, size_t maxLargeBlocks)

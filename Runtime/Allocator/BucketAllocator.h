@@ -52,7 +52,7 @@ public:
         AtomicNode* raw = BucketThreadCache::PopCached(m_CacheSlot, m_CacheId, classIndex);
         if (raw == nullptr)
             return nullptr;
-        MarkAllocatorBlockLive(static_cast<char*>(static_cast<void*>(raw)) + AllocationHeader::kHeaderSize, (classIndex + 1) << m_Shift);
+        UnpoisonHandedOutBlock(raw, (classIndex + 1) << m_Shift);
         // Blocks sit 16 bytes apart from a 16-aligned start: never padded.
         return AllocationHeader::InitUnpadded(raw, size);
     }
@@ -161,6 +161,10 @@ private:
     static void PoisonFreeBlock(void* raw, size_t realSize)
     {
         MarkAllocatorBlockFreed(static_cast<char*>(raw) + AllocationHeader::kHeaderSize, realSize - AllocationHeader::kHeaderSize);
+    }
+    static void UnpoisonHandedOutBlock(void* raw, size_t blockSize)
+    {
+        MarkAllocatorBlockLive(static_cast<char*>(raw) + AllocationHeader::kHeaderSize, blockSize);
     }
     void GiveBack(void* block);
     // Blocks of the class handed to callers, the threads' unfolded counts included.

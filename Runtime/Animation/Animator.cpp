@@ -840,7 +840,7 @@ void Animator::SetPlayable(AnimationPlayable* playable)
     if (playable == m_BoundPlayable)
         return;
     // The director may still play what a cleared controller left behind.
-    if (playable == nullptr || playable != m_ControllerPlayable)
+    if (playable != m_ControllerPlayable)
         DropControllerForGraph();
     m_BoundPlayable = playable;
 }

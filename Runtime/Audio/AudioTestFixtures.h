@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TestSupport/PersistenceScope.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <cstdint>
 #include <cstring>
@@ -65,29 +66,7 @@ namespace audiotest
         return bytes;
     }
 
-    // A persistent manager for the test when none runs.
-    struct PersistenceScope
-    {
-        PersistenceScope()
-            : ownsReadManager(GetAsyncReadManager() == nullptr), ownsPersistentManager(GetPersistentManagerPtr() == nullptr)
-        {
-            if (ownsReadManager)
-                InitializeAsyncReadManager();
-            if (ownsPersistentManager)
-                InitPathNamePersistentManager();
-        }
-        ~PersistenceScope()
-        {
-            if (ownsPersistentManager)
-                CleanupPersistentManager();
-            if (ownsPersistentManager && !ownsReadManager)
-                InitializeAsyncReadManager();
-            if (ownsReadManager && !ownsPersistentManager)
-                CleanupAsyncReadManager();
-        }
-        bool ownsReadManager;
-        bool ownsPersistentManager;
-    };
+    using ::PersistenceScope;
 
     struct AudioManagerFixture : TestFixtureBase
     {

@@ -324,16 +324,13 @@ namespace
     unsigned char ProceduralMaterial_Get_Custom_PropIsLoadTimeGenerated(MonoObject* self)
     {
         CheckMainThread("get_isLoadTimeGenerated", SubstanceSite(__LINE__));
-        const ProceduralMaterial& material = SubstanceMaterialSelf(self);
-        const int behavior = material.GetLoadingBehavior();
-        return ToBool((material.GetFlags() & 0x4u) != 0 ||
-                      (behavior != ProceduralMaterial::kDoNothing && behavior != ProceduralMaterial::kDoNothingAndCache));
+        return ToBool(SubstanceMaterialSelf(self).IsLoadTimeGenerated());
     }
 
     void ProceduralMaterial_Set_Custom_PropIsLoadTimeGenerated(MonoObject* self, unsigned char value)
     {
         CheckMainThread("set_isLoadTimeGenerated", SubstanceSite(__LINE__));
-        SubstanceMaterialSelf(self).SetLoadingBehavior(value != 0 ? ProceduralMaterial::kGenerate : ProceduralMaterial::kDoNothing);
+        SubstanceMaterialSelf(self).SetLoadTimeGenerated(value != 0);
     }
 
     int ProceduralMaterial_Get_Custom_PropLoadingBehavior(MonoObject* self)
@@ -399,15 +396,13 @@ namespace
     unsigned char ProceduralMaterial_Get_Custom_PropIsReadable(MonoObject* self)
     {
         CheckMainThread("get_isReadable", SubstanceSite(__LINE__));
-        return ToBool((SubstanceMaterialSelf(self).GetFlags() & ProceduralMaterialData::kFlagReadable) != 0);
+        return ToBool(SubstanceMaterialSelf(self).IsReadable());
     }
 
     void ProceduralMaterial_Set_Custom_PropIsReadable(MonoObject* self, unsigned char value)
     {
         CheckMainThread("set_isReadable", SubstanceSite(__LINE__));
-        ProceduralMaterial& material = SubstanceMaterialSelf(self);
-        const uint32_t flags = material.GetFlags();
-        material.SetFlags(value != 0 ? flags | ProceduralMaterialData::kFlagReadable : flags & ~uint32_t(ProceduralMaterialData::kFlagReadable));
+        SubstanceMaterialSelf(self).SetReadable(value != 0);
     }
 
     int ProceduralTexture_CUSTOM_GetProceduralOutputType(MonoObject* self)

@@ -24,6 +24,9 @@ namespace
         {
             GetSubstanceSystem().WaitFinished();
             material = NewTestObject<ProceduralMaterial>(true);
+            // A made object is awoken empty, which marks it broken; tests
+            // start from the flags of a stored material instead.
+            material->SetFlags(0);
             material->SetName("Rock");
             SubstanceInput roughness;
             roughness.name = "roughness";

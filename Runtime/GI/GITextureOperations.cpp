@@ -4,6 +4,7 @@
 #include "Runtime/GI/ChartMask.h"
 #include "Runtime/Graphics/Image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -175,9 +176,11 @@ bool DilateAndDownsample(const ImageReference& image, int downsampleCount, int d
     void* scratch = onStack ? static_cast<void*>(stackBytes) : NORVO_MALLOC_ALIGNED(kMemTempAlloc, bytes, 16);
     if (scratch == nullptr)
         return false;
-    std::memset(scratch, 0, bytes);
     ColorRGBA32* latest = static_cast<ColorRGBA32*>(scratch);
     ColorRGBA32* other = latest + count;
+    // The copy fills the first image; a texel no pass fills keeps the
+    // second's zeros.
+    std::fill(other, other + count, ColorRGBA32());
     for (int y = 0; y < height; ++y)
         std::memcpy(latest + size_t(y) * size_t(width), image.GetRowPtr(y), size_t(width) * sizeof(ColorRGBA32));
 

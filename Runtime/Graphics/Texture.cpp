@@ -16,6 +16,7 @@
 namespace
 {
     const ClassIDType kProceduralTextureClassID = 186;
+    Texture::ProceduralReloadHook gProceduralReloadHook = nullptr;
     const uint8_t kDummyTextureData[4] = {0xFF, 0x80, 0x80, 0xFF};
 
     int gForceAnisoMinLevel = 9;
@@ -267,7 +268,16 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
-    // Procedural materials and sprites reload here once they exist.
+    if (gProceduralReloadHook != nullptr)
+        gProceduralReloadHook(unload, load);
+    // Sprites reload here once they exist.
+}
+
+Texture::ProceduralReloadHook Texture::SetProceduralReloadHook(ProceduralReloadHook hook)
+{
+    ProceduralReloadHook previous = gProceduralReloadHook;
+    gProceduralReloadHook = hook;
+    return previous;
 }
 
 Texture* Texture::FindTextureByID(TextureID id)

@@ -89,6 +89,10 @@ public:
     static int GetAnisoLimit();
     static void SetGlobalAnisoLimits(int forcedMin, int globalMax);
     static void ReloadAll(bool unload, bool load, bool forceUnloadAll);
+    // Procedural textures reload through their materials, which install
+    // this; the previous hook is returned.
+    typedef void (*ProceduralReloadHook)(bool unload, bool load);
+    static ProceduralReloadHook SetProceduralReloadHook(ProceduralReloadHook hook);
 
     // The map from device handles to the textures behind them.
     static Texture* FindTextureByID(TextureID id);

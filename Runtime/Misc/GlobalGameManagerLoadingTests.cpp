@@ -3,6 +3,7 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Misc/GlobalGameManagerLoading.h"
+#include "Runtime/Serialize/TestSupport/PersistenceScope.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
@@ -217,12 +218,7 @@ namespace
     struct GlobalManagersFixture
     {
         GlobalManagersFixture()
-            : ownsReadManager(GetAsyncReadManager() == nullptr), ownsPersistentManager(GetPersistentManagerPtr() == nullptr)
         {
-            if (ownsReadManager)
-                InitializeAsyncReadManager();
-            if (ownsPersistentManager)
-                InitPathNamePersistentManager();
             for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
                 saved[slot] = GetManagerPtrFromContext(slot);
         }
@@ -234,13 +230,6 @@ namespace
             files.Unload();
             for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
                 SetManagerPtrInContext(slot, saved[slot]);
-            // The persistent manager's clean-up takes the read manager with it.
-            if (ownsPersistentManager)
-                CleanupPersistentManager();
-            if (ownsPersistentManager && !ownsReadManager)
-                InitializeAsyncReadManager();
-            if (ownsReadManager && !ownsPersistentManager)
-                CleanupAsyncReadManager();
         }
 
         // Managers that belong to the test and not to a file.
@@ -258,8 +247,8 @@ namespace
                 SetManagerPtrInContext(slot, nullptr);
         }
 
-        bool ownsReadManager;
-        bool ownsPersistentManager;
+        // First in, last out: the manager outlives the files' objects.
+        PersistenceScope persistence;
         Object* saved[ManagerContext::kManagerCount];
         std::vector<Object*> created;
         GlobalManagerFiles files;

@@ -289,6 +289,9 @@ private:
                           const legacynet::SystemAddress& relayedAddress);
     void MsgClientInit(const legacynet::Packet& packet);
     void MsgStateUpdate(const legacynet::Packet& packet);
+    // `stream` stands at the state message's first byte; `sender` is the
+    // player it comes from (behind the proxy: the relayed client).
+    void MsgStateUpdate(legacynet::BitStream& stream, size_t length, const legacynet::SystemAddress& sender);
     void MsgProxyRelayed(const legacynet::Packet& packet);
     void MsgProxyServerInit(const legacynet::Packet& packet);
     void MsgInternalCall(const legacynet::Packet& packet, const legacynet::SystemAddress& sender);
@@ -299,6 +302,10 @@ private:
     // One internal call to one player (wrapped for the proxy when relayed).
     bool SendInternalCall(const char* name, const legacynet::BitStream& parameters, const PlayerTable& target,
                           const uint64_t* timestampMs);
+    // A client's call to its server; behind the proxy wrapped for it.
+    bool SendInternalCallToServer(const char* name, const legacynet::BitStream& parameters, const uint64_t* timestampMs);
+    bool SendInternalCallTo(const char* name, const legacynet::BitStream& parameters, const legacynet::SystemAddress& address,
+                            bool relayed, const uint64_t* timestampMs);
     // To every player but `except` whose sending groups hold the group.
     void BroadcastInternalCall(const char* name, const legacynet::BitStream& parameters, const legacynet::SystemAddress& except,
                                const uint64_t* timestampMs, unsigned group);

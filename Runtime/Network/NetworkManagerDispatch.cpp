@@ -302,12 +302,17 @@ void NetworkManager::MsgStateUpdate(const Packet& packet)
 {
     BitStream stream;
     stream.SetData(packet.data.data(), packet.data.size());
+    MsgStateUpdate(stream, packet.data.size(), packet.systemAddress);
+}
+
+void NetworkManager::MsgStateUpdate(BitStream& stream, size_t length, const SystemAddress& sender)
+{
     unsigned char identifier = 0;
     double timestamp = -1;
     NetworkViewID viewID;
     if (!ReadStateHeader(stream, identifier, timestamp) || !viewID.Read(stream))
     {
-        ErrorString("Dropped a state update of " + std::to_string(packet.data.size()) + " bytes from " + packet.systemAddress.ToString(true));
+        ErrorString("Dropped a state update of " + std::to_string(length) + " bytes from " + sender.ToString(true));
         return;
     }
     NetworkView* view = FindNetworkView(*this, viewID);
@@ -317,19 +322,19 @@ void NetworkManager::MsgStateUpdate(const Packet& packet)
         return;
     }
     // Only the view's owner, or the server for a client, may move it.
-    const bool fromServer = m_PeerType == kClient && packet.systemAddress == m_ServerAddress;
-    const bool fromOwner = m_PeerType == kServer && packet.systemAddress == view->GetOwnerAddress();
+    const bool fromServer = m_PeerType == kClient && sender == m_ServerAddress;
+    const bool fromOwner = m_PeerType == kServer && sender == view->GetOwnerAddress();
     if (!fromServer && !fromOwner)
     {
-        NetworkWarning("Received state update for view ID " + viewID.ToString() + " from " + packet.systemAddress.ToString(true) +
+        NetworkWarning("Received state update for view ID " + viewID.ToString() + " from " + sender.ToString(true) +
                        ", which does not own it. Ignoring message.");
         return;
     }
-    if (!MayReceiveFromPlayer(packet.systemAddress, int(view->GetGroup())))
+    if (!MayReceiveFromPlayer(sender, int(view->GetGroup())))
         return;
     NetworkMessageInfo info;
     info.timestamp = timestamp;
-    info.sender = GetIndexFromSystemAddress(packet.systemAddress);
+    info.sender = GetIndexFromSystemAddress(sender);
     info.viewID = viewID;
     view->Unpack(stream, info, identifier);
 }
@@ -401,6 +406,11 @@ void NetworkManager::MsgProxyRelayed(const Packet& packet)
         MsgInternalCall(inner, client);
         break;
     }
+    case kMsgStateDelta:
+    case kMsgStateInitial:
+        NetworkLog("State update from client " + client.ToString(true) + ", through proxy");
+        MsgStateUpdate(stream, packet.data.size(), client);
+        break;
     case ID_RPC:
         // The call starts after 135 and the client's address.
         HandleRPCPacket(packet.data.data() + 7, packet.data.size() - 7, client, "Error receiving proxy RPC: ");

@@ -195,9 +195,7 @@ Object* NetworkManager::Instantiate(Object& prefab, const Vector3f& position, co
     }
     else
     {
-        BitStream out;
-        WriteInternalCall(out, kRPCNetworkInstantiate, record, &now);
-        if (!SendReliable(out.GetData(), out.GetNumberOfBytesUsed(), m_ServerAddress))
+        if (!SendInternalCallToServer(kRPCNetworkInstantiate, record, &now))
             NetworkError(std::string("Couldn't send RPC function '") + kRPCNetworkInstantiate + "' to server\n");
     }
     record.ResetReadPointer();

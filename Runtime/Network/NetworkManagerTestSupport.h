@@ -194,6 +194,29 @@ struct ProxiedServer
         return client;
     }
 };
+
+// A client that reached its server through the fake proxy: the proxy got
+// its 132 and handed it the server's init (server 0, this client 3).
+struct ProxiedClient
+{
+    FakeService proxy;
+    RecordingManager client;
+
+    ProxiedClient()
+    {
+        client.manager.SetUseProxy(true);
+        client.manager.SetProxyAddress(proxy.Address());
+        REQUIRE CHECK_EQUAL(0, client.manager.Connect("127.0.0.2", 25000, 0, ""));
+        REQUIRE CHECK(PumpWith({&client.manager}, {&proxy}, [&] { return proxy.Find(kMsgProxyClientInit) != nullptr; }));
+        NetworkViewIDAllocator allocator;
+        allocator.Clear(50, 100, 0, 0);
+        legacynet::BitStream init;
+        WriteClientInit(init, 0, 3, 100, allocator);
+        REQUIRE CHECK(proxy.Send(init, proxy.Find(kMsgProxyClientInit)->systemAddress));
+        REQUIRE CHECK(PumpWith({&client.manager}, {&proxy}, [&] { return client.manager.GetPeerType() == NetworkManager::kClient; }));
+        proxy.received.clear();
+    }
+};
 }
 
 using namespace nettest;

@@ -18,9 +18,7 @@ NetworkViewID NetworkManager::AllocateViewID()
         const BitStream empty;
         for (int i = 0; i < wanted; ++i)
         {
-            BitStream out;
-            WriteInternalCall(out, kRPCRequestViewIDBatch, empty, nullptr);
-            if (!SendReliable(out.GetData(), out.GetNumberOfBytesUsed(), m_ServerAddress))
+            if (!SendInternalCallToServer(kRPCRequestViewIDBatch, empty, nullptr))
                 NetworkError("Failed to request view id batch");
         }
     }

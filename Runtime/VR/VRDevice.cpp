@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/VR/VRInput.h"
@@ -166,4 +167,14 @@ void VRDevice::UpdateVRSplashScreen()
 {
     if (m_SplashScreen != nullptr && !m_SplashScreen->Update())
         NORVO_DELETE(m_SplashScreen, kMemVR);
+}
+
+void SetCombinedEyeCulling(Matrix4x4f& view, Matrix4x4f& projection, float fovDegrees, float aspect, float separation,
+                           float nearPlane, float farPlane)
+{
+    const float tangent = std::tan(Deg2Rad(fovDegrees * 0.5F));
+    const float back = tangent > 0.0F && std::isfinite(tangent) ? separation * 0.5F / tangent : 0.0F;
+    // Column 3, row 2: the view's translation along its axis.
+    view.Get(2, 3) -= back;
+    projection.SetPerspective(fovDegrees, aspect, nearPlane + back, farPlane + back);
 }

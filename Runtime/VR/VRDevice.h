@@ -5,6 +5,16 @@
 class VRInput;
 class VRSplashScreen;
 
+// Eye 0 (left) or 1 (right).
+inline bool IsVREye(int eye) { return eye == 0 || eye == 1; }
+
+// One culling volume for both eyes: the view moved back along its axis until
+// a frustum of the field of view holds both eyes separation apart, near and
+// far moved out by the same distance. A degenerate field of view culls from
+// the view itself.
+void SetCombinedEyeCulling(Matrix4x4f& view, Matrix4x4f& projection, float fovDegrees, float aspect, float separation,
+                           float nearPlane, float farPlane);
+
 class VRDevice : public IVRDevice
 {
 public:

@@ -13,16 +13,13 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/TestSupport/ObjectFileWriter.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
-#include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/Material/Material.h"
-#include "Runtime/Shaders/TestSupport/ShaderAssetBuilder.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -30,7 +27,6 @@ namespace
     const char* const kSceneFile = "level0";
     const char* const kSharedAssetsFile = "sharedassets0.assets";
     const std::int16_t kShaderClassID = 48;
-    const std::int16_t kMonoBehaviourClassID = 114;
 
     // Path IDs in the shared assets.
     const std::int64_t kShaderID = 1;
@@ -47,54 +43,6 @@ namespace
     const std::int64_t kCubeObjectID = 30;
     const std::int64_t kSpinnerID = 34;
     const char* const kCubeName = "Cube";
-
-    // Little-endian stored values, for the one object whose fields belong
-    // to a script class the tool does not load.
-    struct StoredBytes
-    {
-        std::vector<std::uint8_t> bytes;
-
-        template<class T>
-        void Put(T value)
-        {
-            const auto* raw = reinterpret_cast<const std::uint8_t*>(&value);
-            bytes.insert(bytes.end(), raw, raw + sizeof(value));
-        }
-        void Align()
-        {
-            while (bytes.size() % 4 != 0)
-                bytes.push_back(0);
-        }
-        void PutReference(std::int32_t fileIndex, std::int64_t pathID)
-        {
-            Put(fileIndex);
-            Put(pathID);
-        }
-        void PutString(const std::string& text)
-        {
-            Put(std::int32_t(text.size()));
-            bytes.insert(bytes.end(), text.begin(), text.end());
-            Align();
-        }
-    };
-
-    // The behaviour's fields, then the Spinner's in declaration order.
-    std::vector<std::uint8_t> SpinnerBytes(const SpinnerSettings& spinner)
-    {
-        StoredBytes stored;
-        stored.PutReference(0, kCubeObjectID);
-        stored.Put(std::uint8_t(1)); // enabled
-        stored.Align();
-        stored.PutReference(1, kScriptID); // the first external: the shared assets
-        // A behaviour on a game object stores that object's name; reading
-        // it names the object again.
-        stored.PutString(kCubeName);
-        stored.Put(spinner.degreesPerSecond);
-        stored.Put(spinner.quitAfterSeconds);
-        stored.PutString(spinner.screenshotPath);
-        stored.Put(spinner.screenshotAfterSeconds);
-        return stored.bytes;
-    }
 
     bool WriteSharedAssets(const std::string& path, const SpinningCubeSources& sources, const SampleNavigation& navigation,
                            SampleSceneObjects& scene, Norvo::Material*& material, Mesh*& mesh, MonoScript*& script,
@@ -120,10 +68,7 @@ namespace
         scene.assets.push_back(mesh);
         writer.Add(kMeshID, *mesh);
 
-        script = CreateObjectFromCode<MonoScript>();
-        script->SetName("Spinner");
-        script->InitializeAndRegisterScript(NorvoStr(), "Spinner", "", "Assembly-CSharp.dll", false);
-        scene.assets.push_back(script);
+        script = &MakeSampleScript(scene, "Spinner");
         writer.Add(kScriptID, *script);
         if (!navigation.tiles.empty())
         {
@@ -182,26 +127,25 @@ namespace
         MeshRenderer& renderer = AddSampleComponent<MeshRenderer>(cube, writer, kCubeObjectID + 3);
         renderer.SetMaterialCount(1);
         renderer.SetMaterial(PPtr<Norvo::Material>(&material), 0);
-        // Only the object table's entry of the behaviour is made here; its
-        // stored bytes are written below.
-        AddSampleComponent<MonoBehaviour>(cube, writer, kSpinnerID);
+        // The Spinner's fields in declaration order.
+        AddSampleScriptBehaviour(cube, writer, kSpinnerID, script, 0, [spinner](StreamedBinaryWrite<false>& transfer) {
+            float degreesPerSecond = spinner.degreesPerSecond;
+            float quitAfterSeconds = spinner.quitAfterSeconds;
+            NorvoStr screenshotPath(spinner.screenshotPath.c_str());
+            float screenshotAfterSeconds = spinner.screenshotAfterSeconds;
+            transfer.Transfer(degreesPerSecond, "degreesPerSecond");
+            transfer.Transfer(quitAfterSeconds, "quitAfterSeconds");
+            transfer.Transfer(screenshotPath, "screenshotPath");
+            transfer.Align();
+            transfer.Transfer(screenshotAfterSeconds, "screenshotAfterSeconds");
+        });
 
         for (Norvo::GameObject* gameObject : scene.gameObjects)
             gameObject->Activate();
         writer.Write();
-
+        // The shared assets are the first external file.
         builder.AddScriptType(1, kScriptID);
-        bool replaced = false;
-        for (SerializedFileBuilder::ObjectEntry& entry : builder.GetObjects())
-        {
-            if (entry.pathID != kSpinnerID)
-                continue;
-            const std::vector<std::uint8_t> bytes = SpinnerBytes(spinner);
-            entry.data.assign(bytes.data(), bytes.data() + bytes.size());
-            entry.scriptTypeIndex = 0;
-            replaced = true;
-        }
-        return replaced && builder.WriteToFile(path);
+        return builder.WriteToFile(path);
     }
 }
 

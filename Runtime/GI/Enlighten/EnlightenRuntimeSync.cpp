@@ -5,6 +5,7 @@
 #include "Runtime/GI/Enlighten/CompareHashes.h"
 #include "Runtime/GI/Enlighten/EnlightenConversion.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GI/GIHashUtils.h"
 #include "Runtime/GI/ProbeSetPositions.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -13,7 +14,6 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/SpookyV2.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <cstring>
@@ -29,10 +29,7 @@ namespace
     // Hashes, offsets and sizes of the probe sets, in order.
     Hash128 LayoutHash(const dynamic_array<ProbeSetIndex>& layout)
     {
-        Hash128 hash;
-        if (!layout.empty())
-            SpookyHash::Hash128(layout.data(), layout.size() * sizeof(ProbeSetIndex), &hash.hashData.u64[0], &hash.hashData.u64[1]);
-        return hash;
+        return layout.empty() ? Hash128() : HashWithZeroSeeds(layout.data(), layout.size() * sizeof(ProbeSetIndex));
     }
 }
 
@@ -99,17 +96,11 @@ void EnlightenRuntimeManager::SyncRuntimeData(const core::string& dataFolder)
     // Registered probe sets write through the address and the span they
     // were given: take them all out of the kit before the array or its
     // layout changes; they are registered again below.
-    if (!m_LoadedProbeSets.empty() && (resize || LayoutHash(layout) != m_RegisteredProbeSetLayout))
-        RepairProbeSetState(HashSet(kMemTempAlloc), false, ProbeSetIndexMap());
+    const Hash128 layoutHash = LayoutHash(layout);
     if (resize)
-    {
-        FlushCommandsIfAny();
-        if (size_t(probeCount) > m_ProbeCoefficients.capacity())
-            m_ProbeCoefficients.reserve(size_t(probeCount));
-        m_ProbeCoefficients.resize_uninitialized(size_t(probeCount));
-        for (SphericalHarmonicsL1& probe : m_ProbeCoefficients)
-            probe.SetZero();
-    }
+        ReallocatePendingCoefficients(probeCount);
+    else if (!m_LoadedProbeSets.empty() && layoutHash != m_RegisteredProbeSetLayout)
+        RepairProbeSetState(HashSet(kMemTempAlloc), false, ProbeSetIndexMap());
 
     ProbeSetIndexMap map;
     if (probes != nullptr)
@@ -128,7 +119,7 @@ void EnlightenRuntimeManager::SyncRuntimeData(const core::string& dataFolder)
 
     if (m_UpdateManager != nullptr || wanted)
         UpdateFromDataManager(map);
-    m_RegisteredProbeSetLayout = LayoutHash(layout);
+    m_RegisteredProbeSetLayout = layoutHash;
 
     if (probes != nullptr)
         probes->SetRealtimeCoefficients(&m_ProbeCoefficients);

@@ -1,10 +1,13 @@
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Serialize/Hash128Serialization.h"
 #include "Runtime/Graphics/Substance/ProceduralInputVisibility.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
 #include "Runtime/Graphics/Substance/SubstanceArchive.h"
+#include "Runtime/Graphics/Substance/SubstanceInputTransfer.h"
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Utilities/Word.h"
@@ -57,12 +60,47 @@ namespace
 
 ProceduralMaterial::ProceduralMaterial(MemLabelId label, ObjectCreationMode mode) : Norvo::Material(label, mode) {}
 
-// The procedural fields join once the material's reader lands; until then
-// a procedural material reads and writes as its base material.
+// Every kind changes the object as it runs: bit 17 of the flags is cleared
+// after the field, readers fold the old generate-at-load bit into the
+// loading behaviour, and an empty prototype name becomes the object name.
 template<class TransferFunction>
 void ProceduralMaterial::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    if (transfer.IsVersionSmallerOrEqual(2))
+    {
+        int maximumSize = m_Width;
+        transfer.Transfer(maximumSize, "m_MaximumSize");
+        if (transfer.DidReadLastProperty())
+            m_Width = m_Height = maximumSize;
+    }
+    else
+    {
+        TRANSFER(m_Width);
+        TRANSFER(m_Height);
+    }
+    TRANSFER(m_GenerateMipmaps);
+    if (transfer.IsReading() && !transfer.DidReadLastProperty())
+        m_GenerateMipmaps = true;
+    transfer.Align();
+    TRANSFER(m_Textures);
+    transfer.Transfer(m_Data.m_Flags, "m_Flags");
+    m_Data.m_Flags &= ~uint32_t(ProceduralMaterialData::kFlagChangedSinceCache);
+    if (transfer.IsReading())
+    {
+        m_Data.m_LoadingBehavior = int(m_Data.m_Flags & ProceduralMaterialData::kFlagOldGenerateAtLoad);
+        m_Data.m_Flags &= ~uint32_t(ProceduralMaterialData::kFlagOldGenerateAtLoad);
+    }
+    transfer.Transfer(m_Data.m_LoadingBehavior, "m_LoadingBehavior");
+    TRANSFER(m_SubstancePackage);
+    transfer.Transfer(m_Data.m_Inputs, "m_Inputs");
+    if (transfer.IsReading() && m_Data.m_Inputs.empty())
+        m_Data.m_Inputs.shrink_to_fit();
+    transfer.Transfer(m_Data.m_PrototypeName, "m_PrototypeName");
+    if (m_Data.m_PrototypeName.empty())
+        m_Data.m_PrototypeName = GetName();
+    TRANSFER(m_AnimationUpdateRate);
+    transfer.Transfer(m_Data.m_Hash, "m_Hash");
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(ProceduralMaterial)
@@ -254,12 +292,220 @@ bool ProceduralMaterial::SetPreset(const std::string& preset)
     return true;
 }
 
-void ProceduralMaterial::RebuildTextures()
+namespace
 {
+    bool GeneratesAtLoad(int behavior)
+    {
+        return behavior != ProceduralMaterial::kDoNothing && behavior != ProceduralMaterial::kDoNothingAndCache;
+    }
+
+    void MarkInputsToApply(std::vector<SubstanceInput>& inputs)
+    {
+        for (SubstanceInput& input : inputs)
+            input.flags |= SubstanceInput::kFlagApply;
+    }
+}
+
+void ProceduralMaterial::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    m_Data.materialID = GetInstanceID();
+    AwakeDependencies();
+    FixAlphaSourcesUIDs();
+    if (GeneratesAtLoad(m_Data.m_LoadingBehavior) && (m_Data.m_Flags & ProceduralMaterialData::kFlagBroken) == 0)
+    {
+        if (!(IsWorldPlaying() && m_Data.m_LoadingBehavior == kBakeAndDiscard))
+            m_QueuedRebuilds = 1;
+        GetSubstanceSystem().QueueSubstance(*this);
+    }
+    GetSubstanceSystem().NotifySubstanceCreation(*this);
+}
+
+void ProceduralMaterial::MainThreadCleanup()
+{
+    Super::MainThreadCleanup();
+    Clean();
+}
+
+void ProceduralMaterial::Clean()
+{
+    SubstanceSystem* system = SubstanceSystem::GetSubstanceSystemPtr();
+    if (system != nullptr && m_Data.substanceData)
+        system->RemoveMaterialWithImageInput(m_Data.substanceData->GetHandle(), m_Data.materialID);
+    m_Data.Clean();
+    MarkInputsToApply(m_Data.m_Inputs);
+}
+
+void ProceduralMaterial::AwakeDependencies()
+{
+    if (m_Textures.empty())
+    {
+        m_Data.m_Flags |= ProceduralMaterialData::kFlagBroken;
+        return;
+    }
+    SubstanceArchive* package = m_SubstancePackage;
+    if (package == nullptr)
+    {
+        m_SubstancePackage = nullptr;
+        if (m_Data.m_LoadingBehavior != kBakeAndDiscard)
+        {
+            m_Data.m_Flags |= ProceduralMaterialData::kFlagBroken;
+            return;
+        }
+    }
+    m_Data.SetArchiveData(package != nullptr ? package->GetArchiveData() : nullptr);
+    for (SubstanceInput& input : m_Data.m_Inputs)
+    {
+        if (input.IsImage() && static_cast<Texture2D*>(input.value.texture) == nullptr)
+            input.value.texture = nullptr;
+    }
+    m_Data.textureData.resize(m_Textures.size());
+    for (size_t i = 0; i < m_Textures.size(); ++i)
+    {
+        ProceduralTexture* texture = m_Textures[i];
+        if (texture == nullptr)
+            m_Textures[i] = nullptr;
+        m_Data.textureData[i].CopyFromTexture(texture);
+        if (texture == nullptr)
+        {
+                    m_Data.m_Flags |= ProceduralMaterialData::kFlagBroken;
+            return;
+        }
+        // The texture may not be awake yet, so its record may lack its ID.
+        m_Data.textureData[i].texture = texture->GetInstanceID();
+        texture->SetOwner(this);
+    }
+}
+
+void ProceduralMaterial::FixAlphaSourcesUIDs()
+{
+    std::vector<ProceduralTextureData>& outputs = m_Data.textureData;
+    for (ProceduralTextureData& output : outputs)
+    {
+        if (output.alphaSource == 0 || output.alphaSourceUID != 0)
+            continue;
+        for (const ProceduralTextureData& source : outputs)
+        {
+            if (source.type == output.alphaSource)
+            {
+                output.alphaSourceUID = source.substanceUID;
+                break;
+            }
+        }
+    }
+}
+
+ProceduralMaterial* ProceduralMaterial::Clone()
+{
+    ProceduralMaterial* clone = ::CreateObjectFromCode<ProceduralMaterial>(kAwakeCreatedByCode, kMemBaseObject);
+    clone->m_SubstancePackage = m_SubstancePackage;
+    clone->m_Data.m_PrototypeName = m_Data.m_PrototypeName;
+    clone->m_Width = m_Width;
+    clone->m_Height = m_Height;
+    clone->m_GenerateMipmaps = m_GenerateMipmaps;
+    clone->m_Textures = m_Textures;
+    clone->m_AnimationUpdateRate = m_AnimationUpdateRate;
+    clone->m_Data.m_Inputs = m_Data.m_Inputs;
+    clone->m_Data.m_Flags = (m_Data.m_Flags | ProceduralMaterialData::kFlagCloneTexturesPending | ProceduralMaterialData::kFlagClone) &
+                            ~uint32_t(ProceduralMaterialData::kFlagConstantSizeAndSeed);
+    clone->m_Data.archiveData = m_Data.archiveData;
+    clone->m_Data.m_LoadingBehavior = m_Data.m_LoadingBehavior;
+    clone->AwakeDependencies();
+    return clone;
+}
+
+void ProceduralMaterial::RebuildClone()
+{
+    m_Data.m_Flags &= ~uint32_t(ProceduralMaterialData::kFlagCloneTexturesPending);
     if (IsWorldPlaying() && m_Data.m_LoadingBehavior == kBakeAndDiscard)
         return;
-    ++m_QueuedRebuilds;
+    for (PPtr<ProceduralTexture>& reference : m_Textures)
+    {
+        // A texture that no longer resolves leaves an empty entry, which
+        // marks the clone broken below.
+        ProceduralTexture* source = reference;
+        reference = source != nullptr ? source->Clone(this) : nullptr;
+    }
+    MarkInputsToApply(m_Data.m_Inputs);
+    AwakeDependencies();
+    if (!GeneratesAtLoad(m_Data.m_LoadingBehavior))
+        m_Data.m_Flags |= ProceduralMaterialData::kFlagGenerateOnceLinked;
     GetSubstanceSystem().QueueSubstance(*this);
+}
+
+void ProceduralMaterial::RebuildTextures()
+{
+    const bool baked = IsWorldPlaying() && m_Data.m_LoadingBehavior == kBakeAndDiscard;
+    if (!baked)
+        ++m_QueuedRebuilds;
+    if ((m_Data.m_Flags & ProceduralMaterialData::kFlagCloneTexturesPending) != 0)
+    {
+        RebuildClone();
+        return;
+    }
+    if (baked)
+        return;
+    GetSubstanceSystem().QueueSubstance(*this);
+}
+
+void ProceduralMaterial::UpdateAnimation(float time)
+{
+    if (m_AnimationUpdateRate <= 0)
+        return;
+    if (!(m_LastAnimationTime > time || time > m_LastAnimationTime + float(m_AnimationUpdateRate) / 1000.0f))
+        return;
+    m_LastAnimationTime = time;
+    if (SubstanceInput* input = FindSubstanceInput("$time"))
+        GetSubstanceSystem().QueueInput(*this, *input, Vector4f(time, 0.0f, 0.0f, 0.0f));
+    RebuildTextures();
+}
+
+void ProceduralMaterial::SetData(const ProceduralMaterialData& data)
+{
+    const std::vector<SubstanceInput> saved = m_Data.m_Inputs;
+    m_Data.CopyFromData(data);
+    for (size_t i = 0; i < saved.size() && i < m_Data.m_Inputs.size(); ++i)
+        m_Data.m_Inputs[i].value = saved[i].value;
+    m_Data.SyncMaterial();
+}
+
+void ProceduralMaterial::SetSize(int width, int height)
+{
+    m_Width = width;
+    m_Height = height;
+    if (SubstanceInput* input = FindSubstanceInput("$outputsize"))
+    {
+        input->value.scalar[0] = float(width);
+        input->value.scalar[1] = float(height);
+    }
+}
+
+SubstanceHandle_* ProceduralMaterial::GetSubstanceHandle() const
+{
+    return m_Data.substanceData ? m_Data.substanceData->GetHandle() : nullptr;
+}
+
+bool ProceduralMaterial::IsLoadTimeGenerated() const
+{
+    return (m_Data.m_Flags & ProceduralMaterialData::kFlagAnimated) != 0 || GeneratesAtLoad(m_Data.m_LoadingBehavior);
+}
+
+void ProceduralMaterial::SetLoadTimeGenerated(bool generated)
+{
+    m_Data.m_LoadingBehavior = generated ? kGenerate : kDoNothing;
+}
+
+void ProceduralMaterial::SetReadable(bool readable)
+{
+    if (readable)
+        m_Data.m_Flags |= ProceduralMaterialData::kFlagReadable;
+    else
+        m_Data.m_Flags &= ~uint32_t(ProceduralMaterialData::kFlagReadable);
+}
+
+void ProceduralMaterial::SetSubstancePackage(SubstanceArchive* package)
+{
+    m_SubstancePackage = package;
 }
 
 void ProceduralMaterial::RebuildTexturesImmediately()
@@ -279,6 +525,63 @@ void ProceduralMaterial::StopProcessing(bool wait)
     GetSubstanceSystem().ClearProcessingQueue();
     if (wait)
         GetSubstanceSystem().WaitFinished();
+}
+
+void ProceduralMaterial::ReloadAll(bool unload, bool load)
+{
+    dynamic_array<int> materials(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(kClassID, materials, true);
+    if (materials.empty())
+        return;
+    GetSubstanceSystem().WaitFinished();
+    for (int instanceID : materials)
+    {
+        ProceduralMaterial* material = dynamic_cast<ProceduralMaterial*>(Object::IDToPointer(instanceID));
+        if (material == nullptr)
+            continue;
+        bool reload = load;
+        if (unload)
+        {
+            for (const PPtr<ProceduralTexture>& reference : material->m_Textures)
+            {
+                ProceduralTexture* texture = reference;
+                if (texture == nullptr)
+                    continue;
+                const int state = texture->GetOutputData().uploadState;
+                if (state == ProceduralTexture::kBaked || state == ProceduralTexture::kGenerated)
+                {
+                    texture->Invalidate();
+                    texture->UnloadFromGfxDevice(false);
+                }
+                else
+                    reload = false;
+            }
+        }
+        if (!reload)
+            continue;
+        if (material->m_Data.m_LoadingBehavior == kBakeAndDiscard)
+        {
+            for (const PPtr<ProceduralTexture>& reference : material->m_Textures)
+            {
+                if (ProceduralTexture* texture = reference)
+                    texture->UploadToGfxDevice();
+            }
+            continue;
+        }
+        MarkInputsToApply(material->m_Data.m_Inputs);
+        material->RebuildTextures();
+    }
+    GetSubstanceSystem().WaitFinished();
+}
+
+void ProceduralMaterial::PostInitializeClass()
+{
+    Texture::SetProceduralReloadHook(&ProceduralMaterial::ReloadAll);
+}
+
+void ProceduralMaterial::CleanupClass()
+{
+    Texture::SetProceduralReloadHook(nullptr);
 }
 
 int ProceduralMaterial::GetProceduralProcessorUsage()
@@ -319,5 +622,6 @@ void ProceduralMaterial::RegisterClass()
 
 void RegisterClass_ProceduralMaterial()
 {
-    RegisterInitializeClassCallback(ProceduralMaterial::kClassID, &ProceduralMaterial::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterInitializeClassCallback(ProceduralMaterial::kClassID, &ProceduralMaterial::RegisterClass, nullptr,
+                                    &ProceduralMaterial::PostInitializeClass, &ProceduralMaterial::CleanupClass);
 }

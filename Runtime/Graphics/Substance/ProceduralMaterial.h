@@ -1,8 +1,9 @@
 #pragma once
 // A material whose textures a procedural graph generates from the current
-// values of its inputs. Here: the inputs and their script operations, the
-// presets, the rebuild requests and the output list; generation itself is
-// the procedural system's (SubstanceSystem).
+// values of its inputs: the inputs and their script operations, the presets,
+// loading, cloning, rebuild requests, the animation step and the output
+// list. Generation itself is the procedural system's (SubstanceSystem),
+// which works on copies of the material's record.
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
 #include "Runtime/Math/Color.h"
@@ -15,6 +16,7 @@
 class ProceduralTexture;
 class SubstanceArchive;
 class Texture2D;
+struct SubstanceHandle_;
 
 // Procedural materials are always supported in this player.
 inline bool IsSubstanceSupported()
@@ -39,6 +41,51 @@ public:
     };
 
     ProceduralMaterial(MemLabelId label, ObjectCreationMode mode);
+
+    // Resolves the package and textures; a material that generates at load
+    // and is not broken is queued (one outstanding request).
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void MainThreadCleanup() override;
+    // Drops the link and the package data; every input is to be applied again.
+    void Clean();
+    // The package, the image-input textures and the output textures; a
+    // missing output texture or (unless baked) package marks it broken.
+    void AwakeDependencies();
+    // Completes the package UIDs of alpha sources from the outputs' types.
+    void FixAlphaSourcesUIDs();
+
+    // A new material sharing this one's package, inputs and (until its
+    // first rebuild) textures; flagged as a clone with textures pending.
+    ProceduralMaterial* Clone();
+    // A clone's first rebuild: its own textures, then its own link.
+    void RebuildClone();
+
+    // Regenerates at most once per animation update rate (milliseconds of
+    // game time), feeding "$time" when the graph has it.
+    void UpdateAnimation(float time);
+    float GetLastAnimationTime() const { return m_LastAnimationTime; }
+    // Takes back a data copy from the worker; input values set meanwhile on
+    // the main thread win.
+    void SetData(const ProceduralMaterialData& data);
+    // Stores the size exponents and writes them into "$outputsize" without
+    // queuing anything.
+    void SetSize(int width, int height);
+    int GetWidth() const { return m_Width; }
+    int GetHeight() const { return m_Height; }
+    bool GetGenerateMipmaps() const { return m_GenerateMipmaps; }
+    SubstanceHandle_* GetSubstanceHandle() const;
+
+    // Script properties: generated at load when animated or when the
+    // loading behaviour generates at load; the setter picks 1 or 0.
+    bool IsLoadTimeGenerated() const;
+    void SetLoadTimeGenerated(bool generated);
+    bool IsReadable() const { return (m_Data.m_Flags & ProceduralMaterialData::kFlagReadable) != 0; }
+    void SetReadable(bool readable);
+
+    PPtr<SubstanceArchive> GetSubstancePackage() const { return m_SubstancePackage; }
+    void SetSubstancePackage(SubstanceArchive* package);
+    const std::string& GetPrototypeName() const { return m_Data.m_PrototypeName; }
+    void SetPrototypeName(const std::string& name) { m_Data.m_PrototypeName = name; }
 
     // Input look-up, names compared byte for byte; null for no such input.
     SubstanceInput* FindSubstanceInput(const std::string& name);
@@ -69,8 +116,9 @@ public:
     std::string GetPreset() const;
     bool SetPreset(const std::string& preset);
 
-    // Queues the material for generation; the waiting form returns once the
-    // procedural system has answered it.
+    // Queues the material for generation (a clone first gets its own
+    // textures); the waiting form returns once the procedural system has
+    // answered it. Baked materials ignore it while the world plays.
     void RebuildTextures();
     void RebuildTexturesImmediately();
     bool IsProcessing() const { return m_QueuedRebuilds != 0; }
@@ -79,6 +127,10 @@ public:
     int GetQueuedRebuilds() const { return m_QueuedRebuilds; }
 
     static void StopProcessing(bool wait);
+    // The graphics reload of every procedural material: generated and baked
+    // textures are unloaded; a material is regenerated (baked ones uploaded
+    // again) unless one of its textures had neither.
+    static void ReloadAll(bool unload, bool load);
     static int GetProceduralProcessorUsage();
     static void SetProceduralProcessorUsage(int usage);
 
@@ -100,6 +152,9 @@ public:
     void AddTexture(ProceduralTexture& texture, const ProceduralTextureData& data);
     const std::vector<PPtr<ProceduralTexture> >& GetTextures() const { return m_Textures; }
 
+    static void PostInitializeClass();
+    static void CleanupClass();
+
 private:
     void QueueValue(SubstanceInput& input, const Vector4f& value);
 
@@ -111,6 +166,7 @@ private:
     std::vector<PPtr<ProceduralTexture> > m_Textures;
     ProceduralMaterialData m_Data;
     int m_AnimationUpdateRate = 42;
+    float m_LastAnimationTime = 0.0f;
 };
 
 void RegisterClass_ProceduralMaterial();

@@ -1,35 +1,69 @@
 #pragma once
 // The records a procedural material's generation works from: the shared
-// data of its package (memory budget), one output description per generated
-// texture, and the material's own inputs, flags and loading behaviour.
+// data of its link (memory budget, engine handle), its package's bytes, one
+// output description per generated texture, and the material's own inputs,
+// flags, hash and loading behaviour. The worker only ever sees copies.
 #include "Runtime/Graphics/Substance/ProceduralTextureData.h"
+#include "Runtime/Graphics/Substance/SubstanceArchiveData.h"
 #include "Runtime/Graphics/Substance/SubstanceData.h"
 #include "Runtime/Graphics/Substance/SubstanceInput.h"
+#include "Runtime/Utilities/Hash128.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class ProceduralMaterial;
+class SubstanceArchive;
+
 struct ProceduralMaterialData
 {
     enum Flag : uint32_t
     {
+        // Generate-at-load bit of older data; the readers turn it into the
+        // loading behaviour.
+        kFlagOldGenerateAtLoad = 0x1,
         kFlagAnimated = 0x4,
+        // A clone whose output textures are not cloned yet.
+        kFlagCloneTexturesPending = 0x8,
+        // "$outputsize" and "$randomseed" are frozen into the link.
+        kFlagConstantSizeAndSeed = 0x20,
         // Generate once linked although the loading behaviour says not to.
         kFlagGenerateOnceLinked = 0x40,
+        kFlagClone = 0x80,
         kFlagBroken = 0x800,
         kFlagReadable = 0x1000,
         // Counted by its package data as still loading.
         kFlagCountedAsLoading = 0x8000,
+        kFlagCacheWritten = 0x10000,
+        // Inputs changed since the cache was written.
+        kFlagChangedSinceCache = 0x20000,
     };
 
     int materialID = 0;
     SubstanceDataRef substanceData;
+    SubstanceArchiveDataRef archiveData;
     std::string m_PrototypeName;
     uint32_t m_Flags = 0;
     std::vector<SubstanceInput> m_Inputs;
     std::vector<ProceduralTextureData> textureData;
+    Hash128 m_Hash;
     int m_LoadingBehavior = 0;
+
+    // Counted members take their new reference before dropping the old one,
+    // so copying a record onto itself keeps everything.
+    void CopyFromData(const ProceduralMaterialData& other) { *this = other; }
+    // A copy of the material's record whose output descriptions say whether
+    // their texture is there.
+    void CopyFromMaterial(const ProceduralMaterial& material);
+    // Every output texture takes its description from this record.
+    void SyncMaterial();
+    // Drops the link and the package data.
+    void Clean();
+    void SetArchiveData(SubstanceArchiveData* data) { archiveData.Assign(data); }
+    // The package asset the archive data belongs to, loading it when
+    // needed; null without archive data or owner.
+    SubstanceArchive* GetSubstancePackage() const;
 
     // No cache folder is written yet, so nothing is ever cached on disk.
     bool IsCachedDataAvailable() const { return false; }

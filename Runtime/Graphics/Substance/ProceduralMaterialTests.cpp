@@ -28,6 +28,9 @@ namespace
         {
             GetSubstanceSystem().WaitFinished();
             material = NewTestObject<ProceduralMaterial>(true);
+            // A made object is awoken empty, which marks it broken; tests
+            // start from the flags of a stored material instead.
+            material->SetFlags(0);
             material->SetName("Rock");
             SubstanceInput ranged = MakeSubstanceInput("roughness", SubstanceInput::kTypeFloat1);
             ranged.minimum = 0.0f;
@@ -50,9 +53,9 @@ namespace
 
 SUITE(ProceduralMaterialTests)
 {
-    // Until their own fields are read, the three classes store as their
-    // bases, under their own names.
-    TEST(Classes_AreRegisteredWithTheirBases_AndStoreAsThemUnderTheirOwnName)
+    // The three classes store their bases' fields and then their own, under
+    // their own names.
+    TEST(Classes_AreRegisteredWithTheirBases_AndStoreMoreThanThemUnderTheirOwnName)
     {
         struct Case
         {
@@ -76,7 +79,7 @@ SUITE(ProceduralMaterialTests)
                 TypeTree baseTree;
                 ProxyTransfer baseProxy(baseTree, kNoTransferInstructionFlags, base, Object::ClassIDToRTTI(test.baseID)->size);
                 base->VirtualRedirectTransfer(baseProxy);
-                CHECK_EQUAL(baseTree.GetNodeCount(), tree.GetNodeCount());
+                CHECK(baseTree.GetNodeCount() < tree.GetNodeCount());
                 DestroySingleObject(base);
             }
             DestroySingleObject(object);
@@ -205,6 +208,7 @@ SUITE(ProceduralMaterialTests)
     TEST_FIXTURE(ProceduralMaterialFixture, Rebuilds_CountUntilAnswered_RepeatsMerge_StopAnswersDroppedOnes)
     {
         ProceduralMaterial* other = NewTestObject<ProceduralMaterial>(true);
+        other->SetFlags(0);
         material->RebuildTextures();
         material->RebuildTextures();
         other->RebuildTextures();

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,14 +25,25 @@ public:
         int mipLevels = 0;
         // 62 stands for no format.
         int textureFormat = 62;
+
+        DECLARE_SERIALIZE_NO_PPTR(TextureParameters)
     };
 
+    // Upload states: what the output uploaded last.
     enum
     {
+        kPlaceholder = 1,
+        kBaked = 3,
         kGenerated = 4
     };
 
     ProceduralTexture(MemLabelId label, ObjectCreationMode mode);
+
+    // The output's record names this texture.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // A texture for a cloned material: this one's description and name,
+    // owned by material; the run-time flag 4 marks it as a clone.
+    ProceduralTexture* Clone(ProceduralMaterial* material) const;
 
     TextureDimension GetDimension() const override { return kTexDim2D; }
     int GetStorageMemorySize() const override { return int(m_BakedData.size()); }
@@ -62,7 +74,14 @@ public:
 
     // Takes a generated result (the caller keeps and frees its buffer): the
     // size of its first level, and the output counts as generated.
+    // Keeps a level-0 copy in the baked data when the owner is readable.
     void UploadSubstanceTexture(const SubstanceTexture_& result);
+    // Forgets what is on the device, so the next generated upload makes the
+    // device texture anew.
+    void Invalidate() { m_TextureParameters = TextureParameters(); }
+    // Takes the material's description of this output; the upload state and
+    // run-time flags stay the texture's own.
+    void OnSyncMaterial(const ProceduralTextureData& data);
 
     ProceduralTextureData& GetOutputData() { return m_OutputData; }
     const ProceduralTextureData& GetOutputData() const { return m_OutputData; }

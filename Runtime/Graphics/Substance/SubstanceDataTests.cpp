@@ -56,7 +56,7 @@ namespace
         }
         ~RecordingEngineFixture()
         {
-            SetSubstanceEngineHooks(SubstanceEngineHooks());
+            SetSubstanceEngineHooks(MakeProceduralKitEngineHooks());
             GetSubstanceSystem().SetProcessorUsage(usage);
         }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The engine calls the procedural system makes on a package's handle. The
-// engine layer installs them; without one nothing is called and every
-// switch counts as done.
+// The engine calls the procedural system makes on a package's handle. By
+// default they go to our procedural kit (SubstanceKitGeneration.cpp); tests
+// install their own. Without a function nothing is called and every switch
+// counts as done.
 #include <cstdint>
 #include <map>
 
@@ -23,3 +24,8 @@ struct SubstanceEngineHooks
 
 void SetSubstanceEngineHooks(const SubstanceEngineHooks& hooks);
 const SubstanceEngineHooks& GetSubstanceEngineHooks();
+
+// The calls into our procedural kit: a copy without a link is linked from
+// its package bytes first (only its own outputs), then every input is
+// pushed and every output generated.
+SubstanceEngineHooks MakeProceduralKitEngineHooks();

@@ -3,6 +3,7 @@
 // (names, value type, range, enum choices, component labels) and its
 // current value.
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -17,12 +18,16 @@ struct SubstanceValue
     float scalar[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     // The image of an image input.
     PPtr<Texture2D> texture;
+
+    DECLARE_SERIALIZE(SubstanceValue)
 };
 
 struct SubstanceEnumItem
 {
     int value = 0;
     std::string text;
+
+    DECLARE_SERIALIZE_NO_PPTR(SubstanceEnumItem)
 };
 
 struct SubstanceInput
@@ -64,9 +69,14 @@ struct SubstanceInput
     float minimum = -FLT_MAX;
     float maximum = FLT_MAX;
     float step = 0.0f;
+    // The input's UID after linking; not stored.
+    uint32_t shuffledIdentifier = 0;
     std::vector<SubstanceEnumItem> enumValues;
     uint32_t flags = kFlagApply;
     std::set<uint32_t> alteredTexturesUID;
+
+    // Reading marks the input as not cached and to be applied.
+    DECLARE_SERIALIZE(SubstanceInput)
 
     bool IsImage() const { return internalType == kTypeImage; }
     bool IsInteger() const;

@@ -4,13 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-uint32_t SubstanceHardResources::GetMemoryBudget() const
-{
-    uint32_t budget;
-    std::memcpy(&budget, bytes + kBudgetOffset, sizeof(budget));
-    return budget;
-}
-
 SubstanceHardResources MakeSubstanceHardResources(int processorUsage, int processorCount, uint32_t memoryBudget)
 {
     int allowedCores;

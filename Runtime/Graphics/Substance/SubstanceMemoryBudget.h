@@ -2,31 +2,14 @@
 // What one linked package may use of the machine: the hard-resources record
 // handed to the engine (cores and memory budget) and the budget in bytes a
 // package runs with while generating or afterwards.
+#include "Platform/ProceduralKit/SubstanceKitTypes.h"
+
 #include <cstddef>
 #include <cstdint>
 
 class SubstanceData;
 
-// The engine's 88-byte record: one byte per core at 4 + core (9 lets the
-// engine use the core, 1 forbids it), the memory budget as a 32-bit
-// unsigned at 68; every other byte zero.
-struct SubstanceHardResources
-{
-    enum
-    {
-        kSize = 88,
-        kCoreOffset = 4,
-        kCoreCount = 32,
-        kBudgetOffset = 68,
-        kCoreAllowed = 9,
-        kCoreForbidden = 1,
-    };
-    uint8_t bytes[kSize];
-
-    uint32_t GetMemoryBudget() const;
-    bool IsCoreAllowed(int core) const { return bytes[kCoreOffset + core] == kCoreAllowed; }
-};
-static_assert(sizeof(SubstanceHardResources) == SubstanceHardResources::kSize, "the engine reads 88 bytes");
+// SubstanceHardResources is the kit's record (SubstanceKitTypes.h).
 
 // Usage 1 allows core 0; usage 2 the lower half of processorCount (at least
 // one core); any other usage all 32.

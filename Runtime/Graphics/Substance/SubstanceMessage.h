@@ -2,22 +2,11 @@
 // What travels between the main thread and the procedural worker: a kind
 // and five payload words. The queues live in this process only, so the
 // words are pointer-sized and carry data copies, texts and pixel buffers.
+#include "Platform/ProceduralKit/SubstanceKitTypes.h"
+
 #include <cstdint>
 
-// One generated output as the engine hands it over; whoever holds the
-// record owns the pixel buffer (allocated on the procedural label).
-struct SubstanceTexture_
-{
-    void* buffer = nullptr;
-    uint16_t level0Width = 0;
-    uint16_t level0Height = 0;
-    uint8_t pixelFormat = 0;
-    uint8_t channelsOrder = 0;
-    // 0 means the full chain.
-    uint8_t mipmapCount = 0;
-    uint8_t reserved = 0;
-};
-
+// SubstanceTexture_, the result record of one output, is the kit's.
 struct SubstanceMessage
 {
     enum Type : uint32_t

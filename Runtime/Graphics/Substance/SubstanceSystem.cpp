@@ -1,6 +1,10 @@
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
@@ -16,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -24,7 +30,7 @@ namespace
 {
     SubstanceEngineHooks& EngineHooks()
     {
-        static SubstanceEngineHooks hooks;
+        static SubstanceEngineHooks hooks = MakeProceduralKitEngineHooks();
         return hooks;
     }
 }
@@ -59,6 +65,18 @@ struct SubstanceSystem::State
     std::atomic<int> processingEnabled{1};
     Thread thread;
     bool waiting = false;
+    // The worker may forget a handle (a link nobody took) while the main
+    // thread adds or removes materials: the map has its own lock.
+    mutable std::mutex imageInputLock;
+    std::map<SubstanceHandle_*, std::set<int> > imageInputMaterials;
+    std::set<int> animatedMaterials;
+    // One texture extraction at a time: the worker waits on its own
+    // semaphore until the main thread has filled the target.
+    std::atomic<int> extractRequest{0};
+    int extractMaterial = 0;
+    int extractTexture = 0;
+    Image* extractTarget = nullptr;
+    Semaphore extractDone;
 };
 
 namespace
@@ -104,6 +122,7 @@ SubstanceSystem::~SubstanceSystem()
 {
     m_State->thread.SignalQuit();
     m_State->wake.Signal();
+    m_State->extractDone.Signal();
     m_State->thread.WaitForExit(false);
     for (std::vector<SubstanceMessage>* queue : {&m_State->outgoing, &m_State->batch, &m_State->mainQueue})
     {
@@ -199,6 +218,22 @@ void SubstanceSystem::UnlockMainThreadMessages()
     m_State->mainQueueLock.store(0);
 }
 
+void* SubstanceSystem::OnMalloc(size_t bytes, size_t alignment)
+{
+    void* block = malloc_internal(bytes, alignment < 16 ? 16 : alignment, kMemSubstance, kAllocateOptionReturnNullIfOutOfMemory,
+                                  __FILE__, __LINE__);
+    if (block == nullptr)
+        // The size in full: a request past 2 GiB must not read as negative.
+        WarningString(Format("Could not allocate %zu bytes in OnMalloc (SubstanceSystem)", bytes));
+    return block;
+}
+
+void SubstanceSystem::OnFree(void* block)
+{
+    if (block != nullptr)
+        NORVO_FREE(kMemSubstance, block);
+}
+
 void SubstanceSystem::SubstanceThreadErrorMessage(const char* text, int materialID, uint32_t errorCode)
 {
     SubstanceMessage message = SubstanceMessage::Make(SubstanceMessage::kErrorMessage, uintptr_t(uint32_t(materialID)), errorCode);
@@ -241,7 +276,8 @@ bool SubstanceSystem::OutgoingHolds(uint32_t type, int materialID, const Substan
 
 ProceduralMaterialData* SubstanceSystem::MakeDataCopy(ProceduralMaterial& material) const
 {
-    ProceduralMaterialData* copy = NORVO_NEW(ProceduralMaterialData, kMemSubstance)(material.GetProceduralData());
+    ProceduralMaterialData* copy = NORVO_NEW(ProceduralMaterialData, kMemSubstance)();
+    copy->CopyFromMaterial(material);
     copy->materialID = material.GetInstanceID();
     return copy;
 }
@@ -293,7 +329,7 @@ void SubstanceSystem::WaitWhileProcessing(const ProceduralMaterial* material)
     while ((material == nullptr || material->GetQueuedRebuilds() != 0) && IsProcessing())
     {
         if (CurrentThread::IsMainThread())
-            Step(false);
+            Step(true);
         Thread::Sleep(0.001);
     }
     m_State->waiting = false;
@@ -305,9 +341,11 @@ void SubstanceSystem::Update(bool skipAnimation)
         system->Step(skipAnimation);
 }
 
-void SubstanceSystem::Step(bool)
+void SubstanceSystem::Step(bool skipAnimation)
 {
     State& state = *m_State;
+    if (!skipAnimation)
+        UpdateAnimations();
     if (state.loadingRequests.exchange(0) > 0)
         SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kIntegrate));
 
@@ -320,6 +358,8 @@ void SubstanceSystem::Step(bool)
         if (state.mainQueueWaiter.compare_exchange_strong(waiter, 0))
             state.mainQueueSemaphore.Signal();
     }
+
+    ProcessExtractTextures();
 
     int idle = 0;
     if (!state.outgoing.empty() && state.workerBusy.compare_exchange_strong(idle, 1))
@@ -450,9 +490,14 @@ void SubstanceSystem::ProcessMessage(const SubstanceMessage& message)
             if (ProceduralMaterial* material = MaterialInMemory(message.GetMaterialID()))
                 material->OnRebuildAnswered();
             break;
+        case SubstanceMessage::kAddMaterialWithImageInput:
+        {
+            std::lock_guard<std::mutex> guard(state.imageInputLock);
+            state.imageInputMaterials[reinterpret_cast<SubstanceHandle_*>(message.payload[0])].insert(int(uint32_t(message.payload[1])));
+            break;
+        }
         default:
-            // Image-input bookkeeping lands with texture inputs; 4 and
-            // unknown kinds carry nothing.
+            // 4 and unknown kinds carry nothing.
             break;
     }
 }
@@ -507,6 +552,8 @@ void SubstanceSystem::Integrate()
 ProceduralMaterial* SubstanceSystem::SyncMaterial(ProceduralMaterialData* copy)
 {
     ProceduralMaterial* material = PPtr<ProceduralMaterial>(copy->materialID);
+    if (material != nullptr)
+        material->SetData(*copy);
     DestroyCopy(copy);
     return material;
 }
@@ -555,8 +602,108 @@ void SubstanceSystem::OnOutOfMemory(SubstanceData* data)
 
 void SubstanceSystem::NotifySubstanceDataDestroyed(SubstanceData* data)
 {
+    if (data != nullptr)
+    {
+        std::lock_guard<std::mutex> guard(m_State->imageInputLock);
+        m_State->imageInputMaterials.erase(data->GetHandle());
+    }
     SubstanceData* expected = data;
     m_RaisedBudget.compare_exchange_strong(expected, nullptr);
+}
+
+void SubstanceSystem::AddMaterialWithImageInput(SubstanceHandle_* handle, int materialID)
+{
+    SubmitMainThreadMessage(SubstanceMessage::Make(SubstanceMessage::kAddMaterialWithImageInput, reinterpret_cast<uintptr_t>(handle),
+                                                   uintptr_t(uint32_t(materialID))),
+                            true);
+}
+
+void SubstanceSystem::RemoveMaterialWithImageInput(SubstanceHandle_* handle, int materialID)
+{
+    std::lock_guard<std::mutex> guard(m_State->imageInputLock);
+    m_State->imageInputMaterials[handle].erase(materialID);
+}
+
+std::vector<int> SubstanceSystem::GetMaterialsWithImageInput(SubstanceHandle_* handle) const
+{
+    std::lock_guard<std::mutex> guard(m_State->imageInputLock);
+    auto found = m_State->imageInputMaterials.find(handle);
+    if (found == m_State->imageInputMaterials.end())
+        return {};
+    return std::vector<int>(found->second.begin(), found->second.end());
+}
+
+void SubstanceSystem::ExtractTexture(int materialID, int textureID, Image* target)
+{
+    State& state = *m_State;
+    state.extractMaterial = materialID;
+    state.extractTexture = textureID;
+    state.extractTarget = target;
+    int idle = 0;
+    while (!state.extractRequest.compare_exchange_weak(idle, 1))
+        idle = 0;
+    state.extractDone.WaitForSignal();
+}
+
+void SubstanceSystem::ProcessExtractTextures()
+{
+    State& state = *m_State;
+    int requested = 1;
+    if (!state.extractRequest.compare_exchange_strong(requested, 0))
+        return;
+    Image& target = *state.extractTarget;
+    Texture2D* texture = state.extractTexture != 0 ? static_cast<Texture2D*>(PPtr<Texture2D>(state.extractTexture)) : nullptr;
+    if (texture != nullptr)
+    {
+        if (texture->ExtractImageImpl(&target, ImageReference::kBlitScaleBilinear, true, 0))
+        {
+            target.FlipImageY();
+            state.extractDone.Signal();
+            return;
+        }
+        ProceduralMaterial* material = PPtr<ProceduralMaterial>(state.extractMaterial);
+        const char* name = material != nullptr ? material->GetName() : "";
+        const SharedTextureData* data = texture->GetTexData();
+        if (data == nullptr || data->GetRawDataSize() == 0)
+            ErrorStringObject(Format("ProceduralMaterial(%s): Unexpected error (Texture input is not in RAM), try a reimport", name), texture);
+        else
+            ErrorStringObject(Format("ProceduralMaterial(%s): Texture input is compressed in undecompressable format, you should switch it to RAW, then reimport the material", name),
+                              texture);
+    }
+    target.ClearImage(ColorRGBA32(255, 0, 0, 255));
+    state.extractDone.Signal();
+}
+
+void SubstanceSystem::NotifySubstanceCreation(ProceduralMaterial& material)
+{
+    if ((material.GetFlags() & ProceduralMaterialData::kFlagAnimated) != 0)
+        m_State->animatedMaterials.insert(material.GetInstanceID());
+}
+
+bool SubstanceSystem::IsAnimated(const ProceduralMaterial& material) const
+{
+    return m_State->animatedMaterials.count(material.GetInstanceID()) != 0;
+}
+
+// Materials destroyed since they registered leave the set here.
+void SubstanceSystem::UpdateAnimations()
+{
+    std::set<int>& animated = m_State->animatedMaterials;
+    if (animated.empty())
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    const float now = time != nullptr ? float(time->GetCurTime()) : 0.0f;
+    for (auto it = animated.begin(); it != animated.end();)
+    {
+        ProceduralMaterial* material = MaterialInMemory(*it);
+        if (material == nullptr)
+        {
+            it = animated.erase(it);
+            continue;
+        }
+        material->UpdateAnimation(now);
+        ++it;
+    }
 }
 
 void SubstanceSystem::ReleaseSubstanceHandle(SubstanceHandle_* handle)

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
+class Image;
 class ProceduralMaterial;
 class SubstanceData;
 struct ProceduralMaterialData;
@@ -80,8 +82,28 @@ public:
     void OnOutOfMemory(SubstanceData* data);
     SubstanceData* GetRaisedBudgetData() const { return m_RaisedBudget.load(); }
 
-    // The data is going away: forget it (callable from any thread).
+    // The data is going away: forget it and its handle's image-input
+    // materials (callable from any thread).
     void NotifySubstanceDataDestroyed(SubstanceData* data);
+
+    // Materials whose image inputs were filled for computations on a
+    // handle. The worker adds through the main queue; the main thread
+    // removes (ProceduralMaterial::Clean).
+    void AddMaterialWithImageInput(SubstanceHandle_* handle, int materialID);
+    void RemoveMaterialWithImageInput(SubstanceHandle_* handle, int materialID);
+    std::vector<int> GetMaterialsWithImageInput(SubstanceHandle_* handle) const;
+
+    // Worker: asks the main thread for a texture input's pixels (rows from
+    // the top) and returns once they are in target; opaque red when the
+    // texture is gone or unreadable. Served by ProcessExtractTextures,
+    // which the frame step runs.
+    void ExtractTexture(int materialID, int textureID, Image* target);
+    void ProcessExtractTextures();
+
+    // Animated materials (flag 0x4) are stepped by Update with the game
+    // time unless it skips animation.
+    void NotifySubstanceCreation(ProceduralMaterial& material);
+    bool IsAnimated(const ProceduralMaterial& material) const;
     void ReleaseSubstanceHandle(SubstanceHandle_* handle);
 
     // Main thread only.
@@ -96,14 +118,21 @@ public:
     // "<text> Material(<name>) Error Code (<code>)".
     void SubstanceThreadErrorMessage(const char* text, int materialID, uint32_t errorCode);
 
+    // The engine's allocation callbacks, on the procedural label; a failed
+    // allocation is a warning and null.
+    static void* OnMalloc(size_t bytes, size_t alignment);
+    static void OnFree(void* block);
+
     struct State;
 
 private:
-    // Steps and sleeps while work is in flight; with a material, only while
-    // it still has rebuilds queued.
+    // Steps (without animation, which would queue new work) and sleeps
+    // while work is in flight; with a material, only while it still has
+    // rebuilds queued.
     void WaitWhileProcessing(const ProceduralMaterial* material);
     static void* ThreadMain(void* system);
     void Step(bool skipAnimation);
+    void UpdateAnimations();
     void ProcessMessages(bool workerBatch);
     void ProcessMessage(const SubstanceMessage& message);
     void ProcessTextures(ProceduralMaterialData* copy);

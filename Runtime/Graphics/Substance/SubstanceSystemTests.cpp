@@ -58,7 +58,7 @@ namespace
         ~SubstanceSystemFixture() override
         {
             GetSubstanceSystem().WaitFinished();
-            SetSubstanceEngineHooks(SubstanceEngineHooks());
+            SetSubstanceEngineHooks(MakeProceduralKitEngineHooks());
             g_GeneratedMaterials = nullptr;
             g_GeneratedLock = nullptr;
         }
@@ -67,6 +67,9 @@ namespace
         ProceduralMaterial* NewMaterial(ProceduralTexture** output = nullptr, bool destroyedByTest = false)
         {
             ProceduralMaterial* material = NewTestObject<ProceduralMaterial>(!destroyedByTest);
+            // A made object is awoken empty, which marks it broken; tests
+            // start from the flags of a stored material instead.
+            material->SetFlags(0);
             ProceduralTexture* texture = NewTestObject<ProceduralTexture>(!destroyedByTest);
             material->AddTexture(*texture, ProceduralTextureData());
             if (output != nullptr)
@@ -251,5 +254,76 @@ SUITE(SubstanceSystemTests)
         GetSubstanceSystem().SubstanceThreadErrorMessage("Bad input", material->GetInstanceID(), 7);
         GetSubstanceSystem().SubstanceThreadErrorMessage("Lost", 0, 0xffffffffu);
         GetSubstanceSystem().WaitFinished();
+    }
+
+    // The worker's additions arrive through the main queue; a destroyed
+    // link takes its handle's entry with it.
+    TEST_FIXTURE(SubstanceSystemFixture, ImageInputMaterials_AddedFromTheWorker_RemovedAndForgottenWithTheirData)
+    {
+        SubstanceSystem& system = GetSubstanceSystem();
+        SubstanceDataRef data = SubstanceDataRef::Create();
+        SubstanceHandle_* handle = reinterpret_cast<SubstanceHandle_*>(uintptr_t(0x1000));
+        data->SetHandle(handle);
+        for (int id : {7, 3, 7, 12})
+            system.AddMaterialWithImageInput(handle, id);
+        CHECK(system.GetMaterialsWithImageInput(handle).empty());
+        system.WaitFinished();
+        CHECK(system.GetMaterialsWithImageInput(handle) == std::vector<int>({3, 7, 12}));
+        system.RemoveMaterialWithImageInput(handle, 7);
+        CHECK(system.GetMaterialsWithImageInput(handle) == std::vector<int>({3, 12}));
+        system.NotifySubstanceDataDestroyed(data.get());
+        CHECK(system.GetMaterialsWithImageInput(handle).empty());
+        data->SetHandle(nullptr);
+    }
+
+    // A link dropped on another thread forgets its handle while the main
+    // thread changes the map: both go through the map's lock.
+    TEST_FIXTURE(SubstanceSystemFixture, ImageInputMaterials_ForgottenFromAnotherThread_WhileTheMainThreadChangesThem)
+    {
+        SubstanceSystem& system = GetSubstanceSystem();
+        std::atomic<bool> stop{false};
+        Thread other;
+        struct Forgetter
+        {
+            SubstanceSystem* system;
+            std::atomic<bool>* stop;
+            static void* Run(void* argument)
+            {
+                Forgetter& self = *static_cast<Forgetter*>(argument);
+                SubstanceData data;
+                for (uintptr_t i = 0; !self.stop->load(); ++i)
+                {
+                    data.SetHandle(reinterpret_cast<SubstanceHandle_*>(0x2000 + (i % 64) * 16));
+                    self.system->NotifySubstanceDataDestroyed(&data);
+                }
+                data.SetHandle(nullptr);
+                return nullptr;
+            }
+        } forgetter{&system, &stop};
+        other.Run(&Forgetter::Run, &forgetter);
+        for (int round = 0; round < 2000; ++round)
+        {
+            SubstanceHandle_* handle = reinterpret_cast<SubstanceHandle_*>(0x2000 + (round % 64) * 16);
+            system.RemoveMaterialWithImageInput(handle, round);
+            system.GetMaterialsWithImageInput(handle);
+        }
+        stop.store(true);
+        other.WaitForExit(false);
+        CHECK(system.GetMaterialsWithImageInput(reinterpret_cast<SubstanceHandle_*>(0x2000)).empty());
+    }
+
+    TEST(EngineAllocations_AreOnTheProceduralLabel_AFailureIsAWarningAndNull)
+    {
+        const size_t before = GetMemoryManager().GetAllocatedMemory(kMemSubstance);
+        void* block = SubstanceSystem::OnMalloc(1000, 64);
+        REQUIRE CHECK(block != nullptr);
+        CHECK_EQUAL(0u, reinterpret_cast<uintptr_t>(block) % 64);
+        CHECK(GetMemoryManager().GetAllocatedMemory(kMemSubstance) >= before + 1000);
+        SubstanceSystem::OnFree(block);
+        CHECK_EQUAL(before, GetMemoryManager().GetAllocatedMemory(kMemSubstance));
+
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Overflow in memory allocator");
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "Could not allocate 4294901760 bytes in OnMalloc (SubstanceSystem)");
+        CHECK(SubstanceSystem::OnMalloc(0xFFFF0000u, 16) == nullptr);
     }
 }

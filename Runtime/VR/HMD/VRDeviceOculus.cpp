@@ -18,6 +18,7 @@
 #include "Runtime/Input/MobileSensors.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Profiler/GPUProfiler.h"
@@ -30,8 +31,6 @@
 
 namespace
 {
-const int kTranslationZ = 14;
-const float kPi = 3.14159265358979F;
 const unsigned kCapsLinearColor = 0x1;
 const unsigned kCapsCleared = 0x200;
 const unsigned kCapsThreadedRendering = 0x4;
@@ -78,11 +77,6 @@ Transform* TransformOf(const Camera* camera)
 {
     const Norvo::GameObject* gameObject = camera != nullptr ? camera->GetGameObjectPtr() : nullptr;
     return gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
-}
-
-bool IsEye(int eye)
-{
-    return eye == 0 || eye == 1;
 }
 
 bool IsUsableTextureSize(const ovrpSizei& size)
@@ -252,9 +246,9 @@ void VRDeviceOculus::OnRenderScaleUpdated()
 bool VRDeviceOculus::FieldOfViewFromFrustum(float fovX, float fovY, float& fieldOfView, float& aspect)
 {
     // Only a field of view strictly between 0 and 180 degrees makes a frustum.
-    if (!(fovX > 0.0F && fovX < kPi && fovY > 0.0F && fovY < kPi))
+    if (!(fovX > 0.0F && fovX < kPI && fovY > 0.0F && fovY < kPI))
         return false;
-    fieldOfView = fovY * 0.5F / kPi * 360.0F;
+    fieldOfView = Rad2Deg(fovY);
     aspect = std::tan(fovX * 0.5F) / std::tan(fovY * 0.5F);
     return true;
 }
@@ -389,7 +383,7 @@ bool VRDeviceOculus::RecreateEyeTextures()
 
 RenderTexture* VRDeviceOculus::CurrentEyeTexture(int eye) const
 {
-    if (!IsEye(eye) || m_BufferCount <= 0)
+    if (!IsVREye(eye) || m_BufferCount <= 0)
         return nullptr;
     const size_t index = size_t(eye) * size_t(m_BufferCount) + m_FrameIndex % unsigned(m_BufferCount);
     return index < m_EyeTextures.size() ? m_EyeTextures[index] : nullptr;
@@ -619,7 +613,7 @@ void VRDeviceOculus::ApplyRenderThreadFailures()
 
 Matrix4x4f VRDeviceOculus::GetViewMatrix(int eye) const
 {
-    if (!IsEye(eye))
+    if (!IsVREye(eye))
         return Matrix4x4f::identity;
     return m_OculusInput->GetWorldToCameraMatrix(eye, TransformOf(GetActiveCamera()));
 }
@@ -639,10 +633,7 @@ bool VRDeviceOculus::GetCullingParameters(Matrix4x4f& view, Matrix4x4f& projecti
     if (camera == nullptr)
         return false;
     view = m_OculusInput->GetWorldToCameraMatrix(kVRNodeCenterEye, TransformOf(camera));
-    const float tangent = std::tan(m_FieldOfView * 0.5F * kPi / 180.0F);
-    const float back = tangent > 0.0F ? GetStereoSeparation() * 0.5F / tangent : 0.0F;
-    view.m_Data[kTranslationZ] -= back;
-    projection.SetPerspective(m_FieldOfView, m_Aspect, camera->GetNear() + back, camera->GetFar() + back);
+    SetCombinedEyeCulling(view, projection, m_FieldOfView, m_Aspect, GetStereoSeparation(), camera->GetNear(), camera->GetFar());
     return true;
 }
 

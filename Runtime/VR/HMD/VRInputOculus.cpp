@@ -41,10 +41,9 @@ void VRInputOculus::Update(unsigned frame)
     const Quaternionf& left = m_LocalRotation[kVRNodeLeftEye];
     Quaternionf right = m_LocalRotation[kVRNodeRightEye];
     // The shorter way between the two.
-    if (left.x * right.x + left.y * right.y + left.z * right.z + left.w * right.w < 0.0F)
-        right = Quaternionf(-right.x, -right.y, -right.z, -right.w);
-    const Quaternionf middle((left.x + right.x) * 0.5F, (left.y + right.y) * 0.5F, (left.z + right.z) * 0.5F,
-                             (left.w + right.w) * 0.5F);
+    if (Dot(left, right) < 0.0F)
+        right = right * -1.0F;
+    const Quaternionf middle = (left + right) * 0.5F;
     const Vector3f centre = (m_LocalPosition[kVRNodeLeftEye] + m_LocalPosition[kVRNodeRightEye]) * 0.5F;
     const Quaternionf rotation = NormalizedOrIdentity(middle);
     for (int node : {int(kVRNodeCenterEye), int(kVRNodeHead)})

@@ -19,8 +19,11 @@ const float kQuadDepth = 0.1F;
 
 Prismal::FastPropertyName MainTexName()
 {
-    Prismal::FastPropertyName name;
-    name.Init("_MainTex");
+    static const Prismal::FastPropertyName name = [] {
+        Prismal::FastPropertyName made;
+        made.Init("_MainTex");
+        return made;
+    }();
     return name;
 }
 }

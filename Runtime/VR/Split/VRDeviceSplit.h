@@ -25,7 +25,7 @@ public:
     VRDeviceType GetDeviceType() const override { return kVRDeviceSplit; }
 
     // This frame's eye textures; null between frames.
-    RenderTexture* GetEyeTexture(int eye) const { return eye == 0 || eye == 1 ? m_EyeTextures[eye] : nullptr; }
+    RenderTexture* GetEyeTexture(int eye) const { return IsVREye(eye) ? m_EyeTextures[eye] : nullptr; }
 
 protected:
     void OnPreRenderCameraUpdated() override;

@@ -9,13 +9,6 @@
 namespace
 {
 const int kTranslationX = 12;
-const int kTranslationZ = 14;
-const float kDegreesToRadians = 3.14159265358979F / 180.0F;
-
-bool IsEye(int eye)
-{
-    return eye == 0 || eye == 1;
-}
 }
 
 void VRDeviceStereo::SetStereoRenderTarget(int eye)
@@ -26,12 +19,12 @@ void VRDeviceStereo::SetStereoRenderTarget(int eye)
 
 Matrix4x4f VRDeviceStereo::GetViewMatrix(int eye) const
 {
-    return IsEye(eye) ? m_ViewMatrix[eye] : Matrix4x4f::identity;
+    return IsVREye(eye) ? m_ViewMatrix[eye] : Matrix4x4f::identity;
 }
 
 Matrix4x4f VRDeviceStereo::GetProjectionMatrix(int eye) const
 {
-    return IsEye(eye) ? m_ProjectionMatrix[eye] : Matrix4x4f::identity;
+    return IsVREye(eye) ? m_ProjectionMatrix[eye] : Matrix4x4f::identity;
 }
 
 bool VRDeviceStereo::GetCullingParameters(Matrix4x4f& view, Matrix4x4f& projection)
@@ -39,14 +32,9 @@ bool VRDeviceStereo::GetCullingParameters(Matrix4x4f& view, Matrix4x4f& projecti
     const Camera* camera = GetActiveCamera();
     if (camera == nullptr)
         return false;
-    const float separation = camera->GetStereoSeparation();
-    const float halfFov = camera->GetFov() * 0.5F * kDegreesToRadians;
-    const float tangent = std::tan(halfFov);
-    // A degenerate field of view gives no finite distance: cull from the camera.
-    const float back = tangent > 0.0F && std::isfinite(tangent) ? separation * 0.5F / tangent : 0.0F;
     view = camera->GetWorldToCameraMatrix();
-    view.m_Data[kTranslationZ] -= back;
-    projection.SetPerspective(camera->GetFov(), camera->GetAspect(), camera->GetNear() + back, camera->GetFar() + back);
+    SetCombinedEyeCulling(view, projection, camera->GetFov(), camera->GetAspect(), camera->GetStereoSeparation(),
+                          camera->GetNear(), camera->GetFar());
     return true;
 }
 

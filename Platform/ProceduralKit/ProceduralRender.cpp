@@ -1,0 +1,122 @@
+#include "Platform/ProceduralKit/ProceduralRender.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ProceduralKit
+{
+    namespace
+    {
+        const ProceduralInputValue* FindValue(const ProceduralGraph& graph, const std::vector<ProceduralInputValue>& values,
+                                              const char* identifier)
+        {
+            for (size_t i = 0; i < graph.inputs.size() && i < values.size(); ++i)
+            {
+                if (graph.inputs[i].identifier == identifier)
+                    return &values[i];
+            }
+            return nullptr;
+        }
+
+        uint32_t Mix(uint32_t h)
+        {
+            h ^= h >> 16;
+            h *= 0x7FEB352Du;
+            h ^= h >> 15;
+            h *= 0x846CA68Bu;
+            h ^= h >> 16;
+            return h;
+        }
+
+        float Clamp01(float value)
+        {
+            // NaN becomes 0.
+            return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
+        }
+
+        int ClampSizeLog2(float value)
+        {
+            if (!(value > 0.0f))
+                return 0;
+            return value < float(kMaxSizeLog2) ? int(value) : kMaxSizeLog2;
+        }
+    }
+
+    std::vector<ProceduralInputValue> GetDefaultValues(const ProceduralGraph& graph)
+    {
+        std::vector<ProceduralInputValue> values(graph.inputs.size());
+        for (size_t i = 0; i < graph.inputs.size(); ++i)
+            std::copy(graph.inputs[i].defaultValue, graph.inputs[i].defaultValue + 4, values[i].value);
+        return values;
+    }
+
+    void GetOutputSize(const ProceduralGraph& graph, const std::vector<ProceduralInputValue>& values, uint32_t& width,
+                       uint32_t& height)
+    {
+        int widthLog2 = kDefaultSizeLog2, heightLog2 = kDefaultSizeLog2;
+        if (const ProceduralInputValue* size = FindValue(graph, values, "$outputsize"))
+        {
+            widthLog2 = ClampSizeLog2(size->value[0]);
+            heightLog2 = ClampSizeLog2(size->value[1]);
+        }
+        width = 1u << widthLog2;
+        height = 1u << heightLog2;
+    }
+
+    void ComputeProceduralPixel(const ProceduralGraph& graph, const ProceduralOutput& output,
+                                const std::vector<ProceduralInputValue>& values, uint32_t x, uint32_t y, uint32_t width,
+                                uint32_t height, uint8_t rgba[4])
+    {
+        float colour[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+        for (size_t i = 0; i < graph.inputs.size() && i < values.size(); ++i)
+        {
+            const ProceduralInput& input = graph.inputs[i];
+            if ((input.type == kInputFloat3 || input.type == kInputFloat4) && input.identifier.compare(0, 1, "$") != 0)
+            {
+                for (int c = 0; c < 4; ++c)
+                    colour[c] = Clamp01(values[i].value[c]);
+                if (input.type == kInputFloat3)
+                    colour[3] = 1.0f;
+                break;
+            }
+        }
+        if (const ProceduralInputValue* seed = FindValue(graph, values, "$randomseed"))
+        {
+            const uint32_t seedBits = uint32_t(int64_t(seed->value[0]));
+            const uint32_t h = Mix(x * 0x9E3779B1u ^ Mix(y + 0x632BE5ABu) ^ Mix(seedBits ^ (output.uid * 0x85EBCA77u)));
+            const float scale = 0.5f + 0.5f * float(h) / 4294967296.0f;
+            for (int c = 0; c < 3; ++c)
+                colour[c] *= scale;
+        }
+        for (size_t i = 0; i < graph.inputs.size() && i < values.size(); ++i)
+        {
+            const ProceduralImage& image = values[i].image;
+            if (graph.inputs[i].type != kInputImage || image.pixels == nullptr || image.width == 0 || image.height == 0)
+                continue;
+            const uint64_t sx = uint64_t(x) * image.width / std::max(width, 1u);
+            const uint64_t sy = uint64_t(y) * image.height / std::max(height, 1u);
+            const uint8_t* texel = image.pixels + (sy * image.width + sx) * 4;
+            for (int c = 0; c < 4; ++c)
+                colour[c] *= float(texel[c]) / 255.0f;
+        }
+        if (output.channel == kChannelLuminance)
+        {
+            const float luminance = 0.299f * colour[0] + 0.587f * colour[1] + 0.114f * colour[2];
+            colour[0] = colour[1] = colour[2] = luminance;
+            colour[3] = 1.0f;
+        }
+        for (int c = 0; c < 4; ++c)
+            rgba[c] = uint8_t(std::lround(Clamp01(colour[c]) * 255.0f));
+    }
+
+    void RenderProceduralOutput(const ProceduralGraph& graph, const ProceduralOutput& output,
+                                const std::vector<ProceduralInputValue>& values, uint32_t width, uint32_t height,
+                                uint8_t* pixels)
+    {
+        for (uint32_t y = 0; y < height; ++y)
+        {
+            for (uint32_t x = 0; x < width; ++x, pixels += 4)
+                ComputeProceduralPixel(graph, output, values, x, y, width, height, pixels);
+        }
+    }
+}

@@ -1,0 +1,217 @@
+#include "Platform/ProceduralKit/SubstanceLinker.h"
+#include "Platform/ProceduralKit/ProceduralPackage.h"
+
+#include <algorithm>
+#include <map>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace ProceduralKit;
+
+struct SubstanceLinkerContext
+{
+    void (*uidCollision)(SubstanceLinkerHandle*, unsigned, unsigned, unsigned) = nullptr;
+};
+
+struct SubstanceLinkerHandle
+{
+    SubstanceLinkerContext* context = nullptr;
+    std::vector<ProceduralGraph> graphs;
+    std::set<uint32_t> selected;
+    std::map<uint32_t, std::vector<float> > constants;
+    std::vector<uint8_t> binary;
+};
+
+namespace
+{
+    uint32_t HighestUID(const std::vector<ProceduralGraph>& graphs)
+    {
+        uint32_t highest = 0;
+        for (const ProceduralGraph& graph : graphs)
+        {
+            for (const ProceduralInput& input : graph.inputs)
+                highest = std::max(highest, input.uid);
+            for (const ProceduralOutput& output : graph.outputs)
+                highest = std::max(highest, output.uid);
+        }
+        return highest;
+    }
+
+    // The linked UID: the package UID unless already taken in this link.
+    uint32_t LinkUID(SubstanceLinkerHandle& handle, std::set<uint32_t>& used, uint32_t& highest, unsigned type, uint32_t uid)
+    {
+        uint32_t linked = uid;
+        if (!used.insert(uid).second)
+        {
+            linked = ++highest;
+            used.insert(linked);
+            if (handle.context->uidCollision != nullptr)
+                handle.context->uidCollision(&handle, type, uid, linked);
+        }
+        return linked;
+    }
+}
+
+int substanceLinkerContextInit(SubstanceLinkerContext** context)
+{
+    if (context == nullptr)
+        return kSubstanceInvalidArgument;
+    *context = new (std::nothrow) SubstanceLinkerContext;
+    return *context != nullptr ? kSubstanceOk : kSubstanceOutOfMemory;
+}
+
+int substanceLinkerContextSetCallback(SubstanceLinkerContext* context, unsigned kind, void* function)
+{
+    if (context == nullptr || kind != kSubstanceLinkerCallbackUIDCollision)
+        return kSubstanceInvalidArgument;
+    context->uidCollision = reinterpret_cast<void (*)(SubstanceLinkerHandle*, unsigned, unsigned, unsigned)>(function);
+    return kSubstanceOk;
+}
+
+int substanceLinkerContextRelease(SubstanceLinkerContext* context)
+{
+    delete context;
+    return kSubstanceOk;
+}
+
+int substanceLinkerHandleInit(SubstanceLinkerHandle** handle, SubstanceLinkerContext* context)
+{
+    if (handle == nullptr || context == nullptr)
+        return kSubstanceInvalidArgument;
+    *handle = new (std::nothrow) SubstanceLinkerHandle;
+    if (*handle == nullptr)
+        return kSubstanceOutOfMemory;
+    (*handle)->context = context;
+    return kSubstanceOk;
+}
+
+int substanceLinkerHandlePushAssemblyMemory(SubstanceLinkerHandle* handle, const char* data, size_t size)
+{
+    if (handle == nullptr)
+        return kSubstanceInvalidArgument;
+    ProceduralPackage package;
+    std::string error;
+    if (!ReadProceduralPackage(data, size, package, error))
+        return kSubstanceBadPackage;
+    for (ProceduralGraph& graph : package.graphs)
+    {
+        // A linked binary pushed again links from the UIDs it was made with.
+        if (package.linked)
+        {
+            for (ProceduralInput& input : graph.inputs)
+                input.uid = input.linkedUid;
+            for (ProceduralOutput& output : graph.outputs)
+                output.uid = output.linkedUid;
+        }
+        handle->graphs.push_back(std::move(graph));
+    }
+    return kSubstanceOk;
+}
+
+int substanceLinkerHandleSelectOutputs(SubstanceLinkerHandle* handle, unsigned outputUID)
+{
+    if (handle == nullptr)
+        return kSubstanceInvalidArgument;
+    for (const ProceduralGraph& graph : handle->graphs)
+    {
+        for (const ProceduralOutput& output : graph.outputs)
+        {
+            if (output.uid == outputUID)
+            {
+                handle->selected.insert(outputUID);
+                return kSubstanceOk;
+            }
+        }
+    }
+    return kSubstanceUnknownUID;
+}
+
+int substanceLinkerConstifyInput(SubstanceLinkerHandle* handle, unsigned inputUID, const float value[4])
+{
+    if (handle == nullptr || value == nullptr)
+        return kSubstanceInvalidArgument;
+    for (const ProceduralGraph& graph : handle->graphs)
+    {
+        for (const ProceduralInput& input : graph.inputs)
+        {
+            if (input.uid == inputUID && input.type != kInputImage)
+            {
+                handle->constants[inputUID] = std::vector<float>(value, value + 4);
+                return kSubstanceOk;
+            }
+        }
+    }
+    return kSubstanceUnknownUID;
+}
+
+int substanceLinkerHandleCreateOutput(SubstanceLinkerHandle* handle, unsigned outputUID, unsigned format, unsigned* newUID)
+{
+    if (handle == nullptr || newUID == nullptr || format > 3)
+        return kSubstanceInvalidArgument;
+    for (ProceduralGraph& graph : handle->graphs)
+    {
+        for (size_t i = 0; i < graph.outputs.size(); ++i)
+        {
+            if (graph.outputs[i].uid != outputUID)
+                continue;
+            ProceduralOutput created = graph.outputs[i];
+            created.uid = HighestUID(handle->graphs) + 1;
+            created.format = format;
+            graph.outputs.push_back(created);
+            *newUID = created.uid;
+            return kSubstanceOk;
+        }
+    }
+    return kSubstanceUnknownUID;
+}
+
+int substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const unsigned char** data, size_t* size)
+{
+    if (handle == nullptr || data == nullptr || size == nullptr)
+        return kSubstanceInvalidArgument;
+    ProceduralPackage linked;
+    linked.linked = true;
+    std::set<uint32_t> usedInputs, usedOutputs;
+    uint32_t highest = HighestUID(handle->graphs);
+    for (const ProceduralGraph& graph : handle->graphs)
+    {
+        ProceduralGraph result;
+        result.name = graph.name;
+        for (const ProceduralOutput& output : graph.outputs)
+        {
+            ProceduralOutput kept = output;
+            kept.linkedUid = LinkUID(*handle, usedOutputs, highest, 1, output.uid);
+            if (handle->selected.empty() || handle->selected.count(output.uid) != 0)
+                result.outputs.push_back(kept);
+        }
+        if (result.outputs.empty())
+            continue;
+        for (const ProceduralInput& input : graph.inputs)
+        {
+            ProceduralInput kept = input;
+            kept.linkedUid = LinkUID(*handle, usedInputs, highest, 0, input.uid);
+            auto constant = handle->constants.find(input.uid);
+            if (constant != handle->constants.end())
+            {
+                kept.flags |= kInputFlagConstant;
+                std::copy(constant->second.begin(), constant->second.end(), kept.defaultValue);
+            }
+            result.inputs.push_back(kept);
+        }
+        linked.graphs.push_back(std::move(result));
+    }
+    if (linked.graphs.empty())
+        return kSubstanceNothingToLink;
+    handle->binary = WriteProceduralPackage(linked);
+    *data = handle->binary.data();
+    *size = handle->binary.size();
+    return kSubstanceOk;
+}
+
+int substanceLinkerHandleRelease(SubstanceLinkerHandle* handle)
+{
+    delete handle;
+    return kSubstanceOk;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The kit's linker: packages pushed into one link become one linked binary
+// (our package format, linked form). UIDs are kept unless an earlier pushed
+// package used them; such a UID is renamed to one above every UID seen so
+// far and the collision callback is told. With outputs selected, only the
+// graphs holding a selected output are linked, with the selected outputs.
+#include "Platform/ProceduralKit/SubstanceKitTypes.h"
+
+int substanceLinkerContextInit(SubstanceLinkerContext** context);
+int substanceLinkerContextSetCallback(SubstanceLinkerContext* context, unsigned kind, void* function);
+int substanceLinkerContextRelease(SubstanceLinkerContext* context);
+
+int substanceLinkerHandleInit(SubstanceLinkerHandle** handle, SubstanceLinkerContext* context);
+// Reads a package (or a linked binary) into the link being built; a damaged
+// package is refused whole.
+int substanceLinkerHandlePushAssemblyMemory(SubstanceLinkerHandle* handle, const char* data, size_t size);
+// Keeps the outputs with this package UID; every call adds one.
+int substanceLinkerHandleSelectOutputs(SubstanceLinkerHandle* handle, unsigned outputUID);
+// Freezes an input (package UID) at value: it is no input of the linked graph
+// any more.
+int substanceLinkerConstifyInput(SubstanceLinkerHandle* handle, unsigned inputUID, const float value[4]);
+// A further output of the graph holding outputUID, in another format; its
+// package UID is returned (one above every UID of the link).
+int substanceLinkerHandleCreateOutput(SubstanceLinkerHandle* handle, unsigned outputUID, unsigned format, unsigned* newUID);
+// The linked binary; it belongs to the handle until the next link or the
+// handle's release. The pushed packages stay for another link.
+int substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const unsigned char** data, size_t* size);
+int substanceLinkerHandleRelease(SubstanceLinkerHandle* handle);
