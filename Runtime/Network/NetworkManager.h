@@ -59,6 +59,12 @@ public:
         unsigned maySendGroups = 0xFFFFFFFFu;
         bool isDisconnected = false;
         bool relayed = false;
+
+        // Whether a broadcast of that group that leaves out `except` reaches it.
+        bool TakesBroadcast(const legacynet::SystemAddress& except, unsigned group) const
+        {
+            return playerAddress != except && !isDisconnected && (maySendGroups & NetworkGroupBit(int(group))) != 0;
+        }
     };
 
     // A call the server keeps for players that join later: its parameter
@@ -220,6 +226,9 @@ public:
     void PerformRPCRelaySpecific(const std::string& name, const legacynet::BitStream& stream, int target);
     void AddRPC(const std::string& name, int sender, const NetworkViewID& viewID, unsigned group, const legacynet::BitStream& stream);
     void SendRPCBuffer(const PlayerTable& player);
+    // One call to one player, wrapped for the proxy when the player is relayed.
+    bool SendRPCToPlayer(const std::string& name, const legacynet::BitStream& stream, const legacynet::SystemAddress& address,
+                         bool relayed, const uint64_t* timestamp);
     // Player -1 and the zero view ID match every call; a client asks the server.
     void RemoveRPCs(int player, const NetworkViewID& viewID, unsigned groupMask);
     const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }

@@ -184,13 +184,15 @@ struct ProxiedServer
     }
 
     // A client behind the proxy, registered with the server.
-    legacynet::SystemAddress JoinRelayedClient()
+    legacynet::SystemAddress JoinRelayedClient(const char* dotted = "203.0.113.9")
     {
         legacynet::SystemAddress client;
-        client.SetFromText("203.0.113.9", 4321);
+        client.SetFromText(dotted, 4321);
+        const size_t playersBefore = server.manager.GetPlayers().size();
         // 131 with the proxy's version, then the client's protocol version.
         Relay(client, {131, 0, 0, 0, 7, 0, 0, 0, 1});
-        REQUIRE CHECK(PumpWith({&server.manager}, {&proxy}, [&] { return server.Find("OnPlayerConnected") != nullptr; }));
+        REQUIRE CHECK(PumpWith({&server.manager}, {&proxy},
+                               [&] { return server.manager.GetPlayers().size() > playersBefore; }));
         return client;
     }
 };
