@@ -400,6 +400,9 @@ SUITE(ProceduralKitTests)
         g_Unlocks = 0;
         substanceContextSetCallback(context, kSubstanceCallbackInputImageLock, reinterpret_cast<void*>(&FeedImage));
         substanceContextSetCallback(context, kSubstanceCallbackInputImageUnlock, reinterpret_cast<void*>(&CountUnlock));
+        // Only an image input given a record is locked.
+        const SubstanceTextureInput record;
+        REQUIRE CHECK_EQUAL(kSubstanceOk, substanceHandlePushSetInput(handle, 0, 3, kInputImage, &record, 0));
         const unsigned output = 0;
         substanceHandlePushOutputs(handle, 0, &output, 1, 0);
         CHECK_EQUAL(kSubstanceOk, substanceHandleStart(handle, 0));

@@ -96,6 +96,8 @@ namespace
             material->SetReadable(true);
             material->GetInputs() = {Input("color", 3, 10, 0.8f, 0.4f, 0.2f, 1.0f), Input("$randomseed", 4, 11, 7.0f),
                                      Input("$outputsize", 8, 12, 2.0f, 3.0f), Input("mask", 5, 13)};
+            // A white mask leaves the colour as it is (no mask would feed zeros).
+            material->GetInputs()[3].value.texture = WhiteTexture();
             diffuse = NewTestObject<ProceduralTexture>(true);
             diffuse->SetName("Rock_Diffuse");
             height = NewTestObject<ProceduralTexture>(true);
@@ -120,7 +122,20 @@ namespace
             }
         }
 
+        Texture2D* WhiteTexture()
+        {
+            if (white == nullptr)
+            {
+                white = NewTestObject<Texture2D>(true);
+                white->InitTexture(1, 1, kTexFormatRGBA32, 0);
+                const ColorRGBA32 pixel(255, 255, 255, 255);
+                white->SetPixels32(0, &pixel, 1);
+            }
+            return white;
+        }
+
         SubstanceArchive* archive = nullptr;
+        Texture2D* white = nullptr;
         ProceduralTexture* diffuse = nullptr;
         ProceduralTexture* height = nullptr;
     };
@@ -441,6 +456,9 @@ SUITE(ProceduralMaterialObjectTests)
         PersistenceScope persistence;
         logtest::TemporaryFolder folder;
         ProceduralMaterial* stored = MakeRock(ProceduralMaterial::kGenerate);
+        // The mask's texture is not stored; without the input the graph's
+        // image stays unfed.
+        stored->GetInputs().pop_back();
         stored->GetInputs()[0].value.scalar[1] = 0.75f;
         stored->SetSize(3, 2);
         stored->SetSubstanceVector("$outputsize", Vector4f(3.0f, 2.0f, 0.0f, 0.0f));

@@ -92,7 +92,7 @@ SUITE(ProceduralMaterialTests)
         CHECK_EQUAL(1.0f, material->GetSubstanceFloat("roughness"));
         material->SetSubstanceFloat("roughness", -3.0f);
         CHECK_EQUAL(0.0f, material->GetSubstanceFloat("roughness"));
-        material->SetSubstanceVector("tiles", Vector4f(2.6f, -1.4f, 0.0f, 0.0f));
+        material->SetSubstanceVector("tiles", Vector4f(2.6f, -1.7f, 0.0f, 0.0f));
         const Vector4f tiles = material->GetSubstanceVector("tiles");
         CHECK_EQUAL(3.0f, tiles.x);
         CHECK_EQUAL(-1.0f, tiles.y);

@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -19,17 +20,12 @@
 
 namespace
 {
-    // What the engine's callbacks fill during one computation; only the
+    // The copy whose pass is computing and where its results go; only the
     // worker generates, one material at a time.
     struct Generation
     {
         ProceduralMaterialData* data = nullptr;
         std::map<int, SubstanceTexture_>* outputs = nullptr;
-        // Linked UID to the texture it feeds.
-        std::map<uint32_t, int> textureByUID;
-        // The pixels fed to image inputs, by input index: read once per
-        // computation and kept until it ends.
-        std::map<unsigned, std::unique_ptr<Image> > images;
     };
     Generation* g_Generation = nullptr;
 
@@ -44,10 +40,11 @@ namespace
         SubstanceOutputDesc description;
         if (g_Generation == nullptr || substanceHandleGetOutputDesc(handle, outputIndex, &description) != kSubstanceOk)
             return;
-        auto found = g_Generation->textureByUID.find(description.outputId);
-        if (found == g_Generation->textureByUID.end())
+        const std::map<uint32_t, ProceduralTextureData>& requested = GetSubstanceSystem().GetOutputsByUID();
+        auto found = requested.find(description.outputId);
+        if (found == requested.end())
             return;
-        SubstanceTexture_& record = (*g_Generation->outputs)[found->second];
+        SubstanceTexture_& record = (*g_Generation->outputs)[found->second.texture];
         if (record.buffer != nullptr)
             SubstanceSystem::OnFree(record.buffer);
         if (substanceHandleGetOutputs(handle, kSubstanceOutputsByUID, description.outputId, 1, &record) != kSubstanceOk)
@@ -58,38 +55,13 @@ namespace
         }
     }
 
-    // An image input gets its texture's pixels as RGBA at the output's size
-    // from the main thread; without a texture it is not fed and samples as
-    // white. Other image formats and the inputs' own buffers belong to the
-    // texture-input code.
-    void OnInputImageLock(SubstanceHandle_* handle, size_t, unsigned inputIndex, SubstanceTextureInput* current,
+    // The current description is not written: the texture input updates
+    // the record the value pass pushed.
+    void OnInputImageLock(SubstanceHandle_*, size_t, unsigned inputIndex, SubstanceTextureInput*,
                           const SubstanceTextureInput* preferred)
     {
-        SubstanceInputDesc description;
-        if (g_Generation == nullptr || substanceHandleGetInputDesc(handle, inputIndex, &description) != kSubstanceOk)
-            return;
-        ProceduralMaterialData& data = *g_Generation->data;
-        std::unique_ptr<Image>& image = g_Generation->images[inputIndex];
-        if (image)
-        {
-            current->pixels = image->GetImageData();
-            current->width = uint16_t(image->GetWidth());
-            current->height = uint16_t(image->GetHeight());
-            return;
-        }
-        for (const SubstanceInput& input : data.m_Inputs)
-        {
-            if (!input.IsImage() || input.shuffledIdentifier != description.inputId || input.value.texture.IsNull())
-                continue;
-            image.reset(new Image(std::max<int>(preferred->width, 1), std::max<int>(preferred->height, 1), kTexFormatRGBA32));
-            GetSubstanceSystem().ExtractTexture(data.materialID, input.value.texture.GetInstanceID(), image.get());
-            current->pixels = image->GetImageData();
-            current->width = uint16_t(image->GetWidth());
-            current->height = uint16_t(image->GetHeight());
-            current->pixelFormat = kSubstancePixelFormatRGBA8;
-            GetSubstanceSystem().AddMaterialWithImageInput(handle, data.materialID);
-            return;
-        }
+        if (g_Generation != nullptr && preferred != nullptr)
+            g_Generation->data->ApplyTextureInput(inputIndex, *preferred);
     }
     void OnInputImageUnlock(SubstanceHandle_*, size_t, unsigned, const SubstanceTextureInput*) {}
 
@@ -148,6 +120,25 @@ namespace
         }
     }
 
+    // The engine addresses inputs by their index in the linked binary.
+    void TakeInputIndexes(ProceduralMaterialData& data, SubstanceHandle_* handle)
+    {
+        for (SubstanceInput& input : data.m_Inputs)
+            input.internalIndex = kNotLinkedInputIndex;
+        const unsigned count = substanceHandleGetInputCount(handle);
+        for (unsigned i = 0; i < count; ++i)
+        {
+            SubstanceInputDesc description;
+            if (substanceHandleGetInputDesc(handle, i, &description) != kSubstanceOk)
+                continue;
+            for (SubstanceInput& input : data.m_Inputs)
+            {
+                if (input.shuffledIdentifier == description.inputId)
+                    input.internalIndex = i;
+            }
+        }
+    }
+
     int LinkPackage(ProceduralMaterialData& data)
     {
         if (!data.archiveData)
@@ -195,35 +186,9 @@ namespace
         if (status != kSubstanceOk)
             return status;
         TakeLinkedUIDs(data, linked);
+        TakeInputIndexes(data, shared->GetHandle());
         data.substanceData = shared;
         return kSubstanceOk;
-    }
-
-    void PushInputs(SubstanceHandle_* handle, ProceduralMaterialData& data)
-    {
-        std::map<uint32_t, unsigned> indexByUID;
-        const unsigned count = substanceHandleGetInputCount(handle);
-        for (unsigned i = 0; i < count; ++i)
-        {
-            SubstanceInputDesc description;
-            if (substanceHandleGetInputDesc(handle, i, &description) == kSubstanceOk && !description.isConstant)
-                indexByUID[description.inputId] = i;
-        }
-        for (SubstanceInput& input : data.m_Inputs)
-        {
-            auto found = indexByUID.find(input.shuffledIdentifier);
-            if (input.IsImage() || found == indexByUID.end())
-                continue;
-            if (input.IsInteger())
-            {
-                const int values[4] = {int(input.value.scalar[0]), int(input.value.scalar[1]), int(input.value.scalar[2]),
-                                       int(input.value.scalar[3])};
-                substanceHandlePushSetInput(handle, 0, found->second, unsigned(input.internalType), values, 0);
-            }
-            else
-                substanceHandlePushSetInput(handle, 0, found->second, unsigned(input.internalType), input.value.scalar, 0);
-            input.flags &= ~uint32_t(SubstanceInput::kFlagApply);
-        }
     }
 
     bool GenerateWithKit(ProceduralMaterialData& data, std::map<int, SubstanceTexture_>& outputs)
@@ -244,36 +209,13 @@ namespace
                 return false;
             }
         }
-        SubstanceHandle_* handle = data.substanceData->GetHandle();
-        PushInputs(handle, data);
-
         Generation generation;
         generation.data = &data;
         generation.outputs = &outputs;
-        std::map<uint32_t, unsigned> indexByUID;
-        const unsigned count = substanceHandleGetOutputCount(handle);
-        for (unsigned i = 0; i < count; ++i)
-        {
-            SubstanceOutputDesc description;
-            if (substanceHandleGetOutputDesc(handle, i, &description) == kSubstanceOk)
-                indexByUID[description.outputId] = i;
-        }
-        std::vector<unsigned> pushed;
-        for (const ProceduralTextureData& description : data.textureData)
-        {
-            auto found = indexByUID.find(description.substanceShuffledUID);
-            if (description.texture == 0 || found == indexByUID.end())
-                continue;
-            generation.textureByUID[description.substanceShuffledUID] = description.texture;
-            pushed.push_back(found->second);
-        }
-        substanceHandlePushOutputs(handle, 0, pushed.data(), unsigned(pushed.size()), 0);
         g_Generation = &generation;
-        const int status = substanceHandleStart(handle, 0);
+        const bool computed = data.ProcessTextures(outputs);
         g_Generation = nullptr;
-        if (status != kSubstanceOk)
-            GetSubstanceSystem().SubstanceThreadErrorMessage("Could not generate every output of", data.materialID, uint32_t(status));
-        return !outputs.empty();
+        return computed;
     }
 
     int SwitchHard(SubstanceHandle_* handle, const SubstanceHardResources& resources)

@@ -59,6 +59,7 @@ struct SubstanceSystem::State
     std::atomic<int> loadingRequests{0};
     std::vector<ProceduralMaterialData*> integration;
     std::map<int, SubstanceTexture_> currentOutputs;
+    std::map<uint32_t, ProceduralTextureData> outputsByUID;
     std::map<int, std::vector<std::pair<int, SubstanceTexture_> > > pendingUploads;
     std::atomic<int> pendingUploadCount{0};
     std::atomic<int> pendingFences{0};
@@ -169,20 +170,16 @@ void* SubstanceSystem::ThreadMain(void* argument)
     return nullptr;
 }
 
-void SubstanceSystem::QueueInput(ProceduralMaterial& material, SubstanceInput& input, const Vector4f& value)
+void SubstanceSystem::QueueInput(ProceduralMaterial& material, SubstanceInput& input, SubstanceValue& value)
 {
     if ((material.GetFlags() & ProceduralMaterialData::kFlagBroken) != 0)
         return;
-    float components[4] = {value.x, value.y, value.z, value.w};
-    for (float& component : components)
-    {
-        if ((input.flags & SubstanceInput::kFlagHasRange) != 0)
-            component = std::min(std::max(component, input.minimum), input.maximum);
-        if (input.IsInteger())
-            component = std::round(component);
-    }
-    std::copy(components, components + 4, input.value.scalar);
-    input.flags |= SubstanceInput::kFlagApply;
+    material.Callback_SetSubstanceInput(&input, value);
+}
+
+std::map<uint32_t, ProceduralTextureData>& SubstanceSystem::GetOutputsByUID()
+{
+    return m_State->outputsByUID;
 }
 
 void SubstanceSystem::SubmitSubstanceThreadMessage(const SubstanceMessage& message)
@@ -305,6 +302,16 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool clearCac
         return;
     }
     SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kProcessTextures, Word(MakeDataCopy(material))));
+}
+
+void SubstanceSystem::QueueLoading(ProceduralMaterial& material)
+{
+    if ((material.GetFlags() & ProceduralMaterialData::kFlagBroken) != 0 || material.GetSubstanceHandle() != nullptr)
+        return;
+    if (OutgoingHolds(SubstanceMessage::kQueueLoading, material.GetInstanceID(), nullptr))
+        return;
+    SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kQueueLoading, Word(MakeDataCopy(material))));
+    ++m_State->loadingRequests;
 }
 
 void SubstanceSystem::ClearProcessingQueue()
@@ -639,6 +646,13 @@ void SubstanceSystem::ExtractTexture(int materialID, int textureID, Image* targe
     state.extractMaterial = materialID;
     state.extractTexture = textureID;
     state.extractTarget = target;
+    if (CurrentThread::IsMainThread())
+    {
+        state.extractRequest.store(1);
+        ProcessExtractTextures();
+        state.extractDone.WaitForSignal();
+        return;
+    }
     int idle = 0;
     while (!state.extractRequest.compare_exchange_weak(idle, 1))
         idle = 0;
