@@ -417,4 +417,83 @@ SUITE(ProceduralKitTests)
         CHECK_EQUAL(0, static_cast<const uint8_t*>(result.buffer)[0]);
         CountedFree(result.buffer);
     }
+
+    uint8_t g_PreferredFormat = 0xFF;
+    void RecordPreferred(SubstanceHandle_*, size_t, unsigned, SubstanceTextureInput*, const SubstanceTextureInput* preferred)
+    {
+        g_PreferredFormat = preferred->pixelFormat;
+    }
+
+    // The default value of an image input names the format it asks for; a
+    // record in any readable format is sampled as RGBA (grey in all three
+    // colour channels, 16 bits by their high byte).
+    TEST(Handle_ImageInputs_AskForTheirFormat_AndReadEveryPixelFormat)
+    {
+        SubstanceContext* context = nullptr;
+        substanceContextInitImpl(&context);
+        substanceContextSetCallback(context, kSubstanceCallbackInputImageLock, reinterpret_cast<void*>(&RecordPreferred));
+        const std::vector<uint8_t> package = ProceduralPackageBuilder()
+                                                 .AddGraph("Grey")
+                                                 .AddInput("mask", 1, kInputImage, float(kSubstancePixelFormatL16))
+                                                 .AddInput("$outputsize", 2, kInputInteger2, 0.0f, 0.0f)
+                                                 .AddOutput("Grey_Diffuse", 3)
+                                                 .Build();
+        const std::vector<uint8_t> binary = Link({package});
+        ProceduralPackage linked;
+        std::string error;
+        REQUIRE CHECK(ReadProceduralPackage(binary.data(), binary.size(), linked, error));
+        SubstanceHandle_* handle = nullptr;
+        REQUIRE CHECK_EQUAL(kSubstanceOk, substanceHandleInit(&handle, context, binary.data(), binary.size(), nullptr));
+
+        const uint8_t rgba8[4] = {64, 128, 192, 255};
+        const uint8_t rgb8[3] = {64, 128, 192};
+        const uint8_t grey8[1] = {128};
+        const uint16_t rgba16[4] = {0x40FF, 0x8000, 0xC001, 0xFFFF};
+        const uint16_t rgb16[3] = {0x40FF, 0x8000, 0xC001};
+        const uint16_t grey16[1] = {0x80AA};
+        struct Case
+        {
+            uint8_t format;
+            const void* pixels;
+            uint8_t sampled[4];
+        };
+        const Case cases[] = {
+            {kSubstancePixelFormatRGBA8, rgba8, {64, 128, 192, 255}},  {kSubstancePixelFormatRGB8, rgb8, {64, 128, 192, 255}},
+            {kSubstancePixelFormatL8, grey8, {128, 128, 128, 255}},    {kSubstancePixelFormatRGBA16, rgba16, {64, 128, 192, 255}},
+            {kSubstancePixelFormatRGB16, rgb16, {64, 128, 192, 255}},  {kSubstancePixelFormatL16, grey16, {128, 128, 128, 255}},
+        };
+        for (const Case& test : cases)
+        {
+            g_PreferredFormat = 0xFF;
+            SubstanceTextureInput record;
+            record.pixels = test.pixels;
+            record.width = 1;
+            record.height = 1;
+            record.pixelFormat = test.format;
+            REQUIRE CHECK_EQUAL(kSubstanceOk, substanceHandlePushSetInput(handle, 0, 0, kInputImage, &record, 0));
+            const unsigned uid = linked.graphs[0].outputs[0].linkedUid;
+            REQUIRE CHECK_EQUAL(kSubstanceOk, substanceHandlePushOutputs(handle, kSubstancePushOutputsByUID, &uid, 1, 0));
+            REQUIRE CHECK_EQUAL(kSubstanceOk, substanceHandleStart(handle, 0));
+            CHECK_EQUAL(int(kSubstancePixelFormatL16), int(g_PreferredFormat));
+            SubstanceTexture_ result;
+            REQUIRE CHECK_EQUAL(kSubstanceOk, substanceHandleGetOutputs(handle, kSubstanceOutputsByUID, uid, 1, &result));
+            std::vector<ProceduralInputValue> values = GetDefaultValues(linked.graphs[0]);
+            values[0].image = ProceduralImage{test.sampled, 1, 1};
+            const std::vector<uint8_t> expected = Expected(linked.graphs[0], linked.graphs[0].outputs[0], values);
+            CHECK_ARRAY_EQUAL(expected.data(), static_cast<const uint8_t*>(result.buffer), int(expected.size()));
+            std::free(result.buffer);
+        }
+
+        // Hints compute nothing; an unknown UID is refused.
+        const unsigned uid = linked.graphs[0].outputs[0].linkedUid;
+        CHECK_EQUAL(kSubstanceOk, substanceHandlePushSetInput(handle, kSubstancePushHint, 0, kInputImage, nullptr, 0));
+        CHECK_EQUAL(kSubstanceOk, substanceHandlePushOutputs(handle, kSubstancePushOutputsByUID | kSubstancePushHint, &uid, 1, 0));
+        CHECK_EQUAL(kSubstanceOk, substanceHandleStart(handle, 0));
+        SubstanceTexture_ none;
+        CHECK_EQUAL(int(kSubstanceNoResult), substanceHandleGetOutputs(handle, kSubstanceOutputsByUID, uid, 1, &none));
+        const unsigned unknown = 999;
+        CHECK_EQUAL(int(kSubstanceUnknownUID), substanceHandlePushOutputs(handle, kSubstancePushOutputsByUID, &unknown, 1, 0));
+        substanceHandleRelease(handle);
+        substanceContextRelease(context);
+    }
 }

@@ -233,6 +233,8 @@ SUITE(ProceduralMaterialObjectTests)
         const Case cases[] = {
             {mask, false, {255, 128, 0, 255}, nullptr},
             {nullptr, true, {255, 0, 0, 255}, nullptr},
+            // No texture: the engine is fed zeros.
+            {nullptr, false, {0, 0, 0, 0}, nullptr},
             {empty, false, {255, 0, 0, 255}, "ProceduralMaterial(Rock): Unexpected error (Texture input is not in RAM), try a reimport"},
         };
         for (const Case& test : cases)
@@ -253,6 +255,12 @@ SUITE(ProceduralMaterialObjectTests)
             CheckGeneratedPixels(*material, test.pixel);
             const std::vector<int> users = GetSubstanceSystem().GetMaterialsWithImageInput(material->GetSubstanceHandle());
             CHECK(users == std::vector<int>({material->GetInstanceID()}));
+            // Clearing the cache frees the pixels every user of the handle holds.
+            TextureInput& input = material->GetProceduralData().textureInputs[0];
+            input.GetImage();
+            material->ClearCache();
+            CHECK(!input.HasImage());
+            GetSubstanceSystem().WaitFinished();
             material->Clean();
             CHECK(GetSubstanceSystem().GetMaterialsWithImageInput(material->GetSubstanceHandle()).empty());
         }

@@ -1,214 +1,151 @@
-#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
-#include "Runtime/Graphics/Substance/ProceduralTextureInput.h"
+#include "Runtime/Graphics/Substance/SubstanceSystem.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 
 #include <UnitTest++/UnitTest++.h>
 
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace
 {
-    // A texture input holding a w x h image of the given format whose bytes
-    // are the given values, row after row.
-    void FillImage(TextureInput& input, int width, int height, TextureFormat format, const std::vector<uint8_t>& bytes)
+    // Two image inputs (engine indexes 4 and 9) around a number; the
+    // second is fed from a one-pixel texture, the first from none.
+    struct TextureInputFixture : TestFixtureBase
     {
-        Image& image = input.GetImage();
-        image.SetImage(width, height, format, true);
-        const int rowBytes = width * GetBytesFromTextureFormat(format);
-        for (int y = 0; y < height; ++y)
-            memcpy(image.GetRowPtr(y), bytes.data() + y * rowBytes, rowBytes);
-        input.description.pixels = image.GetImageData();
-    }
+        TextureInputFixture()
+        {
+            GetSubstanceSystem().WaitFinished();
+            texture = NewTestObject<Texture2D>(true);
+            texture->InitTexture(1, 1, kTexFormatRGBA32, 0);
+            const uint32_t indexes[] = {4, 6, 9};
+            const int types[] = {SubstanceInput::kTypeImage, SubstanceInput::kTypeFloat1, SubstanceInput::kTypeImage};
+            const char* names[] = {"maskA", "number", "maskB"};
+            for (int i = 0; i < 3; ++i)
+            {
+                SubstanceInput input;
+                input.name = names[i];
+                input.internalType = types[i];
+                input.internalIndex = indexes[i];
+                data.m_Inputs.push_back(input);
+            }
+            data.textureInputs.resize(2);
+            data.textureInputs[1].textureID = texture->GetInstanceID();
+        }
+        ~TextureInputFixture() override { GetSubstanceSystem().WaitFinished(); }
 
-    void* NewBuffer(size_t bytes)
-    {
-        void* block = NORVO_MALLOC(kMemSubstance, bytes);
-        memset(block, 0xAB, bytes);
-        return block;
-    }
+        void SetPixel(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+        {
+            const ColorRGBA32 pixel(r, g, b, a);
+            texture->SetPixels32(0, &pixel, 1);
+        }
 
-    std::vector<uint16_t> BufferValues(const TextureInput& input, size_t count)
-    {
-        const uint16_t* values = static_cast<const uint16_t*>(input.GetBuffer());
-        return std::vector<uint16_t>(values, values + count);
-    }
+        static SubstanceTextureInput Preferred(int format)
+        {
+            SubstanceTextureInput preferred;
+            preferred.width = 1;
+            preferred.height = 1;
+            preferred.pixelFormat = uint8_t(format);
+            return preferred;
+        }
+
+        Texture2D* texture;
+        ProceduralMaterialData data;
+    };
 }
 
-SUITE(ProceduralTextureInput)
+SUITE(ProceduralTextureInputTests)
 {
-    TEST(DefaultRecord_HasNothingAndGetImageMakesAnEmptyImage)
-    {
-        TextureInput input;
-        CHECK_EQUAL(0, input.textureID);
-        CHECK(input.description.pixels == nullptr);
-        CHECK(!input.HasImage());
-        CHECK(input.GetBuffer() == nullptr);
-
-        Image& image = input.GetImage();
-        REQUIRE CHECK(input.HasImage());
-        CHECK_EQUAL(0, image.GetWidth());
-        CHECK(image.GetImageData() == nullptr);
-        CHECK_EQUAL(&image, &input.GetImage());
-    }
-
-    TEST(Copy_CarriesTheIDAndDescriptionButNoImageOrBuffer)
-    {
-        TextureInput source;
-        source.textureID = 42;
-        source.description.width = 2;
-        source.description.height = 1;
-        FillImage(source, 2, 1, kTexFormatRGBA32, std::vector<uint8_t>(8, 7));
-        source.SetBuffer(NewBuffer(16));
-
-        TextureInput copied(source);
-        TextureInput assigned;
-        assigned.GetImage().SetImage(4, 4, kTexFormatRGBA32, true);
-        assigned.SetBuffer(NewBuffer(32));
-        assigned = source;
-
-        for (const TextureInput* copy : {&copied, &assigned})
-        {
-            CHECK_EQUAL(42, copy->textureID);
-            CHECK_EQUAL(2, copy->description.width);
-            CHECK(copy->description.pixels == source.description.pixels);
-            CHECK(!copy->HasImage());
-            CHECK(copy->GetBuffer() == nullptr);
-        }
-        // The source keeps what it owns.
-        CHECK(source.HasImage());
-        CHECK(source.GetBuffer() != nullptr);
-
-        TextureInput& same = assigned;
-        assigned = same;
-        CHECK_EQUAL(42, assigned.textureID);
-    }
-
-    TEST(Clean_FreesImageAndBuffer)
-    {
-        TextureInput input;
-        input.GetImage();
-        input.SetBuffer(NewBuffer(8));
-        input.SetBuffer(NewBuffer(8)); // the first block is freed
-        input.Clean();
-        CHECK(!input.HasImage());
-        CHECK(input.GetBuffer() == nullptr);
-    }
-
-    // Two RGB24 pixels: (255, 255, 255) and (1, 2, 4).
-    const std::vector<uint8_t> kRGBPixels = {255, 255, 255, 1, 2, 4};
-
-    TEST(GreyEightBits_BecomesAnAlpha8ImageTheDescriptionPointsAt)
-    {
-        TextureInput input;
-        FillImage(input, 2, 1, kTexFormatRGB24, kRGBPixels);
-        input.CheckFor16bOrGrayscaleConversion(true, false, 1);
-
-        REQUIRE CHECK(input.HasImage());
-        Image& grey = input.GetImage();
-        CHECK_EQUAL(int(kTexFormatAlpha8), int(grey.GetFormat()));
-        CHECK_EQUAL(2, grey.GetWidth());
-        CHECK_EQUAL(1, grey.GetHeight());
-        CHECK_EQUAL(255, grey.GetRowPtr(0)[0]);
-        CHECK_EQUAL(2, grey.GetRowPtr(0)[1]); // (1 + 2 + 4) / 3
-        CHECK(input.description.pixels == grey.GetImageData());
-    }
-
-    TEST(SixteenBitConversions_ScaleAsTheEngineExpects)
+    // Grey levels are the channels' mean: 8 bits as is, 16 bits times 256;
+    // colour channels widen to 16 bits times 257.
+    TEST_FIXTURE(TextureInputFixture, PreferredFormats_ConvertTheTexturesPixels)
     {
         struct Case
         {
-            const char* name;
-            TextureFormat format;
-            std::vector<uint8_t> pixels;
-            bool grayscale;
+            int format;
+            uint8_t pixel[4];
             int bytesPerPixel;
             std::vector<uint16_t> expected;
         };
         const Case cases[] = {
-            // Grey sums are scaled by 256: white gives 65280, not 65535.
-            {"grey16", kTexFormatRGB24, kRGBPixels, true, 2, {65280, (7 * 256) / 3}},
-            {"rgb16", kTexFormatRGB24, kRGBPixels, false, 6, {65535, 65535, 65535, 257, 514, 1028}},
-            {"rgba16", kTexFormatRGBA32, {0, 128, 255, 1}, false, 8, {0, 128 * 257, 65535, 257}},
+            {kSubstancePixelFormatL8, {30, 60, 90, 255}, 1, {60}},
+            {kSubstancePixelFormatL16, {255, 255, 255, 255}, 2, {65280}},
+            {kSubstancePixelFormatRGBA16, {1, 2, 3, 4}, 8, {257, 514, 771, 1028}},
+            {kSubstancePixelFormatRGB16, {1, 2, 3, 4}, 6, {257, 514, 771}},
+            {kSubstancePixelFormatRGBA8, {1, 2, 3, 4}, 4, {1, 2, 3, 4}},
+            {kSubstancePixelFormatRGB8, {1, 2, 3, 4}, 3, {1, 2, 3}},
         };
-        for (const Case& c : cases)
+        for (const Case& test : cases)
         {
-            const int width = int(c.pixels.size()) / GetBytesFromTextureFormat(c.format);
-            TextureInput input;
-            FillImage(input, width, 1, c.format, c.pixels);
-            input.SetBuffer(NewBuffer(c.expected.size() * 2 + 4));
-            input.CheckFor16bOrGrayscaleConversion(c.grayscale, true, c.bytesPerPixel);
-            CHECK_ARRAY_EQUAL(c.expected.data(), BufferValues(input, c.expected.size()).data(), int(c.expected.size()));
-            // Nothing past the converted pixels is written.
-            const uint16_t* after = static_cast<const uint16_t*>(input.GetBuffer()) + c.expected.size();
-            if (after[0] != 0xABAB)
-                CHECK_EQUAL(c.name, "wrote past the pixels");
-            // The 16-bit paths leave the extracted image as it was.
-            CHECK_EQUAL(int(c.format), int(input.GetImage().GetFormat()));
+            SetPixel(test.pixel[0], test.pixel[1], test.pixel[2], test.pixel[3]);
+            data.ApplyTextureInput(9, Preferred(test.format));
+            const SubstanceTextureInput& delivered = data.textureInputs[1].description;
+            REQUIRE CHECK(delivered.pixels != nullptr);
+            CHECK_EQUAL(test.format, int(delivered.pixelFormat));
+            const bool wide = (test.format & 0x10) != 0;
+            for (size_t i = 0; i < test.expected.size(); ++i)
+            {
+                const int value = wide ? static_cast<const uint16_t*>(delivered.pixels)[i] : static_cast<const uint8_t*>(delivered.pixels)[i];
+                CHECK_EQUAL(int(test.expected[i]), value);
+            }
+            // The other texture input is left alone.
+            CHECK(!data.textureInputs[0].HasImage());
         }
     }
 
-    TEST(Conversion_LeavesMismatchedOrMissingDataAlone)
+    TEST_FIXTURE(TextureInputFixture, WithoutTexture_EveryFormatDeliversZeros)
     {
-        struct Case
+        const int formats[] = {0, 8, 12, 16, 24, 28};
+        for (int format : formats)
         {
-            const char* name;
-            TextureFormat format;
-            bool grayscale;
-            bool to16Bits;
-            int bytesPerPixel;
-            bool withBuffer;
-        };
-        const Case cases[] = {
-            {"nothing asked", kTexFormatRGB24, false, false, 3, true},
-            {"grey from RGBA", kTexFormatRGBA32, true, false, 1, true},
-            {"16 bits without buffer", kTexFormatRGB24, false, true, 6, false},
-            {"channel count mismatch", kTexFormatRGB24, false, true, 8, true},
-            {"no bytes per pixel", kTexFormatRGB24, false, true, 0, true},
-        };
-        for (const Case& c : cases)
-        {
-            TextureInput input;
-            FillImage(input, 1, 1, c.format, std::vector<uint8_t>(4, 9));
-            if (c.withBuffer)
-                input.SetBuffer(NewBuffer(16));
-            const uint8_t* pixels = input.GetImage().GetImageData();
-            input.CheckFor16bOrGrayscaleConversion(c.grayscale, c.to16Bits, c.bytesPerPixel);
-            CHECK_EQUAL(int(c.format), int(input.GetImage().GetFormat()));
-            CHECK(input.description.pixels == pixels);
-            if (c.withBuffer && BufferValues(input, 1)[0] != 0xABAB)
-                CHECK_EQUAL(c.name, "buffer written");
+            data.ApplyTextureInput(4, Preferred(format));
+            const SubstanceTextureInput& delivered = data.textureInputs[0].description;
+            REQUIRE CHECK(delivered.pixels != nullptr);
+            const int bytes = ((format & 0xC) == 0xC ? 1 : (format & 0x8) != 0 ? 3 : 4) * ((format & 0x10) != 0 ? 2 : 1);
+            const std::vector<uint8_t> zeros(size_t(bytes), 0);
+            CHECK_ARRAY_EQUAL(zeros.data(), static_cast<const uint8_t*>(delivered.pixels), bytes);
         }
-
-        TextureInput empty;
-        empty.CheckFor16bOrGrayscaleConversion(true, true, 2);
-        CHECK(!empty.HasImage());
     }
 
-    TEST(ReleaseTextureInputs_FreesImagesButKeepsBuffersAndIDs)
+    TEST_FIXTURE(TextureInputFixture, UnknownFormatOrInput_IsReported_AndDeliversNothing)
     {
-        ProceduralMaterialData data;
-        data.textureInputs.resize(2);
-        data.textureInputs[0].textureID = 5;
-        data.textureInputs[0].GetImage();
-        void* buffer = NewBuffer(8);
-        data.textureInputs[0].SetBuffer(buffer);
-        data.textureInputs[1].GetImage();
-
-        data.ReleaseTextureInputs();
-        CHECK(!data.textureInputs[0].HasImage());
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Failed to push Substance texture input : unsupported format 4 for input maskB");
+        data.ApplyTextureInput(9, Preferred(4));
         CHECK(!data.textureInputs[1].HasImage());
-        CHECK_EQUAL(5, data.textureInputs[0].textureID);
-        CHECK(data.textureInputs[0].GetBuffer() == buffer);
+        CHECK(data.textureInputs[1].description.pixels == nullptr);
 
-        // A copy of the record carries no image or buffer of its own.
-        data.textureInputs[1].GetImage();
+        // An index no input has, and an image input beyond the texture
+        // inputs, reach no texture input.
+        const char* const unexpected = "Failed to push Substance texture input : unexpected error Material(INVALID) Error Code (0)";
+        ExpectLogMessageTriggeredByTest(LogType_Error, unexpected);
+        data.ApplyTextureInput(5, Preferred(0));
+        SubstanceSystem::Update(true);
+        ExpectLogMessageTriggeredByTest(LogType_Error, unexpected);
+        data.textureInputs.resize(1);
+        data.ApplyTextureInput(9, Preferred(0));
+        SubstanceSystem::Update(true);
+    }
+
+    // A copy carries the texture and the description, never the pixels;
+    // releasing keeps the texture.
+    TEST_FIXTURE(TextureInputFixture, CopiesAndRelease_DropTheImage_KeepTheTexture)
+    {
+        SetPixel(1, 2, 3, 4);
+        data.ApplyTextureInput(9, Preferred(kSubstancePixelFormatRGBA16));
+        REQUIRE CHECK(data.textureInputs[1].HasImage());
         ProceduralMaterialData copy;
         copy.CopyFromData(data);
-        REQUIRE CHECK(copy.textureInputs.size() == 2);
         CHECK(!copy.textureInputs[1].HasImage());
-        CHECK(copy.textureInputs[0].GetBuffer() == nullptr);
+        CHECK(copy.textureInputs[1].GetBuffer() == nullptr);
+        CHECK_EQUAL(texture->GetInstanceID(), copy.textureInputs[1].textureID);
+        CHECK_EQUAL(int(kSubstancePixelFormatRGBA16), int(copy.textureInputs[1].description.pixelFormat));
+
+        data.ReleaseTextureInputs();
+        CHECK(!data.textureInputs[1].HasImage());
+        CHECK(data.textureInputs[1].GetBuffer() != nullptr);
+        CHECK_EQUAL(texture->GetInstanceID(), data.textureInputs[1].textureID);
     }
 }

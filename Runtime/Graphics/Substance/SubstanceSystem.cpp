@@ -291,7 +291,10 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool clearCac
     if (clearCache)
     {
         SubstanceData* data = material.GetProceduralData().substanceData.get();
-        if (data == nullptr || OutgoingHolds(SubstanceMessage::kClearCache, 0, data))
+        if (data == nullptr)
+            return;
+        ReleaseImageInputs(data->GetHandle());
+        if (OutgoingHolds(SubstanceMessage::kClearCache, 0, data))
             return;
         SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kClearCache, Word(MakeDataCopy(material))));
         return;
@@ -565,9 +568,10 @@ ProceduralMaterial* SubstanceSystem::SyncMaterial(ProceduralMaterialData* copy)
     return material;
 }
 
-void SubstanceSystem::ClearProceduralMaterialCache(ProceduralMaterial&)
+void SubstanceSystem::ClearProceduralMaterialCache(ProceduralMaterial& material)
 {
     ++m_ClearedCaches;
+    QueryClearCache(material);
 }
 
 void SubstanceSystem::SetProcessorUsage(int usage)
@@ -638,6 +642,17 @@ std::vector<int> SubstanceSystem::GetMaterialsWithImageInput(SubstanceHandle_* h
     if (found == m_State->imageInputMaterials.end())
         return {};
     return std::vector<int>(found->second.begin(), found->second.end());
+}
+
+void SubstanceSystem::ReleaseImageInputs(SubstanceHandle_* handle)
+{
+    for (int materialID : GetMaterialsWithImageInput(handle))
+    {
+        if (materialID == 0)
+            continue;
+        if (ProceduralMaterial* material = PPtr<ProceduralMaterial>(materialID))
+            material->GetProceduralData().ReleaseTextureInputs();
+    }
 }
 
 void SubstanceSystem::ExtractTexture(int materialID, int textureID, Image* target)

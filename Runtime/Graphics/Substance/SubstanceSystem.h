@@ -97,6 +97,9 @@ public:
     void AddMaterialWithImageInput(SubstanceHandle_* handle, int materialID);
     void RemoveMaterialWithImageInput(SubstanceHandle_* handle, int materialID);
     std::vector<int> GetMaterialsWithImageInput(SubstanceHandle_* handle) const;
+    // Frees the extracted images of those materials (main thread); they
+    // keep their textures and are extracted again when next asked for.
+    void ReleaseImageInputs(SubstanceHandle_* handle);
 
     // Worker: asks the main thread for a texture input's pixels (rows from
     // the top) and returns once they are in target; opaque red when the
