@@ -255,9 +255,12 @@ SUITE(ProceduralKitTests)
         const float frozen[4] = {0.25f, 0.5f, 0.75f, 1.0f};
         CHECK_EQUAL(kSubstanceOk, substanceLinkerConstifyInput(linker, 5, frozen));
         CHECK_EQUAL(kSubstanceUnknownUID, substanceLinkerConstifyInput(linker, 99, frozen));
+        // The second package's UIDs were renamed as it was pushed.
+        const std::vector<unsigned> collisions = {1, 7, 8, 0, 5, 9};
+        CHECK(g_Collisions == collisions);
         unsigned created = 0;
         CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleCreateOutput(linker, 7, 0, &created));
-        CHECK_EQUAL(8u, created);
+        CHECK_EQUAL(10u, created);
         const unsigned char* data = nullptr;
         size_t size = 0;
         REQUIRE CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleLink(linker, &data, &size));
@@ -267,26 +270,27 @@ SUITE(ProceduralKitTests)
         CHECK(linked.linked);
         REQUIRE CHECK_EQUAL(2u, linked.graphs.size());
         CHECK_EQUAL(7u, linked.graphs[0].outputs[0].linkedUid);
-        CHECK_EQUAL(8u, linked.graphs[0].outputs[1].linkedUid);
+        CHECK_EQUAL(10u, linked.graphs[0].outputs[1].linkedUid);
         CHECK_EQUAL(0u, linked.graphs[0].outputs[1].format);
         CHECK_EQUAL(7u, linked.graphs[1].outputs[0].uid);
-        CHECK_EQUAL(9u, linked.graphs[1].outputs[0].linkedUid);
+        CHECK_EQUAL(8u, linked.graphs[1].outputs[0].linkedUid);
         CHECK_EQUAL(5u, linked.graphs[0].inputs[0].linkedUid);
-        CHECK_EQUAL(10u, linked.graphs[1].inputs[0].linkedUid);
-        CHECK_EQUAL(kInputFlagConstant, linked.graphs[1].inputs[0].flags);
-        CHECK_EQUAL(0.75f, linked.graphs[1].inputs[0].defaultValue[2]);
-        const std::vector<unsigned> collisions = {1, 7, 9, 0, 5, 10};
+        CHECK_EQUAL(9u, linked.graphs[1].inputs[0].linkedUid);
+        // Only the input with link UID 5 is frozen.
+        CHECK_EQUAL(kInputFlagConstant, linked.graphs[0].inputs[0].flags);
+        CHECK_EQUAL(0.75f, linked.graphs[0].inputs[0].defaultValue[2]);
+        CHECK_EQUAL(0u, linked.graphs[1].inputs[0].flags);
         CHECK(g_Collisions == collisions);
 
         // Selecting an output links only its graph.
         CHECK_EQUAL(kSubstanceUnknownUID, substanceLinkerHandleSelectOutputs(linker, 1234));
-        CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleSelectOutputs(linker, 8));
+        CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleSelectOutputs(linker, 10));
         REQUIRE CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleLink(linker, &data, &size));
         REQUIRE CHECK(ReadProceduralPackage(data, size, linked, error));
         REQUIRE CHECK_EQUAL(1u, linked.graphs.size());
         CHECK_EQUAL("A", linked.graphs[0].name);
         REQUIRE CHECK_EQUAL(1u, linked.graphs[0].outputs.size());
-        CHECK_EQUAL(8u, linked.graphs[0].outputs[0].uid);
+        CHECK_EQUAL(10u, linked.graphs[0].outputs[0].uid);
         substanceLinkerHandleRelease(linker);
         substanceLinkerContextRelease(context);
     }

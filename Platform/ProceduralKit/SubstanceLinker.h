@@ -1,9 +1,11 @@
 #pragma once
 // The kit's linker: packages pushed into one link become one linked binary
 // (our package format, linked form). UIDs are kept unless an earlier pushed
-// package used them; such a UID is renamed to one above every UID seen so
-// far and the collision callback is told. With outputs selected, only the
-// graphs holding a selected output are linked, with the selected outputs.
+// package used them; such a UID is renamed as the package is pushed, to one
+// above every UID seen so far, and the collision callback is told. Every
+// later call names inputs and outputs by these link UIDs. With outputs
+// selected, only the graphs holding a selected output are linked, with the
+// selected outputs.
 #include "Platform/ProceduralKit/SubstanceKitTypes.h"
 
 int substanceLinkerContextInit(SubstanceLinkerContext** context);
