@@ -290,7 +290,8 @@ SUITE(ProceduralKitTests)
         REQUIRE CHECK_EQUAL(1u, linked.graphs.size());
         CHECK_EQUAL("A", linked.graphs[0].name);
         REQUIRE CHECK_EQUAL(1u, linked.graphs[0].outputs.size());
-        CHECK_EQUAL(10u, linked.graphs[0].outputs[0].uid);
+        CHECK_EQUAL(10u, linked.graphs[0].outputs[0].linkedUid);
+        CHECK_EQUAL(7u, linked.graphs[0].outputs[0].uid);
         substanceLinkerHandleRelease(linker);
         substanceLinkerContextRelease(context);
     }

@@ -49,6 +49,11 @@ enum : unsigned
 {
     kSubstanceLinkerCallbackUIDCollision = 1
 };
+enum : unsigned
+{
+    kSubstanceLinkerCollisionInput = 0,
+    kSubstanceLinkerCollisionOutput = 1,
+};
 
 // Pixel formats of results and image inputs; the kit makes RGBA8 only and
 // reads every one of these. Bit 0x10 means 16 bits a channel (native byte

@@ -169,12 +169,14 @@ int substanceLinkerHandleCreateOutput(SubstanceLinkerHandle* handle, unsigned ou
         {
             if (graph.outputs[i].linkedUid != outputUID)
                 continue;
+            // It keeps the package UID of the output it is made from, so it
+            // renders the same pixels.
             ProceduralOutput created = graph.outputs[i];
-            created.uid = created.linkedUid = HighestUID(handle->graphs) + 1;
+            created.linkedUid = HighestUID(handle->graphs) + 1;
             created.format = format;
-            handle->usedOutputs.insert(created.uid);
+            handle->usedOutputs.insert(created.linkedUid);
             graph.outputs.push_back(created);
-            *newUID = created.uid;
+            *newUID = created.linkedUid;
             return kSubstanceOk;
         }
     }

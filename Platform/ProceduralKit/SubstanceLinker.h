@@ -21,8 +21,9 @@ int substanceLinkerHandleSelectOutputs(SubstanceLinkerHandle* handle, unsigned o
 // Freezes an input (package UID) at value: it is no input of the linked graph
 // any more.
 int substanceLinkerConstifyInput(SubstanceLinkerHandle* handle, unsigned inputUID, const float value[4]);
-// A further output of the graph holding outputUID, in another format; its
-// package UID is returned (one above every UID of the link).
+// A further output of the graph holding outputUID, in another format, with
+// the same package UID (and pixels); its link UID is returned (one above
+// every UID of the link).
 int substanceLinkerHandleCreateOutput(SubstanceLinkerHandle* handle, unsigned outputUID, unsigned format, unsigned* newUID);
 // The linked binary; it belongs to the handle until the next link or the
 // handle's release. The pushed packages stay for another link.

@@ -158,12 +158,16 @@ SUITE(ProceduralInputTests)
     TEST_FIXTURE(InputFixture, SizeOrSeedOfAFrozenLink_DropsTheLinkAndRelinks)
     {
         SubstanceArchive* archive = NewTestObject<SubstanceArchive>(true);
-        const std::vector<uint8_t> package = ProceduralPackageBuilder().AddGraph("Rock").AddOutput("Diffuse", 20).Build();
+        const std::vector<uint8_t> package =
+            ProceduralPackageBuilder().AddGraph("Rock").AddInput("$randomseed", 1, 4).AddInput("other", 2, 0).AddOutput("Diffuse", 20).Build();
         archive->GetArchiveData()->GetPackageData().assign(package.data(), package.data() + package.size());
         archive->AwakeFromLoad(kAwakeDefault);
         SubstanceInput seed = MakeInput("$randomseed", SubstanceInput::kTypeInteger1);
         seed.value.scalar[0] = 4.0f;
-        material->GetInputs() = {seed, MakeInput("other", SubstanceInput::kTypeFloat1)};
+        seed.internalIdentifier = 1;
+        SubstanceInput other = MakeInput("other", SubstanceInput::kTypeFloat1);
+        other.internalIdentifier = 2;
+        material->GetInputs() = {seed, other};
         material->SetLoadingBehavior(ProceduralMaterial::kGenerate);
 
         struct Case

@@ -161,6 +161,13 @@ public:
     void AddTexture(ProceduralTexture& texture, const ProceduralTextureData& data);
     const std::vector<PPtr<ProceduralTexture> >& GetTextures() const { return m_Textures; }
 
+    // Links the copies loaded since the last frame (worker): each ends with
+    // a fresh shared SubstanceData, counted as loading, or broken.
+    static void PackSubstances(std::vector<ProceduralMaterialData*>& materials);
+    static void SetMaterialsBroken(std::vector<ProceduralMaterialData*>& materials);
+    // The copy being linked, for the linker's collision callback.
+    static ProceduralMaterialData* m_PackedSubstance;
+
     static void PostInitializeClass();
     static void CleanupClass();
 

@@ -271,7 +271,7 @@ SUITE(ProceduralMaterialObjectTests)
         std::vector<uint8_t> damaged = BuildRockPackage();
         damaged.resize(damaged.size() - 3);
         ProceduralMaterial* material = MakeRock(ProceduralMaterial::kGenerate, damaged);
-        ExpectLogMessageTriggeredByTest(LogType_Error, "Could not link the procedural package of Material(Rock) Error Code (2)");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)");
         material->AwakeFromLoad(kAwakeDefault);
         GetSubstanceSystem().WaitFinished(*material);
         CHECK((material->GetFlags() & ProceduralMaterialData::kFlagBroken) != 0);
@@ -326,7 +326,17 @@ SUITE(ProceduralMaterialObjectTests)
 
     TEST_FIXTURE(RockFixture, Animation_RegeneratesOncePerRate_AndWhenTimeGoesBack)
     {
-        ProceduralMaterial* material = MakeRock(ProceduralMaterial::kDoNothing);
+        const std::vector<uint8_t> package = ProceduralPackageBuilder()
+                                                 .AddGraph("Rock")
+                                                 .AddInput("color", 10, 3, 0.8f, 0.4f, 0.2f, 1.0f)
+                                                 .AddInput("$randomseed", 11, 4, 7.0f)
+                                                 .AddInput("$outputsize", 12, 8, 2.0f, 3.0f)
+                                                 .AddInput("mask", 13, 5)
+                                                 .AddInput("$time", 99, 0)
+                                                 .AddOutput("Rock_Diffuse", 20, 1, 0)
+                                                 .AddOutput("Rock_Height", 21, 3, 1)
+                                                 .Build();
+        ProceduralMaterial* material = MakeRock(ProceduralMaterial::kDoNothing, package);
         material->GetInputs().push_back(Input("$time", 0, 99));
         material->AwakeFromLoad(kAwakeDefault);
         struct Step

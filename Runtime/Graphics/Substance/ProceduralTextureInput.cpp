@@ -1,9 +1,14 @@
 #include "Runtime/Graphics/Substance/ProceduralTextureInput.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
+#include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <cstdint>
+#include <cstring>
 
 TextureInput& TextureInput::operator=(const TextureInput& other)
 {

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/SharedTextureData.h"
@@ -288,6 +289,18 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool clearCac
             material.OnRebuildAnswered();
         return;
     }
+    // A material not linked yet is linked first; the link then queues it.
+    if (material.GetSubstanceHandle() == nullptr && GetSubstanceEngineHooks().link != nullptr)
+    {
+        if (IsWorldPlaying() && (material.GetLoadingBehavior() == ProceduralMaterial::kDoNothing ||
+                                 material.GetLoadingBehavior() == ProceduralMaterial::kDoNothingAndCache))
+            material.SetFlags(material.GetFlags() | ProceduralMaterialData::kFlagGenerateOnceLinked);
+        // A repeated request merges into the link still waiting.
+        if (!clearCache && OutgoingHolds(SubstanceMessage::kQueueLoading, material.GetInstanceID(), nullptr))
+            material.OnRebuildAnswered();
+        QueueLoading(material);
+        return;
+    }
     if (clearCache)
     {
         SubstanceData* data = material.GetProceduralData().substanceData.get();
@@ -544,18 +557,40 @@ void SubstanceSystem::ProcessTextures(ProceduralMaterialData* copy)
     state.currentOutputs.clear();
 }
 
-// Linking joins later; until then every collected material is answered
-// as it is: broken ones synchronised, the others queued for generation.
+// The materials loaded since the last frame are linked together; each is
+// then synchronised, and queued for generation unless it is broken or not
+// to be generated yet. A wait on one that is not queued is answered.
 void SubstanceSystem::Integrate()
 {
     State& state = *m_State;
     if (state.integration.empty())
         return;
+    const SubstanceEngineHooks& hooks = GetSubstanceEngineHooks();
+    if (hooks.link != nullptr)
+        hooks.link(state.integration);
+    bool generated = false;
+    int last = 0;
     for (ProceduralMaterialData* copy : state.integration)
     {
+        const int behavior = copy->m_LoadingBehavior;
+        const bool later = behavior == ProceduralMaterial::kDoNothing || behavior == ProceduralMaterial::kDoNothingAndCache;
         const bool broken = (copy->m_Flags & ProceduralMaterialData::kFlagBroken) != 0;
-        SubmitMainThreadMessage(SubstanceMessage::Make(broken ? SubstanceMessage::kSyncMaterial : SubstanceMessage::kSyncAndQueueSubstance, Word(copy)), true);
+        const bool asked = (copy->m_Flags & ProceduralMaterialData::kFlagGenerateOnceLinked) != 0;
+        const int materialID = copy->materialID;
+        last = materialID;
+        if (broken || (!asked && IsWorldPlaying() && later))
+        {
+            LockMainThreadMessages();
+            SubmitMainThreadMessage(SubstanceMessage::Make(SubstanceMessage::kSyncMaterial, Word(copy)), false);
+            SubmitMainThreadMessage(SubstanceMessage::Make(SubstanceMessage::kTexturesUnchanged, uintptr_t(uint32_t(materialID))), false);
+            UnlockMainThreadMessages();
+            continue;
+        }
+        SubmitMainThreadMessage(SubstanceMessage::Make(SubstanceMessage::kSyncAndQueueSubstance, Word(copy)), true);
+        generated = generated || !later;
     }
+    if (generated)
+        SubmitMainThreadMessage(SubstanceMessage::Make(SubstanceMessage::kQueryClearCache, uintptr_t(uint32_t(last))), true);
     state.integration.clear();
 }
 
