@@ -337,7 +337,8 @@ void ProceduralMaterial::PackSubstances(std::vector<ProceduralMaterialData*>& ma
             SubstanceInputDesc description;
             for (unsigned i = 0; substanceHandleGetInputDesc(handle, i, &description) == 0; ++i)
             {
-                if (description.inputId == input.shuffledIdentifier)
+                // A frozen input is listed by the kit but takes no value.
+                if (description.inputId == input.shuffledIdentifier && !description.isConstant)
                 {
                     input.internalIndex = i;
                     break;
