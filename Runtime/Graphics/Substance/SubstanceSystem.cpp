@@ -290,7 +290,7 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool clearCac
         return;
     }
     // A material not linked yet is linked first; the link then queues it.
-    if (material.GetSubstanceHandle() == nullptr && GetSubstanceEngineHooks().link != nullptr)
+    if (!material.GetProceduralData().substanceData && GetSubstanceEngineHooks().link != nullptr)
     {
         if (IsWorldPlaying() && (material.GetLoadingBehavior() == ProceduralMaterial::kDoNothing ||
                                  material.GetLoadingBehavior() == ProceduralMaterial::kDoNothingAndCache))
@@ -322,7 +322,7 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool clearCac
 
 void SubstanceSystem::QueueLoading(ProceduralMaterial& material)
 {
-    if ((material.GetFlags() & ProceduralMaterialData::kFlagBroken) != 0 || material.GetSubstanceHandle() != nullptr)
+    if ((material.GetFlags() & ProceduralMaterialData::kFlagBroken) != 0 || material.GetProceduralData().substanceData)
         return;
     if (OutgoingHolds(SubstanceMessage::kQueueLoading, material.GetInstanceID(), nullptr))
         return;
@@ -404,7 +404,7 @@ void SubstanceSystem::UploadPendingResults()
         std::vector<std::pair<int, SubstanceTexture_> >& results = entry->second;
         if (ProceduralMaterial* material = MaterialInMemory(entry->first))
         {
-            for (const auto& result : results)
+            for (auto& result : results)
             {
                 if (ProceduralTexture* texture = dynamic_cast<ProceduralTexture*>(Object::IDToPointer(result.first)))
                     texture->UploadSubstanceTexture(result.second);
