@@ -391,8 +391,12 @@ void ProceduralTexture::AwakeClone()
         if (properties.GetTextureProperty(properties.GetPropertyOffset(i)).texEnv.m_TextureID == m_ClonedTextureID)
             rebound.push_back(properties.GetPropertyName(i));
     }
+    // The sheet is what renders; the material keeps its saved values too.
     for (const Prismal::FastPropertyName& name : rebound)
+    {
+        properties.SetTexture(name, this);
         m_Owner->SetTexture(name, this);
+    }
 }
 
 void ProceduralTexture::OnSyncMaterial(const ProceduralTextureData& data)
