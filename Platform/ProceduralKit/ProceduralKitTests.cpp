@@ -304,7 +304,9 @@ SUITE(ProceduralKitTests)
         CHECK_EQUAL(kSubstanceOk, substanceHandlePushSetInput(handle, 0, 2, kInputInteger2, size, 0));
         const unsigned outputs[2] = {0, 1};
         CHECK_EQUAL(kSubstanceOk, substanceHandlePushOutputs(handle, 0, outputs, 2, 77));
+        CHECK_EQUAL(0u, substanceHandleGetComputedCount(handle));
         CHECK_EQUAL(kSubstanceOk, substanceHandleStart(handle, 0));
+        CHECK_EQUAL(2u, substanceHandleGetComputedCount(handle));
         REQUIRE CHECK_EQUAL(2u, g_Completed.size());
         CHECK_EQUAL(1u, g_Completed[1].outputIndex);
         CHECK_EQUAL(77u, g_Completed[1].jobUserData);

@@ -51,6 +51,7 @@ struct SubstanceHandle_
     std::vector<PushedOutput> pushed;
     std::map<uint32_t, SubstanceTexture_> results;
     uint32_t budget = 0;
+    unsigned computed = 0;
 
     void* Allocate(size_t bytes) const
     {
@@ -196,6 +197,7 @@ namespace
         if (pixels != nullptr)
         {
             RenderProceduralOutput(graph, output, values, width, height, pixels);
+            ++handle.computed;
             SubstanceTexture_& result = handle.results[output.linkedUid];
             handle.Free(result.buffer);
             result.buffer = pixels;
@@ -408,6 +410,11 @@ int substanceHandleGetOutputs(SubstanceHandle_* handle, unsigned selector, unsig
         handle->results.erase(found);
     }
     return status;
+}
+
+unsigned substanceHandleGetComputedCount(const SubstanceHandle_* handle)
+{
+    return handle != nullptr ? handle->computed : 0;
 }
 
 unsigned substanceHandleGetOutputCount(const SubstanceHandle_* handle)

@@ -44,6 +44,8 @@ int substanceHandleFlush(SubstanceHandle_* handle);
 int substanceHandleGetOutputs(SubstanceHandle_* handle, unsigned selector, unsigned first, unsigned count,
                               SubstanceTexture_* textures);
 unsigned substanceHandleGetOutputCount(const SubstanceHandle_* handle);
+// How many outputs the handle has rendered since it was made.
+unsigned substanceHandleGetComputedCount(const SubstanceHandle_* handle);
 unsigned substanceHandleGetInputCount(const SubstanceHandle_* handle);
 int substanceHandleGetOutputDesc(const SubstanceHandle_* handle, unsigned outputIndex, SubstanceOutputDesc* description);
 int substanceHandleGetInputDesc(const SubstanceHandle_* handle, unsigned inputIndex, SubstanceInputDesc* description);

@@ -25,7 +25,7 @@ bool ProceduralMaterialData::ProcessTextures(std::map<int, SubstanceTexture_>& o
     if ((m_Flags & kFlagBroken) != 0)
         return true;
     std::set<uint32_t> cached;
-    if (PreProcess(cached))
+    if (PreProcess(cached, outputs))
     {
         for (SubstanceInput& input : m_Inputs)
             input.flags &= ~uint32_t(SubstanceInput::kFlagApply);

@@ -70,11 +70,24 @@ struct ProceduralMaterialData
     // needed; null without archive data or owner.
     SubstanceArchive* GetSubstancePackage() const;
 
-    // No cache folder is written yet, so nothing is ever cached on disk.
-    bool IsCachedDataAvailable() const { return false; }
-    // Outputs found in the cache go into cached; true when every one was.
-    bool PreProcess(std::set<uint32_t>& cached) { (void)cached; return false; }
-    void PostProcess(const std::map<int, SubstanceTexture_>& outputs, const std::set<uint32_t>& cached) { (void)outputs; (void)cached; }
+    // The disk cache of caching materials (ProceduralCache.cpp): the
+    // folder named after the hash in the current cache (made when asked),
+    // one file per output.
+    std::string GetCacheFolder(bool create = true) const;
+    std::string GetCacheFilename(const ProceduralTextureData& texture) const;
+    // Sets path; whether the file is valid (checkOnly) or was valid and is
+    // now loaded into results under the output's texture.
+    bool ReadCachedTexture(std::string& path, std::map<int, SubstanceTexture_>& results, const std::string& folder,
+                           const ProceduralTextureData& texture, bool checkOnly) const;
+    bool WriteCachedTexture(std::string& path, const std::string& folder, const ProceduralTextureData& texture,
+                            const SubstanceTexture_& result) const;
+    // Loads every cached output into outputs and collects their UIDs; true
+    // when all came from the cache. Invalid files are deleted.
+    bool PreProcess(std::set<uint32_t>& cached, std::map<int, SubstanceTexture_>& outputs);
+    // Writes the freshly generated outputs, once per run.
+    void PostProcess(const std::map<int, SubstanceTexture_>& outputs, const std::set<uint32_t>& cached);
+    // Every output has a valid cache file.
+    bool IsCachedDataAvailable() const;
 
     // The worker's generation pass on a linked copy: sends the changed
     // inputs and the outputs they affect (every output when readable) to
