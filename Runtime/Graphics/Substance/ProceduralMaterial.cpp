@@ -15,50 +15,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
-
-namespace
-{
-    // The preset text's values: the first occurrence of key must be
-    // followed by =" and the values up to the closing quote.
-    size_t ProceduralPresetParseValues(std::vector<std::string>& values, const std::string& key, const std::string& line)
-    {
-        values.clear();
-        const size_t at = line.find(key);
-        if (at == std::string::npos)
-            return 0;
-        const std::string rest = line.substr(at + key.size());
-        if (rest.size() < 3 || rest[0] != '=' || rest[1] != '"')
-            return 0;
-        std::string current;
-        for (size_t i = 2; i < rest.size() && rest[i] != '"'; ++i)
-        {
-            if (rest[i] == ',')
-            {
-                values.push_back(current);
-                current.clear();
-            }
-            else
-                current += rest[i];
-        }
-        if (!current.empty())
-            values.push_back(current);
-        return values.size();
-    }
-
-    std::string ProceduralPresetValues(const SubstanceInput& input)
-    {
-        const int count = SubstanceInput::ComponentCount(input.internalType);
-        std::string text;
-        for (int i = 0; i < count; ++i)
-        {
-            if (i != 0)
-                text += ",";
-            text += input.IsInteger() ? Format("%d", int(input.value.scalar[i])) : Format("%f", input.value.scalar[i]);
-        }
-        return text;
-    }
-}
 
 namespace
 {
@@ -371,56 +327,6 @@ void ProceduralMaterial::ClearCache()
     for (SubstanceInput& input : m_Data.m_Inputs)
         input.flags &= ~uint32_t(SubstanceInput::kFlagCached);
     GetSubstanceSystem().ClearProceduralMaterialCache(*this);
-}
-
-std::string ProceduralMaterial::GetPreset() const
-{
-    const std::string name = GetName();
-    std::string text = "<sbspresets formatversion=\"1.0\" count=\"1\">\n";
-    text += " <sbspreset pkgurl=\"pkg://" + name + "/" + name + "\" description=\"Exported from Norvo\" label=\"norvo\">\n";
-    for (const SubstanceInput& input : m_Data.m_Inputs)
-        text += Format(" <presetinput identifier=\"%s\" uid=\"%u\" type=\"%d\" value=\"%s\"/>\n", input.name.c_str(),
-                       input.internalIdentifier, input.internalType, ProceduralPresetValues(input).c_str());
-    text += " </sbspreset>\n";
-    text += "</sbspresets>\n";
-    return text;
-}
-
-bool ProceduralMaterial::SetPreset(const std::string& preset)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(preset);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    if (lines.empty() || lines[0].find("formatversion=\"1.0\"") == std::string::npos)
-        return false;
-    std::vector<std::string> values;
-    for (size_t i = 0; lines[i].find("/sbspreset") == std::string::npos && i + 1 < lines.size();)
-    {
-        const std::string& line = lines[++i];
-        if (line.find("presetinput") == std::string::npos)
-            continue;
-        if (ProceduralPresetParseValues(values, "identifier", line) != 1)
-            continue;
-        const std::string name = values[0];
-        const SubstanceInput* input = FindSubstanceInput(name);
-        if (input == nullptr || name == "$normalformat" || name == "$outputsize")
-            continue;
-        if (ProceduralPresetParseValues(values, "type", line) != 1)
-            continue;
-        const int type = std::atoi(values[0].c_str());
-        if (type == SubstanceInput::kTypeImage || type != input->internalType)
-            continue;
-        const int count = SubstanceInput::ComponentCount(type);
-        if (int(ProceduralPresetParseValues(values, "value", line)) != count)
-            continue;
-        float components[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        for (int c = 0; c < count && c < 4; ++c)
-            components[c] = float(std::atof(values[size_t(c)].c_str()));
-        SetSubstanceVector(name, Vector4f(components[0], components[1], components[2], components[3]));
-    }
-    RebuildTextures();
-    return true;
 }
 
 namespace
