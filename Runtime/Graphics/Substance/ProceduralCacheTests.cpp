@@ -139,6 +139,37 @@ SUITE(ProceduralCacheTests)
         FreeResults(outputs);
     }
 
+    // A material loaded later over the same cache (its own link and handle)
+    // takes its pixels from the disk: its handle computes nothing.
+    TEST_FIXTURE(CacheFixture, ALaterMaterialOverTheSameCache_ReadsItsOutputs)
+    {
+        ProceduralMaterial* later = NewTestObject<ProceduralMaterial>(true);
+        later->SetFlags(ProceduralMaterialData::kFlagReadable);
+        later->SetName("Rock");
+        later->SetPrototypeName("Rock");
+        later->SetSubstancePackage(archive);
+        later->SetLoadingBehavior(ProceduralMaterial::kCache);
+        later->GetProceduralData().m_Hash = material->GetProceduralData().m_Hash;
+        later->GetInputs() = material->GetInputs();
+        for (const PPtr<ProceduralTexture>& reference : material->GetTextures())
+        {
+            ProceduralTexture* texture = NewTestObject<ProceduralTexture>(true);
+            ProceduralTextureData output;
+            output.substanceUID = reference->GetOutputData().substanceUID;
+            output.format = 1;
+            later->AddTexture(*texture, output);
+        }
+        later->AwakeFromLoad(kAwakeDefault);
+        GetSubstanceSystem().WaitFinished(*later);
+        REQUIRE CHECK(later->GetSubstanceHandle() != nullptr);
+        CHECK(later->GetSubstanceHandle() != material->GetSubstanceHandle());
+        CHECK_EQUAL(0u, substanceHandleGetComputedCount(later->GetSubstanceHandle()));
+        ProceduralTexture* read = later->GetTextures()[0];
+        ProceduralTexture* generated = material->GetTextures()[0];
+        CHECK(read->HasBeenGenerated());
+        CHECK(read->GetBakedData() == generated->GetBakedData());
+    }
+
     // A damaged file is deleted, its output computed alone and written again.
     TEST_FIXTURE(CacheFixture, ADamagedFile_IsRegenerated_TheOtherOutputComesFromTheCache)
     {
