@@ -19,7 +19,6 @@
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingIntPtrField.h"
-#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 
 #include <mono/metadata/appdomain.h>

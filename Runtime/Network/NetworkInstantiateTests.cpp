@@ -464,4 +464,81 @@ SUITE(NetworkInstantiateTests)
         CHECK_EQUAL(-1, info.sender);
         CHECK(HasLogged(capture, "Network instantiated object, Child, has a missing script component attached"));
     }
+
+    TEST_FIXTURE(TwoPeerPrefabFixture, RemoveRPCs_TakesBufferedInstantiationsByGroupAndFromAClientsRequest)
+    {
+        NetworkManager& server = session.server.manager;
+        server.SetDebugLevel(1);
+        REQUIRE CHECK(server.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 0) != nullptr);
+        REQUIRE CHECK(server.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 2) != nullptr);
+        REQUIRE CHECK_EQUAL(size_t(2), server.GetBufferedInstantiateCount());
+
+        // A client's request names group 2 only.
+        client.manager.RemoveRPCs(-1, NetworkViewID(), 1u << 2);
+        REQUIRE CHECK(PumpUntil([&] { return server.GetBufferedInstantiateCount() == 1; }));
+        CHECK(HasLogged(quiet, "1 RPC function were removed with RemoveRPC"));
+
+        logtest::LogCapture capture;
+        server.RemoveRPCs(-1, NetworkViewID(), ~0u);
+        CHECK_EQUAL(size_t(0), server.GetBufferedInstantiateCount());
+        CHECK(HasLogged(capture, "1 RPC function were removed with RemoveRPC"));
+
+        // A later player builds neither.
+        RecordingManager late;
+        ListPrefab(late.manager);
+        REQUIRE CHECK(session.Join(late));
+        PumpFor(150);
+        late.manager.NetworkUpdate();
+        CHECK(On(late.manager, AllocatedID(1)) == nullptr);
+        CHECK(On(late.manager, AllocatedID(4)) == nullptr);
+    }
+
+    TEST_FIXTURE(PrefabFixture, ProxiedClient_ItsOwnCallsGoToThePeerWrappedForItsServer)
+    {
+        logtest::LogCapture quiet;
+        ProxiedClient session;
+        NetworkManager& client = session.client.manager;
+        ListPrefab(client);
+        // Three IDs out of the 100 given: the pool falls below its minimum
+        // and a batch is asked for, then the instantiation and destruction.
+        Object* clone = client.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 0);
+        REQUIRE CHECK(clone != nullptr);
+        client.DestroyDelayed(IDsOf(*static_cast<Norvo::GameObject*>(clone))[0]);
+
+        // Each arrives as 133, the server as this client sees it, then the call.
+        legacynet::BitStream header;
+        header.Write((unsigned char)kMsgProxyToServer);
+        client.GetServerAddress().Write(header);
+        const std::vector<unsigned char> prefix(header.GetData(), header.GetData() + header.GetNumberOfBytesUsed());
+        std::multiset<std::string> calls;
+        std::string unwrapped;
+        auto collect = [&] {
+            calls.clear();
+            unwrapped.clear();
+            for (const legacynet::Packet& packet : session.proxy.received)
+            {
+                // Messages only, not the kit's connection events.
+                const unsigned char first = packet.data.empty() ? 0 : packet.data[0];
+                if (first != legacynet::ID_TIMESTAMP && first != legacynet::ID_RPC && first < kMsgStateDelta)
+                    continue;
+                // The views' state carries only the proxy's marker.
+                if (packet.data.size() > 10 && first == kMsgProxyToServer && packet.data[1] == legacynet::ID_TIMESTAMP &&
+                    (packet.data[10] == kMsgStateDelta || packet.data[10] == kMsgStateInitial))
+                    continue;
+                InternalCallMessage message;
+                std::string error;
+                if (packet.data.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), packet.data.begin()) &&
+                    ReadInternalCall(packet.data.data() + prefix.size(), packet.data.size() - prefix.size(), message, error))
+                    calls.insert(message.name);
+                else
+                    unwrapped += std::to_string(first) + " ";
+            }
+            return calls.size() >= 3;
+        };
+        PumpWith({&client}, {&session.proxy}, collect, 3000);
+        PumpWith({&client}, {&session.proxy}, [&] { collect(); return false; }, 100);
+        const std::multiset<std::string> expected = {kRPCNetworkInstantiate, kRPCRequestViewIDBatch, kRPCNetworkDestroy};
+        CHECK(calls == expected);
+        CHECK_EQUAL("", unwrapped);
+    }
 }

@@ -59,6 +59,12 @@ public:
         unsigned maySendGroups = 0xFFFFFFFFu;
         bool isDisconnected = false;
         bool relayed = false;
+
+        // Whether a broadcast of that group that leaves out `except` reaches it.
+        bool TakesBroadcast(const legacynet::SystemAddress& except, unsigned group) const
+        {
+            return playerAddress != except && !isDisconnected && (maySendGroups & NetworkGroupBit(int(group))) != 0;
+        }
     };
 
     // A call the server keeps for players that join later: its parameter
@@ -220,6 +226,9 @@ public:
     void PerformRPCRelaySpecific(const std::string& name, const legacynet::BitStream& stream, int target);
     void AddRPC(const std::string& name, int sender, const NetworkViewID& viewID, unsigned group, const legacynet::BitStream& stream);
     void SendRPCBuffer(const PlayerTable& player);
+    // One call to one player, wrapped for the proxy when the player is relayed.
+    bool SendRPCToPlayer(const std::string& name, const legacynet::BitStream& stream, const legacynet::SystemAddress& address,
+                         bool relayed, const uint64_t* timestamp);
     // Player -1 and the zero view ID match every call; a client asks the server.
     void RemoveRPCs(int player, const NetworkViewID& viewID, unsigned groupMask);
     const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
@@ -289,6 +298,9 @@ private:
                           const legacynet::SystemAddress& relayedAddress);
     void MsgClientInit(const legacynet::Packet& packet);
     void MsgStateUpdate(const legacynet::Packet& packet);
+    // `stream` stands at the state message's first byte; `sender` is the
+    // player it comes from (behind the proxy: the relayed client).
+    void MsgStateUpdate(legacynet::BitStream& stream, size_t length, const legacynet::SystemAddress& sender);
     void MsgProxyRelayed(const legacynet::Packet& packet);
     void MsgProxyServerInit(const legacynet::Packet& packet);
     void MsgInternalCall(const legacynet::Packet& packet, const legacynet::SystemAddress& sender);
@@ -299,6 +311,10 @@ private:
     // One internal call to one player (wrapped for the proxy when relayed).
     bool SendInternalCall(const char* name, const legacynet::BitStream& parameters, const PlayerTable& target,
                           const uint64_t* timestampMs);
+    // A client's call to its server; behind the proxy wrapped for it.
+    bool SendInternalCallToServer(const char* name, const legacynet::BitStream& parameters, const uint64_t* timestampMs);
+    bool SendInternalCallTo(const char* name, const legacynet::BitStream& parameters, const legacynet::SystemAddress& address,
+                            bool relayed, const uint64_t* timestampMs);
     // To every player but `except` whose sending groups hold the group.
     void BroadcastInternalCall(const char* name, const legacynet::BitStream& parameters, const legacynet::SystemAddress& except,
                                const uint64_t* timestampMs, unsigned group);

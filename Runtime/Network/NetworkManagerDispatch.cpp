@@ -302,12 +302,17 @@ void NetworkManager::MsgStateUpdate(const Packet& packet)
 {
     BitStream stream;
     stream.SetData(packet.data.data(), packet.data.size());
+    MsgStateUpdate(stream, packet.data.size(), packet.systemAddress);
+}
+
+void NetworkManager::MsgStateUpdate(BitStream& stream, size_t length, const SystemAddress& sender)
+{
     unsigned char identifier = 0;
     double timestamp = -1;
     NetworkViewID viewID;
     if (!ReadStateHeader(stream, identifier, timestamp) || !viewID.Read(stream))
     {
-        ErrorString("Dropped a state update of " + std::to_string(packet.data.size()) + " bytes from " + packet.systemAddress.ToString(true));
+        ErrorString("Dropped a state update of " + std::to_string(length) + " bytes from " + sender.ToString(true));
         return;
     }
     NetworkView* view = FindNetworkView(*this, viewID);
@@ -316,20 +321,38 @@ void NetworkManager::MsgStateUpdate(const Packet& packet)
         NetworkWarning("Received state update for view id' " + viewID.ToString() + "' but the NetworkView doesn't exist");
         return;
     }
-    // Only the view's owner, or the server for a client, may move it.
-    const bool fromServer = m_PeerType == kClient && packet.systemAddress == m_ServerAddress;
-    const bool fromOwner = m_PeerType == kServer && packet.systemAddress == view->GetOwnerAddress();
-    if (!fromServer && !fromOwner)
+    if (!MayReceiveFromPlayer(sender, int(view->GetGroup())))
     {
-        NetworkWarning("Received state update for view ID " + viewID.ToString() + " from " + packet.systemAddress.ToString(true) +
+        NetworkInfo("Received state update for view '" + viewID.ToString() + "' and ignored it because the channel " +
+                    std::to_string(view->GetGroup()) + " is disabled.\n");
+        return;
+    }
+    if (m_PeerType == kClient)
+    {
+        // What this client owns it sends itself; everything else only the
+        // server (behind a proxy, the proxy's address) may move.
+        if (!view->GetOwnerAddress().IsUnassigned())
+        {
+            NetworkError("State update for an object this players owns has been received. Packet was ignored.");
+            return;
+        }
+        if (sender != m_ServerAddress)
+        {
+            NetworkError("State update was received from someone else than the server. Packet was ignored. Sender was " +
+                         sender.ToString(true));
+            return;
+        }
+    }
+    else if (m_PeerType != kServer || sender != view->GetOwnerAddress())
+    {
+        // A server takes a view's state only from the player that owns it.
+        NetworkWarning("Received state update for view ID " + viewID.ToString() + " from " + sender.ToString(true) +
                        ", which does not own it. Ignoring message.");
         return;
     }
-    if (!MayReceiveFromPlayer(packet.systemAddress, int(view->GetGroup())))
-        return;
     NetworkMessageInfo info;
     info.timestamp = timestamp;
-    info.sender = GetIndexFromSystemAddress(packet.systemAddress);
+    info.sender = GetIndexFromSystemAddress(sender);
     info.viewID = viewID;
     view->Unpack(stream, info, identifier);
 }
@@ -375,6 +398,8 @@ void NetworkManager::MsgProxyRelayed(const Packet& packet)
     OpenAfterIdentifier(stream, packet);
     SystemAddress client;
     client.Read(stream);
+    // The client's own message, from its identifier on.
+    const size_t clientMessageStart = stream.GetReadOffset() / 8;
     m_ProxyAddress = packet.systemAddress;
     switch (inner)
     {
@@ -393,17 +418,22 @@ void NetworkManager::MsgProxyRelayed(const Packet& packet)
     }
     case kMsgInternalCall:
     {
-        // The client's call from its identifier on, as if it came directly.
+        // As if it came directly.
         Packet inner;
         inner.systemAddress = client;
         inner.guid = packet.guid;
-        inner.data.assign(packet.data.begin() + long(stream.GetReadOffset() / 8), packet.data.end());
+        inner.data.assign(packet.data.begin() + long(clientMessageStart), packet.data.end());
         MsgInternalCall(inner, client);
         break;
     }
+    case kMsgStateDelta:
+    case kMsgStateInitial:
+        NetworkLog("State update from client " + client.ToString(true) + ", through proxy");
+        MsgStateUpdate(stream, packet.data.size(), client);
+        break;
     case ID_RPC:
-        // The call starts after 135 and the client's address.
-        HandleRPCPacket(packet.data.data() + 7, packet.data.size() - 7, client, "Error receiving proxy RPC: ");
+        HandleRPCPacket(packet.data.data() + clientMessageStart, packet.data.size() - clientMessageStart, client,
+                        "Error receiving proxy RPC: ");
         break;
     case ID_DISCONNECTION_NOTIFICATION:
         NetworkInfo("A proxied client has disconnected from this server. Player ID " + std::to_string(GetIndexFromSystemAddress(client)) + ", IP " + client.ToString(true));

@@ -195,9 +195,7 @@ Object* NetworkManager::Instantiate(Object& prefab, const Vector3f& position, co
     }
     else
     {
-        BitStream out;
-        WriteInternalCall(out, kRPCNetworkInstantiate, record, &now);
-        if (!SendReliable(out.GetData(), out.GetNumberOfBytesUsed(), m_ServerAddress))
+        if (!SendInternalCallToServer(kRPCNetworkInstantiate, record, &now))
             NetworkError(std::string("Couldn't send RPC function '") + kRPCNetworkInstantiate + "' to server\n");
     }
     record.ResetReadPointer();
@@ -292,24 +290,6 @@ void NetworkManager::RPCNetworkInstantiate(BitStream& parameters, const SystemAd
                                                                                  parameters.GetData() + parameters.GetNumberOfBytesUsed())});
 }
 
-int NetworkManager::RemoveBufferedInstantiates(int player, const NetworkViewID& viewID, unsigned groupMask)
-{
-    int removed = 0;
-    for (auto entry = m_InstantiateBuffer.begin(); entry != m_InstantiateBuffer.end();)
-    {
-        if (!MatchesBufferedRemoval(player, viewID, groupMask, entry->sender, entry->viewID, int(entry->group)))
-        {
-            ++entry;
-            continue;
-        }
-        NetworkInfo(std::string("RPC ") + kRPCNetworkInstantiate + " with " + entry->viewID.ToString() + ", player ID " +
-                    std::to_string(entry->sender) + " and group " + std::to_string(entry->group) + ", removed from RPC buffer.");
-        entry = m_InstantiateBuffer.erase(entry);
-        ++removed;
-    }
-    return removed;
-}
-
 void NetworkManager::SendInstantiateBuffer(const PlayerTable& player)
 {
     const uint64_t now = legacynet::GetTime();
@@ -384,13 +364,11 @@ void NetworkManager::DestroyPlayerObjects(int player)
     NetworkInfo("Destroying objects belonging to player " + std::to_string(player));
     // Collected first: destroying takes views out of the lists.
     std::vector<NetworkViewID> owned;
-    for (List<ListNode<NetworkView>>* list : {&GetNetworkViewSources(), &GetNetworkViewNonSyncSources()})
-        for (ListNode<NetworkView>& node : *list)
-        {
-            const NetworkView& view = *node.GetData();
-            if (view.GetManager() == this && m_Allocator.FindOwner(view.GetViewID()) == player)
-                owned.push_back(view.GetViewID());
-        }
+    ForEachNetworkViewSource(*this, [&](const NetworkView& view) {
+        if (m_Allocator.FindOwner(view.GetViewID()) == player)
+            owned.push_back(view.GetViewID());
+        return true;
+    });
     for (const NetworkViewID& id : owned)
         DestroyDelayed(id);
     if (owned.empty())

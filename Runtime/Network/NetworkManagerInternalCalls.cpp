@@ -39,17 +39,28 @@ void NetworkManager::MsgInternalCall(const Packet& packet, const SystemAddress& 
 bool NetworkManager::SendInternalCall(const char* name, const BitStream& parameters, const PlayerTable& target,
                                       const uint64_t* timestampMs)
 {
+    return SendInternalCallTo(name, parameters, target.playerAddress, target.relayed, timestampMs);
+}
+
+bool NetworkManager::SendInternalCallToServer(const char* name, const BitStream& parameters, const uint64_t* timestampMs)
+{
+    return SendInternalCallTo(name, parameters, m_ServerAddress, false, timestampMs);
+}
+
+bool NetworkManager::SendInternalCallTo(const char* name, const BitStream& parameters, const SystemAddress& address, bool relayed,
+                                        const uint64_t* timestampMs)
+{
+    // The proxy passes what follows the address on to it: a server's
+    // relayed player, or the server of a client that connected through it.
+    const bool throughProxy = relayed || (m_PeerType == kClient && m_UseProxy);
     BitStream out;
-    if (target.relayed)
+    if (throughProxy)
     {
-        // The proxy passes what follows the client's address on to it.
-        out.Write<unsigned char>(kMsgProxyToClient);
-        target.playerAddress.Write(out);
-        WriteInternalCall(out, name, parameters, timestampMs);
-        return SendReliable(out.GetData(), out.GetNumberOfBytesUsed(), m_ProxyAddress);
+        out.Write<unsigned char>(relayed ? kMsgProxyToClient : kMsgProxyToServer);
+        address.Write(out);
     }
     WriteInternalCall(out, name, parameters, timestampMs);
-    return SendReliable(out.GetData(), out.GetNumberOfBytesUsed(), target.playerAddress);
+    return SendReliable(out.GetData(), out.GetNumberOfBytesUsed(), throughProxy ? m_ProxyAddress : address);
 }
 
 void NetworkManager::BroadcastInternalCall(const char* name, const BitStream& parameters, const SystemAddress& except,
@@ -59,7 +70,7 @@ void NetworkManager::BroadcastInternalCall(const char* name, const BitStream& pa
     const std::vector<PlayerTable> players = m_Players;
     for (const PlayerTable& player : players)
     {
-        if (player.playerAddress == except || player.isDisconnected || (player.maySendGroups & NetworkGroupBit(int(group))) == 0)
+        if (!player.TakesBroadcast(except, group))
             continue;
         if (!SendInternalCall(name, parameters, player, timestampMs))
             NetworkError(std::string("Couldn't send RPC function '") + name + (player.relayed ? "' through proxy\n" : "'\n"));

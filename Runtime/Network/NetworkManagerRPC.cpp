@@ -6,6 +6,7 @@
 #include "Platform/LegacyNetKit/KitRPC.h"
 #include "Platform/LegacyNetKit/KitTime.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Runtime/Network/NetworkInternalCall.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 using legacynet::BitStream;
@@ -20,6 +21,28 @@ legacynet::RPCRegistry& Registry()
 }
 
 const unsigned char kBufferedBit = 4;
+
+// Erases the buffered calls a removal matches, logging each; returns how many went.
+template<class Buffer, class NameOf>
+int EraseMatchingBuffered(const NetworkManager& manager, Buffer& buffer, int player, const NetworkViewID& viewID,
+                          unsigned groupMask, NameOf nameOf)
+{
+    int removed = 0;
+    for (auto entry = buffer.begin(); entry != buffer.end();)
+    {
+        if (!MatchesBufferedRemoval(player, viewID, groupMask, entry->sender, entry->viewID, int(entry->group)))
+        {
+            ++entry;
+            continue;
+        }
+        manager.NetworkInfo(std::string("RPC ") + nameOf(*entry) + " with " + entry->viewID.ToString() + ", player ID " +
+                            std::to_string(entry->sender) + " and group " + std::to_string(entry->group) +
+                            ", removed from RPC buffer.");
+        entry = buffer.erase(entry);
+        ++removed;
+    }
+    return removed;
+}
 }
 
 bool NetworkManager::RegisterRPC(const std::string& name, RPCHandler handler)
@@ -39,6 +62,15 @@ void NetworkManager::HandleRPCPacket(const unsigned char* data, size_t length, c
         NetworkError(errorPrefix + error);
 }
 
+bool NetworkManager::SendRPCToPlayer(const std::string& name, const BitStream& stream, const SystemAddress& address, bool relayed,
+                                     const uint64_t* timestamp)
+{
+    // A relayed player is reached through the proxy, which passes the call on.
+    if (relayed)
+        return legacynet::SendProxiedRPC(*m_Peer, name, stream, kMsgProxyToClient, address, m_ProxyAddress, timestamp);
+    return legacynet::SendRPC(*m_Peer, name, stream, address, timestamp);
+}
+
 void NetworkManager::PerformRPC(const std::string& name, int mode, const BitStream& stream, const NetworkViewID& viewID, unsigned group)
 {
     const uint64_t timestamp = GetTimestamp();
@@ -52,18 +84,12 @@ void NetworkManager::PerformRPC(const std::string& name, int mode, const BitStre
     }
     if (m_PeerType != kClient || !m_Peer)
         return;
-    if (m_UseProxy)
+    if (m_UseProxy && MaySendToPlayer(m_ServerAddress, int(group)))
     {
-        const PlayerTable* server = FindPlayer(m_ServerAddress);
-        if (server == nullptr)
-            NetworkInfo("NetworkPlayer instance not found for address " + m_ServerAddress.ToString(true) + ", probably not connected");
-        else if ((server->maySendGroups & NetworkGroupBit(group)) != 0)
-        {
-            NetworkLog("Performing proxied RPC '" + name + "' to server " + m_ServerAddress.ToString(true));
-            if (!legacynet::SendProxiedRPC(*m_Peer, name, stream, kMsgProxyToServer, m_ServerAddress, m_ProxyAddress, &timestamp))
-                NetworkError("Couldn't send proxied RPC function '" + name + "' to proxy server\n");
-            return;
-        }
+        NetworkLog("Performing proxied RPC '" + name + "' to server " + m_ServerAddress.ToString(true));
+        if (!legacynet::SendProxiedRPC(*m_Peer, name, stream, kMsgProxyToServer, m_ServerAddress, m_ProxyAddress, &timestamp))
+            NetworkError("Couldn't send proxied RPC function '" + name + "' to proxy server\n");
+        return;
     }
     if (!legacynet::SendRPC(*m_Peer, name, stream, m_ServerAddress, &timestamp))
         NetworkError("Couldn't send RPC function '" + name + "' to server\n");
@@ -77,52 +103,36 @@ void NetworkManager::BroadcastRPC(const std::string& name, const BitStream& stre
     // Index walk: a refused send may report a disconnect that edits the table.
     for (size_t i = 0; i < m_Players.size(); ++i)
     {
-        const SystemAddress address = m_Players[i].playerAddress;
-        if (address == except)
+        const PlayerTable& player = m_Players[i];
+        if (!player.TakesBroadcast(except, group))
             continue;
-        const PlayerTable* player = FindPlayer(address);
-        if (player == nullptr)
-        {
-            NetworkInfo("NetworkPlayer instance not found for address " + address.ToString(true) + ", probably not connected");
-            continue;
-        }
-        if ((player->maySendGroups & NetworkGroupBit(group)) == 0 || player->isDisconnected)
-            continue;
-        if (player->relayed)
-        {
-            if (!legacynet::SendProxiedRPC(*m_Peer, name, stream, kMsgProxyToClient, address, m_ProxyAddress, timestamp))
-                NetworkError("Couldn't send RPC function '" + name + "' through proxy\n");
-        }
-        else if (!legacynet::SendRPC(*m_Peer, name, stream, address, timestamp))
-            NetworkError("Couldn't send RPC function '" + name + "'\n");
+        const SystemAddress address = player.playerAddress;
+        const bool relayed = player.relayed;
+        if (!SendRPCToPlayer(name, stream, address, relayed, timestamp))
+            NetworkError("Couldn't send RPC function '" + name + (relayed ? "' through proxy\n" : "'\n"));
     }
 }
 
 void NetworkManager::PerformRPCSpecificTarget(const std::string& name, const PlayerTable& target, const BitStream& stream, unsigned group)
 {
     const uint64_t timestamp = GetTimestamp();
-    const PlayerTable* player = FindPlayer(target.playerAddress);
-    if (player == nullptr)
-    {
-        NetworkInfo("NetworkPlayer instance not found for address " + target.playerAddress.ToString(true) + ", probably not connected");
+    if (!MaySendToPlayer(target.playerAddress, int(group)) || !m_Peer)
         return;
-    }
-    if ((player->maySendGroups & NetworkGroupBit(group)) == 0 || !m_Peer)
-        return;
-    const SystemAddress address = player->playerAddress;
+    const PlayerTable& player = *FindPlayer(target.playerAddress);
+    const SystemAddress address = player.playerAddress;
+    const bool relayed = player.relayed;
     bool sent = false;
-    if (m_PeerType == kServer && player->relayed)
-    {
-        NetworkLog("Server sending specific target RPC '" + name + "' to " + address.ToString(true));
-        sent = legacynet::SendProxiedRPC(*m_Peer, name, stream, kMsgProxyToClient, address, m_ProxyAddress, &timestamp);
-    }
-    else if (m_PeerType == kClient && m_UseProxy)
+    if (m_PeerType == kClient && m_UseProxy)
     {
         NetworkLog("Client sending specific target RPC '" + name + "' to " + address.ToString(true));
         sent = legacynet::SendProxiedRPC(*m_Peer, name, stream, kMsgProxyToServer, address, m_ProxyAddress, &timestamp);
     }
     else
-        sent = legacynet::SendRPC(*m_Peer, name, stream, address, &timestamp);
+    {
+        if (m_PeerType == kServer && relayed)
+            NetworkLog("Server sending specific target RPC '" + name + "' to " + address.ToString(true));
+        sent = SendRPCToPlayer(name, stream, address, m_PeerType == kServer && relayed, &timestamp);
+    }
     if (!sent)
         NetworkError("Couldn't send RPC function '" + name + "'\n");
 }
@@ -151,15 +161,9 @@ void NetworkManager::PerformRPCRelaySpecific(const std::string& name, const BitS
     if (!m_Peer)
         return;
     const uint64_t timestamp = GetTimestamp();
-    bool sent = false;
     if (player->relayed)
-    {
         NetworkLog("Server sending proxied relay specific target RPC '" + name + "' to " + player->playerAddress.ToString(true));
-        sent = legacynet::SendProxiedRPC(*m_Peer, name, stream, kMsgProxyToClient, player->playerAddress, m_ProxyAddress, &timestamp);
-    }
-    else
-        sent = legacynet::SendRPC(*m_Peer, name, stream, player->playerAddress, &timestamp);
-    if (!sent)
+    if (!SendRPCToPlayer(name, stream, player->playerAddress, player->relayed, &timestamp))
         NetworkError("Couldn't relay RPC call '" + name + "'");
 }
 
@@ -183,13 +187,8 @@ void NetworkManager::SendRPCBuffer(const PlayerTable& player)
     for (const BufferedRPC& entry : m_RPCBuffer)
     {
         const BitStream stream(entry.stream.data(), entry.stream.size());
-        if (player.relayed)
-        {
-            if (!legacynet::SendProxiedRPC(*m_Peer, entry.name, stream, kMsgProxyToClient, player.playerAddress, m_ProxyAddress, &timestamp))
-                NetworkError("Couldn't send buffered RPCs to proxied client");
-        }
-        else if (!legacynet::SendRPC(*m_Peer, entry.name, stream, player.playerAddress, &timestamp))
-            NetworkError("Couldn't send buffered RPCs to client");
+        if (!SendRPCToPlayer(entry.name, stream, player.playerAddress, player.relayed, &timestamp))
+            NetworkError(player.relayed ? "Couldn't send buffered RPCs to proxied client" : "Couldn't send buffered RPCs to client");
     }
 }
 
@@ -215,22 +214,17 @@ void NetworkManager::RemoveRPCs(int player, const NetworkViewID& viewID, unsigne
             NetworkInfo("Sent remove RPCs player command to server");
         return;
     }
-    int removed = 0;
-    for (auto entry = m_RPCBuffer.begin(); entry != m_RPCBuffer.end();)
-    {
-        if (!MatchesBufferedRemoval(player, viewID, groupMask, entry->sender, entry->viewID, int(entry->group)))
-        {
-            ++entry;
-            continue;
-        }
-        NetworkInfo("RPC " + entry->name + " with " + entry->viewID.ToString() + ", player ID " + std::to_string(entry->sender) +
-                    " and group " + std::to_string(entry->group) + ", removed from RPC buffer.");
-        entry = m_RPCBuffer.erase(entry);
-        ++removed;
-    }
+    int removed = EraseMatchingBuffered(*this, m_RPCBuffer, player, viewID, groupMask,
+                                        [](const BufferedRPC& entry) { return entry.name; });
     // Instantiations are buffered calls too.
     removed += RemoveBufferedInstantiates(player, viewID, groupMask);
     NetworkInfo(std::to_string(removed) + " RPC function were removed with RemoveRPC");
+}
+
+int NetworkManager::RemoveBufferedInstantiates(int player, const NetworkViewID& viewID, unsigned groupMask)
+{
+    return EraseMatchingBuffered(*this, m_InstantiateBuffer, player, viewID, groupMask,
+                                 [](const BufferedInstantiate&) { return std::string(kRPCNetworkInstantiate); });
 }
 
 void NetworkManager::MsgRemoveRPCs(const legacynet::Packet& packet)

@@ -184,14 +184,39 @@ struct ProxiedServer
     }
 
     // A client behind the proxy, registered with the server.
-    legacynet::SystemAddress JoinRelayedClient()
+    legacynet::SystemAddress JoinRelayedClient(const char* dotted = "203.0.113.9")
     {
         legacynet::SystemAddress client;
-        client.SetFromText("203.0.113.9", 4321);
+        client.SetFromText(dotted, 4321);
+        const size_t playersBefore = server.manager.GetPlayers().size();
         // 131 with the proxy's version, then the client's protocol version.
         Relay(client, {131, 0, 0, 0, 7, 0, 0, 0, 1});
-        REQUIRE CHECK(PumpWith({&server.manager}, {&proxy}, [&] { return server.Find("OnPlayerConnected") != nullptr; }));
+        REQUIRE CHECK(PumpWith({&server.manager}, {&proxy},
+                               [&] { return server.manager.GetPlayers().size() > playersBefore; }));
         return client;
+    }
+};
+
+// A client that reached its server through the fake proxy: the proxy got
+// its 132 and handed it the server's init (server 0, this client 3).
+struct ProxiedClient
+{
+    FakeService proxy;
+    RecordingManager client;
+
+    ProxiedClient()
+    {
+        client.manager.SetUseProxy(true);
+        client.manager.SetProxyAddress(proxy.Address());
+        REQUIRE CHECK_EQUAL(0, client.manager.Connect("127.0.0.2", 25000, 0, ""));
+        REQUIRE CHECK(PumpWith({&client.manager}, {&proxy}, [&] { return proxy.Find(kMsgProxyClientInit) != nullptr; }));
+        NetworkViewIDAllocator allocator;
+        allocator.Clear(50, 100, 0, 0);
+        legacynet::BitStream init;
+        WriteClientInit(init, 0, 3, 100, allocator);
+        REQUIRE CHECK(proxy.Send(init, proxy.Find(kMsgProxyClientInit)->systemAddress));
+        REQUIRE CHECK(PumpWith({&client.manager}, {&proxy}, [&] { return client.manager.GetPeerType() == NetworkManager::kClient; }));
+        proxy.received.clear();
     }
 };
 }

@@ -18,9 +18,7 @@ NetworkViewID NetworkManager::AllocateViewID()
         const BitStream empty;
         for (int i = 0; i < wanted; ++i)
         {
-            BitStream out;
-            WriteInternalCall(out, kRPCRequestViewIDBatch, empty, nullptr);
-            if (!SendReliable(out.GetData(), out.GetNumberOfBytesUsed(), m_ServerAddress))
+            if (!SendInternalCallToServer(kRPCRequestViewIDBatch, empty, nullptr))
                 NetworkError("Failed to request view id batch");
         }
     }
@@ -75,16 +73,6 @@ void NetworkManager::RPCReceiveViewIDBatch(BitStream& parameters, const SystemAd
 
 namespace
 {
-// Views of that manager in the synchronised list, then the other.
-template<class Visit>
-void ForEachSource(const NetworkManager& manager, Visit visit)
-{
-    for (List<ListNode<NetworkView>>* list : {&GetNetworkViewSources(), &GetNetworkViewNonSyncSources()})
-        for (ListNode<NetworkView>& node : *list)
-            if (node.GetData()->GetManager() == &manager && !visit(*node.GetData()))
-                return;
-}
-
 unsigned HighestSceneID(const NetworkManager& manager)
 {
     unsigned highest = 0;
@@ -109,23 +97,21 @@ NetworkViewID NetworkManager::ValidateSceneViewID(NetworkView* view, const Netwo
 {
     bool valid = id.IsSceneID() && id.GetIDValue() != 0;
     if (valid)
-        ForEachSource(*this, [&](NetworkView& other) {
+        ForEachNetworkViewSource(*this, [&](NetworkView& other) {
             if (&other != view && other.GetViewID() == id)
                 valid = false;
             return valid;
         });
     if (valid)
         return id;
-    NetworkViewID fresh;
-    fresh.SetSceneID(HighestSceneID(*this) + 1);
     LogString("Fixing invalid scene view ID " + id.ToString());
-    return fresh;
+    return AllocateSceneViewID();
 }
 
 NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& id)
 {
     NetworkView* found = nullptr;
-    ForEachSource(*this, [&](NetworkView& view) {
+    ForEachNetworkViewSource(*this, [&](NetworkView& view) {
         if (view.GetViewID() == id)
             found = &view;
         return found == nullptr;

@@ -459,4 +459,35 @@ SUITE(NetworkRPCTests)
         REQUIRE CHECK(PeelWrappedCall(second));
         CHECK_EQUAL(kHit, gPeeledName);
     }
+
+    TEST_FIXTURE(ProxiedRPCFixture, DisconnectingPlayer_GetsNoBroadcastMadeWhileItsLeaveIsReported)
+    {
+        const legacynet::SystemAddress leaving = Join("203.0.113.9");
+        const legacynet::SystemAddress staying = Join("203.0.113.10");
+        NetworkManager& server = session.server.manager;
+        bool called = false;
+        server.SetEngineMessageSink([&](const char* name, const int*) {
+            if (std::string(name) != "OnPlayerDisconnected")
+                return;
+            BitStream parameters;
+            parameters.Write(int32_t(1));
+            server.PerformRPC(kHit, 2, parameters, view->GetViewID(), 0);
+            called = true;
+        });
+        session.Relay(leaving, {legacynet::ID_DISCONNECTION_NOTIFICATION});
+        REQUIRE CHECK(PumpWith({&server}, {&session.proxy}, [&] { return called; }, 3000));
+        CHECK(PeelWrappedCall(staying));
+        CHECK_EQUAL(kHit, gPeeledName);
+        // Nothing wrapped for the leaver.
+        BitStream header;
+        header.Write((unsigned char)kMsgProxyToClient);
+        leaving.Write(header);
+        const std::vector<unsigned char> prefix(header.GetData(), header.GetData() + header.GetNumberOfBytesUsed());
+        size_t toLeaver = 0;
+        for (const legacynet::Packet& packet : session.proxy.received)
+            toLeaver += packet.data.size() > 8 && std::equal(prefix.begin(), prefix.end(), packet.data.begin()) &&
+                        packet.data[7] == legacynet::ID_RPC;
+        CHECK_EQUAL(size_t(0), toLeaver);
+        CHECK_EQUAL(size_t(1), server.GetPlayers().size());
+    }
 }

@@ -101,9 +101,9 @@ bool SerializeAnimation(Animation& animation, BitstreamPacker& packer)
 
 namespace
 {
-void SetNativeStream(MonoObject* stream, MonoClassField* field, BitstreamPacker* packer)
+void SetNativeStream(MonoObject* stream, int pointerOffset, BitstreamPacker* packer)
 {
-    std::memcpy(reinterpret_cast<char*>(stream) + scripting_field_get_offset(field), &packer, sizeof(packer));
+    std::memcpy(reinterpret_cast<char*>(stream) + pointerOffset, &packer, sizeof(packer));
 }
 }
 
@@ -115,12 +115,12 @@ bool SerializeMono(MonoBehaviour& script, BitstreamPacker& packer, const Network
     if (gameObject == nullptr || !gameObject->IsActive() || instance == nullptr || methods == nullptr ||
         methods[kSerializeNetView].IsNull())
         return packer.IsDifferent();
-    MonoClass* streamClass = GetCoreScriptingClasses().bitStream;
-    MonoClassField* pointerField = streamClass ? scripting_class_get_field_from_name(streamClass, "m_Ptr") : nullptr;
-    MonoObject* stream = pointerField ? scripting_object_new(streamClass) : nullptr;
+    const CoreScriptingClasses& classes = GetCoreScriptingClasses();
+    const int pointerOffset = classes.bitStreamPtrOffset;
+    MonoObject* stream = pointerOffset > 0 ? scripting_object_new(classes.bitStream) : nullptr;
     if (stream == nullptr)
         return packer.IsDifferent();
-    SetNativeStream(stream, pointerField, &packer);
+    SetNativeStream(stream, pointerOffset, &packer);
     ScriptingInvocation invocation(instance, methods[kSerializeNetView]);
     invocation.logExceptions = true;
     invocation.errorContextInstanceID = script.GetInstanceID();
@@ -131,6 +131,6 @@ bool SerializeMono(MonoBehaviour& script, BitstreamPacker& packer, const Network
     MonoException* exception = nullptr;
     invocation.Invoke(&exception);
     // A script that keeps the stream finds no packer behind it later.
-    SetNativeStream(stream, pointerField, nullptr);
+    SetNativeStream(stream, pointerOffset, nullptr);
     return packer.IsDifferent();
 }

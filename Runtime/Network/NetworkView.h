@@ -10,6 +10,7 @@
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Utilities/LinkedList.h"
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,17 @@ private:
 List<ListNode<NetworkView>>& GetNetworkViewSources();
 List<ListNode<NetworkView>>& GetNetworkViewNonSyncSources();
 List<ListNode<NetworkView>>& GetAllNetworkViews();
+
+// Views of that manager in the synchronising list, then the other, until
+// the visit returns false.
+template<class Visit>
+void ForEachNetworkViewSource(const NetworkManager& manager, Visit visit)
+{
+    for (List<ListNode<NetworkView>>* list : {&GetNetworkViewSources(), &GetNetworkViewNonSyncSources()})
+        for (ListNode<NetworkView>& node : *list)
+            if (node.GetData()->GetManager() == &manager && !visit(*node.GetData()))
+                return;
+}
 
 // The awake view of that manager with that ID, or null.
 NetworkView* FindNetworkView(const NetworkManager& manager, const NetworkViewID& id);

@@ -131,6 +131,81 @@ SUITE(NetworkViewTests)
         CHECK_EQUAL(3.0F, clientTransform->GetLocalPosition().x);
     }
 
+    TEST_FIXTURE(TwoPeerFixture, Client_StateFromTheServerForAViewItOwnsIsIgnored)
+    {
+        // A view of the client's own ID: the client sends its state, nobody
+        // else may move it, not even the server.
+        const NetworkViewID ownID = client.manager.AllocateViewID();
+        REQUIRE CHECK(ownID != NetworkViewID());
+        Transform* ownTransform = nullptr;
+        NetworkView* ownView = MakeTestView(*this, client.manager, ownID, &ownTransform);
+        REQUIRE CHECK(!ownView->GetOwnerAddress().IsUnassigned());
+        ownTransform->SetLocalPosition(Vector3f(2, 2, 2));
+
+        RecordingManager writer;
+        Transform* writerTransform = nullptr;
+        NetworkView* writerView = MakeTestView(*this, writer.manager, ownID, &writerTransform);
+        writerTransform->SetLocalPosition(Vector3f(6, 6, 6));
+        legacynet::BitStream state;
+        std::vector<unsigned char> packed;
+        REQUIRE CHECK(writerView->Pack(state, &packed, nullptr, 0, kMsgStateInitial));
+        const legacynet::SystemAddress clientAddress = session.server.manager.GetPlayers().front().playerAddress;
+        REQUIRE CHECK(session.server.manager.GetPeer()->Send(state.GetData(), state.GetNumberOfBytesUsed(),
+                                                             legacynet::RELIABLE_ORDERED, clientAddress, false));
+        const char* text = "State update for an object this players owns has been received. Packet was ignored.";
+        session.Pump(client, [&] { return quiet.Text().find(text) != std::string::npos; }, 3000);
+        CHECK(quiet.Text().find(text) != std::string::npos);
+        CHECK_EQUAL(2.0F, ownTransform->GetLocalPosition().x);
+    }
+
+    TEST_FIXTURE(ViewFixture, ProxiedServer_TakesARelayedOwnersStateAndNoOneElses)
+    {
+        logtest::LogCapture quiet;
+        ProxiedServer session;
+        NetworkManager& server = session.server.manager;
+        server.SetDebugLevel(2);
+        const legacynet::SystemAddress owner = session.JoinRelayedClient();
+        const int player = server.GetIndexFromSystemAddress(owner);
+        // An ID of the relayed player's own batches.
+        NetworkViewID id;
+        for (unsigned value = 1; value < 10000; ++value)
+        {
+            id.SetAllocatedID(value);
+            if (server.GetNetworkViewIDOwner(id) == player)
+                break;
+        }
+        REQUIRE CHECK_EQUAL(player, server.GetNetworkViewIDOwner(id));
+        Transform* serverTransform = nullptr;
+        NetworkView* serverView = MakeTestView(*this, server, id, &serverTransform);
+        REQUIRE CHECK(serverView->GetOwnerAddress() == owner);
+
+        // The player's state messages as the proxy hands them on.
+        RecordingManager writer;
+        Transform* writerTransform = nullptr;
+        NetworkView* writerView = MakeTestView(*this, writer.manager, id, &writerTransform);
+        const legacynet::SystemAddress otherPlayer = session.JoinRelayedClient("203.0.113.10");
+        legacynet::SystemAddress stranger;
+        stranger.SetFromText("203.0.113.77", 4321);
+        struct Case { legacynet::SystemAddress from; float y; float expectedY; const char* text; };
+        const Case cases[] = {
+            {owner, 5.0F, 5.0F, "State update from client 203.0.113.9:4321, through proxy"},
+            {otherPlayer, 8.0F, 5.0F, "from 203.0.113.10:4321, which does not own it"},
+            {stranger, 9.0F, 5.0F, "and ignored it because the channel 0 is disabled.\n"},
+        };
+        for (const Case& c : cases)
+        {
+            writerTransform->SetLocalPosition(Vector3f(1.0F, c.y, 1.0F));
+            legacynet::BitStream state;
+            std::vector<unsigned char> packed;
+            REQUIRE CHECK(writerView->Pack(state, &packed, nullptr, 0, kMsgStateInitial));
+            session.Relay(c.from, std::vector<unsigned char>(state.GetData(), state.GetData() + state.GetNumberOfBytesUsed()));
+            PumpWith({&server}, {&session.proxy}, [&] { return quiet.Text().find(c.text) != std::string::npos; }, 3000);
+            CHECK(quiet.Text().find(c.text) != std::string::npos);
+            CHECK_EQUAL(c.expectedY, serverTransform->GetLocalPosition().y);
+        }
+        CHECK(quiet.Text().find("Unhandled relayed message") == std::string::npos);
+    }
+
     TEST_FIXTURE(ViewFixture, Unpack_DeltaBeforeAnyInitialStateIsIgnored)
     {
         logtest::LogCapture capture;

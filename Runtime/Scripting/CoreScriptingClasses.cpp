@@ -162,6 +162,7 @@ namespace
         classes.waitForSecondsOffset = -1;
         classes.asyncOperationPtrOffset = -1;
         classes.wwwPtrOffset = -1;
+        classes.bitStreamPtrOffset = -1;
     }
 
     bool IsEngineAssembly(MonoImage* image)
@@ -197,6 +198,7 @@ void FillCoreScriptingClassesFromImage(CoreScriptingClasses& classes, MonoImage*
     classes.waitForSecondsOffset = FieldOffset(classes.waitForSeconds, "m_Seconds");
     classes.asyncOperationPtrOffset = FieldOffset(classes.asyncOperation, "m_Ptr");
     classes.wwwPtrOffset = FieldOffset(classes.www, "m_Ptr");
+    classes.bitStreamPtrOffset = FieldOffset(classes.bitStream, "m_Ptr");
 }
 
 void SetupCoreScriptingClasses(MonoImage* engineImage)

@@ -124,6 +124,7 @@ struct CoreScriptingClasses
     int waitForSecondsOffset;
     int asyncOperationPtrOffset;
     int wwwPtrOffset;
+    int bitStreamPtrOffset;
 };
 
 // Looks the members up in the engine image (the script manager's assembly

@@ -25,6 +25,7 @@ SUITE(CoreScriptingClassesTests)
         CHECK(table.androidJNIHelperInternal == nullptr);
         CHECK(table.proceduralPropertyDescription != nullptr);
         CHECK(table.www != nullptr && table.wwwPtrOffset > 0);
+        CHECK(table.bitStream != nullptr && table.bitStreamPtrOffset > 0);
         // One table for every caller.
         CHECK(&classes == &GetCoreScriptingClasses());
     }
