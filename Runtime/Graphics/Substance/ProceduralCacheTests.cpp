@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Substance/SubstanceEngineHooks.h"
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Graphics/Substance/testing/ProceduralPackageBuilder.h"
+#include "Runtime/Graphics/Substance/testing/RockMaterialFixture.h"
 #include "Runtime/Misc/CachingTestFixture.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/FileVFS.h"
@@ -28,38 +29,13 @@ namespace
     // A caching, readable Rock material with two raw outputs, generated
     // once by the procedural system under a fresh cache home: its cache is
     // written. Passes then run on copies while the worker is idle.
-    struct CacheFixture : TestFixtureBase
+    struct CacheFixture : RockMaterialFixture
     {
         CacheFixture()
         {
-            GetSubstanceSystem().WaitFinished();
-            archive = NewTestObject<SubstanceArchive>(true);
-            const std::vector<uint8_t> package = BuildRockPackage();
-            archive->GetArchiveData()->GetPackageData().assign(package.data(), package.data() + package.size());
-            archive->AwakeFromLoad(kAwakeDefault);
-            material = NewTestObject<ProceduralMaterial>(true);
-            material->SetFlags(ProceduralMaterialData::kFlagReadable);
-            material->SetName("Rock");
-            material->SetPrototypeName("Rock");
-            material->SetSubstancePackage(archive);
-            material->SetLoadingBehavior(ProceduralMaterial::kCache);
+            material = NewRockMaterial(ProceduralMaterialData::kFlagReadable, ProceduralMaterial::kCache, {20, 21});
             material->GetProceduralData().m_Hash = Hash128(uint64_t(0x00000000FF0001ull), uint64_t(0));
-            SubstanceInput color;
-            color.name = "color";
-            color.internalType = SubstanceInput::kTypeFloat4;
-            color.internalIdentifier = 10;
-            color.value.scalar[0] = 0.5f;
-            color.alteredTexturesUID = {20, 21};
-            material->GetInputs() = {color};
-            const uint32_t uids[] = {20, 21};
-            for (uint32_t uid : uids)
-            {
-                ProceduralTexture* texture = NewTestObject<ProceduralTexture>(true);
-                ProceduralTextureData output;
-                output.substanceUID = uid;
-                output.format = 1;
-                material->AddTexture(*texture, output);
-            }
+            material->GetInputs()[0].value.scalar[0] = 0.5f;
             material->AwakeFromLoad(kAwakeDefault);
             GetSubstanceSystem().WaitFinished(*material);
             folder = material->GetProceduralData().GetCacheFolder(false);
@@ -89,7 +65,6 @@ namespace
         }
 
         cachetest::ScopedCacheHome home;
-        SubstanceArchive* archive;
         ProceduralMaterial* material;
         std::string folder;
         std::map<int, SubstanceTexture_> outputs;
@@ -143,22 +118,9 @@ SUITE(ProceduralCacheTests)
     // takes its pixels from the disk: its handle computes nothing.
     TEST_FIXTURE(CacheFixture, ALaterMaterialOverTheSameCache_ReadsItsOutputs)
     {
-        ProceduralMaterial* later = NewTestObject<ProceduralMaterial>(true);
-        later->SetFlags(ProceduralMaterialData::kFlagReadable);
-        later->SetName("Rock");
-        later->SetPrototypeName("Rock");
-        later->SetSubstancePackage(archive);
-        later->SetLoadingBehavior(ProceduralMaterial::kCache);
+        ProceduralMaterial* later = NewRockMaterial(ProceduralMaterialData::kFlagReadable, ProceduralMaterial::kCache, {20, 21});
         later->GetProceduralData().m_Hash = material->GetProceduralData().m_Hash;
         later->GetInputs() = material->GetInputs();
-        for (const PPtr<ProceduralTexture>& reference : material->GetTextures())
-        {
-            ProceduralTexture* texture = NewTestObject<ProceduralTexture>(true);
-            ProceduralTextureData output;
-            output.substanceUID = reference->GetOutputData().substanceUID;
-            output.format = 1;
-            later->AddTexture(*texture, output);
-        }
         later->AwakeFromLoad(kAwakeDefault);
         GetSubstanceSystem().WaitFinished(*later);
         REQUIRE CHECK(later->GetSubstanceHandle() != nullptr);

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Substance/SubstanceArchiveData.h"
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Graphics/Substance/testing/ProceduralPackageBuilder.h"
+#include "Runtime/Graphics/Substance/testing/RockMaterialFixture.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -15,36 +16,11 @@ namespace
 {
     // A Rock material linked and generated once by the procedural system;
     // the pass then runs on copies of its record while the worker is idle.
-    struct GenerationPassFixture : TestFixtureBase
+    struct GenerationPassFixture : RockMaterialFixture
     {
         GenerationPassFixture()
         {
-            GetSubstanceSystem().WaitFinished();
-            archive = NewTestObject<SubstanceArchive>(true);
-            const std::vector<uint8_t> package = BuildRockPackage();
-            archive->GetArchiveData()->GetPackageData().assign(package.data(), package.data() + package.size());
-            archive->AwakeFromLoad(kAwakeDefault);
-            material = NewTestObject<ProceduralMaterial>(true);
-            material->SetFlags(0);
-            material->SetName("Rock");
-            material->SetPrototypeName("Rock");
-            material->SetSubstancePackage(archive);
-            material->SetLoadingBehavior(ProceduralMaterial::kGenerate);
-            SubstanceInput color;
-            color.name = "color";
-            color.internalType = SubstanceInput::kTypeFloat4;
-            color.internalIdentifier = 10;
-            color.alteredTexturesUID = {20};
-            material->GetInputs() = {color};
-            const uint32_t uids[] = {20, 21};
-            for (uint32_t uid : uids)
-            {
-                ProceduralTexture* texture = NewTestObject<ProceduralTexture>(true);
-                ProceduralTextureData output;
-                output.substanceUID = uid;
-                output.format = 1;
-                material->AddTexture(*texture, output);
-            }
+            material = NewRockMaterial(0, ProceduralMaterial::kGenerate, {20});
             material->AwakeFromLoad(kAwakeDefault);
             GetSubstanceSystem().WaitFinished(*material);
             copy.CopyFromMaterial(*material);
@@ -59,7 +35,6 @@ namespace
             return uids;
         }
 
-        SubstanceArchive* archive;
         ProceduralMaterial* material;
         ProceduralMaterialData copy;
         std::map<int, SubstanceTexture_> outputs;

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Substance/SubstanceArchiveData.h"
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Graphics/Substance/testing/ProceduralPackageBuilder.h"
+#include "Runtime/Graphics/Substance/testing/RockMaterialFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 
@@ -17,16 +18,8 @@ namespace
 {
     // Copies of materials over the Rock package (graphs Rock and Sand),
     // linked directly with PackSubstances.
-    struct LinkerFixture : TestFixtureBase
+    struct LinkerFixture : RockMaterialFixture
     {
-        LinkerFixture()
-        {
-            GetSubstanceSystem().WaitFinished();
-            archive = NewTestObject<SubstanceArchive>(true);
-            const std::vector<uint8_t> package = BuildRockPackage();
-            archive->GetArchiveData()->GetPackageData().assign(package.data(), package.data() + package.size());
-            archive->AwakeFromLoad(kAwakeDefault);
-        }
         ~LinkerFixture() override
         {
             copies.clear();
@@ -81,7 +74,6 @@ namespace
 
         static bool IsBroken(const ProceduralMaterialData& copy) { return (copy.m_Flags & ProceduralMaterialData::kFlagBroken) != 0; }
 
-        SubstanceArchive* archive;
         std::vector<std::unique_ptr<ProceduralMaterialData> > copies;
     };
 }
