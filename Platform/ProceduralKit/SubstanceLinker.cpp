@@ -55,6 +55,25 @@ namespace
         }
         return linked;
     }
+
+    // The graph holding the output of that linked UID and the output's place in it.
+    ProceduralGraph* FindGraphWithOutput(SubstanceLinkerHandle& handle, uint32_t linkedUid, size_t& index)
+    {
+        for (ProceduralGraph& graph : handle.graphs)
+            for (index = 0; index < graph.outputs.size(); ++index)
+                if (graph.outputs[index].linkedUid == linkedUid)
+                    return &graph;
+        return nullptr;
+    }
+
+    const ProceduralInput* FindInput(const SubstanceLinkerHandle& handle, uint32_t linkedUid)
+    {
+        for (const ProceduralGraph& graph : handle.graphs)
+            for (const ProceduralInput& input : graph.inputs)
+                if (input.linkedUid == linkedUid)
+                    return &input;
+        return nullptr;
+    }
 }
 
 int substanceLinkerContextInit(SubstanceLinkerContext** context)
@@ -127,60 +146,41 @@ int substanceLinkerHandleSelectOutputs(SubstanceLinkerHandle* handle, unsigned o
 {
     if (handle == nullptr)
         return kSubstanceInvalidArgument;
-    for (const ProceduralGraph& graph : handle->graphs)
-    {
-        for (const ProceduralOutput& output : graph.outputs)
-        {
-            if (output.linkedUid == outputUID)
-            {
-                handle->selected.insert(outputUID);
-                return kSubstanceOk;
-            }
-        }
-    }
-    return kSubstanceUnknownUID;
+    size_t index = 0;
+    if (FindGraphWithOutput(*handle, outputUID, index) == nullptr)
+        return kSubstanceUnknownUID;
+    handle->selected.insert(outputUID);
+    return kSubstanceOk;
 }
 
 int substanceLinkerConstifyInput(SubstanceLinkerHandle* handle, unsigned inputUID, const float value[4])
 {
     if (handle == nullptr || value == nullptr)
         return kSubstanceInvalidArgument;
-    for (const ProceduralGraph& graph : handle->graphs)
-    {
-        for (const ProceduralInput& input : graph.inputs)
-        {
-            if (input.linkedUid == inputUID && input.type != kInputImage)
-            {
-                handle->constants[inputUID] = std::vector<float>(value, value + 4);
-                return kSubstanceOk;
-            }
-        }
-    }
-    return kSubstanceUnknownUID;
+    const ProceduralInput* input = FindInput(*handle, inputUID);
+    if (input == nullptr || input->type == kInputImage)
+        return kSubstanceUnknownUID;
+    handle->constants[inputUID] = std::vector<float>(value, value + 4);
+    return kSubstanceOk;
 }
 
 int substanceLinkerHandleCreateOutput(SubstanceLinkerHandle* handle, unsigned outputUID, unsigned format, unsigned* newUID)
 {
     if (handle == nullptr || newUID == nullptr || format > 3)
         return kSubstanceInvalidArgument;
-    for (ProceduralGraph& graph : handle->graphs)
-    {
-        for (size_t i = 0; i < graph.outputs.size(); ++i)
-        {
-            if (graph.outputs[i].linkedUid != outputUID)
-                continue;
-            // It keeps the package UID of the output it is made from, so it
-            // renders the same pixels.
-            ProceduralOutput created = graph.outputs[i];
-            created.linkedUid = HighestUID(handle->graphs) + 1;
-            created.format = format;
-            handle->usedOutputs.insert(created.linkedUid);
-            graph.outputs.push_back(created);
-            *newUID = created.linkedUid;
-            return kSubstanceOk;
-        }
-    }
-    return kSubstanceUnknownUID;
+    size_t index = 0;
+    ProceduralGraph* graph = FindGraphWithOutput(*handle, outputUID, index);
+    if (graph == nullptr)
+        return kSubstanceUnknownUID;
+    // It keeps the package UID of the output it is made from, so it renders
+    // the same pixels.
+    ProceduralOutput created = graph->outputs[index];
+    created.linkedUid = HighestUID(handle->graphs) + 1;
+    created.format = format;
+    handle->usedOutputs.insert(created.linkedUid);
+    graph->outputs.push_back(created);
+    *newUID = created.linkedUid;
+    return kSubstanceOk;
 }
 
 int substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const unsigned char** data, size_t* size)
