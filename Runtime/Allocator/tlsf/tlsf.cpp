@@ -213,6 +213,26 @@ namespace
         return UserArea(block);
     }
 
+    // A free, unlisted block gives its last size bytes as a used block; the
+    // front stays where it is, as a free block, when the rest is big enough
+    // to be one. Carving from the end touches the block's own header, which
+    // its list already had to read, and the new block's, which the caller is
+    // about to use, instead of a header in between that nobody else touches;
+    // blocks carved in turn from one free block sit next to each other.
+    void* MarkUsedFromEnd(Control* control, Block* block, size_t size)
+    {
+        if (!CanSplit(block, size))
+            return MarkUsed(control, block, size);
+        Block* next = NextPhysical(block);
+        Block* used = reinterpret_cast<Block*>(reinterpret_cast<char*>(next) - size - kHeaderSize);
+        used->previousPhysical = block;
+        used->sizeAndFlags = size | kPreviousFreeBit;
+        next->sizeAndFlags &= ~kPreviousFreeBit;
+        SetSize(block, SizeOf(block) - size - kHeaderSize);
+        InsertFree(control, block);
+        return UserArea(used);
+    }
+
     // Cuts gap bytes off the front of a free, unlisted block as a listed free
     // block; returns the block that follows it.
     Block* SplitFront(Control* control, Block* block, size_t gap)
@@ -256,7 +276,7 @@ namespace
         if (align <= kAlign)
         {
             Block* block = TakeFree(control, adjusted);
-            return block ? MarkUsed(control, block, adjusted) : nullptr;
+            return block ? MarkUsedFromEnd(control, block, adjusted) : nullptr;
         }
         if (align > kBlockSizeMax || adjusted > kBlockSizeMax - align - kMinimumGap)
             return nullptr;
