@@ -49,7 +49,7 @@ public:
     void* AllocateFromThreadCache(size_t size)
     {
         const size_t classIndex = ClassIndexForSize(size);
-        AtomicNode* raw = BucketThreadCache::PopCached(m_CacheSlot, m_CacheId, classIndex);
+        AtomicNode* raw = BucketThreadCache::PopCached(m_CacheOffset, m_CacheId, classIndex);
         if (raw == nullptr)
             return nullptr;
         UnpoisonHandedOutBlock(raw, (classIndex + 1) << m_Shift);
@@ -58,9 +58,10 @@ public:
     }
     bool DeallocateToThreadCache(void* block)
     {
-        AtomicNode* raw = static_cast<AtomicNode*>(AllocationHeader::GetHeader(block)->GetAllocationPtr());
+        // Never padded (see above): the header starts the block.
+        AtomicNode* raw = reinterpret_cast<AtomicNode*>(AllocationHeader::GetHeader(block));
         const size_t classIndex = ClassIndexForSize(ChunkBlockSize(raw));
-        if (!BucketThreadCache::PushCached(m_CacheSlot, m_CacheId, classIndex, raw))
+        if (!BucketThreadCache::PushCached(m_CacheOffset, m_CacheId, classIndex, raw))
             return false;
         PoisonFreeBlock(raw, m_Buckets[classIndex]->realSize);
         return true;
@@ -195,4 +196,6 @@ private:
     Mutex m_Mutex;
     int m_CacheSlot;
     uint64_t m_CacheId;
+    // The slot's place among a thread's caches (BucketThreadCache::CacheOffset).
+    size_t m_CacheOffset;
 };
