@@ -37,10 +37,33 @@ namespace
         return x <= 0.64f ? attenuation : attenuation * (1.0f - (x - 0.64f) / 0.36f);
     }
 
+    void EncodeDirection(const float direction[3], uint8_t out[4])
+    {
+        const float length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+        if (!(length > 0.0f))
+        {
+            std::memset(out, 0, 4);
+            return;
+        }
+        for (int c = 0; c < 3; ++c)
+            out[c] = uint8_t(std::lround(255.0f * std::clamp(0.5f + 0.5f * direction[c] / length, 0.0f, 1.0f)));
+        out[3] = 255;
+    }
+
     float SolveScale(const UpdateManagerWorkerProperties& properties)
     {
         return properties.m_IndirectOutputScale * properties.m_OutputGain;
     }
+}
+
+const float InputLightFalloffTable::g_TableSampleIndices[kSampleCount] = {
+    0.0f, 0.05f, 0.1f, 0.15f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.75f, 0.8f, 0.85f, 0.9f, 0.95f, 1.0f,
+};
+
+InputLightFalloffTable::InputLightFalloffTable()
+{
+    for (int i = 0; i < kSampleCount; ++i)
+        m_Values[i] = Falloff(g_TableSampleIndices[i] * g_TableSampleIndices[i]);
 }
 
 bool LightArriving(const InputLight& light, const float position[3], float colour[3], float towardsLight[3])
@@ -132,38 +155,116 @@ BaseSystem* BaseSystem::Create(const RadSystemCore* core, const InputWorkspace* 
 {
     (void)visibility;
     (void)outputCount;
-    if (core == nullptr || workspace == nullptr)
+    BaseSystem* system = new BaseSystem();
+    if (!system->Initialise(core, workspace))
+    {
+        delete system;
         return nullptr;
+    }
+    return system;
+}
+
+bool BaseSystem::Initialise(const RadSystemCore* core, const InputWorkspace* workspace)
+{
+    if (core == nullptr || workspace == nullptr)
+        return false;
     const int width = core->m_MetaData.m_OutputWidth, height = core->m_MetaData.m_OutputHeight;
     if (width < 1 || height < 1 || uint64_t(width) * uint64_t(height) > (uint64_t(1) << 24))
-        return nullptr;
+        return false;
     uint32_t pointCount = 0, albedoCount = 0;
     if (!CountedRecords(core->m_RadiosityPrecomp, kSamplePointBytes, pointCount) ||
         !CountedRecords(workspace->m_InputWorkspacePrecomp, kAlbedoBytes, albedoCount) || albedoCount == 0)
-        return nullptr;
-    BaseSystem* system = new BaseSystem();
-    system->m_Id = core->m_MetaData.m_SystemId;
-    system->m_OutputWidth = width;
-    system->m_OutputHeight = height;
+        return false;
+    m_Id = core->m_MetaData.m_SystemId;
+    m_OutputWidth = width;
+    m_OutputHeight = height;
     const uint8_t* points = static_cast<const uint8_t*>(core->m_RadiosityPrecomp.m_DataStart) + 4;
-    system->m_Points.resize(std::min<size_t>(pointCount, size_t(width) * size_t(height)));
-    for (size_t i = 0; i < system->m_Points.size(); ++i)
+    m_Points.resize(std::min<size_t>(pointCount, size_t(width) * size_t(height)));
+    for (size_t i = 0; i < m_Points.size(); ++i)
     {
-        std::memcpy(&system->m_Points[i], points + i * kSamplePointBytes, kSamplePointBytes);
-        if (system->m_Points[i].albedoIndex >= albedoCount)
-            system->m_Points[i].albedoIndex = 0;
+        std::memcpy(&m_Points[i], points + i * kSamplePointBytes, kSamplePointBytes);
+        if (m_Points[i].albedoIndex >= albedoCount)
+            m_Points[i].albedoIndex = 0;
     }
-    system->m_Albedo.resize(albedoCount);
-    std::memcpy(system->m_Albedo.data(), static_cast<const uint8_t*>(workspace->m_InputWorkspacePrecomp.m_DataStart) + 4,
+    m_Albedo.resize(albedoCount);
+    std::memcpy(m_Albedo.data(), static_cast<const uint8_t*>(workspace->m_InputWorkspacePrecomp.m_DataStart) + 4,
                 size_t(albedoCount) * kAlbedoBytes);
-    system->m_OwnOutput.assign(size_t(width) * size_t(height) * 4, 0);
-    return system;
+    m_OwnOutput.assign(size_t(width) * size_t(height) * 4, 0);
+    m_PointLight.assign(m_Points.size() * 3, 0.0f);
+    return true;
+}
+
+BaseSystem::~BaseSystem()
+{
+    for (IGpuTexture*& texture : m_OutputTextures)
+    {
+        if (texture != nullptr)
+            texture->Release();
+        texture = nullptr;
+    }
+}
+
+IGpuTexture* BaseSystem::AllocateSolutionSpace(IGpuTextureAllocator*, OutputTextureType, TextureFormat)
+{
+    return nullptr;
+}
+
+void BaseSystem::UpdateGpuTexture()
+{
+    for (int type = 0; type < kOutputTextureTypeCount; ++type)
+        TakeUpdatePending(type);
+}
+
+IGpuTexture* BaseSystem::GetOutputTexture(int type) const
+{
+    return type >= 0 && type < kOutputTextureTypeCount ? m_OutputTextures[type] : nullptr;
+}
+
+void BaseSystem::SetOutputTexture(int type, IGpuTexture* texture)
+{
+    if (type >= 0 && type < kOutputTextureTypeCount)
+        m_OutputTextures[type] = texture;
+}
+
+bool BaseSystem::IsUpdatePending(int type) const
+{
+    return type >= 0 && type < kOutputTextureTypeCount && m_UpdatePending[type].load();
+}
+
+bool BaseSystem::HasUpdatePending() const
+{
+    for (const std::atomic<bool>& pending : m_UpdatePending)
+        if (pending.load())
+            return true;
+    return false;
+}
+
+bool BaseSystem::TakeUpdatePending(int type)
+{
+    return type >= 0 && type < kOutputTextureTypeCount && m_UpdatePending[type].exchange(false);
 }
 
 void BaseSystem::SetOutput(uint8_t* texels, int rowPitchBytes)
 {
     m_Output = texels;
     m_OutputPitch = rowPitchBytes < m_OutputWidth * 4 ? m_OutputWidth * 4 : rowPitchBytes;
+}
+
+void BaseSystem::GetLitPoints(std::vector<LitPoint>& out) const
+{
+    out.resize(m_Points.size());
+    for (size_t i = 0; i < m_Points.size(); ++i)
+    {
+        std::memcpy(out[i].position, m_Points[i].position, sizeof(out[i].position));
+        std::memcpy(out[i].normal, m_Points[i].normal, sizeof(out[i].normal));
+        std::memcpy(out[i].colour, &m_PointLight[i * 3], sizeof(out[i].colour));
+    }
+}
+
+void BaseSystem::SetDirectionalOutput(uint8_t* texels, int rowPitchBytes)
+{
+    m_DirectionalOutput = texels;
+    m_DirectionalPitch = rowPitchBytes < m_OutputWidth * 4 ? m_OutputWidth * 4 : rowPitchBytes;
 }
 
 void BaseSystem::Solve(const std::vector<InputLight>& lights, const float environment[3],
@@ -175,6 +276,7 @@ void BaseSystem::Solve(const std::vector<InputLight>& lights, const float enviro
     {
         const SamplePoint& point = m_Points[i];
         float irradiance[3] = {environment[0], environment[1], environment[2]};
+        float dominant[3] = {0.0f, 0.0f, 0.0f};
         for (const InputLight& light : lights)
         {
             float colour[3], l[3];
@@ -184,8 +286,12 @@ void BaseSystem::Solve(const std::vector<InputLight>& lights, const float enviro
             if (facing <= 0.0f)
                 continue;
             for (int c = 0; c < 3; ++c)
+            {
                 irradiance[c] += colour[c] * facing;
+                dominant[c] += l[c] * facing * (0.2126f * colour[0] + 0.7152f * colour[1] + 0.0722f * colour[2]);
+            }
         }
+        std::memcpy(&m_PointLight[i * 3], irradiance, sizeof(irradiance));
         const Albedo& albedo = m_Albedo[point.albedoIndex];
         const float surface[3] = {albedo.r, albedo.g, albedo.b};
         float texel[3];
@@ -196,8 +302,13 @@ void BaseSystem::Solve(const std::vector<InputLight>& lights, const float enviro
         EncodeRGBM(texel, own);
         if (m_Output != nullptr)
             std::memcpy(m_Output + y * size_t(m_OutputPitch) + x * 4, own, 4);
+        if (m_DirectionalOutput != nullptr)
+            EncodeDirection(dominant, m_DirectionalOutput + y * size_t(m_DirectionalPitch) + x * 4);
     }
     ++m_SolveCount;
+    m_UpdatePending[kIrradianceOutput].store(true);
+    if (m_DirectionalOutput != nullptr)
+        m_UpdatePending[kDirectionalOutput].store(true);
     OnOutputUpdated();
 }
 

@@ -11,6 +11,9 @@
 //   (albedo × E × indirect scale × output gain) + albedo × emission scale,
 //   written as RGBM with range 5 (M = ceil(255 × max(r, g, b) / 5) / 255,
 //   RGB = colour / (5 × M), bytes R, G, B, M; black is four zero bytes).
+//   The directional output, when the system has one, holds the unit sum of
+//   the arriving light directions weighted by luminance × N·L, as bytes
+//   255 × (0.5 + 0.5 d), and in the fourth byte 255 where light arrives.
 // - Probe p gets the SH L1 projection of every light's incoming colour at
 //   the probe (colour × falloff from direction L, no N·L): per channel
 //   0.282095 × c, then 0.488603 × c × (L.x, L.y, L.z), plus 3.544908 ×
@@ -22,6 +25,7 @@
 //   beyond. Spot lights also need the angle to the axis below half the cone
 //   angle (full inside half the inner angle, linear between). Directional
 //   lights have no falloff.
+#include "Platform/GIKit/EnlightenGpuTexture.h"
 #include "Platform/GIKit/GeoCore.h"
 
 #include <atomic>
@@ -95,7 +99,8 @@ namespace Enlighten
             float r, g, b, emissionScale;
         };
 
-        virtual ~BaseSystem() {}
+        // Releases the output textures still held.
+        virtual ~BaseSystem();
         // Null when the core or workspace is missing or their payloads do
         // not hold what they claim.
         static BaseSystem* Create(const RadSystemCore* core, const InputWorkspace* workspace,
@@ -108,6 +113,19 @@ namespace Enlighten
         // Where the solve writes its RGBM texels; null keeps the result to
         // the system (GetLastOutput).
         void SetOutput(uint8_t* texels, int rowPitchBytes);
+        // Where the directional texels go; null: nowhere.
+        void SetDirectionalOutput(uint8_t* texels, int rowPitchBytes);
+
+        // The kit asks for the memory of each output it allocates; a
+        // texture whose updater has memory becomes that output. The default
+        // has none and the system keeps its result.
+        virtual IGpuTexture* AllocateSolutionSpace(IGpuTextureAllocator* allocator, OutputTextureType type, TextureFormat format);
+        // On the main thread in the kit's Update, when an output has new
+        // texels; the default only clears the pending flags.
+        virtual void UpdateGpuTexture();
+        IGpuTexture* GetOutputTexture(int type) const;
+        bool IsUpdatePending(int type) const;
+        bool HasUpdatePending() const;
 
         void SetEmissiveEnvironment(const Geo::GeoGuid& environment) { m_Environment = environment; }
         const Geo::GeoGuid& GetEmissiveEnvironment() const { return m_Environment; }
@@ -120,14 +138,33 @@ namespace Enlighten
         void MarkInputsChanged() { m_InputsChanged.store(true); }
         const std::vector<uint8_t>& GetLastOutput() const { return m_OwnOutput; }
 
+        // The system's input points with the light they received in the
+        // last solve (zero before any); read after the kit's FlushCommands.
+        struct LitPoint
+        {
+            float position[3];
+            float normal[3];
+            float colour[3];
+        };
+        int GetInputPointCount() const { return int(m_Points.size()); }
+        void GetLitPoints(std::vector<LitPoint>& out) const;
+
         // On a worker thread, during an update.
         void Solve(const std::vector<InputLight>& lights, const float environment[3],
                    const UpdateManagerWorkerProperties& properties);
 
     protected:
         BaseSystem() = default;
+        // Reads the core and workspace; false when Create would give null.
+        bool Initialise(const RadSystemCore* core, const InputWorkspace* workspace);
         // After every solve, on the worker thread.
         virtual void OnOutputUpdated() {}
+        void SetOutputTexture(int type, IGpuTexture* texture);
+        // Clears and answers the flag.
+        bool TakeUpdatePending(int type);
+
+        IGpuTexture* m_OutputTextures[kOutputTextureTypeCount] = {};
+        std::atomic<bool> m_UpdatePending[kOutputTextureTypeCount] = {};
 
     private:
         Geo::GeoGuid m_Id{};
@@ -136,8 +173,12 @@ namespace Enlighten
         int m_OutputHeight = 0;
         std::vector<SamplePoint> m_Points;
         std::vector<Albedo> m_Albedo;
+        // Three floats per point, written by the solve.
+        std::vector<float> m_PointLight;
         uint8_t* m_Output = nullptr;
         int m_OutputPitch = 0;
+        uint8_t* m_DirectionalOutput = nullptr;
+        int m_DirectionalPitch = 0;
         std::vector<uint8_t> m_OwnOutput;
         std::atomic<int> m_UpdateCounter{-1};
         std::atomic<int> m_SolveCount{0};

@@ -50,7 +50,9 @@ void MultithreadCpuWorkerCommon::RunStage(std::vector<std::function<void(int)>> 
 }
 
 MultithreadCpuUpdateManager::MultithreadCpuUpdateManager(const UpdateManagerProperties& properties)
-    : m_Worker(properties.m_ThreadGroup), m_MaxUpdatesInFlight(properties.m_MaxUpdatesInFlight < 1 ? 1 : properties.m_MaxUpdatesInFlight)
+    : m_Worker(properties.m_ThreadGroup), m_TextureAllocator(properties.m_TextureAllocator),
+      m_OutputFormats{TextureFormat(properties.m_OutputFormats[0]), TextureFormat(properties.m_OutputFormats[1])},
+      m_MaxUpdatesInFlight(properties.m_MaxUpdatesInFlight < 1 ? 1 : properties.m_MaxUpdatesInFlight)
 {
     m_CommandThread = std::thread([this] { CommandLoop(); });
 }
@@ -162,6 +164,12 @@ bool MultithreadCpuUpdateManager::IsWorkerThreadRunning() const
 
 void MultithreadCpuUpdateManager::Update()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_RegistryMutex);
+        for (auto& entry : m_Systems)
+            if (entry.second->HasUpdatePending())
+                entry.second->UpdateGpuTexture();
+    }
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (m_Stopping || m_UpdatesInFlight >= m_MaxUpdatesInFlight)
@@ -312,7 +320,23 @@ BaseSystem* MultithreadCpuUpdateManager::AllocateSystemInternal(const RadSystemC
 BaseSystem* MultithreadCpuUpdateManager::AllocateSystem(const RadSystemCore* core, const InputWorkspace* workspace,
                                                         const PrecomputedVisibilityData* visibility, int outputCount)
 {
-    return AllocateSystemInternal(core, workspace, visibility, outputCount);
+    BaseSystem* system = AllocateSystemInternal(core, workspace, visibility, outputCount);
+    if (system == nullptr)
+        return nullptr;
+    const int outputs = outputCount >= 2 ? 2 : 1;
+    for (int type = 0; type < outputs; ++type)
+    {
+        IGpuTexture* texture = system->AllocateSolutionSpace(m_TextureAllocator, OutputTextureType(type), m_OutputFormats[type]);
+        IGpuTextureUpdater* updater = texture != nullptr ? texture->GetUpdater() : nullptr;
+        if (updater == nullptr)
+            continue;
+        uint8_t* texels = static_cast<uint8_t*>(updater->GetCpuAccessiblePointer(0));
+        if (type == kIrradianceOutput)
+            system->SetOutput(texels, updater->GetRowPitch());
+        else
+            system->SetDirectionalOutput(texels, updater->GetRowPitch());
+    }
+    return system;
 }
 
 BaseProbeSet* MultithreadCpuUpdateManager::AllocateProbeSet(const RadProbeSetCore* core, bool useVisibility,

@@ -46,10 +46,12 @@ namespace Enlighten
         // Radiosity updates allowed in flight at once, until worker
         // properties set another limit.
         int m_MaxUpdatesInFlight = 1;
-        // Kept as given: our solve writes RGBM texels whatever they say.
-        void* m_TextureAllocator = nullptr;
+        // Not owned; kept for the manager's lifetime.
+        IGpuTextureAllocator* m_TextureAllocator = nullptr;
         int32_t m_Reserved2 = 0;
-        int32_t m_OutputFormats[2] = {6, 6};
+        // Formats the irradiance and the directional solution spaces are
+        // asked for; our solve writes 4-byte texels whatever they say.
+        int32_t m_OutputFormats[2] = {kTextureFormatRGBA8, kTextureFormatRGBA8};
         int32_t m_OutputByteOrder = 1;
         int32_t m_SolveType = 1;
         int32_t m_Reserved7 = 4;
@@ -102,7 +104,9 @@ namespace Enlighten
         explicit MultithreadCpuUpdateManager(const UpdateManagerProperties& properties);
         virtual void Release();
         virtual ~MultithreadCpuUpdateManager();
-        // Hands the worker a new radiosity update unless the limit is reached.
+        // Has every system with new output pass it on (UpdateGpuTexture),
+        // then hands the worker a new radiosity update unless the limit is
+        // reached.
         virtual void Update();
 
         // Runs command after every command queued before it; false once the
@@ -123,6 +127,8 @@ namespace Enlighten
         // refused (false) for null or once the manager stopped working. An
         // accepted object with the GUID of a registered one replaces it.
         // Removal of an unknown GUID does nothing; the mode is not read.
+        // A system gets its solution spaces here: the irradiance output,
+        // and the directional one too when outputCount is 2 or more.
         BaseSystem* AllocateSystem(const RadSystemCore* core, const InputWorkspace* workspace,
                                    const PrecomputedVisibilityData* visibility, int outputCount);
         BaseProbeSet* AllocateProbeSet(const RadProbeSetCore* core, bool useVisibility, const float* positionsXYZW,
@@ -168,6 +174,8 @@ namespace Enlighten
         void EnqueueOrApply(std::function<void()> command);
 
         MultithreadCpuWorkerCommon m_Worker;
+        IGpuTextureAllocator* m_TextureAllocator;
+        TextureFormat m_OutputFormats[2];
         int m_MaxUpdatesInFlight;
         mutable std::mutex m_Mutex;
         std::condition_variable m_Wake;

@@ -59,6 +59,12 @@ public:
         unsigned maySendGroups = 0xFFFFFFFFu;
         bool isDisconnected = false;
         bool relayed = false;
+
+        // Whether a broadcast of that group that leaves out `except` reaches it.
+        bool TakesBroadcast(const legacynet::SystemAddress& except, unsigned group) const
+        {
+            return playerAddress != except && !isDisconnected && (maySendGroups & NetworkGroupBit(int(group))) != 0;
+        }
     };
 
     // A call the server keeps for players that join later: its parameter

@@ -398,6 +398,8 @@ void NetworkManager::MsgProxyRelayed(const Packet& packet)
     OpenAfterIdentifier(stream, packet);
     SystemAddress client;
     client.Read(stream);
+    // The client's own message, from its identifier on.
+    const size_t clientMessageStart = stream.GetReadOffset() / 8;
     m_ProxyAddress = packet.systemAddress;
     switch (inner)
     {
@@ -416,11 +418,11 @@ void NetworkManager::MsgProxyRelayed(const Packet& packet)
     }
     case kMsgInternalCall:
     {
-        // The client's call from its identifier on, as if it came directly.
+        // As if it came directly.
         Packet inner;
         inner.systemAddress = client;
         inner.guid = packet.guid;
-        inner.data.assign(packet.data.begin() + long(stream.GetReadOffset() / 8), packet.data.end());
+        inner.data.assign(packet.data.begin() + long(clientMessageStart), packet.data.end());
         MsgInternalCall(inner, client);
         break;
     }
@@ -430,8 +432,8 @@ void NetworkManager::MsgProxyRelayed(const Packet& packet)
         MsgStateUpdate(stream, packet.data.size(), client);
         break;
     case ID_RPC:
-        // The call starts after 135 and the client's address.
-        HandleRPCPacket(packet.data.data() + 7, packet.data.size() - 7, client, "Error receiving proxy RPC: ");
+        HandleRPCPacket(packet.data.data() + clientMessageStart, packet.data.size() - clientMessageStart, client,
+                        "Error receiving proxy RPC: ");
         break;
     case ID_DISCONNECTION_NOTIFICATION:
         NetworkInfo("A proxied client has disconnected from this server. Player ID " + std::to_string(GetIndexFromSystemAddress(client)) + ", IP " + client.ToString(true));

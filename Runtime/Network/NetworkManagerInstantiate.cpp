@@ -290,24 +290,6 @@ void NetworkManager::RPCNetworkInstantiate(BitStream& parameters, const SystemAd
                                                                                  parameters.GetData() + parameters.GetNumberOfBytesUsed())});
 }
 
-int NetworkManager::RemoveBufferedInstantiates(int player, const NetworkViewID& viewID, unsigned groupMask)
-{
-    int removed = 0;
-    for (auto entry = m_InstantiateBuffer.begin(); entry != m_InstantiateBuffer.end();)
-    {
-        if (!MatchesBufferedRemoval(player, viewID, groupMask, entry->sender, entry->viewID, int(entry->group)))
-        {
-            ++entry;
-            continue;
-        }
-        NetworkInfo(std::string("RPC ") + kRPCNetworkInstantiate + " with " + entry->viewID.ToString() + ", player ID " +
-                    std::to_string(entry->sender) + " and group " + std::to_string(entry->group) + ", removed from RPC buffer.");
-        entry = m_InstantiateBuffer.erase(entry);
-        ++removed;
-    }
-    return removed;
-}
-
 void NetworkManager::SendInstantiateBuffer(const PlayerTable& player)
 {
     const uint64_t now = legacynet::GetTime();

@@ -70,7 +70,7 @@ void NetworkManager::BroadcastInternalCall(const char* name, const BitStream& pa
     const std::vector<PlayerTable> players = m_Players;
     for (const PlayerTable& player : players)
     {
-        if (player.playerAddress == except || player.isDisconnected || (player.maySendGroups & NetworkGroupBit(int(group))) == 0)
+        if (!player.TakesBroadcast(except, group))
             continue;
         if (!SendInternalCall(name, parameters, player, timestampMs))
             NetworkError(std::string("Couldn't send RPC function '") + name + (player.relayed ? "' through proxy\n" : "'\n"));

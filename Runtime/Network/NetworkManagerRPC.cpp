@@ -6,6 +6,7 @@
 #include "Platform/LegacyNetKit/KitRPC.h"
 #include "Platform/LegacyNetKit/KitTime.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
+#include "Runtime/Network/NetworkInternalCall.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 using legacynet::BitStream;
@@ -20,6 +21,28 @@ legacynet::RPCRegistry& Registry()
 }
 
 const unsigned char kBufferedBit = 4;
+
+// Erases the buffered calls a removal matches, logging each; returns how many went.
+template<class Buffer, class NameOf>
+int EraseMatchingBuffered(const NetworkManager& manager, Buffer& buffer, int player, const NetworkViewID& viewID,
+                          unsigned groupMask, NameOf nameOf)
+{
+    int removed = 0;
+    for (auto entry = buffer.begin(); entry != buffer.end();)
+    {
+        if (!MatchesBufferedRemoval(player, viewID, groupMask, entry->sender, entry->viewID, int(entry->group)))
+        {
+            ++entry;
+            continue;
+        }
+        manager.NetworkInfo(std::string("RPC ") + nameOf(*entry) + " with " + entry->viewID.ToString() + ", player ID " +
+                            std::to_string(entry->sender) + " and group " + std::to_string(entry->group) +
+                            ", removed from RPC buffer.");
+        entry = buffer.erase(entry);
+        ++removed;
+    }
+    return removed;
+}
 }
 
 bool NetworkManager::RegisterRPC(const std::string& name, RPCHandler handler)
@@ -81,7 +104,7 @@ void NetworkManager::BroadcastRPC(const std::string& name, const BitStream& stre
     for (size_t i = 0; i < m_Players.size(); ++i)
     {
         const PlayerTable& player = m_Players[i];
-        if (player.playerAddress == except || (player.maySendGroups & NetworkGroupBit(group)) == 0 || player.isDisconnected)
+        if (!player.TakesBroadcast(except, group))
             continue;
         const SystemAddress address = player.playerAddress;
         const bool relayed = player.relayed;
@@ -191,22 +214,17 @@ void NetworkManager::RemoveRPCs(int player, const NetworkViewID& viewID, unsigne
             NetworkInfo("Sent remove RPCs player command to server");
         return;
     }
-    int removed = 0;
-    for (auto entry = m_RPCBuffer.begin(); entry != m_RPCBuffer.end();)
-    {
-        if (!MatchesBufferedRemoval(player, viewID, groupMask, entry->sender, entry->viewID, int(entry->group)))
-        {
-            ++entry;
-            continue;
-        }
-        NetworkInfo("RPC " + entry->name + " with " + entry->viewID.ToString() + ", player ID " + std::to_string(entry->sender) +
-                    " and group " + std::to_string(entry->group) + ", removed from RPC buffer.");
-        entry = m_RPCBuffer.erase(entry);
-        ++removed;
-    }
+    int removed = EraseMatchingBuffered(*this, m_RPCBuffer, player, viewID, groupMask,
+                                        [](const BufferedRPC& entry) { return entry.name; });
     // Instantiations are buffered calls too.
     removed += RemoveBufferedInstantiates(player, viewID, groupMask);
     NetworkInfo(std::to_string(removed) + " RPC function were removed with RemoveRPC");
+}
+
+int NetworkManager::RemoveBufferedInstantiates(int player, const NetworkViewID& viewID, unsigned groupMask)
+{
+    return EraseMatchingBuffered(*this, m_InstantiateBuffer, player, viewID, groupMask,
+                                 [](const BufferedInstantiate&) { return std::string(kRPCNetworkInstantiate); });
 }
 
 void NetworkManager::MsgRemoveRPCs(const legacynet::Packet& packet)

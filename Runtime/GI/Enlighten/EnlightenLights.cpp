@@ -1,5 +1,6 @@
 #include "Runtime/GI/Enlighten/EnlightenLights.h"
 
+#include "Platform/GIKit/EnlightenUpdateManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
@@ -7,6 +8,7 @@
 #include "Runtime/GI/GIHashUtils.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -17,8 +19,7 @@
 namespace
 {
     ProfilerInformation gExtractLights("ExtractLights", kGroupLighting);
-
-    const float kPi = 3.14159265358979323846f;
+    ProfilerInformation gUpdateLightsEnqueue("EnlightenRuntimeManager.UpdateLights.Enqueue", kGroupLighting);
 
     int LightmappingValueForFilter(const Light& light)
     {
@@ -136,8 +137,8 @@ ColorRGBAf GetEnlightenLightColour(const Light& light)
 EnlightenSpotAngles GetEnlightenSpotAngles(float spotAngleDegrees)
 {
     EnlightenSpotAngles angles;
-    angles.cone = spotAngleDegrees / 360.0f * 2.0f * kPi;
-    const float halfRadians = spotAngleDegrees * 0.5f / 360.0f * 2.0f * kPi;
+    angles.cone = spotAngleDegrees / 360.0f * 2.0f * kPI;
+    const float halfRadians = spotAngleDegrees * 0.5f / 360.0f * 2.0f * kPI;
     angles.inner = float(2.0 * std::atan(0.71875 * std::tan(double(halfRadians))));
     return angles;
 }
@@ -206,4 +207,33 @@ bool IsValidLightForBaking(const Light& light)
     if (light.GetType() != kLightArea && light.GetLightData().m_Lightmapping == 4 && light.GetBounceIntensity() <= 0.0f)
         return false;
     return light.GetIntensity() > 0.0f;
+}
+
+bool SetEnlightenLight(const Hash128& hash, const Light& light, Enlighten::MultithreadCpuUpdateManager* updateManager)
+{
+    if (updateManager == nullptr)
+        return false;
+    const int kind = GetEnlightenLightKind(light);
+    if (kind < 0 || light.GetBounceIntensity() == 0.0f)
+        return false;
+    Enlighten::InputLight record;
+    record.m_Kind = Enlighten::InputLightKind(kind);
+    const ColorRGBAf colour = GetEnlightenLightColour(light);
+    record.m_Colour = {colour.r, colour.g, colour.b, colour.a};
+    if (kind != Enlighten::kPointLight)
+        record.m_Direction = GetEnlightenLightDirection(light);
+    if (kind != Enlighten::kDirectionalLight)
+    {
+        record.m_Position = GetEnlightenLightPosition(light);
+        record.m_Range = light.GetRange();
+    }
+    if (kind == Enlighten::kSpotLight)
+    {
+        const EnlightenSpotAngles angles = GetEnlightenSpotAngles(light.GetSpotAngle());
+        record.m_ConeAngle = angles.cone;
+        record.m_InnerAngle = angles.inner;
+    }
+    PROFILER_AUTO(gUpdateLightsEnqueue);
+    updateManager->EnqueueUpdateLight(Hash128ToGuid(hash), record);
+    return true;
 }

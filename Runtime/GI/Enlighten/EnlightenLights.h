@@ -10,6 +10,7 @@
 class Light;
 class Matrix4x4f;
 struct Quaternionf;
+namespace Enlighten { class MultithreadCpuUpdateManager; }
 
 // Bits of a light's lightmapping value: 1 and 2 are the baked kinds, 4 realtime.
 typedef int LightmappingMask;
@@ -28,6 +29,10 @@ Hash128 ComputeHashForLight(const Light& light);
 // The kit's light kinds: spot 0, point 1, directional 2; -1 for an area
 // light or any other type.
 int GetEnlightenLightKind(const Light& light);
+// Sends the light's kit record under the hash as its GUID; false (nothing
+// sent) without an update manager, for a light without a kit kind or with
+// a bounce intensity of exactly 0.
+bool SetEnlightenLight(const Hash128& hash, const Light& light, Enlighten::MultithreadCpuUpdateManager* updateManager);
 // Colour times intensity times bounce intensity, red, green and blue taken
 // from gamma to linear, whatever the project's colour space.
 ColorRGBAf GetEnlightenLightColour(const Light& light);

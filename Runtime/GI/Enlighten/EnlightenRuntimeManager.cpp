@@ -5,9 +5,11 @@
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/GI/Enlighten/DynamicOutputTextures.h"
 #include "Runtime/GI/Enlighten/EnlightenConversion.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
+#include "Runtime/GI/GIMaterials.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -54,6 +56,9 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
         m_UpdateManager->Release();
         m_UpdateManager = nullptr;
     }
+    // Systems the kit still held gave their atlas uses back above.
+    FreeAllocatedAtlases();
+    delete m_FalloffTable;
 }
 
 void EnlightenRuntimeManager::InitializeClass(void*)
@@ -173,12 +178,14 @@ void EnlightenRuntimeManager::Prepare()
     m_WorkerThreadCount = ComputeWorkerThreadCount();
     Enlighten::UpdateManagerProperties properties;
     properties.m_ThreadGroup = HLRTThreadGroup::Create(m_WorkerThreadCount);
+    properties.m_TextureAllocator = &m_TextureAllocator;
     m_UpdateManager = HLRTManager::Create(properties);
     if (m_UpdateManager == nullptr)
     {
         ErrorString("Failed to create the realtime GI update manager.");
         return;
     }
+    m_UpdateManager->SetOwner(this);
     SendWorkerProperties();
 
     const LightProbes* probes = GetLightProbes();
@@ -222,9 +229,10 @@ void EnlightenRuntimeManager::Update()
     if (m_UpdateManager->IsUpdateLimited() && !m_SynchronousMode)
         return;
 
-    // The material, environment and light inputs are gathered here once
-    // their renderers exist; until then the kit keeps what it was sent.
+    // The material and environment inputs are gathered here once their
+    // renderers exist; until then the kit keeps what it was sent.
     SetWorkerProperties(false);
+    UpdateLights();
 
     if (!m_PendingAlbedoUpdates.empty())
     {
@@ -252,8 +260,9 @@ void EnlightenRuntimeManager::Update()
         m_UpdateManager->Update();
 
     PROFILER_AUTO(gUpdateGpuTexture);
-    // Output textures are uploaded here once systems write into atlases;
-    // probe output goes straight into the coefficients the probes read.
+    // The kit's update marked the atlas slots with new texels; probe output
+    // goes straight into the coefficients the probes read.
+    UpdateOutputTextures();
     for (auto& entry : m_ProbeSets)
         entry.second->GetAndClearUpdated();
 }
@@ -300,11 +309,13 @@ void EnlightenRuntimeManager::Clear()
     FlushCommandsIfAny();
     m_DataManager.RemoveAll();
     m_DataManager.AssertIsEmpty();
+    FreeAllocatedAtlases();
 }
 
 void EnlightenRuntimeManager::ClearInputs()
 {
     m_EnvironmentHash = Hash128();
+    m_Lights.clear();
 }
 
 void EnlightenRuntimeManager::ClearHashes()
@@ -347,6 +358,35 @@ bool EnlightenRuntimeManager::ScheduleMaterialUpdate(int rendererInstanceID)
         return false;
     m_ScheduledMaterialUpdates.insert(hash);
     return true;
+}
+
+void EnlightenRuntimeManager::ScheduleTerrainMaterialUpdate(int terrainInstanceID, const Rectf& rect)
+{
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (settings == nullptr)
+        return;
+    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    int first = 0, chunksX = 0, chunksY = 0;
+    if (!mapping.GetTerrainMainChunkSystemId(first, terrainInstanceID, &chunksX, &chunksY))
+    {
+        ScheduleMaterialUpdate(terrainInstanceID);
+        return;
+    }
+    // The counts and the first system come from files: chunks outside the
+    // system list are skipped.
+    if (chunksX < 1 || chunksY < 1 || first < 0)
+        return;
+    const TerrainChunkRange range = ComputeTerrainChunkRange(rect.x, rect.y, rect.width, rect.height, chunksX, chunksY);
+    const dynamic_array<EnlightenSystemInformation>& systems = mapping.GetSystems();
+    const int64_t count = int64_t(systems.size());
+    for (int j = range.y0; j < range.y1; ++j)
+    {
+        const int64_t row = int64_t(first) + int64_t(j) * int64_t(chunksX);
+        if (row >= count)
+            break;
+        for (int i = range.x0; i < range.x1 && row + i < count; ++i)
+            m_ScheduledMaterialUpdates.insert(systems[size_t(row + i)].inputSystemHash);
+    }
 }
 
 void EnlightenRuntimeManager::UpdateAllMaterials()

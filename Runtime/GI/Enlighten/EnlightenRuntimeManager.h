@@ -5,6 +5,8 @@
 // installed as IEnlighten at runtime initialisation and updated once per
 // frame from the player loop. Main thread only.
 #include "Platform/GIKit/EnlightenObjects.h"
+#include "Runtime/GI/Enlighten/EnlightenDebugTextures.h"
+#include "Runtime/GI/Enlighten/NorvoGPUTexture.h"
 #include "Runtime/GI/Enlighten/RadiosityDataManager.h"
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Math/SphericalHarmonics.h"
@@ -18,6 +20,8 @@
 
 class HLRTManager;
 class LightProbes;
+class Texture2D;
+struct DynamicOutputTextures;
 struct ProbeSetIndex;
 
 // "<scene folder>/GI/<scene name without extension>".
@@ -37,6 +41,13 @@ struct LoadedProbeSetData
 {
     Hash128 hash;
     Hash128 guid;
+};
+
+// A scene light as sent to the kit: its content hash is its kit GUID.
+struct LightData
+{
+    Hash128 hash;
+    int instanceID;
 };
 
 class EnlightenRuntimeManager : public IEnlighten
@@ -65,6 +76,9 @@ public:
     void SyncRuntimeData(int sceneHandle) override;
     void SyncRuntimeData(const char* dataFolder) override;
     void UpdateAllMaterials() override;
+    // A chunked terrain schedules the chunk systems the rectangle touches;
+    // any other the system of its renderer entry.
+    void ScheduleTerrainMaterialUpdate(int terrainInstanceID, const Rectf& rect) override;
     void ScheduleEnvironmentUpdate() override;
     bool GetSynchronousMode() const override { return m_SynchronousMode; }
     void SetSynchronousMode(bool synchronous) override { m_SynchronousMode = synchronous; }
@@ -96,6 +110,47 @@ public:
     void PurgeFromDataManager(const SortedHashArray<Hash128>& systems, const SortedHashArray<Hash128>& probeSets);
     void ReallocatePendingCoefficients(int count);
 
+    // Lights: those that qualify are compared by hash with what the kit
+    // was sent; a changed light is removed under its old hash, then added.
+    int GetLightsTypeFilter() const;
+    void UpdateLights();
+    void UpdateLights(const dynamic_array<LightData>& removed, const dynamic_array<LightData>& added);
+    const SortedHashArray<LightData>& GetLights() const { return m_Lights; }
+
+    // Output textures (one record per atlas of the scene's GI mapping).
+    // The CPU address of the system's first texel in the atlas slot of the
+    // output type, out set to the record; null (out null, no use taken)
+    // without a system or atlas in the mapping, for a rectangle of
+    // width × height that does not lie inside its atlas, or when the slot
+    // texture cannot be built.
+    void* GetSystemTexturePointer(const Geo::GeoGuid& systemGuid, DynamicOutputTextures*& out, int outputType, int width, int height);
+    // Atlas size × 4; 0 without an atlas.
+    int GetSystemTexturePitch(const Geo::GeoGuid& systemGuid, int outputType) const;
+    Texture2D* GetSystemTexture(const Hash128& radiositySystemHash, int slot) const;
+    void PatchLightmapsOnLightmapSettings();
+    void MarkAtlasesForRendering();
+    // Every record released and freed whatever its counts.
+    void FreeAllocatedAtlases();
+    const std::map<Hash128, DynamicOutputTextures*, SortByHashPred>& GetOutputTextures() const { return m_OutputTextures; }
+    Hash128 GetSystemHash(const Geo::GeoGuid& systemGuid) const;
+    bool HasSystem(const Hash128& radiositySystemHash) const;
+    Enlighten::InputLightFalloffTable* GetFalloffTable();
+    static void ComputeFalloffTable(Enlighten::InputLightFalloffTable& table);
+    void ClearAlbedoAndEmissiveInputs() override;
+
+    // Debug textures of a system named by its input system hash; types as
+    // GITextureType. False, -1 or null when the system or the data the
+    // type needs is missing.
+    bool GetRuntimeTextureSize(const Hash128& inputSystemHash, int type, int& width, int& height) const;
+    // At most texelCount texels are written.
+    bool GetRuntimeTextureData(const Hash128& inputSystemHash, int type, ColorRGBA32* out, int texelCount);
+    // Changes with the system, the type and the update count it shows.
+    Hash128 GetRuntimeTextureHash(const Hash128& inputSystemHash, int type) const;
+    // A new hidden texture the caller destroys.
+    Texture2D* CreateRuntimeTexture(const Hash128& inputSystemHash, int type);
+    int GetNumLitDusterPoints(const Hash128& inputSystemHash) const;
+    bool GetLitDusterPoints(const Hash128& inputSystemHash, dynamic_array<EnlightenDebugPoint>& points);
+
     const RadiosityDataManager& GetDataManager() const { return m_DataManager; }
     RadiosityDataManager& GetDataManager() { return m_DataManager; }
     const SortedHashArray<LoadedSystemData>& GetLoadedSystems() const { return m_LoadedSystems; }
@@ -126,6 +181,10 @@ private:
                               const ProbeSetIndexMap& probeSetIndexMap);
     bool AllocateAndEnqueueProbeSet(const Hash128& hash, const ProbeSetData& data, const ProbeSetIndexMap& probeSetIndexMap);
     void FlushCommandsIfAny();
+    // The data of the system whose kit GUID is the hash, or null.
+    const SystemCoreData* FindSystemData(const Hash128& inputSystemHash) const;
+    // Uploads the dirty atlas slots; frees the records nothing uses.
+    void UpdateOutputTextures();
 
     bool m_SynchronousMode = false;
     std::set<Hash128, SortByHashPred> m_ScheduledMaterialUpdates;
@@ -147,6 +206,10 @@ private:
     SortedHashArray<LoadedProbeSetData> m_LoadedProbeSets;
     Hash128 m_EnvironmentHash;
     Geo::GeoGuid m_EnvironmentGuid;
+    SortedHashArray<LightData> m_Lights;
     bool m_IsBakingLightmaps = false;
     int m_ProcessorCount;
+    NorvoGPUTextureAllocator m_TextureAllocator;
+    std::map<Hash128, DynamicOutputTextures*, SortByHashPred> m_OutputTextures;
+    Enlighten::InputLightFalloffTable* m_FalloffTable = nullptr;
 };

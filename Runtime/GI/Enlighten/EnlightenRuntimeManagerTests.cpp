@@ -6,6 +6,7 @@
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/GI/Enlighten/EnlightenConversion.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GI/testing/EnlightenRuntimeFixture.h"
 #include "Runtime/GI/testing/GIDataBuilder.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Testing/RealtimeGITestSupport.h"
@@ -27,124 +28,11 @@
 namespace
 {
     using gitest::CountOf;
-
-    Hash128 SystemHash(int i) { return Hash128(uint64_t(0x5100 + i), 0x77); }
-    Hash128 ProbeSetHash(int i) { return Hash128(uint64_t(0x9100 + i), 0x88); }
-
-    ProbeSetIndex ProbeSet(const Hash128& hash, int offset, int size)
-    {
-        ProbeSetIndex index;
-        index.m_Hash = hash;
-        index.m_Offset = offset;
-        index.m_Size = size;
-        return index;
-    }
-
-    std::vector<float> Positions(int count, float x0)
-    {
-        std::vector<float> xyzw;
-        for (int i = 0; i < count; ++i)
-            xyzw.insert(xyzw.end(), {x0 + float(i), 1.0f, 0.0f, 0.0f});
-        return xyzw;
-    }
-
-    // An active lightmap settings manager, a GI folder written by the test
-    // builder and a manager of our own (the process-wide one is left alone).
-    struct RuntimeFixture : TestFixtureBase
-    {
-        RuntimeFixture()
-            : previousSettings(GetManagerPtrFromContext(ManagerContext::kLightmapSettings)), builder(folder.Path()),
-              folderText(folder.Path().c_str())
-        {
-            settings = NewTestObject<LightmapSettings>(true);
-            SetManagerPtrInContext(ManagerContext::kLightmapSettings, settings);
-            manager = new EnlightenRuntimeManager();
-            manager->SetProcessorCount(2);
-        }
-        ~RuntimeFixture() override
-        {
-            delete manager;
-            SetManagerPtrInContext(ManagerContext::kLightmapSettings, previousSettings);
-        }
-
-        void UseSystems(const std::vector<Hash128>& hashes)
-        {
-            dynamic_array<EnlightenSystemInformation> systems(kMemTempAlloc);
-            for (size_t i = 0; i < hashes.size(); ++i)
-            {
-                EnlightenSystemInformation system;
-                system.inputSystemHash = Hash128(uint64_t(0x1000 + i), 1);
-                system.radiositySystemHash = hashes[i];
-                systems.push_back(system);
-            }
-            EnlightenSceneMapping mapping;
-            mapping.SetSystems(systems);
-            settings->SetEnlightenSceneMapping(mapping);
-        }
-
-        // The scene's light probes: probeCount positions along x and the
-        // given probe sets; none at all for probeCount < 0.
-        void UseProbes(int probeCount, const std::vector<ProbeSetIndex>& sets)
-        {
-            if (probeCount < 0)
-            {
-                settings->SetLightProbes(nullptr);
-                return;
-            }
-            if (probes == nullptr)
-                probes = NewTestObject<LightProbes>(true);
-            LightProbes::LightProbeData data;
-            for (int i = 0; i < probeCount; ++i)
-                data.m_Positions.push_back(Vector3f(float(i), 1.0f, 0.0f));
-            for (const ProbeSetIndex& set : sets)
-                data.m_ProbeSets.push_back(set);
-            probes->SetLightProbeData(data);
-            settings->SetLightProbes(probes);
-        }
-
-        // System 0 and a probe set of two probes, written and wanted.
-        bool UseOneSystemAndProbeSet()
-        {
-            if (!builder.WriteSystem(SystemHash(0)) || !builder.WriteProbeSet(ProbeSetHash(0), Positions(2, 0)))
-                return false;
-            UseSystems({SystemHash(0)});
-            UseProbes(2, {ProbeSet(ProbeSetHash(0), 0, 2)});
-            return true;
-        }
-
-        HLRTManager& Kit()
-        {
-            HLRTManager* kit = manager->GetUpdateManager();
-            REQUIRE CHECK(kit != nullptr);
-            return *kit;
-        }
-
-        // A directional light straight down, added to the kit.
-        Enlighten::InputLight AddSun(float r, float g, float b)
-        {
-            Enlighten::InputLight sun;
-            sun.m_Kind = Enlighten::kDirectionalLight;
-            sun.m_Direction = {0, -1, 0, 0};
-            sun.m_Colour = {r, g, b, 1};
-            Kit().EnqueueUpdateLight(Geo::GeoGuid{7, 7, 7, 7}, sun);
-            return sun;
-        }
-
-        void UpdateAndWait()
-        {
-            manager->SetSynchronousMode(true);
-            manager->Update();
-            Kit().FlushCommands();
-        }
-
-        Object* previousSettings;
-        logtest::TemporaryFolder folder;
-        gitest::GIDataBuilder builder;
-        core::string folderText;
-        LightmapSettings* settings = nullptr;
-        LightProbes* probes = nullptr;
-        EnlightenRuntimeManager* manager = nullptr;
-    };
+    using gitest::Positions;
+    using gitest::ProbeSet;
+    using gitest::ProbeSetHash;
+    using gitest::RuntimeFixture;
+    using gitest::SystemHash;
 }
 
 SUITE(EnlightenRuntimeManagerTests)
@@ -558,5 +446,77 @@ SUITE(EnlightenRuntimeManagerTests)
         CHECK(!manager->ScheduleMaterialUpdate(41));
         CHECK(manager->GetScheduledMaterialUpdates().count(gitest::InputHash(0)) == 1);
         CHECK_EQUAL(1u, manager->GetScheduledMaterialUpdates().size());
+        // Asked again in the same frame: still one entry, rendered once.
+        CHECK(manager->ScheduleMaterialUpdate(40));
+        CHECK_EQUAL(1u, manager->GetScheduledMaterialUpdates().size());
+    }
+
+    TEST_FIXTURE(RuntimeFixture, TerrainScheduling_TakesTheChunksUnderTheRectangle)
+    {
+        // 18 one-renderer systems (renderers 40, 42, ...); a 4 × 4 chunked
+        // terrain from system 1, whose first renderer is 42.
+        const int first = 1;
+        struct Case
+        {
+            Rectf rect;
+            std::vector<int> chunks;
+        };
+        const Case cases[] = {
+            {Rectf(0.3f, 0.0f, 0.2f, 0.1f), {1}},
+            {Rectf(0.3f, 0.0f, 0.21f, 0.1f), {1, 2}},
+            {Rectf(0.0f, 0.3f, 0.1f, 0.1f), {4}},
+            {Rectf(0.7f, 0.7f, 5.0f, 5.0f), {10, 11, 14, 15}},
+            {Rectf(2.0f, 0.0f, 0.5f, 0.5f), {}},
+            {Rectf(-3.0f, -3.0f, 1.0f, 1.0f), {}},
+        };
+        for (const Case& c : cases)
+        {
+            EnlightenSceneMapping mapping = gitest::MakeMapping(18, 18, 40);
+            dynamic_array<EnlightenTerrainChunksInformation> chunks(kMemTempAlloc);
+            EnlightenTerrainChunksInformation terrain;
+            terrain.firstSystemId = first;
+            terrain.numChunksInX = 4;
+            terrain.numChunksInY = 4;
+            chunks.push_back(terrain);
+            mapping.SetTerrainChunks(chunks);
+            settings->SetEnlightenSceneMapping(mapping);
+            ReplaceManager();
+            manager->ScheduleTerrainMaterialUpdate(42, c.rect);
+            CHECK_EQUAL(c.chunks.size(), manager->GetScheduledMaterialUpdates().size());
+            for (int chunk : c.chunks)
+                CHECK_EQUAL(1u, manager->GetScheduledMaterialUpdates().count(gitest::InputHash(first + chunk)));
+        }
+        // A terrain without chunks is one system, found through its renderer.
+        ReplaceManager();
+        manager->ScheduleTerrainMaterialUpdate(40, Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+        CHECK_EQUAL(1u, manager->GetScheduledMaterialUpdates().count(gitest::InputHash(0)));
+        CHECK_EQUAL(1u, manager->GetScheduledMaterialUpdates().size());
+    }
+
+    TEST_FIXTURE(RuntimeFixture, TerrainScheduling_SkipsChunksTheFileDoesNotHold)
+    {
+        struct Case
+        {
+            int first, chunksX, chunksY;
+            size_t scheduled;
+        };
+        // Systems 14..17 exist of a 3 × 3 grid from 14; counts below one
+        // schedule nothing.
+        const Case cases[] = {{14, 3, 3, 4}, {1, 0, 4, 0}, {1, 4, -2, 0}, {1, 2147483647, 2, 17}};
+        for (const Case& c : cases)
+        {
+            EnlightenSceneMapping mapping = gitest::MakeMapping(18, 18, 40);
+            dynamic_array<EnlightenTerrainChunksInformation> chunks(kMemTempAlloc);
+            EnlightenTerrainChunksInformation terrain;
+            terrain.firstSystemId = c.first;
+            terrain.numChunksInX = c.chunksX;
+            terrain.numChunksInY = c.chunksY;
+            chunks.push_back(terrain);
+            mapping.SetTerrainChunks(chunks);
+            settings->SetEnlightenSceneMapping(mapping);
+            ReplaceManager();
+            manager->ScheduleTerrainMaterialUpdate(40 + 2 * c.first, Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+            CHECK_EQUAL(c.scheduled, manager->GetScheduledMaterialUpdates().size());
+        }
     }
 }

@@ -128,6 +128,7 @@ void EnlightenRuntimeManager::SyncRuntimeData(const core::string& dataFolder)
         UpdateAllMaterials();
         ScheduleEnvironmentUpdate();
     }
+    PatchLightmapsOnLightmapSettings();
 }
 
 void EnlightenRuntimeManager::UpdateFromDataManager(const ProbeSetIndexMap& probeSetIndexMap)
@@ -261,7 +262,10 @@ void EnlightenRuntimeManager::IssueSystemUpdates(const dynamic_array<LoadedSyste
             ErrorString("Error adding system: A system with this GUID is already registered.");
             continue;
         }
-        Enlighten::BaseSystem* system = m_UpdateManager->AllocateSystem(data->radSystemCore, data->inputWorkspace, data->visibilityData, 1);
+        // A system with a precomputed normal texture has directional output too.
+        const int outputCount = data->systemTexture != nullptr ? 2 : 1;
+        Enlighten::BaseSystem* system =
+            m_UpdateManager->AllocateSystem(data->radSystemCore, data->inputWorkspace, data->visibilityData, outputCount);
         if (system == nullptr)
         {
             ErrorString("Error adding system: Failed to allocate system.");

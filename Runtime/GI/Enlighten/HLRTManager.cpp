@@ -1,6 +1,7 @@
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 
 #include "Platform/GIKit/GeoCore.h"
+#include "Runtime/GI/Enlighten/AtlasedSystem.h"
 
 #include <new>
 
@@ -20,4 +21,12 @@ void HLRTManager::Release()
 {
     this->~HLRTManager();
     Geo::AlignedFree(this);
+}
+
+Enlighten::BaseSystem* HLRTManager::AllocateSystemInternal(const Enlighten::RadSystemCore* core, const Enlighten::InputWorkspace* workspace,
+                                                           const Enlighten::PrecomputedVisibilityData* visibility, int outputCount)
+{
+    if (m_Owner == nullptr)
+        return Enlighten::MultithreadCpuUpdateManager::AllocateSystemInternal(core, workspace, visibility, outputCount);
+    return AtlasedSystem::Create(*m_Owner, core, workspace);
 }

@@ -87,21 +87,13 @@ namespace prcore
         typedef void (*CachedPermuteRow)(const uint8_t*, uint8_t*, uint32_t, uint32_t);
         typedef uint32_t (*StreamedPermuteLines)(const uint8_t*, uint8_t*, uint32_t, uint32_t);
 
-        // The head up to the first line and the tail go through the cache.
         inline void PermuteRow(const void* source, void* dest, uint32_t count, uint32_t order, CachedPermuteRow cached,
                                StreamedPermuteLines lines)
         {
-            const uint8_t* src = static_cast<const uint8_t*>(source);
-            uint8_t* dst = static_cast<uint8_t*>(dest);
-            uint32_t done = 0;
-            if (StreamsRow(dst, count))
-            {
-                const uint32_t head = PixelsBeforeAligned(dst, kCacheLineBytes);
-                cached(src, dst, head, order);
-                done = head + lines(src + size_t(head) * 4, dst + size_t(head) * 4, count - head, order);
-                _mm_sfence();
-            }
-            cached(src + size_t(done) * 4, dst + size_t(done) * 4, count - done, order);
+            StreamWholeLines(
+                static_cast<const uint8_t*>(source), static_cast<uint8_t*>(dest), count, 4,
+                [&](const uint8_t* src, uint8_t* dst, uint32_t n) { cached(src, dst, n, order); },
+                [&](const uint8_t* src, uint8_t* dst, uint32_t n) { return lines(src, dst, n, order); });
         }
     }
 

@@ -255,16 +255,12 @@ namespace prcore
         {
             const uint8_t* src = static_cast<const uint8_t*>(info->src);
             uint8_t* dst = static_cast<uint8_t*>(info->dest);
-            const uint32_t count = info->count;
-            uint32_t done = 0;
-            if (ProcessorHasSSSE3() && StreamsRow(dst, count))
+            if (!ProcessorHasSSSE3())
             {
-                const uint32_t head = PixelsBeforeAligned(dst, kCacheLineBytes);
-                RGB888ToARGB8888Cached(src, dst, head);
-                done = head + RGB888ToARGB8888Lines(src + size_t(head) * 3, dst + size_t(head) * 4, count - head);
-                _mm_sfence();
+                RGB888ToARGB8888Cached(src, dst, info->count);
+                return;
             }
-            RGB888ToARGB8888Cached(src + size_t(done) * 3, dst + size_t(done) * 4, count - done);
+            StreamWholeLines(src, dst, info->count, 3, RGB888ToARGB8888Cached, RGB888ToARGB8888Lines);
         }
 
         // How far ahead of the widening the source is fetched on long rows.
@@ -476,18 +472,11 @@ namespace prcore
     {
         const uint8_t* src = static_cast<const uint8_t*>(source);
         uint8_t* dst = static_cast<uint8_t*>(dest);
-        if (!StreamsRow(dst, count))
-        {
-            RGB565ToARGB8888Eights<false>(src, dst, count);
-            return;
-        }
-        const uint32_t head = PixelsBeforeAligned(dst, kCacheLineBytes);
-        const uint32_t lines = (count - head) & ~(kCacheLinePixels - 1);
-        RGB565ToARGB8888Eights<false>(src, dst, head);
-        RGB565ToARGB8888Eights<true>(src + size_t(head) * 2, dst + size_t(head) * 4, lines);
-        _mm_sfence();
-        const uint32_t done = head + lines;
-        RGB565ToARGB8888Eights<false>(src + size_t(done) * 2, dst + size_t(done) * 4, count - done);
+        StreamWholeLines(src, dst, count, 2, RGB565ToARGB8888Eights<false>, [](const uint8_t* from, uint8_t* to, uint32_t n) {
+            const uint32_t lines = n & ~(kCacheLinePixels - 1);
+            RGB565ToARGB8888Eights<true>(from, to, lines);
+            return lines;
+        });
     }
 
     // Sixteen pixels per step; the last fifteen or fewer go the SSE2 way.
@@ -495,16 +484,12 @@ namespace prcore
     {
         const uint8_t* src = static_cast<const uint8_t*>(source);
         uint8_t* dst = static_cast<uint8_t*>(dest);
-        uint32_t done = 0;
-        if (!StreamsRow(dst, count))
-            done = RGB565ToARGB8888Sixteens<false>(src, dst, count);
-        else
+        if (StreamsRow(dst, count))
         {
-            const uint32_t head = PixelsBeforeAligned(dst, kCacheLineBytes);
-            RGB565ToARGB8888Eights<false>(src, dst, head);
-            done = head + RGB565ToARGB8888Sixteens<true>(src + size_t(head) * 2, dst + size_t(head) * 4, count - head);
-            _mm_sfence();
+            StreamWholeLines(src, dst, count, 2, RGB565ToARGB8888Eights<false>, RGB565ToARGB8888Sixteens<true>);
+            return;
         }
+        const uint32_t done = RGB565ToARGB8888Sixteens<false>(src, dst, count);
         RGB565ToARGB8888Eights<false>(src + size_t(done) * 2, dst + size_t(done) * 4, count - done);
     }
 

@@ -1,0 +1,202 @@
+// Debug textures of the registered systems: their inputs, their part of
+// the atlas outputs and their lit input points.
+#include "Runtime/GI/Enlighten/EnlightenDebugTextures.h"
+
+#include "Runtime/GI/Enlighten/DynamicOutputTextures.h"
+#include "Runtime/GI/Enlighten/EnlightenConversion.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Utilities/SpookyV2.h"
+#include "Runtime/Utilities/Word.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+    uint8_t ChannelByte(float value)
+    {
+        if (!(value > 0.0f))
+            return 0;
+        if (value > 1.0f)
+            return 255;
+        return uint8_t(value * 255.0f + 0.5f);
+    }
+
+    Hash128 FoldInt(const Hash128& seed, int value)
+    {
+        Hash128 result = seed;
+        SpookyHash::Hash128(&value, sizeof(value), &result.hashData.u64[0], &result.hashData.u64[1]);
+        return result;
+    }
+
+    // Inputs are copied from the system's texture data of the albedo size.
+    bool CopyInputTexels(const SystemCoreData& data, const uint8_t* texels, ColorRGBA32* out, int texelCount)
+    {
+        int width = 0, height = 0;
+        if (texels == nullptr || !data.GetAlbedoSize(width, height))
+            return false;
+        const int64_t count = int64_t(width) * int64_t(height);
+        if (count > int64_t(texelCount))
+            return false;
+        std::memcpy(static_cast<void*>(out), texels, size_t(count) * sizeof(ColorRGBA32));
+        return true;
+    }
+}
+
+bool ComputeLitPointTextureSize(int pointCount, int& width, int& height)
+{
+    if (pointCount < 1)
+        return false;
+    width = std::max(1, int(std::floor(std::sqrt(float(pointCount)))));
+    height = int(float(pointCount) / float(width) + 1.0f);
+    return true;
+}
+
+void WriteLitPointTexels(const dynamic_array<EnlightenDebugPoint>& points, ColorRGBA32* out, int texelCount)
+{
+    if (out == nullptr || texelCount < 1)
+        return;
+    for (int i = 0; i < texelCount; ++i)
+        out[i] = ColorRGBA32(0, 0, 0, 0);
+    const size_t count = std::min(points.size(), size_t(texelCount));
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float* c = points[i].color;
+        out[i] = ColorRGBA32(ChannelByte(c[0]), ChannelByte(c[1]), ChannelByte(c[2]), ChannelByte(c[3]));
+    }
+}
+
+const SystemCoreData* EnlightenRuntimeManager::FindSystemData(const Hash128& inputSystemHash) const
+{
+    auto found = m_GuidToHash.find(inputSystemHash);
+    return found != m_GuidToHash.end() ? m_DataManager.GetSystemData(found->second) : nullptr;
+}
+
+bool EnlightenRuntimeManager::GetRuntimeTextureSize(const Hash128& inputSystemHash, int type, int& width, int& height) const
+{
+    if (type == kGITextureTypeLitDusterPoints)
+        return ComputeLitPointTextureSize(GetNumLitDusterPoints(inputSystemHash), width, height);
+    const SystemCoreData* data = FindSystemData(inputSystemHash);
+    if (data == nullptr || data->radSystemCore == nullptr)
+        return false;
+    switch (type)
+    {
+        case kGITextureTypeAlbedo:
+            return data->GetAlbedoTextureData() != nullptr && data->GetAlbedoSize(width, height);
+        case kGITextureTypeEmissive:
+            return data->GetEmissiveTextureData() != nullptr && data->GetAlbedoSize(width, height);
+        case kGITextureTypeNone:
+        case kGITextureTypeIrradiance:
+        case kGITextureTypeDirectionality:
+            width = data->radSystemCore->m_MetaData.m_OutputWidth;
+            height = data->radSystemCore->m_MetaData.m_OutputHeight;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool EnlightenRuntimeManager::GetRuntimeTextureData(const Hash128& inputSystemHash, int type, ColorRGBA32* out, int texelCount)
+{
+    if (out == nullptr)
+        return false;
+    if (type == kGITextureTypeLitDusterPoints)
+    {
+        dynamic_array<EnlightenDebugPoint> points(kMemTempAlloc);
+        if (!GetLitDusterPoints(inputSystemHash, points))
+            return false;
+        WriteLitPointTexels(points, out, texelCount);
+        return true;
+    }
+    const SystemCoreData* data = FindSystemData(inputSystemHash);
+    if (data == nullptr || data->radSystemCore == nullptr)
+        return false;
+    if (type == kGITextureTypeAlbedo)
+        return CopyInputTexels(*data, data->GetAlbedoTextureData(), out, texelCount);
+    if (type == kGITextureTypeEmissive)
+        return CopyInputTexels(*data, data->GetEmissiveTextureData(), out, texelCount);
+    return false;
+}
+
+Hash128 EnlightenRuntimeManager::GetRuntimeTextureHash(const Hash128& inputSystemHash, int type) const
+{
+    const Hash128 hash = FoldInt(inputSystemHash, type);
+    if (type == kGITextureTypeAlbedo || type == kGITextureTypeEmissive)
+        return FoldInt(hash, m_AlbedoUpdateCount);
+    if (type == kGITextureTypeIrradiance || type == kGITextureTypeDirectionality || type == kGITextureTypeLitDusterPoints)
+        return FoldInt(hash, m_OutputUpdateCount);
+    return hash;
+}
+
+Texture2D* EnlightenRuntimeManager::CreateRuntimeTexture(const Hash128& inputSystemHash, int type)
+{
+    int width = 0, height = 0;
+    if (!GetRuntimeTextureSize(inputSystemHash, type, width, height))
+        return nullptr;
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    const EnlightenSystemInformation* system =
+        settings != nullptr ? settings->GetEnlightenSceneMapping().GetEnlightenSystemForInputSystemHash(inputSystemHash) : nullptr;
+    if (system == nullptr)
+        return nullptr;
+    dynamic_array<ColorRGBA32> pixels(kMemTempAlloc);
+    pixels.resize_uninitialized(size_t(width) * size_t(height));
+    if (type == kGITextureTypeIrradiance || type == kGITextureTypeDirectionality)
+    {
+        Texture2D* atlas = GetSystemTexture(system->radiositySystemHash, type == kGITextureTypeIrradiance ? kDynamicIrradiance : kDynamicDirectionality);
+        if (atlas == nullptr || !atlas->GetPixels(system->atlasOffsetX, system->atlasOffsetY, width, height, 0, pixels.data(), 0))
+            return nullptr;
+    }
+    else if (type == kGITextureTypeNone || !GetRuntimeTextureData(inputSystemHash, type, pixels.data(), width * height))
+        return nullptr;
+
+    const bool rgbm = type == kGITextureTypeEmissive || type == kGITextureTypeIrradiance;
+    Texture2D* texture = BuildSystemTexture(width, height, kTexFormatRGBA32, rgbm ? kTexUsageLightmapRGBM : kTexUsageNone,
+                                            Format("Norvo GI textype:%d (%dx%d)", type, width, height).c_str());
+    if (texture == nullptr)
+        return nullptr;
+    if (!rgbm)
+        texture->SetStoredColorSpace(kTexColorSpaceSRGB);
+    texture->SetPixels32(0, pixels.data(), int(pixels.size()));
+    texture->UpdateImageDataDontTouchMipmap();
+    if (type != kGITextureTypeIrradiance && type != kGITextureTypeDirectionality)
+        texture->SetFilterMode(0);
+    return texture;
+}
+
+int EnlightenRuntimeManager::GetNumLitDusterPoints(const Hash128& inputSystemHash) const
+{
+    const SystemCoreData* data = FindSystemData(inputSystemHash);
+    const Enlighten::BaseSystem* system = FindSystem(inputSystemHash);
+    if (data == nullptr || data->inputWorkspace == nullptr || system == nullptr)
+        return -1;
+    return system->GetInputPointCount();
+}
+
+bool EnlightenRuntimeManager::GetLitDusterPoints(const Hash128& inputSystemHash, dynamic_array<EnlightenDebugPoint>& points)
+{
+    const SystemCoreData* data = FindSystemData(inputSystemHash);
+    const Enlighten::BaseSystem* system = FindSystem(inputSystemHash);
+    if (data == nullptr || data->inputWorkspace == nullptr || system == nullptr || m_UpdateManager == nullptr)
+        return false;
+    // The solve writes the points' light on the kit's threads.
+    m_UpdateManager->FlushCommands();
+    std::vector<Enlighten::BaseSystem::LitPoint> lit;
+    system->GetLitPoints(lit);
+    for (const Enlighten::BaseSystem::LitPoint& point : lit)
+    {
+        EnlightenDebugPoint debug;
+        debug.flags = 1u << 24;
+        debug.color[0] = point.colour[0];
+        debug.color[1] = point.colour[1];
+        debug.color[2] = point.colour[2];
+        debug.color[3] = 1.0f;
+        std::memcpy(debug.position, point.position, sizeof(debug.position));
+        std::memcpy(debug.normal, point.normal, sizeof(debug.normal));
+        points.push_back(debug);
+    }
+    return true;
+}
