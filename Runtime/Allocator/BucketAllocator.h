@@ -74,7 +74,10 @@ public:
     {
         const char* address = static_cast<const char*>(block);
         const int count = m_LargeBlockCount.load(std::memory_order_acquire);
-        for (int i = 0; i < count; ++i)
+        // Most blocks lie in the first; asked on every free.
+        if (count > 0 && address >= m_LargeBlocks[0].start && address < m_LargeBlocks[0].end)
+            return true;
+        for (int i = 1; i < count; ++i)
         {
             if (address >= m_LargeBlocks[i].start && address < m_LargeBlocks[i].end)
                 return true;
