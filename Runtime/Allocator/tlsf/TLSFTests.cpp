@@ -303,6 +303,33 @@ SUITE(TLSFTests)
         CHECK_EQUAL(0, tlsf_check_heap(tlsf));
     }
 
+    // An array grown by doubling would otherwise move on every growth: a
+    // moved block lands in front of free room and grows there next time.
+    TEST_FIXTURE(HeapFixture, ReallocThatMoves_LeavesRoomToGrowInPlaceNext)
+    {
+        unsigned char* block = static_cast<unsigned char*>(tlsf_malloc(tlsf, 1000));
+        void* successor = tlsf_malloc(tlsf, 1000);  // carved next, at the lower address
+        REQUIRE CHECK(block != nullptr && successor != nullptr);
+        memset(block, 0x3C, 1000);
+        size_t size = 1000;
+        int moves = 0;
+        while (size < 64 * 1024)
+        {
+            unsigned char* grown = static_cast<unsigned char*>(tlsf_realloc_align(tlsf, block, 16, size * 2));
+            REQUIRE CHECK(grown != nullptr);
+            moves += grown != block ? 1 : 0;
+            CHECK(grown[0] == 0x3C && grown[size - 1] == 0x3C);
+            memset(grown, 0x3C, size * 2);
+            block = grown;
+            size *= 2;
+            CHECK_EQUAL(0, tlsf_check_heap(tlsf));
+        }
+        CHECK_EQUAL(1, moves);
+        tlsf_free(tlsf, block);
+        tlsf_free(tlsf, successor);
+        CHECK_EQUAL(0, tlsf_check_heap(tlsf));
+    }
+
     TEST_FIXTURE(HeapFixture, ExhaustionGivesNullAndFreeingCoalescesTheWholeRegion)
     {
         std::vector<void*> blocks;

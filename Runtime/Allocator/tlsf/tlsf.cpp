@@ -268,7 +268,16 @@ namespace
         InsertFree(control, block);
     }
 
-    void* AllocateAligned(Control* control, size_t align, size_t size)
+    // New blocks come from the end of the free block taken; a reallocated
+    // block that moves comes from the front, so that the rest stays free
+    // behind it for its next growth in place.
+    enum class Carve
+    {
+        kFromEnd,
+        kFromFront
+    };
+
+    void* AllocateAligned(Control* control, size_t align, size_t size, Carve carve = Carve::kFromEnd)
     {
         size_t adjusted = AdjustRequest(size);
         if (adjusted == 0)
@@ -276,7 +285,9 @@ namespace
         if (align <= kAlign)
         {
             Block* block = TakeFree(control, adjusted);
-            return block ? MarkUsedFromEnd(control, block, adjusted) : nullptr;
+            if (block == nullptr)
+                return nullptr;
+            return carve == Carve::kFromEnd ? MarkUsedFromEnd(control, block, adjusted) : MarkUsed(control, block, adjusted);
         }
         if (align > kBlockSizeMax || adjusted > kBlockSizeMax - align - kMinimumGap)
             return nullptr;
@@ -364,7 +375,7 @@ void* tlsf_realloc_align(tlsf_t tlsf, void* userBlock, size_t align, size_t size
     bool aligned = align <= kAlign || reinterpret_cast<uintptr_t>(userBlock) % align == 0;
     if (!fitsInPlace || !aligned)
     {
-        void* moved = AllocateAligned(control, align, size);
+        void* moved = AllocateAligned(control, align, size, Carve::kFromFront);
         if (moved == nullptr)
             return nullptr;
         // The dynamic heap poisons free blocks; the copy's target must be live.
