@@ -4,7 +4,8 @@
 # scene's order (the boxes' first contacts, the ball's landing, the
 # animator's state change, the agent's arrival, the burst's particle count,
 # the landing sound's playing state, the canvas counter's text; beside them
-# the 2-D disc's contact and bounce), each within its tolerance, and the run
+# the 2-D disc's contact and bounce, the terrain's tree under its wind
+# zone and the legacy clip's end pose), each within its tolerance, and the run
 # must quit by itself with exit code 0.
 #   check-playground-batch.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                             <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
@@ -53,7 +54,19 @@ bounce = [
     (r'Disc first contact with Edge', None),
     (r'Disc bounced back up to height %s' % number, lambda m: near(m.group(1), 2.9, 0.15)),
 ]
-for sequence in (steps, bounce):
+# The terrain patch reports once it starts: its one tree stands on the
+# mound's top, 1.5 high, under the wind zone of strength 0.8.
+terrain = [
+    (r'Terrain Mound holds 1 tree \(Tree Prefab\) on ground at height %s, under a directional wind zone of strength %s'
+     % (number, number),
+     lambda m: near(m.group(1), 1.5, 0.01) and near(m.group(2), 0.8, 0.001)),
+]
+# The legacy clip raises the weight from its stored 0.5 to 2.5 in one
+# second and holds it there.
+legacy = [
+    (r'Legacy clip Lift playing holds Weight at height %s' % number, lambda m: near(m.group(1), 2.5, 0.01)),
+]
+for sequence in (steps, bounce, terrain, legacy):
     at = 0
     for pattern, check in sequence:
         while at < len(lines) and not re.fullmatch(pattern, lines[at]):

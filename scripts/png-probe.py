@@ -9,6 +9,10 @@
   png-probe.py checksum <png>         an 8 x 8 grid of cell averages, each quantised to 16 levels
   png-probe.py difference <a> <b>     mean absolute channel difference over the pixels unlike the clear
                                       colour in either picture
+  png-probe.py share <png> <x0> <y0> <x1> <y1> <low r,g,b> <high r,g,b>
+                                      the share of the rectangle's pixels (x0..x1, y0..y1 inclusive, from
+                                      the top left, clipped to the picture) whose channels all lie in the
+                                      range; 0 for a rectangle wholly outside
 """
 import struct
 import sys
@@ -105,6 +109,17 @@ def main():
                     total += sum(abs(a - b) for a, b in zip(rows[y][x], other[y][x]))
                     count += 3
         print('%.2f' % (total / float(max(count, 1))))
+    elif command == 'share':
+        if len(paths) != 7:
+            raise SystemExit(__doc__)
+        x0, y0, x1, y1 = (int(round(float(v))) for v in paths[1:5])
+        low, high = ([int(c) for c in v.split(',')] for v in paths[5:7])
+        if len(low) != 3 or len(high) != 3:
+            raise SystemExit('share: colours are r,g,b')
+        inside = [rows[y][x] for y in range(max(y0, 0), min(y1, height - 1) + 1)
+                  for x in range(max(x0, 0), min(x1, width - 1) + 1)]
+        hits = sum(all(lo <= c <= hi for c, lo, hi in zip(pixel, low, high)) for pixel in inside)
+        print('%.4f' % (hits / float(len(inside)) if inside else 0.0))
     else:
         raise SystemExit(__doc__)
 

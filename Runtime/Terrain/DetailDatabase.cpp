@@ -50,8 +50,8 @@ DetailDatabase::~DetailDatabase()
 {
     // An atlas packed on the loading thread and never registered is in no
     // object table: nothing else could free it.
-    if (DidThreadedLoadCreateTextureAtlas())
-        TerrainTextures::DestroyBuilt(m_DetailAtlas);
+    if (m_DetailAtlas.IsUnregistered())
+        m_DetailAtlas.Destroy();
 }
 
 int DetailDatabase::OwnerInstanceID() const

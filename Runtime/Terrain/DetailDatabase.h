@@ -11,6 +11,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Terrain/TerrainTextures.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
 
@@ -131,7 +132,7 @@ public:
     // the prefab's mesh otherwise; emptied when neither can be had) and
     // packs their textures into the atlas, remapping their uvs into it.
     void RefreshPrototypes();
-    Texture2D* GetDetailAtlas() const { return m_DetailAtlas; }
+    Texture2D* GetDetailAtlas() const { return m_DetailAtlas.Get(); }
     // The atlas was packed on the loading thread and is not registered yet.
     bool DidThreadedLoadCreateTextureAtlas() const;
 
@@ -186,7 +187,7 @@ private:
     int m_PatchCount = 0;
     int m_PatchSamples = 8;
     dynamic_array<Vector3f> m_RandomRotations;
-    Texture2D* m_DetailAtlas = nullptr;
+    TerrainTextures::BuiltTexture m_DetailAtlas;
     ColorRGBAf m_WavingGrassTint = ColorRGBAf(0.7f, 0.6f, 0.5f, 0.0f);
     float m_WavingGrassStrength = 0.5f;
     float m_WavingGrassAmount = 0.5f;

@@ -114,7 +114,7 @@ void DetailDatabase::AwakeFromLoad(int /*mode*/)
 
 void DetailDatabase::MainThreadCleanup()
 {
-    TerrainTextures::DestroyBuilt(m_DetailAtlas);
+    m_DetailAtlas.Destroy();
     m_AtlasRectsFromLoad.clear();
 }
 
@@ -139,7 +139,7 @@ void DetailDatabase::UpdateDetailPrototypesIfDirty()
 
 bool DetailDatabase::DidThreadedLoadCreateTextureAtlas() const
 {
-    return m_DetailAtlas != nullptr && m_DetailAtlas->GetInstanceID() == 0;
+    return m_DetailAtlas.IsUnregistered();
 }
 
 void DetailDatabase::RefreshPrototypesStep1(Texture2D** textures)
@@ -173,32 +173,33 @@ void DetailDatabase::RefreshPrototypes()
     RefreshPrototypesStep1(textures.data());
 
     bool pack = true;
-    if (m_DetailAtlas == nullptr)
+    if (m_DetailAtlas.Get() == nullptr)
     {
-        m_DetailAtlas = CreateObjectFromCode<Texture2D>(kAwakeCreatedByCode, kMemBaseObject);
-        if (m_DetailAtlas != nullptr)
+        Texture2D* atlas = CreateObjectFromCode<Texture2D>(kAwakeCreatedByCode, kMemBaseObject);
+        m_DetailAtlas.Adopt(atlas);
+        if (atlas != nullptr)
         {
-            m_DetailAtlas->InitTexture(2, 2, kTexFormatARGB32, Texture2D::kMipMapFlag, 1);
-            m_DetailAtlas->SetHideFlags(TerrainTextures::kHideAndDontSave);
-            m_DetailAtlas->SetWrapMode(1);
+            atlas->InitTexture(2, 2, kTexFormatARGB32, Texture2D::kMipMapFlag, 1);
+            atlas->SetHideFlags(TerrainTextures::kHideAndDontSave);
+            atlas->SetWrapMode(1);
         }
     }
-    else if (m_DetailAtlas->GetInstanceID() == 0)
+    else if (m_DetailAtlas.IsUnregistered())
     {
         // Packed on the loading thread: register, remap and upload. Fewer
         // rectangles than prototypes (a short stored source list) are not
         // read past their end: the atlas is packed again instead.
-        Object::AllocateAndAssignInstanceID(m_DetailAtlas);
-        m_DetailAtlas->SetWrapMode(1);
+        m_DetailAtlas.Register();
+        m_DetailAtlas.Get()->SetWrapMode(1);
         if (m_AtlasRectsFromLoad.size() >= count && !m_AtlasRectsFromLoad.empty())
         {
             RelocateProtoUVFromRects(m_AtlasRectsFromLoad.data(), m_AtlasRectsFromLoad.size());
-            UploadTexture2DAtlas(*m_DetailAtlas, false);
+            UploadTexture2DAtlas(*m_DetailAtlas.Get(), false);
             pack = false;
         }
         m_AtlasRectsFromLoad.clear();
     }
-    if (pack && m_DetailAtlas != nullptr)
+    if (pack && m_DetailAtlas.Get() != nullptr)
     {
         dynamic_array<Rectf> rects(count, Rectf(0.0f, 0.0f, 0.0f, 0.0f), kMemTempAlloc);
         CreateTextureAtlas(textures.data(), rects.data(), int(count), true);
@@ -209,10 +210,11 @@ void DetailDatabase::RefreshPrototypes()
 
 void DetailDatabase::CreateTextureAtlas(Texture2D** textures, Rectf* rects, int count, bool upload)
 {
-    if (m_DetailAtlas == nullptr)
+    Texture2D* atlas = m_DetailAtlas.Get();
+    if (atlas == nullptr)
         return;
-    m_DetailAtlas->SetStoredColorSpaceNoDirtyNoApply(AtlasColorSpace(textures, count));
-    if (!PackTexture2DAtlasSimple(*m_DetailAtlas, kMaxAtlasSize, count, textures, rects, 0, upload, false))
+    atlas->SetStoredColorSpaceNoDirtyNoApply(AtlasColorSpace(textures, count));
+    if (!PackTexture2DAtlasSimple(*atlas, kMaxAtlasSize, count, textures, rects, 0, upload, false))
     {
         // Nothing placed: every uv collapses to the origin rather than into
         // a rectangle the atlas does not hold.
@@ -235,7 +237,7 @@ void DetailDatabase::RelocateProtoUVFromRects(const Rectf* rects, size_t rectCou
 void DetailDatabase::GenerateTextureAtlasThreaded()
 {
     const size_t count = m_PreloadTextureAtlasData.size();
-    if (count == 0 || m_DetailAtlas != nullptr)
+    if (count == 0 || !m_DetailAtlas.IsEmpty())
         return;
     dynamic_array<Texture2D*> textures(count, nullptr, kMemTempAlloc);
     for (size_t i = 0; i < count; ++i)
@@ -244,14 +246,15 @@ void DetailDatabase::GenerateTextureAtlasThreaded()
         if (textures[i] == nullptr)
             return; // the main thread packs it instead
     }
-    m_DetailAtlas = TerrainTextures::NewUnregistered(true);
-    if (m_DetailAtlas == nullptr)
+    Texture2D* atlas = TerrainTextures::NewUnregistered(true);
+    if (atlas == nullptr)
         return;
-    m_DetailAtlas->AwakeFromLoadThreaded();
-    m_DetailAtlas->SetHideFlags(TerrainTextures::kHideAndDontSave);
+    m_DetailAtlas.Adopt(atlas);
+    atlas->AwakeFromLoadThreaded();
+    atlas->SetHideFlags(TerrainTextures::kHideAndDontSave);
     m_AtlasRectsFromLoad.resize_initialized(count, Rectf(0.0f, 0.0f, 0.0f, 0.0f));
-    m_DetailAtlas->SetStoredColorSpaceNoDirtyNoApply(AtlasColorSpace(textures.data(), int(count)));
-    if (!PackTexture2DAtlasSimple(*m_DetailAtlas, kMaxAtlasSize, int(count), textures.data(), m_AtlasRectsFromLoad.data(),
+    atlas->SetStoredColorSpaceNoDirtyNoApply(AtlasColorSpace(textures.data(), int(count)));
+    if (!PackTexture2DAtlasSimple(*atlas, kMaxAtlasSize, int(count), textures.data(), m_AtlasRectsFromLoad.data(),
                                   0, false, false))
         m_AtlasRectsFromLoad.clear(); // repacked on the main thread
 }

@@ -225,6 +225,38 @@ SUITE(DetailPrototypesTests)
         CHECK(RectOf(At(0)).width > 0.0f);
     }
 
+    // At engine clean-up every object goes in one pass, the atlas possibly
+    // before the terrain data that built it; both the main-thread atlas and
+    // the one registered after a threaded load.
+    TEST_FIXTURE(DetailPrototypesFixture, AtlasDestroyedBeforeItsDatabase_IsNotReachedAgainAndIsRebuiltOnDemand)
+    {
+        Texture2D* source = Texture();
+        for (bool threaded : {false, true})
+        {
+            Set({Grass(source)});
+            if (threaded)
+            {
+                details.MainThreadCleanup();
+                details.GetPreloadTextureAtlasData().clear();
+                details.GetPreloadTextureAtlasData().push_back(PPtr<Texture2D>(source));
+                details.AwakeFromLoadThreaded();
+                details.AwakeFromLoad(0);
+            }
+            Texture2D* atlas = details.GetDetailAtlas();
+            REQUIRE CHECK(atlas != nullptr);
+            const int atlasID = atlas->GetInstanceID();
+            DestroySingleObject(atlas);
+            CHECK(details.GetDetailAtlas() == nullptr);
+            details.MainThreadCleanup();
+            CHECK(Object::IDToPointer(atlasID) == nullptr);
+
+            details.RefreshPrototypes();
+            REQUIRE CHECK(details.GetDetailAtlas() != nullptr);
+            CHECK(details.GetDetailAtlas()->GetInstanceID() != atlasID);
+            details.GetPreloadTextureAtlasData().clear();
+        }
+    }
+
     TEST_FIXTURE(DetailPrototypesFixture, SetDetailPrototypes_TellsUsersAndRemoveOnlyLogs)
     {
         Set({Grass(Texture()), Grass(Texture())});

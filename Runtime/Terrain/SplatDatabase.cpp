@@ -85,10 +85,10 @@ SplatDatabase::~SplatDatabase()
 {
     // Textures built on the loading thread and never registered are in no
     // object table: nothing else could free them.
-    for (Texture2D** texture : {&m_BaseMap, &m_SpecularMetallicMap})
+    for (TerrainTextures::BuiltTexture* texture : {&m_BaseMap, &m_SpecularMetallicMap})
     {
-        if (*texture != nullptr && (*texture)->GetInstanceID() == 0)
-            TerrainTextures::DestroyBuilt(*texture);
+        if (texture->IsUnregistered())
+            texture->Destroy();
     }
 }
 
@@ -113,13 +113,13 @@ void SplatDatabase::AwakeFromLoad(int)
 
 bool SplatDatabase::DidCreateOnLoadingThread() const
 {
-    return m_BaseMap != nullptr && m_BaseMap->GetInstanceID() == 0;
+    return m_BaseMap.IsUnregistered();
 }
 
 void SplatDatabase::MainThreadCleanup()
 {
-    TerrainTextures::DestroyBuilt(m_BaseMap);
-    TerrainTextures::DestroyBuilt(m_SpecularMetallicMap);
+    m_BaseMap.Destroy();
+    m_SpecularMetallicMap.Destroy();
 }
 
 void SplatDatabase::CheckConsistency()
@@ -387,19 +387,21 @@ void SplatDatabase::SetAlphamaps(int x, int y, int width, int height, const floa
     m_BaseMapDirty = true;
 }
 
-bool SplatDatabase::CreateOrResize(Texture2D*& texture, int size, bool onLoadingThread)
+Texture2D* SplatDatabase::CreateOrResize(TerrainTextures::BuiltTexture& built, int size, bool onLoadingThread)
 {
+    Texture2D* texture = built.Get();
     if (texture == nullptr)
     {
         texture = TerrainTextures::NewUnregistered(onLoadingThread);
+        built.Adopt(texture);
         if (texture == nullptr || !texture->InitTexture(size, size, kTexFormatRGBA32, Texture2D::kMipMapFlag, 1, -1))
-            return false;
-        return true;
+            return nullptr;
+        return texture;
     }
     if (texture->GetDataWidth() != size || texture->GetDataHeight() != size || texture->GetDataFormat() != kTexFormatRGBA32 ||
         !texture->HasMipMap())
-        return texture->ResizeWithFormat(size, size, kTexFormatRGBA32, true);
-    return true;
+        return texture->ResizeWithFormat(size, size, kTexFormatRGBA32, true) ? texture : nullptr;
+    return texture;
 }
 
 void SplatDatabase::RecalculateBasemap(bool onLoadingThread)
@@ -409,14 +411,16 @@ void SplatDatabase::RecalculateBasemap(bool onLoadingThread)
     PROFILER_AUTO(gGenerateBasemapMarker);
 
     const int R = m_BaseMapResolution;
-    if (R < 1 || R > kMaxSplatTextureSide || !CreateOrResize(m_BaseMap, R, onLoadingThread))
+    Texture2D* baseMap = R >= 1 && R <= kMaxSplatTextureSide ? CreateOrResize(m_BaseMap, R, onLoadingThread) : nullptr;
+    if (baseMap == nullptr)
     {
         DebugStringToFile("Unable to create base map", 0, __FILE__, __LINE__, kLogModeError, OwnerInstanceID());
         return;
     }
     const int alphaForSize = m_AlphamapResolution >= 1 ? m_AlphamapResolution : 1;
     const int m2 = std::max(1, std::min(R / 4, alphaForSize));
-    if (!CreateOrResize(m_SpecularMetallicMap, m2, onLoadingThread))
+    Texture2D* specularMap = CreateOrResize(m_SpecularMetallicMap, m2, onLoadingThread);
+    if (specularMap == nullptr)
     {
         DebugStringToFile("Unable to create base map", 0, __FILE__, __LINE__, kLogModeError, OwnerInstanceID());
         return;
@@ -478,7 +482,7 @@ void SplatDatabase::RecalculateBasemap(bool onLoadingThread)
         sampler.currentY = (startY + uint32_t(int32_t(sampler.stepY) / 2)) & sampler.maskY;
     }
 
-    m_BaseMap->SetStoredColorSpaceNoDirtyNoApply(anySRGB ? TextureColorSpace(1) : TextureColorSpace(0));
+    baseMap->SetStoredColorSpaceNoDirtyNoApply(anySRGB ? TextureColorSpace(1) : TextureColorSpace(0));
     const bool linearBlend = anySRGB && GetActiveColorSpace() == kColorSpaceLinear;
 
     dynamic_array<uint8_t> weights(kMemTempAlloc);
@@ -501,9 +505,9 @@ void SplatDatabase::RecalculateBasemap(bool onLoadingThread)
         }
     }
 
-    m_BaseMap->UnshareTextureData();
+    baseMap->UnshareTextureData();
     ImageReference image;
-    if (!m_BaseMap->GetWriteImageReference(&image, 0, 0))
+    if (!baseMap->GetWriteImageReference(&image, 0, 0))
     {
         DebugStringToFile("Unable to create base map", 0, __FILE__, __LINE__, kLogModeError, OwnerInstanceID());
         return;
@@ -574,9 +578,9 @@ void SplatDatabase::RecalculateBasemap(bool onLoadingThread)
                                                          : ColorRGBA32(ChannelToByte(s.x), ChannelToByte(s.y), ChannelToByte(s.z), 255);
         layerSpecular.push_back(Packed(c));
     }
-    m_SpecularMetallicMap->UnshareTextureData();
+    specularMap->UnshareTextureData();
     ImageReference specular;
-    if (m_SpecularMetallicMap->GetWriteImageReference(&specular, 0, 0))
+    if (specularMap->GetWriteImageReference(&specular, 0, 0))
     {
         const int64_t W2 = (int64_t(A) * 65536) / m2;
         for (int r = 0; r < m2; ++r)
@@ -595,8 +599,8 @@ void SplatDatabase::RecalculateBasemap(bool onLoadingThread)
         }
     }
 
-    m_BaseMap->RebuildMipMap();
-    m_SpecularMetallicMap->RebuildMipMap();
+    baseMap->RebuildMipMap();
+    specularMap->RebuildMipMap();
     if (!onLoadingThread)
         UploadBasemap();
     m_ColorSpace = GetActiveColorSpace();
@@ -611,32 +615,29 @@ void SplatDatabase::RecalculateBasemapIfDirty()
 
 void SplatDatabase::UploadBasemap()
 {
-    if (m_BaseMap == nullptr)
-        return;
-    if (m_BaseMap->GetInstanceID() == 0)
+    for (TerrainTextures::BuiltTexture* built : {&m_BaseMap, &m_SpecularMetallicMap})
     {
-        for (Texture2D* texture : {m_BaseMap, m_SpecularMetallicMap})
+        Texture2D* texture = built->Get();
+        if (texture == nullptr)
+            continue;
+        if (built->IsUnregistered())
         {
-            if (texture == nullptr || texture->GetInstanceID() != 0)
-                continue;
-            Object::AllocateAndAssignInstanceID(texture);
+            built->Register();
             texture->SetHideFlags(kHideAndDontSave);
             texture->SetWrapMode(1);
         }
+        texture->AwakeFromLoad(kAwakeDefault);
     }
-    m_BaseMap->AwakeFromLoad(kAwakeDefault);
-    if (m_SpecularMetallicMap != nullptr)
-        m_SpecularMetallicMap->AwakeFromLoad(kAwakeDefault);
 }
 
 Texture2D* SplatDatabase::GetBasemap()
 {
     if (m_ColorSpace != int(GetActiveColorSpace()))
         RecalculateBasemap(false);
-    return m_BaseMap != nullptr && m_BaseMap->GetInstanceID() != 0 ? m_BaseMap : nullptr;
+    return m_BaseMap.IsRegistered() ? m_BaseMap.Get() : nullptr;
 }
 
 Texture2D* SplatDatabase::GetSpecularMetallicMap()
 {
-    return m_SpecularMetallicMap != nullptr && m_SpecularMetallicMap->GetInstanceID() != 0 ? m_SpecularMetallicMap : nullptr;
+    return m_SpecularMetallicMap.IsRegistered() ? m_SpecularMetallicMap.Get() : nullptr;
 }

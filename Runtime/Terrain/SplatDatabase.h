@@ -9,6 +9,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Terrain/TerrainTextures.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
 
@@ -92,12 +93,13 @@ private:
     // The alpha map of an entry for a rectangle of weights, or null (logged
     // when it does not resolve).
     Texture2D* AlphamapForRectangle(int index, int width, int height);
-    bool CreateOrResize(Texture2D*& texture, int size, bool onLoadingThread);
+    // The texture at that side, made or resized; null when that fails.
+    Texture2D* CreateOrResize(TerrainTextures::BuiltTexture& texture, int size, bool onLoadingThread);
 
     dynamic_array<SplatPrototype> m_Splats;
     dynamic_array<PPtr<Texture2D> > m_AlphaTextures;
-    Texture2D* m_BaseMap = nullptr;
-    Texture2D* m_SpecularMetallicMap = nullptr;
+    TerrainTextures::BuiltTexture m_BaseMap;
+    TerrainTextures::BuiltTexture m_SpecularMetallicMap;
     TerrainData* m_Owner;
     int m_AlphamapResolution = 512;
     int m_BaseMapResolution = 512;

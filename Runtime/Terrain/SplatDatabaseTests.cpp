@@ -269,6 +269,50 @@ SUITE(SplatDatabaseTests)
         CHECK(AllAre(Pixels(baseMap), ColorRGBA32(254, 254, 254, 254)));
     }
 
+    // At engine clean-up every object goes in one pass, the built maps
+    // possibly before the terrain data; the clean-up then destroys only what
+    // is left, and a lost map is not handed out.
+    TEST_FIXTURE(SplatFixture, MapsDestroyedBeforeTheirDatabase_AreNotReachedAgain)
+    {
+        struct Case
+        {
+            bool baseMapGone, specularMapGone;
+        } cases[] = {{true, false}, {false, true}, {true, true}};
+        for (const Case& c : cases)
+        {
+            splat.RecalculateBasemap(false);
+            Texture2D* baseMap = splat.GetBasemap();
+            Texture2D* specular = splat.GetSpecularMetallicMap();
+            REQUIRE CHECK(baseMap != nullptr && specular != nullptr);
+            const int baseID = baseMap->GetInstanceID(), specularID = specular->GetInstanceID();
+            if (c.baseMapGone)
+                DestroySingleObject(baseMap);
+            if (c.specularMapGone)
+                DestroySingleObject(specular);
+            CHECK_EQUAL(!c.baseMapGone, splat.GetBasemap() != nullptr);
+            CHECK_EQUAL(!c.specularMapGone, splat.GetSpecularMetallicMap() != nullptr);
+
+            splat.MainThreadCleanup();
+            CHECK(Object::IDToPointer(baseID) == nullptr);
+            CHECK(Object::IDToPointer(specularID) == nullptr);
+            CHECK(splat.GetBasemap() == nullptr);
+        }
+    }
+
+    TEST_FIXTURE(SplatFixture, LostMaps_AreBuiltAfreshOnTheNextRecalculation)
+    {
+        splat.RecalculateBasemap(false);
+        Texture2D* baseMap = splat.GetBasemap();
+        REQUIRE CHECK(baseMap != nullptr);
+        const int baseID = baseMap->GetInstanceID();
+        DestroySingleObject(baseMap);
+        splat.RecalculateBasemap(false);
+        Texture2D* rebuilt = splat.GetBasemap();
+        REQUIRE CHECK(rebuilt != nullptr);
+        CHECK(rebuilt->GetInstanceID() != baseID);
+        CHECK(AllAre(Pixels(rebuilt), ColorRGBA32(255, 255, 255, 255)));
+    }
+
     TEST(LoadingThreadTextures_NeverRegistered_GoWithTheDatabase)
     {
         // The leak checker of the sanitizer tree catches a texture left behind.

@@ -26,14 +26,42 @@ namespace TerrainTextures
         return texture;
     }
 
-    void DestroyBuilt(Texture2D*& texture)
+    Texture2D* BuiltTexture::Get() const
     {
+        if (m_Unregistered != nullptr)
+            return m_Unregistered;
+        // The object table only, never the loader: a destroyed texture
+        // stays gone.
+        return m_InstanceID != 0 ? dynamic_cast<Texture2D*>(Object::IDToPointer(m_InstanceID)) : nullptr;
+    }
+
+    void BuiltTexture::Adopt(Texture2D* texture)
+    {
+        Destroy();
         if (texture == nullptr)
             return;
         if (texture->GetInstanceID() != 0)
-            DestroySingleObject(texture);
+            m_InstanceID = texture->GetInstanceID();
         else
-            delete_object_internal_step2(texture);
-        texture = nullptr;
+            m_Unregistered = texture;
+    }
+
+    void BuiltTexture::Register()
+    {
+        if (m_Unregistered == nullptr)
+            return;
+        Object::AllocateAndAssignInstanceID(m_Unregistered);
+        m_InstanceID = m_Unregistered->GetInstanceID();
+        m_Unregistered = nullptr;
+    }
+
+    void BuiltTexture::Destroy()
+    {
+        if (m_Unregistered != nullptr)
+            delete_object_internal_step2(m_Unregistered);
+        else if (Texture2D* texture = Get())
+            DestroySingleObject(texture);
+        m_Unregistered = nullptr;
+        m_InstanceID = 0;
     }
 }

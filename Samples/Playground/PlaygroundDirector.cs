@@ -11,6 +11,13 @@ using NorvoEngine;
 public class PlaygroundDirector : MonoBehaviour
 {
     const float kGiveUpAfterSeconds = 30.0f;
+    const int kScreenshotFrameRate = 30;
+
+    // Empty takes no screenshot; else every frame steps by a fixed time and
+    // the screenshot is taken after that many frames, so it is the same
+    // picture on every run. The run ends only once it is taken.
+    public string screenshotPath = "";
+    public int screenshotAfterFrames = 90;
     const int kBurstCount = 40;
 
     enum Step { WaitingForLanding, Measuring, SwitchingAnimator, Walking, Reporting, Done }
@@ -44,9 +51,14 @@ public class PlaygroundDirector : MonoBehaviour
             s_Instance.OnBallLanded(position);
     }
 
+    int m_Frames;
+    bool m_ScreenshotTaken;
+
     void Awake()
     {
         s_Instance = this;
+        if (!string.IsNullOrEmpty(screenshotPath))
+            Time.captureFramerate = kScreenshotFrameRate;
     }
 
     void Start()
@@ -94,6 +106,14 @@ public class PlaygroundDirector : MonoBehaviour
     void Update()
     {
         m_Elapsed += Time.deltaTime;
+        // The console opened by an error would cover part of the picture.
+        if (!string.IsNullOrEmpty(screenshotPath))
+            Debug.developerConsoleVisible = false;
+        if (!m_ScreenshotTaken && !string.IsNullOrEmpty(screenshotPath) && ++m_Frames >= screenshotAfterFrames)
+        {
+            m_ScreenshotTaken = true;
+            Application.CaptureScreenshot(screenshotPath);
+        }
         switch (m_Step)
         {
             case Step.WaitingForLanding:
@@ -122,6 +142,8 @@ public class PlaygroundDirector : MonoBehaviour
                 WatchTheAgent();
                 break;
             case Step.Reporting:
+                if (!m_ScreenshotTaken && !string.IsNullOrEmpty(screenshotPath))
+                    break;
                 Debug.Log("Particles after the burst: " + m_BurstParticles);
                 Debug.Log("Landing sound playing: " + (m_SoundPlaying ? "true" : "false"));
                 Debug.Log("Canvas counter reads \"" + m_Counter.text + "\" in " + m_Counter.glyphVertices + " glyph vertices");

@@ -4,6 +4,8 @@
 #include "Runtime/AI/Internal/NavMeshData.h"
 #include "Runtime/AI/Internal/NavMeshParams.h"
 #include "Runtime/AI/Internal/NavMeshSettings.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -31,8 +33,12 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/WindZone.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Samples/Playground/PlaygroundController.h"
 #include "Samples/Shared/SampleSceneWriting.h"
@@ -64,6 +70,9 @@ namespace
     const std::int64_t kDiscTextureID = 20;
     const std::int64_t kDiscSpriteID = 21;
     const std::int64_t kBouncyMaterialID = 22;
+    const std::int64_t kLeafMaterialID = 23;
+    const std::int64_t kLiftClipID = 24;
+    const std::int64_t kBurstMaterialID = 25;
     const std::int64_t kFirstScriptID = 10;
 
     // The scripts, in the order of their script-type entries in the scene.
@@ -74,10 +83,13 @@ namespace
         kLandingScript,
         kCounterScript,
         kBounceScript,
+        kTerrainScript,
+        kLegacyClipScript,
         kScriptKindCount
     };
     const char* const kScriptClasses[kScriptKindCount] = {"PlaygroundDirector", "FirstContactReporter", "BallLanding",
-                                                          "CounterText", "BounceReporter"};
+                                                          "CounterText", "BounceReporter", "TerrainReporter",
+                                                          "LegacyClipReporter"};
 
     // Path IDs in the scene file, one block of ten per game object.
     const std::int64_t kRenderSettingsID = 1;
@@ -97,6 +109,12 @@ namespace
     const std::int64_t kCounterObjectID = 210;
     const std::int64_t kDiscObjectID = 300;
     const std::int64_t kEdgeObjectID = 310;
+    const std::int64_t kTerrainDataID = 3;
+    const std::int64_t kTerrainObjectID = 400;
+    const std::int64_t kTreePrefabObjectID = 410;
+    const std::int64_t kWindZoneObjectID = 420;
+    const std::int64_t kLiftObjectID = 500;
+    const std::int64_t kWeightObjectID = 510;
 
     struct SharedAssets
     {
@@ -104,7 +122,10 @@ namespace
         Norvo::Material* boxMaterial = nullptr;
         Norvo::Material* ballMaterial = nullptr;
         Norvo::Material* characterMaterial = nullptr;
+        Norvo::Material* leafMaterial = nullptr;
+        Norvo::Material* burstMaterial = nullptr;
         AnimatorController* controller = nullptr;
+        AnimationClip* lift = nullptr;
         NavMeshData* navigation = nullptr;
         Sprite* disc = nullptr;
         PhysicsMaterial2D* bouncy = nullptr;
@@ -142,6 +163,22 @@ namespace
                     tile.AddSquare(edges[x], edges[z], edges[x + 1], edges[z + 1]);
         tile.ConnectPolygons(false);
         return MakeSampleNavMeshData("PlaygroundNavigation", params, {tile.Build()});
+    }
+
+    // A legacy clip raising the child "Weight" from 0.5 to 2.5 in one
+    // second, held at its end.
+    AnimationClip* MakeLiftClip()
+    {
+        AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
+        clip->SetName("Lift");
+        clip->SetLegacy(true);
+        clip->SetWrapMode(8); // clamp forever
+        AnimationCurveTpl<Vector3f> curve;
+        curve.GetKeys().push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 0.5f, 0.0f)));
+        curve.GetKeys().push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(0.0f, 2.5f, 0.0f)));
+        clip->AddPositionCurve(curve, "Weight");
+        clip->ClearCachedRange();
+        return clip;
     }
 
     // A white disc on transparent black, 32 pixels across, as a sprite of
@@ -186,9 +223,14 @@ namespace
         assets.ballMaterial = &AddMaterial(scene, writer, kBallMaterialID, "Ball", ColorRGBAf(0.25f, 0.45f, 0.9f, 1.0f));
         assets.characterMaterial =
             &AddMaterial(scene, writer, kCharacterMaterialID, "Character", ColorRGBAf(0.85f, 0.8f, 0.3f, 1.0f));
+        assets.leafMaterial = &AddMaterial(scene, writer, kLeafMaterialID, "Leaves", ColorRGBAf(0.2f, 0.6f, 0.25f, 1.0f));
         assets.controller = MakePlaygroundController();
         scene.assets.push_back(assets.controller);
         writer.Add(kControllerID, *assets.controller);
+        assets.burstMaterial = &AddMaterial(scene, writer, kBurstMaterialID, "Burst", ColorRGBAf(1.0f, 0.85f, 0.1f, 1.0f));
+        assets.lift = MakeLiftClip();
+        scene.assets.push_back(assets.lift);
+        writer.Add(kLiftClipID, *assets.lift);
         assets.navigation = MakeNavigation();
         scene.assets.push_back(assets.navigation);
         writer.Add(kNavMeshDataID, *assets.navigation);
@@ -210,7 +252,7 @@ namespace
             writer.Add(kFirstScriptID + kind, *assets.scripts[kind]);
         }
         writer.Write();
-        for (std::int64_t material : {kFloorMaterialID, kBoxMaterialID, kBallMaterialID, kCharacterMaterialID})
+        for (std::int64_t material : {kFloorMaterialID, kBoxMaterialID, kBallMaterialID, kCharacterMaterialID, kLeafMaterialID, kBurstMaterialID})
             if (!PointSampleMaterialAtShader(builder, material, kShaderID))
                 return false;
         return builder.WriteToFile(path);
@@ -288,7 +330,9 @@ namespace
         ParticleSystem& burst = AddSampleComponent<ParticleSystem>(burstObject, writer, kBurstObjectID + 2);
         burst.SetPlayOnAwake(false);
         burst.GetEmissionModule().GetEmissionData().rate.SetScalar(0.0f);
-        AddSampleComponent<ParticleSystemRenderer>(burstObject, writer, kBurstObjectID + 3);
+        ParticleSystemRenderer& burstRenderer = AddSampleComponent<ParticleSystemRenderer>(burstObject, writer, kBurstObjectID + 3);
+        burstRenderer.SetMaterialCount(1);
+        burstRenderer.SetMaterial(PPtr<Norvo::Material>(assets.burstMaterial), 0);
     }
 
     // A tall block standing in for a character, whose animator the director
@@ -343,6 +387,76 @@ namespace
         AddSampleScriptBehaviour(disc, writer, kDiscObjectID + 5, *assets.scripts[kBounceScript], kBounceScript);
     }
 
+    // A mound of terrain 6 x 6 behind the floor, up to 1.5 high, with one
+    // tree on its top under a directional wind zone. The tree's prefab is
+    // kept inactive in the scene, out of sight: only the terrain draws it.
+    // Returns the prefab, which must stay inactive.
+    Norvo::GameObject& AddTerrainWithTree(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets)
+    {
+        Norvo::GameObject& prefab = AddSampleGameObject(scene, writer, kTreePrefabObjectID, "Tree Prefab", Vector3f(0, -20, 0),
+                                                        Vector3f(0, 0, 0), Vector3f(0.5f, 2.0f, 0.5f));
+        AddMeshRendering(prefab, writer, kTreePrefabObjectID + 2, *assets.cube, *assets.leafMaterial);
+
+        // The smallest the height map holds.
+        const int resolution = 33;
+        const Vector3f size(6.0f, 1.5f, 6.0f);
+        TerrainData* data = CreateObjectFromCode<TerrainData>();
+        data->SetName("Mound");
+        data->GetHeightmap().SetResolution(resolution);
+        data->GetHeightmap().SetSize(size);
+        std::vector<float> heights(size_t(resolution * resolution));
+        for (int y = 0; y < resolution; ++y)
+            for (int x = 0; x < resolution; ++x)
+            {
+                const float dx = x / float(resolution - 1) - 0.5f, dy = y / float(resolution - 1) - 0.5f;
+                heights[size_t(y * resolution + x)] = std::max(0.0f, 1.0f - 4.0f * (dx * dx + dy * dy));
+            }
+        data->GetHeightmap().SetHeights(0, 0, resolution, resolution, heights.data(), false);
+        dynamic_array<TreePrototype> prototypes(kMemTempAlloc);
+        prototypes.resize_initialized(1);
+        prototypes[0].prefab = &prefab;
+        data->GetTreeDatabase().SetTreePrototypes(prototypes);
+        TreeInstance tree;
+        tree.position = Vector3f(0.5f, 1.0f, 0.5f);
+        tree.widthScale = tree.heightScale = 1.0f;
+        tree.color = tree.lightmapColor = ColorRGBA32(255, 255, 255, 255);
+        data->GetTreeDatabase().GetInstances().push_back(tree);
+        scene.assets.push_back(data);
+        writer.Add(kTerrainDataID, *data);
+
+        Norvo::GameObject& terrainObject =
+            AddSampleGameObject(scene, writer, kTerrainObjectID, "Terrain", Vector3f(-7.0f, 0.0f, 7.5f), Vector3f(0, 0, 0));
+        AddSampleComponent<Terrain>(terrainObject, writer, kTerrainObjectID + 2).SetTerrainData(PPtr<TerrainData>(data));
+        AddSampleScriptBehaviour(terrainObject, writer, kTerrainObjectID + 3, *assets.scripts[kTerrainScript], kTerrainScript);
+
+        Norvo::GameObject& windObject =
+            AddSampleGameObject(scene, writer, kWindZoneObjectID, "Wind Zone", Vector3f(-4.0f, 3.0f, 10.5f), Vector3f(0, 90, 0));
+        WindZone& wind = AddSampleComponent<WindZone>(windObject, writer, kWindZoneObjectID + 2);
+        wind.m_Mode = WindZone::kDirectional;
+        wind.m_WindMain = 0.8f;
+        return prefab;
+    }
+
+    // A post on the floor's right whose legacy Animation plays the lift
+    // clip on its child weight at start.
+    void AddLegacyLift(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets)
+    {
+        Norvo::GameObject& post =
+            AddSampleGameObject(scene, writer, kLiftObjectID, "Lift", Vector3f(5.5f, 0.0f, -4.0f), Vector3f(0, 0, 0));
+        Norvo::GameObject& weight = AddSampleGameObject(scene, writer, kWeightObjectID, "Weight", Vector3f(0, 0.5f, 0),
+                                                        Vector3f(0, 0, 0), Vector3f(0.6f, 0.6f, 0.6f));
+        weight.GetTransformPtr()->SetParent(post.GetTransformPtr(), kLocalPositionStays);
+        AddMeshRendering(weight, writer, kWeightObjectID + 2, *assets.cube, *assets.ballMaterial);
+        Animation& animation = AddSampleComponent<Animation>(post, writer, kLiftObjectID + 2);
+        animation.SetClip(PPtr<AnimationClip>(assets.lift));
+        Animation::Animations clips;
+        clips.push_back(PPtr<AnimationClip>(assets.lift));
+        animation.SetClips(clips);
+        animation.SetPlayAutomatically(true);
+        animation.SetCullingType(0); // always animate
+        AddSampleScriptBehaviour(post, writer, kLiftObjectID + 3, *assets.scripts[kLegacyClipScript], kLegacyClipScript);
+    }
+
     // A game object laid out on a canvas: a rect transform at pathID + 1
     // under the parent's, anchored at the top left.
     Norvo::GameObject& AddUIGameObject(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
@@ -392,7 +506,10 @@ namespace
         writer.MapToExternal(*assets.cube, kSharedAssetsFile, kCubeMeshID);
         writer.MapToExternal(*assets.sphere, kSharedAssetsFile, kSphereMeshID);
         writer.MapToExternal(*assets.characterMaterial, kSharedAssetsFile, kCharacterMaterialID);
+        writer.MapToExternal(*assets.leafMaterial, kSharedAssetsFile, kLeafMaterialID);
+        writer.MapToExternal(*assets.burstMaterial, kSharedAssetsFile, kBurstMaterialID);
         writer.MapToExternal(*assets.controller, kSharedAssetsFile, kControllerID);
+        writer.MapToExternal(*assets.lift, kSharedAssetsFile, kLiftClipID);
         writer.MapToExternal(*assets.navigation, kSharedAssetsFile, kNavMeshDataID);
         writer.MapToExternal(*assets.disc, kSharedAssetsFile, kDiscSpriteID);
         writer.MapToExternal(*assets.bouncy, kSharedAssetsFile, kBouncyMaterialID);
@@ -416,12 +533,24 @@ namespace
         AddObstacleAndAgent(scene, writer, assets);
         AddCanvas(scene, writer, assets);
         AddDiscAndEdge(scene, writer, assets);
+        const Norvo::GameObject& treePrefab = AddTerrainWithTree(scene, writer, assets);
+        AddLegacyLift(scene, writer, assets);
         Norvo::GameObject& director =
             AddSampleGameObject(scene, writer, kDirectorObjectID, "Director", Vector3f(0, 0, 0), Vector3f(0, 0, 0));
-        AddSampleScriptBehaviour(director, writer, kDirectorObjectID + 2, *assets.scripts[kDirectorScript], kDirectorScript);
+        const std::string screenshotPath = layout.screenshotPath;
+        const std::int32_t screenshotAfterFrames = layout.screenshotAfterFrames;
+        AddSampleScriptBehaviour(director, writer, kDirectorObjectID + 2, *assets.scripts[kDirectorScript], kDirectorScript,
+                                 [screenshotPath, screenshotAfterFrames](StreamedBinaryWrite<false>& transfer) {
+                                     NorvoStr path(screenshotPath.c_str());
+                                     transfer.Transfer(path, "screenshotPath");
+                                     transfer.Align();
+                                     std::int32_t frames = screenshotAfterFrames;
+                                     transfer.Transfer(frames, "screenshotAfterFrames");
+                                 });
 
         for (Norvo::GameObject* gameObject : scene.gameObjects)
-            gameObject->Activate();
+            if (gameObject != &treePrefab)
+                gameObject->Activate();
         writer.Write();
         // Script-type entries in ScriptKind order; the shared assets are the
         // first external file.

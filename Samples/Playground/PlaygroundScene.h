@@ -1,8 +1,9 @@
 #pragma once
 // The playground sample: boxes and a ball falling on a floor, a particle
 // burst and a sound where the ball lands, a character whose animator changes
-// state and a navigation agent that walks round an obstacle, driven and
-// logged by its scripts.
+// state, a navigation agent that walks round an obstacle and a terrain
+// patch with a tree under a wind zone, a weight lifted by a legacy
+// Animation clip, driven and logged by its scripts.
 // Writes the scene file and its shared assets into a data folder.
 #include "Samples/Shared/SampleShaderSources.h"
 
@@ -25,6 +26,10 @@ struct PlaygroundLayout
     float ballRadius = 0.5f;
     // At most ten.
     int boxCount = 3;
+    // With a path, the director steps every frame by a fixed 1/30 s and
+    // takes a screenshot there after that many frames.
+    std::string screenshotPath;
+    int screenshotAfterFrames = 90;
 };
 
 // Writes "level0" and "sharedassets0.assets" into the folder.

@@ -16,8 +16,14 @@
 
 SampleSceneObjects::~SampleSceneObjects()
 {
+    // By instance ID: destroying a parent takes its children with it, so
+    // a child's pointer may already be gone when its turn comes.
+    std::vector<int> ids;
     for (Norvo::GameObject* gameObject : gameObjects)
-        DestroyObjectHighLevel(gameObject);
+        ids.push_back(gameObject->GetInstanceID());
+    for (int id : ids)
+        if (Object* gameObject = Object::IDToPointer(id))
+            DestroyObjectHighLevel(gameObject);
     for (Object* asset : assets)
         DestroySingleObject(asset);
 }

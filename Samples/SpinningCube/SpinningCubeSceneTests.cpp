@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Samples/Shared/SampleSceneWriting.h"
 #include "Samples/SpinningCube/SpinningCubeScene.h"
 #include "Runtime/Testing/TestDataPaths.h"
 #include <algorithm>
@@ -79,6 +80,28 @@ namespace
 
 SUITE(SpinningCubeSceneTests)
 {
+    // A parent listed before its child takes the child with it; the child's
+    // turn must then find it gone rather than reach a freed object.
+    TEST(SceneObjects_AChildDestroyedWithItsParent_IsNotDestroyedAgain)
+    {
+        std::vector<int> ids;
+        {
+            SampleSceneObjects scene;
+            SerializedFileBuilder builder;
+            ObjectFileWriter writer(builder);
+            Norvo::GameObject& parent = AddSampleGameObject(scene, writer, 10, "Parent", Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+            Norvo::GameObject& child = AddSampleGameObject(scene, writer, 20, "Child", Vector3f(0, 1, 0), Vector3f(0, 0, 0));
+            child.GetTransformPtr()->SetParent(parent.GetTransformPtr(), kLocalPositionStays);
+            for (Norvo::GameObject* gameObject : scene.gameObjects)
+            {
+                ids.push_back(gameObject->GetInstanceID());
+                ids.push_back(gameObject->GetTransformPtr()->GetInstanceID());
+            }
+        }
+        for (int id : ids)
+            CHECK(Object::IDToPointer(id) == nullptr);
+    }
+
     TEST_FIXTURE(SpinningCubeFixture, TheWrittenSceneLoadsAMainCameraADirectionalLightAndTheCubeWithItsBehaviour)
     {
         REQUIRE CHECK(WriteAndLoad());

@@ -8,6 +8,7 @@
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
 //       [-sample SpinningCube|Playground] [-shaders <folder with Lit.shader and Lit.glsl>]
 //       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>] [-screenshot-after <s>]
+//       [-screenshot-after-frames <n>] (the playground's screenshot, at a fixed time step)
 //       [-vsync-count <n>] [-navigation-tiles <n>]
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
@@ -55,6 +56,7 @@ namespace
         std::string scripts;
         std::string framework;
         SpinnerSettings spinner;
+        PlaygroundLayout playground;
         // The quality level's vertical sync; -1 keeps the default level's.
         int vSyncCount = -1;
         // Flat navigation tiles in a row from the origin; 0 bakes none.
@@ -99,7 +101,18 @@ namespace
             else if (name == "-framework")
                 options.framework = value;
             else if (name == "-screenshot")
+            {
                 options.spinner.screenshotPath = value;
+                options.playground.screenshotPath = value;
+            }
+            else if (name == "-screenshot-after-frames")
+            {
+                char* end = nullptr;
+                const long frames = std::strtol(value, &end, 10);
+                if (end == value || *end != '\0' || frames < 1 || frames > 100000)
+                    return false;
+                options.playground.screenshotAfterFrames = int(frames);
+            }
             else if (name == "-degrees-per-second")
             {
                 if (!ParseFloat(value, options.spinner.degreesPerSecond))
@@ -232,7 +245,7 @@ namespace
     bool WriteScene(const Options& options, const SampleShaderSources& sources)
     {
         if (options.sample == SampleKind::kPlayground)
-            return WritePlaygroundScene(options.dataFolder, sources);
+            return WritePlaygroundScene(options.dataFolder, sources, options.playground);
         return WriteSpinningCubeScene(options.dataFolder, sources, options.spinner, BakeNavigation(options.navigationTiles));
     }
 
@@ -264,7 +277,7 @@ int main(int argc, const char** argv)
         fprintf(stderr,
                 "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll> -scripts <Assembly-CSharp.dll>"
                 " -framework <folder with mscorlib.dll> [-sample SpinningCube|Playground] [-shaders <folder>] [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
-                " [-screenshot-after <s>] [-vsync-count <n>] [-navigation-tiles <n>]\n",
+                " [-screenshot-after <s>] [-screenshot-after-frames <n>] [-vsync-count <n>] [-navigation-tiles <n>]\n",
                 argv[0]);
         return 2;
     }

@@ -8,6 +8,7 @@
 #include "Runtime/GI/GIHashUtils.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -19,8 +20,6 @@ namespace
 {
     ProfilerInformation gExtractLights("ExtractLights", kGroupLighting);
     ProfilerInformation gUpdateLightsEnqueue("EnlightenRuntimeManager.UpdateLights.Enqueue", kGroupLighting);
-
-    const float kPi = 3.14159265358979323846f;
 
     int LightmappingValueForFilter(const Light& light)
     {
@@ -138,8 +137,8 @@ ColorRGBAf GetEnlightenLightColour(const Light& light)
 EnlightenSpotAngles GetEnlightenSpotAngles(float spotAngleDegrees)
 {
     EnlightenSpotAngles angles;
-    angles.cone = spotAngleDegrees / 360.0f * 2.0f * kPi;
-    const float halfRadians = spotAngleDegrees * 0.5f / 360.0f * 2.0f * kPi;
+    angles.cone = spotAngleDegrees / 360.0f * 2.0f * kPI;
+    const float halfRadians = spotAngleDegrees * 0.5f / 360.0f * 2.0f * kPI;
     angles.inner = float(2.0 * std::atan(0.71875 * std::tan(double(halfRadians))));
     return angles;
 }

@@ -208,8 +208,24 @@ void SerializedFileBuilder::AddExternal(const std::string& pathName, const Norvo
     m_Externals.push_back(entry);
 }
 
+std::optional<std::int64_t> SerializedFileBuilder::FindRepeatedPathID() const
+{
+    std::vector<std::int64_t> pathIDs;
+    for (const ObjectEntry& entry : m_Objects)
+        pathIDs.push_back(entry.pathID);
+    std::sort(pathIDs.begin(), pathIDs.end());
+    const auto repeated = std::adjacent_find(pathIDs.begin(), pathIDs.end());
+    if (repeated == pathIDs.end())
+        return std::nullopt;
+    return *repeated;
+}
+
 dynamic_array<std::uint8_t> SerializedFileBuilder::Build(Layout* layoutOut) const
 {
+    // A reader would take one of the two objects and lose the other.
+    if (FindRepeatedPathID())
+        return dynamic_array<std::uint8_t>(kMemTempAlloc);
+
     const int version = formatVersion;
     const bool metadataFirst = version >= 9;
     Layout layout;
@@ -388,6 +404,11 @@ dynamic_array<std::uint8_t> SerializedFileBuilder::Build(Layout* layoutOut) cons
 
 bool SerializedFileBuilder::WriteToFile(const std::string& path, Layout* layout) const
 {
+    if (const std::optional<std::int64_t> repeated = FindRepeatedPathID())
+    {
+        std::fprintf(stderr, "%s: two objects share path ID %lld\n", path.c_str(), static_cast<long long>(*repeated));
+        return false;
+    }
     const dynamic_array<std::uint8_t> bytes = Build(layout);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)

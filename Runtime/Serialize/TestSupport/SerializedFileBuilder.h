@@ -115,8 +115,12 @@ public:
     const std::vector<ObjectEntry>& GetObjects() const { return m_Objects; }
     const std::vector<ExternalEntry>& GetExternals() const { return m_Externals; }
 
+    // A path ID that two objects share, if any: such a file is never built.
+    std::optional<std::int64_t> FindRepeatedPathID() const;
+    // Empty (and the layout untouched) when a path ID repeats.
     dynamic_array<std::uint8_t> Build(Layout* layout = nullptr) const;
-    // False when the file cannot be written.
+    // False, with a message naming it, when a path ID repeats; false when
+    // the file cannot be written.
     bool WriteToFile(const std::string& path, Layout* layout = nullptr) const;
 
 private:

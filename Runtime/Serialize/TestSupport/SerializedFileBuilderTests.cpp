@@ -5,6 +5,11 @@
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/NorvoStr.h"
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -110,6 +115,41 @@ SUITE(SerializedFileBuilderTests)
             // Stored in ascending path ID: -3 first.
             CHECK(layout.objectEntryBegin[0] < layout.objectEntryBegin[1]);
             CHECK(layout.objectDataBegin[0] < layout.objectDataBegin[1]);
+        }
+    }
+
+    // A reader keeps one object per path ID, so a file holding two would
+    // lose one of them without a word.
+    TEST(RepeatedPathID_IsNamedAndNoFileIsBuiltOrWritten)
+    {
+        struct Case
+        {
+            std::vector<std::int64_t> pathIDs;
+            std::optional<std::int64_t> repeated;
+        } cases[] = {
+            {{1, 2, 3}, std::nullopt},
+            {{4, 9, 4}, 4},
+            {{-7, 3, -7, 3}, -7},
+            {{}, std::nullopt},
+        };
+        const std::string path =
+            (std::filesystem::temp_directory_path() / ("norvo-builder-repeated-" + std::to_string(getpid()))).string();
+        for (const Case& c : cases)
+        {
+            SerializedFileBuilder builder;
+            for (std::int64_t pathID : c.pathIDs)
+                builder.AddObject(pathID, 1, kObjectBytes, sizeof(kObjectBytes));
+            CHECK(builder.FindRepeatedPathID() == c.repeated);
+            std::remove(path.c_str());
+            SerializedFileBuilder::Layout layout;
+            CHECK_EQUAL(!c.repeated.has_value(), !builder.Build(&layout).empty());
+            CHECK_EQUAL(!c.repeated.has_value(), layout.fileSize != 0);
+            CHECK_EQUAL(!c.repeated.has_value(), builder.WriteToFile(path));
+            std::FILE* written = std::fopen(path.c_str(), "rb");
+            CHECK_EQUAL(!c.repeated.has_value(), written != nullptr);
+            if (written != nullptr)
+                std::fclose(written);
+            std::remove(path.c_str());
         }
     }
 

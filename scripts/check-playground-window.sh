@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Runs the playground in a window (under Xvfb with Mesa's software renderer)
+# at a fixed time step and checks its screenshot after 45 frames (1.5 s), from
+# loose files and from the data archive alone: the boxes stand stacked on
+# the floor and not at their start heights, the particle burst shows where
+# the ball landed, the canvas text's glyphs differ
+# from the sky behind them, and the terrain's tree stands on its mound. The
+# run must quit by itself with exit code 0 and with its scripts' lines.
+#   check-playground-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
+#                              <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/sample-check-common.sh" playground-window "$@"
+shaders=$8
+probe="$here/png-probe.py"
+frames=45
+
+# Where a world point lands in the 640 x 480 picture of the scene's camera:
+# at (0, 5.5, -11), turned 22 degrees down, 60 degrees of vertical view.
+project() {
+  python3 - "$@" <<'PY'
+import math, sys
+x, y, z = (float(v) for v in sys.argv[1:4])
+pitch, half_fov, width, height = math.radians(22), math.radians(30), 640, 480
+rx, ry, rz = x, y - 5.5, z + 11.0
+depth = -ry * math.sin(pitch) + rz * math.cos(pitch)
+up = ry * math.cos(pitch) + rz * math.sin(pitch)
+scale = depth * math.tan(half_fov)
+print('%.0f %.0f' % (width / 2 * (1 + rx / (scale * width / height)), height / 2 * (1 - up / scale)))
+PY
+}
+
+# share_near <png> <x> <y> <z> <half side in pixels> <low> <high>: the share of
+# the square round the point's pixel within the colour range.
+share_near() {
+  local png=$1 half=$5 px py
+  read -r px py < <(project "$2" "$3" "$4")
+  python3 "$probe" share "$png" $((px - half)) $((py - half)) $((px + half)) $((py + half)) "$6" "$7"
+}
+at_least() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)" "$1" "$2"; }
+
+# The boxes' lit orange faces; the tree's green; the text's white.
+orange_low=120,40,0 orange_high=255,170,90
+green_low=0,60,0 green_high=90,200,90
+white_low=225,225,225 white_high=255,255,255
+yellow_low=200,170,0 yellow_high=255,255,110
+
+run_window() {
+  local name=$1 log="$work/$1.log" png="$work/$1.png" before=$failures
+  HOME="$work/home-$name" timeout -s KILL 90 "$player" -force-glcore -datafolder "$work/$name" >"$log" 2>&1 </dev/null
+  local status=$?
+  [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
+  grep -q "^Playground finished$" "$log" || { fail "$name: the scene did not finish" "$log"; return 1; }
+  ! grep -q "^Playground gave up" "$log" || { fail "$name: $(grep "^Playground gave up" "$log")" "$log"; return 1; }
+  [ -f "$png" ] || { fail "$name: no screenshot" "$log"; return 1; }
+  [ "$(python3 "$probe" size "$png")" = "640 480" ] || { fail "$name: screenshot is not 640 x 480"; return 1; }
+  # The immediate-mode label's events come only with a window.
+  grep -qE "^Immediate-mode label drawn in [1-9][0-9]* GUI events$" "$log" || fail "$name: no GUI events for the label" "$log"
+
+  # Resting, the boxes' centres are at 0.5, 1.5 and 2.5 above the floor;
+  # they started at 3.3 and 4.6 for the upper two, where only sky is left.
+  local height share
+  for height in 0.5 1.5 2.5; do
+    share=$(share_near "$png" -1.5 "$height" 0 4 $orange_low $orange_high)
+    at_least "$share" 0.5 || fail "$name: no box resting at height $height (orange share $share)"
+  done
+  for height in 3.3 4.6; do
+    share=$(share_near "$png" -1.5 "$height" 0 4 $orange_low $orange_high)
+    at_least 0.0 "$share" || fail "$name: a box still near its start height $height (orange share $share)"
+  done
+  # The burst's yellow particles round the ball's landing point, half a
+  # second after it.
+  share=$(share_near "$png" 1.5 0.4 -1.5 20 $yellow_low $yellow_high)
+  at_least "$share" 0.2 || fail "$name: no particle burst where the ball landed (yellow share $share)"
+  # The text "Steps done: 3" at the canvas's top left, 16 pixels in.
+  share=$(python3 "$probe" share "$png" 16 16 216 56 $white_low $white_high)
+  at_least "$share" 0.05 || fail "$name: the canvas text shows no glyph pixels (white share $share)"
+  share=$(python3 "$probe" share "$png" 400 16 600 56 $white_low $white_high)
+  at_least 0.0 "$share" || fail "$name: white beside the canvas text (share $share)"
+  # The tree, a block 2 high round its foot on the mound's top at
+  # (-4, 1.5, 10.5).
+  share=$(share_near "$png" -4 1.5 10.5 3 $green_low $green_high)
+  at_least "$share" 0.5 || fail "$name: no tree on the terrain (green share $share)"
+  [ "$failures" -eq "$before" ] && echo "ok   $name"
+}
+
+build_sample "$work/sample" -sample Playground -shaders "$shaders" -screenshot "$work/loose.png" \
+  -screenshot-after-frames "$frames" || { echo "FAIL making the playground"; exit 1; }
+cp -r "$work/sample" "$work/loose"
+rm "$work/loose/data.norvo3d"
+run_window loose
+
+build_sample "$work/archived" -sample Playground -shaders "$shaders" -screenshot "$work/archived.png" \
+  -screenshot-after-frames "$frames" || { echo "FAIL making the playground"; exit 1; }
+(cd "$work/archived" && rm $loose_files)
+run_window archived
+if [ -f "$work/loose.png" ] && [ -f "$work/archived.png" ]; then
+  [ "$(python3 "$probe" checksum "$work/loose.png")" = "$(python3 "$probe" checksum "$work/archived.png")" ] &&
+    echo "ok   same picture from the archive" || fail "the archive's picture differs"
+fi
+
+[ "$failures" -eq 0 ]
