@@ -10,9 +10,11 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 // The GI inputs the core device renders over the software renderer: a
 // system's albedo and emission solved into the atlas, and the sky cube.
@@ -49,6 +51,15 @@ namespace
             emissionName.Init("_EmissionColor");
         }
 
+        // The planes leave the scene (and its renderer lists) whole, before
+        // the kit's meshes and materials go.
+        ~AlbedoGLFixture() override
+        {
+            for (int instanceID : planes)
+                if (Object* object = Object::IDToPointer(instanceID))
+                    DestroyObjectHighLevel(object);
+        }
+
         Norvo::Material* MetaMaterial()
         {
             Shader* shader = kit.MakeShader("Shader \"Test/Meta\" { Properties { _Color (\"C\", Color) = (1,1,1,1) "
@@ -61,7 +72,8 @@ namespace
 
         MeshRenderer& NewPlane(Norvo::Material& material)
         {
-            Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(true);
+            Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(false);
+            planes.push_back(gameObject->GetInstanceID());
             std::string error;
             AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
             return scenekit::AddMeshRenderer(*gameObject, *kit.Plane(), material);
@@ -100,6 +112,7 @@ namespace
 
         gitest::RuntimeFixture gi;
         Prismal::FastPropertyName colorName, emissionName;
+        std::vector<int> planes;
     };
 
     bool Near(int expected, int actual) { return std::abs(expected - actual) <= 2; }
