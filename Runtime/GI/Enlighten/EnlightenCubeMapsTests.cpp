@@ -11,11 +11,12 @@ namespace
     struct CubeMapFixture : gitest::RuntimeFixture
     {
         // The cube map's file and data, its kit GUID that of guidOf.
-        bool Load(int i, int guidOf, int environmentResolution = 8)
+        bool Load(int i, int guidOf, int environmentResolution = 8, int faceSize = 4)
         {
             Matrix4x4f matrix;
             matrix.SetIdentity();
-            return builder.WriteFile(CubeHash(i), "rcc.sse", gitest::GIDataBuilder::CubeMapCoreFile(CubeHash(guidOf), 4, environmentResolution)) &&
+            return builder.WriteFile(CubeHash(i), "rcc.sse",
+                                     gitest::GIDataBuilder::CubeMapCoreFile(CubeHash(guidOf), faceSize, environmentResolution)) &&
                    manager->GetDataManager().AddCubeMapData(folderText, CubeHash(i), 0, matrix);
         }
 
@@ -105,5 +106,18 @@ SUITE(EnlightenCubeMapsTests)
         CHECK(!KitHas(0));
         CHECK(KitHas(1));
         CHECK(manager->GetCubemap(1) == second);
+    }
+
+    TEST_FIXTURE(CubeMapFixture, AFaceSizeNoTextureMayHave_RegistersWithoutATexture)
+    {
+        // The size comes from the file; no texture is asked for.
+        REQUIRE CHECK(Load(0, 0, 8, 1 << 20));
+        logtest::LogCapture log;
+        Add(0, 1);
+        const std::string expected = "Failed to allocate texture for cube map: 0x" + std::string(Hash128ToString(CubeHash(0)).c_str());
+        CHECK_EQUAL(1u, CountOf(log.Text(), expected));
+        CHECK(KitHas(0));
+        CHECK(manager->GetCubemap(1) == nullptr);
+        CHECK_EQUAL(1u, manager->GetLoadedCubeMaps().size());
     }
 }
