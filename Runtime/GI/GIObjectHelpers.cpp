@@ -1,10 +1,12 @@
 #include "Runtime/GI/GIObjectHelpers.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Graphics/LightProbeGroup.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Math/Random/Rand.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
@@ -108,4 +110,21 @@ ColorRGBAf GenerateRandomColor(Rand& rand, const ColorRGBAf* mixWith)
 ColorRGBAf GenerateMixedColor(const ColorRGBA32& a, const ColorRGBAf& b)
 {
     return ColorRGBAf((a.r / 255.0f + b.r) * 0.5f, (a.g / 255.0f + b.g) * 0.5f, (a.b / 255.0f + b.b) * 0.5f, 1.0f);
+}
+
+namespace gi
+{
+    void ExtractLightProbeGroupsRuntime(dynamic_array<LightProbeGroup*>& groups)
+    {
+        static ProfilerInformation marker("ExtractLightProbeGroupsRuntime", kGroupLighting);
+        PROFILER_AUTO(marker);
+        groups.clear();
+        for (ListNode<LightProbeGroup>& node : GetLightProbeGroups())
+        {
+            LightProbeGroup* group = node.GetData();
+            const Norvo::GameObject* gameObject = group != nullptr ? group->GetGameObjectPtr() : nullptr;
+            if (gameObject != nullptr && gameObject->IsActive())
+                groups.push_back(group);
+        }
+    }
 }

@@ -2,6 +2,7 @@
 // Exact-class lookups by instance ID that never load, the meta pass of a
 // material, and two debug colour makers.
 #include "Runtime/Math/Color.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 class Object;
 class MeshRenderer;
@@ -31,3 +32,10 @@ int GetMetaShaderPassIndex(const Norvo::Material& material);
 // with mixWith when given.
 ColorRGBAf GenerateRandomColor(Rand& rand, const ColorRGBAf* mixWith);
 ColorRGBAf GenerateMixedColor(const ColorRGBA32& a, const ColorRGBAf& b);
+
+namespace gi
+{
+    // The scene's light-probe groups in list order whose game object exists
+    // and is active; out is emptied first.
+    void ExtractLightProbeGroupsRuntime(dynamic_array<LightProbeGroup*>& groups);
+}

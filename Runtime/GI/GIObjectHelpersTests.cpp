@@ -2,6 +2,8 @@
 
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Graphics/LightProbeGroup.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Math/Random/Rand.h"
@@ -110,5 +112,37 @@ SUITE(GIObjectHelpersTests)
         CHECK_CLOSE((plain.r + 1.0f) * 0.5f, blended.r, 1e-6f);
         CHECK_CLOSE(plain.g * 0.5f, blended.g, 1e-6f);
         CHECK_EQUAL(1.0f, blended.a);
+    }
+
+    TEST_FIXTURE(HelperFixture, LightProbeGroups_OfActiveObjectsInListOrder)
+    {
+        dynamic_array<LightProbeGroup*> groups(kMemTempAlloc);
+        gi::ExtractLightProbeGroupsRuntime(groups);
+        const size_t before = groups.size();
+        LightProbeGroup* made[2];
+        std::vector<int> objects;
+        for (LightProbeGroup*& group : made)
+        {
+            Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(false);
+            objects.push_back(gameObject->GetInstanceID());
+            std::string error;
+            AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
+            group = static_cast<LightProbeGroup*>(AddComponent(*gameObject, LightProbeGroup::kClassID, nullptr, &error));
+            REQUIRE CHECK(group != nullptr);
+            if (!gameObject->IsActive())
+                gameObject->Activate();
+        }
+        groups.push_back(nullptr);
+        gi::ExtractLightProbeGroupsRuntime(groups);
+        REQUIRE CHECK_EQUAL(before + 2, groups.size());
+        CHECK(groups[before] == made[0] && groups[before + 1] == made[1]);
+
+        made[0]->GetGameObjectPtr()->Deactivate(Norvo::kDeactivateNormal);
+        gi::ExtractLightProbeGroupsRuntime(groups);
+        REQUIRE CHECK_EQUAL(before + 1, groups.size());
+        CHECK(groups[before] == made[1]);
+        for (int id : objects)
+            if (Object* object = Object::IDToPointer(id))
+                DestroyObjectHighLevel(object);
     }
 }
