@@ -124,6 +124,21 @@ SUITE(RealtimeGIBindingsTests)
         CHECK_EQUAL("skip-instances:-2 skip-systems:3 clear-inputs all-materials overlay-reset", JoinedCalls(enlighten.calls));
     }
 
+    TEST_FIXTURE(RealtimeGIBindingsFixture, Overlay_TheProcessWideRealtimeGI_KeepsWhatScriptsSet)
+    {
+        REQUIRE CHECK(savedEnlighten != nullptr);
+        REQUIRE CHECK(savedEnlighten->HasOverlayManager());
+        const int typeBefore = savedEnlighten->OverlayGetTextureType();
+        SetIEnlighten(savedEnlighten);
+
+        CHECK_EQUAL("False/False play True/False pause True/True stop False/False pause False/True type 99", GIProbe("Cycle"));
+        CHECK_EQUAL(99, savedEnlighten->OverlayGetTextureType());
+        CHECK(savedEnlighten->OverlayGetPauseCycleMode());
+
+        savedEnlighten->OverlaySetPauseCycleMode(false);
+        savedEnlighten->OverlaySetTextureType(typeBefore);
+    }
+
     TEST_FIXTURE(RealtimeGIBindingsFixture, WorkerThread_IsRefusedWithTheMembersError)
     {
         SetIEnlighten(&enlighten);
