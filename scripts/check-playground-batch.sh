@@ -89,7 +89,7 @@ check_run() {
   timeout -s KILL 60 "$player" -batchmode -datafolder "$work/$name" >"$log" 2>&1 </dev/null
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return; }
-  ! grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$log" || { fail "$name: sanitizer report" "$log"; return; }
+  sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return; }
   local problem
   problem=$(check_lines "$log" 2>&1) || { fail "$name: $problem" "$log"; return; }
   echo "ok   $name"

@@ -49,6 +49,7 @@ run_window() {
   HOME="$work/home-$name" timeout -s KILL 90 "$player" -force-glcore -datafolder "$work/$name" >"$log" 2>&1 </dev/null
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
+  sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
   grep -q "^Playground finished$" "$log" || { fail "$name: the scene did not finish" "$log"; return 1; }
   ! grep -q "^Playground gave up" "$log" || { fail "$name: $(grep "^Playground gave up" "$log")" "$log"; return 1; }
   [ -f "$png" ] || { fail "$name: no screenshot" "$log"; return 1; }

@@ -134,21 +134,6 @@ namespace
         MonoScript* scripts[kScriptKindCount] = {};
     };
 
-    Norvo::Material& AddMaterial(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
-                                 const ColorRGBAf& color)
-    {
-        Norvo::Material* material = CreateObjectFromCode<Norvo::Material>();
-        material->SetName(name);
-        Prismal::FastPropertyName colorName;
-        colorName.Init("_Color");
-        // Stored directly: without its shader the material has no property
-        // of that name to set.
-        material->GetWritableSavedProperties().m_Colors[colorName] = color;
-        scene.assets.push_back(material);
-        writer.Add(pathID, *material);
-        return *material;
-    }
-
     // Walkable ground from (1, 1) to (6, 6) round a hole from (2.5, 2.5) to
     // (4.5, 4.5) where the obstacle stands: eight squares in the tile at
     // the origin, baked for agents of radius 0.5 and height 2.
@@ -218,16 +203,16 @@ namespace
         const std::vector<std::uint8_t> shader = SampleLitShaderBytes(sources, "Sample/Lit");
         builder.AddObject(kShaderID, kShaderClassID, shader.data(), shader.size());
 
-        assets.floorMaterial = &AddMaterial(scene, writer, kFloorMaterialID, "Floor", ColorRGBAf(0.45f, 0.5f, 0.45f, 1.0f));
-        assets.boxMaterial = &AddMaterial(scene, writer, kBoxMaterialID, "Box", ColorRGBAf(0.9f, 0.45f, 0.2f, 1.0f));
-        assets.ballMaterial = &AddMaterial(scene, writer, kBallMaterialID, "Ball", ColorRGBAf(0.25f, 0.45f, 0.9f, 1.0f));
+        assets.floorMaterial = &AddSampleMaterial(scene, writer, kFloorMaterialID, "Floor", ColorRGBAf(0.45f, 0.5f, 0.45f, 1.0f));
+        assets.boxMaterial = &AddSampleMaterial(scene, writer, kBoxMaterialID, "Box", ColorRGBAf(0.9f, 0.45f, 0.2f, 1.0f));
+        assets.ballMaterial = &AddSampleMaterial(scene, writer, kBallMaterialID, "Ball", ColorRGBAf(0.25f, 0.45f, 0.9f, 1.0f));
         assets.characterMaterial =
-            &AddMaterial(scene, writer, kCharacterMaterialID, "Character", ColorRGBAf(0.85f, 0.8f, 0.3f, 1.0f));
-        assets.leafMaterial = &AddMaterial(scene, writer, kLeafMaterialID, "Leaves", ColorRGBAf(0.2f, 0.6f, 0.25f, 1.0f));
+            &AddSampleMaterial(scene, writer, kCharacterMaterialID, "Character", ColorRGBAf(0.85f, 0.8f, 0.3f, 1.0f));
+        assets.leafMaterial = &AddSampleMaterial(scene, writer, kLeafMaterialID, "Leaves", ColorRGBAf(0.2f, 0.6f, 0.25f, 1.0f));
         assets.controller = MakePlaygroundController();
         scene.assets.push_back(assets.controller);
         writer.Add(kControllerID, *assets.controller);
-        assets.burstMaterial = &AddMaterial(scene, writer, kBurstMaterialID, "Burst", ColorRGBAf(1.0f, 0.85f, 0.1f, 1.0f));
+        assets.burstMaterial = &AddSampleMaterial(scene, writer, kBurstMaterialID, "Burst", ColorRGBAf(1.0f, 0.85f, 0.1f, 1.0f));
         assets.lift = MakeLiftClip();
         scene.assets.push_back(assets.lift);
         writer.Add(kLiftClipID, *assets.lift);

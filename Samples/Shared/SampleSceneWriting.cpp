@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
 #include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/TestSupport/ShaderAssetBuilder.h"
@@ -179,6 +180,21 @@ Mesh* MakeSampleSphereMesh(int rings, int segments)
         }
     }
     return MakeMesh("Sphere", positions, normals, uvs, indices);
+}
+
+Norvo::Material& AddSampleMaterial(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
+                                   const ColorRGBAf& color)
+{
+    Norvo::Material* material = CreateObjectFromCode<Norvo::Material>();
+    material->SetName(name);
+    Prismal::FastPropertyName colorName;
+    colorName.Init("_Color");
+    // Stored directly: without its shader the material has no property of
+    // that name to set.
+    material->GetWritableSavedProperties().m_Colors[colorName] = color;
+    scene.assets.push_back(material);
+    writer.Add(pathID, *material);
+    return *material;
 }
 
 std::vector<std::uint8_t> SampleLitShaderBytes(const SampleShaderSources& sources, const char* shaderName)

@@ -2,7 +2,7 @@
 // What the sample scenes' writers share: live objects made by code and
 // destroyed once written, game objects with their transforms at a block of
 // path IDs, script behaviours with their stored fields, flat-faced meshes
-// made by code and the lit shader's stored form.
+// made by code, materials of one colour and the lit shader's stored form.
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/TestSupport/ObjectFileWriter.h"
@@ -16,11 +16,13 @@
 class Mesh;
 class MonoScript;
 class NavMeshData;
+struct ColorRGBAf;
 struct NavMeshParams;
 namespace Norvo
 {
     class Component;
     class GameObject;
+    class Material;
 }
 
 // The scene's objects, destroyed with the game objects once written.
@@ -72,6 +74,11 @@ MonoScript& MakeSampleScript(SampleSceneObjects& scene, const char* className);
 // destroys either).
 Mesh* MakeSampleCubeMesh();
 Mesh* MakeSampleSphereMesh(int rings, int segments);
+
+// A material of the given colour at pathID, destroyed with the scene; its
+// shader is set afterwards with PointSampleMaterialAtShader.
+Norvo::Material& AddSampleMaterial(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
+                                   const ColorRGBAf& color);
 
 // The lit shader's stored form, for meshes with positions and normals.
 std::vector<std::uint8_t> SampleLitShaderBytes(const SampleShaderSources& sources, const char* shaderName);
