@@ -5,8 +5,8 @@
 # animator's state change, the agent's arrival, the burst's particle count,
 # the landing sound's playing state, the canvas counter's text; beside them
 # the 2-D disc's contact and bounce, the terrain's tree under its wind
-# zone and the legacy clip's end pose), each within its tolerance, and the run
-# must quit by itself with exit code 0.
+# zone, found its shaders, and the legacy clip's end pose), each within its
+# tolerance, and the run must quit by itself with exit code 0.
 #   check-playground-batch.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                             <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
 . "$(dirname "$0")/sample-check-common.sh" playground-batch "$@"
@@ -79,6 +79,9 @@ for sequence in (steps, bounce, terrain, legacy):
         at += 1
 for line in lines:
     if line.startswith('Playground gave up'):
+        sys.exit(line)
+    # The terrain draws with the sample's own shaders, found by name.
+    if line.startswith('Unable to find shaders used for the terrain engine'):
         sys.exit(line)
 PY
 }

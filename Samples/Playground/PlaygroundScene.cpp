@@ -73,6 +73,9 @@ namespace
     const std::int64_t kLeafMaterialID = 23;
     const std::int64_t kLiftClipID = 24;
     const std::int64_t kBurstMaterialID = 25;
+    const std::int64_t kTerrainShaderID = 26;
+    const std::int64_t kTerrainAddPassShaderID = 27;
+    const std::int64_t kTerrainBaseMapShaderID = 28;
     const std::int64_t kFirstScriptID = 10;
 
     // The scripts, in the order of their script-type entries in the scene.
@@ -194,14 +197,34 @@ namespace
         return sprite;
     }
 
-    bool WriteSharedAssets(const std::string& path, const SampleShaderSources& sources, SampleSceneObjects& scene,
-                           SharedAssets& assets)
+    // The first pass names the other two as its dependencies.
+    void AddTerrainShaders(SerializedFileBuilder& builder, const SampleShaderSources& sources,
+                           const PlaygroundTerrainShaders& terrainShaders)
+    {
+        const struct
+        {
+            std::int64_t pathID;
+            const std::string& text;
+            std::vector<std::int64_t> dependencies;
+        } shaders[] = {{kTerrainShaderID, terrainShaders.firstPass, {kTerrainAddPassShaderID, kTerrainBaseMapShaderID}},
+                       {kTerrainAddPassShaderID, terrainShaders.addPass, {}},
+                       {kTerrainBaseMapShaderID, terrainShaders.baseMap, {}}};
+        for (const auto& shader : shaders)
+        {
+            const std::vector<std::uint8_t> bytes = SampleLitProgramShaderBytes(shader.text, sources.shaderGLSL, shader.dependencies);
+            builder.AddObject(shader.pathID, kShaderClassID, bytes.data(), bytes.size());
+        }
+    }
+
+    bool WriteSharedAssets(const std::string& path, const SampleShaderSources& sources,
+                           const PlaygroundTerrainShaders& terrainShaders, SampleSceneObjects& scene, SharedAssets& assets)
     {
         SerializedFileBuilder builder;
         ObjectFileWriter writer(builder);
         builder.AddType(kShaderClassID);
         const std::vector<std::uint8_t> shader = SampleLitShaderBytes(sources, "Sample/Lit");
         builder.AddObject(kShaderID, kShaderClassID, shader.data(), shader.size());
+        AddTerrainShaders(builder, sources, terrainShaders);
 
         assets.floorMaterial = &AddSampleMaterial(scene, writer, kFloorMaterialID, "Floor", ColorRGBAf(0.45f, 0.5f, 0.45f, 1.0f));
         assets.boxMaterial = &AddSampleMaterial(scene, writer, kBoxMaterialID, "Box", ColorRGBAf(0.9f, 0.45f, 0.2f, 1.0f));
@@ -411,7 +434,10 @@ namespace
 
         Norvo::GameObject& terrainObject =
             AddSampleGameObject(scene, writer, kTerrainObjectID, "Terrain", Vector3f(-7.0f, 0.0f, 7.5f), Vector3f(0, 0, 0));
-        AddSampleComponent<Terrain>(terrainObject, writer, kTerrainObjectID + 2).SetTerrainData(PPtr<TerrainData>(data));
+        Terrain& terrain = AddSampleComponent<Terrain>(terrainObject, writer, kTerrainObjectID + 2);
+        terrain.SetTerrainData(PPtr<TerrainData>(data));
+        // Drawn by the sample's own "Nature/Terrain/Diffuse".
+        terrain.SetMaterialType(Terrain::kBuiltInLegacyDiffuse);
         AddSampleScriptBehaviour(terrainObject, writer, kTerrainObjectID + 3, *assets.scripts[kTerrainScript], kTerrainScript);
 
         Norvo::GameObject& windObject =
@@ -545,10 +571,18 @@ namespace
     }
 }
 
-bool WritePlaygroundScene(const std::string& dataFolder, const SampleShaderSources& sources, const PlaygroundLayout& layout)
+bool WritePlaygroundScene(const std::string& dataFolder, const SampleShaderSources& sources,
+                          const PlaygroundTerrainShaders& terrainShaders, const PlaygroundLayout& layout)
 {
     SampleSceneObjects scene;
     SharedAssets assets;
-    return WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, scene, assets) &&
+    return WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, terrainShaders, scene, assets) &&
            WriteScene(AppendPathName(dataFolder, kSceneFile), scene, assets, layout);
+}
+
+std::vector<SampleListedShader> PlaygroundListedShaders(const PlaygroundTerrainShaders& terrainShaders)
+{
+    return {{SampleShaderName(terrainShaders.firstPass), kTerrainShaderID},
+            {SampleShaderName(terrainShaders.addPass), kTerrainAddPassShaderID},
+            {SampleShaderName(terrainShaders.baseMap), kTerrainBaseMapShaderID}};
 }

@@ -8,6 +8,9 @@
 #include "Samples/Shared/SampleShaderSources.h"
 
 #include <string>
+#include <vector>
+
+struct SampleListedShader;
 
 // The game objects the scripts find by name.
 extern const char* const kPlaygroundBallName;
@@ -32,6 +35,19 @@ struct PlaygroundLayout
     int screenshotAfterFrames = 90;
 };
 
+// The texts of the shaders the terrain looks up by name: its first pass,
+// the pass that adds further layers and the base map's; all three drawn by
+// the lit shader's program.
+struct PlaygroundTerrainShaders
+{
+    std::string firstPass;
+    std::string addPass;
+    std::string baseMap;
+};
+
 // Writes "level0" and "sharedassets0.assets" into the folder.
 bool WritePlaygroundScene(const std::string& dataFolder, const SampleShaderSources& sources,
-                          const PlaygroundLayout& layout = PlaygroundLayout());
+                          const PlaygroundTerrainShaders& terrainShaders, const PlaygroundLayout& layout = PlaygroundLayout());
+
+// The shaders of the shared assets the global managers list by name.
+std::vector<SampleListedShader> PlaygroundListedShaders(const PlaygroundTerrainShaders& terrainShaders);

@@ -82,6 +82,26 @@ Norvo::Material& AddSampleMaterial(SampleSceneObjects& scene, ObjectFileWriter& 
 
 // The lit shader's stored form, for meshes with positions and normals.
 std::vector<std::uint8_t> SampleLitShaderBytes(const SampleShaderSources& sources, const char* shaderName);
+// Another shader text drawn by the lit shader's GLSL program, named as its
+// text names it; its dependencies are shaders at those path IDs of the same
+// file.
+std::vector<std::uint8_t> SampleLitProgramShaderBytes(const std::string& shaderText, const std::string& glsl,
+                                                      const std::vector<std::int64_t>& dependencyPathIDs);
+// The name a shader text gives itself (`Shader "name"`), empty without one.
+std::string SampleShaderName(const std::string& shaderText);
+
+// A shader of the scene's assets file that the engine looks up by name.
+struct SampleListedShader
+{
+    std::string name;
+    std::int64_t pathID;
+};
+
+// Lists the shaders in the shader registry of the global managers being
+// written, as a game lists the shaders it always includes; false when the
+// file holds no registry.
+bool ListSampleShaders(SerializedFileBuilder& managers, const std::string& assetsFile,
+                       const std::vector<SampleListedShader>& shaders);
 
 // Points the material at materialID, whose shader reference the object
 // writer wrote as null, at the shader stored as bytes at shaderID of the

@@ -3,7 +3,8 @@
 // files packed into "data.norvo3d", the built-in resources and "Managed"
 // with the engine and script assemblies. The sample is the spinning cube
 // unless -sample names the playground; the lit shader's files are read from
-// -shaders, else from the sample's folder.
+// -shaders, else from the sample's folder, the playground's terrain shader
+// texts from its own folder.
 //   norvo-sample-builder <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
 //       [-sample SpinningCube|Playground] [-shaders <folder with Lit.shader and Lit.glsl>]
@@ -30,6 +31,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Samples/Playground/PlaygroundScene.h"
+#include "Samples/Shared/SampleSceneWriting.h"
 #include "Samples/SpinningCube/SpinningCubeScene.h"
 #include <cstdio>
 #include <cstdlib>
@@ -242,10 +244,17 @@ namespace
         return navigation;
     }
 
-    bool WriteScene(const Options& options, const SampleShaderSources& sources)
+    bool ReadTerrainShaders(const std::string& folder, PlaygroundTerrainShaders& shaders)
+    {
+        return ReadText(AppendPathName(folder, "Terrain.shader"), shaders.firstPass) &&
+               ReadText(AppendPathName(folder, "TerrainAddPass.shader"), shaders.addPass) &&
+               ReadText(AppendPathName(folder, "TerrainBaseMap.shader"), shaders.baseMap);
+    }
+
+    bool WriteScene(const Options& options, const SampleShaderSources& sources, const PlaygroundTerrainShaders& terrainShaders)
     {
         if (options.sample == SampleKind::kPlayground)
-            return WritePlaygroundScene(options.dataFolder, sources, options.playground);
+            return WritePlaygroundScene(options.dataFolder, sources, terrainShaders, options.playground);
         return WriteSpinningCubeScene(options.dataFolder, sources, options.spinner, BakeNavigation(options.navigationTiles));
     }
 
@@ -255,14 +264,25 @@ namespace
         if (!ReadText(AppendPathName(options.shaders, "Lit.shader"), sources.shaderText) ||
             !ReadText(AppendPathName(options.shaders, "Lit.glsl"), sources.shaderGLSL))
             return false;
+        const bool playground = options.sample == SampleKind::kPlayground;
+        PlaygroundTerrainShaders terrainShaders;
+        if (playground && !ReadTerrainShaders(options.sources, terrainShaders))
+            return false;
+        // The terrain finds its shaders by name, as a game lists them.
+        bool listed = !playground;
+        const auto listShaders = [&](SerializedFileBuilder& managers) {
+            if (playground)
+                listed = ListSampleShaders(managers, "sharedassets0.assets", PlaygroundListedShaders(terrainShaders));
+        };
         const std::string& folder = options.dataFolder;
         SerializedFileBuilder globalAssets;
         AddEmptyPreloadList(globalAssets);
         return CreateDirectoryRecursive(folder) &&
                WriteGlobalManagers(AppendPathName(folder, kGlobalGameManagersPath), -1,
-                                   [&options](int, Object& manager) { ConfigureManagers(options.vSyncCount, manager); }) &&
-               globalAssets.WriteToFile(AppendPathName(folder, kGlobalGameManagersAssetPath)) &&
-               WriteScene(options, sources) &&
+                                   [&options](int, Object& manager) { ConfigureManagers(options.vSyncCount, manager); },
+                                   listShaders) &&
+               listed && globalAssets.WriteToFile(AppendPathName(folder, kGlobalGameManagersAssetPath)) &&
+               WriteScene(options, sources, terrainShaders) &&
                PackIntoDataArchive(folder, {kGlobalGameManagersPath, kGlobalGameManagersAssetPath, "level0", "sharedassets0.assets"},
                                    false) &&
                WriteBuiltinResources(folder) && CopyAssemblies(options);
