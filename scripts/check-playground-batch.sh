@@ -2,11 +2,12 @@
 # Runs the player in batch mode on the playground sample, from loose files
 # and from the data archive alone: the scripts' lines must come in the
 # scene's order (the boxes' first contacts, the ball's landing, the
-# animator's state change, the agent's arrival, the burst's particle count,
-# the landing sound's playing state, the canvas counter's text; beside them
-# the 2-D disc's contact and bounce, the terrain's tree under its wind
-# zone, found its shaders, and the legacy clip's end pose), each within its
-# tolerance, and the run must quit by itself with exit code 0.
+# animator's state change and its blend tree's mix, the agent's arrival,
+# the burst's particle count, the landing sound's playing state, the canvas
+# counter's text; beside them the 2-D disc's contact and bounce, the
+# terrain's tree under its wind zone, found its shaders, and the legacy
+# clip's end pose), each within its tolerance, and the run must quit by
+# itself with exit code 0.
 #   check-playground-batch.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                             <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
 . "$(dirname "$0")/sample-check-common.sh" playground-batch "$@"
@@ -33,6 +34,11 @@ steps = [
     (r'Ball landed on Floor at \(%s, %s, %s\)' % (number, number, number),
      lambda m: near(m.group(1), 1.5, 0.05) and near(m.group(2), 0.4, 0.15) and near(m.group(3), -1.5, 0.05)),
     (r'Animator state changed from Idle to Moving', None),
+    # The moving state's blend tree puts the walk at 0 and the run at 1; the
+    # director's speed of 0.25 is a quarter of the way, so a quarter of the
+    # run.
+    (r'Blend tree at Speed 0\.25 plays Walk %s, Run %s' % (number, number),
+     lambda m: near(m.group(1), 0.75, 0.01) and near(m.group(2), 0.25, 0.01)),
     # The agent on the ground (height 0) stops once its remaining path is
     # within its stopping distance; its last step may carry it up to 0.1
     # further either way. A path of more than its two ends bends round the

@@ -76,6 +76,8 @@ namespace
     const std::int64_t kTerrainShaderID = 26;
     const std::int64_t kTerrainAddPassShaderID = 27;
     const std::int64_t kTerrainBaseMapShaderID = 28;
+    const std::int64_t kWalkClipID = 29;
+    const std::int64_t kRunClipID = 30;
     const std::int64_t kFirstScriptID = 10;
 
     // The scripts, in the order of their script-type entries in the scene.
@@ -128,6 +130,8 @@ namespace
         Norvo::Material* leafMaterial = nullptr;
         Norvo::Material* burstMaterial = nullptr;
         AnimatorController* controller = nullptr;
+        AnimationClip* walk = nullptr;
+        AnimationClip* run = nullptr;
         AnimationClip* lift = nullptr;
         NavMeshData* navigation = nullptr;
         Sprite* disc = nullptr;
@@ -232,8 +236,15 @@ namespace
         assets.characterMaterial =
             &AddSampleMaterial(scene, writer, kCharacterMaterialID, "Character", ColorRGBAf(0.85f, 0.8f, 0.3f, 1.0f));
         assets.leafMaterial = &AddSampleMaterial(scene, writer, kLeafMaterialID, "Leaves", ColorRGBAf(0.2f, 0.6f, 0.25f, 1.0f));
-        assets.controller = MakePlaygroundController();
+        // The controller goes before the clips it plays.
+        assets.walk = MakePlaygroundBlendClip("Walk");
+        assets.run = MakePlaygroundBlendClip("Run");
+        assets.controller = MakePlaygroundController(*assets.walk, *assets.run);
         scene.assets.push_back(assets.controller);
+        scene.assets.push_back(assets.walk);
+        scene.assets.push_back(assets.run);
+        writer.Add(kWalkClipID, *assets.walk);
+        writer.Add(kRunClipID, *assets.run);
         writer.Add(kControllerID, *assets.controller);
         assets.burstMaterial = &AddSampleMaterial(scene, writer, kBurstMaterialID, "Burst", ColorRGBAf(1.0f, 0.85f, 0.1f, 1.0f));
         assets.lift = MakeLiftClip();
