@@ -7,7 +7,8 @@
 # counter's text; beside them the 2-D disc's contact and bounce, the
 # terrain's tree under its wind zone, found its shaders, and the legacy
 # clip's end pose), each within its tolerance, and the run must quit by
-# itself with exit code 0.
+# itself with exit code 0; built to draw nothing, it steps through the same
+# lines.
 #   check-playground-batch.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                             <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
 . "$(dirname "$0")/sample-check-common.sh" playground-batch "$@"
@@ -111,5 +112,18 @@ check_run loose
 cp -r "$work/sample" "$work/archived"
 (cd "$work/archived" && rm $loose_files)
 check_run archived
+
+# Built to draw nothing (the benchmark's stepped-only run), the scene still
+# steps through all its lines.
+build_sample "$work/stepped" -sample Playground -shaders "$shaders" -draw nothing || fail "making the stepped-only playground"
+[ -d "$work/stepped" ] && check_run stepped
+# A drawing choice the builder does not know is refused, writing nothing.
+build_sample "$work/unknown-draw" -sample Playground -shaders "$shaders" -draw sometimes >"$work/unknown-draw.log" 2>&1
+status=$?
+if [ "$status" -ne 2 ] || [ -e "$work/unknown-draw" ]; then
+  fail "an unknown -draw value: exit code $status" "$work/unknown-draw.log"
+else
+  echo "ok   unknown -draw refused"
+fi
 
 [ "$failures" -eq 0 ]

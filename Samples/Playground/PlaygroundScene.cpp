@@ -286,7 +286,7 @@ namespace
         renderer.SetMaterial(PPtr<Norvo::Material>(&material), 0);
     }
 
-    void AddCameraAndLight(SampleSceneObjects& scene, ObjectFileWriter& writer)
+    void AddCameraAndLight(SampleSceneObjects& scene, ObjectFileWriter& writer, const PlaygroundLayout& layout)
     {
         Norvo::GameObject& cameraObject =
             AddSampleGameObject(scene, writer, kCameraObjectID, "Main Camera", Vector3f(0, 5.5f, -11.0f), Vector3f(22, 0, 0));
@@ -294,6 +294,7 @@ namespace
         camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.7f, 0.85f, 1.0f));
         camera.SetClearFlags(2); // solid colour
         camera.SetFov(60.0f);
+        camera.SetEnabled(layout.drawn);
         AddSampleComponent<AudioListener>(cameraObject, writer, kCameraObjectID + 3);
         cameraObject.SetTag(5); // "MainCamera"
 
@@ -505,11 +506,13 @@ namespace
     }
 
     // A screen-space canvas with the counter text near its top left corner.
-    void AddCanvas(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets)
+    void AddCanvas(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets, const PlaygroundLayout& layout)
     {
         Norvo::GameObject& canvasObject =
             AddUIGameObject(scene, writer, kCanvasObjectID, "Canvas", nullptr, Vector2f(0, 0), Vector2f(0, 0));
-        AddSampleComponent<UI::Canvas>(canvasObject, writer, kCanvasObjectID + 2).SetRenderMode(UI::Canvas::ScreenSpaceOverlay);
+        UI::Canvas& canvas = AddSampleComponent<UI::Canvas>(canvasObject, writer, kCanvasObjectID + 2);
+        canvas.SetRenderMode(UI::Canvas::ScreenSpaceOverlay);
+        canvas.SetEnabled(layout.drawn);
         UI::RectTransform* canvasTransform = static_cast<UI::RectTransform*>(canvasObject.GetTransformPtr());
         Norvo::GameObject& counter = AddUIGameObject(scene, writer, kCounterObjectID, "Counter", canvasTransform,
                                                      Vector2f(16, -16), Vector2f(400, 60));
@@ -548,12 +551,12 @@ namespace
         scene.assets.push_back(navigation);
         writer.Add(kNavMeshSettingsID, *navigation);
 
-        AddCameraAndLight(scene, writer);
+        AddCameraAndLight(scene, writer, layout);
         AddFloorAndBoxes(scene, writer, assets, layout);
         AddBallAndBurst(scene, writer, assets, layout);
         AddCharacter(scene, writer, assets);
         AddObstacleAndAgent(scene, writer, assets);
-        AddCanvas(scene, writer, assets);
+        AddCanvas(scene, writer, assets, layout);
         AddDiscAndEdge(scene, writer, assets);
         const Norvo::GameObject& treePrefab = AddTerrainWithTree(scene, writer, assets);
         AddLegacyLift(scene, writer, assets);

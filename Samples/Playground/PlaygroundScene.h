@@ -33,6 +33,9 @@ struct PlaygroundLayout
     // takes a screenshot there after that many frames.
     std::string screenshotPath;
     int screenshotAfterFrames = 90;
+    // Off: the camera and the canvas are disabled, so the scene is stepped
+    // (physics, animation, particles, scripts) but nothing is drawn.
+    bool drawn = true;
 };
 
 // The texts of the shaders the terrain looks up by name: its first pass,

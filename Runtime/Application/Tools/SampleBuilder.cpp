@@ -10,6 +10,7 @@
 //       [-sample SpinningCube|Playground] [-shaders <folder with Lit.shader and Lit.glsl>]
 //       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>] [-screenshot-after <s>]
 //       [-screenshot-after-frames <n>] (the playground's screenshot, at a fixed time step)
+//       [-draw all|nothing] (the playground without its camera and canvas: stepped, never drawn)
 //       [-vsync-count <n>] [-navigation-tiles <n>]
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
@@ -114,6 +115,12 @@ namespace
                 if (end == value || *end != '\0' || frames < 1 || frames > 100000)
                     return false;
                 options.playground.screenshotAfterFrames = int(frames);
+            }
+            else if (name == "-draw")
+            {
+                if (std::strcmp(value, "all") != 0 && std::strcmp(value, "nothing") != 0)
+                    return false;
+                options.playground.drawn = std::strcmp(value, "all") == 0;
             }
             else if (name == "-degrees-per-second")
             {
@@ -297,7 +304,7 @@ int main(int argc, const char** argv)
         fprintf(stderr,
                 "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll> -scripts <Assembly-CSharp.dll>"
                 " -framework <folder with mscorlib.dll> [-sample SpinningCube|Playground] [-shaders <folder>] [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
-                " [-screenshot-after <s>] [-screenshot-after-frames <n>] [-vsync-count <n>] [-navigation-tiles <n>]\n",
+                " [-screenshot-after <s>] [-screenshot-after-frames <n>] [-draw all|nothing] [-vsync-count <n>] [-navigation-tiles <n>]\n",
                 argv[0]);
         return 2;
     }
