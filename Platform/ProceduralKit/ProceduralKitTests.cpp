@@ -255,9 +255,12 @@ SUITE(ProceduralKitTests)
         const float frozen[4] = {0.25f, 0.5f, 0.75f, 1.0f};
         CHECK_EQUAL(kSubstanceOk, substanceLinkerConstifyInput(linker, 5, frozen));
         CHECK_EQUAL(kSubstanceUnknownUID, substanceLinkerConstifyInput(linker, 99, frozen));
+        // The second package's UIDs were renamed as it was pushed.
+        const std::vector<unsigned> collisions = {1, 7, 8, 0, 5, 9};
+        CHECK(g_Collisions == collisions);
         unsigned created = 0;
         CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleCreateOutput(linker, 7, 0, &created));
-        CHECK_EQUAL(8u, created);
+        CHECK_EQUAL(10u, created);
         const unsigned char* data = nullptr;
         size_t size = 0;
         REQUIRE CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleLink(linker, &data, &size));
@@ -267,26 +270,28 @@ SUITE(ProceduralKitTests)
         CHECK(linked.linked);
         REQUIRE CHECK_EQUAL(2u, linked.graphs.size());
         CHECK_EQUAL(7u, linked.graphs[0].outputs[0].linkedUid);
-        CHECK_EQUAL(8u, linked.graphs[0].outputs[1].linkedUid);
+        CHECK_EQUAL(10u, linked.graphs[0].outputs[1].linkedUid);
         CHECK_EQUAL(0u, linked.graphs[0].outputs[1].format);
         CHECK_EQUAL(7u, linked.graphs[1].outputs[0].uid);
-        CHECK_EQUAL(9u, linked.graphs[1].outputs[0].linkedUid);
+        CHECK_EQUAL(8u, linked.graphs[1].outputs[0].linkedUid);
         CHECK_EQUAL(5u, linked.graphs[0].inputs[0].linkedUid);
-        CHECK_EQUAL(10u, linked.graphs[1].inputs[0].linkedUid);
-        CHECK_EQUAL(kInputFlagConstant, linked.graphs[1].inputs[0].flags);
-        CHECK_EQUAL(0.75f, linked.graphs[1].inputs[0].defaultValue[2]);
-        const std::vector<unsigned> collisions = {1, 7, 9, 0, 5, 10};
+        CHECK_EQUAL(9u, linked.graphs[1].inputs[0].linkedUid);
+        // Only the input with link UID 5 is frozen.
+        CHECK_EQUAL(kInputFlagConstant, linked.graphs[0].inputs[0].flags);
+        CHECK_EQUAL(0.75f, linked.graphs[0].inputs[0].defaultValue[2]);
+        CHECK_EQUAL(0u, linked.graphs[1].inputs[0].flags);
         CHECK(g_Collisions == collisions);
 
         // Selecting an output links only its graph.
         CHECK_EQUAL(kSubstanceUnknownUID, substanceLinkerHandleSelectOutputs(linker, 1234));
-        CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleSelectOutputs(linker, 8));
+        CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleSelectOutputs(linker, 10));
         REQUIRE CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleLink(linker, &data, &size));
         REQUIRE CHECK(ReadProceduralPackage(data, size, linked, error));
         REQUIRE CHECK_EQUAL(1u, linked.graphs.size());
         CHECK_EQUAL("A", linked.graphs[0].name);
         REQUIRE CHECK_EQUAL(1u, linked.graphs[0].outputs.size());
-        CHECK_EQUAL(8u, linked.graphs[0].outputs[0].uid);
+        CHECK_EQUAL(10u, linked.graphs[0].outputs[0].linkedUid);
+        CHECK_EQUAL(7u, linked.graphs[0].outputs[0].uid);
         substanceLinkerHandleRelease(linker);
         substanceLinkerContextRelease(context);
     }
@@ -299,7 +304,9 @@ SUITE(ProceduralKitTests)
         CHECK_EQUAL(kSubstanceOk, substanceHandlePushSetInput(handle, 0, 2, kInputInteger2, size, 0));
         const unsigned outputs[2] = {0, 1};
         CHECK_EQUAL(kSubstanceOk, substanceHandlePushOutputs(handle, 0, outputs, 2, 77));
+        CHECK_EQUAL(0u, substanceHandleGetComputedCount(handle));
         CHECK_EQUAL(kSubstanceOk, substanceHandleStart(handle, 0));
+        CHECK_EQUAL(2u, substanceHandleGetComputedCount(handle));
         REQUIRE CHECK_EQUAL(2u, g_Completed.size());
         CHECK_EQUAL(1u, g_Completed[1].outputIndex);
         CHECK_EQUAL(77u, g_Completed[1].jobUserData);
@@ -400,6 +407,9 @@ SUITE(ProceduralKitTests)
         g_Unlocks = 0;
         substanceContextSetCallback(context, kSubstanceCallbackInputImageLock, reinterpret_cast<void*>(&FeedImage));
         substanceContextSetCallback(context, kSubstanceCallbackInputImageUnlock, reinterpret_cast<void*>(&CountUnlock));
+        // Only an image input given a record is locked.
+        const SubstanceTextureInput record;
+        REQUIRE CHECK_EQUAL(kSubstanceOk, substanceHandlePushSetInput(handle, 0, 3, kInputImage, &record, 0));
         const unsigned output = 0;
         substanceHandlePushOutputs(handle, 0, &output, 1, 0);
         CHECK_EQUAL(kSubstanceOk, substanceHandleStart(handle, 0));
@@ -413,5 +423,84 @@ SUITE(ProceduralKitTests)
         CHECK_ARRAY_EQUAL(expected.data(), static_cast<const uint8_t*>(result.buffer), int(expected.size()));
         CHECK_EQUAL(0, static_cast<const uint8_t*>(result.buffer)[0]);
         CountedFree(result.buffer);
+    }
+
+    uint8_t g_PreferredFormat = 0xFF;
+    void RecordPreferred(SubstanceHandle_*, size_t, unsigned, SubstanceTextureInput*, const SubstanceTextureInput* preferred)
+    {
+        g_PreferredFormat = preferred->pixelFormat;
+    }
+
+    // The default value of an image input names the format it asks for; a
+    // record in any readable format is sampled as RGBA (grey in all three
+    // colour channels, 16 bits by their high byte).
+    TEST(Handle_ImageInputs_AskForTheirFormat_AndReadEveryPixelFormat)
+    {
+        SubstanceContext* context = nullptr;
+        substanceContextInitImpl(&context);
+        substanceContextSetCallback(context, kSubstanceCallbackInputImageLock, reinterpret_cast<void*>(&RecordPreferred));
+        const std::vector<uint8_t> package = ProceduralPackageBuilder()
+                                                 .AddGraph("Grey")
+                                                 .AddInput("mask", 1, kInputImage, float(kSubstancePixelFormatL16))
+                                                 .AddInput("$outputsize", 2, kInputInteger2, 0.0f, 0.0f)
+                                                 .AddOutput("Grey_Diffuse", 3)
+                                                 .Build();
+        const std::vector<uint8_t> binary = Link({package});
+        ProceduralPackage linked;
+        std::string error;
+        REQUIRE CHECK(ReadProceduralPackage(binary.data(), binary.size(), linked, error));
+        SubstanceHandle_* handle = nullptr;
+        REQUIRE CHECK_EQUAL(kSubstanceOk, substanceHandleInit(&handle, context, binary.data(), binary.size(), nullptr));
+
+        const uint8_t rgba8[4] = {64, 128, 192, 255};
+        const uint8_t rgb8[3] = {64, 128, 192};
+        const uint8_t grey8[1] = {128};
+        const uint16_t rgba16[4] = {0x40FF, 0x8000, 0xC001, 0xFFFF};
+        const uint16_t rgb16[3] = {0x40FF, 0x8000, 0xC001};
+        const uint16_t grey16[1] = {0x80AA};
+        struct Case
+        {
+            uint8_t format;
+            const void* pixels;
+            uint8_t sampled[4];
+        };
+        const Case cases[] = {
+            {kSubstancePixelFormatRGBA8, rgba8, {64, 128, 192, 255}},  {kSubstancePixelFormatRGB8, rgb8, {64, 128, 192, 255}},
+            {kSubstancePixelFormatL8, grey8, {128, 128, 128, 255}},    {kSubstancePixelFormatRGBA16, rgba16, {64, 128, 192, 255}},
+            {kSubstancePixelFormatRGB16, rgb16, {64, 128, 192, 255}},  {kSubstancePixelFormatL16, grey16, {128, 128, 128, 255}},
+        };
+        for (const Case& test : cases)
+        {
+            g_PreferredFormat = 0xFF;
+            SubstanceTextureInput record;
+            record.pixels = test.pixels;
+            record.width = 1;
+            record.height = 1;
+            record.pixelFormat = test.format;
+            REQUIRE CHECK_EQUAL(kSubstanceOk, substanceHandlePushSetInput(handle, 0, 0, kInputImage, &record, 0));
+            const unsigned uid = linked.graphs[0].outputs[0].linkedUid;
+            REQUIRE CHECK_EQUAL(kSubstanceOk, substanceHandlePushOutputs(handle, kSubstancePushOutputsByUID, &uid, 1, 0));
+            REQUIRE CHECK_EQUAL(kSubstanceOk, substanceHandleStart(handle, 0));
+            CHECK_EQUAL(int(kSubstancePixelFormatL16), int(g_PreferredFormat));
+            SubstanceTexture_ result;
+            REQUIRE CHECK_EQUAL(kSubstanceOk, substanceHandleGetOutputs(handle, kSubstanceOutputsByUID, uid, 1, &result));
+            std::vector<ProceduralInputValue> values = GetDefaultValues(linked.graphs[0]);
+            values[0].image = ProceduralImage{test.sampled, 1, 1};
+            const std::vector<uint8_t> expected = Expected(linked.graphs[0], linked.graphs[0].outputs[0], values);
+            CHECK_ARRAY_EQUAL(expected.data(), static_cast<const uint8_t*>(result.buffer), int(expected.size()));
+            std::free(result.buffer);
+        }
+
+        // Hints compute nothing; an unknown UID is refused.
+        const unsigned uid = linked.graphs[0].outputs[0].linkedUid;
+        CHECK_EQUAL(kSubstanceOk, substanceHandlePushSetInput(handle, kSubstancePushHint, 0, kInputImage, nullptr, 0));
+        CHECK_EQUAL(kSubstanceOk, substanceHandlePushOutputs(handle, kSubstancePushOutputsByUID | kSubstancePushHint, &uid, 1, 0));
+        CHECK_EQUAL(kSubstanceOk, substanceHandleStart(handle, 0));
+        SubstanceTexture_ none;
+        CHECK_EQUAL(int(kSubstanceNoResult), substanceHandleGetOutputs(handle, kSubstanceOutputsByUID, uid, 1, &none));
+        const unsigned unknown = 999;
+        CHECK_EQUAL(int(kSubstanceUnknownUID), substanceHandlePushOutputs(handle, kSubstancePushOutputsByUID, &unknown, 1, 0));
+        substanceHandleRelease(handle);
+        substanceContextRelease(context);
     }
 }

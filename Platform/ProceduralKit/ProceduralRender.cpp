@@ -63,60 +63,96 @@ namespace ProceduralKit
         height = 1u << heightLog2;
     }
 
+    namespace
+    {
+        // What is the same for every pixel of one output.
+        struct PreparedOutput
+        {
+            float colour[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+            bool seeded = false;
+            uint32_t seedTerm = 0;
+            std::vector<const ProceduralImage*> images;
+            bool luminance = false;
+        };
+
+        PreparedOutput PrepareOutput(const ProceduralGraph& graph, const ProceduralOutput& output,
+                                     const std::vector<ProceduralInputValue>& values)
+        {
+            PreparedOutput prepared;
+            // The first colour input that is not a system input gives the base colour.
+            for (size_t i = 0; i < graph.inputs.size() && i < values.size(); ++i)
+            {
+                const ProceduralInput& input = graph.inputs[i];
+                if ((input.type == kInputFloat3 || input.type == kInputFloat4) && input.identifier.compare(0, 1, "$") != 0)
+                {
+                    for (int c = 0; c < 4; ++c)
+                        prepared.colour[c] = Clamp01(values[i].value[c]);
+                    if (input.type == kInputFloat3)
+                        prepared.colour[3] = 1.0f;
+                    break;
+                }
+            }
+            if (const ProceduralInputValue* seed = FindValue(graph, values, "$randomseed"))
+            {
+                prepared.seeded = true;
+                prepared.seedTerm = Mix(uint32_t(int64_t(seed->value[0])) ^ (output.uid * 0x85EBCA77u));
+            }
+            for (size_t i = 0; i < graph.inputs.size() && i < values.size(); ++i)
+            {
+                const ProceduralImage& image = values[i].image;
+                if (graph.inputs[i].type == kInputImage && image.pixels != nullptr && image.width != 0 && image.height != 0)
+                    prepared.images.push_back(&image);
+            }
+            prepared.luminance = output.channel == kChannelLuminance;
+            return prepared;
+        }
+
+        void ComputePreparedPixel(const PreparedOutput& prepared, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                                  uint8_t rgba[4])
+        {
+            float colour[4] = {prepared.colour[0], prepared.colour[1], prepared.colour[2], prepared.colour[3]};
+            if (prepared.seeded)
+            {
+                const uint32_t h = Mix(x * 0x9E3779B1u ^ Mix(y + 0x632BE5ABu) ^ prepared.seedTerm);
+                const float scale = 0.5f + 0.5f * float(h) / 4294967296.0f;
+                for (int c = 0; c < 3; ++c)
+                    colour[c] *= scale;
+            }
+            for (const ProceduralImage* image : prepared.images)
+            {
+                const uint64_t sx = uint64_t(x) * image->width / std::max(width, 1u);
+                const uint64_t sy = uint64_t(y) * image->height / std::max(height, 1u);
+                const uint8_t* texel = image->pixels + (sy * image->width + sx) * 4;
+                for (int c = 0; c < 4; ++c)
+                    colour[c] *= float(texel[c]) / 255.0f;
+            }
+            if (prepared.luminance)
+            {
+                const float luminance = 0.299f * colour[0] + 0.587f * colour[1] + 0.114f * colour[2];
+                colour[0] = colour[1] = colour[2] = luminance;
+                colour[3] = 1.0f;
+            }
+            for (int c = 0; c < 4; ++c)
+                rgba[c] = uint8_t(std::lround(Clamp01(colour[c]) * 255.0f));
+        }
+    }
+
     void ComputeProceduralPixel(const ProceduralGraph& graph, const ProceduralOutput& output,
                                 const std::vector<ProceduralInputValue>& values, uint32_t x, uint32_t y, uint32_t width,
                                 uint32_t height, uint8_t rgba[4])
     {
-        float colour[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-        for (size_t i = 0; i < graph.inputs.size() && i < values.size(); ++i)
-        {
-            const ProceduralInput& input = graph.inputs[i];
-            if ((input.type == kInputFloat3 || input.type == kInputFloat4) && input.identifier.compare(0, 1, "$") != 0)
-            {
-                for (int c = 0; c < 4; ++c)
-                    colour[c] = Clamp01(values[i].value[c]);
-                if (input.type == kInputFloat3)
-                    colour[3] = 1.0f;
-                break;
-            }
-        }
-        if (const ProceduralInputValue* seed = FindValue(graph, values, "$randomseed"))
-        {
-            const uint32_t seedBits = uint32_t(int64_t(seed->value[0]));
-            const uint32_t h = Mix(x * 0x9E3779B1u ^ Mix(y + 0x632BE5ABu) ^ Mix(seedBits ^ (output.uid * 0x85EBCA77u)));
-            const float scale = 0.5f + 0.5f * float(h) / 4294967296.0f;
-            for (int c = 0; c < 3; ++c)
-                colour[c] *= scale;
-        }
-        for (size_t i = 0; i < graph.inputs.size() && i < values.size(); ++i)
-        {
-            const ProceduralImage& image = values[i].image;
-            if (graph.inputs[i].type != kInputImage || image.pixels == nullptr || image.width == 0 || image.height == 0)
-                continue;
-            const uint64_t sx = uint64_t(x) * image.width / std::max(width, 1u);
-            const uint64_t sy = uint64_t(y) * image.height / std::max(height, 1u);
-            const uint8_t* texel = image.pixels + (sy * image.width + sx) * 4;
-            for (int c = 0; c < 4; ++c)
-                colour[c] *= float(texel[c]) / 255.0f;
-        }
-        if (output.channel == kChannelLuminance)
-        {
-            const float luminance = 0.299f * colour[0] + 0.587f * colour[1] + 0.114f * colour[2];
-            colour[0] = colour[1] = colour[2] = luminance;
-            colour[3] = 1.0f;
-        }
-        for (int c = 0; c < 4; ++c)
-            rgba[c] = uint8_t(std::lround(Clamp01(colour[c]) * 255.0f));
+        ComputePreparedPixel(PrepareOutput(graph, output, values), x, y, width, height, rgba);
     }
 
     void RenderProceduralOutput(const ProceduralGraph& graph, const ProceduralOutput& output,
                                 const std::vector<ProceduralInputValue>& values, uint32_t width, uint32_t height,
                                 uint8_t* pixels)
     {
+        const PreparedOutput prepared = PrepareOutput(graph, output, values);
         for (uint32_t y = 0; y < height; ++y)
         {
             for (uint32_t x = 0; x < width; ++x, pixels += 4)
-                ComputeProceduralPixel(graph, output, values, x, y, width, height, pixels);
+                ComputePreparedPixel(prepared, x, y, width, height, pixels);
         }
     }
 }

@@ -2,7 +2,9 @@
 #include "Platform/ProceduralKit/ProceduralPackage.h"
 #include "Platform/ProceduralKit/ProceduralRender.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <new>
 #include <string>
@@ -43,10 +45,13 @@ struct SubstanceHandle_
     std::vector<Slot> outputs;
     // Per graph, per input.
     std::vector<std::vector<ProceduralInputValue> > values;
-    std::vector<SubstanceTextureInput> images;
+    // The records pushed for image inputs; the pusher may update them in
+    // place up to the lock callback. Valid for the next computation only.
+    std::vector<const SubstanceTextureInput*> images;
     std::vector<PushedOutput> pushed;
     std::map<uint32_t, SubstanceTexture_> results;
     uint32_t budget = 0;
+    unsigned computed = 0;
 
     void* Allocate(size_t bytes) const
     {
@@ -75,6 +80,58 @@ namespace
         return type == kInputInteger1 || (type >= kInputInteger2 && type <= kInputInteger4);
     }
 
+    bool IsReadablePixelFormat(unsigned format)
+    {
+        return format == kSubstancePixelFormatRGBA8 || format == kSubstancePixelFormatRGB8 || format == kSubstancePixelFormatL8 ||
+               format == kSubstancePixelFormatRGBA16 || format == kSubstancePixelFormatRGB16 || format == kSubstancePixelFormatL16;
+    }
+
+    // An image input's default value names the pixel format it asks for.
+    uint8_t PreferredImageFormat(const ProceduralInput& input)
+    {
+        const float wanted = input.defaultValue[0];
+        if (wanted >= 0.0f && wanted <= 255.0f && IsReadablePixelFormat(unsigned(wanted)))
+            return uint8_t(wanted);
+        return kSubstancePixelFormatRGBA8;
+    }
+
+    bool SameTextureInput(const SubstanceTextureInput& a, const SubstanceTextureInput& b)
+    {
+        return a.pixels == b.pixels && a.width == b.width && a.height == b.height && a.pixelFormat == b.pixelFormat;
+    }
+
+    // The input's pixels as RGBA8 for the render; false for none.
+    bool ToRGBA8(const SubstanceTextureInput& image, std::vector<uint8_t>& rgba)
+    {
+        if (image.pixels == nullptr || image.width == 0 || image.height == 0 || !IsReadablePixelFormat(image.pixelFormat))
+            return false;
+        const bool wide = (image.pixelFormat & 0x10) != 0;
+        const bool grey = (image.pixelFormat & 0xC) == 0xC;
+        const int channels = grey ? 1 : ((image.pixelFormat & 0x8) != 0 ? 3 : 4);
+        const size_t count = size_t(image.width) * image.height;
+        rgba.resize(count * 4);
+        const uint8_t* narrow = static_cast<const uint8_t*>(image.pixels);
+        const uint16_t* broad = static_cast<const uint16_t*>(image.pixels);
+        for (size_t p = 0; p < count; ++p)
+        {
+            uint8_t value[4] = {0, 0, 0, 255};
+            for (int c = 0; c < channels; ++c)
+                value[c] = wide ? uint8_t(broad[p * channels + c] >> 8) : narrow[p * channels + c];
+            if (grey)
+                value[1] = value[2] = value[0];
+            std::memcpy(&rgba[p * 4], value, 4);
+        }
+        return true;
+    }
+
+    struct LockedImage
+    {
+        SubstanceTextureInput record;
+        std::vector<uint8_t> rgba;
+        bool usable = false;
+        size_t jobUserData = 0;
+    };
+
     // The image inputs of a graph, as flat input indexes.
     std::vector<unsigned> ImageInputsOf(const SubstanceHandle_& handle, size_t graph)
     {
@@ -87,7 +144,7 @@ namespace
         return indexes;
     }
 
-    int Compute(SubstanceHandle_& handle, const PushedOutput& job)
+    int Compute(SubstanceHandle_& handle, const PushedOutput& job, std::map<unsigned, LockedImage>& locks)
     {
         const size_t graphIndex = handle.outputs[job.outputIndex].graph;
         const ProceduralGraph& graph = handle.package.graphs[graphIndex];
@@ -96,22 +153,36 @@ namespace
         uint32_t width = 0, height = 0;
         GetOutputSize(graph, values, width, height);
 
-        const std::vector<unsigned> images = ImageInputsOf(handle, graphIndex);
-        std::vector<SubstanceTextureInput> locked(images.size());
-        for (size_t i = 0; i < images.size(); ++i)
+        // Each image input given a record is locked once per start, at the
+        // size of the first output that needs it, and unlocked when the
+        // start ends.
+        for (unsigned imageInput : ImageInputsOf(handle, graphIndex))
         {
-            locked[i] = handle.images[images[i]];
-            if (handle.context->imageLock != nullptr)
+            auto found = locks.find(imageInput);
+            if (found == locks.end())
             {
-                SubstanceTextureInput preferred;
-                preferred.width = uint16_t(width);
-                preferred.height = uint16_t(height);
-                handle.context->imageLock(&handle, job.jobUserData, images[i], &locked[i], &preferred);
+                LockedImage& lock = locks[imageInput];
+                lock.jobUserData = job.jobUserData;
+                const SubstanceTextureInput* pushed = handle.images[imageInput];
+                const SubstanceTextureInput before = pushed != nullptr ? *pushed : SubstanceTextureInput();
+                lock.record = before;
+                if (pushed != nullptr && handle.context->imageLock != nullptr)
+                {
+                    SubstanceTextureInput preferred;
+                    preferred.width = uint16_t(width);
+                    preferred.height = uint16_t(height);
+                    preferred.pixelFormat = PreferredImageFormat(handle.Input(imageInput));
+                    handle.context->imageLock(&handle, job.jobUserData, imageInput, &lock.record, &preferred);
+                    // The callback either fills current or updates the record it pushed.
+                    if (SameTextureInput(lock.record, before))
+                        lock.record = *pushed;
+                }
+                lock.usable = ToRGBA8(lock.record, lock.rgba);
+                found = locks.find(imageInput);
             }
-            const SubstanceTextureInput& image = locked[i];
-            ProceduralImage& target = values[handle.inputs[images[i]].index].image;
-            if (image.pixels != nullptr && image.pixelFormat == kSubstancePixelFormatRGBA8)
-                target = ProceduralImage{image.pixels, image.width, image.height};
+            if (found->second.usable)
+                values[handle.inputs[imageInput].index].image =
+                    ProceduralImage{found->second.rgba.data(), found->second.record.width, found->second.record.height};
         }
 
         const size_t bytes = size_t(width) * height * 4;
@@ -126,6 +197,7 @@ namespace
         if (pixels != nullptr)
         {
             RenderProceduralOutput(graph, output, values, width, height, pixels);
+            ++handle.computed;
             SubstanceTexture_& result = handle.results[output.linkedUid];
             handle.Free(result.buffer);
             result.buffer = pixels;
@@ -134,11 +206,6 @@ namespace
             result.pixelFormat = kSubstancePixelFormatRGBA8;
             result.channelsOrder = 0;
             result.mipmapCount = 1;
-        }
-        for (size_t i = 0; i < images.size(); ++i)
-        {
-            if (handle.context->imageUnlock != nullptr)
-                handle.context->imageUnlock(&handle, job.jobUserData, images[i], &locked[i]);
         }
         if (pixels != nullptr && handle.context->outputCompleted != nullptr)
             handle.context->outputCompleted(&handle, job.outputIndex, job.jobUserData);
@@ -228,19 +295,22 @@ int substanceHandleSwitchHard(SubstanceHandle_* handle, unsigned, const Substanc
     return kSubstanceOk;
 }
 
-int substanceHandlePushSetInput(SubstanceHandle_* handle, unsigned, unsigned inputIndex, unsigned inputType,
+int substanceHandlePushSetInput(SubstanceHandle_* handle, unsigned flags, unsigned inputIndex, unsigned inputType,
                                 const void* value, size_t)
 {
     if (handle == nullptr || inputIndex >= handle->inputs.size())
         return kSubstanceInvalidArgument;
     const ProceduralInput& input = handle->Input(inputIndex);
-    if (input.type != inputType)
-        return kSubstanceInvalidArgument;
     if ((input.flags & kInputFlagConstant) != 0)
         return kSubstanceConstantInput;
+    // A hint carries no value (and may carry no type).
+    if ((flags & kSubstancePushHint) != 0)
+        return kSubstanceOk;
+    if (input.type != inputType)
+        return kSubstanceInvalidArgument;
     if (input.type == kInputImage)
     {
-        handle->images[inputIndex] = value != nullptr ? *static_cast<const SubstanceTextureInput*>(value) : SubstanceTextureInput();
+        handle->images[inputIndex] = static_cast<const SubstanceTextureInput*>(value);
         return kSubstanceOk;
     }
     if (value == nullptr)
@@ -251,18 +321,33 @@ int substanceHandlePushSetInput(SubstanceHandle_* handle, unsigned, unsigned inp
     return kSubstanceOk;
 }
 
-int substanceHandlePushOutputs(SubstanceHandle_* handle, unsigned, const unsigned* outputIndices, unsigned count,
+int substanceHandlePushOutputs(SubstanceHandle_* handle, unsigned flags, const unsigned* outputs, unsigned count,
                                size_t jobUserData)
 {
-    if (handle == nullptr || (outputIndices == nullptr && count != 0))
+    if (handle == nullptr || (outputs == nullptr && count != 0))
         return kSubstanceInvalidArgument;
+    std::vector<unsigned> indexes(count);
     for (unsigned i = 0; i < count; ++i)
     {
-        if (outputIndices[i] >= handle->outputs.size())
+        indexes[i] = outputs[i];
+        if ((flags & kSubstancePushOutputsByUID) != 0)
+        {
+            indexes[i] = unsigned(handle->outputs.size());
+            for (unsigned o = 0; o < handle->outputs.size(); ++o)
+            {
+                if (handle->Output(o).linkedUid == outputs[i])
+                    indexes[i] = o;
+            }
+            if (indexes[i] == handle->outputs.size())
+                return kSubstanceUnknownUID;
+        }
+        if (indexes[i] >= handle->outputs.size())
             return kSubstanceInvalidArgument;
     }
-    for (unsigned i = 0; i < count; ++i)
-        handle->pushed.push_back(PushedOutput{outputIndices[i], jobUserData});
+    if ((flags & kSubstancePushHint) != 0)
+        return kSubstanceOk;
+    for (unsigned index : indexes)
+        handle->pushed.push_back(PushedOutput{index, jobUserData});
     return kSubstanceOk;
 }
 
@@ -273,12 +358,19 @@ int substanceHandleStart(SubstanceHandle_* handle, unsigned)
     std::vector<PushedOutput> jobs;
     jobs.swap(handle->pushed);
     int status = kSubstanceOk;
+    std::map<unsigned, LockedImage> locks;
     for (const PushedOutput& job : jobs)
     {
-        const int result = Compute(*handle, job);
+        const int result = Compute(*handle, job, locks);
         if (result != kSubstanceOk)
             status = result;
     }
+    for (const auto& lock : locks)
+    {
+        if (handle->images[lock.first] != nullptr && handle->context->imageUnlock != nullptr)
+            handle->context->imageUnlock(handle, lock.second.jobUserData, lock.first, &lock.second.record);
+    }
+    std::fill(handle->images.begin(), handle->images.end(), nullptr);
     return status;
 }
 
@@ -287,6 +379,7 @@ int substanceHandleFlush(SubstanceHandle_* handle)
     if (handle == nullptr)
         return kSubstanceInvalidArgument;
     handle->pushed.clear();
+    std::fill(handle->images.begin(), handle->images.end(), nullptr);
     return kSubstanceOk;
 }
 
@@ -317,6 +410,11 @@ int substanceHandleGetOutputs(SubstanceHandle_* handle, unsigned selector, unsig
         handle->results.erase(found);
     }
     return status;
+}
+
+unsigned substanceHandleGetComputedCount(const SubstanceHandle_* handle)
+{
+    return handle != nullptr ? handle->computed : 0;
 }
 
 unsigned substanceHandleGetOutputCount(const SubstanceHandle_* handle)

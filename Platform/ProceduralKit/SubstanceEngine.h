@@ -8,7 +8,13 @@
 // Inputs and outputs are addressed by index: over the binary's graphs in
 // order, each graph's inputs (or outputs) in order. Values of float inputs
 // are four floats, of integer inputs four ints, of image inputs a pointer to
-// a SubstanceTextureInput (null for none). Values stay until changed.
+// a SubstanceTextureInput (null for none). Values stay until changed; image
+// pointers hold for the next start or flush only, and the record may be
+// filled up to the lock callback, which the kit calls for every image input
+// given a record, asking for the size and the pixel format (the image
+// input's default value) it prefers. Outputs pushed
+// with kSubstancePushOutputsByUID are named by linked UID; hints
+// (kSubstancePushHint) are checked and do nothing.
 //
 // Results are allocated through the malloc callback (else malloc) and are
 // the caller's once fetched; a result not fetched is freed by the next
@@ -38,6 +44,8 @@ int substanceHandleFlush(SubstanceHandle_* handle);
 int substanceHandleGetOutputs(SubstanceHandle_* handle, unsigned selector, unsigned first, unsigned count,
                               SubstanceTexture_* textures);
 unsigned substanceHandleGetOutputCount(const SubstanceHandle_* handle);
+// How many outputs the handle has rendered since it was made.
+unsigned substanceHandleGetComputedCount(const SubstanceHandle_* handle);
 unsigned substanceHandleGetInputCount(const SubstanceHandle_* handle);
 int substanceHandleGetOutputDesc(const SubstanceHandle_* handle, unsigned outputIndex, SubstanceOutputDesc* description);
 int substanceHandleGetInputDesc(const SubstanceHandle_* handle, unsigned inputIndex, SubstanceInputDesc* description);

@@ -49,11 +49,31 @@ enum : unsigned
 {
     kSubstanceLinkerCallbackUIDCollision = 1
 };
+enum : unsigned
+{
+    kSubstanceLinkerCollisionInput = 0,
+    kSubstanceLinkerCollisionOutput = 1,
+};
 
-// Pixel formats of results and image inputs; the kit makes RGBA8 only.
+// Pixel formats of results and image inputs; the kit makes RGBA8 only and
+// reads every one of these. Bit 0x10 means 16 bits a channel (native byte
+// order), (format & 0xC) == 0xC grey levels.
 enum : uint8_t
 {
-    kSubstancePixelFormatRGBA8 = 0
+    kSubstancePixelFormatRGBA8 = 0,
+    kSubstancePixelFormatRGB8 = 8,
+    kSubstancePixelFormatL8 = 12,
+    kSubstancePixelFormatRGBA16 = 16,
+    kSubstancePixelFormatRGB16 = 24,
+    kSubstancePixelFormatL16 = 28,
+};
+
+// Push flags: a hint only announces what will change and does no work;
+// outputs pushed by UID name linked UIDs instead of indexes.
+enum : unsigned
+{
+    kSubstancePushOutputsByUID = 0x2,
+    kSubstancePushHint = 0x800,
 };
 
 // One finished output. Whoever holds the record owns the pixel buffer,
@@ -70,14 +90,16 @@ struct SubstanceTexture_
     uint8_t reserved = 0;
 };
 
-// The pixels fed to an image input: RGBA8, rows from the top. The kit never
-// frees them; they must live until the computation that uses them ends.
+// The pixels fed to an image input, rows from the top, tightly packed in
+// one of the pixel formats above. The kit never frees them; they must live
+// until the computation that uses them ends.
 struct SubstanceTextureInput
 {
-    const uint8_t* pixels = nullptr;
+    const void* pixels = nullptr;
     uint16_t width = 0;
     uint16_t height = 0;
     uint8_t pixelFormat = kSubstancePixelFormatRGBA8;
+    uint8_t mipmapCount = 1;
 };
 
 struct SubstanceOutputDesc

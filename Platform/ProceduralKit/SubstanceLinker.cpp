@@ -18,7 +18,10 @@ struct SubstanceLinkerContext
 struct SubstanceLinkerHandle
 {
     SubstanceLinkerContext* context = nullptr;
+    // Every graph's linkedUid fields hold the UIDs of the link being built.
     std::vector<ProceduralGraph> graphs;
+    std::set<uint32_t> usedInputs;
+    std::set<uint32_t> usedOutputs;
     std::set<uint32_t> selected;
     std::map<uint32_t, std::vector<float> > constants;
     std::vector<uint8_t> binary;
@@ -32,14 +35,14 @@ namespace
         for (const ProceduralGraph& graph : graphs)
         {
             for (const ProceduralInput& input : graph.inputs)
-                highest = std::max(highest, input.uid);
+                highest = std::max({highest, input.uid, input.linkedUid});
             for (const ProceduralOutput& output : graph.outputs)
-                highest = std::max(highest, output.uid);
+                highest = std::max({highest, output.uid, output.linkedUid});
         }
         return highest;
     }
 
-    // The linked UID: the package UID unless already taken in this link.
+    // The link's UID: the package UID unless an earlier push took it.
     uint32_t LinkUID(SubstanceLinkerHandle& handle, std::set<uint32_t>& used, uint32_t& highest, unsigned type, uint32_t uid)
     {
         uint32_t linked = uid;
@@ -51,6 +54,25 @@ namespace
                 handle.context->uidCollision(&handle, type, uid, linked);
         }
         return linked;
+    }
+
+    // The graph holding the output of that linked UID and the output's place in it.
+    ProceduralGraph* FindGraphWithOutput(SubstanceLinkerHandle& handle, uint32_t linkedUid, size_t& index)
+    {
+        for (ProceduralGraph& graph : handle.graphs)
+            for (index = 0; index < graph.outputs.size(); ++index)
+                if (graph.outputs[index].linkedUid == linkedUid)
+                    return &graph;
+        return nullptr;
+    }
+
+    const ProceduralInput* FindInput(const SubstanceLinkerHandle& handle, uint32_t linkedUid)
+    {
+        for (const ProceduralGraph& graph : handle.graphs)
+            for (const ProceduralInput& input : graph.inputs)
+                if (input.linkedUid == linkedUid)
+                    return &input;
+        return nullptr;
     }
 }
 
@@ -105,6 +127,16 @@ int substanceLinkerHandlePushAssemblyMemory(SubstanceLinkerHandle* handle, const
             for (ProceduralOutput& output : graph.outputs)
                 output.uid = output.linkedUid;
         }
+    }
+    uint32_t highest = HighestUID(handle->graphs);
+    for (const ProceduralGraph& graph : package.graphs)
+        highest = std::max(highest, HighestUID({graph}));
+    for (ProceduralGraph& graph : package.graphs)
+    {
+        for (ProceduralOutput& output : graph.outputs)
+            output.linkedUid = LinkUID(*handle, handle->usedOutputs, highest, 1, output.uid);
+        for (ProceduralInput& input : graph.inputs)
+            input.linkedUid = LinkUID(*handle, handle->usedInputs, highest, 0, input.uid);
         handle->graphs.push_back(std::move(graph));
     }
     return kSubstanceOk;
@@ -114,57 +146,41 @@ int substanceLinkerHandleSelectOutputs(SubstanceLinkerHandle* handle, unsigned o
 {
     if (handle == nullptr)
         return kSubstanceInvalidArgument;
-    for (const ProceduralGraph& graph : handle->graphs)
-    {
-        for (const ProceduralOutput& output : graph.outputs)
-        {
-            if (output.uid == outputUID)
-            {
-                handle->selected.insert(outputUID);
-                return kSubstanceOk;
-            }
-        }
-    }
-    return kSubstanceUnknownUID;
+    size_t index = 0;
+    if (FindGraphWithOutput(*handle, outputUID, index) == nullptr)
+        return kSubstanceUnknownUID;
+    handle->selected.insert(outputUID);
+    return kSubstanceOk;
 }
 
 int substanceLinkerConstifyInput(SubstanceLinkerHandle* handle, unsigned inputUID, const float value[4])
 {
     if (handle == nullptr || value == nullptr)
         return kSubstanceInvalidArgument;
-    for (const ProceduralGraph& graph : handle->graphs)
-    {
-        for (const ProceduralInput& input : graph.inputs)
-        {
-            if (input.uid == inputUID && input.type != kInputImage)
-            {
-                handle->constants[inputUID] = std::vector<float>(value, value + 4);
-                return kSubstanceOk;
-            }
-        }
-    }
-    return kSubstanceUnknownUID;
+    const ProceduralInput* input = FindInput(*handle, inputUID);
+    if (input == nullptr || input->type == kInputImage)
+        return kSubstanceUnknownUID;
+    handle->constants[inputUID] = std::vector<float>(value, value + 4);
+    return kSubstanceOk;
 }
 
 int substanceLinkerHandleCreateOutput(SubstanceLinkerHandle* handle, unsigned outputUID, unsigned format, unsigned* newUID)
 {
     if (handle == nullptr || newUID == nullptr || format > 3)
         return kSubstanceInvalidArgument;
-    for (ProceduralGraph& graph : handle->graphs)
-    {
-        for (size_t i = 0; i < graph.outputs.size(); ++i)
-        {
-            if (graph.outputs[i].uid != outputUID)
-                continue;
-            ProceduralOutput created = graph.outputs[i];
-            created.uid = HighestUID(handle->graphs) + 1;
-            created.format = format;
-            graph.outputs.push_back(created);
-            *newUID = created.uid;
-            return kSubstanceOk;
-        }
-    }
-    return kSubstanceUnknownUID;
+    size_t index = 0;
+    ProceduralGraph* graph = FindGraphWithOutput(*handle, outputUID, index);
+    if (graph == nullptr)
+        return kSubstanceUnknownUID;
+    // It keeps the package UID of the output it is made from, so it renders
+    // the same pixels.
+    ProceduralOutput created = graph->outputs[index];
+    created.linkedUid = HighestUID(handle->graphs) + 1;
+    created.format = format;
+    handle->usedOutputs.insert(created.linkedUid);
+    graph->outputs.push_back(created);
+    *newUID = created.linkedUid;
+    return kSubstanceOk;
 }
 
 int substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const unsigned char** data, size_t* size)
@@ -173,26 +189,21 @@ int substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const unsigned char
         return kSubstanceInvalidArgument;
     ProceduralPackage linked;
     linked.linked = true;
-    std::set<uint32_t> usedInputs, usedOutputs;
-    uint32_t highest = HighestUID(handle->graphs);
     for (const ProceduralGraph& graph : handle->graphs)
     {
         ProceduralGraph result;
         result.name = graph.name;
         for (const ProceduralOutput& output : graph.outputs)
         {
-            ProceduralOutput kept = output;
-            kept.linkedUid = LinkUID(*handle, usedOutputs, highest, 1, output.uid);
-            if (handle->selected.empty() || handle->selected.count(output.uid) != 0)
-                result.outputs.push_back(kept);
+            if (handle->selected.empty() || handle->selected.count(output.linkedUid) != 0)
+                result.outputs.push_back(output);
         }
         if (result.outputs.empty())
             continue;
         for (const ProceduralInput& input : graph.inputs)
         {
             ProceduralInput kept = input;
-            kept.linkedUid = LinkUID(*handle, usedInputs, highest, 0, input.uid);
-            auto constant = handle->constants.find(input.uid);
+            auto constant = handle->constants.find(input.linkedUid);
             if (constant != handle->constants.end())
             {
                 kept.flags |= kInputFlagConstant;

@@ -1,9 +1,11 @@
 #pragma once
 // The kit's linker: packages pushed into one link become one linked binary
 // (our package format, linked form). UIDs are kept unless an earlier pushed
-// package used them; such a UID is renamed to one above every UID seen so
-// far and the collision callback is told. With outputs selected, only the
-// graphs holding a selected output are linked, with the selected outputs.
+// package used them; such a UID is renamed as the package is pushed, to one
+// above every UID seen so far, and the collision callback is told. Every
+// later call names inputs and outputs by these link UIDs. With outputs
+// selected, only the graphs holding a selected output are linked, with the
+// selected outputs.
 #include "Platform/ProceduralKit/SubstanceKitTypes.h"
 
 int substanceLinkerContextInit(SubstanceLinkerContext** context);
@@ -19,8 +21,9 @@ int substanceLinkerHandleSelectOutputs(SubstanceLinkerHandle* handle, unsigned o
 // Freezes an input (package UID) at value: it is no input of the linked graph
 // any more.
 int substanceLinkerConstifyInput(SubstanceLinkerHandle* handle, unsigned inputUID, const float value[4]);
-// A further output of the graph holding outputUID, in another format; its
-// package UID is returned (one above every UID of the link).
+// A further output of the graph holding outputUID, in another format, with
+// the same package UID (and pixels); its link UID is returned (one above
+// every UID of the link).
 int substanceLinkerHandleCreateOutput(SubstanceLinkerHandle* handle, unsigned outputUID, unsigned format, unsigned* newUID);
 // The linked binary; it belongs to the handle until the next link or the
 // handle's release. The pushed packages stay for another link.

@@ -40,8 +40,10 @@ BucketAllocator::BucketAllocator(const char* name, size_t granularity, size_t cl
     , m_Buckets(kMemDynamicArray)
     , m_CacheSlot(-1)
     , m_CacheId(0)
+    , m_CacheOffset(0)
 {
     m_CacheSlot = BucketThreadCache::ClaimSlot(m_CacheId);
+    m_CacheOffset = BucketThreadCache::CacheOffset(m_CacheSlot);
     m_Buckets.reserve(classCount);
     for (size_t i = 0; i < classCount; ++i)
     {

@@ -49,7 +49,7 @@ public:
     void* AllocateFromThreadCache(size_t size)
     {
         const size_t classIndex = ClassIndexForSize(size);
-        AtomicNode* raw = BucketThreadCache::PopCached(m_CacheSlot, m_CacheId, classIndex);
+        AtomicNode* raw = BucketThreadCache::PopCached(m_CacheOffset, m_CacheId, classIndex);
         if (raw == nullptr)
             return nullptr;
         UnpoisonHandedOutBlock(raw, (classIndex + 1) << m_Shift);
@@ -58,9 +58,10 @@ public:
     }
     bool DeallocateToThreadCache(void* block)
     {
-        AtomicNode* raw = static_cast<AtomicNode*>(AllocationHeader::GetHeader(block)->GetAllocationPtr());
+        // Never padded (see above): the header starts the block.
+        AtomicNode* raw = reinterpret_cast<AtomicNode*>(AllocationHeader::GetHeader(block));
         const size_t classIndex = ClassIndexForSize(ChunkBlockSize(raw));
-        if (!BucketThreadCache::PushCached(m_CacheSlot, m_CacheId, classIndex, raw))
+        if (!BucketThreadCache::PushCached(m_CacheOffset, m_CacheId, classIndex, raw))
             return false;
         PoisonFreeBlock(raw, m_Buckets[classIndex]->realSize);
         return true;
@@ -73,7 +74,10 @@ public:
     {
         const char* address = static_cast<const char*>(block);
         const int count = m_LargeBlockCount.load(std::memory_order_acquire);
-        for (int i = 0; i < count; ++i)
+        // Most blocks lie in the first; asked on every free.
+        if (count > 0 && address >= m_LargeBlocks[0].start && address < m_LargeBlocks[0].end)
+            return true;
+        for (int i = 1; i < count; ++i)
         {
             if (address >= m_LargeBlocks[i].start && address < m_LargeBlocks[i].end)
                 return true;
@@ -195,4 +199,6 @@ private:
     Mutex m_Mutex;
     int m_CacheSlot;
     uint64_t m_CacheId;
+    // The slot's place among a thread's caches (BucketThreadCache::CacheOffset).
+    size_t m_CacheOffset;
 };

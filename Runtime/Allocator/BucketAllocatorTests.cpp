@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/BucketAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -263,6 +264,31 @@ SUITE(BucketAllocatorTest)
     // One 64 KB large block holds chunks 1 and 2 only: 2 x 341 blocks of
     // 16 bytes. Then every class that needs a chunk gives up for good, while
     // freed blocks are still served.
+    // Three large blocks filled to exhaustion: blocks of each are the
+    // allocator's, and only they.
+    TEST_FIXTURE(BucketAllocatorFixture, BlocksOfEveryLargeBlockAreContained)
+    {
+        BucketAllocator* allocator = CreateBucketAllocator(8, 64 * 1024, 3);
+        dynamic_array<void*> blocks(kMemDynamicArray);
+        while (void* block = allocator->Allocate(16, 16))
+            blocks.push_back(block);
+        REQUIRE CHECK(allocator->GetReservedMemorySize() >= 3 * 64 * 1024);
+        char* lowest = static_cast<char*>(blocks[0]);
+        char* highest = lowest;
+        for (void* block : blocks)
+        {
+            CHECK(allocator->Contains(block));
+            lowest = std::min(lowest, static_cast<char*>(block));
+            highest = std::max(highest, static_cast<char*>(block));
+        }
+        // The blocks span more than one large block.
+        CHECK(size_t(highest - lowest) >= 64 * 1024);
+        for (void* block : blocks)
+            CHECK(allocator->TryDeallocate(block));
+        CHECK_EQUAL(0u, allocator->GetAllocatedMemorySize());
+        NORVO_DELETE(allocator, kMemDefault);
+    }
+
     TEST_FIXTURE(BucketAllocatorFixture, ExhaustedClassesReturnNull)
     {
         BucketAllocator* allocator = CreateBucketAllocator(8, 64 * 1024, 1);

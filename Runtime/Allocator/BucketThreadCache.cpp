@@ -11,7 +11,7 @@
 
 namespace BucketThreadCache
 {
-    __thread SlotCache t_SlotCaches[kSlotCount];
+    __thread SlotCache t_SlotCaches[kSlotCount + 1];
 }
 
 namespace
@@ -271,7 +271,7 @@ namespace BucketThreadCache
             block = nullptr;
             return true;
         }
-        block = PopCached(allocator.GetCacheSlot(), allocator.GetCacheId(), classIndex);
+        block = PopCached(CacheOffset(allocator.GetCacheSlot()), allocator.GetCacheId(), classIndex);
         return true;
     }
 
@@ -283,7 +283,7 @@ namespace BucketThreadCache
         ClassMagazines& magazines = cache->classes[classIndex];
         if (magazines.loadedCount == kMagazineSize)
             MakeRoom(allocator, classIndex, magazines);
-        return PushCached(allocator.GetCacheSlot(), allocator.GetCacheId(), classIndex, block);
+        return PushCached(CacheOffset(allocator.GetCacheSlot()), allocator.GetCacheId(), classIndex, block);
     }
 
     void Flush(BucketAllocator& allocator)

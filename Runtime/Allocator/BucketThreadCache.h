@@ -81,7 +81,8 @@ namespace BucketThreadCache
 
     // Constant-initialised and trivially destructible: no guard on access,
     // and still usable while the thread's other thread-local objects end.
-    extern __thread SlotCache t_SlotCaches[kSlotCount];
+    // The one past the slots never attaches: it stands for "no slot".
+    extern __thread SlotCache t_SlotCaches[kSlotCount + 1];
 
     inline SlotCache* AttachedCache(int slot, uint64_t allocatorId)
     {
@@ -91,14 +92,28 @@ namespace BucketThreadCache
         return std::atomic_ref<uint64_t>(cache.allocatorId).load(std::memory_order_relaxed) == allocatorId ? &cache : nullptr;
     }
 
+    // Where a slot's cache lies among the calling thread's, in bytes; a slot
+    // of -1 gets the one that never attaches. The common paths take this, so
+    // that finding the cache needs neither a bounds check nor a multiply.
+    inline size_t CacheOffset(int slot)
+    {
+        return (unsigned(slot) < unsigned(kSlotCount) ? size_t(slot) : size_t(kSlotCount)) * sizeof(SlotCache);
+    }
+
+    inline SlotCache* AttachedCacheAt(size_t offset, uint64_t allocatorId)
+    {
+        SlotCache* cache = reinterpret_cast<SlotCache*>(reinterpret_cast<char*>(t_SlotCaches) + offset);
+        return std::atomic_ref<uint64_t>(cache->allocatorId).load(std::memory_order_relaxed) == allocatorId ? cache : nullptr;
+    }
+
     inline void StoreCount(int64_t& count, int64_t value) { std::atomic_ref<int64_t>(count).store(value, std::memory_order_relaxed); }
 
-    // The common paths: a block from the calling thread's loaded magazine,
-    // null when there is none; taking a block into it, false when it is
-    // full or absent. The callers then use TryAllocate and TryDeallocate.
-    inline AtomicNode* PopCached(int slot, uint64_t allocatorId, size_t classIndex)
+    // The common paths (for the cache at CacheOffset): a block from the
+    // calling thread's loaded magazine, null when there is none; taking a
+    // block into it, false when it is full or absent. The callers then use TryAllocate and TryDeallocate.
+    inline AtomicNode* PopCached(size_t cacheOffset, uint64_t allocatorId, size_t classIndex)
     {
-        SlotCache* cache = AttachedCache(slot, allocatorId);
+        SlotCache* cache = AttachedCacheAt(cacheOffset, allocatorId);
         if (cache == nullptr || classIndex >= kCachedClassCount)
             return nullptr;
         ClassMagazines& magazines = cache->classes[classIndex];
@@ -114,9 +129,9 @@ namespace BucketThreadCache
         return block;
     }
 
-    inline bool PushCached(int slot, uint64_t allocatorId, size_t classIndex, AtomicNode* block)
+    inline bool PushCached(size_t cacheOffset, uint64_t allocatorId, size_t classIndex, AtomicNode* block)
     {
-        SlotCache* cache = AttachedCache(slot, allocatorId);
+        SlotCache* cache = AttachedCacheAt(cacheOffset, allocatorId);
         if (cache == nullptr || classIndex >= kCachedClassCount)
             return false;
         ClassMagazines& magazines = cache->classes[classIndex];

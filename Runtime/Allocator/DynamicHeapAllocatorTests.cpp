@@ -171,10 +171,13 @@ SUITE(DynamicHeapAllocatorTests)
 
     TEST_FIXTURE(HeapFixture, Reallocate_GrowsInPlaceIntoAFreeSuccessorElseMoves)
     {
-        unsigned char* a = static_cast<unsigned char*>(Fill(2000, 0x11));
-        void* b = Fill(2000, 0x22);
+        // Of two blocks carved in turn, the one at the lower address has the
+        // other as its successor; the fence keeps both off the pool's free rest.
+        unsigned char* first = static_cast<unsigned char*>(Fill(2000, 0x11));
+        unsigned char* second = static_cast<unsigned char*>(Fill(2000, 0x11));
         void* fence = Fill(2000, 0x33);
-        heap.Deallocate(b);
+        unsigned char* a = first < second ? first : second;
+        heap.Deallocate(first < second ? second : first);
 
         unsigned char* grown = static_cast<unsigned char*>(heap.Reallocate(a, 3500, 16));
         CHECK(grown == a);
@@ -182,7 +185,7 @@ SUITE(DynamicHeapAllocatorTests)
         CHECK(heap.GetPtrSize(grown) >= 3500);
         memset(grown, 0x11, 3500);
 
-        // Now the successor is the fence: the data moves.
+        // Now the successor is too small: the data moves.
         size_t allocatedBefore = heap.GetAllocatedMemorySize();
         unsigned char* moved = static_cast<unsigned char*>(heap.Reallocate(grown, 9000, 16));
         CHECK(moved != grown);
@@ -233,11 +236,14 @@ SUITE(DynamicHeapAllocatorTests)
 
     TEST_FIXTURE(HeapFixture, Contains_AnswersForPoolsAndUserAddressesOfOwnBlocks)
     {
-        unsigned char* pooled = static_cast<unsigned char*>(heap.Allocate(100, 16));
+        // Both in the large-block list's pool, which the second keeps alive.
+        unsigned char* gone = static_cast<unsigned char*>(heap.Allocate(300000, 16));
+        unsigned char* pooled = static_cast<unsigned char*>(heap.Allocate(2000, 16));
         unsigned char* large = static_cast<unsigned char*>(heap.Allocate(kPoolSize, 16));
+        heap.Deallocate(gone);
         int local = 0;
         CHECK(heap.Contains(pooled));
-        CHECK(heap.Contains(pooled + 200000));  // pool memory, no live block
+        CHECK(heap.Contains(gone + 200000));  // pool memory, no live block
         CHECK(heap.Contains(large));
         CHECK(!heap.Contains(large + 16));
         CHECK(!heap.Contains(&local));

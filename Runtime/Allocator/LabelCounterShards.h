@@ -52,6 +52,15 @@ namespace LabelCounterShards
         AddToCounter(shard, counters.allocationCount, blocks);
     }
 
+    // The same for a thread that holds a shard of its own (neither null nor
+    // the shared one).
+    inline void AddToOwnShard(Shard* shard, MemLabelIdentifier label, uint64_t bytes, uint64_t blocks)
+    {
+        LabelCounters& counters = shard->labels[label];
+        counters.allocatedBytes.store(counters.allocatedBytes.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+        counters.allocationCount.store(counters.allocationCount.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
+    }
+
     size_t GetAllocatedBytes(MemLabelIdentifier label);
     size_t GetAllocationCount(MemLabelIdentifier label);
 }

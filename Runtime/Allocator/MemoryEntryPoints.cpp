@@ -1,6 +1,7 @@
 // Labelled allocation entry points and allocation-owner functions; all
 // forward to the memory manager and its memory profiler.
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Allocator/MemoryCommonPaths.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Profiler/MemoryProfiler.h"
 #include <cstdint>
@@ -25,6 +26,16 @@ namespace
         return CreateMemoryManagerOnFirstUse().Allocate(size, align, label, options, file, line);
     }
 
+    // Past the entry point's shortcut, with the entry point's own arguments,
+    // so that it continues here without moving them.
+    __attribute__((noinline)) void* AllocateInFull(size_t size, size_t align, const MemLabelId& label, int options, const char* file,
+                                                   int line)
+    {
+        if (MemoryManager* manager = g_MemoryManager)
+            return manager->AllocateUncommon(size, align, label, options, file, line);
+        return AllocateOnFirstUse(size, align, label, options, file, line);
+    }
+
     __attribute__((noinline, cold)) void DeallocateOnFirstUse(void* block, const MemLabelId& label)
     {
         CreateMemoryManagerOnFirstUse().Deallocate(block, label);
@@ -33,9 +44,13 @@ namespace
 
 void* malloc_internal(size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line)
 {
-    if (MemoryManager* manager = g_MemoryManager)
-        return manager->Allocate(size, align, label, options, file, line);
-    return AllocateOnFirstUse(size, align, label, options, file, line);
+    MemoryManager* manager = g_MemoryManager;
+    if (manager != nullptr)
+    {
+        if (void* block = manager->TryAllocateCommon(size, align, label))
+            return block;
+    }
+    return AllocateInFull(size, align, label, options, file, line);
 }
 
 void* calloc_internal(size_t count, size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line)

@@ -5,7 +5,7 @@
 #include "Runtime/Allocator/BucketThreadCache.h"
 #include "Runtime/Allocator/LabelCounterShards.h"
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Allocator/MemoryRegistration.h"
+#include "Runtime/Allocator/MemoryCommonPaths.h"
 #include "Runtime/Profiler/AllocationRootReference.h"
 #include "Runtime/Profiler/MemoryProfiler.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -67,11 +67,9 @@ namespace
             OutOfMemoryError(size, alignment, label, line, file);
     }
 
-    bool IsRegular(const MemLabelId& label) { return label.identifier >= kMemRegularLabelsId; }
-    bool IsFixed(const MemLabelId& label) { return unsigned(label.identifier) < unsigned(kMemLabelCount); }
-
-    // What every alignment up to 16 is rounded to.
-    const size_t kSmallBlockAlignment = 16;
+    using memory_manager_detail::IsFixed;
+    using memory_manager_detail::IsRegular;
+    using memory_manager_detail::kSmallBlockAlignment;
 
     void* SystemAllocate(size_t size) { return std::malloc(size); }
     void* SystemReallocate(void* block, size_t size, size_t) { return std::realloc(block, size); }
@@ -294,23 +292,6 @@ void MemoryManager::SetTempAllocatorSize(size_t size)
         AllocatorSet::SetCurrentThreadStackSize(m_TempAllocator, size);
 }
 
-inline __attribute__((always_inline)) BucketAllocator* MemoryManager::SmallBlocksFor(size_t size, size_t align,
-                                                                                     const MemLabelId& label) const
-{
-    if (align > kSmallBlockAlignment || !IsFixed(label))
-        return nullptr;
-    BucketAllocator* smallBlocks = m_Labels[label.identifier].smallBlocks;
-    return smallBlocks != nullptr && size <= smallBlocks->GetLargestSize() ? smallBlocks : nullptr;
-}
-
-inline __attribute__((always_inline)) BucketAllocator* MemoryManager::SmallBlocksHolding(const void* block, const MemLabelId& label) const
-{
-    if (!IsFixed(label))
-        return nullptr;
-    BucketAllocator* smallBlocks = m_Labels[label.identifier].smallBlocks;
-    return smallBlocks != nullptr && smallBlocks->Contains(block) ? smallBlocks : nullptr;
-}
-
 void* MemoryManager::AllocateSmallBlock(size_t size, const MemLabelId& label, int options, const char* file, int line)
 {
     void* block = m_Labels[label.identifier].smallBlocks->Allocate(size, kSmallBlockAlignment);
@@ -319,9 +300,14 @@ void* MemoryManager::AllocateSmallBlock(size_t size, const MemLabelId& label, in
     return IsRegular(label) ? RegisterSmallBlock(block, size, label, file, line) : block;
 }
 
-// The common path calls nothing: a block from the thread's cache, counted
-// inline; everything else continues out of line.
 void* MemoryManager::Allocate(size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line)
+{
+    if (void* block = TryAllocateCommon(size, align, label))
+        return block;
+    return AllocateUncommon(size, align, label, options, file, line);
+}
+
+void* MemoryManager::AllocateUncommon(size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line)
 {
     if (size == 0)
         size = 1;
@@ -476,8 +462,12 @@ void* MemoryManager::MoveToLabel(void* block, size_t size, size_t alignment, con
 
 void MemoryManager::Deallocate(void* block, const MemLabelId& label)
 {
-    if (block == nullptr)
-        return;
+    if (!TryDeallocateCommon(block, label))
+        DeallocateUncommon(block, label);
+}
+
+void MemoryManager::DeallocateUncommon(void* block, const MemLabelId& label)
+{
     BucketAllocator* smallBlocks = SmallBlocksHolding(block, label);
     if (smallBlocks == nullptr)
     {

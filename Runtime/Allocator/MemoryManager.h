@@ -75,6 +75,14 @@ public:
     void* Allocate(size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line);
     void* Reallocate(void* block, size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line);
     void Deallocate(void* block, const MemLabelId& label);
+    // The entry points' shortcuts: a small block from the calling thread's
+    // cache, counted, or null; a small block back into it, or false. The full
+    // calls above then do the rest.
+    void* TryAllocateCommon(size_t size, size_t align, const MemLabelId& label);
+    bool TryDeallocateCommon(void* block, const MemLabelId& label);
+    // Allocate without its shortcut, for a caller that has just tried it.
+    __attribute__((noinline)) void* AllocateUncommon(size_t size, size_t align, const MemLabelId& label, int options, const char* file,
+                                                     int line);
     // Without a label: the allocator holding the block is searched for; a
     // block no allocator holds goes back to the system heap.
     void Deallocate(void* block);
@@ -162,6 +170,9 @@ private:
     // when the caller must register in full (nothing is counted then).
     bool TryRegisterCommonBlock(ProfilerAllocationHeader* header, size_t requested, const MemLabelId& label);
     bool TryRegisterCommonFreedBlock(const ProfilerAllocationHeader* header, size_t requested, const MemLabelId& label);
+    // Their conditions, for a fixed label while the memory profiler exists.
+    bool CanCountCommonBlock(size_t requested, const MemLabelId& label) const;
+    bool CanUncountCommonBlock(const ProfilerAllocationHeader* header) const;
     // Registers a small block's freeing in full and gives it back.
     __attribute__((noinline)) void DeallocateSmallBlock(BucketAllocator* smallBlocks, void* block, const MemLabelId& label);
     // Registers a small block in full; returns it.
@@ -178,6 +189,9 @@ private:
     __attribute__((noinline)) void* AllocateSmallBlock(size_t size, const MemLabelId& label, int options, const char* file, int line);
     // Null stops the shortcut for every label.
     void RouteSmallBlocks(BucketAllocator* smallBlocks);
+    // Deallocate once the shortcut refused (a block that is not null); out
+    // of line, so that the shortcut needs no frame.
+    __attribute__((noinline)) void DeallocateUncommon(void* block, const MemLabelId& label);
     // Allocate and Deallocate past the small-block shortcut; out of line so
     // that the shortcut needs no frame for them.
     __attribute__((noinline)) void* AllocateRouted(size_t size, size_t align, const MemLabelId& label, int options, const char* file, int line);

@@ -659,6 +659,34 @@ SUITE(MemoryManager)
         CHECK(log.IsEmpty());
     }
 
+    // Small blocks come from the thread's cache through the entry points'
+    // shortcut, which must leave logged requests to the full registration.
+    TEST(AllocationLog_PrintsSmallBlocksFromTheThreadsCache)
+    {
+        MemoryManager& manager = GetMemoryManager();
+        const size_t sizes[] = {1, 64, 128};
+        for (size_t size : sizes)
+        {
+            void* warm = malloc_internal(size, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__);
+            free_alloc_internal(warm, kMemDefault);
+            const size_t bytes = manager.GetAllocatedMemory(kMemDefault);
+            ScopedLogCapture log;
+            manager.StartLoggingAllocations(1);
+            void* block = malloc_internal(size, 16, kMemDefault, kAllocateOptionNone, "Small.cpp", 30);
+            char expected[128];
+            snprintf(expected, sizeof(expected), "%s (%p): %11zu\tTotal: ", "Allocate", block, size);
+            CHECK(strncmp(log.GetText(), expected, strlen(expected)) == 0);
+            CHECK(strstr(log.GetText(), "in Small.cpp:30\n") != nullptr);
+            CHECK_EQUAL(bytes + size, manager.GetAllocatedMemory(kMemDefault));
+            log.Clear();
+            free_alloc_internal(block, kMemDefault);
+            snprintf(expected, sizeof(expected), "Deallocate (%p): %11lld\tTotal: ", block, -(long long)size);
+            CHECK(strncmp(log.GetText(), expected, strlen(expected)) == 0);
+            CHECK_EQUAL(bytes, manager.GetAllocatedMemory(kMemDefault));
+            manager.StopLoggingAllocations();
+        }
+    }
+
     TEST(GfxDriverMemory_DuplicateRegistrationIsReportedOnceAndCountedTwice)
     {
         MemoryManager& manager = GetMemoryManager();

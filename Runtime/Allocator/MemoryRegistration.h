@@ -40,18 +40,30 @@ inline void MemoryManager::RegisterFreedBlock(void* block, size_t requested, Pro
         LogDeallocation(action, block, requested);
 }
 
+inline __attribute__((always_inline)) bool MemoryManager::CanCountCommonBlock(size_t requested, const MemLabelId& label) const
+{
+    const LabelCounterShards::Shard* shard = LabelCounterShards::t_Shard;
+    return shard != nullptr && shard != &LabelCounterShards::g_SharedShard && unsigned(label.identifier) < unsigned(kMemLabelCount) &&
+           label.rootReference == nullptr && MemoryProfiler::s_ThreadCurrentRoot == nullptr &&
+           m_Labels[label.identifier].largestAllocation.load(std::memory_order_relaxed) >= requested &&
+           !m_LogAllocations.load(std::memory_order_relaxed);
+}
+
+inline __attribute__((always_inline)) bool MemoryManager::CanUncountCommonBlock(const ProfilerAllocationHeader* header) const
+{
+    const LabelCounterShards::Shard* shard = LabelCounterShards::t_Shard;
+    return shard != nullptr && shard != &LabelCounterShards::g_SharedShard && header->rootReference == nullptr &&
+           !m_LogAllocations.load(std::memory_order_relaxed);
+}
+
 inline __attribute__((always_inline)) bool MemoryManager::TryRegisterCommonBlock(ProfilerAllocationHeader* header, size_t requested,
                                                                                  const MemLabelId& label)
 {
     if (MemoryProfiler::s_MemoryProfiler == nullptr)
         return true;
-    LabelCounterShards::Shard* shard = LabelCounterShards::t_Shard;
-    if (shard == nullptr || shard == &LabelCounterShards::g_SharedShard || unsigned(label.identifier) >= unsigned(kMemLabelCount) ||
-        label.rootReference != nullptr || MemoryProfiler::s_ThreadCurrentRoot != nullptr ||
-        m_Labels[label.identifier].largestAllocation.load(std::memory_order_relaxed) < requested ||
-        m_LogAllocations.load(std::memory_order_relaxed))
+    if (!CanCountCommonBlock(requested, label))
         return false;
-    LabelCounterShards::CountBlock(label.identifier, requested, 1);
+    LabelCounterShards::AddToOwnShard(LabelCounterShards::t_Shard, label.identifier, requested, 1);
     header->rootReference = nullptr;
     return true;
 }
@@ -61,10 +73,8 @@ inline __attribute__((always_inline)) bool MemoryManager::TryRegisterCommonFreed
 {
     if (MemoryProfiler::s_MemoryProfiler == nullptr)
         return true;
-    LabelCounterShards::Shard* shard = LabelCounterShards::t_Shard;
-    if (shard == nullptr || shard == &LabelCounterShards::g_SharedShard || unsigned(label.identifier) >= unsigned(kMemLabelCount) ||
-        header->rootReference != nullptr || m_LogAllocations.load(std::memory_order_relaxed))
+    if (unsigned(label.identifier) >= unsigned(kMemLabelCount) || !CanUncountCommonBlock(header))
         return false;
-    LabelCounterShards::CountBlock(label.identifier, 0 - uint64_t(requested), 0 - uint64_t(1));
+    LabelCounterShards::AddToOwnShard(LabelCounterShards::t_Shard, label.identifier, 0 - uint64_t(requested), 0 - uint64_t(1));
     return true;
 }

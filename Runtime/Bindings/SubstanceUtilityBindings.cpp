@@ -447,7 +447,8 @@ namespace
         const uint32_t width = uint32_t(std::max(1, texture.GetDataWidth()));
         const uint32_t height = uint32_t(std::max(1, texture.GetDataHeight()));
         MonoArray* array = scripting_array_new(color32, sizeof(ColorRGBA32), width * height);
-        texture.GetPixels32(x, y, blockWidth, blockHeight, static_cast<ColorRGBA32*>(scripting_array_element_ptr(array, 0, sizeof(ColorRGBA32))));
+        texture.GetPixels32(x, y, blockWidth, blockHeight, static_cast<ColorRGBA32*>(scripting_array_element_ptr(array, 0, sizeof(ColorRGBA32))),
+                            size_t(width) * height);
         return array;
     }
 

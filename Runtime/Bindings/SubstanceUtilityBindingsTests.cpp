@@ -56,6 +56,8 @@ namespace
             mask.type = 8;
             mask.internalType = SubstanceInput::kTypeImage;
             material->GetInputs() = {roughness, tint, glow, pattern, mask};
+            // The one image input's texture record, as awaking would make it.
+            material->GetProceduralData().textureInputs.resize(1);
             material->GetProceduralData().substanceData = SubstanceDataRef::Create();
 
             diffuse = NewTestObject<ProceduralTexture>(true);
@@ -171,12 +173,12 @@ SUITE(SubstanceUtilityBindingsTests)
         diffuse->GetBakedParameters() = {2, 1, 1, kTexFormatRGBA32};
         diffuse->GetBakedData() = {9, 8, 7, 6, 5, 4, 3, 2};
         CHECK_EQUAL("1 True 4 2 9,6", SubstanceProbe("Texture", Obj(Scripting::ScriptingWrapperFor(diffuse))));
-        ExpectLogMessageTriggeredByTest(LogType_Error, "Substance Rock should be set to RAW in order to use GetPixels32 on its texture outputs.");
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "Substance Rock should be set to RAW in order to use GetPixels32 on its texture outputs.");
         CHECK_EQUAL("2 False 10 1 0,0", SubstanceProbe("Texture", Obj(Scripting::ScriptingWrapperFor(normal))));
         // Baked materials report what the device holds.
         material->SetLoadingBehavior(ProceduralMaterial::kBakeAndKeep);
         normal->GetTextureParameters().textureFormat = kTexFormatARGB32;
-        ExpectLogMessageTriggeredByTest(LogType_Error, "Substance Rock should be set to RAW in order to use GetPixels32 on its texture outputs.");
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "Substance Rock should be set to RAW in order to use GetPixels32 on its texture outputs.");
         CHECK_EQUAL("2 False 5 1 0,0", SubstanceProbe("Texture", Obj(Scripting::ScriptingWrapperFor(normal))));
     }
 

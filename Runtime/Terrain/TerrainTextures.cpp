@@ -59,7 +59,7 @@ namespace TerrainTextures
     {
         if (m_Unregistered != nullptr)
             delete_object_internal_step2(m_Unregistered);
-        else if (Object* texture = m_InstanceID != 0 ? Object::IDToPointer(m_InstanceID) : nullptr)
+        else if (Texture2D* texture = Get())
             DestroySingleObject(texture);
         m_Unregistered = nullptr;
         m_InstanceID = 0;

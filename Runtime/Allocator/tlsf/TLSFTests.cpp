@@ -208,8 +208,61 @@ SUITE(TLSFTests)
         }
     }
 
+    // A 1024-byte free block between used ones serves each request from its
+    // end; the front stays a listed free block when it can hold one, and
+    // freeing the request merges the two back into the original block.
+    TEST_FIXTURE(HeapFixture, CarvingFromAFreeBlocksEnd_KeepsTheHeapSoundAtEverySplitEdge)
+    {
+        void* fences[2];
+        fences[0] = tlsf_malloc(tlsf, 64);
+        unsigned char* hole = static_cast<unsigned char*>(tlsf_malloc(tlsf, 1024));
+        fences[1] = tlsf_malloc(tlsf, 64);
+        REQUIRE CHECK(hole != nullptr && tlsf_block_size(hole) == 1024);
+        tlsf_free(tlsf, hole);
+        WalkTally before;
+        tlsf_walk_heap(tlsf, Tally, &before);
+
+        struct { size_t size; int freeBlocksWhileUsed; } cases[] = {
+            {1024, 0},  // exact fit
+            {1008, 0},  // the front could not hold a block: the request takes it all
+            {992, 1},   // the smallest front that is a block of its own
+            {600, 1},
+            {16, 1},
+        };
+        for (auto& c : cases)
+        {
+            unsigned char* block = static_cast<unsigned char*>(tlsf_malloc(tlsf, c.size));
+            REQUIRE CHECK(block != nullptr);
+            CHECK(block >= hole && block + tlsf_block_size(block) == hole + 1024);
+            CHECK(tlsf_block_size(block) >= c.size);
+            memset(block, 0x77, c.size);
+            CHECK_EQUAL(0, tlsf_check_heap(tlsf));
+            WalkTally during;
+            tlsf_walk_heap(tlsf, Tally, &during);
+            CHECK_EQUAL(before.freeBlocks - 1 + c.freeBlocksWhileUsed, during.freeBlocks);
+
+            tlsf_free(tlsf, block);
+            CHECK_EQUAL(0, tlsf_check_heap(tlsf));
+            WalkTally after;
+            tlsf_walk_heap(tlsf, Tally, &after);
+            CHECK_EQUAL(before.freeBlocks, after.freeBlocks);
+            CHECK_EQUAL(before.freeBytes, after.freeBytes);
+            // Whole again: the original block serves its own size.
+            void* whole = tlsf_malloc(tlsf, 1024);
+            CHECK(whole == hole);
+            tlsf_free(tlsf, whole);
+        }
+        tlsf_free(tlsf, fences[0]);
+        tlsf_free(tlsf, fences[1]);
+        CHECK_EQUAL(0, tlsf_check_heap(tlsf));
+    }
+
     TEST_FIXTURE(HeapFixture, ReallocAlign_GrowsInPlaceOnlyIntoAFreeSuccessor)
     {
+        // Carved in turn from the fresh heap's one free block, the lower of
+        // the first two has the other as its successor.
+        void* first = tlsf_malloc(tlsf, 1000);
+        void* second = tlsf_malloc(tlsf, 1000);
         unsigned char* a = static_cast<unsigned char*>(tlsf_malloc(tlsf, 1000));
         void* b = tlsf_malloc(tlsf, 1000);
         void* fence = tlsf_malloc(tlsf, 100);
@@ -220,9 +273,10 @@ SUITE(TLSFTests)
         CHECK(moved != a);
         CHECK(moved[0] == 0x5A && moved[999] == 0x5A);
 
-        // Successor free (a's old place now free before b): growth stays put.
+        // Successor free: growth stays put.
         tlsf_free(tlsf, b);
-        void* c = tlsf_malloc(tlsf, 1000);
+        void* c = first < second ? first : second;
+        tlsf_free(tlsf, first < second ? second : first);
         unsigned char* grown = static_cast<unsigned char*>(tlsf_realloc_align(tlsf, c, 16, 1900));
         CHECK(grown == c);
         CHECK(tlsf_block_size(grown) >= 1900);
@@ -231,8 +285,7 @@ SUITE(TLSFTests)
         CHECK(tlsf_realloc_align(tlsf, grown, 16, 64) == grown);
         CHECK_EQUAL(0, tlsf_check_heap(tlsf));
 
-        // A block lacking the alignment moves even when it could stay (the
-        // region is page-aligned, so the first block is not).
+        // A block lacking the alignment moves even when it could stay.
         REQUIRE CHECK(reinterpret_cast<uintptr_t>(grown) % 4096 != 0);
         void* aligned = tlsf_realloc_align(tlsf, grown, 4096, 32);
         CHECK(aligned != grown);
@@ -247,6 +300,33 @@ SUITE(TLSFTests)
         tlsf_free(tlsf, grown);
         tlsf_free(tlsf, fence);
         CHECK(tlsf_realloc_align(tlsf, nullptr, 16, 0) == nullptr);
+        CHECK_EQUAL(0, tlsf_check_heap(tlsf));
+    }
+
+    // An array grown by doubling would otherwise move on every growth: a
+    // moved block lands in front of free room and grows there next time.
+    TEST_FIXTURE(HeapFixture, ReallocThatMoves_LeavesRoomToGrowInPlaceNext)
+    {
+        unsigned char* block = static_cast<unsigned char*>(tlsf_malloc(tlsf, 1000));
+        void* successor = tlsf_malloc(tlsf, 1000);  // carved next, at the lower address
+        REQUIRE CHECK(block != nullptr && successor != nullptr);
+        memset(block, 0x3C, 1000);
+        size_t size = 1000;
+        int moves = 0;
+        while (size < 64 * 1024)
+        {
+            unsigned char* grown = static_cast<unsigned char*>(tlsf_realloc_align(tlsf, block, 16, size * 2));
+            REQUIRE CHECK(grown != nullptr);
+            moves += grown != block ? 1 : 0;
+            CHECK(grown[0] == 0x3C && grown[size - 1] == 0x3C);
+            memset(grown, 0x3C, size * 2);
+            block = grown;
+            size *= 2;
+            CHECK_EQUAL(0, tlsf_check_heap(tlsf));
+        }
+        CHECK_EQUAL(1, moves);
+        tlsf_free(tlsf, block);
+        tlsf_free(tlsf, successor);
         CHECK_EQUAL(0, tlsf_check_heap(tlsf));
     }
 

@@ -213,6 +213,26 @@ namespace
         return UserArea(block);
     }
 
+    // A free, unlisted block gives its last size bytes as a used block; the
+    // front stays where it is, as a free block, when the rest is big enough
+    // to be one. Carving from the end touches the block's own header, which
+    // its list already had to read, and the new block's, which the caller is
+    // about to use, instead of a header in between that nobody else touches;
+    // blocks carved in turn from one free block sit next to each other.
+    void* MarkUsedFromEnd(Control* control, Block* block, size_t size)
+    {
+        if (!CanSplit(block, size))
+            return MarkUsed(control, block, size);
+        Block* next = NextPhysical(block);
+        Block* used = reinterpret_cast<Block*>(reinterpret_cast<char*>(next) - size - kHeaderSize);
+        used->previousPhysical = block;
+        used->sizeAndFlags = size | kPreviousFreeBit;
+        next->sizeAndFlags &= ~kPreviousFreeBit;
+        SetSize(block, SizeOf(block) - size - kHeaderSize);
+        InsertFree(control, block);
+        return UserArea(used);
+    }
+
     // Cuts gap bytes off the front of a free, unlisted block as a listed free
     // block; returns the block that follows it.
     Block* SplitFront(Control* control, Block* block, size_t gap)
@@ -248,7 +268,16 @@ namespace
         InsertFree(control, block);
     }
 
-    void* AllocateAligned(Control* control, size_t align, size_t size)
+    // New blocks come from the end of the free block taken; a reallocated
+    // block that moves comes from the front, so that the rest stays free
+    // behind it for its next growth in place.
+    enum class Carve
+    {
+        kFromEnd,
+        kFromFront
+    };
+
+    void* AllocateAligned(Control* control, size_t align, size_t size, Carve carve = Carve::kFromEnd)
     {
         size_t adjusted = AdjustRequest(size);
         if (adjusted == 0)
@@ -256,7 +285,9 @@ namespace
         if (align <= kAlign)
         {
             Block* block = TakeFree(control, adjusted);
-            return block ? MarkUsed(control, block, adjusted) : nullptr;
+            if (block == nullptr)
+                return nullptr;
+            return carve == Carve::kFromEnd ? MarkUsedFromEnd(control, block, adjusted) : MarkUsed(control, block, adjusted);
         }
         if (align > kBlockSizeMax || adjusted > kBlockSizeMax - align - kMinimumGap)
             return nullptr;
@@ -344,7 +375,7 @@ void* tlsf_realloc_align(tlsf_t tlsf, void* userBlock, size_t align, size_t size
     bool aligned = align <= kAlign || reinterpret_cast<uintptr_t>(userBlock) % align == 0;
     if (!fitsInPlace || !aligned)
     {
-        void* moved = AllocateAligned(control, align, size);
+        void* moved = AllocateAligned(control, align, size, Carve::kFromFront);
         if (moved == nullptr)
             return nullptr;
         // The dynamic heap poisons free blocks; the copy's target must be live.

@@ -18,17 +18,12 @@ AtlasedSystem* AtlasedSystem::Create(EnlightenRuntimeManager& manager, const Enl
 
 AtlasedSystem::~AtlasedSystem()
 {
+    // The base releases the textures; the atlas uses are this system's.
+    if (m_OutputRecord == nullptr)
+        return;
     for (int type = 0; type < Enlighten::kOutputTextureTypeCount; ++type)
-    {
-        Enlighten::IGpuTexture* texture = m_OutputTextures[type];
-        if (texture == nullptr)
-            continue;
-        if (m_OutputRecord != nullptr)
+        if (m_OutputTextures[type] != nullptr)
             m_OutputRecord->m_SystemUseCount.fetch_sub(1);
-        m_UpdatePending[type].store(false);
-        texture->Release();
-        m_OutputTextures[type] = nullptr;
-    }
 }
 
 Enlighten::IGpuTexture* AtlasedSystem::AllocateSolutionSpace(Enlighten::IGpuTextureAllocator*, Enlighten::OutputTextureType type,

@@ -65,6 +65,12 @@ namespace
             record.m_Dirty[slot] = true;
         return texture;
     }
+
+    void FreeRecord(DynamicOutputTextures* record)
+    {
+        record->ReleaseTextures();
+        NORVO_DELETE(record, kMemGI);
+    }
 }
 
 void* EnlightenRuntimeManager::GetSystemTexturePointer(const Geo::GeoGuid& systemGuid, DynamicOutputTextures*& out, int outputType,
@@ -108,8 +114,7 @@ void* EnlightenRuntimeManager::GetSystemTexturePointer(const Geo::GeoGuid& syste
         if (created)
         {
             m_OutputTextures.erase(placement.atlas->atlasHash);
-            record->ReleaseTextures();
-            NORVO_DELETE(record, kMemGI);
+            FreeRecord(record);
         }
         return nullptr;
     }
@@ -216,8 +221,7 @@ void EnlightenRuntimeManager::UpdateOutputTextures()
         DynamicOutputTextures* record = it->second;
         if (record->m_SystemUseCount.load() == 0 && record->m_RenderUseCount.load() == 0)
         {
-            record->ReleaseTextures();
-            NORVO_DELETE(record, kMemGI);
+            FreeRecord(record);
             it = m_OutputTextures.erase(it);
             continue;
         }
@@ -242,10 +246,7 @@ void EnlightenRuntimeManager::UpdateOutputTextures()
 void EnlightenRuntimeManager::FreeAllocatedAtlases()
 {
     for (auto& entry : m_OutputTextures)
-    {
-        entry.second->ReleaseTextures();
-        NORVO_DELETE(entry.second, kMemGI);
-    }
+        FreeRecord(entry.second);
     m_OutputTextures.clear();
 }
 

@@ -12,49 +12,15 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <sstream>
+#include <cstring>
 
 namespace
 {
-    // The preset text's values: the first occurrence of key must be
-    // followed by =" and the values up to the closing quote.
-    size_t ProceduralPresetParseValues(std::vector<std::string>& values, const std::string& key, const std::string& line)
+    bool GeneratesAtLoad(int behavior)
     {
-        values.clear();
-        const size_t at = line.find(key);
-        if (at == std::string::npos)
-            return 0;
-        const std::string rest = line.substr(at + key.size());
-        if (rest.size() < 3 || rest[0] != '=' || rest[1] != '"')
-            return 0;
-        std::string current;
-        for (size_t i = 2; i < rest.size() && rest[i] != '"'; ++i)
-        {
-            if (rest[i] == ',')
-            {
-                values.push_back(current);
-                current.clear();
-            }
-            else
-                current += rest[i];
-        }
-        if (!current.empty())
-            values.push_back(current);
-        return values.size();
-    }
-
-    std::string ProceduralPresetValues(const SubstanceInput& input)
-    {
-        const int count = SubstanceInput::ComponentCount(input.internalType);
-        std::string text;
-        for (int i = 0; i < count; ++i)
-        {
-            if (i != 0)
-                text += ",";
-            text += input.IsInteger() ? Format("%d", int(input.value.scalar[i])) : Format("%f", input.value.scalar[i]);
-        }
-        return text;
+        return behavior != ProceduralMaterial::kDoNothing && behavior != ProceduralMaterial::kDoNothingAndCache;
     }
 }
 
@@ -171,7 +137,115 @@ Texture2D* ProceduralMaterial::GetSubstanceTexture(const std::string& name) cons
 
 void ProceduralMaterial::QueueValue(SubstanceInput& input, const Vector4f& value)
 {
-    GetSubstanceSystem().QueueInput(*this, input, value);
+    SubstanceValue queued;
+    queued.scalar[0] = value.x;
+    queued.scalar[1] = value.y;
+    queued.scalar[2] = value.z;
+    queued.scalar[3] = value.w;
+    GetSubstanceSystem().QueueInput(*this, input, queued);
+}
+
+std::vector<std::string> ProceduralMaterial::GetSubstanceProperties() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_Data.m_Inputs.size());
+    for (const SubstanceInput& input : m_Data.m_Inputs)
+        names.push_back(input.name);
+    return names;
+}
+
+bool ProceduralMaterial::HasNonVoidImageInput() const
+{
+    for (const SubstanceInput& input : m_Data.m_Inputs)
+    {
+        if (input.IsTextureProperty() && static_cast<Texture2D*>(input.value.texture) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+namespace
+{
+    // Adds one half and truncates toward zero: 2.5 gives 3, -1.7 gives -1.
+    float RoundToInteger(float value)
+    {
+        return float(int(value + 0.5f));
+    }
+}
+
+void ProceduralMaterial::MarkInputChanged(SubstanceInput& input)
+{
+    input.flags |= SubstanceInput::kFlagChanged;
+    if (m_Data.m_LoadingBehavior == kCache || m_Data.m_LoadingBehavior == kDoNothingAndCache)
+        m_Data.m_Flags |= ProceduralMaterialData::kFlagChangedSinceCache;
+}
+
+void ProceduralMaterial::Callback_SetSubstanceInput(SubstanceInput* input, SubstanceValue& value)
+{
+    if (input == nullptr)
+        return;
+    const int count = SubstanceInput::ComponentCount(input->internalType);
+    if (input->type == SubstanceInput::kPropertyEnum && !input->enumValues.empty())
+    {
+        const int current = int(value.scalar[0]);
+        bool listed = false;
+        for (const SubstanceEnumItem& item : input->enumValues)
+            listed = listed || item.value == current;
+        if (!listed)
+            value.scalar[0] = float(input->enumValues[0].value);
+    }
+    else if ((input->flags & SubstanceInput::kFlagHasRange) != 0 && input->IsInteger())
+    {
+        const float low = float(int(input->minimum));
+        const float high = float(int(input->maximum));
+        for (int i = 0; i < count; ++i)
+        {
+            const float rounded = RoundToInteger(value.scalar[i]);
+            value.scalar[i] = rounded < low ? low : std::min(rounded, high);
+        }
+    }
+    else if ((input->flags & SubstanceInput::kFlagHasRange) != 0)
+    {
+        for (int i = 0; i < count; ++i)
+            value.scalar[i] = input->minimum > value.scalar[i] ? input->minimum : std::min(input->maximum, value.scalar[i]);
+    }
+    else if (input->IsInteger())
+    {
+        for (int i = 0; i < count; ++i)
+            value.scalar[i] = RoundToInteger(value.scalar[i]);
+    }
+
+    if (input->IsTextureProperty())
+    {
+        input->value.texture = value.texture;
+        MarkInputChanged(*input);
+    }
+    else if (count <= 0)
+    {
+        // No number of components to compare and store: refused whole.
+        ErrorStringObject(Format("Procedural input %s of material %s has no value of its own type %d and was not set",
+                                 input->name.c_str(), GetName(), input->internalType),
+                          this);
+        return;
+    }
+    else if (std::memcmp(input->value.scalar, value.scalar, sizeof(float) * size_t(count)) != 0)
+    {
+        std::memcpy(input->value.scalar, value.scalar, sizeof(float) * size_t(count));
+        MarkInputChanged(*input);
+    }
+
+    if ((m_Data.m_Flags & ProceduralMaterialData::kFlagConstantSizeAndSeed) != 0 &&
+        (input->name == "$outputsize" || input->name == "$randomseed"))
+    {
+        m_Data.m_Flags &= ~uint32_t(ProceduralMaterialData::kFlagConstantSizeAndSeed);
+        Clean();
+        // A package that no longer resolves leaves no archive data: the
+        // next link fails and the material is broken.
+        SubstanceArchive* package = m_SubstancePackage;
+        m_Data.SetArchiveData(package != nullptr ? package->GetArchiveData() : nullptr);
+        if (GeneratesAtLoad(m_Data.m_LoadingBehavior))
+            GetSubstanceSystem().QueueLoading(*this);
+    }
 }
 
 void ProceduralMaterial::SetSubstanceBoolean(const std::string& name, bool value)
@@ -207,10 +281,23 @@ void ProceduralMaterial::SetSubstanceEnum(const std::string& name, int index)
 void ProceduralMaterial::SetSubstanceTexture(const std::string& name, Texture2D* texture)
 {
     SubstanceInput* input = FindSubstanceInput(name);
-    if (input == nullptr || !input->IsImage())
+    if (input == nullptr || !input->IsTextureProperty())
         return;
-    input->value.texture = texture;
-    input->flags |= SubstanceInput::kFlagApply;
+    size_t before = 0;
+    for (const SubstanceInput& other : m_Data.m_Inputs)
+    {
+        if (&other == input)
+            break;
+        if (other.IsTextureProperty())
+            ++before;
+    }
+    if (before >= m_Data.textureInputs.size())
+        return;
+    const int instanceID = texture != nullptr ? texture->GetInstanceID() : 0;
+    m_Data.textureInputs[before].textureID = instanceID;
+    SubstanceValue value;
+    value.texture.SetInstanceID(instanceID);
+    GetSubstanceSystem().QueueInput(*this, *input, value);
 }
 
 bool ProceduralMaterial::IsProceduralInputVisible(const std::string& name) const
@@ -242,62 +329,8 @@ void ProceduralMaterial::ClearCache()
     GetSubstanceSystem().ClearProceduralMaterialCache(*this);
 }
 
-std::string ProceduralMaterial::GetPreset() const
-{
-    const std::string name = GetName();
-    std::string text = "<sbspresets formatversion=\"1.0\" count=\"1\">\n";
-    text += " <sbspreset pkgurl=\"pkg://" + name + "/" + name + "\" description=\"Exported from Norvo\" label=\"norvo\">\n";
-    for (const SubstanceInput& input : m_Data.m_Inputs)
-        text += Format(" <presetinput identifier=\"%s\" uid=\"%u\" type=\"%d\" value=\"%s\"/>\n", input.name.c_str(),
-                       input.internalIdentifier, input.internalType, ProceduralPresetValues(input).c_str());
-    text += " </sbspreset>\n";
-    text += "</sbspresets>\n";
-    return text;
-}
-
-bool ProceduralMaterial::SetPreset(const std::string& preset)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(preset);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    if (lines.empty() || lines[0].find("formatversion=\"1.0\"") == std::string::npos)
-        return false;
-    std::vector<std::string> values;
-    for (size_t i = 0; lines[i].find("/sbspreset") == std::string::npos && i + 1 < lines.size();)
-    {
-        const std::string& line = lines[++i];
-        if (line.find("presetinput") == std::string::npos)
-            continue;
-        if (ProceduralPresetParseValues(values, "identifier", line) != 1)
-            continue;
-        const std::string name = values[0];
-        const SubstanceInput* input = FindSubstanceInput(name);
-        if (input == nullptr || name == "$normalformat" || name == "$outputsize")
-            continue;
-        if (ProceduralPresetParseValues(values, "type", line) != 1)
-            continue;
-        const int type = std::atoi(values[0].c_str());
-        if (type == SubstanceInput::kTypeImage || type != input->internalType)
-            continue;
-        const int count = SubstanceInput::ComponentCount(type);
-        if (int(ProceduralPresetParseValues(values, "value", line)) != count)
-            continue;
-        float components[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        for (int c = 0; c < count && c < 4; ++c)
-            components[c] = float(std::atof(values[size_t(c)].c_str()));
-        SetSubstanceVector(name, Vector4f(components[0], components[1], components[2], components[3]));
-    }
-    RebuildTextures();
-    return true;
-}
-
 namespace
 {
-    bool GeneratesAtLoad(int behavior)
-    {
-        return behavior != ProceduralMaterial::kDoNothing && behavior != ProceduralMaterial::kDoNothingAndCache;
-    }
 
     void MarkInputsToApply(std::vector<SubstanceInput>& inputs)
     {
@@ -354,10 +387,25 @@ void ProceduralMaterial::AwakeDependencies()
         }
     }
     m_Data.SetArchiveData(package != nullptr ? package->GetArchiveData() : nullptr);
+    // One texture input per image input, in order; a texture that does not
+    // resolve feeds its input a blank image.
+    size_t image = 0;
     for (SubstanceInput& input : m_Data.m_Inputs)
     {
-        if (input.IsImage() && static_cast<Texture2D*>(input.value.texture) == nullptr)
+        if (!input.IsImage())
+            continue;
+        Texture2D* texture = input.value.texture;
+        if (texture == nullptr)
             input.value.texture = nullptr;
+        const int instanceID = texture != nullptr ? texture->GetInstanceID() : 0;
+        if (image < m_Data.textureInputs.size())
+            m_Data.textureInputs[image].textureID = instanceID;
+        else
+        {
+            m_Data.textureInputs.emplace_back();
+            m_Data.textureInputs.back().textureID = instanceID;
+        }
+        ++image;
     }
     m_Data.textureData.resize(m_Textures.size());
     for (size_t i = 0; i < m_Textures.size(); ++i)
@@ -456,7 +504,7 @@ void ProceduralMaterial::UpdateAnimation(float time)
         return;
     m_LastAnimationTime = time;
     if (SubstanceInput* input = FindSubstanceInput("$time"))
-        GetSubstanceSystem().QueueInput(*this, *input, Vector4f(time, 0.0f, 0.0f, 0.0f));
+        QueueValue(*input, Vector4f(time, 0.0f, 0.0f, 0.0f));
     RebuildTextures();
 }
 

@@ -91,6 +91,10 @@ public:
     SubstanceInput* FindSubstanceInput(const std::string& name);
     const SubstanceInput* FindSubstanceInput(const std::string& name) const;
     bool HasSubstanceProperty(const std::string& name) const { return FindSubstanceInput(name) != nullptr; }
+    // Every input's name, in input order.
+    std::vector<std::string> GetSubstanceProperties() const;
+    // Some texture input names a texture that resolves.
+    bool HasNonVoidImageInput() const;
 
     // Getters answer false, 0, (0, 0, 0, 0), -1 or null for no such input;
     // setters do nothing then.
@@ -107,6 +111,11 @@ public:
     void SetSubstanceEnum(const std::string& name, int index);
     void SetSubstanceTexture(const std::string& name, Texture2D* texture);
     bool IsProceduralInputVisible(const std::string& name) const;
+    // A queued value (main thread): enumerations fall back to their first
+    // item, ranged inputs are clamped, integers rounded; only a changed
+    // value is stored and marked (a texture always is). Setting the size
+    // or seed of a material that froze them into its link drops the link.
+    void Callback_SetSubstanceInput(SubstanceInput* input, SubstanceValue& value);
     bool IsSubstancePropertyCached(const std::string& name) const;
     void CacheSubstanceProperty(const std::string& name, bool cached);
     void ClearCache();
@@ -152,11 +161,19 @@ public:
     void AddTexture(ProceduralTexture& texture, const ProceduralTextureData& data);
     const std::vector<PPtr<ProceduralTexture> >& GetTextures() const { return m_Textures; }
 
+    // Links the copies loaded since the last frame (worker): each ends with
+    // a fresh shared SubstanceData, counted as loading, or broken.
+    static void PackSubstances(std::vector<ProceduralMaterialData*>& materials);
+    static void SetMaterialsBroken(std::vector<ProceduralMaterialData*>& materials);
+    // The copy being linked, for the linker's collision callback.
+    static ProceduralMaterialData* m_PackedSubstance;
+
     static void PostInitializeClass();
     static void CleanupClass();
 
 private:
     void QueueValue(SubstanceInput& input, const Vector4f& value);
+    void MarkInputChanged(SubstanceInput& input);
 
     int m_QueuedRebuilds = 0;
     PPtr<SubstanceArchive> m_SubstancePackage;

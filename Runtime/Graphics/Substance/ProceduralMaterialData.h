@@ -4,12 +4,15 @@
 // output description per generated texture, and the material's own inputs,
 // flags, hash and loading behaviour. The worker only ever sees copies.
 #include "Runtime/Graphics/Substance/ProceduralTextureData.h"
+#include "Runtime/Graphics/Substance/ProceduralTextureInput.h"
 #include "Runtime/Graphics/Substance/SubstanceArchiveData.h"
 #include "Runtime/Graphics/Substance/SubstanceData.h"
 #include "Runtime/Graphics/Substance/SubstanceInput.h"
 #include "Runtime/Utilities/Hash128.h"
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,8 @@ struct ProceduralMaterialData
     std::string m_PrototypeName;
     uint32_t m_Flags = 0;
     std::vector<SubstanceInput> m_Inputs;
+    // One per image input, in the image inputs' order.
+    std::vector<TextureInput> textureInputs;
     std::vector<ProceduralTextureData> textureData;
     Hash128 m_Hash;
     int m_LoadingBehavior = 0;
@@ -65,6 +70,38 @@ struct ProceduralMaterialData
     // needed; null without archive data or owner.
     SubstanceArchive* GetSubstancePackage() const;
 
-    // No cache folder is written yet, so nothing is ever cached on disk.
-    bool IsCachedDataAvailable() const { return false; }
+    // The disk cache of caching materials (ProceduralCache.cpp): the
+    // folder named after the hash in the current cache (made when asked),
+    // one file per output.
+    std::string GetCacheFolder(bool create = true) const;
+    std::string GetCacheFilename(const ProceduralTextureData& texture) const;
+    // Sets path; whether the file is valid (checkOnly) or was valid and is
+    // now loaded into results under the output's texture.
+    bool ReadCachedTexture(std::string& path, std::map<int, SubstanceTexture_>& results, const std::string& folder,
+                           const ProceduralTextureData& texture, bool checkOnly) const;
+    bool WriteCachedTexture(std::string& path, const std::string& folder, const ProceduralTextureData& texture,
+                            const SubstanceTexture_& result) const;
+    // Loads every cached output into outputs and collects their UIDs; true
+    // when all came from the cache. Invalid files are deleted.
+    bool PreProcess(std::set<uint32_t>& cached, std::map<int, SubstanceTexture_>& outputs);
+    // Writes the freshly generated outputs, once per run.
+    void PostProcess(const std::map<int, SubstanceTexture_>& outputs, const std::set<uint32_t>& cached);
+    // Every output has a valid cache file.
+    bool IsCachedDataAvailable() const;
+
+    // The worker's generation pass on a linked copy: sends the changed
+    // inputs and the outputs they affect (every output when readable) to
+    // the engine and computes them. False when nothing was computed; true
+    // also for a broken copy and a full cache hit.
+    bool ProcessTextures(std::map<int, SubstanceTexture_>& outputs);
+    // The value pass (hint false) sends values and collects the outputs
+    // they alter; the hint pass announces them and clears the marks.
+    void ApplyInputs(bool& pushed, bool hint, std::set<uint32_t>& altered);
+    void ApplyOutputs(bool& pushed, bool hint, std::set<uint32_t>& altered, const std::set<uint32_t>& cached);
+
+    // The engine asks for the pixels of the image input with this index in
+    // the linked graph, in the size and format it prefers (worker).
+    void ApplyTextureInput(unsigned inputIndex, const SubstanceTextureInput& preferred);
+    // Frees every texture input's image (main thread).
+    void ReleaseTextureInputs();
 };

@@ -96,6 +96,8 @@ namespace
             material->SetReadable(true);
             material->GetInputs() = {Input("color", 3, 10, 0.8f, 0.4f, 0.2f, 1.0f), Input("$randomseed", 4, 11, 7.0f),
                                      Input("$outputsize", 8, 12, 2.0f, 3.0f), Input("mask", 5, 13)};
+            // A white mask leaves the colour as it is (no mask would feed zeros).
+            material->GetInputs()[3].value.texture = WhiteTexture();
             diffuse = NewTestObject<ProceduralTexture>(true);
             diffuse->SetName("Rock_Diffuse");
             height = NewTestObject<ProceduralTexture>(true);
@@ -120,7 +122,20 @@ namespace
             }
         }
 
+        Texture2D* WhiteTexture()
+        {
+            if (white == nullptr)
+            {
+                white = NewTestObject<Texture2D>(true);
+                white->InitTexture(1, 1, kTexFormatRGBA32, 0);
+                const ColorRGBA32 pixel(255, 255, 255, 255);
+                white->SetPixels32(0, &pixel, 1);
+            }
+            return white;
+        }
+
         SubstanceArchive* archive = nullptr;
+        Texture2D* white = nullptr;
         ProceduralTexture* diffuse = nullptr;
         ProceduralTexture* height = nullptr;
     };
@@ -218,6 +233,8 @@ SUITE(ProceduralMaterialObjectTests)
         const Case cases[] = {
             {mask, false, {255, 128, 0, 255}, nullptr},
             {nullptr, true, {255, 0, 0, 255}, nullptr},
+            // No texture: the engine is fed zeros.
+            {nullptr, false, {0, 0, 0, 0}, nullptr},
             {empty, false, {255, 0, 0, 255}, "ProceduralMaterial(Rock): Unexpected error (Texture input is not in RAM), try a reimport"},
         };
         for (const Case& test : cases)
@@ -238,6 +255,12 @@ SUITE(ProceduralMaterialObjectTests)
             CheckGeneratedPixels(*material, test.pixel);
             const std::vector<int> users = GetSubstanceSystem().GetMaterialsWithImageInput(material->GetSubstanceHandle());
             CHECK(users == std::vector<int>({material->GetInstanceID()}));
+            // Clearing the cache frees the pixels every user of the handle holds.
+            TextureInput& input = material->GetProceduralData().textureInputs[0];
+            input.GetImage();
+            material->ClearCache();
+            CHECK(!input.HasImage());
+            GetSubstanceSystem().WaitFinished();
             material->Clean();
             CHECK(GetSubstanceSystem().GetMaterialsWithImageInput(material->GetSubstanceHandle()).empty());
         }
@@ -248,7 +271,7 @@ SUITE(ProceduralMaterialObjectTests)
         std::vector<uint8_t> damaged = BuildRockPackage();
         damaged.resize(damaged.size() - 3);
         ProceduralMaterial* material = MakeRock(ProceduralMaterial::kGenerate, damaged);
-        ExpectLogMessageTriggeredByTest(LogType_Error, "Could not link the procedural package of Material(Rock) Error Code (2)");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)");
         material->AwakeFromLoad(kAwakeDefault);
         GetSubstanceSystem().WaitFinished(*material);
         CHECK((material->GetFlags() & ProceduralMaterialData::kFlagBroken) != 0);
@@ -303,7 +326,17 @@ SUITE(ProceduralMaterialObjectTests)
 
     TEST_FIXTURE(RockFixture, Animation_RegeneratesOncePerRate_AndWhenTimeGoesBack)
     {
-        ProceduralMaterial* material = MakeRock(ProceduralMaterial::kDoNothing);
+        const std::vector<uint8_t> package = ProceduralPackageBuilder()
+                                                 .AddGraph("Rock")
+                                                 .AddInput("color", 10, 3, 0.8f, 0.4f, 0.2f, 1.0f)
+                                                 .AddInput("$randomseed", 11, 4, 7.0f)
+                                                 .AddInput("$outputsize", 12, 8, 2.0f, 3.0f)
+                                                 .AddInput("mask", 13, 5)
+                                                 .AddInput("$time", 99, 0)
+                                                 .AddOutput("Rock_Diffuse", 20, 1, 0)
+                                                 .AddOutput("Rock_Height", 21, 3, 1)
+                                                 .Build();
+        ProceduralMaterial* material = MakeRock(ProceduralMaterial::kDoNothing, package);
         material->GetInputs().push_back(Input("$time", 0, 99));
         material->AwakeFromLoad(kAwakeDefault);
         struct Step
@@ -441,6 +474,9 @@ SUITE(ProceduralMaterialObjectTests)
         PersistenceScope persistence;
         logtest::TemporaryFolder folder;
         ProceduralMaterial* stored = MakeRock(ProceduralMaterial::kGenerate);
+        // The mask's texture is not stored; without the input the graph's
+        // image stays unfed.
+        stored->GetInputs().pop_back();
         stored->GetInputs()[0].value.scalar[1] = 0.75f;
         stored->SetSize(3, 2);
         stored->SetSubstanceVector("$outputsize", Vector4f(3.0f, 2.0f, 0.0f, 0.0f));

@@ -92,7 +92,7 @@ SUITE(ProceduralMaterialTests)
         CHECK_EQUAL(1.0f, material->GetSubstanceFloat("roughness"));
         material->SetSubstanceFloat("roughness", -3.0f);
         CHECK_EQUAL(0.0f, material->GetSubstanceFloat("roughness"));
-        material->SetSubstanceVector("tiles", Vector4f(2.6f, -1.4f, 0.0f, 0.0f));
+        material->SetSubstanceVector("tiles", Vector4f(2.6f, -1.7f, 0.0f, 0.0f));
         const Vector4f tiles = material->GetSubstanceVector("tiles");
         CHECK_EQUAL(3.0f, tiles.x);
         CHECK_EQUAL(-1.0f, tiles.y);
@@ -256,11 +256,11 @@ SUITE(ProceduralMaterialTests)
         texture->GetBakedData() = {255, 1, 2, 3, 128, 4, 5, 6, 7, 8, 9, 10};
         ColorRGBA32 pixels[4];
 
-        ExpectLogMessageTriggeredByTest(LogType_Error,
+        ExpectLogMessageTriggeredByTest(LogType_Warning,
                                         "The isReadable property of Substance Rock should be set to true in order to use GetPixels32 on its texture outputs.");
-        CHECK(!texture->GetPixels32(0, 0, 1, 1, pixels));
+        CHECK(!texture->GetPixels32(0, 0, 1, 1, pixels, 4));
         material->SetFlags(ProceduralMaterialData::kFlagReadable);
-        CHECK(texture->GetPixels32(0, 0, 1, 1, pixels));
+        CHECK(texture->GetPixels32(0, 0, 1, 1, pixels, 4));
         CHECK_EQUAL(1, pixels[0].r);
         CHECK_EQUAL(3, pixels[0].b);
         CHECK_EQUAL(255, pixels[0].a);
@@ -269,10 +269,10 @@ SUITE(ProceduralMaterialTests)
         CHECK_EQUAL(0, pixels[2].r);
 
         texture->GetOutputData().format = 0;
-        ExpectLogMessageTriggeredByTest(LogType_Error, "Substance Rock should be set to RAW in order to use GetPixels32 on its texture outputs.");
-        CHECK(!texture->GetPixels32(0, 0, 1, 1, pixels));
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "Substance Rock should be set to RAW in order to use GetPixels32 on its texture outputs.");
+        CHECK(!texture->GetPixels32(0, 0, 1, 1, pixels, 4));
         texture->GetOutputData().format = 1;
         texture->GetBakedParameters().textureFormat = kTexFormatDXT5;
-        CHECK(!texture->GetPixels32(0, 0, 1, 1, pixels));
+        CHECK(!texture->GetPixels32(0, 0, 1, 1, pixels, 4));
     }
 }

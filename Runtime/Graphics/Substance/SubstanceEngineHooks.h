@@ -5,8 +5,10 @@
 // counts as done.
 #include <cstdint>
 #include <map>
+#include <vector>
 
 struct ProceduralMaterialData;
+struct SubstanceContext;
 struct SubstanceHandle_;
 struct SubstanceHardResources;
 struct SubstanceTexture_;
@@ -20,12 +22,17 @@ struct SubstanceEngineHooks
     // Generates the outputs of a data copy on the worker, one result per
     // texture instance ID; false when nothing was produced.
     bool (*generate)(ProceduralMaterialData& data, std::map<int, SubstanceTexture_>& outputs) = nullptr;
+    // Links newly loaded copies into one handle (or breaks them). Without
+    // it copies are taken as linked and go straight to generation.
+    void (*link)(std::vector<ProceduralMaterialData*>& copies) = nullptr;
 };
 
 void SetSubstanceEngineHooks(const SubstanceEngineHooks& hooks);
 const SubstanceEngineHooks& GetSubstanceEngineHooks();
 
-// The calls into our procedural kit: a copy without a link is linked from
-// its package bytes first (only its own outputs), then every input is
-// pushed and every output generated.
+// The calls into our procedural kit: linking batches of loaded materials,
+// and the generation pass on a linked copy.
 SubstanceEngineHooks MakeProceduralKitEngineHooks();
+// The kit's run-time context every handle is made on, with the procedural
+// system's callbacks.
+SubstanceContext* GetProceduralKitContext();

@@ -30,14 +30,29 @@ struct SubstanceEnumItem
     DECLARE_SERIALIZE_NO_PPTR(SubstanceEnumItem)
 };
 
+// The internalIndex of an input the linked graph does not have.
+const uint32_t kNotLinkedInputIndex = UINT32_MAX;
+
 struct SubstanceInput
 {
     enum Flag : uint32_t
     {
+        // Never hinted to the engine (set by the package).
+        kFlagNoHint = 1,
+        // Changed since the last hint pass.
+        kFlagChanged = 2,
         kFlagCached = 4,
-        // Changed since the engine last saw it.
+        // To be sent to the engine again (after loading or a dropped link).
         kFlagApply = 8,
         kFlagHasRange = 16,
+    };
+
+    // Property types (type) scripts see; the others are kinds of numbers.
+    enum PropertyType
+    {
+        kPropertyBoolean = 0,
+        kPropertyEnum = 7,
+        kPropertyTexture = 8,
     };
 
     // Engine input types (internalType).
@@ -79,6 +94,7 @@ struct SubstanceInput
     DECLARE_SERIALIZE(SubstanceInput)
 
     bool IsImage() const { return internalType == kTypeImage; }
+    bool IsTextureProperty() const { return type == kPropertyTexture; }
     bool IsInteger() const;
     // Components of the value the type carries; -1 for types without any.
     static int ComponentCount(int internalType);

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/SharedTextureData.h"
@@ -59,6 +60,7 @@ struct SubstanceSystem::State
     std::atomic<int> loadingRequests{0};
     std::vector<ProceduralMaterialData*> integration;
     std::map<int, SubstanceTexture_> currentOutputs;
+    std::map<uint32_t, ProceduralTextureData> outputsByUID;
     std::map<int, std::vector<std::pair<int, SubstanceTexture_> > > pendingUploads;
     std::atomic<int> pendingUploadCount{0};
     std::atomic<int> pendingFences{0};
@@ -169,20 +171,16 @@ void* SubstanceSystem::ThreadMain(void* argument)
     return nullptr;
 }
 
-void SubstanceSystem::QueueInput(ProceduralMaterial& material, SubstanceInput& input, const Vector4f& value)
+void SubstanceSystem::QueueInput(ProceduralMaterial& material, SubstanceInput& input, SubstanceValue& value)
 {
     if ((material.GetFlags() & ProceduralMaterialData::kFlagBroken) != 0)
         return;
-    float components[4] = {value.x, value.y, value.z, value.w};
-    for (float& component : components)
-    {
-        if ((input.flags & SubstanceInput::kFlagHasRange) != 0)
-            component = std::min(std::max(component, input.minimum), input.maximum);
-        if (input.IsInteger())
-            component = std::round(component);
-    }
-    std::copy(components, components + 4, input.value.scalar);
-    input.flags |= SubstanceInput::kFlagApply;
+    material.Callback_SetSubstanceInput(&input, value);
+}
+
+std::map<uint32_t, ProceduralTextureData>& SubstanceSystem::GetOutputsByUID()
+{
+    return m_State->outputsByUID;
 }
 
 void SubstanceSystem::SubmitSubstanceThreadMessage(const SubstanceMessage& message)
@@ -291,10 +289,25 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool clearCac
             material.OnRebuildAnswered();
         return;
     }
+    // A material not linked yet is linked first; the link then queues it.
+    if (!material.GetProceduralData().substanceData && GetSubstanceEngineHooks().link != nullptr)
+    {
+        if (IsWorldPlaying() && (material.GetLoadingBehavior() == ProceduralMaterial::kDoNothing ||
+                                 material.GetLoadingBehavior() == ProceduralMaterial::kDoNothingAndCache))
+            material.SetFlags(material.GetFlags() | ProceduralMaterialData::kFlagGenerateOnceLinked);
+        // A repeated request merges into the link still waiting.
+        if (!clearCache && OutgoingHolds(SubstanceMessage::kQueueLoading, material.GetInstanceID(), nullptr))
+            material.OnRebuildAnswered();
+        QueueLoading(material);
+        return;
+    }
     if (clearCache)
     {
         SubstanceData* data = material.GetProceduralData().substanceData.get();
-        if (data == nullptr || OutgoingHolds(SubstanceMessage::kClearCache, 0, data))
+        if (data == nullptr)
+            return;
+        ReleaseImageInputs(data->GetHandle());
+        if (OutgoingHolds(SubstanceMessage::kClearCache, 0, data))
             return;
         SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kClearCache, Word(MakeDataCopy(material))));
         return;
@@ -305,6 +318,16 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool clearCac
         return;
     }
     SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kProcessTextures, Word(MakeDataCopy(material))));
+}
+
+void SubstanceSystem::QueueLoading(ProceduralMaterial& material)
+{
+    if ((material.GetFlags() & ProceduralMaterialData::kFlagBroken) != 0 || material.GetProceduralData().substanceData)
+        return;
+    if (OutgoingHolds(SubstanceMessage::kQueueLoading, material.GetInstanceID(), nullptr))
+        return;
+    SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kQueueLoading, Word(MakeDataCopy(material))));
+    ++m_State->loadingRequests;
 }
 
 void SubstanceSystem::ClearProcessingQueue()
@@ -381,7 +404,7 @@ void SubstanceSystem::UploadPendingResults()
         std::vector<std::pair<int, SubstanceTexture_> >& results = entry->second;
         if (ProceduralMaterial* material = MaterialInMemory(entry->first))
         {
-            for (const auto& result : results)
+            for (auto& result : results)
             {
                 if (ProceduralTexture* texture = dynamic_cast<ProceduralTexture*>(Object::IDToPointer(result.first)))
                     texture->UploadSubstanceTexture(result.second);
@@ -534,18 +557,40 @@ void SubstanceSystem::ProcessTextures(ProceduralMaterialData* copy)
     state.currentOutputs.clear();
 }
 
-// Linking joins later; until then every collected material is answered
-// as it is: broken ones synchronised, the others queued for generation.
+// The materials loaded since the last frame are linked together; each is
+// then synchronised, and queued for generation unless it is broken or not
+// to be generated yet. A wait on one that is not queued is answered.
 void SubstanceSystem::Integrate()
 {
     State& state = *m_State;
     if (state.integration.empty())
         return;
+    const SubstanceEngineHooks& hooks = GetSubstanceEngineHooks();
+    if (hooks.link != nullptr)
+        hooks.link(state.integration);
+    bool generated = false;
+    int last = 0;
     for (ProceduralMaterialData* copy : state.integration)
     {
+        const int behavior = copy->m_LoadingBehavior;
+        const bool later = behavior == ProceduralMaterial::kDoNothing || behavior == ProceduralMaterial::kDoNothingAndCache;
         const bool broken = (copy->m_Flags & ProceduralMaterialData::kFlagBroken) != 0;
-        SubmitMainThreadMessage(SubstanceMessage::Make(broken ? SubstanceMessage::kSyncMaterial : SubstanceMessage::kSyncAndQueueSubstance, Word(copy)), true);
+        const bool asked = (copy->m_Flags & ProceduralMaterialData::kFlagGenerateOnceLinked) != 0;
+        const int materialID = copy->materialID;
+        last = materialID;
+        if (broken || (!asked && IsWorldPlaying() && later))
+        {
+            LockMainThreadMessages();
+            SubmitMainThreadMessage(SubstanceMessage::Make(SubstanceMessage::kSyncMaterial, Word(copy)), false);
+            SubmitMainThreadMessage(SubstanceMessage::Make(SubstanceMessage::kTexturesUnchanged, uintptr_t(uint32_t(materialID))), false);
+            UnlockMainThreadMessages();
+            continue;
+        }
+        SubmitMainThreadMessage(SubstanceMessage::Make(SubstanceMessage::kSyncAndQueueSubstance, Word(copy)), true);
+        generated = generated || !later;
     }
+    if (generated)
+        SubmitMainThreadMessage(SubstanceMessage::Make(SubstanceMessage::kQueryClearCache, uintptr_t(uint32_t(last))), true);
     state.integration.clear();
 }
 
@@ -558,9 +603,10 @@ ProceduralMaterial* SubstanceSystem::SyncMaterial(ProceduralMaterialData* copy)
     return material;
 }
 
-void SubstanceSystem::ClearProceduralMaterialCache(ProceduralMaterial&)
+void SubstanceSystem::ClearProceduralMaterialCache(ProceduralMaterial& material)
 {
     ++m_ClearedCaches;
+    QueryClearCache(material);
 }
 
 void SubstanceSystem::SetProcessorUsage(int usage)
@@ -633,12 +679,30 @@ std::vector<int> SubstanceSystem::GetMaterialsWithImageInput(SubstanceHandle_* h
     return std::vector<int>(found->second.begin(), found->second.end());
 }
 
+void SubstanceSystem::ReleaseImageInputs(SubstanceHandle_* handle)
+{
+    for (int materialID : GetMaterialsWithImageInput(handle))
+    {
+        if (materialID == 0)
+            continue;
+        if (ProceduralMaterial* material = PPtr<ProceduralMaterial>(materialID))
+            material->GetProceduralData().ReleaseTextureInputs();
+    }
+}
+
 void SubstanceSystem::ExtractTexture(int materialID, int textureID, Image* target)
 {
     State& state = *m_State;
     state.extractMaterial = materialID;
     state.extractTexture = textureID;
     state.extractTarget = target;
+    if (CurrentThread::IsMainThread())
+    {
+        state.extractRequest.store(1);
+        ProcessExtractTextures();
+        state.extractDone.WaitForSignal();
+        return;
+    }
     int idle = 0;
     while (!state.extractRequest.compare_exchange_weak(idle, 1))
         idle = 0;

@@ -5,10 +5,11 @@
 // over, carries out the worker's answers and uploads at most 40 materials'
 // results. Inputs, memory budgets and processor usage go through it too.
 #include "Runtime/Graphics/Substance/SubstanceMessage.h"
-#include "Runtime/Math/Vector4.h"
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,7 +18,9 @@ class ProceduralMaterial;
 class SubstanceData;
 struct ProceduralMaterialData;
 struct SubstanceHandle_;
+struct ProceduralTextureData;
 struct SubstanceInput;
+struct SubstanceValue;
 
 class SubstanceSystem
 {
@@ -29,16 +32,18 @@ public:
     SubstanceSystem(const SubstanceSystem&) = delete;
     SubstanceSystem& operator=(const SubstanceSystem&) = delete;
 
-    // Ignored for a broken material; otherwise clamps to the input's range
-    // when it has one, rounds for integer inputs, stores the value and marks
-    // the input changed.
-    void QueueInput(ProceduralMaterial& material, SubstanceInput& input, const Vector4f& value);
+    // Ignored for a broken material; otherwise the material checks, adjusts
+    // and stores the value (ProceduralMaterial::Callback_SetSubstanceInput).
+    void QueueInput(ProceduralMaterial& material, SubstanceInput& input, SubstanceValue& value);
 
     // Requests generation (the caller counted the request on the material),
     // or with clearCache a return of the package to its plain budget. A
     // request already waiting for the worker absorbs a repeated one.
     void QueueSubstance(ProceduralMaterial& material, bool clearCache = false);
     void QueryClearCache(ProceduralMaterial& material) { QueueSubstance(material, true); }
+    // Requests the link of a material without an engine handle (one
+    // outstanding per material); the frame step then hands the batch over.
+    void QueueLoading(ProceduralMaterial& material);
     // Blocks until the material has no counted requests, or nothing at all
     // is in flight (a request that was dropped is then counted as done).
     void WaitFinished(const ProceduralMaterial& material);
@@ -92,11 +97,14 @@ public:
     void AddMaterialWithImageInput(SubstanceHandle_* handle, int materialID);
     void RemoveMaterialWithImageInput(SubstanceHandle_* handle, int materialID);
     std::vector<int> GetMaterialsWithImageInput(SubstanceHandle_* handle) const;
+    // Frees the extracted images of those materials (main thread); they
+    // keep their textures and are extracted again when next asked for.
+    void ReleaseImageInputs(SubstanceHandle_* handle);
 
     // Worker: asks the main thread for a texture input's pixels (rows from
     // the top) and returns once they are in target; opaque red when the
     // texture is gone or unreadable. Served by ProcessExtractTextures,
-    // which the frame step runs.
+    // which the frame step runs; on the main thread it is served at once.
     void ExtractTexture(int materialID, int textureID, Image* target);
     void ProcessExtractTextures();
 
@@ -121,6 +129,10 @@ public:
     // The engine's allocation callbacks, on the procedural label; a failed
     // allocation is a warning and null.
     static void* OnMalloc(size_t bytes, size_t alignment);
+
+    // The outputs the current generation pass requested, by linked UID
+    // (worker only).
+    std::map<uint32_t, ProceduralTextureData>& GetOutputsByUID();
     static void OnFree(void* block);
 
     struct State;
