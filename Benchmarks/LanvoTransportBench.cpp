@@ -354,7 +354,7 @@ namespace
             {
                 double ceiling = lanvo.Ceiling(payload);
                 PrintBenchFigure((name + "-ceiling").c_str(), ceiling, "msg/s");
-                PrintBenchFigure((name + "-of-ceiling").c_str(), ceiling > 0 ? ours / ceiling : 0, "x (target >= 0.9)");
+                PrintBenchFigure((name + "-of-ceiling").c_str(), ceiling > 0 ? ours / ceiling : 0, "x");
                 continue;
             }
             // A fresh connection: the flood's queue must not delay the round trips.

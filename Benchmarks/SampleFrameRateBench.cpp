@@ -3,10 +3,16 @@
 // 640 x 480 window on the software renderer (the core device), each beside a
 // plain GL loop that draws the sample's cube with the sample's GLSL in a
 // window of the same size, swapping every frame. Both rates count the frames
-// after the first over the time since it ended. Without a display the
-// benchmark runs itself under xvfb-run. Prints:
+// after the first over the time since it ended. The playground sample
+// (Samples/Playground) runs the same two ways, each beside a batch run of the
+// same scene built to draw nothing (no camera, no canvas) while its physics,
+// animation, particles and scripts step as ever, so the ratio is what
+// drawing costs. Without a display the benchmark runs itself under
+// xvfb-run. Prints:
 //   bench sample-batch: <ours / raw fps> (ours <n> fps, raw-gl <n> fps)
 //   bench sample-window: <ours / raw fps> (ours <n> fps, raw-gl <n> fps)
+//   bench playground-batch: <ours / stepped fps> (ours <n> fps, stepped-only <n> fps)
+//   bench playground-window: <ours / stepped fps> (ours <n> fps, stepped-only <n> fps)
 #define GL_GLEXT_PROTOTYPES 1
 #include "Benchmarks/BenchLine.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
@@ -121,21 +127,43 @@ namespace
         return false;
     }
 
+    // A sample's folder, its script assembly and its own builder options.
+    struct SampleSpec
+    {
+        const char* sources;
+        const char* scripts;
+        std::vector<std::string> options;
+    };
+
+    // The cube quits after the run's seconds; the playground by itself once
+    // its steps are done.
+    SampleSpec SpinningCube()
+    {
+        return {NORVO_BENCH_SAMPLE_SOURCES, NORVO_BENCH_SAMPLE_SCRIPTS, {"-quit-after", kRunSeconds}};
+    }
+
+    SampleSpec Playground(bool drawn)
+    {
+        return {NORVO_BENCH_PLAYGROUND_SOURCES,
+                NORVO_BENCH_PLAYGROUND_SCRIPTS,
+                {"-sample", "Playground", "-shaders", NORVO_BENCH_SAMPLE_SOURCES, "-draw", drawn ? "all" : "nothing"}};
+    }
+
     class SampleRuns
     {
     public:
         explicit SampleRuns(const std::string& work) : m_Work(work) {}
 
-        // The sample as the build writes it, quitting after the run's
-        // seconds; the window's without vertical sync.
-        bool Build(const std::string& name, bool withoutVSync)
+        // The sample as the build writes it; the window's without vertical
+        // sync.
+        bool Build(const std::string& name, const SampleSpec& sample, bool withoutVSync)
         {
             std::vector<std::string> arguments = {NORVO_BENCH_SAMPLE_BUILDER, Folder(name),
-                                                  "-sources", NORVO_BENCH_SAMPLE_SOURCES,
+                                                  "-sources", sample.sources,
                                                   "-managed", NORVO_BENCH_MANAGED_DIR,
-                                                  "-scripts", NORVO_BENCH_SAMPLE_SCRIPTS,
-                                                  "-framework", NORVO_BENCH_MONO_FRAMEWORK,
-                                                  "-quit-after", kRunSeconds};
+                                                  "-scripts", sample.scripts,
+                                                  "-framework", NORVO_BENCH_MONO_FRAMEWORK};
+            arguments.insert(arguments.end(), sample.options.begin(), sample.options.end());
             if (withoutVSync)
                 arguments.insert(arguments.end(), {"-vsync-count", "0"});
             return Run(arguments, "", m_Work + "/" + name + "-builder.log");
@@ -357,10 +385,47 @@ namespace
         PrintBenchComparison(name, BenchSense::kHigherIsBetter, "fps", ours, "raw-gl", raw);
     }
 
+    // The playground drawn in batch mode and in its window, and stepped
+    // only, best of the rounds.
+    int MeasurePlayground(SampleRuns& runs)
+    {
+        if (!runs.Build("playground-batch", Playground(true), false) || !runs.Build("playground-window", Playground(true), true) ||
+            !runs.Build("playground-stepped", Playground(false), false))
+        {
+            PrintBenchFailure("playground-batch", "the playground could not be built");
+            return 1;
+        }
+        double batch = 0.0, window = 0.0, stepped = 0.0;
+        const struct
+        {
+            const char* name;
+            std::vector<std::string> options;
+            double& best;
+        } plays[] = {{"playground-batch", {"-batchmode"}, batch},
+                     {"playground-window", {"-force-glcore"}, window},
+                     {"playground-stepped", {"-batchmode"}, stepped}};
+        for (int round = 0; round < kRounds; ++round)
+        {
+            for (const auto& play : plays)
+            {
+                double rate = 0.0;
+                if (!runs.Play(play.name, play.options, rate))
+                {
+                    PrintBenchFailure(play.name, "no frame rate; see %s", runs.Log(play.name).c_str());
+                    return 1;
+                }
+                play.best = std::max(play.best, rate);
+            }
+        }
+        PrintBenchComparison("playground-batch", BenchSense::kHigherIsBetter, "fps", batch, "stepped-only", stepped);
+        PrintBenchComparison("playground-window", BenchSense::kHigherIsBetter, "fps", window, "stepped-only", stepped);
+        return 0;
+    }
+
     int Measure(const std::string& work)
     {
         SampleRuns runs(work);
-        if (!runs.Build("batch", false) || !runs.Build("window", true))
+        if (!runs.Build("batch", SpinningCube(), false) || !runs.Build("window", SpinningCube(), true))
         {
             PrintBenchFailure("sample-batch", "the sample could not be built; see %s", work.c_str());
             return 1;
@@ -393,7 +458,7 @@ namespace
         }
         Report("sample-batch", batch, plain);
         Report("sample-window", window, plain);
-        return 0;
+        return MeasurePlayground(runs);
     }
 }
 
@@ -417,6 +482,8 @@ int main(int argc, char** argv)
         }
         PrintBenchSkipped("sample-batch", "no display and no xvfb-run");
         PrintBenchSkipped("sample-window", "no display and no xvfb-run");
+        PrintBenchSkipped("playground-batch", "no display and no xvfb-run");
+        PrintBenchSkipped("playground-window", "no display and no xvfb-run");
         return 0;
     }
 

@@ -2,11 +2,13 @@
 # Runs the player in batch mode on the playground sample, from loose files
 # and from the data archive alone: the scripts' lines must come in the
 # scene's order (the boxes' first contacts, the ball's landing, the
-# animator's state change, the agent's arrival, the burst's particle count,
-# the landing sound's playing state, the canvas counter's text; beside them
-# the 2-D disc's contact and bounce, the terrain's tree under its wind
-# zone and the legacy clip's end pose), each within its tolerance, and the run
-# must quit by itself with exit code 0.
+# animator's state change and its blend tree's mix, the agent's arrival,
+# the burst's particle count, the landing sound's playing state, the canvas
+# counter's text; beside them the 2-D disc's contact and bounce, the
+# terrain's tree under its wind zone, found its shaders, and the legacy
+# clip's end pose), each within its tolerance, and the run must quit by
+# itself with exit code 0; built to draw nothing, it steps through the same
+# lines.
 #   check-playground-batch.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                             <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
 . "$(dirname "$0")/sample-check-common.sh" playground-batch "$@"
@@ -33,6 +35,11 @@ steps = [
     (r'Ball landed on Floor at \(%s, %s, %s\)' % (number, number, number),
      lambda m: near(m.group(1), 1.5, 0.05) and near(m.group(2), 0.4, 0.15) and near(m.group(3), -1.5, 0.05)),
     (r'Animator state changed from Idle to Moving', None),
+    # The moving state's blend tree puts the walk at 0 and the run at 1; the
+    # director's speed of 0.25 is a quarter of the way, so a quarter of the
+    # run.
+    (r'Blend tree at Speed 0\.25 plays Walk %s, Run %s' % (number, number),
+     lambda m: near(m.group(1), 0.75, 0.01) and near(m.group(2), 0.25, 0.01)),
     # The agent on the ground (height 0) stops once its remaining path is
     # within its stopping distance; its last step may carry it up to 0.1
     # further either way. A path of more than its two ends bends round the
@@ -80,6 +87,9 @@ for sequence in (steps, bounce, terrain, legacy):
 for line in lines:
     if line.startswith('Playground gave up'):
         sys.exit(line)
+    # The terrain draws with the sample's own shaders, found by name.
+    if line.startswith('Unable to find shaders used for the terrain engine'):
+        sys.exit(line)
 PY
 }
 
@@ -89,7 +99,7 @@ check_run() {
   timeout -s KILL 60 "$player" -batchmode -datafolder "$work/$name" >"$log" 2>&1 </dev/null
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return; }
-  ! grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$log" || { fail "$name: sanitizer report" "$log"; return; }
+  sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return; }
   local problem
   problem=$(check_lines "$log" 2>&1) || { fail "$name: $problem" "$log"; return; }
   echo "ok   $name"
@@ -102,5 +112,18 @@ check_run loose
 cp -r "$work/sample" "$work/archived"
 (cd "$work/archived" && rm $loose_files)
 check_run archived
+
+# Built to draw nothing (the benchmark's stepped-only run), the scene still
+# steps through all its lines.
+build_sample "$work/stepped" -sample Playground -shaders "$shaders" -draw nothing || fail "making the stepped-only playground"
+[ -d "$work/stepped" ] && check_run stepped
+# A drawing choice the builder does not know is refused, writing nothing.
+build_sample "$work/unknown-draw" -sample Playground -shaders "$shaders" -draw sometimes >"$work/unknown-draw.log" 2>&1
+status=$?
+if [ "$status" -ne 2 ] || [ -e "$work/unknown-draw" ]; then
+  fail "an unknown -draw value: exit code $status" "$work/unknown-draw.log"
+else
+  echo "ok   unknown -draw refused"
+fi
 
 [ "$failures" -eq 0 ]

@@ -4,7 +4,8 @@
 # loose files and from the data archive alone: the boxes stand stacked on
 # the floor and not at their start heights, the particle burst shows where
 # the ball landed, the canvas text's glyphs differ
-# from the sky behind them, and the terrain's tree stands on its mound. The
+# from the sky behind them, and the terrain's mound shows its lit ground
+# with its tree on top. The
 # run must quit by itself with exit code 0 and with its scripts' lines.
 #   check-playground-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                              <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
@@ -38,17 +39,21 @@ share_near() {
 }
 at_least() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)" "$1" "$2"; }
 
-# The boxes' lit orange faces; the tree's green; the text's white.
-orange_low=120,40,0 orange_high=255,170,90
+# The boxes' lit orange faces (far less blue than the terrain's brown
+# behind them); the tree's green; the text's white.
+orange_low=170,60,15 orange_high=255,140,60
 green_low=0,60,0 green_high=90,200,90
 white_low=225,225,225 white_high=255,255,255
 yellow_low=200,170,0 yellow_high=255,255,110
+# The terrain's lit brown: greener than the boxes' orange, never as bright.
+ground_low=150,110,55 ground_high=225,170,110
 
 run_window() {
   local name=$1 log="$work/$1.log" png="$work/$1.png" before=$failures
   HOME="$work/home-$name" timeout -s KILL 90 "$player" -force-glcore -datafolder "$work/$name" >"$log" 2>&1 </dev/null
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
+  sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
   grep -q "^Playground finished$" "$log" || { fail "$name: the scene did not finish" "$log"; return 1; }
   ! grep -q "^Playground gave up" "$log" || { fail "$name: $(grep "^Playground gave up" "$log")" "$log"; return 1; }
   [ -f "$png" ] || { fail "$name: no screenshot" "$log"; return 1; }
@@ -80,6 +85,10 @@ run_window() {
   # (-4, 1.5, 10.5).
   share=$(share_near "$png" -4 1.5 10.5 3 $green_low $green_high)
   at_least "$share" 0.5 || fail "$name: no tree on the terrain (green share $share)"
+  # The mound's left slope, half way down from its top: 1.125 high at
+  # (-5.5, 10.5).
+  share=$(share_near "$png" -5.5 1.125 10.5 4 $ground_low $ground_high)
+  at_least "$share" 0.5 || fail "$name: no terrain ground on the mound's slope (ground share $share)"
   [ "$failures" -eq "$before" ] && echo "ok   $name"
 }
 

@@ -26,13 +26,11 @@ run_player() {
   milliseconds=$((($(date +%s%N) - start) / 1000000))
 }
 
-sanitizer_clean() { ! grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$log"; }
-
 check_runs() {
   local name=$1
   run_player "$name"
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return; }
-  sanitizer_clean || { fail "$name: sanitizer report" "$log"; return; }
+  sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return; }
   grep -q "^Initialize engine version: 5.3.1v1 (" "$log" || { fail "$name: no engine version line" "$log"; return; }
   local started
   started=$(grep -c "^Spinner started$" "$log")
@@ -57,7 +55,7 @@ check_fails() {
     fail "$name: exit code $status" "$log"
     return
   fi
-  sanitizer_clean || { fail "$name: sanitizer report" "$log"; return; }
+  sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return; }
   grep -qE "$expected" "$log" || { fail "$name: no line matching '$expected'" "$log"; return; }
   echo "ok   $name"
 }
@@ -147,7 +145,7 @@ fi
 layer_lines() { grep -c "^Navigation layer" "$log"; }
 if build_sample "$work/navigation" -quit-after 2 -navigation-tiles 2; then
   NORVO_LOG_NAVIGATION_LAYERS=1 run_player navigation
-  if [ "$status" -ne 0 ] || ! sanitizer_clean; then
+  if [ "$status" -ne 0 ] || ! sanitizer_clean "$log"; then
     fail "navigation: exit code $status or a sanitizer report" "$log"
   elif [ "$(grep -c "^Navigation layer 1 loaded with 2 tiles$" "$log")" -ne 1 ] || [ "$(layer_lines)" -ne 1 ]; then
     fail "navigation: not one layer of two tiles" "$log"

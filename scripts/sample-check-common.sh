@@ -1,5 +1,5 @@
 # Sourced by the sample checks: their arguments, a scratch folder removed on
-# exit, the failure counter and a sample builder call.
+# exit, the failure counter, a sample builder call and the sanitizer check.
 #   . sample-check-common.sh <name> <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                            <Assembly-CSharp.dll> <framework folder> <scratch folder>
 set -u
@@ -14,6 +14,8 @@ work=$(mktemp -d "$8/$1.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 loose_files="globalgamemanagers globalgamemanagers.assets level0 sharedassets0.assets"
+# sanitizer_clean <log>: no sanitizer report in the player's log.
+sanitizer_clean() { ! grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$1"; }
 fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1)); }
 
 # build_sample <folder> <builder options...>

@@ -118,9 +118,11 @@ ImposterRenderTexture::ImposterRenderTexture(const TreeDatabase& trees)
         texture.SetMipMapBias(-1.0f);
         texture.SetSRGBReadWrite(false);
     });
+    m_TextureID = m_Texture->GetInstanceID();
 
     Norvo::GameObject& gameObject =
         CreateGameObjectWithHideFlags("Imposter Camera", true, TerrainTextures::kHideAndDontSave, "Transform", "Camera", nullptr);
+    m_CameraObjectID = gameObject.GetInstanceID();
     m_Camera = static_cast<Camera*>(gameObject.QueryComponentImplementation(Camera::kClassID));
     if (m_Camera == nullptr)
         return;
@@ -135,13 +137,12 @@ ImposterRenderTexture::ImposterRenderTexture(const TreeDatabase& trees)
 
 ImposterRenderTexture::~ImposterRenderTexture()
 {
-    if (m_Camera != nullptr)
-        if (Norvo::GameObject* gameObject = m_Camera->GetGameObjectPtr())
-            DestroyObjectHighLevel(gameObject);
+    if (Object* gameObject = Object::IDToPointer(m_CameraObjectID))
+        DestroyObjectHighLevel(gameObject);
     if (m_SecondTarget != nullptr)
         DestroySingleObject(m_SecondTarget);
-    if (m_Texture != nullptr)
-        DestroySingleObject(m_Texture);
+    if (Object* texture = Object::IDToPointer(m_TextureID))
+        DestroySingleObject(texture);
 }
 
 void ImposterRenderTexture::GetBillboardParams(float& angleFactor, float& fadeFactor) const

@@ -58,6 +58,11 @@ private:
     Camera* m_Camera = nullptr;
     RenderTexture* m_SecondTarget = nullptr;
     RenderTexture* m_Texture = nullptr;
+    // What the destructor destroys, reached by instance ID: a clean-up
+    // that destroys every game object and texture may have taken them
+    // first.
+    int m_CameraObjectID = 0;
+    int m_TextureID = 0;
     bool m_Supported = false;
     float m_LastPitch;
     float m_LastYaw;

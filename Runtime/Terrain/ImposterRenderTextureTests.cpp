@@ -204,6 +204,23 @@ SUITE(ImposterRenderTextureTests)
         CHECK(Object::IDToPointer(textureID) == nullptr);
     }
 
+    // At quit every game object and texture goes before the terrain's
+    // renderers do; the camera and texture are then already gone.
+    TEST_FIXTURE(ImposterFixture, Destruction_AfterACleanUpTookItsCameraAndTexture_DestroysNothingAgain)
+    {
+        Trees({0.5f});
+        ImposterRenderTexture& imposters = Make();
+        REQUIRE CHECK(imposters.GetCamera() != nullptr && imposters.GetTexture() != nullptr);
+        Norvo::GameObject* cameraObject = imposters.GetCamera()->GetGameObjectPtr();
+        const int cameraObjectID = cameraObject->GetInstanceID();
+        DestroyObjectHighLevel(cameraObject);
+        DestroySingleObject(imposters.GetTexture());
+        REQUIRE CHECK(Object::IDToPointer(cameraObjectID) == nullptr);
+        const int viewerID = viewer->GetInstanceID();
+        ImposterFixture::imposters.reset();
+        CHECK(Object::IDToPointer(viewerID) == viewer);
+    }
+
     TEST_FIXTURE(ImposterFixture, UpdateImposters_RendersAgainOnlyWhenTheViewerTurns)
     {
         Trees({1.0f, 0.5f});

@@ -1,7 +1,11 @@
 #include "Samples/Playground/PlaygroundController.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Tests/ControllerTestAsset.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/kinetra/animation/BlendTree.h"
+#include "Runtime/kinetra/animation/Clip.h"
+#include "Runtime/kinetra/animation/ClipMuscle.h"
 #include "Runtime/kinetra/animation/Controller.h"
 #include "Runtime/kinetra/generic/Crc32.h"
 #include "Runtime/kinetra/generic/ValueArray.h"
@@ -10,6 +14,7 @@
 #include <string>
 
 const char* const kPlaygroundLandedParameter = "Landed";
+const char* const kPlaygroundSpeedParameter = "Speed";
 
 namespace
 {
@@ -27,23 +32,55 @@ namespace
         return std::string(kLayerName) + "." + state;
     }
 
+    // A state without a tree has no motion.
     kinetra::statemachine::StateConstant* MakeState(const char* name, kinetra::statemachine::TransitionConstant** transitions,
-                                                    std::uint32_t transitionCount, kinetra::memory::Allocator& allocator)
+                                                    std::uint32_t transitionCount, kinetra::animation::BlendTreeConstant* tree,
+                                                    kinetra::memory::Allocator& allocator)
     {
-        // No motion: the state machine alone is what the scene shows.
         return kinetra::statemachine::CreateStateConstant(transitions, transitionCount, 1.0f, 0, false, true, false, 0, 0.0f, 0,
-                                                          nullptr, 0, Hash(name), Hash(FullPath(name)), Hash(FullPath(name)), 0,
-                                                          true, allocator);
+                                                          tree != nullptr ? &tree : nullptr, tree != nullptr ? 1 : 0, Hash(name),
+                                                          Hash(FullPath(name)), Hash(FullPath(name)), 0, true, allocator);
+    }
+
+    // The root blends its two leaves, clips 0 and 1 of the controller, by
+    // the speed parameter between thresholds 0 and 1.
+    kinetra::animation::BlendTreeConstant* MakeSpeedBlendTree(kinetra::memory::Allocator& allocator)
+    {
+        using namespace kinetra::animation;
+        const std::uint32_t children[2] = {1, 2};
+        const float thresholds[2] = {0.0f, 1.0f};
+        BlendTreeNodeConstant* nodes[3] = {
+            CreateBlendTreeNodeConstant(Hash(kPlaygroundSpeedParameter), 2, children, thresholds, allocator),
+            CreateBlendTreeNodeConstant(0u, 1.0f, false, 0.0f, allocator),
+            CreateBlendTreeNodeConstant(1u, 1.0f, false, 0.0f, allocator)};
+        return CreateBlendTreeConstant(nodes, 3, allocator);
     }
 }
 
-AnimatorController* MakePlaygroundController()
+AnimationClip* MakePlaygroundBlendClip(const char* name)
+{
+    // Its curves, none, live in the clip's own blob once it is read; the
+    // written form only needs them to be there.
+    static kinetra::animation::Clip s_NoCurves;
+    AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
+    clip->SetName(name);
+    kinetra::animation::ClipMuscleConstant& muscle = clip->EnsureMuscleClip();
+    muscle.m_Clip = &s_NoCurves;
+    muscle.m_StartTime = 0.0f;
+    muscle.m_StopTime = 1.0f;
+    muscle.m_LoopTime = true;
+    clip->SetMuscleClipSize(1);
+    return clip;
+}
+
+AnimatorController* MakePlaygroundController(AnimationClip& walk, AnimationClip& run)
 {
     using namespace kinetra;
     memory::ChainedAllocator allocator(4096);
-    const std::uint32_t types[1] = {kValueBool};
-    ValueArrayConstant* values = CreateValueArrayConstant(types, 1, allocator);
+    const std::uint32_t types[2] = {kValueBool, kValueFloat};
+    ValueArrayConstant* values = CreateValueArrayConstant(types, 2, allocator);
     values->m_ValueArray[0].m_ID = Hash(kPlaygroundLandedParameter);
+    values->m_ValueArray[1].m_ID = Hash(kPlaygroundSpeedParameter);
     ValueArray* defaults = CreateValueArray(values, allocator);
 
     statemachine::ConditionConstant* landed =
@@ -52,8 +89,8 @@ AnimatorController* MakePlaygroundController()
     statemachine::TransitionConstant* toMoving = statemachine::CreateTransitionConstant(
         &landed, 1, 1, 0.1f, 0.0f, 0.0f, false, true, statemachine::kInterruptionNone, true, false, transitionID, transitionID, 0,
         allocator);
-    statemachine::StateConstant* states[2] = {MakeState(kIdleName, &toMoving, 1, allocator),
-                                              MakeState(kMovingName, nullptr, 0, allocator)};
+    statemachine::StateConstant* states[2] = {MakeState(kIdleName, &toMoving, 1, nullptr, allocator),
+                                              MakeState(kMovingName, nullptr, 0, MakeSpeedBlendTree(allocator), allocator)};
     statemachine::StateMachineConstant* machine =
         statemachine::CreateStateMachineConstant(states, 2, 0, nullptr, 0, nullptr, 0, 1, allocator);
     animation::LayerConstant* layer = animation::CreateLayerConstant(0, 0, allocator);
@@ -61,9 +98,11 @@ AnimatorController* MakePlaygroundController()
     animation::ControllerConstant* constant = animation::CreateControllerConstant(1, &layer, 1, &machine, values, defaults, allocator);
 
     controllertest::ControllerAssetLists lists;
-    for (const std::string& name : {std::string(kPlaygroundLandedParameter), std::string(kLayerName), std::string(kIdleName),
-                                    std::string(kMovingName), FullPath(kIdleName), FullPath(kMovingName)})
+    for (const std::string& name : {std::string(kPlaygroundLandedParameter), std::string(kPlaygroundSpeedParameter),
+                                    std::string(kLayerName), std::string(kIdleName), std::string(kMovingName), FullPath(kIdleName),
+                                    FullPath(kMovingName)})
         lists.tos.emplace_back(Hash(name), name);
+    lists.clips = {walk.GetInstanceID(), run.GetInstanceID()};
     AnimatorController* controller = CreateObjectFromCode<AnimatorController>();
     controllertest::ReadObjectStream(*controller, controllertest::WriteControllerAsset(false, "Character", 4096, constant, lists),
                                      false);

@@ -1,10 +1,19 @@
 #pragma once
 // The playground character's animator controller: one layer over two
 // states, "Idle" and "Moving", and a transition from the first to the second
-// while the bool parameter "Landed" is set.
+// while the bool parameter "Landed" is set. "Moving" plays a 1-D blend tree
+// over the clips "Walk" (at 0) and "Run" (at 1) by the float parameter
+// "Speed".
+class AnimationClip;
 class AnimatorController;
 
 extern const char* const kPlaygroundLandedParameter;
+extern const char* const kPlaygroundSpeedParameter;
 
-// A live controller as loaded from its stored form (the caller destroys it).
-AnimatorController* MakePlaygroundController();
+// A mecanim clip of a second without curves (the caller destroys it): the
+// blend tree's weights are what the scene shows of it.
+AnimationClip* MakePlaygroundBlendClip(const char* name);
+
+// A live controller as loaded from its stored form, over the two clips (the
+// caller destroys it; the clips must outlive it).
+AnimatorController* MakePlaygroundController(AnimationClip& walk, AnimationClip& run);

@@ -3,7 +3,8 @@ using NorvoEngine;
 
 // Runs the scene's steps one after the other and logs what each showed:
 // the ball's landing sets off a particle burst and a sound there, then the
-// character's animator is switched to its moving state, then the agent is
+// character's animator is switched to its moving state, whose blend tree
+// mixes its two clips by the speed the director sets, then the agent is
 // sent across the walkable ground, round the obstacle. The burst's
 // particle count and the sound's playing state are taken at once and
 // logged once the later steps are done; a canvas text counts the steps. A step that never comes ends
@@ -20,7 +21,9 @@ public class PlaygroundDirector : MonoBehaviour
     public int screenshotAfterFrames = 90;
     const int kBurstCount = 40;
 
-    enum Step { WaitingForLanding, Measuring, SwitchingAnimator, Walking, Reporting, Done }
+    enum Step { WaitingForLanding, Measuring, SwitchingAnimator, Blending, Walking, Reporting, Done }
+    // A quarter of the way from the walk (0) to the run (1).
+    const float kMovingSpeed = 0.25f;
 
     static PlaygroundDirector s_Instance;
 
@@ -123,6 +126,7 @@ public class PlaygroundDirector : MonoBehaviour
                 m_BurstParticles = m_Burst.particleCount;
                 m_SoundPlaying = m_Sound.isPlaying;
                 m_StartedIdle = m_Animator.GetCurrentAnimatorStateInfo(0).IsName("Idle");
+                m_Animator.SetFloat("Speed", kMovingSpeed);
                 m_Animator.SetBool("Landed", true);
                 m_Step = Step.SwitchingAnimator;
                 break;
@@ -131,12 +135,23 @@ public class PlaygroundDirector : MonoBehaviour
                 {
                     Debug.Log("Animator state changed from " + (m_StartedIdle ? "Idle" : "another state") + " to Moving");
                     StepDone();
+                    m_Step = Step.Blending;
+                }
+                else
+                    GiveUpAfterAWhile("the animator's state change");
+                break;
+            case Step.Blending:
+                // The clips' shares are the tree's own once the transition
+                // into the state is over.
+                if (!m_Animator.IsInTransition(0))
+                {
+                    LogBlend();
                     if (!m_Agent.SetDestination(s_AgentTarget))
                         Debug.Log("The agent could not be sent to " + Format(s_AgentTarget));
                     m_Step = Step.Walking;
                 }
                 else
-                    GiveUpAfterAWhile("the animator's state change");
+                    GiveUpAfterAWhile("the end of the animator's transition");
                 break;
             case Step.Walking:
                 WatchTheAgent();
@@ -151,6 +166,16 @@ public class PlaygroundDirector : MonoBehaviour
                 Finish();
                 break;
         }
+    }
+
+    void LogBlend()
+    {
+        string shares = "";
+        foreach (AnimatorClipInfo info in m_Animator.GetCurrentAnimatorClipInfo(0))
+            shares += (shares.Length > 0 ? ", " : "") + (info.clip != null ? info.clip.name : "no clip") + " " +
+                      info.weight.ToString("F2", CultureInfo.InvariantCulture);
+        Debug.Log("Blend tree at Speed " + m_Animator.GetFloat("Speed").ToString("F2", CultureInfo.InvariantCulture) +
+                  " plays " + shares);
     }
 
     // The path's corner count is taken once it is planned: more than the two

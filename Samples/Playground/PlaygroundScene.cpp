@@ -73,6 +73,11 @@ namespace
     const std::int64_t kLeafMaterialID = 23;
     const std::int64_t kLiftClipID = 24;
     const std::int64_t kBurstMaterialID = 25;
+    const std::int64_t kTerrainShaderID = 26;
+    const std::int64_t kTerrainAddPassShaderID = 27;
+    const std::int64_t kTerrainBaseMapShaderID = 28;
+    const std::int64_t kWalkClipID = 29;
+    const std::int64_t kRunClipID = 30;
     const std::int64_t kFirstScriptID = 10;
 
     // The scripts, in the order of their script-type entries in the scene.
@@ -125,6 +130,8 @@ namespace
         Norvo::Material* leafMaterial = nullptr;
         Norvo::Material* burstMaterial = nullptr;
         AnimatorController* controller = nullptr;
+        AnimationClip* walk = nullptr;
+        AnimationClip* run = nullptr;
         AnimationClip* lift = nullptr;
         NavMeshData* navigation = nullptr;
         Sprite* disc = nullptr;
@@ -133,21 +140,6 @@ namespace
         Mesh* sphere = nullptr;
         MonoScript* scripts[kScriptKindCount] = {};
     };
-
-    Norvo::Material& AddMaterial(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
-                                 const ColorRGBAf& color)
-    {
-        Norvo::Material* material = CreateObjectFromCode<Norvo::Material>();
-        material->SetName(name);
-        Prismal::FastPropertyName colorName;
-        colorName.Init("_Color");
-        // Stored directly: without its shader the material has no property
-        // of that name to set.
-        material->GetWritableSavedProperties().m_Colors[colorName] = color;
-        scene.assets.push_back(material);
-        writer.Add(pathID, *material);
-        return *material;
-    }
 
     // Walkable ground from (1, 1) to (6, 6) round a hole from (2.5, 2.5) to
     // (4.5, 4.5) where the obstacle stands: eight squares in the tile at
@@ -209,25 +201,52 @@ namespace
         return sprite;
     }
 
-    bool WriteSharedAssets(const std::string& path, const SampleShaderSources& sources, SampleSceneObjects& scene,
-                           SharedAssets& assets)
+    // The first pass names the other two as its dependencies.
+    void AddTerrainShaders(SerializedFileBuilder& builder, const SampleShaderSources& sources,
+                           const PlaygroundTerrainShaders& terrainShaders)
+    {
+        const struct
+        {
+            std::int64_t pathID;
+            const std::string& text;
+            std::vector<std::int64_t> dependencies;
+        } shaders[] = {{kTerrainShaderID, terrainShaders.firstPass, {kTerrainAddPassShaderID, kTerrainBaseMapShaderID}},
+                       {kTerrainAddPassShaderID, terrainShaders.addPass, {}},
+                       {kTerrainBaseMapShaderID, terrainShaders.baseMap, {}}};
+        for (const auto& shader : shaders)
+        {
+            const std::vector<std::uint8_t> bytes = SampleLitProgramShaderBytes(shader.text, sources.shaderGLSL, shader.dependencies);
+            builder.AddObject(shader.pathID, kShaderClassID, bytes.data(), bytes.size());
+        }
+    }
+
+    bool WriteSharedAssets(const std::string& path, const SampleShaderSources& sources,
+                           const PlaygroundTerrainShaders& terrainShaders, SampleSceneObjects& scene, SharedAssets& assets)
     {
         SerializedFileBuilder builder;
         ObjectFileWriter writer(builder);
         builder.AddType(kShaderClassID);
         const std::vector<std::uint8_t> shader = SampleLitShaderBytes(sources, "Sample/Lit");
         builder.AddObject(kShaderID, kShaderClassID, shader.data(), shader.size());
+        AddTerrainShaders(builder, sources, terrainShaders);
 
-        assets.floorMaterial = &AddMaterial(scene, writer, kFloorMaterialID, "Floor", ColorRGBAf(0.45f, 0.5f, 0.45f, 1.0f));
-        assets.boxMaterial = &AddMaterial(scene, writer, kBoxMaterialID, "Box", ColorRGBAf(0.9f, 0.45f, 0.2f, 1.0f));
-        assets.ballMaterial = &AddMaterial(scene, writer, kBallMaterialID, "Ball", ColorRGBAf(0.25f, 0.45f, 0.9f, 1.0f));
+        assets.floorMaterial = &AddSampleMaterial(scene, writer, kFloorMaterialID, "Floor", ColorRGBAf(0.45f, 0.5f, 0.45f, 1.0f));
+        assets.boxMaterial = &AddSampleMaterial(scene, writer, kBoxMaterialID, "Box", ColorRGBAf(0.9f, 0.45f, 0.2f, 1.0f));
+        assets.ballMaterial = &AddSampleMaterial(scene, writer, kBallMaterialID, "Ball", ColorRGBAf(0.25f, 0.45f, 0.9f, 1.0f));
         assets.characterMaterial =
-            &AddMaterial(scene, writer, kCharacterMaterialID, "Character", ColorRGBAf(0.85f, 0.8f, 0.3f, 1.0f));
-        assets.leafMaterial = &AddMaterial(scene, writer, kLeafMaterialID, "Leaves", ColorRGBAf(0.2f, 0.6f, 0.25f, 1.0f));
-        assets.controller = MakePlaygroundController();
+            &AddSampleMaterial(scene, writer, kCharacterMaterialID, "Character", ColorRGBAf(0.85f, 0.8f, 0.3f, 1.0f));
+        assets.leafMaterial = &AddSampleMaterial(scene, writer, kLeafMaterialID, "Leaves", ColorRGBAf(0.2f, 0.6f, 0.25f, 1.0f));
+        // The controller goes before the clips it plays.
+        assets.walk = MakePlaygroundBlendClip("Walk");
+        assets.run = MakePlaygroundBlendClip("Run");
+        assets.controller = MakePlaygroundController(*assets.walk, *assets.run);
         scene.assets.push_back(assets.controller);
+        scene.assets.push_back(assets.walk);
+        scene.assets.push_back(assets.run);
+        writer.Add(kWalkClipID, *assets.walk);
+        writer.Add(kRunClipID, *assets.run);
         writer.Add(kControllerID, *assets.controller);
-        assets.burstMaterial = &AddMaterial(scene, writer, kBurstMaterialID, "Burst", ColorRGBAf(1.0f, 0.85f, 0.1f, 1.0f));
+        assets.burstMaterial = &AddSampleMaterial(scene, writer, kBurstMaterialID, "Burst", ColorRGBAf(1.0f, 0.85f, 0.1f, 1.0f));
         assets.lift = MakeLiftClip();
         scene.assets.push_back(assets.lift);
         writer.Add(kLiftClipID, *assets.lift);
@@ -267,7 +286,7 @@ namespace
         renderer.SetMaterial(PPtr<Norvo::Material>(&material), 0);
     }
 
-    void AddCameraAndLight(SampleSceneObjects& scene, ObjectFileWriter& writer)
+    void AddCameraAndLight(SampleSceneObjects& scene, ObjectFileWriter& writer, const PlaygroundLayout& layout)
     {
         Norvo::GameObject& cameraObject =
             AddSampleGameObject(scene, writer, kCameraObjectID, "Main Camera", Vector3f(0, 5.5f, -11.0f), Vector3f(22, 0, 0));
@@ -275,6 +294,7 @@ namespace
         camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.7f, 0.85f, 1.0f));
         camera.SetClearFlags(2); // solid colour
         camera.SetFov(60.0f);
+        camera.SetEnabled(layout.drawn);
         AddSampleComponent<AudioListener>(cameraObject, writer, kCameraObjectID + 3);
         cameraObject.SetTag(5); // "MainCamera"
 
@@ -426,7 +446,10 @@ namespace
 
         Norvo::GameObject& terrainObject =
             AddSampleGameObject(scene, writer, kTerrainObjectID, "Terrain", Vector3f(-7.0f, 0.0f, 7.5f), Vector3f(0, 0, 0));
-        AddSampleComponent<Terrain>(terrainObject, writer, kTerrainObjectID + 2).SetTerrainData(PPtr<TerrainData>(data));
+        Terrain& terrain = AddSampleComponent<Terrain>(terrainObject, writer, kTerrainObjectID + 2);
+        terrain.SetTerrainData(PPtr<TerrainData>(data));
+        // Drawn by the sample's own "Nature/Terrain/Diffuse".
+        terrain.SetMaterialType(Terrain::kBuiltInLegacyDiffuse);
         AddSampleScriptBehaviour(terrainObject, writer, kTerrainObjectID + 3, *assets.scripts[kTerrainScript], kTerrainScript);
 
         Norvo::GameObject& windObject =
@@ -483,11 +506,13 @@ namespace
     }
 
     // A screen-space canvas with the counter text near its top left corner.
-    void AddCanvas(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets)
+    void AddCanvas(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets, const PlaygroundLayout& layout)
     {
         Norvo::GameObject& canvasObject =
             AddUIGameObject(scene, writer, kCanvasObjectID, "Canvas", nullptr, Vector2f(0, 0), Vector2f(0, 0));
-        AddSampleComponent<UI::Canvas>(canvasObject, writer, kCanvasObjectID + 2).SetRenderMode(UI::Canvas::ScreenSpaceOverlay);
+        UI::Canvas& canvas = AddSampleComponent<UI::Canvas>(canvasObject, writer, kCanvasObjectID + 2);
+        canvas.SetRenderMode(UI::Canvas::ScreenSpaceOverlay);
+        canvas.SetEnabled(layout.drawn);
         UI::RectTransform* canvasTransform = static_cast<UI::RectTransform*>(canvasObject.GetTransformPtr());
         Norvo::GameObject& counter = AddUIGameObject(scene, writer, kCounterObjectID, "Counter", canvasTransform,
                                                      Vector2f(16, -16), Vector2f(400, 60));
@@ -526,12 +551,12 @@ namespace
         scene.assets.push_back(navigation);
         writer.Add(kNavMeshSettingsID, *navigation);
 
-        AddCameraAndLight(scene, writer);
+        AddCameraAndLight(scene, writer, layout);
         AddFloorAndBoxes(scene, writer, assets, layout);
         AddBallAndBurst(scene, writer, assets, layout);
         AddCharacter(scene, writer, assets);
         AddObstacleAndAgent(scene, writer, assets);
-        AddCanvas(scene, writer, assets);
+        AddCanvas(scene, writer, assets, layout);
         AddDiscAndEdge(scene, writer, assets);
         const Norvo::GameObject& treePrefab = AddTerrainWithTree(scene, writer, assets);
         AddLegacyLift(scene, writer, assets);
@@ -560,10 +585,18 @@ namespace
     }
 }
 
-bool WritePlaygroundScene(const std::string& dataFolder, const SampleShaderSources& sources, const PlaygroundLayout& layout)
+bool WritePlaygroundScene(const std::string& dataFolder, const SampleShaderSources& sources,
+                          const PlaygroundTerrainShaders& terrainShaders, const PlaygroundLayout& layout)
 {
     SampleSceneObjects scene;
     SharedAssets assets;
-    return WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, scene, assets) &&
+    return WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, terrainShaders, scene, assets) &&
            WriteScene(AppendPathName(dataFolder, kSceneFile), scene, assets, layout);
+}
+
+std::vector<SampleListedShader> PlaygroundListedShaders(const PlaygroundTerrainShaders& terrainShaders)
+{
+    return {{SampleShaderName(terrainShaders.firstPass), kTerrainShaderID},
+            {SampleShaderName(terrainShaders.addPass), kTerrainAddPassShaderID},
+            {SampleShaderName(terrainShaders.baseMap), kTerrainBaseMapShaderID}};
 }

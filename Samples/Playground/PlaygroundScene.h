@@ -8,6 +8,9 @@
 #include "Samples/Shared/SampleShaderSources.h"
 
 #include <string>
+#include <vector>
+
+struct SampleListedShader;
 
 // The game objects the scripts find by name.
 extern const char* const kPlaygroundBallName;
@@ -30,8 +33,24 @@ struct PlaygroundLayout
     // takes a screenshot there after that many frames.
     std::string screenshotPath;
     int screenshotAfterFrames = 90;
+    // Off: the camera and the canvas are disabled, so the scene is stepped
+    // (physics, animation, particles, scripts) but nothing is drawn.
+    bool drawn = true;
+};
+
+// The texts of the shaders the terrain looks up by name: its first pass,
+// the pass that adds further layers and the base map's; all three drawn by
+// the lit shader's program.
+struct PlaygroundTerrainShaders
+{
+    std::string firstPass;
+    std::string addPass;
+    std::string baseMap;
 };
 
 // Writes "level0" and "sharedassets0.assets" into the folder.
 bool WritePlaygroundScene(const std::string& dataFolder, const SampleShaderSources& sources,
-                          const PlaygroundLayout& layout = PlaygroundLayout());
+                          const PlaygroundTerrainShaders& terrainShaders, const PlaygroundLayout& layout = PlaygroundLayout());
+
+// The shaders of the shared assets the global managers list by name.
+std::vector<SampleListedShader> PlaygroundListedShaders(const PlaygroundTerrainShaders& terrainShaders);

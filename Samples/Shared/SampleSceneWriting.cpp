@@ -7,9 +7,12 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
 #include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/TestSupport/ShaderAssetBuilder.h"
 #include <cmath>
 #include <cstring>
@@ -181,19 +184,99 @@ Mesh* MakeSampleSphereMesh(int rings, int segments)
     return MakeMesh("Sphere", positions, normals, uvs, indices);
 }
 
+Norvo::Material& AddSampleMaterial(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
+                                   const ColorRGBAf& color)
+{
+    Norvo::Material* material = CreateObjectFromCode<Norvo::Material>();
+    material->SetName(name);
+    Prismal::FastPropertyName colorName;
+    colorName.Init("_Color");
+    // Stored directly: without its shader the material has no property of
+    // that name to set.
+    material->GetWritableSavedProperties().m_Colors[colorName] = color;
+    scene.assets.push_back(material);
+    writer.Add(pathID, *material);
+    return *material;
+}
+
+namespace
+{
+    std::vector<std::uint8_t> LitProgramShaderBytes(const std::string& shaderText, const std::string& glsl, const std::string& name,
+                                                    const std::vector<std::int64_t>& dependencyPathIDs)
+    {
+        GpuProgramEntryBuilder program;
+        program.programType = kShaderGpuProgramGLCore32;
+        program.code = glsl;
+        program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
+        program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelNormal, kVertexCompNormal}};
+        ShaderAssetBuilder shader;
+        shader.name = name;
+        shader.script = shaderText;
+        shader.entries = {program.Build()};
+        for (std::int64_t pathID : dependencyPathIDs)
+            shader.dependencies.emplace_back(0, pathID);
+        shader.baked = true;
+        return shader.Build();
+    }
+
+    // The registry's stored form: the shaders by reference and name, then
+    // whether they preload (they do not).
+    struct ListedShadersForm
+    {
+        const std::vector<SampleListedShader>& shaders;
+        std::int32_t fileIndex;
+
+        void Transfer(StreamedBinaryWrite<false>& transfer)
+        {
+            std::int32_t count = std::int32_t(shaders.size());
+            transfer.Transfer(count, "size");
+            for (const SampleListedShader& shader : shaders)
+            {
+                std::int32_t fileID = fileIndex;
+                std::int64_t pathID = shader.pathID;
+                transfer.Transfer(fileID, "m_FileID");
+                transfer.Transfer(pathID, "m_PathID");
+                NorvoStr name(shader.name.c_str());
+                transfer.Transfer(name, "second");
+            }
+            bool preload = false;
+            transfer.Transfer(preload, "m_PreloadShaders");
+        }
+    };
+}
+
 std::vector<std::uint8_t> SampleLitShaderBytes(const SampleShaderSources& sources, const char* shaderName)
 {
-    GpuProgramEntryBuilder program;
-    program.programType = kShaderGpuProgramGLCore32;
-    program.code = sources.shaderGLSL;
-    program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
-    program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelNormal, kVertexCompNormal}};
-    ShaderAssetBuilder shader;
-    shader.name = shaderName;
-    shader.script = sources.shaderText;
-    shader.entries = {program.Build()};
-    shader.baked = true;
-    return shader.Build();
+    return LitProgramShaderBytes(sources.shaderText, sources.shaderGLSL, shaderName, {});
+}
+
+std::vector<std::uint8_t> SampleLitProgramShaderBytes(const std::string& shaderText, const std::string& glsl,
+                                                      const std::vector<std::int64_t>& dependencyPathIDs)
+{
+    return LitProgramShaderBytes(shaderText, glsl, SampleShaderName(shaderText), dependencyPathIDs);
+}
+
+std::string SampleShaderName(const std::string& shaderText)
+{
+    const size_t keyword = shaderText.find("Shader");
+    const size_t open = keyword == std::string::npos ? keyword : shaderText.find('"', keyword);
+    const size_t close = open == std::string::npos ? open : shaderText.find('"', open + 1);
+    return close == std::string::npos ? std::string() : shaderText.substr(open + 1, close - open - 1);
+}
+
+bool ListSampleShaders(SerializedFileBuilder& managers, const std::string& assetsFile,
+                       const std::vector<SampleListedShader>& shaders)
+{
+    for (SerializedFileBuilder::ObjectEntry& entry : managers.GetObjects())
+    {
+        if (entry.classID != ScriptMapper::kClassID)
+            continue;
+        managers.AddExternal(assetsFile);
+        ListedShadersForm form{shaders, std::int32_t(managers.GetExternals().size())};
+        entry.data = WriteStoredForm<false>(form);
+        return true;
+    }
+    return false;
 }
 
 bool PointSampleMaterialAtShader(SerializedFileBuilder& builder, std::int64_t materialID, std::int64_t shaderID)

@@ -2,7 +2,7 @@
 // What the sample scenes' writers share: live objects made by code and
 // destroyed once written, game objects with their transforms at a block of
 // path IDs, script behaviours with their stored fields, flat-faced meshes
-// made by code and the lit shader's stored form.
+// made by code, materials of one colour and the lit shader's stored form.
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/TestSupport/ObjectFileWriter.h"
@@ -16,11 +16,13 @@
 class Mesh;
 class MonoScript;
 class NavMeshData;
+struct ColorRGBAf;
 struct NavMeshParams;
 namespace Norvo
 {
     class Component;
     class GameObject;
+    class Material;
 }
 
 // The scene's objects, destroyed with the game objects once written.
@@ -73,8 +75,33 @@ MonoScript& MakeSampleScript(SampleSceneObjects& scene, const char* className);
 Mesh* MakeSampleCubeMesh();
 Mesh* MakeSampleSphereMesh(int rings, int segments);
 
+// A material of the given colour at pathID, destroyed with the scene; its
+// shader is set afterwards with PointSampleMaterialAtShader.
+Norvo::Material& AddSampleMaterial(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
+                                   const ColorRGBAf& color);
+
 // The lit shader's stored form, for meshes with positions and normals.
 std::vector<std::uint8_t> SampleLitShaderBytes(const SampleShaderSources& sources, const char* shaderName);
+// Another shader text drawn by the lit shader's GLSL program, named as its
+// text names it; its dependencies are shaders at those path IDs of the same
+// file.
+std::vector<std::uint8_t> SampleLitProgramShaderBytes(const std::string& shaderText, const std::string& glsl,
+                                                      const std::vector<std::int64_t>& dependencyPathIDs);
+// The name a shader text gives itself (`Shader "name"`), empty without one.
+std::string SampleShaderName(const std::string& shaderText);
+
+// A shader of the scene's assets file that the engine looks up by name.
+struct SampleListedShader
+{
+    std::string name;
+    std::int64_t pathID;
+};
+
+// Lists the shaders in the shader registry of the global managers being
+// written, as a game lists the shaders it always includes; false when the
+// file holds no registry.
+bool ListSampleShaders(SerializedFileBuilder& managers, const std::string& assetsFile,
+                       const std::vector<SampleListedShader>& shaders);
 
 // Points the material at materialID, whose shader reference the object
 // writer wrote as null, at the shader stored as bytes at shaderID of the

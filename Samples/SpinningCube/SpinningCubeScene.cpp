@@ -54,15 +54,7 @@ namespace
         const std::vector<std::uint8_t> shader = SampleLitShaderBytes(sources, "Sample/Lit");
         builder.AddObject(kShaderID, kShaderClassID, shader.data(), shader.size());
 
-        material = CreateObjectFromCode<Norvo::Material>();
-        material->SetName("Cube");
-        Prismal::FastPropertyName color;
-        color.Init("_Color");
-        // Stored directly: without its shader the material has no property
-        // of that name to set.
-        material->GetWritableSavedProperties().m_Colors[color] = ColorRGBAf(0.9f, 0.45f, 0.2f, 1.0f);
-        scene.assets.push_back(material);
-        writer.Add(kMaterialID, *material);
+        material = &AddSampleMaterial(scene, writer, kMaterialID, "Cube", ColorRGBAf(0.9f, 0.45f, 0.2f, 1.0f));
 
         mesh = MakeSampleCubeMesh();
         scene.assets.push_back(mesh);

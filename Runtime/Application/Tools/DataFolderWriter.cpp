@@ -15,7 +15,8 @@ namespace
     const uint32_t kSerializedFileNode = 4;
 }
 
-bool WriteGlobalManagers(const std::string& path, int omittedSlot, const ManagerCustomizer& customize)
+bool WriteGlobalManagers(const std::string& path, int omittedSlot, const ManagerCustomizer& customize,
+                         const ManagersFinisher& finish)
 {
     SerializedFileBuilder managers;
     for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
@@ -34,6 +35,8 @@ bool WriteGlobalManagers(const std::string& path, int omittedSlot, const Manager
         managers.AddObject(slot + 1, *manager);
         DestroySingleObject(manager);
     }
+    if (finish)
+        finish(managers);
     return managers.WriteToFile(path);
 }
 

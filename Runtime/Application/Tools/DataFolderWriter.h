@@ -13,9 +13,14 @@ class SerializedFileBuilder;
 // tool can store other values than the defaults.
 typedef std::function<void(int slot, Object& manager)> ManagerCustomizer;
 
+// Called with the whole file once every manager is in, before it is
+// written, so a tool can add what refers to other files.
+typedef std::function<void(SerializedFileBuilder& managers)> ManagersFinisher;
+
 // Every registered global game manager, except the one at omittedSlot (-1:
 // none), at path ID slot + 1.
-bool WriteGlobalManagers(const std::string& path, int omittedSlot, const ManagerCustomizer& customize = ManagerCustomizer());
+bool WriteGlobalManagers(const std::string& path, int omittedSlot, const ManagerCustomizer& customize = ManagerCustomizer(),
+                         const ManagersFinisher& finish = ManagersFinisher());
 
 // The preload list's stored form with no name, no assets and no
 // dependencies, at path ID 1.

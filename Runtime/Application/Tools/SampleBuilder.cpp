@@ -3,12 +3,14 @@
 // files packed into "data.norvo3d", the built-in resources and "Managed"
 // with the engine and script assemblies. The sample is the spinning cube
 // unless -sample names the playground; the lit shader's files are read from
-// -shaders, else from the sample's folder.
+// -shaders, else from the sample's folder, the playground's terrain shader
+// texts from its own folder.
 //   norvo-sample-builder <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
 //       [-sample SpinningCube|Playground] [-shaders <folder with Lit.shader and Lit.glsl>]
 //       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>] [-screenshot-after <s>]
 //       [-screenshot-after-frames <n>] (the playground's screenshot, at a fixed time step)
+//       [-draw all|nothing] (the playground without its camera and canvas: stepped, never drawn)
 //       [-vsync-count <n>] [-navigation-tiles <n>]
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
@@ -30,6 +32,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Samples/Playground/PlaygroundScene.h"
+#include "Samples/Shared/SampleSceneWriting.h"
 #include "Samples/SpinningCube/SpinningCubeScene.h"
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +115,12 @@ namespace
                 if (end == value || *end != '\0' || frames < 1 || frames > 100000)
                     return false;
                 options.playground.screenshotAfterFrames = int(frames);
+            }
+            else if (name == "-draw")
+            {
+                if (std::strcmp(value, "all") != 0 && std::strcmp(value, "nothing") != 0)
+                    return false;
+                options.playground.drawn = std::strcmp(value, "all") == 0;
             }
             else if (name == "-degrees-per-second")
             {
@@ -242,10 +251,17 @@ namespace
         return navigation;
     }
 
-    bool WriteScene(const Options& options, const SampleShaderSources& sources)
+    bool ReadTerrainShaders(const std::string& folder, PlaygroundTerrainShaders& shaders)
+    {
+        return ReadText(AppendPathName(folder, "Terrain.shader"), shaders.firstPass) &&
+               ReadText(AppendPathName(folder, "TerrainAddPass.shader"), shaders.addPass) &&
+               ReadText(AppendPathName(folder, "TerrainBaseMap.shader"), shaders.baseMap);
+    }
+
+    bool WriteScene(const Options& options, const SampleShaderSources& sources, const PlaygroundTerrainShaders& terrainShaders)
     {
         if (options.sample == SampleKind::kPlayground)
-            return WritePlaygroundScene(options.dataFolder, sources, options.playground);
+            return WritePlaygroundScene(options.dataFolder, sources, terrainShaders, options.playground);
         return WriteSpinningCubeScene(options.dataFolder, sources, options.spinner, BakeNavigation(options.navigationTiles));
     }
 
@@ -255,14 +271,25 @@ namespace
         if (!ReadText(AppendPathName(options.shaders, "Lit.shader"), sources.shaderText) ||
             !ReadText(AppendPathName(options.shaders, "Lit.glsl"), sources.shaderGLSL))
             return false;
+        const bool playground = options.sample == SampleKind::kPlayground;
+        PlaygroundTerrainShaders terrainShaders;
+        if (playground && !ReadTerrainShaders(options.sources, terrainShaders))
+            return false;
+        // The terrain finds its shaders by name, as a game lists them.
+        bool listed = !playground;
+        const auto listShaders = [&](SerializedFileBuilder& managers) {
+            if (playground)
+                listed = ListSampleShaders(managers, "sharedassets0.assets", PlaygroundListedShaders(terrainShaders));
+        };
         const std::string& folder = options.dataFolder;
         SerializedFileBuilder globalAssets;
         AddEmptyPreloadList(globalAssets);
         return CreateDirectoryRecursive(folder) &&
                WriteGlobalManagers(AppendPathName(folder, kGlobalGameManagersPath), -1,
-                                   [&options](int, Object& manager) { ConfigureManagers(options.vSyncCount, manager); }) &&
-               globalAssets.WriteToFile(AppendPathName(folder, kGlobalGameManagersAssetPath)) &&
-               WriteScene(options, sources) &&
+                                   [&options](int, Object& manager) { ConfigureManagers(options.vSyncCount, manager); },
+                                   listShaders) &&
+               listed && globalAssets.WriteToFile(AppendPathName(folder, kGlobalGameManagersAssetPath)) &&
+               WriteScene(options, sources, terrainShaders) &&
                PackIntoDataArchive(folder, {kGlobalGameManagersPath, kGlobalGameManagersAssetPath, "level0", "sharedassets0.assets"},
                                    false) &&
                WriteBuiltinResources(folder) && CopyAssemblies(options);
@@ -277,7 +304,7 @@ int main(int argc, const char** argv)
         fprintf(stderr,
                 "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll> -scripts <Assembly-CSharp.dll>"
                 " -framework <folder with mscorlib.dll> [-sample SpinningCube|Playground] [-shaders <folder>] [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
-                " [-screenshot-after <s>] [-screenshot-after-frames <n>] [-vsync-count <n>] [-navigation-tiles <n>]\n",
+                " [-screenshot-after <s>] [-screenshot-after-frames <n>] [-draw all|nothing] [-vsync-count <n>] [-navigation-tiles <n>]\n",
                 argv[0]);
         return 2;
     }

@@ -28,10 +28,6 @@ namespace
     const uint64_t kMaxCachedBytes = 256u << 20;
     const CompressionLevel kSubstanceCacheCompressionLevel = 3;
 
-    bool IsCaching(const ProceduralMaterialData& data)
-    {
-        return data.m_LoadingBehavior == ProceduralMaterial::kCache || data.m_LoadingBehavior == ProceduralMaterial::kDoNothingAndCache;
-    }
 
     uint32_t ReadU32(const uint8_t* bytes)
     {
@@ -106,6 +102,11 @@ namespace
     {
         names.erase(std::remove(names.begin(), names.end(), path), names.end());
     }
+}
+
+bool ProceduralMaterialData::IsCaching() const
+{
+    return m_LoadingBehavior == ProceduralMaterial::kCache || m_LoadingBehavior == ProceduralMaterial::kDoNothingAndCache;
 }
 
 std::string ProceduralMaterialData::GetCacheFolder(bool create) const
@@ -199,7 +200,7 @@ bool ProceduralMaterialData::WriteCachedTexture(std::string& path, const std::st
 
 bool ProceduralMaterialData::PreProcess(std::set<uint32_t>& cached, std::map<int, SubstanceTexture_>& outputs)
 {
-    if (!IsCaching(*this) || (m_Flags & kFlagChangedSinceCache) != 0)
+    if (!IsCaching() || (m_Flags & kFlagChangedSinceCache) != 0)
         return false;
     const std::string folder = GetCacheFolder(false);
     std::vector<std::string> names = ReadListedFiles(folder);
@@ -233,7 +234,7 @@ bool ProceduralMaterialData::PreProcess(std::set<uint32_t>& cached, std::map<int
 
 void ProceduralMaterialData::PostProcess(const std::map<int, SubstanceTexture_>& outputs, const std::set<uint32_t>& cached)
 {
-    if (!IsCaching(*this) || (m_Flags & (kFlagCacheWritten | kFlagChangedSinceCache)) != 0)
+    if (!IsCaching() || (m_Flags & (kFlagCacheWritten | kFlagChangedSinceCache)) != 0)
         return;
     const std::string folder = GetCacheFolder();
     std::vector<std::string> names = ReadListedFiles(folder);

@@ -8,12 +8,6 @@
 
 namespace
 {
-    bool IsLinkedSizeOrSeed(const ProceduralMaterialData& data, const SubstanceInput& input)
-    {
-        return (data.m_Flags & ProceduralMaterialData::kFlagConstantSizeAndSeed) != 0 &&
-               (input.name == "$outputsize" || input.name == "$randomseed");
-    }
-
     void Report(const ProceduralMaterialData& data, const char* text, int code)
     {
         GetSubstanceSystem().SubstanceThreadErrorMessage(text, data.materialID, uint32_t(code));
@@ -33,7 +27,7 @@ bool ProceduralMaterialData::ProcessTextures(std::map<int, SubstanceTexture_>& o
     }
     SubstanceSystem& system = GetSubstanceSystem();
     system.UpdateMemoryBudget(substanceData.get());
-    SubstanceHandle_* handle = substanceData ? substanceData->GetHandle() : nullptr;
+    SubstanceHandle_* handle = GetHandle();
 
     bool pushed = false;
     std::set<uint32_t> altered;
@@ -63,7 +57,7 @@ bool ProceduralMaterialData::ProcessTextures(std::map<int, SubstanceTexture_>& o
 
 void ProceduralMaterialData::ApplyInputs(bool& pushed, bool hint, std::set<uint32_t>& altered)
 {
-    SubstanceHandle_* handle = substanceData ? substanceData->GetHandle() : nullptr;
+    SubstanceHandle_* handle = GetHandle();
     size_t imagesBefore = 0;
     for (SubstanceInput& input : m_Inputs)
     {
@@ -72,7 +66,7 @@ void ProceduralMaterialData::ApplyInputs(bool& pushed, bool hint, std::set<uint3
         if (image)
             ++imagesBefore;
         // The size and seed frozen into the link, and inputs the link lacks.
-        if (IsLinkedSizeOrSeed(*this, input) || input.internalIndex == kNotLinkedInputIndex)
+        if (IsFrozenSizeOrSeed(input) || input.internalIndex == kNotLinkedInputIndex)
             continue;
         if (hint)
         {
@@ -151,7 +145,7 @@ void ProceduralMaterialData::ApplyOutputs(bool& pushed, bool hint, std::set<uint
         pushed = false;
         return;
     }
-    SubstanceHandle_* handle = substanceData ? substanceData->GetHandle() : nullptr;
+    SubstanceHandle_* handle = GetHandle();
     const unsigned flags = kSubstancePushOutputsByUID | (hint ? kSubstancePushHint : 0u);
     const int status = substanceHandlePushOutputs(handle, flags, requested.data(), unsigned(requested.size()), 0);
     if (status != 0)

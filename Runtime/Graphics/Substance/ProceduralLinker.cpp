@@ -29,12 +29,6 @@ namespace
         copy.m_Flags |= ProceduralMaterialData::kFlagBroken;
     }
 
-    bool IsFrozenSizeOrSeed(const ProceduralMaterialData& copy, const SubstanceInput& input)
-    {
-        return (copy.m_Flags & ProceduralMaterialData::kFlagConstantSizeAndSeed) != 0 &&
-               (input.name == "$outputsize" || input.name == "$randomseed");
-    }
-
     struct LinkerScope
     {
         SubstanceLinkerContext* context = nullptr;
@@ -221,7 +215,7 @@ void ProceduralMaterial::PackSubstances(std::vector<ProceduralMaterialData*>& ma
         {
             for (const SubstanceInput& input : copy->m_Inputs)
             {
-                if (input.name != "$outputsize" && input.name != "$randomseed")
+                if (!copy->IsFrozenSizeOrSeed(input))
                     continue;
                 float values[4];
                 for (int i = 0; i < 4; ++i)
@@ -344,7 +338,7 @@ void ProceduralMaterial::PackSubstances(std::vector<ProceduralMaterialData*>& ma
                     break;
                 }
             }
-            if (input.internalIndex == kNotLinkedInputIndex && !IsFrozenSizeOrSeed(*copy, input))
+            if (input.internalIndex == kNotLinkedInputIndex && !copy->IsFrozenSizeOrSeed(input))
                 missing = true;
         }
         if (missing)

@@ -16,14 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
-    bool GeneratesAtLoad(int behavior)
-    {
-        return behavior != ProceduralMaterial::kDoNothing && behavior != ProceduralMaterial::kDoNothingAndCache;
-    }
-}
-
 ProceduralMaterial::ProceduralMaterial(MemLabelId label, ObjectCreationMode mode) : Norvo::Material(label, mode) {}
 
 // Every kind changes the object as it runs: bit 17 of the flags is cleared
@@ -176,7 +168,7 @@ namespace
 void ProceduralMaterial::MarkInputChanged(SubstanceInput& input)
 {
     input.flags |= SubstanceInput::kFlagChanged;
-    if (m_Data.m_LoadingBehavior == kCache || m_Data.m_LoadingBehavior == kDoNothingAndCache)
+    if (m_Data.IsCaching())
         m_Data.m_Flags |= ProceduralMaterialData::kFlagChangedSinceCache;
 }
 
@@ -234,8 +226,7 @@ void ProceduralMaterial::Callback_SetSubstanceInput(SubstanceInput* input, Subst
         MarkInputChanged(*input);
     }
 
-    if ((m_Data.m_Flags & ProceduralMaterialData::kFlagConstantSizeAndSeed) != 0 &&
-        (input->name == "$outputsize" || input->name == "$randomseed"))
+    if (m_Data.IsFrozenSizeOrSeed(*input))
     {
         m_Data.m_Flags &= ~uint32_t(ProceduralMaterialData::kFlagConstantSizeAndSeed);
         Clean();
@@ -530,7 +521,7 @@ void ProceduralMaterial::SetSize(int width, int height)
 
 SubstanceHandle_* ProceduralMaterial::GetSubstanceHandle() const
 {
-    return m_Data.substanceData ? m_Data.substanceData->GetHandle() : nullptr;
+    return m_Data.GetHandle();
 }
 
 bool ProceduralMaterial::IsLoadTimeGenerated() const

@@ -39,6 +39,7 @@ public:
         kCache = 4,
         kDoNothingAndCache = 5,
     };
+    static bool GeneratesAtLoad(int behavior) { return behavior != kDoNothing && behavior != kDoNothingAndCache; }
 
     ProceduralMaterial(MemLabelId label, ObjectCreationMode mode);
 

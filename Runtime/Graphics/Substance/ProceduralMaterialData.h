@@ -66,6 +66,15 @@ struct ProceduralMaterialData
     // Drops the link and the package data.
     void Clean();
     void SetArchiveData(SubstanceArchiveData* data) { archiveData.Assign(data); }
+    // The engine handle of the link, null before linking.
+    SubstanceHandle_* GetHandle() const { return substanceData ? substanceData->GetHandle() : nullptr; }
+    // "$outputsize" or "$randomseed" while they are frozen into the link.
+    bool IsFrozenSizeOrSeed(const SubstanceInput& input) const
+    {
+        return (m_Flags & kFlagConstantSizeAndSeed) != 0 && (input.name == "$outputsize" || input.name == "$randomseed");
+    }
+    // The loading behaviour keeps a disk cache (ProceduralCache.cpp).
+    bool IsCaching() const;
     // The package asset the archive data belongs to, loading it when
     // needed; null without archive data or owner.
     SubstanceArchive* GetSubstancePackage() const;

@@ -193,7 +193,7 @@ void ProceduralMaterialData::ApplyTextureInput(unsigned inputIndex, const Substa
         if (wide)
             std::memset(target.GetBuffer(), 0, size_t(preferred.width) * size_t(bytesPerPixel) * preferred.height);
     }
-    system.AddMaterialWithImageInput(substanceData ? substanceData->GetHandle() : nullptr, materialID);
+    system.AddMaterialWithImageInput(GetHandle(), materialID);
 }
 
 void ProceduralMaterialData::ReleaseTextureInputs()

@@ -292,8 +292,7 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool clearCac
     // A material not linked yet is linked first; the link then queues it.
     if (!material.GetProceduralData().substanceData && GetSubstanceEngineHooks().link != nullptr)
     {
-        if (IsWorldPlaying() && (material.GetLoadingBehavior() == ProceduralMaterial::kDoNothing ||
-                                 material.GetLoadingBehavior() == ProceduralMaterial::kDoNothingAndCache))
+        if (IsWorldPlaying() && !ProceduralMaterial::GeneratesAtLoad(material.GetLoadingBehavior()))
             material.SetFlags(material.GetFlags() | ProceduralMaterialData::kFlagGenerateOnceLinked);
         // A repeated request merges into the link still waiting.
         if (!clearCache && OutgoingHolds(SubstanceMessage::kQueueLoading, material.GetInstanceID(), nullptr))
@@ -572,8 +571,7 @@ void SubstanceSystem::Integrate()
     int last = 0;
     for (ProceduralMaterialData* copy : state.integration)
     {
-        const int behavior = copy->m_LoadingBehavior;
-        const bool later = behavior == ProceduralMaterial::kDoNothing || behavior == ProceduralMaterial::kDoNothingAndCache;
+        const bool later = !ProceduralMaterial::GeneratesAtLoad(copy->m_LoadingBehavior);
         const bool broken = (copy->m_Flags & ProceduralMaterialData::kFlagBroken) != 0;
         const bool asked = (copy->m_Flags & ProceduralMaterialData::kFlagGenerateOnceLinked) != 0;
         const int materialID = copy->materialID;

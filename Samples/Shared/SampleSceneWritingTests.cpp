@@ -1,0 +1,102 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Serialize/PersistentManagerTestFixture.h"
+#include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderNameRegistry.h"
+#include "Samples/Shared/SampleSceneWriting.h"
+#include <string>
+
+namespace
+{
+    const std::int16_t kShaderClassID = 48;
+
+    std::string ShaderText(const char* name)
+    {
+        return std::string("Shader \"") + name +
+               "\" {\n  SubShader {\n    Pass {\n      Program \"vp\" { SubProgram { GpuProgramIndex 0 } }\n"
+               "      Program \"fp\" { SubProgram { GpuProgramIndex 0 } }\n    }\n  }\n  Fallback Off\n}\n";
+    }
+
+    // Shaders parse their passes for a device, which outlives them.
+    struct RecordingDeviceHolder
+    {
+        RecordingDeviceHolder() : scope(&device) {}
+        GfxDeviceRecording device;
+        ScopedGfxDeviceForTests scope;
+    };
+
+    struct ListingFixture : RecordingDeviceHolder, PersistentManagerFixture
+    {
+    };
+
+    // A managers file whose only object is an empty shader registry.
+    SerializedFileBuilder ManagersWithRegistry()
+    {
+        ScriptMapper* mapper = static_cast<ScriptMapper*>(Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject,
+                                                                          kObjectCreationMainThread));
+        mapper->Reset();
+        SerializedFileBuilder managers;
+        managers.AddType(ScriptMapper::kClassID);
+        managers.AddObject(5, *mapper);
+        DestroySingleObject(mapper);
+        return managers;
+    }
+}
+
+SUITE(SampleSceneWritingTests)
+{
+    TEST(ShaderName_IsTheQuotedNameAfterTheKeyword)
+    {
+        const struct
+        {
+            const char* text;
+            const char* name;
+        } cases[] = {{"Shader \"Nature/Terrain/Diffuse\" {\n}", "Nature/Terrain/Diffuse"},
+                     {"// the ground\nShader  \"Diffuse\" { Properties { _Color (\"Ground\", Color) = (1,1,1,1) } }", "Diffuse"},
+                     {"Shader \"\" {}", ""},
+                     {"Shader \"Unterminated", ""},
+                     {"Shader without a name {}", ""},
+                     {"", ""}};
+        for (const auto& c : cases)
+            CHECK_EQUAL(std::string(c.name), SampleShaderName(c.text));
+    }
+
+    // Read back as the player reads the global managers, the registry finds
+    // each listed shader of the other file by its name, and nothing else.
+    TEST_FIXTURE(ListingFixture, ListedShaders_AreFoundByNameInTheAssetsFile)
+    {
+        SerializedFileBuilder assets;
+        assets.AddType(kShaderClassID);
+        const char* const names[2] = {"Sample/First", "Hidden/Sample/Second"};
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::vector<std::uint8_t> bytes = SampleLitProgramShaderBytes(ShaderText(names[i]), "#version 150\n", {});
+            assets.AddObject(3 + i, kShaderClassID, bytes.data(), bytes.size());
+        }
+        WriteFile("sampleassets", assets);
+
+        SerializedFileBuilder managers = ManagersWithRegistry();
+        REQUIRE CHECK(ListSampleShaders(managers, "sampleassets", {{names[0], 3}, {names[1], 4}}));
+        WriteFile("samplemanagers", managers);
+
+        ScriptMapper* mapper =
+            dynamic_cast<ScriptMapper*>(manager.ReadObject(manager.GetInstanceIDFromPathAndFileID("samplemanagers", 5)));
+        REQUIRE CHECK(mapper != nullptr);
+        for (int i = 0; i < 2; ++i)
+        {
+            Shader* shader = mapper->FindShader(names[i]);
+            REQUIRE CHECK(shader != nullptr);
+            CHECK_EQUAL(std::string(names[i]), std::string(shader->GetName()));
+            CHECK_EQUAL(manager.GetInstanceIDFromPathAndFileID("sampleassets", 3 + i), shader->GetInstanceID());
+        }
+        CHECK(mapper->FindShader("Sample/Missing") == nullptr);
+    }
+
+    TEST(ListSampleShaders_WithoutARegistry_IsRefusedAndAddsNoReference)
+    {
+        SerializedFileBuilder managers;
+        CHECK(!ListSampleShaders(managers, "sampleassets", {{"Sample/First", 3}}));
+        CHECK(managers.GetExternals().empty());
+    }
+}
