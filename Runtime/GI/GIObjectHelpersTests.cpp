@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Graphics/LightProbeGroup.h"
+#include "Runtime/Graphics/Testing/LightProbeGroupTestSupport.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -123,14 +124,9 @@ SUITE(GIObjectHelpersTests)
         std::vector<int> objects;
         for (LightProbeGroup*& group : made)
         {
-            Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(false);
-            objects.push_back(gameObject->GetInstanceID());
-            std::string error;
-            AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
-            group = static_cast<LightProbeGroup*>(AddComponent(*gameObject, LightProbeGroup::kClassID, nullptr, &error));
+            group = lightprobetest::MakeActiveGroup(*this);
             REQUIRE CHECK(group != nullptr);
-            if (!gameObject->IsActive())
-                gameObject->Activate();
+            objects.push_back(group->GetGameObjectPtr()->GetInstanceID());
         }
         groups.push_back(nullptr);
         gi::ExtractLightProbeGroupsRuntime(groups);

@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/LightProbeGroup.h"
 #include "Runtime/Graphics/LightProbeUtils.h"
 #include "Runtime/Graphics/ProbeSetTetrahedralization.h"
+#include "Runtime/Graphics/Testing/LightProbeGroupTestSupport.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
@@ -130,14 +131,9 @@ SUITE(LightProbeUtilsTests)
         std::vector<Norvo::GameObject*> objects;
         for (LightProbeGroup*& group : groups)
         {
-            Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(false);
-            objects.push_back(gameObject);
-            std::string error;
-            AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
-            group = static_cast<LightProbeGroup*>(AddComponent(*gameObject, LightProbeGroup::kClassID, nullptr, &error));
+            group = lightprobetest::MakeActiveGroup(*this);
             REQUIRE CHECK(group != nullptr);
-            if (!gameObject->IsActive())
-                gameObject->Activate();
+            objects.push_back(group->GetGameObjectPtr());
         }
         std::vector<LightProbeGroup*> listed = GroupsInOrder();
         REQUIRE CHECK_EQUAL(before + 2, listed.size());
