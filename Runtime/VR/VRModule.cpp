@@ -112,7 +112,7 @@ VRDeviceType ChooseVRDevice(const VRDeviceChoice& choice)
 {
     std::string candidate = choice.vrSupported ? "oculus" : "none";
     if (choice.hasOption)
-        candidate = choice.option != nullptr ? choice.option : "";
+        candidate = choice.option;
     candidate = LowerAscii(candidate);
     // A stereoscopic project wins over the option.
     if (choice.stereoscopic3D && choice.stereoPreference != 0)
@@ -125,20 +125,29 @@ VRDeviceType ChooseVRDevice(const VRDeviceChoice& choice)
     return kVRDeviceNone;
 }
 
-VRDeviceType DetermineWhichVRDeviceIsRequested()
+namespace
 {
-    if (IsRunningUnitTests())
-        return kVRDeviceNone;
+// The preference is read only for a stereoscopic project.
+VRDeviceChoice ReadVRDeviceChoice()
+{
     PlayerSettings* settings = GetPlayerSettingsPtr();
     VRDeviceChoice choice;
     choice.vrSupported = settings != nullptr && settings->virtualRealitySupported;
     choice.stereoscopic3D = settings != nullptr && settings->m_Stereoscopic3D;
     choice.hasOption = HasARGV("vrmode");
-    const std::string option = choice.hasOption ? GetFirstValueForARGV("vrmode") : std::string();
-    choice.option = option.c_str();
+    if (choice.hasOption)
+        choice.option = GetFirstValueForARGV("vrmode");
     if (choice.stereoscopic3D)
         choice.stereoPreference = PlayerPrefs::GetInt("Screenmanager Stereo 3D", 1);
-    return ChooseVRDevice(choice);
+    return choice;
+}
+}
+
+VRDeviceType DetermineWhichVRDeviceIsRequested()
+{
+    if (IsRunningUnitTests())
+        return kVRDeviceNone;
+    return ChooseVRDevice(ReadVRDeviceChoice());
 }
 
 void InitializeVRModule()

@@ -1,6 +1,7 @@
 #pragma once
 // Chooses, creates and replaces the one published VR device, and drives the
 // early-frame slot. Main thread only.
+#include <string>
 #include "Runtime/VR/VRDeviceInterface.h"
 
 class AwakeFromLoadQueue;
@@ -11,7 +12,7 @@ class VRDevice;
 struct VRDeviceChoice
 {
     bool hasOption = false;
-    const char* option = "";
+    std::string option;
     bool vrSupported = false;
     bool stereoscopic3D = false;
     int stereoPreference = 1;

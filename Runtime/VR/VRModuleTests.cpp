@@ -6,7 +6,10 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/VR/VRDevice.h"
 #include "Runtime/VR/VRModule.h"
 #include "Runtime/VR/VRModuleTestScope.h"
@@ -30,7 +33,6 @@ SUITE(VRModuleTests)
             {true, "sTeReO", false, false, 1, kVRDeviceStereo},
             {true, "warp-drive", true, false, 1, kVRDeviceNone},
             {true, "", true, false, 1, kVRDeviceNone},
-            {true, nullptr, true, false, 1, kVRDeviceNone},
             {true, "morpheus", false, false, 1, kVRDeviceMorpheus},
             {true, "HoloLens", false, false, 1, kVRDeviceHoloLens},
             // A stereoscopic project overrides the option unless the player turned it off.
@@ -57,12 +59,94 @@ SUITE(VRModuleTests)
         CHECK_EQUAL(static_cast<int>(kVRDeviceNone), static_cast<int>(DetermineWhichVRDeviceIsRequested()));
     }
 
+    // A command line, project settings and preferences of the test's own,
+    // all put back when it ends.
+    struct DeviceChoiceScope
+    {
+        DeviceChoiceScope() : savedArgc(GetArgc()), savedArgv(GetArgv()), settings(GetPlayerSettingsPtr())
+        {
+            PlayerPrefs::SetDomainForTests("vr-module-tests");
+            if (settings != nullptr)
+            {
+                savedSupported = settings->virtualRealitySupported;
+                savedStereo = settings->m_Stereoscopic3D;
+            }
+        }
+        ~DeviceChoiceScope()
+        {
+            SetupArgv(savedArgc, savedArgv);
+            PlayerPrefs::DeleteKey("Screenmanager Stereo 3D");
+            PlayerPrefs::SetDomainForTests("");
+            if (settings != nullptr)
+            {
+                settings->virtualRealitySupported = savedSupported;
+                settings->m_Stereoscopic3D = savedStereo;
+            }
+        }
+        DeviceChoiceScope(const DeviceChoiceScope&) = delete;
+        DeviceChoiceScope& operator=(const DeviceChoiceScope&) = delete;
+
+        int savedArgc;
+        const char** savedArgv;
+        PlayerSettings* settings;
+        bool savedSupported = false;
+        bool savedStereo = false;
+    };
+
+    TEST(DetermineWhichVRDeviceIsRequested_ReadsTheCommandLineTheProjectAndThePreference)
+    {
+        const int kAbsent = -1;
+        struct Case
+        {
+            std::vector<const char*> commandLine;
+            bool vrSupported, stereo3D;
+            int preference;
+            VRDeviceType expected;
+        };
+        const Case cases[] = {
+            {{"player"}, false, false, kAbsent, kVRDeviceNone},
+            {{"player"}, true, false, kAbsent, kVRDeviceOculus},
+            {{"player", "-vrmode", "SPLIT"}, false, false, kAbsent, kVRDeviceSplit},
+            {{"player", "-VRMODE", "split"}, true, false, kAbsent, kVRDeviceSplit},
+            {{"player", "-vrmode", "warp-drive"}, true, false, kAbsent, kVRDeviceNone},
+            {{"player", "-vrmode"}, true, false, kAbsent, kVRDeviceNone},
+            {{"player", "-vrmode", "morpheus"}, false, false, kAbsent, kVRDeviceMorpheus},
+            // A stereoscopic project wins unless the player switched it off.
+            {{"player", "-vrmode", "oculus"}, true, true, kAbsent, kVRDeviceStereo},
+            {{"player", "-vrmode", "oculus"}, true, true, 1, kVRDeviceStereo},
+            {{"player", "-vrmode", "oculus"}, true, true, 0, kVRDeviceOculus},
+            {{"player"}, true, true, 0, kVRDeviceOculus},
+            {{"player"}, false, true, 0, kVRDeviceNone},
+            // A native test run never asks for a device.
+            {{"player", "-runNativeTests", "-vrmode", "split"}, true, true, kAbsent, kVRDeviceNone},
+        };
+        DeviceChoiceScope scope;
+        REQUIRE CHECK(scope.settings != nullptr);
+        for (const Case& test : cases)
+        {
+            SetupArgv(int(test.commandLine.size()), const_cast<const char**>(test.commandLine.data()));
+            scope.settings->virtualRealitySupported = test.vrSupported;
+            scope.settings->m_Stereoscopic3D = test.stereo3D;
+            if (test.preference == kAbsent)
+                PlayerPrefs::DeleteKey("Screenmanager Stereo 3D");
+            else
+                PlayerPrefs::SetInt("Screenmanager Stereo 3D", test.preference);
+            const VRDeviceType chosen = DetermineWhichVRDeviceIsRequested();
+            SetupArgv(scope.savedArgc, scope.savedArgv);
+            CHECK_EQUAL(static_cast<int>(test.expected), static_cast<int>(chosen));
+        }
+    }
+
     // Records the calls that reach it; present and focused unless told otherwise.
     class ProbeDevice : public VRDevice
     {
     public:
         ProbeDevice() : VRDevice(nullptr) { ++s_Created; }
-        ~ProbeDevice() override { ++s_Destroyed; }
+        ~ProbeDevice() override
+        {
+            ++s_Destroyed;
+            s_FenceWaitsBeforeDestruction = s_Gfx != nullptr ? int(s_Gfx->CountOf("WaitOnCPUFence")) : -1;
+        }
         void SetStereoRenderTarget(int) override {}
         VRDeviceType GetDeviceType() const override { return kVRDeviceSplit; }
         bool Initialize() override { return s_InitializeSucceeds; }
@@ -82,9 +166,11 @@ SUITE(VRModuleTests)
             s_Created = s_Destroyed = s_EyeTextureRebuilds = s_PoseResets = 0;
             s_InitializeSucceeds = s_Focus = s_EyeTexturesSucceed = true;
             s_Log.clear();
+            s_FenceWaitsBeforeDestruction = -1;
         }
 
-        static int s_Created, s_Destroyed, s_EyeTextureRebuilds, s_PoseResets;
+        static int s_Created, s_Destroyed, s_EyeTextureRebuilds, s_PoseResets, s_FenceWaitsBeforeDestruction;
+        static const GfxDeviceRecording* s_Gfx;
         static bool s_InitializeSucceeds, s_Focus, s_EyeTexturesSucceed;
         static std::vector<std::string> s_Log;
 
@@ -93,7 +179,9 @@ SUITE(VRModuleTests)
         void OnExitPlayMode() override { s_Log.push_back("ExitPlayMode"); }
         void OnInitializePoses() override { ++s_PoseResets; }
     };
-    int ProbeDevice::s_Created, ProbeDevice::s_Destroyed, ProbeDevice::s_EyeTextureRebuilds, ProbeDevice::s_PoseResets;
+    int ProbeDevice::s_Created, ProbeDevice::s_Destroyed, ProbeDevice::s_EyeTextureRebuilds, ProbeDevice::s_PoseResets,
+        ProbeDevice::s_FenceWaitsBeforeDestruction;
+    const GfxDeviceRecording* ProbeDevice::s_Gfx;
     bool ProbeDevice::s_InitializeSucceeds, ProbeDevice::s_Focus, ProbeDevice::s_EyeTexturesSucceed;
     std::vector<std::string> ProbeDevice::s_Log;
 
@@ -107,6 +195,7 @@ SUITE(VRModuleTests)
         ModuleFixture()
         {
             ProbeDevice::Reset();
+            ProbeDevice::s_Gfx = &gfx;
             g_PauseCalls.clear();
             g_PauseState = 0;
             SetVRDeviceFactory(kVRDeviceSplit, &ProbeDevice::Create);
@@ -115,6 +204,7 @@ SUITE(VRModuleTests)
             hooks.getPause = [] { return g_PauseState; };
             SetVRPlayerPauseHooks(hooks);
         }
+        ~ModuleFixture() { ProbeDevice::s_Gfx = nullptr; }
     };
 
     TEST_FIXTURE(ModuleFixture, CreateVRModule_PublishesTheDeviceAndHooksTheFrame)
@@ -132,6 +222,18 @@ SUITE(VRModuleTests)
         CHECK_EQUAL(1, ProbeDevice::s_Destroyed);
         CHECK(gPlayerLoopCallbacks.VRBeginFrame == nullptr);
         CHECK(gPlayerLoopCallbacks.VREndFrame == nullptr);
+    }
+
+    TEST_FIXTURE(ModuleFixture, CreateVRModule_SaysOnTheConsoleWhichDeviceItMade)
+    {
+        logtest::LogCapture console;
+        CreateVRModule(kVRDeviceSplit);
+        const std::vector<logtest::CapturedLine> lines = console.Lines();
+        REQUIRE CHECK_EQUAL(1u, lines.size());
+        CHECK_EQUAL("[VRDevice] Successfully created device split.\n", lines[0].text);
+        // The null device is not initialised, so nothing is said for it.
+        CreateVRModule(kVRDeviceNone);
+        CHECK_EQUAL(1u, console.Lines().size());
     }
 
     TEST_FIXTURE(ModuleFixture, CreateVRModule_TypesWithoutADevicePublishTheNullDevice)
@@ -180,10 +282,13 @@ SUITE(VRModuleTests)
         RequestVRDevice(kVRDeviceSplit, false);
         VREarlyUpdate();
         CHECK_EQUAL(1, ProbeDevice::s_Created);
+        const size_t fenceWaits = gfx.CountOf("WaitOnCPUFence");
         RequestVRDevice(kVRDeviceSplit, true);
         VREarlyUpdate();
         CHECK_EQUAL(2, ProbeDevice::s_Created);
         CHECK_EQUAL(1, ProbeDevice::s_Destroyed);
+        // The old device went only after the render thread was drained.
+        CHECK_EQUAL(int(fenceWaits) + 1, ProbeDevice::s_FenceWaitsBeforeDestruction);
     }
 
     TEST_FIXTURE(ModuleFixture, DeviceRequests_WaitWhilePausedOrWithoutRenderer)
@@ -320,6 +425,36 @@ SUITE(VRModuleTests)
             VRLoadSceneWithChoice(2, test.wanted);
             CHECK_EQUAL(test.created, ProbeDevice::s_Created);
             CHECK_EQUAL(static_cast<int>(test.published), static_cast<int>(GetIVRDevice()->GetDeviceType()));
+        }
+    }
+
+    TEST_FIXTURE(ModuleFixture, FirstSceneLoad_AskedForATypeWithoutADevice_RebuildsTheNullDeviceEveryTime)
+    {
+        struct Case
+        {
+            VRDeviceType created, wanted;
+            bool vrSupported, rebuilt;
+        };
+        const Case cases[] = {
+            {kVRDeviceMorpheus, kVRDeviceMorpheus, false, true},
+            {kVRDeviceHoloLens, kVRDeviceHoloLens, false, true},
+            {kVRDeviceNone, kVRDeviceMorpheus, false, true},
+            {kVRDeviceMorpheus, kVRDeviceNone, false, false},
+            {kVRDeviceNone, kVRDeviceNone, false, false},
+            // A project that wants VR tries again whenever its device is off.
+            {kVRDeviceNone, kVRDeviceNone, true, true},
+        };
+        for (const Case& test : cases)
+        {
+            GetPlayerSettingsPtr()->virtualRealitySupported = test.vrSupported;
+            CreateVRModule(test.created);
+            REQUIRE CHECK_EQUAL(static_cast<int>(kVRDeviceNone), static_cast<int>(GetIVRDevice()->GetDeviceType()));
+            // A rebuild drains the render thread before the old device goes.
+            const size_t fenceWaits = gfx.CountOf("WaitOnCPUFence");
+            VRLoadSceneWithChoice(2, test.wanted);
+            CHECK_EQUAL(test.rebuilt, gfx.CountOf("WaitOnCPUFence") > fenceWaits);
+            CHECK_EQUAL(static_cast<int>(kVRDeviceNone), static_cast<int>(GetIVRDevice()->GetDeviceType()));
+            CHECK(gPlayerLoopCallbacks.VRBeginFrame == nullptr);
         }
     }
 

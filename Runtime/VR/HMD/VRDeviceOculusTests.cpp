@@ -8,6 +8,8 @@
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -488,6 +490,13 @@ SUITE(VRDeviceOculusTests)
         REQUIRE CHECK_EQUAL(2u, g_Pauses.size());
         CHECK_EQUAL(1, g_Pauses[0]);
         CHECK_EQUAL(0, g_Pauses[1]);
+        // An unplugged headset is no loss of focus: nothing pauses.
+        stub->headsetPresent = 0;
+        stub->hasVRFocus = 0;
+        VREarlyUpdate();
+        VREarlyUpdate();
+        CHECK(!GetIVRDevice()->GetActive());
+        CHECK_EQUAL(2u, g_Pauses.size());
     }
 
     TEST_FIXTURE(OculusFixture, Pauses_TakeTheDistortionWindowDownAndUp_AndAPausedUpdateDisablesUntilRebuilt)
@@ -526,6 +535,41 @@ SUITE(VRDeviceOculusTests)
             device.EndFrame();
             CHECK_EQUAL(show ? 1u : 0u, this->device.CountOf("ImmediateBegin"));
             CHECK_EQUAL(1u, this->device.CountOf("EndFrameVR"));
+        }
+    }
+
+    TEST_FIXTURE(OculusFixture, FrameEnd_MirrorShowsTheLeftEyesCentreAtTheWindowsAspect)
+    {
+        struct Case
+        {
+            int windowWidth, windowHeight;
+            Vector4f scaleOffset;
+        };
+        const Case cases[] = {
+            {1280, 720, Vector4f(1.0F, 0.5625F, 0.0F, 0.21875F)},
+            {720, 1280, Vector4f(0.5625F, 1.0F, 0.21875F, 0.0F)},
+            {1000, 1000, Vector4f(1.0F, 1.0F, 0.0F, 0.0F)},
+        };
+        for (int eye = 0; eye < 2; ++eye)
+            stub->eyeTextureSize[eye] = {1000, 1000};
+        StandInDevice device;
+        Start(device);
+        REQUIRE CHECK(device.GetActive());
+        Prismal::FastPropertyName mainTex;
+        mainTex.Init("_MainTex");
+        for (const Case& test : cases)
+        {
+            screen.width = test.windowWidth;
+            screen.height = test.windowHeight;
+            device.BeginFrame();
+            device.EndFrame();
+            Norvo::Material* copy = ImageFilters::GetBlitCopyMaterial();
+            REQUIRE CHECK(copy != nullptr);
+            const Vector4f sent = copy->GetTextureScaleAndOffset(mainTex);
+            CHECK_CLOSE(test.scaleOffset.x, sent.x, 1e-5F);
+            CHECK_CLOSE(test.scaleOffset.y, sent.y, 1e-5F);
+            CHECK_CLOSE(test.scaleOffset.z, sent.z, 1e-5F);
+            CHECK_CLOSE(test.scaleOffset.w, sent.w, 1e-5F);
         }
     }
 
