@@ -1,12 +1,15 @@
 #include <UnitTest++/UnitTest++.h>
 #include <cmath>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <string>
 #include <vector>
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
@@ -329,6 +332,42 @@ SUITE(VRDeviceOculusTests)
         REQUIRE CHECK(begin != std::string::npos && left != std::string::npos && right != std::string::npos &&
                       end != std::string::npos);
         CHECK(begin < left && left < right && right < end);
+    }
+
+    GfxDevice* g_RenderThreadDevice = nullptr;
+
+    TEST_FIXTURE(OculusFixture, OnARenderThread_TheRunTimeGetsTheFrameStepsInOrder)
+    {
+        // The fixture's recording device serves a client that replays on a render thread.
+        g_RenderThreadDevice = &device;
+        RealGfxDeviceFactory factory;
+        factory.create = [](GfxDeviceRenderer, bool) { return g_RenderThreadDevice; };
+        factory.destroy = [](GfxDevice*) {};
+        GfxDeviceClient* client =
+            static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererNull, 1u, factory));
+        REQUIRE CHECK(client != nullptr && client->IsThreaded());
+        {
+            ScopedGfxDeviceForTests threaded(client, &device);
+            StandInDevice vr;
+            Start(vr);
+            CHECK(vr.IsInitialized());
+            REQUIRE CHECK(vr.GetActive());
+            vr.SetShowDeviceView(false);
+            TakeLog();
+            stub->frameCallThread = 0;
+            vr.BeginFrame();
+            vr.EndEye(0);
+            vr.EndEye(1);
+            vr.EndFrame();
+            client->FinishRendering();
+            CHECK_EQUAL(std::string("BeginFrame(1);EndEye(0);EndEye(1);EndFrame(1);"), TakeLog());
+            CHECK(stub->frameCallThread != 0);
+            CHECK(stub->frameCallThread != static_cast<unsigned long>(pthread_self()));
+            vr.CleanupGfxResources();
+            client->FinishRendering();
+            CHECK(!vr.IsInitialized());
+        }
+        NORVO_DELETE(client, kMemGfxDevice);
     }
 
     TEST_FIXTURE(OculusFixture, FrameSeven_RendersIntoBufferOne)

@@ -1,6 +1,7 @@
 /* A stand-in for the VR run time: answers from a scripted state and logs
    every call. Built once whole and once each without some entry points. */
 #include "Runtime/VR/testing/OVRPluginStub.h"
+#include <pthread.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -133,16 +134,19 @@ STUB_EXPORT void ovrp_Update(unsigned frame)
 STUB_EXPORT void ovrp_BeginFrame(unsigned frame)
 {
     LogCall("BeginFrame(%g);", (double)frame, 0);
+    s_State.frameCallThread = (unsigned long)pthread_self();
 }
 
 STUB_EXPORT void ovrp_EndEye(int eye)
 {
     LogCall("EndEye(%g);", eye, 0);
+    s_State.frameCallThread = (unsigned long)pthread_self();
 }
 
 STUB_EXPORT void ovrp_EndFrame(unsigned frame)
 {
     LogCall("EndFrame(%g);", (double)frame, 0);
+    s_State.frameCallThread = (unsigned long)pthread_self();
 }
 
 STUB_EXPORT const char* ovrp_GetString(int id)

@@ -27,6 +27,8 @@ typedef struct OVRPluginStubState
     const char* model;
     int adapterId;
     int lastRenderAPI;
+    /* The thread of the last frame call (begin, end of an eye, end). */
+    unsigned long frameCallThread;
     /* Every call, "name(arguments);" one after another, cut at the end. */
     char log[16384];
 } OVRPluginStubState;
