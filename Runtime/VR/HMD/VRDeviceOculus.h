@@ -89,6 +89,8 @@ protected:
     void OnPreRenderCameraUpdated() override;
     void OnPostRender() override;
 
+    unsigned m_FrameIndex = 0;
+
 private:
     bool IsPlayingUnpaused() const;
     void SendEvent(OculusEvent event) const;
@@ -108,7 +110,6 @@ private:
     std::vector<RenderSurfaceBase*> m_EyeSurfaces;
     float m_FieldOfView = 60.0F;
     float m_Aspect = 16.0F / 9.0F;
-    unsigned m_FrameIndex = 0;
     int m_BufferCount = 0;
     bool m_FrameBegun = false;
     bool m_RunInBackgroundForced = false;

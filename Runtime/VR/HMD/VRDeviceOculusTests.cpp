@@ -46,6 +46,7 @@ namespace
     public:
         explicit StandInDevice(const char* plugin = "OVRPlugin") : m_Plugin(plugin) {}
         const char* GetPluginName() const override { return m_Plugin; }
+        void SetFrameIndex(unsigned frame) { m_FrameIndex = frame; }
 
     private:
         const char* m_Plugin;
@@ -368,6 +369,31 @@ SUITE(VRDeviceOculusTests)
             CHECK(!vr.IsInitialized());
         }
         NORVO_DELETE(client, kMemGfxDevice);
+    }
+
+    TEST_FIXTURE(OculusFixture, FrameNumbers_NeverReachTheControlEventValues)
+    {
+        StandInDevice device;
+        Start(device);
+        device.SetShowDeviceView(false);
+        struct Case
+        {
+            unsigned before, after;
+            const char* sent;
+        };
+        const Case cases[] = {{0x7FFFFFFEu, 0x7FFFFFFFu, "BeginFrame(2.14748e+09);"},
+                              {0x7FFFFFFFu, 1u, "BeginFrame(1);"},
+                              {0xFFFFFFFFu, 1u, "BeginFrame(1);"}};
+        for (const Case& test : cases)
+        {
+            device.SetFrameIndex(test.before);
+            TakeLog();
+            device.BeginFrame();
+            device.EndFrame();
+            CHECK_EQUAL(test.after, device.GetFrameIndex());
+            CHECK(TakeLog().find(test.sent) == 0);
+            CHECK(device.IsInitialized());
+        }
     }
 
     TEST_FIXTURE(OculusFixture, FrameSeven_RendersIntoBufferOne)
