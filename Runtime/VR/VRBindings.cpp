@@ -63,7 +63,7 @@ int32_t VRSettings_Get_Custom_PropLoadedDevice()
 void VRSettings_Set_Custom_PropLoadedDevice(int32_t type)
 {
     CheckMainThread("set_loadedDevice");
-    RequestVRDevice(type, false);
+    VRDevice::RequestVRDevice(static_cast<VRDeviceType>(type), false);
 }
 
 unsigned char VRDevice_Get_Custom_PropIsPresent()
@@ -77,7 +77,7 @@ MonoString* VRDevice_Get_Custom_PropFamily()
 {
     CheckMainThread("get_family");
     const IVRDevice* device = GetIVRDevice();
-    return scripting_string_new(device != nullptr ? device->GetDeviceName() : GetVRDeviceName(kVRDeviceNone));
+    return scripting_string_new(device != nullptr ? device->GetDeviceName() : VRDevice::GetDeviceName(kVRDeviceNone));
 }
 
 MonoString* VRDevice_Get_Custom_PropModel()

@@ -1,5 +1,6 @@
 #include "Runtime/VR/VRDevice.h"
 #include <cmath>
+#include <string>
 #include <vector>
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -55,6 +56,20 @@ void VRDevice::RequestRecreateEyeTextures()
         s_RecreateEyeTextures();
 }
 
+bool VRDevice::RequireVRSupport()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings != nullptr && settings->virtualRealitySupported)
+        return true;
+    WarningString("Virtual Reality is not supported in this project. Enable Virtual Reality Supported in Player Settings.");
+    return false;
+}
+
+void VRDevice::LogInitializationFailed(VRDeviceType type)
+{
+    ErrorString(std::string("[VRDevice] Initialization of device ") + GetDeviceName(type) + " failed.\n");
+}
+
 void VRDevice::SetActiveCameraPreRender(Camera* camera)
 {
     m_ActiveCamera = camera;
@@ -63,15 +78,8 @@ void VRDevice::SetActiveCameraPreRender(Camera* camera)
 
 void VRDevice::SetEnabled(bool enabled)
 {
-    if (enabled)
-    {
-        PlayerSettings* settings = GetPlayerSettingsPtr();
-        if (settings == nullptr || !settings->virtualRealitySupported)
-        {
-            WarningString("Virtual Reality is not supported in this project. Enable Virtual Reality Supported in Player Settings.");
-            return;
-        }
-    }
+    if (enabled && !RequireVRSupport())
+        return;
     if (enabled == m_Enabled)
         return;
     m_Enabled = enabled;

@@ -66,10 +66,26 @@ public:
     Camera* GetActiveCamera() const { return m_ActiveCamera; }
     VRInput* GetInput() const { return m_Input; }
 
+    // The device choice for this run: the "vrmode" option, the project's
+    // settings and the "Screenmanager Stereo 3D" preference; none while
+    // native tests run.
+    static VRDeviceType DetermineWhichVRDeviceIsRequested();
+    // Asks for a device change, carried out at the next frame start; refused
+    // with a warning without project support.
+    static void RequestVRDevice(VRDeviceType type, bool force);
+    using IVRDevice::GetDeviceName;
+    static const char* GetDeviceName(VRDeviceType type) { return GetVRDeviceName(type); }
+    // False, with a warning, when the project does not support VR.
+    static bool RequireVRSupport();
+    // "[VRDevice] Initialization of device %s failed.\n", an error.
+    static void LogInitializationFailed(VRDeviceType type);
+
     // Installed by the VR module so device code can ask for re-creation
     // without knowing the module.
     static void (*s_RecreateDevice)(VRDeviceType type);
     static void (*s_RecreateEyeTextures)();
+    static void SetRecreateDeviceFunction(void (*function)(VRDeviceType)) { s_RecreateDevice = function; }
+    static void SetRecreateEyeTexturesFunction(void (*function)()) { s_RecreateEyeTextures = function; }
 
 protected:
     virtual void OnPreRenderCameraUpdated() {}

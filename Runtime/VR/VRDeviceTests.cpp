@@ -143,12 +143,12 @@ SUITE(VRDeviceTests)
         CountingDevice device;
         device.RequestRecreate();
         device.RequestRecreateEyeTextures();
-        VRDevice::s_RecreateDevice = [](VRDeviceType type) { recreatedType = type; };
-        VRDevice::s_RecreateEyeTextures = [] { ++eyeTextureRequests; };
+        VRDevice::SetRecreateDeviceFunction([](VRDeviceType type) { recreatedType = type; });
+        VRDevice::SetRecreateEyeTexturesFunction([] { ++eyeTextureRequests; });
         device.RequestRecreate();
         device.RequestRecreateEyeTextures();
-        VRDevice::s_RecreateDevice = nullptr;
-        VRDevice::s_RecreateEyeTextures = nullptr;
+        VRDevice::SetRecreateDeviceFunction(nullptr);
+        VRDevice::SetRecreateEyeTexturesFunction(nullptr);
         CHECK_EQUAL(static_cast<int>(kVRDeviceSplit), recreatedType);
         CHECK_EQUAL(1, eyeTextureRequests);
     }
@@ -215,6 +215,6 @@ SUITE(VRDeviceTests)
         } cases[] = {{0, "none"}, {1, "stereo"}, {2, "split"}, {3, "oculus"}, {4, "morpheus"},
                      {5, "hololens"}, {6, "unknown"}, {7, "unknown"}, {-1, "unknown"}};
         for (const auto& c : cases)
-            CHECK_EQUAL(std::string(c.name), GetVRDeviceName(c.type));
+            CHECK_EQUAL(std::string(c.name), VRDevice::GetDeviceName(static_cast<VRDeviceType>(c.type)));
     }
 }

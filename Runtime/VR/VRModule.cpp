@@ -26,8 +26,6 @@ const int kLoadReplacingScenes = 0;
 const int kLoadFirstScene = 2;
 const int kLoadLeavingPlay = 3;
 const int kLoadFirstSceneAgain = 4;
-const char* const kNotSupported =
-    "Virtual Reality is not supported in this project. Enable Virtual Reality Supported in Player Settings.";
 
 struct ModuleState
 {
@@ -96,7 +94,7 @@ void VRCleanupGfxResources()
 
 void CreateRequestedDevice()
 {
-    CreateVRModule(DetermineWhichVRDeviceIsRequested());
+    CreateVRModule(VRDevice::DetermineWhichVRDeviceIsRequested());
 }
 
 std::string LowerAscii(std::string text)
@@ -120,7 +118,7 @@ VRDeviceType ChooseVRDevice(const VRDeviceChoice& choice)
     if (candidate.empty())
         return kVRDeviceNone;
     for (int type = 0; type < kVRDeviceTypeCount; ++type)
-        if (candidate == GetVRDeviceName(type))
+        if (candidate == VRDevice::GetDeviceName(static_cast<VRDeviceType>(type)))
             return static_cast<VRDeviceType>(type);
     return kVRDeviceNone;
 }
@@ -143,7 +141,7 @@ VRDeviceChoice ReadVRDeviceChoice()
 }
 }
 
-VRDeviceType DetermineWhichVRDeviceIsRequested()
+VRDeviceType VRDevice::DetermineWhichVRDeviceIsRequested()
 {
     if (IsRunningUnitTests())
         return kVRDeviceNone;
@@ -172,8 +170,8 @@ void InitializeVRModule()
         if (State().factories[type] == nullptr)
             State().factories[type] = builtin[type];
     gPlayerLoopCallbacks.VREarlyUpdate = &VREarlyUpdate;
-    VRDevice::s_RecreateDevice = &RequestRecreateVRDevice;
-    VRDevice::s_RecreateEyeTextures = &RequestRecreateVREyeTextures;
+    VRDevice::SetRecreateDeviceFunction(&RequestRecreateVRDevice);
+    VRDevice::SetRecreateEyeTexturesFunction(&RequestRecreateVREyeTextures);
 }
 
 void CleanupVRModule()
@@ -204,11 +202,11 @@ void CreateVRModule(VRDeviceType type)
     Publish(device);
     if (device->Initialize())
     {
-        printf_console("[VRDevice] Successfully created device %s.\n", GetVRDeviceName(type));
+        printf_console("[VRDevice] Successfully created device %s.\n", VRDevice::GetDeviceName(type));
         SetFrameSlots(true);
         return;
     }
-    ErrorString(std::string("[VRDevice] Initialization of device ") + GetVRDeviceName(type) + " failed.\n");
+    VRDevice::LogInitializationFailed(type);
     Publish(nullptr);
     NORVO_DELETE(device, kMemVR);
     Publish(CreateNullVRDevice());
@@ -245,16 +243,13 @@ void RecreateVRDevice()
     state.recreateEyeTextures = false;
 }
 
-void RequestVRDevice(int type, bool force)
+void VRDevice::RequestVRDevice(VRDeviceType type, bool force)
 {
-    if (!VRSupported())
-    {
-        WarningString(kNotSupported);
+    if (!RequireVRSupport())
         return;
-    }
     const int current = State().device != nullptr ? State().device->GetDeviceType() : kVRDeviceNone;
-    if (type >= 0 && type < kVRDeviceTypeCount && (type != current || force) && VRDevice::s_RecreateDevice != nullptr)
-        VRDevice::s_RecreateDevice(static_cast<VRDeviceType>(type));
+    if (type >= 0 && type < kVRDeviceTypeCount && (type != current || force) && s_RecreateDevice != nullptr)
+        s_RecreateDevice(type);
 }
 
 void VREarlyUpdate()
@@ -286,7 +281,7 @@ void VREarlyUpdate()
 void VRLoadScene(int, AwakeFromLoadQueue&, int loadingMode)
 {
     const bool firstScene = loadingMode == kLoadFirstScene || loadingMode == kLoadFirstSceneAgain;
-    VRLoadSceneWithChoice(loadingMode, firstScene ? DetermineWhichVRDeviceIsRequested() : kVRDeviceNone);
+    VRLoadSceneWithChoice(loadingMode, firstScene ? VRDevice::DetermineWhichVRDeviceIsRequested() : kVRDeviceNone);
 }
 
 void VRLoadSceneWithChoice(int loadingMode, VRDeviceType wanted)

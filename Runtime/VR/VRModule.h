@@ -18,8 +18,6 @@ struct VRDeviceChoice
     int stereoPreference = 1;
 };
 VRDeviceType ChooseVRDevice(const VRDeviceChoice& choice);
-// The choice for this run; none while native tests run.
-VRDeviceType DetermineWhichVRDeviceIsRequested();
 
 // Installs the early-frame slot, the graphics resource callbacks and the
 // device's re-creation hooks.
@@ -35,8 +33,6 @@ void CreateVRModule(VRDeviceType type);
 void RequestRecreateVRDevice(VRDeviceType type);
 void RequestRecreateVREyeTextures();
 void RecreateVRDevice();
-// Asks for a device change, refused with a warning without project support.
-void RequestVRDevice(int type, bool force);
 void VREarlyUpdate();
 // Before a loaded scene's objects awaken: a scene loaded in place of the
 // others resets the poses; the first scene (mode 2, and mode 4) re-checks the

@@ -13,8 +13,8 @@ struct VRModuleTestScope
 {
     VRModuleTestScope() : gfx(kGfxRendererOpenGLCore), scopedGfx(&gfx), savedLoop(gPlayerLoopCallbacks), previous(GetIVRDevice())
     {
-        VRDevice::s_RecreateDevice = &RequestRecreateVRDevice;
-        VRDevice::s_RecreateEyeTextures = &RequestRecreateVREyeTextures;
+        VRDevice::SetRecreateDeviceFunction(&RequestRecreateVRDevice);
+        VRDevice::SetRecreateEyeTexturesFunction(&RequestRecreateVREyeTextures);
         if (PlayerSettings* settings = GetPlayerSettingsPtr())
         {
             savedSupported = settings->virtualRealitySupported;
@@ -27,8 +27,8 @@ struct VRModuleTestScope
         for (int type = 0; type < kVRDeviceTypeCount; ++type)
             SetVRDeviceFactory(static_cast<VRDeviceType>(type), nullptr);
         SetVRPlayerPauseHooks(VRPlayerPauseHooks());
-        VRDevice::s_RecreateDevice = nullptr;
-        VRDevice::s_RecreateEyeTextures = nullptr;
+        VRDevice::SetRecreateDeviceFunction(nullptr);
+        VRDevice::SetRecreateEyeTexturesFunction(nullptr);
         if (PlayerSettings* settings = GetPlayerSettingsPtr())
             settings->virtualRealitySupported = savedSupported;
         gPlayerLoopCallbacks = savedLoop;

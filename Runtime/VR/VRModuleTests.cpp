@@ -56,7 +56,7 @@ SUITE(VRModuleTests)
 
     TEST(DetermineWhichVRDeviceIsRequested_IsNoneDuringNativeTests)
     {
-        CHECK_EQUAL(static_cast<int>(kVRDeviceNone), static_cast<int>(DetermineWhichVRDeviceIsRequested()));
+        CHECK_EQUAL(static_cast<int>(kVRDeviceNone), static_cast<int>(VRDevice::DetermineWhichVRDeviceIsRequested()));
     }
 
     // A command line, project settings and preferences of the test's own,
@@ -131,7 +131,7 @@ SUITE(VRModuleTests)
                 PlayerPrefs::DeleteKey("Screenmanager Stereo 3D");
             else
                 PlayerPrefs::SetInt("Screenmanager Stereo 3D", test.preference);
-            const VRDeviceType chosen = DetermineWhichVRDeviceIsRequested();
+            const VRDeviceType chosen = VRDevice::DetermineWhichVRDeviceIsRequested();
             SetupArgv(scope.savedArgc, scope.savedArgv);
             CHECK_EQUAL(static_cast<int>(test.expected), static_cast<int>(chosen));
         }
@@ -265,9 +265,9 @@ SUITE(VRModuleTests)
     TEST_FIXTURE(ModuleFixture, DeviceRequests_LastOneWinsAndRecreationWaitsForTheNextFrame)
     {
         CreateVRModule(kVRDeviceNone);
-        RequestVRDevice(kVRDeviceStereo, false);
-        RequestVRDevice(kVRDeviceSplit, false);
-        RequestVRDevice(42, true);
+        VRDevice::RequestVRDevice(kVRDeviceStereo, false);
+        VRDevice::RequestVRDevice(kVRDeviceSplit, false);
+        VRDevice::RequestVRDevice(static_cast<VRDeviceType>(42), true);
         CHECK_EQUAL(static_cast<int>(kVRDeviceNone), static_cast<int>(GetIVRDevice()->GetDeviceType()));
         VREarlyUpdate();
         CHECK_EQUAL(static_cast<int>(kVRDeviceSplit), static_cast<int>(GetIVRDevice()->GetDeviceType()));
@@ -279,11 +279,11 @@ SUITE(VRModuleTests)
         VREarlyUpdate();
         CHECK_EQUAL(1, ProbeDevice::s_Created);
         // The same type again is no change unless forced.
-        RequestVRDevice(kVRDeviceSplit, false);
+        VRDevice::RequestVRDevice(kVRDeviceSplit, false);
         VREarlyUpdate();
         CHECK_EQUAL(1, ProbeDevice::s_Created);
         const size_t fenceWaits = gfx.CountOf("WaitOnCPUFence");
-        RequestVRDevice(kVRDeviceSplit, true);
+        VRDevice::RequestVRDevice(kVRDeviceSplit, true);
         VREarlyUpdate();
         CHECK_EQUAL(2, ProbeDevice::s_Created);
         CHECK_EQUAL(1, ProbeDevice::s_Destroyed);
@@ -314,7 +314,7 @@ SUITE(VRModuleTests)
         GetPlayerSettingsPtr()->virtualRealitySupported = false;
         CreateVRModule(kVRDeviceNone);
         ExpectLogMessageTriggeredByTest(LogType_Warning, "Virtual Reality is not supported in this project.");
-        RequestVRDevice(kVRDeviceSplit, true);
+        VRDevice::RequestVRDevice(kVRDeviceSplit, true);
         VREarlyUpdate();
         CHECK_EQUAL(0, ProbeDevice::s_Created);
     }
@@ -353,7 +353,7 @@ SUITE(VRModuleTests)
     {
         gPlayerLoopCallbacks.VREarlyUpdate = nullptr;
         InitializeVRModule();
-        CreateVRModule(DetermineWhichVRDeviceIsRequested());
+        CreateVRModule(VRDevice::DetermineWhichVRDeviceIsRequested());
         CHECK(gPlayerLoopCallbacks.VREarlyUpdate != nullptr);
         CHECK(gPlayerLoopCallbacks.VRFixedUpdate == nullptr);
         CHECK(gPlayerLoopCallbacks.VRBeginFrame == nullptr);
@@ -461,7 +461,7 @@ SUITE(VRModuleTests)
     TEST_FIXTURE(ModuleFixture, FirstSceneLoad_DropsRequestsMadeBeforeIt)
     {
         CreateVRModule(kVRDeviceSplit);
-        RequestVRDevice(kVRDeviceNone, false);
+        VRDevice::RequestVRDevice(kVRDeviceNone, false);
         GetIVRDevice()->RequestRecreateEyeTextures();
         VRLoadSceneWithChoice(2, kVRDeviceSplit);
         VREarlyUpdate();

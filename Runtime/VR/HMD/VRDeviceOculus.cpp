@@ -269,7 +269,7 @@ bool VRDeviceOculus::ReadFieldOfView()
 
 void VRDeviceOculus::RefuseRunTimeValues()
 {
-    ErrorString(std::string("[VRDevice] Initialization of device ") + GetVRDeviceName(GetDeviceType()) + " failed.\n");
+    LogInitializationFailed(GetDeviceType());
     DestroyEyeTextures();
     SetEnabled(false);
 }

@@ -108,11 +108,11 @@ namespace
             }
             SetIsWorldPlaying(true);
             g_Recreations.clear();
-            VRDevice::s_RecreateDevice = [](VRDeviceType type) { g_Recreations.push_back(type); };
+            VRDevice::SetRecreateDeviceFunction([](VRDeviceType type) { g_Recreations.push_back(type); });
         }
         ~OculusFixture() override
         {
-            VRDevice::s_RecreateDevice = nullptr;
+            VRDevice::SetRecreateDeviceFunction(nullptr);
             SetIsWorldPlaying(wasPlaying);
             if (settings != nullptr)
             {
