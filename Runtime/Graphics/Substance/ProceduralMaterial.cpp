@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Serialize/Hash128Serialization.h"
-#include "Runtime/Graphics/Substance/ProceduralInputVisibility.h"
+#include "Runtime/Graphics/Substance/ProceduralVisibleIfEvaluator.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
 #include "Runtime/Graphics/Substance/SubstanceArchive.h"
 #include "Runtime/Graphics/Substance/SubstanceInputTransfer.h"
