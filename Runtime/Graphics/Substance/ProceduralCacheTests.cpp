@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -132,6 +133,33 @@ SUITE(ProceduralCacheTests)
         CHECK(read->GetBakedData() == generated->GetBakedData());
     }
 
+    // The next run: a fresh procedural system (its own worker and engine
+    // context) over the same cache folder delivers both outputs from the
+    // disk, and its engine renders nothing.
+    TEST_FIXTURE(CacheFixture, AFreshSystemOverTheSameCache_ReadsItWithoutRendering)
+    {
+        // The system of this run rendered the outputs it wrote.
+        CHECK(substanceContextGetComputedCount(GetSubstanceSystem().GetContext()) >= 2);
+        const std::vector<uint8_t> generated = static_cast<ProceduralTexture*>(material->GetTextures()[1])->GetBakedData();
+        REQUIRE CHECK(!generated.empty());
+        SubstanceSystem::Shutdown();
+        CHECK(SubstanceSystem::GetSubstanceSystemPtr() == nullptr);
+        SubstanceSystem::Initialize();
+        SubstanceContext* fresh = GetSubstanceSystem().GetContext();
+
+        ProceduralMaterial* next = NewRockMaterial(ProceduralMaterialData::kFlagReadable, ProceduralMaterial::kCache, {20, 21});
+        next->GetProceduralData().m_Hash = material->GetProceduralData().m_Hash;
+        next->GetInputs() = material->GetInputs();
+        next->AwakeFromLoad(kAwakeDefault);
+        GetSubstanceSystem().WaitFinished(*next);
+        REQUIRE CHECK(next->GetSubstanceHandle() != nullptr);
+        CHECK_EQUAL(0u, substanceContextGetComputedCount(fresh));
+        ProceduralTexture* read = next->GetTextures()[1];
+        CHECK(read->HasBeenGenerated());
+        CHECK(read->GetBakedData() == generated);
+        CHECK(next->GetProceduralData().IsCachedDataAvailable());
+    }
+
     // A damaged file is deleted, its output computed alone and written again.
     TEST_FIXTURE(CacheFixture, ADamagedFile_IsRegenerated_TheOtherOutputComesFromTheCache)
     {
@@ -143,7 +171,8 @@ SUITE(ProceduralCacheTests)
             int patchAt;
         };
         const Case cases[] = {{"one byte more", 1, -1}, {"one byte less", -1, -1}, {"wrong uncompressed size", 0, 16},
-                              {"wrong preamble", 0, 0}, {"wrong width", 0, 4}};
+                              {"wrong preamble", 0, 0}, {"wrong width", 0, 4}, {"wrong pixel format", 0, 8},
+                              {"wrong mip count", 0, 10}};
         for (const Case& test : cases)
         {
             std::string damaged = good;

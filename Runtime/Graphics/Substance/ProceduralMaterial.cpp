@@ -615,12 +615,14 @@ void ProceduralMaterial::ReloadAll(bool unload, bool load)
 
 void ProceduralMaterial::PostInitializeClass()
 {
+    SubstanceSystem::Initialize();
     Texture::SetProceduralReloadHook(&ProceduralMaterial::ReloadAll);
 }
 
 void ProceduralMaterial::CleanupClass()
 {
     Texture::SetProceduralReloadHook(nullptr);
+    SubstanceSystem::Shutdown();
 }
 
 int ProceduralMaterial::GetProceduralProcessorUsage()
