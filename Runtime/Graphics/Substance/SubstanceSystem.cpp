@@ -300,14 +300,21 @@ int SubstanceSystem::GetPendingFenceCount() const
     return m_State->pendingFences.load();
 }
 
-bool SubstanceSystem::OutgoingHolds(uint32_t type, int materialID, const SubstanceData* data) const
+bool SubstanceSystem::HasMessage(const std::vector<SubstanceMessage>& queue, uint32_t type, const SubstanceData* data) const
 {
-    for (const SubstanceMessage& message : m_State->outgoing)
+    for (const SubstanceMessage& message : queue)
     {
-        if (message.type != type)
-            continue;
-        const ProceduralMaterialData* copy = CopyOf(message);
-        if (data != nullptr ? copy->substanceData.get() == data : copy->materialID == materialID)
+        if (message.type == type && CopyOf(message)->substanceData.get() == data)
+            return true;
+    }
+    return false;
+}
+
+bool SubstanceSystem::HasMessage(const std::vector<SubstanceMessage>& queue, uint32_t type, const ProceduralMaterial& material) const
+{
+    for (const SubstanceMessage& message : queue)
+    {
+        if (message.type == type && CopyOf(message)->materialID == material.GetInstanceID())
             return true;
     }
     return false;
@@ -336,7 +343,7 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool clearCac
         if (IsWorldPlaying() && !ProceduralMaterial::GeneratesAtLoad(material.GetLoadingBehavior()))
             material.SetFlags(material.GetFlags() | ProceduralMaterialData::kFlagGenerateOnceLinked);
         // A repeated request merges into the link still waiting.
-        if (!clearCache && OutgoingHolds(SubstanceMessage::kQueueLoading, material.GetInstanceID(), nullptr))
+        if (!clearCache && HasMessage(m_State->outgoing, SubstanceMessage::kQueueLoading, material))
             material.OnRebuildAnswered();
         QueueLoading(material);
         return;
@@ -347,12 +354,12 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool clearCac
         if (data == nullptr)
             return;
         ReleaseImageInputs(data->GetHandle());
-        if (OutgoingHolds(SubstanceMessage::kClearCache, 0, data))
+        if (HasMessage(m_State->outgoing, SubstanceMessage::kClearCache, data))
             return;
         SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kClearCache, Word(MakeDataCopy(material))));
         return;
     }
-    if (OutgoingHolds(SubstanceMessage::kProcessTextures, material.GetInstanceID(), nullptr))
+    if (HasMessage(m_State->outgoing, SubstanceMessage::kProcessTextures, material))
     {
         material.OnRebuildAnswered();
         return;
@@ -364,7 +371,7 @@ void SubstanceSystem::QueueLoading(ProceduralMaterial& material)
 {
     if ((material.GetFlags() & ProceduralMaterialData::kFlagBroken) != 0 || material.GetProceduralData().substanceData)
         return;
-    if (OutgoingHolds(SubstanceMessage::kQueueLoading, material.GetInstanceID(), nullptr))
+    if (HasMessage(m_State->outgoing, SubstanceMessage::kQueueLoading, material))
         return;
     SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kQueueLoading, Word(MakeDataCopy(material))));
     ++m_State->loadingRequests;

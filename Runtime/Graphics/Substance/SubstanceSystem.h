@@ -165,7 +165,10 @@ private:
     void Integrate();
     ProceduralMaterial* SyncMaterial(ProceduralMaterialData* copy);
     void UploadPendingResults();
-    bool OutgoingHolds(uint32_t type, int materialID, const SubstanceData* data) const;
+    // Whether the queue holds a message of that kind whose data copy belongs
+    // to the data, or to the material.
+    bool HasMessage(const std::vector<SubstanceMessage>& queue, uint32_t type, const SubstanceData* data) const;
+    bool HasMessage(const std::vector<SubstanceMessage>& queue, uint32_t type, const ProceduralMaterial& material) const;
     ProceduralMaterialData* MakeDataCopy(ProceduralMaterial& material) const;
 
     void ApplyWorkerNice();
