@@ -52,6 +52,17 @@ namespace
             return copy;
         }
 
+        // Another material of the same hash and inputs, loaded and waited for.
+        ProceduralMaterial* LoadAnotherOverTheCache()
+        {
+            ProceduralMaterial* other = NewRockMaterial(ProceduralMaterialData::kFlagReadable, ProceduralMaterial::kCache, {20, 21});
+            other->GetProceduralData().m_Hash = material->GetProceduralData().m_Hash;
+            other->GetInputs() = material->GetInputs();
+            other->AwakeFromLoad(kAwakeDefault);
+            GetSubstanceSystem().WaitFinished(*other);
+            return other;
+        }
+
         // The worker's generation of a copy, callbacks and all.
         bool Generate(ProceduralMaterialData& copy) { return GetSubstanceEngineHooks().generate(copy, outputs); }
 
@@ -119,11 +130,7 @@ SUITE(ProceduralCacheTests)
     // takes its pixels from the disk: its handle computes nothing.
     TEST_FIXTURE(CacheFixture, ALaterMaterialOverTheSameCache_ReadsItsOutputs)
     {
-        ProceduralMaterial* later = NewRockMaterial(ProceduralMaterialData::kFlagReadable, ProceduralMaterial::kCache, {20, 21});
-        later->GetProceduralData().m_Hash = material->GetProceduralData().m_Hash;
-        later->GetInputs() = material->GetInputs();
-        later->AwakeFromLoad(kAwakeDefault);
-        GetSubstanceSystem().WaitFinished(*later);
+        ProceduralMaterial* later = LoadAnotherOverTheCache();
         REQUIRE CHECK(later->GetSubstanceHandle() != nullptr);
         CHECK(later->GetSubstanceHandle() != material->GetSubstanceHandle());
         CHECK_EQUAL(0u, substanceHandleGetComputedCount(later->GetSubstanceHandle()));
@@ -147,11 +154,7 @@ SUITE(ProceduralCacheTests)
         SubstanceSystem::Initialize();
         SubstanceContext* fresh = GetSubstanceSystem().GetContext();
 
-        ProceduralMaterial* next = NewRockMaterial(ProceduralMaterialData::kFlagReadable, ProceduralMaterial::kCache, {20, 21});
-        next->GetProceduralData().m_Hash = material->GetProceduralData().m_Hash;
-        next->GetInputs() = material->GetInputs();
-        next->AwakeFromLoad(kAwakeDefault);
-        GetSubstanceSystem().WaitFinished(*next);
+        ProceduralMaterial* next = LoadAnotherOverTheCache();
         REQUIRE CHECK(next->GetSubstanceHandle() != nullptr);
         CHECK_EQUAL(0u, substanceContextGetComputedCount(fresh));
         ProceduralTexture* read = next->GetTextures()[1];

@@ -613,9 +613,11 @@ void ProceduralMaterial::ReloadAll(bool unload, bool load)
     GetSubstanceSystem().WaitFinished();
 }
 
+// The procedural system is made when first used, not here: a worker running
+// from start-up would be in every process a test forks, whose exit cannot
+// account for a thread it does not have.
 void ProceduralMaterial::PostInitializeClass()
 {
-    SubstanceSystem::Initialize();
     Texture::SetProceduralReloadHook(&ProceduralMaterial::ReloadAll);
 }
 

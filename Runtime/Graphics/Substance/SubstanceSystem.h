@@ -30,9 +30,9 @@ public:
 
     SubstanceSystem();
     ~SubstanceSystem();
-    // The one system of the player: made by the procedural material class's
-    // post-initialisation, destroyed (worker joined, engine context
-    // released) at its clean-up.
+    // The one system of the player: made at its first use, destroyed
+    // (worker joined, engine context released) at the procedural material
+    // class's clean-up.
     static void Initialize();
     static void Shutdown();
     SubstanceSystem(const SubstanceSystem&) = delete;
@@ -181,6 +181,5 @@ private:
     std::atomic<SubstanceData*> m_RaisedBudget{nullptr};
 };
 
-// The system in use, made at once when there is none (code that runs before
-// the class's post-initialisation or after its clean-up).
+// The system in use, made at once when there is none.
 SubstanceSystem& GetSubstanceSystem();
