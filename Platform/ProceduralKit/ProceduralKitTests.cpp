@@ -80,7 +80,8 @@ namespace
         {
             if (handle != nullptr)
                 substanceHandleRelease(handle);
-            substanceContextRelease(context);
+            if (context != nullptr)
+                substanceContextRelease(context);
         }
 
         SubstanceContext* context = nullptr;
@@ -330,6 +331,37 @@ SUITE(ProceduralKitTests)
         handle = nullptr;
         CHECK_EQUAL(2, g_Allocated);
         CHECK_EQUAL(2, g_Freed);
+    }
+
+    // The context counts what all its handles rendered, and a context
+    // released first stays until its last handle is gone: that handle
+    // still renders and frees through the context's callbacks.
+    TEST_FIXTURE(KitFixture, Context_CountsEveryHandlesOutputs_AndOutlivesItsReleaseWhileHandlesLive)
+    {
+        SubstanceHandle_* second = nullptr;
+        REQUIRE CHECK_EQUAL(kSubstanceOk, substanceHandleInit(&second, context, binary.data(), binary.size(), nullptr));
+        const unsigned both[2] = {0, 1};
+        const unsigned sand[1] = {2};
+        CHECK_EQUAL(kSubstanceOk, substanceHandlePushOutputs(handle, 0, both, 2, 0));
+        CHECK_EQUAL(kSubstanceOk, substanceHandlePushOutputs(second, 0, sand, 1, 0));
+        CHECK_EQUAL(0u, substanceContextGetComputedCount(context));
+        CHECK_EQUAL(kSubstanceOk, substanceHandleStart(handle, 0));
+        CHECK_EQUAL(kSubstanceOk, substanceHandleStart(second, 0));
+        CHECK_EQUAL(3u, substanceContextGetComputedCount(context));
+        CHECK_EQUAL(1u, substanceHandleGetComputedCount(second));
+
+        CHECK_EQUAL(kSubstanceOk, substanceContextRelease(context));
+        context = nullptr;
+        substanceHandleRelease(handle);
+        handle = nullptr;
+        CHECK_EQUAL(kSubstanceOk, substanceHandlePushOutputs(second, 0, sand, 1, 0));
+        CHECK_EQUAL(kSubstanceOk, substanceHandleStart(second, 0));
+        CHECK_EQUAL(4u, g_Completed.size());
+        substanceHandleRelease(second);
+        CHECK_EQUAL(4, g_Allocated);
+        CHECK_EQUAL(4, g_Freed);
+        CHECK_EQUAL(0u, substanceContextGetComputedCount(nullptr));
+        CHECK_EQUAL(kSubstanceInvalidArgument, substanceContextRelease(nullptr));
     }
 
     TEST_FIXTURE(KitFixture, Handle_RefusesBadArguments_AndUnlinkedOrDamagedBinaries)

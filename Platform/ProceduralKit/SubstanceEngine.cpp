@@ -3,6 +3,7 @@
 #include "Platform/ProceduralKit/ProceduralRender.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -21,6 +22,16 @@ struct SubstanceContext
     void (*release)(void*) = nullptr;
     void (*imageLock)(SubstanceHandle_*, size_t, unsigned, SubstanceTextureInput*, const SubstanceTextureInput*) = nullptr;
     void (*imageUnlock)(SubstanceHandle_*, size_t, unsigned, const SubstanceTextureInput*) = nullptr;
+    // One for the context's owner and one per handle: a context released
+    // while handles live goes with the last of them.
+    std::atomic<unsigned> references{1};
+    std::atomic<unsigned> computed{0};
+
+    void Release()
+    {
+        if (references.fetch_sub(1) == 1)
+            delete this;
+    }
 };
 
 namespace
@@ -198,6 +209,7 @@ namespace
         {
             RenderProceduralOutput(graph, output, values, width, height, pixels);
             ++handle.computed;
+            ++handle.context->computed;
             SubstanceTexture_& result = handle.results[output.linkedUid];
             handle.Free(result.buffer);
             result.buffer = pixels;
@@ -252,8 +264,15 @@ int substanceContextSetCallback(SubstanceContext* context, unsigned kind, void* 
 
 int substanceContextRelease(SubstanceContext* context)
 {
-    delete context;
+    if (context == nullptr)
+        return kSubstanceInvalidArgument;
+    context->Release();
     return kSubstanceOk;
+}
+
+unsigned substanceContextGetComputedCount(const SubstanceContext* context)
+{
+    return context != nullptr ? context->computed.load() : 0;
 }
 
 int substanceHandleInit(SubstanceHandle_** handle, SubstanceContext* context, const unsigned char* binary, size_t size,
@@ -270,6 +289,7 @@ int substanceHandleInit(SubstanceHandle_** handle, SubstanceContext* context, co
     if (made == nullptr)
         return kSubstanceOutOfMemory;
     made->context = context;
+    ++context->references;
     made->package = std::move(package);
     for (size_t g = 0; g < made->package.graphs.size(); ++g)
     {
@@ -458,6 +478,8 @@ int substanceHandleRelease(SubstanceHandle_* handle)
         return kSubstanceInvalidArgument;
     for (auto& entry : handle->results)
         handle->Free(entry.second.buffer);
+    SubstanceContext* context = handle->context;
     delete handle;
+    context->Release();
     return kSubstanceOk;
 }

@@ -26,7 +26,11 @@
 
 int substanceContextInitImpl(SubstanceContext** context);
 int substanceContextSetCallback(SubstanceContext* context, unsigned kind, void* function);
+// A context released while handles on it live stays until the last of them
+// is released.
 int substanceContextRelease(SubstanceContext* context);
+// How many outputs the context's handles have rendered since it was made.
+unsigned substanceContextGetComputedCount(const SubstanceContext* context);
 
 // resources may be null (all cores, no budget).
 int substanceHandleInit(SubstanceHandle_** handle, SubstanceContext* context, const unsigned char* binary, size_t size,

@@ -2,15 +2,20 @@
 
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
+#include "Runtime/Graphics/Substance/SubstanceArchive.h"
+#include "Runtime/Graphics/Substance/SubstanceArchiveData.h"
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
+#include "Runtime/Graphics/Substance/testing/ProceduralPackageBuilder.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace runtimebindingstest;
 
@@ -83,6 +88,50 @@ namespace
 
         MonoObject* Script() { return Scripting::ScriptingWrapperFor(material); }
 
+        // A readable material over a real package: one colour input (uid
+        // 10, default 0.8, 0.4, 0.2, 1), a 2 × 1 size and one raw output,
+        // generated at load.
+        ProceduralMaterial* NewGeneratedTile()
+        {
+            const std::vector<uint8_t> bytes = ProceduralPackageBuilder()
+                                                   .AddGraph("Tile")
+                                                   .AddInput("color", 10, 3, 0.8f, 0.4f, 0.2f, 1.0f)
+                                                   .AddInput("$outputsize", 12, 8, 1.0f, 0.0f)
+                                                   .AddOutput("Tile_Diffuse", 20, 1, 0)
+                                                   .Build();
+            SubstanceArchive* archive = NewTestObject<SubstanceArchive>(true);
+            archive->GetArchiveData()->GetPackageData().assign(bytes.data(), bytes.data() + bytes.size());
+            archive->AwakeFromLoad(kAwakeDefault);
+            ProceduralMaterial* tile = NewTestObject<ProceduralMaterial>(true);
+            tile->SetFlags(ProceduralMaterialData::kFlagReadable);
+            tile->SetName("Tile");
+            tile->SetPrototypeName("Tile");
+            tile->SetSubstancePackage(archive);
+            tile->SetLoadingBehavior(ProceduralMaterial::kGenerate);
+            SubstanceInput color;
+            color.name = "color";
+            color.internalType = SubstanceInput::kTypeFloat4;
+            color.internalIdentifier = 10;
+            color.alteredTexturesUID = {20};
+            const float initial[4] = {0.8f, 0.4f, 0.2f, 1.0f};
+            std::copy(initial, initial + 4, color.value.scalar);
+            SubstanceInput size;
+            size.name = "$outputsize";
+            size.internalType = SubstanceInput::kTypeInteger2;
+            size.internalIdentifier = 12;
+            size.value.scalar[0] = 1.0f;
+            tile->GetInputs() = {color, size};
+            ProceduralTexture* output = NewTestObject<ProceduralTexture>(true);
+            output->SetName("Tile_Diffuse");
+            ProceduralTextureData raw;
+            raw.substanceUID = 20;
+            raw.format = 1;
+            tile->AddTexture(*output, raw);
+            tile->AwakeFromLoad(kAwakeDefault);
+            GetSubstanceSystem().WaitFinished(*tile);
+            return tile;
+        }
+
         ProceduralMaterial* material;
         ProceduralTexture* diffuse;
         ProceduralTexture* normal;
@@ -148,6 +197,17 @@ SUITE(SubstanceUtilityBindingsTests)
         GetSubstanceSystem().WaitFinished();
         CHECK(!material->IsProcessing());
         CHECK_EQUAL(0u, GetSubstanceSystem().GetQueueLength());
+    }
+
+    // From the script: a changed colour shows only once rebuilt, and the
+    // waiting rebuild returns with the new colour's pixels (0.2, 0.4, 0.6
+    // of 255) in the readable output.
+    TEST_FIXTURE(SubstanceBindingsFixture, RebuildTexturesImmediately_ReturnsWithThePixelsOfTheNewValue)
+    {
+        ProceduralMaterial* tile = NewGeneratedTile();
+        REQUIRE CHECK(tile->GetSubstanceHandle() != nullptr);
+        CHECK_EQUAL("204,102,51,255 of 2 204,102,51,255 of 2 False 51,102,153,255 of 2",
+                    SubstanceProbe("RebuildImmediately", Obj(Scripting::ScriptingWrapperFor(tile)), Str("Tile_Diffuse")));
     }
 
     TEST_FIXTURE(SubstanceBindingsFixture, Preset_RoundTripsThroughTheScriptString)

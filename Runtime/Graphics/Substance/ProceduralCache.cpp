@@ -75,8 +75,10 @@ namespace
         header.compressed = ReadU32(bytes + 12);
         header.uncompressed = ReadU32(bytes + 16);
         const uint64_t chain = ChainBytes(header.record.level0Width, header.record.level0Height, header.record.mipmapCount);
-        return header.compressed != 0 && header.uncompressed != 0 && uint64_t(file.size()) == uint64_t(header.compressed) + kHeaderBytes &&
-               chain != 0 && chain <= kMaxCachedBytes && header.uncompressed == chain;
+        // The sizes above hold for the one pixel format our kit delivers.
+        return header.record.pixelFormat == kSubstancePixelFormatRGBA8 && header.compressed != 0 && header.uncompressed != 0 &&
+               uint64_t(file.size()) == uint64_t(header.compressed) + kHeaderBytes && chain != 0 && chain <= kMaxCachedBytes &&
+               header.uncompressed == chain;
     }
 
     // Only files no larger than the largest valid one are read.

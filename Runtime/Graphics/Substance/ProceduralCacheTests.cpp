@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -49,6 +50,17 @@ namespace
             copy.CopyFromMaterial(*material);
             copy.m_Flags &= ~uint32_t(ProceduralMaterialData::kFlagCacheWritten);
             return copy;
+        }
+
+        // Another material of the same hash and inputs, loaded and waited for.
+        ProceduralMaterial* LoadAnotherOverTheCache()
+        {
+            ProceduralMaterial* other = NewRockMaterial(ProceduralMaterialData::kFlagReadable, ProceduralMaterial::kCache, {20, 21});
+            other->GetProceduralData().m_Hash = material->GetProceduralData().m_Hash;
+            other->GetInputs() = material->GetInputs();
+            other->AwakeFromLoad(kAwakeDefault);
+            GetSubstanceSystem().WaitFinished(*other);
+            return other;
         }
 
         // The worker's generation of a copy, callbacks and all.
@@ -118,11 +130,7 @@ SUITE(ProceduralCacheTests)
     // takes its pixels from the disk: its handle computes nothing.
     TEST_FIXTURE(CacheFixture, ALaterMaterialOverTheSameCache_ReadsItsOutputs)
     {
-        ProceduralMaterial* later = NewRockMaterial(ProceduralMaterialData::kFlagReadable, ProceduralMaterial::kCache, {20, 21});
-        later->GetProceduralData().m_Hash = material->GetProceduralData().m_Hash;
-        later->GetInputs() = material->GetInputs();
-        later->AwakeFromLoad(kAwakeDefault);
-        GetSubstanceSystem().WaitFinished(*later);
+        ProceduralMaterial* later = LoadAnotherOverTheCache();
         REQUIRE CHECK(later->GetSubstanceHandle() != nullptr);
         CHECK(later->GetSubstanceHandle() != material->GetSubstanceHandle());
         CHECK_EQUAL(0u, substanceHandleGetComputedCount(later->GetSubstanceHandle()));
@@ -130,6 +138,29 @@ SUITE(ProceduralCacheTests)
         ProceduralTexture* generated = material->GetTextures()[0];
         CHECK(read->HasBeenGenerated());
         CHECK(read->GetBakedData() == generated->GetBakedData());
+    }
+
+    // The next run: a fresh procedural system (its own worker and engine
+    // context) over the same cache folder delivers both outputs from the
+    // disk, and its engine renders nothing.
+    TEST_FIXTURE(CacheFixture, AFreshSystemOverTheSameCache_ReadsItWithoutRendering)
+    {
+        // The system of this run rendered the outputs it wrote.
+        CHECK(substanceContextGetComputedCount(GetSubstanceSystem().GetContext()) >= 2);
+        const std::vector<uint8_t> generated = static_cast<ProceduralTexture*>(material->GetTextures()[1])->GetBakedData();
+        REQUIRE CHECK(!generated.empty());
+        SubstanceSystem::Shutdown();
+        CHECK(SubstanceSystem::GetSubstanceSystemPtr() == nullptr);
+        SubstanceSystem::Initialize();
+        SubstanceContext* fresh = GetSubstanceSystem().GetContext();
+
+        ProceduralMaterial* next = LoadAnotherOverTheCache();
+        REQUIRE CHECK(next->GetSubstanceHandle() != nullptr);
+        CHECK_EQUAL(0u, substanceContextGetComputedCount(fresh));
+        ProceduralTexture* read = next->GetTextures()[1];
+        CHECK(read->HasBeenGenerated());
+        CHECK(read->GetBakedData() == generated);
+        CHECK(next->GetProceduralData().IsCachedDataAvailable());
     }
 
     // A damaged file is deleted, its output computed alone and written again.
@@ -143,7 +174,8 @@ SUITE(ProceduralCacheTests)
             int patchAt;
         };
         const Case cases[] = {{"one byte more", 1, -1}, {"one byte less", -1, -1}, {"wrong uncompressed size", 0, 16},
-                              {"wrong preamble", 0, 0}, {"wrong width", 0, 4}};
+                              {"wrong preamble", 0, 0}, {"wrong width", 0, 4}, {"wrong pixel format", 0, 8},
+                              {"wrong mip count", 0, 10}};
         for (const Case& test : cases)
         {
             std::string damaged = good;

@@ -75,7 +75,7 @@ namespace
         if (alone.status != 0)
             return false;
         SubstanceHandle_* handle = nullptr;
-        if (substanceHandleInit(&handle, GetProceduralKitContext(), binary, size, nullptr) == 0)
+        if (substanceHandleInit(&handle, GetSubstanceSystem().GetContext(), binary, size, nullptr) == 0)
         {
             for (SubstanceInput& input : copy.m_Inputs)
             {
@@ -313,7 +313,7 @@ void ProceduralMaterial::PackSubstances(std::vector<ProceduralMaterialData*>& ma
     linker.Release();
 
     SubstanceHandle_* handle = nullptr;
-    if (substanceHandleInit(&handle, GetProceduralKitContext(), binary, size, nullptr) != 0)
+    if (substanceHandleInit(&handle, GetSubstanceSystem().GetContext(), binary, size, nullptr) != 0)
     {
         LinkError("Failed to pack substances (substanceHandleInit)", &first);
         SetMaterialsBroken(linked);

@@ -118,7 +118,8 @@ SUITE(ProceduralLinkerTests)
         CHECK(!IsBroken(baked));
     }
 
-    // One material's output cannot be made: only it is broken.
+    // One material's output cannot be made, one lost its package (a relink
+    // whose package no longer resolved): only they are broken.
     TEST_FIXTURE(LinkerFixture, AMaterialWithAnUnknownOutput_IsBroken_TheOthersLink)
     {
         ProceduralMaterialData& good = Add("Rock");
@@ -126,6 +127,8 @@ SUITE(ProceduralLinkerTests)
         bad.textureData[1].substanceUID = 999;
         ProceduralMaterialData& missing = Add("Sand");
         missing.m_Inputs[0].internalIdentifier = 77;
+        ProceduralMaterialData& orphan = Add("Rock");
+        orphan.SetArchiveData(nullptr);
         ExpectLogMessageTriggeredByTest(LogType_Error, "Failed to pack substance (ShuffleOutputs, 3)");
         ExpectLogMessageTriggeredByTest(LogType_Error, "Failed to pack substances (SubstanceInputDesc)");
         Pack();
@@ -135,6 +138,8 @@ SUITE(ProceduralLinkerTests)
         CHECK(!bad.substanceData);
         CHECK(IsBroken(missing));
         CHECK(!missing.substanceData);
+        CHECK(IsBroken(orphan));
+        CHECK(!orphan.substanceData);
         CHECK_EQUAL(1, good.substanceData->GetRefCount());
     }
 

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Serialize/Hash128Serialization.h"
-#include "Runtime/Graphics/Substance/ProceduralInputVisibility.h"
+#include "Runtime/Graphics/Substance/ProceduralVisibleIfEvaluator.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
 #include "Runtime/Graphics/Substance/SubstanceArchive.h"
 #include "Runtime/Graphics/Substance/SubstanceInputTransfer.h"
@@ -613,6 +613,9 @@ void ProceduralMaterial::ReloadAll(bool unload, bool load)
     GetSubstanceSystem().WaitFinished();
 }
 
+// The procedural system is made when first used, not here: a worker running
+// from start-up would be in every process a test forks, whose exit cannot
+// account for a thread it does not have.
 void ProceduralMaterial::PostInitializeClass()
 {
     Texture::SetProceduralReloadHook(&ProceduralMaterial::ReloadAll);
@@ -621,6 +624,7 @@ void ProceduralMaterial::PostInitializeClass()
 void ProceduralMaterial::CleanupClass()
 {
     Texture::SetProceduralReloadHook(nullptr);
+    SubstanceSystem::Shutdown();
 }
 
 int ProceduralMaterial::GetProceduralProcessorUsage()

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
-size_t ParseProceduralPresetValues(std::vector<std::string>& values, const std::string& key, const std::string& line)
+size_t ProceduralPreset_parseValues(std::vector<std::string>& values, const std::string& key, const std::string& line)
 {
     values.clear();
     const size_t at = line.find(key);
@@ -75,19 +75,19 @@ bool ProceduralMaterial::SetPreset(const std::string& preset)
         const std::string& line = lines[++i];
         if (line.find("presetinput") == std::string::npos)
             continue;
-        if (ParseProceduralPresetValues(values, "identifier", line) != 1)
+        if (ProceduralPreset_parseValues(values, "identifier", line) != 1)
             continue;
         const std::string name = values[0];
         const SubstanceInput* input = FindSubstanceInput(name);
         if (input == nullptr || name == "$normalformat" || name == "$outputsize")
             continue;
-        if (ParseProceduralPresetValues(values, "type", line) != 1)
+        if (ProceduralPreset_parseValues(values, "type", line) != 1)
             continue;
         const int type = std::atoi(values[0].c_str());
         if (type == SubstanceInput::kTypeImage || type != input->internalType)
             continue;
         const int count = SubstanceInput::ComponentCount(type);
-        if (int(ParseProceduralPresetValues(values, "value", line)) != count)
+        if (int(ProceduralPreset_parseValues(values, "value", line)) != count)
             continue;
         // At most four components, whatever the text holds.
         float components[4] = {0.0f, 0.0f, 0.0f, 0.0f};

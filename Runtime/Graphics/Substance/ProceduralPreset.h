@@ -9,4 +9,4 @@
 // occurrence of key must be followed by =" and the values run to the
 // closing quote. An empty value between commas counts, a trailing empty
 // one does not. Returns their number.
-size_t ParseProceduralPresetValues(std::vector<std::string>& values, const std::string& key, const std::string& line);
+size_t ProceduralPreset_parseValues(std::vector<std::string>& values, const std::string& key, const std::string& line);

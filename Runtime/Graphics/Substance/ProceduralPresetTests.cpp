@@ -67,7 +67,7 @@ SUITE(ProceduralPresetTests)
         for (const Case& test : cases)
         {
             std::vector<std::string> values = {"stale"};
-            CHECK_EQUAL(test.values.size(), ParseProceduralPresetValues(values, "value", test.line));
+            CHECK_EQUAL(test.values.size(), ProceduralPreset_parseValues(values, "value", test.line));
             CHECK(values == test.values);
         }
     }

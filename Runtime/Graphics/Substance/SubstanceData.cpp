@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Substance/SubstanceData.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Graphics/Substance/SubstanceEngineHooks.h"
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Threads/AtomicOps.h"
 
@@ -28,8 +29,14 @@ void SubstanceData::Release()
 {
     if (AtomicDecrement(&m_References) != 0)
         return;
-    GetSubstanceSystem().NotifySubstanceDataDestroyed(this);
-    GetSubstanceSystem().ReleaseSubstanceHandle(m_Handle);
+    if (SubstanceSystem* system = SubstanceSystem::GetSubstanceSystemPtr())
+    {
+        system->NotifySubstanceDataDestroyed(this);
+        system->ReleaseSubstanceHandle(m_Handle);
+    }
+    else if (m_Handle != nullptr && GetSubstanceEngineHooks().release != nullptr)
+        // The system is gone (class clean-up): nothing computes any more.
+        GetSubstanceEngineHooks().release(m_Handle);
     m_Handle = nullptr;
     if (!m_BinaryNotOwned && m_Binary != nullptr)
         NORVO_FREE(kMemSubstance, m_Binary);

@@ -6,6 +6,10 @@
 #include "Runtime/Graphics/Substance/SubstanceRawTextureShared.h"
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -96,8 +100,17 @@ SUITE(SubstanceDataTests)
             CHECK_EQUAL(test.raised, GetSubstanceBudgetBytes(data, true));
             CHECK_EQUAL(test.plain, GetSubstanceBudgetBytes(data, false));
         }
+        const int levels[][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 3}, {4, 0}, {-1, 0}};
+        for (const auto& level : levels)
+        {
+            SubstanceData data;
+            data.SetProceduralMemoryBudget(level[0]);
+            CHECK_EQUAL(level[0], data.GetCacheSize());
+            CHECK_EQUAL(level[1], data.GetMemoryBudget());
+        }
         SubstanceData defaults;
         CHECK_EQUAL(4, defaults.GetCacheSize());
+        CHECK_EQUAL(0, defaults.GetMemoryBudget());
         CHECK_EQUAL(134217728u, GetSubstanceBudgetBytes(defaults, true));
         CHECK_EQUAL(1u, GetSubstanceBudgetBytes(defaults, false));
     }
@@ -238,19 +251,29 @@ SUITE(SubstanceDataTests)
         CHECK_EQUAL(2u, g_EngineCalls.size());
     }
 
+    // The worker starts at nice 19, the scheduler's lowest, and runs at 0
+    // for usage 2 and 3. Going back up needs the right to raise priority;
+    // without it the worker stays at 19.
     TEST(ProcessorUsage_SetsTheWorkerPriorityAtOnce)
     {
         SubstanceSystem system;
+        while (system.GetWorkerThreadID() == 0)
+            Thread::Sleep(0.001);
+        const id_t worker = id_t(system.GetWorkerThreadID());
+        CHECK_EQUAL(19, getpriority(PRIO_PROCESS, worker));
+        const bool mayRaise = geteuid() == 0;
         const struct
         {
             int usage;
             int priority;
-        } cases[] = {{1, 0}, {2, 2}, {3, 2}, {0, 0}, {4, 0}};
+            int nice;
+        } cases[] = {{1, 0, 19}, {2, 2, 0}, {3, 2, 0}, {0, 0, 19}, {4, 0, 19}};
         for (const auto& test : cases)
         {
             system.SetProcessorUsage(test.usage);
             CHECK_EQUAL(test.usage, system.GetProcessorUsage());
             CHECK_EQUAL(test.priority, system.GetWorkerPriority());
+            CHECK_EQUAL(mayRaise ? test.nice : 19, getpriority(PRIO_PROCESS, worker));
         }
     }
 

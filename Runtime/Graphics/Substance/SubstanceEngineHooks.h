@@ -33,6 +33,6 @@ const SubstanceEngineHooks& GetSubstanceEngineHooks();
 // The calls into our procedural kit: linking batches of loaded materials,
 // and the generation pass on a linked copy.
 SubstanceEngineHooks MakeProceduralKitEngineHooks();
-// The kit's run-time context every handle is made on, with the procedural
-// system's callbacks.
-SubstanceContext* GetProceduralKitContext();
+// A kit run-time context with the procedural system's callbacks; each
+// SubstanceSystem makes its own (null when the kit cannot make one).
+SubstanceContext* MakeProceduralKitContext();

@@ -63,20 +63,18 @@ namespace
     void OnInputImageUnlock(SubstanceHandle_*, size_t, unsigned, const SubstanceTextureInput*) {}
 }
 
-SubstanceContext* GetProceduralKitContext()
+SubstanceContext* MakeProceduralKitContext()
 {
-    static SubstanceContext* context = [] {
-        SubstanceContext* made = nullptr;
-        substanceContextInitImpl(&made);
-        substanceContextSetCallback(made, kSubstanceCallbackMalloc, reinterpret_cast<void*>(&SubstanceSystem::OnMalloc));
-        substanceContextSetCallback(made, kSubstanceCallbackFree, reinterpret_cast<void*>(&SubstanceSystem::OnFree));
-        substanceContextSetCallback(made, kSubstanceCallbackOutOfMemory, reinterpret_cast<void*>(&OnOutOfMemory));
-        substanceContextSetCallback(made, kSubstanceCallbackOutputCompleted, reinterpret_cast<void*>(&OnOutputCompleted));
-        substanceContextSetCallback(made, kSubstanceCallbackInputImageLock, reinterpret_cast<void*>(&OnInputImageLock));
-        substanceContextSetCallback(made, kSubstanceCallbackInputImageUnlock, reinterpret_cast<void*>(&OnInputImageUnlock));
-        return made;
-    }();
-    return context;
+    SubstanceContext* made = nullptr;
+    if (substanceContextInitImpl(&made) != kSubstanceOk)
+        return nullptr;
+    substanceContextSetCallback(made, kSubstanceCallbackMalloc, reinterpret_cast<void*>(&SubstanceSystem::OnMalloc));
+    substanceContextSetCallback(made, kSubstanceCallbackFree, reinterpret_cast<void*>(&SubstanceSystem::OnFree));
+    substanceContextSetCallback(made, kSubstanceCallbackOutOfMemory, reinterpret_cast<void*>(&OnOutOfMemory));
+    substanceContextSetCallback(made, kSubstanceCallbackOutputCompleted, reinterpret_cast<void*>(&OnOutputCompleted));
+    substanceContextSetCallback(made, kSubstanceCallbackInputImageLock, reinterpret_cast<void*>(&OnInputImageLock));
+    substanceContextSetCallback(made, kSubstanceCallbackInputImageUnlock, reinterpret_cast<void*>(&OnInputImageUnlock));
+    return made;
 }
 
 namespace

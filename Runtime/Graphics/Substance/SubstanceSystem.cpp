@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
+#include "Platform/ProceduralKit/SubstanceEngine.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,6 +18,10 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +84,15 @@ struct SubstanceSystem::State
     int extractTexture = 0;
     Image* extractTarget = nullptr;
     Semaphore extractDone;
+    // The worker's nice value follows the processor usage: 19 (the
+    // scheduler's lowest) or 0 (normal). The lock orders the worker's first
+    // setting against later changes from the main thread.
+    std::mutex niceLock;
+    int workerThreadID = 0;
+    int workerNice = kLowestNice;
+
+    static const int kLowestNice = 19;
+    static const int kNormalNice = 0;
 };
 
 namespace
@@ -113,7 +127,7 @@ namespace
     }
 }
 
-SubstanceSystem::SubstanceSystem() : m_State(new State)
+SubstanceSystem::SubstanceSystem() : m_Context(MakeProceduralKitContext()), m_State(new State)
 {
     m_State->thread.SetName("NorvoSubstanceThread");
     m_State->thread.Run(&SubstanceSystem::ThreadMain, this);
@@ -126,6 +140,8 @@ SubstanceSystem::~SubstanceSystem()
     m_State->wake.Signal();
     m_State->extractDone.Signal();
     m_State->thread.WaitForExit(false);
+    // A batch the worker did not get to is released here, on this thread.
+    m_State->workerBusy.store(0);
     for (std::vector<SubstanceMessage>* queue : {&m_State->outgoing, &m_State->batch, &m_State->mainQueue})
     {
         for (const SubstanceMessage& message : *queue)
@@ -142,6 +158,9 @@ SubstanceSystem::~SubstanceSystem()
                 case SubstanceMessage::kUploadTexture:
                     FreeResult(message.GetUploadedTexture());
                     break;
+                case SubstanceMessage::kReleaseSubstanceHandle:
+                    ReleaseSubstanceHandle(reinterpret_cast<SubstanceHandle_*>(message.payload[0]));
+                    break;
                 default:
                     break;
             }
@@ -152,12 +171,34 @@ SubstanceSystem::~SubstanceSystem()
     for (auto& entry : m_State->pendingUploads)
         for (auto& pair : entry.second)
             FreeResult(pair.second);
+    // Handles still held by materials keep the context until they go.
+    if (m_Context != nullptr)
+        substanceContextRelease(m_Context);
+}
+
+void SubstanceSystem::ApplyWorkerNice()
+{
+    // Linux keeps a nice value per thread; raising it back to 0 needs the
+    // right to raise priority, and without it the worker stays at 19.
+    if (m_State->workerThreadID != 0)
+        setpriority(PRIO_PROCESS, id_t(m_State->workerThreadID), m_State->workerNice);
+}
+
+int SubstanceSystem::GetWorkerThreadID() const
+{
+    std::lock_guard<std::mutex> guard(m_State->niceLock);
+    return m_State->workerThreadID;
 }
 
 void* SubstanceSystem::ThreadMain(void* argument)
 {
     SubstanceSystem& system = *static_cast<SubstanceSystem*>(argument);
     State& state = *system.m_State;
+    {
+        std::lock_guard<std::mutex> guard(state.niceLock);
+        state.workerThreadID = int(syscall(SYS_gettid));
+        system.ApplyWorkerNice();
+    }
     while (true)
     {
         state.wake.WaitForSignal();
@@ -259,14 +300,21 @@ int SubstanceSystem::GetPendingFenceCount() const
     return m_State->pendingFences.load();
 }
 
-bool SubstanceSystem::OutgoingHolds(uint32_t type, int materialID, const SubstanceData* data) const
+bool SubstanceSystem::HasMessage(const std::vector<SubstanceMessage>& queue, uint32_t type, const SubstanceData* data) const
 {
-    for (const SubstanceMessage& message : m_State->outgoing)
+    for (const SubstanceMessage& message : queue)
     {
-        if (message.type != type)
-            continue;
-        const ProceduralMaterialData* copy = CopyOf(message);
-        if (data != nullptr ? copy->substanceData.get() == data : copy->materialID == materialID)
+        if (message.type == type && CopyOf(message)->substanceData.get() == data)
+            return true;
+    }
+    return false;
+}
+
+bool SubstanceSystem::HasMessage(const std::vector<SubstanceMessage>& queue, uint32_t type, const ProceduralMaterial& material) const
+{
+    for (const SubstanceMessage& message : queue)
+    {
+        if (message.type == type && CopyOf(message)->materialID == material.GetInstanceID())
             return true;
     }
     return false;
@@ -295,7 +343,7 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool clearCac
         if (IsWorldPlaying() && !ProceduralMaterial::GeneratesAtLoad(material.GetLoadingBehavior()))
             material.SetFlags(material.GetFlags() | ProceduralMaterialData::kFlagGenerateOnceLinked);
         // A repeated request merges into the link still waiting.
-        if (!clearCache && OutgoingHolds(SubstanceMessage::kQueueLoading, material.GetInstanceID(), nullptr))
+        if (!clearCache && HasMessage(m_State->outgoing, SubstanceMessage::kQueueLoading, material))
             material.OnRebuildAnswered();
         QueueLoading(material);
         return;
@@ -306,12 +354,12 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool clearCac
         if (data == nullptr)
             return;
         ReleaseImageInputs(data->GetHandle());
-        if (OutgoingHolds(SubstanceMessage::kClearCache, 0, data))
+        if (HasMessage(m_State->outgoing, SubstanceMessage::kClearCache, data))
             return;
         SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kClearCache, Word(MakeDataCopy(material))));
         return;
     }
-    if (OutgoingHolds(SubstanceMessage::kProcessTextures, material.GetInstanceID(), nullptr))
+    if (HasMessage(m_State->outgoing, SubstanceMessage::kProcessTextures, material))
     {
         material.OnRebuildAnswered();
         return;
@@ -323,7 +371,7 @@ void SubstanceSystem::QueueLoading(ProceduralMaterial& material)
 {
     if ((material.GetFlags() & ProceduralMaterialData::kFlagBroken) != 0 || material.GetProceduralData().substanceData)
         return;
-    if (OutgoingHolds(SubstanceMessage::kQueueLoading, material.GetInstanceID(), nullptr))
+    if (HasMessage(m_State->outgoing, SubstanceMessage::kQueueLoading, material))
         return;
     SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kQueueLoading, Word(MakeDataCopy(material))));
     ++m_State->loadingRequests;
@@ -366,8 +414,6 @@ void SubstanceSystem::Update(bool skipAnimation)
 void SubstanceSystem::Step(bool skipAnimation)
 {
     State& state = *m_State;
-    if (!skipAnimation)
-        UpdateAnimations();
     if (state.loadingRequests.exchange(0) > 0)
         SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kIntegrate));
 
@@ -381,14 +427,18 @@ void SubstanceSystem::Step(bool skipAnimation)
             state.mainQueueSemaphore.Signal();
     }
 
-    ProcessExtractTextures();
-
     int idle = 0;
     if (!state.outgoing.empty() && state.workerBusy.compare_exchange_strong(idle, 1))
     {
         state.outgoing.swap(state.batch);
         state.wake.Signal();
     }
+
+    ProcessExtractTextures();
+
+    // Animation steps queue requests the next frame hands over.
+    if (!skipAnimation && !state.waiting && IsWorldPlaying())
+        UpdateAnimations();
 
     UploadPendingResults();
 }
@@ -612,6 +662,9 @@ void SubstanceSystem::SetProcessorUsage(int usage)
     m_ProcessorUsage = usage;
     m_WorkerPriority = (usage == 2 || usage == 3) ? 2 : 0;
     m_State->thread.SetPriority(m_WorkerPriority == 2 ? kNormalPriority : kLowPriority);
+    std::lock_guard<std::mutex> guard(m_State->niceLock);
+    m_State->workerNice = m_WorkerPriority == 2 ? State::kNormalNice : State::kLowestNice;
+    ApplyWorkerNice();
 }
 
 void SubstanceSystem::ApplyMemoryBudget(SubstanceData* data, bool raise, bool fromOutOfMemory)
@@ -770,14 +823,28 @@ void SubstanceSystem::UpdateAnimations()
 
 void SubstanceSystem::ReleaseSubstanceHandle(SubstanceHandle_* handle)
 {
+    if (handle == nullptr)
+        return;
+    // The worker may be computing on it: it releases it with its next batch.
+    if (CurrentThread::IsMainThread() && m_State->workerBusy.load() > 0)
+    {
+        SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kReleaseSubstanceHandle, reinterpret_cast<uintptr_t>(handle)));
+        return;
+    }
     const SubstanceEngineHooks& hooks = GetSubstanceEngineHooks();
-    if (handle != nullptr && hooks.release != nullptr)
+    if (hooks.release != nullptr)
         hooks.release(handle);
 }
 
 namespace
 {
     std::atomic<SubstanceSystem*> g_SubstanceSystem{nullptr};
+
+    bool IsAnySystemProcessing()
+    {
+        SubstanceSystem* system = SubstanceSystem::GetSubstanceSystemPtr();
+        return system != nullptr && system->IsProcessing();
+    }
 }
 
 SubstanceSystem* SubstanceSystem::GetSubstanceSystemPtr()
@@ -785,18 +852,35 @@ SubstanceSystem* SubstanceSystem::GetSubstanceSystemPtr()
     return g_SubstanceSystem.load();
 }
 
-// Made on first use and kept to the end of the process: a destructor run at
-// exit would join a worker that a forked child does not have.
+// No static destructor: the system goes only with the class's clean-up, so
+// a process that exits otherwise (a forked child) never joins a worker it
+// does not have.
+void SubstanceSystem::Initialize()
+{
+    if (g_SubstanceSystem.load() != nullptr)
+        return;
+    g_SubstanceSystem.store(NORVO_NEW(SubstanceSystem, kMemSubstance)());
+    ProceduralWorkHooks hooks;
+    hooks.isProcessing = &IsAnySystemProcessing;
+    hooks.update = &SubstanceSystem::Update;
+    SetProceduralWorkHooks(hooks);
+}
+
+// The system stays published while it is destroyed: the data copies it
+// drops release their handles through it.
+void SubstanceSystem::Shutdown()
+{
+    SubstanceSystem* system = g_SubstanceSystem.load();
+    if (system == nullptr)
+        return;
+    SetProceduralWorkHooks(ProceduralWorkHooks());
+    NORVO_DELETE(system, kMemSubstance);
+    g_SubstanceSystem.store(nullptr);
+}
+
 SubstanceSystem& GetSubstanceSystem()
 {
-    static SubstanceSystem* system = [] {
-        SubstanceSystem* made = NORVO_NEW(SubstanceSystem, kMemSubstance)();
-        g_SubstanceSystem.store(made);
-        ProceduralWorkHooks hooks;
-        hooks.isProcessing = [] { return GetSubstanceSystem().IsProcessing(); };
-        hooks.update = &SubstanceSystem::Update;
-        SetProceduralWorkHooks(hooks);
-        return made;
-    }();
-    return *system;
+    if (g_SubstanceSystem.load() == nullptr)
+        SubstanceSystem::Initialize();
+    return *g_SubstanceSystem.load();
 }

@@ -16,6 +16,7 @@
 class Image;
 class ProceduralMaterial;
 class SubstanceData;
+struct SubstanceContext;
 struct ProceduralMaterialData;
 struct SubstanceHandle_;
 struct ProceduralTextureData;
@@ -29,6 +30,11 @@ public:
 
     SubstanceSystem();
     ~SubstanceSystem();
+    // The one system of the player: made at its first use, destroyed
+    // (worker joined, engine context released) at the procedural material
+    // class's clean-up.
+    static void Initialize();
+    static void Shutdown();
     SubstanceSystem(const SubstanceSystem&) = delete;
     SubstanceSystem& operator=(const SubstanceSystem&) = delete;
 
@@ -53,7 +59,11 @@ public:
     // The per-frame step of the system in use (none before its first use);
     // skipAnimation leaves animated materials alone.
     static void Update(bool skipAnimation = false);
+    // Null before Initialize and after Shutdown.
     static SubstanceSystem* GetSubstanceSystemPtr();
+    // The engine context every handle of this system is made on, with the
+    // system's callbacks.
+    SubstanceContext* GetContext() const { return m_Context; }
     // Messages queued, results not yet uploaded or fences not yet waited for.
     bool IsProcessing() const;
     // Makes the worker drop every generation request posted before this
@@ -74,6 +84,8 @@ public:
     // at once: its normal priority (2) for usage 2 and 3, else the lowest (0).
     void SetProcessorUsage(int usage);
     int GetWorkerPriority() const { return m_WorkerPriority; }
+    // The worker's kernel thread ID, once it runs (0 before).
+    int GetWorkerThreadID() const;
 
     // Switches the package's cores and memory budget to its raised (or
     // plain) budget; an out-of-memory report first raises the level by one
@@ -112,6 +124,8 @@ public:
     // time unless it skips animation.
     void NotifySubstanceCreation(ProceduralMaterial& material);
     bool IsAnimated(const ProceduralMaterial& material) const;
+    // At once, unless the main thread asks while the worker computes: then
+    // the worker releases it with its next batch.
     void ReleaseSubstanceHandle(SubstanceHandle_* handle);
 
     // Main thread only.
@@ -151,9 +165,15 @@ private:
     void Integrate();
     ProceduralMaterial* SyncMaterial(ProceduralMaterialData* copy);
     void UploadPendingResults();
-    bool OutgoingHolds(uint32_t type, int materialID, const SubstanceData* data) const;
+    // Whether the queue holds a message of that kind whose data copy belongs
+    // to the data, or to the material.
+    bool HasMessage(const std::vector<SubstanceMessage>& queue, uint32_t type, const SubstanceData* data) const;
+    bool HasMessage(const std::vector<SubstanceMessage>& queue, uint32_t type, const ProceduralMaterial& material) const;
     ProceduralMaterialData* MakeDataCopy(ProceduralMaterial& material) const;
 
+    void ApplyWorkerNice();
+
+    SubstanceContext* m_Context = nullptr;
     std::unique_ptr<State> m_State;
     int m_ProcessorUsage = 1;
     int m_WorkerPriority = 0;
@@ -161,4 +181,5 @@ private:
     std::atomic<SubstanceData*> m_RaisedBudget{nullptr};
 };
 
+// The system in use, made at once when there is none.
 SubstanceSystem& GetSubstanceSystem();

@@ -7,13 +7,17 @@
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <UnitTest++/UnitTest++.h>
 
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -40,6 +44,40 @@ namespace
         }
         ++g_Generations;
         return true;
+    }
+
+    // A generation that waits until the test lets it finish.
+    std::atomic<bool> g_Generating{false};
+    std::atomic<bool> g_MayFinish{true};
+    bool GenerateWhenAllowed(ProceduralMaterialData& data, std::map<int, SubstanceTexture_>& outputs)
+    {
+        g_Generating = true;
+        while (!g_MayFinish.load())
+            Thread::Sleep(0.001);
+        g_Generating = false;
+        return GenerateEveryOutput(data, outputs);
+    }
+
+    // Handles released through the engine, and whether on the main thread.
+    std::mutex g_ReleasedLock;
+    std::vector<std::pair<SubstanceHandle_*, bool> > g_Released;
+    void RecordRelease(SubstanceHandle_* handle)
+    {
+        std::lock_guard<std::mutex> hold(g_ReleasedLock);
+        g_Released.push_back(std::make_pair(handle, CurrentThread::IsMainThread()));
+    }
+    std::vector<std::pair<SubstanceHandle_*, bool> > Released()
+    {
+        std::lock_guard<std::mutex> hold(g_ReleasedLock);
+        return g_Released;
+    }
+
+    // The context object of each error line that names a material.
+    std::vector<int> g_ErrorContexts;
+    void RecordErrorContext(const std::string& message, int, const char*, int, int, int objectInstanceID, int, LogCallback)
+    {
+        if (message.find(" Material(") != std::string::npos)
+            g_ErrorContexts.push_back(objectInstanceID);
     }
 
     struct SubstanceSystemFixture : TestFixtureBase
@@ -245,15 +283,63 @@ SUITE(SubstanceSystemTests)
         CHECK_EQUAL(0, g_Generations.load());
     }
 
+    // The material is the line's context object; without one (ID 0 or a
+    // material that is gone) the line says INVALID and has none.
     TEST_FIXTURE(SubstanceSystemFixture, WorkerErrors_NameTheMaterial_OrInvalid)
     {
         ProceduralMaterial* material = NewMaterial();
         material->SetName("Rock");
+        ProceduralMaterial* gone = NewTestObject<ProceduralMaterial>(false);
+        const int goneID = gone->GetInstanceID();
+        DestroySingleObject(gone);
         ExpectLogMessageTriggeredByTest(LogType_Error, "Bad input Material(Rock) Error Code (7)");
         ExpectLogMessageTriggeredByTest(LogType_Error, "Lost Material(INVALID) Error Code (4294967295)");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Late Material(INVALID) Error Code (0)");
+        g_ErrorContexts.clear();
+        RegisterLogToConsole(&RecordErrorContext);
         GetSubstanceSystem().SubstanceThreadErrorMessage("Bad input", material->GetInstanceID(), 7);
         GetSubstanceSystem().SubstanceThreadErrorMessage("Lost", 0, 0xffffffffu);
+        GetSubstanceSystem().SubstanceThreadErrorMessage("Late", goneID, 0);
         GetSubstanceSystem().WaitFinished();
+        UnregisterLogToConsole(&RecordErrorContext);
+        CHECK(g_ErrorContexts == std::vector<int>({material->GetInstanceID(), 0, 0}));
+    }
+
+    // An idle worker's handle is released at once. While the worker
+    // computes, a handle the main thread lets go of is released by the
+    // worker with its next batch, and the system counts as processing
+    // until then.
+    TEST_FIXTURE(SubstanceSystemFixture, ReleaseSubstanceHandle_AtOnceWhenIdle_ByTheWorkerWhileItComputes)
+    {
+        g_Released.clear();
+        SubstanceEngineHooks hooks;
+        hooks.generate = &GenerateWhenAllowed;
+        hooks.release = &RecordRelease;
+        SetSubstanceEngineHooks(hooks);
+        SubstanceSystem& system = GetSubstanceSystem();
+        SubstanceHandle_* idle = reinterpret_cast<SubstanceHandle_*>(uintptr_t(0x10));
+        SubstanceHandle_* busy = reinterpret_cast<SubstanceHandle_*>(uintptr_t(0x20));
+
+        system.ReleaseSubstanceHandle(idle);
+        CHECK(Released() == (std::vector<std::pair<SubstanceHandle_*, bool> >{{idle, true}}));
+        CHECK(!system.IsProcessing());
+
+        g_MayFinish = false;
+        ProceduralMaterial* material = NewMaterial();
+        material->RebuildTextures();
+        system.Update(true);
+        while (!g_Generating.load())
+            Thread::Sleep(0.001);
+        system.ReleaseSubstanceHandle(busy);
+        CHECK_EQUAL(1u, Released().size());
+        g_MayFinish = true;
+        while (system.IsWorkerBusy())
+            Thread::Sleep(0.001);
+        CHECK_EQUAL(1u, Released().size());
+        CHECK(system.IsProcessing());
+        system.WaitFinished();
+        CHECK(Released() == (std::vector<std::pair<SubstanceHandle_*, bool> >{{idle, true}, {busy, false}}));
+        CHECK(!material->IsProcessing());
     }
 
     // The worker's additions arrive through the main queue; a destroyed

@@ -92,6 +92,24 @@ public static class ProceduralMaterialProbe
         return seen;
     }
 
+    static string FirstPixel(ProceduralMaterial material, string output)
+    {
+        Color32[] pixels = material.GetGeneratedTexture(output).GetPixels32(0, 0, 1, 1);
+        Color32 p = pixels[0];
+        return p.r + "," + p.g + "," + p.b + "," + p.a + " of " + pixels.Length;
+    }
+
+    // A new colour, then a rebuild that waits: the output already holds the
+    // pixels of the new colour when the call returns.
+    public static string RebuildImmediately(ProceduralMaterial material, string output)
+    {
+        string seen = FirstPixel(material, output);
+        material.SetProceduralColor("color", new Color(0.2f, 0.4f, 0.6f, 1.0f));
+        seen += " " + FirstPixel(material, output);
+        material.RebuildTexturesImmediately();
+        return seen + " " + material.isProcessing + " " + FirstPixel(material, output);
+    }
+
     public static string Preset(ProceduralMaterial material, string preset)
     {
         if (preset != null)

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Substance/ProceduralInputVisibility.h"
+#include "Runtime/Graphics/Substance/ProceduralVisibleIfEvaluator.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
@@ -41,7 +41,7 @@ namespace
     };
 }
 
-SUITE(ProceduralInputVisibilityTests)
+SUITE(ProceduralVisibleIfEvaluatorTests)
 {
     TEST_FIXTURE(VisibilityFixture, Expressions_ReadInputsOperatorsAndLiterals)
     {

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Substance/ProceduralInputVisibility.h"
+#include "Runtime/Graphics/Substance/ProceduralVisibleIfEvaluator.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Utilities/LogAssert.h"
 
