@@ -320,13 +320,14 @@ struct KitPeer::Impl
                     Deliver(peer, ID_MODIFIED_PACKET, found->second.guid);
                 return;
             }
-            return OnOpened(peer, found->second, event.channelID, opened.data(), opened.size());
+            return OnOpened(peer, found->second, event, opened.data(), opened.size());
         }
-        OnOpened(peer, found->second, event.channelID, data, length);
+        OnOpened(peer, found->second, event, data, length);
     }
 
-    void OnOpened(ENetPeer* peer, PeerRecord& record, unsigned channel, const unsigned char* data, size_t length)
+    void OnOpened(ENetPeer* peer, PeerRecord& record, const ENetEvent& event, const unsigned char* data, size_t length)
     {
+        const unsigned channel = event.channelID;
         if (channel == kChannelKit)
             return OnKitPacket(peer, record, data, length);
         // Nothing but kit packets counts before the welcome.
@@ -338,6 +339,9 @@ struct KitPeer::Impl
         packet->systemAddress = ToSystemAddress(peer->address);
         packet->guid = record.guid;
         packet->data.assign(data, data + length);
+        packet->reliability = (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) == 0 ? UNRELIABLE_SEQUENCED
+                              : channel == kChannelReliable                          ? RELIABLE
+                                                                                     : RELIABLE_ORDERED;
         ready.push_back(std::move(packet));
     }
 

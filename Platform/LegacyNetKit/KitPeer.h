@@ -48,6 +48,8 @@ struct Packet
     SystemAddress systemAddress;
     uint64_t guid = 0;
     std::vector<unsigned char> data;
+    // How the sender sent it; the kit's own events count as reliable and ordered.
+    PacketReliability reliability = RELIABLE_ORDERED;
     size_t length() const { return data.size(); }
 };
 

@@ -87,7 +87,8 @@ SUITE(LegacyNetKitPeerTests)
         CHECK(pair.client.IsConnected(serverAddress));
         CHECK_EQUAL(pair.server.GetGuid(), pair.client.GetGuidFromSystemAddress(serverAddress));
 
-        // Each reliability reaches the other side intact; a broadcast skips the named peer.
+        // Each reliability reaches the other side intact and says how it was
+        // sent; a broadcast skips the named peer.
         const PacketReliability kinds[] = {RELIABLE_ORDERED, RELIABLE, UNRELIABLE_SEQUENCED};
         unsigned char tag = 130;
         for (PacketReliability kind : kinds)
@@ -97,6 +98,7 @@ SUITE(LegacyNetKitPeerTests)
             REQUIRE CHECK(pair.Pump([&] { return pair.serverSeen.Find(tag) != nullptr; }));
             CHECK(std::vector<unsigned char>(message, message + 4) == pair.serverSeen.Find(tag)->data);
             CHECK(pair.serverSeen.Find(tag)->systemAddress == incoming->systemAddress);
+            CHECK_EQUAL(int(kind), int(pair.serverSeen.Find(tag)->reliability));
             ++tag;
         }
         const unsigned char toAll[] = {200, 9};
