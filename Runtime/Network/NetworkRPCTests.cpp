@@ -396,14 +396,15 @@ SUITE(NetworkRPCTests)
             NetworkViewID view;
             unsigned mask;
             const char* kept;
+            const char* count;
         } cases[] = {
-            {-1, NetworkViewID(), ~0u, ""},
-            {3, NetworkViewID(), 1u, "0a0 3a3 3b35 0b0"},
-            {3, NetworkViewID(), ~0u, "0a0 0b0"},
-            {-1, a, ~0u, "3b35 0b0"},
+            {-1, NetworkViewID(), ~0u, "", "5 RPC function were removed with RemoveRPC"},
+            {3, NetworkViewID(), 1u, "0a0 3a3 3b35 0b0", "1 RPC function were removed with RemoveRPC"},
+            {3, NetworkViewID(), ~0u, "0a0 0b0", "3 RPC function were removed with RemoveRPC"},
+            {-1, a, ~0u, "3b35 0b0", "3 RPC function were removed with RemoveRPC"},
             // Groups count modulo 32: 35 is group 3.
-            {-1, NetworkViewID(), 1u << 3, "0a0 3a0 0b0"},
-            {0, b, 1u, "0a0 3a0 3a3 3b35"},
+            {-1, NetworkViewID(), 1u << 3, "0a0 3a0 0b0", "2 RPC function were removed with RemoveRPC"},
+            {0, b, 1u, "0a0 3a0 3a3 3b35", "1 RPC function were removed with RemoveRPC"},
         };
         for (const auto& c : cases)
         {
@@ -413,7 +414,9 @@ SUITE(NetworkRPCTests)
             manager.AddRPC("r", 3, a, 3, stream);
             manager.AddRPC("s", 3, b, 35, stream);
             manager.AddRPC("t", 0, b, 0, stream);
+            const size_t before = log.Text().size();
             manager.RemoveRPCs(c.player, c.view, c.mask);
+            CHECK(log.Text().find(c.count, before) != std::string::npos);
             std::string kept;
             for (const NetworkManager::BufferedRPC& entry : manager.GetRPCBuffer())
                 kept += (kept.empty() ? "" : " ") + std::to_string(entry.sender) + (entry.viewID == a ? "a" : "b") + std::to_string(entry.group);
