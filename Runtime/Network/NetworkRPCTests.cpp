@@ -315,13 +315,13 @@ SUITE(NetworkRPCTests)
         REQUIRE CHECK(PumpUntil(Managers(), [&] { pumpRogue(); return accepted; }));
         NetworkViewID id;
         id.SetSceneID(kSceneID);
-        auto call = [&](const char* name, int mode, int argumentBits, const NetworkViewID& view) {
+        const std::vector<unsigned char> fortyTwo = {0, 0, 0, 42};
+        auto call = [&](const char* name, int mode, const std::vector<unsigned char>& arguments, const NetworkViewID& view) {
             BitStream parameters;
             view.Write(parameters);
             const unsigned char modeBits = (unsigned char)mode;
             parameters.WriteBits(&modeBits, 3);
-            const unsigned char argument[4] = {0, 0, 0, 42};
-            parameters.WriteBits(argument, size_t(argumentBits));
+            parameters.WriteBits(arguments.data(), arguments.size() * 8);
             const uint64_t now = legacynet::GetTime();
             REQUIRE CHECK(legacynet::SendRPC(rogue, name, parameters, server, &now));
         };
@@ -360,10 +360,13 @@ SUITE(NetworkRPCTests)
             std::function<void()> send;
             const char* error;
         } cases[] = {
-            {[&] { call(kHit, 0, 8, id); }, "Failed to invoke arriving RPC method because the parameters didn't match the function declaration. 'Hit' of 'RpcServerSide'."},
-            {[&] { call(kHit, 0, 0, id); }, "Failed to invoke arriving RPC method because the parameters didn't match"},
-            {[&] { call(kHit, 6, 32, nobody); }, "Could't invoke RPC function 'Hit' because the networkView '"},
-            {[&] { call("NeverRegistered", 0, 32, id); }, "Dropped the RPC 'NeverRegistered' from 127.0.0.1:"},
+            {[&] { call(kHit, 0, {0}, id); }, "Failed to invoke arriving RPC method because the parameters didn't match the function declaration. 'Hit' of 'RpcServerSide'."},
+            {[&] { call(kHit, 0, {}, id); }, "Failed to invoke arriving RPC method because the parameters didn't match"},
+            {[&] { call(kHit, 6, fortyTwo, nobody); }, "Could't invoke RPC function 'Hit' because the networkView '"},
+            {[&] { call("NeverRegistered", 0, fortyTwo, id); }, "Dropped the RPC 'NeverRegistered' from 127.0.0.1:"},
+            // 10^9 floats claimed, four bytes present.
+            {[&] { call("Volley", 0, {0x3B, 0x9A, 0xCA, 0x00, 1, 2, 3, 4}, id); },
+             "Failed to invoke arriving RPC method because the parameters didn't match the function declaration. 'Volley' of 'RpcServerSide'."},
             {[&] { rogue.Send(overclaim.GetData(), overclaim.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED, server, false); },
              "claims 1000000000 parameter bits"},
         };
@@ -376,7 +379,7 @@ SUITE(NetworkRPCTests)
         CHECK(session.server.manager.GetRPCBuffer().empty());
         // Still connected: a whole call runs.
         CHECK_EQUAL(1, session.server.manager.GetConnectionCount());
-        call(kHit, 0, 32, id);
+        call(kHit, 0, fortyTwo, id);
         PumpUntil(Managers(), [&] { pumpRogue(); calls += rpctest::TakeCalls(); return !calls.empty(); }, 3000);
         CHECK(calls.find("server.Hit(42 from ") == 0);
     }
