@@ -177,6 +177,9 @@ SUITE(NetworkingBindingsTests)
         CHECK_EQUAL("0", Net("Connect", Str("127.0.0.1"), Int(session.port)));
         REQUIRE CHECK(Pump([&] { session.server.manager.NetworkUpdate(); }, [&] { return manager->IsClient(); }));
         CHECK(Heard("OnConnectedToServer"));
+        // The address the server has for this client.
+        REQUIRE CHECK(Pump([&] { session.server.manager.NetworkUpdate(); }, [&] { return session.server.manager.GetConnectionCount() == 1; }));
+        CHECK_EQUAL(session.server.manager.GetPlayers().front().playerAddress.ToString(true), Net("External"));
         CHECK_EQUAL("0", Net("Disconnect"));
 
         // An empty or null list reaches the manager as an empty list.

@@ -28,6 +28,9 @@ public static class NetworkingBindingProbe
         return text.Trim();
     }
 
+    // Where the other side sees this peer.
+    public static string External() { return Network.player.externalIP + ":" + Network.player.externalPort; }
+
     public static string Disconnect() { Network.Disconnect(); return ((int)Network.peerType).ToString(); }
 
     public static string SetServices(string facilitator, int facilitatorPort, string tester, int testerPort, string proxy, int proxyPort)
