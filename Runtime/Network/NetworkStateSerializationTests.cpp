@@ -142,18 +142,21 @@ SUITE(NetworkStateSerializationTests)
         moving.position = Vector3f(4, 5, 6);
         moving.velocity = Vector3f(1, 0, 0);
         physics.bodies[sender] = moving;
-        struct Case { const char* kind; bool body; };
-        const Case cases[] = {{"transform", false}, {"body", true}};
-        for (const Case& c : cases)
+        for (bool body : {false, true})
         {
+            auto serialize = [body](Transform& transform, BitstreamPacker& packer) {
+                if (body)
+                    SerializeRigidbody(transform, packer);
+                else if (packer.IsReading())
+                    UnpackTransform(transform, packer);
+                else
+                    PackTransform(transform, packer);
+            };
             // An initial state against an empty snapshot, as a joiner gets it.
             BitStream whole;
             Snapshot sent;
             BitstreamPacker writer(whole, &sent, nullptr, 0, false);
-            if (c.body)
-                SerializeRigidbody(*sender, writer);
-            else
-                PackTransform(*sender, writer);
+            serialize(*sender, writer);
             const size_t bytes = whole.GetNumberOfBytesUsed();
             for (size_t cut : {size_t(0), size_t(1), bytes / 2, bytes - 1})
             {
@@ -165,14 +168,11 @@ SUITE(NetworkStateSerializationTests)
                 BitStream shortened(whole.GetData(), cut);
                 Snapshot received;
                 BitstreamPacker reader(shortened, &received, nullptr, 0, true);
-                if (c.body)
-                    SerializeRigidbody(*receiver, reader);
-                else
-                    UnpackTransform(*receiver, reader);
+                serialize(*receiver, reader);
                 CHECK(!reader.HasNoErrors());
-                const Vector3f position = c.body ? physics.bodies[receiver].position : receiver->GetLocalPosition();
+                const Vector3f position = body ? physics.bodies[receiver].position : receiver->GetLocalPosition();
                 CHECK(Near(Vector3f(7, 7, 7), position));
-                CHECK_EQUAL(1.0F, c.body ? physics.bodies[receiver].rotation.w : receiver->GetLocalRotation().w);
+                CHECK_EQUAL(1.0F, body ? physics.bodies[receiver].rotation.w : receiver->GetLocalRotation().w);
                 CHECK(Near(Vector3f(1, 1, 1), receiver->GetLocalScale()));
             }
         }
