@@ -17,6 +17,7 @@ void WriteKitHandshake(BitStream& stream, const KitHandshake& message)
         return;
     }
     stream.Write(message.guid);
+    message.seen.Write(stream);
     if (message.kind == kKitHello)
         WriteWireString(stream, message.password);
 }
@@ -49,7 +50,7 @@ bool ParseKitHandshake(const unsigned char* data, size_t length, KitHandshake& m
         if (parsed.kind == kKitKey)
             parsed.secure = false;
     }
-    else if (!stream.Read(parsed.guid))
+    else if (!stream.Read(parsed.guid) || !parsed.seen.Read(stream))
         return false;
     else if (parsed.kind == kKitHello)
     {

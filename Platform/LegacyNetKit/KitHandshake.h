@@ -1,6 +1,7 @@
 #pragma once
 // The kit's own hello and welcome (see KitPeer.h for their layout). Parsing
 // refuses a truncated or oversized message and any trailing byte.
+#include "Platform/LegacyNetKit/SystemAddress.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,8 +10,8 @@ namespace legacynet
 {
 class BitStream;
 
-enum : unsigned char { kKitHello = 'H', kKitWelcome = 'W', kKitOffer = 'O', kKitKey = 'K', kKitVersion = 1 };
-enum { kMaxKitHandshakeSize = 2 + 8 + 2 + 4095 };
+enum : unsigned char { kKitHello = 'H', kKitWelcome = 'W', kKitOffer = 'O', kKitKey = 'K', kKitVersion = 2 };
+enum { kMaxKitHandshakeSize = 2 + 8 + 6 + 2 + 4095 };
 
 struct KitHandshake
 {
@@ -19,6 +20,9 @@ struct KitHandshake
     std::string password; // hello only
     bool secure = false; // offer only
     unsigned char publicKey[32] = {}; // a secure offer and the key message
+    // Hello and welcome: where the sender sees the receiver, which is how a
+    // peer behind a NAT learns the address others reach it at.
+    SystemAddress seen;
 };
 
 void WriteKitHandshake(BitStream& stream, const KitHandshake& message);

@@ -16,8 +16,9 @@ SUITE(LegacyNetKitHandshakeTests)
             {kKitHello, 1, ""},
             {kKitWelcome, 0xFFFFFFFFFFFFFFFFull, ""},
         };
-        for (const KitHandshake& message : messages)
+        for (KitHandshake message : messages)
         {
+            message.seen.SetFromText("203.0.113.5", 40123);
             BitStream stream;
             WriteKitHandshake(stream, message);
             KitHandshake back;
@@ -25,10 +26,14 @@ SUITE(LegacyNetKitHandshakeTests)
             CHECK_EQUAL(unsigned(message.kind), unsigned(back.kind));
             CHECK_EQUAL(message.guid, back.guid);
             CHECK_EQUAL(message.password, back.password);
+            CHECK(message.seen == back.seen);
         }
         BitStream hello;
-        WriteKitHandshake(hello, {kKitHello, 0x0102030405060708ull, "ab"});
-        const std::vector<unsigned> expected = {'H', 1, 1, 2, 3, 4, 5, 6, 7, 8, 0, 2, 'a', 'b'};
+        KitHandshake sample {kKitHello, 0x0102030405060708ull, "ab"};
+        sample.seen.SetFromText("10.0.0.1", 0x1234);
+        WriteKitHandshake(hello, sample);
+        // The address as the kit writes it: complemented octets, then the port.
+        const std::vector<unsigned> expected = {'H', 2, 1, 2, 3, 4, 5, 6, 7, 8, 0xF5, 0xFF, 0xFF, 0xFE, 0x12, 0x34, 0, 2, 'a', 'b'};
         CHECK(expected == std::vector<unsigned>(hello.GetData(), hello.GetData() + hello.GetNumberOfBytesUsed()));
     }
 
@@ -62,17 +67,19 @@ SUITE(LegacyNetKitHandshakeTests)
     {
         const std::vector<std::vector<unsigned char>> refused = {
             {},
-            {'H', 1, 0, 0, 0},                                   // GUID cut short
-            {'H', 1, 0, 0, 0, 0, 0, 0, 0, 1},                    // no password count
-            {'H', 1, 0, 0, 0, 0, 0, 0, 0, 1, 0x00, 0x03, 'a'},   // password beyond the bytes
-            {'H', 2, 0, 0, 0, 0, 0, 0, 0, 1, 0x00, 0x00},        // other version
-            {'X', 1, 0, 0, 0, 0, 0, 0, 0, 1},                    // unknown kind
-            {'W', 1, 0, 0, 0, 0, 0, 0, 0, 1, 0},                 // trailing byte
-            {'O', 1},                                            // no secure flag
-            {'O', 1, 2},                                         // flag neither 0 nor 1
-            {'O', 1, 1, 9, 9, 9},                                // secure offer, key cut short
-            {'O', 1, 0, 0},                                      // plain offer, trailing byte
-            {'K', 1, 9, 9},                                      // key cut short
+            {'H', 2, 0, 0, 0},                                                     // GUID cut short
+            {'H', 2, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 3},                             // address cut short
+            {'H', 2, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 3, 4, 5, 6},                    // no password count
+            {'H', 2, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 3, 4, 5, 6, 0x00, 0x03, 'a'},   // password beyond the bytes
+            {'H', 1, 0, 0, 0, 0, 0, 0, 0, 1, 0x00, 0x00},                          // other version
+            {'X', 2, 0, 0, 0, 0, 0, 0, 0, 1},                                      // unknown kind
+            {'W', 2, 0, 0, 0, 0, 0, 0, 0, 1},                                      // welcome without the address
+            {'W', 2, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 3, 4, 5, 6, 0},                 // trailing byte
+            {'O', 2},                                                              // no secure flag
+            {'O', 2, 2},                                                           // flag neither 0 nor 1
+            {'O', 2, 1, 9, 9, 9},                                                  // secure offer, key cut short
+            {'O', 2, 0, 0},                                                        // plain offer, trailing byte
+            {'K', 2, 9, 9},                                                        // key cut short
         };
         for (const auto& bytes : refused)
         {
@@ -83,7 +90,7 @@ SUITE(LegacyNetKitHandshakeTests)
         }
         std::vector<unsigned char> oversized(kMaxKitHandshakeSize + 1, 0);
         oversized[0] = 'H';
-        oversized[1] = 1;
+        oversized[1] = kKitVersion;
         KitHandshake message;
         CHECK(!ParseKitHandshake(oversized.data(), oversized.size(), message));
         CHECK(!ParseKitHandshake(nullptr, 0, message));

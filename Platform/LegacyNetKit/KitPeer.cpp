@@ -81,6 +81,8 @@ struct KitPeer::Impl
     std::deque<std::unique_ptr<Packet>> ready;
     uint64_t ownGuid = 0;
     SystemAddress natFacilitator;
+    // Where the first peer of a finished handshake sees us; unassigned until then.
+    SystemAddress external = SystemAddress::Unassigned();
     NetworkSimulator simulator;
     std::deque<std::pair<uint64_t, std::unique_ptr<Packet>>> delayed;
     std::mt19937 random {std::random_device()()};
@@ -176,8 +178,10 @@ struct KitPeer::Impl
 
     void SendHandshake(ENetPeer* peer, const KitHandshake& message)
     {
+        KitHandshake sent = message;
+        sent.seen = ToSystemAddress(peer->address);
         BitStream stream;
-        WriteKitHandshake(stream, message);
+        WriteKitHandshake(stream, sent);
         SendOn(peer, kChannelKit, stream.GetData(), stream.GetNumberOfBytesUsed(), ENET_PACKET_FLAG_RELIABLE);
     }
 
@@ -255,6 +259,12 @@ struct KitPeer::Impl
         channels[peer] = std::move(secure);
     }
 
+    void LearnExternal(const SystemAddress& seen)
+    {
+        if (external.IsUnassigned() && !seen.IsUnassigned() && seen.binaryAddress != 0)
+            external = seen;
+    }
+
     void OnKitPacket(ENetPeer* peer, PeerRecord& record, const unsigned char* data, size_t length)
     {
         KitHandshake message;
@@ -280,6 +290,7 @@ struct KitPeer::Impl
             if (WelcomedCount(true) >= maxIncoming)
                 return Refuse(peer, record, ID_NO_FREE_INCOMING_CONNECTIONS);
             record = {PeerState::Welcomed, message.guid, true};
+            LearnExternal(message.seen);
             SendHandshake(peer, {kKitWelcome, ownGuid, std::string()});
             Deliver(peer, ID_NEW_INCOMING_CONNECTION, message.guid);
             return;
@@ -287,6 +298,7 @@ struct KitPeer::Impl
         if (message.kind == kKitWelcome && record.state == PeerState::Connecting)
         {
             record = {PeerState::Welcomed, message.guid, false};
+            LearnExternal(message.seen);
             Deliver(peer, ID_CONNECTION_REQUEST_ACCEPTED, message.guid);
             return;
         }
@@ -320,13 +332,14 @@ struct KitPeer::Impl
                     Deliver(peer, ID_MODIFIED_PACKET, found->second.guid);
                 return;
             }
-            return OnOpened(peer, found->second, event.channelID, opened.data(), opened.size());
+            return OnOpened(peer, found->second, event, opened.data(), opened.size());
         }
-        OnOpened(peer, found->second, event.channelID, data, length);
+        OnOpened(peer, found->second, event, data, length);
     }
 
-    void OnOpened(ENetPeer* peer, PeerRecord& record, unsigned channel, const unsigned char* data, size_t length)
+    void OnOpened(ENetPeer* peer, PeerRecord& record, const ENetEvent& event, const unsigned char* data, size_t length)
     {
+        const unsigned channel = event.channelID;
         if (channel == kChannelKit)
             return OnKitPacket(peer, record, data, length);
         // Nothing but kit packets counts before the welcome.
@@ -338,6 +351,9 @@ struct KitPeer::Impl
         packet->systemAddress = ToSystemAddress(peer->address);
         packet->guid = record.guid;
         packet->data.assign(data, data + length);
+        packet->reliability = (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) == 0 ? UNRELIABLE_SEQUENCED
+                              : channel == kChannelReliable                          ? RELIABLE
+                                                                                     : RELIABLE_ORDERED;
         ready.push_back(std::move(packet));
     }
 
@@ -550,6 +566,7 @@ void KitPeer::Shutdown(unsigned blockMs)
     enet_host_flush(m_Impl->host);
     enet_host_destroy(m_Impl->host);
     m_Impl->host = nullptr;
+    m_Impl->external = SystemAddress::Unassigned();
     m_Impl->records.clear();
     m_Impl->pendingPasswords.clear();
     m_Impl->helloPasswords.clear();
@@ -733,6 +750,11 @@ SystemAddress KitPeer::GetInternalID() const
     if (result.binaryAddress == ENET_HOST_ANY)
         result.SetFromText("127.0.0.1", result.port);
     return result;
+}
+
+SystemAddress KitPeer::GetExternalID() const
+{
+    return m_Impl->external.IsUnassigned() ? GetInternalID() : m_Impl->external;
 }
 
 uint64_t KitPeer::GetGuidFromSystemAddress(const SystemAddress& address) const

@@ -7,8 +7,10 @@
 //   offer   'O' u8 version, u8 secure, 32-byte X25519 key when secure
 //           (server -> client, first thing once ENet connects)
 //   key     'K' u8 version, 32-byte X25519 key (client -> secure server)
-//   hello   'H' u8 version, u64 GUID, wire string password
-//   welcome 'W' u8 version, u64 GUID
+//   hello   'H' u8 version, u64 GUID, address, wire string password
+//   welcome 'W' u8 version, u64 GUID, address
+// (version 2; the address is where the sender sees the receiver, written as
+// the kit writes addresses: the complemented IPv4 address, then the port)
 // A client answers a plain offer with its hello. A secure offer is answered
 // with the key, and from then on every packet of that connection on every
 // channel, the hello and welcome included, travels sealed:
@@ -48,6 +50,8 @@ struct Packet
     SystemAddress systemAddress;
     uint64_t guid = 0;
     std::vector<unsigned char> data;
+    // How the sender sent it; the kit's own events count as reliable and ordered.
+    PacketReliability reliability = RELIABLE_ORDERED;
     size_t length() const { return data.size(); }
 };
 
@@ -90,6 +94,9 @@ public:
     bool IsConnected(const SystemAddress& address) const;
     unsigned GetConnectionCount() const;
     SystemAddress GetInternalID() const;
+    // Where the first peer that welcomed us, or that we welcomed, sees us;
+    // the internal address until one has.
+    SystemAddress GetExternalID() const;
     uint64_t GetGuid() const { return m_Guid; }
     uint64_t GetGuidFromSystemAddress(const SystemAddress& address) const;
     int GetLastPing(const SystemAddress& address) const;

@@ -87,7 +87,8 @@ SUITE(LegacyNetKitPeerTests)
         CHECK(pair.client.IsConnected(serverAddress));
         CHECK_EQUAL(pair.server.GetGuid(), pair.client.GetGuidFromSystemAddress(serverAddress));
 
-        // Each reliability reaches the other side intact; a broadcast skips the named peer.
+        // Each reliability reaches the other side intact and says how it was
+        // sent; a broadcast skips the named peer.
         const PacketReliability kinds[] = {RELIABLE_ORDERED, RELIABLE, UNRELIABLE_SEQUENCED};
         unsigned char tag = 130;
         for (PacketReliability kind : kinds)
@@ -97,6 +98,7 @@ SUITE(LegacyNetKitPeerTests)
             REQUIRE CHECK(pair.Pump([&] { return pair.serverSeen.Find(tag) != nullptr; }));
             CHECK(std::vector<unsigned char>(message, message + 4) == pair.serverSeen.Find(tag)->data);
             CHECK(pair.serverSeen.Find(tag)->systemAddress == incoming->systemAddress);
+            CHECK_EQUAL(int(kind), int(pair.serverSeen.Find(tag)->reliability));
             ++tag;
         }
         const unsigned char toAll[] = {200, 9};
@@ -259,11 +261,11 @@ SUITE(LegacyNetKitPeerTests)
         REQUIRE CHECK(connected);
         logtest::LogCapture capture;
         const std::vector<std::vector<unsigned char>> garbage = {
-            {'H'},                                            // truncated
-            {'H', 1, 0, 0, 0, 0, 0, 0, 0, 1, 0x10, 0x00},     // password count above the limit
-            {'H', 1, 0, 0, 0, 0, 0, 0, 0, 1, 0x00, 0x09, 'a'}, // password beyond the bytes
-            {'H', 9, 0, 0, 0, 0, 0, 0, 0, 1, 0x00, 0x00},     // unknown version
-            {'W', 1, 0, 0, 0, 0, 0, 0, 0, 1},                 // a welcome sent to a server
+            {'H'},                                                               // truncated
+            {'H', 2, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 3, 4, 5, 6, 0x10, 0x00},      // password count above the limit
+            {'H', 2, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 3, 4, 5, 6, 0x00, 0x09, 'a'}, // password beyond the bytes
+            {'H', 9, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 3, 4, 5, 6, 0x00, 0x00},      // unknown version
+            {'W', 2, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 3, 4, 5, 6},                  // a welcome sent to a server
         };
         for (const auto& bytes : garbage)
             enet_peer_send(peer, 2, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));

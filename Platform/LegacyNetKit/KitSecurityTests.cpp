@@ -39,13 +39,9 @@ public:
         close(m_ServerSide);
     }
 
-    uint16_t Port() const
-    {
-        sockaddr_in bound {};
-        socklen_t length = sizeof(bound);
-        getsockname(m_ClientSide, reinterpret_cast<sockaddr*>(&bound), &length);
-        return ntohs(bound.sin_port);
-    }
+    // Where the client reaches the relay, and where the server sees it from.
+    uint16_t Port() const { return PortOf(m_ClientSide); }
+    uint16_t ServerSidePort() const { return PortOf(m_ServerSide); }
 
     void Pump()
     {
@@ -91,6 +87,14 @@ public:
     int damaged = 0;
 
 private:
+    static uint16_t PortOf(int handle)
+    {
+        sockaddr_in bound {};
+        socklen_t length = sizeof(bound);
+        getsockname(handle, reinterpret_cast<sockaddr*>(&bound), &length);
+        return ntohs(bound.sin_port);
+    }
+
     static int OpenSocket()
     {
         const int handle = socket(AF_INET, SOCK_DGRAM, 0);
@@ -187,6 +191,24 @@ std::vector<unsigned char> Payload(const std::string& text, unsigned char identi
 
 SUITE(LegacyNetKitSecurityTests)
 {
+    TEST(BehindARelay_EachSideLearnsWhereTheOtherSeesIt)
+    {
+        for (bool secure : {false, true})
+        {
+            RelayedPair pair(secure, "pw");
+            // Until a handshake says otherwise, a peer is where it thinks it is.
+            CHECK(pair.client.GetExternalID() == pair.client.GetInternalID());
+            REQUIRE CHECK(pair.Join("pw"));
+            // Like a router, the relay stands between: each side is seen at
+            // the relay's address, not its own.
+            CHECK_EQUAL("127.0.0.1:" + std::to_string(pair.relay->ServerSidePort()), pair.client.GetExternalID().ToString(true));
+            CHECK_EQUAL("127.0.0.1:" + std::to_string(pair.relay->Port()), pair.server.GetExternalID().ToString(true));
+            CHECK(pair.client.GetExternalID() != pair.client.GetInternalID());
+            pair.client.Shutdown(0);
+            CHECK(pair.client.GetExternalID().IsUnassigned());
+        }
+    }
+
     TEST(SecureConnectionsCarryDataBothWaysWhileTheWireShowsNoPlainText)
     {
         const std::string password = "hunter2-password-text";
@@ -235,10 +257,10 @@ SUITE(LegacyNetKitSecurityTests)
 
     TEST(ASecureServerRefusesAPlainHelloAndAnUnusableKeyWithAClearMessage)
     {
-        const std::vector<unsigned char> plainHello = {'H', 1, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0};
+        const std::vector<unsigned char> plainHello = {'H', kKitVersion, 0, 0, 0, 0, 0, 0, 0, 7, 0x80, 0xFF, 0xFF, 0xFE, 0x12, 0x34, 0, 0};
         std::vector<unsigned char> zeroKey(34, 0);
         zeroKey[0] = 'K';
-        zeroKey[1] = 1;
+        zeroKey[1] = kKitVersion;
         const struct { const char* what; std::vector<unsigned char> first; const char* logged; } cases[] = {
             // An old-style client: its hello goes out plain right away.
             {"plain hello", plainHello, "the server asked for a secure connection and the peer does not speak it"},
@@ -316,7 +338,7 @@ SUITE(LegacyNetKitSecurityTests)
         REQUIRE CHECK(client.Connect("127.0.0.1", bound.port, "password-never-sent"));
         std::vector<unsigned char> offer(35, 0);
         offer[0] = 'O';
-        offer[1] = 1;
+        offer[1] = kKitVersion;
         offer[2] = 1;
         bool failed = false;
         bool gotHello = false;

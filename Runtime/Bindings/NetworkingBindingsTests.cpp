@@ -16,12 +16,14 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingIntPtrField.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
 #include <UnitTest++/UnitTest++.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 
 using namespace runtimebindingstest;
 
@@ -175,6 +177,9 @@ SUITE(NetworkingBindingsTests)
         CHECK_EQUAL("0", Net("Connect", Str("127.0.0.1"), Int(session.port)));
         REQUIRE CHECK(Pump([&] { session.server.manager.NetworkUpdate(); }, [&] { return manager->IsClient(); }));
         CHECK(Heard("OnConnectedToServer"));
+        // The address the server has for this client.
+        REQUIRE CHECK(Pump([&] { session.server.manager.NetworkUpdate(); }, [&] { return session.server.manager.GetConnectionCount() == 1; }));
+        CHECK_EQUAL(session.server.manager.GetPlayers().front().playerAddress.ToString(true), Net("External"));
         CHECK_EQUAL("0", Net("Disconnect"));
 
         // An empty or null list reaches the manager as an empty list.
@@ -277,6 +282,59 @@ SUITE(NetworkingBindingsTests)
         // A destroyed view raises instead of being read.
         DestroyObjectHighLevel(view);
         CHECK_EQUAL("NullReferenceException: ", Net("ViewGroup", Obj(wrapper)));
+    }
+
+    TEST_FIXTURE(NetworkingFixture, ScriptState_TravelsThroughOnSerializeNetworkView_AndAStillScriptSendsNothing)
+    {
+        REQUIRE CHECK_EQUAL(0, manager->InitializeServer(4, 0, false));
+        // Only the sends of this test go out.
+        manager->SetSendRate(0.001F);
+        nettest::RecordingManager client;
+        REQUIRE CHECK_EQUAL(0, client.manager.Connect("127.0.0.1", manager->GetListenPort(), 0, ""));
+        REQUIRE CHECK(Pump([&] { client.manager.NetworkUpdate(); },
+                           [&] { return client.manager.IsClient() && manager->GetConnectionCount() == 1; }));
+        // The same scene view on each side, observing its script.
+        auto synced = [&](NetworkManager& owner) {
+            Norvo::GameObject& gameObject = Make("Synced");
+            MonoBehaviour& script = AddScript(gameObject, "SyncedCounter");
+            NetworkView* view = static_cast<NetworkView*>(Object::Produce(NetworkView::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+            gameObject.AddComponentInternal(view);
+            view->SetManager(&owner);
+            NetworkViewID id;
+            id.SetSceneID(12);
+            view->SetViewID(id);
+            view->SetObserved(&script);
+            view->AwakeFromLoad(kAwakeCreatedByCode);
+            return std::make_pair(view, &script);
+        };
+        const auto server = synced(*manager);
+        synced(client.manager);
+        auto set = [&](int count, float x, const char* label) {
+            ScriptingInvocation invocation(server.second->GetInstance(), "Set");
+            invocation.arguments.AddInt(count);
+            invocation.arguments.AddFloat(x);
+            invocation.arguments.AddObject(reinterpret_cast<MonoObject*>(scripting_string_new(label)));
+            invocation.Invoke();
+        };
+        // What the client's script read after one send from the server.
+        auto send = [&](bool expectSomething) {
+            server.first->SendToAllButOwner();
+            std::string read;
+            auto take = [&] {
+                ScriptingInvocation invocation(scriptmanagertest::GameClass("", "SyncedCounter"), "TakeRead");
+                read += scripting_cpp_string_for(reinterpret_cast<MonoString*>(invocation.Invoke()));
+                return !read.empty();
+            };
+            Pump([&] { client.manager.NetworkUpdate(); }, take, expectSomething ? 3000 : 150);
+            return read;
+        };
+
+        set(5, 3.0F, "hello");
+        CHECK_EQUAL("5,3,hello from 0 stamped", send(true));
+        CHECK_EQUAL("", send(false));
+        set(6, 3.0F, "hello");
+        CHECK_EQUAL("6,3,hello from 0 stamped", send(true));
+        client.manager.Disconnect(0, true);
     }
 
     TEST_FIXTURE(NetworkingFixture, UnassignedViewID_ComparesEqualAndPrintsAsTheEngineDoes)

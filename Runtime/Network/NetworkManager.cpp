@@ -388,6 +388,16 @@ std::string NetworkManager::GetIPAddress() const
     return m_Peer && m_Peer->IsActive() ? m_Peer->GetInternalID().ToString(false) : std::string();
 }
 
+std::string NetworkManager::GetExternalIP() const
+{
+    return m_Peer && m_Peer->IsActive() ? m_Peer->GetExternalID().ToString(false) : std::string();
+}
+
+int NetworkManager::GetExternalPort() const
+{
+    return m_Peer && m_Peer->IsActive() ? m_Peer->GetExternalID().port : 0;
+}
+
 std::string NetworkManager::GetIPAddress(int player) const
 {
     if (player == kProxyEndpointPlayer && m_PeerType == kServer && m_UseProxy)

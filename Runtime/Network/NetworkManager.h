@@ -184,10 +184,10 @@ public:
     // Own internal address and port while the peer runs, else "" and 0.
     std::string GetIPAddress() const;
     int GetPort() const { return GetListenPort(); }
-    // The kit has no query of the address a remote side sees, so these are
-    // the own address and port (the same on a network without NAT).
-    std::string GetExternalIP() const { return GetIPAddress(); }
-    int GetExternalPort() const { return GetListenPort(); }
+    // Where the first connected peer sees this one (behind a NAT, the
+    // router's side); the own address and port until one has said.
+    std::string GetExternalIP() const;
+    int GetExternalPort() const;
     // A player's; -2 on a proxied server is the proxy's relay endpoint.
     std::string GetIPAddress(int player) const;
     int GetPort(int player) const;

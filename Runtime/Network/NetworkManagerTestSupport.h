@@ -99,6 +99,46 @@ struct Session
     }
 };
 
+// A client on a bare kit peer: it joins a server with the exact messages
+// (131, then the server's 129) and keeps what arrives after.
+struct BareClient
+{
+    legacynet::KitPeer peer;
+    legacynet::SystemAddress server;
+    std::vector<legacynet::Packet> received;
+
+    void Poll()
+    {
+        while (std::unique_ptr<legacynet::Packet> packet = peer.Receive())
+            received.push_back(*packet);
+    }
+    bool Saw(unsigned char identifier) const
+    {
+        for (const legacynet::Packet& packet : received)
+            if (!packet.data.empty() && packet.data[0] == identifier)
+                return true;
+        return false;
+    }
+    bool Join(Session& session)
+    {
+        if (!peer.Startup(1, 0) || !peer.Connect("127.0.0.1", session.port, ""))
+            return false;
+        server.SetFromText("127.0.0.1", session.port);
+        auto await = [&](unsigned char identifier) {
+            return PumpUntil({&session.server.manager}, [&] { Poll(); return Saw(identifier); });
+        };
+        if (!await(legacynet::ID_CONNECTION_REQUEST_ACCEPTED))
+            return false;
+        legacynet::BitStream hello;
+        WriteNewConnection(hello);
+        if (!peer.Send(hello.GetData(), hello.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED, server, false) ||
+            !await(kMsgClientInit))
+            return false;
+        received.clear();
+        return true;
+    }
+};
+
 inline legacynet::Packet MakePacket(std::vector<unsigned char> bytes, uint16_t port = 40000)
 {
     legacynet::Packet packet;

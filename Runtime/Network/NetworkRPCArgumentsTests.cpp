@@ -246,7 +246,10 @@ SUITE(NetworkRPCArgumentsTests)
             stream.Reset();
             stream.WriteBytes(c.bytes.data(), c.bytes.size());
             logtest::LogCapture capture;
+            const int64_t heapBefore = scripting_gc_get_heap_size();
             Receive(target, c.method);
+            // No script array was made for the claimed count.
+            CHECK(scripting_gc_get_heap_size() - heapBefore < (int64_t(64) << 20));
             CHECK_EQUAL("", Take());
             const std::string expected = std::string("Failed to invoke arriving RPC method because the parameters didn't match the function "
                                                      "declaration. '") + c.method + "' of 'RpcTargets'.";

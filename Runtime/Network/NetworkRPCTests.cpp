@@ -315,13 +315,13 @@ SUITE(NetworkRPCTests)
         REQUIRE CHECK(PumpUntil(Managers(), [&] { pumpRogue(); return accepted; }));
         NetworkViewID id;
         id.SetSceneID(kSceneID);
-        auto call = [&](const char* name, int mode, int argumentBits, const NetworkViewID& view) {
+        const std::vector<unsigned char> fortyTwo = {0, 0, 0, 42};
+        auto call = [&](const char* name, int mode, const std::vector<unsigned char>& arguments, const NetworkViewID& view) {
             BitStream parameters;
             view.Write(parameters);
             const unsigned char modeBits = (unsigned char)mode;
             parameters.WriteBits(&modeBits, 3);
-            const unsigned char argument[4] = {0, 0, 0, 42};
-            parameters.WriteBits(argument, size_t(argumentBits));
+            parameters.WriteBits(arguments.data(), arguments.size() * 8);
             const uint64_t now = legacynet::GetTime();
             REQUIRE CHECK(legacynet::SendRPC(rogue, name, parameters, server, &now));
         };
@@ -360,10 +360,13 @@ SUITE(NetworkRPCTests)
             std::function<void()> send;
             const char* error;
         } cases[] = {
-            {[&] { call(kHit, 0, 8, id); }, "Failed to invoke arriving RPC method because the parameters didn't match the function declaration. 'Hit' of 'RpcServerSide'."},
-            {[&] { call(kHit, 0, 0, id); }, "Failed to invoke arriving RPC method because the parameters didn't match"},
-            {[&] { call(kHit, 6, 32, nobody); }, "Could't invoke RPC function 'Hit' because the networkView '"},
-            {[&] { call("NeverRegistered", 0, 32, id); }, "Dropped the RPC 'NeverRegistered' from 127.0.0.1:"},
+            {[&] { call(kHit, 0, {0}, id); }, "Failed to invoke arriving RPC method because the parameters didn't match the function declaration. 'Hit' of 'RpcServerSide'."},
+            {[&] { call(kHit, 0, {}, id); }, "Failed to invoke arriving RPC method because the parameters didn't match"},
+            {[&] { call(kHit, 6, fortyTwo, nobody); }, "Could't invoke RPC function 'Hit' because the networkView '"},
+            {[&] { call("NeverRegistered", 0, fortyTwo, id); }, "Dropped the RPC 'NeverRegistered' from 127.0.0.1:"},
+            // 10^9 floats claimed, four bytes present.
+            {[&] { call("Volley", 0, {0x3B, 0x9A, 0xCA, 0x00, 1, 2, 3, 4}, id); },
+             "Failed to invoke arriving RPC method because the parameters didn't match the function declaration. 'Volley' of 'RpcServerSide'."},
             {[&] { rogue.Send(overclaim.GetData(), overclaim.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED, server, false); },
              "claims 1000000000 parameter bits"},
         };
@@ -376,7 +379,7 @@ SUITE(NetworkRPCTests)
         CHECK(session.server.manager.GetRPCBuffer().empty());
         // Still connected: a whole call runs.
         CHECK_EQUAL(1, session.server.manager.GetConnectionCount());
-        call(kHit, 0, 32, id);
+        call(kHit, 0, fortyTwo, id);
         PumpUntil(Managers(), [&] { pumpRogue(); calls += rpctest::TakeCalls(); return !calls.empty(); }, 3000);
         CHECK(calls.find("server.Hit(42 from ") == 0);
     }
@@ -396,14 +399,15 @@ SUITE(NetworkRPCTests)
             NetworkViewID view;
             unsigned mask;
             const char* kept;
+            const char* count;
         } cases[] = {
-            {-1, NetworkViewID(), ~0u, ""},
-            {3, NetworkViewID(), 1u, "0a0 3a3 3b35 0b0"},
-            {3, NetworkViewID(), ~0u, "0a0 0b0"},
-            {-1, a, ~0u, "3b35 0b0"},
+            {-1, NetworkViewID(), ~0u, "", "5 RPC function were removed with RemoveRPC"},
+            {3, NetworkViewID(), 1u, "0a0 3a3 3b35 0b0", "1 RPC function were removed with RemoveRPC"},
+            {3, NetworkViewID(), ~0u, "0a0 0b0", "3 RPC function were removed with RemoveRPC"},
+            {-1, a, ~0u, "3b35 0b0", "3 RPC function were removed with RemoveRPC"},
             // Groups count modulo 32: 35 is group 3.
-            {-1, NetworkViewID(), 1u << 3, "0a0 3a0 0b0"},
-            {0, b, 1u, "0a0 3a0 3a3 3b35"},
+            {-1, NetworkViewID(), 1u << 3, "0a0 3a0 0b0", "2 RPC function were removed with RemoveRPC"},
+            {0, b, 1u, "0a0 3a0 3a3 3b35", "1 RPC function were removed with RemoveRPC"},
         };
         for (const auto& c : cases)
         {
@@ -413,7 +417,9 @@ SUITE(NetworkRPCTests)
             manager.AddRPC("r", 3, a, 3, stream);
             manager.AddRPC("s", 3, b, 35, stream);
             manager.AddRPC("t", 0, b, 0, stream);
+            const size_t before = log.Text().size();
             manager.RemoveRPCs(c.player, c.view, c.mask);
+            CHECK(log.Text().find(c.count, before) != std::string::npos);
             std::string kept;
             for (const NetworkManager::BufferedRPC& entry : manager.GetRPCBuffer())
                 kept += (kept.empty() ? "" : " ") + std::to_string(entry.sender) + (entry.viewID == a ? "a" : "b") + std::to_string(entry.group);

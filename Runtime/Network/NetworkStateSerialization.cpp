@@ -43,12 +43,14 @@ bool PackTransform(Transform& transform, BitstreamPacker& packer)
 
 void UnpackTransform(Transform& transform, BitstreamPacker& packer)
 {
-    // Read on top of the current values, so a short stream keeps them.
     Vector3f position = transform.GetLocalPosition();
     Quaternionf rotation = transform.GetLocalRotation();
     Vector3f scale = transform.GetLocalScale();
     SerializeTRS(packer, position, rotation, scale);
-    transform.SetLocalTRS(position, rotation, scale);
+    // A short stream would fill the rest from the snapshot (zeros for an
+    // initial state): only a whole state moves the transform.
+    if (packer.HasNoErrors())
+        transform.SetLocalTRS(position, rotation, scale);
 }
 
 bool SerializeRigidbody(Norvo::Component& rigidbody, BitstreamPacker& packer)
@@ -63,7 +65,7 @@ bool SerializeRigidbody(Norvo::Component& rigidbody, BitstreamPacker& packer)
     packer.Serialize(state.rotation, kRotationDelta);
     packer.Serialize(state.velocity, kPositionDelta);
     packer.Serialize(state.angularVelocity, kPositionDelta);
-    if (packer.IsReading())
+    if (packer.IsReading() && packer.HasNoErrors())
         physics->SetRigidBodyState(rigidbody, state);
     return packer.IsDifferent();
 }

@@ -134,6 +134,50 @@ SUITE(NetworkStateSerializationTests)
         CHECK_EQUAL(0u, plain.GetNumberOfBitsUsed());
     }
 
+    TEST_FIXTURE(StateFixture, ShortStream_LeavesTransformAndBodyAsTheyWere)
+    {
+        Transform* sender = MakeTransform();
+        sender->SetLocalTRS(Vector3f(1, 2, 3), Quaternionf(0, 0.6F, 0, 0.8F), Vector3f(2, 2, 2));
+        RigidBodyState moving;
+        moving.position = Vector3f(4, 5, 6);
+        moving.velocity = Vector3f(1, 0, 0);
+        physics.bodies[sender] = moving;
+        for (bool body : {false, true})
+        {
+            auto serialize = [body](Transform& transform, BitstreamPacker& packer) {
+                if (body)
+                    SerializeRigidbody(transform, packer);
+                else if (packer.IsReading())
+                    UnpackTransform(transform, packer);
+                else
+                    PackTransform(transform, packer);
+            };
+            // An initial state against an empty snapshot, as a joiner gets it.
+            BitStream whole;
+            Snapshot sent;
+            BitstreamPacker writer(whole, &sent, nullptr, 0, false);
+            serialize(*sender, writer);
+            const size_t bytes = whole.GetNumberOfBytesUsed();
+            for (size_t cut : {size_t(0), size_t(1), bytes / 2, bytes - 1})
+            {
+                Transform* receiver = MakeTransform();
+                receiver->SetLocalPosition(Vector3f(7, 7, 7));
+                RigidBodyState resting;
+                resting.position = Vector3f(7, 7, 7);
+                physics.bodies[receiver] = resting;
+                BitStream shortened(whole.GetData(), cut);
+                Snapshot received;
+                BitstreamPacker reader(shortened, &received, nullptr, 0, true);
+                serialize(*receiver, reader);
+                CHECK(!reader.HasNoErrors());
+                const Vector3f position = body ? physics.bodies[receiver].position : receiver->GetLocalPosition();
+                CHECK(Near(Vector3f(7, 7, 7), position));
+                CHECK_EQUAL(1.0F, body ? physics.bodies[receiver].rotation.w : receiver->GetLocalRotation().w);
+                CHECK(Near(Vector3f(1, 1, 1), receiver->GetLocalScale()));
+            }
+        }
+    }
+
     TEST_FIXTURE(StateFixture, Animation_RoundTripsAndExtraReceiverStatesKeepTheirValues)
     {
         Animation* sender = reinterpret_cast<Animation*>(&physics);

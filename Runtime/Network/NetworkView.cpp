@@ -316,24 +316,24 @@ bool NetworkView::Pack(BitStream& stream, std::vector<unsigned char>* newState, 
 void NetworkView::Unpack(BitStream& stream, const NetworkMessageInfo& info, int messageType)
 {
     NetworkManager* manager = GetManager();
-    if (messageType == kMsgStateInitial)
-    {
-        m_HasReceivedInitialState = true;
-        m_LastUnpackState.clear();
-    }
-    else if (m_StateSynchronization == kReliableDeltaCompressed && !m_HasReceivedInitialState)
+    const bool initial = messageType == kMsgStateInitial;
+    const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
+    if (!initial && delta && !m_HasReceivedInitialState)
     {
         if (manager != nullptr)
             manager->NetworkError("Received state update for view ID " + m_ViewID.ToString() +
                                   " but no initial state has ever been sent. Ignoring message.\n");
         return;
     }
-    const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
-    std::vector<unsigned char> newState(delta ? m_LastUnpackState.size() : 0, 0);
-    BitstreamPacker packer(stream, delta ? &newState : nullptr, delta ? m_LastUnpackState.data() : nullptr,
-                           delta ? int(m_LastUnpackState.size()) : 0, true);
+    // An initial state is read against an empty snapshot.
+    const std::vector<unsigned char> none;
+    const std::vector<unsigned char>& previous = initial ? none : m_LastUnpackState;
+    std::vector<unsigned char> newState(delta ? previous.size() : 0, 0);
+    BitstreamPacker packer(stream, delta ? &newState : nullptr, delta ? previous.data() : nullptr, delta ? int(previous.size()) : 0,
+                           true);
     Norvo::Component* observed = GetObserved();
-    switch (ClassifyObserved(observed))
+    const ObservedKind kind = ClassifyObserved(observed);
+    switch (kind)
     {
     case kObservedRigidbody:
         SerializeRigidbody(*observed, packer);
@@ -354,6 +354,18 @@ void NetworkView::Unpack(BitStream& stream, const NetworkMessageInfo& info, int 
         LogString("Receiving state for an object whose network view exists but the observed object no longer exists");
         break;
     }
+    // A body or transform state is whole or not at all: a message cut short
+    // is dropped, and the view keeps what it had. Animation states may
+    // outnumber the sender's, so theirs run short by design.
+    if (!packer.HasNoErrors() && (kind == kObservedTransform || kind == kObservedRigidbody))
+    {
+        if (manager != nullptr)
+            manager->NetworkError("Dropped the state update for view ID " + m_ViewID.ToString() +
+                                  ": it ends before the state it carries\n");
+        return;
+    }
+    if (initial)
+        m_HasReceivedInitialState = true;
     if (manager != nullptr)
         manager->NetworkLog("Received state update for view ID " + m_ViewID.ToString() + "\n");
     m_LastUnpackState.swap(newState);

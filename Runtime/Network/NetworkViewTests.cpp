@@ -83,6 +83,78 @@ SUITE(NetworkViewTests)
         CHECK_EQUAL(9.0F, clientTransform->GetLocalPosition().y);
     }
 
+    TEST_FIXTURE(ViewFixture, Send_JoinersGetAReliableInitialStateAtOnce_UnreliableUpdatesGoEveryTickSequenced)
+    {
+        logtest::LogCapture quiet;
+        Session session;
+        // Only the sends of this test go out.
+        session.server.manager.SetSendRate(0.001F);
+        Transform* transform = nullptr;
+        NetworkView* view = MakeView(session.server.manager, 7, &transform);
+        transform->SetLocalPosition(Vector3f(1, 2, 3));
+        BareClient first, second, third;
+        std::vector<BareClient*> joined;
+        // The state messages a client took since the last look, with how
+        // they were sent.
+        auto take = [](BareClient& client) {
+            std::string seen;
+            for (const legacynet::Packet& packet : client.received)
+            {
+                if (packet.data.size() < 10 || packet.data[0] != legacynet::ID_TIMESTAMP)
+                    continue;
+                const unsigned char kind = packet.data[9];
+                seen += std::string(seen.empty() ? "" : " ") + (kind == kMsgStateInitial ? "initial" : kind == kMsgStateDelta ? "delta" : "?") +
+                        (packet.reliability == legacynet::RELIABLE_ORDERED       ? "/ordered"
+                         : packet.reliability == legacynet::UNRELIABLE_SEQUENCED ? "/sequenced"
+                                                                                 : "/other");
+            }
+            client.received.clear();
+            return seen;
+        };
+        // One send; then what each joined client saw, in join order, split
+        // by " | ". Pumps until that is what was expected, then a little
+        // longer so that a stray message shows too.
+        auto send = [&](const std::string& expected) {
+            view->SendToAllButOwner();
+            std::vector<std::string> seen(joined.size());
+            std::string result;
+            auto arrived = [&] {
+                result.clear();
+                for (size_t i = 0; i < joined.size(); ++i)
+                {
+                    joined[i]->Poll();
+                    const std::string more = take(*joined[i]);
+                    seen[i] += (seen[i].empty() || more.empty() ? "" : " ") + more;
+                    result += (i == 0 ? "" : " | ") + seen[i];
+                }
+                return result == expected;
+            };
+            PumpUntil({&session.server.manager}, arrived, 3000);
+            PumpUntil({&session.server.manager}, [&] { arrived(); return false; }, 60);
+            return result;
+        };
+        auto expect = [&](const std::string& expected) { CHECK_EQUAL(expected, send(expected)); };
+
+        REQUIRE CHECK(first.Join(session));
+        joined.push_back(&first);
+        expect("initial/ordered");
+        // Still: nothing to a player who holds the state.
+        expect("");
+        REQUIRE CHECK(second.Join(session));
+        joined.push_back(&second);
+        expect(" | initial/ordered");
+        transform->SetLocalPosition(Vector3f(1, 9, 3));
+        expect("delta/ordered | delta/ordered");
+
+        // Unreliable: every tick, moved or not, while a joiner's initial
+        // state still goes reliable and ordered.
+        view->SetStateSynchronization(NetworkView::kUnreliable);
+        REQUIRE CHECK(third.Join(session));
+        joined.push_back(&third);
+        expect("delta/sequenced | delta/sequenced | initial/ordered");
+        expect("delta/sequenced | delta/sequenced | delta/sequenced");
+    }
+
     TEST_FIXTURE(TwoPeerFixture, Send_UnreliableModeSendsTheStateEveryTime)
     {
         serverView->SetStateSynchronization(NetworkView::kUnreliable);
@@ -120,15 +192,24 @@ SUITE(NetworkViewTests)
         const legacynet::SystemAddress clientAddress = session.server.manager.GetPlayers().front().playerAddress;
         REQUIRE CHECK(session.server.manager.GetPeer()->Send(stream.GetData(), stream.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED,
                                                              clientAddress, false));
-        REQUIRE CHECK(PumpUntilReceived(1));
+        const std::string dropped = "Dropped the state update for view ID " + clientView->GetViewID().ToString() +
+                                    ": it ends before the state it carries";
+        REQUIRE CHECK(session.Pump(client, [&] { return quiet.Text().find(dropped) != std::string::npos; }, 3000));
+        // Nothing of it was taken: not the position, not the initial state.
+        const Vector3f kept = clientTransform->GetLocalPosition();
+        CHECK(kept.x == 7.0F && kept.y == 7.0F && kept.z == 7.0F);
+        CHECK_EQUAL(1.0F, clientTransform->GetLocalScale().x);
+        CHECK(!clientView->HasReceivedInitialState());
+        CHECK_EQUAL(size_t(0), Received());
         CHECK_EQUAL(int(NetworkManager::kClient), client.manager.GetPeerType());
         CHECK_EQUAL(size_t(1), session.server.manager.GetPlayers().size());
 
         // Still usable: the next real state arrives whole.
         serverTransform->SetLocalPosition(Vector3f(3, 3, 3));
         serverView->SendToAllButOwner();
-        REQUIRE CHECK(PumpUntilReceived(2));
+        REQUIRE CHECK(PumpUntilReceived(1));
         CHECK_EQUAL(3.0F, clientTransform->GetLocalPosition().x);
+        CHECK(clientView->HasReceivedInitialState());
     }
 
     TEST_FIXTURE(TwoPeerFixture, Client_StateFromTheServerForAViewItOwnsIsIgnored)

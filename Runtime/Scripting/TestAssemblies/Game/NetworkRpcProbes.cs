@@ -91,6 +91,7 @@ public static class RpcPeerLog
 public class RpcServerSide : MonoBehaviour
 {
     [RPC] void Hit(int a, NetworkMessageInfo info) { RpcPeerLog.Hit("server", a, info); }
+    [RPC] void Volley(float[] values) { RpcLog.Note("server.Volley(" + values.Length + ")"); }
 }
 
 public class RpcFirstClient : MonoBehaviour

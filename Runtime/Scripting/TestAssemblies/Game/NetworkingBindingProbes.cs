@@ -28,6 +28,9 @@ public static class NetworkingBindingProbe
         return text.Trim();
     }
 
+    // Where the other side sees this peer.
+    public static string External() { return Network.player.externalIP + ":" + Network.player.externalPort; }
+
     public static string Disconnect() { Network.Disconnect(); return ((int)Network.peerType).ToString(); }
 
     public static string SetServices(string facilitator, int facilitatorPort, string tester, int testerPort, string proxy, int proxyPort)
@@ -201,5 +204,39 @@ public static class NetworkingBindingProbe
             case "player": return OnOtherThread(() => Network.player.ipAddress);
         }
         return "unknown call";
+    }
+}
+
+// A script whose state travels through its view: it writes its fields when
+// sending and notes what it read and from whom.
+public class SyncedCounter : MonoBehaviour
+{
+    int m_Count;
+    Vector3 m_Where;
+    string m_Label = "";
+    static string s_Read = "";
+
+    public void Set(int count, float x, string label)
+    {
+        m_Count = count;
+        m_Where = new Vector3(x, 0, 0);
+        m_Label = label;
+    }
+
+    void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)
+    {
+        stream.Serialize(ref m_Count);
+        stream.Serialize(ref m_Where);
+        stream.Serialize(ref m_Label);
+        if (stream.isReading)
+            s_Read += (s_Read.Length > 0 ? " " : "") + m_Count + "," + (int)m_Where.x + "," + m_Label + " from " + info.sender +
+                      (info.timestamp > 0 ? " stamped" : " unstamped");
+    }
+
+    public static string TakeRead()
+    {
+        string read = s_Read;
+        s_Read = "";
+        return read;
     }
 }
