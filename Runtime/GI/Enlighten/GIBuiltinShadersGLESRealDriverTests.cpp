@@ -2,6 +2,7 @@
 #include "Runtime/Camera/Testing/SceneComponents.h"
 #include "Runtime/Camera/Testing/SceneGLESFixture.h"
 #include "Runtime/GI/Enlighten/AlbedoRenderer.h"
+#include "Runtime/GI/testing/AlbedoRendering.h"
 #include "Runtime/GI/Enlighten/DynamicOutputTextures.h"
 #include "Runtime/GI/Enlighten/GIDebugOverlayDrawing.h"
 #include "Runtime/GI/Enlighten/EnlightenDebugTextures.h"
@@ -107,14 +108,8 @@ SUITE(GIBuiltinShadersGLESRealDriver)
         defaultMaterial->SetTexture(mainTex, NewRow({ColorRGBA32(255, 255, 128, 255)}));
 
         MeshRenderer& renderer = NewPlane(*kit.UnlitColor(ColorRGBAf(0, 1, 0, 1)));
-        dynamic_array<AlbedoRendererObject> objectsToDraw(kMemTempAlloc);
-        AlbedoRendererObject object;
-        object.instanceID = renderer.GetInstanceID();
-        // The left half of the square only.
-        object.lightmapST = Vector4f(0.5f, 1.0f, 0.0f, 0.0f);
-        objectsToDraw.push_back(object);
         Image image;
-        REQUIRE CHECK(RenderObjects(kAlbedoTexture, 8, 8, objectsToDraw, kGIRenderAlbedo, image));
+        REQUIRE CHECK(gitest::RenderAlbedoOverTheLeftHalf(renderer.GetInstanceID(), image));
         // The default material's colour times its texture, red capped at
         // 0.97 (247), over the left half; the right half stays cleared.
         const uint8_t* left = image.GetRowPtr(4) + 1 * 4;

@@ -28,31 +28,8 @@ namespace
             return runtimebindingstest::ProbeOf("RealtimeGIProbe", scenario, adders...);
         }
 
-        // Five renderer entries of one system, each renderer alive.
-        void UseFiveRenderers()
-        {
-            dynamic_array<EnlightenSystemInformation> systems(kMemTempAlloc);
-            EnlightenSystemInformation system;
-            system.inputSystemHash = SystemHash(0);
-            systems.push_back(system);
-            dynamic_array<EnlightenRendererInformation> entries(kMemTempAlloc);
-            for (int i = 0; i < 5; ++i)
-            {
-                renderers[i] = NewTestObject<MeshRenderer>(true);
-                EnlightenRendererInformation entry;
-                entry.renderer.SetInstanceID(renderers[i]->GetInstanceID());
-                entry.systemId = 0;
-                entries.push_back(entry);
-            }
-            EnlightenSceneMapping mapping;
-            mapping.SetSystems(systems);
-            mapping.SetRenderers(entries);
-            gi.settings->SetEnlightenSceneMapping(mapping);
-        }
-
         gitest::RuntimeFixture gi;
         IEnlighten* savedEnlighten;
-        MeshRenderer* renderers[5] = {};
     };
 }
 
@@ -86,7 +63,7 @@ SUITE(RealtimeGIScriptTests)
 
     TEST_FIXTURE(ScriptGIFixture, CycleSkipInstances_FromAScript_WrapsTheOverlaysSelection)
     {
-        UseFiveRenderers();
+        const std::vector<MeshRenderer*> renderers = gi.UseRendererEntries({SystemHash(0)}, {0, 0, 0, 0, 0});
         OverlayManager& overlay = OverlayManager::Get();
         overlay.Clear();
         struct Case
@@ -100,7 +77,7 @@ SUITE(RealtimeGIScriptTests)
         {
             CHECK_EQUAL("ok", GIProbe("SkipInstances", runtimebindingstest::Int(c.first), runtimebindingstest::Int(c.second)));
             CHECK_EQUAL(c.index, overlay.GetInstanceIndex());
-            CHECK_EQUAL(renderers[c.index]->GetInstanceID(), overlay.GetObjectInstanceID());
+            CHECK_EQUAL(renderers[size_t(c.index)]->GetInstanceID(), overlay.GetObjectInstanceID());
             CHECK(overlay.GetSystemHash() == SystemHash(0));
         }
     }
