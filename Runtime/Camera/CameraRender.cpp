@@ -214,7 +214,9 @@ void Camera::DoRender(CullResults& results, CameraRenderLoopFunc renderLoop, int
         if (IsAlive(instanceID) && GetCameraRenderingHooks().fireCameraScriptCallback != nullptr)
             GetCameraRenderingHooks().fireCameraScriptCallback(*this, "OnPostRender");
     }
-    if ((renderFlags & kRenderFlagStandalone) != 0 && IsAlive(instanceID) && GetCameraRenderingHooks().renderGIOverlays != nullptr)
+    // A post-render script may have destroyed the camera.
+    if (IsAlive(instanceID) && ((renderFlags & kRenderFlagStandalone) != 0 || GetEnabled()) &&
+        GetCameraRenderingHooks().renderGIOverlays != nullptr)
         GetCameraRenderingHooks().renderGIOverlays(*this);
 
     if (device != nullptr)

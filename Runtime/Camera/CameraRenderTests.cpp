@@ -287,6 +287,36 @@ SUITE(CameraRender)
         }
     }
 
+    TEST_FIXTURE(RenderFixture, GIOverlays_FollowTheRenderOfAnEnabledCameraOrAStandaloneRender)
+    {
+        struct Case
+        {
+            bool enabled;
+            int flags;
+            int overlays;
+        };
+        const Case cases[] = {
+            {true, Camera::kRenderFlagSetupTarget, 1},
+            {false, Camera::kRenderFlagSetupTarget, 0},
+            {false, Camera::kRenderFlagSetupTarget | Camera::kRenderFlagStandalone, 1},
+            // Without script callbacks the overlays still follow.
+            {true, Camera::kRenderFlagSetupTarget | Camera::kRenderFlagNoScriptCallbacks, 1},
+        };
+        static int overlays;
+        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        hooks.renderGIOverlays = [](Camera&) { ++overlays; };
+        SetCameraRenderingHooks(hooks);
+        for (const Case& c : cases)
+        {
+            Camera* camera = NewCamera("cam");
+            camera->SetEnabled(c.enabled);
+            overlays = 0;
+            CullResults results;
+            CullAndRender(*camera, results, c.flags);
+            CHECK_EQUAL(c.overlays, overlays);
+        }
+    }
+
     TEST_FIXTURE(RenderFixture, Velocity_IsTheMoveTimesTheInverseFrameTime)
     {
         Camera* camera = NewCamera("cam");

@@ -66,7 +66,8 @@ struct CameraRenderingHooks
     void (*initializeHaloManager)() = nullptr;
     void (*cleanupHaloManager)() = nullptr;
 
-    // The realtime GI debug overlay, after an on-screen camera's render.
+    // The realtime GI debug overlay, after the render of an enabled camera
+    // or of a stand-alone render.
     void (*renderGIOverlays)(Camera& camera) = nullptr;
 
     // A camera's intermediate renderers.

@@ -52,6 +52,13 @@ namespace
     Norvo::Material* gVertexColors = nullptr;
     Norvo::Material* gUVsAsPositions = nullptr;
 
+    void ReleaseOverlayMaterial(Norvo::Material*& slot)
+    {
+        if (slot != nullptr)
+            DestroySingleObject(slot);
+        slot = nullptr;
+    }
+
     const ChannelAssigns* SetPass(Norvo::Material* material)
     {
         return material != nullptr ? material->SetPassSlow(0, *g_SharedPassContext, 0, true) : nullptr;
@@ -137,6 +144,12 @@ namespace
         DrawUtil::DrawMeshRaw(*channels, *mesh, 0, terrain->GetInstanceID());
         device.SetWireframe(false);
     }
+}
+
+void ReleaseOverlayMaterials()
+{
+    for (Norvo::Material** slot : {&gTextureUV, &gColored, &gVertexColors, &gUVsAsPositions})
+        ReleaseOverlayMaterial(*slot);
 }
 
 bool IsBakedUV(int type) { return type == kGITextureTypeBaked || type == kGITextureTypeBakedNoDecode; }

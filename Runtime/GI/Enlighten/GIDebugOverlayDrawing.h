@@ -27,6 +27,9 @@ void SetStaticAndDynamicLightmapScaleAndOffset(const Vector4f& st);
 
 // Pass 0 of the overlay material set up for drawing, or null while its
 // shader cannot be found.
+// The materials are made on first use and kept; releasing them (for shaders
+// that are replaced, as tests do) makes the next use find the shaders again.
+void ReleaseOverlayMaterials();
 const ChannelAssigns* ApplyTextureUVShader(Texture* texture, int giTextureType, const Vector4f& st);
 const ChannelAssigns* ApplyColoredShader(const ColorRGBAf& color);
 const ChannelAssigns* ApplyVertexColorsShader();

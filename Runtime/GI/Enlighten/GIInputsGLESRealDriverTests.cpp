@@ -4,6 +4,7 @@
 #include "Runtime/GI/Enlighten/AlbedoRenderer.h"
 #include "Runtime/GI/Enlighten/DynamicOutputTextures.h"
 #include "Runtime/GI/Enlighten/EnlightenEnvironment.h"
+#include "Runtime/GI/testing/AlbedoRendering.h"
 #include "Runtime/GI/testing/EnlightenRuntimeFixture.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -127,14 +128,8 @@ SUITE(GIInputsGLESRealDriver)
         Norvo::Material* material = MetaMaterial();
         material->SetColor(colorName, ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f));
         MeshRenderer& renderer = NewPlane(*material);
-        dynamic_array<AlbedoRendererObject> objects(kMemTempAlloc);
-        AlbedoRendererObject object;
-        object.instanceID = renderer.GetInstanceID();
-        // The left half of the square only.
-        object.lightmapST = Vector4f(0.5f, 1.0f, 0.0f, 0.0f);
-        objects.push_back(object);
         Image image;
-        REQUIRE CHECK(RenderObjects(kAlbedoTexture, 8, 8, objects, kGIRenderAlbedo, image));
+        REQUIRE CHECK(gitest::RenderAlbedoOverTheLeftHalf(renderer.GetInstanceID(), image));
         CHECK(!device->IsInsideFrame());
         // Read back as RGBA: the colour on the left, cleared (0, 0, 0, 0) on the right.
         const uint8_t* left = image.GetRowPtr(4) + 1 * 4;

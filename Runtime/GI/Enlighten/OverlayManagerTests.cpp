@@ -3,6 +3,8 @@
 #include "Runtime/GI/testing/EnlightenRuntimeFixture.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 
+#include <algorithm>
+
 namespace
 {
     // Five renderers: 0 and 1 in system A, 2 to 4 in system B.
@@ -12,26 +14,9 @@ namespace
 
         void UseRenderers(bool oneSystem)
         {
-            dynamic_array<EnlightenSystemInformation> systems(kMemTempAlloc);
-            for (const Hash128& hash : {systemA, systemB})
-            {
-                EnlightenSystemInformation system;
-                system.inputSystemHash = hash;
-                systems.push_back(system);
-            }
-            dynamic_array<EnlightenRendererInformation> entries(kMemTempAlloc);
-            for (int i = 0; i < 5; ++i)
-            {
-                renderers[i] = NewTestObject<MeshRenderer>(true);
-                EnlightenRendererInformation entry;
-                entry.renderer.SetInstanceID(renderers[i]->GetInstanceID());
-                entry.systemId = oneSystem || i < 2 ? 0 : 1;
-                entries.push_back(entry);
-            }
-            EnlightenSceneMapping mapping;
-            mapping.SetSystems(systems);
-            mapping.SetRenderers(entries);
-            settings->SetEnlightenSceneMapping(mapping);
+            const std::vector<MeshRenderer*> made =
+                UseRendererEntries({systemA, systemB}, oneSystem ? std::vector<int>{0, 0, 0, 0, 0} : std::vector<int>{0, 0, 1, 1, 1});
+            std::copy(made.begin(), made.end(), renderers);
         }
 
         void CheckSelected(int index)

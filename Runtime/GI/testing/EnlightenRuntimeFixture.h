@@ -12,6 +12,7 @@
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/testing/GIDataBuilder.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
@@ -149,6 +150,34 @@ namespace gitest
             renderers.push_back(renderer);
             mapping.SetRenderers(renderers);
             settings->SetEnlightenSceneMapping(mapping);
+        }
+
+        // One live mesh renderer per entry of systemOfEntry, each entry in
+        // the system of that index of inputHashes; the renderers, in order.
+        std::vector<MeshRenderer*> UseRendererEntries(const std::vector<Hash128>& inputHashes, const std::vector<int>& systemOfEntry)
+        {
+            dynamic_array<EnlightenSystemInformation> systems(kMemTempAlloc);
+            for (const Hash128& hash : inputHashes)
+            {
+                EnlightenSystemInformation system;
+                system.inputSystemHash = hash;
+                systems.push_back(system);
+            }
+            std::vector<MeshRenderer*> made;
+            dynamic_array<EnlightenRendererInformation> entries(kMemTempAlloc);
+            for (int system : systemOfEntry)
+            {
+                made.push_back(NewTestObject<MeshRenderer>(true));
+                EnlightenRendererInformation entry;
+                entry.renderer.SetInstanceID(made.back()->GetInstanceID());
+                entry.systemId = system;
+                entries.push_back(entry);
+            }
+            EnlightenSceneMapping mapping;
+            mapping.SetSystems(systems);
+            mapping.SetRenderers(entries);
+            settings->SetEnlightenSceneMapping(mapping);
+            return made;
         }
 
         // The scene's light probes: probeCount positions along x and the

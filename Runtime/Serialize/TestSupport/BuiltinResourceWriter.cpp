@@ -4,6 +4,17 @@
 #include "Runtime/Serialize/TestSupport/ObjectFileWriter.h"
 #include <vector>
 
+namespace
+{
+    bool IsTableRow(const BuiltinResourceManager::TableRow* rows, size_t rowCount, std::int64_t fileID)
+    {
+        for (size_t i = 0; i < rowCount; ++i)
+            if (rows[i].fileID == fileID)
+                return true;
+        return false;
+    }
+}
+
 void BuiltinResourceWriter::Write(SerializedFileBuilder& builder)
 {
     size_t rowCount = 0;
@@ -41,6 +52,12 @@ void BuiltinResourceWriter::Write(SerializedFileBuilder& builder)
         object->SetName(rows[i].name);
         made.push_back(object);
         writer.Add(rows[i].fileID, *object);
+    }
+    // Objects outside the table, found by name through a script mapper.
+    for (const auto& bytes : m_SuppliedBytes)
+    {
+        if (!IsTableRow(rows, rowCount, bytes.first))
+            builder.AddObject(bytes.first, bytes.second.first, bytes.second.second.data(), bytes.second.second.size());
     }
     writer.Write();
     for (Object* object : made)

@@ -18,7 +18,9 @@ public:
     // owned and must outlive Write.
     void SetObject(std::int64_t fileID, Object& object) { m_Supplied[fileID] = &object; }
     // Stored bytes (the class's streamed form) written at fileID instead,
-    // for objects whose own writer leaves load-time data out.
+    // for objects whose own writer leaves load-time data out. A file ID
+    // outside the table adds the object besides the rows (a shader a game
+    // finds by name through its script mapper).
     void SetObjectBytes(std::int64_t fileID, std::int16_t classID, std::vector<std::uint8_t> bytes)
     {
         m_SuppliedBytes[fileID] = std::make_pair(classID, std::move(bytes));

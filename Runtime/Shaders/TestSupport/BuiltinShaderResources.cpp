@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
+#include "Runtime/Shaders/TestSupport/BuiltinGIShaderResources.h"
 
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/TestSupport/BuiltinResourceWriter.h"
@@ -602,6 +603,7 @@ const std::vector<std::uint8_t>& GetBuiltinFrameDebuggerDisplayShaderProgram(int
 
 void AddBuiltinShaders(BuiltinResourceWriter& writer)
 {
+    AddBuiltinGIShaders(writer);
     if (const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kErrorShaderResource))
     {
         GpuProgramEntryBuilder program;

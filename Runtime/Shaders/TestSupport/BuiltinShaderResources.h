@@ -97,7 +97,8 @@ const std::string& GetBuiltinFrameDebuggerDisplayShaderGLSL(int pass);
 const std::string& GetBuiltinFrameDebuggerDisplayShaderText();
 const std::vector<std::uint8_t>& GetBuiltinFrameDebuggerDisplayShaderProgram(int pass);
 
-// Supplies the stored shader assets to the writer's rows.
+// Supplies the stored shader assets to the writer's rows, and the shaders
+// realtime GI finds by name (BuiltinGIShaderResources.h) beside them.
 void AddBuiltinShaders(BuiltinResourceWriter& writer);
 // Supplies the stored materials: "Sprites-Default.mat" on the default
 // sprite shader of the same file.

@@ -7,10 +7,13 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Runtime/Shaders/ShaderImpl/Pass.h"
+#include "Runtime/Shaders/ShaderImpl/PassLightModes.h"
 #include "Runtime/Shaders/ShaderImpl/Program.h"
 #include "Runtime/Shaders/ShaderImpl/SubProgram.h"
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
+#include "Runtime/Shaders/TestSupport/BuiltinGIShaderResources.h"
+#include "Runtime/Shaders/ShaderNameRegistry.h"
 
 SUITE(BuiltinShaderResourcesTests)
 {
@@ -92,5 +95,44 @@ SUITE(BuiltinShaderResourcesTests)
                 CHECK_EQUAL(int(kShaderChannelTexCoord0), int(variant.GetChannels().GetSourceForTarget(kVertexCompTexCoord0)));
             }
         }
+    }
+
+    TEST_FIXTURE(BuiltinShaderFixture, GIShaders_BesideTheTable_AreFoundByNameOnceListed)
+    {
+        // Destroyed with what the fixture loaded.
+        ScriptMapper* mapper = NewTestObject<ScriptMapper>(false);
+        CHECK(mapper->FindShader("Standard") == nullptr);
+        ListBuiltinGIShaders(*mapper);
+        struct Case
+        {
+            BuiltinGIShader which;
+            int passes;
+            // The light mode of the last pass and the lightmap UVs it reads.
+            bool meta, lightmapUVs;
+        };
+        const Case cases[] = {
+            {kBuiltinStandardShader, 2, true, true},
+            {kBuiltinUnlitColorShader, 1, false, false},
+            {kBuiltinGIDebugTextureUVShader, 1, false, true},
+            {kBuiltinGIDebugUV1sAsPositionsShader, 1, false, true},
+            {kBuiltinGIDebugVertexColorsShader, 1, false, false},
+        };
+        for (const Case& c : cases)
+        {
+            Shader* shader = mapper->FindShader(GetBuiltinGIShaderName(c.which));
+            REQUIRE CHECK(shader != nullptr && shader->GetShader() != nullptr);
+            CHECK_EQUAL(GetBuiltinGIShaderName(c.which), std::string(shader->GetName()));
+            const Prismal::SubShader& subShader = shader->GetShader()->GetSubShader(0);
+            REQUIRE CHECK_EQUAL(c.passes, subShader.GetValidPassCount());
+            const Prismal::ShaderState& state = subShader.GetPass(c.passes - 1)->GetState();
+            CHECK_EQUAL(c.meta, state.GetLightMode() == Prismal::kPassMeta);
+            const Prismal::Program* program = state.GetProgram(kShaderVertex);
+            REQUIRE CHECK(program != nullptr && program->GetSubProgramCount() == 1);
+            const ChannelAssigns& channels = program->GetSubProgram(0)->GetChannels();
+            CHECK_EQUAL(c.lightmapUVs, int(channels.GetSourceForTarget(VertexComponent(kVertexCompTexCoord0 + 2))) ==
+                                           int(kShaderChannelTexCoord2));
+        }
+        // The table's rows are written as before.
+        CHECK(resources.GetResource(Shader::kClassID, "Internal-ErrorShader.shader") != nullptr);
     }
 }

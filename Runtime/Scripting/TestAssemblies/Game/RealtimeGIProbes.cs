@@ -73,6 +73,19 @@ public static class RealtimeGIProbe
         return seen;
     }
 
+    public static string Environment()
+    {
+        DynamicGI.UpdateEnvironment();
+        return "ok";
+    }
+
+    public static string SkipInstances(int first, int second)
+    {
+        GIDebugVisualisation.CycleSkipInstances(first);
+        GIDebugVisualisation.CycleSkipInstances(second);
+        return "ok";
+    }
+
     public static string OnWorker()
     {
         string seen = "not run";
