@@ -76,9 +76,13 @@ run_window() {
   # second after it.
   share=$(share_near "$png" 1.5 0.4 -1.5 20 $yellow_low $yellow_high)
   at_least "$share" 0.2 || fail "$name: no particle burst where the ball landed (yellow share $share)"
-  # The text "Steps done: 3" at the canvas's top left, 16 pixels in.
+  # The counter's text ("Steps done: 2" by then) at the canvas's top left, 16 pixels in.
   share=$(python3 "$probe" share "$png" 16 16 216 56 $white_low $white_high)
   at_least "$share" 0.05 || fail "$name: the canvas text shows no glyph pixels (white share $share)"
+  # Glyphs are strokes with the sky between and inside them (about a
+  # fifteenth of the line is white); a text drawn without its font texture
+  # fills each glyph's whole box instead (about a third).
+  at_least 0.2 "$share" || fail "$name: the canvas text fills its glyphs' boxes (white share $share)"
   share=$(python3 "$probe" share "$png" 400 16 600 56 $white_low $white_high)
   at_least 0.0 "$share" || fail "$name: white beside the canvas text (share $share)"
   # The tree, a block 2 high round its foot on the mound's top at
