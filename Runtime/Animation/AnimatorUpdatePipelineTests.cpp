@@ -29,6 +29,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 using animatortest::AnimatorFixture;
 
@@ -232,10 +233,43 @@ SUITE(AnimatorUpdatePipelineTests)
     {
         Play();
         DirectorJobArray none(kMemTempAlloc);
+        CHECK_EQUAL(0.0f, AnimatorUpdatePipeline::FrameDelta(none));
         AnimatorUpdatePipeline::UpdateAvatars(none, true, true, false);
         CHECK(Near(Vector3f::zero, hip->GetLocalPosition()));
         CHECK_EQUAL(0, s_EventCount);
         CHECK(FirstEval());
+    }
+
+    // One delta serves the whole batch: the first job's controller's.
+    TEST_FIXTURE(PipelineFixture, FrameDelta_OfTheFirstJobsController)
+    {
+        PlayableController first, second;
+        first.Tick(0.25f);
+        second.Tick(0.5f);
+        struct Case
+        {
+            const char* name;
+            std::vector<PlayableController*> controllers;
+            float delta;
+        };
+        const Case cases[] = {
+            {"one job", {&first}, 0.25f},
+            {"first of two", {&first, &second}, 0.25f},
+            {"other first", {&second, &first}, 0.5f},
+            {"first without controller", {nullptr, &second}, 0.0f},
+        };
+        for (const Case& test : cases)
+        {
+            DirectorJobArray jobs(kMemTempAlloc);
+            for (PlayableController* controller : test.controllers)
+            {
+                DirectorJob job;
+                job.controller = controller;
+                job.player = animator;
+                jobs.push_back(job);
+            }
+            CHECK_EQUAL(test.delta, AnimatorUpdatePipeline::FrameDelta(jobs));
+        }
     }
 
     // An event receiver that clears the animator drops the rest of its
