@@ -18,6 +18,8 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/kinetra/animation/Avatar.h"
@@ -503,6 +505,38 @@ SUITE(AnimatorCullingTests)
         CHECK(animator->GetContainedRenderers().empty());
         body.RemoveEvent(&AnimatorVisibilityCulling::AnimatorVisibilityCallback, animator);
         body.RemoveFromScene();
+    }
+
+    // Deactivating the animator clears the property blocks of the renderers
+    // it animates material properties of; an id that names nothing is
+    // skipped.
+    TEST_FIXTURE(PipelineFixture, Deactivation_ClearsThePropertyBlocksOfTheAnimatedRenderers)
+    {
+        Renderer& first = AddRenderer("First");
+        Renderer& second = AddRenderer("Second");
+        Renderer& untouched = AddRenderer("Untouched");
+        Play();
+        Prismal::FastPropertyName tint;
+        tint.Init("_Color");
+        for (Renderer* renderer : {&first, &second, &untouched})
+            renderer->GetCustomPropertiesRememberToUpdateHash().SetVector(tint, Vector4f(1, 0, 0, 1));
+        dynamic_array<int>& animated = animator->GetAnimatedRenderers();
+        animated.clear();
+        animated.push_back(first.GetInstanceID());
+        animated.push_back(0x7fff0002);
+        animated.push_back(second.GetInstanceID());
+        // A renderer seen twice is cleared twice, harmlessly.
+        animated.push_back(second.GetInstanceID());
+
+        Norvo::GameObject& character = GameObjectOf(*root);
+        character.SetSelfActive(false);
+        CHECK(first.GetCustomProperties() == nullptr);
+        CHECK(second.GetCustomProperties() == nullptr);
+        CHECK(untouched.GetCustomProperties() != nullptr);
+        CHECK(animator->GetAnimatedRenderers().empty());
+        CHECK(!animator->IsInitialized());
+        character.SetSelfActive(true);
+        untouched.ClearCustomProperties();
     }
 
     // A renderer coming into view catches the animator up at once, but only
