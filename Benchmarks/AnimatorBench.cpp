@@ -1,8 +1,9 @@
-// 256 generic animators (30 bones each, the two-layer test controller over two
-// 30-bone clips) updated for 200 frames through the animator pipeline's two
-// passes on our job system, against the very same passes with each job group
-// fanned out by tbb::parallel_for instead (both sides run the same serial
-// steps between the groups, so only the scheduler differs).
+// 256 generic animators (30 bones each, a two-layer controller whose layers
+// each blend two of four 30-bone clips) updated for 200 frames through the
+// animator pipeline's two passes on our job system, against the very same
+// passes with each job group fanned out by tbb::parallel_for instead (both
+// sides run the same serial steps between the groups, so only the scheduler
+// differs).
 // Prints:
 //   bench animator-passes: <tbb / ours> (ours <ms> ms, tbb <ms> ms)
 #include "Benchmarks/BenchLine.h"
@@ -23,7 +24,12 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/kinetra/animation/BlendTree.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
+#include "Runtime/kinetra/animation/Controller.h"
+#include "Runtime/kinetra/generic/ValueArray.h"
+#include "Runtime/kinetra/memory/ChainedAllocator.h"
+#include "Runtime/kinetra/statemachine/StateMachine.h"
 
 #include <tbb/parallel_for.h>
 
@@ -45,6 +51,53 @@ void TbbJobGroup(const Job* jobs, int count)
     tbb::parallel_for(0, count, [jobs](int i) { jobs[i].function(jobs[i].userData); });
 }
 
+// Two layers, each over its own one-state machine whose 1D blend tree mixes
+// two clips by "Mix": clips 0 and 1 on the base layer, 2 and 3 on the
+// second, which lies over the base at half weight.
+enum : std::uint32_t
+{
+    kMixParam = 0x8001u,
+    kBaseState = 0x8101u,
+    kUpperState = 0x8102u,
+    kBaseLayer = 0x8201u,
+    kUpperLayer = 0x8202u
+};
+
+struct FourClipConstant
+{
+    FourClipConstant() : allocator(8192)
+    {
+        using namespace kinetra;
+        const std::uint32_t types[1] = {kValueFloat};
+        ValueArrayConstant* values = CreateValueArrayConstant(types, 1, allocator);
+        values->m_ValueArray[0].m_ID = kMixParam;
+        ValueArray* defaults = CreateValueArray(values, allocator);
+        statemachine::StateMachineConstant* machines[2];
+        animation::LayerConstant* layers[2];
+        const std::uint32_t states[2] = {kBaseState, kUpperState};
+        const std::uint32_t bindings[2] = {kBaseLayer, kUpperLayer};
+        for (std::uint32_t i = 0; i < 2; ++i)
+        {
+            const std::uint32_t children[2] = {1, 2};
+            const float thresholds[2] = {0.0f, 1.0f};
+            animation::BlendTreeNodeConstant* nodes[3] = {animation::CreateBlendTreeNodeConstant(kMixParam, 2, children, thresholds, allocator),
+                                                          animation::CreateBlendTreeNodeConstant(2 * i, 1.0f, false, 0.0f, allocator),
+                                                          animation::CreateBlendTreeNodeConstant(2 * i + 1, 1.0f, false, 0.0f, allocator)};
+            animation::BlendTreeConstant* tree = animation::CreateBlendTreeConstant(nodes, 3, allocator);
+            statemachine::StateConstant* state = statemachine::CreateStateConstant(nullptr, 0, 1.0f, 0, true, true, false, 0, 0.0f, 0, &tree, 1,
+                                                                                   states[i], states[i], states[i], 0, true, allocator);
+            machines[i] = statemachine::CreateStateMachineConstant(&state, 1, 0, nullptr, 0, nullptr, 0, 1, allocator);
+            layers[i] = animation::CreateLayerConstant(i, 0, allocator);
+            layers[i]->m_Binding = bindings[i];
+        }
+        layers[1]->m_DefaultWeight = 0.5f;
+        constant = animation::CreateControllerConstant(2, layers, 2, machines, values, defaults, allocator);
+    }
+
+    kinetra::memory::ChainedAllocator allocator;
+    kinetra::animation::ControllerConstant* constant = nullptr;
+};
+
 struct AnimatorCrowd : animatortest::AnimatorFixture
 {
     AnimatorCrowd()
@@ -52,10 +105,13 @@ struct AnimatorCrowd : animatortest::AnimatorFixture
         std::vector<GenericBinding> bindings;
         for (int bone = 0; bone < kBones; ++bone)
             bindings.push_back(animatortest::TransformKey(BoneName(bone).c_str(), kPositionChannel));
-        // The controller's leaves play the first two clips of the list.
-        walk = MovingClip("walk30", bindings, 1.0f);
-        run = MovingClip("run30", bindings, 2.0f);
-        AnimatorController& controller = TestController();
+        std::vector<AnimationClip*> clips;
+        const float reaches[4] = {1.0f, 2.0f, 0.5f, 1.5f};
+        for (int clip = 0; clip < 4; ++clip)
+            clips.push_back(MovingClip(("moves" + std::to_string(clip)).c_str(), bindings, reaches[clip]));
+        AnimatorController& controller =
+            Load(fourClips.constant, {{kMixParam, "Mix"}, {kBaseState, "Base"}, {kUpperState, "Upper"}, {kBaseLayer, "Base"}, {kUpperLayer, "Upper"}},
+                 clips);
         for (int i = 0; i < kAnimators; ++i)
         {
             Transform& character = Add("Character");
@@ -63,6 +119,8 @@ struct AnimatorCrowd : animatortest::AnimatorFixture
                 bones.push_back(&Add(BoneName(bone).c_str(), &character));
             Animator* crowdAnimator = static_cast<Animator*>(AddComponent(GameObjectOf(character), "Animator", nullptr));
             crowdAnimator->SetRuntimeAnimatorController(&controller);
+            // Half way between the two clips of each layer: all four weigh in.
+            crowdAnimator->SetFloat(int(kMixParam), 0.5f);
             animators.push_back(crowdAnimator);
         }
     }
@@ -130,6 +188,7 @@ struct AnimatorCrowd : animatortest::AnimatorFixture
         return sum;
     }
 
+    FourClipConstant fourClips;
     std::vector<Animator*> animators;
     std::vector<Transform*> bones;
 };

@@ -4,8 +4,8 @@
 # loose files and from the data archive alone: the boxes stand stacked on
 # the floor and not at their start heights, the particle burst shows where
 # the ball landed, the canvas text's glyphs differ
-# from the sky behind them, and the terrain's mound shows its lit ground
-# with its tree on top. The
+# from the sky behind them, the 2-D disc shows as a sprite, and the
+# terrain's mound shows its lit ground with its tree on top. The
 # run must quit by itself with exit code 0 and with its scripts' lines.
 #   check-playground-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                              <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
@@ -40,10 +40,12 @@ share_near() {
 at_least() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)" "$1" "$2"; }
 
 # The boxes' lit orange faces (far less blue than the terrain's brown
-# behind them); the tree's green; the text's white.
+# behind them); the tree's green; the text's and the disc's white; the
+# black of the disc's transparent corners.
 orange_low=170,60,15 orange_high=255,140,60
 green_low=0,60,0 green_high=90,200,90
 white_low=225,225,225 white_high=255,255,255
+black_low=0,0,0 black_high=60,60,60
 yellow_low=200,170,0 yellow_high=255,255,110
 # The terrain's lit brown: greener than the boxes' orange, never as bright.
 ground_low=150,110,55 ground_high=225,170,110
@@ -76,11 +78,21 @@ run_window() {
   # second after it.
   share=$(share_near "$png" 1.5 0.4 -1.5 20 $yellow_low $yellow_high)
   at_least "$share" 0.2 || fail "$name: no particle burst where the ball landed (yellow share $share)"
-  # The text "Steps done: 3" at the canvas's top left, 16 pixels in.
+  # The counter's text ("Steps done: 2" by then) at the canvas's top left, 16 pixels in.
   share=$(python3 "$probe" share "$png" 16 16 216 56 $white_low $white_high)
   at_least "$share" 0.05 || fail "$name: the canvas text shows no glyph pixels (white share $share)"
+  # Glyphs are strokes with the sky between and inside them (about a
+  # fifteenth of the line is white); a text drawn without its font texture
+  # fills each glyph's whole box instead (about a third).
+  at_least 0.2 "$share" || fail "$name: the canvas text fills its glyphs' boxes (white share $share)"
   share=$(python3 "$probe" share "$png" 400 16 600 56 $white_low $white_high)
   at_least 0.0 "$share" || fail "$name: white beside the canvas text (share $share)"
+  # The 2-D disc's sprite, on its way back up from the edge (its centre
+  # about 2.3 high by then): white, its corners blended away.
+  share=$(share_near "$png" -4 2.3 -5 8 $white_low $white_high)
+  at_least "$share" 0.9 || fail "$name: no disc sprite above its edge (white share $share)"
+  share=$(share_near "$png" -4 2.3 -5 34 $black_low $black_high)
+  at_least 0.0 "$share" || fail "$name: the disc sprite's transparent corners show (black share $share)"
   # The tree, a block 2 high round its foot on the mound's top at
   # (-4, 1.5, 10.5).
   share=$(share_near "$png" -4 1.5 10.5 3 $green_low $green_high)

@@ -446,12 +446,7 @@ void AnimatorUpdatePipeline::SecondPass(const DirectorJobArray& jobs)
 void AnimatorUpdatePipeline::UpdateAvatars(const DirectorJobArray& jobs, bool firstPass, bool secondPass, bool manual)
 {
     PROFILER_AUTO(gUpdateMarker);
-    FrameDeltas deltas{0.0f, 0.0f};
-    if (!jobs.empty() && jobs[0].controller != nullptr)
-    {
-        const FrameData& frame = jobs[0].controller->GetFrameData();
-        deltas.frame = float(frame.m_Time - frame.m_LastTime);
-    }
+    FrameDeltas deltas{FrameDelta(jobs), 0.0f};
     if (TimeManager* time = GetTimeManagerPtr())
         deltas.unscaled = float(time->GetRealtimeDelta());
     if (firstPass)
@@ -463,6 +458,14 @@ void AnimatorUpdatePipeline::UpdateAvatars(const DirectorJobArray& jobs, bool fi
     }
     if (secondPass)
         RunSecondPass(jobs, manual, deltas);
+}
+
+float AnimatorUpdatePipeline::FrameDelta(const DirectorJobArray& jobs)
+{
+    if (jobs.empty() || jobs[0].controller == nullptr)
+        return 0.0f;
+    const FrameData& frame = jobs[0].controller->GetFrameData();
+    return float(frame.m_Time - frame.m_LastTime);
 }
 
 void AnimatorUpdatePipeline::UpdateWithDelta(Animator& animator, float delta)

@@ -19,6 +19,8 @@ public:
     static void FirstPass(const DirectorJobArray& jobs);
     static void SecondPass(const DirectorJobArray& jobs);
     static void UpdateAvatars(const DirectorJobArray& jobs, bool firstPass, bool secondPass, bool manual);
+    // The batch's one frame delta, from the first job's controller; 0 without jobs.
+    static float FrameDelta(const DirectorJobArray& jobs);
     // A script's manual update: also runs a disabled animator and advances its state machines.
     static void UpdateWithDelta(Animator& animator, float delta);
 

@@ -18,6 +18,8 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/kinetra/animation/Avatar.h"
@@ -29,6 +31,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 using animatortest::AnimatorFixture;
 
@@ -232,10 +235,43 @@ SUITE(AnimatorUpdatePipelineTests)
     {
         Play();
         DirectorJobArray none(kMemTempAlloc);
+        CHECK_EQUAL(0.0f, AnimatorUpdatePipeline::FrameDelta(none));
         AnimatorUpdatePipeline::UpdateAvatars(none, true, true, false);
         CHECK(Near(Vector3f::zero, hip->GetLocalPosition()));
         CHECK_EQUAL(0, s_EventCount);
         CHECK(FirstEval());
+    }
+
+    // One delta serves the whole batch: the first job's controller's.
+    TEST_FIXTURE(PipelineFixture, FrameDelta_OfTheFirstJobsController)
+    {
+        PlayableController first, second;
+        first.Tick(0.25f);
+        second.Tick(0.5f);
+        struct Case
+        {
+            const char* name;
+            std::vector<PlayableController*> controllers;
+            float delta;
+        };
+        const Case cases[] = {
+            {"one job", {&first}, 0.25f},
+            {"first of two", {&first, &second}, 0.25f},
+            {"other first", {&second, &first}, 0.5f},
+            {"first without controller", {nullptr, &second}, 0.0f},
+        };
+        for (const Case& test : cases)
+        {
+            DirectorJobArray jobs(kMemTempAlloc);
+            for (PlayableController* controller : test.controllers)
+            {
+                DirectorJob job;
+                job.controller = controller;
+                job.player = animator;
+                jobs.push_back(job);
+            }
+            CHECK_EQUAL(test.delta, AnimatorUpdatePipeline::FrameDelta(jobs));
+        }
     }
 
     // An event receiver that clears the animator drops the rest of its
@@ -469,6 +505,38 @@ SUITE(AnimatorCullingTests)
         CHECK(animator->GetContainedRenderers().empty());
         body.RemoveEvent(&AnimatorVisibilityCulling::AnimatorVisibilityCallback, animator);
         body.RemoveFromScene();
+    }
+
+    // Deactivating the animator clears the property blocks of the renderers
+    // it animates material properties of; an id that names nothing is
+    // skipped.
+    TEST_FIXTURE(PipelineFixture, Deactivation_ClearsThePropertyBlocksOfTheAnimatedRenderers)
+    {
+        Renderer& first = AddRenderer("First");
+        Renderer& second = AddRenderer("Second");
+        Renderer& untouched = AddRenderer("Untouched");
+        Play();
+        Prismal::FastPropertyName tint;
+        tint.Init("_Color");
+        for (Renderer* renderer : {&first, &second, &untouched})
+            renderer->GetCustomPropertiesRememberToUpdateHash().SetVector(tint, Vector4f(1, 0, 0, 1));
+        dynamic_array<int>& animated = animator->GetAnimatedRenderers();
+        animated.clear();
+        animated.push_back(first.GetInstanceID());
+        animated.push_back(0x7fff0002);
+        animated.push_back(second.GetInstanceID());
+        // A renderer seen twice is cleared twice, harmlessly.
+        animated.push_back(second.GetInstanceID());
+
+        Norvo::GameObject& character = GameObjectOf(*root);
+        character.SetSelfActive(false);
+        CHECK(first.GetCustomProperties() == nullptr);
+        CHECK(second.GetCustomProperties() == nullptr);
+        CHECK(untouched.GetCustomProperties() != nullptr);
+        CHECK(animator->GetAnimatedRenderers().empty());
+        CHECK(!animator->IsInitialized());
+        character.SetSelfActive(true);
+        untouched.ClearCustomProperties();
     }
 
     // A renderer coming into view catches the animator up at once, but only

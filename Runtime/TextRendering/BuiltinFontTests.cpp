@@ -56,6 +56,8 @@ SUITE(BuiltinFontTests)
         Shader* shader = material->GetShaderPPtr();
         REQUIRE CHECK(shader != nullptr);
         CHECK_EQUAL(std::string("GUI/Text Shader"), std::string(shader->GetName()));
+        // What draws with the material samples the glyph texture.
+        CHECK(material->GetTexture(Prismal::MakeFastPropertyName("_MainTex")) == texture);
 
         dynamic_array<std::uint8_t> pixels(kMemTempAlloc);
         unsigned int w = 0, h = 0, pitch = 0;

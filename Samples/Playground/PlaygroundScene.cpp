@@ -28,6 +28,7 @@
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -135,6 +136,8 @@ namespace
         AnimationClip* lift = nullptr;
         NavMeshData* navigation = nullptr;
         Sprite* disc = nullptr;
+        // Stands in for the built-in sprite material the disc draws with.
+        Norvo::Material* spriteMaterial = nullptr;
         PhysicsMaterial2D* bouncy = nullptr;
         Mesh* cube = nullptr;
         Mesh* sphere = nullptr;
@@ -391,15 +394,19 @@ namespace
     void AddDiscAndEdge(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets)
     {
         Norvo::GameObject& edge =
-            AddSampleGameObject(scene, writer, kEdgeObjectID, "Edge", Vector3f(-5.0f, 1.5f, -5.0f), Vector3f(0, 0, 0));
+            AddSampleGameObject(scene, writer, kEdgeObjectID, "Edge", Vector3f(-4.0f, 1.5f, -5.0f), Vector3f(0, 0, 0));
         EdgeCollider2D& line = AddSampleComponent<EdgeCollider2D>(edge, writer, kEdgeObjectID + 2);
         const Vector2f points[2] = {Vector2f(-1.0f, 0.0f), Vector2f(1.0f, 0.0f)};
         line.SetPoints(points, 2);
         line.SetMaterial(assets.bouncy);
 
         Norvo::GameObject& disc =
-            AddSampleGameObject(scene, writer, kDiscObjectID, "Disc", Vector3f(-5.0f, 4.5f, -5.0f), Vector3f(0, 0, 0));
-        AddSampleComponent<SpriteRenderer>(disc, writer, kDiscObjectID + 2).SetSprite(PPtr<Sprite>(assets.disc));
+            AddSampleGameObject(scene, writer, kDiscObjectID, "Disc", Vector3f(-4.0f, 4.5f, -5.0f), Vector3f(0, 0, 0));
+        SpriteRenderer& sprite = AddSampleComponent<SpriteRenderer>(disc, writer, kDiscObjectID + 2);
+        sprite.SetSprite(PPtr<Sprite>(assets.disc));
+        // A sprite renderer without a material draws nothing.
+        sprite.SetMaterialCount(1);
+        sprite.SetMaterial(PPtr<Norvo::Material>(assets.spriteMaterial), 0);
         AddSampleComponent<Rigidbody2D>(disc, writer, kDiscObjectID + 3);
         CircleCollider2D& circle = AddSampleComponent<CircleCollider2D>(disc, writer, kDiscObjectID + 4);
         circle.SetRadius(0.5f);
@@ -520,7 +527,7 @@ namespace
         AddSampleScriptBehaviour(counter, writer, kCounterObjectID + 3, *assets.scripts[kCounterScript], kCounterScript);
     }
 
-    bool WriteScene(const std::string& path, SampleSceneObjects& scene, const SharedAssets& assets,
+    bool WriteScene(const std::string& path, SampleSceneObjects& scene, SharedAssets& assets,
                     const PlaygroundLayout& layout)
     {
         SerializedFileBuilder builder;
@@ -540,6 +547,15 @@ namespace
         writer.MapToExternal(*assets.bouncy, kSharedAssetsFile, kBouncyMaterialID);
         for (int kind = 0; kind < kScriptKindCount; ++kind)
             writer.MapToExternal(*assets.scripts[kind], kSharedAssetsFile, kFirstScriptID + kind);
+        // The built-in resources come after the shared assets among the
+        // scene's external files.
+        const BuiltinResourceManager::TableRow* spriteMaterialRow =
+            BuiltinResourceManager::FindBuiltinTableRow(Norvo::Material::kClassID, "Sprites-Default.mat");
+        if (spriteMaterialRow == nullptr)
+            return false;
+        assets.spriteMaterial = CreateObjectFromCode<Norvo::Material>();
+        scene.assets.push_back(assets.spriteMaterial);
+        writer.MapToExternal(*assets.spriteMaterial, BuiltinResourceManager::kResourcePath, spriteMaterialRow->fileID);
 
         RenderSettings* renderSettings = CreateObjectFromCode<RenderSettings>();
         renderSettings->SetAmbientMode(RenderSettings::kAmbientFlat);

@@ -71,11 +71,13 @@ AnimatorFixture::~AnimatorFixture()
         NorvoEngine::Animation::CleanupGenericAnimationBindingCache(nullptr);
 }
 
-AnimatorController& AnimatorFixture::Load(kinetra::animation::ControllerConstant* constant, const controllertest::TOSEntries& names)
+AnimatorController& AnimatorFixture::Load(kinetra::animation::ControllerConstant* constant, const controllertest::TOSEntries& names,
+                                          const std::vector<AnimationClip*>& clips)
 {
     controllertest::ControllerAssetLists lists;
     lists.tos = names;
-    lists.clips = {walk->GetInstanceID(), run->GetInstanceID()};
+    for (AnimationClip* clip : clips.empty() ? std::vector<AnimationClip*>{walk, run} : clips)
+        lists.clips.push_back(clip->GetInstanceID());
     AnimatorController* controller = NewTestObject<AnimatorController>(false);
     m_Assets.push_back(controller->GetInstanceID());
     controllertest::ReadObjectStream(*controller, controllertest::WriteControllerAsset(false, "Moves", 4096, constant, lists), false);

@@ -36,8 +36,10 @@ struct AnimatorFixture : AnimatorTestScene
     // starts a 0.5 s transition to Run.
     AnimatorController& TriggerController();
     AnimatorOverrideController& Override(AnimatorController& controller);
-    // A controller asset read from the stored form of a constant over the two hip clips.
-    AnimatorController& Load(kinetra::animation::ControllerConstant* constant, const controllertest::TOSEntries& names);
+    // A controller asset read from the stored form of a constant over the
+    // given clips (the leaves' clip indices), by default the two hip clips.
+    AnimatorController& Load(kinetra::animation::ControllerConstant* constant, const controllertest::TOSEntries& names,
+                             const std::vector<AnimationClip*>& clips = {});
 
     // The stages whose job groups hold the animator.
     static std::set<DirectorStage> StagesOf(const Animator& animator);

@@ -31,10 +31,11 @@ namespace
 
     // Both stages from one GLSL text, entry 0, after the pass's state commands;
     // the properties block, if any, opens the shader.
-    std::string SingleProgramShaderText(const char* name, const char* passState = "", const char* properties = "")
+    std::string SingleProgramShaderText(const char* name, const char* passState = "", const char* properties = "",
+                                        const char* subShaderState = "")
     {
         return std::string("Shader \"") + name + "\" {\n" + properties +
-               "  SubShader {\n"
+               "  SubShader {\n" + subShaderState +
                "    Pass {\n" +
                passState +
                "      Program \"vp\" { SubProgram { GpuProgramIndex 0 } }\n"
@@ -621,7 +622,11 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
         program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex},
                                    {kShaderChannelColor, kVertexCompColor},
                                    {kShaderChannelTexCoord0, kVertexCompTexCoord0}};
-        AddShader(writer, *row, SingleProgramShaderText("Sprites/Default"), program);
+        // Drawn after the opaque objects, blended over them by the texture's alpha.
+        AddShader(writer, *row,
+                  SingleProgramShaderText("Sprites/Default", "      Blend SrcAlpha OneMinusSrcAlpha ZWrite Off Cull Off\n", "",
+                                          "    Tags { \"Queue\" = \"Transparent\" }\n"),
+                  program);
     }
     if (const BuiltinResourceManager::TableRow* row = BuiltinResourceManager::FindBuiltinTableRow(kShaderClassID, kFlareShaderResource))
         AddShader(writer, *row, GetBuiltinFlareShaderText(), GetBuiltinFlareShaderProgram());

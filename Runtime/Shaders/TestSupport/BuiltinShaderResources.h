@@ -18,7 +18,8 @@ const std::string& GetBuiltinErrorShaderGLSL();
 
 // The default sprite shader "Sprites/Default": the texture "_MainTex"
 // times the vertex colour, its alpha from "_AlphaTex" when
-// "_AlphaSplitEnabled" is set. One GLSL text, entry 0.
+// "_AlphaSplitEnabled" is set, blended by its alpha in the transparent
+// queue without depth writes or culling. One GLSL text, entry 0.
 const std::string& GetBuiltinSpriteShaderGLSL();
 
 // The lens-flare shader "Hidden/Internal-Flare": "_FlareTexture" times the

@@ -56,6 +56,11 @@ bool BuiltinFontResources::Supply(BuiltinResourceWriter& writer, const std::stri
     m_Material = CreateObjectFromCode<Norvo::Material>();
     m_Material->SetName("Font Material");
     m_Material->SetShader(m_ShaderStandIn);
+    // Text drawn with the font's material (a canvas, a text mesh) samples
+    // its glyphs through the material's main texture.
+    NorvoPropertySheet::NorvoTexEnv glyphs;
+    glyphs.m_Texture = PPtr<Texture>(m_Texture);
+    m_Material->GetWritableSavedProperties().m_TexEnvs[Prismal::MakeFastPropertyName("_MainTex")] = glyphs;
 
     m_Font = CreateObjectFromCode<Font>();
     m_Font->SetName("Arial");
