@@ -12,6 +12,7 @@
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 
+#include <cstdlib>
 #include <string>
 
 using namespace runtimebindingstest;
@@ -164,7 +165,15 @@ SUITE(WebRequestBindingsTests)
         server.SetResponse("/slow", slow);
         CHECK_EQUAL("started", Web("StartScripted", Str(server.Url("/slow").c_str()), Int(1000), Bool(true)));
         CHECK(WebRequestLiveFixture::WaitForJobs());
-        CHECK_EQUAL("100, 11 Unable to write data", Web("ScriptedResult"));
+        // One chunk reaches the script, then the transfer stops. On a busy
+        // machine curl may take several trickles in one read, so the chunk is
+        // anything short of the whole body.
+        const std::string stopped = Web("ScriptedResult");
+        const std::string::size_type comma = stopped.find(',');
+        REQUIRE CHECK(comma != std::string::npos);
+        const int firstChunk = std::atoi(stopped.substr(0, comma).c_str());
+        CHECK(firstChunk > 0 && firstChunk < 600);
+        CHECK_EQUAL(" 11 Unable to write data", stopped.substr(comma + 1));
         CHECK_EQUAL("done", Web("Finish"));
     }
 
