@@ -1,7 +1,8 @@
 // The pixel engine against its peers: 4096 × 4096 same-format copies and
 // channel permutes against memcpy of the source bytes, and a 2:1 bilinear
-// shrink of a 2048 × 2048 RGBA32 image against stb_image_resize. Prints:
-//   bench <name>: <peer time / ours> (ours <ms> ms, <peer> <ms> ms)
+// shrink of a 2048 × 2048 RGBA32 image against stb_image_resize. A widening
+// is also held against memcpy of as many bytes as it writes. Prints:
+//   bench <name>[-vs-written-bytes]: <peer time / ours> (ours <ms> ms, <peer> <ms> ms)
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/Graphics/GfxImage/BlitterInteger.h"
 #include "Runtime/Graphics/Image.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
@@ -37,13 +39,23 @@ namespace
         Image source(size, size, sourceFormat), dest(size, size, destFormat);
         FillPattern(source);
         const size_t sourceBytes = size_t(source.GetRowBytes()) * size;
-        std::vector<uint8_t> copy(sourceBytes);
+        const size_t destBytes = size_t(dest.GetRowBytes()) * size;
+        std::vector<uint8_t> copy(sourceBytes), destCopy(destBytes);
         BenchCandidate ours{[&] { prcore::BlitImage(source, dest, ImageReference::BLIT_COPY); }};
         BenchCandidate peer{[&] { std::memcpy(copy.data(), source.GetImageData(), sourceBytes); }};
+        // A widening writes more than memcpy of its source moves: the copy
+        // of as many bytes as it writes is the floor it can reach.
+        BenchCandidate floor{[&] { std::memcpy(destCopy.data(), dest.GetImageData(), destBytes); }};
         ours.run();
         peer.run();
-        MeasureBestOf(7, ours, peer);
+        floor.run();
+        if (destBytes > sourceBytes)
+            MeasureBestOf(7, {&ours, &peer, &floor});
+        else
+            MeasureBestOf(7, ours, peer);
         ReportBestTimes(name, ours, "memcpy", peer);
+        if (destBytes > sourceBytes)
+            ReportBestTimes((std::string(name) + "-vs-written-bytes").c_str(), ours, "memcpy", floor);
     }
 
     void BenchBilinearAgainstStb()

@@ -1,8 +1,9 @@
 // Lookups in the object table against std::unordered_map<int, Object*> with
 // the same contents: 100k live objects made by code, then 1M lookups in
 // random order, half for live objects and half for file objects that are not
-// loaded (positive IDs), as dereferencing references does. Prints
-//   bench object-table-lookup: <unordered_map time / ours> (ours <ns/op>, unordered_map <ns/op>)
+// loaded (positive IDs), as dereferencing references does; then the same
+// look-ups confined to 2048 keys, whose lines stay in the cache. Prints
+//   bench object-table-lookup[-cached]: <unordered_map time / ours> (ours <ns/op>, unordered_map <ns/op>)
 #include "Benchmarks/BenchLine.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -21,22 +22,33 @@ namespace
 
     volatile uintptr_t gSink;
 
-    // Best of several passes over the same keys.
+    // One pass over the keys, in nanoseconds per lookup.
     template<class Lookup>
-    double BestNanosecondsPerLookup(const std::vector<int>& keys, Lookup lookup)
+    double NanosecondsPerLookup(const std::vector<int>& keys, Lookup lookup)
     {
-        double best = 1e30;
-        for (int round = 0; round < 7; ++round)
+        uintptr_t sum = 0;
+        auto start = std::chrono::steady_clock::now();
+        for (int key : keys)
+            sum += uintptr_t(lookup(key));
+        std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+        gSink = sum;
+        return elapsed.count() / double(keys.size());
+    }
+
+    // The two take turns, each keeping its best pass, so that load from
+    // other processes falls on both alike.
+    void Compare(const char* name, const std::vector<int>& keys, const std::unordered_map<int, Object*>& peer)
+    {
+        double ours = 1e30, unorderedMap = 1e30;
+        for (int round = 0; round < 9; ++round)
         {
-            uintptr_t sum = 0;
-            auto start = std::chrono::steady_clock::now();
-            for (int key : keys)
-                sum += uintptr_t(lookup(key));
-            std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-            gSink = sum;
-            best = std::min(best, elapsed.count() / double(keys.size()));
+            ours = std::min(ours, NanosecondsPerLookup(keys, [](int key) { return Object::IDToPointer(key); }));
+            unorderedMap = std::min(unorderedMap, NanosecondsPerLookup(keys, [&](int key) {
+                                        std::unordered_map<int, Object*>::const_iterator found = peer.find(key);
+                                        return found != peer.end() ? found->second : nullptr;
+                                    }));
         }
-        return best;
+        PrintBenchComparison(name, BenchSense::kLowerIsBetter, "ns/op", ours, "unordered_map", unorderedMap);
     }
 }
 
@@ -77,12 +89,13 @@ int main()
         return 1;
     }
 
-    double ours = BestNanosecondsPerLookup(keys, [](int key) { return Object::IDToPointer(key); });
-    double unorderedMap = BestNanosecondsPerLookup(keys, [&](int key) {
-        std::unordered_map<int, Object*>::const_iterator found = peer.find(key);
-        return found != peer.end() ? found->second : nullptr;
-    });
-    PrintBenchComparison("object-table-lookup", BenchSense::kLowerIsBetter, "ns/op", ours, "unordered_map", unorderedMap);
+    Compare("object-table-lookup", keys, peer);
+    // The same look-ups on 2048 of the keys: both tables' lines in the
+    // cache, so that what is left is the work per look-up.
+    std::vector<int> cachedKeys(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        cachedKeys[i] = keys[i % 2048];
+    Compare("object-table-lookup-cached", cachedKeys, peer);
 
     for (Object* object : objects)
         DestroySingleObject(object);

@@ -18,7 +18,7 @@ public:
     static constexpr unsigned char kPaddingByte = 0xAA;
 
     // Raw bytes a request of size bytes with alignment align needs.
-    static size_t CalculateNeededAllocationSize(size_t size, int align) { return size + size_t(align) + kHeaderSize - 1; }
+    static constexpr size_t CalculateNeededAllocationSize(size_t size, int align) { return size + size_t(align) + kHeaderSize - 1; }
 
     static size_t PaddingFor(const void* raw, int align)
     {

@@ -34,6 +34,8 @@ BucketAllocator::BucketAllocator(const char* name, size_t granularity, size_t cl
     , m_LargestSize(m_Granularity * classCount)
     , m_LargeBlockSize(std::min(largeBlockSize, kMaxLargeBlockSize) & ~(kChunkSize - 1))
     , m_LargeBlocks(nullptr)
+    , m_FirstLargeBlockStart(0)
+    , m_FirstLargeBlockSize(0)
     , m_LargeBlockCount(0)
     , m_Cursor(0)
     , m_MaxLargeBlocks(std::min(maxLargeBlocks, kMaxLargeBlockCount))
@@ -347,6 +349,11 @@ bool BucketAllocator::AddLargeBlock()
     record.start = start;
     record.end = start + m_LargeBlockSize;
     record.firstChunk = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kChunkSize - 1) & ~uintptr_t(kChunkSize - 1));
+    if (index == 0)
+    {
+        m_FirstLargeBlockStart = reinterpret_cast<uintptr_t>(start);
+        m_FirstLargeBlockSize = m_LargeBlockSize;
+    }
     // Counted before chunks are handed out, so every block handed out from it
     // is already found by Contains.
     m_LargeBlockCount.store(index + 1, std::memory_order_release);

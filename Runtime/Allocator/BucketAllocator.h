@@ -49,18 +49,22 @@ public:
     void* AllocateFromThreadCache(size_t size)
     {
         const size_t classIndex = ClassIndexForSize(size);
-        AtomicNode* raw = BucketThreadCache::PopCached(m_CacheOffset, m_CacheId, classIndex);
-        if (raw == nullptr)
-            return nullptr;
-        UnpoisonHandedOutBlock(raw, (classIndex + 1) << m_Shift);
-        // Blocks sit 16 bytes apart from a 16-aligned start: never padded.
-        return AllocationHeader::InitUnpadded(raw, size);
+        return classIndex < BucketThreadCache::kCachedClassCount ? TakeCachedBlock(classIndex, size) : nullptr;
+    }
+    // The same for a size of 1 .. GetLargestCachedSize().
+    void* AllocateFromThreadCacheUpToLimit(size_t size) { return TakeCachedBlock((size - 1) >> m_Shift, size); }
+    // The largest request whose class the threads' caches keep.
+    size_t GetLargestCachedSize() const
+    {
+        const size_t cached = BucketThreadCache::kCachedClassCount << m_Shift;
+        return m_LargestSize < cached ? m_LargestSize : cached;
     }
     bool DeallocateToThreadCache(void* block)
     {
         // Never padded (see above): the header starts the block.
         AtomicNode* raw = reinterpret_cast<AtomicNode*>(AllocationHeader::GetHeader(block));
-        const size_t classIndex = ClassIndexForSize(ChunkBlockSize(raw));
+        // A chunk that holds blocks has a block size of at least the granularity.
+        const size_t classIndex = (ChunkBlockSize(raw) - 1) >> m_Shift;
         if (!BucketThreadCache::PushCached(m_CacheOffset, m_CacheId, classIndex, raw))
             return false;
         PoisonFreeBlock(raw, m_Buckets[classIndex]->realSize);
@@ -72,17 +76,21 @@ public:
     // Inside one of the large blocks.
     bool Contains(const void* block) const override
     {
+        // Most blocks lie in the first; asked on every free.
+        if (InFirstLargeBlock(block))
+            return true;
         const char* address = static_cast<const char*>(block);
         const int count = m_LargeBlockCount.load(std::memory_order_acquire);
-        // Most blocks lie in the first; asked on every free.
-        if (count > 0 && address >= m_LargeBlocks[0].start && address < m_LargeBlocks[0].end)
-            return true;
         for (int i = 1; i < count; ++i)
         {
             if (address >= m_LargeBlocks[i].start && address < m_LargeBlocks[i].end)
                 return true;
         }
         return false;
+    }
+    bool InFirstLargeBlock(const void* block) const
+    {
+        return reinterpret_cast<uintptr_t>(block) - m_FirstLargeBlockStart < m_FirstLargeBlockSize;
     }
     // The class's block size; 0 for a block outside the large blocks.
     size_t GetPtrSize(const void* block) const override;
@@ -154,6 +162,15 @@ private:
     };
 
     size_t ClassIndexForSize(size_t size) const { return size == 0 ? 0 : (size - 1) >> m_Shift; }
+    void* TakeCachedBlock(size_t classIndex, size_t size)
+    {
+        AtomicNode* raw = BucketThreadCache::PopCachedClass(m_CacheOffset, m_CacheId, classIndex);
+        if (raw == nullptr)
+            return nullptr;
+        UnpoisonHandedOutBlock(raw, (classIndex + 1) << m_Shift);
+        // Blocks sit 16 bytes apart from a 16-aligned start: never padded.
+        return AllocationHeader::InitUnpadded(raw, size);
+    }
     static size_t ChunkBlockSize(const void* address)
     {
         const uintptr_t chunk = reinterpret_cast<uintptr_t>(address) & ~uintptr_t(kChunkSize - 1);
@@ -189,6 +206,10 @@ private:
     size_t m_LargestSize;
     size_t m_LargeBlockSize;
     LargeBlock* m_LargeBlocks;
+    // The first large block's start and size, 0 until it exists: a block's
+    // membership in one subtraction and test.
+    uintptr_t m_FirstLargeBlockStart;
+    size_t m_FirstLargeBlockSize;
     std::atomic<int> m_LargeBlockCount;
     // Bits 0-7: index of the large block being carved; bits 14 and up: end
     // offset of the last chunk handed out from it.

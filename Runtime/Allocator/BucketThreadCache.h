@@ -111,10 +111,11 @@ namespace BucketThreadCache
     // The common paths (for the cache at CacheOffset): a block from the
     // calling thread's loaded magazine, null when there is none; taking a
     // block into it, false when it is full or absent. The callers then use TryAllocate and TryDeallocate.
-    inline AtomicNode* PopCached(size_t cacheOffset, uint64_t allocatorId, size_t classIndex)
+    // For a class below kCachedClassCount.
+    inline AtomicNode* PopCachedClass(size_t cacheOffset, uint64_t allocatorId, size_t classIndex)
     {
         SlotCache* cache = AttachedCacheAt(cacheOffset, allocatorId);
-        if (cache == nullptr || classIndex >= kCachedClassCount)
+        if (cache == nullptr)
             return nullptr;
         ClassMagazines& magazines = cache->classes[classIndex];
         AtomicNode* block = magazines.loaded;
@@ -127,6 +128,11 @@ namespace BucketThreadCache
         if (used > magazines.highestUnfoldedUsed)
             StoreCount(magazines.highestUnfoldedUsed, used);
         return block;
+    }
+
+    inline AtomicNode* PopCached(size_t cacheOffset, uint64_t allocatorId, size_t classIndex)
+    {
+        return classIndex < kCachedClassCount ? PopCachedClass(cacheOffset, allocatorId, classIndex) : nullptr;
     }
 
     inline bool PushCached(size_t cacheOffset, uint64_t allocatorId, size_t classIndex, AtomicNode* block)

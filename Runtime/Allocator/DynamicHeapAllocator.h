@@ -12,6 +12,7 @@
 #include "Runtime/Allocator/tlsf/tlsf.h"
 #include "Runtime/Threads/Mutex.h"
 #include <cstddef>
+#include <cstdint>
 
 // Block counts by floor(log2(size)), the last entry taking every larger size.
 struct TlsfBlockHistogram
@@ -100,8 +101,27 @@ private:
         Mutex* m_Mutex;
     };
 
+    // Every pool of both lists by start address, so that a block's pool is
+    // found without walking the lists.
+    struct PoolRange
+    {
+        uintptr_t start;
+        size_t size;
+        PoolElement* pool;
+    };
+
     PoolList& GetPoolList(size_t size) { return size < m_SplitLimit ? m_SmallPools : m_LargePools; }
     PoolElement* FindPoolFromPtr(const void* block) const;
+    // Under the mutex; false when the index cannot grow.
+    bool IndexPool(PoolElement* pool);
+    void UnindexPool(PoolElement* pool);
+    // Allocate and TryDeallocate past the common case of a request the active
+    // pool serves and of a pooled block whose pool stays.
+    void* AllocateUncommon(size_t size, int align);
+    bool DeallocateUncommon(void* block);
+    // Counts a block the pool's heap has just given, or takes one back.
+    void* FinishPooledBlock(PoolElement* pool, void* raw, size_t size, int align);
+    void FreePooledBlock(PoolElement* pool, void* block);
     LargeAllocation** FindLargeAllocation(const void* block) const;
     bool ReadersMustLock() const;
 
@@ -122,4 +142,7 @@ private:
     bool m_UseLocking;
     size_t m_PoolSize;
     LargeAllocation* m_LargeAllocations;
+    PoolRange* m_PoolRanges;
+    size_t m_PoolRangeCount;
+    size_t m_PoolRangeCapacity;
 };

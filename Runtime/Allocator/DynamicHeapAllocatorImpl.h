@@ -12,7 +12,7 @@
 namespace dynamic_heap_detail
 {
     // Header plus the worst padding of a 16-aligned block.
-    const size_t kPooledBlockBookkeeping = AllocationHeader::CalculateNeededAllocationSize(0, 16);
+    constexpr size_t kPooledBlockBookkeeping = AllocationHeader::CalculateNeededAllocationSize(0, 16);
     const int kLargeAllocationRetries = 4;
     const double kLargeAllocationRetryPause = 0.05;
 }
@@ -26,6 +26,9 @@ DynamicHeapAllocator<LLAllocator>::DynamicHeapAllocator(size_t poolSize, size_t 
     , m_UseLocking(useLocking)
     , m_PoolSize(poolSize)
     , m_LargeAllocations(nullptr)
+    , m_PoolRanges(nullptr)
+    , m_PoolRangeCount(0)
+    , m_PoolRangeCapacity(0)
 {
 }
 
@@ -46,20 +49,68 @@ DynamicHeapAllocator<LLAllocator>::~DynamicHeapAllocator()
         LLAllocator::Free(record->raw, record->rawSize);
         LLAllocator::Free(record, sizeof(LargeAllocation));
     }
+    if (m_PoolRanges != nullptr)
+        LLAllocator::Free(m_PoolRanges, m_PoolRangeCapacity * sizeof(PoolRange));
 }
 
+// The last range starting at or before the block, picked without branching
+// on the comparisons: frees come in no order a predictor could follow.
 template<class LLAllocator>
 typename DynamicHeapAllocator<LLAllocator>::PoolElement* DynamicHeapAllocator<LLAllocator>::FindPoolFromPtr(const void* block) const
 {
-    for (const PoolList* list : {&m_SmallPools, &m_LargePools})
+    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+    const PoolRange* range = m_PoolRanges;
+    size_t count = m_PoolRangeCount;
+    if (count == 0)
+        return nullptr;
+    while (count > 1)
     {
-        for (PoolElement* pool = list->head.next; pool != &list->head; pool = pool->next)
-        {
-            if (pool->Contains(block))
-                return pool;
-        }
+        const size_t half = count / 2;
+        range = range[half].start <= address ? range + half : range;
+        count -= half;
     }
-    return nullptr;
+    return address - range->start < range->size ? range->pool : nullptr;
+}
+
+template<class LLAllocator>
+bool DynamicHeapAllocator<LLAllocator>::IndexPool(PoolElement* pool)
+{
+    if (m_PoolRangeCount == m_PoolRangeCapacity)
+    {
+        const size_t capacity = m_PoolRangeCapacity == 0 ? 8 : m_PoolRangeCapacity * 2;
+        PoolRange* ranges = static_cast<PoolRange*>(LLAllocator::Malloc(capacity * sizeof(PoolRange)));
+        if (ranges == nullptr)
+            return false;
+        if (m_PoolRanges != nullptr)
+        {
+            memcpy(ranges, m_PoolRanges, m_PoolRangeCount * sizeof(PoolRange));
+            LLAllocator::Free(m_PoolRanges, m_PoolRangeCapacity * sizeof(PoolRange));
+        }
+        m_PoolRanges = ranges;
+        m_PoolRangeCapacity = capacity;
+    }
+    const uintptr_t start = reinterpret_cast<uintptr_t>(pool->memory);
+    size_t at = m_PoolRangeCount;
+    while (at > 0 && m_PoolRanges[at - 1].start > start)
+    {
+        m_PoolRanges[at] = m_PoolRanges[at - 1];
+        --at;
+    }
+    m_PoolRanges[at] = PoolRange{start, pool->size, pool};
+    ++m_PoolRangeCount;
+    return true;
+}
+
+template<class LLAllocator>
+void DynamicHeapAllocator<LLAllocator>::UnindexPool(PoolElement* pool)
+{
+    size_t at = 0;
+    while (at < m_PoolRangeCount && m_PoolRanges[at].pool != pool)
+        ++at;
+    if (at == m_PoolRangeCount)
+        return;
+    memmove(m_PoolRanges + at, m_PoolRanges + at + 1, (m_PoolRangeCount - at - 1) * sizeof(PoolRange));
+    --m_PoolRangeCount;
 }
 
 template<class LLAllocator>
@@ -132,9 +183,15 @@ typename DynamicHeapAllocator<LLAllocator>::PoolElement* DynamicHeapAllocator<LL
     pool->memory = memory;
     pool->size = poolSize;
     pool->liveBlocks = 0;
-    m_TotalReservedBytes += poolSize;
 
     Mutex::AutoLock lock(m_Mutex);
+    if (!IndexPool(pool))
+    {
+        LLAllocator::Free(memory, poolSize);
+        LLAllocator::Free(pool, sizeof(PoolElement));
+        return nullptr;
+    }
+    m_TotalReservedBytes += poolSize;
     pool->previous = &list.head;
     pool->next = list.head.next;
     list.head.next->previous = pool;
@@ -149,6 +206,7 @@ void DynamicHeapAllocator<LLAllocator>::ReleasePool(PoolElement* pool)
         Mutex::AutoLock lock(m_Mutex);
         pool->previous->next = pool->next;
         pool->next->previous = pool->previous;
+        UnindexPool(pool);
     }
     tlsf_destroy(pool->tlsf);
     MarkAllocatorBlockLive(pool->memory, pool->size);
@@ -229,6 +287,8 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateLarge(size_t size, int align, s
     return block;
 }
 
+// A request the active pool of an unlocked heap serves, and the free of a
+// pooled block that leaves its pool in use, need no further call here.
 template<class LLAllocator>
 void* DynamicHeapAllocator<LLAllocator>::Allocate(size_t size, int align)
 {
@@ -238,7 +298,26 @@ void* DynamicHeapAllocator<LLAllocator>::Allocate(size_t size, int align)
         if (void* block = m_BucketAllocator->Allocate(size, align))
             return block;
     }
+    size_t total;
+    if (!m_UseLocking && size < m_PoolSize &&
+        !__builtin_add_overflow(size, AllocationHeader::CalculateNeededAllocationSize(0, align), &total))
+    {
+        const size_t roundedTotal = tlsf_round_to_class(total);
+        PoolList& list = GetPoolList(roundedTotal);
+        PoolElement* active = list.head.next;
+        if (roundedTotal != 0 && active != &list.head)
+        {
+            void* raw = align <= 16 ? tlsf_malloc_class(active->tlsf, roundedTotal) : tlsf_memalign(active->tlsf, size_t(align), roundedTotal);
+            if (raw != nullptr)
+                return FinishPooledBlock(active, raw, size, align);
+        }
+    }
+    return AllocateUncommon(size, align);
+}
 
+template<class LLAllocator>
+__attribute__((noinline)) void* DynamicHeapAllocator<LLAllocator>::AllocateUncommon(size_t size, int align)
+{
     ConditionalLock lock(m_Mutex, m_UseLocking);
     size_t total;
     size_t roundedTotal = 0;
@@ -254,12 +333,35 @@ void* DynamicHeapAllocator<LLAllocator>::Allocate(size_t size, int align)
     void* raw = AllocateFromPools(GetPoolList(roundedTotal), size, align, roundedTotal, pool);
     if (raw == nullptr)
         return AllocateLarge(size, align, total);
+    return FinishPooledBlock(pool, raw, size, align);
+}
 
-    MarkAllocatorBlockLive(raw, tlsf_block_size(raw));
+template<class LLAllocator>
+inline void* DynamicHeapAllocator<LLAllocator>::FinishPooledBlock(PoolElement* pool, void* raw, size_t size, int align)
+{
+    const size_t rawSize = tlsf_block_size(raw);
+    MarkAllocatorBlockLive(raw, rawSize);
     pool->liveBlocks += 1;
+    const size_t padding = AllocationHeader::PaddingFor(raw, align);
     void* block = AllocationHeader::Init(raw, size, align);
-    RegisterBlock(PooledUsableSize(block), dynamic_heap_detail::kPooledBlockBookkeeping);
+    // What PooledUsableSize answers for it.
+    RegisterBlock(rawSize - AllocationHeader::kHeaderSize - padding, dynamic_heap_detail::kPooledBlockBookkeeping);
     return block;
+}
+
+template<class LLAllocator>
+inline void DynamicHeapAllocator<LLAllocator>::FreePooledBlock(PoolElement* pool, void* block)
+{
+    void* raw = AllocationHeader::GetHeader(block)->GetAllocationPtr();
+    const size_t rawSize = tlsf_block_size(raw);
+    // What PooledUsableSize answers for it.
+    m_TotalAllocatedBytes -= rawSize - size_t(static_cast<char*>(block) - static_cast<char*>(raw));
+    m_BookKeepingMemoryUsage -= dynamic_heap_detail::kPooledBlockBookkeeping;
+    m_NumAllocations -= 1;
+    pool->liveBlocks -= 1;
+    // The pool's own links live in free blocks: its unit is not instrumented.
+    MarkAllocatorBlockFreed(raw, rawSize);
+    tlsf_free(pool->tlsf, raw);
 }
 
 template<class LLAllocator>
@@ -272,18 +374,25 @@ bool DynamicHeapAllocator<LLAllocator>::TryDeallocate(void* block)
         m_BucketAllocator->Deallocate(block);
         return true;
     }
+    if (!m_UseLocking)
+    {
+        PoolElement* pool = FindPoolFromPtr(block);
+        if (pool != nullptr && pool->liveBlocks > 1)
+        {
+            FreePooledBlock(pool, block);
+            return true;
+        }
+    }
+    return DeallocateUncommon(block);
+}
 
+template<class LLAllocator>
+__attribute__((noinline)) bool DynamicHeapAllocator<LLAllocator>::DeallocateUncommon(void* block)
+{
     ConditionalLock lock(m_Mutex, m_UseLocking);
     if (PoolElement* pool = FindPoolFromPtr(block))
     {
-        m_TotalAllocatedBytes -= PooledUsableSize(block);
-        m_BookKeepingMemoryUsage -= dynamic_heap_detail::kPooledBlockBookkeeping;
-        m_NumAllocations -= 1;
-        pool->liveBlocks -= 1;
-        void* raw = AllocationHeader::GetHeader(block)->GetAllocationPtr();
-        // The pool's own links live in free blocks: its unit is not instrumented.
-        MarkAllocatorBlockFreed(raw, tlsf_block_size(raw));
-        tlsf_free(pool->tlsf, raw);
+        FreePooledBlock(pool, block);
         if (pool->liveBlocks == 0)
             ReleasePool(pool);
         return true;

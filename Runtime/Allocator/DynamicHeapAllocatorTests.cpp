@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -109,6 +110,70 @@ SUITE(DynamicHeapAllocatorTests)
         heap.Deallocate(blocks[1]);
         heap.Deallocate(blocks[3]);
         CHECK_EQUAL(0u, heap.GetReservedMemorySize());
+    }
+
+    // An unlocked heap serves and takes back pooled blocks without its
+    // mutex: the same requests and frees on a locked twin leave every count
+    // equal at every step, with more pools than one look-up table starts
+    // with, blocks freed in no order, pools going and coming back.
+    TEST(UnlockedHeap_CountsAsTheLockedOneOverManyPools)
+    {
+        const size_t poolSize = 64 * 1024;
+        DynamicHeapAllocator<LowLevelAllocator> unlocked(poolSize, 1024, false, nullptr, "Unlocked");
+        DynamicHeapAllocator<LowLevelAllocator> locked(poolSize, 1024, true, nullptr, "Locked");
+        std::mt19937 random(99);
+        const size_t sizes[] = {1, 24, 200, 900, 1500, 6000, 15000, 40000};
+        std::vector<std::pair<void*, void*>> live;
+        bool countsAgree = true, found = true;
+        auto compare = [&] {
+            countsAgree = countsAgree && unlocked.GetAllocatedMemorySize() == locked.GetAllocatedMemorySize() &&
+                          unlocked.GetNumberOfAllocations() == locked.GetNumberOfAllocations() &&
+                          unlocked.GetReservedMemorySize() == locked.GetReservedMemorySize() &&
+                          unlocked.GetBookKeepingMemorySize() == locked.GetBookKeepingMemorySize();
+        };
+        size_t mostReserved = 0;
+        for (int step = 0; step < 4000; ++step)
+        {
+            // Mostly growing for the first half, mostly shrinking after.
+            const bool grow = live.empty() || random() % 100 < (step < 2000 ? 70u : 25u);
+            if (grow)
+            {
+                const size_t size = sizes[random() % (sizeof(sizes) / sizeof(sizes[0]))];
+                void* a = unlocked.Allocate(size, 16);
+                void* b = locked.Allocate(size, 16);
+                REQUIRE CHECK(a != nullptr && b != nullptr);
+                memset(a, 0x5A, size);
+                live.emplace_back(a, b);
+            }
+            else
+            {
+                const size_t at = random() % live.size();
+                found = found && unlocked.Contains(live[at].first) &&
+                        unlocked.GetPtrSize(live[at].first) == locked.GetPtrSize(live[at].second);
+                CHECK(unlocked.TryDeallocate(live[at].first));
+                locked.Deallocate(live[at].second);
+                live[at] = live.back();
+                live.pop_back();
+            }
+            compare();
+            mostReserved = std::max(mostReserved, unlocked.GetReservedMemorySize());
+        }
+        CHECK(countsAgree);
+        CHECK(found);
+        CHECK(mostReserved > 12 * poolSize);
+        CHECK(unlocked.CheckIntegrity());
+        for (const std::pair<void*, void*>& blocks : live)
+        {
+            unlocked.Deallocate(blocks.first);
+            locked.Deallocate(blocks.second);
+        }
+        compare();
+        CHECK(countsAgree);
+        CHECK_EQUAL(0u, unlocked.GetReservedMemorySize());
+        CHECK_EQUAL(0u, unlocked.GetAllocatedMemorySize());
+        int local = 0;
+        CHECK(!unlocked.Contains(&local));
+        CHECK(!unlocked.TryDeallocate(&local));
     }
 
     TEST_FIXTURE(HeapFixture, PooledBlocksCountTheirUsableSize)

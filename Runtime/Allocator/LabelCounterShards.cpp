@@ -4,6 +4,7 @@ namespace LabelCounterShards
 {
     Shard g_SharedShard;
     __thread Shard* t_Shard = nullptr;
+    __thread Shard* t_OwnShard = nullptr;
 }
 
 namespace
@@ -26,6 +27,7 @@ namespace
             if (index < 0)
                 return;
             LabelCounterShards::t_Shard = &g_SharedShard;
+            LabelCounterShards::t_OwnShard = nullptr;
             g_ShardOwned[index].store(false, std::memory_order_release);
         }
     };
@@ -58,6 +60,7 @@ namespace LabelCounterShards
                 g_ShardOwned[i].compare_exchange_strong(expected, true, std::memory_order_acquire))
             {
                 t_ShardOwnership.index = i;
+                t_OwnShard = &g_OwnedShards[i];
                 return t_Shard = &g_OwnedShards[i];
             }
         }

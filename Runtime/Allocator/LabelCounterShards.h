@@ -28,6 +28,9 @@ namespace LabelCounterShards
     // The calling thread's shard; null until its first count. Trivially
     // destructible, so it stays usable while the thread ends.
     extern __thread Shard* t_Shard;
+    // The same while the thread owns it, else null: one test for the common
+    // paths, which count only into a shard of the thread's own.
+    extern __thread Shard* t_OwnShard;
     Shard* ClaimShard();
     // Registers the calling thread's shard return at its end now rather than
     // with its first count.

@@ -34,18 +34,28 @@ inline __attribute__((always_inline)) BucketAllocator* MemoryManager::SmallBlock
 // leaves nothing to undo and the full path starts from scratch.
 inline __attribute__((always_inline)) void* MemoryManager::TryAllocateCommon(size_t size, size_t align, const MemLabelId& label)
 {
-    if (size == 0)
-        size = 1;
-    BucketAllocator* smallBlocks = SmallBlocksFor(size, align, label);
+    if (align > memory_manager_detail::kSmallBlockAlignment || !memory_manager_detail::IsFixed(label))
+        return nullptr;
+    const LabelEntry& entry = m_Labels[label.identifier];
+    // Size 0, which the full path serves as 1 byte, wraps past the limit.
+    if (size - 1 >= entry.commonSizeLimit.load(std::memory_order_relaxed))
+        return nullptr;
+    BucketAllocator* smallBlocks = entry.smallBlocks;
     if (smallBlocks == nullptr)
         return nullptr;
-    const bool counted = memory_manager_detail::IsRegular(label) && MemoryProfiler::s_MemoryProfiler != nullptr;
-    if (counted && !CanCountCommonBlock(size, label))
-        return nullptr;
+    LabelCounterShards::Shard* shard = nullptr;
+    if (memory_manager_detail::IsRegular(label) && MemoryProfiler::s_MemoryProfiler != nullptr)
+    {
+        // The limit has seen to the label's largest block.
+        shard = LabelCounterShards::t_OwnShard;
+        if (shard == nullptr || label.rootReference != nullptr || MemoryProfiler::s_ThreadCurrentRoot != nullptr ||
+            m_LogAllocations.load(std::memory_order_relaxed))
+            return nullptr;
+    }
     // The block's owner word is cleared as its header is written.
-    void* block = smallBlocks->AllocateFromThreadCache(size);
-    if (block != nullptr && counted)
-        LabelCounterShards::AddToOwnShard(LabelCounterShards::t_Shard, label.identifier, size, 1);
+    void* block = smallBlocks->AllocateFromThreadCacheUpToLimit(size);
+    if (block != nullptr && shard != nullptr)
+        LabelCounterShards::AddToOwnShard(shard, label.identifier, size, 1);
     return block;
 }
 
@@ -53,21 +63,26 @@ inline __attribute__((always_inline)) bool MemoryManager::TryDeallocateCommon(vo
 {
     if (block == nullptr)
         return true;
-    BucketAllocator* smallBlocks = SmallBlocksHolding(block, label);
-    if (smallBlocks == nullptr)
+    if (!memory_manager_detail::IsFixed(label))
         return false;
-    const bool counted = memory_manager_detail::IsRegular(label) && MemoryProfiler::s_MemoryProfiler != nullptr;
+    BucketAllocator* smallBlocks = m_Labels[label.identifier].smallBlocks;
+    // Blocks of the later large blocks take the full path.
+    if (smallBlocks == nullptr || !smallBlocks->InFirstLargeBlock(block))
+        return false;
+    LabelCounterShards::Shard* shard = nullptr;
     // Read before the block joins the cache, which reuses its header.
     size_t requested = 0;
-    if (counted)
+    if (memory_manager_detail::IsRegular(label) && MemoryProfiler::s_MemoryProfiler != nullptr)
     {
-        if (!CanUncountCommonBlock(AllocationHeader::GetProfilerHeader(block)))
+        shard = LabelCounterShards::t_OwnShard;
+        if (shard == nullptr || AllocationHeader::GetProfilerHeader(block)->rootReference != nullptr ||
+            m_LogAllocations.load(std::memory_order_relaxed))
             return false;
         requested = AllocationHeader::GetHeader(block)->GetRequestedSize();
     }
     if (!smallBlocks->DeallocateToThreadCache(block))
         return false;
-    if (counted)
-        LabelCounterShards::AddToOwnShard(LabelCounterShards::t_Shard, label.identifier, 0 - uint64_t(requested), 0 - uint64_t(1));
+    if (shard != nullptr)
+        LabelCounterShards::AddToOwnShard(shard, label.identifier, 0 - uint64_t(requested), 0 - uint64_t(1));
     return true;
 }

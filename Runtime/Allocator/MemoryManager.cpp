@@ -121,6 +121,8 @@ MemoryManager::MemoryManager()
     {
         entry.smallBlocks = nullptr;
         entry.largestAllocation = 0;
+        entry.smallBlocksLimit = 0;
+        entry.commonSizeLimit = 0;
     }
     m_FallbackAllocator = AllocatorSet::CreateFallbackAllocator();
     RouteAllLabelsTo(m_FallbackAllocator);
@@ -134,8 +136,12 @@ void MemoryManager::RouteAllLabelsTo(BaseAllocator* allocator)
 
 void MemoryManager::RouteSmallBlocks(BucketAllocator* smallBlocks)
 {
-    for (LabelEntry& entry : m_Labels)
+    for (int identifier = 0; identifier < kMemLabelCount; ++identifier)
     {
+        LabelEntry& entry = m_Labels[identifier];
+        // Closed first, so that no shortcut finds the tier going.
+        entry.commonSizeLimit.store(0, std::memory_order_relaxed);
+        entry.smallBlocksLimit.store(0, std::memory_order_relaxed);
         entry.smallBlocks = nullptr;
         for (int i = 0; smallBlocks && i < m_AllocatorCount; ++i)
         {
@@ -143,6 +149,13 @@ void MemoryManager::RouteSmallBlocks(BucketAllocator* smallBlocks)
             if (entry.allocator == m_Allocators[i] && m_MainAllocators[i] != nullptr)
                 entry.smallBlocks = smallBlocks;
         }
+        if (entry.smallBlocks == nullptr)
+            continue;
+        const size_t limit = entry.smallBlocks->GetLargestCachedSize();
+        entry.smallBlocksLimit.store(limit, std::memory_order_relaxed);
+        const size_t largest = size_t(entry.largestAllocation.load(std::memory_order_relaxed));
+        const bool counted = identifier >= kMemRegularLabelsId;
+        entry.commonSizeLimit.store(counted && largest < limit ? largest : limit, std::memory_order_relaxed);
     }
 }
 

@@ -156,6 +156,12 @@ private:
         // labels on other allocators and while the manager is not active.
         BucketAllocator* smallBlocks;
         std::atomic<uint64_t> largestAllocation;
+        // The largest request the small-block tier serves from the threads'
+        // caches for this label (0 without a tier), and the largest one the
+        // entry points' shortcut takes: for a counted label no more than its
+        // largest block so far, which the shortcut cannot raise.
+        std::atomic<size_t> smallBlocksLimit;
+        std::atomic<size_t> commonSizeLimit;
     };
 
     void RegisterAllocationWith(BaseAllocator* allocator, void* block, size_t size, const MemLabelId& label, const char* action,
@@ -170,6 +176,7 @@ private:
     // when the caller must register in full (nothing is counted then).
     bool TryRegisterCommonBlock(ProfilerAllocationHeader* header, size_t requested, const MemLabelId& label);
     bool TryRegisterCommonFreedBlock(const ProfilerAllocationHeader* header, size_t requested, const MemLabelId& label);
+    void OpenCommonPathUpTo(LabelEntry& entry, size_t requested);
     // Their conditions, for a fixed label while the memory profiler exists.
     bool CanCountCommonBlock(size_t requested, const MemLabelId& label) const;
     bool CanUncountCommonBlock(const ProfilerAllocationHeader* header) const;

@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/BlocksBeforeActivation.h"
+#include "Runtime/Allocator/BucketAllocator.h"
 #include "Runtime/Allocator/NorvoDefaultAllocator.h"
 #include "Runtime/Allocator/ScopedLogCapture.h"
 #include "Runtime/Profiler/AllocationRootReference.h"
@@ -526,6 +527,45 @@ SUITE(MemoryManager)
         }
         CHECK(manager.GetTotalReservedMemory() >= manager.GetTotalAllocatedMemory());
         CHECK_EQUAL(manager.GetAllocator(kMemProfiler)->GetAllocatedMemorySize(), manager.GetTotalProfilerMemory());
+    }
+
+    // The shortcut takes no small block above a label's largest one so far:
+    // each new largest size is registered, and every later block up to it
+    // is counted as exactly. Any label no test has used yet serves.
+    TEST(Accounting_OfSmallBlocks_RaisesTheLargestSizeStepByStep)
+    {
+        MemoryManager& manager = GetMemoryManager();
+        MemLabelId label = kMemDefault;
+        bool found = false;
+        for (int identifier = kMemLabelCount - 1; identifier >= kMemRegularLabelsId && !found; --identifier)
+        {
+            label = MakeMemLabel(MemLabelIdentifier(identifier));
+            found = manager.GetLargestAlloc(label) == 0 && manager.GetAllocCount(label) == 0 &&
+                    manager.GetBucketAllocator() != nullptr && manager.GetAllocator(label) != nullptr;
+            if (found)
+            {
+                // Only a label whose small blocks go to the shared tier.
+                void* probe = NORVO_MALLOC(label, 1);
+                found = manager.GetBucketAllocator()->Contains(probe);
+                NORVO_FREE(label, probe);
+            }
+        }
+        REQUIRE CHECK(found);
+        struct { size_t size; size_t largest; } steps[] = {
+            {1, 1}, {8, 8}, {4, 8}, {8, 8}, {40, 40}, {40, 40}, {17, 40}, {100, 100}, {64, 100}, {128, 128}, {128, 128}, {1, 128},
+        };
+        for (auto& step : steps)
+        {
+            const size_t bytes = manager.GetAllocatedMemory(label);
+            const size_t count = manager.GetAllocCount(label);
+            void* block = NORVO_MALLOC(label, step.size);
+            CHECK_EQUAL(step.largest, manager.GetLargestAlloc(label));
+            CHECK_EQUAL(bytes + step.size, manager.GetAllocatedMemory(label));
+            CHECK_EQUAL(count + 1, manager.GetAllocCount(label));
+            NORVO_FREE(label, block);
+            CHECK_EQUAL(bytes, manager.GetAllocatedMemory(label));
+            CHECK_EQUAL(count, manager.GetAllocCount(label));
+        }
     }
 
     // Small blocks take a shortcut that counts inline and leaves owners,

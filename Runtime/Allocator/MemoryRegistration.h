@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/LabelCounterShards.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Profiler/MemoryProfiler.h"
+#include <algorithm>
 
 inline void MemoryManager::RegisterBlock(void* block, size_t requested, ProfilerAllocationHeader* header, size_t size,
                                          const MemLabelId& label, const char* action, const char* file, int line)
@@ -16,11 +17,13 @@ inline void MemoryManager::RegisterBlock(void* block, size_t requested, Profiler
     if (unsigned(label.identifier) < unsigned(kMemLabelCount))
     {
         LabelCounterShards::CountBlock(label.identifier, requested, 1);
-        std::atomic<uint64_t>& largest = m_Labels[label.identifier].largestAllocation;
-        uint64_t current = largest.load(std::memory_order_relaxed);
-        while (current < requested && !largest.compare_exchange_weak(current, requested, std::memory_order_relaxed))
+        LabelEntry& entry = m_Labels[label.identifier];
+        uint64_t current = entry.largestAllocation.load(std::memory_order_relaxed);
+        while (current < requested && !entry.largestAllocation.compare_exchange_weak(current, requested, std::memory_order_relaxed))
         {
         }
+        if (current < requested)
+            OpenCommonPathUpTo(entry, requested);
     }
     profiler->AttributeAllocation(header, label, requested);
     if (m_LogAllocations.load(std::memory_order_relaxed) && size >= m_LogAllocationsThreshold)
@@ -40,10 +43,20 @@ inline void MemoryManager::RegisterFreedBlock(void* block, size_t requested, Pro
         LogDeallocation(action, block, requested);
 }
 
+// A new largest block of the label lets the shortcut take requests up to
+// it, as far as the small-block tier serves them from the caches.
+inline void MemoryManager::OpenCommonPathUpTo(LabelEntry& entry, size_t requested)
+{
+    const size_t reach = std::min(requested, entry.smallBlocksLimit.load(std::memory_order_relaxed));
+    size_t open = entry.commonSizeLimit.load(std::memory_order_relaxed);
+    while (open < reach && !entry.commonSizeLimit.compare_exchange_weak(open, reach, std::memory_order_relaxed))
+    {
+    }
+}
+
 inline __attribute__((always_inline)) bool MemoryManager::CanCountCommonBlock(size_t requested, const MemLabelId& label) const
 {
-    const LabelCounterShards::Shard* shard = LabelCounterShards::t_Shard;
-    return shard != nullptr && shard != &LabelCounterShards::g_SharedShard && unsigned(label.identifier) < unsigned(kMemLabelCount) &&
+    return LabelCounterShards::t_OwnShard != nullptr && unsigned(label.identifier) < unsigned(kMemLabelCount) &&
            label.rootReference == nullptr && MemoryProfiler::s_ThreadCurrentRoot == nullptr &&
            m_Labels[label.identifier].largestAllocation.load(std::memory_order_relaxed) >= requested &&
            !m_LogAllocations.load(std::memory_order_relaxed);
@@ -51,9 +64,7 @@ inline __attribute__((always_inline)) bool MemoryManager::CanCountCommonBlock(si
 
 inline __attribute__((always_inline)) bool MemoryManager::CanUncountCommonBlock(const ProfilerAllocationHeader* header) const
 {
-    const LabelCounterShards::Shard* shard = LabelCounterShards::t_Shard;
-    return shard != nullptr && shard != &LabelCounterShards::g_SharedShard && header->rootReference == nullptr &&
-           !m_LogAllocations.load(std::memory_order_relaxed);
+    return LabelCounterShards::t_OwnShard != nullptr && header->rootReference == nullptr && !m_LogAllocations.load(std::memory_order_relaxed);
 }
 
 inline __attribute__((always_inline)) bool MemoryManager::TryRegisterCommonBlock(ProfilerAllocationHeader* header, size_t requested,
@@ -63,7 +74,7 @@ inline __attribute__((always_inline)) bool MemoryManager::TryRegisterCommonBlock
         return true;
     if (!CanCountCommonBlock(requested, label))
         return false;
-    LabelCounterShards::AddToOwnShard(LabelCounterShards::t_Shard, label.identifier, requested, 1);
+    LabelCounterShards::AddToOwnShard(LabelCounterShards::t_OwnShard, label.identifier, requested, 1);
     header->rootReference = nullptr;
     return true;
 }
@@ -75,6 +86,6 @@ inline __attribute__((always_inline)) bool MemoryManager::TryRegisterCommonFreed
         return true;
     if (unsigned(label.identifier) >= unsigned(kMemLabelCount) || !CanUncountCommonBlock(header))
         return false;
-    LabelCounterShards::AddToOwnShard(LabelCounterShards::t_Shard, label.identifier, 0 - uint64_t(requested), 0 - uint64_t(1));
+    LabelCounterShards::AddToOwnShard(LabelCounterShards::t_OwnShard, label.identifier, 0 - uint64_t(requested), 0 - uint64_t(1));
     return true;
 }

@@ -46,6 +46,27 @@ namespace
             mutex.Lock();
     }
 
+    // The queue lock is held for a few stores at a time, by the requester
+    // and the reader in turn: waiting for it in the system (a sleep and a
+    // wake-up) would cost more than any holder keeps it.
+    const std::chrono::microseconds kQueueLockSpin(20);
+
+    class QueueLock
+    {
+    public:
+        explicit QueueLock(Mutex& mutex) : m_Mutex(mutex)
+        {
+            if (!SpinFor(kQueueLockSpin, [&mutex] { return mutex.TryLock(); }))
+                mutex.Lock();
+        }
+        ~QueueLock() { m_Mutex.Unlock(); }
+        QueueLock(const QueueLock&) = delete;
+        QueueLock& operator=(const QueueLock&) = delete;
+
+    private:
+        Mutex& m_Mutex;
+    };
+
     bool SpinForWakeup(PlatformSemaphore& wakeup)
     {
         return SpinFor(kReaderSpinBeforeSleeping, [&wakeup] { return wakeup.TryWaitForSignal(); });
@@ -86,7 +107,7 @@ AsyncReadManagerThreaded::~AsyncReadManagerThreaded()
 void AsyncReadManagerThreaded::Request(AsyncReadCommand& command)
 {
     {
-        Mutex::AutoLock lock(m_Mutex);
+        QueueLock lock(m_Mutex);
         command.m_Manager = this;
         command.status.store(AsyncReadCommand::kInProgress, std::memory_order_relaxed);
         m_Queue.push_back(&command);
@@ -100,14 +121,12 @@ void AsyncReadManagerThreaded::WaitDone(AsyncReadCommand& command)
         return;
     if (SpinUntilFinished(command))
         return;
-    m_Mutex.Lock();
-    if (command.status.load(std::memory_order_acquire) != AsyncReadCommand::kInProgress)
     {
-        m_Mutex.Unlock();
-        return;
+        QueueLock lock(m_Mutex);
+        if (command.status.load(std::memory_order_acquire) != AsyncReadCommand::kInProgress)
+            return;
+        command.waiting = true;
     }
-    command.waiting = true;
-    m_Mutex.Unlock();
     command.doneSemaphore.WaitForSignal();
     // The reader has let go of the command; waiting is ours again.
     command.waiting = false;
@@ -119,7 +138,7 @@ bool AsyncReadManagerThreaded::RunQueuedUpTo(AsyncReadCommand& command)
         return false;
     bool queued;
     {
-        Mutex::AutoLock lock(m_Mutex);
+        QueueLock lock(m_Mutex);
         queued = std::find(m_Queue.begin(), m_Queue.end(), &command) != m_Queue.end();
     }
     // Queued commands leave only through the holder of m_ExecuteMutex, so
@@ -128,7 +147,7 @@ bool AsyncReadManagerThreaded::RunQueuedUpTo(AsyncReadCommand& command)
     {
         AsyncReadCommand* front;
         {
-            Mutex::AutoLock lock(m_Mutex);
+            QueueLock lock(m_Mutex);
             front = m_Queue[0];
             m_Queue.erase(m_Queue.begin());
         }
@@ -143,7 +162,7 @@ void AsyncReadManagerThreaded::SetStatusInternal(AsyncReadCommand& command, Asyn
 {
     bool waiterBlocked;
     {
-        Mutex::AutoLock lock(m_Mutex);
+        QueueLock lock(m_Mutex);
         waiterBlocked = command.waiting;
         command.status.store(status, std::memory_order_release);
     }
@@ -212,7 +231,7 @@ void AsyncReadManagerThreaded::ThreadEntry()
         {
             LockSpinningFirst(m_ExecuteMutex);
             {
-                Mutex::AutoLock lock(m_Mutex);
+                QueueLock lock(m_Mutex);
                 batch.assign(m_Queue.begin(), m_Queue.end());
                 m_Queue.clear();
             }
@@ -225,7 +244,7 @@ void AsyncReadManagerThreaded::ThreadEntry()
 
         // Commands requested during the batch have their wake-ups pending,
         // so the loop comes round for them before it ends.
-        Mutex::AutoLock lock(m_Mutex);
+        QueueLock lock(m_Mutex);
         if (m_Thread.IsQuitSignaled() && m_Queue.empty())
             break;
     }

@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Allocator/tlsf/tlsf.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +107,46 @@ SUITE(TLSFTests)
         };
         for (auto& c : cases)
             CHECK_EQUAL(c.rounded, tlsf_round_to_class(c.size));
+    }
+
+    // A size already at a class boundary gives the very block tlsf_malloc
+    // would, in two heaps that start alike and see the same frees.
+    TEST(MallocOfClassSize_GivesTheBlockMallocGives)
+    {
+        Region first(256 * 1024), second(256 * 1024);
+        tlsf_t byMalloc = tlsf_create(first.memory, first.size);
+        tlsf_t byClass = tlsf_create(second.memory, second.size);
+        const size_t requests[] = {1, 16, 31, 100, 511, 512, 513, 931, 1131, 4000, 20000, 70000};
+        std::vector<void*> kept[2];
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            for (size_t request : requests)
+            {
+                const size_t size = tlsf_round_to_class(request);
+                char* a = static_cast<char*>(tlsf_malloc(byMalloc, size));
+                char* b = static_cast<char*>(tlsf_malloc_class(byClass, size));
+                REQUIRE CHECK_EQUAL(a == nullptr, b == nullptr);
+                if (a == nullptr)
+                    continue;
+                CHECK_EQUAL(a - static_cast<char*>(first.memory), b - static_cast<char*>(second.memory));
+                CHECK_EQUAL(tlsf_block_size(a), tlsf_block_size(b));
+                kept[0].push_back(a);
+                kept[1].push_back(b);
+            }
+            // Every other block back, so the next pass carves from holes.
+            for (size_t i = pass % 2; i < kept[0].size(); i += 2)
+            {
+                tlsf_free(byMalloc, kept[0][i]);
+                tlsf_free(byClass, kept[1][i]);
+                kept[0][i] = kept[1][i] = nullptr;
+            }
+            for (std::vector<void*>& blocks : kept)
+                blocks.erase(std::remove(blocks.begin(), blocks.end(), nullptr), blocks.end());
+        }
+        CHECK_EQUAL(0, tlsf_check_heap(byMalloc));
+        CHECK_EQUAL(0, tlsf_check_heap(byClass));
+        CHECK(tlsf_malloc_class(byClass, 0) == nullptr);
+        CHECK(tlsf_malloc_class(byClass, tlsf_round_to_class(second.size)) == nullptr);
     }
 
     TEST_FIXTURE(HeapFixture, RandomWorkload_KeepsBlocksAlignedDisjointAndTheHeapSound)

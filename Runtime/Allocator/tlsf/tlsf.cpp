@@ -85,13 +85,8 @@ namespace
         }
     }
 
-    size_t RoundToClass(size_t size)
-    {
-        size_t granularity = size < kSmallBlockSize ? kAlign : size_t(1) << (HighestBit(size) - kSecondLevelLog2);
-        if (size > SIZE_MAX - (granularity - 1))
-            return 0;
-        return (size + granularity - 1) & ~(granularity - 1);
-    }
+    static_assert(kSmallBlockSize == 512 && kSecondLevelLog2 == 5 && kAlign == 16, "tlsf_round_to_class rounds to these classes");
+    inline size_t RoundToClass(size_t size) { return tlsf_round_to_class(size); }
 
     // Block size for a request, or 0 when it cannot be served.
     size_t AdjustRequest(size_t size)
@@ -102,7 +97,7 @@ namespace
         return adjusted < kBlockSizeMin ? kBlockSizeMin : adjusted;
     }
 
-    void InsertFree(Control* control, Block* block)
+    __attribute__((always_inline)) inline void InsertFree(Control* control, Block* block)
     {
         int fl, sl;
         ListIndices(SizeOf(block), fl, sl);
@@ -119,7 +114,7 @@ namespace
     // A list's head is known by the list, not by its previous link, which
     // stays stale: taking the head off (every allocation does) writes
     // nothing into the next block, often a cache miss away.
-    void RemoveFree(Control* control, Block* block, int fl, int sl)
+    __attribute__((always_inline)) inline void RemoveFree(Control* control, Block* block, int fl, int sl)
     {
         Block* next = block->nextFree;
         if (control->lists[fl][sl] != block)
@@ -139,7 +134,7 @@ namespace
         }
     }
 
-    void RemoveFree(Control* control, Block* block)
+    __attribute__((always_inline)) inline void RemoveFree(Control* control, Block* block)
     {
         int fl, sl;
         ListIndices(SizeOf(block), fl, sl);
@@ -149,11 +144,16 @@ namespace
     // Takes a free block of at least size bytes off its list. Searching from
     // the class above the size's own (after rounding) makes any block found
     // large enough without looking at it.
-    Block* TakeFree(Control* control, size_t size)
+    __attribute__((always_inline)) inline Block* TakeFreeOfClass(Control* control, size_t search);
+    __attribute__((always_inline)) inline Block* TakeFree(Control* control, size_t size)
     {
         size_t search = RoundToClass(size);
-        if (search == 0)
-            return nullptr;
+        return search != 0 ? TakeFreeOfClass(control, search) : nullptr;
+    }
+
+    // The same for a size at a class boundary.
+    __attribute__((always_inline)) inline Block* TakeFreeOfClass(Control* control, size_t search)
+    {
         int fl, sl;
         ListIndices(search, fl, sl);
         if (fl >= kFirstLevelCount)
@@ -203,7 +203,7 @@ namespace
 
     // A free, unlisted block becomes used with size bytes; the tail beyond
     // goes back to the lists when it is big enough to be a block.
-    void* MarkUsed(Control* control, Block* block, size_t size)
+    __attribute__((always_inline)) inline void* MarkUsed(Control* control, Block* block, size_t size)
     {
         if (CanSplit(block, size))
             InsertFree(control, SplitTail(block, size));
@@ -219,7 +219,7 @@ namespace
     // its list already had to read, and the new block's, which the caller is
     // about to use, instead of a header in between that nobody else touches;
     // blocks carved in turn from one free block sit next to each other.
-    void* MarkUsedFromEnd(Control* control, Block* block, size_t size)
+    __attribute__((always_inline)) inline void* MarkUsedFromEnd(Control* control, Block* block, size_t size)
     {
         if (!CanSplit(block, size))
             return MarkUsed(control, block, size);
@@ -246,7 +246,7 @@ namespace
         return rest;
     }
 
-    void FreeBlock(Control* control, Block* block)
+    __attribute__((always_inline)) inline void FreeBlock(Control* control, Block* block)
     {
         block->sizeAndFlags |= kFreeBit;
         if (IsPreviousFree(block))
@@ -349,6 +349,16 @@ void* tlsf_memalign(tlsf_t tlsf, size_t align, size_t size)
     return AllocateAligned(static_cast<Control*>(tlsf), align, size);
 }
 
+void* tlsf_malloc_class(tlsf_t tlsf, size_t size)
+{
+    // A class size is a multiple of kAlign and at least kBlockSizeMin.
+    if (size == 0 || size > kBlockSizeMax)
+        return nullptr;
+    Control* control = static_cast<Control*>(tlsf);
+    Block* block = TakeFreeOfClass(control, size);
+    return block != nullptr ? MarkUsedFromEnd(control, block, size) : nullptr;
+}
+
 void* tlsf_realloc(tlsf_t tlsf, void* block, size_t size)
 {
     return tlsf_realloc_align(tlsf, block, kAlign, size);
@@ -422,11 +432,6 @@ size_t tlsf_pool_size_min()
 size_t tlsf_pool_size_max()
 {
     return kOverhead + kBlockSizeMax + (kAlign - 1);
-}
-
-size_t tlsf_round_to_class(size_t size)
-{
-    return RoundToClass(size);
 }
 
 void tlsf_walk_heap(tlsf_t tlsf, tlsf_walker walker, void* user)

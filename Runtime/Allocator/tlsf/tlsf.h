@@ -28,6 +28,8 @@ void tlsf_destroy(tlsf_t tlsf);
 void* tlsf_malloc(tlsf_t tlsf, size_t size);
 // align is a power of two.
 void* tlsf_memalign(tlsf_t tlsf, size_t align, size_t size);
+// tlsf_malloc for a size tlsf_round_to_class gave, without rounding again.
+void* tlsf_malloc_class(tlsf_t tlsf, size_t size);
 void* tlsf_realloc(tlsf_t tlsf, void* block, size_t size);
 // Grows or shrinks in place when the block already has the alignment and the
 // following block can give the room; otherwise moves. On failure the block is
@@ -54,7 +56,14 @@ size_t tlsf_pool_size_min();
 size_t tlsf_pool_size_max();
 // A request rounded up to the granularity of its size class (16 bytes below
 // 512, then 1/32 of the power of two at or below it); 0 when that overflows.
-size_t tlsf_round_to_class(size_t size);
+// Inline: the heaps round every request.
+inline size_t tlsf_round_to_class(size_t size)
+{
+    const size_t granularity = size < 512 ? 16 : size_t(1) << (63 - __builtin_clzll(size) - 5);
+    if (size > ~size_t(0) - (granularity - 1))
+        return 0;
+    return (size + granularity - 1) & ~(granularity - 1);
+}
 
 // Calls walker for every block in address order; a null walker prints each.
 void tlsf_walk_heap(tlsf_t tlsf, tlsf_walker walker, void* user);

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <set>
+#include <stdio_ext.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,7 +123,11 @@ bool LocalFileSystemPosix::Read(FileEntryData& entry, uint64_t position, uint64_
     if (stream == nullptr || position > uint64_t(INT64_MAX))
         return Store(bytesRead, 0, false);
     clearerr(stream);
-    if (fseeko(stream, off_t(position), SEEK_SET) != 0)
+    // Reads that continue where the last read ended (the common case) spare
+    // the seek's system call: the stream knows its position without one.
+    // After a write the seek stays, since it also ends the writing.
+    const bool atPosition = !__fwriting(stream) && ftello(stream) == off_t(position);
+    if (!atPosition && fseeko(stream, off_t(position), SEEK_SET) != 0)
     {
         entry.lastError = MappedErrno();
         return Store(bytesRead, 0, false);

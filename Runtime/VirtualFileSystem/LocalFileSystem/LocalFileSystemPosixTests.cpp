@@ -153,6 +153,44 @@ SUITE(LocalFileSystemPosixTests)
         CHECK_EQUAL(0u, bytesRead);
     }
 
+    // Reads at a position, reads that go on from the last one and writes in
+    // between, on one read-write stream: each sees the bytes at its place.
+    TEST(ReadsAtPositionsAndReadsThatGoOn_MixWithWrites)
+    {
+        TemporaryFolder folder;
+        WriteText(folder / "file", "0123456789abcdef");
+        FileAccessor stream;
+        REQUIRE CHECK(stream.Open(Entry(folder / "file").Data().path, kReadWritePermission));
+        struct Step { char kind; uint64_t position; uint64_t size; const char* bytes; };
+        const Step steps[] = {
+            {'p', 0, 4, "0123"},  // at a position
+            {'r', 0, 3, "456"},   // goes on
+            {'p', 7, 2, "78"},    // where the last read ended
+            {'p', 2, 3, "234"},   // back
+            {'r', 0, 2, "56"},
+            {'w', 7, 2, "XY"},    // a write ending at 9
+            {'p', 9, 3, "9ab"},   // right where the write ended
+            {'p', 6, 4, "6XY9"},
+            {'r', 0, 2, "ab"},
+            {'p', 14, 4, "ef"},   // short at the end
+        };
+        for (const Step& step : steps)
+        {
+            char buffer[16] = {};
+            uint64_t done = 0;
+            if (step.kind == 'w')
+            {
+                CHECK(stream.Write(step.position, step.size, step.bytes, &done));
+                continue;
+            }
+            const bool read = step.kind == 'p' ? stream.Read(step.position, step.size, buffer, &done) : stream.Read(step.size, buffer, &done);
+            CHECK(read);
+            CHECK_EQUAL(std::string(step.bytes), std::string(buffer, size_t(done)));
+        }
+        stream.Close();
+        CHECK_EQUAL("0123456XY9abcdef", logtest::ReadFile(folder / "file"));
+    }
+
     TEST(PositionsAndSizes_Beyond4GiB)
     {
         TemporaryFolder folder;
