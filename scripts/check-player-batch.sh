@@ -52,7 +52,14 @@ run_until_terminated() {
     fail "$name: the engine did not start" "$log"
     return
   fi
-  # Some frames run before the request.
+  # Some frames run before the request: the first scene's load ends with its
+  # unload line (a sanitizer build on a busy machine may take seconds to get
+  # there), then frames follow.
+  for _ in $(seq 1 600); do
+    grep -q "^UnloadTime: " "$log" && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
   sleep 1
   kill -TERM "$pid"
   local ended=0

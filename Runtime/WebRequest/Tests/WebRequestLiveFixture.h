@@ -71,8 +71,10 @@ struct WebRequestLiveFixture
         handler->Release();
     }
 
-    // Begins and waits until the job has ended; false after the time limit.
-    bool Run(NorvoWebRequest* request, double seconds = 5.0)
+    // Begins and waits until the job has ended; false after the time limit,
+    // which only bounds a hang: a sanitizer build on a busy machine can take
+    // seconds over one request.
+    bool Run(NorvoWebRequest* request, double seconds = 30.0)
     {
         NorvoWebRequestAsyncOperation* operation = request->BeginWithOperation();
         const bool finished = WaitForJobs(seconds);
@@ -81,7 +83,7 @@ struct WebRequestLiveFixture
         return finished && request->IsDone();
     }
 
-    static bool WaitForJobs(double seconds = 5.0)
+    static bool WaitForJobs(double seconds = 30.0)
     {
         const std::chrono::steady_clock::time_point deadline =
             std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
