@@ -89,7 +89,11 @@ const EnlightenRendererInformation* EnlightenSceneMapping::GetRenderersBegin(int
 int EnlightenSceneMapping::GetRenderersSize(int systemId) const
 {
     const EnlightenSystemInformation* system = GetSystem(systemId);
-    return system != nullptr ? int(system->rendererSize) : 0;
+    if (system == nullptr || system->rendererIndex >= m_Renderers.size())
+        return 0;
+    // The count comes from a file: only the entries that follow the first.
+    const size_t left = m_Renderers.size() - system->rendererIndex;
+    return int(std::min<size_t>(system->rendererSize, left));
 }
 
 void EnlightenSceneMapping::GetRadiositySystemHashes(dynamic_array<Hash128>& out) const

@@ -102,6 +102,30 @@ SUITE(EnlightenSceneMappingTests)
         CHECK(!mapping.RadiositySystemExists(RadiosityHash(5)));
     }
 
+    TEST(RenderersSize_IsTheStoredCountBoundedByTheEntriesFromTheFirst)
+    {
+        struct Case
+        {
+            unsigned int index, size;
+            int expected;
+        };
+        // Three renderer entries.
+        const Case cases[] = {
+            {0, 3, 3}, {1, 2, 2}, {0, 0, 0}, {1, 40, 2}, {2, 0xFFFFFFFFu, 1}, {3, 1, 0}, {0xFFFFFFFFu, 5, 0},
+        };
+        for (const Case& c : cases)
+        {
+            EnlightenSceneMapping mapping = MakeMapping(3, 1, 10);
+            dynamic_array<EnlightenSystemInformation> systems(mapping.GetSystems(), kMemTempAlloc);
+            systems[0].rendererIndex = c.index;
+            systems[0].rendererSize = c.size;
+            mapping.SetSystems(systems);
+            CHECK_EQUAL(c.expected, mapping.GetRenderersSize(0));
+            const EnlightenRendererInformation* first = mapping.GetRenderersBegin(0);
+            CHECK_EQUAL(c.expected > 0 || c.index < 3, first != nullptr);
+        }
+    }
+
     TEST(TerrainChunks_UVScaleOffsetByChunk_AndBadChunkDataAnswersFalse)
     {
         const EnlightenSceneMapping mapping = MakeTerrainMapping(2, 2, 4);

@@ -34,6 +34,25 @@ namespace
                int64_t(x) + int64_t(width) <= int64_t(atlasSize) && int64_t(y) + int64_t(height) <= int64_t(atlasSize);
     }
 
+    // An atlas record keeps the size its textures were built at; a mapping
+    // that later gives the atlas another size must not place systems by it.
+    bool RecordTexturesAreOfSize(const DynamicOutputTextures& record, int size)
+    {
+        for (int slot = 0; slot < kDynamicTextureTypeCount; ++slot)
+        {
+            const Texture2D* texture = record.GetTexture(slot);
+            if (texture != nullptr && (texture->GetDataWidth() != size || texture->GetDataHeight() != size))
+                return false;
+        }
+        return true;
+    }
+
+    void ReportOutsideAtlas(const EnlightenSystemInformation& system)
+    {
+        ErrorString(Format("GI output for inputsystem: %s does not lie inside its atlas; the system gets no output.",
+                           Hash128ToString(system.inputSystemHash).c_str()));
+    }
+
     struct SystemPlacement
     {
         const EnlightenSystemInformation* system = nullptr;
@@ -84,8 +103,7 @@ void* EnlightenRuntimeManager::GetSystemTexturePointer(const Geo::GeoGuid& syste
     const int size = placement.atlas->atlasSize;
     if (!RectangleInsideAtlas(system.atlasOffsetX, system.atlasOffsetY, width, height, size))
     {
-        ErrorString(Format("GI output for inputsystem: %s does not lie inside its atlas; the system gets no output.",
-                           Hash128ToString(system.inputSystemHash).c_str()));
+        ReportOutsideAtlas(system);
         return nullptr;
     }
 
@@ -94,6 +112,11 @@ void* EnlightenRuntimeManager::GetSystemTexturePointer(const Geo::GeoGuid& syste
     auto found = m_OutputTextures.find(placement.atlas->atlasHash);
     if (found != m_OutputTextures.end())
     {
+        if (!RecordTexturesAreOfSize(*found->second, size))
+        {
+            ReportOutsideAtlas(system);
+            return nullptr;
+        }
         record = found->second;
         record->m_SystemUseCount.fetch_add(1);
     }

@@ -155,6 +155,29 @@ SUITE(EnlightenOutputTexturesTests)
         record->m_SystemUseCount.fetch_sub(1);
     }
 
+    TEST_FIXTURE(OutputFixture, AtlasWhoseRecordWasBuiltAtAnotherSize_GetsNoOutputAndTakesNoUse)
+    {
+        UseAtlases({{SystemHash(0), 0, 0, 0}}, {8});
+        const Geo::GeoGuid first = Hash128ToGuid(SystemHash(0));
+        DynamicOutputTextures* record = nullptr;
+        REQUIRE CHECK(manager->GetSystemTexturePointer(first, record, 0, 4, 4) != nullptr);
+        REQUIRE CHECK(record != nullptr);
+        // A later mapping gives the same atlas a larger size: the rectangle
+        // fits its size but not the 8 x 8 texture the record holds.
+        for (int type = 0; type < 2; ++type)
+        {
+            logtest::LogCapture log;
+            UseAtlases({{SystemHash(1), 0, 12, 12}}, {16});
+            DynamicOutputTextures* other = reinterpret_cast<DynamicOutputTextures*>(1);
+            CHECK(manager->GetSystemTexturePointer(Hash128ToGuid(SystemHash(1)), other, type, 4, 4) == nullptr);
+            CHECK(other == nullptr);
+            CHECK_EQUAL(1, record->m_SystemUseCount.load());
+            CHECK_EQUAL(1u, CountOf(log.Text(), "does not lie inside its atlas"));
+        }
+        CHECK_EQUAL(0, record->m_TextureIDs[1]);
+        record->m_SystemUseCount.fetch_sub(1);
+    }
+
     TEST_FIXTURE(OutputFixture, SystemWithoutAtlasOrMapping_GetsNullAndNothingIsMade)
     {
         UseAtlases({{SystemHash(0), 3, 0, 0}}, {8});

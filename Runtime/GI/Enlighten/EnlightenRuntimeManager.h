@@ -187,8 +187,9 @@ public:
     // The CPU address of the system's first texel in the atlas slot of the
     // output type, out set to the record; null (out null, no use taken)
     // without a system or atlas in the mapping, for a rectangle of
-    // width × height that does not lie inside its atlas, or when the slot
-    // texture cannot be built.
+    // width × height that does not lie inside its atlas, for an atlas whose
+    // textures were built at another size than the mapping now gives, or
+    // when the slot texture cannot be built.
     void* GetSystemTexturePointer(const Geo::GeoGuid& systemGuid, DynamicOutputTextures*& out, int outputType, int width, int height);
     // Atlas size × 4; 0 without an atlas.
     int GetSystemTexturePitch(const Geo::GeoGuid& systemGuid, int outputType) const;

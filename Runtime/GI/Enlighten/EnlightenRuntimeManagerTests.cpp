@@ -227,6 +227,27 @@ SUITE(EnlightenRuntimeManagerTests)
         CHECK(system->GetSolveCount() > 0);
     }
 
+    TEST_FIXTURE(RuntimeFixture, TwoHashesOfOneProbeSet_RegisterOnce_AndItsProbesKeepBeingSolved)
+    {
+        logtest::LogCapture log;
+        REQUIRE CHECK(builder.WriteProbeSet(ProbeSetHash(0), Positions(2, 0)));
+        REQUIRE CHECK(builder.WriteProbeSet(ProbeSetHash(5), Positions(2, 2)));
+        // Rebaked data under another content hash, for the same probe set.
+        REQUIRE CHECK(builder.WriteFile(ProbeSetHash(5), "rpc.sse", gitest::GIDataBuilder::ProbeSetCoreFile(ProbeSetHash(0), 2)));
+        UseProbes(4, {ProbeSet(ProbeSetHash(0), 0, 2), ProbeSet(ProbeSetHash(5), 2, 2)});
+        manager->SyncRuntimeData(folderText);
+        REQUIRE CHECK_EQUAL(1u, manager->GetLoadedProbeSets().size());
+        CHECK(manager->GetLoadedProbeSets().exists(ProbeSetHash(0)));
+        // Each repair of the synchronisation refuses it.
+        CHECK(CountOf(log.Text(), "Error adding probe set: A probe set with this GUID is already registered.") >= 1u);
+        AddSun(1, 1, 1);
+        UpdateAndWait();
+        const dynamic_array<SphericalHarmonicsL1>& coefficients = manager->GetProbeCoefficients();
+        REQUIRE CHECK_EQUAL(4u, coefficients.size());
+        CHECK(coefficients[0].sh[0] > 0.0f);
+        CHECK_EQUAL(0.0f, coefficients[2].sh[0]);
+    }
+
     TEST_FIXTURE(RuntimeFixture, Unload_OfTheOnlyGIScene_UnregistersAllAndShrinksTheCoefficients)
     {
         REQUIRE CHECK(UseOneSystemAndProbeSet());

@@ -309,6 +309,13 @@ void EnlightenRuntimeManager::IssueProbeSetUpdates(const dynamic_array<LoadedPro
         }
         if (m_UpdateManager == nullptr)
             continue;
+        // As for systems: the kit would replace the probe set of the other
+        // hash, whose probes then never change again.
+        if (m_ProbeSets.count(GuidToHash128(data->probeSetCore->m_MetaData.m_ProbeSetId)) != 0)
+        {
+            ErrorString("Error adding probe set: A probe set with this GUID is already registered.");
+            continue;
+        }
         if (AllocateAndEnqueueProbeSet(hash, *data, probeSetIndexMap))
             m_LoadedProbeSets.push_back(LoadedProbeSetData{hash, GuidToHash128(data->probeSetCore->m_MetaData.m_ProbeSetId)});
     }
