@@ -98,6 +98,21 @@ void EnlightenRuntimeManager::UpdateCubeMaps(const dynamic_array<LoadedCubeMapDa
     }
 }
 
+dynamic_array<CubeMapHash> EnlightenRuntimeManager::ForgetKitCubeMaps()
+{
+    dynamic_array<CubeMapHash> registered(kMemTempAlloc);
+    for (const LoadedCubeMapData& record : m_LoadedCubeMaps)
+    {
+        registered.push_back(CubeMapHash{record.hash, record.index});
+        m_GuidToHash.erase(record.guid);
+    }
+    m_LoadedCubeMaps.clear();
+    m_CubeMaps.clear();
+    m_CubeMapRuntimeData.clear();
+    m_CubeMapHashByIndex.clear();
+    return registered;
+}
+
 Cubemap* EnlightenRuntimeManager::GetCubemap(int index) const
 {
     auto hash = m_CubeMapHashByIndex.find(index);

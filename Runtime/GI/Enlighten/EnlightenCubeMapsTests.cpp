@@ -60,6 +60,30 @@ SUITE(EnlightenCubeMapsTests)
         CHECK(manager->GetDataManager().GetCubeMapData(CubeHash(0)) == nullptr);
     }
 
+    TEST_FIXTURE(CubeMapFixture, ANewWorkerShare_RebuildsTheKitWithTheCubeMapsStillRegistered)
+    {
+        REQUIRE CHECK(Load(0, 0));
+        Add(0, 3);
+        REQUIRE CHECK(KitHas(0));
+        manager->SetProcessorCount(8);
+        settings->SetRuntimeCPUUsage(25);
+        manager->Update();
+        settings->SetRuntimeCPUUsage(100);
+        manager->Update();
+        REQUIRE CHECK_EQUAL(8, manager->GetWorkerThreadCount());
+        Kit().FlushCommands();
+        CHECK(KitHas(0));
+        REQUIRE CHECK_EQUAL(1u, manager->GetLoadedCubeMaps().size());
+        CHECK_EQUAL(3, manager->GetLoadedCubeMaps()[0].index);
+        Cubemap* texture = manager->GetCubemap(3);
+        REQUIRE CHECK(texture != nullptr);
+        CHECK_EQUAL(4, texture->GetDataWidth());
+
+        Remove(0, 0, 3);
+        CHECK(!KitHas(0));
+        CHECK(manager->GetCubemap(3) == nullptr);
+    }
+
     TEST_FIXTURE(CubeMapFixture, RefusedCubeMaps_LeaveNothingRecorded)
     {
         REQUIRE CHECK(Load(0, 0, 16));

@@ -167,12 +167,16 @@ void EnlightenRuntimeManager::FlushCommandsIfAny()
 void EnlightenRuntimeManager::Prepare()
 {
     RemoveRuntimeSystemAndProbeState(false);
+    // Cube maps live and die with the kit: the new one registers them again,
+    // or a rebuild (a new worker share) would lose them.
+    dynamic_array<CubeMapHash> cubeMaps(kMemTempAlloc);
     if (m_UpdateManager != nullptr)
     {
         m_UpdateManager->FlushCommands();
         m_UpdateManager->StopWorking();
         m_UpdateManager->Release();
         m_UpdateManager = nullptr;
+        cubeMaps = ForgetKitCubeMaps();
     }
     ClearInputs();
 
@@ -191,6 +195,8 @@ void EnlightenRuntimeManager::Prepare()
 
     const LightProbes* probes = GetLightProbes();
     UpdateFromDataManager(probes != nullptr ? probes->GetPendingProbeSets() : ProbeSetIndexMap());
+    if (!cubeMaps.empty())
+        UpdateCubeMaps(dynamic_array<LoadedCubeMapData>(kMemTempAlloc), cubeMaps);
 }
 
 int EnlightenRuntimeManager::GetDynamicTextureType(int outputTextureType)

@@ -172,6 +172,9 @@ public:
     // additions of the data manager's cube maps; the renderers find the
     // kit's output textures by cube-map index.
     void UpdateCubeMaps(const dynamic_array<LoadedCubeMapData>& removed, const dynamic_array<CubeMapHash>& added);
+    // Drops the registry of the kit's cube maps (their data stays loaded) and
+    // gives back what was registered, for a new kit to register again.
+    dynamic_array<CubeMapHash> ForgetKitCubeMaps();
     // Null for an index no registered cube map holds, or whose texture is gone.
     Cubemap* GetCubemap(int index) const;
     const SortedHashArray<LoadedCubeMapData>& GetLoadedCubeMaps() const { return m_LoadedCubeMaps; }
