@@ -75,8 +75,9 @@ public:
 
     // Writer thread. A block of `size` bytes to fill; the pointer stays valid
     // until the next write (a growable stream may move its memory). Null, with
-    // an error, for a block that can never fit the ring.
-    void* WriteBlock(unsigned size, unsigned alignment = 4)
+    // an error, for a block that can never fit the ring. Always inlined: the
+    // render thread's hand-off runs it for every record.
+    [[gnu::always_inline]] void* WriteBlock(unsigned size, unsigned alignment = 4)
     {
         unsigned start = AlignStart(m_Writer.position, alignment);
         unsigned end = start + RoundUp(size, 4);
@@ -102,8 +103,8 @@ public:
     void SendWriteSignal();
 
     // Reader thread. Null, with an error, past the end of a read-only view or
-    // for a block that can never fit the ring.
-    const void* ReadBlock(unsigned size, unsigned alignment = 4)
+    // for a block that can never fit the ring. Always inlined, as WriteBlock.
+    [[gnu::always_inline]] const void* ReadBlock(unsigned size, unsigned alignment = 4)
     {
         unsigned start = AlignStart(m_Reader.position, alignment);
         unsigned end = start + RoundUp(size, 4);

@@ -17,9 +17,6 @@
 
 namespace
 {
-    // Long runs of commands without a publishing operation are published in
-    // slices, so the ring never fills with bytes the worker cannot see.
-    const size_t kSubmitSlice = 1024 * 1024;
     // Draws publish once this much waits: publishing costs two full fences,
     // too much for every draw, and the render thread still starts at once.
     const size_t kEagerSubmitBytes = 2048;
@@ -199,7 +196,7 @@ const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState
 
 // ---- the command queue
 
-bool GfxDeviceClient::BeginCommand(GfxCommand command)
+bool GfxDeviceClient::BeginCommandAfterCheck(GfxCommand command)
 {
     if (m_DeviceWorker != nullptr && m_DeviceWorker->IsHalted())
     {
@@ -208,9 +205,7 @@ bool GfxDeviceClient::BeginCommand(GfxCommand command)
     }
     if (m_Written - m_SubmittedAt > kSubmitSlice)
         SubmitCommands();
-    m_CommandQueue->WriteValue(int32_t(command));
-    m_Written += sizeof(int32_t);
-    ++m_CommandCount;
+    WriteCommandId(command);
     return true;
 }
 
@@ -810,15 +805,19 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource*
                                   const DrawBuffersRange* drawRanges, int drawRangeCount, VertexDeclaration* vertexDecl,
                                   const ChannelAssigns& channels)
 {
-    int vertexCount = 0, indexCount = 0;
-    for (int i = 0; drawRanges != nullptr && i < drawRangeCount; ++i)
+    // The counts only matter to a frame debugger that records.
+    if (ActiveFrameDebuggerRecording() != nullptr)
     {
-        vertexCount += int(drawRanges[i].vertexCount);
-        indexCount += int(drawRanges[i].indexCount);
+        int vertexCount = 0, indexCount = 0;
+        for (int i = 0; drawRanges != nullptr && i < drawRangeCount; ++i)
+        {
+            vertexCount += int(drawRanges[i].vertexCount);
+            indexCount += int(drawRanges[i].indexCount);
+        }
+        const int eventType = drawRangeCount > 1 ? FrameDebugger::kFrameEventDrawMeshRanges : FrameDebugger::kFrameEventDrawMesh;
+        if (!FrameDebuggerAllowsEvent(eventType, vertexCount, indexCount))
+            return;
     }
-    const int eventType = drawRangeCount > 1 ? FrameDebugger::kFrameEventDrawMeshRanges : FrameDebugger::kFrameEventDrawMesh;
-    if (!FrameDebuggerAllowsEvent(eventType, vertexCount, indexCount))
-        return;
     if (!m_Threaded || !m_Serialize)
     {
         m_RealDevice->DrawBuffers(indexBuf, vertexStreams, vertexStreamCount, drawRanges, drawRangeCount, vertexDecl, channels);
@@ -828,8 +827,8 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource*
         return;
     if (!WriteCommand(kGfxCmd_DrawBuffers, gfxcmd::DrawBuffers{indexBuf, vertexStreamCount, drawRangeCount, vertexDecl, channels}))
         return;
-    WriteArray(vertexStreams, sizeof(VertexStreamSource) * size_t(vertexStreamCount), alignof(VertexStreamSource));
-    WriteArray(drawRanges, sizeof(DrawBuffersRange) * size_t(drawRangeCount), alignof(DrawBuffersRange));
+    WriteRecords(vertexStreams, vertexStreamCount);
+    WriteRecords(drawRanges, drawRangeCount);
     SubmitSoon();
 }
 

@@ -205,8 +205,27 @@ private:
         size_t size = 0;
     };
 
+    // Long runs of commands without a publishing operation are published in
+    // slices, so the ring never fills with bytes the worker cannot see.
+    enum : size_t { kSubmitSlice = 1024 * 1024 };
+
     // Writes the id; false (writing nothing) once the worker has halted.
-    bool BeginCommand(GfxCommand command);
+    // Inline: every streamed call starts here.
+    bool BeginCommand(GfxCommand command)
+    {
+        if ((m_DeviceWorker != nullptr && m_DeviceWorker->IsHalted()) || m_Written - m_SubmittedAt > kSubmitSlice)
+            return BeginCommandAfterCheck(command);
+        WriteCommandId(command);
+        return true;
+    }
+    // The halt report or the slice's publishing, then the id.
+    bool BeginCommandAfterCheck(GfxCommand command);
+    void WriteCommandId(GfxCommand command)
+    {
+        m_CommandQueue->WriteValue(int32_t(command));
+        m_Written += sizeof(int32_t);
+        ++m_CommandCount;
+    }
     template<typename T>
     bool WriteCommand(GfxCommand command, const T& args)
     {
@@ -217,6 +236,19 @@ private:
         return true;
     }
     void WriteArray(const void* data, size_t size, size_t alignment);
+    // count records laid out as WriteArray lays them; a single one is
+    // copied whole, without a call to memcpy.
+    template<typename T>
+    void WriteRecords(const T* records, int count)
+    {
+        if (count == 1)
+        {
+            m_CommandQueue->WriteValue(*records);
+            m_Written += sizeof(T);
+        }
+        else
+            WriteArray(records, sizeof(T) * size_t(count), alignof(T));
+    }
     // Publishes once enough is waiting; the drawing operations use it.
     void SubmitSoon();
     // Bulk bytes after a command: an address, one inline block, or chunks.

@@ -266,6 +266,52 @@ SUITE(GfxDeviceThreadedTests)
         CHECK(child.output.find("Gfx command not handled: 10092") != std::string::npos);
     }
 
+    // Draw commands replay back to back: a command that stops the worker
+    // right after such a run names the run's last command, and nothing
+    // after it reaches the device.
+    TEST(DrawCommandRuns_AStopAfterTheRunNamesItsLastCommand)
+    {
+        VertexStreamSource stream;
+        stream.stride = 12;
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        const struct
+        {
+            const char* name;
+            void (*write)(GfxDeviceClient& client, const VertexStreamSource& stream, const DrawBuffersRange& range);
+            const char* error;
+            size_t callsBefore;
+        } cases[] = {
+            {"an unhandled id after a draw",
+             [](GfxDeviceClient& client, const VertexStreamSource& stream, const DrawBuffersRange& range) {
+                 client.SetWorldMatrix(Translation(1.0f));
+                 client.DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr, ChannelAssigns());
+                 client.WriteRecord(int32_t(10002));
+             },
+             "Gfx command not handled: 10002 (Last command: 10101)", 2},
+            {"a draw whose stream count cannot be read, after a state",
+             [](GfxDeviceClient& client, const VertexStreamSource&, const DrawBuffersRange&) {
+                 client.SetWorldMatrix(Translation(1.0f));
+                 client.SetBlendState(client.CreateBlendState(GfxBlendState()));
+                 client.WriteRecord(int32_t(kGfxCmd_DrawBuffers));
+                 client.WriteRecord(gfxcmd::DrawBuffers{nullptr, -1, 1, nullptr, ChannelAssigns()});
+             },
+             "Gfx command 10101 has arguments that cannot be read (Last command: 10013)", 2},
+        };
+        for (const auto& test : cases)
+        {
+            ClientFixture fixture;
+            ExpectLogMessageTriggeredByTest(LogType_Error, test.error);
+            test.write(*fixture.client, stream, range);
+            fixture.client->SetViewport(RectT<int>(1, 2, 3, 4));
+            fixture.client->FinishRendering();
+            const std::string name = test.name;
+            CHECK_EQUAL(name + ": halted", name + (fixture.client->GetWorker()->IsHalted() ? ": halted" : ": running"));
+            CHECK_EQUAL(name + ": " + std::to_string(test.callsBefore),
+                        name + ": " + std::to_string(fixture.recording.GetCallCount()));
+        }
+    }
+
     TEST_FIXTURE(ClientFixture, EndBufferWrite_OutsideTheBufferWritesNothingAndTheStreamStaysInStep)
     {
         ExpectLogMessageTriggeredByTest(LogType_Error, "Illegal offset/size in BeginBufferWrite()");

@@ -19,7 +19,7 @@ const char* const GfxDeviceWorker::kThreadName = "NorvoGfxDeviceWorker";
 namespace
 {
     template<typename T>
-    bool ReadInto(ThreadedStreamBuffer& stream, T& value)
+    [[gnu::always_inline]] inline bool ReadInto(ThreadedStreamBuffer& stream, T& value)
     {
         static_assert(std::is_trivially_copyable_v<T>, "stream records are copied bytewise");
         const void* block = stream.ReadBlock(sizeof(T), alignof(T));
@@ -27,6 +27,14 @@ namespace
             return false;
         std::memcpy(&value, block, sizeof(T));
         return true;
+    }
+
+    // A record read in place; valid until the stream is released.
+    template<typename T>
+    const T* ReadInPlace(ThreadedStreamBuffer& stream)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "stream records are copied bytewise");
+        return static_cast<const T*>(stream.ReadBlock(sizeof(T), alignof(T)));
     }
 
     // An array read in place; valid until the stream is released.
@@ -265,15 +273,104 @@ void GfxDeviceWorker::ReadBufferDataComplete()
     m_Scratch.clear_and_free();
 }
 
+// The commands of every draw: kept in a small switch of their own, so that
+// they skip the large table's frame and jumps.
+inline GfxDeviceWorker::CommandResult GfxDeviceWorker::RunDrawCommand(int command, ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (command)
+    {
+        case kGfxCmd_SetBlendState:
+        {
+            const DeviceBlendState* state = nullptr;
+            if (!ReadInto(stream, state))
+                return kCommandUnreadable;
+            device.SetBlendState(state);
+            return kCommandRun;
+        }
+        case kGfxCmd_SetDepthState:
+        {
+            const DeviceDepthState* state = nullptr;
+            if (!ReadInto(stream, state))
+                return kCommandUnreadable;
+            device.SetDepthState(state);
+            return kCommandRun;
+        }
+        case kGfxCmd_SetStencilState:
+        {
+            gfxcmd::StencilState args;
+            if (!ReadInto(stream, args))
+                return kCommandUnreadable;
+            device.SetStencilState(args.state, args.stencilRef);
+            return kCommandRun;
+        }
+        case kGfxCmd_SetRasterState:
+        {
+            const DeviceRasterState* state = nullptr;
+            if (!ReadInto(stream, state))
+                return kCommandUnreadable;
+            device.SetRasterState(state);
+            return kCommandRun;
+        }
+        case kGfxCmd_SetWorldMatrix:
+        case kGfxCmd_SetViewMatrix:
+        case kGfxCmd_SetProjectionMatrix:
+        {
+            const Matrix4x4f* matrix = ReadInPlace<Matrix4x4f>(stream);
+            if (matrix == nullptr)
+                return kCommandUnreadable;
+            if (command == kGfxCmd_SetWorldMatrix)
+                device.SetWorldMatrix(*matrix);
+            else if (command == kGfxCmd_SetViewMatrix)
+                device.SetViewMatrix(*matrix);
+            else
+                device.SetProjectionMatrix(*matrix);
+            return kCommandRun;
+        }
+        case kGfxCmd_DrawBuffers:
+        {
+            const gfxcmd::DrawBuffers* a = ReadInPlace<gfxcmd::DrawBuffers>(stream);
+            if (a == nullptr)
+                return kCommandUnreadable;
+            const VertexStreamSource* streams = ReadArray<VertexStreamSource>(stream, a->streamCount);
+            if (streams == nullptr)
+                return kCommandUnreadable;
+            const DrawBuffersRange* ranges = ReadArray<DrawBuffersRange>(stream, a->rangeCount);
+            if (ranges == nullptr)
+                return kCommandUnreadable;
+            device.DrawBuffers(a->indexBuffer, streams, a->streamCount, ranges, a->rangeCount, a->declaration, a->channels);
+            return kCommandRun;
+        }
+        default:
+            return kCommandUnhandled;
+    }
+}
+
 void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
 {
+    // Draw commands run back to back in this one step: they never change
+    // the stream, the quit or the halt, so the loop need not look again,
+    // and the counts stay in registers meanwhile.
+    int sinceRelease = m_CommandsSinceRelease;
+    int lastCommand = m_LastCommand;
     int32_t command = 0;
-    if (!ReadInto(stream, command))
+    bool read = false;
+    CommandResult result = kCommandUnhandled;
+    while ((read = ReadInto(stream, command)) && (result = RunDrawCommand(command, stream)) == kCommandRun)
+    {
+        ReleaseInBatches(stream, sinceRelease);
+        lastCommand = command;
+    }
+    m_CommandsSinceRelease = sinceRelease;
+    m_LastCommand = lastCommand;
+    if (!read)
     {
         Halt(0);
         return;
     }
-    switch (RunTableCommand(command, stream))
+    if (result == kCommandUnhandled)
+        result = RunTableCommand(command, stream);
+    switch (result)
     {
         case kCommandRun:
             break;
@@ -285,15 +382,20 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             Halt(command);
             return;
     }
+    ReleaseInBatches(stream, m_CommandsSinceRelease);
+    m_LastCommand = command;
+}
+
+void GfxDeviceWorker::ReleaseInBatches(ThreadedStreamBuffer& stream, int& sinceRelease)
+{
     // Space goes back in batches. The few commands held back stay far below
     // the ring's size, and the client publishes at least every slice, so a
     // writer short of room never waits on bytes the worker holds.
-    if (++m_CommandsSinceRelease >= kReleaseBatch)
+    if (++sinceRelease >= kReleaseBatch)
     {
         stream.ReadReleaseData();
-        m_CommandsSinceRelease = 0;
+        sinceRelease = 0;
     }
-    m_LastCommand = command;
 }
 
 GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, ThreadedStreamBuffer& stream)
@@ -353,53 +455,6 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
         case kGfxCmd_RenderTargetBarrier:
             device.RenderTargetBarrier();
             return kCommandRun;
-        case kGfxCmd_SetBlendState:
-        {
-            const DeviceBlendState* state = nullptr;
-            if (!ReadInto(stream, state))
-                return kCommandUnreadable;
-            device.SetBlendState(state);
-            return kCommandRun;
-        }
-        case kGfxCmd_SetDepthState:
-        {
-            const DeviceDepthState* state = nullptr;
-            if (!ReadInto(stream, state))
-                return kCommandUnreadable;
-            device.SetDepthState(state);
-            return kCommandRun;
-        }
-        case kGfxCmd_SetStencilState:
-        {
-            gfxcmd::StencilState args;
-            if (!ReadInto(stream, args))
-                return kCommandUnreadable;
-            device.SetStencilState(args.state, args.stencilRef);
-            return kCommandRun;
-        }
-        case kGfxCmd_SetRasterState:
-        {
-            const DeviceRasterState* state = nullptr;
-            if (!ReadInto(stream, state))
-                return kCommandUnreadable;
-            device.SetRasterState(state);
-            return kCommandRun;
-        }
-        case kGfxCmd_SetWorldMatrix:
-        case kGfxCmd_SetViewMatrix:
-        case kGfxCmd_SetProjectionMatrix:
-        {
-            Matrix4x4f matrix;
-            if (!ReadInto(stream, matrix))
-                return kCommandUnreadable;
-            if (command == kGfxCmd_SetWorldMatrix)
-                device.SetWorldMatrix(matrix);
-            else if (command == kGfxCmd_SetViewMatrix)
-                device.SetViewMatrix(matrix);
-            else
-                device.SetProjectionMatrix(matrix);
-            return kCommandRun;
-        }
         case kGfxCmd_SetLODFade:
         {
             float fade = 0.0f;
@@ -561,20 +616,6 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
                 device.EndBufferWrite(a.buffer, a.size);
             }
             ReadBufferDataComplete();
-            return kCommandRun;
-        }
-        case kGfxCmd_DrawBuffers:
-        {
-            gfxcmd::DrawBuffers a;
-            if (!ReadInto(stream, a))
-                return kCommandUnreadable;
-            const VertexStreamSource* streams = ReadArray<VertexStreamSource>(stream, a.streamCount);
-            if (streams == nullptr)
-                return kCommandUnreadable;
-            const DrawBuffersRange* ranges = ReadArray<DrawBuffersRange>(stream, a.rangeCount);
-            if (ranges == nullptr)
-                return kCommandUnreadable;
-            device.DrawBuffers(a.indexBuffer, streams, a.streamCount, ranges, a.rangeCount, a.declaration, a.channels);
             return kCommandRun;
         }
         case kGfxCmd_SwapDynamicVBOBuffers:

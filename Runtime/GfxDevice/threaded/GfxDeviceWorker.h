@@ -57,11 +57,12 @@ public:
     virtual void RunCommandExt(int lastCommand, int command, ThreadedStreamBuffer& stream);
     virtual int GetDeviceWorkerProcessor() const { return -1; }
     virtual ThreadPriority GetDeviceWorkerPriority() const { return kNormalPriority; }
-    // The render thread's loop: one command per step until told to quit
-    // (or halted by a command it cannot read).
+    // The render thread's loop: a command (or a run of draw commands) per
+    // step until told to quit (or halted by a command it cannot read).
     virtual void Run();
 
-    // Reads and runs one command of stream.
+    // Reads and runs the next command of stream, and the draw commands
+    // (states, matrices, draws) that follow a draw command directly.
     void RunCommand(ThreadedStreamBuffer& stream);
     // Bulk data after a command: by address, inline, or streamed into the
     // scratch array. Null only for a stream that cannot be read.
@@ -108,6 +109,8 @@ private:
     enum CommandResult { kCommandRun, kCommandUnhandled, kCommandUnreadable };
     void PushDisplayList(ThreadedDisplayList* list);
     CommandResult PopDisplayList();
+    CommandResult RunDrawCommand(int command, ThreadedStreamBuffer& stream);
+    static void ReleaseInBatches(ThreadedStreamBuffer& stream, int& sinceRelease);
     CommandResult RunTableCommand(int command, ThreadedStreamBuffer& stream);
     void ReadStreamed(ThreadedStreamBuffer& stream, size_t size);
 
