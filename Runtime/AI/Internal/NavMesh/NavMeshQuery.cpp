@@ -281,20 +281,22 @@ dtStatusCode dtNavMeshQuery::getPolyHeight(dtRef ref, const float* pos, float* h
 namespace
 {
     // The crossing a link describes: its edge, narrowed to the part it covers.
-    void LinkPortal(const dtMeshTile* tile, const dtPoly* poly, const dtLink& link, float* left, float* right)
+    inline void LinkPortal(const dtMeshTile* tile, const dtPoly* poly, const dtLink& link, float* left, float* right)
     {
+        const int next = link.edge + 1 < poly->vertCount ? link.edge + 1 : 0;
         const float* v0 = &tile->verts[poly->vertexIndices[link.edge] * 3];
-        const float* v1 = &tile->verts[poly->vertexIndices[(link.edge + 1) % poly->vertCount] * 3];
-        dtVcopy(left, v0);
-        dtVcopy(right, v1);
-        if (link.side != kLinkInternal && !(link.bmin == 0 && link.bmax == 255))
+        const float* v1 = &tile->verts[poly->vertexIndices[next] * 3];
+        if (link.side == kLinkInternal || (link.bmin == 0 && link.bmax == 255))
         {
-            const float s = 1.0F / 255.0F;
-            const float tmin = link.bmin * s;
-            const float tmax = link.bmax * s;
-            dtVlerp(left, v0, v1, tmin < 0.0F ? 0.0F : tmin);
-            dtVlerp(right, v0, v1, tmax > 1.0F ? 1.0F : tmax);
+            dtVcopy(left, v0);
+            dtVcopy(right, v1);
+            return;
         }
+        const float s = 1.0F / 255.0F;
+        const float tmin = link.bmin * s;
+        const float tmax = link.bmax * s;
+        dtVlerp(left, v0, v1, tmin < 0.0F ? 0.0F : tmin);
+        dtVlerp(right, v0, v1, tmax > 1.0F ? 1.0F : tmax);
     }
 }
 
