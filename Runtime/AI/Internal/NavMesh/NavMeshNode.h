@@ -130,7 +130,8 @@ public:
     // After a node's total fell.
     void modify(dtNode* node)
     {
-        for (int i = 0; i < m_size; ++i)
+        const int size = m_size;
+        for (int i = 0; i < size; ++i)
             if (m_heap[i] == node)
             {
                 bubbleUp(i, node);
@@ -141,25 +142,31 @@ public:
     dtNode* at(int index) const { return m_heap[index]; }
 
 private:
+    // The array and the count are read into locals: without strict aliasing
+    // every store into the array would make the compiler read them again.
     void bubbleUp(int i, dtNode* node)
     {
+        dtNode** heap = m_heap;
+        const float total = node->total;
         int parent = (i - 1) / 2;
-        while (i > 0 && node->total < m_heap[parent]->total)
+        while (i > 0 && total < heap[parent]->total)
         {
-            m_heap[i] = m_heap[parent];
+            heap[i] = heap[parent];
             i = parent;
             parent = (i - 1) / 2;
         }
-        m_heap[i] = node;
+        heap[i] = node;
     }
     void trickleDown(int i, dtNode* node)
     {
+        dtNode** heap = m_heap;
+        const int size = m_size;
         int child = i * 2 + 1;
-        while (child < m_size)
+        while (child < size)
         {
-            if (child + 1 < m_size && m_heap[child]->total > m_heap[child + 1]->total)
+            if (child + 1 < size && heap[child]->total > heap[child + 1]->total)
                 ++child;
-            m_heap[i] = m_heap[child];
+            heap[i] = heap[child];
             i = child;
             child = i * 2 + 1;
         }

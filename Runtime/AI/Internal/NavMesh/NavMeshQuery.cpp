@@ -491,7 +491,12 @@ __attribute__((always_inline)) inline void dtNavMeshQuery::updateNeighbourLink(c
     else if (known)
         estimate = m_estimates[nodeIndex];
     else if (estimateToEnd(next, estimate))
+    {
         m_estimates[nodeIndex] = estimate;
+        // A new node is likely expanded soon: start fetching its first link.
+        if (next.poly != nullptr)
+            __builtin_prefetch(&next.tile->firstLink[dtDecodeRefPoly(neighbourRef)]);
+    }
     else
         return;
     if (estimate < m_query.lastBestNodeCost)
@@ -573,6 +578,10 @@ dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
         {
             const dtLink* link = m_nav->getLink(l);
             const int next = link->next;
+            // Links of one polygon lie apart in the pool; the search mostly
+            // waits on them.
+            if (next != -1)
+                __builtin_prefetch(m_nav->getLink(next));
             updateNeighbourLink(link, parentRef, current, best, bestCost);
             l = next;
         }
