@@ -585,6 +585,18 @@ dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
             updateNeighbourLink(link, parentRef, current, best, bestCost);
             l = next;
         }
+        // The next node to expand is the top of the open list: its first
+        // link is fetched while the list is reordered.
+        if (!m_openList->empty())
+        {
+            const dtRef topRef = m_openList->top()->id;
+            if (const dtMeshTile* tile = m_nav->getGroundPolyTile(topRef))
+            {
+                const int first = tile->firstLink[dtDecodeRefPoly(topRef)];
+                if (first != -1)
+                    __builtin_prefetch(m_nav->getLink(first));
+            }
+        }
     }
     if (m_openList->empty())
         m_query.status = kStatusSuccess | (m_query.status & kStatusDetailMask);
