@@ -174,38 +174,6 @@ dtRef dtNavMesh::getTileRef(const dtMeshTile* tile) const
     return dtEncodeRef(tile->salt, index, kPolyTypeGround, 0);
 }
 
-const dtMeshTile* dtNavMesh::getTileByRef(dtRef ref) const
-{
-    if (ref == 0)
-        return nullptr;
-    const uint32_t index = dtDecodeRefTile(ref);
-    if (index >= (uint32_t)m_tileCapacity)
-        return nullptr;
-    const dtMeshTile* tile = &m_tiles[index];
-    if ((tile->salt & 0xFFFFu) != dtDecodeRefSalt(ref))
-        return nullptr;
-    return tile;
-}
-
-const dtMeshTile* dtNavMesh::tileByIndexIfValid(dtRef ref) const
-{
-    const dtMeshTile* tile = getTileByRef(ref);
-    if (tile == nullptr || tile->header == nullptr || dtDecodeRefPoly(ref) >= (uint32_t)tile->header->polyCount)
-        return nullptr;
-    return tile;
-}
-
-bool dtNavMesh::isValidPolyRef(dtRef ref) const
-{
-    if (ref == 0)
-        return false;
-    if (dtDecodeRefType(ref) == kPolyTypeOffMeshConnection)
-        return isOffMeshConnectionValid(ref);
-    if (dtDecodeRefType(ref) != kPolyTypeGround)
-        return false;
-    return tileByIndexIfValid(ref) != nullptr;
-}
-
 dtStatusCode dtNavMesh::getTileAndPolyByRef(dtRef ref, const dtMeshTile** tile, const dtPoly** poly) const
 {
     if (ref == 0)
@@ -218,19 +186,12 @@ dtStatusCode dtNavMesh::getTileAndPolyByRef(dtRef ref, const dtMeshTile** tile, 
         *poly = nullptr;
         return kStatusSuccess;
     }
-    const dtMeshTile* found = dtDecodeRefType(ref) == kPolyTypeGround ? tileByIndexIfValid(ref) : nullptr;
+    const dtMeshTile* found = getGroundPolyTile(ref);
     if (found == nullptr)
         return kStatusFailure | kStatusInvalidParam;
     *tile = found;
     *poly = &found->polys[dtDecodeRefPoly(ref)];
     return kStatusSuccess;
-}
-
-void dtNavMesh::getTileAndPolyByRefUnsafe(dtRef ref, const dtMeshTile** tile, const dtPoly** poly) const
-{
-    const dtMeshTile* t = &m_tiles[dtDecodeRefTile(ref)];
-    *tile = t;
-    *poly = &t->polys[dtDecodeRefPoly(ref)];
 }
 
 uint32_t dtNavMesh::getPolyFlags(dtRef ref) const
@@ -276,9 +237,7 @@ void dtNavMesh::getPolyFlagsAndArea(dtRef ref, uint32_t* flags, uint8_t* area) c
 
 int dtNavMesh::getPolyGeometry(dtRef ref, float* verts, dtRef* neighbours, int neighboursPerEdge) const
 {
-    if (ref == 0 || dtDecodeRefType(ref) != kPolyTypeGround)
-        return 0;
-    const dtMeshTile* tile = tileByIndexIfValid(ref);
+    const dtMeshTile* tile = getGroundPolyTile(ref);
     if (tile == nullptr)
         return 0;
     const int polyIndex = (int)dtDecodeRefPoly(ref);
@@ -314,7 +273,7 @@ int dtNavMesh::getFirstLinkIndex(dtRef ref) const
         return -1;
     if (dtDecodeRefType(ref) == kPolyTypeOffMeshConnection)
         return isOffMeshConnectionValid(ref) ? m_offMesh[dtDecodeRefPoly(ref)].firstLink : -1;
-    const dtMeshTile* tile = dtDecodeRefType(ref) == kPolyTypeGround ? tileByIndexIfValid(ref) : nullptr;
+    const dtMeshTile* tile = getGroundPolyTile(ref);
     return tile != nullptr ? tile->firstLink[dtDecodeRefPoly(ref)] : -1;
 }
 

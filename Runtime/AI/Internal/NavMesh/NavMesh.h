@@ -108,16 +108,43 @@ public:
     int getNeighbourTilesAt(int x, int y, int side, const dtMeshTile** tiles, int capacity) const;
     dtRef getTileRef(const dtMeshTile* tile) const;
     dtRef getPolyRefBase(const dtMeshTile* tile) const { return getTileRef(tile); }
-    const dtMeshTile* getTileByRef(dtRef ref) const;
+    const dtMeshTile* getTileByRef(dtRef ref) const
+    {
+        const uint32_t index = dtDecodeRefTile(ref);
+        if (ref == 0 || index >= (uint32_t)m_tileCapacity)
+            return nullptr;
+        const dtMeshTile* tile = &m_tiles[index];
+        return (tile->salt & 0xFFFFu) == dtDecodeRefSalt(ref) ? tile : nullptr;
+    }
     int getMaxTiles() const { return m_tileCapacity; }
     const dtMeshTile* getTile(int index) const { return &m_tiles[index]; }
     int getTileCount() const { return m_tileCount; }
     void calcTileLoc(const float* pos, int* tx, int* ty) const;
 
-    // References.
-    bool isValidPolyRef(dtRef ref) const;
+    // References. Inline: the path search checks two on every step.
+    bool isValidPolyRef(dtRef ref) const
+    {
+        if (dtDecodeRefType(ref) == kPolyTypeOffMeshConnection)
+            return isOffMeshConnectionValid(ref);
+        return getGroundPolyTile(ref) != nullptr;
+    }
+    // The tile of a valid ground polygon reference, else null.
+    const dtMeshTile* getGroundPolyTile(dtRef ref) const
+    {
+        if (dtDecodeRefType(ref) != kPolyTypeGround)
+            return nullptr;
+        const dtMeshTile* tile = getTileByRef(ref);
+        if (tile == nullptr || tile->header == nullptr || dtDecodeRefPoly(ref) >= (uint32_t)tile->header->polyCount)
+            return nullptr;
+        return tile;
+    }
     dtStatusCode getTileAndPolyByRef(dtRef ref, const dtMeshTile** tile, const dtPoly** poly) const;
-    void getTileAndPolyByRefUnsafe(dtRef ref, const dtMeshTile** tile, const dtPoly** poly) const;
+    void getTileAndPolyByRefUnsafe(dtRef ref, const dtMeshTile** tile, const dtPoly** poly) const
+    {
+        const dtMeshTile* t = &m_tiles[dtDecodeRefTile(ref)];
+        *tile = t;
+        *poly = &t->polys[dtDecodeRefPoly(ref)];
+    }
 
     // Polygon attributes.
     uint32_t getPolyFlags(dtRef ref) const;
@@ -165,7 +192,6 @@ public:
     int32_t timeStamp() const { return m_timeStamp; }
 
 private:
-    const dtMeshTile* tileByIndexIfValid(dtRef ref) const;
     int allocLink();
     void freeLink(int index);
     bool removeFirstLinkTo(int32_t& head, dtRef target, uint8_t* edge);

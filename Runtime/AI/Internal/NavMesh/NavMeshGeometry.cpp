@@ -1,5 +1,7 @@
 #include "Runtime/AI/Internal/NavMesh/NavMeshGeometry.h"
 
+#include <emmintrin.h>
+
 void dtClosestPtPointTriangle(float* closest, const float* p, const float* a, const float* b, const float* c)
 {
     float ab[3], ac[3], ap[3], bp[3], cp[3];
@@ -104,35 +106,6 @@ bool dtIntersectSegmentPoly2D(const float* p0, const float* p1, const float* ver
     return true;
 }
 
-float dtDistancePtSegSqr2D(const float* pt, const float* p, const float* q, float& t)
-{
-    const float pqx = q[0] - p[0], pqz = q[2] - p[2];
-    float dx = pt[0] - p[0], dz = pt[2] - p[2];
-    const float d = pqx * pqx + pqz * pqz;
-    t = pqx * dx + pqz * dz;
-    if (d > 0.0F)
-        t /= d;
-    else
-        t = 0.0F;
-    t = dtClamp(t, 0.0F, 1.0F);
-    dx = p[0] + t * pqx - pt[0];
-    dz = p[2] + t * pqz - pt[2];
-    return dx * dx + dz * dz;
-}
-
-float dtDistancePtSegSqr(const float* pt, const float* p, const float* q, float& t)
-{
-    float pq[3], d[3];
-    dtVsub(pq, q, p);
-    dtVsub(d, pt, p);
-    const float len = dtVdot(pq, pq);
-    t = len > 0.0F ? dtVdot(pq, d) / len : 0.0F;
-    t = dtClamp(t, 0.0F, 1.0F);
-    float closest[3];
-    dtVmad(closest, p, pq, t);
-    return dtVdistSqr(closest, pt);
-}
-
 bool dtClosestHeightPointTriangle(const float* p, const float* a, const float* b, const float* c, float& h)
 {
     const float ex = c[0] - a[0], ez = c[2] - a[2];
@@ -182,6 +155,76 @@ bool dtDistancePtPolyEdgesSqr(const float* pt, const float* verts, int nverts, f
     for (int j = 0; j < nverts; ++j)
         ed[j] = dtDistancePtSegSqr2D(pt, &verts[j * 3], &verts[((j + 1) % nverts) * 3], et[j]);
     return inside;
+}
+
+namespace
+{
+    // Four edges at a time: lane k runs edge first + k of the polygon, from
+    // vertex first + k to the next. Vertices past the last read as the first
+    // one, which closes the polygon; the lanes after the last edge then run
+    // from the first vertex to itself, which the crossing test never counts
+    // and whose distance is never read. The lanes do the scalar routines'
+    // operations in the same order, so every value is the same to the bit.
+    // Returns the lanes whose edge the crossing test counts.
+    __attribute__((always_inline)) inline int BoundaryLanes(const float* pt, const float* verts, const uint16_t* indices,
+                                                            int nverts, int first, float* dist, float* param)
+    {
+        auto vertex = [&](int k) { return &verts[indices[first + k < nverts ? first + k : 0] * 3]; };
+        const float* v0 = vertex(0);
+        const float* v1 = vertex(1);
+        const float* v2 = vertex(2);
+        const float* v3 = vertex(3);
+        const float* v4 = vertex(4);
+        const __m128 px = _mm_setr_ps(v0[0], v1[0], v2[0], v3[0]);
+        const __m128 pz = _mm_setr_ps(v0[2], v1[2], v2[2], v3[2]);
+        const __m128 qx = _mm_setr_ps(v1[0], v2[0], v3[0], v4[0]);
+        const __m128 qz = _mm_setr_ps(v1[2], v2[2], v3[2], v4[2]);
+        const __m128 ptx = _mm_set1_ps(pt[0]);
+        const __m128 ptz = _mm_set1_ps(pt[2]);
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 one = _mm_set1_ps(1.0F);
+
+        // The crossing test of dtDistancePtPolyEdgesSqr, q as its vi, p as its vj.
+        const __m128 straddles = _mm_xor_ps(_mm_cmpgt_ps(qz, ptz), _mm_cmpgt_ps(pz, ptz));
+        const __m128 crossX =
+            _mm_add_ps(_mm_div_ps(_mm_mul_ps(_mm_sub_ps(px, qx), _mm_sub_ps(ptz, qz)), _mm_sub_ps(pz, qz)), qx);
+        const int crossing = _mm_movemask_ps(_mm_and_ps(straddles, _mm_cmplt_ps(ptx, crossX)));
+
+        // dtDistancePtSegSqr2D.
+        const __m128 pqx = _mm_sub_ps(qx, px);
+        const __m128 pqz = _mm_sub_ps(qz, pz);
+        const __m128 d = _mm_add_ps(_mm_mul_ps(pqx, pqx), _mm_mul_ps(pqz, pqz));
+        __m128 t = _mm_add_ps(_mm_mul_ps(pqx, _mm_sub_ps(ptx, px)), _mm_mul_ps(pqz, _mm_sub_ps(ptz, pz)));
+        t = _mm_and_ps(_mm_cmpgt_ps(d, zero), _mm_div_ps(t, d));
+        const __m128 above = _mm_cmpgt_ps(t, one);
+        t = _mm_or_ps(_mm_and_ps(above, one), _mm_andnot_ps(above, t));
+        t = _mm_andnot_ps(_mm_cmplt_ps(t, zero), t);
+        const __m128 ex = _mm_sub_ps(_mm_add_ps(px, _mm_mul_ps(t, pqx)), ptx);
+        const __m128 ez = _mm_sub_ps(_mm_add_ps(pz, _mm_mul_ps(t, pqz)), ptz);
+        _mm_storeu_ps(dist, _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ez, ez)));
+        _mm_storeu_ps(param, t);
+        return crossing;
+    }
+}
+
+void dtClosestPtPolyBoundary(const float* pt, const float* verts, const uint16_t* indices, int nverts, float* closest)
+{
+    dtVcopy(closest, pt);
+    if (nverts <= 0 || nverts > 8)
+        return;
+    float dist[8], param[8];
+    int crossing = BoundaryLanes(pt, verts, indices, nverts, 0, dist, param);
+    if (nverts > 4)
+        crossing ^= BoundaryLanes(pt, verts, indices, nverts, 4, dist + 4, param + 4);
+    if (__builtin_parity((unsigned)crossing))
+        return;
+    int best = 0;
+    for (int j = 1; j < nverts; ++j)
+        if (dist[j] < dist[best])
+            best = j;
+    const float* a = &verts[indices[best] * 3];
+    const float* b = &verts[indices[best + 1 < nverts ? best + 1 : 0] * 3];
+    dtVlerp(closest, a, b, param[best]);
 }
 
 namespace

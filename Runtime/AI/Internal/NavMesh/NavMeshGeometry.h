@@ -91,11 +91,47 @@ inline float dtClamp(float v, float lo, float hi)
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
+// Squared 2-D distance from pt to segment pq; t is the parameter of the
+// nearest point, clamped to [0, 1].
+inline float dtDistancePtSegSqr2D(const float* pt, const float* p, const float* q, float& t)
+{
+    const float pqx = q[0] - p[0], pqz = q[2] - p[2];
+    float dx = pt[0] - p[0], dz = pt[2] - p[2];
+    const float d = pqx * pqx + pqz * pqz;
+    t = pqx * dx + pqz * dz;
+    if (d > 0.0F)
+        t /= d;
+    else
+        t = 0.0F;
+    t = dtClamp(t, 0.0F, 1.0F);
+    dx = p[0] + t * pqx - pt[0];
+    dz = p[2] + t * pqz - pt[2];
+    return dx * dx + dz * dz;
+}
+
+// The point itself when it lies inside the polygon (crossing test), else the
+// nearest point of the nearest edge, the first of equally near ones, with
+// its height interpolated along the edge. The polygon's i-th vertex is
+// verts[indices[i] * 3]; at most 8 vertices.
+void dtClosestPtPolyBoundary(const float* pt, const float* verts, const uint16_t* indices, int nverts, float* closest);
+
 void dtClosestPtPointTriangle(float* closest, const float* p, const float* a, const float* b, const float* c);
 bool dtIntersectSegmentPoly2D(const float* p0, const float* p1, const float* verts, int nverts, float& tmin, float& tmax,
                               int& segMin, int& segMax);
-float dtDistancePtSegSqr2D(const float* pt, const float* p, const float* q, float& t);
-float dtDistancePtSegSqr(const float* pt, const float* p, const float* q, float& t);
+// Squared 3-D distance from pt to segment pq; t as above. Inline: the path
+// search takes only t.
+inline float dtDistancePtSegSqr(const float* pt, const float* p, const float* q, float& t)
+{
+    float pq[3], d[3];
+    dtVsub(pq, q, p);
+    dtVsub(d, pt, p);
+    const float len = dtVdot(pq, pq);
+    t = len > 0.0F ? dtVdot(pq, d) / len : 0.0F;
+    t = dtClamp(t, 0.0F, 1.0F);
+    float closest[3];
+    dtVmad(closest, p, pq, t);
+    return dtVdistSqr(closest, pt);
+}
 bool dtClosestHeightPointTriangle(const float* p, const float* a, const float* b, const float* c, float& h);
 bool dtPointInPolygon(const float* pt, const float* verts, int nverts);
 bool dtDistancePtPolyEdgesSqr(const float* pt, const float* verts, int nverts, float* ed, float* et);

@@ -331,9 +331,7 @@ void dtNavMesh::removeLinkBetween(dtRef from, dtRef to)
             con.endPoints[end & 1].attached = 0;
         return;
     }
-    if (dtDecodeRefType(from) != kPolyTypeGround)
-        return;
-    const dtMeshTile* tile = tileByIndexIfValid(from);
+    const dtMeshTile* tile = getGroundPolyTile(from);
     if (tile != nullptr)
         removeFirstLinkTo(tile->firstLink[dtDecodeRefPoly(from)], to, nullptr);
 }

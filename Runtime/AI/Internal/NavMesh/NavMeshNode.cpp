@@ -2,18 +2,6 @@
 
 #include "Runtime/AI/Internal/NavMesh/NavMeshAlloc.h"
 
-uint32_t dtHashRef(dtRef ref)
-{
-    uint64_t k = ref;
-    k = (k << 18) + ~k;
-    k = k ^ (k >> 31);
-    k = k * 21;
-    k = k ^ (k >> 11);
-    k = k * 65;
-    k = k ^ (k >> 22);
-    return (uint32_t)k;
-}
-
 dtNodePool::~dtNodePool()
 {
     dtFree(m_nodes);
@@ -47,34 +35,6 @@ void dtNodePool::clear()
     m_nodeCount = 0;
 }
 
-dtNode* dtNodePool::findNode(dtRef id) const
-{
-    const uint32_t bucket = dtHashRef(id) & (uint32_t)(m_hashSize - 1);
-    for (uint16_t i = m_first[bucket]; i != kNullNodeIndex; i = m_next[i])
-        if (m_nodes[i].id == id)
-            return &m_nodes[i];
-    return nullptr;
-}
-
-dtNode* dtNodePool::getNode(dtRef id)
-{
-    const uint32_t bucket = dtHashRef(id) & (uint32_t)(m_hashSize - 1);
-    for (uint16_t i = m_first[bucket]; i != kNullNodeIndex; i = m_next[i])
-        if (m_nodes[i].id == id)
-            return &m_nodes[i];
-    if (m_nodeCount >= m_maxNodes)
-        return nullptr;
-    const uint16_t index = (uint16_t)m_nodeCount++;
-    dtNode& node = m_nodes[index];
-    node.cost = 0.0F;
-    node.total = 0.0F;
-    node.parentAndFlags = 0;
-    node.id = id;
-    m_next[index] = m_first[bucket];
-    m_first[bucket] = index;
-    return &node;
-}
-
 dtNodeQueue::~dtNodeQueue()
 {
     dtFree(m_heap);
@@ -90,56 +50,4 @@ bool dtNodeQueue::init(int capacity)
     m_capacity = capacity;
     m_size = 0;
     return true;
-}
-
-void dtNodeQueue::bubbleUp(int i, dtNode* node)
-{
-    int parent = (i - 1) / 2;
-    while (i > 0 && node->total < m_heap[parent]->total)
-    {
-        m_heap[i] = m_heap[parent];
-        i = parent;
-        parent = (i - 1) / 2;
-    }
-    m_heap[i] = node;
-}
-
-void dtNodeQueue::trickleDown(int i, dtNode* node)
-{
-    int child = i * 2 + 1;
-    while (child < m_size)
-    {
-        if (child + 1 < m_size && m_heap[child]->total > m_heap[child + 1]->total)
-            ++child;
-        m_heap[i] = m_heap[child];
-        i = child;
-        child = i * 2 + 1;
-    }
-    bubbleUp(i, node);
-}
-
-dtNode* dtNodeQueue::pop()
-{
-    dtNode* result = m_heap[0];
-    --m_size;
-    trickleDown(0, m_heap[m_size]);
-    return result;
-}
-
-void dtNodeQueue::push(dtNode* node)
-{
-    if (m_size > m_capacity)
-        return;
-    ++m_size;
-    bubbleUp(m_size - 1, node);
-}
-
-void dtNodeQueue::modify(dtNode* node)
-{
-    for (int i = 0; i < m_size; ++i)
-        if (m_heap[i] == node)
-        {
-            bubbleUp(i, node);
-            return;
-        }
 }

@@ -29,6 +29,18 @@ struct dtNode
 };
 
 const uint16_t kNullNodeIndex = 0xFFFF;
+
+inline uint32_t dtHashRef(dtRef ref)
+{
+    uint64_t k = ref;
+    k = (k << 18) + ~k;
+    k = k ^ (k >> 31);
+    k = k * 21;
+    k = k ^ (k >> 11);
+    k = k * 65;
+    k = k ^ (k >> 22);
+    return (uint32_t)k;
+}
 const int kMaxPoolNodes = 65534;
 
 class dtNodePool
@@ -42,8 +54,25 @@ public:
     // bucketCount must be a power of two; false when out of memory.
     bool init(int maxNodes, int bucketCount);
     void clear();
-    dtNode* getNode(dtRef id);
-    dtNode* findNode(dtRef id) const;
+    // Inline, with the open list below: the path search's inner loop.
+    dtNode* getNode(dtRef id)
+    {
+        const uint32_t bucket = dtHashRef(id) & (uint32_t)(m_hashSize - 1);
+        if (dtNode* found = findInBucket(bucket, id))
+            return found;
+        if (m_nodeCount >= m_maxNodes)
+            return nullptr;
+        const uint16_t index = (uint16_t)m_nodeCount++;
+        dtNode& node = m_nodes[index];
+        node.cost = 0.0F;
+        node.total = 0.0F;
+        node.parentAndFlags = 0;
+        node.id = id;
+        m_next[index] = m_first[bucket];
+        m_first[bucket] = index;
+        return &node;
+    }
+    dtNode* findNode(dtRef id) const { return findInBucket(dtHashRef(id) & (uint32_t)(m_hashSize - 1), id); }
 
     uint32_t getNodeIdx(const dtNode* node) const { return node != nullptr ? (uint32_t)(node - m_nodes) + 1 : 0; }
     dtNode* getNodeAtIdx(uint32_t index) const { return index != 0 ? &m_nodes[index - 1] : nullptr; }
@@ -56,6 +85,14 @@ public:
     uint16_t getNext(int index) const { return m_next[index]; }
 
 private:
+    dtNode* findInBucket(uint32_t bucket, dtRef id) const
+    {
+        for (uint16_t i = m_first[bucket]; i != kNullNodeIndex; i = m_next[i])
+            if (m_nodes[i].id == id)
+                return &m_nodes[i];
+        return nullptr;
+    }
+
     dtNode* m_nodes = nullptr;
     uint16_t* m_first = nullptr;
     uint16_t* m_next = nullptr;
@@ -76,20 +113,68 @@ public:
     void clear() { m_size = 0; }
     bool empty() const { return m_size == 0; }
     dtNode* top() const { return m_heap[0]; }
-    dtNode* pop();
-    void push(dtNode* node);
+    dtNode* pop()
+    {
+        dtNode* result = m_heap[0];
+        --m_size;
+        trickleDown(0, m_heap[m_size]);
+        return result;
+    }
+    void push(dtNode* node)
+    {
+        if (m_size > m_capacity)
+            return;
+        ++m_size;
+        bubbleUp(m_size - 1, node);
+    }
     // After a node's total fell.
-    void modify(dtNode* node);
+    void modify(dtNode* node)
+    {
+        const int size = m_size;
+        for (int i = 0; i < size; ++i)
+            if (m_heap[i] == node)
+            {
+                bubbleUp(i, node);
+                return;
+            }
+    }
     int size() const { return m_size; }
     dtNode* at(int index) const { return m_heap[index]; }
 
 private:
-    void bubbleUp(int i, dtNode* node);
-    void trickleDown(int i, dtNode* node);
+    // The array and the count are read into locals: without strict aliasing
+    // every store into the array would make the compiler read them again.
+    void bubbleUp(int i, dtNode* node)
+    {
+        dtNode** heap = m_heap;
+        const float total = node->total;
+        int parent = (i - 1) / 2;
+        while (i > 0 && total < heap[parent]->total)
+        {
+            heap[i] = heap[parent];
+            i = parent;
+            parent = (i - 1) / 2;
+        }
+        heap[i] = node;
+    }
+    void trickleDown(int i, dtNode* node)
+    {
+        dtNode** heap = m_heap;
+        const int size = m_size;
+        int child = i * 2 + 1;
+        while (child < size)
+        {
+            if (child + 1 < size && heap[child]->total > heap[child + 1]->total)
+                ++child;
+            heap[i] = heap[child];
+            i = child;
+            child = i * 2 + 1;
+        }
+        bubbleUp(i, node);
+    }
 
     dtNode** m_heap = nullptr;
     int m_capacity = 0;
     int m_size = 0;
 };
 
-uint32_t dtHashRef(dtRef ref);

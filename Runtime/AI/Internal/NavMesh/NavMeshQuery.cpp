@@ -67,20 +67,7 @@ namespace
     // the nearest point of the nearest edge (the first of equally near ones).
     void ClosestBoundaryPoint(const dtMeshTile* tile, const dtPoly* poly, const float* pos, float* closest)
     {
-        float verts[kMaxVertsPerPoly * 3];
-        float edgeDist[kMaxVertsPerPoly];
-        float edgeT[kMaxVertsPerPoly];
-        const int nv = poly->vertCount;
-        for (int i = 0; i < nv; ++i)
-            dtVcopy(&verts[i * 3], &tile->verts[poly->vertexIndices[i] * 3]);
-        dtVcopy(closest, pos);
-        if (nv == 0 || dtDistancePtPolyEdgesSqr(pos, verts, nv, edgeDist, edgeT))
-            return;
-        int best = 0;
-        for (int i = 1; i < nv; ++i)
-            if (edgeDist[i] < edgeDist[best])
-                best = i;
-        dtVlerp(closest, &verts[best * 3], &verts[((best + 1) % nv) * 3], edgeT[best]);
+        dtClosestPtPolyBoundary(pos, tile->verts, poly->vertexIndices, poly->vertCount, closest);
     }
 
     // Detail triangle vertex: the polygon's own below vertCount, else extra.
@@ -117,7 +104,8 @@ void dtFreeNavMeshQuery(dtNavMeshQuery* query)
     DeleteNav(query);
 }
 
-dtNavMeshQuery::dtNavMeshQuery() : m_nav(nullptr), m_query(), m_tinyNodePool(nullptr), m_nodePool(nullptr), m_openList(nullptr)
+dtNavMeshQuery::dtNavMeshQuery()
+    : m_nav(nullptr), m_query(), m_tinyNodePool(nullptr), m_nodePool(nullptr), m_openList(nullptr), m_estimates(nullptr)
 {
 }
 
@@ -126,6 +114,7 @@ dtNavMeshQuery::~dtNavMeshQuery()
     DeleteNav(m_tinyNodePool);
     DeleteNav(m_nodePool);
     DeleteNav(m_openList);
+    dtFree(m_estimates);
 }
 
 dtStatusCode dtNavMeshQuery::initPools(const dtNavMesh* mesh, int maxNodes)
@@ -137,8 +126,10 @@ dtStatusCode dtNavMeshQuery::initPools(const dtNavMesh* mesh, int maxNodes)
     DeleteNav(m_tinyNodePool);
     DeleteNav(m_nodePool);
     DeleteNav(m_openList);
+    dtFree(m_estimates);
     m_tinyNodePool = m_nodePool = nullptr;
     m_openList = nullptr;
+    m_estimates = nullptr;
 
     m_tinyNodePool = NewNav<dtNodePool>();
     if (m_tinyNodePool == nullptr || !m_tinyNodePool->init(kSmallPoolNodes, kSmallPoolBuckets))
@@ -153,6 +144,9 @@ dtStatusCode dtNavMeshQuery::initPools(const dtNavMesh* mesh, int maxNodes)
         return kStatusFailure | kStatusOutOfMemory;
     m_openList = NewNav<dtNodeQueue>();
     if (m_openList == nullptr || !m_openList->init(maxNodes))
+        return kStatusFailure | kStatusOutOfMemory;
+    m_estimates = (float*)dtAllocArray((size_t)maxNodes, sizeof(float));
+    if (m_estimates == nullptr)
         return kStatusFailure | kStatusOutOfMemory;
     return kStatusSuccess;
 }
@@ -287,20 +281,22 @@ dtStatusCode dtNavMeshQuery::getPolyHeight(dtRef ref, const float* pos, float* h
 namespace
 {
     // The crossing a link describes: its edge, narrowed to the part it covers.
-    void LinkPortal(const dtMeshTile* tile, const dtPoly* poly, const dtLink& link, float* left, float* right)
+    inline void LinkPortal(const dtMeshTile* tile, const dtPoly* poly, const dtLink& link, float* left, float* right)
     {
+        const int next = link.edge + 1 < poly->vertCount ? link.edge + 1 : 0;
         const float* v0 = &tile->verts[poly->vertexIndices[link.edge] * 3];
-        const float* v1 = &tile->verts[poly->vertexIndices[(link.edge + 1) % poly->vertCount] * 3];
-        dtVcopy(left, v0);
-        dtVcopy(right, v1);
-        if (link.side != kLinkInternal && !(link.bmin == 0 && link.bmax == 255))
+        const float* v1 = &tile->verts[poly->vertexIndices[next] * 3];
+        if (link.side == kLinkInternal || (link.bmin == 0 && link.bmax == 255))
         {
-            const float s = 1.0F / 255.0F;
-            const float tmin = link.bmin * s;
-            const float tmax = link.bmax * s;
-            dtVlerp(left, v0, v1, tmin < 0.0F ? 0.0F : tmin);
-            dtVlerp(right, v0, v1, tmax > 1.0F ? 1.0F : tmax);
+            dtVcopy(left, v0);
+            dtVcopy(right, v1);
+            return;
         }
+        const float s = 1.0F / 255.0F;
+        const float tmin = link.bmin * s;
+        const float tmax = link.bmax * s;
+        dtVlerp(left, v0, v1, tmin < 0.0F ? 0.0F : tmin);
+        dtVlerp(right, v0, v1, tmax > 1.0F ? 1.0F : tmax);
     }
 }
 
@@ -352,25 +348,15 @@ dtStatusCode dtNavMeshQuery::linkedPortalPoints(dtRef from, dtRef to, float* lef
     return kStatusInvalid;
 }
 
-uint32_t dtNavMeshQuery::linkedPolyFlags(dtRef ref) const
+inline bool dtNavMeshQuery::estimateToEnd(const SearchPoly& poly, float& estimate) const
 {
-    if (dtDecodeRefType(ref) != kPolyTypeGround)
-        return m_nav->getPolyFlags(ref);
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
-    m_nav->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
-    return poly->flags;
-}
-
-dtStatusCode dtNavMeshQuery::linkedBoundaryPoint(dtRef ref, const float* pos, float* closest) const
-{
-    if (dtDecodeRefType(ref) != kPolyTypeGround)
-        return closestPointOnPolyBoundary(ref, pos, closest);
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
-    m_nav->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
-    ClosestBoundaryPoint(tile, poly, pos, closest);
-    return kStatusSuccess;
+    float closest[3];
+    if (poly.poly != nullptr)
+        ClosestBoundaryPoint(poly.tile, poly.poly, m_query.endPos, closest);
+    else if (dtStatusFailed(closestPointOnPolyBoundary(poly.ref, m_query.endPos, closest)))
+        return false;
+    estimate = dtVdist(m_query.endPos, closest) * kHeuristicScale;
+    return true;
 }
 
 float dtNavMeshQuery::traversalCost(dtRef ref, const dtQueryFilter* filter) const
@@ -430,18 +416,40 @@ dtStatusCode dtNavMeshQuery::initSlicedFindPath(dtRef startRef, dtRef endRef, co
     start->total = dtVdist(endPos, closest) * kHeuristicScale;
     start->parentAndFlags = kNodeOpen;
     m_openList->push(start);
+    // Reached again as a neighbour, the start polygon is estimated from its
+    // boundary like any other.
+    const dtMeshTile* tile = m_nav->getGroundPolyTile(startRef);
+    const SearchPoly startPoly = {startRef, tile, tile != nullptr ? &tile->polys[dtDecodeRefPoly(startRef)] : nullptr};
+    float& startEstimate = m_estimates[m_nodePool->getNodeIdx(start) - 1];
+    if (!estimateToEnd(startPoly, startEstimate))
+        startEstimate = start->total;
     m_query.lastBestNode = start;
     m_query.lastBestNodeCost = start->total;
     m_query.status = kStatusInProgress;
     return m_query.status;
 }
 
-void dtNavMeshQuery::updateNeighbourLink(const dtLink* link, dtRef parentRef, dtRef currentRef, dtNode* currentNode,
-                                         float currentCost)
+// Inlined into the search loop: it runs for every link of every node.
+__attribute__((always_inline)) inline void dtNavMeshQuery::updateNeighbourLink(const dtLink* link, dtRef parentRef,
+                                                                              const SearchPoly& current, dtNode* currentNode,
+                                                                              float currentCost)
 {
     const dtRef neighbourRef = link->ref;
+    if (neighbourRef == 0 || neighbourRef == parentRef)
+        return;
+    // Link targets stay valid while the mesh is unchanged, so a ground
+    // polygon decodes without checks.
+    SearchPoly next = {neighbourRef, nullptr, nullptr};
+    uint32_t flags;
+    if (dtDecodeRefType(neighbourRef) == kPolyTypeGround)
+    {
+        m_nav->getTileAndPolyByRefUnsafe(neighbourRef, &next.tile, &next.poly);
+        flags = next.poly->flags;
+    }
+    else
+        flags = m_nav->getPolyFlags(neighbourRef);
     const dtQueryFilter* filter = m_query.filter;
-    if (neighbourRef == 0 || neighbourRef == parentRef || !filter->passFilter(linkedPolyFlags(neighbourRef)))
+    if (!filter->passFilter(flags))
         return;
     dtNode* neighbour = m_nodePool->getNode(neighbourRef);
     if (neighbour == nullptr)
@@ -449,11 +457,20 @@ void dtNavMeshQuery::updateNeighbourLink(const dtLink* link, dtRef parentRef, dt
         m_query.status |= kStatusOutOfNodes;
         return;
     }
+    const uint32_t nodeIndex = m_nodePool->getNodeIdx(neighbour) - 1;
     const bool known = neighbour->has(kNodeOpen | kNodeClosed);
     if (!known)
     {
         float left[3], right[3];
-        if (dtStatusFailed(linkedPortalPoints(currentRef, neighbourRef, left, right)))
+        if (current.poly != nullptr && next.poly != nullptr)
+        {
+            // This link is the first of the current polygon's links to the
+            // neighbour: an earlier one would have made its node known.
+            if (link->edge >= current.poly->vertCount)
+                return;
+            LinkPortal(current.tile, current.poly, *link, left, right);
+        }
+        else if (dtStatusFailed(linkedPortalPoints(current.ref, neighbourRef, left, right)))
             return;
         if (dtVdistSqr(left, right) > 1e-4F)
         {
@@ -467,20 +484,21 @@ void dtNavMeshQuery::updateNeighbourLink(const dtLink* link, dtRef parentRef, dt
     float cost = currentNode->cost + dtVdist(currentNode->pos, neighbour->pos) * currentCost;
     float estimate = 0.0F;
     if (neighbourRef == m_query.endRef)
-        cost += dtVdist(neighbour->pos, m_query.endPos) * traversalCost(neighbourRef, filter);
-    else if (known)
     {
-        // The estimate depends only on the polygon and the goal: the node
-        // still holds it from its first visit.
-        estimate = neighbour->total - neighbour->cost;
+        const float endCost = next.poly != nullptr ? filter->getAreaCost(next.poly->area) : traversalCost(neighbourRef, filter);
+        cost += dtVdist(neighbour->pos, m_query.endPos) * endCost;
+    }
+    else if (known)
+        estimate = m_estimates[nodeIndex];
+    else if (estimateToEnd(next, estimate))
+    {
+        m_estimates[nodeIndex] = estimate;
+        // A new node is likely expanded soon: start fetching its first link.
+        if (next.poly != nullptr)
+            __builtin_prefetch(&next.tile->firstLink[dtDecodeRefPoly(neighbourRef)]);
     }
     else
-    {
-        float closest[3];
-        if (dtStatusFailed(linkedBoundaryPoint(neighbourRef, m_query.endPos, closest)))
-            return;
-        estimate = dtVdist(m_query.endPos, closest) * kHeuristicScale;
-    }
+        return;
     if (estimate < m_query.lastBestNodeCost)
     {
         m_query.lastBestNode = neighbour;
@@ -532,20 +550,52 @@ dtStatusCode dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
         }
         const dtNode* parent = m_nodePool->getNodeAtIdx(best->parent());
         const dtRef parentRef = parent != nullptr ? parent->id : 0;
-        if (!m_nav->isValidPolyRef(bestRef) || (parentRef != 0 && !m_nav->isValidPolyRef(parentRef)))
+        // Checked once here, then read through the decoded tile.
+        SearchPoly current = {bestRef, m_nav->getGroundPolyTile(bestRef), nullptr};
+        const bool valid = current.tile != nullptr || m_nav->isValidPolyRef(bestRef);
+        if (!valid || (parentRef != 0 && !m_nav->isValidPolyRef(parentRef)))
         {
             m_query.status = kStatusFailure;
             if (doneIters != nullptr)
                 *doneIters = iter;
             return m_query.status;
         }
-        const float bestCost = traversalCost(bestRef, m_query.filter);
-        for (int l = m_nav->getFirstLinkIndex(bestRef); l != -1;)
+        float bestCost;
+        int firstLink;
+        if (current.tile != nullptr)
+        {
+            const uint32_t polyIndex = dtDecodeRefPoly(bestRef);
+            current.poly = &current.tile->polys[polyIndex];
+            bestCost = m_query.filter->getAreaCost(current.poly->area);
+            firstLink = current.tile->firstLink[polyIndex];
+        }
+        else
+        {
+            bestCost = traversalCost(bestRef, m_query.filter);
+            firstLink = m_nav->getFirstLinkIndex(bestRef);
+        }
+        for (int l = firstLink; l != -1;)
         {
             const dtLink* link = m_nav->getLink(l);
             const int next = link->next;
-            updateNeighbourLink(link, parentRef, bestRef, best, bestCost);
+            // Links of one polygon lie apart in the pool; the search mostly
+            // waits on them.
+            if (next != -1)
+                __builtin_prefetch(m_nav->getLink(next));
+            updateNeighbourLink(link, parentRef, current, best, bestCost);
             l = next;
+        }
+        // The next node to expand is the top of the open list: its first
+        // link is fetched while the list is reordered.
+        if (!m_openList->empty())
+        {
+            const dtRef topRef = m_openList->top()->id;
+            if (const dtMeshTile* tile = m_nav->getGroundPolyTile(topRef))
+            {
+                const int first = tile->firstLink[dtDecodeRefPoly(topRef)];
+                if (first != -1)
+                    __builtin_prefetch(m_nav->getLink(first));
+            }
         }
     }
     if (m_openList->empty())

@@ -103,13 +103,24 @@ private:
         const dtQueryFilter* filter;
     };
 
+    // A polygon the search stands on, decoded once: tile and polygon are
+    // null for an off-mesh connection.
+    struct SearchPoly
+    {
+        dtRef ref;
+        const dtMeshTile* tile;
+        const dtPoly* poly;
+    };
+
     void resetSlicedState();
     float traversalCost(dtRef ref, const dtQueryFilter* filter) const;
-    void updateNeighbourLink(const dtLink* link, dtRef parentRef, dtRef currentRef, dtNode* currentNode, float currentCost);
+    void updateNeighbourLink(const dtLink* link, dtRef parentRef, const SearchPoly& current, dtNode* currentNode,
+                             float currentCost);
+    // The search's estimate from a polygon or connection to the end; false
+    // when the connection is gone.
+    bool estimateToEnd(const SearchPoly& poly, float& estimate) const;
     // For references known to be valid (taken from links, or checked).
-    uint32_t linkedPolyFlags(dtRef ref) const;
     dtStatusCode linkedPortalPoints(dtRef from, dtRef to, float* left, float* right) const;
-    dtStatusCode linkedBoundaryPoint(dtRef ref, const float* pos, float* closest) const;
     int linkedPath(dtNode* last);
     bool appendStraightVertex(const float* pos, uint8_t flags, dtRef ref, float* straightPath, uint8_t* straightPathFlags,
                               dtRef* straightPathRefs, int* count, int maxCount, dtStatusCode& status) const;
@@ -119,6 +130,9 @@ private:
     dtNodePool* m_tinyNodePool;
     dtNodePool* m_nodePool;
     dtNodeQueue* m_openList;
+    // Each main-pool node's estimate to the end, by node index: it depends
+    // only on the polygon and the end, so a search works it out once.
+    float* m_estimates;
 };
 
 dtNavMeshQuery* dtAllocNavMeshQuery(const dtNavMesh* mesh, int maxNodes);

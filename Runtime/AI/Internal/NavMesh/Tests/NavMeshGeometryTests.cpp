@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -94,6 +95,79 @@ SUITE(NavMeshGeometryTests)
         CHECK_CLOSE(0.5F, t[0], 1e-6F);
         const float out[3] = {2, 0, 0.5F};
         CHECK(!dtDistancePtPolyEdgesSqr(out, kSquare, 4, d, t));
+    }
+
+    TEST(ClosestPtPolyBoundary_AgreesToTheBitWithTheEdgeByEdgeRoutines)
+    {
+        // The reference: the crossing test and every edge's distance, then
+        // the first of the nearest edges.
+        auto reference = [](const float* pt, const float* verts, int n, float* out) {
+            float d[8], t[8];
+            out[0] = pt[0], out[1] = pt[1], out[2] = pt[2];
+            if (dtDistancePtPolyEdgesSqr(pt, verts, n, d, t))
+                return;
+            int best = 0;
+            for (int i = 1; i < n; ++i)
+                if (d[i] < d[best])
+                    best = i;
+            dtVlerp(out, &verts[best * 3], &verts[((best + 1) % n) * 3], t[best]);
+        };
+        // Coordinates on a coarse grid make points fall on vertices, on
+        // edges and level with vertices, and polygons repeat vertices.
+        uint32_t state = 7u;
+        auto next = [&state](int range) {
+            state = state * 1664525u + 1013904223u;
+            return (float)((state >> 16) % (uint32_t)range) * 0.25F - 1.0F;
+        };
+        for (int round = 0; round < 4000; ++round)
+        {
+            const int n = 1 + round % 8;
+            float verts[8 * 3];
+            uint16_t indices[8];
+            for (int i = 0; i < n; ++i)
+            {
+                verts[i * 3] = next(round % 2 == 0 ? 9 : 400) * 1.3F;
+                verts[i * 3 + 1] = next(9);
+                verts[i * 3 + 2] = next(round % 2 == 0 ? 9 : 400) * 0.7F;
+                indices[i] = (uint16_t)i;
+            }
+            const float pt[3] = {next(round % 2 == 0 ? 9 : 400) * 1.3F, next(9), next(round % 2 == 0 ? 9 : 400) * 0.7F};
+            float expected[3], actual[3];
+            reference(pt, verts, n, expected);
+            dtClosestPtPolyBoundary(pt, verts, indices, n, actual);
+            if (std::memcmp(expected, actual, sizeof(actual)) != 0)
+            {
+                CHECK_ARRAY_EQUAL(expected, actual, 3);
+                break;
+            }
+        }
+    }
+
+    TEST(ClosestPtPolyBoundary_FollowsIndicesAndInterpolatesTheHeight)
+    {
+        // The unit square through shuffled indices, its far corner raised.
+        float verts[5 * 3] = {9, 9, 9};
+        const uint16_t indices[4] = {3, 1, 4, 2};
+        const float corners[4][3] = {{0, 0, 0}, {0, 0, 1}, {1, 2, 1}, {1, 0, 0}};
+        for (int i = 0; i < 4; ++i)
+            dtVcopy(&verts[indices[i] * 3], corners[i]);
+        struct Case
+        {
+            float pt[3];
+            float closest[3];
+        };
+        const Case cases[] = {
+            {{0.5F, 5, 0.5F}, {0.5F, 5, 0.5F}},  // inside: the point itself
+            {{0.5F, 0, 3}, {0.5F, 1, 1}},        // beyond the raised top edge
+            {{-1, 0, -1}, {0, 0, 0}},            // beyond a corner
+            {{2, 0, 0.5F}, {1, 1, 0.5F}},        // beyond the right edge
+        };
+        for (const Case& c : cases)
+        {
+            float out[3];
+            dtClosestPtPolyBoundary(c.pt, verts, indices, 4, out);
+            CHECK_ARRAY_CLOSE(c.closest, out, 3, 1e-6F);
+        }
     }
 
     TEST(OverlapPolyPoly2D_TouchingIsNotOverlapping)

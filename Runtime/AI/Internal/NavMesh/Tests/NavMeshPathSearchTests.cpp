@@ -1,3 +1,4 @@
+#include "Runtime/AI/Internal/NavMesh/NavMeshGeometry.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshQuery.h"
 #include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
 
@@ -170,6 +171,50 @@ SUITE(NavMeshPathSearchTests)
         int length = 0;
         CHECK(dtStatusSucceed(query->finalizeSlicedFindPath(&length)));
         CHECK(length >= 1);
+        dtFreeNavMeshQuery(query);
+    }
+
+    TEST(ReachedPolygons_KeepTheirBoundaryEstimateToTheBit)
+    {
+        // A triangle grid makes the search reach many polygons again along
+        // cheaper ways; every total must still be the cost plus the polygon's
+        // own estimate (0.999 x the distance from the end to its boundary),
+        // not an estimate recovered from earlier totals.
+        NavGridMesh grid(4, 4, 8.0F, 4);
+        grid.triangles = true;
+        grid.height = [](float x, float z) { return 0.05F * x + 0.03F * z; };
+        REQUIRE CHECK(grid.Create());
+        dtNavMeshQuery* query = dtAllocNavMeshQuery(grid.mesh, 2048);
+        dtQueryFilter filter;
+        const float ext[3] = {0.5F, 4, 0.5F};
+        const float pairs[][6] = {{0.3F, 0, 0.7F, 31.1F, 0, 29.3F}, {29.9F, 0, 1.3F, 2.2F, 0, 30.7F},
+                                  {15.7F, 0, 0.1F, 16.3F, 0, 31.9F}, {0.9F, 0, 16.1F, 31.3F, 0, 15.2F}};
+        int checked = 0;
+        for (const float* p : pairs)
+        {
+            float a[3], b[3];
+            dtRef from = 0, to = 0;
+            query->findNearestPoly(p, ext, &filter, &from, a);
+            query->findNearestPoly(p + 3, ext, &filter, &to, b);
+            REQUIRE CHECK(from != 0 && to != 0);
+            query->initSlicedFindPath(from, to, a, b, &filter);
+            CHECK_EQUAL(kStatusSuccess, query->updateSlicedFindPath(100000, nullptr));
+            const dtNodePool* pool = query->getNodePool();
+            for (int i = 1; i <= pool->getNodeCount(); ++i)
+            {
+                const dtNode* node = pool->getNodeAtIdx((uint32_t)i);
+                if (!node->has(kNodeOpen | kNodeClosed) || node->id == from || node->id == to)
+                    continue;
+                float closest[3];
+                REQUIRE CHECK_EQUAL(kStatusSuccess, query->closestPointOnPolyBoundary(node->id, b, closest));
+                const float estimate = dtVdist(b, closest) * 0.999F;
+                CHECK_EQUAL(node->cost + estimate, node->total);
+                ++checked;
+            }
+            int length = 0;
+            query->finalizeSlicedFindPath(&length);
+        }
+        CHECK(checked > 100);
         dtFreeNavMeshQuery(query);
     }
 

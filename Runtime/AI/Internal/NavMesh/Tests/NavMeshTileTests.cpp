@@ -1,5 +1,6 @@
 #include "Runtime/AI/Internal/NavMesh/NavMesh.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshAlloc.h"
+#include "Runtime/AI/Internal/NavMesh/NavMeshSlots.h"
 #include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -130,6 +131,41 @@ SUITE(NavMeshTileTests)
         }
         CHECK(sawTop);
         CHECK_EQUAL(1u, dtNextSalt(0xFFFF));
+    }
+
+    TEST(SlotArrays_HandOutAscendingSlotsAndNeverGrowPastTheirBound)
+    {
+        // The tile table's bound is kMaxTileSlots - 1, so doubling from 4 stops
+        // at 2^27 slots and tile indices always fit their 28 bits.
+        struct Slot
+        {
+            int32_t next;
+            int32_t mark;
+        };
+        struct Case
+        {
+            int64_t bound;
+            int slotsGiven;
+        };
+        const Case cases[] = {{3, 0}, {4, 4}, {7, 4}, {8, 8}, {(int64_t)kMaxTileSlots - 1, 16}};
+        for (const Case& c : cases)
+        {
+            Slot* slots = nullptr;
+            int capacity = 0;
+            int32_t freeHead = -1;
+            int given = 0;
+            for (; given < 16; ++given)
+            {
+                const int32_t index = dtTakeSlot(slots, capacity, freeHead, c.bound, [](Slot& s) { s.mark = 7; });
+                if (index < 0)
+                    break;
+                CHECK_EQUAL(given, index);
+                CHECK_EQUAL(7, slots[index].mark);
+            }
+            CHECK_EQUAL(c.slotsGiven, given);
+            CHECK(capacity <= c.bound);
+            dtFree(slots);
+        }
     }
 
     TEST(CalcTileLoc_RoundsDownAndClamps)

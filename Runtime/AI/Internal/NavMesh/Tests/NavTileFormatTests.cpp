@@ -178,17 +178,27 @@ SUITE(NavTileFormatTests)
             const char* name;
             std::function<void(std::vector<unsigned char>&)> damage;
             dtStatusCode status;
+            // The counts no longer give the blob's size, so the byte-order
+            // conversion must refuse it too rather than run past its end.
+            bool countsBroken;
         };
         const Case cases[] = {
-            {"negative vertex count", [](std::vector<unsigned char>& b) { SetWord(b, 24, -1); }, 0x80000008u},
-            {"negative tree count", [](std::vector<unsigned char>& b) { SetWord(b, 40, -3); }, 0x80000008u},
-            {"huge polygon count", [](std::vector<unsigned char>& b) { SetWord(b, 20, 0x7FFFFFFF); }, 0x80000000u},
+            {"negative vertex count", [](std::vector<unsigned char>& b) { SetWord(b, 24, -1); }, 0x80000008u, true},
+            {"negative tree count", [](std::vector<unsigned char>& b) { SetWord(b, 40, -3); }, 0x80000008u, true},
+            {"huge polygon count", [](std::vector<unsigned char>& b) { SetWord(b, 20, 0x7FFFFFFF); }, 0x80000000u, true},
             {"counts that wrap a 32-bit size",
              [](std::vector<unsigned char>& b) {
                  SetWord(b, 36, 0x20000000);
                  SetWord(b, 40, 0x10000000);
              },
-             0x80000000u},
+             0x80000000u, true},
+            {"fewer detail meshes than polygons, size kept",
+             [](std::vector<unsigned char>& b) {
+                 // A detail mesh and a detail vertex are both 12 bytes.
+                 SetWord(b, 28, Word(b, 28) - 1);
+                 SetWord(b, 32, Word(b, 32) + 1);
+             },
+             0x80000008u},
             {"seven vertices", [](std::vector<unsigned char>& b) { b[PolyOffset(b, 0) + 28] = 7; }, 0x80000008u},
             {"vertex index past the count", [](std::vector<unsigned char>& b) { SetU16(b, PolyOffset(b, 2) + 4, 9); }, 0x80000008u},
             {"neighbour past the polygons", [](std::vector<unsigned char>& b) { SetU16(b, PolyOffset(b, 3) + 12, 6); }, 0x80000008u},
@@ -214,7 +224,7 @@ SUITE(NavTileFormatTests)
                 printf("malformed blob '%s' gave 0x%08x\n", c.name, status);
             CHECK_EQUAL(c.status, status);
             CHECK_EQUAL(0, tiles);
-            if (Word(blob, 24) < 0 || Word(blob, 40) < 0 || Word(blob, 20) == 0x7FFFFFFF)
+            if (c.countsBroken)
                 CHECK(!dtNavMeshDataSwapEndian(blob.data(), blob.size()));
         }
     }
