@@ -504,7 +504,16 @@ void ProceduralMaterial::SetData(const ProceduralMaterialData& data)
     const std::vector<SubstanceInput> saved = m_Data.m_Inputs;
     m_Data.CopyFromData(data);
     for (size_t i = 0; i < saved.size() && i < m_Data.m_Inputs.size(); ++i)
-        m_Data.m_Inputs[i].value = saved[i].value;
+    {
+        SubstanceInput& input = m_Data.m_Inputs[i];
+        // A value set while the copy was away is not what the engine has:
+        // it stays marked, whatever the copy's marks say.
+        const bool setMeanwhile = std::memcmp(input.value.scalar, saved[i].value.scalar, sizeof(input.value.scalar)) != 0 ||
+                                  input.value.texture.GetInstanceID() != saved[i].value.texture.GetInstanceID();
+        input.value = saved[i].value;
+        if (setMeanwhile)
+            MarkInputChanged(input);
+    }
     m_Data.SyncMaterial();
 }
 

@@ -312,12 +312,17 @@ bool SubstanceSystem::HasMessage(const std::vector<SubstanceMessage>& queue, uin
 
 bool SubstanceSystem::HasMessage(const std::vector<SubstanceMessage>& queue, uint32_t type, const ProceduralMaterial& material) const
 {
-    for (const SubstanceMessage& message : queue)
+    return FindMessage(queue, type, material) != queue.size();
+}
+
+size_t SubstanceSystem::FindMessage(const std::vector<SubstanceMessage>& queue, uint32_t type, const ProceduralMaterial& material)
+{
+    for (size_t i = 0; i < queue.size(); ++i)
     {
-        if (message.type == type && CopyOf(message)->materialID == material.GetInstanceID())
-            return true;
+        if (queue[i].type == type && CopyOf(queue[i])->materialID == material.GetInstanceID())
+            return i;
     }
-    return false;
+    return queue.size();
 }
 
 ProceduralMaterialData* SubstanceSystem::MakeDataCopy(ProceduralMaterial& material) const
@@ -359,8 +364,13 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool clearCac
         SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kClearCache, Word(MakeDataCopy(material))));
         return;
     }
-    if (HasMessage(m_State->outgoing, SubstanceMessage::kProcessTextures, material))
+    // A request still waiting for the worker absorbs this one and takes the
+    // material's values as they are now.
+    const size_t waiting = FindMessage(m_State->outgoing, SubstanceMessage::kProcessTextures, material);
+    if (waiting != m_State->outgoing.size())
     {
+        DestroyCopy(CopyOf(m_State->outgoing[waiting]));
+        m_State->outgoing[waiting].payload[0] = Word(MakeDataCopy(material));
         material.OnRebuildAnswered();
         return;
     }
