@@ -88,6 +88,9 @@ struct SubstanceSystem::State
     // scheduler's lowest) or 0 (normal). The lock orders the worker's first
     // setting against later changes from the main thread.
     std::mutex niceLock;
+    // Held while the raised-budget package is switched back, so that a
+    // package losing its last reference meanwhile goes only afterwards.
+    std::mutex raisedBudgetLock;
     int workerThreadID = 0;
     int workerNice = kLowestNice;
 
@@ -694,7 +697,8 @@ void SubstanceSystem::ApplyMemoryBudget(SubstanceData* data, bool raise, bool fr
 
 void SubstanceSystem::UpdateMemoryBudget(SubstanceData* data)
 {
-    SubstanceData* previous = m_RaisedBudget.exchange(nullptr);
+    std::lock_guard<std::mutex> guard(m_State->raisedBudgetLock);
+    SubstanceData* previous = m_RaisedBudget.load();
     if (previous != nullptr && previous->GetHandle() != data->GetHandle())
         ApplyMemoryBudget(previous, false, false);
     ApplyMemoryBudget(data, true, false);
@@ -714,8 +718,9 @@ void SubstanceSystem::NotifySubstanceDataDestroyed(SubstanceData* data)
         std::lock_guard<std::mutex> guard(m_State->imageInputLock);
         m_State->imageInputMaterials.erase(data->GetHandle());
     }
-    SubstanceData* expected = data;
-    m_RaisedBudget.compare_exchange_strong(expected, nullptr);
+    std::lock_guard<std::mutex> guard(m_State->raisedBudgetLock);
+    if (m_RaisedBudget.load() == data)
+        m_RaisedBudget.store(nullptr);
 }
 
 void SubstanceSystem::AddMaterialWithImageInput(SubstanceHandle_* handle, int materialID)
