@@ -5,6 +5,7 @@
 // the batch are still loading, and the package's memory-budget setting.
 #include "Runtime/Graphics/Substance/SubstanceCountedRef.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct SubstanceHandle_;
@@ -34,9 +35,9 @@ public:
     // Stores the cache size and derives the budget level from it: 1, 2, 3, 3
     // for the sizes 0 to 3, 0 for any other.
     void SetProceduralMemoryBudget(int cacheSize);
-    int GetCacheSize() const { return m_CacheSize; }
+    int GetCacheSize() const { return m_CacheSize.load(); }
     // The budget level (0 to 3).
-    int GetMemoryBudget() const { return m_MemoryBudget; }
+    int GetMemoryBudget() const { return m_MemoryBudget.load(); }
     // An out-of-memory report raised the level by one.
     void RaiseMemoryBudget() { ++m_MemoryBudget; }
 
@@ -53,8 +54,9 @@ private:
     volatile int m_References;
     volatile int m_LoadingMaterials;
     bool m_BinaryNotOwned;
-    int m_MemoryBudget;
-    int m_CacheSize;
+    // Set by scripts on the main thread, read and raised by the worker.
+    std::atomic<int> m_MemoryBudget;
+    std::atomic<int> m_CacheSize;
 };
 
 using SubstanceDataRef = SubstanceCountedRef<SubstanceData>;
