@@ -297,6 +297,39 @@ SUITE(ProceduralKitTests)
         substanceLinkerContextRelease(context);
     }
 
+    // Renamed UIDs count up from the highest in the link: where that would
+    // wrap onto UIDs in use, the push (or the new output) is refused.
+    TEST(Linker_RefusesRenamesPastTheLastUID)
+    {
+        g_Collisions.clear();
+        SubstanceLinkerContext* context = nullptr;
+        SubstanceLinkerHandle* linker = nullptr;
+        REQUIRE CHECK_EQUAL(kSubstanceOk, substanceLinkerContextInit(&context));
+        substanceLinkerContextSetCallback(context, kSubstanceLinkerCallbackUIDCollision, reinterpret_cast<void*>(&RecordCollision));
+        REQUIRE CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleInit(&linker, context));
+        const std::vector<uint8_t> last =
+            ProceduralPackageBuilder().AddGraph("A").AddInput("c", 0, 3).AddOutput("a", 0xFFFFFFFFu).Build();
+        const char* bytes = reinterpret_cast<const char*>(last.data());
+        CHECK_EQUAL(kSubstanceOk, substanceLinkerHandlePushAssemblyMemory(linker, bytes, last.size()));
+        CHECK_EQUAL(kSubstanceBadPackage, substanceLinkerHandlePushAssemblyMemory(linker, bytes, last.size()));
+        CHECK(g_Collisions.empty());
+        unsigned created = 0;
+        CHECK_EQUAL(kSubstanceInvalidArgument, substanceLinkerHandleCreateOutput(linker, 0xFFFFFFFFu, 0, &created));
+        // The refused push left the link as it was.
+        const unsigned char* data = nullptr;
+        size_t size = 0;
+        REQUIRE CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleLink(linker, &data, &size));
+        ProceduralPackage linked;
+        std::string error;
+        REQUIRE CHECK(ReadProceduralPackage(data, size, linked, error));
+        REQUIRE CHECK_EQUAL(1u, linked.graphs.size());
+        REQUIRE CHECK_EQUAL(1u, linked.graphs[0].outputs.size());
+        CHECK_EQUAL(0xFFFFFFFFu, linked.graphs[0].outputs[0].linkedUid);
+        CHECK_EQUAL(0u, linked.graphs[0].inputs[0].linkedUid);
+        substanceLinkerHandleRelease(linker);
+        substanceLinkerContextRelease(context);
+    }
+
     TEST_FIXTURE(KitFixture, Handle_RendersPushedOutputs_FromPushedInputs_AndHandsThemOver)
     {
         const float colour[4] = {0.1f, 0.9f, 0.3f, 0.5f};
