@@ -239,14 +239,42 @@ SUITE(ProceduralKitTests)
         g_Collisions.insert(g_Collisions.end(), {type, previous, renamed});
     }
 
-    TEST(Linker_RenamesCollidingUIDs_SelectsGraphs_AndFreezesInputs)
+    // A linker whose UID renames are recorded; released with the fixture.
+    struct LinkerFixture
     {
-        g_Collisions.clear();
+        LinkerFixture()
+        {
+            g_Collisions.clear();
+            if (substanceLinkerContextInit(&context) != kSubstanceOk)
+                return;
+            substanceLinkerContextSetCallback(context, kSubstanceLinkerCallbackUIDCollision, reinterpret_cast<void*>(&RecordCollision));
+            substanceLinkerHandleInit(&linker, context);
+        }
+        ~LinkerFixture()
+        {
+            substanceLinkerHandleRelease(linker);
+            substanceLinkerContextRelease(context);
+        }
+        LinkerFixture(const LinkerFixture&) = delete;
+        LinkerFixture& operator=(const LinkerFixture&) = delete;
+
+        // Links what was pushed and reads the binary back.
+        bool Link(ProceduralPackage& linked)
+        {
+            const unsigned char* data = nullptr;
+            size_t size = 0;
+            std::string error;
+            return substanceLinkerHandleLink(linker, &data, &size) == kSubstanceOk &&
+                   ReadProceduralPackage(data, size, linked, error);
+        }
+
         SubstanceLinkerContext* context = nullptr;
         SubstanceLinkerHandle* linker = nullptr;
-        REQUIRE CHECK_EQUAL(kSubstanceOk, substanceLinkerContextInit(&context));
-        substanceLinkerContextSetCallback(context, kSubstanceLinkerCallbackUIDCollision, reinterpret_cast<void*>(&RecordCollision));
-        substanceLinkerHandleInit(&linker, context);
+    };
+
+    TEST_FIXTURE(LinkerFixture, Linker_RenamesCollidingUIDs_SelectsGraphs_AndFreezesInputs)
+    {
+        REQUIRE CHECK(linker != nullptr);
         const std::vector<uint8_t> first = ProceduralPackageBuilder().AddGraph("A").AddInput("c", 5, 3).AddOutput("a", 7).Build();
         const std::vector<uint8_t> second = ProceduralPackageBuilder().AddGraph("B").AddInput("c", 5, 3).AddOutput("b", 7).Build();
         const std::vector<uint8_t> damaged(first.begin(), first.end() - 1);
@@ -262,12 +290,8 @@ SUITE(ProceduralKitTests)
         unsigned created = 0;
         CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleCreateOutput(linker, 7, 0, &created));
         CHECK_EQUAL(10u, created);
-        const unsigned char* data = nullptr;
-        size_t size = 0;
-        REQUIRE CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleLink(linker, &data, &size));
         ProceduralPackage linked;
-        std::string error;
-        REQUIRE CHECK(ReadProceduralPackage(data, size, linked, error));
+        REQUIRE CHECK(Link(linked));
         CHECK(linked.linked);
         REQUIRE CHECK_EQUAL(2u, linked.graphs.size());
         CHECK_EQUAL(7u, linked.graphs[0].outputs[0].linkedUid);
@@ -286,15 +310,34 @@ SUITE(ProceduralKitTests)
         // Selecting an output links only its graph.
         CHECK_EQUAL(kSubstanceUnknownUID, substanceLinkerHandleSelectOutputs(linker, 1234));
         CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleSelectOutputs(linker, 10));
-        REQUIRE CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleLink(linker, &data, &size));
-        REQUIRE CHECK(ReadProceduralPackage(data, size, linked, error));
+        REQUIRE CHECK(Link(linked));
         REQUIRE CHECK_EQUAL(1u, linked.graphs.size());
         CHECK_EQUAL("A", linked.graphs[0].name);
         REQUIRE CHECK_EQUAL(1u, linked.graphs[0].outputs.size());
         CHECK_EQUAL(10u, linked.graphs[0].outputs[0].linkedUid);
         CHECK_EQUAL(7u, linked.graphs[0].outputs[0].uid);
-        substanceLinkerHandleRelease(linker);
-        substanceLinkerContextRelease(context);
+    }
+
+    // Renamed UIDs count up from the highest in the link: where that would
+    // wrap onto UIDs in use, the push (or the new output) is refused.
+    TEST_FIXTURE(LinkerFixture, Linker_RefusesRenamesPastTheLastUID)
+    {
+        REQUIRE CHECK(linker != nullptr);
+        const std::vector<uint8_t> last =
+            ProceduralPackageBuilder().AddGraph("A").AddInput("c", 0, 3).AddOutput("a", 0xFFFFFFFFu).Build();
+        const char* bytes = reinterpret_cast<const char*>(last.data());
+        CHECK_EQUAL(kSubstanceOk, substanceLinkerHandlePushAssemblyMemory(linker, bytes, last.size()));
+        CHECK_EQUAL(kSubstanceBadPackage, substanceLinkerHandlePushAssemblyMemory(linker, bytes, last.size()));
+        CHECK(g_Collisions.empty());
+        unsigned created = 0;
+        CHECK_EQUAL(kSubstanceInvalidArgument, substanceLinkerHandleCreateOutput(linker, 0xFFFFFFFFu, 0, &created));
+        // The refused push left the link as it was.
+        ProceduralPackage linked;
+        REQUIRE CHECK(Link(linked));
+        REQUIRE CHECK_EQUAL(1u, linked.graphs.size());
+        REQUIRE CHECK_EQUAL(1u, linked.graphs[0].outputs.size());
+        CHECK_EQUAL(0xFFFFFFFFu, linked.graphs[0].outputs[0].linkedUid);
+        CHECK_EQUAL(0u, linked.graphs[0].inputs[0].linkedUid);
     }
 
     TEST_FIXTURE(KitFixture, Handle_RendersPushedOutputs_FromPushedInputs_AndHandsThemOver)

@@ -2,6 +2,7 @@
 #include "Platform/ProceduralKit/ProceduralPackage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <new>
 #include <set>
@@ -54,6 +55,22 @@ namespace
                 handle.context->uidCollision(&handle, type, uid, linked);
         }
         return linked;
+    }
+
+    // How many of the package's UIDs pushing it would rename.
+    uint64_t CountCollisions(const SubstanceLinkerHandle& handle, const ProceduralPackage& package)
+    {
+        std::set<uint32_t> outputs = handle.usedOutputs;
+        std::set<uint32_t> inputs = handle.usedInputs;
+        uint64_t count = 0;
+        for (const ProceduralGraph& graph : package.graphs)
+        {
+            for (const ProceduralOutput& output : graph.outputs)
+                count += outputs.insert(output.uid).second ? 0 : 1;
+            for (const ProceduralInput& input : graph.inputs)
+                count += inputs.insert(input.uid).second ? 0 : 1;
+        }
+        return count;
     }
 
     // The graph holding the output of that linked UID and the output's place in it.
@@ -131,6 +148,10 @@ int substanceLinkerHandlePushAssemblyMemory(SubstanceLinkerHandle* handle, const
     uint32_t highest = HighestUID(handle->graphs);
     for (const ProceduralGraph& graph : package.graphs)
         highest = std::max(highest, HighestUID({graph}));
+    // Renamed UIDs count up from the highest: refused whole when they would
+    // run past the last one and wrap onto UIDs in use.
+    if (uint64_t(highest) + CountCollisions(*handle, package) > UINT32_MAX)
+        return kSubstanceBadPackage;
     for (ProceduralGraph& graph : package.graphs)
     {
         for (ProceduralOutput& output : graph.outputs)
@@ -174,8 +195,11 @@ int substanceLinkerHandleCreateOutput(SubstanceLinkerHandle* handle, unsigned ou
         return kSubstanceUnknownUID;
     // It keeps the package UID of the output it is made from, so it renders
     // the same pixels.
+    const uint32_t highest = HighestUID(handle->graphs);
+    if (highest == UINT32_MAX)
+        return kSubstanceInvalidArgument;
     ProceduralOutput created = graph->outputs[index];
-    created.linkedUid = HighestUID(handle->graphs) + 1;
+    created.linkedUid = highest + 1;
     created.format = format;
     handle->usedOutputs.insert(created.linkedUid);
     graph->outputs.push_back(created);

@@ -14,7 +14,8 @@ int substanceLinkerContextRelease(SubstanceLinkerContext* context);
 
 int substanceLinkerHandleInit(SubstanceLinkerHandle** handle, SubstanceLinkerContext* context);
 // Reads a package (or a linked binary) into the link being built; a damaged
-// package is refused whole.
+// package, or one whose renamed UIDs would run past the last UID, is
+// refused whole.
 int substanceLinkerHandlePushAssemblyMemory(SubstanceLinkerHandle* handle, const char* data, size_t size);
 // Keeps the outputs with this package UID; every call adds one.
 int substanceLinkerHandleSelectOutputs(SubstanceLinkerHandle* handle, unsigned outputUID);
@@ -23,7 +24,7 @@ int substanceLinkerHandleSelectOutputs(SubstanceLinkerHandle* handle, unsigned o
 int substanceLinkerConstifyInput(SubstanceLinkerHandle* handle, unsigned inputUID, const float value[4]);
 // A further output of the graph holding outputUID, in another format, with
 // the same package UID (and pixels); its link UID is returned (one above
-// every UID of the link).
+// every UID of the link; refused when that would run past the last UID).
 int substanceLinkerHandleCreateOutput(SubstanceLinkerHandle* handle, unsigned outputUID, unsigned format, unsigned* newUID);
 // The linked binary; it belongs to the handle until the next link or the
 // handle's release. The pushed packages stay for another link.

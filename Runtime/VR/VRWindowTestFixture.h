@@ -1,6 +1,7 @@
 #pragma once
 // For VR device tests that draw: a recording device with render textures,
-// cameras, a pool of temporaries, an 800 x 600 window and the copy shader.
+// cameras, a pool of temporaries, an 800 x 600 window and (for the window
+// fixture) the copy shader.
 #include <string>
 #include <vector>
 #include "Runtime/Camera/CameraTestFixture.h"
@@ -10,15 +11,37 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
 
-// The pool and the shader go while the device is installed.
-struct VRWindowFixture : cameratest::CameraFixture
+// Cameras, a pool of temporaries and an 800 x 600 window, without the copy
+// shader; the pool goes while the device is installed.
+struct VRPoolFixture : cameratest::CameraFixture
 {
-    VRWindowFixture() : ownsPool(GetRenderBufferManagerPtr() == nullptr)
+    VRPoolFixture() : ownsPool(GetRenderBufferManagerPtr() == nullptr)
     {
         if (ownsPool)
             RenderBufferManager::InitRenderBufferManager();
         screen.width = 800;
         screen.height = 600;
+    }
+    ~VRPoolFixture() override
+    {
+        RenderTexture::SetActiveBackBuffer();
+        GetRenderBufferManager().DestroyAllTextures();
+        if (ownsPool)
+            RenderBufferManager::CleanupRenderBufferManager();
+    }
+
+    bool ownsPool;
+    // Shaders; the window fixture registers the copy shader here.
+    materialtest::MaterialFixture materials;
+    // Made after the shader set-up, so the cameras' device is the one installed.
+    ScopedGfxDeviceForTests cameraDevice{&device, &device};
+};
+
+// With the copy shader too, which goes before the pool.
+struct VRWindowFixture : VRPoolFixture
+{
+    VRWindowFixture()
+    {
         const std::string copy = shadertest::ShaderText(
             "Hidden/BlitCopy", materialtest::PropertiesBlock() + " SubShader { " + shadertest::PassWith("") + " }");
         materials.Register(materials.Make(copy), "Hidden/BlitCopy");
@@ -31,9 +54,6 @@ struct VRWindowFixture : cameratest::CameraFixture
         ImageFilters::CleanupImageFilterGlobals();
         materials.DestroyMaterials();
         materials.DestroyShadersNow();
-        GetRenderBufferManager().DestroyAllTextures();
-        if (ownsPool)
-            RenderBufferManager::CleanupRenderBufferManager();
     }
 
     // The texture coordinates and positions of the quads drawn, in order.
@@ -46,8 +66,4 @@ struct VRWindowFixture : cameratest::CameraFixture
                 corners.push_back(entry.arguments);
         return corners;
     }
-
-    bool ownsPool;
-    materialtest::MaterialFixture materials;
-    ScopedGfxDeviceForTests cameraDevice{&device, &device};
 };

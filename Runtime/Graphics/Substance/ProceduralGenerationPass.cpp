@@ -96,8 +96,8 @@ void ProceduralMaterialData::ApplyInputs(bool& pushed, bool hint, std::set<uint3
             status = substanceHandlePushSetInput(handle, 0, input.internalIndex, unsigned(input.internalType), input.value.scalar, 0);
         else if (input.IsInteger())
         {
-            const int values[4] = {int(input.value.scalar[0]), int(input.value.scalar[1]), int(input.value.scalar[2]),
-                                   int(input.value.scalar[3])};
+            const int values[4] = {TruncateInputValue(input.value.scalar[0]), TruncateInputValue(input.value.scalar[1]),
+                                   TruncateInputValue(input.value.scalar[2]), TruncateInputValue(input.value.scalar[3])};
             status = substanceHandlePushSetInput(handle, 0, input.internalIndex, unsigned(input.internalType), values, 0);
         }
         else if (image)

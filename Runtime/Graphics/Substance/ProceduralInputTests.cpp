@@ -10,6 +10,8 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <cmath>
+
 #include <string>
 
 namespace
@@ -65,6 +67,9 @@ SUITE(ProceduralInputTests)
             {"rangedInt", 10.6f, 10.0f}, {"rangedInt", 3.4f, 3.0f},   {"rangedInt", 3.5f, 4.0f},     {"rangedInt", -0.7f, 0.0f},
             {"plainInt", 2.5f, 3.0f},    {"plainInt", -1.7f, -1.0f},  {"plainFloat", 2.5f, 2.5f},    {"rangedFloat", 1.5f, 0.8f},
             {"rangedFloat", -1.0f, 0.2f},
+            // Beyond what an integer holds, and no number at all.
+            {"plainInt", 3e9f, 2147483648.0f}, {"plainInt", -3e9f, -2147483648.0f}, {"plainInt", std::nanf(""), 0.0f},
+            {"rangedInt", 3e9f, 10.0f},
         };
         for (const Case& test : cases)
         {

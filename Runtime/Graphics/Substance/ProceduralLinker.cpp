@@ -219,7 +219,7 @@ void ProceduralMaterial::PackSubstances(std::vector<ProceduralMaterialData*>& ma
                     continue;
                 float values[4];
                 for (int i = 0; i < 4; ++i)
-                    values[i] = float(int(input.value.scalar[i]));
+                    values[i] = float(TruncateInputValue(input.value.scalar[i]));
                 if (substanceLinkerConstifyInput(linker.handle, input.shuffledIdentifier, values) != 0)
                     break;
             }

@@ -110,7 +110,7 @@ int ProceduralMaterial::GetSubstanceEnum(const std::string& name) const
     const SubstanceInput* input = FindSubstanceInput(name);
     if (input == nullptr)
         return -1;
-    const int current = int(input->value.scalar[0]);
+    const int current = TruncateInputValue(input->value.scalar[0]);
     for (size_t i = 0; i < input->enumValues.size(); ++i)
     {
         if (input->enumValues[i].value == current)
@@ -161,7 +161,7 @@ namespace
     // Adds one half and truncates toward zero: 2.5 gives 3, -1.7 gives -1.
     float RoundToInteger(float value)
     {
-        return float(int(value + 0.5f));
+        return float(TruncateInputValue(value + 0.5f));
     }
 }
 
@@ -179,7 +179,7 @@ void ProceduralMaterial::Callback_SetSubstanceInput(SubstanceInput* input, Subst
     const int count = SubstanceInput::ComponentCount(input->internalType);
     if (input->type == SubstanceInput::kPropertyEnum && !input->enumValues.empty())
     {
-        const int current = int(value.scalar[0]);
+        const int current = TruncateInputValue(value.scalar[0]);
         bool listed = false;
         for (const SubstanceEnumItem& item : input->enumValues)
             listed = listed || item.value == current;
@@ -188,8 +188,8 @@ void ProceduralMaterial::Callback_SetSubstanceInput(SubstanceInput* input, Subst
     }
     else if ((input->flags & SubstanceInput::kFlagHasRange) != 0 && input->IsInteger())
     {
-        const float low = float(int(input->minimum));
-        const float high = float(int(input->maximum));
+        const float low = float(TruncateInputValue(input->minimum));
+        const float high = float(TruncateInputValue(input->maximum));
         for (int i = 0; i < count; ++i)
         {
             const float rounded = RoundToInteger(value.scalar[i]);
@@ -504,7 +504,16 @@ void ProceduralMaterial::SetData(const ProceduralMaterialData& data)
     const std::vector<SubstanceInput> saved = m_Data.m_Inputs;
     m_Data.CopyFromData(data);
     for (size_t i = 0; i < saved.size() && i < m_Data.m_Inputs.size(); ++i)
-        m_Data.m_Inputs[i].value = saved[i].value;
+    {
+        SubstanceInput& input = m_Data.m_Inputs[i];
+        // A value set while the copy was away is not what the engine has:
+        // it stays marked, whatever the copy's marks say.
+        const bool setMeanwhile = std::memcmp(input.value.scalar, saved[i].value.scalar, sizeof(input.value.scalar)) != 0 ||
+                                  input.value.texture.GetInstanceID() != saved[i].value.texture.GetInstanceID();
+        input.value = saved[i].value;
+        if (setMeanwhile)
+            MarkInputChanged(input);
+    }
     m_Data.SyncMaterial();
 }
 

@@ -467,8 +467,18 @@ SUITE(ProceduralMaterialObjectTests)
         REQUIRE CHECK_EQUAL(2u, material->GetInputs().size());
         CHECK_EQUAL(0.8f, material->GetInputs()[0].value.scalar[0]);
         CHECK_EQUAL(7.0f, material->GetInputs()[1].value.scalar[0]);
-        CHECK_EQUAL(0u, material->GetInputs()[0].flags);
+        // The material's value is not the one the copy took to the engine:
+        // it stays marked as changed.
+        CHECK_EQUAL(uint32_t(SubstanceInput::kFlagChanged), material->GetInputs()[0].flags);
         CHECK_EQUAL(0x40u, material->GetFlags());
+
+        // A copy that carried the material's values brings its marks back.
+        ProceduralMaterialData same = material->GetProceduralData();
+        same.m_Inputs[0].flags = 0;
+        same.m_Flags = 0x1000;
+        material->SetData(same);
+        CHECK_EQUAL(0u, material->GetInputs()[0].flags);
+        CHECK_EQUAL(0x1000u, material->GetFlags());
     }
 
     TEST_FIXTURE(TestFixtureBase, Properties_TextureFormatsAndLoadTimeGeneration)

@@ -42,7 +42,7 @@ namespace
         {
             if (i != 0)
                 text += ",";
-            text += input.IsInteger() ? Format("%d", int(input.value.scalar[i])) : Format("%f", input.value.scalar[i]);
+            text += input.IsInteger() ? Format("%d", TruncateInputValue(input.value.scalar[i])) : Format("%f", input.value.scalar[i]);
         }
         return text;
     }

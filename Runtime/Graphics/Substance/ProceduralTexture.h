@@ -4,7 +4,7 @@
 // device (a baked image, a one-pixel placeholder or a generated result),
 // with a readable level-0 copy of generated results for readable materials.
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
+#include "Runtime/Graphics/Substance/ProceduralTextureData.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Serialize/SerializeUtility.h"

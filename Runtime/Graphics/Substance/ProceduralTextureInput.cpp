@@ -28,6 +28,8 @@ void TextureInput::CopyFrom(const TextureInput& other)
     Clean();
     textureID = other.textureID;
     description = other.description;
+    // The pixels stay with the image and buffer they belong to.
+    description.pixels = nullptr;
 }
 
 Image& TextureInput::GetImage()
@@ -39,6 +41,8 @@ Image& TextureInput::GetImage()
 
 void TextureInput::ClearImage()
 {
+    if (m_Image != nullptr && description.pixels == m_Image->GetImageData())
+        description.pixels = nullptr;
     if (m_Image != nullptr)
         NORVO_DELETE(m_Image, kMemSubstance);
     m_Image = nullptr;
@@ -46,6 +50,8 @@ void TextureInput::ClearImage()
 
 void TextureInput::SetBuffer(void* buffer)
 {
+    if (m_Buffer != nullptr && description.pixels == m_Buffer)
+        description.pixels = nullptr;
     if (m_Buffer != nullptr)
         NORVO_FREE(kMemSubstance, m_Buffer);
     m_Buffer = buffer;

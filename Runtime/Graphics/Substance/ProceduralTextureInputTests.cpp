@@ -130,7 +130,8 @@ SUITE(ProceduralTextureInputTests)
     }
 
     // A copy carries the texture and the description, never the pixels;
-    // releasing keeps the texture.
+    // releasing keeps the texture. No description points at pixels that
+    // are not its own or are gone.
     TEST_FIXTURE(TextureInputFixture, CopiesAndRelease_DropTheImage_KeepTheTexture)
     {
         SetPixel(1, 2, 3, 4);
@@ -140,12 +141,20 @@ SUITE(ProceduralTextureInputTests)
         copy.CopyFromData(data);
         CHECK(!copy.textureInputs[1].HasImage());
         CHECK(copy.textureInputs[1].GetBuffer() == nullptr);
+        CHECK(copy.textureInputs[1].description.pixels == nullptr);
         CHECK_EQUAL(texture->GetInstanceID(), copy.textureInputs[1].textureID);
         CHECK_EQUAL(int(kSubstancePixelFormatRGBA16), int(copy.textureInputs[1].description.pixelFormat));
 
         data.ReleaseTextureInputs();
         CHECK(!data.textureInputs[1].HasImage());
         CHECK(data.textureInputs[1].GetBuffer() != nullptr);
+        CHECK(data.textureInputs[1].description.pixels == data.textureInputs[1].GetBuffer());
         CHECK_EQUAL(texture->GetInstanceID(), data.textureInputs[1].textureID);
+
+        // Eight-bit pixels live in the image: they go with it.
+        data.ApplyTextureInput(9, Preferred(kSubstancePixelFormatRGBA8));
+        REQUIRE CHECK(data.textureInputs[1].description.pixels != nullptr);
+        data.ReleaseTextureInputs();
+        CHECK(data.textureInputs[1].description.pixels == nullptr);
     }
 }

@@ -3,6 +3,7 @@
 // the worker keep them after the package asset is unloaded, and the linked
 // binaries saved per graph (prototype) name for the package's clones.
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Graphics/Substance/SubstanceCountedRef.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -52,35 +53,4 @@ private:
     std::set<std::string> m_LinkedNames;
 };
 
-// A counted reference; assignment takes the new reference before it drops
-// the old one.
-class SubstanceArchiveDataRef
-{
-public:
-    SubstanceArchiveDataRef() = default;
-    explicit SubstanceArchiveDataRef(SubstanceArchiveData* data) { Assign(data); }
-    SubstanceArchiveDataRef(const SubstanceArchiveDataRef& other) { Assign(other.m_Data); }
-    SubstanceArchiveDataRef& operator=(const SubstanceArchiveDataRef& other)
-    {
-        Assign(other.m_Data);
-        return *this;
-    }
-    ~SubstanceArchiveDataRef() { reset(); }
-
-    void Assign(SubstanceArchiveData* data)
-    {
-        if (data != nullptr)
-            data->AddRef();
-        SubstanceArchiveData* old = m_Data;
-        m_Data = data;
-        if (old != nullptr)
-            old->Release();
-    }
-    void reset() { Assign(nullptr); }
-    SubstanceArchiveData* get() const { return m_Data; }
-    SubstanceArchiveData* operator->() const { return m_Data; }
-    explicit operator bool() const { return m_Data != nullptr; }
-
-private:
-    SubstanceArchiveData* m_Data = nullptr;
-};
+using SubstanceArchiveDataRef = SubstanceCountedRef<SubstanceArchiveData>;

@@ -3,6 +3,9 @@
 // references between the materials' records and the copies that travel to
 // the worker: the linked binary, its engine handle, how many materials of
 // the batch are still loading, and the package's memory-budget setting.
+#include "Runtime/Graphics/Substance/SubstanceCountedRef.h"
+
+#include <atomic>
 #include <cstdint>
 
 struct SubstanceHandle_;
@@ -32,9 +35,9 @@ public:
     // Stores the cache size and derives the budget level from it: 1, 2, 3, 3
     // for the sizes 0 to 3, 0 for any other.
     void SetProceduralMemoryBudget(int cacheSize);
-    int GetCacheSize() const { return m_CacheSize; }
+    int GetCacheSize() const { return m_CacheSize.load(); }
     // The budget level (0 to 3).
-    int GetMemoryBudget() const { return m_MemoryBudget; }
+    int GetMemoryBudget() const { return m_MemoryBudget.load(); }
     // An out-of-memory report raised the level by one.
     void RaiseMemoryBudget() { ++m_MemoryBudget; }
 
@@ -51,47 +54,12 @@ private:
     volatile int m_References;
     volatile int m_LoadingMaterials;
     bool m_BinaryNotOwned;
-    int m_MemoryBudget;
-    int m_CacheSize;
+    // Set by scripts on the main thread, read and raised by the worker.
+    std::atomic<int> m_MemoryBudget;
+    std::atomic<int> m_CacheSize;
 };
 
-// A counted reference to a SubstanceData. Assignment takes the new
-// reference before it drops the old one, so assigning a data to the record
-// that holds its last reference never frees it on the way.
-class SubstanceDataRef
-{
-public:
-    SubstanceDataRef() = default;
-    explicit SubstanceDataRef(SubstanceData* data) { Assign(data); }
-    SubstanceDataRef(const SubstanceDataRef& other) { Assign(other.m_Data); }
-    SubstanceDataRef& operator=(const SubstanceDataRef& other)
-    {
-        Assign(other.m_Data);
-        return *this;
-    }
-    ~SubstanceDataRef() { reset(); }
-
-    // Takes a reference on a newly created data.
-    static SubstanceDataRef Create() { return SubstanceDataRef(SubstanceData::Create()); }
-
-    void Assign(SubstanceData* data)
-    {
-        if (data != nullptr)
-            data->AddRef();
-        SubstanceData* old = m_Data;
-        m_Data = data;
-        if (old != nullptr)
-            old->Release();
-    }
-    void reset() { Assign(nullptr); }
-    SubstanceData* get() const { return m_Data; }
-    SubstanceData* operator->() const { return m_Data; }
-    SubstanceData& operator*() const { return *m_Data; }
-    explicit operator bool() const { return m_Data != nullptr; }
-
-private:
-    SubstanceData* m_Data = nullptr;
-};
+using SubstanceDataRef = SubstanceCountedRef<SubstanceData>;
 
 // The engine's memory budget in bytes for a cache size or budget level:
 // 128, 256, 512 MiB for 0 to 2, 0 (no limit) for 3 and 1 byte for any

@@ -13,6 +13,8 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace
@@ -218,6 +220,49 @@ SUITE(SubstanceDataTests)
         CHECK(GetSubstanceSystem().GetRaisedBudgetData() == &second);
         GetSubstanceSystem().NotifySubstanceDataDestroyed(&second);
         CHECK(GetSubstanceSystem().GetRaisedBudgetData() == nullptr);
+    }
+
+    // The worker returns the package before it to its plain budget while
+    // the main thread may be dropping that package's last reference: the
+    // package goes only once the worker is done with it.
+    std::atomic<SubstanceHandle_*> g_SlowHandle{nullptr};
+    std::atomic<bool> g_InSlowSwitch{false};
+    std::atomic<bool> g_SlowPackageGone{false};
+
+    TEST(UpdateMemoryBudget_APackageReleasedWhileItsBudgetReturns_GoesAfterwards)
+    {
+        GetSubstanceSystem().WaitFinished();
+        SubstanceEngineHooks hooks;
+        hooks.switchHard = [](SubstanceHandle_* handle, const SubstanceHardResources&) {
+            if (handle == g_SlowHandle.load())
+            {
+                g_InSlowSwitch = true;
+                // Room for a release that does not wait to free the package.
+                for (int i = 0; i < 200 && !g_SlowPackageGone.load(); ++i)
+                    Thread::Sleep(0.001);
+            }
+            return 0;
+        };
+        hooks.start = [](SubstanceHandle_*) { return 0; };
+        hooks.release = [](SubstanceHandle_*) {};
+        SetSubstanceEngineHooks(hooks);
+        SubstanceSystem& system = GetSubstanceSystem();
+        SubstanceDataRef released = SubstanceDataRef::Create();
+        released->SetHandle(reinterpret_cast<SubstanceHandle_*>(uintptr_t(1)));
+        SubstanceData next;
+        next.SetHandle(reinterpret_cast<SubstanceHandle_*>(uintptr_t(2)));
+        system.UpdateMemoryBudget(released.get());
+        g_SlowHandle = released->GetHandle();
+
+        std::thread worker([&system, &next] { system.UpdateMemoryBudget(&next); });
+        while (!g_InSlowSwitch.load())
+            Thread::Sleep(0.001);
+        released.reset();
+        g_SlowPackageGone = true;
+        worker.join();
+        CHECK(system.GetRaisedBudgetData() == &next);
+        system.NotifySubstanceDataDestroyed(&next);
+        SetSubstanceEngineHooks(MakeProceduralKitEngineHooks());
     }
 
     TEST_FIXTURE(RecordingEngineFixture, OutOfMemory_RaisesOneLevelWithoutRestart_StopsAtLevelThree)

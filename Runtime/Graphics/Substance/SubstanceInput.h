@@ -30,6 +30,19 @@ struct SubstanceEnumItem
     DECLARE_SERIALIZE_NO_PPTR(SubstanceEnumItem)
 };
 
+// A value truncated toward zero, held to what an int holds; NaN gives 0.
+// Input values come from scripts and files and may lie outside.
+inline int TruncateInputValue(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return int(value);
+}
+
 // The internalIndex of an input the linked graph does not have.
 const uint32_t kNotLinkedInputIndex = UINT32_MAX;
 

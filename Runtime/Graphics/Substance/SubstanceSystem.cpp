@@ -88,6 +88,9 @@ struct SubstanceSystem::State
     // scheduler's lowest) or 0 (normal). The lock orders the worker's first
     // setting against later changes from the main thread.
     std::mutex niceLock;
+    // Held while the raised-budget package is switched back, so that a
+    // package losing its last reference meanwhile goes only afterwards.
+    std::mutex raisedBudgetLock;
     int workerThreadID = 0;
     int workerNice = kLowestNice;
 
@@ -312,12 +315,17 @@ bool SubstanceSystem::HasMessage(const std::vector<SubstanceMessage>& queue, uin
 
 bool SubstanceSystem::HasMessage(const std::vector<SubstanceMessage>& queue, uint32_t type, const ProceduralMaterial& material) const
 {
-    for (const SubstanceMessage& message : queue)
+    return FindMessage(queue, type, material) != queue.size();
+}
+
+size_t SubstanceSystem::FindMessage(const std::vector<SubstanceMessage>& queue, uint32_t type, const ProceduralMaterial& material)
+{
+    for (size_t i = 0; i < queue.size(); ++i)
     {
-        if (message.type == type && CopyOf(message)->materialID == material.GetInstanceID())
-            return true;
+        if (queue[i].type == type && CopyOf(queue[i])->materialID == material.GetInstanceID())
+            return i;
     }
-    return false;
+    return queue.size();
 }
 
 ProceduralMaterialData* SubstanceSystem::MakeDataCopy(ProceduralMaterial& material) const
@@ -359,8 +367,13 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool clearCac
         SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kClearCache, Word(MakeDataCopy(material))));
         return;
     }
-    if (HasMessage(m_State->outgoing, SubstanceMessage::kProcessTextures, material))
+    // A request still waiting for the worker absorbs this one and takes the
+    // material's values as they are now.
+    const size_t waiting = FindMessage(m_State->outgoing, SubstanceMessage::kProcessTextures, material);
+    if (waiting != m_State->outgoing.size())
     {
+        DestroyCopy(CopyOf(m_State->outgoing[waiting]));
+        m_State->outgoing[waiting].payload[0] = Word(MakeDataCopy(material));
         material.OnRebuildAnswered();
         return;
     }
@@ -684,7 +697,8 @@ void SubstanceSystem::ApplyMemoryBudget(SubstanceData* data, bool raise, bool fr
 
 void SubstanceSystem::UpdateMemoryBudget(SubstanceData* data)
 {
-    SubstanceData* previous = m_RaisedBudget.exchange(nullptr);
+    std::lock_guard<std::mutex> guard(m_State->raisedBudgetLock);
+    SubstanceData* previous = m_RaisedBudget.load();
     if (previous != nullptr && previous->GetHandle() != data->GetHandle())
         ApplyMemoryBudget(previous, false, false);
     ApplyMemoryBudget(data, true, false);
@@ -704,8 +718,9 @@ void SubstanceSystem::NotifySubstanceDataDestroyed(SubstanceData* data)
         std::lock_guard<std::mutex> guard(m_State->imageInputLock);
         m_State->imageInputMaterials.erase(data->GetHandle());
     }
-    SubstanceData* expected = data;
-    m_RaisedBudget.compare_exchange_strong(expected, nullptr);
+    std::lock_guard<std::mutex> guard(m_State->raisedBudgetLock);
+    if (m_RaisedBudget.load() == data)
+        m_RaisedBudget.store(nullptr);
 }
 
 void SubstanceSystem::AddMaterialWithImageInput(SubstanceHandle_* handle, int materialID)

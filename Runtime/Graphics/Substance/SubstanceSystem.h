@@ -169,6 +169,8 @@ private:
     // to the data, or to the material.
     bool HasMessage(const std::vector<SubstanceMessage>& queue, uint32_t type, const SubstanceData* data) const;
     bool HasMessage(const std::vector<SubstanceMessage>& queue, uint32_t type, const ProceduralMaterial& material) const;
+    // The place of the first such message of the material; the queue's size for none.
+    static size_t FindMessage(const std::vector<SubstanceMessage>& queue, uint32_t type, const ProceduralMaterial& material);
     ProceduralMaterialData* MakeDataCopy(ProceduralMaterial& material) const;
 
     void ApplyWorkerNice();

@@ -58,6 +58,29 @@ namespace
         return GenerateEveryOutput(data, outputs);
     }
 
+    // The first input of every copy generated: its value and whether it is
+    // marked as changed since the engine last had it.
+    std::mutex g_SentLock;
+    std::vector<std::pair<float, bool> > g_Sent;
+    bool GenerateRecordingTheFirstInput(ProceduralMaterialData& data, std::map<int, SubstanceTexture_>& outputs)
+    {
+        if (!data.m_Inputs.empty())
+        {
+            std::lock_guard<std::mutex> hold(g_SentLock);
+            const SubstanceInput& input = data.m_Inputs[0];
+            g_Sent.push_back(std::make_pair(input.value.scalar[0], (input.flags & SubstanceInput::kFlagChanged) != 0));
+        }
+        // As the generation pass does: the engine has the value now.
+        for (SubstanceInput& input : data.m_Inputs)
+            input.flags &= ~uint32_t(SubstanceInput::kFlagChanged | SubstanceInput::kFlagApply);
+        return GenerateWhenAllowed(data, outputs);
+    }
+    std::vector<std::pair<float, bool> > Sent()
+    {
+        std::lock_guard<std::mutex> hold(g_SentLock);
+        return g_Sent;
+    }
+
     // Handles released through the engine, and whether on the main thread.
     std::mutex g_ReleasedLock;
     std::vector<std::pair<SubstanceHandle_*, bool> > g_Released;
@@ -270,6 +293,53 @@ SUITE(SubstanceSystemTests)
         CHECK(!later->IsProcessing());
         REQUIRE CHECK_EQUAL(1u, generated.size());
         CHECK_EQUAL(later->GetInstanceID(), generated[0]);
+        CHECK_EQUAL(substanceBytes, SubstanceBytes());
+    }
+
+    // A value set before the worker takes the request, or while it
+    // generates, reaches the engine: a merged request carries the latest
+    // values, and a value set during a generation stays marked as changed.
+    TEST_FIXTURE(SubstanceSystemFixture, InputsSetWhileARequestWaitsOrRuns_ReachTheEngine)
+    {
+        SubstanceEngineHooks hooks;
+        hooks.generate = &GenerateRecordingTheFirstInput;
+        SetSubstanceEngineHooks(hooks);
+        {
+            std::lock_guard<std::mutex> hold(g_SentLock);
+            g_Sent.clear();
+        }
+        SubstanceSystem& system = GetSubstanceSystem();
+        ProceduralMaterial* material = NewMaterial();
+        SubstanceInput input;
+        input.name = "a";
+        input.internalType = SubstanceInput::kTypeFloat1;
+        input.flags = 0;
+        material->GetInputs() = {input};
+
+        material->SetSubstanceFloat("a", 1.0f);
+        material->RebuildTextures();
+        material->SetSubstanceFloat("a", 2.0f);
+        material->RebuildTextures();
+        CHECK_EQUAL(1u, system.GetQueueLength());
+        system.WaitFinished(*material);
+        system.WaitFinished();
+        CHECK(Sent() == (std::vector<std::pair<float, bool> >{{2.0f, true}}));
+
+        g_MayFinish = false;
+        material->SetSubstanceFloat("a", 3.0f);
+        material->RebuildTextures();
+        system.Update(true);
+        while (!g_Generating.load())
+            Thread::Sleep(0.001);
+        material->SetSubstanceFloat("a", 4.0f);
+        g_MayFinish = true;
+        system.WaitFinished();
+        CHECK_EQUAL(4.0f, material->GetSubstanceFloat("a"));
+        CHECK((material->GetInputs()[0].flags & SubstanceInput::kFlagChanged) != 0);
+        material->RebuildTextures();
+        system.WaitFinished();
+        CHECK(Sent() == (std::vector<std::pair<float, bool> >{{2.0f, true}, {3.0f, true}, {4.0f, true}}));
+        CHECK(!material->IsProcessing());
         CHECK_EQUAL(substanceBytes, SubstanceBytes());
     }
 

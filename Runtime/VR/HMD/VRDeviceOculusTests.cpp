@@ -371,6 +371,60 @@ SUITE(VRDeviceOculusTests)
         NORVO_DELETE(client, kMemGfxDevice);
     }
 
+    // Stands for the GL device on the render thread: it offers every eye
+    // surface it makes to the published VR device and tells it of every one
+    // it destroys.
+    struct EyeSurfaceDevice : GfxDeviceRecording
+    {
+        EyeSurfaceDevice() : GfxDeviceRecording(kGfxRendererNull) {}
+        bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, RenderTextureFormat format) override
+        {
+            const bool made = GfxDeviceRecording::CreateColorRenderSurfacePlatform(surface, format);
+            if (IVRDevice* vr = IsEye(surface) ? GetIVRDevice() : nullptr)
+                vr->CreateEyeTexture(1, surface, nullptr, nullptr);
+            return made;
+        }
+        void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override
+        {
+            if (IVRDevice* vr = IsEye(surface) ? GetIVRDevice() : nullptr)
+                vr->ReleaseEyeTexture(nullptr, surface);
+            GfxDeviceRecording::DestroyRenderSurfacePlatform(surface);
+        }
+        // The mark a VR eye texture gives its colour surface.
+        static bool IsEye(const RenderSurfaceBase* surface) { return (surface->flags & 0x400u) != 0; }
+    };
+    EyeSurfaceDevice* g_EyeSurfaceDevice = nullptr;
+
+    TEST_FIXTURE(OculusFixture, OnARenderThread_EveryEyeSurfaceDestroyedIsReleasedToTheRunTime)
+    {
+        EyeSurfaceDevice real;
+        g_EyeSurfaceDevice = &real;
+        RealGfxDeviceFactory factory;
+        factory.create = [](GfxDeviceRenderer, bool) -> GfxDevice* { return g_EyeSurfaceDevice; };
+        factory.destroy = [](GfxDevice*) {};
+        GfxDeviceClient* client =
+            static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererNull, 1u, factory));
+        REQUIRE CHECK(client != nullptr && client->IsThreaded());
+        {
+            ScopedGfxDeviceForTests threaded(client, &real);
+            stub->bufferCount = 2;
+            StandInDevice vr;
+            Start(vr);
+            REQUIRE CHECK_EQUAL(4u, vr.GetEyeTextures().size());
+            const std::string made = TakeLog();
+            CHECK(made.find("RecreateEyeTexture(0,0,64x64);") != std::string::npos);
+            CHECK(made.find("RecreateEyeTexture(1,1,64x64);") != std::string::npos);
+            vr.ExitPlayMode();
+            client->FinishRendering();
+            const std::string released = TakeLog();
+            for (const char* call : {"ReleaseEyeTexture(0,0);", "ReleaseEyeTexture(0,1);", "ReleaseEyeTexture(1,0);",
+                                     "ReleaseEyeTexture(1,1);"})
+                CHECK(released.find(call) != std::string::npos);
+            CHECK(released.find("ReleaseEyeTexture(") < released.find("Shutdown;"));
+        }
+        NORVO_DELETE(client, kMemGfxDevice);
+    }
+
     TEST_FIXTURE(OculusFixture, FrameNumbers_NeverReachTheControlEventValues)
     {
         StandInDevice device;

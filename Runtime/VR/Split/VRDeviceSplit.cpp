@@ -93,7 +93,11 @@ void VRDeviceSplit::EndFrame()
     Norvo::Material* material = ImageFilters::GetBlitCopyMaterial();
     GfxDevice* device = GetGfxDevice();
     if (material == nullptr || device == nullptr)
+    {
+        // Nothing composes; the borrowed textures go back all the same.
+        ReleaseEyeTextures();
         return;
+    }
     RenderTexture::SetActive(nullptr, 0, -1, 0);
     const bool sRGBWrite = device->GetSRGBWrite();
     device->SetSRGBWrite(false);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/VR/Split/VRDeviceSplit.h"
 #include "Runtime/VR/VRWindowTestFixture.h"
 
@@ -39,6 +40,27 @@ SUITE(VRDeviceSplitTests)
         CHECK(vr.GetEyeTexture(0) == nullptr);
         CHECK(vr.GetEyeTexture(1) == nullptr);
         CHECK_EQUAL(0u, GetRenderBufferManager().GetTakenCount());
+    }
+
+    // Nothing to compose with: the window stays as it is, and the eye
+    // textures still go back to the pool.
+    TEST_FIXTURE(VRPoolFixture, AFrameWithoutTheCopyShader_ComposesNothing_AndGivesTheEyeTexturesBack)
+    {
+        Camera* camera = NewCamera("Main");
+        VRDeviceSplit vr;
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            vr.BeginFrame();
+            vr.SetActiveCameraPreRender(camera);
+            REQUIRE CHECK(vr.GetEyeTexture(0) != nullptr && vr.GetEyeTexture(1) != nullptr);
+            CHECK_EQUAL(2u, GetRenderBufferManager().GetTakenCount());
+            device.ClearEntries();
+            ExpectLogMessageTriggeredByTest(LogType_Error, "Unable to use Blit. Shader is not yet initialized!");
+            vr.EndFrame();
+            CHECK_EQUAL(0u, device.CountOf("ImmediateBegin"));
+            CHECK(vr.GetEyeTexture(0) == nullptr && vr.GetEyeTexture(1) == nullptr);
+            CHECK_EQUAL(0u, GetRenderBufferManager().GetTakenCount());
+        }
     }
 
     TEST_FIXTURE(VRWindowFixture, Composition_PutsEachEyeOnItsHalfOfTheWindow_AndAFlippedTextureSwapsV)
