@@ -113,6 +113,14 @@ void WriteLegacyNetPacketSeeds(SeedSet& seeds)
         const uint64_t stamp = 1000;
         legacynet::WriteRPCMessage(call, "f", parameters, &stamp);
         seeds.AddValid(relay ? "rpc-relay-specific" : "rpc-to-server", Bytes(call));
+        if (relay)
+            continue;
+        // The same call as the relay proxy hands it on for one of its clients.
+        legacynet::BitStream relayed;
+        relayed.Write(uint8_t(135));
+        address.Write(relayed);
+        relayed.WriteBytes(call.GetData(), call.GetNumberOfBytesUsed());
+        seeds.AddValid("relayed-rpc-to-server", Bytes(relayed));
     }
     seeds.AddHostile("rpc-claims-more-bits", {11, 0, 1, 'f', 0, 0, 0, 64, 0x01});
     // The master server's replies and the database requests.

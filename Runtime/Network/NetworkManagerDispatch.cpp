@@ -394,13 +394,21 @@ void NetworkManager::MsgProxyRelayed(const Packet& packet)
         ErrorString("Dropped a relayed message from " + packet.systemAddress.ToString(true) + ": this peer is not a server");
         return;
     }
+    // A relayed message speaks for any address it names: only the proxy this
+    // server relays through may send one, or any client could leave, join or
+    // move views as another.
+    if (!m_UseProxy || packet.systemAddress != m_ProxyAddress)
+    {
+        ErrorString("Dropped a relayed message from " + packet.systemAddress.ToString(true) +
+                    ", which is not this server's relay proxy");
+        return;
+    }
     BitStream stream;
     OpenAfterIdentifier(stream, packet);
     SystemAddress client;
     client.Read(stream);
     // The client's own message, from its identifier on.
     const size_t clientMessageStart = stream.GetReadOffset() / 8;
-    m_ProxyAddress = packet.systemAddress;
     switch (inner)
     {
     case kMsgNewConnection:
