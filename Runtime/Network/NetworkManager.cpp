@@ -312,11 +312,18 @@ void NetworkManager::SendStateUpdates()
     if (!(now > 1.0 / double(m_Sendrate) + m_LastSendTime) || m_Players.empty())
         return;
     const SystemAddress self = m_Peer->GetInternalID();
+    // Named first: a view's serialization script may destroy or disable views
+    // of the list, its own included, while it is walked.
+    std::vector<int> due;
     for (ListNode<NetworkView>& node : GetNetworkViewSources())
+        if (node.GetData()->GetManager() == this)
+            due.push_back(node.GetData()->GetInstanceID());
+    for (int instanceID : due)
     {
-        NetworkView& view = *node.GetData();
-        if (view.GetManager() != this || !MaySend(int(view.GetGroup())))
+        NetworkView* found = dynamic_cast<NetworkView*>(Object::IDToPointer(instanceID));
+        if (found == nullptr || !MaySend(int(found->GetGroup())))
             continue;
+        NetworkView& view = *found;
         if (m_PeerType == kClient)
         {
             if (view.GetOwnerAddress() == self)

@@ -91,7 +91,9 @@ bool AssignNetworkViewIDs(Transform& root, NetworkManager& manager, const Networ
     return !short_ && next == count;
 }
 
-void RecursiveOnNetworkInstantiate(Transform& transform, double timestamp, int sender)
+// The scripts of the hierarchy that hear of the instantiation, depth first
+// in component order; scripts without their class are reported instead.
+void CollectInstantiateListeners(Transform& transform, std::vector<int>& listeners)
 {
     if (Norvo::GameObject* gameObject = transform.GetGameObjectPtr())
         for (int i = 0; i < gameObject->GetComponentCount(); ++i)
@@ -107,14 +109,27 @@ void RecursiveOnNetworkInstantiate(Transform& transform, double timestamp, int s
                                   gameObject);
                 continue;
             }
-            if (!script.HasMethod(kNetworkInstantiate))
-                continue;
-            BitStream empty;
-            UnpackAndInvokeRPCMethod(script, script.GetMethods()[kNetworkInstantiate], empty, sender, NetworkViewID(), timestamp,
-                                     nullptr);
+            if (script.HasMethod(kNetworkInstantiate))
+                listeners.push_back(script.GetInstanceID());
         }
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
-        RecursiveOnNetworkInstantiate(*transform.GetChild(i), timestamp, sender);
+        CollectInstantiateListeners(*transform.GetChild(i), listeners);
+}
+
+// Named before the first runs: a listener may destroy the clone, or part of it.
+void RecursiveOnNetworkInstantiate(Transform& transform, double timestamp, int sender)
+{
+    std::vector<int> listeners;
+    CollectInstantiateListeners(transform, listeners);
+    for (int instanceID : listeners)
+    {
+        MonoBehaviour* script = dynamic_cast<MonoBehaviour*>(Object::IDToPointer(instanceID));
+        if (script == nullptr || script->GetInstance() == nullptr)
+            continue;
+        BitStream empty;
+        UnpackAndInvokeRPCMethod(*script, script->GetMethods()[kNetworkInstantiate], empty, sender, NetworkViewID(), timestamp,
+                                 nullptr);
+    }
 }
 
 Transform* RootTransformOf(Object* clone)
@@ -253,10 +268,16 @@ Object* NetworkManager::NetworkInstantiateImpl(BitStream& record, const SystemAd
         return clone;
     if (!AssignNetworkViewIDs(*root, *this, ids.data(), int(count)))
         NetworkError("Network.Instantiate received non-matching number of view id's as contained in prefab");
+    // The clone's scripts run from here on and may destroy it.
+    const int cloneID = clone->GetInstanceID();
+    const int rootID = root->GetInstanceID();
     AwakeAndActivateClonedObjects(clones);
+    root = dynamic_cast<Transform*>(Object::IDToPointer(rootID));
+    if (root == nullptr)
+        return nullptr;
     const bool fromSelf = m_Peer && sender == m_Peer->GetInternalID();
     RecursiveOnNetworkInstantiate(*root, timestamp, fromSelf ? m_PlayerID : GetIndexFromSystemAddress(sender));
-    return clone;
+    return Object::IDToPointer(cloneID);
 }
 
 void NetworkManager::RPCNetworkInstantiate(BitStream& parameters, const SystemAddress& sender, double timestamp)

@@ -371,6 +371,7 @@ template<class Visit>
 int VisitRPCScripts(Norvo::GameObject& gameObject, const char* name, Object* view, Visit visit)
 {
     int result = kRPCMethodMissing;
+    const int gameObjectID = gameObject.GetInstanceID();
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         if (gameObject.GetComponentClassIDAtIndex(i) != MonoBehaviour::kClassID)
@@ -384,6 +385,9 @@ int VisitRPCScripts(Norvo::GameObject& gameObject, const char* name, Object* vie
             return kRPCMethodFailed;
         result = kRPCMethodFound;
         if (visit(static_cast<MonoBehaviour&>(*component), method))
+            break;
+        // A call may destroy the object it ran on: then there is nothing left to search.
+        if (Object::IDToPointer(gameObjectID) != &gameObject)
             break;
     }
     return result;
