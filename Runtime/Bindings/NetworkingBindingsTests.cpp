@@ -426,6 +426,13 @@ SUITE(NetworkingBindingsTests)
         CHECK(pump([&] { return read().find("7,1,after from 0") != std::string::npos; }));
         CHECK(client.manager.IsClient());
         CHECK_EQUAL(1, manager->GetConnectionCount());
+
+        // A script that ends the connection while it packs leaves the send
+        // without a peer to use.
+        arm("drop");
+        view(*manager, 15, {"SelfDestroyingPeer"});
+        CHECK(pump([&] { return !manager->IsServer(); }));
+        CHECK_EQUAL("drop", taken());
         arm("");
         client.manager.Disconnect(0, true);
     }

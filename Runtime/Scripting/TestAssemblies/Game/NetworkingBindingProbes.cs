@@ -242,7 +242,8 @@ public class SyncedCounter : MonoBehaviour
 }
 
 // Destroys its own game object from inside the network callbacks it is
-// armed for ("write", "read", "rpc", "instantiate"), noting which.
+// armed for ("write", "read", "rpc", "instantiate"), noting which; armed
+// with "drop" it ends the connection while it writes instead.
 public class SelfDestroyingPeer : MonoBehaviour
 {
     static string s_Armed = "";
@@ -261,6 +262,12 @@ public class SelfDestroyingPeer : MonoBehaviour
     void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)
     {
         stream.Serialize(ref m_Value);
+        if (stream.isWriting && s_Armed.Contains("drop"))
+        {
+            RpcLog.Note("drop");
+            Network.Disconnect(0);
+            return;
+        }
         Gone(stream.isWriting ? "write" : "read");
     }
 
