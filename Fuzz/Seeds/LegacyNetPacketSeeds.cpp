@@ -20,8 +20,8 @@ SeedBytes Bytes(const legacynet::BitStream& stream)
 }
 
 // An instantiate call as a peer sends it, claiming `count` view IDs of
-// which it holds `held`.
-SeedBytes InstantiateCall(unsigned count, unsigned held)
+// which it holds `held` (scene IDs, which no player may give, when asked).
+SeedBytes InstantiateCall(unsigned count, unsigned held, bool sceneIDs = false)
 {
     InstantiateRecordHeader header;
     for (unsigned i = 0; i < 4; ++i)
@@ -30,7 +30,12 @@ SeedBytes InstantiateCall(unsigned count, unsigned held)
     header.count = count;
     std::vector<NetworkViewID> ids(held);
     for (unsigned i = 0; i < held; ++i)
-        ids[i].SetAllocatedID(50 + i);
+    {
+        if (sceneIDs)
+            ids[i].SetSceneID(1 + i);
+        else
+            ids[i].SetAllocatedID(50 + i);
+    }
     legacynet::BitStream record;
     WriteInstantiateRecord(record, header, ids.data(), held);
     legacynet::BitStream out;
@@ -90,6 +95,7 @@ void WriteLegacyNetPacketSeeds(SeedSet& seeds)
     seeds.AddValid("nat-target-not-connected", {69, 0, 0, 0, 0, 0, 0, 0, 42});
     seeds.AddValid("instantiate-call", InstantiateCall(3, 3));
     seeds.AddHostile("instantiate-call-billion-ids", InstantiateCall(1000000000u, 1));
+    seeds.AddHostile("instantiate-call-scene-ids", InstantiateCall(2, 2, true));
     seeds.AddHostile("internal-call-parameters-past-the-end", {137, 3, 'a', 'b', 'c', 0x40, 0, 0, 0, 0});
     seeds.AddHostile("punch-failed-cut", {73});
     seeds.AddHostile("proxy-server-init-cut", {136, 0, 0});

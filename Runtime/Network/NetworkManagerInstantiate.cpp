@@ -291,11 +291,25 @@ void NetworkManager::RPCNetworkInstantiate(BitStream& parameters, const SystemAd
     }
     parameters.ResetReadPointer();
     // A damaged record is nobody's: it is neither built nor passed on.
-    unsigned claimed = 0;
-    if (!IsWholeInstantiateRecord(parameters, claimed))
+    InstantiateRecordHeader header;
+    std::vector<NetworkViewID> ids;
+    if (!ReadWholeInstantiateRecord(parameters, header, ids))
     {
-        NetworkError(DamagedRecordText(sender, claimed));
+        NetworkError(DamagedRecordText(sender, header.count));
         return;
+    }
+    // A player names its clones with IDs of its own batches (none when its
+    // pool ran dry), or it could take over the names of others' objects.
+    if (m_PeerType == kServer)
+    {
+        const int player = GetIndexFromSystemAddress(sender);
+        for (const NetworkViewID& id : ids)
+            if (id != NetworkViewID() && m_Allocator.FindOwner(id) != player)
+            {
+                NetworkError("Network.Instantiate from player " + std::to_string(player) + " was dropped: view ID " + id.ToString() +
+                             " is not one of its own");
+                return;
+            }
     }
     parameters.ResetReadPointer();
     NetworkInstantiateImpl(parameters, sender, timestamp);
