@@ -533,6 +533,11 @@ void NetworkManager::MsgClientDidDisconnect(const SystemAddress& address)
         if (player.initIndex >= 0 && size_t(player.initIndex) < m_UsedInitIndices.size())
             m_UsedInitIndices[size_t(player.initIndex)] = false;
         m_Players.erase(m_Players.begin() + long(i));
+        // Its views are nobody's now: a later player at the same address is
+        // not their owner.
+        for (ListNode<NetworkView>& node : GetAllNetworkViews())
+            if (node.GetData()->GetManager() == this && node.GetData()->GetOwnerAddress() == address)
+                node.GetData()->ClearOwner();
         return;
     }
     ErrorString("A client which was not in the connected player list disconnected. ???");

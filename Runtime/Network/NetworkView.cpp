@@ -278,7 +278,7 @@ void NetworkView::SetInitState(int initIndex, bool value)
 void NetworkView::ClearInitStateAndOwner()
 {
     m_InitState.clear();
-    m_OwnerAddress = SystemAddress::Unassigned();
+    ClearOwner();
 }
 
 bool NetworkView::Pack(BitStream& stream, std::vector<unsigned char>* newState, const unsigned char* previousState, int previousSize,

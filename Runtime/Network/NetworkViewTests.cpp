@@ -239,6 +239,43 @@ SUITE(NetworkViewTests)
         CHECK_EQUAL(2.0F, ownTransform->GetLocalPosition().x);
     }
 
+    TEST_FIXTURE(ViewFixture, Server_ALeaversViewsTakeNoStateFromALaterPlayerAtItsAddress)
+    {
+        logtest::LogCapture quiet;
+        Session session;
+        NetworkManager& server = session.server.manager;
+        BareClient leaver;
+        REQUIRE CHECK(leaver.Join(session));
+        const legacynet::SystemAddress address = server.GetPlayers().front().playerAddress;
+        const int player = server.GetPlayers().front().playerIndex;
+        NetworkViewID id;
+        for (unsigned value = 1; value < 10000 && server.GetNetworkViewIDOwner(id) != player; ++value)
+            id.SetAllocatedID(value);
+        REQUIRE CHECK_EQUAL(player, server.GetNetworkViewIDOwner(id));
+        Transform* serverTransform = nullptr;
+        NetworkView* serverView = MakeTestView(*this, server, id, &serverTransform);
+        REQUIRE CHECK(serverView->GetOwnerAddress() == address);
+
+        leaver.peer.Shutdown(100);
+        REQUIRE CHECK(PumpUntil({&server}, [&] { return server.GetPlayers().empty(); }));
+        CHECK(serverView->GetOwnerAddress().IsUnassigned());
+        // Another player from the same port.
+        BareClient later;
+        REQUIRE CHECK(later.Join(session, address.port));
+        REQUIRE CHECK(server.FindPlayer(address) != nullptr);
+
+        RecordingManager writer;
+        Transform* writerTransform = nullptr;
+        NetworkView* writerView = MakeTestView(*this, writer.manager, id, &writerTransform);
+        writerTransform->SetLocalPosition(Vector3f(4, 4, 4));
+        legacynet::BitStream state;
+        std::vector<unsigned char> packed;
+        REQUIRE CHECK(writerView->Pack(state, &packed, nullptr, 0, kMsgStateInitial));
+        REQUIRE CHECK(later.peer.Send(state.GetData(), state.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED, later.server, false));
+        CHECK(PumpUntil({&server}, [&] { return quiet.Text().find("which does not own it. Ignoring message.") != std::string::npos; }, 3000));
+        CHECK_EQUAL(0.0F, serverTransform->GetLocalPosition().x);
+    }
+
     TEST_FIXTURE(ViewFixture, ProxiedServer_TakesARelayedOwnersStateAndNoOneElses)
     {
         logtest::LogCapture quiet;
