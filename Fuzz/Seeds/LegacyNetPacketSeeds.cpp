@@ -81,6 +81,9 @@ void WriteLegacyNetPacketSeeds(SeedSet& seeds)
     seeds.AddHostile("new-connection-cut", {131, 0, 0});
     seeds.AddHostile("unhandled-identifier", {2, 0xFF});
     seeds.AddHostile("client-init-huge-count", {129, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0xFF, 0xFF, 0xFF, 0xFF});
+    // One batch whose IDs lie past every packed form.
+    seeds.AddHostile("client-init-unpackable-batch",
+                     {129, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0, 0, 0, 1, 0x7F, 0xFF, 0xFF, 0xF0});
     seeds.AddHostile("string-count-past-the-end", {0x00, 0x00, 0x0F, 0xFF, 'a'});
     seeds.AddHostile("wide-view-id", {0xE0, 0xFF, 0xFF});
 

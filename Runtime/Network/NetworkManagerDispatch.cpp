@@ -370,7 +370,12 @@ void NetworkManager::MsgClientInit(const Packet& packet)
     m_PlayerID = message.clientPlayer;
     m_Allocator.Clear(int(message.batchSize), m_MinimumViewIDs, message.serverPlayer, message.clientPlayer);
     for (unsigned batch : message.batches)
-        m_Allocator.FeedAvailableBatchOnClient(batch);
+    {
+        if (m_Allocator.HoldsPackableIDs(batch))
+            m_Allocator.FeedAvailableBatchOnClient(batch);
+        else
+            NetworkError("Refused view ID batch " + std::to_string(batch) + " from the server: its IDs have no packed form");
+    }
     m_Players.clear();
     PlayerTable server;
     server.playerIndex = message.serverPlayer;
