@@ -319,6 +319,8 @@ private:
     void BroadcastInternalCall(const char* name, const legacynet::BitStream& parameters, const legacynet::SystemAddress& except,
                                const uint64_t* timestampMs, unsigned group);
     void SendInstantiateBuffer(const PlayerTable& player);
+    // Kept for the players that join later.
+    void BufferInstantiate(int sender, const NetworkViewID& viewID, unsigned group, const legacynet::BitStream& record);
     void SendStateUpdates();
     void MsgRemoveRPCs(const legacynet::Packet& packet);
     void HandleRPCPacket(const unsigned char* data, size_t length, const legacynet::SystemAddress& sender, const char* errorPrefix);

@@ -77,18 +77,18 @@ int CountNetworkViews(Transform& root)
 bool AssignNetworkViewIDs(Transform& root, NetworkManager& manager, const NetworkViewID* ids, int count)
 {
     int next = 0;
-    bool short_ = false;
+    bool ranOut = false;
     auto visit = [&](NetworkView& view) {
         if (next >= count)
         {
-            short_ = true;
+            ranOut = true;
             return;
         }
         view.SetManager(&manager);
         view.SetViewID(ids[next++]);
     };
     ForEachViewInHierarchy(root, visit);
-    return !short_ && next == count;
+    return !ranOut && next == count;
 }
 
 // The scripts of the hierarchy that hear of the instantiation, depth first
@@ -204,9 +204,7 @@ Object* NetworkManager::Instantiate(Object& prefab, const Vector3f& position, co
     {
         BroadcastInternalCall(kRPCNetworkInstantiate, record, SystemAddress::Unassigned(), &now, unsigned(group));
         NetworkInfo(std::string("Sent RPC call '") + kRPCNetworkInstantiate + "' to all connected clients\n");
-        m_InstantiateBuffer.push_back(BufferedInstantiate{m_PlayerID, count > 0 ? ids[0] : NetworkViewID(), unsigned(group),
-                                                          std::vector<unsigned char>(record.GetData(),
-                                                                                     record.GetData() + record.GetNumberOfBytesUsed())});
+        BufferInstantiate(m_PlayerID, count > 0 ? ids[0] : NetworkViewID(), unsigned(group), record);
     }
     else
     {
@@ -320,9 +318,13 @@ void NetworkManager::RPCNetworkInstantiate(BitStream& parameters, const SystemAd
     NetworkLog(std::string("Relay RPC - name: ") + kRPCNetworkInstantiate + " - mode 2 - sender " + sender.ToString(true));
     const uint64_t stamp = uint64_t(timestamp * 1000.0 + 0.5);
     BroadcastInternalCall(kRPCNetworkInstantiate, parameters, sender, &stamp, group);
-    m_InstantiateBuffer.push_back(BufferedInstantiate{GetIndexFromSystemAddress(sender), NetworkViewID(), group,
-                                                      std::vector<unsigned char>(parameters.GetData(),
-                                                                                 parameters.GetData() + parameters.GetNumberOfBytesUsed())});
+    BufferInstantiate(GetIndexFromSystemAddress(sender), NetworkViewID(), group, parameters);
+}
+
+void NetworkManager::BufferInstantiate(int sender, const NetworkViewID& viewID, unsigned group, const BitStream& record)
+{
+    m_InstantiateBuffer.push_back(
+        BufferedInstantiate{sender, viewID, group, std::vector<unsigned char>(record.GetData(), record.GetData() + record.GetNumberOfBytesUsed())});
 }
 
 void NetworkManager::SendInstantiateBuffer(const PlayerTable& player)
