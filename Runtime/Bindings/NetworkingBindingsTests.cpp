@@ -407,6 +407,16 @@ SUITE(NetworkingBindingsTests)
         rpcCaller->RPCCall("OneInt", 0, rpctest::Args({rpctest::Int(1)}));
         CHECK(pump([&] { return FindNetworkView(*manager, rpcTarget) == nullptr; }));
         CHECK_EQUAL("rpc", taken());
+        // The same when only the view goes: the script after it, which would
+        // be reported against that view, is not asked.
+        arm("rpc-view");
+        const NetworkViewID viewTarget = view(*manager, 16, {"SelfDestroyingPeer", "RpcWithoutAttribute"});
+        NetworkView* viewCaller = FindNetworkView(client.manager, view(client.manager, 16, {"RpcSecondTarget"}));
+        REQUIRE CHECK(viewCaller != nullptr);
+        viewCaller->RPCCall("OneInt", 0, rpctest::Args({rpctest::Int(1)}));
+        CHECK(pump([&] { return FindNetworkView(*manager, viewTarget) == nullptr; }));
+        CHECK_EQUAL("rpc-view", taken());
+        CHECK(capture.Text().find("does not have the RPC attribute") == std::string::npos);
 
         // The server's view goes while it packs its state; the views after
         // it in the same round still send.

@@ -372,6 +372,7 @@ int VisitRPCScripts(Norvo::GameObject& gameObject, const char* name, Object* vie
 {
     int result = kRPCMethodMissing;
     const int gameObjectID = gameObject.GetInstanceID();
+    const int viewID = view != nullptr ? view->GetInstanceID() : 0;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         if (gameObject.GetComponentClassIDAtIndex(i) != MonoBehaviour::kClassID)
@@ -386,8 +387,9 @@ int VisitRPCScripts(Norvo::GameObject& gameObject, const char* name, Object* vie
         result = kRPCMethodFound;
         if (visit(static_cast<MonoBehaviour&>(*component), method))
             break;
-        // A call may destroy the object it ran on: then there is nothing left to search.
-        if (Object::IDToPointer(gameObjectID) != &gameObject)
+        // A call may destroy the object it ran on, or the view it came
+        // through: then the search ends.
+        if (Object::IDToPointer(gameObjectID) != &gameObject || (view != nullptr && Object::IDToPointer(viewID) != view))
             break;
     }
     return result;

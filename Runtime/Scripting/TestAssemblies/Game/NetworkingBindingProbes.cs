@@ -273,10 +273,17 @@ public class SelfDestroyingPeer : MonoBehaviour
 
     void OnNetworkInstantiate(NetworkMessageInfo info) { Gone("instantiate"); }
 
-    // Fails after destroying, so a search for the method would go on.
+    // Fails after destroying (the object, or with "rpc-view" only its view),
+    // so a search for the method would go on.
     [RPC] void OneInt(int a)
     {
-        Gone("rpc");
+        if (s_Armed == "rpc-view")
+        {
+            RpcLog.Note(s_Armed);
+            DestroyImmediate(GetComponent<NetworkView>());
+        }
+        else
+            Gone("rpc");
         throw new InvalidOperationException("gone");
     }
 }
