@@ -237,7 +237,12 @@ void NetworkManager::Disconnect(unsigned blockMs, bool resetParameters)
         m_Peer.reset();
     }
     if (m_PeerType != kDisconnected)
-        SendEngineMessage(kDisconnectedFromServer, ID_DISCONNECTION_NOTIFICATION);
+    {
+        TellDisconnected(ID_DISCONNECTION_NOTIFICATION);
+        // A script that started again from the message keeps what it started.
+        if (m_Peer)
+            return;
+    }
     if (resetParameters)
     {
         m_SecurityEnabled = false;
@@ -260,6 +265,17 @@ void NetworkManager::Disconnect(unsigned blockMs, bool resetParameters)
     for (ListNode<NetworkView>& node : GetAllNetworkViews())
         if (node.GetData()->GetManager() == this)
             node.GetData()->ClearInitStateAndOwner();
+}
+
+void NetworkManager::TellDisconnected(int code)
+{
+    // A script that connects or starts a server from the message disconnects
+    // first, which must not tell it again.
+    if (m_TellingDisconnect)
+        return;
+    m_TellingDisconnect = true;
+    SendEngineMessage(kDisconnectedFromServer, code);
+    m_TellingDisconnect = false;
 }
 
 void NetworkManager::CloseConnection(int player, bool notify)

@@ -292,6 +292,8 @@ private:
     bool ConnectTo(const legacynet::SystemAddress& address, const std::string& password);
     void SendEngineMessage(const MessageIdentifier& message, int argument);
     void SendEngineMessage(const MessageIdentifier& message);
+    // "OnDisconnectedFromServer", once however the game answers it.
+    void TellDisconnected(int code);
     void ConnectionAccepted(const legacynet::Packet& packet);
     void NewIncomingConnection(const legacynet::Packet& packet);
     void MsgNewConnection(const legacynet::Packet& packet, const legacynet::BitStream* relayedStream,
@@ -350,6 +352,7 @@ private:
     bool m_MessageQueueRunning = true;
     float m_Sendrate = 15.0F;
     double m_LastSendTime = -1;
+    bool m_TellingDisconnect = false;
     int m_PeerType = kDisconnected;
     int m_PlayerID = -1;
     int m_HighestPlayerID = 0;

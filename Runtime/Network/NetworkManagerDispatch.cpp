@@ -11,6 +11,7 @@
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include <algorithm>
 
 using namespace legacynet;
 
@@ -508,7 +509,7 @@ void NetworkManager::Disconnected(const Packet& packet, unsigned char identifier
         NetworkLog("Lost connection to proxy server at " + from.ToString(true));
         if (m_PeerType == kClient)
         {
-            SendEngineMessage(kDisconnectedFromServer, identifier);
+            TellDisconnected(identifier);
             m_PeerType = kDisconnected;
             m_Players.clear();
         }
@@ -521,7 +522,7 @@ void NetworkManager::Disconnected(const Packet& packet, unsigned char identifier
         return;
     }
     LogString("The server has disconnected from the client. Most likely the server has shut down.");
-    SendEngineMessage(kDisconnectedFromServer, identifier);
+    TellDisconnected(identifier);
     m_PeerType = kDisconnected;
     m_Players.clear();
 }
@@ -535,9 +536,15 @@ void NetworkManager::MsgClientDidDisconnect(const SystemAddress& address)
         m_Players[i].isDisconnected = true;
         const PlayerTable player = m_Players[i];
         SendEngineMessage(kPlayerDisconnected, player.playerIndex);
+        // The game may have changed the table meanwhile, or disconnected.
+        const auto entry = std::find_if(m_Players.begin(), m_Players.end(), [&](const PlayerTable& kept) {
+            return kept.isDisconnected && kept.playerIndex == player.playerIndex && kept.playerAddress == address;
+        });
+        if (entry == m_Players.end())
+            return;
         if (player.initIndex >= 0 && size_t(player.initIndex) < m_UsedInitIndices.size())
             m_UsedInitIndices[size_t(player.initIndex)] = false;
-        m_Players.erase(m_Players.begin() + long(i));
+        m_Players.erase(entry);
         // Its views are nobody's now: a later player at the same address is
         // not their owner.
         for (ListNode<NetworkView>& node : GetAllNetworkViews())
