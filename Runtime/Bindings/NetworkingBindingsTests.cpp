@@ -103,6 +103,14 @@ namespace
             return result;
         }
 
+        // Which callbacks make the SelfDestroyingPeer scripts destroy their object.
+        static void ArmSelfDestroying(const char* callbacks)
+        {
+            ScriptingInvocation invocation(scriptmanagertest::GameClass("", "SelfDestroyingPeer"), "Arm");
+            invocation.arguments.AddString(callbacks);
+            invocation.Invoke();
+        }
+
         Object* savedManager = nullptr;
         Object* savedMaster = nullptr;
         NetworkManager* manager = nullptr;
@@ -367,11 +375,6 @@ SUITE(NetworkingBindingsTests)
             made->AwakeFromLoad(kAwakeCreatedByCode);
             return id;
         };
-        auto arm = [](const char* callbacks) {
-            ScriptingInvocation invocation(scriptmanagertest::GameClass("", "SelfDestroyingPeer"), "Arm");
-            invocation.arguments.AddString(callbacks);
-            invocation.Invoke();
-        };
         auto taken = [] {
             ScriptingInvocation invocation(scriptmanagertest::GameClass("", "RpcLog"), "Take");
             return scripting_cpp_string_for(reinterpret_cast<MonoString*>(invocation.Invoke()));
@@ -391,7 +394,7 @@ SUITE(NetworkingBindingsTests)
         // The client's copy goes while it reads the state; the rest still arrives.
         manager->SetDebugLevel(2);
         client.manager.SetDebugLevel(2);
-        arm("read");
+        ArmSelfDestroying("read");
         CHECK(pump([&] { return FindNetworkView(client.manager, doomed) == nullptr; }));
         CHECK_EQUAL("read", taken());
         // Nothing read the gone view after its script ran.
@@ -400,7 +403,7 @@ SUITE(NetworkingBindingsTests)
 
         // A call that destroys its object and then fails ends the search for
         // the method: the script after it on the gone object is not asked.
-        arm("rpc");
+        ArmSelfDestroying("rpc");
         const NetworkViewID rpcTarget = view(*manager, 14, {"SelfDestroyingPeer", "RpcSecondTarget"});
         NetworkView* rpcCaller = FindNetworkView(client.manager, view(client.manager, 14, {"RpcSecondTarget"}));
         REQUIRE CHECK(rpcCaller != nullptr);
@@ -409,7 +412,7 @@ SUITE(NetworkingBindingsTests)
         CHECK_EQUAL("rpc", taken());
         // The same when only the view goes: the script after it, which would
         // be reported against that view, is not asked.
-        arm("rpc-view");
+        ArmSelfDestroying("rpc-view");
         const NetworkViewID viewTarget = view(*manager, 16, {"SelfDestroyingPeer", "RpcWithoutAttribute"});
         NetworkView* viewCaller = FindNetworkView(client.manager, view(client.manager, 16, {"RpcSecondTarget"}));
         REQUIRE CHECK(viewCaller != nullptr);
@@ -421,7 +424,7 @@ SUITE(NetworkingBindingsTests)
         // The server's view goes while it packs its state; the views after
         // it in the same round still send.
         logtest::LogCapture afterWrite;
-        arm("write");
+        ArmSelfDestroying("write");
         CHECK(pump([&] { return FindNetworkView(*manager, doomed) == nullptr; }));
         CHECK_EQUAL("write", taken());
         CHECK(afterWrite.Text().find("view ID '" + doomed.ToString() + "'") == std::string::npos);
@@ -439,11 +442,11 @@ SUITE(NetworkingBindingsTests)
 
         // A script that ends the connection while it packs leaves the send
         // without a peer to use.
-        arm("drop");
+        ArmSelfDestroying("drop");
         view(*manager, 15, {"SelfDestroyingPeer"});
         CHECK(pump([&] { return !manager->IsServer(); }));
         CHECK_EQUAL("drop", taken());
-        arm("");
+        ArmSelfDestroying("");
         client.manager.Disconnect(0, true);
     }
 
@@ -459,9 +462,7 @@ SUITE(NetworkingBindingsTests)
         NetworkManager::AssetToPrefab map;
         map[guid] = PPtr<Norvo::GameObject>(&prefab);
         manager->SetAssetToPrefab(map);
-        ScriptingInvocation arm(scriptmanagertest::GameClass("", "SelfDestroyingPeer"), "Arm");
-        arm.arguments.AddString("instantiate");
-        arm.Invoke();
+        ArmSelfDestroying("instantiate");
         ScriptingInvocation(scriptmanagertest::GameClass("", "RpcLog"), "Take").Invoke();
 
         CHECK_EQUAL("null", ProbeOf("NetworkInstantiateBindingProbe", "InstantiateAt", Obj(Scripting::ScriptingWrapperFor(&prefab)),
@@ -472,9 +473,7 @@ SUITE(NetworkingBindingsTests)
         NetworkViewID first;
         first.SetAllocatedID(1);
         CHECK(FindNetworkView(*manager, first) == nullptr);
-        ScriptingInvocation disarm(scriptmanagertest::GameClass("", "SelfDestroyingPeer"), "Arm");
-        disarm.arguments.AddString("");
-        disarm.Invoke();
+        ArmSelfDestroying("");
     }
 
     TEST_FIXTURE(NetworkingFixture, UnassignedViewID_ComparesEqualAndPrintsAsTheEngineDoes)
