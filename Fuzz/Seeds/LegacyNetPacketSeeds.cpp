@@ -20,8 +20,8 @@ SeedBytes Bytes(const legacynet::BitStream& stream)
 }
 
 // An instantiate call as a peer sends it, claiming `count` view IDs of
-// which it holds `held`.
-SeedBytes InstantiateCall(unsigned count, unsigned held)
+// which it holds `held` (scene IDs, which no player may give, when asked).
+SeedBytes InstantiateCall(unsigned count, unsigned held, bool sceneIDs = false)
 {
     InstantiateRecordHeader header;
     for (unsigned i = 0; i < 4; ++i)
@@ -30,7 +30,12 @@ SeedBytes InstantiateCall(unsigned count, unsigned held)
     header.count = count;
     std::vector<NetworkViewID> ids(held);
     for (unsigned i = 0; i < held; ++i)
-        ids[i].SetAllocatedID(50 + i);
+    {
+        if (sceneIDs)
+            ids[i].SetSceneID(1 + i);
+        else
+            ids[i].SetAllocatedID(50 + i);
+    }
     legacynet::BitStream record;
     WriteInstantiateRecord(record, header, ids.data(), held);
     legacynet::BitStream out;
@@ -76,6 +81,9 @@ void WriteLegacyNetPacketSeeds(SeedSet& seeds)
     seeds.AddHostile("new-connection-cut", {131, 0, 0});
     seeds.AddHostile("unhandled-identifier", {2, 0xFF});
     seeds.AddHostile("client-init-huge-count", {129, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0xFF, 0xFF, 0xFF, 0xFF});
+    // One batch whose IDs lie past every packed form.
+    seeds.AddHostile("client-init-unpackable-batch",
+                     {129, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0, 0, 0, 1, 0x7F, 0xFF, 0xFF, 0xF0});
     seeds.AddHostile("string-count-past-the-end", {0x00, 0x00, 0x0F, 0xFF, 'a'});
     seeds.AddHostile("wide-view-id", {0xE0, 0xFF, 0xFF});
 
@@ -90,6 +98,7 @@ void WriteLegacyNetPacketSeeds(SeedSet& seeds)
     seeds.AddValid("nat-target-not-connected", {69, 0, 0, 0, 0, 0, 0, 0, 42});
     seeds.AddValid("instantiate-call", InstantiateCall(3, 3));
     seeds.AddHostile("instantiate-call-billion-ids", InstantiateCall(1000000000u, 1));
+    seeds.AddHostile("instantiate-call-scene-ids", InstantiateCall(2, 2, true));
     seeds.AddHostile("internal-call-parameters-past-the-end", {137, 3, 'a', 'b', 'c', 0x40, 0, 0, 0, 0});
     seeds.AddHostile("punch-failed-cut", {73});
     seeds.AddHostile("proxy-server-init-cut", {136, 0, 0});
@@ -113,6 +122,14 @@ void WriteLegacyNetPacketSeeds(SeedSet& seeds)
         const uint64_t stamp = 1000;
         legacynet::WriteRPCMessage(call, "f", parameters, &stamp);
         seeds.AddValid(relay ? "rpc-relay-specific" : "rpc-to-server", Bytes(call));
+        if (relay)
+            continue;
+        // The same call as the relay proxy hands it on for one of its clients.
+        legacynet::BitStream relayed;
+        relayed.Write(uint8_t(135));
+        address.Write(relayed);
+        relayed.WriteBytes(call.GetData(), call.GetNumberOfBytesUsed());
+        seeds.AddValid("relayed-rpc-to-server", Bytes(relayed));
     }
     seeds.AddHostile("rpc-claims-more-bits", {11, 0, 1, 'f', 0, 0, 0, 64, 0x01});
     // The master server's replies and the database requests.

@@ -12,6 +12,7 @@
 #include "Runtime/Network/MasterServerTestSupport.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkManagerTestSupport.h"
+#include "Runtime/Network/NetworkRPCTestSupport.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -100,6 +101,14 @@ namespace
             const std::string result = value != 0 ? Net(scenario, Obj(stream), Int(value)) : Net(scenario, Obj(stream));
             *Scripting::IntPtrFieldSlot(stream) = nullptr;
             return result;
+        }
+
+        // Which callbacks make the SelfDestroyingPeer scripts destroy their object.
+        static void ArmSelfDestroying(const char* callbacks)
+        {
+            ScriptingInvocation invocation(scriptmanagertest::GameClass("", "SelfDestroyingPeer"), "Arm");
+            invocation.arguments.AddString(callbacks);
+            invocation.Invoke();
         }
 
         Object* savedManager = nullptr;
@@ -335,6 +344,136 @@ SUITE(NetworkingBindingsTests)
         set(6, 3.0F, "hello");
         CHECK_EQUAL("6,3,hello from 0 stamped", send(true));
         client.manager.Disconnect(0, true);
+    }
+
+    TEST_FIXTURE(NetworkingFixture, ScriptCallbacks_ThatDestroyTheirObjectLeaveNothingReadingIt)
+    {
+        REQUIRE CHECK_EQUAL(0, manager->InitializeServer(4, 0, false));
+        manager->SetSendRate(1000.0F);
+        nettest::RecordingManager client;
+        REQUIRE CHECK_EQUAL(0, client.manager.Connect("127.0.0.1", manager->GetListenPort(), 0, ""));
+        auto pump = [&](const std::function<bool()>& done, unsigned ms = 3000) {
+            return Pump([&] { client.manager.NetworkUpdate(); }, done, ms);
+        };
+        REQUIRE CHECK(pump([&] { return client.manager.IsClient() && manager->GetConnectionCount() == 1; }));
+        // A scene view observing its first script, the others added after it.
+        auto view = [&](NetworkManager& owner, unsigned sceneID, std::initializer_list<const char*> scripts) {
+            Norvo::GameObject& gameObject = Make("Viewed");
+            MonoBehaviour* observed = nullptr;
+            for (const char* script : scripts)
+            {
+                MonoBehaviour& added = AddScript(gameObject, script);
+                observed = observed != nullptr ? observed : &added;
+            }
+            NetworkView* made = static_cast<NetworkView*>(Object::Produce(NetworkView::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+            gameObject.AddComponentInternal(made);
+            made->SetManager(&owner);
+            NetworkViewID id;
+            id.SetSceneID(sceneID);
+            made->SetViewID(id);
+            made->SetObserved(observed);
+            made->AwakeFromLoad(kAwakeCreatedByCode);
+            return id;
+        };
+        auto taken = [] {
+            ScriptingInvocation invocation(scriptmanagertest::GameClass("", "RpcLog"), "Take");
+            return scripting_cpp_string_for(reinterpret_cast<MonoString*>(invocation.Invoke()));
+        };
+        auto read = [] {
+            ScriptingInvocation invocation(scriptmanagertest::GameClass("", "SyncedCounter"), "TakeRead");
+            return scripting_cpp_string_for(reinterpret_cast<MonoString*>(invocation.Invoke()));
+        };
+        logtest::LogCapture capture;
+        const NetworkViewID doomed = view(*manager, 13, {"SelfDestroyingPeer", "RpcSecondTarget"});
+        view(client.manager, 13, {"SelfDestroyingPeer", "RpcSecondTarget"});
+        // Sent after the doomed view in every round.
+        const NetworkViewID synced = view(*manager, 12, {"SyncedCounter"});
+        view(client.manager, 12, {"SyncedCounter"});
+        taken();
+
+        // The client's copy goes while it reads the state; the rest still arrives.
+        manager->SetDebugLevel(2);
+        client.manager.SetDebugLevel(2);
+        ArmSelfDestroying("read");
+        CHECK(pump([&] { return FindNetworkView(client.manager, doomed) == nullptr; }));
+        CHECK_EQUAL("read", taken());
+        // Nothing read the gone view after its script ran.
+        CHECK(capture.Text().find("Received state update for view ID " + doomed.ToString()) == std::string::npos);
+        CHECK(pump([&] { return read().find(" from 0 stamped") != std::string::npos; }));
+
+        // A call that destroys its object and then fails ends the search for
+        // the method: the script after it on the gone object is not asked.
+        ArmSelfDestroying("rpc");
+        const NetworkViewID rpcTarget = view(*manager, 14, {"SelfDestroyingPeer", "RpcSecondTarget"});
+        NetworkView* rpcCaller = FindNetworkView(client.manager, view(client.manager, 14, {"RpcSecondTarget"}));
+        REQUIRE CHECK(rpcCaller != nullptr);
+        rpcCaller->RPCCall("OneInt", 0, rpctest::Args({rpctest::Int(1)}));
+        CHECK(pump([&] { return FindNetworkView(*manager, rpcTarget) == nullptr; }));
+        CHECK_EQUAL("rpc", taken());
+        // The same when only the view goes: the script after it, which would
+        // be reported against that view, is not asked.
+        ArmSelfDestroying("rpc-view");
+        const NetworkViewID viewTarget = view(*manager, 16, {"SelfDestroyingPeer", "RpcWithoutAttribute"});
+        NetworkView* viewCaller = FindNetworkView(client.manager, view(client.manager, 16, {"RpcSecondTarget"}));
+        REQUIRE CHECK(viewCaller != nullptr);
+        viewCaller->RPCCall("OneInt", 0, rpctest::Args({rpctest::Int(1)}));
+        CHECK(pump([&] { return FindNetworkView(*manager, viewTarget) == nullptr; }));
+        CHECK_EQUAL("rpc-view", taken());
+        CHECK(capture.Text().find("does not have the RPC attribute") == std::string::npos);
+
+        // The server's view goes while it packs its state; the views after
+        // it in the same round still send.
+        logtest::LogCapture afterWrite;
+        ArmSelfDestroying("write");
+        CHECK(pump([&] { return FindNetworkView(*manager, doomed) == nullptr; }));
+        CHECK_EQUAL("write", taken());
+        CHECK(afterWrite.Text().find("view ID '" + doomed.ToString() + "'") == std::string::npos);
+        read();
+        NetworkView* serverSynced = FindNetworkView(*manager, synced);
+        REQUIRE CHECK(serverSynced != nullptr);
+        ScriptingInvocation set(static_cast<MonoBehaviour*>(serverSynced->GetObserved())->GetInstance(), "Set");
+        set.arguments.AddInt(7);
+        set.arguments.AddFloat(1.0F);
+        set.arguments.AddObject(reinterpret_cast<MonoObject*>(scripting_string_new("after")));
+        set.Invoke();
+        CHECK(pump([&] { return read().find("7,1,after from 0") != std::string::npos; }));
+        CHECK(client.manager.IsClient());
+        CHECK_EQUAL(1, manager->GetConnectionCount());
+
+        // A script that ends the connection while it packs leaves the send
+        // without a peer to use.
+        ArmSelfDestroying("drop");
+        view(*manager, 15, {"SelfDestroyingPeer"});
+        CHECK(pump([&] { return !manager->IsServer(); }));
+        CHECK_EQUAL("drop", taken());
+        ArmSelfDestroying("");
+        client.manager.Disconnect(0, true);
+    }
+
+    TEST_FIXTURE(NetworkingFixture, ScriptInstantiate_ACloneItsScriptDestroysIsNotReturned)
+    {
+        REQUIRE CHECK_EQUAL("0 True False 1 0 0", Net("StartServer", Int(4)));
+        Norvo::GameObject& prefab = Make("Doomed");
+        prefab.AddComponentInternal(NewTestObject<NetworkView>(false));
+        AddScript(prefab, "SelfDestroyingPeer");
+        AddScript(Make("Listener", true, &prefab), "InstantiateListener");
+        NorvoGUID guid;
+        guid.data[0] = 5;
+        NetworkManager::AssetToPrefab map;
+        map[guid] = PPtr<Norvo::GameObject>(&prefab);
+        manager->SetAssetToPrefab(map);
+        ArmSelfDestroying("instantiate");
+        ScriptingInvocation(scriptmanagertest::GameClass("", "RpcLog"), "Take").Invoke();
+
+        CHECK_EQUAL("null", ProbeOf("NetworkInstantiateBindingProbe", "InstantiateAt", Obj(Scripting::ScriptingWrapperFor(&prefab)),
+                                    Float(0.0f), Float(0.0f), Float(0.0f)));
+        ScriptingInvocation take(scriptmanagertest::GameClass("", "RpcLog"), "Take");
+        // The child went with its parent before it heard anything.
+        CHECK_EQUAL("instantiate", scripting_cpp_string_for(reinterpret_cast<MonoString*>(take.Invoke())));
+        NetworkViewID first;
+        first.SetAllocatedID(1);
+        CHECK(FindNetworkView(*manager, first) == nullptr);
+        ArmSelfDestroying("");
     }
 
     TEST_FIXTURE(NetworkingFixture, UnassignedViewID_ComparesEqualAndPrintsAsTheEngineDoes)

@@ -39,16 +39,15 @@ bool ReadInstantiateRecordHeader(BitstreamPacker& packer, InstantiateRecordHeade
     return packer.HasNoErrors() && header.count <= packer.GetStream().GetNumberOfUnreadBits() / kMinViewIDBits;
 }
 
-bool IsWholeInstantiateRecord(legacynet::BitStream& record, unsigned& claimed)
+bool ReadWholeInstantiateRecord(legacynet::BitStream& record, InstantiateRecordHeader& header, std::vector<NetworkViewID>& ids)
 {
     BitstreamPacker packer(record, true);
-    InstantiateRecordHeader header;
-    const bool headerRead = ReadInstantiateRecordHeader(packer, header);
-    claimed = header.count;
-    if (!headerRead)
+    ids.clear();
+    if (!ReadInstantiateRecordHeader(packer, header))
         return false;
-    NetworkViewID id;
-    for (unsigned i = 0; i < header.count && packer.HasNoErrors(); ++i)
+    // The header read bounded the count by the bits left.
+    ids.resize(header.count);
+    for (NetworkViewID& id : ids)
         packer.Serialize(id);
     return packer.HasNoErrors();
 }

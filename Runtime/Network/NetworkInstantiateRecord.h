@@ -6,6 +6,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/NorvoGUID.h"
+#include <vector>
 
 namespace legacynet { class BitStream; }
 class BitstreamPacker;
@@ -30,5 +31,6 @@ void WriteInstantiateRecord(legacynet::BitStream& record, const InstantiateRecor
 // False when the header ends early or claims more IDs than the bits left
 // could hold, so that a hostile count never sizes an array.
 bool ReadInstantiateRecordHeader(BitstreamPacker& packer, InstantiateRecordHeader& header);
-// The whole record reads; `claimed` is its count either way.
-bool IsWholeInstantiateRecord(legacynet::BitStream& record, unsigned& claimed);
+// The whole record, its IDs included; false when it ends before the IDs it
+// claims. The header's count is the claim either way.
+bool ReadWholeInstantiateRecord(legacynet::BitStream& record, InstantiateRecordHeader& header, std::vector<NetworkViewID>& ids);

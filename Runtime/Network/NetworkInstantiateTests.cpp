@@ -33,6 +33,13 @@ NetworkViewID AllocatedID(unsigned id)
     return result;
 }
 
+NetworkViewID SceneID(unsigned id)
+{
+    NetworkViewID result;
+    result.SetSceneID(id);
+    return result;
+}
+
 // A prefab hierarchy root > child > grandchild, one network view on each
 // (and a second on the root when asked), listed under one asset GUID.
 struct PrefabFixture : TestFixtureBase
@@ -248,15 +255,23 @@ SUITE(NetworkInstantiateTests)
         unknown.data[1] = 0xBAD;
         // Damaged records go nowhere; whole ones the server cannot build are
         // still passed on, since other peers may hold the asset.
-        struct Case { const char* what; legacynet::BitStream parameters; const char* text; size_t buffered; };
+        struct Case { const char* what; legacynet::BitStream parameters; std::string text; size_t buffered; };
         const Case cases[] = {
             {"a billion IDs", InstantiateRecord(guid, 255, 1000000000u, {AllocatedID(50)}), "it ends before the 1000000000 view IDs it claims", 0},
             {"all-ones count", InstantiateRecord(guid, 255, 0xFFFFFFFFu, {}), "it ends before the 4294967295 view IDs it claims", 0},
             {"cut short", InstantiateRecord(guid, 255, 2, {AllocatedID(50)}), "it ends before the 2 view IDs it claims", 0},
+            // IDs of the server's own batch, and a scene ID: not the client's to give.
+            {"another's IDs", InstantiateRecord(guid, 255, 3, {AllocatedID(50), AllocatedID(2), AllocatedID(51)}),
+             "Network.Instantiate from player 1 was dropped: view ID " + AllocatedID(2).ToString() + " is not one of its own", 0},
+            {"a scene ID", InstantiateRecord(guid, 255, 1, {SceneID(4)}), "is not one of its own", 0},
             {"unknown asset", InstantiateRecord(unknown, 255, 0, {}),
              "Network.Instantiate on the receiving client failed because the asset couldn't be found in the project", 1},
             {"component index out of bounds", InstantiateRecord(guid, 9, 0, {}), "Network.Instantiate component index is out of bounds.", 2},
+            // A pool that ran dry names nothing: built and passed on.
+            {"unassigned IDs", InstantiateRecord(guid, 255, 3, {NetworkViewID(), NetworkViewID(), NetworkViewID()}),
+             "Relay RPC - name: __RPCNetworkInstantiate", 3},
         };
+        session.server.manager.SetDebugLevel(2);
         for (const Case& c : cases)
         {
             logtest::LogCapture capture;

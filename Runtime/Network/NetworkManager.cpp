@@ -237,7 +237,12 @@ void NetworkManager::Disconnect(unsigned blockMs, bool resetParameters)
         m_Peer.reset();
     }
     if (m_PeerType != kDisconnected)
-        SendEngineMessage(kDisconnectedFromServer, ID_DISCONNECTION_NOTIFICATION);
+    {
+        TellDisconnected(ID_DISCONNECTION_NOTIFICATION);
+        // A script that started again from the message keeps what it started.
+        if (m_Peer)
+            return;
+    }
     if (resetParameters)
     {
         m_SecurityEnabled = false;
@@ -260,6 +265,17 @@ void NetworkManager::Disconnect(unsigned blockMs, bool resetParameters)
     for (ListNode<NetworkView>& node : GetAllNetworkViews())
         if (node.GetData()->GetManager() == this)
             node.GetData()->ClearInitStateAndOwner();
+}
+
+void NetworkManager::TellDisconnected(int code)
+{
+    // A script that connects or starts a server from the message disconnects
+    // first, which must not tell it again.
+    if (m_TellingDisconnect)
+        return;
+    m_TellingDisconnect = true;
+    SendEngineMessage(kDisconnectedFromServer, code);
+    m_TellingDisconnect = false;
 }
 
 void NetworkManager::CloseConnection(int player, bool notify)
@@ -312,11 +328,18 @@ void NetworkManager::SendStateUpdates()
     if (!(now > 1.0 / double(m_Sendrate) + m_LastSendTime) || m_Players.empty())
         return;
     const SystemAddress self = m_Peer->GetInternalID();
+    // Named first: a view's serialization script may destroy or disable views
+    // of the list, its own included, while it is walked.
+    std::vector<int> due;
     for (ListNode<NetworkView>& node : GetNetworkViewSources())
+        if (node.GetData()->GetManager() == this)
+            due.push_back(node.GetData()->GetInstanceID());
+    for (int instanceID : due)
     {
-        NetworkView& view = *node.GetData();
-        if (view.GetManager() != this || !MaySend(int(view.GetGroup())))
+        NetworkView* found = dynamic_cast<NetworkView*>(Object::IDToPointer(instanceID));
+        if (found == nullptr || !MaySend(int(found->GetGroup())))
             continue;
+        NetworkView& view = *found;
         if (m_PeerType == kClient)
         {
             if (view.GetOwnerAddress() == self)

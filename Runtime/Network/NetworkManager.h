@@ -292,6 +292,8 @@ private:
     bool ConnectTo(const legacynet::SystemAddress& address, const std::string& password);
     void SendEngineMessage(const MessageIdentifier& message, int argument);
     void SendEngineMessage(const MessageIdentifier& message);
+    // "OnDisconnectedFromServer", once however the game answers it.
+    void TellDisconnected(int code);
     void ConnectionAccepted(const legacynet::Packet& packet);
     void NewIncomingConnection(const legacynet::Packet& packet);
     void MsgNewConnection(const legacynet::Packet& packet, const legacynet::BitStream* relayedStream,
@@ -319,6 +321,8 @@ private:
     void BroadcastInternalCall(const char* name, const legacynet::BitStream& parameters, const legacynet::SystemAddress& except,
                                const uint64_t* timestampMs, unsigned group);
     void SendInstantiateBuffer(const PlayerTable& player);
+    // Kept for the players that join later.
+    void BufferInstantiate(int sender, const NetworkViewID& viewID, unsigned group, const legacynet::BitStream& record);
     void SendStateUpdates();
     void MsgRemoveRPCs(const legacynet::Packet& packet);
     void HandleRPCPacket(const unsigned char* data, size_t length, const legacynet::SystemAddress& sender, const char* errorPrefix);
@@ -348,6 +352,7 @@ private:
     bool m_MessageQueueRunning = true;
     float m_Sendrate = 15.0F;
     double m_LastSendTime = -1;
+    bool m_TellingDisconnect = false;
     int m_PeerType = kDisconnected;
     int m_PlayerID = -1;
     int m_HighestPlayerID = 0;

@@ -11,6 +11,7 @@
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include <algorithm>
 
 using namespace legacynet;
 
@@ -370,7 +371,12 @@ void NetworkManager::MsgClientInit(const Packet& packet)
     m_PlayerID = message.clientPlayer;
     m_Allocator.Clear(int(message.batchSize), m_MinimumViewIDs, message.serverPlayer, message.clientPlayer);
     for (unsigned batch : message.batches)
-        m_Allocator.FeedAvailableBatchOnClient(batch);
+    {
+        if (m_Allocator.HoldsPackableIDs(batch))
+            m_Allocator.FeedAvailableBatchOnClient(batch);
+        else
+            NetworkError("Refused view ID batch " + std::to_string(batch) + " from the server: its IDs have no packed form");
+    }
     m_Players.clear();
     PlayerTable server;
     server.playerIndex = message.serverPlayer;
@@ -394,13 +400,21 @@ void NetworkManager::MsgProxyRelayed(const Packet& packet)
         ErrorString("Dropped a relayed message from " + packet.systemAddress.ToString(true) + ": this peer is not a server");
         return;
     }
+    // A relayed message speaks for any address it names: only the proxy this
+    // server relays through may send one, or any client could leave, join or
+    // move views as another.
+    if (!m_UseProxy || packet.systemAddress != m_ProxyAddress)
+    {
+        ErrorString("Dropped a relayed message from " + packet.systemAddress.ToString(true) +
+                    ", which is not this server's relay proxy");
+        return;
+    }
     BitStream stream;
     OpenAfterIdentifier(stream, packet);
     SystemAddress client;
     client.Read(stream);
     // The client's own message, from its identifier on.
     const size_t clientMessageStart = stream.GetReadOffset() / 8;
-    m_ProxyAddress = packet.systemAddress;
     switch (inner)
     {
     case kMsgNewConnection:
@@ -495,7 +509,7 @@ void NetworkManager::Disconnected(const Packet& packet, unsigned char identifier
         NetworkLog("Lost connection to proxy server at " + from.ToString(true));
         if (m_PeerType == kClient)
         {
-            SendEngineMessage(kDisconnectedFromServer, identifier);
+            TellDisconnected(identifier);
             m_PeerType = kDisconnected;
             m_Players.clear();
         }
@@ -508,7 +522,7 @@ void NetworkManager::Disconnected(const Packet& packet, unsigned char identifier
         return;
     }
     LogString("The server has disconnected from the client. Most likely the server has shut down.");
-    SendEngineMessage(kDisconnectedFromServer, identifier);
+    TellDisconnected(identifier);
     m_PeerType = kDisconnected;
     m_Players.clear();
 }
@@ -522,9 +536,20 @@ void NetworkManager::MsgClientDidDisconnect(const SystemAddress& address)
         m_Players[i].isDisconnected = true;
         const PlayerTable player = m_Players[i];
         SendEngineMessage(kPlayerDisconnected, player.playerIndex);
+        // The game may have changed the table meanwhile, or disconnected.
+        const auto entry = std::find_if(m_Players.begin(), m_Players.end(), [&](const PlayerTable& kept) {
+            return kept.isDisconnected && kept.playerIndex == player.playerIndex && kept.playerAddress == address;
+        });
+        if (entry == m_Players.end())
+            return;
         if (player.initIndex >= 0 && size_t(player.initIndex) < m_UsedInitIndices.size())
             m_UsedInitIndices[size_t(player.initIndex)] = false;
-        m_Players.erase(m_Players.begin() + long(i));
+        m_Players.erase(entry);
+        // Its views are nobody's now: a later player at the same address is
+        // not their owner.
+        for (ListNode<NetworkView>& node : GetAllNetworkViews())
+            if (node.GetData()->GetManager() == this && node.GetData()->GetOwnerAddress() == address)
+                node.GetData()->ClearOwner();
         return;
     }
     ErrorString("A client which was not in the connected player list disconnected. ???");

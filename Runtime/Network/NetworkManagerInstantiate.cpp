@@ -77,21 +77,23 @@ int CountNetworkViews(Transform& root)
 bool AssignNetworkViewIDs(Transform& root, NetworkManager& manager, const NetworkViewID* ids, int count)
 {
     int next = 0;
-    bool short_ = false;
+    bool ranOut = false;
     auto visit = [&](NetworkView& view) {
         if (next >= count)
         {
-            short_ = true;
+            ranOut = true;
             return;
         }
         view.SetManager(&manager);
         view.SetViewID(ids[next++]);
     };
     ForEachViewInHierarchy(root, visit);
-    return !short_ && next == count;
+    return !ranOut && next == count;
 }
 
-void RecursiveOnNetworkInstantiate(Transform& transform, double timestamp, int sender)
+// The scripts of the hierarchy that hear of the instantiation, depth first
+// in component order; scripts without their class are reported instead.
+void CollectInstantiateListeners(Transform& transform, std::vector<int>& listeners)
 {
     if (Norvo::GameObject* gameObject = transform.GetGameObjectPtr())
         for (int i = 0; i < gameObject->GetComponentCount(); ++i)
@@ -107,14 +109,27 @@ void RecursiveOnNetworkInstantiate(Transform& transform, double timestamp, int s
                                   gameObject);
                 continue;
             }
-            if (!script.HasMethod(kNetworkInstantiate))
-                continue;
-            BitStream empty;
-            UnpackAndInvokeRPCMethod(script, script.GetMethods()[kNetworkInstantiate], empty, sender, NetworkViewID(), timestamp,
-                                     nullptr);
+            if (script.HasMethod(kNetworkInstantiate))
+                listeners.push_back(script.GetInstanceID());
         }
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
-        RecursiveOnNetworkInstantiate(*transform.GetChild(i), timestamp, sender);
+        CollectInstantiateListeners(*transform.GetChild(i), listeners);
+}
+
+// Named before the first runs: a listener may destroy the clone, or part of it.
+void RecursiveOnNetworkInstantiate(Transform& transform, double timestamp, int sender)
+{
+    std::vector<int> listeners;
+    CollectInstantiateListeners(transform, listeners);
+    for (int instanceID : listeners)
+    {
+        MonoBehaviour* script = dynamic_cast<MonoBehaviour*>(Object::IDToPointer(instanceID));
+        if (script == nullptr || script->GetInstance() == nullptr)
+            continue;
+        BitStream empty;
+        UnpackAndInvokeRPCMethod(*script, script->GetMethods()[kNetworkInstantiate], empty, sender, NetworkViewID(), timestamp,
+                                 nullptr);
+    }
 }
 
 Transform* RootTransformOf(Object* clone)
@@ -189,9 +204,7 @@ Object* NetworkManager::Instantiate(Object& prefab, const Vector3f& position, co
     {
         BroadcastInternalCall(kRPCNetworkInstantiate, record, SystemAddress::Unassigned(), &now, unsigned(group));
         NetworkInfo(std::string("Sent RPC call '") + kRPCNetworkInstantiate + "' to all connected clients\n");
-        m_InstantiateBuffer.push_back(BufferedInstantiate{m_PlayerID, count > 0 ? ids[0] : NetworkViewID(), unsigned(group),
-                                                          std::vector<unsigned char>(record.GetData(),
-                                                                                     record.GetData() + record.GetNumberOfBytesUsed())});
+        BufferInstantiate(m_PlayerID, count > 0 ? ids[0] : NetworkViewID(), unsigned(group), record);
     }
     else
     {
@@ -253,10 +266,16 @@ Object* NetworkManager::NetworkInstantiateImpl(BitStream& record, const SystemAd
         return clone;
     if (!AssignNetworkViewIDs(*root, *this, ids.data(), int(count)))
         NetworkError("Network.Instantiate received non-matching number of view id's as contained in prefab");
+    // The clone's scripts run from here on and may destroy it.
+    const int cloneID = clone->GetInstanceID();
+    const int rootID = root->GetInstanceID();
     AwakeAndActivateClonedObjects(clones);
+    root = dynamic_cast<Transform*>(Object::IDToPointer(rootID));
+    if (root == nullptr)
+        return nullptr;
     const bool fromSelf = m_Peer && sender == m_Peer->GetInternalID();
     RecursiveOnNetworkInstantiate(*root, timestamp, fromSelf ? m_PlayerID : GetIndexFromSystemAddress(sender));
-    return clone;
+    return Object::IDToPointer(cloneID);
 }
 
 void NetworkManager::RPCNetworkInstantiate(BitStream& parameters, const SystemAddress& sender, double timestamp)
@@ -270,11 +289,25 @@ void NetworkManager::RPCNetworkInstantiate(BitStream& parameters, const SystemAd
     }
     parameters.ResetReadPointer();
     // A damaged record is nobody's: it is neither built nor passed on.
-    unsigned claimed = 0;
-    if (!IsWholeInstantiateRecord(parameters, claimed))
+    InstantiateRecordHeader header;
+    std::vector<NetworkViewID> ids;
+    if (!ReadWholeInstantiateRecord(parameters, header, ids))
     {
-        NetworkError(DamagedRecordText(sender, claimed));
+        NetworkError(DamagedRecordText(sender, header.count));
         return;
+    }
+    // A player names its clones with IDs of its own batches (none when its
+    // pool ran dry), or it could take over the names of others' objects.
+    if (m_PeerType == kServer)
+    {
+        const int player = GetIndexFromSystemAddress(sender);
+        for (const NetworkViewID& id : ids)
+            if (id != NetworkViewID() && m_Allocator.FindOwner(id) != player)
+            {
+                NetworkError("Network.Instantiate from player " + std::to_string(player) + " was dropped: view ID " + id.ToString() +
+                             " is not one of its own");
+                return;
+            }
     }
     parameters.ResetReadPointer();
     NetworkInstantiateImpl(parameters, sender, timestamp);
@@ -285,9 +318,13 @@ void NetworkManager::RPCNetworkInstantiate(BitStream& parameters, const SystemAd
     NetworkLog(std::string("Relay RPC - name: ") + kRPCNetworkInstantiate + " - mode 2 - sender " + sender.ToString(true));
     const uint64_t stamp = uint64_t(timestamp * 1000.0 + 0.5);
     BroadcastInternalCall(kRPCNetworkInstantiate, parameters, sender, &stamp, group);
-    m_InstantiateBuffer.push_back(BufferedInstantiate{GetIndexFromSystemAddress(sender), NetworkViewID(), group,
-                                                      std::vector<unsigned char>(parameters.GetData(),
-                                                                                 parameters.GetData() + parameters.GetNumberOfBytesUsed())});
+    BufferInstantiate(GetIndexFromSystemAddress(sender), NetworkViewID(), group, parameters);
+}
+
+void NetworkManager::BufferInstantiate(int sender, const NetworkViewID& viewID, unsigned group, const BitStream& record)
+{
+    m_InstantiateBuffer.push_back(
+        BufferedInstantiate{sender, viewID, group, std::vector<unsigned char>(record.GetData(), record.GetData() + record.GetNumberOfBytesUsed())});
 }
 
 void NetworkManager::SendInstantiateBuffer(const PlayerTable& player)

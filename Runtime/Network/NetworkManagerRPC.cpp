@@ -240,5 +240,11 @@ void NetworkManager::MsgRemoveRPCs(const legacynet::Packet& packet)
                     packet.systemAddress.ToString(true));
         return;
     }
+    // A peer that never joined has no say over the players' buffer.
+    if (FindPlayer(packet.systemAddress) == nullptr)
+    {
+        ErrorString("Dropped a remove RPCs message from " + packet.systemAddress.ToString(true) + ", which is not a connected player");
+        return;
+    }
     RemoveRPCs(player, viewID, groupMask);
 }

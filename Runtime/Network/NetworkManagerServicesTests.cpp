@@ -177,6 +177,9 @@ SUITE(NetworkManagerServices)
             {{136, 0, 0, 0, 1, 0x1E, 0x61}, 40000, "Dropped a proxy server init from 127.0.0.1:40000"},
             {{135, 1, 2, 3}, session.proxy.port, "Dropped a relayed message too short for its header (4 bytes)"},
             {{135, 0x80, 0xFF, 0xFF, 0xFE, 0x10, 0x00, 131, 0, 0}, session.proxy.port, "Dropped a relayed connection message"},
+            // Only the proxy may speak for relayed clients.
+            {{135, 0x80, 0xFF, 0xFF, 0xFE, 0x10, 0x00, 131, 0, 0, 0, 7, 0, 0, 0, 1}, 40000,
+             "Dropped a relayed message from 127.0.0.1:40000, which is not this server's relay proxy"},
         };
         for (const Case& c : cases)
         {
@@ -186,6 +189,43 @@ SUITE(NetworkManagerServices)
             CHECK(!session.server.Find("OnServerInitialized"));
             CHECK(session.server.manager.GetPlayers().empty());
         }
+    }
+
+    TEST(Server_WithoutAProxyTakesNoRelayedMessageFromAClient)
+    {
+        logtest::LogCapture quiet;
+        Session session;
+        RecordingManager honest;
+        REQUIRE CHECK(session.Register(honest));
+        BareClient rogue;
+        REQUIRE CHECK(rogue.Join(session));
+        NetworkManager& server = session.server.manager;
+        REQUIRE CHECK_EQUAL(size_t(2), server.GetPlayers().size());
+        const SystemAddress victim = server.GetPlayers().front().playerAddress;
+        SystemAddress invented;
+        invented.SetFromText("203.0.113.5", 4321);
+        // The rogue speaks for the honest client, then for one it made up.
+        struct Case { SystemAddress client; std::vector<unsigned char> inner; };
+        const Case cases[] = {
+            {victim, {ID_DISCONNECTION_NOTIFICATION}},
+            {invented, {131, 0, 0, 0, 7, 0, 0, 0, 1}},
+        };
+        for (const Case& c : cases)
+        {
+            logtest::LogCapture capture;
+            BitStream relayed;
+            relayed.Write((unsigned char)kMsgProxyRelayed);
+            c.client.Write(relayed);
+            relayed.WriteBytes(c.inner.data(), c.inner.size());
+            REQUIRE CHECK(rogue.peer.Send(relayed.GetData(), relayed.GetNumberOfBytesUsed(), RELIABLE_ORDERED, rogue.server, false));
+            CHECK(session.Pump(honest, [&] { return capture.Text().find("which is not this server's relay proxy") != std::string::npos; }, 3000));
+            CHECK_EQUAL(size_t(2), server.GetPlayers().size());
+            CHECK(server.FindPlayer(victim) != nullptr);
+            CHECK(!session.server.Find("OnPlayerDisconnected"));
+        }
+        // Nor did the rogue become the proxy.
+        CHECK_EQUAL(0u, unsigned(server.GetProxyAddress().binaryAddress));
+        CHECK(honest.manager.IsClient());
     }
 
     TEST(ProxiedClient_SendsItsServerAndPasswordToTheProxyAndJoinsOnItsInit)

@@ -119,9 +119,9 @@ struct BareClient
                 return true;
         return false;
     }
-    bool Join(Session& session)
+    bool Join(Session& session, uint16_t listenPort = 0)
     {
-        if (!peer.Startup(1, 0) || !peer.Connect("127.0.0.1", session.port, ""))
+        if (!peer.Startup(1, listenPort) || !peer.Connect("127.0.0.1", session.port, ""))
             return false;
         server.SetFromText("127.0.0.1", session.port);
         auto await = [&](unsigned char identifier) {

@@ -102,6 +102,67 @@ SUITE(NetworkManager)
         CHECK(client.manager.GetPlayers().empty());
     }
 
+    TEST(Disconnect_AGameThatStartsAgainWhenToldKeepsWhatItStarted)
+    {
+        logtest::LogCapture quiet;
+        RecordingManager server;
+        REQUIRE CHECK_EQUAL(0, server.manager.InitializeServer(8, 0, false));
+        int told = 0;
+        // Bounded, so that a manager that tells again cannot recurse for ever.
+        server.manager.SetEngineMessageSink([&](const char* name, const int*) {
+            if (std::string(name) == "OnDisconnectedFromServer" && ++told < 4)
+                server.manager.InitializeServer(8, 0, false);
+        });
+        server.manager.Disconnect(0, true);
+        CHECK_EQUAL(1, told);
+        CHECK_EQUAL(int(NetworkManager::kServer), server.manager.GetPeerType());
+        CHECK_EQUAL(0, server.manager.GetPlayerID());
+        CHECK(server.manager.GetListenPort() != 0);
+        CHECK(server.manager.AllocateViewID() != NetworkViewID());
+        // And it takes players.
+        RecordingManager client;
+        CHECK_EQUAL(0, client.manager.Connect("127.0.0.1", server.manager.GetListenPort(), 0, ""));
+        CHECK(PumpUntil({&server.manager, &client.manager}, [&] { return client.manager.IsClient(); }));
+    }
+
+    TEST(PlayerDisconnected_AGameThatShutsTheServerDownWhenToldLeavesItDisconnected)
+    {
+        logtest::LogCapture quiet;
+        Session session;
+        RecordingManager client;
+        REQUIRE CHECK(session.Register(client));
+        NetworkManager& server = session.server.manager;
+        server.SetEngineMessageSink([&](const char* name, const int*) {
+            session.server.messages.push_back(EngineMessage{name, false, 0});
+            if (std::string(name) == "OnPlayerDisconnected")
+                server.Disconnect(0, true);
+        });
+        client.manager.Disconnect(200, true);
+        REQUIRE CHECK(PumpUntil({&server}, [&] { return session.server.Find("OnPlayerDisconnected") != nullptr; }));
+        CHECK_EQUAL(int(NetworkManager::kDisconnected), server.GetPeerType());
+        CHECK(server.GetPlayers().empty());
+        CHECK_EQUAL(1, session.server.Count("OnDisconnectedFromServer"));
+    }
+
+    TEST(ServerShutDown_AClientThatReconnectsWhenToldIsToldOnce)
+    {
+        logtest::LogCapture quiet;
+        Session session;
+        RecordingManager client;
+        REQUIRE CHECK(session.Join(client));
+        int told = 0;
+        // Bounded, so that a manager that tells again cannot recurse for ever.
+        client.manager.SetEngineMessageSink([&](const char* name, const int*) {
+            if (std::string(name) == "OnDisconnectedFromServer" && ++told < 4)
+                client.manager.Connect("127.0.0.1", session.port, 0, "");
+        });
+        session.server.manager.Disconnect(200, true);
+        REQUIRE CHECK(PumpUntil({&client.manager}, [&] { return told > 0; }));
+        CHECK_EQUAL(1, told);
+        // The new connect is under way.
+        CHECK(client.manager.GetPeer() != nullptr);
+    }
+
     TEST(ServerShutDown_ClientLogsItAndCanReconnect)
     {
         logtest::LogCapture quiet;

@@ -67,6 +67,14 @@ void NetworkManager::RPCReceiveViewIDBatch(BitStream& parameters, const SystemAd
         NetworkError("Failed receiving RPC batch index");
         return;
     }
+    // Only batches asked for are taken, and only IDs that can be sent: a
+    // server's flood would grow the pool without end or wrap the IDs round.
+    if (m_Allocator.m_RequestedBatches <= 0 || !m_Allocator.HoldsPackableIDs(batch))
+    {
+        NetworkError("Refused view ID batch " + std::to_string(batch) + " from the server: " +
+                     (m_Allocator.m_RequestedBatches <= 0 ? "none was asked for" : "its IDs have no packed form"));
+        return;
+    }
     m_Allocator.FeedAvailableBatchOnClient(batch);
     --m_Allocator.m_RequestedBatches;
 }

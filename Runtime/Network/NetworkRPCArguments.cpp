@@ -371,6 +371,8 @@ template<class Visit>
 int VisitRPCScripts(Norvo::GameObject& gameObject, const char* name, Object* view, Visit visit)
 {
     int result = kRPCMethodMissing;
+    const int gameObjectID = gameObject.GetInstanceID();
+    const int viewID = view != nullptr ? view->GetInstanceID() : 0;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         if (gameObject.GetComponentClassIDAtIndex(i) != MonoBehaviour::kClassID)
@@ -384,6 +386,10 @@ int VisitRPCScripts(Norvo::GameObject& gameObject, const char* name, Object* vie
             return kRPCMethodFailed;
         result = kRPCMethodFound;
         if (visit(static_cast<MonoBehaviour&>(*component), method))
+            break;
+        // A call may destroy the object it ran on, or the view it came
+        // through: then the search ends.
+        if (Object::IDToPointer(gameObjectID) != &gameObject || (view != nullptr && Object::IDToPointer(viewID) != view))
             break;
     }
     return result;

@@ -429,6 +429,41 @@ SUITE(NetworkRPCTests)
         CHECK(log.Text().find("RPC q with " + a.ToString() + ", player ID 3 and group 0, removed from RPC buffer.") != std::string::npos);
     }
 
+    TEST(RemoveRPCs_OnlyAJoinedPlayerMayAskTheServer)
+    {
+        logtest::LogCapture log;
+        Session session;
+        NetworkManager& server = session.server.manager;
+        NetworkViewID id;
+        id.SetSceneID(kSceneID);
+        server.AddRPC(kHit, 0, id, 0, BitStream());
+        // Connected to the kit, but not joined: its request changes nothing.
+        BareClient rogue;
+        REQUIRE CHECK(rogue.peer.Startup(1, 0));
+        REQUIRE CHECK(rogue.peer.Connect("127.0.0.1", session.port, ""));
+        rogue.server.SetFromText("127.0.0.1", session.port);
+        REQUIRE CHECK(PumpUntil({&server}, [&] { rogue.Poll(); return rogue.Saw(legacynet::ID_CONNECTION_REQUEST_ACCEPTED); }));
+        auto askToRemoveAll = [&] {
+            BitStream request;
+            request.Write<unsigned char>(kMsgRemoveRPCs);
+            request.Write(int32_t(-1));
+            NetworkViewID().Write(request);
+            request.Write(~0u);
+            REQUIRE CHECK(rogue.peer.Send(request.GetData(), request.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED, rogue.server, false));
+        };
+        askToRemoveAll();
+        CHECK(PumpUntil({&server}, [&] { return log.Text().find(", which is not a connected player") != std::string::npos; }, 3000));
+        CHECK_EQUAL(size_t(1), server.GetRPCBuffer().size());
+
+        // Once joined it may.
+        BitStream hello;
+        WriteNewConnection(hello);
+        REQUIRE CHECK(rogue.peer.Send(hello.GetData(), hello.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED, rogue.server, false));
+        REQUIRE CHECK(PumpUntil({&server}, [&] { return server.GetConnectionCount() == 1; }));
+        askToRemoveAll();
+        CHECK(PumpUntil({&server}, [&] { return server.GetRPCBuffer().empty(); }, 3000));
+    }
+
     TEST_FIXTURE(ProxiedRPCFixture, RelayedClients_CallsGoWrappedThroughTheProxyBothWays_AndTheBufferToo)
     {
         const legacynet::SystemAddress first = Join("203.0.113.9");

@@ -81,6 +81,9 @@ namespace
     }
 
     std::string InOrOut(bool inScope) { return inScope ? "in" : "out of"; }
+
+    // A script's serialization callback may destroy the view it serves.
+    bool StillExists(int instanceID) { return Object::IDToPointer(instanceID) != nullptr; }
 }
 
 List<ListNode<NetworkView>>& GetNetworkViewSources() { return gSources; }
@@ -275,7 +278,7 @@ void NetworkView::SetInitState(int initIndex, bool value)
 void NetworkView::ClearInitStateAndOwner()
 {
     m_InitState.clear();
-    m_OwnerAddress = SystemAddress::Unassigned();
+    ClearOwner();
 }
 
 bool NetworkView::Pack(BitStream& stream, std::vector<unsigned char>* newState, const unsigned char* previousState, int previousSize,
@@ -345,8 +348,13 @@ void NetworkView::Unpack(BitStream& stream, const NetworkMessageInfo& info, int 
         SerializeAnimation(AsAnimation(*observed), packer);
         break;
     case kObservedScript:
+    {
+        const int self = GetInstanceID();
         SerializeMono(static_cast<MonoBehaviour&>(*observed), packer, info);
+        if (!StillExists(self))
+            return;
         break;
+    }
     case kObservedOther:
         ErrorString("Network View synchronization error. Received packet but the observed class is not supported as a synchronization type");
         break;
@@ -376,7 +384,7 @@ void NetworkView::Send(const SystemAddress& address, bool broadcast)
     if (GetManager() == nullptr || GetManager()->GetPeer() == nullptr)
         return;
     NetworkManager& manager = *GetManager();
-    legacynet::KitPeer* peer = manager.GetPeer();
+    const int self = GetInstanceID();
     const std::vector<NetworkManager::PlayerTable> players = manager.GetPlayers();
     std::vector<const NetworkManager::PlayerTable*> updates;
     std::vector<const NetworkManager::PlayerTable*> initials;
@@ -400,6 +408,10 @@ void NetworkView::Send(const SystemAddress& address, bool broadcast)
     const char* broadcastText = broadcast ? "on" : "off";
     auto sendToAll = [&](const BitStream& stream, const std::vector<const NetworkManager::PlayerTable*>& list,
                          legacynet::PacketReliability reliability, const char* kind) {
+        // A script that packed the state may have ended the connection.
+        legacynet::KitPeer* peer = manager.GetPeer();
+        if (peer == nullptr)
+            return;
         for (const NetworkManager::PlayerTable* player : list)
         {
             if (player->relayed)
@@ -422,8 +434,11 @@ void NetworkView::Send(const SystemAddress& address, bool broadcast)
         if (delta)
             newState.reserve(m_LastPackState.size());
         BitStream stream;
-        if (Pack(stream, delta ? &newState : nullptr, delta ? m_LastPackState.data() : nullptr, delta ? int(m_LastPackState.size()) : 0,
-                 kMsgStateDelta))
+        const bool changed = Pack(stream, delta ? &newState : nullptr, delta ? m_LastPackState.data() : nullptr,
+                                  delta ? int(m_LastPackState.size()) : 0, kMsgStateDelta);
+        if (!StillExists(self))
+            return;
+        if (changed)
         {
             sendToAll(stream, updates, delta ? legacynet::RELIABLE_ORDERED : legacynet::UNRELIABLE_SEQUENCED, "state update");
             manager.NetworkLog(std::string("Sending generic state update, broadcast ") + broadcastText + ", view ID '" + m_ViewID.ToString() +
@@ -438,6 +453,8 @@ void NetworkView::Send(const SystemAddress& address, bool broadcast)
             newState.reserve(m_LastPackState.size());
         BitStream stream;
         Pack(stream, delta ? &newState : nullptr, nullptr, 0, kMsgStateInitial);
+        if (!StillExists(self))
+            return;
         sendToAll(stream, initials, legacynet::RELIABLE_ORDERED, "initial update");
         manager.NetworkLog(std::string("Sending generic initial state update, broadcast ") + broadcastText + ", view ID '" +
                            m_ViewID.ToString() + "'\n");

@@ -56,6 +56,7 @@ public:
     bool GetInitStateStatus(int initIndex) const;
     void SetInitState(int initIndex, bool value);
     void ClearInitStateAndOwner();
+    void ClearOwner() { m_OwnerAddress = legacynet::SystemAddress::Unassigned(); }
     bool HasReceivedInitialState() const { return m_HasReceivedInitialState; }
 
     // Writes the state message (header, then the observed component's state)

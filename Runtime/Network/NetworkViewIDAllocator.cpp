@@ -28,7 +28,12 @@ unsigned NetworkViewIDAllocator::AllocateBatch(int player)
 
 bool NetworkViewIDAllocator::CanAllocateBatch() const
 {
-    const unsigned long long lastID = (unsigned long long)(m_AllocatedBatches.size() + 1) * unsigned(m_BatchSize) - 1;
+    return HoldsPackableIDs(unsigned(m_AllocatedBatches.size()));
+}
+
+bool NetworkViewIDAllocator::HoldsPackableIDs(unsigned batch) const
+{
+    const unsigned long long lastID = ((unsigned long long)batch + 1) * unsigned(m_BatchSize) - 1;
     return lastID <= NetworkViewID::kMaxLongAllocatedID;
 }
 

@@ -21,6 +21,8 @@ public:
     // Whether one more batch still lies wholly within the IDs that have a
     // packed form.
     bool CanAllocateBatch() const;
+    // Whether every ID of that batch has a packed form.
+    bool HoldsPackableIDs(unsigned batch) const;
     void FeedAvailableBatchOnServer(unsigned batch);
     void FeedAvailableBatchOnClient(unsigned batch);
     int ShouldRequestMoreBatches() const;

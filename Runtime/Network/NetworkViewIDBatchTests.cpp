@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Network/NetworkInternalCall.h"
 #include "Runtime/Network/NetworkManagerTestSupport.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/NetworkViewTestSupport.h"
@@ -86,6 +87,53 @@ SUITE(NetworkViewIDBatchTests)
         CHECK(client.manager.WasViewIdAllocatedByMe(next));
         CHECK_EQUAL(client.manager.GetPlayerID(), session.server.manager.GetNetworkViewIDOwner(next));
         CHECK(session.server.manager.WasViewIdAllocatedByPlayer(next, client.manager.GetPlayerID()));
+    }
+
+    TEST(HostileServer_BatchesNotAskedForOrWithoutAPackedFormAreRefused)
+    {
+        logtest::LogCapture capture;
+        FakeService server;
+        RecordingManager client;
+        REQUIRE CHECK_EQUAL(0, client.manager.Connect("127.0.0.1", server.port, 0, ""));
+        REQUIRE CHECK(PumpWith({&client.manager}, {&server}, [&] { return server.Find(kMsgNewConnection) != nullptr; }));
+        const legacynet::SystemAddress clientAddress = server.Find(kMsgNewConnection)->systemAddress;
+        // Server 0, this client 1, batches of 50: two whole ones and one whose
+        // IDs lie past every packed form.
+        legacynet::BitStream init;
+        init.Write(uint8_t(kMsgClientInit));
+        init.Write(int32_t(kNetworkProtocolVersion));
+        init.Write(int32_t(0));
+        init.Write(int32_t(1));
+        init.Write(uint32_t(50));
+        init.Write(uint32_t(3));
+        for (uint32_t batch : {1u, 2u, 0x7FFFFFF0u})
+            init.Write(batch);
+        REQUIRE CHECK(server.Send(init, clientAddress));
+        REQUIRE CHECK(PumpWith({&client.manager}, {&server}, [&] { return client.manager.IsClient(); }));
+        CHECK_EQUAL(100u, AvailableIDs(client.manager));
+        CHECK(HasLogged(capture, "Refused view ID batch 2147483632 from the server: its IDs have no packed form"));
+
+        auto answer = [&](uint32_t batch, const std::function<bool()>& done) {
+            legacynet::BitStream parameters;
+            parameters.Write(batch);
+            legacynet::BitStream call;
+            WriteInternalCall(call, kRPCReceiveViewIDBatch, parameters, nullptr);
+            REQUIRE CHECK(server.Send(call, clientAddress));
+            return PumpWith({&client.manager}, {&server}, done, 3000);
+        };
+        // Nobody asked.
+        CHECK(answer(7, [&] { return HasLogged(capture, "Refused view ID batch 7 from the server: none was asked for"); }));
+        CHECK_EQUAL(100u, AvailableIDs(client.manager));
+        // One asked for (the second ID takes the pool below its minimum): IDs
+        // without a packed form are not it, a whole batch is.
+        client.manager.AllocateViewID();
+        client.manager.AllocateViewID();
+        REQUIRE CHECK_EQUAL(1, client.manager.GetViewIDAllocator().m_RequestedBatches);
+        CHECK(answer(0x7FFFFFF0u, [&] { return CountLines(capture.Text(), "its IDs have no packed form") == 2; }));
+        CHECK_EQUAL(98u, AvailableIDs(client.manager));
+        CHECK(answer(5, [&] { return AvailableIDs(client.manager) == 148u; }));
+        CHECK_EQUAL(0, client.manager.GetViewIDAllocator().m_RequestedBatches);
+        CHECK(client.manager.IsClient());
     }
 
     TEST(AllocateViewID_ServerFeedsItselfAndAnEmptyPoolGivesTheZeroID)

@@ -36,6 +36,18 @@ struct ViewFixture : TestFixtureBase
         id.SetSceneID(sceneID);
         return MakeTestView(*this, manager, id, transformOut);
     }
+    // The initial state message that a view of that ID on another peer
+    // sends with its transform at `position`.
+    legacynet::BitStream InitialStateAt(NetworkManager& writer, const NetworkViewID& id, const Vector3f& position)
+    {
+        Transform* transform = nullptr;
+        NetworkView* view = MakeTestView(*this, writer, id, &transform);
+        transform->SetLocalPosition(position);
+        legacynet::BitStream state;
+        std::vector<unsigned char> packed;
+        REQUIRE CHECK(view->Pack(state, &packed, nullptr, 0, kMsgStateInitial));
+        return state;
+    }
 };
 
 // Two real managers over 127.0.0.1, one view of the same ID on each side.
@@ -224,12 +236,7 @@ SUITE(NetworkViewTests)
         ownTransform->SetLocalPosition(Vector3f(2, 2, 2));
 
         RecordingManager writer;
-        Transform* writerTransform = nullptr;
-        NetworkView* writerView = MakeTestView(*this, writer.manager, ownID, &writerTransform);
-        writerTransform->SetLocalPosition(Vector3f(6, 6, 6));
-        legacynet::BitStream state;
-        std::vector<unsigned char> packed;
-        REQUIRE CHECK(writerView->Pack(state, &packed, nullptr, 0, kMsgStateInitial));
+        const legacynet::BitStream state = InitialStateAt(writer.manager, ownID, Vector3f(6, 6, 6));
         const legacynet::SystemAddress clientAddress = session.server.manager.GetPlayers().front().playerAddress;
         REQUIRE CHECK(session.server.manager.GetPeer()->Send(state.GetData(), state.GetNumberOfBytesUsed(),
                                                              legacynet::RELIABLE_ORDERED, clientAddress, false));
@@ -237,6 +244,38 @@ SUITE(NetworkViewTests)
         session.Pump(client, [&] { return quiet.Text().find(text) != std::string::npos; }, 3000);
         CHECK(quiet.Text().find(text) != std::string::npos);
         CHECK_EQUAL(2.0F, ownTransform->GetLocalPosition().x);
+    }
+
+    TEST_FIXTURE(ViewFixture, Server_ALeaversViewsTakeNoStateFromALaterPlayerAtItsAddress)
+    {
+        logtest::LogCapture quiet;
+        Session session;
+        NetworkManager& server = session.server.manager;
+        BareClient leaver;
+        REQUIRE CHECK(leaver.Join(session));
+        const legacynet::SystemAddress address = server.GetPlayers().front().playerAddress;
+        const int player = server.GetPlayers().front().playerIndex;
+        NetworkViewID id;
+        for (unsigned value = 1; value < 10000 && server.GetNetworkViewIDOwner(id) != player; ++value)
+            id.SetAllocatedID(value);
+        REQUIRE CHECK_EQUAL(player, server.GetNetworkViewIDOwner(id));
+        Transform* serverTransform = nullptr;
+        NetworkView* serverView = MakeTestView(*this, server, id, &serverTransform);
+        REQUIRE CHECK(serverView->GetOwnerAddress() == address);
+
+        leaver.peer.Shutdown(100);
+        REQUIRE CHECK(PumpUntil({&server}, [&] { return server.GetPlayers().empty(); }));
+        CHECK(serverView->GetOwnerAddress().IsUnassigned());
+        // Another player from the same port.
+        BareClient later;
+        REQUIRE CHECK(later.Join(session, address.port));
+        REQUIRE CHECK(server.FindPlayer(address) != nullptr);
+
+        RecordingManager writer;
+        const legacynet::BitStream state = InitialStateAt(writer.manager, id, Vector3f(4, 4, 4));
+        REQUIRE CHECK(later.peer.Send(state.GetData(), state.GetNumberOfBytesUsed(), legacynet::RELIABLE_ORDERED, later.server, false));
+        CHECK(PumpUntil({&server}, [&] { return quiet.Text().find("which does not own it. Ignoring message.") != std::string::npos; }, 3000));
+        CHECK_EQUAL(0.0F, serverTransform->GetLocalPosition().x);
     }
 
     TEST_FIXTURE(ViewFixture, ProxiedServer_TakesARelayedOwnersStateAndNoOneElses)

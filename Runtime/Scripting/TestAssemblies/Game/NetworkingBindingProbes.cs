@@ -240,3 +240,50 @@ public class SyncedCounter : MonoBehaviour
         return read;
     }
 }
+
+// Destroys its own game object from inside the network callbacks it is
+// armed for ("write", "read", "rpc", "instantiate"), noting which; armed
+// with "drop" it ends the connection while it writes instead.
+public class SelfDestroyingPeer : MonoBehaviour
+{
+    static string s_Armed = "";
+    int m_Value = 1;
+
+    public static void Arm(string callbacks) { s_Armed = callbacks; }
+
+    void Gone(string callback)
+    {
+        if (!s_Armed.Contains(callback))
+            return;
+        RpcLog.Note(callback);
+        DestroyImmediate(gameObject);
+    }
+
+    void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)
+    {
+        stream.Serialize(ref m_Value);
+        if (stream.isWriting && s_Armed.Contains("drop"))
+        {
+            RpcLog.Note("drop");
+            Network.Disconnect(0);
+            return;
+        }
+        Gone(stream.isWriting ? "write" : "read");
+    }
+
+    void OnNetworkInstantiate(NetworkMessageInfo info) { Gone("instantiate"); }
+
+    // Fails after destroying (the object, or with "rpc-view" only its view),
+    // so a search for the method would go on.
+    [RPC] void OneInt(int a)
+    {
+        if (s_Armed == "rpc-view")
+        {
+            RpcLog.Note(s_Armed);
+            DestroyImmediate(GetComponent<NetworkView>());
+        }
+        else
+            Gone("rpc");
+        throw new InvalidOperationException("gone");
+    }
+}
