@@ -38,7 +38,7 @@ public:
             memcpy(r + p - sizeof(padding), &padding, sizeof(padding));
         }
         AllocationHeader* header = reinterpret_cast<AllocationHeader*>(r + p);
-        header->m_SizeWord = uint64_t(size) * 2 + (p > 0 ? 1 : 0);
+        header->StoreSizeWord(uint64_t(size) * 2 + (p > 0 ? 1 : 0));
         header->m_ProfilerHeader.rootReference = nullptr;
         return r + p + kHeaderSize;
     }
@@ -47,7 +47,7 @@ public:
     static void* InitUnpadded(void* raw, size_t size)
     {
         AllocationHeader* header = static_cast<AllocationHeader*>(raw);
-        header->m_SizeWord = uint64_t(size) * 2;
+        header->StoreSizeWord(uint64_t(size) * 2);
         header->m_ProfilerHeader.rootReference = nullptr;
         return static_cast<unsigned char*>(raw) + kHeaderSize;
     }
@@ -78,6 +78,12 @@ public:
     static ProfilerAllocationHeader* GetProfilerHeader(const void* block) { return GetHeader(block)->GetProfilerHeader(); }
 
 private:
+    // A bucket block's first word is a lock-free list's link while it is
+    // free: a thread that lost the race for the block may still read it as
+    // the block is handed out. An atomic store (a plain move) keeps that race
+    // defined.
+    void StoreSizeWord(uint64_t word) { __atomic_store_n(&m_SizeWord, word, __ATOMIC_RELAXED); }
+
     uint64_t m_SizeWord;
     ProfilerAllocationHeader m_ProfilerHeader;
 };

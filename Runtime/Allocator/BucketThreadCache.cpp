@@ -28,22 +28,45 @@ namespace
 
     alignas(Mutex) unsigned char g_RegistryMutexStorage[sizeof(Mutex)];
 
+    Mutex& RegistryMutexStorage() { return *reinterpret_cast<Mutex*>(g_RegistryMutexStorage); }
+
+    // Held across a fork, so that the child finds the lists whole.
+    void LockRegistryForFork() { RegistryMutexStorage().Lock(); }
+    void UnlockRegistryAfterFork() { RegistryMutexStorage().Unlock(); }
+
+    // The blocks a vanished thread handed out stay live in the child, which
+    // may free them: its unfolded counts join the allocator's.
+    void FoldVanishedCache(const SlotCache& cache)
+    {
+        for (size_t classIndex = 0; classIndex < kCachedClassCount; ++classIndex)
+        {
+            const ClassMagazines& magazines = cache.classes[classIndex];
+            if (magazines.unfoldedUsed != 0 || magazines.highestUnfoldedUsed != 0)
+                cache.allocator->FoldUsedCount(classIndex, magazines.unfoldedUsed,
+                                               magazines.sharedUsedAtFold + magazines.highestUnfoldedUsed);
+        }
+    }
+
     // A forked child has only the forking thread. The other threads' caches
-    // lie in stacks the child's own new threads reuse or unmap, and any of
-    // those threads may have held the registry at the fork: the child starts
-    // a fresh registry holding the forking thread's caches alone. What the
-    // vanished threads held stays out of reach, as their threads do.
+    // lie in stacks the child's own new threads reuse or unmap: the child
+    // keeps a registry of the forking thread's caches alone. The free blocks
+    // the vanished threads held stay out of reach, as their threads do.
     void KeepOnlyTheForkingThreadsCaches()
     {
-        new (g_RegistryMutexStorage) Mutex();
         for (int slot = 0; slot < kSlotCount; ++slot)
         {
-            g_SlotLists[slot] = nullptr;
             SlotCache& own = t_SlotCaches[slot];
+            for (const SlotCache* cache = g_SlotLists[slot]; cache != nullptr; cache = cache->nextInSlot)
+            {
+                if (cache != &own)
+                    FoldVanishedCache(*cache);
+            }
+            g_SlotLists[slot] = nullptr;
             own.previousInSlot = own.nextInSlot = nullptr;
             if (own.allocatorId != 0)
                 g_SlotLists[slot] = &own;
         }
+        new (g_RegistryMutexStorage) Mutex();
     }
 
     // Guards the slot table and lists; never destroyed, since threads may end
@@ -52,7 +75,7 @@ namespace
     {
         static Mutex* const mutex = [] {
             Mutex* created = new (g_RegistryMutexStorage) Mutex();
-            pthread_atfork(nullptr, nullptr, &KeepOnlyTheForkingThreadsCaches);
+            pthread_atfork(&LockRegistryForFork, &UnlockRegistryAfterFork, &KeepOnlyTheForkingThreadsCaches);
             return created;
         }();
         return *mutex;

@@ -298,6 +298,49 @@ SUITE(BucketThreadCacheTests)
         Destroy(allocator);
     }
 
+    // Blocks another thread handed out before the fork stay live in the
+    // child, which may free them: they stay counted there, at every size the
+    // threads' caches keep, however many the other thread has not yet folded
+    // into the shared counts.
+    TEST(ForkedChild_CountsTheBlocksOtherThreadsHandedOut)
+    {
+        BucketAllocator* allocator = CreateAllocator();
+        const size_t sizes[] = {16, 32, 128};
+        std::vector<void*> held;
+        Signal holding;
+        Signal release;
+        std::thread holder([&] {
+            for (size_t size : sizes)
+                for (int i = 0; i < 5; ++i)
+                    held.push_back(allocator->Allocate(size, 16));
+            holding.Raise();
+            release.Wait();
+        });
+        holding.Wait();
+        const size_t heldBytes = allocator->GetAllocatedMemorySize();
+        REQUIRE CHECK_EQUAL(15u, allocator->GetNumberOfAllocations());
+        REQUIRE CHECK_EQUAL(5u * (16 + 32 + 128), heldBytes);
+
+        const logtest::ChildResult child = logtest::RunInChildProcess([allocator, &held] {
+            printf("%zu blocks, %zu bytes, peak %zu", allocator->GetNumberOfAllocations(), allocator->GetAllocatedMemorySize(),
+                   allocator->GetPeakAllocatedMemorySize());
+            for (void* block : held)
+                allocator->Deallocate(block);
+            printf("; freed: %zu blocks, %zu bytes\n", allocator->GetNumberOfAllocations(), allocator->GetAllocatedMemorySize());
+        });
+        CHECK_EQUAL(0, child.signal);
+        CHECK_EQUAL(0, child.exitCode);
+        char expected[128];
+        snprintf(expected, sizeof(expected), "15 blocks, %zu bytes, peak %zu; freed: 0 blocks, 0 bytes\n", heldBytes, heldBytes);
+        CHECK_EQUAL(std::string(expected), child.output);
+
+        release.Raise();
+        holder.join();
+        FreeAll(allocator, held);
+        CHECK_EQUAL(0u, allocator->GetNumberOfAllocations());
+        Destroy(allocator);
+    }
+
     // A thread whose end-of-thread clean-up is registered before its first
     // allocation (as the script runtime's threads have it) still gives its
     // cache back when it ends.

@@ -493,8 +493,7 @@ void MemoryManager::DeallocateUncommon(void* block, const MemLabelId& label)
         DeallocateSmallBlock(smallBlocks, block, label);
         return;
     }
-    if (!smallBlocks->DeallocateToThreadCache(block))
-        smallBlocks->Deallocate(block);
+    smallBlocks->Deallocate(block);
 }
 
 void MemoryManager::DeallocateSmallBlock(BucketAllocator* smallBlocks, void* block, const MemLabelId& label)

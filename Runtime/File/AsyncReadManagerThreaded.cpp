@@ -37,12 +37,10 @@ namespace
                        [&command] { return command.status.load(std::memory_order_acquire) != AsyncReadCommand::kInProgress; });
     }
 
-    // A waiter that carries out commands itself holds the execute lock for a
-    // read or so; the reader spins for it rather than sleep on it, so that
-    // neither side pays for a sleep and a wake-up per command.
-    void LockSpinningFirst(Mutex& mutex)
+    // Tries the lock for up to the limit before it sleeps on it.
+    void LockSpinningFirst(Mutex& mutex, std::chrono::microseconds limit)
     {
-        if (!SpinFor(kReaderSpinBeforeSleeping, [&mutex] { return mutex.TryLock(); }))
+        if (!SpinFor(limit, [&mutex] { return mutex.TryLock(); }))
             mutex.Lock();
     }
 
@@ -54,11 +52,7 @@ namespace
     class QueueLock
     {
     public:
-        explicit QueueLock(Mutex& mutex) : m_Mutex(mutex)
-        {
-            if (!SpinFor(kQueueLockSpin, [&mutex] { return mutex.TryLock(); }))
-                mutex.Lock();
-        }
+        explicit QueueLock(Mutex& mutex) : m_Mutex(mutex) { LockSpinningFirst(mutex, kQueueLockSpin); }
         ~QueueLock() { m_Mutex.Unlock(); }
         QueueLock(const QueueLock&) = delete;
         QueueLock& operator=(const QueueLock&) = delete;
@@ -229,7 +223,10 @@ void AsyncReadManagerThreaded::ThreadEntry()
         if (!SpinForWakeup(m_Wakeup))
             m_Wakeup.WaitForSignal();
         {
-            LockSpinningFirst(m_ExecuteMutex);
+            // A waiter that carries out commands itself holds the execute
+            // lock for a read or so: spinning for it spares both sides a
+            // sleep and a wake-up per command.
+            LockSpinningFirst(m_ExecuteMutex, kReaderSpinBeforeSleeping);
             {
                 QueueLock lock(m_Mutex);
                 batch.assign(m_Queue.begin(), m_Queue.end());

@@ -4,6 +4,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -522,6 +523,69 @@ SUITE(BlitterIntegerTests)
                     if (!same)
                         fail(path.first, order, count, aligned, aligned);
                 }
+        CHECK_EQUAL(std::string(), failures);
+    }
+
+    // The shuffled rows as the remap table picks them, against each format's
+    // byte order: short rows ending in every tail, long rows that stream
+    // after heads of every length, sources and destinations off alignment.
+    // Each source ends where its allocation does, so that a read past the
+    // row shows under AddressSanitizer; a write past it leaves a marker.
+    TEST(ShuffledRows_EqualTheirByteOrders_AndTouchNothingPastTheRow)
+    {
+        struct Pair
+        {
+            TextureFormat source, dest;
+            const char* sourceOrder;
+            const char* destOrder;
+        };
+        // Memory order of the channels; a channel the source lacks is 0xFF.
+        const Pair pairs[] = {
+            {kTexFormatRGB24, kTexFormatARGB32, "RGB", "ARGB"},   {kTexFormatRGBA32, kTexFormatARGB32, "RGBA", "ARGB"},
+            {kTexFormatBGRA32, kTexFormatARGB32, "BGRA", "ARGB"}, {kTexFormatARGB32, kTexFormatRGBA32, "ARGB", "RGBA"},
+            {kTexFormatBGRA32, kTexFormatABGR32, "BGRA", "ABGR"}, {kTexFormatARGB32, kTexFormatABGR32, "ARGB", "ABGR"},
+        };
+        const uint32_t counts[] = {1, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 21, 31, 33, 2047, 2048, 2049, 2048 + 15, 4096 + 7};
+        const size_t destOffsets[] = {0, 4, 12, 28, 32, 60, 1, 2};
+        const uint8_t marker = 0xA5;
+        std::string failures;
+        for (const Pair& pair : pairs)
+        {
+            prcore::BlitterRemapAny converter;
+            prcore::CreateRemapAnyBlitter(pair.source, pair.dest, converter);
+            const size_t sourceBytes = strlen(pair.sourceOrder);
+            for (uint32_t count : counts)
+                for (size_t sourceOffset : {0, 1, 3})
+                {
+                    const size_t rowBytes = size_t(count) * sourceBytes;
+                    uint8_t* storage = static_cast<uint8_t*>(malloc(sourceOffset + rowBytes));
+                    const uint8_t* source = storage + sourceOffset;
+                    for (size_t i = 0; i < rowBytes; ++i)
+                        storage[sourceOffset + i] = uint8_t(i * 131 + (i >> 8) * 7 + 1);
+                    std::vector<uint8_t> expected(size_t(count) * 4);
+                    for (size_t i = 0; i < expected.size(); ++i)
+                    {
+                        const char* channel = strchr(pair.sourceOrder, pair.destOrder[i % 4]);
+                        expected[i] = channel ? source[(i / 4) * sourceBytes + size_t(channel - pair.sourceOrder)] : 0xFF;
+                    }
+                    for (size_t destOffset : destOffsets)
+                    {
+                        std::vector<uint8_t> buffer(expected.size() + 128, marker);
+                        const size_t aligned = (64 - reinterpret_cast<uintptr_t>(buffer.data()) % 64) % 64;
+                        uint8_t* dest = buffer.data() + aligned + destOffset;
+                        converter.ConvertRow(dest, source, count);
+                        bool same = memcmp(dest, expected.data(), expected.size()) == 0;
+                        for (uint8_t* p = buffer.data(); p < buffer.data() + buffer.size(); ++p)
+                            if ((p < dest || p >= dest + expected.size()) && *p != marker)
+                                same = false;
+                        if (!same)
+                            failures += std::string(pair.sourceOrder) + " to " + pair.destOrder + ": " + std::to_string(count) +
+                                        " pixels from offset " + std::to_string(sourceOffset) + " to offset " + std::to_string(destOffset) +
+                                        "\n";
+                    }
+                    free(storage);
+                }
+        }
         CHECK_EQUAL(std::string(), failures);
     }
 }

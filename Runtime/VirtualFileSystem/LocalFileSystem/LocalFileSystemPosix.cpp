@@ -16,7 +16,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <set>
-#include <stdio_ext.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,11 +122,10 @@ bool LocalFileSystemPosix::Read(FileEntryData& entry, uint64_t position, uint64_
     if (stream == nullptr || position > uint64_t(INT64_MAX))
         return Store(bytesRead, 0, false);
     clearerr(stream);
-    // Reads that continue where the last read ended (the common case) spare
-    // the seek's system call: the stream knows its position without one.
-    // After a write the seek stays, since it also ends the writing.
-    const bool atPosition = !__fwriting(stream) && ftello(stream) == off_t(position);
-    if (!atPosition && fseeko(stream, off_t(position), SEEK_SET) != 0)
+    // Always sought, also where the last read ended: the seek drops a byte
+    // pushed back into the stream and ends a write, and asking the stream
+    // its position would cost the same system call.
+    if (fseeko(stream, off_t(position), SEEK_SET) != 0)
     {
         entry.lastError = MappedErrno();
         return Store(bytesRead, 0, false);

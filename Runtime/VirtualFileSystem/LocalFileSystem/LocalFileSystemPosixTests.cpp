@@ -8,6 +8,7 @@
 #include "Runtime/VirtualFileSystem/LocalFileSystem/LocalFileSystemPosix.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -189,6 +190,24 @@ SUITE(LocalFileSystemPosixTests)
         }
         stream.Close();
         CHECK_EQUAL("0123456XY9abcdef", logtest::ReadFile(folder / "file"));
+    }
+
+    // A read at a position reads the file's bytes there, also where the
+    // stream stands at that position with a byte pushed back in front.
+    TEST(ReadAtAPosition_SkipsNoSeekOverAPushedBackByte)
+    {
+        TemporaryFolder folder;
+        WriteText(folder / "file", "0123456789");
+        FileAccessor reader;
+        REQUIRE CHECK(reader.Open(Entry(folder / "file").Data().path, kReadPermission));
+        char buffer[8] = {};
+        uint64_t bytesRead = 0;
+        REQUIRE CHECK(reader.Read(0, 5, buffer, &bytesRead));
+        FILE* stream = static_cast<FILE*>(reader.Entry().handlerData);
+        REQUIRE CHECK(ungetc('Z', stream) == 'Z');
+        REQUIRE CHECK_EQUAL(4u, reader.Position());
+        CHECK(reader.Read(4, 3, buffer, &bytesRead));
+        CHECK_EQUAL("456", std::string(buffer, size_t(bytesRead)));
     }
 
     TEST(PositionsAndSizes_Beyond4GiB)
