@@ -242,6 +242,65 @@ SUITE(AnimatorUpdatePipelineTests)
         CHECK(FirstEval());
     }
 
+    // Animators played by the director's own stages, also after their data
+    // went (an asset they use changed): the stage's prepare walk builds
+    // them again and each plays its graph again, which leaves the stopped
+    // graph's jobs beside the new ones until the next stage. Each animator
+    // is still evaluated once a frame; over two frames each is posed and
+    // fires its entry event once (built again after its state machines
+    // advanced, it starts its states in the second frame).
+    TEST_FIXTURE(PipelineFixture, DirectorsStages_EvaluateEachAnimatorOnce_AlsoWhenBuiltAgainThere)
+    {
+        const int kOthers = 8;
+        AnimatorController& controller = TriggerController();
+        std::vector<Animator*> animators{animator};
+        std::vector<Transform*> hips{hip};
+        for (int i = 0; i < kOthers; ++i)
+        {
+            Transform& character = Add(("Character" + std::to_string(i)).c_str());
+            hips.push_back(&Add("Hip", &character));
+            animators.push_back(static_cast<Animator*>(AddComponent(GameObjectOf(character), "Animator", nullptr)));
+        }
+        const int count = kOthers + 1;
+        AnimatorUpdatePipeline::SetJobGroupRunner(&CountingRunner);
+        const bool clearedCases[] = {false, true};
+        for (bool cleared : clearedCases)
+        {
+            for (Animator* each : animators)
+            {
+                each->SetRuntimeAnimatorController(nullptr);
+                each->SetRuntimeAnimatorController(&controller);
+                REQUIRE CHECK(each->GetPlayableController() != nullptr);
+                if (cleared)
+                    each->ClearObject();
+            }
+            for (Transform* each : hips)
+                each->SetLocalPosition(Vector3f::zero);
+            s_EventCount = 0;
+            DirectorManager& director = GetDirectorManager();
+            std::string seen = cleared ? "cleared:" : "played:";
+            for (int frame = 0; frame < 2; ++frame)
+            {
+                director.AdvanceTime(0.1f, 0.1f);
+                s_RunnerJobs = 0;
+                director.ExecuteStage(kStageUpdateAnimationBegin);
+                seen += " " + std::to_string(s_RunnerJobs) + " evaluated,";
+                director.ExecuteStage(kStageUpdateAnimationEnd);
+            }
+            int posed = 0;
+            for (Transform* each : hips)
+                posed += Near(kPosed, each->GetLocalPosition()) ? 1 : 0;
+            seen += " " + std::to_string(posed) + " posed, " + std::to_string(s_EventCount) + " events";
+            const std::string n = std::to_string(count);
+            CHECK_EQUAL(std::string(cleared ? "cleared:" : "played:") + " " + n + " evaluated, " + n + " evaluated, " + n + " posed, " + n +
+                            " events",
+                        seen);
+        }
+        AnimatorUpdatePipeline::SetJobGroupRunner(nullptr);
+        for (size_t i = 1; i < animators.size(); ++i)
+            DestroyObjectHighLevel(animators[i], true);
+    }
+
     // One delta serves the whole batch: the first job's controller's.
     TEST_FIXTURE(PipelineFixture, FrameDelta_OfTheFirstJobsController)
     {
