@@ -63,6 +63,23 @@ void CountRootMotion(void*, int, MessageData& data)
     data.GetData<NorvoEngine::Animation::RootMotionData*>()->handled = true;
 }
 
+// A script component with "OnAnimatorMove", which runs s_OnMove.
+class MoveReceiver : public messagetest::TestComponent<54>
+{
+public:
+    MoveReceiver(MemLabelId label, ObjectCreationMode mode) : messagetest::TestComponent<54>(label, mode) {}
+    int CalculateSupportedMessages() override { return Norvo::kSupportsAnimatorMove; }
+};
+
+int s_MoveCount = 0;
+std::function<void()> s_OnMove;
+void TakeMove(void*, int, MessageData&)
+{
+    ++s_MoveCount;
+    if (s_OnMove)
+        s_OnMove();
+}
+
 int s_RunnerGroups = 0;
 int s_RunnerJobs = 0;
 void CountingRunner(const Job* jobs, int count)
@@ -299,6 +316,50 @@ SUITE(AnimatorUpdatePipelineTests)
         AnimatorUpdatePipeline::SetJobGroupRunner(nullptr);
         for (size_t i = 1; i < animators.size(); ++i)
             DestroyObjectHighLevel(animators[i], true);
+    }
+
+    // "OnAnimatorMove" runs with immediate destruction allowed: a script
+    // that destroys its animator there ends that animator's frame, from
+    // the stage's pass as from a manual update.
+    TEST_FIXTURE(PipelineFixture, MoveCallbackDestroyingItsAnimator_EndsItsFrame)
+    {
+        messagetest::ScopedMessageHandler handler;
+        handler.Register(ClassIDType(54), kAnimatorMove, &TakeMove);
+        handler.Build();
+        MoveReceiver* receiver = NewTestObject<MoveReceiver>(false);
+        GameObjectOf(*root).AddComponentInternal(receiver);
+        const bool manualCases[] = {false, true};
+        for (bool manual : manualCases)
+        {
+            Animator* target = animator;
+            Play();
+            REQUIRE CHECK(animator->IsInitialized());
+            const int id = target->GetInstanceID();
+            s_MoveCount = 0;
+            s_OnMove = [target]() { DestroyObjectHighLevel(target, true); };
+            if (manual)
+                target->UpdateWithDelta(0.1f);
+            else
+            {
+                DirectorJobArray jobs(kMemTempAlloc);
+                DirectorJob job;
+                job.controller = target->GetPlayableController();
+                job.controller->Tick(0.1f);
+                std::uint64_t topologyHash = 0;
+                job.controller->PrepareFrame(target->GetBoundPlayable(), topologyHash);
+                job.player = target;
+                job.playable = target->GetBoundPlayable();
+                jobs.push_back(job);
+                // The director leaves the second pass to a later stage, by
+                // which the destroyed animator has left its job groups.
+                Animator::BatchedFKPass(jobs);
+            }
+            s_OnMove = nullptr;
+            CHECK_EQUAL(1, s_MoveCount);
+            CHECK(Object::IDToPointer(id) == nullptr);
+            animator = static_cast<Animator*>(AddComponent(GameObjectOf(*root), "Animator", nullptr));
+        }
+        DestroyObjectHighLevel(receiver, true);
     }
 
     // One delta serves the whole batch: the first job's controller's.
