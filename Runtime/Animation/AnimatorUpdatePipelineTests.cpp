@@ -134,16 +134,8 @@ struct PipelineFixture : AnimatorFixture
     {
         PlayableController standIn;
         PlayableController& controller = animator->GetPlayableController() != nullptr ? *animator->GetPlayableController() : standIn;
-        controller.Tick(delta);
-        // The director's prepare walk advances the state machines first.
-        std::uint64_t topologyHash = 0;
-        controller.PrepareFrame(root, topologyHash);
         DirectorJobArray jobs(kMemTempAlloc);
-        DirectorJob job;
-        job.controller = &controller;
-        job.player = animator;
-        job.playable = root;
-        jobs.push_back(job);
+        jobs.push_back(animatortest::ClockedJob(*animator, controller, root, delta));
         Animator::BatchedFKPass(jobs);
         Animator::BatchedIKPass(jobs);
     }
@@ -342,14 +334,7 @@ SUITE(AnimatorUpdatePipelineTests)
             else
             {
                 DirectorJobArray jobs(kMemTempAlloc);
-                DirectorJob job;
-                job.controller = target->GetPlayableController();
-                job.controller->Tick(0.1f);
-                std::uint64_t topologyHash = 0;
-                job.controller->PrepareFrame(target->GetBoundPlayable(), topologyHash);
-                job.player = target;
-                job.playable = target->GetBoundPlayable();
-                jobs.push_back(job);
+                jobs.push_back(animatortest::ClockedJob(*target, 0.1f));
                 // The director leaves the second pass to a later stage, by
                 // which the destroyed animator has left its job groups.
                 Animator::BatchedFKPass(jobs);
