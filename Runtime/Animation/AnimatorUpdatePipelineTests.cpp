@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorVisibilityCulling.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -486,6 +487,30 @@ SUITE(AnimatorUpdatePipelineTests)
             GetDirectorManager().InsertAndDestroyPendingPlayables();
             CHECK(animator->GetBoundPlayable() == nullptr);
         }
+    }
+
+    // A script's graph holds a controller playable below its root; the
+    // script disposes of that node while the animator plays the graph. The
+    // animator's queries and the next frame no longer reach the freed node.
+    TEST_FIXTURE(PipelineFixture, ControllerNodeDisposedBelowAScriptGraph_IsLetGoOf)
+    {
+        AnimationMixerPlayable* graph = NORVO_NEW(AnimationMixerPlayable, kMemDirector)();
+        AnimatorControllerPlayable* node = NORVO_NEW(AnimatorControllerPlayable, kMemDirector)();
+        node->SetAnimatorController(&TriggerController());
+        Playable::Connect(node, graph, -1, -1);
+        animator->Play(graph, nullptr);
+        RunStagesOver(graph, 0.1f);
+        AnimatorStateInfo info;
+        REQUIRE CHECK(animator->GetAnimatorStateInfo(0, kCurrentState, info));
+        node->ScheduleForDestruction();
+        GetDirectorManager().InsertAndDestroyPendingPlayables();
+        CHECK(!animator->GetAnimatorStateInfo(0, kCurrentState, info));
+        CHECK(!animator->IsInTransition(0));
+        RunStagesOver(graph, 0.1f);
+        CHECK(!animator->GetAnimatorStateInfo(0, kCurrentState, info));
+        graph->ScheduleForDestruction();
+        GetDirectorManager().InsertAndDestroyPendingPlayables();
+        CHECK(animator->GetBoundPlayable() == nullptr);
     }
 
     // A scheduler put in runs every job group of the passes in place of ours
