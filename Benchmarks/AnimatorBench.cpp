@@ -155,17 +155,8 @@ struct AnimatorCrowd : animatortest::AnimatorFixture
             jobs.clear();
             for (Animator* crowdAnimator : animators)
             {
-                PlayableController* controller = crowdAnimator->GetPlayableController();
-                if (controller == nullptr)
-                    continue;
-                controller->Tick(kFrameDelta);
-                std::uint64_t topologyHash = 0;
-                controller->PrepareFrame(crowdAnimator->GetBoundPlayable(), topologyHash);
-                DirectorJob job;
-                job.controller = controller;
-                job.player = crowdAnimator;
-                job.playable = crowdAnimator->GetBoundPlayable();
-                jobs.push_back(job);
+                if (crowdAnimator->GetPlayableController() != nullptr)
+                    jobs.push_back(animatortest::ClockedJob(*crowdAnimator, kFrameDelta));
             }
             Animator::BatchedFKPass(jobs);
             Animator::BatchedIKPass(jobs);

@@ -100,6 +100,8 @@ check_run() {
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return; }
+  local thrown
+  thrown=$(no_script_exception "$log") || { fail "$name: a script threw: $thrown" "$log"; return; }
   local problem
   problem=$(check_lines "$log" 2>&1) || { fail "$name: $problem" "$log"; return; }
   echo "ok   $name"

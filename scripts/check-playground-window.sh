@@ -56,6 +56,8 @@ run_window() {
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
+  local thrown
+  thrown=$(no_script_exception "$log") || { fail "$name: a script threw: $thrown" "$log"; return 1; }
   grep -q "^Playground finished$" "$log" || { fail "$name: the scene did not finish" "$log"; return 1; }
   ! grep -q "^Playground gave up" "$log" || { fail "$name: $(grep "^Playground gave up" "$log")" "$log"; return 1; }
   [ -f "$png" ] || { fail "$name: no screenshot" "$log"; return 1; }

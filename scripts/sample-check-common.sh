@@ -16,6 +16,9 @@ failures=0
 loose_files="globalgamemanagers globalgamemanagers.assets level0 sharedassets0.assets"
 # sanitizer_clean <log>: no sanitizer report in the player's log.
 sanitizer_clean() { ! grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$1"; }
+# no_script_exception <log>: no exception a script left uncaught (the player
+# logs each as "<Type>Exception: <message>"); prints the first one.
+no_script_exception() { ! grep -m1 -E "^[A-Za-z_][A-Za-z0-9_.]*Exception: " "$1"; }
 fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1)); }
 
 # build_sample <folder> <builder options...>

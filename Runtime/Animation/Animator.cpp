@@ -645,8 +645,7 @@ void Animator::CreatePlayableMemory()
     if (m_BoundPlayable != nullptr)
     {
         m_BoundPlayable->AnimationPlayableAllocateRecursive(m_EvaluationConstant);
-        if (m_ControllerPlayableCache.empty())
-            m_BoundPlayable->CollectAnimatorControllerPlayables(m_ControllerPlayableCache);
+        PrepareAnimatorControllerPlayableCache();
     }
 }
 
@@ -847,8 +846,17 @@ void Animator::SetPlayable(AnimationPlayable* playable)
 
 void Animator::PrepareAnimatorControllerPlayableCache()
 {
-    if (m_BoundPlayable != nullptr && m_ControllerPlayableCache.empty())
-        m_BoundPlayable->CollectAnimatorControllerPlayables(m_ControllerPlayableCache);
+    if (m_BoundPlayable == nullptr || !m_ControllerPlayableCache.empty())
+        return;
+    m_BoundPlayable->CollectAnimatorControllerPlayables(m_ControllerPlayableCache);
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayableCache)
+        playable->SetListingAnimator(GetInstanceID());
+}
+
+void Animator::ForgetControllerPlayable(const AnimatorControllerPlayable& playable)
+{
+    m_ControllerPlayableCache.erase(std::remove(m_ControllerPlayableCache.begin(), m_ControllerPlayableCache.end(), &playable),
+                                    m_ControllerPlayableCache.end());
 }
 
 AnimatorControllerPlayable* Animator::FirstControllerPlayable()

@@ -205,6 +205,8 @@ public:
     kinetra::animation::ControllerWorkspace* GetControllerWorkspace() const;
     void SetPlayable(AnimationPlayable* playable);
     void PrepareAnimatorControllerPlayableCache();
+    // A controller playable of the graph is going: the list lets go of it.
+    void ForgetControllerPlayable(const AnimatorControllerPlayable& playable);
     const std::vector<AnimatorControllerPlayable*>& GetControllerPlayableCache() const { return m_ControllerPlayableCache; }
     AnimatorControllerPlayable* FindAnimatorControllerPlayable(RuntimeAnimatorController* controller);
     MonoBehaviour* GetBehaviour(MonoClass* klass);

@@ -448,16 +448,7 @@ SUITE(AnimatorIKPassTests)
         };
         DirectorJobArray jobs(kMemTempAlloc);
         for (Animator* player : {human, animator})
-        {
-            DirectorJob job;
-            job.controller = player->GetPlayableController();
-            job.controller->Tick(0.1f);
-            std::uint64_t topologyHash = 0;
-            job.controller->PrepareFrame(player->GetBoundPlayable(), topologyHash);
-            job.player = player;
-            job.playable = player->GetBoundPlayable();
-            jobs.push_back(job);
-        }
+            jobs.push_back(animatortest::ClockedJob(*player, 0.1f));
         hip->SetLocalPosition(Vector3f::zero);
         Animator::BatchedFKPass(jobs);
         Animator::BatchedIKPass(jobs);

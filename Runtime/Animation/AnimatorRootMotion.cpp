@@ -160,8 +160,12 @@ void Animator::ApplyOnAnimatorMove()
     bool taken = false;
     if (SupportsOnAnimatorMove())
     {
+        const int selfID = GetInstanceID();
         MessageData none;
         gameObject->SendMessageAny(kAnimatorMove, none);
+        // The script may have destroyed this animator outright.
+        if (Object::IDToPointer(selfID) != this)
+            return;
         taken = true;
     }
     {

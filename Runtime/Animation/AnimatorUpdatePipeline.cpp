@@ -284,6 +284,25 @@ void RunFirstPass(const AnimatorList& listed)
     }
 }
 
+// The players of the jobs, one for each, to see later which are still there.
+AnimatorList PlayersOf(const DirectorJobArray& jobs)
+{
+    AnimatorList players(kMemTempAlloc);
+    players.reserve(jobs.size());
+    for (const DirectorJob& job : jobs)
+        players.push_back(job.player != nullptr ? RefTo(*static_cast<Animator*>(job.player)) : AnimatorRef{nullptr, 0});
+    return players;
+}
+
+DirectorJobArray JobsOfLivePlayers(const DirectorJobArray& jobs, const AnimatorList& players)
+{
+    DirectorJobArray live(kMemTempAlloc);
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (players[i].animator != nullptr && Live(players[i]) != nullptr)
+            live.push_back(jobs[i]);
+    return live;
+}
+
 void RunSecondPass(const DirectorJobArray& jobs, bool manual, const FrameDeltas& deltas)
 {
     AnimatorList written(kMemTempAlloc);
@@ -449,15 +468,21 @@ void AnimatorUpdatePipeline::UpdateAvatars(const DirectorJobArray& jobs, bool fi
     FrameDeltas deltas{FrameDelta(jobs), 0.0f};
     if (TimeManager* time = GetTimeManagerPtr())
         deltas.unscaled = float(time->GetRealtimeDelta());
-    if (firstPass)
+    if (!firstPass)
     {
-        AnimatorList listed(kMemTempAlloc);
-        listed.reserve(jobs.size());
-        PrepareFirstPass(jobs, manual, deltas, listed);
-        RunFirstPass(listed);
+        if (secondPass)
+            RunSecondPass(jobs, manual, deltas);
+        return;
     }
+    // The first pass's callbacks may destroy players outright: the second
+    // pass then walks only the jobs whose players are still there.
+    const AnimatorList players = secondPass ? PlayersOf(jobs) : AnimatorList(kMemTempAlloc);
+    AnimatorList listed(kMemTempAlloc);
+    listed.reserve(jobs.size());
+    PrepareFirstPass(jobs, manual, deltas, listed);
+    RunFirstPass(listed);
     if (secondPass)
-        RunSecondPass(jobs, manual, deltas);
+        RunSecondPass(JobsOfLivePlayers(jobs, players), manual, deltas);
 }
 
 float AnimatorUpdatePipeline::FrameDelta(const DirectorJobArray& jobs)

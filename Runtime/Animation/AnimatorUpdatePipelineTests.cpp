@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorVisibilityCulling.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -63,6 +64,23 @@ void CountRootMotion(void*, int, MessageData& data)
     data.GetData<NorvoEngine::Animation::RootMotionData*>()->handled = true;
 }
 
+// A script component with "OnAnimatorMove", which runs s_OnMove.
+class MoveReceiver : public messagetest::TestComponent<54>
+{
+public:
+    MoveReceiver(MemLabelId label, ObjectCreationMode mode) : messagetest::TestComponent<54>(label, mode) {}
+    int CalculateSupportedMessages() override { return Norvo::kSupportsAnimatorMove; }
+};
+
+int s_MoveCount = 0;
+std::function<void()> s_OnMove;
+void TakeMove(void*, int, MessageData&)
+{
+    ++s_MoveCount;
+    if (s_OnMove)
+        s_OnMove();
+}
+
 int s_RunnerGroups = 0;
 int s_RunnerJobs = 0;
 void CountingRunner(const Job* jobs, int count)
@@ -117,16 +135,8 @@ struct PipelineFixture : AnimatorFixture
     {
         PlayableController standIn;
         PlayableController& controller = animator->GetPlayableController() != nullptr ? *animator->GetPlayableController() : standIn;
-        controller.Tick(delta);
-        // The director's prepare walk advances the state machines first.
-        std::uint64_t topologyHash = 0;
-        controller.PrepareFrame(root, topologyHash);
         DirectorJobArray jobs(kMemTempAlloc);
-        DirectorJob job;
-        job.controller = &controller;
-        job.player = animator;
-        job.playable = root;
-        jobs.push_back(job);
+        jobs.push_back(animatortest::ClockedJob(*animator, controller, root, delta));
         Animator::BatchedFKPass(jobs);
         Animator::BatchedIKPass(jobs);
     }
@@ -240,6 +250,102 @@ SUITE(AnimatorUpdatePipelineTests)
         CHECK(Near(Vector3f::zero, hip->GetLocalPosition()));
         CHECK_EQUAL(0, s_EventCount);
         CHECK(FirstEval());
+    }
+
+    // Animators played by the director's own stages, also after their data
+    // went (an asset they use changed): the stage's prepare walk builds
+    // them again and each plays its graph again, which leaves the stopped
+    // graph's jobs beside the new ones until the next stage. Each animator
+    // is still evaluated once a frame; over two frames each is posed and
+    // fires its entry event once (built again after its state machines
+    // advanced, it starts its states in the second frame).
+    TEST_FIXTURE(PipelineFixture, DirectorsStages_EvaluateEachAnimatorOnce_AlsoWhenBuiltAgainThere)
+    {
+        const int kOthers = 8;
+        AnimatorController& controller = TriggerController();
+        std::vector<Animator*> animators{animator};
+        std::vector<Transform*> hips{hip};
+        for (int i = 0; i < kOthers; ++i)
+        {
+            Transform& character = Add(("Character" + std::to_string(i)).c_str());
+            hips.push_back(&Add("Hip", &character));
+            animators.push_back(static_cast<Animator*>(AddComponent(GameObjectOf(character), "Animator", nullptr)));
+        }
+        const int count = kOthers + 1;
+        AnimatorUpdatePipeline::SetJobGroupRunner(&CountingRunner);
+        const bool clearedCases[] = {false, true};
+        for (bool cleared : clearedCases)
+        {
+            for (Animator* each : animators)
+            {
+                each->SetRuntimeAnimatorController(nullptr);
+                each->SetRuntimeAnimatorController(&controller);
+                REQUIRE CHECK(each->GetPlayableController() != nullptr);
+                if (cleared)
+                    each->ClearObject();
+            }
+            for (Transform* each : hips)
+                each->SetLocalPosition(Vector3f::zero);
+            s_EventCount = 0;
+            DirectorManager& director = GetDirectorManager();
+            std::string seen = cleared ? "cleared:" : "played:";
+            for (int frame = 0; frame < 2; ++frame)
+            {
+                director.AdvanceTime(0.1f, 0.1f);
+                s_RunnerJobs = 0;
+                director.ExecuteStage(kStageUpdateAnimationBegin);
+                seen += " " + std::to_string(s_RunnerJobs) + " evaluated,";
+                director.ExecuteStage(kStageUpdateAnimationEnd);
+            }
+            int posed = 0;
+            for (Transform* each : hips)
+                posed += Near(kPosed, each->GetLocalPosition()) ? 1 : 0;
+            seen += " " + std::to_string(posed) + " posed, " + std::to_string(s_EventCount) + " events";
+            const std::string n = std::to_string(count);
+            CHECK_EQUAL(std::string(cleared ? "cleared:" : "played:") + " " + n + " evaluated, " + n + " evaluated, " + n + " posed, " + n +
+                            " events",
+                        seen);
+        }
+        AnimatorUpdatePipeline::SetJobGroupRunner(nullptr);
+        for (size_t i = 1; i < animators.size(); ++i)
+            DestroyObjectHighLevel(animators[i], true);
+    }
+
+    // "OnAnimatorMove" runs with immediate destruction allowed: a script
+    // that destroys its animator there ends that animator's frame, from
+    // the stage's pass as from a manual update.
+    TEST_FIXTURE(PipelineFixture, MoveCallbackDestroyingItsAnimator_EndsItsFrame)
+    {
+        messagetest::ScopedMessageHandler handler;
+        handler.Register(ClassIDType(54), kAnimatorMove, &TakeMove);
+        handler.Build();
+        MoveReceiver* receiver = NewTestObject<MoveReceiver>(false);
+        GameObjectOf(*root).AddComponentInternal(receiver);
+        const bool manualCases[] = {false, true};
+        for (bool manual : manualCases)
+        {
+            Animator* target = animator;
+            Play();
+            REQUIRE CHECK(animator->IsInitialized());
+            const int id = target->GetInstanceID();
+            s_MoveCount = 0;
+            s_OnMove = [target]() { DestroyObjectHighLevel(target, true); };
+            if (manual)
+                target->UpdateWithDelta(0.1f);
+            else
+            {
+                DirectorJobArray jobs(kMemTempAlloc);
+                jobs.push_back(animatortest::ClockedJob(*target, 0.1f));
+                // The director leaves the second pass to a later stage, by
+                // which the destroyed animator has left its job groups.
+                Animator::BatchedFKPass(jobs);
+            }
+            s_OnMove = nullptr;
+            CHECK_EQUAL(1, s_MoveCount);
+            CHECK(Object::IDToPointer(id) == nullptr);
+            animator = static_cast<Animator*>(AddComponent(GameObjectOf(*root), "Animator", nullptr));
+        }
+        DestroyObjectHighLevel(receiver, true);
     }
 
     // One delta serves the whole batch: the first job's controller's.
@@ -381,6 +487,30 @@ SUITE(AnimatorUpdatePipelineTests)
             GetDirectorManager().InsertAndDestroyPendingPlayables();
             CHECK(animator->GetBoundPlayable() == nullptr);
         }
+    }
+
+    // A script's graph holds a controller playable below its root; the
+    // script disposes of that node while the animator plays the graph. The
+    // animator's queries and the next frame no longer reach the freed node.
+    TEST_FIXTURE(PipelineFixture, ControllerNodeDisposedBelowAScriptGraph_IsLetGoOf)
+    {
+        AnimationMixerPlayable* graph = NORVO_NEW(AnimationMixerPlayable, kMemDirector)();
+        AnimatorControllerPlayable* node = NORVO_NEW(AnimatorControllerPlayable, kMemDirector)();
+        node->SetAnimatorController(&TriggerController());
+        Playable::Connect(node, graph, -1, -1);
+        animator->Play(graph, nullptr);
+        RunStagesOver(graph, 0.1f);
+        AnimatorStateInfo info;
+        REQUIRE CHECK(animator->GetAnimatorStateInfo(0, kCurrentState, info));
+        node->ScheduleForDestruction();
+        GetDirectorManager().InsertAndDestroyPendingPlayables();
+        CHECK(!animator->GetAnimatorStateInfo(0, kCurrentState, info));
+        CHECK(!animator->IsInTransition(0));
+        RunStagesOver(graph, 0.1f);
+        CHECK(!animator->GetAnimatorStateInfo(0, kCurrentState, info));
+        graph->ScheduleForDestruction();
+        GetDirectorManager().InsertAndDestroyPendingPlayables();
+        CHECK(animator->GetBoundPlayable() == nullptr);
     }
 
     // A scheduler put in runs every job group of the passes in place of ours

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
@@ -73,6 +74,9 @@ AnimatorControllerPlayable::~AnimatorControllerPlayable()
     // script's playable, freed on its own by the director, also its graph.
     DestroyGeneratedGraph();
     ClearMemory();
+    if (m_ListingAnimatorID != 0)
+        if (Animator* animator = dynamic_cast<Animator*>(Object::IDToPointer(m_ListingAnimatorID)))
+            animator->ForgetControllerPlayable(*this);
 }
 
 void AnimatorControllerPlayable::DestroyGeneratedGraph()

@@ -111,6 +111,9 @@ public:
     // a change of the controller playable itself asks for new bindings.
     bool ComputeNeedsBindingRebuilded() override;
     void CollectAnimatorControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables) override;
+    // The animator whose list of controller playables holds this one; told
+    // when this one goes, as a script's node may while the animator plays it.
+    void SetListingAnimator(int instanceID) { m_ListingAnimatorID = instanceID; }
     void SetupStateMachineBehaviours(Object* owner) override;
     void CleanupStateMachineBehaviours() override;
     void ClearBindings() override;
@@ -199,6 +202,7 @@ private:
 
     RuntimeAnimatorController* m_AnimatorController;
     int m_AnimatorControllerID = 0;
+    int m_ListingAnimatorID = 0;
     Memory m_Memory;
     dynamic_array<int> m_BehaviourInstanceIDs;
     StateMachineBehaviourPlayer m_BehaviourPlayer;

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableController.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/kinetra/animation/BlendTree.h"
@@ -17,6 +18,24 @@
 
 namespace animatortest
 {
+DirectorJob ClockedJob(Animator& animator, float delta)
+{
+    return ClockedJob(animator, *animator.GetPlayableController(), animator.GetBoundPlayable(), delta);
+}
+
+DirectorJob ClockedJob(Animator& animator, PlayableController& controller, Playable* root, float delta)
+{
+    controller.Tick(delta);
+    // The director's prepare walk advances the state machines first.
+    std::uint64_t topologyHash = 0;
+    controller.PrepareFrame(root, topologyHash);
+    DirectorJob job;
+    job.controller = &controller;
+    job.player = &animator;
+    job.playable = root;
+    return job;
+}
+
 struct AnimatorFixture::TriggerConstant
 {
     TriggerConstant() : allocator(4096)

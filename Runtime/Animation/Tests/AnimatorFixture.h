@@ -14,6 +14,8 @@
 class Animator;
 class AnimatorController;
 class AnimatorOverrideController;
+class Playable;
+class PlayableController;
 
 namespace animatortest
 {
@@ -24,6 +26,12 @@ enum : std::uint32_t
     kRunState = 0x7102u,
     kMoveLayer = 0x7201u
 };
+
+// The director's job for the animator's graph from root on the controller,
+// clocked by delta and prepared, as a stage holds it before the passes; by
+// default the animator's own controller and bound graph.
+DirectorJob ClockedJob(Animator& animator, float delta);
+DirectorJob ClockedJob(Animator& animator, PlayableController& controller, Playable* root, float delta);
 
 struct AnimatorFixture : AnimatorTestScene
 {

@@ -412,9 +412,23 @@ void DirectorManager::ExecuteStage(DirectorStage stage)
     SyncFence(fence);
 
     // A callback may register more groups; the count is read each time.
+    // Each callback walks a copy: what it calls may play graphs, which adds
+    // jobs to the group's list (and may move it), and a graph stopped
+    // since the stage began keeps its jobs until the next stage but is
+    // walked no more (a player playing again has a new graph beside it).
     ProcessFrameJobGroups& groups = m_ProcessFrameJobGroups[stage];
+    DirectorJobArray playing(kMemTempAlloc);
     for (size_t i = 0; i < groups.size(); ++i)
-        groups[i].callback(groups[i].jobs);
+    {
+        playing.clear();
+        for (const DirectorJob& job : groups[i].jobs)
+        {
+            if (job.controller->IsPlaying())
+                playing.push_back(job);
+        }
+        if (!playing.empty())
+            groups[i].callback(playing);
+    }
 }
 
 void DirectorManager::OnAdvanceTime()

@@ -12,6 +12,7 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,18 @@ namespace
         int processes = 0;
         bool preparedOnMainThread = false;
         int lastUpdateId = -1;
+    };
+
+    // A probe that runs an action when processed, as a script's graph may.
+    struct ActingPlayable : ProbePlayable
+    {
+        void Process(int port, const FrameData& frameData, DirectorPlayer* player, void* userData) override
+        {
+            ProbePlayable::Process(port, frameData, player, userData);
+            if (onProcess)
+                onProcess();
+        }
+        std::function<void()> onProcess;
     };
 
     // A player that counts the topology changes reported to it.
@@ -200,6 +213,56 @@ SUITE(DirectorManagerTests)
         for (DirectorPlayer* other : player->others)
             other->Stop();
         player->Stop();
+    }
+
+    // A graph processed by the stage plays or stops other graphs of the
+    // same stage: the stage walks the graphs that played when it began and
+    // have not stopped since, once each; the new ones come the next frame.
+    TEST_FIXTURE(FreshDirector, GraphsPlayedOrStoppedWhileTheStageProcesses_AreWalkedFromTheNextFrame)
+    {
+        const size_t kLater = 40;
+        DirectorPlayer* acting = NewTestObject<DirectorPlayer>(true);
+        DirectorPlayer* stopped = NewTestObject<DirectorPlayer>(true);
+        DirectorPlayer* kept = NewTestObject<DirectorPlayer>(true);
+        ActingPlayable actingRoot;
+        ProbePlayable stoppedRoot, keptRoot;
+        std::vector<std::unique_ptr<ProbePlayable>> laterRoots;
+        std::vector<DirectorPlayer*> later;
+        for (size_t i = 0; i < kLater; ++i)
+        {
+            laterRoots.push_back(std::make_unique<ProbePlayable>());
+            later.push_back(NewTestObject<DirectorPlayer>(true));
+        }
+        acting->Play(&actingRoot, nullptr);
+        stopped->Play(&stoppedRoot, nullptr);
+        kept->Play(&keptRoot, nullptr);
+        actingRoot.onProcess = [&]() {
+            stopped->Stop();
+            for (size_t i = 0; i < kLater; ++i)
+                later[i]->Play(laterRoots[i].get(), nullptr);
+            actingRoot.onProcess = nullptr;
+        };
+        Director().AdvanceTime(0.02f, 0.02f);
+        Director().ExecuteStage(kStageUpdate);
+        CHECK_EQUAL(1, actingRoot.processes);
+        CHECK_EQUAL(0, stoppedRoot.processes);
+        CHECK_EQUAL(1, keptRoot.processes);
+        int laterProcesses = 0;
+        for (const auto& root : laterRoots)
+            laterProcesses += root->processes;
+        CHECK_EQUAL(0, laterProcesses);
+
+        Director().AdvanceTime(0.02f, 0.02f);
+        Director().ExecuteStage(kStageUpdate);
+        CHECK_EQUAL(2, actingRoot.processes);
+        CHECK_EQUAL(0, stoppedRoot.processes);
+        CHECK_EQUAL(2, keptRoot.processes);
+        for (const auto& root : laterRoots)
+            CHECK_EQUAL(1, root->processes);
+        for (DirectorPlayer* player : later)
+            player->Stop();
+        acting->Stop();
+        kept->Stop();
     }
 
     TEST_FIXTURE(FreshDirector, NewInputBelowAPlayingRoot_FlagsTheNextPrepareOnce_AndTellsThePlayerOnce)

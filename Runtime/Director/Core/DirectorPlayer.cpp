@@ -68,6 +68,9 @@ void DirectorPlayer::OnProcessStage(const DirectorJobArray& jobs)
 {
     for (const DirectorJob& job : jobs)
     {
+        // Stopped by a graph processed before it.
+        if (!job.controller->IsPlaying())
+            continue;
         RecursivePlayableTraverser walk;
         walk.m_Visitor = &Playable::ProcessVisitor;
         walk.m_FollowPlayingInputs = false;
