@@ -36,6 +36,18 @@ namespace
         }
 
         bool KitHas(int guidOf) { return Kit().HasCubeMap(Hash128ToGuid(CubeHash(guidOf))); }
+
+        // Cube map 0, of its own GUID, is the only one registered: in the kit
+        // and under index 3 with its 4-texel texture.
+        void CheckOnlyCubeMapZeroAtIndexThree()
+        {
+            CHECK(KitHas(0));
+            REQUIRE CHECK_EQUAL(1u, manager->GetLoadedCubeMaps().size());
+            CHECK_EQUAL(3, manager->GetLoadedCubeMaps()[0].index);
+            Cubemap* texture = manager->GetCubemap(3);
+            REQUIRE CHECK(texture != nullptr);
+            CHECK_EQUAL(4, texture->GetDataWidth());
+        }
     };
 }
 
@@ -45,12 +57,7 @@ SUITE(EnlightenCubeMapsTests)
     {
         REQUIRE CHECK(Load(0, 0));
         Add(0, 3);
-        CHECK(KitHas(0));
-        REQUIRE CHECK_EQUAL(1u, manager->GetLoadedCubeMaps().size());
-        CHECK_EQUAL(3, manager->GetLoadedCubeMaps()[0].index);
-        Cubemap* texture = manager->GetCubemap(3);
-        REQUIRE CHECK(texture != nullptr);
-        CHECK_EQUAL(4, texture->GetDataWidth());
+        CheckOnlyCubeMapZeroAtIndexThree();
         CHECK(manager->GetCubemap(2) == nullptr);
 
         Remove(0, 0, 3);
@@ -72,12 +79,7 @@ SUITE(EnlightenCubeMapsTests)
         manager->Update();
         REQUIRE CHECK_EQUAL(8, manager->GetWorkerThreadCount());
         Kit().FlushCommands();
-        CHECK(KitHas(0));
-        REQUIRE CHECK_EQUAL(1u, manager->GetLoadedCubeMaps().size());
-        CHECK_EQUAL(3, manager->GetLoadedCubeMaps()[0].index);
-        Cubemap* texture = manager->GetCubemap(3);
-        REQUIRE CHECK(texture != nullptr);
-        CHECK_EQUAL(4, texture->GetDataWidth());
+        CheckOnlyCubeMapZeroAtIndexThree();
 
         Remove(0, 0, 3);
         CHECK(!KitHas(0));
