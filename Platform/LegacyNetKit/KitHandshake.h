@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace legacynet
 {
@@ -15,6 +16,10 @@ enum { kMaxKitHandshakeSize = 2 + 8 + 6 + 2 + 4095 };
 
 struct KitHandshake
 {
+    KitHandshake() = default;
+    KitHandshake(unsigned char kind_, uint64_t guid_, std::string password_)
+        : kind(kind_), guid(guid_), password(std::move(password_)) {}
+
     unsigned char kind = 0;
     uint64_t guid = 0;
     std::string password; // hello only

@@ -111,7 +111,7 @@ namespace
         RaycastHit hit;
         if (!ColliderOf<Collider>(self).Raycast(*ray, maxDistance, hit))
             return 0;
-        std::memcpy(outHit, &hit, offsetof(RaycastHit, collider));
+        std::memcpy(static_cast<void*>(outHit), &hit, offsetof(RaycastHit, collider));
         mono_gc_wbarrier_generic_store(&outHit->collider, self);
         return 1;
     }

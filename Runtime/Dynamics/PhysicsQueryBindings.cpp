@@ -95,7 +95,7 @@ namespace
 
     void StoreScriptHit(RaycastHit* outHit, const RaycastHit& hit)
     {
-        std::memcpy(outHit, &hit, kHitValueBytes);
+        std::memcpy(static_cast<void*>(outHit), &hit, kHitValueBytes);
         mono_gc_wbarrier_generic_store(&outHit->collider, Scripting::ScriptingWrapperFor(hit.collider));
     }
 

@@ -365,7 +365,7 @@ namespace
         RaycastHit hit;
         if (!BodyOf(self).SweepTest(*direction / length, maxDistance, QueryTriggerInteraction(triggers), hit))
             return 0;
-        std::memcpy(outHit, &hit, offsetof(RaycastHit, collider));
+        std::memcpy(static_cast<void*>(outHit), &hit, offsetof(RaycastHit, collider));
         mono_gc_wbarrier_generic_store(&outHit->collider, Scripting::ScriptingWrapperFor(hit.collider));
         return 1;
     }

@@ -131,7 +131,7 @@ namespace
         plain.force = hit.force;
         plain.forwardSlip = hit.forwardSlip;
         plain.sidewaysSlip = hit.sidewaysSlip;
-        std::memcpy(record, &plain, kWheelHitPlainBytes);
+        std::memcpy(static_cast<void*>(record), &plain, kWheelHitPlainBytes);
         // The record may be a field on the managed heap: the store is barriered.
         mono_gc_wbarrier_generic_store(&record->collider, Scripting::ScriptingWrapperFor(hit.collider));
         return 1;

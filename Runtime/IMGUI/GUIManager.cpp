@@ -156,6 +156,10 @@ void GUIManager::SetDidGUIWindowsEatLastEvent(bool value, int display)
         m_DidGUIWindowsEatLastEvent[display] = value;
 }
 
+// Both markers are locals in the list only while the walk runs; they leave it
+// before the function returns, which the compiler cannot see.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
 void GUIManager::CollectParticipants(int display, std::vector<GUIObjectWrapper>& wrappers, bool& used)
 {
     // Two markers keep the walk safe while scripts run: a cursor after the
@@ -187,6 +191,7 @@ void GUIManager::CollectParticipants(int display, std::vector<GUIObjectWrapper>&
     }
     endMarker.RemoveFromList();
 }
+#pragma GCC diagnostic pop
 
 void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool isInput)
 {

@@ -92,7 +92,7 @@ void NavMeshCarving::AddObstacle(NavMeshObstacle& obstacle, int& handle)
     CarveObstacle& slot = m_Obstacles[(size_t)handle];
     slot.obstacle = &obstacle;
     slot.version = -1;
-    std::memset(&slot.carveData, 0, sizeof(slot.carveData));
+    std::memset(static_cast<void*>(&slot.carveData), 0, sizeof(slot.carveData));
 }
 
 void NavMeshCarving::RemoveObstacle(int& handle)

@@ -198,21 +198,21 @@ SUITE(NavTileFormatTests)
                  SetWord(b, 28, Word(b, 28) - 1);
                  SetWord(b, 32, Word(b, 32) + 1);
              },
-             0x80000008u},
-            {"seven vertices", [](std::vector<unsigned char>& b) { b[PolyOffset(b, 0) + 28] = 7; }, 0x80000008u},
-            {"vertex index past the count", [](std::vector<unsigned char>& b) { SetU16(b, PolyOffset(b, 2) + 4, 9); }, 0x80000008u},
-            {"neighbour past the polygons", [](std::vector<unsigned char>& b) { SetU16(b, PolyOffset(b, 3) + 12, 6); }, 0x80000008u},
-            {"area past the cost table", [](std::vector<unsigned char>& b) { b[PolyOffset(b, 0) + 29] = 32; }, 0x80000008u},
+             0x80000008u, false},
+            {"seven vertices", [](std::vector<unsigned char>& b) { b[PolyOffset(b, 0) + 28] = 7; }, 0x80000008u, false},
+            {"vertex index past the count", [](std::vector<unsigned char>& b) { SetU16(b, PolyOffset(b, 2) + 4, 9); }, 0x80000008u, false},
+            {"neighbour past the polygons", [](std::vector<unsigned char>& b) { SetU16(b, PolyOffset(b, 3) + 12, 6); }, 0x80000008u, false},
+            {"area past the cost table", [](std::vector<unsigned char>& b) { b[PolyOffset(b, 0) + 29] = 32; }, 0x80000008u, false},
             {"detail triangles past the section",
-             [](std::vector<unsigned char>& b) { SetWord(b, DetailMeshOffset(b, 3) + 4, 7); }, 0x80000008u},
+             [](std::vector<unsigned char>& b) { SetWord(b, DetailMeshOffset(b, 3) + 4, 7); }, 0x80000008u, false},
             {"detail vertices past the section",
-             [](std::vector<unsigned char>& b) { SetU16(b, DetailMeshOffset(b, 1) + 8, 1); }, 0x80000008u},
+             [](std::vector<unsigned char>& b) { SetU16(b, DetailMeshOffset(b, 1) + 8, 1); }, 0x80000008u, false},
             {"detail triangle vertex past the sub-mesh",
-             [](std::vector<unsigned char>& b) { SetU16(b, DetailTriOffset(b, 0) + 2, 4); }, 0x80000008u},
-            {"tree escape past the nodes", [](std::vector<unsigned char>& b) { SetWord(b, TreeOffset(b, 0) + 12, -100); }, 0x80000008u},
+             [](std::vector<unsigned char>& b) { SetU16(b, DetailTriOffset(b, 0) + 2, 4); }, 0x80000008u, false},
+            {"tree escape past the nodes", [](std::vector<unsigned char>& b) { SetWord(b, TreeOffset(b, 0) + 12, -100); }, 0x80000008u, false},
             {"tree escape at the smallest int",
-             [](std::vector<unsigned char>& b) { SetWord(b, TreeOffset(b, 0) + 12, INT32_MIN); }, 0x80000008u},
-            {"tree leaf past the polygons", [](std::vector<unsigned char>& b) { SetWord(b, TreeOffset(b, 2) + 12, 4); }, 0x80000008u},
+             [](std::vector<unsigned char>& b) { SetWord(b, TreeOffset(b, 0) + 12, INT32_MIN); }, 0x80000008u, false},
+            {"tree leaf past the polygons", [](std::vector<unsigned char>& b) { SetWord(b, TreeOffset(b, 2) + 12, 4); }, 0x80000008u, false},
         };
         for (const Case& c : cases)
         {
