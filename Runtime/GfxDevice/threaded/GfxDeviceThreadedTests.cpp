@@ -9,6 +9,7 @@
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/LogUtility.h"
@@ -310,6 +311,107 @@ SUITE(GfxDeviceThreadedTests)
             CHECK_EQUAL(name + ": " + std::to_string(test.callsBefore),
                         name + ": " + std::to_string(fixture.recording.GetCallCount()));
         }
+    }
+
+    // Keeps what each world matrix and draw carried, as the device saw it at
+    // the end of the call; now and then slow first, so the client fills the
+    // ring and waits for space while the call still reads records in place.
+    class DrawDigestRecording : public GfxDeviceRecording
+    {
+    public:
+        static uint64_t Digest(const void* data, size_t size, uint64_t hash = 1469598103934665603ull)
+        {
+            for (size_t i = 0; i < size; ++i)
+                hash = (hash ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+            return hash;
+        }
+        static uint64_t DrawDigest(GfxBuffer* indexBuf, const VertexStreamSource* streams, int streamCount,
+                                   const DrawBuffersRange* ranges, int rangeCount, const ChannelAssigns& channels)
+        {
+            uint64_t hash = Digest(&indexBuf, sizeof(indexBuf));
+            hash = Digest(streams, sizeof(VertexStreamSource) * size_t(streamCount), hash);
+            hash = Digest(ranges, sizeof(DrawBuffersRange) * size_t(rangeCount), hash);
+            return Digest(&channels, sizeof(channels), hash);
+        }
+
+        void SetWorldMatrix(const Matrix4x4f& matrix) override
+        {
+            SlowDownNowAndThen();
+            worlds.push_back(Digest(&matrix, sizeof(matrix)));
+        }
+        void DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                         int rangeCount, VertexDeclaration*, const ChannelAssigns& channels) override
+        {
+            SlowDownNowAndThen();
+            draws.push_back(DrawDigest(indexBuf, streams, streamCount, ranges, rangeCount, channels));
+        }
+
+        std::vector<uint64_t> worlds, draws;
+
+    private:
+        void SlowDownNowAndThen()
+        {
+            if (++m_Calls % 8192 == 0)
+                Thread::Sleep(0.002);
+        }
+        size_t m_Calls = 0;
+    };
+
+    TEST(DrawCommandRuns_ReadInPlaceAcrossTheRingsEndArriveIntact)
+    {
+        // About 26 MiB of matrices and draws of 1 to 4 streams and 1 to 3
+        // ranges, broken by a viewport now and then: the runs pass the 8 MiB
+        // ring's end three times, at every offset their records take.
+        BasicClientFixture<DrawDigestRecording> fixture;
+        fixture.recording.SetCountOnly(true);
+        const int kDraws = 120000;
+        std::vector<uint64_t> worlds, draws;
+        worlds.reserve(kDraws);
+        draws.reserve(kDraws);
+        for (int k = 0; k < kDraws; ++k)
+        {
+            Matrix4x4f matrix;
+            for (int e = 0; e < 16; ++e)
+                matrix.m_Data[e] = float(k) + 0.001f * float(e);
+            fixture.client->SetWorldMatrix(matrix);
+            worlds.push_back(DrawDigestRecording::Digest(&matrix, sizeof(matrix)));
+
+            VertexStreamSource streams[4];
+            DrawBuffersRange ranges[3];
+            const int streamCount = 1 + k % 4, rangeCount = 1 + k % 3;
+            for (int i = 0; i < streamCount; ++i)
+            {
+                streams[i].buffer = reinterpret_cast<GfxBuffer*>(uintptr_t(0x1000 + 16 * (k + i)));
+                streams[i].stride = uint32_t(k * 7 + i);
+            }
+            for (int i = 0; i < rangeCount; ++i)
+            {
+                ranges[i].firstIndexByte = uint32_t(k);
+                ranges[i].indexCount = uint32_t(3 * i + 3);
+                ranges[i].vertexCount = uint32_t(k ^ i);
+                ranges[i].instanceCount = 1;
+            }
+            ChannelAssigns channels;
+            channels.Bind(ShaderChannel(k % 8), VertexComponent(k % 9));
+            GfxBuffer* indexBuffer = reinterpret_cast<GfxBuffer*>(uintptr_t(0x8000 + 8 * k));
+            fixture.client->DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, nullptr, channels);
+            draws.push_back(DrawDigestRecording::DrawDigest(indexBuffer, streams, streamCount, ranges, rangeCount, channels));
+            if (k % 1000 == 999)
+                fixture.client->SetViewport(RectT<int>(0, 0, k, k));
+        }
+        fixture.Flush();
+        CHECK(!fixture.client->GetWorker()->IsHalted());
+        const DrawDigestRecording& seen = fixture.recording;
+        CHECK_EQUAL(worlds.size(), seen.worlds.size());
+        CHECK_EQUAL(draws.size(), seen.draws.size());
+        auto firstDifference = [](const std::vector<uint64_t>& a, const std::vector<uint64_t>& b) {
+            size_t i = 0;
+            while (i < a.size() && i < b.size() && a[i] == b[i])
+                ++i;
+            return i;
+        };
+        CHECK_EQUAL(worlds.size(), firstDifference(worlds, seen.worlds));
+        CHECK_EQUAL(draws.size(), firstDifference(draws, seen.draws));
     }
 
     TEST_FIXTURE(ClientFixture, EndBufferWrite_OutsideTheBufferWritesNothingAndTheStreamStaysInStep)

@@ -392,6 +392,7 @@ dtStatusCode dtNavMesh::removeTile(dtRef ref, unsigned char** data, int* dataSiz
         *link = tile->next;
 
     unconnectLinks(tile);
+    unconnectLinksInto(tile);
     unconnectOffMeshConnectionsToTile(tile);
 
     if (tile->flags & kTileFreeData)

@@ -170,6 +170,9 @@ public:
                             float* ranges, int maxPolys) const;
     void removeLinkBetween(dtRef from, dtRef to);
     void unconnectLinks(dtMeshTile* tile);
+    // Drops the neighbouring tiles' links into the tile that the reverse
+    // links of unconnectLinks did not reach.
+    void unconnectLinksInto(const dtMeshTile* tile);
 
     // Off-mesh connections.
     dtRef addOffMeshConnection(const dtOffMeshConnectionParams& params);

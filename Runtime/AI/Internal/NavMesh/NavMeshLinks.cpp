@@ -352,3 +352,38 @@ void dtNavMesh::unconnectLinks(dtMeshTile* tile)
         tile->firstLink[i] = -1;
     }
 }
+
+void dtNavMesh::unconnectLinksInto(const dtMeshTile* tile)
+{
+    // A border edge keeps at most 4 links, so a large polygon facing many
+    // small ones is linked from more polygons than it links to: the reverse
+    // links miss those, and the search trusts every link target.
+    const uint32_t tileIndex = (uint32_t)(tile - m_tiles);
+    const dtMeshTile* neighbours[kMaxTilesPerPosition];
+    for (int side = 0; side < 8; ++side)
+    {
+        const int n = getNeighbourTilesAt(tile->header->x, tile->header->y, side, neighbours, kMaxTilesPerPosition);
+        for (int k = 0; k < n; ++k)
+        {
+            const dtMeshTile* neighbour = neighbours[k];
+            if (neighbour->layer != tile->layer)
+                continue;
+            for (int i = 0; i < neighbour->header->polyCount; ++i)
+            {
+                int32_t* at = &neighbour->firstLink[i];
+                while (*at != -1)
+                {
+                    const int32_t l = *at;
+                    const dtRef target = m_links[l].ref;
+                    if (dtDecodeRefType(target) == kPolyTypeGround && dtDecodeRefTile(target) == tileIndex)
+                    {
+                        *at = m_links[l].next;
+                        freeLink(l);
+                    }
+                    else
+                        at = &m_links[l].next;
+                }
+            }
+        }
+    }
+}

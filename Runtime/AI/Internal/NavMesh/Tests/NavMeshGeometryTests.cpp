@@ -4,6 +4,7 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -140,6 +141,45 @@ SUITE(NavMeshGeometryTests)
                 CHECK_ARRAY_EQUAL(expected, actual, 3);
                 break;
             }
+        }
+    }
+
+    TEST(ClosestPtPolyBoundary_ReadsNothingPastThePolygonsLastVertexOrIndex)
+    {
+        // Regular polygons of 3 to 6 vertices whose vertex and index arrays
+        // end exactly at their last entry (heap blocks of that size, so the
+        // address checker catches any read beyond), the vertices stored in
+        // reverse so the last index names the first vertex of the block.
+        for (int n = 3; n <= 6; ++n)
+        {
+            float* verts = (float*)std::malloc(sizeof(float) * 3 * (size_t)n);
+            uint16_t* indices = (uint16_t*)std::malloc(sizeof(uint16_t) * (size_t)n);
+            float ordered[6 * 3];
+            for (int i = 0; i < n; ++i)
+            {
+                const float angle = -6.2831853F * (float)i / (float)n;
+                const float v[3] = {std::cos(angle), 0.1F * (float)i, std::sin(angle)};
+                dtVcopy(&ordered[i * 3], v);
+                dtVcopy(&verts[(n - 1 - i) * 3], v);
+                indices[i] = (uint16_t)(n - 1 - i);
+            }
+            const float points[][3] = {{0.1F, 0, 0.2F}, {3, 0, 0.5F}, {-0.2F, 0, -4}, {0, 0, 0.99F}};
+            for (const float* pt : points)
+            {
+                float d[6], t[6], expected[3], actual[3];
+                dtVcopy(expected, pt);
+                if (!dtDistancePtPolyEdgesSqr(pt, ordered, n, d, t))
+                {
+                    int best = 0;
+                    for (int i = 1; i < n; ++i)
+                        best = d[i] < d[best] ? i : best;
+                    dtVlerp(expected, &ordered[best * 3], &ordered[((best + 1) % n) * 3], t[best]);
+                }
+                dtClosestPtPolyBoundary(pt, verts, indices, n, actual);
+                CHECK_ARRAY_EQUAL(expected, actual, 3);
+            }
+            std::free(indices);
+            std::free(verts);
         }
     }
 

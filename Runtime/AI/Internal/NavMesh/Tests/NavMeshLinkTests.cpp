@@ -3,6 +3,7 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -175,6 +176,56 @@ SUITE(NavMeshLinkTests)
                 CHECK(points[i * 3 + 2] > points[(i - 1) * 3 + 2]);
         }
         CHECK_EQUAL(4, bumps);
+    }
+
+    TEST(RemovedTile_LeavesNoLinkIntoItWhereOneEdgeFacesMorePolygonsThanItLinks)
+    {
+        // One square tile beside an 8 x 8 grid: the square's edge links only
+        // 4 of the 8 grid cells along the border, while all 8 link back.
+        const struct
+        {
+            const char* name;
+            bool removeSquare;
+            bool addAgain;
+            int linksLeft;
+        } cases[] = {
+            // The grid keeps its 224 inner links; added again, the square
+            // links 4 cells and all 8 border cells link to it.
+            {"the square's tile removed", true, false, 224},
+            {"the square's tile removed and added again", true, true, 224 + 4 + 8},
+            {"the grid's tile removed", false, false, 0},
+        };
+        for (const auto& c : cases)
+        {
+            NavTestMesh holder(NavTestParams(8.0F));
+            NavTileBuilder square(0, 0, 8.0F);
+            square.AddGrid(1, false);
+            square.ConnectPolygons(true);
+            NavTileBuilder grid(1, 0, 8.0F);
+            grid.AddGrid(8, false);
+            grid.ConnectPolygons(true);
+            dtRef squareTile = 0, gridTile = 0;
+            REQUIRE CHECK_EQUAL(kStatusSuccess, holder.Add(square, 0, &squareTile));
+            REQUIRE CHECK_EQUAL(kStatusSuccess, holder.Add(grid, 0, &gridTile));
+            REQUIRE CHECK_EQUAL(4u, LinksOf(*holder.mesh, squareTile).size());
+            const dtRef removed = c.removeSquare ? squareTile : gridTile;
+            REQUIRE CHECK_EQUAL(kStatusSuccess, holder.mesh->removeTile(removed, nullptr, nullptr));
+            if (c.addAgain)
+                REQUIRE CHECK_EQUAL(kStatusSuccess, holder.Add(square, 0, &squareTile));
+            int stale = 0, links = 0;
+            for (int i = 0; i < holder.mesh->getMaxTiles(); ++i)
+            {
+                const dtMeshTile* tile = holder.mesh->getTile(i);
+                for (int p = 0; tile->header != nullptr && p < tile->header->polyCount; ++p)
+                    for (const dtLink& l : LinksOf(*holder.mesh, holder.mesh->getPolyRefBase(tile) | (dtRef)p))
+                    {
+                        ++links;
+                        stale += holder.mesh->isValidPolyRef(l.ref) ? 0 : 1;
+                    }
+            }
+            CHECK_EQUAL(std::string(c.name) + ": 0 stale", std::string(c.name) + ": " + std::to_string(stale) + " stale");
+            CHECK_EQUAL(c.linksLeft, links);
+        }
     }
 
     TEST(DifferentLayers_NeverLinkAcrossBorders)

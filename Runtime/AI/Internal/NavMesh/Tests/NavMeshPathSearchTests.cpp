@@ -4,6 +4,7 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -140,6 +141,75 @@ SUITE(NavMeshPathSearchTests)
         int length = 3;
         CHECK_EQUAL(kStatusFailure, query->finalizeSlicedFindPath(&length));
         CHECK_EQUAL(0, length);
+    }
+
+    TEST(SlicedSearch_TilesRemovedBetweenSlicesFailTheSearchOrLeaveItSound)
+    {
+        // West to east: one square tile, then two 8 x 8 grids of unit cells
+        // (cell i * 8 + j spans x i to i + 1, z j to j + 1 in its tile). The
+        // square's edge links only 4 of the 8 grid cells beside it; all 8
+        // link back.
+        enum { kSquare, kNearGrid, kFarGrid };
+        const struct
+        {
+            const char* name;
+            int fromTile, fromPoly, toTile, toPoly;
+            int slicesBefore;
+            int removed;
+            bool addAgain;
+            dtStatusCode status;
+        } cases[] = {
+            // The search starts on a cell that only the square linked back to.
+            {"the square goes before the first slice", kNearGrid, 7, kNearGrid, 56, 0, kSquare, false, kStatusSuccess},
+            {"the square goes and comes back", kNearGrid, 7, kNearGrid, 56, 0, kSquare, true, kStatusSuccess},
+            // After the square and three cells, every open node lies in the near grid.
+            {"the tile being crossed goes", kSquare, 0, kFarGrid, 63, 4, kNearGrid, false, kStatusFailure},
+        };
+        for (const auto& c : cases)
+        {
+            NavTestMesh holder(NavTestParams(8.0F));
+            NavTileBuilder builders[3] = {{kSquare, 0, 8.0F}, {kNearGrid, 0, 8.0F}, {kFarGrid, 0, 8.0F}};
+            dtRef tiles[3] = {};
+            for (int t = 0; t < 3; ++t)
+            {
+                builders[t].AddGrid(t == kSquare ? 1 : 8, false);
+                builders[t].ConnectPolygons(true);
+                REQUIRE CHECK_EQUAL(kStatusSuccess, holder.Add(builders[t], 0, &tiles[t]));
+            }
+            auto centre = [](int tile, int poly, float* out) {
+                const bool square = tile == kSquare;
+                out[0] = (float)tile * 8.0F + (square ? 4.0F : (float)(poly / 8) + 0.5F);
+                out[1] = 0.0F;
+                out[2] = square ? 4.0F : (float)(poly % 8) + 0.5F;
+            };
+            float a[3], b[3];
+            centre(c.fromTile, c.fromPoly, a);
+            centre(c.toTile, c.toPoly, b);
+            const dtRef from = tiles[c.fromTile] | (dtRef)c.fromPoly, to = tiles[c.toTile] | (dtRef)c.toPoly;
+            dtNavMeshQuery* query = dtAllocNavMeshQuery(holder.mesh, 512);
+            dtQueryFilter filter;
+            REQUIRE CHECK_EQUAL(kStatusInProgress, query->initSlicedFindPath(from, to, a, b, &filter));
+            if (c.slicesBefore > 0)
+                REQUIRE CHECK_EQUAL(kStatusInProgress, query->updateSlicedFindPath(c.slicesBefore, nullptr));
+            REQUIRE CHECK_EQUAL(kStatusSuccess, holder.mesh->removeTile(tiles[c.removed], nullptr, nullptr));
+            if (c.addAgain)
+                REQUIRE CHECK_EQUAL(kStatusSuccess, holder.Add(builders[c.removed], 0, &tiles[c.removed]));
+
+            const std::string name = c.name;
+            CHECK_EQUAL(name + ": " + std::to_string(c.status), name + ": " + std::to_string(query->updateSlicedFindPath(10000, nullptr)));
+            int length = 0;
+            std::vector<dtRef> path(64);
+            int count = 0;
+            if (dtStatusSucceed(query->finalizeSlicedFindPath(&length)) && dtStatusSucceed(query->getPath(path.data(), &count, 64)))
+            {
+                REQUIRE CHECK(count >= 2);
+                CHECK_EQUAL(from, path[0]);
+                CHECK_EQUAL(to, path[count - 1]);
+                for (int i = 0; i < count; ++i)
+                    CHECK(holder.mesh->isValidPolyRef(path[i]));
+            }
+            dtFreeNavMeshQuery(query);
+        }
     }
 
     TEST_FIXTURE(SearchFixture, PartialFinalize_EndsAtTheLastKnownPolygonOfTheOldPath)
