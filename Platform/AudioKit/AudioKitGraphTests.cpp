@@ -29,7 +29,8 @@ struct GraphUnitLog
     float firstIn[2] = {};
     void* userDataAtCreate = nullptr;
     Result createResult = kOK;
-    int sleepMicros = 0;
+    // While set, the read callback does not return: the mixer stays inside it.
+    std::atomic<bool> holdRead{false};
 };
 
 Result GraphLoggingCreate(DSPState* state)
@@ -72,8 +73,8 @@ Result GraphLoggingRead(DSPState* state, float* in, float* out, unsigned int len
         for (int c = 1; c < outch; ++c)
             out[i * unsigned(outch) + unsigned(c)] = 0.1f;
     }
-    if (log->sleepMicros)
-        std::this_thread::sleep_for(std::chrono::microseconds(log->sleepMicros));
+    while (log->holdRead)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     ++log->reads;
     log->inRead = false;
     return kOK;
@@ -182,16 +183,29 @@ TEST_FIXTURE(KitFixture, CustomUnit_ReleaseReturnsOnlyOnceTheMixerLeftItsReadCal
     for (int round = 0; round < 20; ++round)
     {
         GraphUnitLog log;
-        log.sleepMicros = 2000; // the read callback is slow: release meets it inside
+        // The mixer is held inside the read, so release always meets it
+        // there, however the threads are scheduled.
+        log.holdRead = true;
         DSPDescription desc = GraphLoggingDescription(&log);
         DSP* dsp = nullptr;
         REQUIRE CHECK_EQUAL(int(kOK), int(system->createDSP(&desc, &dsp)));
         master->addDSP(dsp, nullptr);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!log.inRead && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
-        REQUIRE CHECK(log.inRead.load());
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        const bool mixerInside = log.inRead.load();
+        if (!mixerInside)
+            log.holdRead = false;
+        REQUIRE CHECK(mixerInside);
+        // The read is let go 20 ms on: release must not return before.
+        std::thread letGo([&log] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            log.holdRead = false;
+        });
         dsp->release();
+        const bool readLetGoFirst = !log.holdRead.load();
+        letGo.join();
+        CHECK(readLetGoFirst);
         CHECK(!log.inRead.load());
         CHECK_EQUAL(1, log.releases.load());
         const int readsAtRelease = log.reads.load();
