@@ -7,12 +7,17 @@
 # from the sky behind them, the 2-D disc shows as a sprite, and the
 # terrain's mound shows its lit ground with its tree on top. The
 # run must quit by itself with exit code 0 and with its scripts' lines.
+# Its sound goes to SDL2's disk audio driver, which writes each buffer to a
+# file as it would play it, one buffer's length of time after the other
+# (the driver's default delay): the file must hold silence up to the
+# landing, the director's thud, then silence (check-landing-sound.py).
 #   check-playground-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                              <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/sample-check-common.sh" playground-window "$@"
 shaders=$8
 probe="$here/png-probe.py"
+sound_probe="$here/check-landing-sound.py"
 frames=45
 
 # Where a world point lands in the 640 x 480 picture of the scene's camera:
@@ -51,8 +56,9 @@ yellow_low=200,170,0 yellow_high=255,255,110
 ground_low=150,110,55 ground_high=225,170,110
 
 run_window() {
-  local name=$1 log="$work/$1.log" png="$work/$1.png" before=$failures
-  HOME="$work/home-$name" timeout -s KILL 90 "$player" -force-glcore -datafolder "$work/$name" >"$log" 2>&1 </dev/null
+  local name=$1 log="$work/$1.log" png="$work/$1.png" raw="$work/$1.raw" before=$failures
+  HOME="$work/home-$name" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" env -u NORVO_AUDIOKIT_WAV_FILE \
+    timeout -s KILL 90 "$player" -force-glcore -datafolder "$work/$name" >"$log" 2>&1 </dev/null
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
@@ -64,6 +70,8 @@ run_window() {
   [ "$(python3 "$probe" size "$png")" = "640 480" ] || { fail "$name: screenshot is not 640 x 480"; return 1; }
   # The immediate-mode label's events come only with a window.
   grep -qE "^Immediate-mode label drawn in [1-9][0-9]* GUI events$" "$log" || fail "$name: no GUI events for the label" "$log"
+  local heard
+  heard=$(python3 "$sound_probe" "$raw" "$log" 2>&1) && echo "ok   $name sound: $heard" || fail "$name: $heard"
 
   # Resting, the boxes' centres are at 0.5, 1.5 and 2.5 above the floor;
   # they started at 3.3 and 4.6 for the upper two, where only sky is left.

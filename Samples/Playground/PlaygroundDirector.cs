@@ -7,8 +7,9 @@ using NorvoEngine;
 // mixes its two clips by the speed the director sets, then the agent is
 // sent across the walkable ground, round the obstacle. The burst's
 // particle count and the sound's playing state are taken at once and
-// logged once the later steps are done; a canvas text counts the steps. A step that never comes ends
-// the run after a while with a line that says which.
+// logged once the later steps are done; a canvas text counts the steps. The
+// run ends once the sound has played out. A step that never comes ends the
+// run after a while with a line that says which.
 public class PlaygroundDirector : MonoBehaviour
 {
     const float kGiveUpAfterSeconds = 30.0f;
@@ -101,6 +102,9 @@ public class PlaygroundDirector : MonoBehaviour
             return;
         m_Burst.transform.position = position;
         m_Burst.Emit(kBurstCount);
+        // Taken before the sound starts, so no sample before it is the sound's.
+        Debug.Log(string.Format(CultureInfo.InvariantCulture, "Landing sound played at DSP time {0:F6} s of a {1} Hz output",
+                                AudioSettings.dspTime, AudioSettings.outputSampleRate));
         m_Sound.Play();
         StepDone();
         m_Step = Step.Measuring;
@@ -159,6 +163,11 @@ public class PlaygroundDirector : MonoBehaviour
             case Step.Reporting:
                 if (!m_ScreenshotTaken && !string.IsNullOrEmpty(screenshotPath))
                     break;
+                if (m_Sound.isPlaying)
+                {
+                    GiveUpAfterAWhile("the end of the landing sound");
+                    break;
+                }
                 Debug.Log("Particles after the burst: " + m_BurstParticles);
                 Debug.Log("Landing sound playing: " + (m_SoundPlaying ? "true" : "false"));
                 Debug.Log("Canvas counter reads \"" + m_Counter.text + "\" in " + m_Counter.glyphVertices + " glyph vertices");

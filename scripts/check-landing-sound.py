@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Reads what SDL2's disk audio driver wrote during a playground run and
+checks the landing sound in it.
+
+  check-landing-sound.py <raw file> <player log>
+
+The file holds the player's output as SDL2 opened it: interleaved stereo
+32-bit floats (the kit asks for AUDIO_F32SYS, little-endian here), one buffer
+after the other from the device's start, so a frame's index in the file is
+the kit's output clock plus the few silent buffers SDL2 may write before the
+device is unpaused. The director logs the clock just before it plays the
+sound; the check wants:
+  - silence (every sample exactly 0) before that frame: nothing else in the
+    scene sounds;
+  - then the director's thud, whole, on both channels: its samples resampled
+    linearly to the output rate, with a normalised correlation of at least
+    0.99 and an energy within 10 % of the clip's (a centred 2-D source plays
+    at full level on each channel);
+  - then silence to the end of the file (the thud plays once, and the run
+    ends only after it has played out).
+Prints what it found, or one line saying what is wrong and exits 1."""
+import array
+import math
+import re
+import sys
+
+# The director's clip (PlaygroundDirector.MakeThud): half a second at 22050 Hz
+# of a tone falling from 180 Hz that dies away, stored as floats.
+CLIP_RATE = 22050
+CLIP_FRAMES = CLIP_RATE // 2
+
+
+def clip_samples():
+    samples = array.array('f')
+    for i in range(CLIP_FRAMES):
+        t = i / CLIP_RATE
+        samples.append(math.sin(2.0 * math.pi * (180.0 - 120.0 * t) * t) * math.exp(-6.0 * t) * 0.8)
+    return samples
+
+
+def resampled(clip, rate):
+    """The clip at the output rate, read between its samples linearly."""
+    frames = int(math.ceil(len(clip) * rate / CLIP_RATE))
+    step = CLIP_RATE / rate
+    out = []
+    for k in range(frames):
+        pos = k * step
+        i = int(pos)
+        frac = pos - i
+        a = clip[i] if i < len(clip) else 0.0
+        b = clip[i + 1] if i + 1 < len(clip) else 0.0
+        out.append(a + (b - a) * frac)
+    return out
+
+
+def landing_frame(log_path):
+    pattern = re.compile(r'Landing sound played at DSP time ([0-9]+\.[0-9]+) s of a ([0-9]+) Hz output')
+    with open(log_path, errors='replace') as log:
+        for line in log:
+            match = pattern.fullmatch(line.rstrip('\n'))
+            if match:
+                return int(round(float(match.group(1)) * int(match.group(2)))), int(match.group(2))
+    return None, None
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit('usage: check-landing-sound.py <raw file> <player log>')
+    raw_path, log_path = sys.argv[1], sys.argv[2]
+    start, rate = landing_frame(log_path)
+    if start is None:
+        sys.exit('the log has no "Landing sound played at DSP time" line')
+    try:
+        data = open(raw_path, 'rb').read()
+    except OSError as error:
+        sys.exit('SDL2 wrote no audio file (%s): the player did not open its output' % error.strerror)
+    if len(data) == 0 or len(data) % 8:
+        sys.exit('the audio file holds %d bytes, not whole stereo float frames' % len(data))
+    samples = array.array('f')
+    samples.frombytes(data)
+    if sys.byteorder != 'little':
+        samples.byteswap()
+    left, right = samples[0::2], samples[1::2]
+    frames = len(left)
+
+    first = next((i for i in range(frames) if left[i] != 0.0 or right[i] != 0.0), None)
+    if first is None:
+        sys.exit('the audio file (%d frames) is silent throughout' % frames)
+    if first < start:
+        sys.exit('sound at frame %d, before the landing at frame %d' % (first, start))
+    # The clip's first sample is 0: the sound began a frame before the first
+    # one heard.
+    begin = first - 1
+    reference = resampled(clip_samples(), rate)
+    if begin + len(reference) > frames:
+        sys.exit('the file ends %d frames into the thud of %d' % (frames - begin, len(reference)))
+    reference_energy = math.sqrt(sum(x * x for x in reference))
+    for name, channel in (('left', left), ('right', right)):
+        played = channel[begin:begin + len(reference)]
+        energy = math.sqrt(sum(x * x for x in played))
+        correlation = sum(p * r for p, r in zip(played, reference)) / (energy * reference_energy) if energy else 0.0
+        if correlation < 0.99:
+            sys.exit('the %s channel is not the thud (correlation %.4f)' % (name, correlation))
+        if abs(energy / reference_energy - 1.0) > 0.1:
+            sys.exit('the %s channel plays the thud at %.3f of its level' % (name, energy / reference_energy))
+    # The linear read reaches a frame or two past the clip's end.
+    after = begin + len(reference) + 4
+    loud = next((i for i in range(after, frames) if left[i] != 0.0 or right[i] != 0.0), None)
+    if loud is not None:
+        sys.exit('sound at frame %d, after the thud ended at frame %d' % (loud, after))
+    print('silent up to the landing at frame %d, the thud from frame %d, then silent to frame %d (%d Hz)'
+          % (start, begin, frames, rate))
+
+
+if __name__ == '__main__':
+    main()
