@@ -238,20 +238,30 @@ void* JobQueue::WorkLoop(void* data)
 
 void JobQueue::ProcessJobs(WorkerProfilerInfo* info, bool* frameOpen)
 {
+    int dequeuerWaits = 0;
     while (m_ShutdownMode.load() != kShutdownImmediate)
     {
         HandleProfilerFrames(info, frameOpen);
         if (ExecuteJobFromHighPriorityStack() || ExecuteJobFromQueue())
-            continue;
-        // A thread between dequeuing a group and pushing its jobs: those jobs
-        // are about to appear.
-        if (m_ActiveDequeuers.load() != 0)
         {
+            dequeuerWaits = 0;
+            continue;
+        }
+        // A thread between dequeuing a group and pushing its jobs: those jobs
+        // are about to appear. Only briefly, though: the dequeuer wakes
+        // sleepers for what it pushes, so one preempted on a busy machine
+        // costs a wake-up, not a core per idle worker. A draining queue
+        // waits it out, so no worker leaves before the last jobs appear.
+        const bool draining = m_ShutdownMode.load() == kShutdownWaitForAllJobs;
+        if (m_ActiveDequeuers.load() != 0 && (draining || dequeuerWaits < kDequeuerWaitPauses))
+        {
+            ++dequeuerWaits;
             SpinPause();
             continue;
         }
-        if (m_ShutdownMode.load() == kShutdownWaitForAllJobs)
+        if (draining)
             break;
+        dequeuerWaits = 0;
         if (!SpinWhileIdle())
             SleepUntilWoken();
     }

@@ -121,6 +121,8 @@ public:
 private:
     static const int kIdleSpinsBeforeSleep = 1000;
     static const int kIdleYieldsBeforeSleep = 200;
+    // Pauses an idle worker waits for a dequeuer's jobs before it sleeps.
+    static const int kDequeuerWaitPauses = 256;
     // Workers the scheduling thread wakes itself; each worker that takes work
     // and sees more wakes as many again, so a frame's wake-up calls are spread over
     // the workers instead of queuing on the scheduler.
@@ -138,7 +140,7 @@ private:
     unsigned EnqueueAllInternal(JobGroup* first, JobGroup* last, AtomicQueue* queue, int* priority);
 
     bool Exec(JobInfo* job, int completedTag, uint32_t decrement);
-    JobInfo* TakePendingJobs(JobGroup* group, JobInfo* first, int tag, bool* moreJobs);
+    JobInfo* TakePendingJobs(JobGroup* group, JobInfo* first, int tag, unsigned* readyJobs);
     void ScheduleDependencies(JobGroup* group, JobInfo* first, JobInfo* last);
     void ResolveDependency(JobGroup* group);
     void HelpWhileUnfinished(JobGroupID id, bool runMainThreadJobs, bool* waitSampleOpen);
@@ -168,7 +170,7 @@ private:
     PlatformSemaphore m_WorkerSemaphore;
     std::atomic<int> m_ShutdownMode;
     // Threads between dequeuing a group and pushing its jobs: idle workers
-    // spin rather than sleep while it is not 0.
+    // wait a little for those jobs before they sleep.
     alignas(64) std::atomic<int> m_ActiveDequeuers;
     alignas(64) WorkerProfilerInfo* m_ProfilerInfos;
     std::atomic<int> m_NextProfilerInfo;

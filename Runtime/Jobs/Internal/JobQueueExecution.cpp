@@ -117,9 +117,9 @@ bool JobQueue::Exec(JobInfo* job, int completedTag, uint32_t decrement)
     return true;
 }
 
-JobInfo* JobQueue::TakePendingJobs(JobGroup* group, JobInfo* first, int tag, bool* moreJobs)
+JobInfo* JobQueue::TakePendingJobs(JobGroup* group, JobInfo* first, int tag, unsigned* readyJobs)
 {
-    *moreJobs = false;
+    *readyJobs = 0;
     // No job has run yet, so remaining still counts them all.
     const unsigned count = group->remaining.load() & ~JobGroup::kQueuedReference;
     if (group->jobs.Clear(first, tag) == nullptr)
@@ -129,10 +129,12 @@ JobInfo* JobQueue::TakePendingJobs(JobGroup* group, JobInfo* first, int tag, boo
         ScheduleDependencies(group, first, group->lastJob);
         return nullptr;
     }
+    // The caller wakes workers for them: a dequeuer does so only after it
+    // has left the count idle workers wait on.
     if (JobInfo* rest = first->NextJob())
     {
-        PushReadyJobs(rest, group->lastJob, count - 1);
-        *moreJobs = true;
+        m_HighPriorityStack->PushAll(rest, group->lastJob);
+        *readyJobs = count - 1;
     }
     return first;
 }
@@ -194,11 +196,12 @@ void JobQueue::ResolveDependency(JobGroup* group)
     JobInfo* first = static_cast<JobInfo*>(target->jobs.Load(tag));
     if (tag == dependency.version - 2 && first != nullptr && target->Priority() != kMainThreadQueuePriority)
     {
-        bool moreJobs = false;
-        if (JobInfo* job = TakePendingJobs(target, first, tag, &moreJobs))
+        unsigned readyJobs = 0;
+        if (JobInfo* job = TakePendingJobs(target, first, tag, &readyJobs))
         {
+            WakeForWork(readyJobs);
             Exec(job, tag + 2, 1);
-            if (!moreJobs)
+            if (readyJobs == 0)
                 return;
         }
     }
@@ -248,9 +251,12 @@ void JobQueue::WaitForJobGroup(JobGroupID id, bool runMainThreadJobs)
     bool finished = !IsPendingOrRunning(id);
     if (!finished && tag == id.version - 2 && first != nullptr && group->Priority() != kMainThreadQueuePriority)
     {
-        bool moreJobs = false;
-        if (JobInfo* job = TakePendingJobs(group, first, tag, &moreJobs))
-            finished = Exec(job, tag + 2, 1) && !moreJobs;
+        unsigned readyJobs = 0;
+        if (JobInfo* job = TakePendingJobs(group, first, tag, &readyJobs))
+        {
+            WakeForWork(readyJobs);
+            finished = Exec(job, tag + 2, 1) && readyJobs == 0;
+        }
     }
     if (!finished)
     {
@@ -295,17 +301,18 @@ bool JobQueue::ExecuteJobFromQueue()
     PassWakeOn();
     // Counted only with a group in hand: were every probe of an empty queue
     // counted, idle workers would see each other's probes and never sleep.
-    // Pushing the jobs wakes sleepers anyway; the count spares them that.
+    // Wake-ups wait until after the window, so it stays short.
     m_ActiveDequeuers.fetch_add(1);
     int tag = 0;
     JobInfo* first = static_cast<JobInfo*>(group->jobs.Load(tag));
     JobInfo* job = nullptr;
-    bool moreJobs = false;
+    unsigned readyJobs = 0;
     if (first != nullptr && !IsRunningTag(tag))
-        job = TakePendingJobs(group, first, tag, &moreJobs);
+        job = TakePendingJobs(group, first, tag, &readyJobs);
     // The other jobs are on the stack by now; idle workers need not wait for
     // this one to finish.
     m_ActiveDequeuers.fetch_sub(1);
+    WakeForWork(readyJobs);
     if (job != nullptr)
         Exec(job, tag + 2, JobGroup::kQueuedReference + 1);
     else
