@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <climits>
 #include <new>
-#include <sched.h>
 
 namespace
 {
@@ -261,35 +260,11 @@ void JobQueue::ProcessJobs(WorkerProfilerInfo* info, bool* frameOpen)
         }
         if (draining)
             break;
+        // Idle workers sleep at once: the processors are the renderer's and
+        // the main thread's until the next wake-up.
+        SleepUntilWoken();
         dequeuerWaits = 0;
-        if (!SpinWhileIdle())
-            SleepUntilWoken();
     }
-}
-
-bool JobQueue::SpinWhileIdle()
-{
-    // Work tends to come in bursts (a frame's parallel-fors one after the
-    // other, the main thread's serial work in between): staying up a little
-    // spares the next burst the system calls and latency of waking sleeping
-    // workers. The second phase yields, so a busy machine's other threads
-    // (the main thread among them) get the processor.
-    const auto workArrived = [this] {
-        return !m_HighPriorityStack->IsEmpty() || !m_NormalQueue->IsEmpty() || m_ShutdownMode.load() != kShutdownRunning;
-    };
-    for (int i = 0; i < kIdleSpinsBeforeSleep; ++i)
-    {
-        SpinPause();
-        if (workArrived())
-            return true;
-    }
-    for (int i = 0; i < kIdleYieldsBeforeSleep; ++i)
-    {
-        sched_yield();
-        if (workArrived())
-            return true;
-    }
-    return false;
 }
 
 void JobQueue::HandleProfilerFrames(WorkerProfilerInfo* info, bool* frameOpen)

@@ -119,8 +119,6 @@ public:
     static int GetRunningQueueCount();
 
 private:
-    static const int kIdleSpinsBeforeSleep = 1000;
-    static const int kIdleYieldsBeforeSleep = 200;
     // Pauses an idle worker waits for a dequeuer's jobs before it sleeps.
     static const int kDequeuerWaitPauses = 256;
     // Workers the scheduling thread wakes itself; each worker that takes work
@@ -131,7 +129,6 @@ private:
     static void* WorkLoop(void* queue);
     void ProcessJobs(WorkerProfilerInfo* info, bool* frameOpen);
     void HandleProfilerFrames(WorkerProfilerInfo* info, bool* frameOpen);
-    bool SpinWhileIdle();
     void SleepUntilWoken();
     void WakeOne();
     void WakeForWork(unsigned count);
