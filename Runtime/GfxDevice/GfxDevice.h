@@ -66,6 +66,8 @@ typedef void (*GfxAsyncCommandFunc)(void* data);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
+class GfxThreadableDevice;
+
 class GfxDevice
 {
 public:
@@ -133,6 +135,8 @@ public:
     virtual void SetShaderPropertiesShared(const ShaderPropertySheet& properties);
     virtual GpuProgram* CreateGpuProgram(ShaderGpuProgramType programType, const dynamic_array<uint8_t>& source, CreateGpuProgramOutput& output);
     virtual void SetShadersMainThread(Prismal::SubProgram** programs, const ShaderPropertySheet* localProps, const ShaderPropertySheet* globalProps) = 0;
+    // Null unless the device may sit behind a render thread; cheaper per pass than a cast.
+    GfxThreadableDevice* AsThreadable() const { return m_Threadable; }
     virtual bool IsShaderActive(ShaderType shaderType) const = 0;
     // A hull or domain shader is bound; draws pick their sub-mesh ranges by it.
     bool IsTessellationActive() const { return IsShaderActive(kShaderHull) || IsShaderActive(kShaderDomain); }
@@ -379,6 +383,7 @@ protected:
     DrawImmediate* m_DrawImmediate = nullptr;
     UniqueIDGenerator m_GeometryJobIDs;
     GeometryJobTasks* m_GeometryJobTasks = nullptr;
+    GfxThreadableDevice* m_Threadable = nullptr;
 
     // The dynamic batch being filled; open only while its chunk is held.
     struct DynamicBatchState
@@ -406,6 +411,7 @@ class GfxThreadableDevice : public GfxDevice
 {
 public:
     void SetShadersMainThread(Prismal::SubProgram** programs, const ShaderPropertySheet* localProps, const ShaderPropertySheet* globalProps) override;
+    GfxThreadableDevice() { m_Threadable = this; }
     virtual void OnDeviceCreated(bool onRenderThread) {}
     virtual void SetShadersThreadable(GpuProgram** programs, const GpuProgramParameters** params, const uint8_t* const* paramsBuffer) {}
 };

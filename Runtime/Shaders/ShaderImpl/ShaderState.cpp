@@ -278,7 +278,7 @@ namespace Prismal
         void SetShadersOnDevice(GfxDevice& device, SubProgram* subPrograms[kShaderTypeCount], const ShaderPropertySheet* props,
                                 const ShaderPropertySheet* globalProps)
         {
-            GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(&device);
+            GfxThreadableDevice* threadable = device.AsThreadable();
             if (threadable == nullptr)
             {
                 device.SetShadersMainThread(subPrograms, props, globalProps);
@@ -286,24 +286,33 @@ namespace Prismal
             }
             // Packed here, on the calling thread, as the threaded client
             // does: without values a program keeps whatever its uniforms held.
+            // Every stage's values go into one array, on the stack unless a
+            // pass has unusually many; the device takes them before returning.
+            alignas(16) uint8_t stackBytes[4096];
+            dynamic_array<uint8_t> packed(kMemTempAlloc);
+            packed.assign_external(stackBytes, stackBytes + sizeof(stackBytes));
+            packed.resize_uninitialized(0);
             GpuProgram* programs[kShaderTypeCount];
             const GpuProgramParameters* params[kShaderTypeCount];
-            const uint8_t* buffers[kShaderTypeCount];
-            dynamic_array<uint8_t> packed[kShaderTypeCount];
+            size_t offsets[kShaderTypeCount];
             for (int stage = 0; stage < kShaderTypeCount; ++stage)
             {
                 SubProgram* subProgram = subPrograms[stage];
                 programs[stage] = subProgram != nullptr ? subProgram->GetGpuProgram() : nullptr;
                 params[stage] = subProgram != nullptr ? &subProgram->GetParams() : nullptr;
-                buffers[stage] = nullptr;
+                offsets[stage] = SIZE_MAX;
                 if (programs[stage] == nullptr)
                     continue;
                 GpuProgramParameters& stageParams = subProgram->GetParams();
                 if (stageParams.GetStatus() != GpuProgramParameters::kStatusReady)
                     stageParams.MakeReady();
-                stageParams.PrepareValues(props, globalProps, packed[stage]);
-                buffers[stage] = packed[stage].data();
+                offsets[stage] = packed.size();
+                stageParams.PrepareValues(props, globalProps, packed);
             }
+            // Pointers only now: a growth may have moved the array.
+            const uint8_t* buffers[kShaderTypeCount];
+            for (int stage = 0; stage < kShaderTypeCount; ++stage)
+                buffers[stage] = offsets[stage] != SIZE_MAX ? packed.data() + offsets[stage] : nullptr;
             threadable->SetShadersThreadable(programs, params, buffers);
         }
     }

@@ -13,12 +13,22 @@ namespace Prismal
         return h;
     }
 
+    namespace
+    {
+        ShaderKeywordSet MakeEmptyKey()
+        {
+            ShaderKeywordSet key;
+            for (int i = 0; i < 64; ++i)
+                key.Enable(i);
+            return key;
+        }
+    }
+
     ShaderKeywordSet ShaderVariantCache::EmptyKey()
     {
-        ShaderKeywordSet key;
-        for (int i = 0; i < 64; ++i)
-            key.Enable(i);
-        return key;
+        // Every look-up compares against it: built once.
+        static const ShaderKeywordSet kEmpty = MakeEmptyKey();
+        return kEmpty;
     }
 
     ShaderVariantCache::ShaderVariantCache() : m_Buckets(kMemShader)
