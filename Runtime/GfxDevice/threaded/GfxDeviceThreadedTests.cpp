@@ -916,6 +916,16 @@ SUITE(GfxDeviceThreadedTests)
         }
     }
 
+    TEST(AsThreadable_ARealDeviceAnswersItself_AClientNothing)
+    {
+        for (ClientMode mode : {kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            CHECK(fixture.recording.AsThreadable() == &fixture.recording);
+            CHECK(fixture.device->AsThreadable() == nullptr);
+        }
+    }
+
     bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b) { return memcmp(a.m_Data, b.m_Data, sizeof(a.m_Data)) == 0; }
 
     Prismal::FastPropertyName NameOf(const char* text)

@@ -3,6 +3,7 @@
 #include "External/MurmurHash/MurmurHash2.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderImpl/Program.h"
@@ -117,6 +118,103 @@ namespace
         ~HooksScope() { SetShaderStateFailureHooks(saved); }
         ShaderStateFailureHooks saved;
     };
+
+    class PlainGpuProgram : public GpuProgram
+    {
+    public:
+        void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+    };
+
+    // Compares what a pass set-up hands over for each stage with the block
+    // the test expects, while the call lasts: the packed bytes live only that
+    // long. It stops at the first differing byte, so a stale pointer is not
+    // read far.
+    class PackCheckingDevice : public GfxDeviceRecording
+    {
+    public:
+        struct Stage
+        {
+            GpuProgram* program = nullptr;
+            const GpuProgramParameters* params = nullptr;
+            bool hasBuffer = false;
+            size_t matchingBytes = 0;
+        };
+
+        GpuProgram* CreateGpuProgram(ShaderGpuProgramType, const dynamic_array<uint8_t>&, CreateGpuProgramOutput&) override
+        {
+            return makePrograms ? NORVO_NEW(PlainGpuProgram, kMemShader)() : nullptr;
+        }
+        void SetShadersThreadable(GpuProgram** programs, const GpuProgramParameters** params,
+                                  const uint8_t* const* buffers) override
+        {
+            ++calls;
+            for (int stage = 0; stage < kShaderTypeCount; ++stage)
+            {
+                Stage& seen = stages[stage];
+                seen.program = programs[stage];
+                seen.params = params[stage];
+                seen.hasBuffer = buffers[stage] != nullptr;
+                seen.matchingBytes = 0;
+                const dynamic_array<uint8_t>& block = expected[stage];
+                while (seen.hasBuffer && seen.matchingBytes < block.size() &&
+                       buffers[stage][seen.matchingBytes] == block[seen.matchingBytes])
+                    ++seen.matchingBytes;
+            }
+            GfxDeviceRecording::SetShadersThreadable(programs, params, buffers);
+        }
+
+        bool makePrograms = true;
+        dynamic_array<uint8_t> expected[kShaderTypeCount];
+        Stage stages[kShaderTypeCount];
+        int calls = 0;
+    };
+
+    // Parameters of one stage; floats, then vectors, then matrices.
+    struct StageValues
+    {
+        bool present;
+        int floats, vectors, matrices;
+        bool gpuProgram;
+    };
+    const StageValues kNoStage = {false, 0, 0, 0, false};
+
+    // Names and values differ per stage, so a block read at another stage's
+    // offset does not match; vectors come from the global sheet.
+    std::string ValueName(int stage, const char* kind, int index)
+    {
+        return "_Pack" + std::to_string(stage) + kind + std::to_string(index);
+    }
+
+    SubProgram* StageWithValues(int stage, const StageValues& values, ShaderPropertySheet& local,
+                                ShaderPropertySheet& global)
+    {
+        SubProgram* subProgram = SubProgram::CreateForTests();
+        GpuProgramParameters& params = subProgram->GetParams();
+        int location = 0;
+        for (int i = 0; i < values.floats; ++i)
+        {
+            const std::string name = ValueName(stage, "F", i);
+            params.AddVectorParam(location++, kShaderParamFloat, 1, name.c_str(), -1, nullptr);
+            local.SetFloat(Name(name.c_str()), float(stage * 100 + i) + 0.5f);
+        }
+        for (int i = 0; i < values.vectors; ++i)
+        {
+            const std::string name = ValueName(stage, "V", i);
+            params.AddVectorParam(location++, kShaderParamFloat, 4, name.c_str(), -1, nullptr);
+            const float base = float(stage * 1000 + i * 4);
+            global.SetVector(Name(name.c_str()), Vector4f(base, base + 1, base + 2, base + 3));
+        }
+        for (int i = 0; i < values.matrices; ++i)
+        {
+            const std::string name = ValueName(stage, "M", i);
+            params.AddMatrixParam(location++, kShaderParamFloat, name.c_str(), 4, 4, -1, nullptr);
+            Matrix4x4f matrix;
+            for (int k = 0; k < 16; ++k)
+                matrix.m_Data[k] = float(stage * 10000 + i * 16 + k);
+            local.SetMatrix(Name(name.c_str()), matrix);
+        }
+        return subProgram;
+    }
 
     SubProgram* Variant(int keyword)
     {
@@ -395,5 +493,80 @@ SUITE(ShaderStateTests)
         CHECK_EQUAL(1, HookCounts::hasErrors);
         for (SubProgram* subProgram : out)
             CHECK(subProgram == nullptr); // no default programs installed
+    }
+
+    TEST(ApplyShaderState_HandsEachStageExactlyTheValuesItsOwnPackingMakes)
+    {
+        struct Case
+        {
+            const char* what;
+            StageValues stages[kShaderTypeCount];
+            bool pastStackBuffer;
+        };
+        const StageValues small1 = {true, 1, 2, 0, true}, small2 = {true, 2, 1, 0, true};
+        const Case cases[] = {
+            {"small pass", {kNoStage, small1, small2, kNoStage, kNoStage, kNoStage}, false},
+            {"second stage crosses the stack buffer",
+             {kNoStage, {true, 0, 2, 50, true}, {true, 1, 1, 20, true}, kNoStage, kNoStage, kNoStage}, true},
+            {"first stage alone is past it",
+             {kNoStage, {true, 0, 0, 70, true}, {true, 0, 3, 0, true}, {true, 0, 1, 5, true}, kNoStage, kNoStage}, true},
+            {"two growths with an absent stage between",
+             {kNoStage, {true, 0, 0, 100, true}, kNoStage, {true, 0, 0, 100, true}, {true, 1, 0, 0, true}, kNoStage},
+             true},
+            {"a sub-program without a GPU program",
+             {kNoStage, small1, {true, 2, 1, 0, false}, kNoStage, kNoStage, kNoStage}, false},
+            {"fragment stage alone", {kNoStage, kNoStage, small2, kNoStage, kNoStage, kNoStage}, false},
+        };
+        for (const Case& c : cases)
+        {
+            PackCheckingDevice device;
+            ScopedGfxDeviceForTests scope(&device);
+            ShaderPropertySheet props(kMemShader);
+            ShaderPassContext context;
+            SubProgram* subPrograms[kShaderTypeCount] = {};
+            // Dies first: its sub-programs go back through the device.
+            ShaderState state;
+            for (int stage = 0; stage < kShaderTypeCount; ++stage)
+            {
+                const StageValues& values = c.stages[stage];
+                if (!values.present)
+                    continue;
+                subPrograms[stage] = StageWithValues(stage, values, props, context.properties);
+                device.makePrograms = values.gpuProgram;
+                subPrograms[stage]->EnsureCompiled();
+                Program* program = Program::CreateForTests();
+                program->AddSubProgramForTests(subPrograms[stage]);
+                state.SetProgram(ShaderType(stage), program, nullptr);
+                program->Release();
+            }
+            device.makePrograms = false;
+
+            // Each stage packed alone, into its own array.
+            size_t total = 0;
+            for (int stage = 0; stage < kShaderTypeCount; ++stage)
+            {
+                if (subPrograms[stage] == nullptr || subPrograms[stage]->GetGpuProgram() == nullptr)
+                    continue;
+                subPrograms[stage]->GetParams().PrepareValues(&props, &context.properties, device.expected[stage]);
+                total += device.expected[stage].size();
+            }
+            CHECK_EQUAL(c.pastStackBuffer, total > 4096);
+
+            state.ApplyShaderState(0, &props, context, nullptr, nullptr);
+            CHECK_EQUAL(1, device.calls);
+            for (int stage = 0; stage < kShaderTypeCount; ++stage)
+            {
+                const PackCheckingDevice::Stage& seen = device.stages[stage];
+                SubProgram* subProgram = subPrograms[stage];
+                const bool packed = subProgram != nullptr && subProgram->GetGpuProgram() != nullptr;
+                CHECK(seen.program == (subProgram != nullptr ? subProgram->GetGpuProgram() : nullptr));
+                CHECK(seen.params == (subProgram != nullptr ? &subProgram->GetParams() : nullptr));
+                CHECK_EQUAL(packed, seen.hasBuffer);
+                // The bytes that match, out of the block packed alone.
+                const std::string where = std::string(c.what) + ", stage " + std::to_string(stage) + ": ";
+                CHECK_EQUAL(where + std::to_string(device.expected[stage].size()),
+                            where + std::to_string(seen.matchingBytes));
+            }
+        }
     }
 }
