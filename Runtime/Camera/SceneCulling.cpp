@@ -401,6 +401,16 @@ namespace
         }
     }
 
+    // Lists this short are culled by one job each: the whole cull takes less
+    // time on this thread than the wake-ups of workers for its jobs.
+    bool CullsFasterInline(const SceneCullingParameters& parameters)
+    {
+        int renderers = 0;
+        for (int list = 0; list < kVisibleListCount; ++list)
+            renderers += std::max(parameters.renderers[list].count, 0);
+        return renderers < kMinIndicesPerCullingJob;
+    }
+
     void StartPerObjectLightCulling(const SceneCullingParameters& parameters, CullResults& results)
     {
         CullAllPerObjectLights(results.perObjectLightFence, parameters.renderPath, results.visibleRecords,
@@ -498,6 +508,7 @@ void CullDynamicScene(JobFence& jobSet, const JobFence& dependsOn, const SceneCu
 void CullScene(SceneCullingParameters& parameters, const Camera* camera, CullResults& results)
 {
     PROFILER_AUTO(gSceneCulling);
+    InlineJobsScope inlineJobs(CullsFasterInline(parameters));
     CullingOutput& output = results.output;
     CullDynamicScene(results.sceneFence, results.staticFence, parameters, output);
     PrepareSceneNodes(results);

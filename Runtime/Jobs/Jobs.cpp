@@ -2,6 +2,7 @@
 #include "Runtime/Jobs/Internal/InlineJobs.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/JobSet.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <cstdio>
 
@@ -23,6 +24,37 @@ namespace
         return fence.IsNull() ? JobGroupID() : JobGroupID{fence.group, fence.version};
     }
 
+    thread_local int t_InlineJobScopes = 0;
+
+    // Main-thread jobs that a scope on another thread schedules stay queued.
+    bool RunsJobsHere(JobPriority priority)
+    {
+        if (!JobQueueCreated())
+            return true;
+        return t_InlineJobScopes > 0 && (priority != kMainThreadJobPriority || CurrentThread::IsMainThread());
+    }
+
+    // An inline job runs after the queued work its dependency names; the
+    // caller's fence is left as it is.
+    void CompleteDependency(const JobFence& dependsOn)
+    {
+        if (dependsOn.IsNull() || IsOpenJobSet(dependsOn) || !JobQueueCreated())
+            return;
+        JobFence dependency = dependsOn;
+        CompleteFenceInternal(dependency);
+    }
+}
+
+InlineJobsScope::InlineJobsScope(bool active) : m_Active(active)
+{
+    if (m_Active)
+        ++t_InlineJobScopes;
+}
+
+InlineJobsScope::~InlineJobsScope()
+{
+    if (m_Active)
+        --t_InlineJobScopes;
 }
 
 void CompleteFenceInternal(JobFence& fence)
@@ -62,8 +94,9 @@ void ScheduleJobDependsInternal(JobFence& fence, JobFunc function, void* userDat
                                 JobPriority priority)
 {
     SyncFence(fence);
-    if (!JobQueueCreated())
+    if (RunsJobsHere(priority))
     {
+        CompleteDependency(dependsOn);
         function(userData);
         return;
     }
@@ -82,8 +115,9 @@ void ScheduleJobForEachDependsInternal(JobFence& fence, JobForEachFunc function,
     SyncFence(fence);
     if (!jobs_internal::IsValidJobCount(count) || count == 0)
         return;
-    if (!JobQueueCreated())
+    if (RunsJobsHere(priority))
     {
+        CompleteDependency(dependsOn);
         jobs_internal::RunForEachInline(function, userData, count, completion);
         return;
     }
@@ -97,8 +131,9 @@ void ScheduleDifferentJobsConcurrentDepends(JobFence& fence, const Job* jobs, in
     if (!jobs_internal::IsValidJobCount(count) || count == 0 || jobs == nullptr)
         return;
     SyncFence(fence);
-    if (!JobQueueCreated())
+    if (RunsJobsHere(priority))
     {
+        CompleteDependency(dependsOn);
         for (int i = 0; i < count; ++i)
             jobs[i].function(jobs[i].userData);
         return;

@@ -1,8 +1,8 @@
 #pragma once
 // The job API engine code schedules through: every call goes to the global
 // job queue, and scheduling into a fence that still names unfinished work
-// waits for that work first. Without a job queue the work runs at once on
-// the calling thread.
+// waits for that work first. Without a job queue, or inside an
+// InlineJobsScope, the work runs at once on the calling thread.
 #include "Runtime/Jobs/JobTypes.h"
 
 // Waits for the fence's group, running its jobs or other ready work
@@ -32,6 +32,22 @@ void ScheduleJobForEachDependsInternal(JobFence& fence, JobForEachFunc function,
 void ScheduleDifferentJobsConcurrentDepends(JobFence& fence, const Job* jobs, int count, const JobFence& dependsOn,
                                             JobPriority priority = kNormalJobPriority);
 void ScheduleDifferentJobsConcurrent(JobFence& fence, const Job* jobs, int count, JobPriority priority = kNormalJobPriority);
+
+// While one is active on a thread, every job that thread schedules runs at
+// once on it, after the work its dependency names: for work too small to be
+// worth waking a sleeping worker. Scopes nest; main-thread jobs run inline
+// only on the main thread.
+class InlineJobsScope
+{
+public:
+    explicit InlineJobsScope(bool active);
+    ~InlineJobsScope();
+    InlineJobsScope(const InlineJobsScope&) = delete;
+    InlineJobsScope& operator=(const InlineJobsScope&) = delete;
+
+private:
+    bool m_Active;
+};
 
 // Runs one main-thread group, if any; the player loop calls it once a frame.
 bool ExecuteOneJobInMainThread();

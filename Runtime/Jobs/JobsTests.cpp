@@ -8,6 +8,7 @@
 #include "Runtime/Threads/CurrentThread.h"
 #include <atomic>
 #include <sched.h>
+#include <thread>
 
 namespace
 {
@@ -331,6 +332,67 @@ SUITE(JobsTests)
             CHECK(IsFenceDone(fence));
             CHECK(!ExecuteOneJobInMainThread());
         });
+    }
+
+    // Inside an active scope each entry point runs its work before it
+    // returns, after the queued work its dependency names.
+    TEST(InlineJobsScope_RunsEveryKindOfJobAtOnceAfterItsQueuedDependency)
+    {
+        WithGlobalWorkerCounts([] {
+            SlowThenFast record;
+            JobFence slow;
+            ScheduleJobInternal(slow, SlowJob, &record);
+            InlineJobsScope inlineJobs(true);
+            JobFence fence;
+            ScheduleJobDependsInternal(fence, FastJob, &record, slow);
+            CHECK(record.fastRan.load());
+            CHECK(record.fastSawSlowDone.load());
+            CHECK(fence.IsNull());
+
+            ForEachThenDependent items;
+            ScheduleJobForEachInternal(fence, CountItem, &items, 40, RecordCompletion);
+            CHECK_EQUAL(40, items.itemsSeenByCompletion.load());
+            std::atomic<int> counter{0};
+            const Job jobs[] = {{Count, &counter}, {CountTwice, &counter}};
+            ScheduleDifferentJobsConcurrent(fence, jobs, 2);
+            ScheduleJobInternal(fence, Count, &counter, kMainThreadJobPriority);
+            CHECK_EQUAL(4, counter.load());
+            CHECK(fence.IsNull());
+            CHECK(!ExecuteOneJobInMainThread());
+            SyncFence(slow);
+        });
+    }
+
+    // Only active scopes count, nested or not; main-thread jobs scheduled
+    // under a scope on another thread still wait for the main thread.
+    TEST(InlineJobsScope_InactiveEndedOrOnAnotherThread_LeavesMainThreadJobsQueued)
+    {
+        JobSystemForTests jobSystem(1);
+        std::atomic<int> counter{0};
+        JobFence fence;
+        {
+            InlineJobsScope outer(true);
+            InlineJobsScope inner(false);
+            ScheduleJobInternal(fence, Count, &counter, kMainThreadJobPriority);
+            CHECK_EQUAL(1, counter.load());
+        }
+        {
+            InlineJobsScope inactive(false);
+            ScheduleJobInternal(fence, Count, &counter, kMainThreadJobPriority);
+        }
+        CHECK(!IsFenceDone(fence));
+        CHECK(ExecuteOneJobInMainThread());
+        CHECK_EQUAL(2, counter.load());
+
+        std::thread other([&] {
+            InlineJobsScope inlineJobs(true);
+            ScheduleJobInternal(fence, Count, &counter, kMainThreadJobPriority);
+        });
+        other.join();
+        CHECK_EQUAL(2, counter.load());
+        CHECK(ExecuteOneJobInMainThread());
+        CHECK_EQUAL(3, counter.load());
+        CHECK(IsFenceDone(fence));
     }
 
     // Pools are freed only once every queue is down; without a job system

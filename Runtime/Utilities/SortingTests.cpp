@@ -267,21 +267,27 @@ SUITE(QSortTests)
     TEST(SortMT_VerifySort0Jobs)
     {
         VerifySortMTWithBothSchedulers(31, 0);
-        CHECK_EQUAL(1, ThreadPerJobScheduler::s_JobsStarted.load());
+        CHECK_EQUAL(0, ThreadPerJobScheduler::s_JobsStarted.load());
     }
 
-    TEST(SortMT_EmptyAndSingleRanges_CompleteTheirFenceWithoutSortJobs)
+    // A range without job slots is sorted on return, with no job, not even
+    // the clean-up; the fence's earlier work is done and the fence names none.
+    TEST(SortMT_RangesWithoutJobSlots_SortAtOnceAndCompleteTheFence)
     {
-        int value = 5;
-        for (int count = 0; count <= 1; ++count)
+        for (int count : {0, 1, 2, 31, 63})
         {
-            ThreadPerJobScheduler::s_JobsStarted = 0;
+            std::vector<int> values(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i)
+                values[size_t(i)] = count - i;
+            std::atomic<bool> earlierDone{false};
             ThreadPerJobScheduler::Fence fence;
-            QSortMT<ThreadPerJobScheduler>(&value, &value + count, std::less<int>(), fence);
-            CHECK(fence.thread.joinable());
-            ThreadPerJobScheduler::CompleteFence(fence);
-            CHECK_EQUAL(1, ThreadPerJobScheduler::s_JobsStarted.load());
-            CHECK_EQUAL(5, value);
+            fence.thread = std::thread([&earlierDone] { earlierDone = true; });
+            ThreadPerJobScheduler::s_JobsStarted = 0;
+            QSortMT<ThreadPerJobScheduler>(values.data(), values.data() + count, std::less<int>(), fence);
+            CHECK(!fence.thread.joinable());
+            CHECK(earlierDone.load());
+            CHECK_EQUAL(0, ThreadPerJobScheduler::s_JobsStarted.load());
+            CHECK(std::is_sorted(values.begin(), values.end()));
         }
     }
 

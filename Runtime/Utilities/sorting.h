@@ -329,11 +329,15 @@ namespace qsort_internal
     void _StartSortMT(Iterator begin, Iterator end, Predicates predicates, typename Scheduler::Fence& fence)
     {
         const std::ptrdiff_t count = end - begin;
-        Sorter* sorter = NORVO_NEW(Sorter, kMemTempJobAlloc)(MaxJobsForCount(count));
+        const int maxJobs = MaxJobsForCount(count);
+        // A range too short for job slots is sorted here and needs neither a
+        // sort object nor a clean-up job, whose wake-up of a sleeping worker
+        // would cost more than the sort. Out of memory (already reported),
+        // the sort runs here too. Either way the fence's earlier work is
+        // done on return, as the clean-up job would have promised.
+        Sorter* sorter = maxJobs > 0 ? NORVO_NEW(Sorter, kMemTempJobAlloc)(maxJobs) : nullptr;
         if (sorter == nullptr)
         {
-            // Out of memory (already reported): sort here, with no job slots,
-            // and keep the promise that the fence's earlier work is done.
             Scheduler::CompleteFence(fence);
             Sorter local(0);
             local.SortMTInternal(begin, end, count, predicates);

@@ -414,8 +414,8 @@ SUITE(ForwardShaderRenderLoopTests)
             CountingScheduler::scheduled = 0;
             CountingScheduler::Fence fence;
             SortRenderPassData<CountingScheduler>(sort.records, sort.objects.data(), true, false, fence);
-            // One more for the clean-up job.
-            const int jobs = CountingScheduler::scheduled - 1;
+            // One more for the clean-up job of a sort with job slots.
+            const int jobs = CountingScheduler::scheduled - (row.maxJobs > 0 ? 1 : 0);
             CHECK(jobs <= row.maxJobs);
             if (row.maxJobs == 0)
                 CHECK_EQUAL(0, jobs);
