@@ -14,6 +14,9 @@ namespace
 {
     NorvoProfilerPerThread* MainThreadRecorder()
     {
+        // Most calls come with no recorder on: one test, then out.
+        if (!NorvoProfilerPerThread::AnyRecorderActive())
+            return nullptr;
         NorvoProfiler& profiler = NorvoProfiler::Get();
         NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
         if (recorder == nullptr || !recorder->IsActive() || !profiler.IsMainThread())
@@ -61,8 +64,10 @@ int mono_profiler_begin(MonoMethod* method, MonoClass* classContext, MonoObject*
 
 void mono_profiler_end(int token)
 {
+    if (token < 0)
+        return;
     NorvoProfilerPerThread* recorder = MainThreadRecorder();
-    if (recorder == nullptr || token < 0)
+    if (recorder == nullptr)
         return;
     // Close what the call left open, never past the root.
     while (recorder->GetOpenDepth() > 1 && recorder->GetInnermostSampleIndex() != uint32_t(token))
