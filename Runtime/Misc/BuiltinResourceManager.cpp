@@ -5,6 +5,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 const char* const BuiltinResourceManager::kResourcePath = "Library/norvo default resources";
@@ -97,6 +98,10 @@ namespace
 
     BuiltinResourceManager* gManager = nullptr;
     bool gResourcesInitialized = false;
+    // Read by materials on any thread, written on the main thread.
+    std::atomic<uint32_t> gChangeCount{0};
+
+    void NoteChange() { gChangeCount.fetch_add(1, std::memory_order_relaxed); }
 
     RegisterRuntimeInitializeAndCleanup gBuiltinResourcesRegistration(BuiltinResourceManager::StaticInitialize,
                                                                       BuiltinResourceManager::StaticDestroy);
@@ -124,12 +129,14 @@ void BuiltinResourceManager::StaticInitialize(void*)
         NORVO_DELETE(gManager, kMemResource);
     gManager = NORVO_NEW(BuiltinResourceManager, kMemResource)();
     gResourcesInitialized = false;
+    NoteChange();
 }
 
 void BuiltinResourceManager::StaticDestroy(void*)
 {
     NORVO_DELETE(gManager, kMemResource);
     gResourcesInitialized = false;
+    NoteChange();
 }
 
 void BuiltinResourceManager::InitializeAllResources()
@@ -165,6 +172,7 @@ void BuiltinResourceManager::InitializeResources()
     std::stable_sort(m_Resources.begin(), m_Resources.end(), [](const Resource& a, const Resource& b) {
         return RowBefore(a, b.name, b.classID);
     });
+    NoteChange();
 }
 
 const BuiltinResourceManager::Resource* BuiltinResourceManager::FindRow(ClassIDType classID, const std::string& name) const
@@ -234,6 +242,7 @@ void BuiltinResourceManager::DestroyAllResources()
             DestroySingleObject(object);
     }
     m_Resources.clear();
+    NoteChange();
 }
 
 void BuiltinResourceManager::RegisterResource(ClassIDType classID, const std::string& name, int instanceID)
@@ -242,4 +251,16 @@ void BuiltinResourceManager::RegisterResource(ClassIDType classID, const std::st
         m_Overrides.erase(std::make_pair(classID, name));
     else
         m_Overrides[std::make_pair(classID, name)] = instanceID;
+    NoteChange();
+}
+
+void BuiltinResourceManager::SetResourceLookup(ResourceLookup lookup)
+{
+    m_Lookup = lookup;
+    NoteChange();
+}
+
+uint32_t BuiltinResourceManager::GetChangeCount()
+{
+    return gChangeCount.load(std::memory_order_relaxed);
 }

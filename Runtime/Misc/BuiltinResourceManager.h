@@ -69,7 +69,11 @@ public:
     // ID 0 forgets it), else the installed lookup (null removes it).
     typedef Object* (*ResourceLookup)(int classID, const char* name);
     void RegisterResource(ClassIDType classID, const std::string& name, int instanceID);
-    void SetResourceLookup(ResourceLookup lookup) { m_Lookup = lookup; }
+    void SetResourceLookup(ResourceLookup lookup);
+
+    // Changes whenever a look-up could answer differently (rows, overrides,
+    // the installed lookup), so a caller that found nothing knows when to ask again.
+    static uint32_t GetChangeCount();
 
 private:
     const Resource* FindRow(ClassIDType classID, const std::string& name) const;

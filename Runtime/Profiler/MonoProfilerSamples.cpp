@@ -38,37 +38,56 @@ namespace
     }
 }
 
+namespace
+{
+    // Out of line, so the callers' test of the flag sets up no frame for them.
+    __attribute__((noinline)) int BeginMethodSample(MonoMethod* method, MonoClass* classContext)
+    {
+        NorvoProfilerPerThread* recorder = MainThreadRecorder();
+        if (recorder == nullptr)
+            return -1;
+        if (DeepScripts())
+            return int(recorder->GetInnermostSampleIndex());
+        if (method == nullptr)
+            return -1;
+        const ProfilerInformation* marker = recorder->FindMethodMarker(method);
+        if (marker == nullptr)
+        {
+            const std::string name = BuildScriptMethodMarkerName(mono_class_get_name(mono_method_get_class(method)), mono_method_get_name(method),
+                                                                 classContext != nullptr ? mono_class_get_name(classContext) : nullptr);
+            marker = recorder->CreateMethodMarker(method, name.c_str());
+            if (marker == nullptr)
+                return -1;
+        }
+        return int(recorder->BeginSample(marker, 0));
+    }
+
+    __attribute__((noinline)) void EndMethodSample(int token)
+    {
+        NorvoProfilerPerThread* recorder = MainThreadRecorder();
+        if (recorder == nullptr)
+            return;
+        // Close what the call left open, never past the root.
+        while (recorder->GetOpenDepth() > 1 && recorder->GetInnermostSampleIndex() != uint32_t(token))
+            recorder->EndSampleNow();
+        if (!DeepScripts() && recorder->GetOpenDepth() > 1)
+            recorder->EndSampleNow();
+    }
+}
+
+// Most calls come with no recorder on: one test, then out.
 int mono_profiler_begin(MonoMethod* method, MonoClass* classContext, MonoObject*)
 {
-    NorvoProfilerPerThread* recorder = MainThreadRecorder();
-    if (recorder == nullptr)
+    if (!NorvoProfilerPerThread::AnyRecorderActive())
         return -1;
-    if (DeepScripts())
-        return int(recorder->GetInnermostSampleIndex());
-    if (method == nullptr)
-        return -1;
-    const ProfilerInformation* marker = recorder->FindMethodMarker(method);
-    if (marker == nullptr)
-    {
-        const std::string name = BuildScriptMethodMarkerName(mono_class_get_name(mono_method_get_class(method)), mono_method_get_name(method),
-                                                             classContext != nullptr ? mono_class_get_name(classContext) : nullptr);
-        marker = recorder->CreateMethodMarker(method, name.c_str());
-        if (marker == nullptr)
-            return -1;
-    }
-    return int(recorder->BeginSample(marker, 0));
+    return BeginMethodSample(method, classContext);
 }
 
 void mono_profiler_end(int token)
 {
-    NorvoProfilerPerThread* recorder = MainThreadRecorder();
-    if (recorder == nullptr || token < 0)
+    if (token < 0 || !NorvoProfilerPerThread::AnyRecorderActive())
         return;
-    // Close what the call left open, never past the root.
-    while (recorder->GetOpenDepth() > 1 && recorder->GetInnermostSampleIndex() != uint32_t(token))
-        recorder->EndSampleNow();
-    if (!DeepScripts() && recorder->GetOpenDepth() > 1)
-        recorder->EndSampleNow();
+    EndMethodSample(token);
 }
 
 void InstallScriptProfilerCallbacks()

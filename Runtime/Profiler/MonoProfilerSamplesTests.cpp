@@ -116,6 +116,41 @@ SUITE(MonoProfilerSamplesTests)
         CHECK_EQUAL(outer, recorder.GetInnermostSampleIndex());
     }
 
+    TEST_FIXTURE(DeepScriptsFixture, ListeningFlag_FollowsEveryRecorder_SamplesBeginOnlyWhileTheMainOneIsOn)
+    {
+        REQUIRE CHECK(recorder.IsActive());
+        CHECK(NorvoProfilerPerThread::AnyRecorderActive());
+        const uint32_t outer = recorder.BeginSample(&gCall, 0);
+
+        recorder.SetIsActive(false);
+        CHECK(!NorvoProfilerPerThread::AnyRecorderActive());
+        CHECK_EQUAL(-1, mono_profiler_begin(kSomeMethod, nullptr, nullptr));
+        mono_profiler_end(int(outer));
+        CHECK_EQUAL(2u, recorder.GetOpenDepth());
+
+        recorder.SetIsActive(true);
+        CHECK_EQUAL(int(outer), mono_profiler_begin(kSomeMethod, nullptr, nullptr));
+
+        // Another thread's recorder, left active when its thread ends, counts
+        // while it lives and not after.
+        recorder.SetIsActive(false);
+        bool onWhileOtherActive = false;
+        std::thread other([&] {
+            NorvoProfilerPerThread& own = NorvoProfilerPerThread::Initialize("Tests", "Script Thread");
+            own.BeginFrame(16, false, kModeEnabled);
+            own.SetIsActive(true);
+            onWhileOtherActive = NorvoProfilerPerThread::AnyRecorderActive();
+            NorvoProfilerPerThread::Cleanup();
+        });
+        other.join();
+        CHECK(onWhileOtherActive);
+        CHECK(!NorvoProfilerPerThread::AnyRecorderActive());
+
+        recorder.SetIsActive(true);
+        recorder.ClearFrame();
+        CHECK(!NorvoProfilerPerThread::AnyRecorderActive());
+    }
+
     TEST_FIXTURE(ActiveFrameFixture, Collections_BecomeASampleOnTheCollectingThread_AllocationsAreListed)
     {
         ScriptProfilerCollectionStarted();

@@ -69,18 +69,31 @@ NorvoProfilerPerThread::NorvoProfilerPerThread(const char* groupName, const char
     m_ActiveStack.reserve(kReservedStackDepth);
 }
 
-NorvoProfilerPerThread::~NorvoProfilerPerThread() = default;
+std::atomic<int> NorvoProfilerPerThread::s_ActiveRecorders{0};
+
+NorvoProfilerPerThread::~NorvoProfilerPerThread()
+{
+    SetActiveFlag(false);
+}
+
+void NorvoProfilerPerThread::SetActiveFlag(bool active)
+{
+    if (active == m_Active)
+        return;
+    m_Active = active;
+    s_ActiveRecorders.fetch_add(active ? 1 : -1, std::memory_order_relaxed);
+}
 
 void NorvoProfilerPerThread::SetIsActive(bool active)
 {
     if (active)
     {
-        m_Active = !m_ActiveStack.empty();
+        SetActiveFlag(!m_ActiveStack.empty());
         return;
     }
     if (m_Active && m_PendingGCTime != 0)
         InjectGCCollectSample();
-    m_Active = false;
+    SetActiveFlag(false);
 }
 
 void NorvoProfilerPerThread::BeginFrame(int maxSamples, bool allowGrowth, int profilerMode)
@@ -140,7 +153,7 @@ void NorvoProfilerPerThread::ClearFrame()
     m_InstanceIDs.clear();
     m_GCAllocations.clear();
     m_WarningIndices.clear();
-    m_Active = false;
+    SetActiveFlag(false);
     m_OutOfSamples = false;
     m_MismatchedSamples = false;
 }

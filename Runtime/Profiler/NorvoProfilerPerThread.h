@@ -7,6 +7,7 @@
 #include "Runtime/Profiler/ProfilerInformation.h"
 #include "Runtime/Profiler/ProfilerSample.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -41,6 +42,9 @@ public:
     bool IsActive() const { return m_Active; }
     // True only takes effect inside a frame; false injects pending GC time first.
     void SetIsActive(bool active);
+    // Whether any thread's recorder is active: one test lets callers that
+    // record nothing otherwise (script method samples) skip the rest.
+    static bool AnyRecorderActive() { return s_ActiveRecorders.load(std::memory_order_relaxed) != 0; }
 
     // The budget is `maxSamples` (eight times that with deep scripts); with
     // growth it enlarges by half instead of overflowing.
@@ -109,6 +113,13 @@ public:
     std::vector<ProfilerData::GPUTime>& GetGPUSamples() { return m_GPUSamples; }
 
 private:
+    // Every write of m_Active goes through here, keeping the count exact.
+    void SetActiveFlag(bool active);
+
+    // Each recorder counts itself from its own thread, so a thread always
+    // sees its own recorder's state in it.
+    static std::atomic<int> s_ActiveRecorders;
+
     bool m_Active = false;
     uint32_t m_NextSampleIndex = 0;
     std::vector<ProfilerSample> m_Samples;

@@ -23,6 +23,8 @@
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <atomic>
+
 using Prismal::IntShader;
 
 namespace
@@ -34,6 +36,10 @@ namespace
     dynamic_array<int> s_ShadersWithUnsupportedStates(kMemShader);
     ProfilerInformation gShaderParseProfile("Shader.Parse", kGroupOther);
     Shader::ResetMaterialsCachedPassesFunc gResetAllMaterialsCachedPasses = nullptr;
+    // Read by materials on any thread, written on the main thread.
+    std::atomic<uint32_t> gAvailabilityChanges{0};
+
+    void NoteShaderAvailabilityChanged() { gAvailabilityChanges.fetch_add(1, std::memory_order_relaxed); }
 
     const char* const kErrorShaderName = "Internal-ErrorShader.shader";
     const char* const kClearShaderName = "Internal-Clear.shader";
@@ -108,6 +114,7 @@ Shader::Shader(MemLabelId label, ObjectCreationMode mode) : TextAsset(label, mod
     // A file read parses later, on the main thread.
     if (mode != kObjectCreationLoadingThread && m_Shader != nullptr)
         PostLoad();
+    NoteShaderAvailabilityChanged();
 }
 
 Shader::~Shader()
@@ -278,6 +285,7 @@ void Shader::Parse()
         m_Shader = gDefaultPrismalShader;
     }
     m_IsParsing = false;
+    NoteShaderAvailabilityChanged();
 }
 
 void Shader::PostLoad()
@@ -424,6 +432,12 @@ void Shader::LoadDefaultShaders()
         return;
     gDefaultShader = static_cast<Shader*>(resource);
     gDefaultPrismalShader = gDefaultShader->m_Shader;
+    NoteShaderAvailabilityChanged();
+}
+
+uint32_t Shader::GetAvailabilityGeneration()
+{
+    return gAvailabilityChanges.load(std::memory_order_relaxed) + BuiltinResourceManager::GetChangeCount();
 }
 
 Shader* Shader::GetScreenClearShader()
@@ -502,6 +516,7 @@ void Shader::HandleShadersWithErrors()
         shader->DestroyOwnRuntimeShader();
         shader->m_Shader = gDefaultPrismalShader;
         shader->ClearShadowCasterPass();
+        NoteShaderAvailabilityChanged();
     }
     s_ShadersWithErrors.clear_and_free();
     ResetAllMaterialsCachedPasses();

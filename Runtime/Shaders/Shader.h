@@ -79,6 +79,9 @@ public:
 
     static Shader* GetDefault();
     static void LoadDefaultShaders();
+    // Changes whenever a shader, a run-time shader or the default shader may
+    // have appeared, so a material that found none knows when to look again.
+    static uint32_t GetAvailabilityGeneration();
     static Shader* GetScreenClearShader();
     static Prismal::IntShader* GetDefaultPrismalShader();
     static void DeleteDefaultPrismalShader();

@@ -321,8 +321,7 @@ namespace Norvo
         if (!allowInEditMode && !IsWorldPlaying())
             ErrorStringObject("Instantiating material due to calling renderer.material during edit mode. This will leak materials into the scene. You most likely want to use renderer.sharedMaterial instead.",
                               &owner);
-        if (material->m_SharedMaterialData == nullptr || !material->m_SharedMaterialData->Has(SharedMaterialData::kPropertiesBuilt))
-            material->BuildProperties();
+        material->EnsurePropertiesBuilt();
 
         Material* instance = nullptr;
         if (material->GetClassID() == kProceduralMaterialClassID)
@@ -366,8 +365,7 @@ namespace Norvo
     {
         if (&other != this)
             m_SavedProperties = other.m_SavedProperties;
-        if (!other.GetSharedMaterialData()->Has(SharedMaterialData::kPropertiesBuilt))
-            other.BuildProperties();
+        other.EnsurePropertiesBuilt();
         if (&other != this)
         {
             // Copied before unsharing: the other's record may be ours.

@@ -177,6 +177,10 @@ namespace Norvo
         void ReleaseAllCachedPasses();
         void ReleaseCachesIfPassesDirty();
         void PrepareForDrawing();
+        // Builds the run-time sheet unless it is built, or a build found no
+        // shader and neither the material's shader nor the shaders on hand
+        // changed since.
+        void EnsurePropertiesBuilt();
         template<class Setter>
         void SetRuntimeValue(FastPropertyName name, bool updateHashes, Setter setter);
         void StoreKeywordSet(const ShaderKeywordSet& set);
@@ -193,6 +197,11 @@ namespace Norvo
         uint32_t m_LightmapFlags = kMaterialGIRealtimeEmissive | kMaterialGIEmissiveIsBlack;
         SharedMaterialData* m_SharedMaterialData = nullptr;
         std::map<int, int> m_OverrideTagMap;
+        // What the last failed build looked at: the shader reference and
+        // Shader::GetAvailabilityGeneration().
+        bool m_BuildFailed = false;
+        int32_t m_FailedBuildShaderID = 0;
+        uint32_t m_FailedBuildGeneration = 0;
 
         static MaterialList* s_AllCachedMaterials;
         static Material* s_DefaultMaterial;

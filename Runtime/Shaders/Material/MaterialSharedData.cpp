@@ -60,8 +60,7 @@ namespace Norvo
 
     void Material::PrepareForDrawing()
     {
-        if (!GetSharedMaterialData()->Has(SharedMaterialData::kPropertiesBuilt))
-            BuildProperties();
+        EnsurePropertiesBuilt();
         if (GetSharedMaterialData()->Has(SharedMaterialData::kHashesDirty))
             UpdateHashes();
         ReleaseCachesIfPassesDirty();
@@ -79,15 +78,13 @@ namespace Norvo
 
     const ShaderPropertySheet& Material::GetProperties()
     {
-        if (!GetSharedMaterialData()->Has(SharedMaterialData::kPropertiesBuilt))
-            BuildProperties();
+        EnsurePropertiesBuilt();
         return GetSharedMaterialData()->properties;
     }
 
     ShaderPropertySheet& Material::GetWritableProperties()
     {
-        if (!GetSharedMaterialData()->Has(SharedMaterialData::kPropertiesBuilt))
-            BuildProperties();
+        EnsurePropertiesBuilt();
         WritableSharedData().Set(SharedMaterialData::kPassesDirty);
         return WritableSharedData().properties;
     }
@@ -120,6 +117,7 @@ namespace Norvo
         data.properties.Clear(false);
         data.Clear(SharedMaterialData::kPropertiesBuilt);
         data.Set(SharedMaterialData::kPassesDirty);
+        m_BuildFailed = false;
     }
 
     void Material::BuildShaderKeywordSet()
@@ -127,11 +125,29 @@ namespace Norvo
         keywords::StringToKeywordSet(m_ShaderKeywords, WritableSharedData().shaderKeywordSet);
     }
 
+    void Material::EnsurePropertiesBuilt()
+    {
+        if (GetSharedMaterialData()->Has(SharedMaterialData::kPropertiesBuilt))
+            return;
+        if (m_BuildFailed && m_FailedBuildShaderID == m_Shader.GetInstanceID() &&
+            m_FailedBuildGeneration == Shader::GetAvailabilityGeneration())
+            return;
+        BuildProperties();
+    }
+
     void Material::BuildProperties()
     {
+        // Taken before the look-up: a shader the look-up itself loads counts as a change.
+        const uint32_t generation = Shader::GetAvailabilityGeneration();
         Shader* shader = ResolveShaderWithDefault();
         if (shader == nullptr || shader->GetShader() == nullptr)
+        {
+            m_BuildFailed = true;
+            m_FailedBuildShaderID = m_Shader.GetInstanceID();
+            m_FailedBuildGeneration = generation;
             return;
+        }
+        m_BuildFailed = false;
         const ShaderPropertySheet* defaults = shader->GetShader()->GetDefaultProperties();
         SharedMaterialData& data = WritableSharedData();
         if (defaults != nullptr)

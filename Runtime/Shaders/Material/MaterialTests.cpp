@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
@@ -23,6 +24,33 @@ namespace
     {
         const uint8_t* p = static_cast<const uint8_t*>(data);
         out.insert(out.end(), p, p + size);
+    }
+
+    // Counts the built-in shader look-ups (the default shader's) and finds none.
+    int s_ShaderLookups = 0;
+
+    Object* CountShaderLookups(int classID, const char*)
+    {
+        if (classID == Shader::kClassID)
+            ++s_ShaderLookups;
+        return nullptr;
+    }
+
+    struct CountedShaderLookups
+    {
+        CountedShaderLookups()
+        {
+            s_ShaderLookups = 0;
+            GetBuiltinResourceManager().SetResourceLookup(&CountShaderLookups);
+        }
+        ~CountedShaderLookups() { GetBuiltinResourceManager().SetResourceLookup(nullptr); }
+    };
+
+    // A use as a render node makes: acquire and give back.
+    void UseForDrawing(Material& material, int times)
+    {
+        for (int i = 0; i < times; ++i)
+            material.AcquireSharedMaterialData()->Release();
     }
 }
 
@@ -357,5 +385,65 @@ SUITE(MaterialTests)
         CHECK(!user->GetSharedMaterialData()->Has(SharedMaterialData::kPropertiesBuilt));
         CHECK_EQUAL(0.7F, user->GetFloat(N("_Gloss")));
         CHECK(bystander->HasProperty(N("_Color")));
+    }
+
+    TEST_FIXTURE(MaterialFixture, WithoutAnyShader_UsesDoNotRepeatTheFailedLookUp_UntilSheetsAreReleasedOrADefaultAppears)
+    {
+        CountedShaderLookups counted;
+        Material* material = Track(Material::CreateObjectFromCode(kAwakeCreatedByCode, kMemBaseObject));
+        const int afterCreation = s_ShaderLookups;
+        CHECK(afterCreation > 0);
+
+        UseForDrawing(*material, 50);
+        material->GetProperties();
+        material->SetFloat(N("_Gloss"), 0.25F);
+        CHECK_EQUAL(afterCreation, s_ShaderLookups);
+        CHECK(!material->GetSharedMaterialData()->Has(SharedMaterialData::kPropertiesBuilt));
+
+        // Releasing every sheet asks again, once.
+        Material::ReleaseAllMaterialsPropertySheets();
+        UseForDrawing(*material, 50);
+        CHECK_EQUAL(afterCreation + 1, s_ShaderLookups);
+
+        // The error shader registered later is the default the next use builds with.
+        InstallErrorShader();
+        SharedMaterialData* data = material->AcquireSharedMaterialData();
+        CHECK(data->Has(SharedMaterialData::kPropertiesBuilt));
+        CHECK(data->GetShader() == errorShader);
+        data->Release();
+    }
+
+    TEST_FIXTURE(MaterialFixture, ShaderWaitingForItsParse_MaterialBuildsOnTheFirstUseAfterTheParse)
+    {
+        Shader* waiting = Make(shadertest::ShaderText("Waiting", PropertiesBlock() + " SubShader { " + shadertest::PassWith("") + " }"), false);
+        REQUIRE CHECK(waiting->GetShader() == nullptr);
+        Material* material = MakeMaterial(*waiting);
+        UseForDrawing(*material, 3);
+        CHECK(!material->GetSharedMaterialData()->Has(SharedMaterialData::kPropertiesBuilt));
+
+        waiting->AwakeFromLoad(kAwakeLoadedFromFile);
+        REQUIRE CHECK(waiting->GetShader() != nullptr);
+        UseForDrawing(*material, 1);
+        CHECK(material->GetSharedMaterialData()->Has(SharedMaterialData::kPropertiesBuilt));
+        CHECK_EQUAL(0.5F, material->GetFloat(N("_Gloss")));
+    }
+
+    TEST_FIXTURE(MaterialFixture, FailedBuild_AnotherShaderReferenceBuildsOnUse)
+    {
+        Shader* waiting = Make(shadertest::ShaderText("Waiting", PropertiesBlock() + " SubShader { " + shadertest::PassWith("") + " }"), false);
+        Shader* ready = MakeShader("Ready");
+        Material* source = MakeMaterial(*waiting);
+        Material* user = MakeMaterial(*waiting);
+        UseForDrawing(*user, 2);
+        CHECK(!user->GetSharedMaterialData()->Has(SharedMaterialData::kPropertiesBuilt));
+
+        // Reading a stored material swaps the reference without SetShader.
+        source->SetShader(ready);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToVector(*source, &bytes, kNoTransferInstructionFlags);
+        ReadObjectFromVector(user, bytes, kNoTransferInstructionFlags);
+        UseForDrawing(*user, 1);
+        CHECK(user->GetSharedMaterialData()->Has(SharedMaterialData::kPropertiesBuilt));
+        CHECK_EQUAL(0.5F, user->GetFloat(N("_Gloss")));
     }
 }

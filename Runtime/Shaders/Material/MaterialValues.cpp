@@ -10,8 +10,7 @@ namespace Norvo
     template<class Setter>
     void Material::SetRuntimeValue(FastPropertyName name, bool updateHashes, Setter setter)
     {
-        if (!GetSharedMaterialData()->Has(SharedMaterialData::kPropertiesBuilt))
-            BuildProperties();
+        EnsurePropertiesBuilt();
         SharedMaterialData& data = WritableSharedData();
         data.Set(SharedMaterialData::kPassesDirty);
         setter(data.properties);
