@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,42 @@ namespace
         bool Intact() const { return self == this; }
     };
     int Tracked::live = 0;
+
+    // Three bytes: a plain element whose size is no power of two, so a
+    // block-copy fill that miscounts bytes shows.
+    struct Rgb
+    {
+        uint8_t r, g, b;
+        bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    };
+    enum class Flag : uint8_t { kOff = 0, kOn = 0xA5 };
+
+    // Grows an array holding `kept` copies of `old` by every count in the
+    // table and checks each element: the kept ones untouched, the new ones
+    // the fill, nothing written past the new end (the canary stays).
+    template <typename T>
+    void CheckGrowthFills(const T& old, const T& fill, const T& canary)
+    {
+        const size_t counts[] = {1, 2, 3, 4, 5, 7, 8, 9, 31, 64, 1000, 4097};
+        for (size_t kept : {size_t(0), size_t(1), size_t(5)})
+            for (size_t count : counts)
+            {
+                dynamic_array<T> array;
+                array.reserve(kept + count + 1);
+                array.resize_initialized(kept, old);
+                while (array.size() < kept + count + 1)
+                    array.push_back(canary);
+                // Plain elements keep their bytes when the size drops.
+                array.resize_uninitialized(kept);
+                array.resize_initialized(kept + count, fill);
+                REQUIRE CHECK_EQUAL(kept + count, array.size());
+                size_t wrong = 0;
+                for (size_t i = 0; i < array.size(); ++i)
+                    wrong += !(array[i] == (i < kept ? old : fill));
+                CHECK_EQUAL(0u, wrong);
+                CHECK(array.data()[kept + count] == canary);
+            }
+    }
 
     void CheckTracked(const dynamic_array<Tracked>& array, std::vector<int> expected)
     {
@@ -187,6 +224,35 @@ SUITE(DynamicArrayTests)
         IntArray zeroed;
         zeroed.resize_initialized(3);
         CheckContents(zeroed, {0, 0, 0});
+    }
+
+    TEST(DynamicArray_ResizeInitializedFillsPlainElementsOfEverySizeExactly)
+    {
+        CheckGrowthFills<uint8_t>(7, 0xC3, 0x11);
+        CheckGrowthFills<uint8_t>(7, 0, 0x11);
+        CheckGrowthFills<bool>(false, true, false);
+        CheckGrowthFills<Flag>(Flag::kOff, Flag::kOn, Flag::kOff);
+        CheckGrowthFills<int>(-1, 0x01020304, 99);
+        CheckGrowthFills<Rgb>(Rgb{1, 2, 3}, Rgb{4, 5, 6}, Rgb{7, 8, 9});
+        CheckGrowthFills<double>(0.5, -2.25, 1e300);
+    }
+
+    TEST(DynamicArray_ResizeInitializedFromItsOwnElementSurvivesTheGrowth)
+    {
+        // The value lives in the storage that the growth moves.
+        for (size_t count : {size_t(2), size_t(3), size_t(100)})
+        {
+            dynamic_array<uint8_t> bytes;
+            bytes.push_back(0x5A);
+            bytes.resize_initialized(count, bytes[0]);
+            dynamic_array<Rgb> colours;
+            colours.push_back(Rgb{9, 8, 7});
+            colours.resize_initialized(count, colours[0]);
+            size_t wrong = 0;
+            for (size_t i = 0; i < count; ++i)
+                wrong += (bytes[i] != 0x5A) + !(colours[i] == Rgb{9, 8, 7});
+            CHECK_EQUAL(0u, wrong);
+        }
     }
 
     TEST(DynamicArray_ReserveAndCopyAssignGrowOnlyWhenShort)

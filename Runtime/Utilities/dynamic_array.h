@@ -313,8 +313,7 @@ public:
         T fill(value);
         if (!grow_for_resize(newSize, doubleOnGrow))
             return;
-        for (size_t i = m_Size; i < newSize; ++i)
-            new (m_Data + i) T(fill);
+        fill_slots(m_Data + m_Size, newSize - m_Size, fill);
         m_Size = (uint32_t)newSize;
     }
 
@@ -358,6 +357,36 @@ private:
             return true;
         ErrorString(std::string("dynamic_array: ") + operation + " at a position outside the array");
         return false;
+    }
+
+    // Constructs count copies of fill in raw slots. Plain elements are filled
+    // by memset or by copying the filled part onto the rest, doubling it,
+    // rather than one element at a time.
+    static void fill_slots(T* first, size_t count, const T& fill)
+    {
+        if (count == 0)
+            return;
+        if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) == 1)
+        {
+            unsigned char byte;
+            memcpy(&byte, &fill, 1);
+            memset(first, byte, count);
+        }
+        else if constexpr (std::is_trivially_copyable_v<T>)
+        {
+            memcpy(first, &fill, sizeof(T));
+            for (size_t filled = 1; filled < count;)
+            {
+                const size_t chunk = std::min(filled, count - filled);
+                memcpy(first + filled, first, chunk * sizeof(T));
+                filled += chunk;
+            }
+        }
+        else
+        {
+            for (size_t i = 0; i < count; ++i)
+                new (first + i) T(fill);
+        }
     }
 
     void destroy_from(size_t index)

@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureEntryGLES.h"
+#include "Runtime/GfxDevice/opengles/VertexStateGLES.h"
 #include "Runtime/GfxDevice/opengles/testing/FakeApiFixtureGLES.h"
 #include "Runtime/GfxDevice/opengles/testing/FramebufferTestDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
@@ -226,6 +227,62 @@ SUITE(DeviceResourcesGLES)
             CHECK_EQUAL(staticUsage + 1, int(buffer->GetUsage()));
             CHECK_EQUAL(staticUsage + 1, int(buffer->GetDataBuffer()->GetUsage()));
         }
+    }
+
+    TEST_FIXTURE(ResourceFixture, DrawBuffers_MarksOnlyTheDevicesOwnBuffersAsDrawn)
+    {
+        REQUIRE CHECK(ready);
+        const uint8_t bytes[64] = {};
+        DrawBufferGLES* vertices = Buffer(kGfxBufferTargetVertex);
+        DrawBufferGLES* indices = Buffer(kGfxBufferTargetIndex);
+        device->UpdateBuffer(vertices, kGfxBufferModeImmutable, kGfxBufferLabelDefault, 64, bytes, 0);
+        device->UpdateBuffer(indices, kGfxBufferModeImmutable, kGfxBufferLabelDefault, 64, bytes, 0);
+        REQUIRE CHECK(vertices->GetDataBuffer() != nullptr && indices->GetDataBuffer() != nullptr);
+        // Only a GL name and no pooled storage behind it, as skinning sources
+        // have: nothing to mark, and nothing of it is read as a pooled buffer.
+        BufferGLES named;
+        named.SetGLName(77);
+        named.m_BufferSize = 64;
+        CHECK(gles::AsDrawBuffer(nullptr) == nullptr);
+        CHECK(gles::AsDrawBuffer(&named) == nullptr);
+        CHECK(gles::AsDrawBuffer(vertices) == vertices);
+        CHECK(gles::AsDrawBuffer(indices) == indices);
+
+        VertexDeclarationGLES declaration{ VertexChannelsInfo() };
+        VertexStreamSource streams[2];
+        streams[0].buffer = vertices;
+        streams[0].stride = 12;
+        streams[1].buffer = &named;
+        streams[1].stride = 12;
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        struct Case
+        {
+            GfxBuffer* index;
+            int streamCount;
+            bool indicesDrawn;
+            bool verticesDrawn;
+        };
+        const Case cases[] = {
+            { indices, 2, true, true },
+            { &named, 2, false, true },
+            { &named, 0, false, false },
+            { nullptr, 1, false, true },
+        };
+        for (const Case& c : cases)
+        {
+            AgeThePool();
+            device->DrawBuffers(c.index, streams, c.streamCount, &range, 1, &declaration, ChannelAssigns());
+            CHECK_EQUAL(c.indicesDrawn, indices->GetDataBuffer()->GetRenderAge() == 0);
+            CHECK_EQUAL(c.verticesDrawn, vertices->GetDataBuffer()->GetRenderAge() == 0);
+        }
+        // The other buffer calls leave a foreign buffer alone.
+        device->UpdateBuffer(&named, kGfxBufferModeDynamic, kGfxBufferLabelDefault, 16, bytes, 0);
+        CHECK(device->BeginBufferWrite(&named, 0, 16) == nullptr);
+        device->EndBufferWrite(&named, 16);
+        CHECK_EQUAL(77u, named.GetGLName());
+        CHECK_EQUAL(64u, named.GetBufferSize());
     }
 
     TEST_FIXTURE(ResourceFixture, BeginBufferWrite_ZeroSizeCoversTheBuffer_RangesOutsideItAreRefused)

@@ -13,6 +13,7 @@ DrawBufferGLES::DrawBufferGLES(GfxBufferTarget target, DataBufferGLES::BufferUsa
     : m_Usage(usage), m_Staging(kMemGfxDevice)
 {
     m_Target = target;
+    m_IsDrawBuffer = true;
 }
 
 DrawBufferGLES::DrawBufferGLES(GfxBufferTarget target) : DrawBufferGLES(target, UsageFor(target, kGfxBufferModeImmutable))

@@ -54,6 +54,14 @@ private:
 
 namespace gles
 {
+    // The buffer as the device's own, or null for null and for any other
+    // buffer the device is handed. Every buffer the GLES device sees is a
+    // BufferGLES.
+    inline DrawBufferGLES* AsDrawBuffer(GfxBuffer* buffer)
+    {
+        BufferGLES* glBuffer = static_cast<BufferGLES*>(buffer);
+        return glBuffer != nullptr && glBuffer->IsDrawBuffer() ? static_cast<DrawBufferGLES*>(glBuffer) : nullptr;
+    }
     // A draw read the GL buffer behind a vertex or index buffer now.
     void RecordBufferRender(GfxBuffer* buffer);
     // 0 when the buffer has no GL storage.

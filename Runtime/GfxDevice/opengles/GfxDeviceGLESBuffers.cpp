@@ -8,7 +8,7 @@ namespace gles
 {
     void RecordBufferRender(GfxBuffer* buffer)
     {
-        if (DrawBufferGLES* drawBuffer = dynamic_cast<DrawBufferGLES*>(buffer))
+        if (DrawBufferGLES* drawBuffer = AsDrawBuffer(buffer))
             if (DataBufferGLES* data = drawBuffer->GetDataBuffer())
                 data->RecordRender();
     }
@@ -36,19 +36,19 @@ GfxBuffer* GfxDeviceGLES::CreateVertexBuffer()
 void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size,
                                  const void* data, uint32_t)
 {
-    if (DrawBufferGLES* drawBuffer = dynamic_cast<DrawBufferGLES*>(buffer))
+    if (DrawBufferGLES* drawBuffer = gles::AsDrawBuffer(buffer))
         drawBuffer->Update(mode, label, size, data);
 }
 
 void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
 {
-    DrawBufferGLES* drawBuffer = dynamic_cast<DrawBufferGLES*>(buffer);
+    DrawBufferGLES* drawBuffer = gles::AsDrawBuffer(buffer);
     return drawBuffer != nullptr ? drawBuffer->BeginWrite(offset, size) : nullptr;
 }
 
 void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 {
-    if (DrawBufferGLES* drawBuffer = dynamic_cast<DrawBufferGLES*>(buffer))
+    if (DrawBufferGLES* drawBuffer = gles::AsDrawBuffer(buffer))
         drawBuffer->EndWrite(bytesWritten);
 }
 

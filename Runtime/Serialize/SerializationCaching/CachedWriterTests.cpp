@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacherReadBlocks.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -84,6 +85,58 @@ SUITE(CachedWriterTests)
         CHECK(writer.CompleteWriting());
         CHECK_EQUAL(260u, data.size());
         CHECK_EQUAL(7, data[259]);
+        // The bytes skipped over were never written: they read zero.
+        const std::vector<std::uint8_t> zeros(259, 0);
+        CHECK_ARRAY_EQUAL(zeros.data(), data.data(), 259);
+    }
+
+    TEST(MemoryCacheWriter_AReusedArrayKeepsItsStorage_AndSkippedBytesReadZero)
+    {
+        dynamic_array<std::uint8_t> data(kMemTempAlloc);
+        data.reserve(64);
+        const std::vector<std::uint8_t> bytes = Pattern(1000);
+        const std::uint8_t* storage = nullptr;
+        size_t capacity = 0;
+        // Full rounds, a shorter one, and one that skips bytes over what the
+        // earlier rounds left in the storage.
+        struct Round
+        {
+            unsigned long size;
+            unsigned long skipTo;
+        };
+        const Round rounds[] = {{1000, 0}, {1000, 0}, {300, 0}, {600, 290}};
+        for (const Round& round : rounds)
+        {
+            data.resize_uninitialized(0);
+            MemoryCacheWriter sink(data);
+            CachedWriter writer;
+            writer.InitWrite(sink);
+            if (round.skipTo != 0)
+            {
+                writer.Write(bytes.data(), 10);
+                REQUIRE CHECK(writer.SetPosition(round.skipTo));
+                writer.Write(bytes.data() + round.skipTo, round.size - round.skipTo);
+            }
+            else
+                writer.Write(bytes.data(), round.size);
+            REQUIRE CHECK(writer.CompleteWriting());
+            REQUIRE CHECK_EQUAL(round.size, data.size());
+            std::vector<std::uint8_t> expected(bytes.begin(), bytes.begin() + round.size);
+            if (round.skipTo != 0)
+                std::fill(expected.begin() + 10, expected.begin() + round.skipTo, std::uint8_t(0));
+            CHECK_ARRAY_EQUAL(expected.data(), data.data(), int(round.size));
+            if (storage == nullptr)
+            {
+                // Grown by the writer and not cut back to fit.
+                CHECK(data.capacity() > 1000u);
+                storage = data.data();
+                capacity = data.capacity();
+                continue;
+            }
+            // Later rounds neither shrink nor grow it again.
+            CHECK(data.data() == storage);
+            CHECK_EQUAL(capacity, data.capacity());
+        }
     }
 
     TEST(UpdateWriteCache_RefusesMoreThanOneBlock)

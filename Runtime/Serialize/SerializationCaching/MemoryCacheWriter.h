@@ -1,7 +1,8 @@
 #pragma once
 // Writes into a growable byte array in 256-byte blocks; the array holds the
 // bytes written once CompleteWriting has cut it to size. The array is
-// borrowed.
+// borrowed. An array that comes with storage is being reused and keeps its
+// capacity; one that comes empty is the result to keep and is fitted.
 #include "Runtime/Serialize/SerializationCaching/CacheWriterBase.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
@@ -13,7 +14,8 @@ public:
 
     explicit MemoryCacheWriter(dynamic_array<std::uint8_t>& data);
 
-    // Sets the array's size to exactly size and lets go of spare capacity.
+    // Sets the array's size to exactly size; a fresh array lets go of spare
+    // capacity.
     bool CompleteWriting(unsigned long size) override;
     // Grows the array to hold the block (capacity at least doubling).
     void LockCacheBlock(unsigned long block, unsigned char** begin, unsigned char** end) override;
@@ -27,4 +29,6 @@ public:
 private:
     dynamic_array<std::uint8_t>& m_Data;
     int m_LockCount;
+    // The array had storage when handed over.
+    bool m_KeepCapacity;
 };
