@@ -19,9 +19,9 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROBE = os.path.join(HERE, 'check-landing-sound.py')
-spec = importlib.util.spec_from_file_location('landing_sound', PROBE)
-landing_sound = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(landing_sound)
+probe_loader = importlib.util.spec_from_file_location('landing_sound', PROBE)
+landing_sound = importlib.util.module_from_spec(probe_loader)
+probe_loader.loader.exec_module(landing_sound)
 
 RATE = 48000
 LANDING = 4096
