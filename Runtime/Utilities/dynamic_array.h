@@ -177,8 +177,7 @@ public:
             return position;
         if (!make_gap(index, count))
             return end();
-        for (size_t i = 0; i < count; ++i)
-            new (m_Data + index + i) T(fill);
+        fill_slots(m_Data + index, count, fill);
         return m_Data + index;
     }
 
