@@ -331,6 +331,9 @@ public:
                             float* max);
     Result getInfo(char* name, unsigned int* version, int* channels, int* configwidth, int* configheight);
     Result getType(DSPType* type);
+    // Frames the unit delays what passes through it: the pitch shifter's
+    // window, 0 for every other unit.
+    Result getLatency(unsigned int* frames);
     Result getCPUUsage(float* usage);
 
     Result setUserData(void* userdata);

@@ -2,6 +2,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
 #include "Platform/AudioKit/testing/AudioKitTestFixture.h"
+#include "Platform/AudioKit/testing/AudioKitToneMeter.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -12,7 +13,7 @@
 using namespace audiokit;
 using namespace audiokit_testing;
 
-namespace
+namespace AudioKitEffectsTestsDetail
 {
 struct EffectKitFixture : KitFixture
 {
@@ -58,7 +59,16 @@ double EffectTestRms(const std::vector<float>& samples, size_t from, size_t to)
         sum += double(samples[i]) * samples[i];
     return std::sqrt(sum / double(to - from));
 }
+
+float EffectTestPeak(const std::vector<float>& samples, size_t from, size_t to)
+{
+    float peak = 0.0f;
+    for (size_t i = from; i < to && i < samples.size(); ++i)
+        peak = std::fmax(peak, std::fabs(samples[i]));
+    return peak;
 }
+} // namespace AudioKitEffectsTestsDetail
+using namespace AudioKitEffectsTestsDetail;
 
 SUITE(AudioKitEffectsTests)
 {
@@ -71,9 +81,14 @@ TEST_FIXTURE(EffectKitFixture, BuiltInTypes_HaveTheirNamesParametersAndType)
         const char* name;
         int parameters;
     };
-    const Case cases[] = {{kDSPTypeLowPass, "FMOD Lowpass", 2},   {kDSPTypeHighPass, "FMOD Highpass", 2},
-                          {kDSPTypeEcho, "FMOD Echo", 5},         {kDSPTypeDistortion, "FMOD Distortion", 1},
-                          {kDSPTypeChorus, "FMOD Chorus", 8},     {kDSPTypeSFXReverb, "SFX Reverb", 14}};
+    const Case cases[] = {{kDSPTypeOscillator, "Oscillator", 2},      {kDSPTypeLowPass, "FMOD Lowpass", 2},
+                          {kDSPTypeITLowPass, "IT Lowpass", 2},       {kDSPTypeHighPass, "FMOD Highpass", 2},
+                          {kDSPTypeEcho, "FMOD Echo", 5},             {kDSPTypeFlange, "Flange", 4},
+                          {kDSPTypeDistortion, "FMOD Distortion", 1}, {kDSPTypeNormalize, "Normalize", 3},
+                          {kDSPTypeParamEQ, "ParamEQ", 3},            {kDSPTypePitchShift, "Pitch Shifter", 4},
+                          {kDSPTypeChorus, "FMOD Chorus", 8},         {kDSPTypeITEcho, "IT Echo", 5},
+                          {kDSPTypeCompressor, "Compressor", 5},      {kDSPTypeSFXReverb, "SFX Reverb", 14},
+                          {kDSPTypeLowPassSimple, "Lowpass Simple", 1}};
     for (const Case& c : cases)
     {
         DSP* dsp = Make(c.type);
@@ -89,9 +104,13 @@ TEST_FIXTURE(EffectKitFixture, BuiltInTypes_HaveTheirNamesParametersAndType)
         CHECK_EQUAL(int(c.type), int(type));
         dsp->release();
     }
-    DSP* none = nullptr;
-    CHECK_EQUAL(int(kErrUnsupported), int(system->createDSPByType(kDSPTypePitchShift, &none)));
-    CHECK(none == nullptr);
+    // The plug-in hosts are left out, and so is anything past the list.
+    for (int type : {0, 13, 14, 19, 999})
+    {
+        DSP* none = nullptr;
+        CHECK_EQUAL(int(kErrUnsupported), int(system->createDSPByType(DSPType(type), &none)));
+        CHECK(none == nullptr);
+    }
 }
 
 TEST_FIXTURE(EffectKitFixture, BuiltInParameters_AreClampedToTheirRange)
@@ -176,7 +195,10 @@ TEST_FIXTURE(EffectKitFixture, PassFilters_KeepTheirBand_AndCutTheOtherByAtLeast
         DSPType type;
         float cutoff, passHz, stopHz;
     };
-    const Case cases[] = {{kDSPTypeLowPass, 1000.0f, 100.0f, 8000.0f}, {kDSPTypeHighPass, 1000.0f, 8000.0f, 100.0f}};
+    const Case cases[] = {{kDSPTypeLowPass, 1000.0f, 100.0f, 8000.0f},
+                          {kDSPTypeHighPass, 1000.0f, 8000.0f, 100.0f},
+                          {kDSPTypeITLowPass, 1000.0f, 100.0f, 8000.0f},
+                          {kDSPTypeLowPassSimple, 1000.0f, 100.0f, 16000.0f}};
     for (const Case& c : cases)
         for (int band = 0; band < 2; ++band)
         {
@@ -184,6 +206,8 @@ TEST_FIXTURE(EffectKitFixture, PassFilters_KeepTheirBand_AndCutTheOtherByAtLeast
             DSP* filter = Make(c.type);
             REQUIRE CHECK(filter != nullptr);
             filter->setParameter(0, c.cutoff);
+            if (c.type == kDSPTypeITLowPass)
+                filter->setParameter(1, 0.0f);
             const float hz = band == 0 ? c.passHz : c.stopHz;
             std::vector<float> out = Render(SineFrames(1, 48000, 8192, hz, 0.5f), filter, 8);
             const double gainDb = 20.0 * std::log10(EffectTestRms(out, 4096, 8192) / (0.5 / std::sqrt(2.0)));
@@ -227,4 +251,158 @@ TEST_FIXTURE(EffectKitFixture, ReverbAndChorus_AddWhatTheirLevelsAsk)
         around += std::fabs(out[i]);
     CHECK_CLOSE(1.5, around, 0.05);
 }
+
+TEST_FIXTURE(EffectKitFixture, ITLowPass_AtFullResonance_RingsAtItsCutoff)
+{
+    const float levels[] = {0.0f, 127.0f};
+    double gainDb[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+        DSP* filter = Make(kDSPTypeITLowPass);
+        REQUIRE CHECK(filter != nullptr);
+        filter->setParameter(0, 1000.0f);
+        filter->setParameter(1, levels[i]);
+        std::vector<float> out = Render(SineFrames(1, 48000, 16384, 1000.0f, 0.1f), filter, 16);
+        gainDb[i] = 20.0 * std::log10(EffectTestRms(out, 8192, 16384) / (0.1 / std::sqrt(2.0)));
+    }
+    CHECK_CLOSE(-6.0, gainDb[0], 0.3); // two critically damped poles
+    CHECK(gainDb[1] > 15.0);
 }
+
+TEST_FIXTURE(EffectKitFixture, Oscillator_ReplacesItsInputWithItsWave)
+{
+    struct Case
+    {
+        float type;
+        double (*wave)(double cycles);
+    };
+    const Case cases[] = {
+        {0.0f, [](double t) { return std::sin(2.0 * M_PI * t); }},
+        {1.0f, [](double t) { return t < 0.5 ? 1.0 : -1.0; }},
+        {2.0f, [](double t) { return 2.0 * t - 1.0; }},
+        {4.0f, [](double t) { return t < 0.5 ? 4.0 * t - 1.0 : 3.0 - 4.0 * t; }},
+    };
+    for (const Case& c : cases)
+    {
+        REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+        DSP* oscillator = Make(kDSPTypeOscillator);
+        REQUIRE CHECK(oscillator != nullptr);
+        oscillator->setParameter(0, c.type);
+        oscillator->setParameter(1, 750.0f); // 64 frames a cycle
+        std::vector<float> out = Render(std::vector<float>(2048, 0.3f), oscillator, 2);
+        REQUIRE CHECK(out.size() >= 2048);
+        int wrong = 0;
+        for (size_t i = 0; i < 2048; ++i)
+        {
+            const double cycles = double(i % 64) / 64.0;
+            wrong += std::fabs(out[i] - c.wave(cycles)) > 1e-4;
+        }
+        CHECK_EQUAL(0, wrong);
+    }
+}
+
+TEST_FIXTURE(EffectKitFixture, ITEcho_RepeatsEachSideAtItsDelay_FedBackByItsFeedback)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    DSP* echo = Make(kDSPTypeITEcho);
+    REQUIRE CHECK(echo != nullptr);
+    echo->setParameter(0, 40.0f); // wet share
+    echo->setParameter(1, 50.0f);
+    echo->setParameter(2, 10.0f); // 480 frames on the left
+    std::vector<float> impulse(4096, 0.0f);
+    impulse[0] = 1.0f;
+    std::vector<float> out = Render(impulse, echo, 3);
+    REQUIRE CHECK(out.size() >= 2048);
+    int wrong = 0;
+    for (size_t i = 0; i < 2048; ++i)
+    {
+        float expected = 0.0f;
+        if (i == 0)
+            expected = 0.6f;
+        else if (i % 480 == 0)
+            expected = 0.4f * std::pow(0.5f, float(i / 480 - 1));
+        wrong += std::fabs(out[i] - expected) > 1e-6f;
+    }
+    CHECK_EQUAL(0, wrong);
+}
+
+TEST_FIXTURE(EffectKitFixture, Normalize_NeverClipsALoudBlockAfterAQuietOne)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    DSP* normalize = Make(kDSPTypeNormalize);
+    REQUIRE CHECK(normalize != nullptr);
+    normalize->setParameter(0, 0.0f);
+    normalize->setParameter(1, 0.01f);
+    std::vector<float> tone = SineFrames(1, 48000, 8192, 441.0f, 0.05f);
+    for (size_t i = 4096; i < tone.size(); ++i)
+        tone[i] *= 18.0f; // 0.9 from here on
+    std::vector<float> out = Render(tone, normalize, 8);
+    REQUIRE CHECK(out.size() >= 8192);
+    CHECK(EffectTestPeak(out, 0, 8192) <= 1.0f + 1e-5f);
+    CHECK_CLOSE(1.0f, EffectTestPeak(out, 2048, 4096), 0.01f);
+    CHECK_CLOSE(1.0f, EffectTestPeak(out, 6144, 8192), 0.01f);
+}
+
+TEST_FIXTURE(EffectKitFixture, PitchShifter_ReportsItsLatency_AndAtPitchOneGivesItsInputThatLate)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    struct Case
+    {
+        float size, overlap;
+        unsigned int latency;
+    };
+    const Case cases[] = {{1024.0f, 4.0f, 1024}, {4096.0f, 8.0f, 4096}, {300.0f, 1.0f, 256}, {2000.0f, 32.0f, 1024}};
+    for (const Case& c : cases)
+    {
+        DSP* shifter = Make(kDSPTypePitchShift);
+        REQUIRE CHECK(shifter != nullptr);
+        shifter->setParameter(1, c.size);
+        shifter->setParameter(2, c.overlap);
+        unsigned int latency = 0;
+        CHECK_EQUAL(int(kOK), int(shifter->getLatency(&latency)));
+        CHECK_EQUAL(c.latency, latency);
+        shifter->release();
+    }
+    DSP* echo = Make(kDSPTypeEcho);
+    unsigned int none = 1;
+    echo->getLatency(&none);
+    CHECK_EQUAL(0u, none);
+    echo->release();
+
+    DSP* shifter = Make(kDSPTypePitchShift);
+    REQUIRE CHECK(shifter != nullptr);
+    const std::vector<float> tone = SineFrames(1, 48000, 16384, 1000.0f, 0.5f);
+    std::vector<float> out = Render(tone, shifter, 16);
+    REQUIRE CHECK(out.size() >= 16384);
+    double worst = 0.0;
+    for (size_t i = 4096; i < 16384; ++i)
+        worst = std::fmax(worst, std::fabs(out[i] - tone[i - 1024]));
+    // One frame off would leave 0.065 at 1000 Hz.
+    CHECK(worst < 0.02);
+}
+
+TEST_FIXTURE(EffectKitFixture, PitchShifter_MovesAToneByItsFactor_AndKeepsItsLength)
+{
+    struct Case
+    {
+        float pitch, hz, expected;
+    };
+    const Case cases[] = {{2.0f, 440.0f, 880.0f}, {0.5f, 2000.0f, 1000.0f}, {1.5f, 1000.0f, 1500.0f}};
+    for (const Case& c : cases)
+    {
+        REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+        DSP* shifter = Make(kDSPTypePitchShift);
+        REQUIRE CHECK(shifter != nullptr);
+        shifter->setParameter(0, c.pitch);
+        std::vector<float> out = Render(SineFrames(1, 48000, 24000, c.hz, 0.5f), shifter, 28);
+        REQUIRE CHECK(out.size() >= 28672);
+        CHECK_EQUAL(c.expected, LoudestFrequency(out, 4800, 9600, 48000));
+        CHECK(ToneAmplitude(out, 4800, 9600, c.expected, 48000) > 0.35);
+        CHECK(ToneAmplitude(out, 4800, 9600, c.hz, 48000) < 0.02);
+        // The sound ends when its input does, a window later at most.
+        CHECK(EffectTestRms(out, 24000 + 2048, 28672) < 1e-4);
+    }
+}
+}
+

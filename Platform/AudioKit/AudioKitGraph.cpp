@@ -869,6 +869,16 @@ Result DSP::getType(DSPType* type)
     return kOK;
 }
 
+Result DSP::getLatency(unsigned int* frames)
+{
+    if (!frames)
+        return kErrInvalidParam;
+    DSPImpl* u = Impl(this);
+    std::lock_guard<std::recursive_mutex> lock(u->system->mutex);
+    *frames = u->clampsParameters ? BuiltInEffectLatency(u->type, u->parameters.data(), u->parameters.size()) : 0;
+    return kOK;
+}
+
 Result DSP::getCPUUsage(float* usage)
 {
     if (usage)
