@@ -1,5 +1,5 @@
-// The filter family beside the biquad low- and high-pass: the resonant
-// low-pass trackers drive, the one-pole low-pass and the parametric EQ.
+// The filter family: the biquad low- and high-pass, the resonant low-pass
+// trackers drive, the one-pole low-pass and the parametric EQ.
 #include "Platform/AudioKit/AudioKitEffectState.h"
 
 namespace audiokit
@@ -32,6 +32,14 @@ void FilterRunBiquad(EffectState* e, const float* in, float* out, unsigned int l
         }
 }
 } // namespace
+
+void EffectPassFilter(EffectState* e, const float* in, float* out, unsigned int length, int channels, int rate)
+{
+    const bool highPass = e->type == kDSPTypeHighPass;
+    FilterRunBiquad(e, in, out, length, channels, rate, 2, [highPass](EffectBiquad& biquad, const float* p, double r) {
+        biquad.Design(highPass, p[0], p[1], r);
+    });
+}
 
 void EffectITLowPass(EffectState* e, const float* in, float* out, unsigned int length, int channels, int rate)
 {

@@ -202,7 +202,9 @@ inline void EffectPassThrough(const float* in, float* out, unsigned int length, 
         std::memcpy(out, in, size_t(length) * size_t(channels) * sizeof(float));
 }
 
-// Filters: the IT low-pass, the one-pole low-pass and the parametric EQ.
+// Filters: the low- or high-pass (by the unit's type), the IT low-pass, the
+// one-pole low-pass and the parametric EQ.
+void EffectPassFilter(EffectState* e, const float* in, float* out, unsigned int length, int channels, int rate);
 void EffectITLowPass(EffectState* e, const float* in, float* out, unsigned int length, int channels, int rate);
 void EffectSimpleLowPass(EffectState* e, const float* in, float* out, unsigned int length, int channels, int rate);
 void EffectParamEQ(EffectState* e, const float* in, float* out, unsigned int length, int channels, int rate);

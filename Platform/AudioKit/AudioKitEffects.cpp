@@ -202,25 +202,6 @@ float EffectMillibelGain(float mB)
 }
 
 // ---- processing ----------------------------------------------------------
-void EffectFilter(EffectState* e, const float* in, float* out, unsigned int length, int channels, int rate)
-{
-    const float cutoff = EffectParameter(e, 0), q = EffectParameter(e, 1);
-    if (!e->built || e->builtRate != rate || e->builtFor[0] != cutoff || e->builtFor[1] != q)
-    {
-        e->biquad.Design(e->type == kDSPTypeHighPass, cutoff, q, rate);
-        e->builtFor[0] = cutoff;
-        e->builtFor[1] = q;
-        e->builtRate = rate;
-        e->built = true;
-    }
-    for (unsigned int i = 0; i < length; ++i)
-        for (int c = 0; c < channels; ++c)
-        {
-            const size_t k = size_t(i) * size_t(channels) + size_t(c);
-            out[k] = c < kEffectMaxChannels ? e->biquad.Run(in[k], c) : in[k];
-        }
-}
-
 void EffectEcho(EffectState* e, const float* in, float* out, unsigned int length, int channels, int rate)
 {
     const float delayMs = EffectParameter(e, 0), decay = EffectParameter(e, 1);
@@ -412,7 +393,7 @@ Result EffectRead(DSPState* state, float* in, float* out, unsigned int length, i
     {
         case kDSPTypeLowPass:
         case kDSPTypeHighPass:
-            EffectFilter(e, in, out, length, channels, rate);
+            EffectPassFilter(e, in, out, length, channels, rate);
             break;
         case kDSPTypeEcho:
             EffectEcho(e, in, out, length, channels, rate);

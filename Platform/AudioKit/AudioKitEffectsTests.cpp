@@ -60,6 +60,23 @@ double EffectTestRms(const std::vector<float>& samples, size_t from, size_t to)
     return std::sqrt(sum / double(to - from));
 }
 
+// Frames of an echoed impulse off its train: `dry` at 0, then `first`
+// times `decay` to the k at every `delay` frames, silence between.
+int EchoTrainMismatches(const std::vector<float>& out, size_t frames, float dry, size_t delay, float first, float decay)
+{
+    int wrong = 0;
+    for (size_t i = 0; i < frames; ++i)
+    {
+        float expected = 0.0f;
+        if (i == 0)
+            expected = dry;
+        else if (i % delay == 0)
+            expected = first * std::pow(decay, float(i / delay - 1));
+        wrong += std::fabs(out[i] - expected) > 1e-6f;
+    }
+    return wrong;
+}
+
 float EffectTestPeak(const std::vector<float>& samples, size_t from, size_t to)
 {
     float peak = 0.0f;
@@ -148,18 +165,7 @@ TEST_FIXTURE(EffectKitFixture, AnEchoedImpulse_RepeatsAtTheDelay_WetTimesDecayTo
     impulse[0] = 1.0f;
     std::vector<float> out = Render(impulse, echo, 3);
     REQUIRE CHECK(out.size() >= 3072);
-    int wrong = 0;
-    for (size_t i = 0; i < 3072; ++i)
-    {
-        float expected = 0.0f;
-        if (i == 0)
-            expected = 1.0f;
-        else if (i % 480 == 0)
-            expected = 0.8f * std::pow(0.5f, float(i / 480 - 1));
-        if (std::fabs(out[i] - expected) > 1e-6f)
-            ++wrong;
-    }
-    CHECK_EQUAL(0, wrong);
+    CHECK_EQUAL(0, EchoTrainMismatches(out, 3072, 1.0f, 480, 0.8f, 0.5f));
 }
 
 TEST_FIXTURE(EffectKitFixture, DistortionAtZero_AndABypassedUnit_PassSamplesBitExact)
@@ -314,17 +320,7 @@ TEST_FIXTURE(EffectKitFixture, ITEcho_RepeatsEachSideAtItsDelay_FedBackByItsFeed
     impulse[0] = 1.0f;
     std::vector<float> out = Render(impulse, echo, 3);
     REQUIRE CHECK(out.size() >= 2048);
-    int wrong = 0;
-    for (size_t i = 0; i < 2048; ++i)
-    {
-        float expected = 0.0f;
-        if (i == 0)
-            expected = 0.6f;
-        else if (i % 480 == 0)
-            expected = 0.4f * std::pow(0.5f, float(i / 480 - 1));
-        wrong += std::fabs(out[i] - expected) > 1e-6f;
-    }
-    CHECK_EQUAL(0, wrong);
+    CHECK_EQUAL(0, EchoTrainMismatches(out, 2048, 0.6f, 480, 0.4f, 0.5f));
 }
 
 TEST_FIXTURE(EffectKitFixture, Normalize_NeverClipsALoudBlockAfterAQuietOne)
