@@ -305,6 +305,19 @@ SUITE(AudioMixerGraphTests)
         }
     }
 
+    TEST_FIXTURE(MixerRuntimeFixture, AKitTypeTheKitLeavesOut_LogsBothMessagesAndIsLeftOut)
+    {
+        TestMixer m = TestMixer::Basic();
+        m.effects = {Effect(13, 1)}; // a plug-in host type
+        AudioMixerConstant& constant = Build(m);
+        logtest::LogCapture capture;
+        AudioMixerMemory& memory = Create(constant);
+        CHECK(memory.effectMemory[0].dsp == nullptr);
+        CHECK(capture.Text().find("Could not initialise internal audio effect") != std::string::npos);
+        CHECK(capture.Text().find("AudioMixer: Instantiation of DSP effect of type 13 failed. The target platform does "
+                                  "not seem to support it.") != std::string::npos);
+    }
+
     TEST_FIXTURE(MixerRuntimeFixture, SideChains_GoOnlyToReadersAndNeverPastTheBuffersCount)
     {
         TestMixer m = TestMixer::Basic();
