@@ -113,6 +113,8 @@ public:
     // A custom unit: description->userdata is the unit's user data before
     // create runs; a failed create returns its result and gets no release.
     Result createDSP(const DSPDescription* description, DSP** dsp);
+    // A built-in unit: every DSPType but 13, 14 and the custom one, with the
+    // parameters listed beside DSPType; kErrUnsupported for other numbers.
     Result createDSPByType(DSPType type, DSP** dsp);
     Result createChannelGroup(const char* name, ChannelGroup** channelgroup);
     Result createReverb(Reverb** reverb);
