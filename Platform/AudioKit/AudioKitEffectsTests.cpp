@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace audiokit;
@@ -22,9 +23,18 @@ struct EffectKitFixture : KitFixture
     std::vector<float> Render(const std::vector<float>& mono, DSP* dsp, int blocks)
     {
         std::vector<float> left;
-        Sound* sound = Load("in" + std::to_string(renders++) + ".wav", MakeWav(1, 48000, 32, mono));
+        const std::vector<float> written = RenderFrames(1, mono, dsp, blocks);
+        for (size_t i = 0; i + 1 < written.size(); i += 2)
+            left.push_back(written[i]);
+        return left;
+    }
+
+    // The same for interleaved frames of `channels`; the stereo mix written.
+    std::vector<float> RenderFrames(int channels, const std::vector<float>& frames, DSP* dsp, int blocks)
+    {
+        Sound* sound = Load("in" + std::to_string(renders++) + ".wav", MakeWav(channels, 48000, 32, frames));
         if (!sound)
-            return left;
+            return {};
         ChannelGroup* master = nullptr;
         system->getMasterChannelGroup(&master);
         if (dsp)
@@ -36,10 +46,7 @@ struct EffectKitFixture : KitFixture
             dsp->release();
         system->release();
         system = nullptr;
-        std::vector<float> written = ReadFloatWav(wavPath);
-        for (size_t i = 0; i + 1 < written.size(); i += 2)
-            left.push_back(written[i]);
-        return left;
+        return ReadFloatWav(wavPath);
     }
 
     DSP* Make(DSPType type)
@@ -154,18 +161,31 @@ TEST_FIXTURE(EffectKitFixture, BuiltInParameters_AreClampedToTheirRange)
 
 TEST_FIXTURE(EffectKitFixture, AnEchoedImpulse_RepeatsAtTheDelay_WetTimesDecayToTheK)
 {
-    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
-    DSP* echo = Make(kDSPTypeEcho);
-    REQUIRE CHECK(echo != nullptr);
-    echo->setParameter(0, 10.0f); // 480 frames
-    echo->setParameter(1, 0.5f);
-    echo->setParameter(3, 1.0f);
-    echo->setParameter(4, 0.8f);
-    std::vector<float> impulse(4096, 0.0f);
-    impulse[0] = 1.0f;
-    std::vector<float> out = Render(impulse, echo, 3);
-    REQUIRE CHECK(out.size() >= 3072);
-    CHECK_EQUAL(0, EchoTrainMismatches(out, 3072, 1.0f, 480, 0.8f, 0.5f));
+    struct Case
+    {
+        DSPType type;
+        std::vector<std::pair<int, float>> parameters;
+        float dry, first, decay;
+    };
+    const Case cases[] = {
+        // 480 frames, decay 0.5, wet 0.8
+        {kDSPTypeEcho, {{0, 10.0f}, {1, 0.5f}, {3, 1.0f}, {4, 0.8f}}, 1.0f, 0.8f, 0.5f},
+        // 40 % wet, 50 % fed back, 480 frames on the left
+        {kDSPTypeITEcho, {{0, 40.0f}, {1, 50.0f}, {2, 10.0f}}, 0.6f, 0.4f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+        DSP* echo = Make(c.type);
+        REQUIRE CHECK(echo != nullptr);
+        for (const auto& parameter : c.parameters)
+            echo->setParameter(parameter.first, parameter.second);
+        std::vector<float> impulse(4096, 0.0f);
+        impulse[0] = 1.0f;
+        std::vector<float> out = Render(impulse, echo, 3);
+        REQUIRE CHECK(out.size() >= 3072);
+        CHECK_EQUAL(0, EchoTrainMismatches(out, 3072, c.dry, 480, c.first, c.decay));
+    }
 }
 
 TEST_FIXTURE(EffectKitFixture, DistortionAtZero_AndABypassedUnit_PassSamplesBitExact)
@@ -308,19 +328,30 @@ TEST_FIXTURE(EffectKitFixture, Oscillator_ReplacesItsInputWithItsWave)
     }
 }
 
-TEST_FIXTURE(EffectKitFixture, ITEcho_RepeatsEachSideAtItsDelay_FedBackByItsFeedback)
+TEST_FIXTURE(EffectKitFixture, ITEchoWithPanDelay_BouncesEachRepeatToTheOtherSide)
 {
-    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
-    DSP* echo = Make(kDSPTypeITEcho);
-    REQUIRE CHECK(echo != nullptr);
-    echo->setParameter(0, 40.0f); // wet share
-    echo->setParameter(1, 50.0f);
-    echo->setParameter(2, 10.0f); // 480 frames on the left
-    std::vector<float> impulse(4096, 0.0f);
-    impulse[0] = 1.0f;
-    std::vector<float> out = Render(impulse, echo, 3);
-    REQUIRE CHECK(out.size() >= 2048);
-    CHECK_EQUAL(0, EchoTrainMismatches(out, 2048, 0.6f, 480, 0.4f, 0.5f));
+    for (int crossed = 0; crossed < 2; ++crossed)
+    {
+        REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+        DSP* echo = Make(kDSPTypeITEcho);
+        REQUIRE CHECK(echo != nullptr);
+        echo->setParameter(2, 10.0f); // 480 frames on both sides
+        echo->setParameter(3, 10.0f);
+        echo->setParameter(4, float(crossed));
+        std::vector<float> impulse(2 * 4096, 0.0f);
+        impulse[0] = 1.0f; // left only
+        const std::vector<float> out = RenderFrames(2, impulse, echo, 2);
+        REQUIRE CHECK(out.size() >= 2 * 2048);
+        // Half wet, half fed back: 0.5, 0.25, 0.125 at 480, 960, 1440 frames,
+        // all on the left, or left, right, left when crossed.
+        const float levels[] = {0.5f, 0.25f, 0.125f};
+        for (size_t k = 0; k < 3; ++k)
+        {
+            const size_t side = crossed ? k % 2 : 0;
+            CHECK_CLOSE(levels[k], out[2 * 480 * (k + 1) + side], 1e-6f);
+            CHECK_CLOSE(0.0f, out[2 * 480 * (k + 1) + (1 - side)], 1e-6f);
+        }
+    }
 }
 
 TEST_FIXTURE(EffectKitFixture, Normalize_NeverClipsALoudBlockAfterAQuietOne)
