@@ -96,7 +96,7 @@ struct EffectPitchShifter
         for (int k = 0; k < bins; ++k)
         {
             const double re = spectrum[k].r, im = spectrum[k].i;
-            const double measured = std::atan2(im, re);
+            const double measured = std::atan2(float(im), float(re)); // float: the phases are kept as floats
             double drift = measured - ch.lastPhase[k] - double(k) * expected;
             ch.lastPhase[k] = float(measured);
             drift -= 2.0 * kEffectPi * std::floor(drift / (2.0 * kEffectPi) + 0.5);
@@ -161,9 +161,9 @@ struct EffectPitchShifter
             ch.phase[j] = float(double(ch.phase[peak]) + kEffectPi * double(j - peak));
         for (int k = 0; k < bins; ++k)
         {
-            const double at = ch.phase[k];
-            spectrum[k].r = float(level * shiftedMagnitude[k] * std::cos(at));
-            spectrum[k].i = float(level * shiftedMagnitude[k] * std::sin(at));
+            const float at = ch.phase[k], scaled = level * shiftedMagnitude[k];
+            spectrum[k].r = scaled * std::cos(at);
+            spectrum[k].i = scaled * std::sin(at);
         }
         kiss_fftri(inverse, spectrum, frame);
         // kissfft leaves the size in; the Hann squares of `overlap` windows add up to 3/8 of it.
