@@ -30,6 +30,8 @@ namespace AudioManagerRestartTestsDetail
         }
         ~RestartFixture() override
         {
+            // Looked up again by the next suite that has the script classes.
+            ForgetAudioScriptingClassesForTests();
             // Unregistered clips, made as the loading thread makes them.
             for (AudioClip* clip : clips)
                 delete_object_internal_step2(clip);
