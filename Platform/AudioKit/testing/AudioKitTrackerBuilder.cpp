@@ -1,0 +1,204 @@
+#include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
+
+#include <libopenmpt/libopenmpt.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace audiokit_testing
+{
+namespace
+{
+constexpr int kTrackerSampleRepeats = 64; // the stored sample holds this many periods, looped
+
+void PutBE16(std::vector<uint8_t>& out, unsigned v)
+{
+    out.push_back(uint8_t(v >> 8));
+    out.push_back(uint8_t(v));
+}
+void PutLE16(std::vector<uint8_t>& out, unsigned v)
+{
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+void PutLE32(std::vector<uint8_t>& out, uint32_t v)
+{
+    PutLE16(out, v & 0xFFFF);
+    PutLE16(out, v >> 16);
+}
+void PutText(std::vector<uint8_t>& out, const std::string& text, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        out.push_back(i < text.size() ? uint8_t(text[i]) : 0);
+}
+
+std::vector<int8_t> StoredSample(const TrackerSong& song)
+{
+    std::vector<int8_t> data;
+    for (int i = 0; i < kTrackerSampleRepeats; ++i)
+        data.insert(data.end(), song.wave.begin(), song.wave.end());
+    if (data.size() % 2)
+        data.push_back(0);
+    return data;
+}
+
+const TrackerNote* NoteAt(const TrackerSong& song, int row, int channel)
+{
+    for (const TrackerNote& note : song.notes)
+        if (note.row == row && note.channel == channel)
+            return &note;
+    return nullptr;
+}
+} // namespace
+
+TrackerSong SimpleTrackerSong(int channels)
+{
+    TrackerSong song;
+    song.channels = channels;
+    song.rows = 32;
+    for (int c = 0; c < channels; ++c)
+        song.notes.push_back(TrackerNote{c * 4, c, 12 + c * 4});
+    for (int i = 0; i < 32; ++i)
+        song.wave.push_back(int8_t(i < 16 ? 90 : -90));
+    return song;
+}
+
+std::vector<uint8_t> MakeMod(const TrackerSong& song)
+{
+    // Amiga periods of octaves 1-3 (C-1 .. B-3).
+    static const unsigned kPeriods[36] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                                          428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+                                          214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+    const std::vector<int8_t> sample = StoredSample(song);
+    std::vector<uint8_t> out;
+    PutText(out, "norvo test", 20);
+    for (int s = 0; s < 31; ++s)
+    {
+        PutText(out, s == 0 ? "wave" : "", 22);
+        const unsigned words = s == 0 ? unsigned(sample.size() / 2) : 0;
+        PutBE16(out, words);
+        out.push_back(0);                 // finetune
+        out.push_back(s == 0 ? 48 : 0);   // volume
+        PutBE16(out, 0);                  // loop start
+        PutBE16(out, s == 0 ? words : 1); // loop length (1: none)
+    }
+    out.push_back(1);   // positions
+    out.push_back(127); // restart
+    for (int i = 0; i < 128; ++i)
+        out.push_back(0);
+    PutText(out, "M.K.", 4);
+    for (int row = 0; row < 64; ++row)
+        for (int c = 0; c < 4; ++c)
+        {
+            const TrackerNote* note = NoteAt(song, row, c);
+            unsigned period = note ? kPeriods[std::clamp(note->pitch, 0, 35)] : 0;
+            unsigned instrument = note ? 1 : 0;
+            unsigned effect = 0, param = 0;
+            if (row == 0 && c == 3)
+                effect = 0xF, param = unsigned(song.speed); // set speed
+            else if (row == song.rows - 1 && c == 2 && song.rows < 64)
+                effect = 0xD; // pattern break: the song ends here
+            out.push_back(uint8_t((instrument & 0xF0) | (period >> 8)));
+            out.push_back(uint8_t(period));
+            out.push_back(uint8_t(((instrument & 0x0F) << 4) | effect));
+            out.push_back(uint8_t(param));
+        }
+    out.insert(out.end(), sample.begin(), sample.end());
+    return out;
+}
+
+std::vector<uint8_t> MakeXm(const TrackerSong& song)
+{
+    const std::vector<int8_t> sample = StoredSample(song);
+    std::vector<uint8_t> out;
+    PutText(out, "Extended Module: ", 17);
+    PutText(out, "norvo test", 20);
+    out.push_back(0x1A);
+    PutText(out, "norvo writer", 20);
+    PutLE16(out, 0x0104);
+    PutLE32(out, 276);        // header size from this field
+    PutLE16(out, 1);          // song length
+    PutLE16(out, 0);          // restart
+    PutLE16(out, unsigned(song.channels));
+    PutLE16(out, 1);          // patterns
+    PutLE16(out, 1);          // instruments
+    PutLE16(out, 1);          // linear frequencies
+    PutLE16(out, unsigned(song.speed));
+    PutLE16(out, 125);        // BPM
+    for (int i = 0; i < 256; ++i)
+        out.push_back(0);
+    // The pattern, unpacked: note, instrument, volume, effect, parameter.
+    std::vector<uint8_t> cells;
+    for (int row = 0; row < song.rows; ++row)
+        for (int c = 0; c < song.channels; ++c)
+        {
+            const TrackerNote* note = NoteAt(song, row, c);
+            cells.push_back(note ? uint8_t(37 + std::clamp(note->pitch, 0, 35)) : 0); // from C-3
+            cells.push_back(note ? 1 : 0);
+            cells.push_back(0);
+            cells.push_back(0);
+            cells.push_back(0);
+        }
+    PutLE32(out, 9);
+    out.push_back(0);
+    PutLE16(out, unsigned(song.rows));
+    PutLE16(out, unsigned(cells.size()));
+    out.insert(out.end(), cells.begin(), cells.end());
+    // The instrument: one sample on every key, no envelopes.
+    PutLE32(out, 263);
+    PutText(out, "wave", 22);
+    out.push_back(0);
+    PutLE16(out, 1);
+    PutLE32(out, 40); // sample header size
+    for (int i = 0; i < 96; ++i)
+        out.push_back(0);
+    for (int i = 0; i < 96; ++i)
+        out.push_back(0); // volume and panning envelopes
+    for (int i = 0; i < 14; ++i)
+        out.push_back(0);
+    PutLE16(out, 0); // fadeout
+    for (int i = 0; i < 22; ++i)
+        out.push_back(0);
+    PutLE32(out, uint32_t(sample.size()));
+    PutLE32(out, 0);
+    PutLE32(out, uint32_t(sample.size()));
+    out.push_back(48);  // volume
+    out.push_back(0);   // finetune
+    out.push_back(1);   // forward loop, 8-bit
+    out.push_back(128); // panning
+    out.push_back(0);   // relative note
+    out.push_back(0);
+    PutText(out, "wave", 22);
+    int8_t previous = 0;
+    for (int8_t value : sample)
+    {
+        out.push_back(uint8_t(int8_t(value - previous)));
+        previous = value;
+    }
+    return out;
+}
+
+std::vector<float> RenderModuleWithLibrary(const std::vector<uint8_t>& module, int rate, int* channels)
+{
+    std::vector<float> frames;
+    openmpt_module* mod = openmpt_module_create_from_memory2(module.data(), module.size(), openmpt_log_func_silent,
+                                                             nullptr, openmpt_error_func_ignore, nullptr, nullptr,
+                                                             nullptr, nullptr);
+    if (mod == nullptr)
+        return frames;
+    if (channels)
+        *channels = openmpt_module_get_num_channels(mod);
+    openmpt_module_set_repeat_count(mod, 0);
+    float block[4096 * 2];
+    for (;;)
+    {
+        size_t got = openmpt_module_read_interleaved_float_stereo(mod, rate, 4096, block);
+        if (got == 0)
+            break;
+        frames.insert(frames.end(), block, block + got * 2);
+    }
+    openmpt_module_destroy(mod);
+    return frames;
+}
+} // namespace audiokit_testing
