@@ -27,7 +27,13 @@ std::vector<uint8_t> WriteCase(const TrackerCase& c, int rows = 32)
 {
     TrackerSong song = SimpleTrackerSong(c.channels);
     song.rows = rows;
-    return c.type == kSoundTypeMOD ? MakeMod(song) : MakeXm(song);
+    switch (c.type)
+    {
+        case kSoundTypeMOD: return MakeMod(song);
+        case kSoundTypeXM: return MakeXm(song);
+        case kSoundTypeS3M: return MakeS3m(song);
+        default: return MakeIt(song);
+    }
 }
 
 // A loaded sound's float samples.
@@ -45,7 +51,8 @@ std::vector<float> SoundSamples(Sound* sound)
     return samples;
 }
 
-const TrackerCase kTrackerCases[] = {{"song.mod", kSoundTypeMOD, 4}, {"song.xm", kSoundTypeXM, 6}};
+const TrackerCase kTrackerCases[] = {
+    {"song.mod", kSoundTypeMOD, 4}, {"song.xm", kSoundTypeXM, 6}, {"song.s3m", kSoundTypeS3M, 5}, {"song.it", kSoundTypeIT, 3}};
 } // namespace AudioKitTrackerTestsDetail
 
 SUITE(AudioKitTrackerTests)

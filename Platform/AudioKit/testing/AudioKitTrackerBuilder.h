@@ -1,7 +1,7 @@
 #pragma once
 // Tests only: tiny tracker modules of our own making - one looped 8-bit
 // wave sample, one pattern of notes - as ProTracker MOD ("M.K.", 4
-// channels) and FastTracker XM files, and libopenmpt's own render of a
+// channels), FastTracker XM, ScreamTracker S3M and Impulse Tracker IT files, and libopenmpt's own render of a
 // module, the reference the kit's output is compared with.
 #include <cstdint>
 #include <vector>
@@ -28,6 +28,9 @@ struct TrackerSong
 TrackerSong SimpleTrackerSong(int channels);
 std::vector<uint8_t> MakeMod(const TrackerSong& song);
 std::vector<uint8_t> MakeXm(const TrackerSong& song);
+std::vector<uint8_t> MakeS3m(const TrackerSong& song);
+// IT patterns hold at least 32 rows.
+std::vector<uint8_t> MakeIt(const TrackerSong& song);
 
 // Stereo float frames libopenmpt renders from `module` at `rate`, played once.
 std::vector<float> RenderModuleWithLibrary(const std::vector<uint8_t>& module, int rate, int* channels = nullptr);
