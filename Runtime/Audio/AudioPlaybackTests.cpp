@@ -1,15 +1,19 @@
 // From the global settings file to sound in a WAV file: the player's way of
 // starting audio, then a clip played through the manager's group tree.
 #include <UnitTest++/UnitTest++.h>
+#include "Platform/AudioKit/testing/AudioKitMpegBuilder.h"
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
+#include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioTestFixtures.h"
+#include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Misc/GlobalGameManagerLoading.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -59,6 +63,55 @@ namespace
                 DestroySingleObject(Object::IDToPointer(instanceID));
             persistentManager.UnloadStream(kAudioGlobalManagersPath, true);
             persistentManager.SetPathRemap(kAudioGlobalManagersPath, std::string());
+        }
+
+        // Plays a clip of one bank entry through the settings file's manager
+        // for `blocks` blocks into a WAV of its own; the mixed samples.
+        std::vector<float> PlayStoredClip(const char* name, const audiokit_testing::BankEntry& entry, bool tracker,
+                                          int blocks, int* musicChannels)
+        {
+            output.driverData = folder.Path() + "/" + name + ".wav";
+            AudioManager::SetOutputOverrideForTests(&output);
+            audiotest::StoredAudioSettings settings;
+            settings.dspBufferSize = 1024;
+            settings.volume = 1.0f;
+            if (!WriteManagers(settings))
+                return {};
+            const std::vector<uint8_t> bank = audiokit_testing::MakeBank({entry});
+            const std::string resourcePath = folder.Path() + "/" + name + ".resource";
+            audiokit_testing::WriteFileBytes(resourcePath, bank);
+            AudioManager* manager = dynamic_cast<AudioManager*>(LoadManager(kAudioGlobalManagersPath, ManagerContext::kAudioManager));
+            if (manager == nullptr || manager->GetFMODSystem() == nullptr)
+                return {};
+            SetManagerPtrInContext(ManagerContext::kAudioManager, manager);
+            AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+            clip->Reset();
+            clip->SetName(name);
+            clip->SetFormat(2, 48000, 16, 1.0f);
+            clip->SetTrackerFormat(tracker);
+            StreamedResource resource;
+            resource.m_Source = resourcePath.c_str();
+            resource.m_Offset = 0;
+            resource.m_Size = bank.size();
+            clip->SetResource(resource);
+            clip->AwakeFromLoad(kAwakeDefault);
+            *musicChannels = SoundHandleAPI::GetMusicChannelCount(clip->GetSoundHandle());
+            SoundChannel channel = clip->AllocateChannel(false, 0);
+            if (channel.IsValid())
+            {
+                channel->setChannelGroup(manager->GetChannelGroup_FX_UseVolume());
+                channel->set3DPanLevel(0.0f);
+            }
+            for (int block = 0; block < blocks; ++block)
+            {
+                manager->GetFMODSystem()->stepOutput(1);
+                manager->Update();
+                manager->UpdateSoundManager();
+            }
+            DestroySingleObject(clip);
+            SetManagerPtrInContext(ManagerContext::kAudioManager, savedManager);
+            UnloadManagers();
+            return audiokit_testing::ReadFloatWav(output.driverData);
         }
 
         // First: it outlives the files the fixture unloads.
@@ -145,5 +198,55 @@ SUITE(AudioPlaybackTests)
             if (mixed[i] != float(samples[(i - start) % samples.size()]) / 32768.0f)
                 ++mismatches;
         CHECK_EQUAL(0, mismatches);
+    }
+
+    TEST_FIXTURE(AudioPlaybackFixture, StoredXmAndMp3Clips_PlayInTheMix_AsTheLibrariesDecodeThem)
+    {
+        // The XM as libopenmpt renders it at the output rate; the MP3 as libmpg123 decodes it.
+        audiokit_testing::BankEntry xm;
+        xm.type = audiokit::kSoundTypeXM;
+        xm.data = audiokit_testing::MakeXm(audiokit_testing::SimpleTrackerSong(6));
+        const std::vector<float> xmReference = audiokit_testing::RenderModuleWithLibrary(xm.data, 48000);
+
+        std::vector<float> tone(size_t(24000) * 2);
+        for (size_t f = 0; f < 24000; ++f)
+        {
+            tone[f * 2] = 0.4f * std::cos(float(f) * 0.05f);
+            tone[f * 2 + 1] = 0.3f * std::cos(float(f) * 0.031f);
+        }
+        audiokit_testing::BankEntry mp3;
+        mp3.type = audiokit::kSoundTypeMPEG;
+        mp3.data = audiokit_testing::MakeMp3(2, 48000, tone);
+        const std::string mp3Path = folder.Path() + "/tone.mp3";
+        REQUIRE CHECK(audiokit_testing::WriteFileBytes(mp3Path, mp3.data));
+        const std::vector<float> mp3Reference = audiokit_testing::DecodeMpegWithLibrary(mp3Path);
+
+        struct Case
+        {
+            const char* name;
+            const audiokit_testing::BankEntry* entry;
+            bool tracker;
+            const std::vector<float>* reference;
+            int musicChannels;
+        };
+        const Case cases[] = {{"song", &xm, true, &xmReference, 6}, {"tone", &mp3, false, &mp3Reference, 0}};
+        for (const Case& test : cases)
+        {
+            const size_t compared = size_t(16000) * 2;
+            REQUIRE CHECK(test.reference->size() > compared);
+            int musicChannels = -1;
+            const std::vector<float> mixed = PlayStoredClip(test.name, *test.entry, test.tracker, 24, &musicChannels);
+            CHECK_EQUAL(test.musicChannels, musicChannels);
+            REQUIRE CHECK(mixed.size() >= size_t(24 * 1024) * 2);
+            // The channel starts within the first block; every sample from there on is the library's.
+            size_t start = 0;
+            while (start < 2048 && mixed[start] != (*test.reference)[0])
+                start += 2;
+            int mismatches = 0;
+            for (size_t i = 0; i < compared; ++i)
+                if (mixed[start + i] != (*test.reference)[i])
+                    ++mismatches;
+            CHECK_EQUAL(0, mismatches);
+        }
     }
 }
