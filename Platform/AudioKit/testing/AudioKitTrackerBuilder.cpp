@@ -1,4 +1,5 @@
 #include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
+#include "Platform/AudioKit/testing/AudioKitByteWriting.h"
 
 #include <libopenmpt/libopenmpt.h>
 
@@ -11,27 +12,6 @@ namespace audiokit_testing
 namespace
 {
 constexpr int kTrackerSampleRepeats = 64; // the stored sample holds this many periods, looped
-
-void PutBE16(std::vector<uint8_t>& out, unsigned v)
-{
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v));
-}
-void PutLE16(std::vector<uint8_t>& out, unsigned v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-void PutLE32(std::vector<uint8_t>& out, uint32_t v)
-{
-    PutLE16(out, v & 0xFFFF);
-    PutLE16(out, v >> 16);
-}
-void PutText(std::vector<uint8_t>& out, const std::string& text, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        out.push_back(i < text.size() ? uint8_t(text[i]) : 0);
-}
 
 std::vector<int8_t> StoredSample(const TrackerSong& song)
 {
