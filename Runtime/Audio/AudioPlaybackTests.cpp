@@ -65,10 +65,11 @@ namespace
             persistentManager.SetPathRemap(kAudioGlobalManagersPath, std::string());
         }
 
-        // Plays a clip of one bank entry through the settings file's manager
-        // for `blocks` blocks into a WAV of its own; the mixed samples.
+        // Plays a clip of one bank entry (in a resource file) through the
+        // settings file's manager for `blocks` blocks into a WAV of its own; the
+        // mixed samples of that stereo 48 kHz file.
         std::vector<float> PlayStoredClip(const char* name, const audiokit_testing::BankEntry& entry, bool tracker,
-                                          int blocks, int* musicChannels)
+                                          int blocks, int* musicChannels = nullptr)
         {
             output.driverData = folder.Path() + "/" + name + ".wav";
             AudioManager::SetOutputOverrideForTests(&output);
@@ -84,6 +85,7 @@ namespace
             if (manager == nullptr || manager->GetFMODSystem() == nullptr)
                 return {};
             SetManagerPtrInContext(ManagerContext::kAudioManager, manager);
+            CHECK_EQUAL(1024, manager->GetActiveConfiguration().dspBufferSize);
             AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
             clip->Reset();
             clip->SetName(name);
@@ -95,12 +97,16 @@ namespace
             resource.m_Size = bank.size();
             clip->SetResource(resource);
             clip->AwakeFromLoad(kAwakeDefault);
-            *musicChannels = SoundHandleAPI::GetMusicChannelCount(clip->GetSoundHandle());
+            if (musicChannels != nullptr)
+                *musicChannels = SoundHandleAPI::GetMusicChannelCount(clip->GetSoundHandle());
+            // The WAV writer mixes nothing before it is stepped, so the group is set in time.
             SoundChannel channel = clip->AllocateChannel(false, 0);
+            CHECK(channel.IsValid());
             if (channel.IsValid())
             {
-                channel->setChannelGroup(manager->GetChannelGroup_FX_UseVolume());
-                channel->set3DPanLevel(0.0f);
+                CHECK_EQUAL(int(audiokit::kOK), channel->setChannelGroup(manager->GetChannelGroup_FX_UseVolume()));
+                // Played 2D: the kit's 3D panning would spread the samples over the speakers.
+                CHECK_EQUAL(int(audiokit::kOK), channel->set3DPanLevel(0.0f));
             }
             for (int block = 0; block < blocks; ++block)
             {
@@ -109,9 +115,15 @@ namespace
                 manager->UpdateSoundManager();
             }
             DestroySingleObject(clip);
+            // Closing the kit finishes the file.
             SetManagerPtrInContext(ManagerContext::kAudioManager, savedManager);
             UnloadManagers();
-            return audiokit_testing::ReadFloatWav(output.driverData);
+            int channels = 0;
+            int rate = 0;
+            std::vector<float> mixed = audiokit_testing::ReadFloatWav(output.driverData, &channels, &rate);
+            CHECK_EQUAL(2, channels);
+            CHECK_EQUAL(48000, rate);
+            return mixed;
         }
 
         // First: it outlives the files the fixture unloads.
@@ -126,11 +138,6 @@ SUITE(AudioPlaybackTests)
 {
     TEST_FIXTURE(AudioPlaybackFixture, ManagerFromTheSettingsFile_StartsTheKit_AndAClipPlaysSampleExactIntoTheWav)
     {
-        audiotest::StoredAudioSettings settings;
-        settings.dspBufferSize = 1024;
-        settings.volume = 1.0f;
-        REQUIRE CHECK(WriteManagers(settings));
-
         // A stereo 16-bit clip at the output rate: every sample distinct.
         const int kFrames = 3000;
         std::vector<int16_t> samples(size_t(kFrames) * 2);
@@ -143,50 +150,7 @@ SUITE(AudioPlaybackTests)
         audiokit_testing::BankEntry entry;
         entry.type = audiokit::kSoundTypeWAV;
         entry.data = audiokit_testing::MakeWav16(2, 48000, samples);
-        const std::vector<uint8_t> bank = audiokit_testing::MakeBank({entry});
-        const std::string resourcePath = folder.Path() + "/clip.resource";
-        REQUIRE CHECK(audiokit_testing::WriteFileBytes(resourcePath, bank));
-
-        AudioManager* manager = dynamic_cast<AudioManager*>(LoadManager(kAudioGlobalManagersPath, ManagerContext::kAudioManager));
-        REQUIRE CHECK(manager != nullptr);
-        SetManagerPtrInContext(ManagerContext::kAudioManager, manager);
-        audiokit::System* system = manager->GetFMODSystem();
-        REQUIRE CHECK(system != nullptr);
-        CHECK_EQUAL(1024, manager->GetActiveConfiguration().dspBufferSize);
-
-        AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
-        REQUIRE CHECK(clip != nullptr);
-        clip->Reset();
-        clip->SetName("clip");
-        clip->SetFormat(2, 48000, 16, float(kFrames) / 48000.0f);
-        StreamedResource resource;
-        resource.m_Source = resourcePath.c_str();
-        resource.m_Offset = 0;
-        resource.m_Size = bank.size();
-        clip->SetResource(resource);
-        clip->AwakeFromLoad(kAwakeDefault);
-        // The WAV writer mixes nothing before it is stepped, so the group is set in time.
-        SoundChannel channel = clip->AllocateChannel(false, 0);
-        REQUIRE CHECK(channel.IsValid());
-        CHECK_EQUAL(int(audiokit::kOK), channel->setChannelGroup(manager->GetChannelGroup_FX_UseVolume()));
-        // Played 2D: the kit's 3D panning would spread the samples over the speakers.
-        CHECK_EQUAL(int(audiokit::kOK), channel->set3DPanLevel(0.0f));
-        for (int frame = 0; frame < 4; ++frame)
-        {
-            system->stepOutput(1);
-            manager->Update();
-            manager->UpdateSoundManager();
-        }
-        DestroySingleObject(clip);
-
-        // Closing the kit finishes the file.
-        SetManagerPtrInContext(ManagerContext::kAudioManager, savedManager);
-        UnloadManagers();
-        int channels = 0;
-        int rate = 0;
-        const std::vector<float> mixed = audiokit_testing::ReadFloatWav(output.driverData, &channels, &rate);
-        CHECK_EQUAL(2, channels);
-        CHECK_EQUAL(48000, rate);
+        const std::vector<float> mixed = PlayStoredClip("clip", entry, false, 4);
         REQUIRE CHECK(mixed.size() >= size_t(4096) * 2);
         size_t start = 0;
         while (start < mixed.size() && mixed[start] == 0.0f)
