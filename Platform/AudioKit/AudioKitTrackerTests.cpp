@@ -51,6 +51,14 @@ std::vector<float> SoundSamples(Sound* sound)
     return samples;
 }
 
+// Sets the effect of one cell of the MOD writer's pattern (after the 1084-byte header).
+void SetModEffect(std::vector<uint8_t>& mod, int row, int channel, unsigned effect, unsigned param)
+{
+    const size_t cell = 1084 + size_t(row * 4 + channel) * 4;
+    mod[cell + 2] = uint8_t((mod[cell + 2] & 0xF0) | effect);
+    mod[cell + 3] = uint8_t(param);
+}
+
 const TrackerCase kTrackerCases[] = {
     {"song.mod", kSoundTypeMOD, 4}, {"song.xm", kSoundTypeXM, 6}, {"song.s3m", kSoundTypeS3M, 5}, {"song.it", kSoundTypeIT, 3}};
 } // namespace AudioKitTrackerTestsDetail
@@ -181,5 +189,25 @@ TEST_FIXTURE(KitFixture, DamagedModules_FailTheOpen)
     int musicChannels = -1;
     CHECK_EQUAL(int(kErrFormat), int(wav->getMusicNumChannels(&musicChannels)));
     CHECK_EQUAL(0, musicChannels);
+}
+
+TEST_FIXTURE(KitFixture, SongTooLongToHoldRendered_IsRefusedAsASample_AndStreams)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    // 64 rows at speed 31 and 32 BPM, each row held 16 times: about 41 minutes.
+    TrackerSong song = SimpleTrackerSong(4);
+    song.rows = 64;
+    song.speed = 31;
+    std::vector<uint8_t> mod = MakeMod(song);
+    SetModEffect(mod, 0, 2, 0xF, 0x20);
+    for (int row = 0; row < 64; ++row)
+        SetModEffect(mod, row, 1, 0xE, 0xEF);
+    CHECK(Load("long.mod", mod) == nullptr);
+    CHECK_EQUAL(int(kErrMemory), int(lastResult));
+    Sound* stream = Load("long.mod", mod, kModeSoftware | kModeCreateStream);
+    REQUIRE CHECK(stream != nullptr);
+    unsigned int ms = 0;
+    CHECK_EQUAL(int(kOK), int(stream->getLength(&ms, kTimeUnitMS)));
+    CHECK(ms > 30u * 60 * 1000);
 }
 }
