@@ -190,6 +190,24 @@ Result SoundLoadPCM(SoundImpl* snd, ByteSource& src, const ParsedPCM& pcm)
     return kOK;
 }
 
+// The decoder of a compressed or tracker sound; tracker music also names its
+// own format and channels.
+Result SoundMakeDecoder(SystemImpl* sys, SoundImpl* snd, ByteSource& src, SoundType type, std::unique_ptr<Decoder>* dec)
+{
+    if (type == kSoundTypeOggVorbis)
+        return MakeVorbisDecoder(src, dec);
+    if (type == kSoundTypeMPEG)
+        return MakeMpegDecoder(src, dec);
+    TrackerInfo info;
+    Result r = MakeTrackerDecoder(src, sys->sampleRate, dec, &info);
+    snd->type = info.type;
+    snd->musicChannels = info.musicChannels;
+    const bool stream = (snd->mode & kModeCreateStream) != 0;
+    if (r == kOK && !stream && (*dec)->lengthFrames > kTrackerMaxSampleSeconds * uint64_t((*dec)->rate))
+        return kErrMemory; // too long to hold rendered: it plays as a stream
+    return r;
+}
+
 Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSource> src, SoundType type,
                        const ParsedPCM* rawParams)
 {
@@ -252,20 +270,7 @@ Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSour
     if (type == kSoundTypeOggVorbis || type == kSoundTypeMPEG || IsTrackerType(type))
     {
         std::unique_ptr<Decoder> dec;
-        Result r = kErrFormat;
-        if (type == kSoundTypeOggVorbis)
-            r = MakeVorbisDecoder(*src, &dec);
-        else if (type == kSoundTypeMPEG)
-            r = MakeMpegDecoder(*src, &dec);
-        else
-        {
-            TrackerInfo info;
-            r = MakeTrackerDecoder(*src, sys->sampleRate, &dec, &info);
-            snd->type = info.type;
-            snd->musicChannels = info.musicChannels;
-            if (r == kOK && !stream && dec->lengthFrames > kTrackerMaxSampleSeconds * uint64_t(dec->rate))
-                r = kErrMemory; // too long to hold rendered: stream it
-        }
+        Result r = SoundMakeDecoder(sys, snd, *src, type, &dec);
         if (r != kOK)
             return r;
         snd->channels = dec->channels;
