@@ -446,6 +446,10 @@ static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& w
     std::lock_guard<std::recursive_mutex> lock(sys->mutex);
     for (SoundImpl* s : sys->sounds)
     {
+        // The open worker fills a sound's sub-sounds without the lock: only
+        // its ready state (set after) makes them safe to read.
+        if (s->openState.load() != kOpenStateReady)
+            continue;
         for (SoundImpl* t : s->subSounds)
             if (t->ring && t->playingChannels > 0)
             {
