@@ -330,15 +330,17 @@ size_t WWWCurl::HeaderCallback(char* data, size_t size, size_t count, void* down
     if (std::sscanf(line.c_str(), "HTTP/%*s %d", &status) == 1)
         self.m_HeaderStatus = status;
     unsigned long long announced = 0;
+    // A redirect's length is its own body's; a 304's describes no body.
     const bool redirect = self.m_HeaderStatus >= 300 && self.m_HeaderStatus < 400;
-    if (!redirect && std::sscanf(line.c_str(), "Content-Length: %llu", &announced) == 1)
+    const bool bodyFollows = !redirect && CurlTransferLimits::StatusHasBody(self.m_HeaderStatus);
+    if (bodyFollows && std::sscanf(line.c_str(), "Content-Length: %llu", &announced) == 1)
     {
         // A length the download cannot hold fails before its body comes.
         if (!self.AcceptsBodyOf(announced))
             return 0;
         self.m_BodyLimit = announced;
     }
-    if (!redirect && announced > self.m_Capacity)
+    if (bodyFollows && announced > self.m_Capacity)
     {
         // The length is a hint: reserve it at once only up to the cap.
         const size_t reservation = announced < kMaxAnnouncedReservation ? size_t(announced) : kMaxAnnouncedReservation;

@@ -112,6 +112,34 @@ SUITE(NorvoWebRequestBounds)
         }
     }
 
+    // A HEAD answer's or a 304's length describes a body that never comes:
+    // no limit applies to it.
+    TEST_FIXTURE(WebRequestLiveFixture, LengthsOfBodiesThatDoNotCome_AreNoBodyOverTheLimit)
+    {
+        LocalHttpServer server;
+        LocalHttpServer::Response head;
+        head.contentLengthOverride = "1000000000000000";
+        server.SetResponse("/head", head);
+        LocalHttpServer::Response notModified = head;
+        notModified.status = 304;
+        notModified.reason = "Not Modified";
+        server.SetResponse("/cached", notModified);
+        struct Case
+        {
+            const char* path;
+            NorvoWebRequestMethod method;
+        };
+        const Case cases[] = {{"/head", kHttpVerbHEAD}, {"/cached", kHttpVerbGET}};
+        for (const Case& c : cases)
+        {
+            NorvoWebRequest* request = NewRequest(server.Url(c.path), c.method);
+            CountingDownloadHandler* handler = AttachBuffer(request);
+            REQUIRE CHECK(Run(request));
+            CHECK_EQUAL(kWebErrorOK, request->GetErrorCode());
+            CHECK_EQUAL(kWebErrorOK, handler->GetRefusal());
+        }
+    }
+
     TEST_FIXTURE(WebRequestLiveFixture, BodyWithinItsLimit_ArrivesWhole)
     {
         ScopedTransferLimits limits(0.0, kMegabyte);

@@ -36,6 +36,11 @@ void CurlTransferLimits::SetBufferLimit(std::uint64_t bytes)
     gBufferLimit.store(bytes != 0 ? bytes : kDefaultBufferLimit);
 }
 
+bool CurlTransferLimits::StatusHasBody(long status)
+{
+    return status >= 200 && status != 204 && status != 304;
+}
+
 void CurlTransferLimits::LogBodyOverLimit(const char* url, std::uint64_t bytes, std::uint64_t limit)
 {
     ErrorString(Format("Download of %s stopped: the body reaches %llu bytes, over its limit of %llu bytes",

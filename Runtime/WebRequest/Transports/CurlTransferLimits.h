@@ -18,6 +18,10 @@ namespace CurlTransferLimits
     // 0 restores the default.
     void SetBufferLimit(std::uint64_t bytes);
 
+    // Whether a response of that status has a body its Content-Length
+    // describes: not an informational one, 204 or 304.
+    bool StatusHasBody(long status);
+
     // The error line for a body that outgrows its limit.
     void LogBodyOverLimit(const char* url, std::uint64_t bytes, std::uint64_t limit);
 }

@@ -142,6 +142,7 @@ WebError TransportCurl::DoRequest(const std::string& url, unsigned int timeoutMs
         return kWebErrorBackendInitialization;
     m_UploadHandler = uploadHandler;
     m_DownloadHandler = downloadHandler;
+    m_HeadRequest = method == kHttpVerbHEAD;
 
     CURL* handle = Handle(m_Handle);
     const std::string userAgent = GetUserAgent();
@@ -233,6 +234,12 @@ WebError TransportCurl::DoRequest(const std::string& url, unsigned int timeoutMs
     return ResultOf(result);
 }
 
+bool TransportCurl::BodyFollows() const
+{
+    const long status = GetStatus();
+    return !m_HeadRequest && !HttpHelper::IsRedirectCode(status) && CurlTransferLimits::StatusHasBody(status);
+}
+
 WebError TransportCurl::ResultOf(int curlCode) const
 {
     if (curlCode == CURLE_OK)
@@ -314,8 +321,7 @@ size_t TransportCurl::ReceiveHeaderCallback(const char* data, size_t size, size_
     // libcurl reports no total for a chunked body, so the length a server
     // announces is taken from its header, before any of the body.
     std::uint64_t announced = 0;
-    if (m_DownloadHandler != nullptr && !HttpHelper::IsRedirectCode(GetStatus()) &&
-        ParseContentLength(data, length, announced))
+    if (m_DownloadHandler != nullptr && BodyFollows() && ParseContentLength(data, length, announced))
     {
         m_DownloadHandler->OnReceiveContentLength(announced);
         if (m_DownloadHandler->GetRefusal() != kWebErrorOK)
@@ -328,8 +334,9 @@ int TransportCurl::ProgressCallback(long long downloadTotal, long long downloadN
 {
     if (IsAborted() || m_IdleWatch.HasExpired(downloadNow, uploadNow))
         return 1;
-    // A redirect's length is its own short body's, never the next hop's.
-    if (m_DownloadHandler != nullptr && downloadTotal > 0 && !HttpHelper::IsRedirectCode(GetStatus()) &&
+    // A redirect's length is its own short body's, never the next hop's;
+    // a HEAD answer's or a 304's describes a body that does not come.
+    if (m_DownloadHandler != nullptr && downloadTotal > 0 && BodyFollows() &&
         static_cast<unsigned long long>(downloadTotal) > m_DownloadHandler->GetMemorySize())
         m_DownloadHandler->OnReceiveContentLength(static_cast<std::uint64_t>(downloadTotal));
     // A refused length stops the transfer before its body arrives.

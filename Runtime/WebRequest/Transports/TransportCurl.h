@@ -68,6 +68,8 @@ private:
     // The attempt's outcome once libcurl returned: a silence or a refused
     // body names its own cause.
     WebError ResultOf(int curlCode) const;
+    // Whether the response now arriving has a body for the handler.
+    bool BodyFollows() const;
 
     void FreeHeaderList();
     void AddHeaderLine(const std::string& line);
@@ -83,4 +85,5 @@ private:
     Mutex* m_ResponseMutex = &m_OwnMutex;
     bool m_Retained = false;
     CurlIdleWatch m_IdleWatch;
+    bool m_HeadRequest = false;
 };
