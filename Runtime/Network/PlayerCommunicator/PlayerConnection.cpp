@@ -178,8 +178,9 @@ void PlayerConnection::StartListenMode()
         Rand random{uint32_t(streamsocket::MonotonicNanoseconds())};
         m_ListenPort = uint16_t(kListenPortBase + (random.Get() & 0x1FF));
     }
-    printf_console("PlayerConnection initialized network socket : %s %i\n", "0.0.0.0", int(m_ListenPort));
-    if (m_ListenSocket.StartListening("0.0.0.0", m_ListenPort, false) && m_ListenPort == 0)
+    const char* address = s_Ports.listenAddress.c_str();
+    printf_console("PlayerConnection initialized network socket : %s %i\n", address, int(m_ListenPort));
+    if (m_ListenSocket.StartListening(address, m_ListenPort, false) && m_ListenPort == 0)
         m_ListenPort = uint16_t(m_ListenSocket.GetPort());
     m_HostName = HostNameWithoutSpaces();
     m_AnnounceText = MakeAnnounceText(m_LocalIP, m_ListenPort, 2u + (m_WaitOnStartup ? 1u : 0u), GetLocalGuid(), m_EditorId, m_HostName,
@@ -201,6 +202,12 @@ void PlayerConnection::StartListenMode()
 
 void PlayerConnection::InitializeMulticastAddress(unsigned short port)
 {
+    if (!s_Ports.announceAddress.empty())
+    {
+        if (!m_AnnounceSocket.Initialize(s_Ports.announceAddress.c_str(), port, false))
+            ErrorString("Unable to setup multicast socket for player connection.");
+        return;
+    }
     // A link-local network has no multicast routing: broadcast there.
     if (m_LocalIP.compare(0, 7, "169.254") == 0)
     {
@@ -231,29 +238,43 @@ void PlayerConnection::PollListenMode()
 {
     if (!m_Enabled)
         return;
+    AcceptPendingHosts();
     const uint64_t now = streamsocket::MonotonicNanoseconds();
-    const bool connected = HasConnections();
-    if (connected && now - m_LastAnnounceTime <= kSecondNs)
-        return;
-    if (m_ListenSocket.IsListening())
-    {
-        sockaddr_in peer;
-        unsigned length = sizeof(peer);
-        const int handle = m_ListenSocket.Accept(reinterpret_cast<sockaddr*>(&peer), &length);
-        if (handle >= 0)
-        {
-            char dotted[INET_ADDRSTRLEN] = {};
-            inet_ntop(AF_INET, &peer.sin_addr, dotted, sizeof(dotted));
-            printf_console("PlayerConnection accepted from [%s] handle:0x%x\n", dotted, unsigned(handle));
-            RegisterConnection(NextGUID(), handle);
-        }
-    }
-    const uint64_t period = connected || !m_WaitOnStartup ? kSecondNs : kShortAnnouncePeriodNs;
+    const uint64_t period = HasConnections() || !m_WaitOnStartup ? kSecondNs : kShortAnnouncePeriodNs;
     if (now - m_LastAnnounceTime > period)
     {
         m_LastAnnounceTime = now;
         m_AnnounceSocket.Send(m_AnnounceText.c_str(), m_AnnounceText.size() + 1);
     }
+}
+
+void PlayerConnection::AcceptPendingHosts()
+{
+    if (!m_ListenSocket.IsListening())
+        return;
+    // The backlog bounds how many wait at once; past the cap a host is
+    // closed at once rather than left hanging in it.
+    int refused = 0;
+    for (;;)
+    {
+        sockaddr_in peer;
+        unsigned length = sizeof(peer);
+        const int handle = m_ListenSocket.Accept(reinterpret_cast<sockaddr*>(&peer), &length);
+        if (handle < 0)
+            break;
+        if (GetConnectionCount() >= kMaxConnectedHosts)
+        {
+            close(handle);
+            ++refused;
+            continue;
+        }
+        char dotted[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &peer.sin_addr, dotted, sizeof(dotted));
+        printf_console("PlayerConnection accepted from [%s] handle:0x%x\n", dotted, unsigned(handle));
+        RegisterConnection(NextGUID(), handle);
+    }
+    if (refused > 0)
+        WarningString(Format("PlayerConnection refused %d host(s): %d hosts are connected already", refused, int(kMaxConnectedHosts)));
 }
 
 void PlayerConnection::PollConnectMode()
@@ -283,8 +304,15 @@ void PlayerConnection::LogToPlayerConnectionMessage(MessageID id, const char* fo
     SetLogEnabled(true);
 }
 
-void PlayerConnection::Initialize(const std::string& dataFolder, bool allowDebugging)
+bool PlayerConnection::HasConfigFile(const std::string& dataFolder)
 {
+    return IsFileCreated(AppendPathName(dataFolder, kConfigFile));
+}
+
+void PlayerConnection::Initialize(const std::string& dataFolder, bool allowDebugging, bool debugBuild)
+{
+    if (s_Instance == nullptr && !debugBuild && !HasConfigFile(dataFolder))
+        return;
     if (s_Instance != nullptr)
     {
         if (s_Instance->m_Mode == kListenMode)
