@@ -385,8 +385,15 @@ bool GeneralConnection::HasBytesToSend()
 
 void GeneralConnection::WaitForFinish()
 {
+    // A host that reads nothing must not hold the quit: 5 s at the most.
+    const int kMaxPasses = 100;
     for (int pass = 0; HasBytesToSend(); ++pass)
     {
+        if (pass == kMaxPasses)
+        {
+            WarningString("Not waiting longer for development hosts to read what was sent");
+            return;
+        }
         if (pass % 61 == 0)
             printf_console("Waiting for finish\n");
         Poll();

@@ -157,6 +157,7 @@ public:
     // Dispatches received messages for up to 20 ms, then drops peers that
     // are gone. Main thread.
     void Poll();
+    // Polls until every send ring is empty, for at most 5 s.
     virtual void WaitForFinish();
     bool HasBytesToSend();
     virtual bool IsServer() const = 0;

@@ -138,6 +138,24 @@ SUITE(HostileHostTests)
         CHECK(attacker.IsOpen());
     }
 
+    TEST_FIXTURE(HostileHostFixture, AHostThatReadsNothing_HoldsTheQuitForAtMostFiveSeconds)
+    {
+        testhost::TcpPeer attacker;
+        REQUIRE CHECK(Connect(attacker));
+        // More than the socket takes while nobody reads, less than the ring.
+        const std::vector<uint8_t> line(3 * 1024 * 1024, 'x');
+        for (int i = 0; i < 2; ++i)
+            PlayerConnection::Get().SendMessage(0, GeneralConnection::kLogMessage, line.data(), unsigned(line.size()));
+        ScopedLogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        PlayerConnection::SendQuitAndDisconnectAll();
+        CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(7));
+        CHECK_EQUAL(1, log.CountOf("Not waiting longer for development hosts to read what was sent"));
+        CHECK_EQUAL(0u, Hosts());
+        CHECK(PlayerConnection::Get().HasBytesToSend() == false);
+        CHECK(attacker.IsOpen());
+    }
+
     TEST_FIXTURE(HostileHostFixture, PendingHosts_AllAcceptedInOnePoll_UpToSixteen_ThenRefusedAndLogged)
     {
         std::vector<std::unique_ptr<testhost::TcpPeer> > hosts;

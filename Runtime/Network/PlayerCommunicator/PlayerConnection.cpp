@@ -402,7 +402,8 @@ void TransferFileOverPlayerConnection(const std::string& name, const void* data,
     if (s_Instance->GetMode() != PlayerConnection::kConnectMode)
         return;
     PlayerConnection::Poll();
-    while (s_Instance->HasBytesToSend())
+    // A host that reads nothing holds the game 5 s at the most.
+    for (int pass = 0; pass < 1000 && s_Instance->HasBytesToSend(); ++pass)
     {
         Thread::Sleep(0.005);
         PlayerConnection::Poll();
