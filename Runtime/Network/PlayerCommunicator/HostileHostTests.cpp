@@ -4,8 +4,13 @@
 #include "Runtime/Network/testing/LoopbackPlayerConnection.h"
 #include "Runtime/Network/testing/TestHost.h"
 #include "Runtime/Profiler/ProfilerConnection.h"
+#include <arpa/inet.h>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -70,6 +75,28 @@ namespace HostileHostTestsDetail
 
         testhost::DevelopmentDataFolder folder;
     };
+
+    // Connects that the listener never accepts, started without waiting:
+    // once its queue is full, a further connect gets no answer.
+    std::vector<int> FillAcceptQueue(unsigned short port)
+    {
+        std::vector<int> handles;
+        sockaddr_in address;
+        std::memset(&address, 0, sizeof(address));
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < 10; ++i)
+        {
+            const int handle = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (handle < 0)
+                break;
+            connect(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+            handles.push_back(handle);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return handles;
+    }
 
     std::vector<uint8_t> Header(uint16_t id, uint32_t size)
     {
@@ -154,6 +181,43 @@ SUITE(HostileHostTests)
         CHECK_EQUAL(0u, Hosts());
         CHECK(PlayerConnection::Get().HasBytesToSend() == false);
         CHECK(attacker.IsOpen());
+    }
+
+    TEST_FIXTURE(HostileHostFixture, AConnectModeHostThatStopsAnswering_IsRetriedWithoutLongFrames)
+    {
+        ProfilerConnection::Cleanup();
+        PlayerConnection::Cleanup();
+        testhost::TcpListener host;
+        testhost::UseLoopbackPlayerConnection(0, host.GetPort());
+        folder.WriteConfig("connect 127.0.0.1");
+        int accepted = -1;
+        std::thread accepter([&] { accepted = host.Accept(); });
+        PlayerConnection::Initialize(folder.Path(), false);
+        accepter.join();
+        REQUIRE CHECK(PlayerConnection::IsInitialized());
+        REQUIRE CHECK_EQUAL(1u, Hosts());
+
+        const std::vector<int> fillers = FillAcceptQueue(host.GetPort());
+        close(accepted);
+        {
+            ScopedLogCapture log;
+            CHECK(LongestFrameMs(1500) < kLongestFrameMs);
+            CHECK_EQUAL(0u, Hosts());
+        }
+        for (int handle : fillers)
+            close(handle);
+        // Room again: a later attempt gets through.
+        std::vector<int> taken;
+        CHECK(LongestFrameMs(8000, [&] {
+                  const int handle = host.Accept(0);
+                  if (handle >= 0)
+                      taken.push_back(handle);
+                  return Hosts() == 1;
+              }) < kLongestFrameMs);
+        CHECK_EQUAL(1u, Hosts());
+        PlayerConnection::Cleanup();
+        for (int handle : taken)
+            close(handle);
     }
 
     TEST_FIXTURE(HostileHostFixture, PendingHosts_AllAcceptedInOnePoll_UpToSixteen_ThenRefusedAndLogged)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +103,12 @@ PlayerConnection::PlayerConnection(const std::string& dataFolder, bool allowDebu
         StartListenMode();
 }
 
+PlayerConnection::~PlayerConnection()
+{
+    if (m_PendingConnect >= 0)
+        close(m_PendingConnect);
+}
+
 bool PlayerConnection::ReadConfigFile(const std::string& dataFolder)
 {
     m_Mode = kListenMode;
@@ -161,8 +168,7 @@ void PlayerConnection::StartConnectMode()
     {
         m_ConnectAddress = m_ConnectAddresses[i];
         printf_console("Connecting directly to [%s]...\n", m_ConnectAddress.c_str());
-        PollOnce();
-        if (HasConnections())
+        if (ConnectToHost())
             return;
     }
     ErrorString("Connecting to host failed, aborting playback");
@@ -277,17 +283,44 @@ void PlayerConnection::AcceptPendingHosts()
         WarningString(Format("PlayerConnection refused %d host(s): %d hosts are connected already", refused, int(kMaxConnectedHosts)));
 }
 
-void PlayerConnection::PollConnectMode()
+bool PlayerConnection::ConnectToHost()
 {
-    if (!m_Enabled || HasConnections())
-        return;
     const int handle = streamsocket::Connect(m_ConnectAddress.c_str(), s_Ports.hostPort, 4000, false, true);
     if (handle < 0)
     {
         ErrorString(Format("Connect failed for direct socket. Ip=%s, port=%d", m_ConnectAddress.c_str(), int(s_Ports.hostPort)));
-        return;
+        return false;
     }
     RegisterConnection(NextGUID(), handle);
+    return true;
+}
+
+void PlayerConnection::PollConnectMode()
+{
+    if (!m_Enabled || HasConnections())
+        return;
+    const uint64_t now = streamsocket::MonotonicNanoseconds();
+    if (m_PendingConnect < 0)
+    {
+        if (now - m_LastConnectAttempt < kSecondNs)
+            return;
+        m_LastConnectAttempt = now;
+        m_PendingConnect = streamsocket::Connect(m_ConnectAddress.c_str(), s_Ports.hostPort, -1, true, false);
+        if (m_PendingConnect >= 0)
+            return;
+    }
+    else if (streamsocket::PollAsyncConnection(m_PendingConnect, 0) == 0)
+    {
+        RegisterConnection(NextGUID(), m_PendingConnect);
+        m_PendingConnect = -1;
+        return;
+    }
+    else if (errno == EINPROGRESS && now - m_LastConnectAttempt < 4 * kSecondNs)
+        return;
+    if (m_PendingConnect >= 0)
+        close(m_PendingConnect);
+    m_PendingConnect = -1;
+    ErrorString(Format("Connect failed for direct socket. Ip=%s, port=%d", m_ConnectAddress.c_str(), int(s_Ports.hostPort)));
 }
 
 void PlayerConnection::LogToPlayerConnectionMessage(MessageID id, const char* format, va_list args)

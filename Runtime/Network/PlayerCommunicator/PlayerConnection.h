@@ -66,6 +66,7 @@ public:
     // Script debugging keeps the player running while unfocused.
     static bool GetRunInBackground();
 
+    ~PlayerConnection() override;
     bool IsServer() const override { return true; }
     bool AllowDebugging() const { return m_AllowDebugging != 0; }
     bool WaitOnStartup() const { return m_WaitOnStartup; }
@@ -92,6 +93,10 @@ private:
     void PollOnce();
     void PollListenMode();
     void AcceptPendingHosts();
+    // One connect to the host, waited for up to 4 s: at start-up only.
+    bool ConnectToHost();
+    // Reconnects across frames: a connect started once a second, checked
+    // without waiting, given up after 4 s.
     void PollConnectMode();
     void InitializeMulticastAddress(unsigned short port);
 
@@ -109,6 +114,8 @@ private:
     std::string m_ConnectAddress;
     char m_ConnectAddresses[kMaxConnectAddresses][16] = {};
     uint64_t m_LastAnnounceTime = 0;
+    int m_PendingConnect = -1;
+    uint64_t m_LastConnectAttempt = 0;
 };
 
 void InstallPlayerConnectionLogging(bool install);
