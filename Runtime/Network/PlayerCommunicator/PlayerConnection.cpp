@@ -288,7 +288,7 @@ bool PlayerConnection::ConnectToHost()
     const int handle = streamsocket::Connect(m_ConnectAddress.c_str(), s_Ports.hostPort, 4000, false, true);
     if (handle < 0)
     {
-        ErrorString(Format("Connect failed for direct socket. Ip=%s, port=%d", m_ConnectAddress.c_str(), int(s_Ports.hostPort)));
+        LogConnectFailure();
         return false;
     }
     RegisterConnection(NextGUID(), handle);
@@ -320,6 +320,11 @@ void PlayerConnection::PollConnectMode()
     if (m_PendingConnect >= 0)
         close(m_PendingConnect);
     m_PendingConnect = -1;
+    LogConnectFailure();
+}
+
+void PlayerConnection::LogConnectFailure() const
+{
     ErrorString(Format("Connect failed for direct socket. Ip=%s, port=%d", m_ConnectAddress.c_str(), int(s_Ports.hostPort)));
 }
 

@@ -98,6 +98,7 @@ private:
     // Reconnects across frames: a connect started once a second, checked
     // without waiting, given up after 4 s.
     void PollConnectMode();
+    void LogConnectFailure() const;
     void InitializeMulticastAddress(unsigned short port);
 
     bool m_Enabled = false;
