@@ -33,6 +33,8 @@ packages=(
   libgl-dev libegl-dev libgles-dev libegl-mesa0 libglew-dev
   # the audio kit's Ogg Vorbis decoder (libvorbisfile) and the test encoder (libvorbisenc)
   libogg-dev libvorbis-dev
+  # the audio kit's FFTs (the pitch shifter, group spectra) and the effect tests' tone meter
+  libkissfft-dev
   # movie textures: Theora pictures (decoder and the tests' encoder, libtheoraenc)
   libtheora-dev
   # webcam capture over Video4Linux2

@@ -577,5 +577,7 @@ inline ReverbImpl* Impl(Reverb* s) { return static_cast<ReverbImpl*>(s); }
 void CopyName(const char* from, char* to, int len);
 // The description of a built-in effect type; false for other types.
 bool BuiltInEffectDescription(DSPType type, DSPDescription* description);
+// Frames a built-in effect type delays its input by, for its parameter values.
+unsigned int BuiltInEffectLatency(DSPType type, const float* parameters, size_t count);
 } // namespace detail
 } // namespace audiokit
