@@ -48,6 +48,9 @@ public:
         // (never when the server stops first): a request stays in flight
         // for as long as a test looks at it.
         bool held = false;
+        // Read and recorded, then answered after this many milliseconds
+        // (sooner when the server stops).
+        int answerDelayMs = 0;
         // Sent as "Content-Length" instead of the body's length.
         std::string contentLengthOverride;
         // The first this many requests of the path are read and recorded,
@@ -102,6 +105,7 @@ private:
     bool ReadRequest(Connection& connection, RecordedRequest& request);
     void SendResponse(Connection& connection, const Response& response);
     bool WaitUntilReleased();
+    void WaitBeforeAnswering(int milliseconds);
     void Watch(double seconds);
     bool SetUpTls();
 
