@@ -89,6 +89,11 @@ void WWWDelayCall::Cleanup(void* userData)
     delete call;
 }
 
+bool WWWDelayCall::IsCallFor(void* callbackUserData, void* userData)
+{
+    return static_cast<WWWDelayCall*>(callbackUserData)->userData == userData;
+}
+
 void WWW::CallWhenDone(DoneFunction* function, Object* object, void* userData, UserDataCleanup* cleanup)
 {
     Retain();

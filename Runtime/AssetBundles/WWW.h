@@ -129,4 +129,6 @@ struct WWWDelayCall
 
     static void Callback(Object* object, void* userData);
     static void Cleanup(void* userData);
+    // A match for cancelling: the call made for that user data.
+    static bool IsCallFor(void* callbackUserData, void* userData);
 };

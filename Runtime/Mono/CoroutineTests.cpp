@@ -226,13 +226,23 @@ SUITE(CoroutineTests)
         held.held = true;
         server.SetResponse("/held", held);
 
-        BeginFrame();
-        CHECK(Start("Download", String(server.Url("/held").c_str())) != nullptr);
-        CHECK_EQUAL("wait", Calls());
-        host.StopAllCoroutines();
-        CHECK_EQUAL(liveBefore, GetRunningCoroutineCount());
+        void (*const stops[])(MonoBehaviour&) = {
+            [](MonoBehaviour& behaviour) { behaviour.StopAllCoroutines(); },
+            [](MonoBehaviour& behaviour) { behaviour.StopCoroutine("Download"); },
+        };
+        for (void (*stop)(MonoBehaviour&) : stops)
+        {
+            trace.clear();
+            BeginFrame();
+            CHECK(Start("Download", String(server.Url("/held").c_str())) != nullptr);
+            CHECK_EQUAL("wait", Calls());
+            stop(host);
+            CHECK_EQUAL(0, host.GetActiveCoroutineCount());
+            CHECK_EQUAL(liveBefore, GetRunningCoroutineCount());
+            EndFrame();
+        }
+        // Finished downloads resume nothing, and report no continuation failure.
         server.ReleaseHeld();
-        EndFrame();
         Frames(2);
         CHECK_EQUAL("", trace);
     }

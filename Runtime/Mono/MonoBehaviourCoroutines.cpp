@@ -297,6 +297,12 @@ void MonoBehaviour::StopActiveCoroutine(Coroutine& coroutine)
         coroutine.m_AsyncOperation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
         Coroutine::CleanupCoroutine(&coroutine);
     }
+    else if (DelayedCallManager* manager = GetDelayedCallManager())
+    {
+        // A download's wait would otherwise resume a stopped record; its
+        // clean-up drops the wait's reference.
+        manager->CancelCallDelayed(PPtr<Object>(this), &WWWDelayCall::Callback, &WWWDelayCall::IsCallFor, &coroutine);
+    }
 }
 
 void MonoBehaviour::StopCoroutine(const char* name)
