@@ -1,9 +1,9 @@
 #include "Runtime/GfxDevice/opengl/GLContextTestFixture.h"
+#include "Runtime/GfxDevice/testing/ScopedIgnoreDriverAllocationsGL.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
 #include <UnitTest++/UnitTest++.h>
 
-#include <cstdio>
 #include <string>
 
 namespace GLContextSampleChoiceTestsDetail
@@ -33,6 +33,7 @@ SUITE(GLContextSampleChoice)
     TEST_FIXTURE(GLContextFixture, ContextRequests_AreFittedToTheVideoMemory)
     {
         // 1920 x 1080 with 4-byte colour and depth: 64 MB hold neither 8, 4 nor 2 samples.
+        ScopedIgnoreDriverAllocationsGL ignore;
         VideoMemoryScope memory(64);
         int samples = 8;
         GraphicsContextGL made = MakeNewContextGL(kGfxLevelCore21, 1920, 1080, 0, true, true, false, 2, &samples, false);
@@ -43,6 +44,7 @@ SUITE(GLContextSampleChoice)
 
     TEST_FIXTURE(GLContextFixture, FourSamplesThatFit_ReachTheContext)
     {
+        ScopedIgnoreDriverAllocationsGL ignore;
         VideoMemoryScope memory(256);
         int samples = 4;
         GraphicsContextGL made = MakeNewContextGL(kGfxLevelCore21, 64, 64, 0, true, true, false, 2, &samples, false);

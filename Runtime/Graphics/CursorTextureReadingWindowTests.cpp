@@ -12,6 +12,7 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace CursorTextureReadingWindowTestsDetail
@@ -24,7 +25,10 @@ namespace CursorTextureReadingWindowTestsDetail
         CursorWindowFixture()
         {
             Cursors::SetCursorHost(&host);
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            // Opened once for the process and only on an X display, as the
+            // player window's suite does; without one the test returns at once.
+            static const bool s_Video = getenv("DISPLAY") != nullptr && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            if (!s_Video)
                 return;
             window = SDL_CreateWindow("cursor", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
             display = XOpenDisplay(nullptr);
@@ -47,7 +51,6 @@ namespace CursorTextureReadingWindowTestsDetail
                 XCloseDisplay(display);
             if (window != nullptr)
                 SDL_DestroyWindow(window);
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
 
         // The shown cursor once it has the asked size, within two seconds;
@@ -89,6 +92,8 @@ SUITE(CursorTextureReadingWindow)
 {
     TEST_FIXTURE(CursorWindowFixture, HardwareCursor_TheServerShowsTheTexturesPixelsTopRowFirst)
     {
+        if (getenv("DISPLAY") == nullptr)
+            return;
         REQUIRE CHECK(ready);
         // 8 x 8 (the server pads other heights), every pixel its own colour;
         // rows run bottom-up.
