@@ -445,8 +445,16 @@ void LocalHttpServer::Handle(Connection& connection)
             response.body = "not found";
         }
     }
-    if (complete && (!response.held || WaitUntilReleased()))
-        SendResponse(connection, response);
+    if (!complete || (response.held && !WaitUntilReleased()))
+        return;
+    WaitBeforeAnswering(response.answerDelayMs);
+    SendResponse(connection, response);
+}
+
+void LocalHttpServer::WaitBeforeAnswering(int milliseconds)
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_Stopping.load(); });
 }
 
 void LocalHttpServer::SendResponse(Connection& connection, const Response& response)

@@ -49,6 +49,9 @@ public:
         // (never when the server stops first): a request stays in flight
         // for as long as a test looks at it.
         bool held = false;
+        // Read and recorded, then answered after this many milliseconds
+        // (sooner when the server stops).
+        int answerDelayMs = 0;
         // Sent as "Content-Length" instead of the body's length; with a
         // chunked body, sent beside "Transfer-Encoding".
         std::string contentLengthOverride;
@@ -109,6 +112,7 @@ private:
     bool SendBodyPart(Connection& connection, const Response& response, const std::string& part);
     void SendGeneratedBody(Connection& connection, const Response& response);
     bool WaitUntilReleased();
+    void WaitBeforeAnswering(int milliseconds);
     void Watch(double seconds);
     bool SetUpTls();
 
