@@ -92,15 +92,15 @@ SUITE(ControllerRecords)
         memory.m_FirstEval = 2;
         memory.m_InPlayback = true;
         const BlobBytes controllerBlob = ControllerTestBlob(memory, kControllerTest32BitTarget);
-        // A missing value array is written as an empty one after the 28-byte record.
-        REQUIRE CHECK_EQUAL(28u + 48u, controllerBlob.size());
-        CHECK_EQUAL(12u, ControllerTestWordAt(controllerBlob, 16));
+        // A missing value array stays a null offset: the blob is the bare record, as the sizer says.
+        REQUIRE CHECK_EQUAL(28u, controllerBlob.size());
+        CHECK_EQUAL(0u, ControllerTestWordAt(controllerBlob, 16));
         CHECK_EQUAL(2u, ControllerTestWordAt(controllerBlob, 20));
         CHECK_EQUAL(1u, unsigned(controllerBlob[24]));
         CHECK(memory.m_Values.IsNull());
         CHECK_EQUAL(28u, BlobSize::CalculateSize(memory, false, false));
         CHECK_EQUAL(40u, BlobSize::CalculateSize(memory, true, false));
-        CHECK_EQUAL(40u + 72u, ControllerTestBlob(memory, BuildTargetPlatform(kBuildNoTargetPlatform)).size());
+        CHECK_EQUAL(40u, ControllerTestBlob(memory, BuildTargetPlatform(kBuildNoTargetPlatform)).size());
     }
 
     TEST(OlderFieldNamesAreReadUnderTheirNewNames)
@@ -223,5 +223,29 @@ SUITE(ControllerRecords)
         CHECK_EQUAL(2, copy.m_FirstEval);
         CHECK(IsValidControllerMemory(*controller, copy));
         DestroyControllerMemory(memory, alloc);
+    }
+
+    TEST(AStreamedMemoryWithoutValues_IsWrittenWithAnEmptyValueArray)
+    {
+        ControllerMemory memory;
+        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+        {
+            MemoryCacheWriter sink(bytes);
+            StreamedBinaryWrite<false> write;
+            write.Init(kNoTransferInstructionFlags, BuildTargetSelection::NoTarget()).InitWrite(sink);
+            write.Transfer(memory, "Base");
+            write.GetCachedWriter().CompleteWriting();
+        }
+        CHECK(memory.m_Values.IsNull());
+        memory::ChainedAllocator readAlloc(4096);
+        memory::BlobReadAllocator reader(readAlloc);
+        ControllerMemory copy;
+        MemoryCacheReader source(bytes);
+        StreamedBinaryRead<false> read;
+        read.Init(kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, bytes.size());
+        read.SetUserData(static_cast<OffsetPtrReadAllocator*>(&reader));
+        read.Transfer(copy, "Base");
+        CHECK_EQUAL(bytes.size(), read.GetCachedReader().End());
+        CHECK(!copy.m_Values.IsNull());
     }
 }
