@@ -53,10 +53,7 @@ struct InterruptibleConstant
             states[i] = statemachine::CreateStateConstant(i == 0 ? transitions : nullptr, i == 0 ? 2 : 0, 1.0f, 0, true, true, false, 0, 0.0f,
                                                           0, &tree, 1, ids[i], ids[i], ids[i], 0, true, allocator);
         }
-        statemachine::StateMachineConstant* machine = statemachine::CreateStateMachineConstant(states, 3, 0, nullptr, 0, nullptr, 0, 1, allocator);
-        animation::LayerConstant* layer = animation::CreateLayerConstant(0, 0, allocator);
-        layer->m_Binding = kLayer;
-        constant = animation::CreateControllerConstant(1, &layer, 1, &machine, values, defaults, allocator);
+        constant = animatortest::OneLayerControllerConstant(states, 3, values, defaults, kLayer, allocator);
     }
 
     kinetra::memory::ChainedAllocator allocator;
