@@ -51,6 +51,13 @@ namespace
         {
             return capture.Text().find(text) != std::string::npos;
         }
+        static int LinesWith(logtest::LogCapture& capture, const char* text)
+        {
+            int count = 0;
+            for (const logtest::CapturedLine& line : capture.Lines())
+                count += line.text.find(text) != std::string::npos ? 1 : 0;
+            return count;
+        }
 
         Norvo::GameObject* ground = nullptr;
     };
@@ -114,9 +121,16 @@ SUITE(WheelColliderTests)
             wheels.push_back(&NewWheel(car, Vector3f(float(i) * 0.1F - 1.0F, -0.3F, 0)));
         logtest::LogCapture capture;
         WheelCollider& extra = NewWheel(car, Vector3f(0, -0.3F, 1));
-        CHECK(LogHas(capture, "Could not create wheel collider.  Maximum number of wheels per actor is 20."));
+        // One add, one error.
+        const char* kFull = "Could not create wheel collider.  Maximum number of wheels per actor is 20.";
+        CHECK_EQUAL(1, LinesWith(capture, kFull));
         CHECK_EQUAL(-1, extra.GetWheelIndex());
         CHECK_EQUAL(19, wheels[19]->GetWheelIndex());
+        // Enabling it again is a new attempt, refused and logged once more.
+        extra.SetEnabled(false);
+        extra.SetEnabled(true);
+        CHECK_EQUAL(2, LinesWith(capture, kFull));
+        CHECK_EQUAL(-1, extra.GetWheelIndex());
         // Not initialised: drive calls do nothing, getters answer 0.
         extra.SetMotorTorque(100.0F);
         extra.SetSteerAngle(30.0F);

@@ -236,6 +236,38 @@ SUITE(PlayerConnectionTests)
         CHECK_EQUAL(std::string("\x01\0\0\0b\x04\0\0\0PP01", 13), prefixed);
     }
 
+    TEST_FIXTURE(ConfigFixture, FileTransfer_SaysSoOnTheConsoleAndReachesTheConnectedHost)
+    {
+        const char data[10] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
+        const char* kLine = "about to send file over playerconnection shot.png  with length 10\n";
+        {
+            // No connection: the line alone.
+            logtest::LogCapture log;
+            TransferFileOverPlayerConnection("shot.png", data, 10, nullptr, 0);
+            CHECK(log.Text().find(kLine) != std::string::npos);
+        }
+        // Turned on by the data folder's config file, whatever the default.
+        WriteConfig("listen 42 0 0");
+        PlayerConnection::Initialize(folder.Path(), false);
+        REQUIRE CHECK(PlayerConnection::IsInitialized());
+        PlayerConnection& connection = PlayerConnection::Get();
+        testhost::TcpPeer host;
+        REQUIRE CHECK(host.Connect(connection.GetListenPort()));
+        REQUIRE CHECK(PollUntil([&] { return connection.GetConnectionCount() == 1; }));
+
+        logtest::LogCapture log;
+        TransferFileOverPlayerConnection("shot.png", data, 10, nullptr, 0);
+        CHECK_EQUAL(1u, log.Count());
+        CHECK_EQUAL(kLine, log.Text());
+        PlayerConnection::Poll();
+        bool sawFile = false;
+        testhost::Message message;
+        while (!sawFile && host.ReceiveMessage(message))
+            sawFile = message.id == GeneralConnection::kFileTransferMessage &&
+                      std::string(message.payload.begin(), message.payload.end()) == MakeFileTransferRecord("shot.png", data, 10, nullptr, 0);
+        CHECK(sawFile);
+    }
+
     TEST_FIXTURE(ConfigFixture, WaitOnStartup_AnnouncesEvery10msUntilAHostConnects)
     {
         unsigned short port = 0;
