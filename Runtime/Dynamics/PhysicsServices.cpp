@@ -6,8 +6,10 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsTaskMarkers.h"
 #include "Runtime/Dynamics/Vehicles.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -73,8 +75,13 @@ namespace
         static void RunPhysicsTask(void* userData)
         {
             physicssdk::Task& task = *static_cast<physicssdk::Task*>(userData);
+            ProfilerInformation* marker = PhysicsTaskMarker(task.getName());
+            if (marker != nullptr)
+                profiler_begin_object(marker, nullptr);
             task.run();
             task.release();
+            if (marker != nullptr)
+                profiler_end();
         }
     };
 
