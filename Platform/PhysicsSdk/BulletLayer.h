@@ -143,6 +143,7 @@ namespace physicssdk::detail
         void setRestOffset(float offset) override;
         float getRestOffset() const override { return m_RestOffset; }
         Bounds3 getWorldBounds(float inflation) const override;
+        bool containsPoint(const Vec3& point) const override;
 
         ActorCore& actor() const { return *m_Actor; }
         btCollisionShape* bulletShape() const { return m_BulletShape; }
@@ -383,6 +384,7 @@ namespace physicssdk::detail
                      QueryFilterCallback* filterCallback) const override;
         bool raycastClosestConcurrent(const Vec3& origin, const Vec3& unitDir, float distance, RaycastHit& hit, uint32_t hitFlags,
                                       const QueryFilterData& filterData, QueryFilterCallback* filterCallback) const override;
+        void shapesInBoundsConcurrent(const Bounds3& bounds, uint32_t queryFlags, ShapeVisitor& visitor) const override;
         // A sweep of a convex Bullet shape; shapes of `ignored` are never hit.
         bool sweepConvex(const btConvexShape& shape, const Pose& pose, const Vec3& unitDir, float distance, SweepCallback& hits,
                          uint32_t hitFlags, const QueryFilterData& filterData, QueryFilterCallback* filterCallback,

@@ -316,6 +316,25 @@ namespace physicssdk::detail
             }
         };
 
+        // The scene-query shapes of the broad-phase boxes a box query meets.
+        struct QueryBoundsShapes final : btBroadphaseAabbCallback
+        {
+            uint32_t queryFlags;
+            ShapeVisitor* visitor;
+            bool stopped = false;
+            bool process(const btBroadphaseProxy* proxy) override
+            {
+                auto* object = (const btCollisionObject*)proxy->m_clientObject;
+                forEachQueryShape(*object, [&](ActorCore& core, ShapeImpl& shape, int, const btTransform&) {
+                    if (!(queryFlags & (core.isDynamic() ? kQueryDynamic : kQueryStatic)) || !(shape.getFlags() & kShapeSceneQuery))
+                        return true;
+                    stopped = !visitor->visit(shape);
+                    return !stopped;
+                });
+                return !stopped;
+            }
+        };
+
         // ---- overlaps
         struct QueryTouchResult final : btManifoldResult
         {
@@ -509,6 +528,16 @@ namespace physicssdk::detail
             return false;
         hit = buffer.block;
         return true;
+    }
+
+    void SceneImpl::shapesInBoundsConcurrent(const Bounds3& bounds, uint32_t queryFlags, ShapeVisitor& visitor) const
+    {
+        if (!finite(bounds.minimum) || !finite(bounds.maximum) || m_World->getNumCollisionObjects() == 0)
+            return;
+        QueryBoundsShapes shapes;
+        shapes.queryFlags = queryFlags;
+        shapes.visitor = &visitor;
+        const_cast<btBroadphaseInterface*>(m_World->getBroadphase())->aabbTest(toBt(bounds.minimum), toBt(bounds.maximum), shapes);
     }
 
     bool SceneImpl::sweepConvex(const btConvexShape& shape, const Pose& pose, const Vec3& unitDir, float distance, SweepCallback& hits,

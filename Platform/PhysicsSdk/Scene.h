@@ -105,6 +105,11 @@ namespace physicssdk
         virtual bool raycastClosestConcurrent(const Vec3& origin, const Vec3& unitDir, float distance, RaycastHit& hit,
                                               uint32_t hitFlags = kHitDefault, const QueryFilterData& filterData = QueryFilterData(),
                                               QueryFilterCallback* filterCallback = nullptr) const = 0;
+        // Every scene-query shape of the static and/or dynamic actors
+        // (`kQueryStatic`, `kQueryDynamic`) whose actor's broad-phase box meets
+        // `bounds`, until the visitor says stop; the cost follows what is near,
+        // not the scene's size. Safe from several threads like the ray above.
+        virtual void shapesInBoundsConcurrent(const Bounds3& bounds, uint32_t queryFlags, ShapeVisitor& visitor) const = 0;
 
         void* userData = nullptr;
 
