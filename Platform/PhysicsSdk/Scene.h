@@ -3,6 +3,7 @@
 // comes from one thread at a time, and none while a step runs.
 #include "Platform/PhysicsSdk/PhysicsSdkTypes.h"
 #include "Platform/PhysicsSdk/Query.h"
+#include "Platform/PhysicsSdk/TaskDispatch.h"
 
 namespace physicssdk
 {
@@ -45,8 +46,6 @@ namespace physicssdk
         uint32_t nbContactPairs = 0;
         uint32_t nbTriggerPairs = 0;
     };
-
-    using CompletionCallback = void (*)(void* user);
 
     class Scene
     {
