@@ -385,6 +385,9 @@ namespace physicssdk::detail
         bool raycastClosestConcurrent(const Vec3& origin, const Vec3& unitDir, float distance, RaycastHit& hit, uint32_t hitFlags,
                                       const QueryFilterData& filterData, QueryFilterCallback* filterCallback) const override;
         void shapesInBoundsConcurrent(const Bounds3& bounds, uint32_t queryFlags, ShapeVisitor& visitor) const override;
+        bool raycastShapesConcurrent(Shape* const* shapes, uint32_t count, const Vec3& origin, const Vec3& unitDir, float distance,
+                                     RaycastHit& hit, uint32_t hitFlags, const QueryFilterData& filterData,
+                                     QueryFilterCallback* filterCallback) const override;
         // A sweep of a convex Bullet shape; shapes of `ignored` are never hit.
         bool sweepConvex(const btConvexShape& shape, const Pose& pose, const Vec3& unitDir, float distance, SweepCallback& hits,
                          uint32_t hitFlags, const QueryFilterData& filterData, QueryFilterCallback* filterCallback,

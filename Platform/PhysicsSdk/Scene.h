@@ -109,6 +109,13 @@ namespace physicssdk
         // `bounds`, until the visitor says stop; the cost follows what is near,
         // not the scene's size. Safe from several threads like the ray above.
         virtual void shapesInBoundsConcurrent(const Bounds3& bounds, uint32_t queryFlags, ShapeVisitor& visitor) const = 0;
+        // The closest blocking hit of a ray among `shapes` (of this scene)
+        // alone, past no broad phase: for a caller that has gathered what is
+        // near already. Safe from several threads like the ray above.
+        virtual bool raycastShapesConcurrent(Shape* const* shapes, uint32_t count, const Vec3& origin, const Vec3& unitDir,
+                                             float distance, RaycastHit& hit, uint32_t hitFlags = kHitDefault,
+                                             const QueryFilterData& filterData = QueryFilterData(),
+                                             QueryFilterCallback* filterCallback = nullptr) const = 0;
 
         void* userData = nullptr;
 

@@ -25,8 +25,6 @@ namespace
         AABB bounds;
     };
 
-    bool BatchCandidateShapeLess(const BatchCandidate& a, const BatchCandidate& b) { return a.shape < b.shape; }
-
     // Shapes whose grown world box meets the batch box, found through the
     // broad phase: every height field (whatever its layer), then the others
     // the query filter admits, the height fields taking the places of the
@@ -106,22 +104,29 @@ namespace
         return nullptr;
     }
 
-    // One segment's ray: only the candidates, never triggers or shapes
-    // without a collider; without interior hits, not the shapes it starts in.
+    // The candidates whose box meets the segment's box: the only ones it can hit.
+    void CandidatesNearSegment(const dynamic_array<BatchCandidate>& candidates, const BatchedRaycast& segment,
+                               dynamic_array<physicssdk::Shape*>& out)
+    {
+        out.resize_uninitialized(0);
+        const Vector3f halfSpan = (segment.to - segment.from) * 0.5F;
+        const AABB segmentBox(segment.from + halfSpan, Abs(halfSpan));
+        for (const BatchCandidate& candidate : candidates)
+            if (IntersectAABBAABBInclusive(segmentBox, candidate.bounds))
+                out.push_back(const_cast<physicssdk::Shape*>(candidate.shape));
+    }
+
+    // One segment's ray, cast at the candidates alone: never triggers or
+    // shapes without a collider; without interior hits, not the shapes it
+    // starts in.
     class BatchSegmentFilter : public physicssdk::QueryFilterCallback
     {
     public:
-        BatchSegmentFilter(const dynamic_array<BatchCandidate>& sorted, bool interiorHits)
-            : m_Sorted(sorted), m_InteriorHits(interiorHits)
-        {
-        }
+        explicit BatchSegmentFilter(bool interiorHits) : m_InteriorHits(interiorHits) {}
         ~BatchSegmentFilter() override = default;
         physicssdk::QueryHitType preFilter(const physicssdk::FilterData&, const physicssdk::Shape* shape,
                                            const physicssdk::RigidActor*, uint32_t&) override
         {
-            BatchCandidate key = {shape, AABB()};
-            if (!std::binary_search(m_Sorted.begin(), m_Sorted.end(), key, BatchCandidateShapeLess))
-                return physicssdk::QueryHitType::None;
             return BatchShapeCanBeResult(*shape) ? physicssdk::QueryHitType::Block : physicssdk::QueryHitType::None;
         }
         physicssdk::QueryHitType postFilter(const physicssdk::FilterData&, const physicssdk::QueryHit& hit) override
@@ -132,7 +137,6 @@ namespace
         }
 
     private:
-        const dynamic_array<BatchCandidate>& m_Sorted;
         bool m_InteriorHits;
     };
 }
@@ -208,16 +212,10 @@ int DynamicsRaycast::BatchIntersect(const dynamic_array<BatchedRaycast>& batch, 
     GatherBatchCandidates(*scene, batchBounds, maxShapes, includeDynamic, filter, candidates);
     if (candidates.empty())
         return 0;
-    dynamic_array<AABB> boxes(kMemPhysics);
-    boxes.reserve(candidates.size());
-    for (const BatchCandidate& candidate : candidates)
-        boxes.push_back(candidate.bounds);
-    dynamic_array<BatchCandidate> inOrder(kMemPhysics);
-    if (interiorHits)
-        inOrder = candidates;
-    std::sort(candidates.begin(), candidates.end(), BatchCandidateShapeLess);
+    dynamic_array<physicssdk::Shape*> near(kMemPhysics);
+    near.reserve(candidates.size());
 
-    BatchSegmentFilter segmentFilter(candidates, interiorHits);
+    BatchSegmentFilter segmentFilter(interiorHits);
     const uint32_t flags = physicssdk::kQueryStatic | physicssdk::kQueryDynamic | physicssdk::kQueryPreFilter |
                            physicssdk::kQueryPostFilter;
     int written = 0;
@@ -230,7 +228,7 @@ int DynamicsRaycast::BatchIntersect(const dynamic_array<BatchedRaycast>& batch, 
             continue;
         Vector3f direction = span / length;
         // A segment starting in a shape meets it at its start, nearer than any ray hit.
-        const physicssdk::Shape* inside = interiorHits ? FindCandidateHoldingPoint(inOrder, segment.from) : nullptr;
+        const physicssdk::Shape* inside = interiorHits ? FindCandidateHoldingPoint(candidates, segment.from) : nullptr;
         physicssdk::RaycastHit hit;
         if (inside != nullptr)
         {
@@ -238,11 +236,15 @@ int DynamicsRaycast::BatchIntersect(const dynamic_array<BatchedRaycast>& batch, 
             hit.position = ToSdk(segment.from);
             hit.normal = ToSdk(-direction);
         }
-        else if (!IntersectAny(segment, boxes.data(), boxes.size()) ||
-                 !scene->raycastClosestConcurrent(ToSdk(segment.from), ToSdk(direction), length, hit,
-                                                  physicssdk::kHitPosition | physicssdk::kHitNormal | physicssdk::kHitDistance,
-                                                  physicssdk::QueryFilterData(flags), &segmentFilter))
-            continue;
+        else
+        {
+            CandidatesNearSegment(candidates, segment, near);
+            if (near.empty() ||
+                !scene->raycastShapesConcurrent(near.data(), uint32_t(near.size()), ToSdk(segment.from), ToSdk(direction), length, hit,
+                                                physicssdk::kHitPosition | physicssdk::kHitNormal | physicssdk::kHitDistance,
+                                                physicssdk::QueryFilterData(flags), &segmentFilter))
+                continue;
+        }
         const Collider* collider = static_cast<const Collider*>(hit.shape->userData);
         BatchedRaycastResult& result = results[written++];
         result.index = uint32_t(r);

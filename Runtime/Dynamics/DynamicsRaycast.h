@@ -13,7 +13,7 @@ public:
 
     // Safe from several threads at once while the world neither changes nor
     // steps: candidates are gathered through the broad phase over the batch's
-    // box, and each segment is one concurrent ray admitting only them; a
+    // box, and each segment is one concurrent ray cast at them alone; a
     // segment starting inside a candidate (interior hits) meets it at once.
     // Memory is per call.
     int BatchIntersect(const dynamic_array<BatchedRaycast>& batch, dynamic_array<BatchedRaycastResult>& results,
