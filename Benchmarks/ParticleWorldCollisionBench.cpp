@@ -25,6 +25,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,7 @@ namespace
     const int kParticles = 1000;
     const int kFramesPerRound = 20;
     const int kRounds = 15;
+    const int kPasses = 3;
     const float kGridSpacing = 4.0F;
     const float kFrameDelta = 1.0F / 30.0F;
 
@@ -152,19 +154,28 @@ int main()
 
     const dynamic_array<BatchedRaycast> batch = MakeParticleSegments();
     const int kLevels[] = {100, 1000, 10000};
+    double oursBest[3] = {1e30, 1e30, 1e30}, peerBest[3] = {1e30, 1e30, 1e30};
+    // The levels take turns, pass after pass, so that the growth line
+    // compares levels measured under the same load.
+    for (int pass = 0; pass < kPasses; ++pass)
+        for (int i = 0; i < 3; ++i)
+        {
+            double oursMs = 0, peerMs = 0;
+            if (!MeasureLevel(kLevels[i], batch, oursMs, peerMs))
+            {
+                PrintBenchFailure("particle-world-collision-100", "the two sides disagree on the hits");
+                return 1;
+            }
+            oursBest[i] = std::min(oursBest[i], oursMs);
+            peerBest[i] = std::min(peerBest[i], peerMs);
+        }
     double oursPerRay[3] = {};
     for (int i = 0; i < 3; ++i)
     {
         char name[64];
         std::snprintf(name, sizeof(name), "particle-world-collision-%d", kLevels[i]);
-        double oursMs = 0, peerMs = 0;
-        if (!MeasureLevel(kLevels[i], batch, oursMs, peerMs))
-        {
-            PrintBenchFailure(name, "the two sides disagree on the hits");
-            return 1;
-        }
-        PrintBenchComparison(name, BenchSense::kLowerIsBetter, "ms", oursMs, "bullet", peerMs);
-        oursPerRay[i] = oursMs * 1e6 / kParticles;
+        PrintBenchComparison(name, BenchSense::kLowerIsBetter, "ms", oursBest[i], "bullet", peerBest[i]);
+        oursPerRay[i] = oursBest[i] * 1e6 / kParticles;
     }
     const double growth = BenchSpeedRatio(BenchSense::kLowerIsBetter, oursPerRay[2], oursPerRay[0]);
     std::printf("bench particle-world-collision-growth: %.2f (ours %.*f ns/ray, linear %.*f ns/ray)\n", growth,

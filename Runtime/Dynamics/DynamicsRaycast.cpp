@@ -19,10 +19,20 @@ namespace
     const float kBatchBoundsGrowth = 1e-5F;
     const float kShortestBatchSegment = 1e-6F;
 
+    bool BatchShapeCanBeResult(const physicssdk::Shape& shape)
+    {
+        const Collider* collider = static_cast<const Collider*>(shape.userData);
+        return collider != nullptr && (shape.getFlags() & physicssdk::kShapeTrigger) == 0 &&
+               !(collider->SupportsTrigger() && collider->GetIsTrigger());
+    }
+
+    // What each segment asks of a candidate, worked out once per batch.
     struct BatchCandidate
     {
         const physicssdk::Shape* shape;
         AABB bounds;
+        bool canBeResult;
+        bool heightField;  // holds everything under its surface, below its box too
     };
 
     // Shapes whose grown world box meets the batch box, found through the
@@ -44,8 +54,9 @@ namespace
             bounds.Expand(kBatchBoundsGrowth);
             if (!IntersectAABBAABBInclusive(bounds, m_BatchBounds))
                 return true;
-            BatchCandidate candidate = {&shape, bounds};
-            if (shape.getGeometryType() == physicssdk::GeometryType::HeightField)
+            const bool heightField = shape.getGeometryType() == physicssdk::GeometryType::HeightField;
+            BatchCandidate candidate = {&shape, bounds, BatchShapeCanBeResult(shape), heightField};
+            if (heightField)
                 m_Terrains.push_back(candidate);
             else if (m_Out.size() < m_MaxShapes && m_Filter.Admits(physicssdk::FilterData(), shape, shape.getActor()))
                 m_Out.push_back(candidate);
@@ -80,25 +91,12 @@ namespace
         gatherer.PlaceTerrains();
     }
 
-    bool BatchShapeCanBeResult(const physicssdk::Shape& shape)
-    {
-        const Collider* collider = static_cast<const Collider*>(shape.userData);
-        return collider != nullptr && (shape.getFlags() & physicssdk::kShapeTrigger) == 0 &&
-               !(collider->SupportsTrigger() && collider->GetIsTrigger());
-    }
-
-    // A height field holds everything under its surface, below its box too.
-    bool BatchStartMayLieIn(const BatchCandidate& candidate, const Vector3f& start)
-    {
-        return candidate.shape->getGeometryType() == physicssdk::GeometryType::HeightField ||
-               IntersectAABBAABBInclusive(candidate.bounds, AABB(start, Vector3f::zero));
-    }
-
     // The first candidate, in gathering order, that holds the point.
     const physicssdk::Shape* FindCandidateHoldingPoint(const dynamic_array<BatchCandidate>& candidates, const Vector3f& point)
     {
+        const AABB at(point, Vector3f::zero);
         for (const BatchCandidate& candidate : candidates)
-            if (BatchStartMayLieIn(candidate, point) && BatchShapeCanBeResult(*candidate.shape) &&
+            if (candidate.canBeResult && (candidate.heightField || IntersectAABBAABBInclusive(candidate.bounds, at)) &&
                 candidate.shape->containsPoint(ToSdk(point)))
                 return candidate.shape;
         return nullptr;
@@ -112,7 +110,7 @@ namespace
         const Vector3f halfSpan = (segment.to - segment.from) * 0.5F;
         const AABB segmentBox(segment.from + halfSpan, Abs(halfSpan));
         for (const BatchCandidate& candidate : candidates)
-            if (IntersectAABBAABBInclusive(segmentBox, candidate.bounds))
+            if (candidate.canBeResult && IntersectAABBAABBInclusive(segmentBox, candidate.bounds))
                 out.push_back(const_cast<physicssdk::Shape*>(candidate.shape));
     }
 
