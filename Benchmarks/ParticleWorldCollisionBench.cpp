@@ -11,11 +11,10 @@
 //       (ours <ns/ray at 10,000> ns/ray, linear <ns/ray at 100> ns/ray)
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/PhysicsBenchStartup.h"
 #include "Benchmarks/RaycastBenchField.h"
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/DynamicsRaycast.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -24,7 +23,6 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -139,17 +137,8 @@ namespace
 
 int main()
 {
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    InitializeObjectModel();
-    CreateJobSystem();
-    if (CreateGameManagerInContext(ManagerContext::kTagManager) != nullptr)
-        GetTagManager().RegisterDefaultTagsAndLayerMasks();
-    CreateGameManagerInContext(ManagerContext::kTimeManager);
-    if (!CreatePhysicsServices() || CreateGameManagerInContext(ManagerContext::kPhysicsManager) == nullptr)
-    {
-        PrintBenchFailure("particle-world-collision-100", "no physics services");
+    if (!StartPhysicsForBench("particle-world-collision-100"))
         return 1;
-    }
     GetTimeManager().SetFixedDeltaTime(0.02f);
 
     const dynamic_array<BatchedRaycast> batch = MakeParticleSegments();

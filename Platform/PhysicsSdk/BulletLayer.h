@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
+#include <thread>
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -42,6 +43,21 @@ namespace physicssdk::detail
     inline bool finite(float f) { return std::isfinite(f); }
     inline bool finite(const Vec3& v) { return finite(v.x) && finite(v.y) && finite(v.z); }
     inline bool finite(const Quat& q) { return finite(q.x) && finite(q.y) && finite(q.z) && finite(q.w); }
+
+    // A fetch's wait for a running step's done flag: false when no step
+    // runs, or when it is still running and the caller would not wait.
+    inline bool awaitStep(bool simulating, const std::atomic<bool>& done, bool block)
+    {
+        if (!simulating)
+            return false;
+        if (done.load(std::memory_order_acquire))
+            return true;
+        if (!block)
+            return false;
+        while (!done.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        return true;
+    }
     // A pose needs a finite, unit-length rotation.
     inline bool validPose(const Pose& p)
     {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include <BulletSoftBody/btSoftBody.h>
@@ -691,15 +690,8 @@ namespace physicssdk
 
     bool ClothScene::fetchResults(bool block)
     {
-        if (!m_Simulating)
+        if (!detail::awaitStep(m_Simulating, m_Done, block))
             return false;
-        if (!isSimulationDone())
-        {
-            if (!block)
-                return false;
-            while (!isSimulationDone())
-                std::this_thread::yield();
-        }
         m_Simulating = false;
         for (uint32_t i = 0; i < m_TaskCount; ++i)
             m_Tasks[i].~StepTask();
