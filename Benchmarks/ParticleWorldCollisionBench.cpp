@@ -166,8 +166,7 @@ int main()
         PrintBenchComparison(name, BenchSense::kLowerIsBetter, "ms", oursBest[i], "bullet", peerBest[i]);
         oursPerRay[i] = oursBest[i] * 1e6 / kParticles;
     }
-    const double growth = BenchSpeedRatio(BenchSense::kLowerIsBetter, oursPerRay[2], oursPerRay[0]);
-    std::printf("bench particle-world-collision-growth: %.2f (ours %.*f ns/ray, linear %.*f ns/ray)\n", growth,
-                BenchValueDecimals(oursPerRay[2]), oursPerRay[2], BenchValueDecimals(oursPerRay[0]), oursPerRay[0]);
+    // Cost per ray at 10,000 colliders against at 100: 1 grows not at all.
+    PrintBenchComparison("particle-world-collision-growth", BenchSense::kLowerIsBetter, "ns/ray", oursPerRay[2], "linear", oursPerRay[0]);
     return 0;
 }
