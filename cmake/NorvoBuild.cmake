@@ -89,9 +89,10 @@ function(norvo_add_tests lib)
       target_compile_options(${name} PRIVATE -O0)
     endif()
     if(NORVO_SANITIZE)
-      # The undefined-behaviour checks stay on the libraries' code the suites
-      # call; on the suites' own code they more than doubled its compile time.
-      target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+      # The undefined-behaviour and use-after-scope checks stay on the
+      # libraries' code the suites call; on the suites' own code they more
+      # than doubled its compile time.
+      target_compile_options(${name} PRIVATE -fno-sanitize=undefined -fno-sanitize-address-use-after-scope)
     endif()
   endif()
   string(REGEX REPLACE "^norvo_" "" label ${lib})
