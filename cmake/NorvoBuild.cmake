@@ -88,6 +88,11 @@ function(norvo_add_tests lib)
       # Suites are thin callers of the optimised code: unoptimised, they build in half the time.
       target_compile_options(${name} PRIVATE -O0)
     endif()
+    if(NORVO_SANITIZE)
+      # The undefined-behaviour checks stay on the libraries' code the suites
+      # call; on the suites' own code they more than doubled its compile time.
+      target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+    endif()
   endif()
   string(REGEX REPLACE "^norvo_" "" label ${lib})
   if(NOT ARG_TIMEOUT)

@@ -2,11 +2,42 @@
 # What the test tree costs to build and run, as CI sees it: the committed
 # tree cloned fresh into a temporary folder and built cold with an empty
 # temporary compiler cache; then a second fresh clone in another folder built
-# on that warm cache, and its tests run. One line per figure:
+# on that warm cache, and its tests run on two jobs, as on CI. One line per
+# figure, then the verdict against the budget:
 #   build-cost <name>: <value> <unit>
-#   scripts/build-cost.sh [jobs]        (default 2, as on CI)
+#   build-cost budget: ok | over (<figures over their limit>)
+#   scripts/build-cost.sh [jobs]        (build jobs; default 2, as on CI)
+# The verdict fails the script (exit 1) when a figure is over its limit.
 set -euo pipefail
 jobs=${1:-2}
+# The budget: what CI's two cores must fit in its 90 minutes, with room.
+max_cold_cpu=3600   # s of CPU for the cold test tree
+max_tree_mb=3072    # MB of the built test tree
+min_hits=95         # % of compiles a second clone takes from the cache
+max_test_wall=600   # s for the tests on two jobs
+
+# verdict <cold-cpu s> <tree MB> <hit %> <test-wall s>: the budget line; status 1 when over.
+verdict() {
+  local over=() joined
+  awk -v v="$1" -v m="$max_cold_cpu" 'BEGIN { exit !(v > m) }' && over+=("cold-cpu $1 > $max_cold_cpu s")
+  awk -v v="$2" -v m="$max_tree_mb" 'BEGIN { exit !(v > m) }' && over+=("test-tree-size $2 > $max_tree_mb MB")
+  awk -v v="$3" -v m="$min_hits" 'BEGIN { exit !(v < m) }' && over+=("cache-hits $3 < $min_hits %")
+  awk -v v="$4" -v m="$max_test_wall" 'BEGIN { exit !(v > m) }' && over+=("test-wall $4 > $max_test_wall s")
+  if [ ${#over[@]} -eq 0 ]; then
+    echo "build-cost budget: ok"
+    return 0
+  fi
+  joined=$(printf '%s; ' "${over[@]}")
+  echo "build-cost budget: over (${joined%; })"
+  return 1
+}
+# --verdict <cold-cpu> <tree MB> <hit %> <test-wall>: only the budget line, for figures measured before.
+if [ "${1:-}" = --verdict ]; then
+  shift
+  [ $# -eq 4 ] || { echo "build-cost: --verdict takes four figures" >&2; exit 2; }
+  verdict "$@"
+  exit $?
+fi
 case "$jobs" in '' | *[!0-9]*) echo "build-cost: jobs must be a number, not '$jobs'" >&2; exit 2 ;; esac
 root=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 work=$(mktemp -d "${TMPDIR:-/tmp}/norvo-build-cost.XXXXXX")
@@ -34,7 +65,8 @@ git clone -q "$root" "$work/cold"
 timed "$work/cold.log" make -C "$work/cold" build-test JOBS="$jobs"
 read -r wall user sys <"$work/time"
 report cold-wall "$wall" s
-report cold-cpu "$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.0f", u + s }')" s
+cold_cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.0f", u + s }')
+report cold-cpu "$cold_cpu" s
 
 git clone -q "$root" "$work/warm"
 ccache -z >/dev/null
@@ -43,9 +75,13 @@ read -r wall _ _ <"$work/time"
 report warm-wall "$wall" s
 hits=$(( $(stat_of direct_cache_hit) + $(stat_of preprocessed_cache_hit) ))
 misses=$(stat_of cache_miss)
-report cache-hits "$(awk -v h="$hits" -v m="$misses" 'BEGIN { printf "%.1f", 100 * h / (h + m) }')" "% ($hits hits, $misses misses)"
-report test-tree-size "$(du -sm "$work/warm/build-test" | cut -f1)" MB
+hit_rate=$(awk -v h="$hits" -v m="$misses" 'BEGIN { printf "%.1f", 100 * h / (h + m) }')
+report cache-hits "$hit_rate" "% ($hits hits, $misses misses)"
+tree_mb=$(du -sm "$work/warm/build-test" | cut -f1)
+report test-tree-size "$tree_mb" MB
 
-timed "$work/test.log" make -C "$work/warm" test JOBS="$jobs"
-read -r wall _ _ <"$work/time"
-report test-wall "$wall" s
+timed "$work/test.log" make -C "$work/warm" test JOBS=2
+read -r test_wall _ _ <"$work/time"
+report test-wall "$test_wall" s
+
+verdict "$cold_cpu" "$tree_mb" "$hit_rate" "$test_wall"

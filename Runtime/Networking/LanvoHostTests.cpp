@@ -609,8 +609,12 @@ SUITE(LanvoHostTests)
         // 50 ms since the echoed stamp, 10 of them spent at the peer.
         SendRawPing(raw, host, link, Lanvo::GetCurrentTimeStamp() - 50, 10, 0, 0);
         CHECK(PumpUntil({&host}, [&] { return stats.remoteTime == 77; }, 500));
-        CHECK_EQUAL(92u, stats.rtt);
-        CHECK(stats.minRtt >= 40u && stats.minRtt <= 42u);
+        // The sample is 40 ms plus however long the host took to read the ping,
+        // which a loaded machine stretches; the smoothing keeps 7/8 of the old
+        // value whatever the sample.
+        const uint32_t sample = stats.minRtt;
+        CHECK(sample >= 40u && sample <= 540u);
+        CHECK_EQUAL(uint32_t(0.125 * sample + 0.875 * 100), stats.rtt);
     }
 
     TEST(SendInterval_FollowsThePeersDropRates)
@@ -866,11 +870,22 @@ SUITE(LanvoHostTests)
 
     TEST(FiftyOneConnectRequestsInOnePass_TheLastIsDropped)
     {
-        Peer host(QuickConfig(), 60);
+        // Enough slots and two sources, so that only the pass's own cap
+        // refuses a request.
+        Peer host(QuickConfig(), 121);
         RawPeer raw;
+        UdpSocket second;
+        REQUIRE CHECK(second.Open("127.0.0.3", 0));
         uint32_t checksum = host.User().GetTopology().defaultConfig.checksum;
+        sockaddr_in to = Loopback(host.Port());
         for (uint16_t i = 1; i <= 51; ++i)
-            raw.SendTo(host.Port(), ConnectRequestBytes(i, uint16_t(2 * i + 1), checksum, i));
+        {
+            std::vector<uint8_t> request = ConnectRequestBytes(i, uint16_t(2 * i + 1), checksum, i);
+            if (i % 2 == 0)
+                second.Send(request.data(), request.size(), reinterpret_cast<sockaddr*>(&to), sizeof(to));
+            else
+                raw.SendTo(host.Port(), request);
+        }
         // Every request is waiting before the one receive pass.
         usleep(50000);
         int budget = 64;

@@ -209,7 +209,17 @@ void RunNativeTestsIfRequiredAndExit()
         return;
 
     const std::string category = GetFirstValueForARGV("nativeTestsCategory");
-    const TestFilter filter(GetValuesForARGV(run ? "runNativeTests" : "listNativeTests"));
+    TestFilter filter(GetValuesForARGV(run ? "runNativeTests" : "listNativeTests"));
+    if (HasARGV("nativeTestsShard"))
+    {
+        int index = 0, count = 0;
+        if (!ParseTestShard(GetFirstValueForARGV("nativeTestsShard"), index, count))
+        {
+            fputs("-nativeTestsShard takes <index>/<count>, with 1 <= index <= count\n", stderr);
+            exit(2);
+        }
+        filter.RestrictToShard(SelectTestList(category), index, count);
+    }
     if (run)
         RunFromCommandLine(category, filter);
 

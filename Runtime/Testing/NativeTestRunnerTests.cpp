@@ -42,6 +42,55 @@ SUITE(NativeTestRunnerTests)
         CHECK(!TestNameFilter("foo")(&c));
     }
 
+    TEST(TestFilter_ShardsTakeEverySuiteOnceAndKeepTheWordFilter)
+    {
+        FakeTest a1("A", "one"), b1("B", "one"), a2("A", "two"), c1("C", "one"), d1("D", "other");
+        UnitTest::TestList list;
+        for (FakeTest* t : {&a1, &b1, &a2, &c1, &d1})
+            list.Add(t);
+        const FakeTest* all[] = {&a1, &b1, &a2, &c1, &d1};
+        for (int count : {1, 2, 3, 7})
+        {
+            int taken[5] = {};
+            for (int index = 1; index <= count; ++index)
+            {
+                TestFilter f({});
+                f.RestrictToShard(list, index, count);
+                for (int i = 0; i < 5; ++i)
+                    taken[i] += f(all[i]) ? 1 : 0;
+            }
+            for (int i = 0; i < 5; ++i)
+                CHECK_EQUAL(1, taken[i]);
+        }
+        // Suites are dealt in registration order: A, B, C, D over two shards.
+        TestFilter first({"one"});
+        first.RestrictToShard(list, 1, 2);
+        CHECK(first(&a1));
+        CHECK(!first(&a2)); // the words still apply
+        CHECK(!first(&b1));
+        CHECK(first(&c1));
+        CHECK(!first(&d1));
+    }
+
+    TEST(ParseTestShard_TakesIndexOverCount)
+    {
+        struct { const char* text; bool ok; int index, count; } cases[] = {
+            {"1/4", true, 1, 4}, {"4/4", true, 4, 4}, {"1/1", true, 1, 1},
+            {"0/4", false, 0, 0}, {"5/4", false, 0, 0}, {"1/0", false, 0, 0}, {"2", false, 0, 0},
+            {"1/4x", false, 0, 0}, {"/4", false, 0, 0}, {"", false, 0, 0}, {"-1/4", false, 0, 0},
+        };
+        for (auto& k : cases)
+        {
+            int index = 0, count = 0;
+            CHECK_EQUAL(k.ok, ParseTestShard(k.text, index, count));
+            if (k.ok)
+            {
+                CHECK_EQUAL(k.index, index);
+                CHECK_EQUAL(k.count, count);
+            }
+        }
+    }
+
     TEST(SelectTestList_PerformanceOnlyForPrefixesOfTheWord)
     {
         struct { const char* category; bool performance; } cases[] = {

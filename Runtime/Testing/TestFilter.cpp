@@ -1,6 +1,8 @@
 #include "Runtime/Testing/TestFilter.h"
 #include <UnitTest++/Test.h>
 #include <UnitTest++/TestDetails.h>
+#include <UnitTest++/TestList.h>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -33,9 +35,42 @@ TestFilter::TestFilter(const std::vector<std::string>& words)
         m_Words.push_back(ToLowerAscii(w.c_str()));
 }
 
+void TestFilter::RestrictToShard(const UnitTest::TestList& list, int index, int count)
+{
+    m_Sharded = true;
+    m_ShardSuites.clear();
+    std::unordered_set<std::string> seen;
+    for (const UnitTest::Test* t = list.GetHead(); t != nullptr; t = t->m_nextTest)
+    {
+        const std::string suite = t->m_details.suiteName ? t->m_details.suiteName : "";
+        if (!seen.insert(suite).second)
+            continue;
+        if (int(seen.size() - 1) % count == index - 1)
+            m_ShardSuites.insert(suite);
+    }
+}
+
+bool ParseTestShard(const std::string& text, int& index, int& count)
+{
+    const char* s = text.c_str();
+    char* end = nullptr;
+    const long i = strtol(s, &end, 10);
+    if (end == s || *end != '/')
+        return false;
+    const char* c = end + 1;
+    const long n = strtol(c, &end, 10);
+    if (end == c || *end != '\0' || n < 1 || n > 1000 || i < 1 || i > n)
+        return false;
+    index = int(i);
+    count = int(n);
+    return true;
+}
+
 bool TestFilter::operator()(const UnitTest::Test* test) const
 {
     if (IsIgnored(test))
+        return false;
+    if (m_Sharded && m_ShardSuites.count(test->m_details.suiteName ? test->m_details.suiteName : "") == 0)
         return false;
     if (m_Words.empty())
         return true;

@@ -1,9 +1,10 @@
 #pragma once
 // Which registered tests a run or a listing takes.
 #include <string>
+#include <unordered_set>
 #include <vector>
 
-namespace UnitTest { class Test; }
+namespace UnitTest { class Test; class TestList; }
 
 // Suite or test name beginning with "DISABLED_".
 bool IsIgnored(const UnitTest::Test* test);
@@ -17,9 +18,19 @@ public:
     bool operator()(const UnitTest::Test* test) const;
     const std::vector<std::string>& GetWords() const { return m_Words; }
 
+    // Admits only the suites of shard <index> of <count> (1-based): the
+    // suites of <list>, numbered in the order they registered, dealt out in
+    // turn. The shards of one count take every suite exactly once.
+    void RestrictToShard(const UnitTest::TestList& list, int index, int count);
+
 private:
     std::vector<std::string> m_Words;
+    bool m_Sharded = false;
+    std::unordered_set<std::string> m_ShardSuites;
 };
+
+// "<index>/<count>" with 1 <= index <= count.
+bool ParseTestShard(const std::string& text, int& index, int& count);
 
 struct NoFilter
 {
