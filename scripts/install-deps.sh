@@ -33,6 +33,10 @@ packages=(
   libgl-dev libegl-dev libgles-dev libegl-mesa0 libglew-dev
   # the audio kit's Ogg Vorbis decoder (libvorbisfile) and the test encoder (libvorbisenc)
   libogg-dev libvorbis-dev
+  # the audio kit's FFTs (the pitch shifter, group spectra) and the effect tests' tone meter
+  libkissfft-dev
+  # the audio kit's MPEG audio (libmpg123) and tracker music (libopenmpt); the tests' MP3 and MP2 encoders
+  libmpg123-dev libopenmpt-dev libmp3lame-dev libtwolame-dev
   # movie textures: Theora pictures (decoder and the tests' encoder, libtheoraenc)
   libtheora-dev
   # webcam capture over Video4Linux2

@@ -1,8 +1,10 @@
 // Seeds of the audio kit's sound readers: WAV in every sample format, Ogg
-// Vorbis, a bank of both and raw samples, and headers whose counts, rates and
-// ranges promise more than the bytes hold.
+// Vorbis, MP3, MP2, tracker modules, a bank of both and raw samples, and
+// headers whose counts, rates and ranges promise more than the bytes hold.
 #include "Fuzz/Seeds/SeedSet.h"
+#include "Platform/AudioKit/testing/AudioKitMpegBuilder.h"
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
+#include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
 #include <cstring>
 
 namespace
@@ -34,6 +36,23 @@ void WriteAudioSoundSeeds(SeedSet& seeds)
     entries[2].data.assign(400, 0x11);
     const SeedBytes bank = MakeBank(entries);
     seeds.AddValid("bank-wav-ogg-raw", bank);
+
+    const std::vector<float> tone = SineFrames(1, 16000, 2000, 440.0f, 0.5f);
+    seeds.AddValid("mp3-mono", MakeMp3(1, 16000, tone, 32));
+    seeds.AddValid("mp2-mono", MakeMp2(1, 16000, tone, 32));
+    TrackerSong song = SimpleTrackerSong(4);
+    song.rows = 4;
+    song.wave.resize(8);
+    const SeedBytes mod = MakeMod(song);
+    const SeedBytes xm = MakeXm(song);
+    seeds.AddValid("mod", mod);
+    seeds.AddValid("xm", xm);
+    seeds.AddValid("s3m", MakeS3m(song));
+    seeds.AddValid("it", MakeIt(song));
+    SeedBytes xmSample = xm;
+    // The sample header's length: the last 40-byte header before the data.
+    AudioSeedPut32(xmSample, xmSample.size() - song.wave.size() * 64 - 40, 0x7FFFFFF0u);
+    seeds.AddHostile("xm-sample-past-the-file", xmSample);
 
     SeedBytes dataPastEnd = wav;
     AudioSeedPut32(dataPastEnd, 40, 0x7FFFFFF0u);

@@ -113,6 +113,8 @@ public:
     // A custom unit: description->userdata is the unit's user data before
     // create runs; a failed create returns its result and gets no release.
     Result createDSP(const DSPDescription* description, DSP** dsp);
+    // A built-in unit: every DSPType but 13, 14 and the custom one, with the
+    // parameters listed beside DSPType; kErrUnsupported for other numbers.
     Result createDSPByType(DSPType type, DSP** dsp);
     Result createChannelGroup(const char* name, ChannelGroup** channelgroup);
     Result createReverb(Reverb** reverb);
@@ -331,6 +333,9 @@ public:
                             float* max);
     Result getInfo(char* name, unsigned int* version, int* channels, int* configwidth, int* configheight);
     Result getType(DSPType* type);
+    // Frames the unit delays what passes through it: the pitch shifter's
+    // window, 0 for every other unit.
+    Result getLatency(unsigned int* frames);
     Result getCPUUsage(float* usage);
 
     Result setUserData(void* userdata);

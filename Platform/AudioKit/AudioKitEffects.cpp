@@ -1,8 +1,9 @@
-// The kit's built-in effect units: biquad low- and high-pass, echo,
-// distortion, chorus and an SFX reverb. Each is a description the kit's
+// The kit's built-in effect units: their descriptions, callbacks and the
+// biquad low- and high-pass, echo, distortion, chorus and SFX reverb (the
+// other types live in their family's file). Each is a description the kit's
 // custom-unit machinery runs; parameters are written on the caller's thread
 // as single words and picked up by the mixer thread at the next block.
-#include "Platform/AudioKit/AudioKitInternal.h"
+#include "Platform/AudioKit/AudioKitEffectState.h"
 
 #include <atomic>
 #include <cmath>
@@ -15,162 +16,6 @@ namespace detail
 {
 namespace
 {
-constexpr int kEffectMaxParameters = 14;
-constexpr int kEffectMaxChannels = 8;
-constexpr double kEffectPi = 3.14159265358979323846;
-
-// A delay line per channel, sized at first use for the block's channel count.
-struct EffectDelayLines
-{
-    float* samples = nullptr;
-    size_t frames = 0;
-    int channels = 0;
-    size_t write = 0;
-
-    bool Prepare(size_t wantFrames, int wantChannels)
-    {
-        if (samples && frames == wantFrames && channels == wantChannels)
-            return true;
-        Free();
-        const size_t bytes = wantFrames * size_t(wantChannels) * sizeof(float);
-        samples = static_cast<float*>(KitAlloc(bytes, kMemoryNormal, "effect delay"));
-        if (!samples)
-            return false;
-        std::memset(samples, 0, bytes);
-        frames = wantFrames;
-        channels = wantChannels;
-        write = 0;
-        return true;
-    }
-    void Clear()
-    {
-        if (samples)
-            std::memset(samples, 0, frames * size_t(channels) * sizeof(float));
-        write = 0;
-    }
-    void Free()
-    {
-        if (samples)
-            KitFree(samples, kMemoryNormal, "effect delay");
-        samples = nullptr;
-        frames = 0;
-        channels = 0;
-    }
-    // The sample `delay` frames before the write position (delay < frames).
-    float& At(size_t delay, int channel)
-    {
-        size_t index = write + frames - delay;
-        if (index >= frames)
-            index -= frames;
-        return samples[index * size_t(channels) + size_t(channel)];
-    }
-    void Advance()
-    {
-        if (++write == frames)
-            write = 0;
-    }
-};
-
-struct EffectBiquad
-{
-    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-    double x1[kEffectMaxChannels] = {}, x2[kEffectMaxChannels] = {};
-    double y1[kEffectMaxChannels] = {}, y2[kEffectMaxChannels] = {};
-
-    // The cookbook low- or high-pass at `cutoff` with quality `q`.
-    void Design(bool highPass, double cutoff, double q, double rate)
-    {
-        const double nyquistGuard = rate * 0.49;
-        if (cutoff > nyquistGuard)
-            cutoff = nyquistGuard;
-        const double w0 = 2.0 * kEffectPi * cutoff / rate;
-        const double alpha = std::sin(w0) / (2.0 * q);
-        const double c = std::cos(w0);
-        const double a0 = 1.0 + alpha;
-        if (highPass)
-        {
-            b0 = (1.0 + c) / 2.0 / a0;
-            b1 = -(1.0 + c) / a0;
-        }
-        else
-        {
-            b0 = (1.0 - c) / 2.0 / a0;
-            b1 = (1.0 - c) / a0;
-        }
-        b2 = b0;
-        a1 = -2.0 * c / a0;
-        a2 = (1.0 - alpha) / a0;
-    }
-    void Clear()
-    {
-        std::memset(x1, 0, sizeof(x1));
-        std::memset(x2, 0, sizeof(x2));
-        std::memset(y1, 0, sizeof(y1));
-        std::memset(y2, 0, sizeof(y2));
-    }
-    float Run(float in, int ch)
-    {
-        const double y = b0 * in + b1 * x1[ch] + b2 * x2[ch] - a1 * y1[ch] - a2 * y2[ch];
-        x2[ch] = x1[ch];
-        x1[ch] = in;
-        y2[ch] = y1[ch];
-        y1[ch] = y;
-        return float(y);
-    }
-};
-
-struct EffectReverbParts
-{
-    static constexpr int kCombs = 4;
-    static constexpr int kAllPasses = 2;
-    EffectDelayLines early;
-    EffectDelayLines predelay;
-    EffectDelayLines combs[kCombs];
-    EffectDelayLines allPasses[kAllPasses];
-    float damp[kEffectMaxChannels] = {};
-    float lowShelf[kEffectMaxChannels] = {};
-    void Clear()
-    {
-        early.Clear();
-        predelay.Clear();
-        for (EffectDelayLines& c : combs)
-            c.Clear();
-        for (EffectDelayLines& a : allPasses)
-            a.Clear();
-        std::memset(damp, 0, sizeof(damp));
-        std::memset(lowShelf, 0, sizeof(lowShelf));
-    }
-    void Free()
-    {
-        early.Free();
-        predelay.Free();
-        for (EffectDelayLines& c : combs)
-            c.Free();
-        for (EffectDelayLines& a : allPasses)
-            a.Free();
-    }
-};
-
-// The per-unit record behind DSPState::plugindata.
-struct EffectState
-{
-    DSPType type = kDSPTypeUnknown;
-    std::atomic<float> parameters[kEffectMaxParameters];
-    // What the processing state was last built for.
-    float builtFor[kEffectMaxParameters] = {};
-    int builtRate = 0;
-    bool built = false;
-    EffectBiquad biquad;
-    EffectDelayLines delay;
-    double phase = 0.0;
-    EffectReverbParts reverb;
-};
-
-float EffectParameter(const EffectState* e, int index)
-{
-    return e->parameters[index].load(std::memory_order_relaxed);
-}
-
 // ---- descriptions --------------------------------------------------------
 DSPParameterDesc gLowPassParameters[] = {
     {10.0f, 22000.0f, 5000.0f, "Cutoff freq", "Hz", "Cutoff frequency in hz. 10.0 to 22000.0. Default = 5000.0."},
@@ -210,6 +55,44 @@ DSPParameterDesc gReverbParameters[] = {
     {20.0f, 20000.0f, 5000.0f, "HF Reference", "Hz", "Reference high frequency. 20 to 20000."},
     {-10000.0f, 0.0f, 0.0f, "Room LF", "mB", "Room effect level at low frequencies. -10000 to 0."},
     {20.0f, 1000.0f, 250.0f, "LF Reference", "Hz", "Reference low frequency. 20 to 1000."}};
+DSPParameterDesc gOscillatorParameters[] = {
+    {0.0f, 5.0f, 0.0f, "Type", "", "Waveform. 0 = sine, 1 = square, 2 = saw up, 3 = saw down, 4 = triangle, 5 = noise."},
+    {1.0f, 22000.0f, 220.0f, "Rate", "Hz", "Frequency of the wave in hz. 1.0 to 22000.0. Default = 220.0."}};
+DSPParameterDesc gITLowPassParameters[] = {
+    {1.0f, 22000.0f, 5000.0f, "Cutoff freq", "Hz", "Cutoff frequency in hz. 1.0 to 22000.0. Default = 5000.0."},
+    {0.0f, 127.0f, 1.0f, "Resonance", "dB", "Resonance, as a tracker module sets it. 0 to 127. Default = 1.0."}};
+DSPParameterDesc gFlangeParameters[] = {
+    {0.0f, 1.0f, 0.45f, "Drymix", "%", "Volume of original signal to pass to output. 0.0 to 1.0. Default = 0.45."},
+    {0.0f, 1.0f, 0.55f, "Wetmix", "%", "Volume of flange signal to pass to output. 0.0 to 1.0. Default = 0.55."},
+    {0.01f, 1.0f, 1.0f, "Depth", "", "Share of the 10 ms sweep the delay covers. 0.01 to 1.0. Default = 1.0."},
+    {0.0f, 20.0f, 0.1f, "Rate", "hz", "Sweep rate in hz. 0.0 to 20.0. Default = 0.1."}};
+DSPParameterDesc gNormalizeParameters[] = {
+    {0.0f, 20000.0f, 5000.0f, "Fade in time", "ms", "Time to reach full amplification, in ms. 0 to 20000. Default = 5000."},
+    {0.0f, 1.0f, 0.1f, "Lowest volume", "", "Peak below which no more gain is added. 0.0 to 1.0. Default = 0.1."},
+    {1.0f, 100000.0f, 20.0f, "Maximum amp", "x", "Largest gain. 1.0 to 100000.0. Default = 20.0."}};
+DSPParameterDesc gParamEQParameters[] = {
+    {20.0f, 22000.0f, 8000.0f, "Center freq", "Hz", "Center of the band in hz. 20.0 to 22000.0. Default = 8000.0."},
+    {0.2f, 5.0f, 1.0f, "Octave range", "octaves", "Width of the band in octaves. 0.2 to 5.0. Default = 1.0."},
+    {0.05f, 3.0f, 1.0f, "Frequency gain", "", "Gain at the center. 0.05 to 3.0. 1.0 = none. Default = 1.0."}};
+DSPParameterDesc gPitchShiftParameters[] = {
+    {0.5f, 2.0f, 1.0f, "Pitch", "x", "Pitch factor. 0.5 to 2.0. 2.0 = one octave up. Default = 1.0."},
+    {256.0f, 4096.0f, 1024.0f, "FFT size", "", "Frames per analysis window, a power of two. 256 to 4096. Default = 1024."},
+    {1.0f, 32.0f, 4.0f, "Overlap", "", "Windows per window length, at least 4. 1 to 32. Default = 4."},
+    {0.0f, 16.0f, 0.0f, "Max channels", "channels", "Channels shifted; the rest pass. 0 to 16. 0 = all."}};
+DSPParameterDesc gITEchoParameters[] = {
+    {0.0f, 100.0f, 50.0f, "WetDryMix", "%", "Share of echo in the output. 0.0 to 100.0. Default = 50.0."},
+    {0.0f, 100.0f, 50.0f, "Feedback", "%", "Share of the echo fed back. 0.0 to 100.0. Default = 50.0."},
+    {1.0f, 2000.0f, 500.0f, "LeftDelay", "ms", "Delay of the left (and every even) channel. 1 to 2000. Default = 500."},
+    {1.0f, 2000.0f, 500.0f, "RightDelay", "ms", "Delay of the right (and every odd) channel. 1 to 2000. Default = 500."},
+    {0.0f, 1.0f, 0.0f, "PanDelay", "", "1 = echoes swap sides on every repeat. 0 or 1. Default = 0."}};
+DSPParameterDesc gCompressorParameters[] = {
+    {-60.0f, 0.0f, 0.0f, "Threshold", "dB", "Level above which the gain falls. -60 to 0. Default = 0."},
+    {1.0f, 50.0f, 2.5f, "Ratio", "", "Input dB above the threshold per output dB. 1.0 to 50.0. Default = 2.5."},
+    {0.1f, 500.0f, 50.0f, "Attack", "ms", "Time the detector takes to rise. 0.1 to 500. Default = 50."},
+    {10.0f, 5000.0f, 100.0f, "Release", "ms", "Time the detector takes to fall. 10 to 5000. Default = 100."},
+    {0.0f, 30.0f, 0.0f, "Make up gain", "dB", "Gain after compression. 0 to 30. Default = 0."}};
+DSPParameterDesc gSimpleLowPassParameters[] = {
+    {10.0f, 22000.0f, 5000.0f, "Cutoff freq", "Hz", "One-pole cutoff frequency in hz. 10.0 to 22000.0. Default = 5000.0."}};
 
 Result EffectCreate(DSPState* state);
 Result EffectRelease(DSPState* state);
@@ -271,6 +154,7 @@ Result EffectRelease(DSPState* state)
         return kOK;
     e->delay.Free();
     e->reverb.Free();
+    EffectPitchShiftFree(e);
     KitDelete(e);
     state->plugindata = nullptr;
     return kOK;
@@ -284,7 +168,12 @@ Result EffectReset(DSPState* state)
     e->biquad.Clear();
     e->delay.Clear();
     e->reverb.Clear();
+    EffectPitchShiftClear(e);
     e->phase = 0.0;
+    std::memset(e->smoothed, 0, sizeof(e->smoothed));
+    e->envelope = 0.0f;
+    e->peak = 1.0f;
+    e->gain = 1.0f;
     return kOK;
 }
 
@@ -313,25 +202,6 @@ float EffectMillibelGain(float mB)
 }
 
 // ---- processing ----------------------------------------------------------
-void EffectFilter(EffectState* e, const float* in, float* out, unsigned int length, int channels, int rate)
-{
-    const float cutoff = EffectParameter(e, 0), q = EffectParameter(e, 1);
-    if (!e->built || e->builtRate != rate || e->builtFor[0] != cutoff || e->builtFor[1] != q)
-    {
-        e->biquad.Design(e->type == kDSPTypeHighPass, cutoff, q, rate);
-        e->builtFor[0] = cutoff;
-        e->builtFor[1] = q;
-        e->builtRate = rate;
-        e->built = true;
-    }
-    for (unsigned int i = 0; i < length; ++i)
-        for (int c = 0; c < channels; ++c)
-        {
-            const size_t k = size_t(i) * size_t(channels) + size_t(c);
-            out[k] = c < kEffectMaxChannels ? e->biquad.Run(in[k], c) : in[k];
-        }
-}
-
 void EffectEcho(EffectState* e, const float* in, float* out, unsigned int length, int channels, int rate)
 {
     const float delayMs = EffectParameter(e, 0), decay = EffectParameter(e, 1);
@@ -523,7 +393,7 @@ Result EffectRead(DSPState* state, float* in, float* out, unsigned int length, i
     {
         case kDSPTypeLowPass:
         case kDSPTypeHighPass:
-            EffectFilter(e, in, out, length, channels, rate);
+            EffectPassFilter(e, in, out, length, channels, rate);
             break;
         case kDSPTypeEcho:
             EffectEcho(e, in, out, length, channels, rate);
@@ -537,13 +407,47 @@ Result EffectRead(DSPState* state, float* in, float* out, unsigned int length, i
         case kDSPTypeSFXReverb:
             EffectReverb(e, in, out, length, channels, rate);
             break;
+        case kDSPTypeOscillator:
+            EffectOscillator(e, out, length, channels, rate);
+            break;
+        case kDSPTypeITLowPass:
+            EffectITLowPass(e, in, out, length, channels, rate);
+            break;
+        case kDSPTypeLowPassSimple:
+            EffectSimpleLowPass(e, in, out, length, channels, rate);
+            break;
+        case kDSPTypeParamEQ:
+            EffectParamEQ(e, in, out, length, channels, rate);
+            break;
+        case kDSPTypeFlange:
+            EffectFlange(e, in, out, length, channels, rate);
+            break;
+        case kDSPTypeITEcho:
+            EffectITEcho(e, in, out, length, channels, rate);
+            break;
+        case kDSPTypeNormalize:
+            EffectNormalize(e, in, out, length, channels, rate);
+            break;
+        case kDSPTypeCompressor:
+            EffectCompressor(e, in, out, length, channels, rate);
+            break;
+        case kDSPTypePitchShift:
+            EffectPitchShift(e, in, out, length, channels, rate);
+            break;
         default:
-            std::memcpy(out, in, size_t(length) * size_t(channels) * sizeof(float));
+            EffectPassThrough(in, out, length, channels);
             break;
     }
     return kOK;
 }
 } // namespace
+
+unsigned int BuiltInEffectLatency(DSPType type, const float* parameters, size_t count)
+{
+    if (type == kDSPTypePitchShift && count >= 3)
+        return EffectPitchShiftLatency(parameters[1], parameters[2]);
+    return 0;
+}
 
 bool BuiltInEffectDescription(DSPType type, DSPDescription* description)
 {
@@ -566,6 +470,33 @@ bool BuiltInEffectDescription(DSPType type, DSPDescription* description)
             return true;
         case kDSPTypeSFXReverb:
             *description = EffectDescription("SFX Reverb", gReverbParameters);
+            return true;
+        case kDSPTypeOscillator:
+            *description = EffectDescription("Oscillator", gOscillatorParameters);
+            return true;
+        case kDSPTypeITLowPass:
+            *description = EffectDescription("IT Lowpass", gITLowPassParameters);
+            return true;
+        case kDSPTypeFlange:
+            *description = EffectDescription("Flange", gFlangeParameters);
+            return true;
+        case kDSPTypeNormalize:
+            *description = EffectDescription("Normalize", gNormalizeParameters);
+            return true;
+        case kDSPTypeParamEQ:
+            *description = EffectDescription("ParamEQ", gParamEQParameters);
+            return true;
+        case kDSPTypePitchShift:
+            *description = EffectDescription("Pitch Shifter", gPitchShiftParameters);
+            return true;
+        case kDSPTypeITEcho:
+            *description = EffectDescription("IT Echo", gITEchoParameters);
+            return true;
+        case kDSPTypeCompressor:
+            *description = EffectDescription("Compressor", gCompressorParameters);
+            return true;
+        case kDSPTypeLowPassSimple:
+            *description = EffectDescription("Lowpass Simple", gSimpleLowPassParameters);
             return true;
         default:
             return false;

@@ -3,6 +3,8 @@
 // units; channels and child groups feed the lowest unit of the chain.
 #include "Platform/AudioKit/AudioKitInternal.h"
 
+#include <kiss_fftr.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -521,7 +523,7 @@ Result ChannelGroup::getSpectrum(float* spectrumarray, int numvalues, int channe
     Result r = getWaveData(wave.data(), int(n), channeloffset);
     if (r != kOK)
         return r;
-    KitVector<double> re(n), im(n, 0.0);
+    KitVector<float> windowed(n);
     for (size_t t = 0; t < n; ++t)
     {
         double x = double(t) / double(n - 1), w = 1.0;
@@ -537,38 +539,18 @@ Result ChannelGroup::getSpectrum(float* spectrumarray, int numvalues, int channe
                 break;
             default: break;
         }
-        re[t] = wave[t] * w;
+        windowed[t] = float(wave[t] * w);
     }
-    for (size_t i = 1, j = 0; i < n; ++i)
-    {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-        {
-            std::swap(re[i], re[j]);
-            std::swap(im[i], im[j]);
-        }
-    }
-    for (size_t len = 2; len <= n; len <<= 1)
-    {
-        const double ang = -2.0 * M_PI / double(len);
-        for (size_t i = 0; i < n; i += len)
-            for (size_t k = 0; k < len / 2; ++k)
-            {
-                const double wr = std::cos(ang * double(k)), wi = std::sin(ang * double(k));
-                const double ur = re[i + k], ui = im[i + k];
-                const double vr = re[i + k + len / 2] * wr - im[i + k + len / 2] * wi;
-                const double vi = re[i + k + len / 2] * wi + im[i + k + len / 2] * wr;
-                re[i + k] = ur + vr;
-                im[i + k] = ui + vi;
-                re[i + k + len / 2] = ur - vr;
-                im[i + k + len / 2] = ui - vi;
-            }
-    }
+    size_t stateBytes = 0;
+    kiss_fftr_alloc(int(n), 0, nullptr, &stateBytes);
+    KitVector<uint8_t> state(stateBytes);
+    kiss_fftr_cfg forward = kiss_fftr_alloc(int(n), 0, state.data(), &stateBytes);
+    if (!forward)
+        return kErrMemory;
+    KitVector<kiss_fft_cpx> bins(n / 2 + 1);
+    kiss_fftr(forward, windowed.data(), bins.data());
     for (int k = 0; k < numvalues; ++k)
-        spectrumarray[k] = float(std::sqrt(re[size_t(k)] * re[size_t(k)] + im[size_t(k)] * im[size_t(k)]) * 2.0 / double(n));
+        spectrumarray[k] = float(std::hypot(double(bins[size_t(k)].r), double(bins[size_t(k)].i)) * 2.0 / double(n));
     return kOK;
 }
 
@@ -866,6 +848,16 @@ Result DSP::getType(DSPType* type)
     if (!type)
         return kErrInvalidParam;
     *type = Impl(this)->type;
+    return kOK;
+}
+
+Result DSP::getLatency(unsigned int* frames)
+{
+    if (!frames)
+        return kErrInvalidParam;
+    DSPImpl* u = Impl(this);
+    std::lock_guard<std::recursive_mutex> lock(u->system->mutex);
+    *frames = u->clampsParameters ? BuiltInEffectLatency(u->type, u->parameters.data(), u->parameters.size()) : 0;
     return kOK;
 }
 

@@ -160,6 +160,25 @@ Result ParseWav(ByteSource& source, ParsedPCM* out);
 Result MakePCMDecoder(ByteSource& source, const ParsedPCM& pcm, std::unique_ptr<Decoder>* out);
 Result MakeVorbisDecoder(ByteSource& source, std::unique_ptr<Decoder>* out);
 
+// MPEG audio through libmpg123 (float frames, exact length).
+Result MakeMpegDecoder(ByteSource& source, std::unique_ptr<Decoder>* out);
+// An ID3 tag or a plausible MPEG audio frame header.
+bool LooksLikeMpeg(const uint8_t* header, uint64_t bytes);
+
+// Tracker music through libopenmpt, rendered as stereo at `rate`.
+struct TrackerInfo
+{
+    SoundType type = kSoundTypeUnknown; // the module's own format
+    int musicChannels = 0;              // the module's pattern channels
+};
+// A song whose length estimate passes a day is taken as damaged.
+constexpr uint64_t kTrackerMaxStreamSeconds = 24 * 3600;
+// Songs rendered whole into sample memory at open are at most this long.
+constexpr uint64_t kTrackerMaxSampleSeconds = 30 * 60;
+Result MakeTrackerDecoder(ByteSource& source, int rate, std::unique_ptr<Decoder>* out, TrackerInfo* info);
+bool IsTrackerType(SoundType type);
+bool LooksLikeTracker(ByteSource& source);
+
 struct BankRecord
 {
     uint32_t type, format, channels, rate;
@@ -311,6 +330,7 @@ public:
     std::unique_ptr<ByteSource> source;       // kept by streams and banks
     std::unique_ptr<Decoder> streamDecoder;   // streams
     StreamRing* ring = nullptr;               // streams
+    int musicChannels = 0;                    // tracker music: the module's channels
     int playingChannels = 0;
     std::atomic<int> streamUsers{0};
     bool locked = false;
@@ -577,5 +597,7 @@ inline ReverbImpl* Impl(Reverb* s) { return static_cast<ReverbImpl*>(s); }
 void CopyName(const char* from, char* to, int len);
 // The description of a built-in effect type; false for other types.
 bool BuiltInEffectDescription(DSPType type, DSPDescription* description);
+// Frames a built-in effect type delays its input by, for its parameter values.
+unsigned int BuiltInEffectLatency(DSPType type, const float* parameters, size_t count);
 } // namespace detail
 } // namespace audiokit

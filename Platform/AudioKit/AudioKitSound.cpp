@@ -21,6 +21,12 @@ bool SoundFormatValid(SoundFormat f)
     return bytesPerSample(f) != 0;
 }
 
+// The file types a decoder of the kit reads.
+bool IsDecodedType(SoundType type)
+{
+    return type == kSoundTypeWAV || type == kSoundTypeOggVorbis || type == kSoundTypeMPEG || IsTrackerType(type);
+}
+
 // A sound whose samples come from the user's read callback.
 class UserDecoder : public Decoder
 {
@@ -184,6 +190,24 @@ Result SoundLoadPCM(SoundImpl* snd, ByteSource& src, const ParsedPCM& pcm)
     return kOK;
 }
 
+// The decoder of a compressed or tracker sound; tracker music also names its
+// own format and channels.
+Result SoundMakeDecoder(SystemImpl* sys, SoundImpl* snd, ByteSource& src, SoundType type, std::unique_ptr<Decoder>* dec)
+{
+    if (type == kSoundTypeOggVorbis)
+        return MakeVorbisDecoder(src, dec);
+    if (type == kSoundTypeMPEG)
+        return MakeMpegDecoder(src, dec);
+    TrackerInfo info;
+    Result r = MakeTrackerDecoder(src, sys->sampleRate, dec, &info);
+    snd->type = info.type;
+    snd->musicChannels = info.musicChannels;
+    const bool stream = (snd->mode & kModeCreateStream) != 0;
+    if (r == kOK && !stream && (*dec)->lengthFrames > kTrackerMaxSampleSeconds * uint64_t((*dec)->rate))
+        return kErrMemory; // too long to hold rendered: it plays as a stream
+    return r;
+}
+
 Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSource> src, SoundType type,
                        const ParsedPCM* rawParams)
 {
@@ -199,6 +223,10 @@ Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSour
             type = kSoundTypeOggVorbis;
         else if (std::memcmp(magic, "NSB1", 4) == 0)
             type = kSoundTypeBank;
+        else if (LooksLikeMpeg(magic, sizeof(magic)))
+            type = kSoundTypeMPEG;
+        else if (LooksLikeTracker(*src))
+            type = kSoundTypeMOD; // the module names its own format below
         else
             return kErrFormat;
     }
@@ -239,10 +267,10 @@ Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSour
         }
         return SoundLoadPCM(snd, *src, pcm);
     }
-    if (type == kSoundTypeOggVorbis)
+    if (type == kSoundTypeOggVorbis || type == kSoundTypeMPEG || IsTrackerType(type))
     {
         std::unique_ptr<Decoder> dec;
-        Result r = MakeVorbisDecoder(*src, &dec);
+        Result r = SoundMakeDecoder(sys, snd, *src, type, &dec);
         if (r != kOK)
             return r;
         snd->channels = dec->channels;
@@ -257,7 +285,9 @@ Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSour
             snd->source = std::move(src);
             return SoundMakeRing(snd, sys);
         }
-        return SoundDecodeVorbisSplit(snd, *src, *dec);
+        if (type == kSoundTypeOggVorbis)
+            return SoundDecodeVorbisSplit(snd, *src, *dec);
+        return SoundDecodeAll(snd, *dec, src->size());
     }
     if (type == kSoundTypeBank)
     {
@@ -268,7 +298,7 @@ Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSour
         snd->source = std::move(src);
         for (const BankRecord& rec : records)
         {
-            if (rec.type != kSoundTypeWAV && rec.type != kSoundTypeOggVorbis && rec.type != kSoundTypeRaw)
+            if (!IsDecodedType(SoundType(rec.type)) && rec.type != kSoundTypeRaw)
                 return kErrFormat;
             SoundImpl* sub = KitNew<SoundImpl>();
             if (!sub)
@@ -299,7 +329,7 @@ Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSour
         snd->type = kSoundTypeBank;
         return kOK;
     }
-    return kErrFormat; // MPEG, tracker music and the rest are not read here
+    return kErrFormat; // the other types are not read here
 }
 
 Result SoundOpenUser(SystemImpl* sys, SoundImpl* snd)
@@ -416,6 +446,10 @@ static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& w
     std::lock_guard<std::recursive_mutex> lock(sys->mutex);
     for (SoundImpl* s : sys->sounds)
     {
+        // The open worker fills a sound's sub-sounds without the lock: only
+        // its ready state (set after) makes them safe to read.
+        if (s->openState.load() != kOpenStateReady)
+            continue;
         for (SoundImpl* t : s->subSounds)
             if (t->ring && t->playingChannels > 0)
             {
@@ -506,8 +540,7 @@ Result SystemImpl::openSound(SoundImpl* snd, const char* name_or_data)
         if (src->readAt(0, magic, 4) != 4 || std::memcmp(magic, "NSB1", 4) != 0)
             return kErrFormat; // not a bank: the caller may retry with detection
     }
-    if (type != kSoundTypeUnknown && type != kSoundTypeWAV && type != kSoundTypeOggVorbis && type != kSoundTypeRaw &&
-        type != kSoundTypeBank)
+    if (type != kSoundTypeUnknown && !IsDecodedType(type) && type != kSoundTypeRaw && type != kSoundTypeBank)
         return kErrFormat;
     return SoundFromSource(this, snd, std::move(src), type, type == kSoundTypeRaw ? &raw : nullptr);
 }
@@ -920,9 +953,16 @@ Result Sound::getLoopPoints(unsigned int* loopstart, TimeUnit loopstarttype, uns
 
 Result Sound::getMusicNumChannels(int* numchannels)
 {
+    SoundImpl* snd = Impl(this);
     if (numchannels)
         *numchannels = 0;
-    return kErrFormat; // no tracker music in this kit
+    if (snd->openState.load() != kOpenStateReady)
+        return kErrNotReady;
+    if (!IsTrackerType(snd->type))
+        return kErrFormat;
+    if (numchannels)
+        *numchannels = snd->musicChannels;
+    return kOK;
 }
 
 Result Sound::getMemoryInfo(unsigned int, unsigned int, unsigned int* memoryused, MemoryUsageDetails* details)

@@ -193,6 +193,42 @@ constexpr Caps kCapsOutputFormatPCM24 = 0x20;
 constexpr Caps kCapsOutputFormatPCM32 = 0x40;
 constexpr Caps kCapsOutputFormatPCMFloat = 0x80;
 
+// The built-in effect types (createDSPByType) and their parameters, by index:
+// name [min..max] default, unit. Every type is made but 13 and 14, the kit's
+// plug-in hosts, which this kit leaves out. Values outside a range are clamped.
+//  1 Mixer "Mixer": none; passes its inputs' sum.
+//  2 Oscillator "Oscillator", replaces its input with a wave at full scale:
+//    0 Type [0..5] 0 (sine, square, saw up, saw down, triangle, noise); 1 Rate [1..22000] 220 Hz.
+//  3 LowPass "FMOD Lowpass": 0 Cutoff freq [10..22000] 5000 Hz; 1 Resonance [1..10] 1 (Q).
+//  4 ITLowPass "IT Lowpass", a tracker's resonant two-pole low-pass:
+//    0 Cutoff freq [1..22000] 5000 Hz; 1 Resonance [0..127] 1 (24 dB of damping over the range).
+//  5 HighPass "FMOD Highpass": 0 Cutoff freq [10..22000] 5000 Hz; 1 Resonance [1..10] 1 (Q).
+//  6 Echo "FMOD Echo": 0 Delay [10..5000] 500 ms; 1 Decay [0..1] 0.5; 2 Max channels [0..16] 0;
+//    3 Drymix [0..1] 1; 4 Wetmix [0..1] 1.
+//  7 Flange "Flange", a delay swept from 0 to 10 ms by Depth, no feedback:
+//    0 Drymix [0..1] 0.45; 1 Wetmix [0..1] 0.55; 2 Depth [0.01..1] 1; 3 Rate [0..20] 0.1 Hz.
+//  8 Distortion "FMOD Distortion": 0 Level [0..1] 0.5.
+//  9 Normalize "Normalize", gains the peak to full scale (1.0); the remembered
+//    peak falls by full scale over the fade time and rises at once:
+//    0 Fade in time [0..20000] 5000 ms; 1 Lowest volume [0..1] 0.1 (peaks below get no more gain);
+//    2 Maximum amp [1..100000] 20 (the largest gain).
+// 10 ParamEQ "ParamEQ", a peaking filter: 0 Center freq [20..22000] 8000 Hz;
+//    1 Octave range [0.2..5] 1 (bandwidth); 2 Frequency gain [0.05..3] 1 (linear gain at the centre).
+// 11 PitchShift "Pitch Shifter", a phase vocoder that keeps the input's length and
+//    lags it by one window, FFT size frames (DSP::getLatency; 1024 at the defaults):
+//    0 Pitch [0.5..2] 1 (factor); 1 FFT size [256..4096] 1024 (rounded down to a power of two);
+//    2 Overlap [1..32] 4 (rounded down to a power of two, at least 4);
+//    3 Max channels [0..16] 0 (channels shifted, 0 = all, at most 8; the rest pass unchanged).
+// 12 Chorus "FMOD Chorus": 0 Dry mix [0..1] 0.5; 1-3 Wet mix tap 1-3 [0..1] 0.5;
+//    4 Delay [0.1..100] 40 ms; 5 Mod rate [0..20] 0.8 Hz; 6 Mod depth [0..1] 0.03; 7 Feedback [0..1] 0.
+// 15 ITEcho "IT Echo": 0 WetDryMix [0..100] 50 %; 1 Feedback [0..100] 50 %;
+//    2 LeftDelay [1..2000] 500 ms (even channels); 3 RightDelay [1..2000] 500 ms (odd channels);
+//    4 PanDelay [0..1] 0 (from 0.5 on, each repeat feeds the other side of the pair).
+// 16 Compressor "Compressor", one power detector for all channels, hard knee:
+//    0 Threshold [-60..0] 0 dB; 1 Ratio [1..50] 2.5 (input dB above the threshold per output dB);
+//    2 Attack [0.1..500] 50 ms; 3 Release [10..5000] 100 ms; 4 Make up gain [0..30] 0 dB.
+// 17 SFXReverb "SFX Reverb": the 14 I3DL2 properties, Dry Level to LF Reference.
+// 18 LowPassSimple "Lowpass Simple", a one-pole low-pass: 0 Cutoff freq [10..22000] 5000 Hz.
 enum DSPType : int
 {
     kDSPTypeUnknown = 0,

@@ -89,11 +89,12 @@ void AudioClip::AwakeFromLoadThreaded()
 {
     Super::AwakeFromLoadThreaded();
     if (!m_PreloadAudioData || m_Resource.m_Source.empty() || m_PendingSound != nullptr || IsAudioDisabledForClips() ||
-        !IsSoundKitRunning() || !IsResourceRangeInsideFile())
+        !IsResourceRangeInsideFile())
         return;
     // The whole 64-bit range reaches the kit.
-    LoadFMODSound(&m_PendingSound, m_Resource.m_Source.c_str(), CalculateFMODMode(), this, m_Resource.m_Size,
-                  m_Resource.m_Offset, nullptr);
+    const int result = LoadFMODSound(&m_PendingSound, m_Resource.m_Source.c_str(), CalculateFMODMode(), this,
+                                     m_Resource.m_Size, m_Resource.m_Offset, nullptr);
+    m_ThreadedOpenRefused = result == audiokit::kErrUninitialized;
 }
 
 void AudioClip::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -101,6 +102,12 @@ void AudioClip::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     if ((mode & kAwakeLoadedOnThread) != 0)
     {
+        if (m_ThreadedOpenRefused)
+        {
+            m_ThreadedOpenRefused = false;
+            LoadSound();
+            return;
+        }
         if (m_PendingSound == nullptr)
             return;
         SoundManager* manager = GetSoundManager();

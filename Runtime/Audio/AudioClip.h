@@ -90,6 +90,8 @@ private:
 
     LegacyData* m_LegacyData = nullptr;
     SoundHandle::Instance* m_PendingSound = nullptr;
+    // The loading thread found the kit restarting: the main thread opens.
+    bool m_ThreadedOpenRefused = false;
     bool m_CountedAlive = true;
 };
 

@@ -243,9 +243,10 @@ SUITE(AudioEffectHostTests)
         dsp->release();
 
         logtest::LogCapture capture;
-        AudioEffectInternalDefinition missing(audiokit::kDSPTypePitchShift);
+        // 13 is a plug-in host type, which the kit leaves out.
+        AudioEffectInternalDefinition missing(audiokit::DSPType(13));
         CHECK(missing.IsFailed());
-        CHECK(capture.Text().find("Instantiation of FMOD effect type 11 failed") != std::string::npos);
+        CHECK(capture.Text().find("Instantiation of FMOD effect type 13 failed") != std::string::npos);
     }
 
     TEST(ANameFillingItsField_IsCutTo31Bytes)

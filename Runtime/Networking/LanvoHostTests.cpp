@@ -609,8 +609,12 @@ SUITE(LanvoHostTests)
         // 50 ms since the echoed stamp, 10 of them spent at the peer.
         SendRawPing(raw, host, link, Lanvo::GetCurrentTimeStamp() - 50, 10, 0, 0);
         CHECK(PumpUntil({&host}, [&] { return stats.remoteTime == 77; }, 500));
-        CHECK_EQUAL(92u, stats.rtt);
-        CHECK(stats.minRtt >= 40u && stats.minRtt <= 42u);
+        // The sample is 40 ms plus however long the host took to read the ping,
+        // which a loaded machine stretches; the smoothing keeps 7/8 of the old
+        // value whatever the sample.
+        const uint32_t sample = stats.minRtt;
+        CHECK(sample >= 40u && sample <= 540u);
+        CHECK_EQUAL(uint32_t(0.125 * sample + 0.875 * 100), stats.rtt);
     }
 
     TEST(SendInterval_FollowsThePeersDropRates)

@@ -1,5 +1,6 @@
 // Tests only: writers of the audio files the kit reads.
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
+#include "Platform/AudioKit/testing/AudioKitByteWriting.h"
 
 #include <vorbis/vorbisenc.h>
 
@@ -13,16 +14,6 @@ namespace audiokit_testing
 {
 namespace
 {
-void BuilderPut16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-void BuilderPut32(std::vector<uint8_t>& out, uint32_t v)
-{
-    BuilderPut16(out, v & 0xFFFF);
-    BuilderPut16(out, v >> 16);
-}
 void BuilderPutTag(std::vector<uint8_t>& out, const char* tag)
 {
     for (const char* p = tag; *p; ++p)
@@ -30,8 +21,8 @@ void BuilderPutTag(std::vector<uint8_t>& out, const char* tag)
 }
 void BuilderPut64(std::vector<uint8_t>& out, uint64_t v)
 {
-    BuilderPut32(out, uint32_t(v));
-    BuilderPut32(out, uint32_t(v >> 32));
+    PutLE32(out, uint32_t(v));
+    PutLE32(out, uint32_t(v >> 32));
 }
 
 std::vector<uint8_t> BuilderWavHeader(int channels, int rate, int bits, bool isFloat, uint32_t dataBytes)
@@ -39,17 +30,17 @@ std::vector<uint8_t> BuilderWavHeader(int channels, int rate, int bits, bool isF
     std::vector<uint8_t> out;
     out.reserve(44);
     BuilderPutTag(out, "RIFF");
-    BuilderPut32(out, 36 + dataBytes);
+    PutLE32(out, 36 + dataBytes);
     BuilderPutTag(out, "WAVEfmt ");
-    BuilderPut32(out, 16);
-    BuilderPut16(out, isFloat ? 3 : 1);
-    BuilderPut16(out, uint32_t(channels));
-    BuilderPut32(out, uint32_t(rate));
-    BuilderPut32(out, uint32_t(rate * channels * bits / 8));
-    BuilderPut16(out, uint32_t(channels * bits / 8));
-    BuilderPut16(out, uint32_t(bits));
+    PutLE32(out, 16);
+    PutLE16(out, isFloat ? 3 : 1);
+    PutLE16(out, uint32_t(channels));
+    PutLE32(out, uint32_t(rate));
+    PutLE32(out, uint32_t(rate * channels * bits / 8));
+    PutLE16(out, uint32_t(channels * bits / 8));
+    PutLE16(out, uint32_t(bits));
     BuilderPutTag(out, "data");
-    BuilderPut32(out, dataBytes);
+    PutLE32(out, dataBytes);
     return out;
 }
 } // namespace
@@ -78,7 +69,7 @@ std::vector<uint8_t> MakeWav(int channels, int rate, int bitsPerSample, const st
         switch (bitsPerSample)
         {
             case 8: out.push_back(uint8_t(int(std::lrint(std::clamp(c * 128.0f, -128.0f, 127.0f))) + 128)); break;
-            case 16: BuilderPut16(out, uint32_t(int16_t(std::lrint(std::clamp(c * 32768.0f, -32768.0f, 32767.0f))))); break;
+            case 16: PutLE16(out, uint32_t(int16_t(std::lrint(std::clamp(c * 32768.0f, -32768.0f, 32767.0f))))); break;
             case 24:
             {
                 int32_t v = int32_t(std::lrint(std::clamp(c * 8388608.0f, -8388608.0f, 8388607.0f)));
@@ -91,7 +82,7 @@ std::vector<uint8_t> MakeWav(int channels, int rate, int bitsPerSample, const st
             {
                 uint32_t u;
                 std::memcpy(&u, &f, 4);
-                BuilderPut32(out, u);
+                PutLE32(out, u);
                 break;
             }
         }
@@ -103,7 +94,7 @@ std::vector<uint8_t> MakeWav16(int channels, int rate, const std::vector<int16_t
 {
     std::vector<uint8_t> out = BuilderWavHeader(channels, rate, 16, false, uint32_t(interleaved.size() * 2));
     for (int16_t v : interleaved)
-        BuilderPut16(out, uint32_t(uint16_t(v)));
+        PutLE16(out, uint32_t(uint16_t(v)));
     return out;
 }
 
@@ -187,14 +178,14 @@ std::vector<uint8_t> MakeBank(const std::vector<BankEntry>& entries)
 {
     std::vector<uint8_t> out;
     BuilderPutTag(out, "NSB1");
-    BuilderPut32(out, uint32_t(entries.size()));
+    PutLE32(out, uint32_t(entries.size()));
     uint64_t offset = 8 + 32 * uint64_t(entries.size());
     for (const BankEntry& e : entries)
     {
-        BuilderPut32(out, uint32_t(e.type));
-        BuilderPut32(out, uint32_t(e.format));
-        BuilderPut32(out, uint32_t(e.channels));
-        BuilderPut32(out, uint32_t(e.rate));
+        PutLE32(out, uint32_t(e.type));
+        PutLE32(out, uint32_t(e.format));
+        PutLE32(out, uint32_t(e.channels));
+        PutLE32(out, uint32_t(e.rate));
         BuilderPut64(out, offset);
         BuilderPut64(out, e.data.size());
         offset += e.data.size();

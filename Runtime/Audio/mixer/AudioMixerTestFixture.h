@@ -67,7 +67,13 @@ struct MixerRuntimeFixture : audiotest::AudioManagerFixture
     // A looping mono sound of one value, playing into `group`.
     audiokit::Channel* PlayConstant(float value, audiokit::ChannelGroup* group)
     {
-        const std::vector<std::uint8_t> wav = audiokit_testing::MakeWav(1, 48000, 32, std::vector<float>(4800, value));
+        return PlayLooping(std::vector<float>(4800, value), group);
+    }
+
+    // A looping mono sound of these samples at 48 kHz, playing into `group`.
+    audiokit::Channel* PlayLooping(const std::vector<float>& samples, audiokit::ChannelGroup* group)
+    {
+        const std::vector<std::uint8_t> wav = audiokit_testing::MakeWav(1, 48000, 32, samples);
         const std::string path = folder.Path() + "/dc" + std::to_string(sounds.size()) + ".wav";
         audiokit_testing::WriteFileBytes(path, wav);
         audiokit::Sound* sound = nullptr;

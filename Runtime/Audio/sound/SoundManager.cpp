@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Audio/sound/SoundKit.h"
+#include "Runtime/Audio/sound/SoundKitOpenGate.h"
 #include "Runtime/Audio/sound/SoundManagerWatchDog.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -16,9 +17,7 @@
 
 namespace
 {
-    // The live manager, and its kit system for opens from the loading thread.
     SoundManager* s_CurrentSoundManager = nullptr;
-    audiokit::System* volatile s_SoundManagerKitSystem = nullptr;
 }
 
 void LogSoundStartFailure(int result, SampleClip* clip)
@@ -51,7 +50,7 @@ SoundManager* GetSoundManager()
 
 bool IsSoundKitRunning()
 {
-    return s_SoundManagerKitSystem != nullptr;
+    return SoundKitOpenGate::IsOpen();
 }
 
 SampleClip* GetParentSampleClipFromInstance(const SoundHandle::Instance* instance)
@@ -96,10 +95,17 @@ int LoadFMODSound(SoundHandle::Instance** result, const char* name, std::uint32_
         (mode & audiokit::kModeNonBlocking) != 0 ? SoundHandleShared::kLoadingFSB : SoundHandleShared::kLoadingSubSound;
     info->userdata = &instance->m_UserData;
 
-    audiokit::System* system = s_SoundManagerKitSystem;
+    SoundKitOpenPass pass;
+    audiokit::System* system = pass.GetSystem();
+    if (system == nullptr)
+    {
+        // The kit is closed or restarting: the caller opens again once it is back.
+        NORVO_DELETE(instance, kMemAudio);
+        *result = nullptr;
+        return audiokit::kErrUninitialized;
+    }
     audiokit::Sound* sound = nullptr;
     int kitResult = audiokit::kErrUninitialized;
-    if (system != nullptr)
     {
         kitResult = system->createSound(name, mode, info, &sound);
         if (kitResult == audiokit::kErrFormat)
@@ -132,12 +138,14 @@ SoundManager::SoundManager(audiokit::System* system)
     : m_System(system != nullptr ? system : GetAudioKitSystem()), m_PreviousCurrent(s_CurrentSoundManager)
 {
     s_CurrentSoundManager = this;
-    s_SoundManagerKitSystem = m_System;
+    SoundKitOpenGate::Open(m_System);
     GlobalCallbacks::Get().exitPlayMode.Register(&SoundManager::OnExitPlayModeStatic);
 }
 
 SoundManager::~SoundManager()
 {
+    if (s_CurrentSoundManager == this)
+        SoundKitOpenGate::CloseAndDrain();
     SoundManagerWatchDog watchDog;
     while (!m_LoadingSounds.empty())
     {
@@ -160,7 +168,7 @@ SoundManager::~SoundManager()
     if (s_CurrentSoundManager == this)
     {
         s_CurrentSoundManager = m_PreviousCurrent;
-        s_SoundManagerKitSystem = m_PreviousCurrent != nullptr ? m_PreviousCurrent->m_System : nullptr;
+        SoundKitOpenGate::Open(m_PreviousCurrent != nullptr ? m_PreviousCurrent->m_System : nullptr);
     }
 }
 

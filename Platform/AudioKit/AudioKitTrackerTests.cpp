@@ -1,0 +1,213 @@
+// Tracker music: the kit's render against libopenmpt's own render of the
+// same module, as samples, as a stream through the mixer, looping, and the
+// module's channel count; damaged modules fail their open.
+#include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/testing/AudioKitTestFixture.h"
+#include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace audiokit;
+using namespace audiokit_testing;
+
+namespace AudioKitTrackerTestsDetail
+{
+struct TrackerCase
+{
+    const char* name;
+    SoundType type;
+    int channels;
+};
+
+std::vector<uint8_t> WriteCase(const TrackerCase& c, int rows = 32)
+{
+    TrackerSong song = SimpleTrackerSong(c.channels);
+    song.rows = rows;
+    switch (c.type)
+    {
+        case kSoundTypeMOD: return MakeMod(song);
+        case kSoundTypeXM: return MakeXm(song);
+        case kSoundTypeS3M: return MakeS3m(song);
+        default: return MakeIt(song);
+    }
+}
+
+// A loaded sound's float samples.
+std::vector<float> SoundSamples(Sound* sound)
+{
+    unsigned int bytes = 0;
+    sound->getLength(&bytes, kTimeUnitPCMBytes);
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    unsigned int l1 = 0, l2 = 0;
+    if (bytes == 0 || sound->lock(0, bytes, &p1, &p2, &l1, &l2) != kOK)
+        return {};
+    std::vector<float> samples(static_cast<const float*>(p1), static_cast<const float*>(p1) + l1 / 4);
+    sound->unlock(p1, p2, l1, l2);
+    return samples;
+}
+
+// Sets the effect of one cell of the MOD writer's pattern (after the 1084-byte header).
+void SetModEffect(std::vector<uint8_t>& mod, int row, int channel, unsigned effect, unsigned param)
+{
+    const size_t cell = 1084 + size_t(row * 4 + channel) * 4;
+    mod[cell + 2] = uint8_t((mod[cell + 2] & 0xF0) | effect);
+    mod[cell + 3] = uint8_t(param);
+}
+
+const TrackerCase kTrackerCases[] = {
+    {"song.mod", kSoundTypeMOD, 4}, {"song.xm", kSoundTypeXM, 6}, {"song.s3m", kSoundTypeS3M, 5}, {"song.it", kSoundTypeIT, 3}};
+} // namespace AudioKitTrackerTestsDetail
+
+SUITE(AudioKitTrackerTests)
+{
+using namespace AudioKitTrackerTestsDetail;
+
+TEST_FIXTURE(KitFixture, TrackerSamples_EqualLibopenmptsRender_AndAnswerTheModulesChannels)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    for (const TrackerCase& c : kTrackerCases)
+    {
+        const std::vector<uint8_t> module = WriteCase(c);
+        int moduleChannels = 0;
+        const std::vector<float> reference = RenderModuleWithLibrary(module, 48000, &moduleChannels);
+        REQUIRE CHECK(reference.size() > 48000u * 2);
+        CHECK_EQUAL(c.channels, moduleChannels);
+        Sound* sound = Load(c.name, module);
+        REQUIRE CHECK(sound != nullptr);
+        SoundType type = kSoundTypeUnknown;
+        int channels = 0;
+        CHECK_EQUAL(int(kOK), int(sound->getFormat(&type, nullptr, &channels, nullptr)));
+        CHECK_EQUAL(int(c.type), int(type));
+        CHECK_EQUAL(2, channels);
+        int musicChannels = 0;
+        CHECK_EQUAL(int(kOK), int(sound->getMusicNumChannels(&musicChannels)));
+        CHECK_EQUAL(c.channels, musicChannels);
+        // The sound ends at the song's length; the library's render may run on
+        // with a short tail of the last notes (a loop leaves it out).
+        const std::vector<float> ours = SoundSamples(sound);
+        const size_t ourFrames = ours.size() / 2, theirFrames = reference.size() / 2;
+        CHECK(ourFrames > 0 && ourFrames <= theirFrames && theirFrames - ourFrames <= 4800);
+        size_t differ = 0;
+        for (size_t i = 0; i < std::min(ours.size(), reference.size()); ++i)
+            if (ours[i] != reference[i])
+                ++differ;
+        CHECK_EQUAL(0u, differ);
+        sound->release();
+    }
+}
+
+TEST_FIXTURE(KitFixture, TrackerStream_PlaysTheRenderThroughTheMixer)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    const TrackerCase& c = kTrackerCases[1];
+    const std::vector<uint8_t> module = WriteCase(c);
+    const std::vector<float> reference = RenderModuleWithLibrary(module, 48000);
+    WriteFileBytes(Path(c.name), module);
+    Sound* sound = nullptr;
+    REQUIRE CHECK_EQUAL(int(kOK), int(system->createSound(Path(c.name).c_str(), kModeSoftware | kModeCreateStream,
+                                                          nullptr, &sound)));
+    int musicChannels = 0;
+    CHECK_EQUAL(int(kOK), int(sound->getMusicNumChannels(&musicChannels)));
+    CHECK_EQUAL(c.channels, musicChannels);
+    Channel* channel = nullptr;
+    REQUIRE CHECK_EQUAL(int(kOK), int(system->playSound(kChannelFree, sound, false, &channel)));
+    system->stepOutput(40);
+    system->close();
+    const std::vector<float> out = ReadFloatWav(wavPath);
+    REQUIRE CHECK_EQUAL(40u * 1024 * 2, out.size());
+    REQUIRE CHECK(reference.size() >= out.size());
+    int mismatches = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (out[i] != reference[i])
+            ++mismatches;
+    CHECK_EQUAL(0, mismatches);
+}
+
+TEST_FIXTURE(KitFixture, LoopingTrackerSample_StartsOverAtItsEnd_AndSeeksToTheFrame)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    // Eight rows: about half a second.
+    Sound* sound = Load("short.mod", WriteCase(kTrackerCases[0], 8),
+                        kModeSoftware | kModeCreateSample | kModeLoopNormal);
+    REQUIRE CHECK(sound != nullptr);
+    const std::vector<float> song = SoundSamples(sound);
+    const size_t frames = song.size() / 2;
+    REQUIRE CHECK(frames > 10000 && frames < 40000);
+    Channel* channel = nullptr;
+    REQUIRE CHECK_EQUAL(int(kOK), int(system->playSound(kChannelFree, sound, true, &channel)));
+    const size_t seekFrame = 5000;
+    CHECK_EQUAL(int(kOK), int(channel->setPosition(unsigned(seekFrame), kTimeUnitPCM)));
+    channel->setPaused(false);
+    system->stepOutput(unsigned(2 * frames / 1024 + 2));
+    system->close();
+    const std::vector<float> out = ReadFloatWav(wavPath);
+    REQUIRE CHECK(out.size() >= 2 * (2 * frames - seekFrame));
+    int mismatches = 0;
+    for (size_t f = 0; f + seekFrame < 2 * frames; ++f)
+        for (int ch = 0; ch < 2; ++ch)
+            if (out[f * 2 + size_t(ch)] != song[((f + seekFrame) % frames) * 2 + size_t(ch)])
+                ++mismatches;
+    CHECK_EQUAL(0, mismatches);
+}
+
+TEST_FIXTURE(KitFixture, DamagedModules_FailTheOpen)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    const std::vector<uint8_t> xm = WriteCase(kTrackerCases[1]);
+    std::vector<uint8_t> noise(3000);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = uint8_t((i * 2654435761u) >> 11);
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        SoundType suggested;
+    };
+    const Case cases[] = {
+        {noise, kSoundTypeXM},
+        {noise, kSoundTypeIT},
+        {std::vector<uint8_t>(xm.begin(), xm.begin() + 40), kSoundTypeXM}, // cut inside its header
+    };
+    for (const Case& c : cases)
+    {
+        CreateSoundExInfo info{};
+        info.cbsize = kCreateSoundExInfoSize;
+        info.suggestedsoundtype = c.suggested;
+        WriteFileBytes(Path("bad.mod"), c.bytes);
+        Sound* sound = nullptr;
+        Result r = system->createSound(Path("bad.mod").c_str(), kModeSoftware | kModeCreateSample, &info, &sound);
+        CHECK(r == kErrFormat || r == kErrFileBad);
+        CHECK(sound == nullptr);
+    }
+    // A sound that is not tracker music has no music channels.
+    Sound* wav = Load("plain.wav", MakeWav16(1, 48000, std::vector<int16_t>(100, 5)));
+    REQUIRE CHECK(wav != nullptr);
+    int musicChannels = -1;
+    CHECK_EQUAL(int(kErrFormat), int(wav->getMusicNumChannels(&musicChannels)));
+    CHECK_EQUAL(0, musicChannels);
+}
+
+TEST_FIXTURE(KitFixture, SongTooLongToHoldRendered_IsRefusedAsASample_AndStreams)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    // 64 rows at speed 31 and 32 BPM, each row held 16 times: about 41 minutes.
+    TrackerSong song = SimpleTrackerSong(4);
+    song.rows = 64;
+    song.speed = 31;
+    std::vector<uint8_t> mod = MakeMod(song);
+    SetModEffect(mod, 0, 2, 0xF, 0x20);
+    for (int row = 0; row < 64; ++row)
+        SetModEffect(mod, row, 1, 0xE, 0xEF);
+    CHECK(Load("long.mod", mod) == nullptr);
+    CHECK_EQUAL(int(kErrMemory), int(lastResult));
+    Sound* stream = Load("long.mod", mod, kModeSoftware | kModeCreateStream);
+    REQUIRE CHECK(stream != nullptr);
+    unsigned int ms = 0;
+    CHECK_EQUAL(int(kOK), int(stream->getLength(&ms, kTimeUnitMS)));
+    CHECK(ms > 30u * 60 * 1000);
+}
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Tests only: tiny tracker modules of our own making - one looped 8-bit
+// wave sample, one pattern of notes - as ProTracker MOD ("M.K.", 4
+// channels), FastTracker XM, ScreamTracker S3M and Impulse Tracker IT files, and libopenmpt's own render of a
+// module, the reference the kit's output is compared with.
+#include <cstdint>
+#include <vector>
+
+namespace audiokit_testing
+{
+struct TrackerNote
+{
+    int row = 0;     // 0..63
+    int channel = 0;
+    int pitch = 0;   // semitones above the format's lowest note the writer uses (0..35)
+};
+
+struct TrackerSong
+{
+    int channels = 4;          // MOD: always 4
+    int rows = 64;             // rows of the one pattern, at most 64
+    int speed = 3;             // ticks per row
+    std::vector<TrackerNote> notes;
+    std::vector<int8_t> wave;  // the sample's one looped period
+};
+
+// A song with a square wave sample and a note on each channel, rows apart.
+TrackerSong SimpleTrackerSong(int channels);
+std::vector<uint8_t> MakeMod(const TrackerSong& song);
+std::vector<uint8_t> MakeXm(const TrackerSong& song);
+std::vector<uint8_t> MakeS3m(const TrackerSong& song);
+// IT patterns hold at least 32 rows.
+std::vector<uint8_t> MakeIt(const TrackerSong& song);
+
+// Stereo float frames libopenmpt renders from `module` at `rate`, played once.
+std::vector<float> RenderModuleWithLibrary(const std::vector<uint8_t>& module, int rate, int* channels = nullptr);
+} // namespace audiokit_testing
