@@ -130,8 +130,8 @@ SUITE(CrowdUpdateTests)
         CHECK(update > 150);
     }
 
-    // The jobs split the agents by the worker count; each agent's step reads
-    // only the state of the step before, so the split must not show.
+    // The jobs split the agents by the worker count: the split must not show
+    // in where they end up.
     TEST(Update_TwoHundredAgents_GiveOneStateHash_OnZeroOneTwoAndSevenWorkers)
     {
         const int workerCounts[] = {0, 1, 2, 7};
