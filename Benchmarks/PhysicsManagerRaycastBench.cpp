@@ -13,11 +13,10 @@
 
 
 #include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/PhysicsBenchStartup.h"
 #include "Benchmarks/RaycastBenchField.h"
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsServices.h"
@@ -26,7 +25,6 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 namespace
 {
@@ -36,17 +34,8 @@ namespace
 
 int main()
 {
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    InitializeObjectModel();
-    CreateJobSystem();
-    if (CreateGameManagerInContext(ManagerContext::kTagManager) != nullptr)
-        GetTagManager().RegisterDefaultTagsAndLayerMasks();
-    CreateGameManagerInContext(ManagerContext::kTimeManager);
-    if (!CreatePhysicsServices() || CreateGameManagerInContext(ManagerContext::kPhysicsManager) == nullptr)
-    {
-        PrintBenchFailure("physics-manager-raycast", "no physics services");
+    if (!StartPhysicsForBench("physics-manager-raycast"))
         return 1;
-    }
 
     const Field field = MakeField();
     const std::vector<Box>& boxes = field.boxes;

@@ -15,10 +15,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "Benchmarks/BestTimeComparison.h"
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
+#include "Benchmarks/PhysicsBenchStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsServices.h"
@@ -27,7 +26,6 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 namespace
 {
@@ -133,17 +131,8 @@ namespace
 
 int main()
 {
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    InitializeObjectModel();
-    CreateJobSystem();
-    if (CreateGameManagerInContext(ManagerContext::kTagManager) != nullptr)
-        GetTagManager().RegisterDefaultTagsAndLayerMasks();
-    CreateGameManagerInContext(ManagerContext::kTimeManager);
-    if (!CreatePhysicsServices() || CreateGameManagerInContext(ManagerContext::kPhysicsManager) == nullptr)
-    {
-        PrintBenchFailure("physics-pyramid", "no physics services");
+    if (!StartPhysicsForBench("physics-pyramid"))
         return 1;
-    }
     BenchCandidate ours{RunComponentPyramid};
     BenchCandidate peer{RunPlainBulletPyramid};
     MeasureBestOf(5, ours, peer);

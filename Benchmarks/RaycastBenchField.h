@@ -92,12 +92,18 @@ namespace raycastbench
             int hits = 0;
             for (const Ray& r : rays)
             {
-                btVector3 from(r.ox, r.oy, r.oz), to = from + btVector3(r.dx, r.dy, r.dz) * kReach;
-                btCollisionWorld::ClosestRayResultCallback hit(from, to);
-                m_World.rayTest(from, to, hit);
-                hits += hit.hasHit();
+                btVector3 from(r.ox, r.oy, r.oz);
+                hits += CastSegment(from, from + btVector3(r.dx, r.dy, r.dz) * kReach);
             }
             return hits;
+        }
+
+        // One closest-hit cast from `from` to `to`: whether it hit.
+        bool CastSegment(const btVector3& from, const btVector3& to)
+        {
+            btCollisionWorld::ClosestRayResultCallback hit(from, to);
+            m_World.rayTest(from, to, hit);
+            return hit.hasHit();
         }
 
     private:

@@ -89,9 +89,10 @@ function(norvo_add_tests lib)
       target_compile_options(${name} PRIVATE -O0)
     endif()
     if(NORVO_SANITIZE)
-      # The undefined-behaviour checks stay on the libraries' code the suites
-      # call; on the suites' own code they more than doubled its compile time.
-      target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+      # The undefined-behaviour and use-after-scope checks stay on the
+      # libraries' code the suites call; on the suites' own code they more
+      # than doubled its compile time.
+      target_compile_options(${name} PRIVATE -fno-sanitize=undefined -fno-sanitize-address-use-after-scope)
     endif()
   endif()
   string(REGEX REPLACE "^norvo_" "" label ${lib})
@@ -215,6 +216,38 @@ function(_norvo_write_test_units)
     string(APPEND text "${u}\n")
   endforeach()
   file(WRITE ${PROJECT_BINARY_DIR}/NativeTestUnits.txt "${text}")
+endfunction()
+
+# Writes <tree>/NorvoTestFiles.txt: every *Tests.cpp a target of this tree
+# compiles (absolute, one a line), suite units and other hosts' alike. The
+# suite-registration check fails on a test file that is not in it.
+function(_norvo_write_test_files)
+  set(files "")
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${children})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(base ${target} SOURCE_DIR)
+      foreach(src ${sources})
+        if(src MATCHES "Tests\\.cpp$" AND NOT src MATCHES "^\\$<")
+          get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${base})
+          list(APPEND files ${abs})
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES files)
+  list(SORT files)
+  list(JOIN files "\n" text)
+  file(WRITE ${PROJECT_BINARY_DIR}/NorvoTestFiles.txt "${text}\n")
 endfunction()
 
 # Writes <tree>/NorvoLibraries.txt: every library norvo_add_library made in

@@ -29,6 +29,8 @@ packages=(
   mono-runtime-common
   # the window mode's windows, events and displays; a virtual display and software GL for its tests
   libsdl2-dev xvfb xauth libgl1-mesa-dri
+  # the X server's current cursor image, which the cursor tests compare with the texture set
+  libx11-dev libxfixes-dev
   # OpenGL contexts (EGL pbuffers for tests and batch runs), GL headers and the extension loader
   libgl-dev libegl-dev libgles-dev libegl-mesa0 libglew-dev
   # the audio kit's Ogg Vorbis decoder (libvorbisfile) and the test encoder (libvorbisenc)

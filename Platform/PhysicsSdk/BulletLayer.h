@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
+#include <thread>
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -42,6 +43,21 @@ namespace physicssdk::detail
     inline bool finite(float f) { return std::isfinite(f); }
     inline bool finite(const Vec3& v) { return finite(v.x) && finite(v.y) && finite(v.z); }
     inline bool finite(const Quat& q) { return finite(q.x) && finite(q.y) && finite(q.z) && finite(q.w); }
+
+    // A fetch's wait for a running step's done flag: false when no step
+    // runs, or when it is still running and the caller would not wait.
+    inline bool awaitStep(bool simulating, const std::atomic<bool>& done, bool block)
+    {
+        if (!simulating)
+            return false;
+        if (done.load(std::memory_order_acquire))
+            return true;
+        if (!block)
+            return false;
+        while (!done.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        return true;
+    }
     // A pose needs a finite, unit-length rotation.
     inline bool validPose(const Pose& p)
     {
@@ -143,6 +159,7 @@ namespace physicssdk::detail
         void setRestOffset(float offset) override;
         float getRestOffset() const override { return m_RestOffset; }
         Bounds3 getWorldBounds(float inflation) const override;
+        bool containsPoint(const Vec3& point) const override;
 
         ActorCore& actor() const { return *m_Actor; }
         btCollisionShape* bulletShape() const { return m_BulletShape; }
@@ -383,6 +400,10 @@ namespace physicssdk::detail
                      QueryFilterCallback* filterCallback) const override;
         bool raycastClosestConcurrent(const Vec3& origin, const Vec3& unitDir, float distance, RaycastHit& hit, uint32_t hitFlags,
                                       const QueryFilterData& filterData, QueryFilterCallback* filterCallback) const override;
+        void shapesInBoundsConcurrent(const Bounds3& bounds, uint32_t queryFlags, ShapeVisitor& visitor) const override;
+        bool raycastShapesConcurrent(Shape* const* shapes, uint32_t count, const Vec3& origin, const Vec3& unitDir, float distance,
+                                     RaycastHit& hit, uint32_t hitFlags, const QueryFilterData& filterData,
+                                     QueryFilterCallback* filterCallback) const override;
         // A sweep of a convex Bullet shape; shapes of `ignored` are never hit.
         bool sweepConvex(const btConvexShape& shape, const Pose& pose, const Vec3& unitDir, float distance, SweepCallback& hits,
                          uint32_t hitFlags, const QueryFilterData& filterData, QueryFilterCallback* filterCallback,

@@ -6,11 +6,7 @@
 #include <new>
 #include <vector>
 
-#include <BulletSoftBody/btDefaultSoftBodySolver.h>
 #include <BulletSoftBody/btSoftBody.h>
-#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
-#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
-#include <btBulletDynamicsCommon.h>
 
 #include "Platform/PhysicsSdk/BulletLayer.h"
 
@@ -72,14 +68,10 @@ namespace physicssdk
         }
     }
 
+    // Cloths live outside any soft-body world: a world would share its
+    // broad phase between them, and they never collide with each other.
     struct ClothScene::Impl
     {
-        btSoftBodyRigidBodyCollisionConfiguration configuration;
-        btCollisionDispatcher dispatcher{&configuration};
-        btDbvtBroadphase broadphase;
-        btSequentialImpulseConstraintSolver solver;
-        btDefaultSoftBodySolver softSolver;
-        btSoftRigidDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration, &softSolver};
         btSoftBodyWorldInfo info;
     };
 
@@ -91,6 +83,9 @@ namespace physicssdk
         std::vector<int> tetherAnchor;
         std::vector<float> tetherLength;
         std::vector<btVector3> restLocal;
+        // Per particle: how far the collision shapes pushed it in the last step.
+        std::vector<float> collisionPush;
+        bool massScaled = false;  // some inverse weight is scaled at present
     };
 
     // ---- cloth ----
@@ -117,6 +112,7 @@ namespace physicssdk
         std::vector<btScalar> masses(desc.particleCount);
         impl.invWeights.resize(desc.particleCount);
         impl.restLocal.resize(desc.particleCount);
+        impl.collisionPush.assign(desc.particleCount, 0.0f);
         for (uint32_t i = 0; i < desc.particleCount; ++i)
         {
             const ClothParticle& p = desc.particles[i];
@@ -169,7 +165,6 @@ namespace physicssdk
             impl.tetherLength[i] = best;
         }
         cloth->setStretchStiffness(1.0f);
-        scene.m_Impl->world.addSoftBody(impl.body, 0, 0);
         scene.add(*cloth);
         return cloth;
     }
@@ -192,11 +187,7 @@ namespace physicssdk
     void Cloth::release()
     {
         if (m_Scene)
-        {
-            if (!m_Sleeping)
-                m_Scene->m_Impl->world.removeSoftBody(m_Impl->body);
             m_Scene->remove(*this);
-        }
         this->~Cloth();
         detail::layerDeallocate(this);
     }
@@ -355,9 +346,6 @@ namespace physicssdk
         m_Sleeping = true;
         for (int n = 0; n < m_Impl->body->m_nodes.size(); ++n)
             m_Impl->body->m_nodes[n].m_v = btVector3(0, 0, 0);
-        // Out of the world while asleep: the solver never sees it.
-        if (m_Scene)
-            m_Scene->m_Impl->world.removeSoftBody(m_Impl->body);
     }
 
     void Cloth::wakeUp()
@@ -366,8 +354,6 @@ namespace physicssdk
         if (!m_Sleeping)
             return;
         m_Sleeping = false;
-        if (m_Scene)
-            m_Scene->m_Impl->world.addSoftBody(m_Impl->body, 0, 0);
     }
 
     Bounds3 Cloth::getWorldBounds(float inflation) const
@@ -416,6 +402,30 @@ namespace physicssdk
             if (node.m_im > 0.0f)
                 node.m_v += acceleration * dt;
         }
+        applyCollisionMassScale(dt);
+    }
+
+    void Cloth::applyCollisionMassScale(float dt)
+    {
+        Impl& impl = *m_Impl;
+        const bool scaling = m_CollisionMassScale > 0.0f && dt > 0.0f;
+        if (!scaling && !impl.massScaled)
+            return;
+        btSoftBody& body = *impl.body;
+        bool scaled = false;
+        for (uint32_t i = 0; i < m_Count; ++i)
+        {
+            float invWeight = impl.invWeights[i];
+            if (scaling && invWeight > 0.0f && impl.collisionPush[i] > 0.0f)
+            {
+                invWeight /= 1.0f + m_CollisionMassScale * impl.collisionPush[i] / dt;
+                scaled = true;
+            }
+            body.m_nodes[int(i)].m_im = invWeight;
+        }
+        // The links' constants hold the weights of their ends.
+        body.updateLinkConstants();
+        impl.massScaled = scaled;
     }
 
     void Cloth::afterStep(float dt)
@@ -432,6 +442,17 @@ namespace physicssdk
             putToSleep();
     }
 
+    void Cloth::step(float dt, const Vec3& gravity)
+    {
+        beforeStep(dt, gravity);
+        // What a soft-body world's step does for this body alone.
+        btSoftBody& body = *m_Impl->body;
+        body.predictMotion(dt);
+        body.solveConstraints();
+        body.integrateMotion();
+        afterStep(dt);
+    }
+
     void Cloth::projectConstraints(float dt)
     {
         btSoftBody& body = *m_Impl->body;
@@ -440,6 +461,7 @@ namespace physicssdk
         std::vector<btVector3> before(m_Count);
         for (int i = 0; i < count; ++i)
             before[size_t(i)] = body.m_nodes[i].m_x;
+        std::fill(m_Impl->collisionPush.begin(), m_Impl->collisionPush.end(), 0.0f);
 
         // Tethers first: the constraints below have the last word.
         if (m_TetherStiffness > 0.0f)
@@ -482,8 +504,10 @@ namespace physicssdk
             };
             for (int i = 0; i < count; ++i)
             {
-                if (body.m_nodes[i].m_im > 0.0f)
-                    pushOut(body.m_nodes[i].m_x);
+                btVector3& p = body.m_nodes[i].m_x;
+                const btVector3 was = p;
+                if (body.m_nodes[i].m_im > 0.0f && pushOut(p))
+                    m_Impl->collisionPush[size_t(i)] = float(p.distance(was));
             }
             for (uint32_t v = 0; v < m_VirtualCount; ++v)
             {
@@ -550,15 +574,29 @@ namespace physicssdk
         ClothScene* scene = new (block) ClothScene();
         scene->m_Impl = new Impl();
         Impl& impl = *scene->m_Impl;
-        impl.info.m_broadphase = &impl.broadphase;
-        impl.info.m_dispatcher = &impl.dispatcher;
         impl.info.m_sparsesdf.Initialize();
         scene->setGravity(gravity);
         return scene;
     }
 
+    // One cloth's share of a step.
+    class ClothScene::StepTask final : public Task
+    {
+    public:
+        StepTask(ClothScene& scene, Cloth& cloth) : m_Scene(scene), m_Cloth(cloth) {}
+        void run() override { m_Cloth.step(m_Scene.m_StepDt, m_Scene.m_Gravity); }
+        const char* getName() const override { return "ClothScene.solveCloth"; }
+        // The scene may free the task once the last one has finished.
+        void release() override { m_Scene.taskFinished(); }
+
+    private:
+        ClothScene& m_Scene;
+        Cloth& m_Cloth;
+    };
+
     ClothScene::~ClothScene()
     {
+        fetchResults(true);
         while (m_Count > 0)
             m_Cloths[m_Count - 1]->release();
         detail::layerDeallocate(m_Cloths);
@@ -574,7 +612,6 @@ namespace physicssdk
     void ClothScene::setGravity(const Vec3& gravity)
     {
         m_Gravity = gravity;
-        m_Impl->world.setGravity(toBt(gravity));
         m_Impl->info.m_gravity = toBt(gravity);
     }
 
@@ -606,21 +643,62 @@ namespace physicssdk
         }
     }
 
-    void ClothScene::simulate(float dt)
+    bool ClothScene::simulate(float dt, CompletionCallback onDone, void* user)
     {
-        if (!(dt > 0.0f) || !std::isfinite(dt))
+        if (m_Simulating || !(dt > 0.0f) || !std::isfinite(dt))
+            return false;
+        uint32_t awake = 0;
+        for (uint32_t i = 0; i < m_Count; ++i)
+            awake += m_Cloths[i]->isSleeping() ? 0u : 1u;
+        m_Tasks = static_cast<StepTask*>(detail::layerAllocate(sizeof(StepTask) * (awake ? awake : 1u)));
+        m_TaskCount = 0;
+        for (uint32_t i = 0; i < m_Count; ++i)
+        {
+            if (!m_Cloths[i]->isSleeping())
+                new (&m_Tasks[m_TaskCount++]) StepTask(*this, *m_Cloths[i]);
+        }
+        m_StepDt = dt;
+        m_OnDone = onDone;
+        m_OnDoneUser = user;
+        m_Simulating = true;
+        m_Done.store(false, std::memory_order_relaxed);
+        // One reference of our own keeps the step open until every task is out.
+        m_Pending.store(m_TaskCount + 1, std::memory_order_relaxed);
+        for (uint32_t i = 0; i < m_TaskCount; ++i)
+        {
+            if (m_Dispatcher)
+                m_Dispatcher->submitTask(m_Tasks[i]);
+            else
+            {
+                m_Tasks[i].run();
+                m_Tasks[i].release();
+            }
+        }
+        taskFinished();
+        return true;
+    }
+
+    void ClothScene::taskFinished()
+    {
+        if (m_Pending.fetch_sub(1, std::memory_order_acq_rel) != 1)
             return;
-        for (uint32_t i = 0; i < m_Count; ++i)
-        {
-            if (!m_Cloths[i]->isSleeping())
-                m_Cloths[i]->beforeStep(dt, m_Gravity);
-        }
-        m_Impl->world.stepSimulation(dt, 0, dt);
-        for (uint32_t i = 0; i < m_Count; ++i)
-        {
-            if (!m_Cloths[i]->isSleeping())
-                m_Cloths[i]->afterStep(dt);
-        }
+        // The waiter may leave once the flag is set: nothing of the scene is touched after it.
+        if (m_OnDone)
+            m_OnDone(m_OnDoneUser);
+        m_Done.store(true, std::memory_order_release);
+    }
+
+    bool ClothScene::fetchResults(bool block)
+    {
+        if (!detail::awaitStep(m_Simulating, m_Done, block))
+            return false;
+        m_Simulating = false;
+        for (uint32_t i = 0; i < m_TaskCount; ++i)
+            m_Tasks[i].~StepTask();
+        detail::layerDeallocate(m_Tasks);
+        m_Tasks = nullptr;
+        m_TaskCount = 0;
         m_Impl->info.m_sparsesdf.GarbageCollect();
+        return true;
     }
 }

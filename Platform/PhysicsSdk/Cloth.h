@@ -5,10 +5,14 @@
 // after every step the layer projects the motion and separation
 // constraints, the tethers and the collisions with spheres and tapered
 // capsules given in that frame, for particles and for virtual particles.
-// Sleep is the layer's own.
+// Sleep is the layer's own. Cloths never touch each other, so a scene's step
+// solves each awake cloth as a task of its own on the scene's dispatcher.
+// The solver is Bullet's soft body, used outside any soft-body world.
+#include <atomic>
 #include <cstdint>
 
 #include "Platform/PhysicsSdk/PhysicsSdkTypes.h"
+#include "Platform/PhysicsSdk/TaskDispatch.h"
 
 namespace physicssdk
 {
@@ -94,7 +98,10 @@ namespace physicssdk
         uint32_t getIterationsForStep(float dt) const;
         void setInertiaScale(float scale) { m_InertiaScale = scale; }
         float getInertiaScale() const { return m_InertiaScale; }
-        void setCollisionMassScale(float scale) { m_CollisionMassScale = scale; }
+        // A particle pushed out of a collision shape is heavier in the next
+        // step's solve: its inverse weight is divided by 1 + scale times the
+        // speed of the push, so its links pull it back less. 0 turns it off.
+        void setCollisionMassScale(float scale) { m_CollisionMassScale = scale > 0.0f ? scale : 0.0f; }
         float getCollisionMassScale() const { return m_CollisionMassScale; }
         void setUseGravity(bool use) { m_UseGravity = use; }
         bool getUseGravity() const { return m_UseGravity; }
@@ -114,14 +121,17 @@ namespace physicssdk
         // else than the particles' spread (1 keeps them).
         Bounds3 getWorldBounds(float inflation) const;
 
-        // The scene's step, before and after the soft-body solver.
-        void beforeStep(float dt, const Vec3& gravity);
-        void afterStep(float dt);
+        // One step of the cloth alone: its part of the scene's step, safe
+        // beside the steps of the scene's other cloths.
+        void step(float dt, const Vec3& gravity);
 
     private:
         struct Impl;
         Cloth() = default;
         ~Cloth();
+        void beforeStep(float dt, const Vec3& gravity);
+        void afterStep(float dt);
+        void applyCollisionMassScale(float dt);
         void projectConstraints(float dt);
 
         Impl* m_Impl = nullptr;
@@ -160,20 +170,44 @@ namespace physicssdk
         Vec3 getGravity() const { return m_Gravity; }
         uint32_t getNbCloths() const { return m_Count; }
         Cloth* getCloth(uint32_t index) const { return index < m_Count ? m_Cloths[index] : nullptr; }
-        // One step of dt for every awake cloth (dt of 0 or less: none).
-        void simulate(float dt);
+        // Null: `simulate` steps every cloth on the calling thread.
+        void setCpuDispatcher(CpuDispatcher* dispatcher) { m_Dispatcher = dispatcher; }
+        CpuDispatcher* getCpuDispatcher() const { return m_Dispatcher; }
+
+        // Starts one step of dt for every awake cloth, each cloth a task on
+        // the dispatcher; `onDone` runs once the last is solved. False, and
+        // nothing started, for a dt that is not finite and positive or while
+        // the previous step is not fetched. Cloths are neither added,
+        // released nor changed until `fetchResults`.
+        bool simulate(float dt, CompletionCallback onDone = nullptr, void* user = nullptr);
+        // Whether the running step's cloths are all solved (acquire; any thread).
+        bool isSimulationDone() const { return m_Done.load(std::memory_order_acquire); }
+        // Waits (when `block`) for the step. False when no step finished.
+        bool fetchResults(bool block = true);
+        bool isSimulating() const { return m_Simulating; }
 
     private:
         friend class Cloth;
         struct Impl;
+        class StepTask;
         ClothScene() = default;
         ~ClothScene();
         void add(Cloth& cloth);
         void remove(Cloth& cloth);
+        void taskFinished();
 
         Impl* m_Impl = nullptr;
         Vec3 m_Gravity;
         Cloth** m_Cloths = nullptr;
         uint32_t m_Count = 0, m_Capacity = 0;
+        CpuDispatcher* m_Dispatcher = nullptr;
+        StepTask* m_Tasks = nullptr;  // one per cloth stepped, for the running step
+        uint32_t m_TaskCount = 0;
+        std::atomic<uint32_t> m_Pending{0};
+        std::atomic<bool> m_Done{false};
+        bool m_Simulating = false;
+        float m_StepDt = 0.0f;
+        CompletionCallback m_OnDone = nullptr;
+        void* m_OnDoneUser = nullptr;
     };
 }

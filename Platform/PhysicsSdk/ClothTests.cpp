@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Platform/PhysicsSdk/Cloth.h"
@@ -64,8 +65,35 @@ namespace
         return hash;
     }
 
+    void StepCloths(ClothScene& scene, float dt)
+    {
+        scene.simulate(dt);
+        scene.fetchResults(true);
+    }
+
+    // Runs every task on a thread of its own, as job workers would.
+    struct ThreadPerTaskDispatcher : CpuDispatcher
+    {
+        std::vector<std::thread> workers;
+        void submitTask(Task& task) override
+        {
+            workers.emplace_back([&task] {
+                task.run();
+                task.release();
+            });
+        }
+        uint32_t getWorkerCount() const override { return 8; }
+        void JoinAll()
+        {
+            for (std::thread& worker : workers)
+                worker.join();
+            workers.clear();
+        }
+        ~ThreadPerTaskDispatcher() override { JoinAll(); }
+    };
+
     // 120 steps at 1/60 with the top row held by motion constraints.
-    std::vector<ClothParticle> HangGrid(const ClothGrid& grid, const ClothSphere* collider = nullptr)
+    std::vector<ClothParticle> HangGrid(const ClothGrid& grid, const ClothSphere* collider = nullptr, float collisionMassScale = 0.0f)
     {
         ClothScene* scene = ClothScene::create(Vec3(0.0f, -9.81f, 0.0f));
         Cloth* cloth = Cloth::create(*scene, grid.Desc());
@@ -79,8 +107,9 @@ namespace
         cloth->setSolverFrequency(120.0f);
         if (collider != nullptr)
             cloth->setCollisionSpheres(collider, 1);
+        cloth->setCollisionMassScale(collisionMassScale);
         for (int step = 0; step < 120; ++step)
-            scene->simulate(1.0f / 60.0f);
+            StepCloths(*scene, 1.0f / 60.0f);
         std::vector<ClothParticle> out(cloth->getNbParticles());
         cloth->getParticles(out.data());
         scene->release();
@@ -141,11 +170,11 @@ SUITE(PhysicsCloth)
         std::vector<ClothParticle> before(100), after(100);
         cloth->getParticles(before.data());
         cloth->putToSleep();
-        scene->simulate(1.0f / 60.0f);
+        StepCloths(*scene, 1.0f / 60.0f);
         cloth->getParticles(after.data());
         CHECK_EQUAL(HashParticles(before), HashParticles(after));
         cloth->wakeUp();
-        scene->simulate(1.0f / 60.0f);
+        StepCloths(*scene, 1.0f / 60.0f);
         cloth->getParticles(after.data());
         CHECK(after[99].pos.y < before[99].pos.y);
         CHECK_EQUAL(1u, scene->getNbCloths());
@@ -160,5 +189,87 @@ SUITE(PhysicsCloth)
         bad.particleCount = 0;
         CHECK(Cloth::create(*scene, bad) == nullptr);
         scene->release();
+    }
+
+    TEST(EightClothsSolvedAsTasks_MatchTheSameClothsSolvedOnTheCallingThread)
+    {
+        ClothGrid grid;
+        ClothSphere sphere;
+        sphere.pos = Vec3(0.45f, -0.4f, 0.1f);
+        sphere.radius = 0.2f;
+        ThreadPerTaskDispatcher dispatcher;
+        ClothScene* scenes[2] = {ClothScene::create(Vec3(0.0f, -9.81f, 0.0f)), ClothScene::create(Vec3(0.0f, -9.81f, 0.0f))};
+        scenes[1]->setCpuDispatcher(&dispatcher);
+        std::vector<Cloth*> cloths[2];
+        for (int s = 0; s < 2; ++s)
+            for (int c = 0; c < 8; ++c)
+            {
+                ClothDesc desc = grid.Desc();
+                desc.pose = Pose(Vec3(float(c) * 3.0f, 0, 0), Quat());
+                Cloth* cloth = Cloth::create(*scenes[s], desc);
+                cloth->setSolverFrequency(60.0f + 20.0f * float(c));
+                cloth->setCollisionMassScale(c % 2 ? 5.0f : 0.0f);
+                if (c % 3 == 0)
+                    cloth->setCollisionSpheres(&sphere, 1);
+                cloths[s].push_back(cloth);
+            }
+        int completions = 0;
+        auto countCompletion = [](void* user) { ++*static_cast<int*>(user); };
+        for (int step = 0; step < 40; ++step)
+        {
+            StepCloths(*scenes[0], 1.0f / 60.0f);
+            REQUIRE CHECK(scenes[1]->simulate(1.0f / 60.0f, countCompletion, &completions));
+            // Nothing starts while the step is out, and nothing is lost by asking.
+            CHECK(!scenes[1]->simulate(1.0f / 60.0f));
+            CHECK(scenes[1]->fetchResults(true));
+            CHECK(scenes[1]->isSimulationDone());
+            CHECK(!scenes[1]->fetchResults(true));
+            dispatcher.JoinAll();
+        }
+        CHECK_EQUAL(40, completions);
+        for (int c = 0; c < 8; ++c)
+        {
+            std::vector<ClothParticle> serial(100), tasks(100);
+            cloths[0][size_t(c)]->getParticles(serial.data());
+            cloths[1][size_t(c)]->getParticles(tasks.data());
+            CHECK_EQUAL(HashParticles(serial), HashParticles(tasks));
+        }
+        CHECK(!scenes[0]->simulate(0.0f) && !scenes[0]->simulate(NAN));
+        scenes[0]->release();
+        scenes[1]->release();
+    }
+
+    TEST(CollisionMassScale_MakesAPushedParticleHeavierInTheNextSolve)
+    {
+        // One weightless triangle; a sphere pushes particle 0 towards particle
+        // 1 along +x, and the link between them pushes back.
+        const ClothParticle particles[3] = {{Vec3(0, 0, 0), 1.0f}, {Vec3(0.5f, 0, 0), 1.0f}, {Vec3(0.25f, 0, 0.4f), 1.0f}};
+        const uint16_t triangle[3] = {0, 1, 2};
+        ClothSphere sphere;
+        sphere.pos = Vec3(-0.05f, 0, 0);
+        sphere.radius = 0.1f;
+        auto pushedAlong = [&](float scale) {
+            ClothScene* scene = ClothScene::create(Vec3(0.0f, -9.81f, 0.0f));
+            ClothDesc desc;
+            desc.particles = particles;
+            desc.particleCount = 3;
+            desc.triangles = triangle;
+            desc.triangleCount = 1;
+            Cloth* cloth = Cloth::create(*scene, desc);
+            cloth->setUseGravity(false);
+            cloth->setCollisionSpheres(&sphere, 1);
+            cloth->setCollisionMassScale(scale);
+            for (int step = 0; step < 3; ++step)
+                StepCloths(*scene, 1.0f / 60.0f);
+            ClothParticle out[3];
+            cloth->getParticles(out);
+            scene->release();
+            return out[1].pos.x;
+        };
+        const float plain = pushedAlong(0.0f), heavy = pushedAlong(10.0f);
+        // A heavier particle 0 gives way less: particle 1 is pushed further.
+        CHECK(plain > 0.5f);
+        CHECK(heavy > plain + 0.005f);
+        CHECK_EQUAL(plain, pushedAlong(-1.0f));
     }
 }

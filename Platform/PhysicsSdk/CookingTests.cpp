@@ -417,4 +417,73 @@ SUITE(PhysicsCookingTests)
             CHECK(sdk->createHeightField(&d) == nullptr);
         CHECK(sdk->createHeightField(nullptr) == nullptr);
     }
+
+    TEST_FIXTURE(CookingFixture, ShapesContainPointsInTheirVolumeOrUnderTheirSurface)
+    {
+        SplitCube cube;
+        CookedBytes meshBytes, hullBytes;
+        REQUIRE CHECK(cookTriangleMesh(cube.Desc(), meshBytes));
+        ConvexMeshDesc convex;
+        convex.points = cube.points.data();
+        convex.pointCount = uint32_t(cube.points.size());
+        REQUIRE CHECK(cookConvexMesh(convex, hullBytes));
+        TriangleMesh* mesh = sdk->createTriangleMesh(meshBytes.bytes.data(), meshBytes.bytes.size());
+        ConvexMesh* hull = sdk->createConvexMesh(hullBytes.bytes.data(), hullBytes.bytes.size());
+        const int16_t flat[9] = {20, 20, 20, 20, 20, 20, 20, 20, 20};
+        HeightFieldDesc fieldDesc;
+        fieldDesc.rows = fieldDesc.columns = 3;
+        fieldDesc.samples = flat;
+        HeightField* field = sdk->createHeightField(&fieldDesc);
+        REQUIRE CHECK(mesh && hull && field);
+
+        // Stretched twice along x, and turned a quarter about y by the actor:
+        // the shape's x runs along world -z.
+        MeshScale stretched;
+        stretched.scale = Vec3(2, 1, 1);
+        TriangleMeshGeometry meshGeometry(mesh);
+        meshGeometry.scale = stretched;
+        ConvexMeshGeometry hullGeometry(hull);
+        hullGeometry.scale = stretched;
+        struct Case
+        {
+            const char* kind;
+            GeometryHolder geometry;
+            Vec3 inside, outside;
+        };
+        const Case cases[] = {
+            {"sphere", GeometryHolder(SphereGeometry(0.5f)), Vec3(0.3f, 0.3f, 0.2f), Vec3(0.35f, 0.35f, 0.2f)},
+            {"box", GeometryHolder(BoxGeometry(Vec3(1.0f, 0.5f, 0.5f))), Vec3(0.4f, 0.4f, -0.9f), Vec3(0.6f, 0, 0)},
+            {"capsule", GeometryHolder(CapsuleGeometry(0.5f, 1.0f)), Vec3(0, 0.3f, -1.3f), Vec3(0.4f, 0.4f, -1.3f)},
+            {"plane", GeometryHolder(PlaneGeometry()), Vec3(0, 50, 3), Vec3(0, -50, -3)},
+            {"convex mesh", GeometryHolder(hullGeometry), Vec3(0.4f, 0.4f, -0.9f), Vec3(0.6f, 0, 0)},
+            {"triangle mesh", GeometryHolder(meshGeometry), Vec3(0.4f, 0.4f, -0.9f), Vec3(0.6f, 0, 0)},
+            // Surface at 2, sample (0, 0) at the shape's origin, rows along the shape's x.
+            {"height field", GeometryHolder(HeightFieldGeometry(field, 0.1f, 1.0f, 1.0f)), Vec3(0.7f, -40, -0.6f),
+             Vec3(0.7f, 2.1f, -0.6f)},
+        };
+        const Quat quarterTurn(0, 0.70710678f, 0, 0.70710678f);
+        float x = 0;
+        for (const Case& c : cases)
+        {
+            x += 10;
+            RigidStatic* actor = sdk->createRigidStatic(Pose(Vec3(x, 0, 0), quarterTurn));
+            // A small first shape puts the case's shape second in the actor's compound.
+            actor->createShape(SphereGeometry(0.05f), *material)->setLocalPose(Pose(Vec3(0, -100, 0), Quat()));
+            Shape* shape = actor->createShape(c.geometry.any(), *material);
+            scene->addActor(*actor);
+            actors.push_back(actor);
+            REQUIRE CHECK(shape != nullptr);
+            const Vec3 at(x, 0, 0);
+            const bool in = shape->containsPoint(Vec3(at.x + c.inside.x, c.inside.y, c.inside.z));
+            const bool out = shape->containsPoint(Vec3(at.x + c.outside.x, c.outside.y, c.outside.z));
+            CHECK(in);
+            CHECK(!out);
+            if (!in || out)
+                printf("case: %s\n", c.kind);
+            CHECK(!shape->containsPoint(Vec3(NAN, 0, 0)));
+        }
+        field->release();
+        hull->release();
+        mesh->release();
+    }
 }

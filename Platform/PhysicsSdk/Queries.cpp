@@ -244,36 +244,67 @@ namespace physicssdk::detail
                 signs[a] = inverse[a] < 0;
         }
 
+        // Tests one shape of an object at its frame, if the collector lets it through.
+        bool rayTestQueryShape(btCollisionObject* object, ShapeImpl& shape, const btTransform& frame, const QuerySegment& seg,
+                               uint32_t hitFlags, QueryHitCollector<RaycastHit>& collector)
+        {
+            uint32_t flags = hitFlags;
+            QueryHitType type = collector.screen(shape, flags);
+            if (type == QueryHitType::None)
+                return !collector.stopped();
+            QueryRayProbe probe;
+            probe.frame = frame;
+            probe.m_flags = (flags & kHitMeshBothSides) ? 0u : (unsigned)btTriangleRaycastCallback::kF_FilterBackfaces;
+            // Nothing beyond the closest block is reported: Bullet's casts give up early past it.
+            if (collector.reach() < FLT_MAX && seg.length > 0.0)
+                probe.m_closestHitFraction = queryReachFraction(seg, collector);
+            btCollisionWorld::rayTestSingle(seg.fromFrame, seg.toFrame, object, shape.bulletShape(), frame, probe);
+            if (!probe.hit)
+                return true;
+            RaycastHit hit;
+            fillQueryHit(hit, shape, probe.triangle);
+            hit.flags = flags & (kHitPosition | kHitNormal | kHitDistance | kHitUv);
+            hit.distance = float(seg.start + seg.length * probe.m_closestHitFraction);
+            hit.position = fromBt(seg.from.lerp(seg.to, probe.m_closestHitFraction));
+            btVector3 n = probe.normal.fuzzyZero() ? probe.normal : probe.normal.normalized();
+            hit.normal = fromBt(n);
+            if (flags & kHitUv)
+                shapeTriangleUv(shape, probe.triangle, frame.invXform(seg.from.lerp(seg.to, probe.m_closestHitFraction)), hit.u, hit.v);
+            collector.accept(hit, type, false);
+            return !collector.stopped();
+        }
+
         // Tests each shape of one object the collector lets through.
         void rayTestQueryObject(btCollisionObject* object, const QuerySegment& seg, uint32_t hitFlags,
                                 QueryHitCollector<RaycastHit>& collector)
         {
             forEachQueryShape(*object, [&](ActorCore&, ShapeImpl& shape, int, const btTransform& frame) {
-                uint32_t flags = hitFlags;
-                QueryHitType type = collector.screen(shape, flags);
-                if (type == QueryHitType::None)
-                    return !collector.stopped();
-                QueryRayProbe probe;
-                probe.frame = frame;
-                probe.m_flags = (flags & kHitMeshBothSides) ? 0u : (unsigned)btTriangleRaycastCallback::kF_FilterBackfaces;
-                // Nothing beyond the closest block is reported: Bullet's casts give up early past it.
-                if (collector.reach() < FLT_MAX && seg.length > 0.0)
-                    probe.m_closestHitFraction = queryReachFraction(seg, collector);
-                btCollisionWorld::rayTestSingle(seg.fromFrame, seg.toFrame, object, shape.bulletShape(), frame, probe);
-                if (!probe.hit)
-                    return true;
-                RaycastHit hit;
-                fillQueryHit(hit, shape, probe.triangle);
-                hit.flags = flags & (kHitPosition | kHitNormal | kHitDistance | kHitUv);
-                hit.distance = float(seg.start + seg.length * probe.m_closestHitFraction);
-                hit.position = fromBt(seg.from.lerp(seg.to, probe.m_closestHitFraction));
-                btVector3 n = probe.normal.fuzzyZero() ? probe.normal : probe.normal.normalized();
-                hit.normal = fromBt(n);
-                if (flags & kHitUv)
-                    shapeTriangleUv(shape, probe.triangle, frame.invXform(seg.from.lerp(seg.to, probe.m_closestHitFraction)), hit.u, hit.v);
-                collector.accept(hit, type, false);
-                return !collector.stopped();
+                return rayTestQueryShape(object, shape, frame, seg, hitFlags, collector);
             });
+        }
+
+        // A shape's frame as its object places it (see forEachQueryShape).
+        bool queryShapeFrame(ShapeImpl& shape, btTransform& frame)
+        {
+            const btCollisionObject& object = shape.actor().body();
+            const btCollisionShape* bodyShape = object.getCollisionShape();
+            const auto& shapes = shape.actor().shapes();
+            if (shapes.size() == 1 && bodyShape == shapes[0]->bulletShape())
+            {
+                frame = object.getWorldTransform();
+                return shapes[0] == &shape;
+            }
+            if (bodyShape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
+                return false;
+            auto* compound = static_cast<const btCompoundShape*>(bodyShape);
+            int n = std::min(compound->getNumChildShapes(), shapes.size());
+            for (int i = 0; i < n; ++i)
+                if (shapes[i] == &shape)
+                {
+                    frame = object.getWorldTransform() * compound->getChildTransform(i);
+                    return true;
+                }
+            return false;
         }
 
         struct QueryRayCandidates final : btCollisionWorld::RayResultCallback
@@ -313,6 +344,25 @@ namespace physicssdk::detail
                     return true;
                 rayTestQueryObject(object, *seg, hitFlags, *collector);
                 return !collector->stopped();
+            }
+        };
+
+        // The scene-query shapes of the broad-phase boxes a box query meets.
+        struct QueryBoundsShapes final : btBroadphaseAabbCallback
+        {
+            uint32_t queryFlags;
+            ShapeVisitor* visitor;
+            bool stopped = false;
+            bool process(const btBroadphaseProxy* proxy) override
+            {
+                auto* object = (const btCollisionObject*)proxy->m_clientObject;
+                forEachQueryShape(*object, [&](ActorCore& core, ShapeImpl& shape, int, const btTransform&) {
+                    if (!(queryFlags & (core.isDynamic() ? kQueryDynamic : kQueryStatic)) || !(shape.getFlags() & kShapeSceneQuery))
+                        return true;
+                    stopped = !visitor->visit(shape);
+                    return !stopped;
+                });
+                return !stopped;
             }
         };
 
@@ -509,6 +559,49 @@ namespace physicssdk::detail
             return false;
         hit = buffer.block;
         return true;
+    }
+
+    bool SceneImpl::raycastShapesConcurrent(Shape* const* shapes, uint32_t count, const Vec3& origin, const Vec3& unitDir,
+                                            float distance, RaycastHit& hit, uint32_t hitFlags, const QueryFilterData& filterData,
+                                            QueryFilterCallback* filterCallback) const
+    {
+        RaycastBuffer buffer;
+        QueryHitCollector<RaycastHit> collector(buffer, filterData, filterCallback, nullptr);
+        QuerySegment seg;
+        if (shapes && count && clipQuerySegment(*m_World, origin, unitDir, distance, 0.0f, true, seg))
+        {
+            btVector3 inverse;
+            unsigned int signs[3];
+            querySegmentInverse(seg, inverse, signs);
+            for (uint32_t i = 0; i < count && !collector.stopped(); ++i)
+            {
+                auto* shape = static_cast<ShapeImpl*>(shapes[i]);
+                btTransform frame;
+                if (!shape || shape->actor().scene() != this || !queryShapeFrame(*shape, frame))
+                    continue;
+                btVector3 bounds[2];
+                shape->bulletShape()->getAabb(frame, bounds[0], bounds[1]);
+                btScalar entry = 0;
+                if (!btRayAabb2(seg.from, inverse, signs, bounds, entry, 0, 1))
+                    continue;
+                rayTestQueryShape(&shape->actor().body(), *shape, frame, seg, hitFlags, collector);
+            }
+        }
+        collector.finish();
+        if (!buffer.hasBlock)
+            return false;
+        hit = buffer.block;
+        return true;
+    }
+
+    void SceneImpl::shapesInBoundsConcurrent(const Bounds3& bounds, uint32_t queryFlags, ShapeVisitor& visitor) const
+    {
+        if (!finite(bounds.minimum) || !finite(bounds.maximum) || m_World->getNumCollisionObjects() == 0)
+            return;
+        QueryBoundsShapes shapes;
+        shapes.queryFlags = queryFlags;
+        shapes.visitor = &visitor;
+        const_cast<btBroadphaseInterface*>(m_World->getBroadphase())->aabbTest(toBt(bounds.minimum), toBt(bounds.maximum), shapes);
     }
 
     bool SceneImpl::sweepConvex(const btConvexShape& shape, const Pose& pose, const Vec3& unitDir, float distance, SweepCallback& hits,

@@ -50,6 +50,16 @@ namespace physicssdk
 
     inline constexpr uint32_t kNoFace = 0xFFFFFFFFu;
 
+    // Receives the shapes of a box query; false stops it.
+    class ShapeVisitor
+    {
+    public:
+        virtual bool visit(Shape& shape) = 0;
+
+    protected:
+        ~ShapeVisitor() = default;
+    };
+
     struct QueryHit
     {
         RigidActor* actor = nullptr;

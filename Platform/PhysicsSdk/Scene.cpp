@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "Platform/PhysicsSdk/BulletLayer.h"
 
@@ -513,15 +512,8 @@ namespace physicssdk::detail
 
     bool SceneImpl::fetchResults(bool block)
     {
-        if (!m_Simulating)
+        if (!awaitStep(m_Simulating, m_Done, block))
             return false;
-        if (!isSimulationDone())
-        {
-            if (!block)
-                return false;
-            while (!isSimulationDone())
-                std::this_thread::yield();
-        }
         m_Simulating = false;
         deliverJointBreaks();
         m_Reporter.deliver(m_EventCallback);

@@ -3,6 +3,7 @@
 // comes from one thread at a time, and none while a step runs.
 #include "Platform/PhysicsSdk/PhysicsSdkTypes.h"
 #include "Platform/PhysicsSdk/Query.h"
+#include "Platform/PhysicsSdk/TaskDispatch.h"
 
 namespace physicssdk
 {
@@ -45,8 +46,6 @@ namespace physicssdk
         uint32_t nbContactPairs = 0;
         uint32_t nbTriggerPairs = 0;
     };
-
-    using CompletionCallback = void (*)(void* user);
 
     class Scene
     {
@@ -105,6 +104,18 @@ namespace physicssdk
         virtual bool raycastClosestConcurrent(const Vec3& origin, const Vec3& unitDir, float distance, RaycastHit& hit,
                                               uint32_t hitFlags = kHitDefault, const QueryFilterData& filterData = QueryFilterData(),
                                               QueryFilterCallback* filterCallback = nullptr) const = 0;
+        // Every scene-query shape of the static and/or dynamic actors
+        // (`kQueryStatic`, `kQueryDynamic`) whose actor's broad-phase box meets
+        // `bounds`, until the visitor says stop; the cost follows what is near,
+        // not the scene's size. Safe from several threads like the ray above.
+        virtual void shapesInBoundsConcurrent(const Bounds3& bounds, uint32_t queryFlags, ShapeVisitor& visitor) const = 0;
+        // The closest blocking hit of a ray among `shapes` (of this scene)
+        // alone, past no broad phase: for a caller that has gathered what is
+        // near already. Safe from several threads like the ray above.
+        virtual bool raycastShapesConcurrent(Shape* const* shapes, uint32_t count, const Vec3& origin, const Vec3& unitDir,
+                                             float distance, RaycastHit& hit, uint32_t hitFlags = kHitDefault,
+                                             const QueryFilterData& filterData = QueryFilterData(),
+                                             QueryFilterCallback* filterCallback = nullptr) const = 0;
 
         void* userData = nullptr;
 

@@ -50,6 +50,11 @@ namespace physicssdk
 
         // World box of the shape at its actor's current pose, grown by `inflation`.
         virtual Bounds3 getWorldBounds(float inflation = 1.01f) const = 0;
+        // Whether a world point lies in the shape at its actor's current pose:
+        // in the volume of a sphere, box, capsule or convex mesh, inside a
+        // (closed) triangle mesh, or anywhere under a height field's surface. Planes
+        // contain nothing. Safe from several threads while nothing moves.
+        virtual bool containsPoint(const Vec3& point) const = 0;
 
         void* userData = nullptr;
 

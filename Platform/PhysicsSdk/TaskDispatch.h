@@ -5,6 +5,9 @@
 
 namespace physicssdk
 {
+    // Called once a step's last task has finished, on that task's thread.
+    using CompletionCallback = void (*)(void* user);
+
     class Task
     {
     public:

@@ -155,7 +155,7 @@ namespace physicssdk
         return VehFinite(origin.x) && VehFinite(origin.y) && VehFinite(origin.z) && VehFinite(length) && length > 0.0f;
     }
 
-    void VehicleNoDrive::simulate(float dt, const RaycastHit* const* hits, WheelQueryResult* results)
+    void VehicleNoDrive::simulate(float dt, const Vec3& gravity, const RaycastHit* const* hits, WheelQueryResult* results)
     {
         if (!m_Actor || !(dt > 0.0f) || !VehFinite(dt))
             return;
@@ -194,10 +194,12 @@ namespace physicssdk
                 if (centreDist < 0.0f)
                     centreDist = 0.0f;
                 r.suspJounce = d.maxCompression - centreDist;
-                const float compression = travel - centreDist;  // from full extension
                 const Vec3 pointVel = VehAdd(linVel, VehCross(angVel, VehSub(hit->position, com)));
                 const float compressionSpeed = -VehDot(pointVel, up);
-                springForce = d.springStrength * compression + d.springDamperRate * compressionSpeed;
+                // The sprung mass's weight is carried at the rest position, so
+                // every load settles there; the spring only answers the jounce.
+                const float restForce = VehFiniteOrZero(d.sprungMass) * -VehDot(gravity, up);
+                springForce = restForce + d.springStrength * r.suspJounce + d.springDamperRate * compressionSpeed;
                 if (!(springForce > 0.0f))
                     springForce = 0.0f;
 
@@ -493,11 +495,12 @@ namespace physicssdk
                 }
             }
         }
+        const Vec3 gravity = m_Scene.getGravity();
         k = 0;
         for (uint32_t v = 0; v < m_Count; ++v)
         {
             VehicleNoDrive& vehicle = *m_Entries[v].vehicle;
-            vehicle.simulate(dt, &m_HitPointers[k], m_Entries[v].results);
+            vehicle.simulate(dt, gravity, &m_HitPointers[k], m_Entries[v].results);
             k += vehicle.getNbWheels();
         }
     }

@@ -119,8 +119,9 @@ namespace physicssdk
         bool getSuspensionRay(uint32_t wheel, Vec3& origin, Vec3& unitDir, float& length) const;
 
         // One step of the wheels against the rays' hits (one per slot, null
-        // for none). Forces go to the actor; results to `results`.
-        void simulate(float dt, const RaycastHit* const* hits, WheelQueryResult* results);
+        // for none) under the scene's gravity. Forces go to the actor; results
+        // to `results`.
+        void simulate(float dt, const Vec3& gravity, const RaycastHit* const* hits, WheelQueryResult* results);
 
     private:
         struct Slot

@@ -151,22 +151,42 @@ SUITE(PhysicsVehicles)
         v->free();
     }
 
+    TEST_FIXTURE(VehicleSceneFixture, LightAndHeavyBoxesRestWithEveryWheelAtItsRestPosition)
+    {
+        const float masses[] = {500.0f, 1500.0f};
+        for (float mass : masses)
+        {
+            RigidDynamic* body = Body(Vec3(mass / 100.0f, 0.9f, 0), Vec3(1.0f, 0.25f, 2.0f), mass);
+            Vehicle(*body, kFourCorners);
+        }
+        Step(150);
+        for (uint32_t v = 0; v < 2; ++v)
+        {
+            CHECK_CLOSE(masses[v] / 4.0f, vehicles[v]->wheelData(0).sprungMass, 0.5f);
+            float carried = 0.0f;
+            for (uint32_t i = 0; i < 4; ++i)
+            {
+                const WheelQueryResult& r = results[v][i];
+                CHECK(!r.isInAir);
+                CHECK_CLOSE(0.0f, r.suspJounce, 0.005f);
+                carried += r.suspSpringForce;
+            }
+            CHECK_CLOSE(masses[v] * 9.81f, carried, masses[v] * 9.81f * 0.01f);
+            CHECK(std::fabs(vehicles[v]->getRigidDynamicActor()->getLinearVelocity().y) < 0.01f);
+        }
+    }
+
     TEST_FIXTURE(VehicleSceneFixture, HeavyBoxSettlesOnItsSpringsThenDrivesAndBrakes)
     {
         // The wheel rays start inside the box: only the vehicle tag keeps them off it.
         RigidDynamic* body = Body(Vec3(0, 0.9f, 0), Vec3(1.0f, 0.25f, 2.0f), 1500.0f);
         VehicleNoDrive* v = Vehicle(*body, kFourCorners);
-        for (uint32_t i = 0; i < 4; ++i)
-            CHECK_CLOSE(375.0f, v->wheelData(i).sprungMass, 0.5f);
-        Step(250);
-        const float expected = 375.0f * 9.81f / 35000.0f;
+        Step(150);
         for (uint32_t i = 0; i < 4; ++i)
         {
             const WheelQueryResult& r = results[0][i];
             CHECK(!r.isInAir);
             CHECK(r.tireContactShape == ground);
-            const float compression = v->wheelData(i).maxDroop + r.suspJounce;
-            CHECK_CLOSE(expected, compression, expected * 0.02f);
         }
         CHECK(std::fabs(body->getLinearVelocity().y) < 0.01f);
 

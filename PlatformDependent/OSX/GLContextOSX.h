@@ -39,9 +39,9 @@ void SetDisplayID(unsigned int display);
 // of its own). The screen manager sets it before making a context.
 void SetContextWindowGL(void* sdlWindow);
 
-// The sample count the buffers of a window can afford. The render-texture
-// side owns the real choice and installs it; until then multisampling is
-// taken as requested when the device has it.
+// The sample count the buffers of a window can afford. The render-buffer
+// side owns the real choice, which the player installs at start-up; until
+// then multisampling is taken as requested when the device has it.
 typedef int (*ChooseFSAALevelFunc)(int width, int height, int colorBytes, int frontBufferBytes, int depthBytes, int samples);
 ChooseFSAALevelFunc SetChooseFSAALevelFuncGL(ChooseFSAALevelFunc func);
 

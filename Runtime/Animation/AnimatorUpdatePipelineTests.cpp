@@ -8,12 +8,14 @@
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableController.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -667,6 +669,49 @@ SUITE(AnimatorCullingTests)
         CHECK(!animator->IsInitialized());
         character.SetSelfActive(true);
         untouched.ClearCustomProperties();
+    }
+
+    // Binding a clip that animates material properties collects their
+    // renderers (one entry for each run of curves on one renderer), and
+    // deactivating clears exactly those renderers' property blocks.
+    TEST_FIXTURE(PipelineFixture, MaterialPropertyCurves_CollectTheirRenderers_DeactivationClearsThoseBlocks)
+    {
+        Renderer& body = AddRenderer("Body");
+        Renderer& plain = AddRenderer("Plain");
+        NorvoEngine::Animation::GenericAnimationBindingCache* cache = NorvoEngine::Animation::GetGenericAnimationBindingCache();
+        REQUIRE CHECK(cache != nullptr);
+        const int kMaterialPropertyBindingType = RendererMaterialAnimationBinding::kCustomBindingType;
+        // The renderer class registers it where an animation module was
+        // installed before it; this host's cache may be the fixture's own.
+        static RendererMaterialAnimationBinding sMaterialBinding;
+        if (cache->GetCustomHandler(kMaterialPropertyBindingType) == nullptr)
+            cache->RegisterIAnimationBinding(Renderer::kClassID, kMaterialPropertyBindingType, &sMaterialBinding);
+        const IAnimationBinding* material = cache->GetCustomHandler(kMaterialPropertyBindingType);
+        REQUIRE CHECK(material != nullptr);
+        std::vector<GenericBinding> bindings = {animatortest::TransformKey("Hip", 1)};
+        for (const char* attribute : {"material._Color.r", "material._Color.g"})
+        {
+            GenericBinding tint = animatortest::PropertyKey(body.GetClassID(), "Body", "");
+            REQUIRE CHECK(material->GenerateBinding(attribute, false, tint));
+            tint.customType = uint8_t(kMaterialPropertyBindingType);
+            bindings.push_back(tint);
+        }
+        walk = Clip("tinted", bindings, 0, {kPosed.x, kPosed.y, kPosed.z, 0.5f, 0.25f});
+        Play();
+        REQUIRE CHECK(animator->IsInitialized());
+        REQUIRE CHECK_EQUAL(1u, animator->GetAnimatedRenderers().size());
+        CHECK_EQUAL(body.GetInstanceID(), animator->GetAnimatedRenderers()[0]);
+
+        Prismal::FastPropertyName tint;
+        tint.Init("_Color");
+        for (Renderer* renderer : {&body, &plain})
+            renderer->GetCustomPropertiesRememberToUpdateHash().SetVector(tint, Vector4f(1, 0, 0, 1));
+        Norvo::GameObject& character = GameObjectOf(*root);
+        character.SetSelfActive(false);
+        CHECK(body.GetCustomProperties() == nullptr);
+        CHECK(plain.GetCustomProperties() != nullptr);
+        character.SetSelfActive(true);
+        plain.ClearCustomProperties();
     }
 
     // A renderer coming into view catches the animator up at once, but only

@@ -99,7 +99,8 @@ TEST_FIXTURE(RecorderFixture, ControllerMemoryIsKeptAsItsOwnCopy)
     REQUIRE CHECK(copy != nullptr && copy != &controller);
     CHECK_EQUAL(2, copy->m_FirstEval);
     CHECK(copy->m_InPlayback);
-    CHECK(!copy->m_Values.IsNull());
+    // The copy is a blob: a missing value array stays missing in it.
+    CHECK(copy->m_Values.IsNull());
     CHECK(controller.m_Values.IsNull());
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingStructLayout.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <mono/metadata/class.h>
@@ -22,67 +23,39 @@ enum LayoutState
 LayoutState s_LayoutState = kLayoutUnchecked;
 bool s_LayoutCheckRegistered = false;
 
-struct ScriptField
-{
-    const char* name;
-    std::size_t offset;
-};
-
-// Where a value field lies inside the unboxed value, or -1 when missing.
-int ScriptValueFieldOffset(MonoClass* klass, const char* name)
-{
-    MonoClassField* field = mono_class_get_field_from_name(klass, name);
-    if (field == nullptr)
-        return -1;
-    return int(mono_field_get_offset(field)) - int(sizeof(MonoObject));
-}
-
-bool ScriptStructMatches(const char* className, std::size_t size, const ScriptField* fields, std::size_t count)
-{
-    MonoClass* klass = OptionalType("NorvoEngine.dll", "NorvoEngine", className);
-    if (klass == nullptr || std::size_t(mono_class_value_size(klass, nullptr)) != size ||
-        std::size_t(scripting_class_array_element_size(klass)) != size)
-        return false;
-    for (std::size_t i = 0; i < count; ++i)
-        if (ScriptValueFieldOffset(klass, fields[i].name) != int(fields[i].offset))
-            return false;
-    return true;
-}
-
-#define HUMAN_SCRIPT_FIELD(type, scriptName, member) {scriptName, offsetof(type, member)}
-
 bool CheckScriptLayouts()
 {
-    const ScriptField skeletonBone[] = {
-        HUMAN_SCRIPT_FIELD(MonoSkeletonBone, "name", name), HUMAN_SCRIPT_FIELD(MonoSkeletonBone, "position", position),
-        HUMAN_SCRIPT_FIELD(MonoSkeletonBone, "rotation", rotation), HUMAN_SCRIPT_FIELD(MonoSkeletonBone, "scale", scale),
-        HUMAN_SCRIPT_FIELD(MonoSkeletonBone, "transformModified", transformModified)};
-    const ScriptField limit[] = {
-        HUMAN_SCRIPT_FIELD(MonoHumanLimit, "m_Min", min), HUMAN_SCRIPT_FIELD(MonoHumanLimit, "m_Max", max),
-        HUMAN_SCRIPT_FIELD(MonoHumanLimit, "m_Center", center), HUMAN_SCRIPT_FIELD(MonoHumanLimit, "m_AxisLength", length),
-        HUMAN_SCRIPT_FIELD(MonoHumanLimit, "m_UseDefaultValues", useDefaultValues)};
-    const ScriptField humanBone[] = {HUMAN_SCRIPT_FIELD(MonoHumanBone, "m_BoneName", boneName),
-                                     HUMAN_SCRIPT_FIELD(MonoHumanBone, "m_HumanName", humanName),
-                                     HUMAN_SCRIPT_FIELD(MonoHumanBone, "limit", limit)};
-    const ScriptField description[] = {
-        HUMAN_SCRIPT_FIELD(MonoHumanDescription, "human", human),
-        HUMAN_SCRIPT_FIELD(MonoHumanDescription, "skeleton", skeleton),
-        HUMAN_SCRIPT_FIELD(MonoHumanDescription, "m_ArmTwist", armTwist),
-        HUMAN_SCRIPT_FIELD(MonoHumanDescription, "m_ForeArmTwist", foreArmTwist),
-        HUMAN_SCRIPT_FIELD(MonoHumanDescription, "m_UpperLegTwist", upperLegTwist),
-        HUMAN_SCRIPT_FIELD(MonoHumanDescription, "m_LegTwist", legTwist),
-        HUMAN_SCRIPT_FIELD(MonoHumanDescription, "m_ArmStretch", armStretch),
-        HUMAN_SCRIPT_FIELD(MonoHumanDescription, "m_LegStretch", legStretch),
-        HUMAN_SCRIPT_FIELD(MonoHumanDescription, "m_FeetSpacing", feetSpacing),
-        HUMAN_SCRIPT_FIELD(MonoHumanDescription, "m_HasTranslationDoF", hasTranslationDoF)};
-#define HUMAN_SCRIPT_COUNT(a) (sizeof(a) / sizeof(a[0]))
-    return ScriptStructMatches("SkeletonBone", sizeof(MonoSkeletonBone), skeletonBone, HUMAN_SCRIPT_COUNT(skeletonBone)) &&
-           ScriptStructMatches("HumanLimit", sizeof(MonoHumanLimit), limit, HUMAN_SCRIPT_COUNT(limit)) &&
-           ScriptStructMatches("HumanBone", sizeof(MonoHumanBone), humanBone, HUMAN_SCRIPT_COUNT(humanBone)) &&
-           ScriptStructMatches("HumanDescription", sizeof(MonoHumanDescription), description, HUMAN_SCRIPT_COUNT(description));
-#undef HUMAN_SCRIPT_COUNT
+    const ScriptingStructField skeletonBone[] = {
+        SCRIPTING_STRUCT_FIELD(MonoSkeletonBone, "name", name), SCRIPTING_STRUCT_FIELD(MonoSkeletonBone, "position", position),
+        SCRIPTING_STRUCT_FIELD(MonoSkeletonBone, "rotation", rotation), SCRIPTING_STRUCT_FIELD(MonoSkeletonBone, "scale", scale),
+        SCRIPTING_STRUCT_FIELD(MonoSkeletonBone, "transformModified", transformModified)};
+    const ScriptingStructField limit[] = {
+        SCRIPTING_STRUCT_FIELD(MonoHumanLimit, "m_Min", min), SCRIPTING_STRUCT_FIELD(MonoHumanLimit, "m_Max", max),
+        SCRIPTING_STRUCT_FIELD(MonoHumanLimit, "m_Center", center), SCRIPTING_STRUCT_FIELD(MonoHumanLimit, "m_AxisLength", length),
+        SCRIPTING_STRUCT_FIELD(MonoHumanLimit, "m_UseDefaultValues", useDefaultValues)};
+    const ScriptingStructField humanBone[] = {SCRIPTING_STRUCT_FIELD(MonoHumanBone, "m_BoneName", boneName),
+                                     SCRIPTING_STRUCT_FIELD(MonoHumanBone, "m_HumanName", humanName),
+                                     SCRIPTING_STRUCT_FIELD(MonoHumanBone, "limit", limit)};
+    const ScriptingStructField description[] = {
+        SCRIPTING_STRUCT_FIELD(MonoHumanDescription, "human", human),
+        SCRIPTING_STRUCT_FIELD(MonoHumanDescription, "skeleton", skeleton),
+        SCRIPTING_STRUCT_FIELD(MonoHumanDescription, "m_ArmTwist", armTwist),
+        SCRIPTING_STRUCT_FIELD(MonoHumanDescription, "m_ForeArmTwist", foreArmTwist),
+        SCRIPTING_STRUCT_FIELD(MonoHumanDescription, "m_UpperLegTwist", upperLegTwist),
+        SCRIPTING_STRUCT_FIELD(MonoHumanDescription, "m_LegTwist", legTwist),
+        SCRIPTING_STRUCT_FIELD(MonoHumanDescription, "m_ArmStretch", armStretch),
+        SCRIPTING_STRUCT_FIELD(MonoHumanDescription, "m_LegStretch", legStretch),
+        SCRIPTING_STRUCT_FIELD(MonoHumanDescription, "m_FeetSpacing", feetSpacing),
+        SCRIPTING_STRUCT_FIELD(MonoHumanDescription, "m_HasTranslationDoF", hasTranslationDoF)};
+#define HUMAN_SCRIPT_MATCHES(className, type, fields)                                                                  \
+    DescribeScriptingStructMismatch(OptionalType("NorvoEngine.dll", "NorvoEngine", className), sizeof(type), fields,          \
+                                    sizeof(fields) / sizeof(fields[0]))                                                          \
+        .empty()
+    return HUMAN_SCRIPT_MATCHES("SkeletonBone", MonoSkeletonBone, skeletonBone) &&
+           HUMAN_SCRIPT_MATCHES("HumanLimit", MonoHumanLimit, limit) && HUMAN_SCRIPT_MATCHES("HumanBone", MonoHumanBone, humanBone) &&
+           HUMAN_SCRIPT_MATCHES("HumanDescription", MonoHumanDescription, description);
+#undef HUMAN_SCRIPT_MATCHES
 }
-#undef HUMAN_SCRIPT_FIELD
 
 void CheckScriptLayoutsAfterLoad()
 {

@@ -7,6 +7,8 @@
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebugger.h"
+#include "Runtime/Profiler/PerformanceTools/FrameDebuggerRemote.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SkyboxGenerator.h"
@@ -120,6 +122,16 @@ void CollectAllInstanceIDs(dynamic_array<int>& ids)
         return;
     for (const auto& entry : *Object::ms_IDToPointer)
         ids.push_back(entry.first);
+}
+
+void StartDevelopmentHostLinkForDebugBuild(const std::string& dataFolder)
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    if (settings == nullptr || !settings->isDebugBuild || PlayerConnection::IsInitialized())
+        return;
+    PlayerConnection::Initialize(dataFolder, false, true);
+    ProfilerConnection::Initialize();
+    FrameDebugger::InitializeRemote();
 }
 
 bool InitializeEngineNoGraphics()

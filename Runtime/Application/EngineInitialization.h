@@ -7,7 +7,13 @@
 
 class Object;
 
+// Starts the development-host link only for a game started with the
+// connection config file; a debug build gets it once its settings are read.
 bool InitializeEngineNoGraphics();
+// The link of a game whose loaded build settings ask for a debug build: the
+// player connection, and the profiler and frame debugger wired to it.
+// Nothing for a release game or when the link runs already.
+void StartDevelopmentHostLinkForDebugBuild(const std::string& dataFolder);
 // A second call after success returns true at once.
 bool InitializeEngineGraphics(bool batchMode);
 bool IsEngineGraphicsInitialized();

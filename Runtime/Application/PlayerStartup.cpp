@@ -194,6 +194,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         printf_console("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
     }
+    StartDevelopmentHostLinkForDebugBuild(dataFolder);
     GlobalCallbacks::Get().initializedEngineNoGraphics.Invoke();
     return true;
 }

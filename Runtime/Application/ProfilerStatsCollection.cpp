@@ -109,13 +109,9 @@ namespace
         }
     }
 
-    // Runs under the profiler's frames lock, which its threads lock must not
-    // follow: the profiler filled the debug part before taking it.
     void CollectFrameStats(ProfilerFrameData& frame)
     {
-        CollectMemoryAllocationStats(frame.m_AllStats.memoryStats);
-        CollectDrawStats(frame.m_AllStats.drawStats);
-        CollectModuleStats(frame.m_AllStats);
+        CollectProfilerStats(frame.m_AllStats);
         if (IAudio* audio = GetIAudio())
             audio->CaptureFrame(frame.m_AudioInfos, frame.m_AudioNames);
     }

@@ -63,38 +63,35 @@ bool WWW::PlainDownloadMayBlock(bool finished)
 
 namespace
 {
-    struct WWWDelayCall
-    {
-        WWW* download;
-        WWW::DoneFunction* function;
-        void* userData;
-        WWW::UserDataCleanup* cleanup;
-    };
-
     bool IsSameDelayCall(void* callbackUserData, void* matchUserData)
     {
         return callbackUserData == matchUserData;
     }
+}
 
-    void RunWhenDone(Object* object, void* userData)
-    {
-        WWWDelayCall* call = static_cast<WWWDelayCall*>(userData);
-        if (!call->download->IsDone())
-            return;
-        call->function(object, call->userData);
-        // Cancelling runs the clean-up, which frees the record.
-        if (DelayedCallManager* manager = GetDelayedCallManager())
-            manager->CancelCallDelayed(PPtr<Object>(object), &RunWhenDone, &IsSameDelayCall, call);
-    }
+void WWWDelayCall::Callback(Object* object, void* userData)
+{
+    WWWDelayCall* call = static_cast<WWWDelayCall*>(userData);
+    if (!call->download->IsDone())
+        return;
+    call->function(object, call->userData);
+    // Cancelling runs the clean-up, which frees the record.
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelCallDelayed(PPtr<Object>(object), &WWWDelayCall::Callback, &IsSameDelayCall, call);
+}
 
-    void CleanupDelayCall(void* userData)
-    {
-        WWWDelayCall* call = static_cast<WWWDelayCall*>(userData);
-        call->download->Release();
-        if (call->cleanup != nullptr)
-            call->cleanup(call->userData);
-        delete call;
-    }
+void WWWDelayCall::Cleanup(void* userData)
+{
+    WWWDelayCall* call = static_cast<WWWDelayCall*>(userData);
+    call->download->Release();
+    if (call->cleanup != nullptr)
+        call->cleanup(call->userData);
+    delete call;
+}
+
+bool WWWDelayCall::IsCallFor(void* callbackUserData, void* userData)
+{
+    return static_cast<WWWDelayCall*>(callbackUserData)->userData == userData;
 }
 
 void WWW::CallWhenDone(DoneFunction* function, Object* object, void* userData, UserDataCleanup* cleanup)
@@ -107,8 +104,8 @@ void WWW::CallWhenDone(DoneFunction* function, Object* object, void* userData, U
     if (GetDelayedCallManager() == nullptr)
     {
         ErrorString("WWW::CallWhenDone needs the delayed call manager");
-        CleanupDelayCall(call);
+        WWWDelayCall::Cleanup(call);
         return;
     }
-    CallDelayed(&RunWhenDone, PPtr<Object>(object), 0.0f, call, -1.0f, &CleanupDelayCall, mode);
+    CallDelayed(&WWWDelayCall::Callback, PPtr<Object>(object), 0.0f, call, -1.0f, &WWWDelayCall::Cleanup, mode);
 }

@@ -117,3 +117,18 @@ private:
     AudioClip* m_AudioClip = nullptr;
     std::atomic<int> m_RefCount{1};
 };
+
+// The repeating delayed call of CallWhenDone. Its callback is public so that
+// stopping a behaviour's coroutines can cancel the downloads they wait for.
+struct WWWDelayCall
+{
+    WWW* download;
+    WWW::DoneFunction* function;
+    void* userData;
+    WWW::UserDataCleanup* cleanup;
+
+    static void Callback(Object* object, void* userData);
+    static void Cleanup(void* userData);
+    // A match for cancelling: the call made for that user data.
+    static bool IsCallFor(void* callbackUserData, void* userData);
+};

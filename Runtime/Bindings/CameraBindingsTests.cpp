@@ -251,6 +251,31 @@ SUITE(CameraBindings)
         const Matrix4x4f after = camera->GetProjectionMatrix();
         for (int i = 0; i < 16; ++i)
             CHECK_EQUAL(before.m_Data[i], after.m_Data[i]);
+
+        // The replaced row makes a tilted plane the near plane: every point of
+        // it lands at clip z = -w, and the row differs from the one it replaced.
+        const Vector4f tilted(0.1f, 0.2f, -1.0f, -2.0f);
+        oblique(self, &tilted, &result);
+        const Vector3f onPlane[] = {Vector3f(0, 0, -2.0f), Vector3f(1, 1, -1.7f), Vector3f(-2, 3, -1.6f)};
+        for (const Vector3f& point : onPlane)
+        {
+            float clip[4];
+            for (int row = 0; row < 4; ++row)
+                clip[row] = result.Get(row, 0) * point.x + result.Get(row, 1) * point.y + result.Get(row, 2) * point.z + result.Get(row, 3);
+            CHECK_CLOSE(-clip[3], clip[2], 1e-4f);
+        }
+        // A point nearer the camera than the plane lies before the new near plane.
+        float nearZ = 0.0f, nearW = 0.0f;
+        for (int column = 0; column < 3; ++column)
+        {
+            const float p[3] = {0.0f, 0.0f, -1.0f};
+            nearZ += result.Get(2, column) * p[column];
+            nearW += result.Get(3, column) * p[column];
+        }
+        nearZ += result.Get(2, 3);
+        nearW += result.Get(3, 3);
+        CHECK(nearZ < -nearW);
+        CHECK(result.Get(2, 0) != before.Get(2, 0));
     }
 
     TEST_FIXTURE(CameraBindingsFixture, GetAllCameras_ShortOrNullArraysRaise_LongOnesEndInNulls)

@@ -2,6 +2,7 @@
 // procedural and texture draws, blits, command-buffer execution, render
 // targets, random-write targets and vertex lights.
 #include "Runtime/Bindings/GraphicsBindingsGroups.h"
+#include "Runtime/Bindings/GraphicsScriptLayouts.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/ImageFilters.h"
@@ -68,19 +69,6 @@ namespace
     };
     static_assert(sizeof(GraphicsDrawMeshMatrixArguments) == 84, "matrix draw arguments are 84 bytes");
 
-    // Two object references, 8 bytes each on this host.
-    struct GraphicsDrawTextureArguments
-    {
-        Rectf screenRect;
-        MonoObject* texture;
-        Rectf sourceRect;
-        int32_t leftBorder;
-        int32_t rightBorder;
-        int32_t topBorder;
-        int32_t bottomBorder;
-        ColorRGBA32 color;
-        MonoObject* material;
-    };
     static_assert(offsetof(GraphicsDrawTextureArguments, texture) == 16, "texture after the screen rectangle");
     static_assert(offsetof(GraphicsDrawTextureArguments, sourceRect) == 24, "source rectangle after the texture");
     static_assert(offsetof(GraphicsDrawTextureArguments, leftBorder) == 40, "borders after the source rectangle");
@@ -101,6 +89,8 @@ namespace
     int RenderBufferHelper_CUSTOM_GetLoadAction(ScriptingRenderBuffer* buffer)
     {
         CheckMainThread("GetLoadAction", GraphicsSite(__LINE__));
+        if (!GraphicsRenderBufferLayoutMatches())
+            return 0;
         const RenderSurfaceBase* surface = ScriptRenderBufferSurface(buffer);
         return surface != nullptr ? surface->loadAction : 0;
     }
@@ -108,6 +98,8 @@ namespace
     void RenderBufferHelper_CUSTOM_SetLoadAction(ScriptingRenderBuffer* buffer, int action)
     {
         CheckMainThread("SetLoadAction", GraphicsSite(__LINE__));
+        if (!GraphicsRenderBufferLayoutMatches())
+            return;
         if (RenderSurfaceBase* surface = ScriptRenderBufferSurface(buffer))
             surface->loadAction = uint8_t(action);
     }
@@ -115,6 +107,8 @@ namespace
     int RenderBufferHelper_CUSTOM_GetStoreAction(ScriptingRenderBuffer* buffer)
     {
         CheckMainThread("GetStoreAction", GraphicsSite(__LINE__));
+        if (!GraphicsRenderBufferLayoutMatches())
+            return 0;
         const RenderSurfaceBase* surface = ScriptRenderBufferSurface(buffer);
         return surface != nullptr ? surface->storeAction : 0;
     }
@@ -122,6 +116,8 @@ namespace
     void RenderBufferHelper_CUSTOM_SetStoreAction(ScriptingRenderBuffer* buffer, int action)
     {
         CheckMainThread("SetStoreAction", GraphicsSite(__LINE__));
+        if (!GraphicsRenderBufferLayoutMatches())
+            return;
         if (RenderSurfaceBase* surface = ScriptRenderBufferSurface(buffer))
             surface->storeAction = uint8_t(action);
     }
@@ -219,6 +215,8 @@ namespace
     void Graphics_CUSTOM_DrawTexture(const GraphicsDrawTextureArguments* arguments)
     {
         CheckMainThread("DrawTexture", GraphicsSite(__LINE__));
+        if (!GraphicsDrawTextureLayoutMatches())
+            return;
         DrawGUITexture(arguments->screenRect, NativeOf<Texture>(arguments->texture), arguments->sourceRect,
                        arguments->leftBorder, arguments->rightBorder, arguments->topBorder, arguments->bottomBorder,
                        arguments->color, NativeOf<Norvo::Material>(arguments->material));
@@ -274,6 +272,8 @@ namespace
     void Graphics_CUSTOM_Internal_SetRTSimple(ScriptingRenderBuffer* color, ScriptingRenderBuffer* depth, int mip, int face)
     {
         CheckMainThread("Internal_SetRTSimple", GraphicsSite(__LINE__));
+        if (!GraphicsRenderBufferLayoutMatches())
+            return;
         CheckRenderBuffersFromScript(1, color, depth);
         SetRenderTargetFromScript(1, color, depth, mip, face);
     }
@@ -283,6 +283,8 @@ namespace
                                                   int depthStore)
     {
         CheckMainThread("Internal_SetMRTFullSetup", GraphicsSite(__LINE__));
+        if (!GraphicsRenderBufferLayoutMatches())
+            return;
         unsigned count = 0;
         const ScriptingRenderBuffer* buffers = GraphicsRenderBuffers(colors, count);
         CheckRenderBuffersFromScript(count, buffers, depth);
@@ -298,6 +300,8 @@ namespace
     void Graphics_CUSTOM_Internal_SetMRTSimple(MonoArray* colors, ScriptingRenderBuffer* depth, int mip, int face)
     {
         CheckMainThread("Internal_SetMRTSimple", GraphicsSite(__LINE__));
+        if (!GraphicsRenderBufferLayoutMatches())
+            return;
         unsigned count = 0;
         const ScriptingRenderBuffer* buffers = GraphicsRenderBuffers(colors, count);
         CheckRenderBuffersFromScript(count, buffers, depth);
@@ -313,6 +317,8 @@ namespace
     void Graphics_CUSTOM_GetActiveColorBuffer(ScriptingRenderBuffer* result)
     {
         CheckMainThread("GetActiveColorBuffer", GraphicsSite(__LINE__));
+        if (!GraphicsRenderBufferLayoutMatches())
+            return;
         result->renderTextureInstanceID = GraphicsActiveTextureID();
         result->surface = GetGfxDevice()->GetActiveRenderColorSurface(0).object;
     }
@@ -320,6 +326,8 @@ namespace
     void Graphics_CUSTOM_GetActiveDepthBuffer(ScriptingRenderBuffer* result)
     {
         CheckMainThread("GetActiveDepthBuffer", GraphicsSite(__LINE__));
+        if (!GraphicsRenderBufferLayoutMatches())
+            return;
         result->renderTextureInstanceID = GraphicsActiveTextureID();
         result->surface = GetGfxDevice()->GetActiveRenderDepthSurface().object;
     }
@@ -401,6 +409,7 @@ namespace bindings
 
     ICallGroup GraphicsICalls()
     {
+        RegisterGraphicsScriptLayoutCheck();
         return MakeICallGroup(kGraphicsCalls);
     }
 }

@@ -8,17 +8,20 @@
 #include "Runtime/Dynamics/ColliderPhysicsTypes.h"
 #include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsServices.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Random/Rand.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -27,6 +30,14 @@ namespace
 
     ProfilerInformation gClothSetUpSkinnedBuffers("Cloth.SetUpSkinnedBuffers", kGroupPhysics);
     ProfilerInformation gPhysicsUpdateCloth("Physics.UpdateCloth", kGroupPhysics);
+    ProfilerInformation gPhysicsProcessingCloth("Physics.ProcessingCloth", kGroupPhysics);
+
+    // Set by the cloth scene once its last cloth is solved, on that job's thread.
+    struct ClothStepCompletion
+    {
+        std::atomic<bool> done{false};
+        static void Complete(void* user) { static_cast<ClothStepCompletion*>(user)->done.store(true, std::memory_order_release); }
+    };
 
     physicssdk::ClothScene* gClothingScene = nullptr;
     Rand gClothRand(1);
@@ -639,6 +650,7 @@ physicssdk::ClothScene* GetClothingScene()
     {
         PhysicsManager* manager = GetPhysicsManagerPtr();
         gClothingScene = physicssdk::ClothScene::create(ToSdk(manager != nullptr ? manager->GetGravity() : Vector3f(0, -9.81F, 0)));
+        gClothingScene->setCpuDispatcher(&GetClothJobDispatcher());
     }
     return gClothingScene;
 }
@@ -695,8 +707,15 @@ void SimulateClothingScene(physicssdk::ClothScene& scene)
 void SimulateClothingScene(physicssdk::ClothScene& scene, float frameDelta)
 {
     const float dt = frameDelta;
-    if (IsWorldPlaying() && dt > 0.0F)
-        scene.simulate(dt);
+    ClothStepCompletion completion;
+    if (IsWorldPlaying() && dt > 0.0F && scene.simulate(dt, &ClothStepCompletion::Complete, &completion))
+    {
+        PROFILER_AUTO(gPhysicsProcessingCloth);
+        // The main thread solves cloths too while it waits.
+        while (!completion.done.load(std::memory_order_acquire))
+            ExecuteOneJobQueueJob();
+    }
+    scene.fetchResults(true);
     dynamic_array<Cloth*> cloths(kMemTempAlloc);
     for (uint32_t i = 0; i < scene.getNbCloths(); ++i)
         cloths.push_back(static_cast<Cloth*>(scene.getCloth(i)->userData));

@@ -9,7 +9,12 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobSystemForTests.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/NorvoProfilerPerThread.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerFrameData.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cmath>
@@ -207,6 +212,53 @@ SUITE(ClothTests)
         objects.pop_back();
         CleanupClothingScene();
         CHECK_EQUAL(first, HangFor120Frames());
+    }
+
+    TEST_FIXTURE(ClothFixture, StepOnWorkers_MatchesTheCallingThreadAndIsProfiledInsideTheWait)
+    {
+        uint64_t onWorkers = 0;
+        {
+            JobSystemForTests jobs(4);
+            onWorkers = HangFor120Frames();
+        }
+        DestroyObjectHighLevel(Object::IDToPointer(objects.back()), true);
+        objects.pop_back();
+        CleanupClothingScene();
+        // Without workers the waiting main thread solves the cloth itself,
+        // inside the wait's marker.
+        JobSystemForTests jobs(0);
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        profiler.ResetForTests();
+        Cloth& cloth = NewCloth();
+        FixFirstRow(cloth);
+        profiler.SetEnabled(true);
+        for (int frame = 0; frame < 120; ++frame)
+        {
+            buffer = rest;
+            if (frame == 119)
+                NorvoProfiler::StartNewFrame(kModePlaying);
+            Frame(cloth);
+        }
+        NorvoProfiler::RecordPreviousFrame(kModePlaying);
+        CHECK_EQUAL(onWorkers, Hash());
+        const ProfilerFrameData* recorded = profiler.GetCurrentFrame();
+        REQUIRE CHECK(recorded != nullptr && !recorded->m_Threads.empty());
+        const std::vector<ProfilerSample>& samples = recorded->m_Threads[0].m_Samples;
+        int wait = -1, solve = -1;
+        for (size_t i = 0; i < samples.size(); ++i)
+        {
+            const std::string name = samples[i].information != nullptr ? samples[i].information->name : "";
+            if (name == "Physics.ProcessingCloth")
+                wait = int(i);
+            else if (name == "PhysX.ClothScene.solveCloth" && solve < 0)
+                solve = int(i);
+        }
+        REQUIRE CHECK(wait >= 0);
+        CHECK(solve > wait && uint32_t(solve) < SkipSampleRecurse(samples.data(), uint32_t(samples.size()), uint32_t(wait)));
+        NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
+        if (recorder != nullptr && recorder->IsActive())
+            profiler.EndFrame();
+        profiler.ResetForTests();
     }
 
     TEST_FIXTURE(ClothFixture, ZeroFrameTime_StepsNothingButStillReadsBack)

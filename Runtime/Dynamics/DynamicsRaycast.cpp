@@ -19,61 +19,6 @@ namespace
     const float kBatchBoundsGrowth = 1e-5F;
     const float kShortestBatchSegment = 1e-6F;
 
-    struct BatchCandidate
-    {
-        const physicssdk::Shape* shape;
-        AABB bounds;
-    };
-
-    bool BatchCandidateShapeLess(const BatchCandidate& a, const BatchCandidate& b) { return a.shape < b.shape; }
-
-    // Shapes whose grown world box meets the batch box: every height field
-    // (whatever its layer), then the others the query filter admits, the
-    // height fields taking the places of the last others when the maximum
-    // is reached.
-    void GatherBatchCandidates(const physicssdk::Scene& scene, const AABB& batchBounds, int maxShapes, bool includeDynamic,
-                               const Norvo::CastFilter& filter, dynamic_array<BatchCandidate>& out)
-    {
-        uint32_t types = physicssdk::kSelectRigidStatic | (includeDynamic ? physicssdk::kSelectRigidDynamic : 0u);
-        dynamic_array<BatchCandidate> terrains(kMemPhysics);
-        physicssdk::Actor* actors[32];
-        physicssdk::Shape* shapes[16];
-        uint32_t actorCount = scene.getNbActors(types);
-        for (uint32_t first = 0; first < actorCount; first += 32)
-        {
-            uint32_t gotActors = scene.getActors(types, actors, 32, first);
-            for (uint32_t a = 0; a < gotActors; ++a)
-            {
-                physicssdk::RigidActor* actor = static_cast<physicssdk::RigidActor*>(actors[a]);
-                uint32_t shapeCount = actor->getNbShapes();
-                for (uint32_t s0 = 0; s0 < shapeCount; s0 += 16)
-                {
-                    uint32_t gotShapes = actor->getShapes(shapes, 16, s0);
-                    for (uint32_t s = 0; s < gotShapes; ++s)
-                    {
-                        const physicssdk::Shape& shape = *shapes[s];
-                        if ((shape.getFlags() & physicssdk::kShapeSceneQuery) == 0)
-                            continue;
-                        AABB bounds = ShapeWorldBounds(shape);
-                        bounds.Expand(kBatchBoundsGrowth);
-                        if (!IntersectAABBAABBInclusive(bounds, batchBounds))
-                            continue;
-                        BatchCandidate candidate = {&shape, bounds};
-                        if (shape.getGeometryType() == physicssdk::GeometryType::HeightField)
-                            terrains.push_back(candidate);
-                        else if (out.size() < size_t(maxShapes) && filter.Admits(physicssdk::FilterData(), shape, actor))
-                            out.push_back(candidate);
-                    }
-                }
-            }
-        }
-        size_t count = std::min(size_t(maxShapes), out.size() + terrains.size());
-        size_t kept = std::min(terrains.size(), count);
-        out.resize_uninitialized(count);
-        for (size_t k = 0; k < kept; ++k)
-            out[count - 1 - k] = terrains[k];
-    }
-
     bool BatchShapeCanBeResult(const physicssdk::Shape& shape)
     {
         const Collider* collider = static_cast<const Collider*>(shape.userData);
@@ -81,48 +26,105 @@ namespace
                !(collider->SupportsTrigger() && collider->GetIsTrigger());
     }
 
-    // Whether the point lies in a sphere, box or capsule shape (the ray
-    // reports no shape it starts in). Other kinds count as outside.
-    bool BatchPointInsideShape(const physicssdk::Shape& shape, const Vector3f& point)
+    // What each segment asks of a candidate, worked out once per batch.
+    struct BatchCandidate
     {
-        physicssdk::Pose actorPose = shape.getActor()->getGlobalPose();
-        physicssdk::Pose localPose = shape.getLocalPose();
-        Quaternionf actorRotation = FromSdk(actorPose.q);
-        Quaternionf rotation = actorRotation * FromSdk(localPose.q);
-        Vector3f position = FromSdk(actorPose.p) + actorRotation * FromSdk(localPose.p);
-        Vector3f local = Inverse(rotation) * (point - position);
-        physicssdk::BoxGeometry box;
-        physicssdk::SphereGeometry sphere;
-        physicssdk::CapsuleGeometry capsule;
-        if (shape.getBoxGeometry(box))
-            return std::fabs(local.x) <= box.halfExtents.x && std::fabs(local.y) <= box.halfExtents.y &&
-                   std::fabs(local.z) <= box.halfExtents.z;
-        if (shape.getSphereGeometry(sphere))
-            return SqrMagnitude(local) <= sphere.radius * sphere.radius;
-        if (shape.getCapsuleGeometry(capsule))
+        const physicssdk::Shape* shape;
+        AABB bounds;
+        bool canBeResult;
+        bool heightField;  // holds everything under its surface, below its box too
+    };
+
+    // Shapes whose grown world box meets the batch box, found through the
+    // broad phase: every height field (whatever its layer), then the others
+    // the query filter admits, the height fields taking the places of the
+    // last others when the maximum is reached.
+    class BatchCandidateGatherer final : public physicssdk::ShapeVisitor
+    {
+    public:
+        BatchCandidateGatherer(const AABB& batchBounds, int maxShapes, const Norvo::CastFilter& filter,
+                               dynamic_array<BatchCandidate>& out)
+            : m_BatchBounds(batchBounds), m_MaxShapes(size_t(maxShapes)), m_Filter(filter), m_Out(out), m_Terrains(kMemPhysics)
         {
-            Vector3f axisPoint(std::fmin(std::fmax(local.x, -capsule.halfHeight), capsule.halfHeight), 0.0F, 0.0F);
-            return SqrMagnitude(local - axisPoint) <= capsule.radius * capsule.radius;
         }
-        return false;
+
+        bool visit(physicssdk::Shape& shape) override
+        {
+            AABB bounds = ShapeWorldBounds(shape);
+            bounds.Expand(kBatchBoundsGrowth);
+            if (!IntersectAABBAABBInclusive(bounds, m_BatchBounds))
+                return true;
+            const bool heightField = shape.getGeometryType() == physicssdk::GeometryType::HeightField;
+            BatchCandidate candidate = {&shape, bounds, BatchShapeCanBeResult(shape), heightField};
+            if (heightField)
+                m_Terrains.push_back(candidate);
+            else if (m_Out.size() < m_MaxShapes && m_Filter.Admits(physicssdk::FilterData(), shape, shape.getActor()))
+                m_Out.push_back(candidate);
+            return true;
+        }
+
+        void PlaceTerrains()
+        {
+            size_t count = std::min(m_MaxShapes, m_Out.size() + m_Terrains.size());
+            size_t kept = std::min(m_Terrains.size(), count);
+            m_Out.resize_uninitialized(count);
+            for (size_t k = 0; k < kept; ++k)
+                m_Out[count - 1 - k] = m_Terrains[k];
+        }
+
+    private:
+        const AABB& m_BatchBounds;
+        size_t m_MaxShapes;
+        const Norvo::CastFilter& m_Filter;
+        dynamic_array<BatchCandidate>& m_Out;
+        dynamic_array<BatchCandidate> m_Terrains;
+    };
+
+    void GatherBatchCandidates(const physicssdk::Scene& scene, const AABB& batchBounds, int maxShapes, bool includeDynamic,
+                               const Norvo::CastFilter& filter, dynamic_array<BatchCandidate>& out)
+    {
+        physicssdk::Bounds3 bounds;
+        bounds.minimum = ToSdk(batchBounds.GetMin());
+        bounds.maximum = ToSdk(batchBounds.GetMax());
+        BatchCandidateGatherer gatherer(batchBounds, maxShapes, filter, out);
+        scene.shapesInBoundsConcurrent(bounds, physicssdk::kQueryStatic | (includeDynamic ? physicssdk::kQueryDynamic : 0u), gatherer);
+        gatherer.PlaceTerrains();
     }
 
-    // One segment's ray: only the candidates, never triggers or shapes
-    // without a collider; without interior hits, not the shapes it starts in.
+    // The first candidate, in gathering order, that holds the point.
+    const physicssdk::Shape* FindCandidateHoldingPoint(const dynamic_array<BatchCandidate>& candidates, const Vector3f& point)
+    {
+        const AABB at(point, Vector3f::zero);
+        for (const BatchCandidate& candidate : candidates)
+            if (candidate.canBeResult && (candidate.heightField || IntersectAABBAABBInclusive(candidate.bounds, at)) &&
+                candidate.shape->containsPoint(ToSdk(point)))
+                return candidate.shape;
+        return nullptr;
+    }
+
+    // The candidates whose box meets the segment's box: the only ones it can hit.
+    void CandidatesNearSegment(const dynamic_array<BatchCandidate>& candidates, const BatchedRaycast& segment,
+                               dynamic_array<physicssdk::Shape*>& out)
+    {
+        out.resize_uninitialized(0);
+        const Vector3f halfSpan = (segment.to - segment.from) * 0.5F;
+        const AABB segmentBox(segment.from + halfSpan, Abs(halfSpan));
+        for (const BatchCandidate& candidate : candidates)
+            if (candidate.canBeResult && IntersectAABBAABBInclusive(segmentBox, candidate.bounds))
+                out.push_back(const_cast<physicssdk::Shape*>(candidate.shape));
+    }
+
+    // One segment's ray, cast at the candidates alone: never triggers or
+    // shapes without a collider; without interior hits, not the shapes it
+    // starts in.
     class BatchSegmentFilter : public physicssdk::QueryFilterCallback
     {
     public:
-        BatchSegmentFilter(const dynamic_array<BatchCandidate>& sorted, bool interiorHits)
-            : m_Sorted(sorted), m_InteriorHits(interiorHits)
-        {
-        }
+        explicit BatchSegmentFilter(bool interiorHits) : m_InteriorHits(interiorHits) {}
         ~BatchSegmentFilter() override = default;
         physicssdk::QueryHitType preFilter(const physicssdk::FilterData&, const physicssdk::Shape* shape,
                                            const physicssdk::RigidActor*, uint32_t&) override
         {
-            BatchCandidate key = {shape, AABB()};
-            if (!std::binary_search(m_Sorted.begin(), m_Sorted.end(), key, BatchCandidateShapeLess))
-                return physicssdk::QueryHitType::None;
             return BatchShapeCanBeResult(*shape) ? physicssdk::QueryHitType::Block : physicssdk::QueryHitType::None;
         }
         physicssdk::QueryHitType postFilter(const physicssdk::FilterData&, const physicssdk::QueryHit& hit) override
@@ -133,7 +135,6 @@ namespace
         }
 
     private:
-        const dynamic_array<BatchCandidate>& m_Sorted;
         bool m_InteriorHits;
     };
 }
@@ -209,38 +210,23 @@ int DynamicsRaycast::BatchIntersect(const dynamic_array<BatchedRaycast>& batch, 
     GatherBatchCandidates(*scene, batchBounds, maxShapes, includeDynamic, filter, candidates);
     if (candidates.empty())
         return 0;
-    dynamic_array<AABB> boxes(kMemPhysics);
-    boxes.reserve(candidates.size());
-    for (const BatchCandidate& candidate : candidates)
-        boxes.push_back(candidate.bounds);
-    dynamic_array<BatchCandidate> inOrder(kMemPhysics);
-    if (interiorHits)
-        inOrder = candidates;
-    std::sort(candidates.begin(), candidates.end(), BatchCandidateShapeLess);
+    dynamic_array<physicssdk::Shape*> near(kMemPhysics);
+    near.reserve(candidates.size());
 
-    BatchSegmentFilter segmentFilter(candidates, interiorHits);
+    BatchSegmentFilter segmentFilter(interiorHits);
     const uint32_t flags = physicssdk::kQueryStatic | physicssdk::kQueryDynamic | physicssdk::kQueryPreFilter |
                            physicssdk::kQueryPostFilter;
     int written = 0;
     for (size_t r = 0; r < batch.size() && size_t(written) < results.size(); ++r)
     {
         const BatchedRaycast& segment = batch[r];
-        if (!IntersectAny(segment, boxes.data(), boxes.size()))
-            continue;
         Vector3f span = segment.to - segment.from;
         float length = Magnitude(span);
         if (!(length > kShortestBatchSegment))
             continue;
         Vector3f direction = span / length;
-        const physicssdk::Shape* inside = nullptr;
         // A segment starting in a shape meets it at its start, nearer than any ray hit.
-        for (size_t i = 0; i < inOrder.size() && inside == nullptr; ++i)
-        {
-            const BatchCandidate& candidate = inOrder[i];
-            if (IntersectAABBAABBInclusive(candidate.bounds, AABB(segment.from, Vector3f::zero)) &&
-                BatchShapeCanBeResult(*candidate.shape) && BatchPointInsideShape(*candidate.shape, segment.from))
-                inside = candidate.shape;
-        }
+        const physicssdk::Shape* inside = interiorHits ? FindCandidateHoldingPoint(candidates, segment.from) : nullptr;
         physicssdk::RaycastHit hit;
         if (inside != nullptr)
         {
@@ -248,10 +234,15 @@ int DynamicsRaycast::BatchIntersect(const dynamic_array<BatchedRaycast>& batch, 
             hit.position = ToSdk(segment.from);
             hit.normal = ToSdk(-direction);
         }
-        else if (!scene->raycastClosestConcurrent(ToSdk(segment.from), ToSdk(direction), length, hit,
-                                             physicssdk::kHitPosition | physicssdk::kHitNormal | physicssdk::kHitDistance,
-                                             physicssdk::QueryFilterData(flags), &segmentFilter))
-            continue;
+        else
+        {
+            CandidatesNearSegment(candidates, segment, near);
+            if (near.empty() ||
+                !scene->raycastShapesConcurrent(near.data(), uint32_t(near.size()), ToSdk(segment.from), ToSdk(direction), length, hit,
+                                                physicssdk::kHitPosition | physicssdk::kHitNormal | physicssdk::kHitDistance,
+                                                physicssdk::QueryFilterData(flags), &segmentFilter))
+                continue;
+        }
         const Collider* collider = static_cast<const Collider*>(hit.shape->userData);
         BatchedRaycastResult& result = results[written++];
         result.index = uint32_t(r);

@@ -12,8 +12,10 @@ public:
     static void CleanupClass();
 
     // Safe from several threads at once while the world neither changes nor
-    // steps: candidates are gathered by walking the actors, and each segment
-    // is one concurrent ray admitting only them. Memory is per call.
+    // steps: candidates are gathered through the broad phase over the batch's
+    // box, and each segment is one concurrent ray cast at them alone; a
+    // segment starting inside a candidate (interior hits) meets it at once.
+    // Memory is per call.
     int BatchIntersect(const dynamic_array<BatchedRaycast>& batch, dynamic_array<BatchedRaycastResult>& results,
                        uint32_t layerMask, bool includeDynamic, int maxShapes, QueryTriggerInteraction triggers,
                        bool interiorHits) const override;

@@ -1,8 +1,11 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/ColliderTestFixture.h"
+#include "Runtime/Dynamics/CookingTestMeshes.h"
 #include "Runtime/Dynamics/DynamicsRaycast.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Geometry/Ray.h"
@@ -214,6 +217,95 @@ SUITE(DynamicsRaycastTests)
             CHECK_EQUAL(1u, results[1].index);
             CHECK_CLOSE(2.0F, results[1].point.y, 1e-3F);
             CHECK_EQUAL(ground.GetInstanceID(), results[1].colliderInstanceID);
+        }
+    }
+
+    // Each kind of collider with a start inside it and one inside its box
+    // but outside the shape; every segment goes up by 3.
+    TEST_FIXTURE(RaycastInterfaceFixture, BatchIntersect_InteriorHitsMeetEveryShapeKindAtTheStart)
+    {
+        const Quaternionf turned = EulerToQuaternion(Vector3f(0, 0.78539816F, 0));
+        Mesh& cube = *NewTestObject<Mesh>(true);
+        FillUnitCube(cube);
+        struct Case
+        {
+            const char* kind;
+            Collider* collider;
+            Vector3f inside, outside;
+        };
+        std::vector<Case> cases;
+        auto place = [&](const char* kind, const char* component, const Vector3f& inside, const Vector3f& outside) -> Norvo::GameObject& {
+            const Vector3f at(float(cases.size()) * 10.0F, 0, 0);
+            Norvo::GameObject& object = NewObject(kind, at, nullptr, component, nullptr);
+            cases.push_back({kind, nullptr, at + inside, at + outside});
+            return object;
+        };
+        const Vector3f inBox(0.3F, 0.2F, 0.1F), turnedCorner(0.6F, 0, 0.6F);
+        {
+            Norvo::GameObject& box = place("turned box", "BoxCollider", inBox, turnedCorner);
+            box.GetTransformPtr()->SetLocalRotation(turned);
+            cases.back().collider = &Get<BoxCollider>(box);
+        }
+        {
+            Norvo::GameObject& sphere = place("sphere", "SphereCollider", Vector3f(0.2F, 0.2F, 0.2F), Vector3f(0.45F, 0.45F, 0));
+            cases.back().collider = &Get<SphereCollider>(sphere);
+        }
+        {
+            Norvo::GameObject& capsule = place("capsule", "CapsuleCollider", Vector3f(0, 0.8F, 0), Vector3f(0.45F, 0.95F, 0));
+            Get<CapsuleCollider>(capsule).SetHeight(2.0F);
+            cases.back().collider = &Get<CapsuleCollider>(capsule);
+        }
+        for (bool convex : {true, false})
+        {
+            Norvo::GameObject& mesh = place(convex ? "convex mesh" : "triangle mesh", "MeshCollider", inBox, turnedCorner);
+            mesh.GetTransformPtr()->SetLocalRotation(turned);
+            MeshCollider& collider = Get<MeshCollider>(mesh);
+            collider.SetConvex(convex);
+            collider.SetSharedMesh(PPtr<Mesh>(&cube));
+            cases.back().collider = &collider;
+        }
+        {
+            // A flat field at height 2 over two cells of 1: far below the surface is inside too.
+            Norvo::GameObject& ground = place("height field", "BoxCollider", Vector3f(0.7F, -3, 0.4F), Vector3f(0.7F, 2.5F, 0.4F));
+            REQUIRE CHECK(AddTestHeightFieldShape(Get<BoxCollider>(ground), 2, 1.0F) != nullptr);
+            cases.back().collider = &Get<BoxCollider>(ground);
+        }
+        {
+            // A turned child of a body: its shape sits in the body's compound.
+            Norvo::GameObject& body = place("compound child", "Rigidbody", Vector3f(0.5F, 0, 0) + inBox, Vector3f(0.5F, 0, 0) + turnedCorner);
+            Get<Rigidbody>(body).SetUseGravity(false);
+            const Vector3f at = body.GetTransformPtr()->GetPosition();
+            Get<SphereCollider>(NewObject("Hub", at, &body, "SphereCollider", nullptr)).SetRadius(0.1F);
+            Norvo::GameObject& arm = NewObject("Arm", at + Vector3f(0.5F, 0, 0), &body, "BoxCollider", nullptr);
+            arm.GetTransformPtr()->SetLocalRotation(turned);
+            cases.back().collider = &Get<BoxCollider>(arm);
+        }
+
+        const Vector3f up(0, 3, 0);
+        for (const Case& c : cases)
+        {
+            batch.clear();
+            batch.push_back(Segment(c.inside, c.inside + up));
+            batch.push_back(Segment(c.outside, c.outside + up));
+            const int found = Run(64, kQueryTriggerUseGlobal, true);
+            CHECK(found >= 1);
+            if (found < 1)
+            {
+                printf("case: %s\n", c.kind);
+                continue;
+            }
+            CHECK_EQUAL(0u, results[0].index);
+            CHECK_EQUAL(c.collider->GetInstanceID(), results[0].colliderInstanceID);
+            CHECK(results[0].point == c.inside);
+            CHECK(results[0].normal == Vector3f(0, -1, 0));
+            // Outside the shape the start is no hit, whatever the segment meets later.
+            for (int r = 1; r < found; ++r)
+                CHECK(!(results[r].point == c.outside));
+            if (results[0].colliderInstanceID != c.collider->GetInstanceID() || (found > 1 && results[1].point == c.outside))
+                printf("case: %s\n", c.kind);
+
+            // Without interior hits the start inside counts for nothing.
+            CHECK_EQUAL(0, Run(64, kQueryTriggerUseGlobal, false));
         }
     }
 }

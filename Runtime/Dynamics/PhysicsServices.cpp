@@ -6,8 +6,10 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsTaskMarkers.h"
 #include "Runtime/Dynamics/Vehicles.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -49,16 +51,19 @@ namespace
         }
     };
 
-    // The main thread would only wait for the step, so it runs the step
-    // itself: the world stays in its cache between the step and the pose
-    // write-back. From any other thread the step is one high-priority job,
-    // and the waiter helps run jobs until the layer's done flag is set.
+    // Each task is one high-priority job, and the waiter helps run jobs
+    // until the layer's done flag is set. The world's step is one task: the
+    // main thread would only wait for it, so it runs it itself, and the world
+    // stays in its cache between the step and the pose write-back. The cloth
+    // step is a task per cloth, which the workers share.
     class PhysicsJobDispatcher : public physicssdk::CpuDispatcher
     {
     public:
+        explicit PhysicsJobDispatcher(bool mainThreadRunsTasks) : m_MainThreadRunsTasks(mainThreadRunsTasks) {}
+
         void submitTask(physicssdk::Task& task) override
         {
-            if (CurrentThread::IsMainThread())
+            if (m_MainThreadRunsTasks && CurrentThread::IsMainThread())
             {
                 RunPhysicsTask(&task);
                 return;
@@ -73,14 +78,22 @@ namespace
         static void RunPhysicsTask(void* userData)
         {
             physicssdk::Task& task = *static_cast<physicssdk::Task*>(userData);
+            ProfilerInformation* marker = PhysicsTaskMarker(task.getName());
+            if (marker != nullptr)
+                profiler_begin_object(marker, nullptr);
             task.run();
             task.release();
+            if (marker != nullptr)
+                profiler_end();
         }
+
+        bool m_MainThreadRunsTasks;
     };
 
     PhysicsLayerAllocator gPhysicsLayerAllocator;
     PhysicsLayerErrorStream gPhysicsLayerErrorStream;
-    PhysicsJobDispatcher gPhysicsJobDispatcher;
+    PhysicsJobDispatcher gPhysicsJobDispatcher(true);
+    PhysicsJobDispatcher gClothJobDispatcher(false);
 
     const physicssdk::Vec3 kDefaultSceneGravity(0.0f, -9.81f, 0.0f);
 
@@ -102,6 +115,11 @@ void ForEachPhysicMaterial(void (*visit)(PhysicMaterial& material))
     Object::FindObjectsOfType(PhysicMaterial::kClassID, materials);
     for (Object* material : materials)
         visit(*static_cast<PhysicMaterial*>(material));
+}
+
+physicssdk::CpuDispatcher& GetClothJobDispatcher()
+{
+    return gClothJobDispatcher;
 }
 
 physicssdk::Sdk* PhysicsSdkIfStarted()

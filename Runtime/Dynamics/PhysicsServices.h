@@ -9,6 +9,7 @@ class PhysicMaterial;
 
 namespace physicssdk
 {
+    class CpuDispatcher;
     class Scene;
 }
 
@@ -26,3 +27,5 @@ uint32_t PhysicsSceneFlags(bool adaptiveForce);
 // wheel materials made or reset.
 physicssdk::Scene* CreateDynamicsScene(bool adaptiveForce);
 void CleanupDynamicsScene();
+// The cloth scene's dispatcher: every task a job, also from the main thread.
+physicssdk::CpuDispatcher& GetClothJobDispatcher();

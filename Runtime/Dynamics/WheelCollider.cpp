@@ -289,7 +289,9 @@ void WheelCollider::AddWheelToRecreatedVehicle(Rigidbody& body)
     const uint32_t n = old != nullptr ? old->getNbWheels() : 0u;
     if (n >= uint32_t(kMaxWheelsPerVehicle))
     {
-        ErrorStringObject("Could not create wheel collider.  Maximum number of wheels per actor is 20.", this);
+        if (old != m_RefusingVehicle)
+            ErrorStringObject("Could not create wheel collider.  Maximum number of wheels per actor is 20.", this);
+        m_RefusingVehicle = old;
         return;
     }
     physicssdk::VehicleNoDrive* vehicle = physicssdk::VehicleNoDrive::allocate(n + 1);
@@ -343,6 +345,7 @@ void WheelCollider::AddWheelToExistingVehicle(Rigidbody& body, physicssdk::Vehic
     vehicle.enableWheel(uint32_t(slot));
     vehicle.setSubStepCount(5.0F, 5, 1);
     m_WheelIndex = slot;
+    m_RefusingVehicle = nullptr;
 
     const float radius = GetGlobalRadius();
     const float travel = GetGlobalSuspensionDistance();
@@ -371,6 +374,8 @@ void WheelCollider::AddWheelToExistingVehicle(Rigidbody& body, physicssdk::Vehic
 
 void WheelCollider::Cleanup()
 {
+    // Disabling or deactivating ends the attempt: the next one logs again.
+    m_RefusingVehicle = nullptr;
     if (m_WheelIndex == -1)
         return;
     Rigidbody* body = m_AttachedBody;

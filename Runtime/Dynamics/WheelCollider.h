@@ -137,6 +137,9 @@ private:
 
     PPtr<Rigidbody> m_AttachedBody;
     int m_WheelIndex;
+    // The full vehicle that refused this wheel: adding a component wakes it
+    // twice, and a retry on the same vehicle must not log the refusal again.
+    const physicssdk::VehicleNoDrive* m_RefusingVehicle = nullptr;
 };
 
 void RegisterClass_WheelCollider();

@@ -51,6 +51,13 @@ namespace
         {
             return capture.Text().find(text) != std::string::npos;
         }
+        static int LinesWith(logtest::LogCapture& capture, const char* text)
+        {
+            int count = 0;
+            for (const logtest::CapturedLine& line : capture.Lines())
+                count += line.text.find(text) != std::string::npos ? 1 : 0;
+            return count;
+        }
 
         Norvo::GameObject* ground = nullptr;
     };
@@ -114,9 +121,16 @@ SUITE(WheelColliderTests)
             wheels.push_back(&NewWheel(car, Vector3f(float(i) * 0.1F - 1.0F, -0.3F, 0)));
         logtest::LogCapture capture;
         WheelCollider& extra = NewWheel(car, Vector3f(0, -0.3F, 1));
-        CHECK(LogHas(capture, "Could not create wheel collider.  Maximum number of wheels per actor is 20."));
+        // One add, one error.
+        const char* kFull = "Could not create wheel collider.  Maximum number of wheels per actor is 20.";
+        CHECK_EQUAL(1, LinesWith(capture, kFull));
         CHECK_EQUAL(-1, extra.GetWheelIndex());
         CHECK_EQUAL(19, wheels[19]->GetWheelIndex());
+        // Enabling it again is a new attempt, refused and logged once more.
+        extra.SetEnabled(false);
+        extra.SetEnabled(true);
+        CHECK_EQUAL(2, LinesWith(capture, kFull));
+        CHECK_EQUAL(-1, extra.GetWheelIndex());
         // Not initialised: drive calls do nothing, getters answer 0.
         extra.SetMotorTorque(100.0F);
         extra.SetSteerAngle(30.0F);
@@ -148,25 +162,51 @@ SUITE(WheelColliderTests)
         CHECK_EQUAL(10u, Get<Rigidbody>(car).GetVehicle()->getSubStepCount(0.0F));
     }
 
-    TEST_FIXTURE(WheelFixture, HeavyBox_SettlesOnItsSprungMassesThenDrivesAndBrakes)
+    TEST_FIXTURE(WheelFixture, LightAndHeavyCars_RestWithEveryWheelAtItsSpringTarget)
+    {
+        const float masses[] = {500.0F, 1500.0F};
+        Norvo::GameObject* cars[2] = {};
+        std::vector<WheelCollider*> wheels[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            cars[c] = &NewCar(Vector3f(float(c) * 10.0F, 1, 0));
+            wheels[c] = FourWheels(*cars[c]);
+            Get<Rigidbody>(*cars[c]).SetMass(masses[c]);
+        }
+        Step(150);
+        for (int c = 0; c < 2; ++c)
+        {
+            Rigidbody& body = Get<Rigidbody>(*cars[c]);
+            physicssdk::WheelQueryResult* results = body.GetVehicleData();
+            for (int i = 0; i < 4; ++i)
+            {
+                WheelCollider& wheel = *wheels[c][i];
+                CHECK_CLOSE(masses[c] / 4.0F, wheel.GetSprungMass(), 0.5F);
+                CHECK(wheel.IsGrounded());
+                CHECK_CLOSE(0.0F, results[i].suspJounce, 0.005F);
+                // At rest the wheel hangs (1 - target) of its travel below its centre.
+                Vector3f position;
+                Quaternionf rotation;
+                wheel.GetWorldPose(position, rotation);
+                const Vector3f centre = cars[c]->GetTransformPtr()->TransformPoint(kCorners[i]);
+                const float restDrop = (1.0F - wheel.GetSuspensionSpring().targetPosition) * wheel.GetSuspensionDistance();
+                CHECK_CLOSE(centre.y - restDrop, position.y, 0.005F);
+            }
+            CHECK(std::fabs(body.GetVelocity().y) < 0.01F);
+        }
+    }
+
+    TEST_FIXTURE(WheelFixture, HeavyBox_SettlesOnItsWheelsThenDrivesAndBrakes)
     {
         Norvo::GameObject& car = NewCar();
         Rigidbody& body = Get<Rigidbody>(car);
         std::vector<WheelCollider*> wheels = FourWheels(car);
         body.SetMass(1500.0F);
-        for (WheelCollider* wheel : wheels)
-            CHECK_CLOSE(375.0F, wheel->GetSprungMass(), 0.5F);
 
-        Step(250);
-        const float gravity = std::fabs(GetPhysicsManager().GetGravity().y);
-        const float expected = 375.0F * gravity / 35000.0F;
-        physicssdk::WheelQueryResult* results = body.GetVehicleData();
+        Step(150);
         for (int i = 0; i < 4; ++i)
         {
             CHECK(wheels[i]->IsGrounded());
-            const physicssdk::VehicleWheelData& data = body.GetVehicle()->wheelData(uint32_t(i));
-            const float compression = results[i].suspJounce + data.maxDroop;
-            CHECK_CLOSE(expected, compression, expected * 0.02F);
             WheelHit hit;
             REQUIRE CHECK(wheels[i]->GetGroundHit(hit));
             CHECK(hit.collider == &Get<BoxCollider>(*ground));

@@ -6,6 +6,7 @@
 #include "Runtime/Misc/BuildInfo.h"
 #include "Runtime/Utilities/HexDigits.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageHeader.h"
 #include "Runtime/WebRequest/Transports/CurlTrustedAuthorities.h"
 
@@ -159,7 +160,7 @@ void* WWWCurl::DownloadThread(void* download)
     bool failed = self.m_Result != CURLE_OK;
     {
         Mutex::AutoLock lock(self.m_Mutex);
-        failed = failed || !self.m_StatusError.empty();
+        failed = failed || !self.m_StatusError.empty() || !self.m_TransferError.empty();
     }
     if (!self.m_Abort.load() && !failed)
         self.FeedNorvoWebStream(true);
@@ -222,6 +223,7 @@ int WWWCurl::Transfer()
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &WWWCurl::HeaderCallback);
     SetupCurlProxyServerBasedOnEnvironmentVariable(handle);
 
+    m_IdleWatch.Start();
     const CURLcode result = curl_easy_perform(handle);
     curl_easy_cleanup(handle);
     curl_global_cleanup();
@@ -249,9 +251,28 @@ void WWWCurl::SetupCurlProxyServerBasedOnEnvironmentVariable(void* curlHandle)
     }
 }
 
+void WWWCurl::StopWithError(const std::string& error)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (m_TransferError.empty())
+        m_TransferError = error;
+}
+
+bool WWWCurl::AcceptsBodyOf(std::uint64_t bytes)
+{
+    if (bytes <= m_BodyLimit)
+        return true;
+    CurlTransferLimits::LogBodyOverLimit(m_URL.c_str(), bytes, m_BodyLimit);
+    StopWithError("Response body of " + std::to_string(bytes) + " bytes is over the download limit of " +
+                  std::to_string(m_BodyLimit) + " bytes");
+    return false;
+}
+
 size_t WWWCurl::AppendBody(const char* data, size_t length)
 {
     const size_t size = m_BodySize.load();
+    if (!AcceptsBodyOf(std::uint64_t(size) + length))
+        return 0;
     if (size + length > m_Capacity)
     {
         Mutex::AutoLock lock(m_Mutex);
@@ -305,8 +326,21 @@ size_t WWWCurl::HeaderCallback(char* data, size_t size, size_t count, void* down
         return 0;
     const size_t length = size * count;
     const std::string line(data, length);
-    unsigned long announced = 0;
-    if (std::sscanf(line.c_str(), "Content-Length: %lu", &announced) == 1 && announced > self.m_Capacity)
+    int status = 0;
+    if (std::sscanf(line.c_str(), "HTTP/%*s %d", &status) == 1)
+        self.m_HeaderStatus = status;
+    unsigned long long announced = 0;
+    // A redirect's length is its own body's; a 304's describes no body.
+    const bool redirect = self.m_HeaderStatus >= 300 && self.m_HeaderStatus < 400;
+    const bool bodyFollows = !redirect && CurlTransferLimits::StatusHasBody(self.m_HeaderStatus);
+    if (bodyFollows && std::sscanf(line.c_str(), "Content-Length: %llu", &announced) == 1)
+    {
+        // A length the download cannot hold fails before its body comes.
+        if (!self.AcceptsBodyOf(announced))
+            return 0;
+        self.m_BodyLimit = announced;
+    }
+    if (bodyFollows && announced > self.m_Capacity)
     {
         // The length is a hint: reserve it at once only up to the cap.
         const size_t reservation = announced < kMaxAnnouncedReservation ? size_t(announced) : kMaxAnnouncedReservation;
@@ -336,6 +370,12 @@ int WWWCurl::ProgressCallback(void* download, long long downloadTotal, long long
     WWWCurl& self = *static_cast<WWWCurl*>(download);
     if (self.m_Abort.load())
         return 1;
+    if (self.m_IdleWatch.HasExpired(downloadNow, uploadNow))
+    {
+        self.StopWithError(
+            Format("Download timed out: no data for %g seconds", CurlTransferLimits::GetIdleTimeoutSeconds()));
+        return 1;
+    }
     if (downloadTotal > 0)
     {
         self.m_EstimatedSize.store(std::uint64_t(downloadTotal));
@@ -411,10 +451,11 @@ const char* WWWCurl::GetError()
     }
     {
         Mutex::AutoLock lock(m_Mutex);
-        if (!m_StatusError.empty())
+        const std::string& own = !m_TransferError.empty() ? m_TransferError : m_StatusError;
+        if (!own.empty())
         {
             // Kept as the download's own error from now on.
-            m_Error = m_StatusError;
+            m_Error = own;
             return m_Error.c_str();
         }
     }

@@ -5,6 +5,7 @@
 #include "Runtime/AssetBundles/WWW.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/WebRequest/Transports/CurlTransferLimits.h"
 
 class WWWArchiveStream;
 
@@ -78,6 +79,9 @@ private:
     int Transfer();
     void FeedNorvoWebStream(bool finished);
     void SetErrorFromResponseHeaders();
+    void StopWithError(const std::string& error);
+    // False once the body would pass its limit, with the error set.
+    bool AcceptsBodyOf(std::uint64_t bytes);
     void SetupCurlProxyServerBasedOnEnvironmentVariable(void* handle);
     size_t AppendBody(const char* data, size_t length);
 
@@ -101,6 +105,13 @@ private:
     std::string m_ResponseHeaders;
     // The first error status line; under the mutex.
     std::string m_StatusError;
+    // Why the download stopped itself (silence, a body over its limit);
+    // under the mutex.
+    std::string m_TransferError;
+    // The status of the response whose headers are arriving.
+    long m_HeaderStatus = 0;
+    std::uint64_t m_BodyLimit = CurlTransferLimits::GetBufferLimit();
+    CurlIdleWatch m_IdleWatch;
 
     std::atomic<double> m_ETA;
     double m_StartTime = 0.0;

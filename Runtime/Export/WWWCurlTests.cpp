@@ -2,7 +2,10 @@
 #include "Runtime/Export/WWWCurl.h"
 #include "Runtime/Misc/BuildInfo.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/Testing/LocalHttpServer.h"
+#include "Runtime/WebRequest/Testing/ResidentMemory.h"
+#include "Runtime/WebRequest/Testing/ScopedTransferLimits.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -130,7 +133,9 @@ SUITE(WWWCurl)
         download->Release();
     }
 
-    TEST(ContentLength_ReservesSmallValuesAtOnce_AndHugeOnesOnlyUpToTheCap)
+    // A length within the limit is reserved at once; one past it fails
+    // before its body is read.
+    TEST(ContentLength_ReservesSmallValuesAtOnce_AndRefusesOnesOverTheLimit)
     {
         LocalHttpServer server;
         LocalHttpServer::Response exact;
@@ -140,15 +145,91 @@ SUITE(WWWCurl)
         liar.body = "tiny";
         liar.contentLengthOverride = "1000000000000000";
         server.SetResponse("/liar", liar);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "over its limit of 268435456 bytes");
         WWWCurl* small = Start(server.Url("/exact"));
         WWWCurl* huge = Start(server.Url("/liar"));
         REQUIRE CHECK(WaitDone(*small) && WaitDone(*huge));
         CHECK_EQUAL(1000u, small->GetSize());
         CHECK_EQUAL(1000u, small->GetCapacity());
-        CHECK(huge->GetCapacity() <= 16u * 1024 * 1024);
-        CHECK_EQUAL("tiny", Body(*huge));
+        REQUIRE CHECK(huge->GetError() != nullptr);
+        CHECK_EQUAL("Response body of 1000000000000000 bytes is over the download limit of 268435456 bytes",
+                    std::string(huge->GetError()));
+        CHECK_EQUAL(0u, huge->GetCapacity());
         small->Release();
         huge->Release();
+    }
+
+    TEST(IdleTimeout_FailsAOneByteASecondServer)
+    {
+        ScopedTransferLimits limits(0.5, 0);
+        LocalHttpServer server(LocalHttpServer::kHttp, 10.0);
+        LocalHttpServer::Response trickle;
+        trickle.body = "0123456789";
+        trickle.trickleChunk = 1;
+        trickle.trickleDelayMs = 1000;
+        server.SetResponse("/slow", trickle);
+        const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        WWW* download = Start(server.Url("/slow"));
+        REQUIRE CHECK(WaitDone(*download));
+        CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(3));
+        REQUIRE CHECK(download->GetError() != nullptr);
+        CHECK_EQUAL("Download timed out: no data for 0.5 seconds", std::string(download->GetError()));
+        CHECK(download->GetSize() <= 2u);
+        download->Release();
+    }
+
+    // 256 MB against a 16 MB limit, unannounced and past a small length:
+    // each stops at its limit and the process keeps no more than that.
+    TEST(BodyOverItsLimit_FailsAndBuffersNothingPastIt)
+    {
+        const std::uint64_t megabyte = 1024 * 1024;
+        ScopedTransferLimits limits(0.0, 16 * megabyte);
+        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        struct Case
+        {
+            const char* path;
+            const char* contentLength;
+            std::uint64_t limit;
+        };
+        const Case cases[] = {
+            {"/unannounced", "", 16 * megabyte},
+            {"/past-its-length", "1048576", megabyte},
+        };
+        for (const Case& c : cases)
+        {
+            LocalHttpServer::Response huge;
+            huge.generatedBodySize = 256 * megabyte;
+            huge.chunked = true;
+            huge.contentLengthOverride = c.contentLength;
+            server.SetResponse(c.path, huge);
+            ExpectLogMessageTriggeredByTest(LogType_Error, "over its limit of");
+            const std::uint64_t before = ResidentBytesOfLiveMemory();
+            WWW* download = Start(server.Url(c.path));
+            REQUIRE CHECK(WaitDone(*download));
+            const std::uint64_t after = ResidentBytesOfLiveMemory();
+            REQUIRE CHECK(download->GetError() != nullptr);
+            CHECK(std::string(download->GetError()).find("over the download limit of " + std::to_string(c.limit)) !=
+                  std::string::npos);
+            CHECK(download->GetSize() <= c.limit);
+            // The body grew by doubling up to the limit: the blocks it left
+            // behind were touched once.
+            CHECK(after < before + 20 * megabyte + SanitizerShadowOf(2 * c.limit));
+            download->Release();
+        }
+    }
+
+    TEST(RelativeRedirect_ReachesItsTarget)
+    {
+        LocalHttpServer server;
+        server.SetResponse("/dir/old", LocalHttpServer::Redirect(302, "../new"));
+        LocalHttpServer::Response fresh;
+        fresh.body = "fresh";
+        server.SetResponse("/new", fresh);
+        WWW* download = Start(server.Url("/dir/old"));
+        REQUIRE CHECK(WaitDone(*download));
+        CHECK(download->GetError() == nullptr);
+        CHECK_EQUAL("fresh", Body(*download));
+        download->Release();
     }
 
     TEST(Post_SendsTheBodyTheVersionAndTheCallersHeaders)

@@ -1,7 +1,7 @@
 #include "Runtime/Math/Vector3.h"
 #include <UnitTest++/UnitTest++.h>
 
-namespace
+namespace VectorOperationTestsDetail
 {
 void CheckUnitAndPerpendicular(UnitTest::TestResults& results, const UnitTest::TestDetails& details, const Vector3f& a, const Vector3f& b)
 {
@@ -9,8 +9,8 @@ void CheckUnitAndPerpendicular(UnitTest::TestResults& results, const UnitTest::T
     UnitTest::CheckClose(results, 0.0F, Dot(a, b), 1e-6F, details);
 }
 #define CHECK_UNIT_AND_PERPENDICULAR(a, b) \
-    CheckUnitAndPerpendicular(*UnitTest::CurrentTest::Results(), UnitTest::TestDetails(*UnitTest::CurrentTest::Details(), __LINE__), a, b)
-} // namespace
+    VectorOperationTestsDetail::CheckUnitAndPerpendicular(*UnitTest::CurrentTest::Results(), UnitTest::TestDetails(*UnitTest::CurrentTest::Details(), __LINE__), a, b)
+} // namespace VectorOperationTestsDetail
 
 SUITE(VectorOperationTests)
 {

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/Coroutine.h"
 
+#include "Runtime/AssetBundles/WWW.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -200,6 +201,16 @@ void Coroutine::HandleIEnumerableCurrentReturnValue(MonoObject* current)
         m_WaitingFor = other;
         return;
     }
+    if (IsA(klass, core.www))
+    {
+        WWW* download = ReadField<WWW*>(current, core.wwwPtrOffset);
+        // A disposed download will never finish.
+        if (download == nullptr)
+            return;
+        ++m_RefCount;
+        download->CallWhenDone(&ContinueCoroutine, m_Behaviour, this, &CleanupCoroutine);
+        return;
+    }
     if (IsA(klass, core.asyncOperation))
     {
         AsyncOperation* operation = ReadField<AsyncOperation*>(current, core.asyncOperationPtrOffset);
@@ -223,8 +234,6 @@ void Coroutine::HandleIEnumerableCurrentReturnValue(MonoObject* current)
         m_AsyncOperation = operation;
         return;
     }
-    // Downloads wait through their own delayed call once the engine assembly
-    // defines WWW; until then a download yields like any other value.
     ContinueLater(0.0f, kNextFrameAfterUpdate);
 }
 

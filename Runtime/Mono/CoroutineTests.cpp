@@ -4,11 +4,13 @@
 #include "Runtime/Mono/ScriptFrameFixture.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/WebRequest/Testing/LocalHttpServer.h"
 
 #include <UnitTest++/UnitTest++.h>
 
 #include <mono/metadata/appdomain.h>
 
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -173,15 +175,76 @@ SUITE(CoroutineTests)
         operation->Release();
     }
 
-    TEST_FIXTURE(CoroutineFixture, YieldedWithoutNativeObject_CoroutineCountsAsDoneOperationGoesOnNextFrame)
+    TEST_FIXTURE(CoroutineFixture, YieldedWithoutNativeObject_CoroutineCountsAsDoneOperationGoesOnNextFrameDownloadEnds)
     {
         const CoreScriptingClasses& core = GetCoreScriptingClasses();
         BeginFrame();
         Start("YieldValue", ManagedWithPointer(core.coroutine, core.coroutinePtrOffset, nullptr));
         Start("YieldValue", ManagedWithPointer(core.asyncOperation, core.asyncOperationPtrOffset, nullptr));
+        Start("YieldValue", ManagedWithPointer(core.www, core.wwwPtrOffset, nullptr));
         EndFrame();
         Frames(2);
-        CHECK_EQUAL("1.update: wait resumed wait | 2.afterUpdate: resumed", trace);
+        CHECK_EQUAL("1.update: wait resumed wait wait | 2.afterUpdate: resumed", trace);
+        CHECK_EQUAL(0, host.GetActiveCoroutineCount());
+        CHECK_EQUAL(liveBefore, GetRunningCoroutineCount());
+    }
+
+    TEST_FIXTURE(CoroutineFixture, YieldedDownload_ResumesOnlyOnceTheBodyHasArrived)
+    {
+        LocalHttpServer server;
+        LocalHttpServer::Response late;
+        late.body = "the body";
+        late.answerDelayMs = 300;
+        server.SetResponse("/late", late);
+
+        const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+        BeginFrame();
+        CHECK(Start("Download", String(server.Url("/late").c_str())) != nullptr);
+        EndFrame();
+        // Frames go on in real time until the coroutine ends, at most 5 s.
+        while (host.GetActiveCoroutineCount() > 0 && std::chrono::steady_clock::now() - started < std::chrono::seconds(5))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Frames(1);
+        }
+        const std::chrono::steady_clock::duration waited = std::chrono::steady_clock::now() - started;
+
+        CHECK_EQUAL(0, host.GetActiveCoroutineCount());
+        CHECK(waited >= std::chrono::milliseconds(300));
+        CHECK(trace.rfind("1.update: wait | ", 0) == 0);
+        const std::string ending = ": resumed the body";
+        CHECK(trace.size() > ending.size() && trace.compare(trace.size() - ending.size(), ending.size(), ending) == 0);
+        CHECK(trace.find("2.afterUpdate") == std::string::npos);
+        CHECK_EQUAL(liveBefore, GetRunningCoroutineCount());
+    }
+
+    TEST_FIXTURE(CoroutineFixture, StoppedWhileWaitingForADownload_TheWaitIsCancelledAndTheRecordFreed)
+    {
+        LocalHttpServer server;
+        LocalHttpServer::Response held;
+        held.body = "never read";
+        held.held = true;
+        server.SetResponse("/held", held);
+
+        void (*const stops[])(MonoBehaviour&) = {
+            [](MonoBehaviour& behaviour) { behaviour.StopAllCoroutines(); },
+            [](MonoBehaviour& behaviour) { behaviour.StopCoroutine("Download"); },
+        };
+        for (void (*stop)(MonoBehaviour&) : stops)
+        {
+            trace.clear();
+            BeginFrame();
+            CHECK(Start("Download", String(server.Url("/held").c_str())) != nullptr);
+            CHECK_EQUAL("wait", Calls());
+            stop(host);
+            CHECK_EQUAL(0, host.GetActiveCoroutineCount());
+            CHECK_EQUAL(liveBefore, GetRunningCoroutineCount());
+            EndFrame();
+        }
+        // Finished downloads resume nothing, and report no continuation failure.
+        server.ReleaseHeld();
+        Frames(2);
+        CHECK_EQUAL("", trace);
     }
 
     TEST_FIXTURE(CoroutineFixture, StopCoroutineByName_CancelsEveryContinuationAndStopsTheFirstStarted)

@@ -2,6 +2,7 @@
 // script method by name with at most one argument.
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Runtime/AssetBundles/WWW.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Misc/AsyncOperation.h"
@@ -296,6 +297,12 @@ void MonoBehaviour::StopActiveCoroutine(Coroutine& coroutine)
         coroutine.m_AsyncOperation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
         Coroutine::CleanupCoroutine(&coroutine);
     }
+    else if (DelayedCallManager* manager = GetDelayedCallManager())
+    {
+        // A download's wait would otherwise resume a stopped record; its
+        // clean-up drops the wait's reference.
+        manager->CancelCallDelayed(PPtr<Object>(this), &WWWDelayCall::Callback, &WWWDelayCall::IsCallFor, &coroutine);
+    }
 }
 
 void MonoBehaviour::StopCoroutine(const char* name)
@@ -346,9 +353,9 @@ void MonoBehaviour::StopAllCoroutines()
 {
     if (m_ActiveCoroutines.empty())
         return;
-    // Downloads add their own wait callback once the engine assembly has WWW.
+    // Coroutines waiting for a download wait through the download's own call.
     if (DelayedCallManager* manager = GetDelayedCallManager())
-        manager->CancelCallDelayed(PPtr<Object>(this), &Coroutine::ContinueCoroutine, nullptr, nullptr);
+        manager->CancelCallDelayed2(PPtr<Object>(this), &Coroutine::ContinueCoroutine, &WWWDelayCall::Callback);
     while (!m_ActiveCoroutines.empty())
         StopActiveCoroutine(*m_ActiveCoroutines.front().GetData());
 }

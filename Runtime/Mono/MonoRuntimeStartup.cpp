@@ -69,8 +69,15 @@ namespace
 
     // The only runtime version this Mono carries.
     const char kRuntimeVersion[] = "v4.0.30319";
-    const char kDebuggerAgentOptions[] = "--debugger-agent=transport=dt_socket,embedding=1,defer=y";
+    // This Mono has no "defer": a server that does not suspend is the
+    // same agent, listening from the start.
+    const char kDebuggerAgentOptions[] = "--debugger-agent=transport=dt_socket,embedding=1,server=y,suspend=n";
     const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+    // This Mono's listening agent ends the process with status 1 when the
+    // runtime's clean-up closes a socket no debugger has connected to, so
+    // with the agent on the runtime is left to the process's exit.
+    bool s_DebuggerAgentStarted = false;
 
     // The unload list is the engine-wide one; only its registration lives here.
     CallbackArray<GlobalCallbacks::PlainCallback>& UnloadDomainCallbacks()
@@ -133,7 +140,7 @@ std::string ChooseMonoOptions(const char* monoArguments, const std::string& data
     if (!options.empty())
         return options;
     PlayerConnection::Initialize(dataFolder, enableDebugging);
-    if (PlayerConnection::Get().AllowDebugging())
+    if (PlayerConnection::IsInitialized() && PlayerConnection::Get().AllowDebugging())
         options = DebuggerAgentOptions(PlayerConnection::Get().GetLocalGuid());
     return options;
 }
@@ -205,6 +212,7 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
         printf_console("Using monoOptions %s\n", options.c_str());
         char* optionArgument = options.data();
         mono_jit_parse_options(1, &optionArgument);
+        s_DebuggerAgentStarted = options.find("--debugger-agent") != std::string::npos;
     }
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
 
@@ -236,7 +244,8 @@ void CleanupMono()
     if (mono_get_root_domain() == nullptr)
         return;
     mono_runtime_set_shutting_down();
-    mono_jit_cleanup(mono_get_root_domain());
+    if (!s_DebuggerAgentStarted)
+        mono_jit_cleanup(mono_get_root_domain());
     struct sigaction defaultAction = {};
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);

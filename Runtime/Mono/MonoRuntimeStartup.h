@@ -20,8 +20,8 @@ struct MonoDomainContainer
 extern MonoDomainContainer* s_MonoDomainContainer;
 
 // The runtime options: MONO_ARGUMENTS verbatim when set and not empty; else
-// the debugger agent when the player connection (started here with the data
-// folder) allows script debugging; else none.
+// the debugger agent when the player connection (started here when the data
+// folder holds its config file) allows script debugging; else none.
 std::string ChooseMonoOptions(const char* monoArguments, const std::string& dataFolder, bool enableDebugging);
 std::string DebuggerAgentOptions(uint32_t localGuid);
 // The folder of the runtime's shared library; empty when unknown.

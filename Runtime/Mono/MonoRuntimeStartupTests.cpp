@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
+#include "Runtime/Network/testing/LoopbackPlayerConnection.h"
 #include "Runtime/Scripting/ScriptingTestRuntime.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -39,7 +40,7 @@ SUITE(MonoRuntimeStartupTests)
 
     TEST(Options_VerbatimFromTheEnvironmentElseTheDebuggerAgentWhenAllowed)
     {
-        logtest::TemporaryFolder data;
+        testhost::DevelopmentDataFolder data(nullptr);
         struct Case
         {
             const char* monoArguments;
@@ -48,7 +49,7 @@ SUITE(MonoRuntimeStartupTests)
             std::string expected;
             bool connectionStarted;
         };
-        const std::string agent = "--debugger-agent=transport=dt_socket,embedding=1,defer=y";
+        const std::string agent = "--debugger-agent=transport=dt_socket,embedding=1,server=y,suspend=n";
         // The debugger port follows the connection's own GUID, which a host
         // reads from the announcement; the listen line's first number is the
         // host's identifier.
@@ -58,14 +59,13 @@ SUITE(MonoRuntimeStartupTests)
             {nullptr, "listen 1234567 1 0", false, kAgentForTheGuid, true},
             {"", "listen 4294967295 1 0", false, kAgentForTheGuid, true},
             {nullptr, "listen 1234567 0 0", true, "", true},
-            {nullptr, nullptr, false, "", true},
+            // No config file: a release game, no connection, no debugger.
+            {nullptr, nullptr, true, "", false},
             {nullptr, "malformed", true, kAgentForTheGuid, true},
         };
         for (const Case& c : cases)
         {
-            std::remove((data / "PlayerConnectionConfigFile").c_str());
-            if (c.configFile != nullptr)
-                std::ofstream(data / "PlayerConnectionConfigFile") << c.configFile;
+            data.WriteConfig(c.configFile);
             if (c.configFile != nullptr && std::string(c.configFile) == "malformed" && c.connectionStarted)
                 ExpectLogMessageTriggeredByTest(LogType_Error, "PlayerConnection config should be in the format");
             std::string options = ChooseMonoOptions(c.monoArguments, data.Path(), c.enableDebugging);

@@ -249,6 +249,64 @@ SUITE(NetworkInstantiateTests)
         CHECK(!HasLogged(capture, "No objects for the given player ID were deleted"));
     }
 
+    // A destroy of a view the client does not own changes nothing anywhere;
+    // its own still goes everywhere.
+    TEST_FIXTURE(TwoPeerPrefabFixture, HostileClient_DestroysOnlyItsOwnViews)
+    {
+        REQUIRE CHECK(session.server.manager.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 0) != nullptr);
+        REQUIRE CHECK(PumpUntil([&] { return On(client.manager, AllocatedID(1)) != nullptr; }));
+        Object* own = client.manager.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 0);
+        REQUIRE CHECK(own != nullptr);
+        const NetworkViewID ownID = IDsOf(*static_cast<Norvo::GameObject*>(own))[0];
+        REQUIRE CHECK(PumpUntil([&] { return Listed(session.server.manager, ownID); }));
+
+        logtest::LogCapture capture;
+        for (const NetworkViewID& foreign : {AllocatedID(1), SceneID(3)})
+        {
+            legacynet::BitStream parameters;
+            foreign.Write(parameters);
+            legacynet::BitStream out;
+            WriteInternalCall(out, kRPCNetworkDestroy, parameters, nullptr);
+            SendFromClient(out);
+            CHECK(PumpUntil([&] { return HasLogged(capture, "Dropped a network destroy of view ID " + foreign.ToString()); }));
+        }
+        CHECK(HasLogged(capture, "from player " + std::to_string(client.manager.GetPlayerID()) + ", which does not own it"));
+        PumpFor(100);
+        CHECK(Listed(session.server.manager, AllocatedID(1)));
+        CHECK(Listed(client.manager, AllocatedID(1)));
+        CHECK(StillConnected());
+
+        legacynet::BitStream parameters;
+        ownID.Write(parameters);
+        legacynet::BitStream out;
+        WriteInternalCall(out, kRPCNetworkDestroy, parameters, nullptr);
+        SendFromClient(out);
+        CHECK(PumpUntil([&] { return !Listed(session.server.manager, ownID); }));
+    }
+
+    // A client's instantiations past the server's limit are built and passed
+    // on, but not kept for later players.
+    TEST_FIXTURE(TwoPeerPrefabFixture, ClientInstantiateFlood_IsKeptOnlyUpToTheLimit)
+    {
+        CHECK_EQUAL(NetworkManager::kDefaultMaxBufferedCalls, session.server.manager.GetBufferedInstantiateLimit().GetMaxCalls());
+        session.server.manager.SetBufferedInstantiateLimit(2, NetworkManager::kDefaultMaxBufferedBytes);
+        logtest::LogCapture capture;
+        std::vector<NetworkViewID> roots;
+        for (int i = 0; i < 5; ++i)
+        {
+            Object* clone = client.manager.Instantiate(*prefab, Vector3f(), Quaternionf::identity(), 0);
+            REQUIRE CHECK(clone != nullptr);
+            roots.push_back(IDsOf(*static_cast<Norvo::GameObject*>(clone))[0]);
+        }
+        CHECK(PumpUntil([&] { return Listed(session.server.manager, roots.back()); }));
+        CHECK_EQUAL(size_t(2), session.server.manager.GetBufferedInstantiateCount());
+        const std::string text = capture.Text();
+        const std::string line = "The instantiation buffer reached its limit of 2 calls";
+        const size_t first = text.find(line);
+        CHECK(first != std::string::npos);
+        CHECK(first == std::string::npos || text.find(line, first + 1) == std::string::npos);
+    }
+
     TEST_FIXTURE(TwoPeerPrefabFixture, HostileClient_BadRecordsAreRefusedAndTheConnectionKept)
     {
         NorvoGUID unknown;

@@ -250,6 +250,7 @@ void NetworkManager::Disconnect(unsigned blockMs, bool resetParameters)
     }
     m_Players.clear();
     m_RPCBuffer.clear();
+    m_PlayersAtViewIDBatchLimit.clear();
     m_PeerType = kDisconnected;
     m_MessageQueueRunning = true;
     m_SendingEnabled = 0;
@@ -262,6 +263,7 @@ void NetworkManager::Disconnect(unsigned blockMs, bool resetParameters)
     m_PingConnectPending = false;
     m_UsedInitIndices.clear();
     m_InstantiateBuffer.clear();
+    RecountBufferedCalls();
     for (ListNode<NetworkView>& node : GetAllNetworkViews())
         if (node.GetData()->GetManager() == this)
             node.GetData()->ClearInitStateAndOwner();

@@ -6,12 +6,14 @@
 #include "Platform/LegacyNetKit/SystemAddress.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Network/NetworkBufferedCallLimit.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 #include "Runtime/Utilities/NorvoGUID.h"
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,16 @@ public:
         m_MinimumViewIDs = count;
         m_Allocator.SetMinAvailableViewIDs(count);
     }
+    // What clients may make a server keep; a limit reached is logged.
+    static constexpr int kDefaultMaxViewIDBatchesPerPlayer = 1024;
+    static constexpr size_t kDefaultMaxBufferedCalls = 10000;
+    static constexpr size_t kDefaultMaxBufferedBytes = 32 * 1024 * 1024;
+    void SetMaxViewIDBatchesPerPlayer(int batches) { m_MaxViewIDBatchesPerPlayer = batches; }
+    int GetMaxViewIDBatchesPerPlayer() const { return m_MaxViewIDBatchesPerPlayer; }
+    void SetBufferedRPCLimit(size_t calls, size_t bytes) { m_RPCBufferLimit.Set(calls, bytes); }
+    const NetworkBufferedCallLimit& GetBufferedRPCLimit() const { return m_RPCBufferLimit; }
+    void SetBufferedInstantiateLimit(size_t calls, size_t bytes) { m_InstantiateBufferLimit.Set(calls, bytes); }
+    const NetworkBufferedCallLimit& GetBufferedInstantiateLimit() const { return m_InstantiateBufferLimit; }
     float GetSendRate() const { return m_Sendrate; }
     void SetSendRate(float rate) { m_Sendrate = rate; }
     int GetDebugLevel() const { return m_DebugLevel; }
@@ -341,6 +353,10 @@ private:
     NetworkViewIDAllocator m_Allocator;
     std::vector<PlayerTable> m_Players;
     std::vector<BufferedRPC> m_RPCBuffer;
+    NetworkBufferedCallLimit m_RPCBufferLimit{"RPC", kDefaultMaxBufferedCalls, kDefaultMaxBufferedBytes};
+    int m_MaxViewIDBatchesPerPlayer = kDefaultMaxViewIDBatchesPerPlayer;
+    // Players told that they reached their view ID batches.
+    std::set<int> m_PlayersAtViewIDBatchLimit;
     std::vector<bool> m_UsedInitIndices;
     EngineMessageSink m_EngineMessages;
     WallClock m_Clock;
@@ -390,6 +406,12 @@ private:
         std::vector<unsigned char> parameters;
     };
     std::vector<BufferedInstantiate> m_InstantiateBuffer;
+    NetworkBufferedCallLimit m_InstantiateBufferLimit{"instantiation", kDefaultMaxBufferedCalls, kDefaultMaxBufferedBytes};
+
+    static size_t BufferedBytes(const BufferedRPC& entry) { return sizeof(entry) + entry.name.size() + entry.stream.size(); }
+    static size_t BufferedBytes(const BufferedInstantiate& entry) { return sizeof(entry) + entry.parameters.size(); }
+    // After calls left the buffers.
+    void RecountBufferedCalls();
 };
 
 NetworkManager& GetNetworkManager();

@@ -4,6 +4,7 @@
 #include "Platform/LegacyNetKit/BitStream.h"
 #include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
 #include "Platform/LegacyNetKit/KitPeer.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Network/NetworkConnectionTester.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
 #include "Runtime/Network/NetworkInternalCall.h"

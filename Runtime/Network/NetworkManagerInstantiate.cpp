@@ -323,8 +323,10 @@ void NetworkManager::RPCNetworkInstantiate(BitStream& parameters, const SystemAd
 
 void NetworkManager::BufferInstantiate(int sender, const NetworkViewID& viewID, unsigned group, const BitStream& record)
 {
-    m_InstantiateBuffer.push_back(
-        BufferedInstantiate{sender, viewID, group, std::vector<unsigned char>(record.GetData(), record.GetData() + record.GetNumberOfBytesUsed())});
+    BufferedInstantiate entry{sender, viewID, group,
+                              std::vector<unsigned char>(record.GetData(), record.GetData() + record.GetNumberOfBytesUsed())};
+    if (m_InstantiateBufferLimit.Admit(m_InstantiateBuffer.size(), BufferedBytes(entry)))
+        m_InstantiateBuffer.push_back(std::move(entry));
 }
 
 void NetworkManager::SendInstantiateBuffer(const PlayerTable& player)
@@ -375,6 +377,20 @@ void NetworkManager::RPCNetworkDestroy(BitStream& parameters, const SystemAddres
     {
         NetworkError("Dropped a network destroy of " + std::to_string(parameters.GetNumberOfBytesUsed()) + " bytes from " +
                      sender.ToString(true));
+        return;
+    }
+    // A client destroys only its own views, and only the server relays
+    // the destroys of others.
+    if (m_PeerType == kServer && m_Allocator.FindOwner(id) != GetIndexFromSystemAddress(sender))
+    {
+        NetworkError("Dropped a network destroy of view ID " + id.ToString() + " from player " +
+                     std::to_string(GetIndexFromSystemAddress(sender)) + ", which does not own it");
+        return;
+    }
+    if (m_PeerType == kClient && sender != m_ServerAddress)
+    {
+        NetworkError("Dropped a network destroy of view ID " + id.ToString() + " from " + sender.ToString(true) +
+                     ", which is not the server");
         return;
     }
     NetworkLog("Network destroying view ID '" + id.ToString() + "'");

@@ -175,6 +175,8 @@ void NetworkManager::AddRPC(const std::string& name, int sender, const NetworkVi
     entry.sender = sender;
     entry.group = group;
     entry.stream.assign(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+    if (!m_RPCBufferLimit.Admit(m_RPCBuffer.size(), BufferedBytes(entry)))
+        return;
     m_RPCBuffer.push_back(std::move(entry));
     NetworkInfo("Added RPC '" + name + "' to buffer.");
 }
@@ -218,13 +220,16 @@ void NetworkManager::RemoveRPCs(int player, const NetworkViewID& viewID, unsigne
                                         [](const BufferedRPC& entry) { return entry.name; });
     // Instantiations are buffered calls too.
     removed += RemoveBufferedInstantiates(player, viewID, groupMask);
+    RecountBufferedCalls();
     NetworkInfo(std::to_string(removed) + " RPC function were removed with RemoveRPC");
 }
 
 int NetworkManager::RemoveBufferedInstantiates(int player, const NetworkViewID& viewID, unsigned groupMask)
 {
-    return EraseMatchingBuffered(*this, m_InstantiateBuffer, player, viewID, groupMask,
-                                 [](const BufferedInstantiate&) { return std::string(kRPCNetworkInstantiate); });
+    const int removed = EraseMatchingBuffered(*this, m_InstantiateBuffer, player, viewID, groupMask,
+                                              [](const BufferedInstantiate&) { return std::string(kRPCNetworkInstantiate); });
+    RecountBufferedCalls();
+    return removed;
 }
 
 void NetworkManager::MsgRemoveRPCs(const legacynet::Packet& packet)
@@ -247,4 +252,16 @@ void NetworkManager::MsgRemoveRPCs(const legacynet::Packet& packet)
         return;
     }
     RemoveRPCs(player, viewID, groupMask);
+}
+
+void NetworkManager::RecountBufferedCalls()
+{
+    size_t bytes = 0;
+    for (const BufferedRPC& entry : m_RPCBuffer)
+        bytes += BufferedBytes(entry);
+    m_RPCBufferLimit.Recount(bytes);
+    bytes = 0;
+    for (const BufferedInstantiate& entry : m_InstantiateBuffer)
+        bytes += BufferedBytes(entry);
+    m_InstantiateBufferLimit.Recount(bytes);
 }

@@ -49,6 +49,14 @@ void NetworkManager::RPCRequestViewIDBatch(const SystemAddress& sender)
         NetworkError("No view ID batch is left for player " + std::to_string(player->playerIndex));
         return;
     }
+    // Nor can one player take the IDs of all the others.
+    if (m_Allocator.CountBatchesOf(player->playerIndex) >= m_MaxViewIDBatchesPerPlayer)
+    {
+        if (m_PlayersAtViewIDBatchLimit.insert(player->playerIndex).second)
+            NetworkError("Player " + std::to_string(player->playerIndex) + " reached its limit of " +
+                         std::to_string(m_MaxViewIDBatchesPerPlayer) + " view ID batches: further requests are refused");
+        return;
+    }
     const unsigned batch = m_Allocator.AllocateBatch(player->playerIndex);
     BitStream parameters;
     parameters.Write(uint32_t(batch));

@@ -248,6 +248,38 @@ SUITE(NetworkRPCTests)
         CHECK_EQUAL("", PumpCalls(0));
     }
 
+    // A client's buffered calls past the server's limits still run but are
+    // not kept; the limit is told once per filling.
+    TEST_FIXTURE(RPCFixture, ClientBufferedCallFlood_IsKeptOnlyUpToTheLimits)
+    {
+        REQUIRE CHECK(AddClient("RpcFirstClient"));
+        NetworkManager& server = session.server.manager;
+        CHECK_EQUAL(NetworkManager::kDefaultMaxBufferedCalls, server.GetBufferedRPCLimit().GetMaxCalls());
+        server.SetBufferedRPCLimit(5, NetworkManager::kDefaultMaxBufferedBytes);
+        for (int i = 0; i < 20; ++i)
+            clientViews[0]->RPCCall(kHit, 5, Args({Int(i)}));
+        REQUIRE CHECK(PumpUntil(Managers(), [&] { calls += rpctest::TakeCalls(); return std::count(calls.begin(), calls.end(), '(') == 20; }, 3000));
+        CHECK_EQUAL(size_t(5), server.GetRPCBuffer().size());
+        const std::string text = log.Text();
+        const std::string line = "The RPC buffer reached its limit of 5 calls";
+        const size_t first = text.find(line);
+        CHECK(first != std::string::npos);
+        CHECK(first == std::string::npos || text.find(line, first + 1) == std::string::npos);
+
+        // By bytes: room for three calls of the size just kept.
+        const size_t callBytes = server.GetBufferedRPCLimit().GetBytes() / 5;
+        server.RemoveRPCs(-1, NetworkViewID(), ~0u);
+        CHECK_EQUAL(size_t(0), server.GetBufferedRPCLimit().GetBytes());
+        server.SetBufferedRPCLimit(100, 3 * callBytes);
+        calls.clear();
+        for (int i = 0; i < 20; ++i)
+            clientViews[0]->RPCCall(kHit, 5, Args({Int(i)}));
+        REQUIRE CHECK(PumpUntil(Managers(), [&] { calls += rpctest::TakeCalls(); return std::count(calls.begin(), calls.end(), '(') == 20; }, 3000));
+        CHECK_EQUAL(size_t(3), server.GetRPCBuffer().size());
+        CHECK(log.Text().find("The RPC buffer reached its limit of 100 calls or " + std::to_string(3 * callBytes) + " bytes") !=
+              std::string::npos);
+    }
+
     TEST_FIXTURE(RPCFixture, SpecificTarget_AnotherClientIsReachedThroughTheServer)
     {
         REQUIRE CHECK(AddClient("RpcFirstClient"));

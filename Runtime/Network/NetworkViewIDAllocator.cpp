@@ -15,6 +15,7 @@ void NetworkViewIDAllocator::Clear(int batchSize, int minAvailable, int serverPl
     m_ServerPlayer = serverPlayer;
     m_ClientPlayer = clientPlayer;
     m_AllocatedBatches.clear();
+    m_BatchCounts.clear();
     m_ReceivedBatches.clear();
     m_AvailableBatches.clear();
     m_RequestedBatches = 0;
@@ -23,7 +24,14 @@ void NetworkViewIDAllocator::Clear(int batchSize, int minAvailable, int serverPl
 unsigned NetworkViewIDAllocator::AllocateBatch(int player)
 {
     m_AllocatedBatches.push_back(player);
+    ++m_BatchCounts[player];
     return unsigned(m_AllocatedBatches.size() - 1);
+}
+
+int NetworkViewIDAllocator::CountBatchesOf(int player) const
+{
+    const std::map<int, int>::const_iterator found = m_BatchCounts.find(player);
+    return found != m_BatchCounts.end() ? found->second : 0;
 }
 
 bool NetworkViewIDAllocator::CanAllocateBatch() const

@@ -3,6 +3,7 @@
 // records their owners; every peer allocates from the batches it was fed and
 // asks for more before its reserve runs out.
 #include "Runtime/Network/NetworkViewID.h"
+#include <map>
 #include <vector>
 
 class NetworkViewIDAllocator
@@ -28,6 +29,8 @@ public:
     int ShouldRequestMoreBatches() const;
     NetworkViewID AllocateViewID();
     int FindOwner(const NetworkViewID& id) const;
+    // The batches handed to that player since the last Clear.
+    int CountBatchesOf(int player) const;
 
     int GetBatchSize() const { return m_BatchSize; }
     int GetMinAvailableViewIDs() const { return m_MinAvailableViewIDs; }
@@ -39,6 +42,7 @@ public:
 
 private:
     std::vector<int> m_AllocatedBatches;
+    std::map<int, int> m_BatchCounts;
     std::vector<unsigned> m_ReceivedBatches;
     std::vector<AvailableBatch> m_AvailableBatches;
     int m_BatchSize;

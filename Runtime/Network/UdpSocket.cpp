@@ -78,16 +78,24 @@ bool UdpSocket::Send(const void* data, size_t length, const sockaddr* to, sockle
 
 int UdpSocket::Recv(void* data, size_t length, sockaddr* from, socklen_t* fromLength)
 {
-    m_RecvData.source = from;
-    m_RecvData.sourceLength = fromLength ? *fromLength : 0;
-    int result = Socket::Recv(data, length, &m_RecvData);
-    if (fromLength)
-        *fromLength = m_RecvData.sourceLength;
-    if (result > 0)
-        return result;
-    if (result < 0 && WouldBlockError())
+    const socklen_t room = fromLength ? *fromLength : 0;
+    // An empty datagram carries nothing: it is skipped, a bounded number at
+    // a time so that a stream of them cannot hold the caller here.
+    for (int empties = 0; empties < kMaxEmptyDatagramsPerRecv; ++empties)
+    {
+        m_RecvData.source = from;
+        m_RecvData.sourceLength = room;
+        const int result = Socket::Recv(data, length, &m_RecvData);
+        if (fromLength)
+            *fromLength = m_RecvData.sourceLength;
+        if (result > 0)
+            return result;
+        if (result == 0)
+            continue;
+        if (!WouldBlockError())
+            CheckError(result, "Cannot receive");
         return 0;
-    CheckError(result < 0 ? result : -1, "Cannot receive");
+    }
     return 0;
 }
 

@@ -18,7 +18,9 @@ public:
     // True when at least one byte went out.
     bool Send(const void* data, size_t length, const sockaddr* to, socklen_t toLength);
     // Bytes read, 0 when nothing is waiting or on failure; fromLength is in/out.
+    // Empty datagrams are skipped without an error.
     int Recv(void* data, size_t length, sockaddr* from, socklen_t* fromLength);
+    static constexpr int kMaxEmptyDatagramsPerRecv = 64;
     bool SetBroadcast();
 
     bool IsBound() const { return m_State; }

@@ -63,6 +63,50 @@ SUITE(UdpSocketTests)
         CHECK_EQUAL(0u, capture.Count());
     }
 
+    // Empty datagrams from a raw peer are skipped silently: the next real
+    // one is read, and a run of them alone reads as nothing waiting.
+    TEST(EmptyDatagrams_AreSkippedWithoutAnError)
+    {
+        UdpSocket receiver, raw;
+        REQUIRE CHECK(receiver.Open("127.0.0.1", 0));
+        REQUIRE CHECK(raw.Open("127.0.0.1", 0));
+        sockaddr_in to = Loopback(GetSocketPort(receiver.GetHandle()));
+        logtest::LogCapture capture;
+        struct Case
+        {
+            int empties;
+            const char* after;
+        };
+        const Case cases[] = {{1, "real"}, {3, "next"}, {UdpSocket::kMaxEmptyDatagramsPerRecv + 5, nullptr}};
+        for (const Case& c : cases)
+        {
+            for (int i = 0; i < c.empties; ++i)
+                REQUIRE CHECK_EQUAL(0, int(sendto(raw.GetHandle(), "", 0, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to))));
+            if (c.after != nullptr)
+                REQUIRE CHECK(raw.Send(c.after, 4, reinterpret_cast<sockaddr*>(&to), sizeof(to)));
+            char data[16] = {};
+            sockaddr_storage from;
+            socklen_t fromLength;
+            if (c.after != nullptr)
+            {
+                CHECK_EQUAL(4, ReceiveWithin(receiver, data, sizeof(data), from, fromLength));
+                CHECK_EQUAL(std::string(c.after), std::string(data, 4));
+                continue;
+            }
+            // More than one call skips: each ends without an error, and the
+            // queue ends empty.
+            int calls = 0;
+            while (receiver.WaitForAvailableRecvData(200) && calls < 4)
+            {
+                fromLength = sizeof(from);
+                CHECK_EQUAL(0, receiver.Recv(data, sizeof(data), reinterpret_cast<sockaddr*>(&from), &fromLength));
+                ++calls;
+            }
+            CHECK_EQUAL(2, calls);
+        }
+        CHECK_EQUAL(0u, capture.Count());
+    }
+
     TEST(OpenWithWrongAddressOrWithoutHandle_FailsWithItsMessage)
     {
         {

@@ -5,6 +5,7 @@
 #include "Runtime/Network/UdpSocket.h"
 #include "Runtime/Networking/LanvoChannelRecords.h"
 #include "Runtime/Networking/LanvoCommunicationBuses.h"
+#include "Runtime/Networking/LanvoErrors.h"
 #include "Runtime/Networking/LanvoInternalConfig.h"
 #include "Runtime/Networking/LanvoNetworkSimulator.h"
 #include "Runtime/Networking/LanvoUtilities.h"
@@ -106,6 +107,7 @@ namespace Lanvo
         for (int i = 0; i < m_ConnectRequestCount; ++i)
             HandleConnectionMessage(m_ConnectRequests[i]);
         m_ConnectRequestCount = 0;
+        LogRefusedConnectRequests();
         HandleDisconnectionMessages();
         HandlePingMessages();
     }
@@ -117,11 +119,31 @@ namespace Lanvo
         UpdateSend();
     }
 
+    void Host::LogRefusedConnectRequests()
+    {
+        const uint32_t now = GetCurrentTimeStamp();
+        if (m_RefusedConnectRequests == 0 || uint32_t(now - m_RefusalLogTime) < 1000)
+            return;
+        printf_console("Warning: {%d} connection requests refused: too many handshakes are waiting\n",
+                       m_RefusedConnectRequests);
+        m_RefusedConnectRequests = 0;
+        m_RefusalLogTime = now;
+    }
+
     void Host::CloseConnection(NetConnection& connection)
     {
+        // The game never heard of a connection whose handshake is still
+        // open: its slot goes back without a disconnect.
+        const bool known = connection.State() != kConnectionAccepted;
         CleanupConnectionInternalEvents(connection);
         CleanupConnectionInterthreadEvents(connection);
         connection.Reset(GetCurrentTimeStamp());
+        if (!known)
+        {
+            connection.SetError(kNetErrOk);
+            connection.SetState(kConnectionFree);
+            return;
+        }
         connection.SetState(kConnectionClosed);
         PushConnectionStateEvent(connection);
     }

@@ -77,6 +77,7 @@ namespace Lanvo
         void HandleBroadcastPacket(LanvoMemoryBuffer* buffer);
         void PresortPingPacket(NetConnection& connection, LanvoMemoryBuffer* buffer);
         void HandleConnectionMessage(const PresortedMessage& entry);
+        void LogRefusedConnectRequests();
         void HandleDisconnectionMessages();
         void HandlePingMessages();
         void DeliverUserPacket(NetConnection& connection, LanvoMemoryBuffer* buffer);
@@ -143,6 +144,10 @@ namespace Lanvo
         LanvoMemoryBuffer* m_SpareBuffer = nullptr;
         PresortedMessage m_ConnectRequests[kMaxConnectRequests];
         int m_ConnectRequestCount = 0;
+        // Requests refused while too many handshakes were open, told to the
+        // log at most once a second.
+        int m_RefusedConnectRequests = 0;
+        uint32_t m_RefusalLogTime = 0;
         PresortedMessage m_DisconnectRequests[kMaxDisconnectRequests];
         int m_DisconnectRequestCount = 0;
         PresortedMessage m_Pings[kMaxPings];

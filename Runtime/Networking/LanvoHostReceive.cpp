@@ -8,6 +8,7 @@
 #include "Runtime/Networking/LanvoChannelRecords.h"
 #include "Runtime/Networking/LanvoCommunicationBuses.h"
 #include "Runtime/Networking/LanvoErrors.h"
+#include "Runtime/Networking/LanvoHandshakeAdmission.h"
 #include "Runtime/Networking/LanvoInternalConfig.h"
 #include "Runtime/Networking/LanvoNetworkSimulator.h"
 #include "Runtime/Networking/LanvoUtilities.h"
@@ -247,6 +248,24 @@ namespace Lanvo
             printf_console("Warning: received system packet has size less than system message header, possible hack attack\n");
             DropBufferReference(buffer);
             return;
+        }
+        uint16_t repeated = 0;
+        const int slots = int(m_ConnectionCount) - 1 - int(m_UserHost.GetTopology().specialCount);
+        switch (HandshakeAdmission::Judge(m_Connections, m_ConnectionCount, slots, buffer->address,
+                                          request.header.senderConnectionId, request.header.session, repeated))
+        {
+            case HandshakeAdmission::kRepeated:
+                // Our ping was lost or is on its way: answer again.
+                SendPing(m_Connections[repeated]);
+                DropBufferReference(buffer);
+                return;
+            case HandshakeAdmission::kTooManyPending:
+            case HandshakeAdmission::kTooManyFromSource:
+                ++m_RefusedConnectRequests;
+                DropBufferReference(buffer);
+                return;
+            case HandshakeAdmission::kAdmit:
+                break;
         }
         uint16_t slot = m_UserHost.FindFreeSlot(0);
         if (slot == 0)

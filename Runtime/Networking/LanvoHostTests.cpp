@@ -870,11 +870,22 @@ SUITE(LanvoHostTests)
 
     TEST(FiftyOneConnectRequestsInOnePass_TheLastIsDropped)
     {
-        Peer host(QuickConfig(), 60);
+        // Enough slots and two sources, so that only the pass's own cap
+        // refuses a request.
+        Peer host(QuickConfig(), 121);
         RawPeer raw;
+        UdpSocket second;
+        REQUIRE CHECK(second.Open("127.0.0.3", 0));
         uint32_t checksum = host.User().GetTopology().defaultConfig.checksum;
+        sockaddr_in to = Loopback(host.Port());
         for (uint16_t i = 1; i <= 51; ++i)
-            raw.SendTo(host.Port(), ConnectRequestBytes(i, uint16_t(2 * i + 1), checksum, i));
+        {
+            std::vector<uint8_t> request = ConnectRequestBytes(i, uint16_t(2 * i + 1), checksum, i);
+            if (i % 2 == 0)
+                second.Send(request.data(), request.size(), reinterpret_cast<sockaddr*>(&to), sizeof(to));
+            else
+                raw.SendTo(host.Port(), request);
+        }
         // Every request is waiting before the one receive pass.
         usleep(50000);
         int budget = 64;

@@ -288,7 +288,10 @@ SUITE(LanvoWsHostTests)
         client.Send("\x07" + std::string(12001, 'z'));
         Popped closed = fixture.PumpUntilEvent({&client});
         CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(closed.kind));
-        CHECK(capture.Text().find("Incoming web socket message is too long") != std::string::npos);
+        // Both texts say how long the message was and what fits.
+        CHECK(capture.Text().find("Message is too long for the web socket host: {12000} bytes, at most {") != std::string::npos);
+        CHECK(capture.Text().find("Incoming web socket message is too long: at least {") != std::string::npos);
+        CHECK(capture.Text().find(" bytes, more than {12000}; closing connection {1}") != std::string::npos);
         CHECK(fixture.PumpUntil({&client}, [&] { return client.Closed(); }));
     }
 

@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Math/Random/Rand.h"
 #include "Runtime/ParticlesLegacy/LegacyParticleTestFixture.h"
 #include <cmath>
@@ -50,6 +51,32 @@ namespace
 
 SUITE(EmitterShapeTests)
 {
+    TEST_FIXTURE(ShapeFixture, AFilterBesideTheEmitter_HandsItTheMeshToEmitFrom_InEitherOrderOfAdding)
+    {
+        Mesh* mesh = MakeMesh(3, {0, 1, 2}, kPrimitiveTriangles);
+        // The emitter first, then the filter given a mesh.
+        MeshParticleEmitter& first = MakeEmitter<MeshParticleEmitter>("MeshFilter");
+        Companion<MeshFilter>(first)->SetSharedMesh(PPtr<Object>(mesh));
+        // A filter holding its mesh before the emitter joins.
+        Norvo::GameObject& gameObject = CreateGameObject("Filtered", "Transform", "MeshFilter", nullptr);
+        Keep(gameObject);
+        static_cast<MeshFilter*>(gameObject.QueryComponentExactTypeImplementation(MeshFilter::kClassID))
+            ->SetSharedMesh(PPtr<Object>(mesh));
+        MeshParticleEmitter* second = static_cast<MeshParticleEmitter*>(AddComponent(gameObject, "MeshParticleEmitter", nullptr));
+        REQUIRE CHECK(second != nullptr);
+
+        for (MeshParticleEmitter* emitter : {&first, second})
+        {
+            CHECK_EQUAL(mesh->GetInstanceID(), emitter->GetMesh().GetInstanceID());
+            StillSettings(*emitter, 3.0F, 3.0F, 3.0F);
+            emitter->SetSystematic(true);
+            emitter->Emit(3u, 1.0F);
+            REQUIRE CHECK_EQUAL(3, emitter->GetParticleCount());
+            for (int v = 0; v < 3; ++v)
+                CHECK(CompareApproximately(Vector3f(float(v), 10.0F * float(v), 0.0F), emitter->GetParticles()[size_t(v)].position));
+        }
+    }
+
     TEST_FIXTURE(ShapeFixture, FlatEllipsoid_PlacesEveryParticleOnTheEmittersPath)
     {
         EllipsoidParticleEmitter& emitter = MakeEmitter();

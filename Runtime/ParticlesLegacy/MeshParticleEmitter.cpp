@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Matrix3x3.h"
@@ -20,6 +21,15 @@ namespace
     bool IsDegenerate(uint16_t a, uint16_t b, uint16_t c) { return a == b || b == c || a == c; }
 
     // Whether the strip has a triangle to place particles on; found once per emission.
+    // A mesh filter beside the emitter hands it the filter's mesh.
+    void TakeMeshFromFilter(Norvo::Component& component, int meshInstanceID, bool onlyWhenDifferent)
+    {
+        MeshParticleEmitter* emitter = dynamic_cast<MeshParticleEmitter*>(&component);
+        if (emitter == nullptr || (onlyWhenDifferent && emitter->GetMesh().GetInstanceID() == meshInstanceID))
+            return;
+        emitter->SetMesh(PPtr<Mesh>(meshInstanceID));
+    }
+
     bool StripHasTriangle(const uint16_t* indices, int indexCount)
     {
         for (int i = 2; i < indexCount; ++i)
@@ -80,12 +90,14 @@ void MeshParticleEmitter::ResetRandSeedForMeshParticleEmitter() { gMeshEmitterRa
 
 void MeshParticleEmitter::InitializeClass()
 {
+    MeshFilter::SetEmitterMeshHandOff(&TakeMeshFromFilter);
     if (!GlobalCallbacks::Get().loadSceneFromThread.IsRegistered(&ResetRandSeedForMeshParticleEmitter))
         GlobalCallbacks::Get().loadSceneFromThread.Register(&ResetRandSeedForMeshParticleEmitter);
 }
 
 void MeshParticleEmitter::CleanupClass()
 {
+    MeshFilter::SetEmitterMeshHandOff(nullptr);
     GlobalCallbacks::Get().loadSceneFromThread.Unregister(&ResetRandSeedForMeshParticleEmitter);
 }
 

@@ -337,18 +337,21 @@ ProfilerFrameData* NorvoProfiler::SaveCurrentFrameRecording()
 {
     // The threads lock comes before the frames lock, never inside it.
     const int threadCount = GetThreadCount();
-    DebugStats debugStats;
-    GetDebugStats(debugStats);
-    // Other threads save into waiting records under the same lock.
-    Mutex::AutoLock lock(m_FramesLock);
-    const int index = int(++m_FrameCounter);
-    ProfilerFrameData* frame = GetAvailableFrame();
+    int index = 0;
+    ProfilerFrameData* frame = nullptr;
+    {
+        Mutex::AutoLock lock(m_FramesLock);
+        index = int(++m_FrameCounter);
+        frame = GetAvailableFrame();
+    }
+    // Other threads save only into the waiting records, so until EndFrame
+    // makes this one current it is the main thread's alone: it is filled
+    // without the frames lock, and the collector may take the threads lock.
     if (frame != nullptr)
         frame->Reset(index);
     else
         frame = new ProfilerFrameData(threadCount, index);
     m_MainRecorder->SaveToFrameData(*frame);
-    frame->m_AllStats.debugStats = debugStats;
     if (ProfilerStatsCollector collect = gStatsCollector.load())
         collect(*frame);
     RenderThreadControl(kProfilerRenderEndFrame, uint32_t(index));

@@ -17,7 +17,8 @@ struct AllProfilerStats;
 struct DebugStats;
 
 // Hooks that higher libraries install; a null hook is skipped.
-// Fills the modules' parts of a new record's statistics and audio snapshot.
+// Fills a new record's statistics (the profiler's own part too) and its audio
+// snapshot, while the record is the main thread's alone.
 typedef void (*ProfilerStatsCollector)(ProfilerFrameData& frame);
 // Hands a finalised record to the host link.
 typedef void (*ProfilerFrameSender)(const ProfilerFrameData& frame);

@@ -105,8 +105,14 @@ void ProfilerConnection::RemoveConnections()
 
 void ProfilerConnection::HandleConnectionMessage(unsigned guid)
 {
-    if (s_Instance != nullptr)
-        s_Instance->m_Target = guid;
+    if (s_Instance == nullptr)
+        return;
+    // A host that connects takes the profiler only when no connected host
+    // has it; taking it from one needs the enable message.
+    const unsigned target = s_Instance->m_Target;
+    if (target != kNoTarget && target != guid && PlayerConnection::IsInitialized() && PlayerConnection::Get().GetConnection(target) != nullptr)
+        return;
+    s_Instance->m_Target = guid;
 }
 
 void ProfilerConnection::EnableProfilerMessage(const void* data, unsigned size, unsigned guid)

@@ -1,8 +1,8 @@
 #pragma once
 // Wires the profiler to the player connection: one host is the profiler's
 // target; it switches profiling on and off and receives every finished
-// frame. The newest host becomes the target, as does one that switches
-// profiling on.
+// frame. A host that connects while no connected host is the target becomes
+// it; otherwise only switching profiling on moves the target.
 #include "Runtime/Network/PlayerCommunicator/GeneralConnection.h"
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
+#include "Runtime/Network/testing/LoopbackPlayerConnection.h"
 #include "Runtime/Network/testing/TestHost.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -14,7 +15,8 @@
 
 namespace
 {
-    // A listening player connection with the profiler wired to it.
+    // A development game's listening player connection, on loopback, with
+    // the profiler wired to it.
     struct ProfilerLinkFixture
     {
         ProfilerLinkFixture() : savedModeFlags(NorvoProfiler::Get().GetModeFlags())
@@ -48,7 +50,7 @@ namespace
             return host.ReceiveMessage(message, ms) && message.id == GeneralConnection::kProfilerFrameDataMessage && !message.payload.empty();
         }
 
-        logtest::TemporaryFolder folder;
+        testhost::DevelopmentDataFolder folder;
         int savedModeFlags;
     };
 
@@ -73,7 +75,7 @@ namespace
 
 SUITE(ProfilerConnectionTests)
 {
-    TEST_FIXTURE(ProfilerLinkFixture, Target_NewestHostThenTheOneSwitchingOn_SwitchingOffOnlyFromTheTarget)
+    TEST_FIXTURE(ProfilerLinkFixture, Target_FirstHostKeepsItUntilAnotherSwitchesOn_SwitchingOffOnlyFromTheTarget)
     {
         ProfilerConnection* link = ProfilerConnection::Get();
         REQUIRE CHECK(link != nullptr);
@@ -81,36 +83,46 @@ SUITE(ProfilerConnectionTests)
         testhost::TcpPeer first, second;
         REQUIRE CHECK(ConnectHost(first));
         const unsigned firstGuid = link->GetTarget();
+        CHECK(firstGuid != ProfilerConnection::kNoTarget);
+        // A host that merely connects takes nothing from the first.
         REQUIRE CHECK(ConnectHost(second));
-        const unsigned secondGuid = link->GetTarget();
-        CHECK(firstGuid != secondGuid);
+        CHECK_EQUAL(firstGuid, link->GetTarget());
 
         ProfilerFrameData frame(1, 7);
-        link->SendFrameDataToEditor(frame);
-        CHECK(ReceivesFrame(second, testhost::kWaitMs));
-        CHECK(first.StaysQuiet(50));
-
-        NorvoProfiler& profiler = NorvoProfiler::Get();
-        SendEnable(first, 1);
-        CHECK(PollUntil([&] { return link->GetTarget() == firstGuid; }));
-        CHECK_EQUAL(1, profiler.GetModeFlags() & 1);
-
-        // Off from a host that is not the target, and a payload shorter
-        // than its word: both ignored.
-        SendEnable(second, 0);
-        const uint8_t half[2] = {0, 0};
-        first.SendMessage(GeneralConnection::kEnableProfilerMessage, half, 2);
-        for (int i = 0; i < 20; ++i)
-            PlayerConnection::Poll();
-        CHECK_EQUAL(firstGuid, link->GetTarget());
-        CHECK_EQUAL(1, profiler.GetModeFlags() & 1);
-
         link->SendFrameDataToEditor(frame);
         CHECK(ReceivesFrame(first, testhost::kWaitMs));
         CHECK(second.StaysQuiet(50));
 
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        SendEnable(second, 1);
+        CHECK(PollUntil([&] { return link->GetTarget() != firstGuid; }));
+        const unsigned secondGuid = link->GetTarget();
+        CHECK_EQUAL(1, profiler.GetModeFlags() & 1);
+
+        // Off from a host that is not the target, and a payload shorter
+        // than its word: both ignored.
         SendEnable(first, 0);
+        const uint8_t half[2] = {0, 0};
+        second.SendMessage(GeneralConnection::kEnableProfilerMessage, half, 2);
+        for (int i = 0; i < 20; ++i)
+            PlayerConnection::Poll();
+        CHECK_EQUAL(secondGuid, link->GetTarget());
+        CHECK_EQUAL(1, profiler.GetModeFlags() & 1);
+
+        link->SendFrameDataToEditor(frame);
+        CHECK(ReceivesFrame(second, testhost::kWaitMs));
+        CHECK(first.StaysQuiet(50));
+
+        SendEnable(second, 0);
         CHECK(PollUntil([&] { return (profiler.GetModeFlags() & 1) == 0; }));
+
+        // Once the target is gone, the next host to connect is the target.
+        second.Close();
+        CHECK(PollUntil([&] { return PlayerConnection::Get().GetConnectionCount() == 1; }));
+        testhost::TcpPeer third;
+        REQUIRE CHECK(ConnectHost(third));
+        CHECK(link->GetTarget() != secondGuid);
+        CHECK(link->GetTarget() != firstGuid);
     }
 
     TEST_FIXTURE(ProfilerLinkFixture, FinishedFrames_ReachTheTargetThroughTheProfilersSender)
@@ -138,9 +150,9 @@ SUITE(ProfilerConnectionTests)
     {
         ProfilerConnection::SetMemoryReportProviders(FakeSnapshot, FakeReport);
         testhost::TcpPeer first, second;
-        REQUIRE CHECK(ConnectHost(first));
+        // The first host to connect is the target.
         REQUIRE CHECK(ConnectHost(second));
-        // The second host is the target.
+        REQUIRE CHECK(ConnectHost(first));
         struct Case
         {
             uint16_t request;
@@ -183,8 +195,8 @@ SUITE(ProfilerConnectionTests)
         ProfilerConnection::SetInstrumentationProviders(providers);
         gInstrumentationCalls.clear();
         testhost::TcpPeer asker, target;
-        REQUIRE CHECK(ConnectHost(asker));
         REQUIRE CHECK(ConnectHost(target));
+        REQUIRE CHECK(ConnectHost(asker));
 
         const char name[] = "Door.Open";
         const char unterminated[4] = {'D', 'o', 'o', 'r'};

@@ -7,6 +7,7 @@
 // (SetPolicies), so the same code runs over test doubles.
 #include "Runtime/Misc/BuildInfo.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/WebRequest/Helpers/HttpHelper.h"
 #include "Runtime/WebRequest/NorvoWebRequestTypes.h"
 #include "Runtime/WebRequest/WebError.h"
 
@@ -143,7 +144,7 @@ public:
                 const std::string* location = newest.GetHeader("Location");
                 if (location == nullptr)
                     return kWebErrorInvalidRedirect;
-                m_Url = *location;
+                m_Url = HttpHelper::ResolveLocation(m_Url, *location);
             }
         }
         return m_Transport->PostRequest();

@@ -7,7 +7,15 @@
 namespace
 {
     PlayerCursorDrawing s_PlayerCursorDrawing;
+    PlayerCursorTextures s_PlayerCursorTextures;
+
+    int InstanceIDOf(Object* object)
+    {
+        return object != nullptr ? object->GetInstanceID() : 0;
+    }
 }
+
+void SetPlayerCursorTextures(const PlayerCursorTextures& textures) { s_PlayerCursorTextures = textures; }
 
 void SetPlayerCursorDrawing(const PlayerCursorDrawing& drawing) { s_PlayerCursorDrawing = drawing; }
 
@@ -16,30 +24,52 @@ const PlayerCursorDrawing& GetPlayerCursorDrawing() { return s_PlayerCursorDrawi
 void PlayerCursorHost::RegisterTexture(Object* texture, const Cursors::CursorTexture& info,
                                        const std::vector<std::uint8_t>& pixels)
 {
-    m_Textures[texture] = Texture{info, pixels};
+    m_Textures[texture] = Texture{InstanceIDOf(texture), info, pixels};
+}
+
+const PlayerCursorHost::Texture* PlayerCursorHost::Find(Object* texture)
+{
+    if (texture == nullptr)
+        return nullptr;
+    auto found = m_Textures.find(texture);
+    if (found != m_Textures.end() && found->second.instanceID == InstanceIDOf(texture))
+        return &found->second;
+    Cursors::CursorTexture info;
+    std::vector<std::uint8_t> pixels;
+    if (s_PlayerCursorTextures.read == nullptr || !s_PlayerCursorTextures.read(texture, info, pixels))
+        return nullptr;
+    RegisterTexture(texture, info, pixels);
+    return &m_Textures[texture];
 }
 
 bool PlayerCursorHost::GetTexture(Object* texture, Cursors::CursorTexture& out)
 {
-    auto found = m_Textures.find(texture);
-    if (found == m_Textures.end())
+    const Texture* known = Find(texture);
+    if (known == nullptr)
         return false;
-    out = found->second.info;
+    out = known->info;
     return true;
 }
 
 bool PlayerCursorHost::ReadPixels(Object* texture, std::vector<std::uint8_t>& rgba)
 {
-    auto found = m_Textures.find(texture);
-    if (found == m_Textures.end())
+    const Texture* known = Find(texture);
+    if (known == nullptr)
         return false;
-    rgba = found->second.pixels;
+    rgba = known->pixels;
     return true;
+}
+
+Object* PlayerCursorHost::GetBlackTexture()
+{
+    if (m_BlackTexture == nullptr && s_PlayerCursorTextures.blackTexture != nullptr)
+        return s_PlayerCursorTextures.blackTexture();
+    return m_BlackTexture;
 }
 
 int PlayerCursorHost::GetInstanceID(Object* object)
 {
-    return object != nullptr ? object->GetInstanceID() : 0;
+    return InstanceIDOf(object);
 }
 
 Object* PlayerCursorHost::ResolveInstanceID(int instanceID)

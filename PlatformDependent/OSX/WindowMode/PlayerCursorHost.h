@@ -1,9 +1,10 @@
 #pragma once
 // What the player's cursors ask of their neighbours: the object table, the
-// screen manager's cursor visibility and the input manager's mouse. Texture
-// read-back is a recording: a texture is known only once registered here.
-// Draws are recorded, and drawn by the GUI texture routine once the
-// renderers, above this library, have installed it.
+// screen manager's cursor visibility and the input manager's mouse. A
+// texture's size and pixels are read once, through the texture layer above
+// this library, when it is first set as a cursor, and kept here. Draws are
+// recorded, and drawn by the GUI texture routine once the renderers, above
+// this library, have installed it.
 #include "PlatformDependent/OSX/Cursors.h"
 #include <map>
 #include <vector>
@@ -19,6 +20,17 @@ struct PlayerCursorDrawing
 void SetPlayerCursorDrawing(const PlayerCursorDrawing& drawing);
 const PlayerCursorDrawing& GetPlayerCursorDrawing();
 
+// What the texture layer reads of a cursor texture; either entry may be null.
+struct PlayerCursorTextures
+{
+    // The texture's ID and size and its RGBA32 pixels, rows bottom-up; false
+    // for an object that is no readable texture.
+    bool (*read)(Object* texture, Cursors::CursorTexture& info, std::vector<std::uint8_t>& pixels) = nullptr;
+    // The built-in black texture that hides the system cursor.
+    Object* (*blackTexture)() = nullptr;
+};
+void SetPlayerCursorTextures(const PlayerCursorTextures& textures);
+
 class PlayerCursorHost : public Cursors::CursorHost
 {
 public:
@@ -28,16 +40,18 @@ public:
         Object* texture;
     };
 
-    // Stand-in for the texture's own size and pixels (RGBA32, rows bottom-up).
+    // The texture's size and pixels (RGBA32, rows bottom-up) as the cursors
+    // will see them; the texture layer's reading, or a test's.
     void RegisterTexture(Object* texture, const Cursors::CursorTexture& info, const std::vector<std::uint8_t>& pixels);
     void SetBlackTexture(Object* texture) { m_BlackTexture = texture; }
+    size_t GetRegisteredTextureCount() const { return m_Textures.size(); }
     const std::vector<DrawCall>& GetDrawCalls() const { return m_DrawCalls; }
 
     bool GetTexture(Object* texture, Cursors::CursorTexture& out) override;
     bool ReadPixels(Object* texture, std::vector<std::uint8_t>& rgba) override;
     int GetInstanceID(Object* object) override;
     Object* ResolveInstanceID(int instanceID) override;
-    Object* GetBlackTexture() override { return m_BlackTexture; }
+    Object* GetBlackTexture() override;
     bool GetShowCursor() override;
     Vector2f GetMousePosition() override;
     void BeginScreenPixelDrawing() override;
@@ -47,9 +61,13 @@ public:
 private:
     struct Texture
     {
+        // Tells a registered texture from a later object at its address.
+        int instanceID;
         Cursors::CursorTexture info;
         std::vector<std::uint8_t> pixels;
     };
+    // Registered, or read now through the texture layer; null when neither.
+    const Texture* Find(Object* texture);
     std::map<Object*, Texture> m_Textures;
     Object* m_BlackTexture = nullptr;
     std::vector<DrawCall> m_DrawCalls;

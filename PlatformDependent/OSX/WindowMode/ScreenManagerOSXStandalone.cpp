@@ -3,6 +3,7 @@
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerScreenSettings.h"
 #include "PlatformDependent/OSX/WindowMode/RecordingGfxDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
 
 namespace
@@ -12,10 +13,6 @@ namespace
         const std::string name = MainBundle::Get().GetInfoValue("CFBundleName");
         return name.empty() ? "Norvo Player" : name;
     }
-
-    // The anti-aliasing the downscaled buffers get: the quality level's,
-    // when it asks for more than one sample.
-    int ChooseSuitableFSAALevel(int antiAliasing) { return antiAliasing > 1 ? antiAliasing : 0; }
 }
 
 ScreenManagerOSXStandalone::~ScreenManagerOSXStandalone()
@@ -103,7 +100,7 @@ bool ScreenManagerOSXStandalone::SetResolutionImmediate(int width, int height, b
     PlayerPrefs::SetInt("Screenmanager Is Fullscreen mode", fullscreenState ? 1 : 0);
 
     if (device != nullptr && device->IsOpenGL() && m_Downscaling)
-        device->SetupDownscaledBuffers(width, height, ChooseSuitableFSAALevel(settings.antiAliasing),
+        device->SetupDownscaledBuffers(width, height, ChooseSuitableFSAALevel(width, height, 4, 4, 1, settings.antiAliasing),
                                        settings.linearColorSpace);
     DidChangeScreenMode(width, height, fullscreenState, context);
     return true;

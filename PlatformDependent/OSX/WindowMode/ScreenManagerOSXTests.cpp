@@ -1,4 +1,5 @@
 #include "PlatformDependent/OSX/WindowMode/WindowModeTestFixture.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include <UnitTest++/UnitTest++.h>
 
 namespace
@@ -227,15 +228,25 @@ SUITE(ScreenManagerOSX)
             bool colorSurface;
             bool textureFramebuffer;
             bool multisampleFramebuffer;
+            float videoMemoryMB;
+            // What the buffers get: the quality level's count as far as the memory holds it.
+            int samples;
         };
         const Case cases[] = {
-            {kShellRendererGLCore, 4, false, true, true, false, false},
-            {kShellRendererGLCore, 4, true, false, true, false, false},
-            {kShellRendererLegacyGL, 1, true, false, false, true, false},
-            {kShellRendererLegacyGL, 4, true, false, false, true, true},
+            {kShellRendererGLCore, 4, false, true, true, false, false, 256, 4},
+            {kShellRendererGLCore, 4, true, false, true, false, false, 256, 4},
+            {kShellRendererLegacyGL, 1, true, false, false, true, false, 256, 0},
+            {kShellRendererLegacyGL, 4, true, false, false, true, true, 256, 4},
+            // 1280 x 720 with 8 samples needs 39600 KB, 4 need 21600; 32 MB allow 16384.
+            {kShellRendererGLCore, 8, true, false, true, false, false, 32, 2},
         };
+        GraphicsCaps& caps = GetGraphicsCaps();
+        const float savedMemory = caps.graphicsMemorySize;
+        const bool savedMultiSampling = caps.supportsMultiSampling;
+        caps.supportsMultiSampling = true;
         for (const Case& c : cases)
         {
+            caps.graphicsMemorySize = c.videoMemoryMB;
             SetDesktop(1920, 1080, 60, {FD::Mode(1920, 1080, 60)});
             settings.antiAliasing = c.antiAliasing;
             UseDevice(c.renderer).hasBlitScaledExtension = c.blitScaled;
@@ -252,6 +263,7 @@ SUITE(ScreenManagerOSX)
             CHECK_EQUAL(c.textureFramebuffer, device.downscaled.textureFramebuffer);
             CHECK_EQUAL(c.textureFramebuffer, device.downscaled.depthStencilRenderbuffer);
             CHECK_EQUAL(c.multisampleFramebuffer, device.downscaled.multisampleFramebuffer);
+            CHECK_EQUAL(c.samples, device.downscaled.samples);
             // The off-screen context itself is single-sampled.
             CHECK_EQUAL(0, device.mainContext->antiAliasing);
 
@@ -269,5 +281,7 @@ SUITE(ScreenManagerOSX)
             SetScreenManagerForTests(savedScreen);
             device.blits.clear();
         }
+        caps.graphicsMemorySize = savedMemory;
+        caps.supportsMultiSampling = savedMultiSampling;
     }
 }

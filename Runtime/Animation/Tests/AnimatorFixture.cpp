@@ -37,6 +37,18 @@ DirectorJob ClockedJob(Animator& animator, PlayableController& controller, Playa
     return job;
 }
 
+kinetra::animation::ControllerConstant* OneLayerControllerConstant(kinetra::statemachine::StateConstant** states, std::uint32_t stateCount,
+                                                                   kinetra::ValueArrayConstant* values, kinetra::ValueArray* defaults,
+                                                                   std::uint32_t layerBinding, kinetra::memory::Allocator& alloc)
+{
+    using namespace kinetra;
+    statemachine::StateMachineConstant* machine =
+        statemachine::CreateStateMachineConstant(states, stateCount, 0, nullptr, 0, nullptr, 0, 1, alloc);
+    animation::LayerConstant* layer = animation::CreateLayerConstant(0, 0, alloc);
+    layer->m_Binding = layerBinding;
+    return animation::CreateControllerConstant(1, &layer, 1, &machine, values, defaults, alloc);
+}
+
 struct AnimatorFixture::TriggerConstant
 {
     TriggerConstant() : allocator(4096)
@@ -56,10 +68,7 @@ struct AnimatorFixture::TriggerConstant
                                               kWalkState, 0, true, allocator),
             statemachine::CreateStateConstant(nullptr, 0, 1.0f, 0, true, true, false, 0, 0.0f, 0, &runTree, 1, kRunState, kRunState,
                                               kRunState, 0, false, allocator)};
-        statemachine::StateMachineConstant* machine = statemachine::CreateStateMachineConstant(states, 2, 0, nullptr, 0, nullptr, 0, 1, allocator);
-        animation::LayerConstant* layer = animation::CreateLayerConstant(0, 0, allocator);
-        layer->m_Binding = kMoveLayer;
-        constant = animation::CreateControllerConstant(1, &layer, 1, &machine, values, defaults, allocator);
+        constant = OneLayerControllerConstant(states, 2, values, defaults, kMoveLayer, allocator);
     }
 
     kinetra::memory::ChainedAllocator allocator;

@@ -11,6 +11,13 @@
 
 #include <set>
 
+namespace kinetra
+{
+struct ValueArrayConstant;
+struct ValueArray;
+namespace statemachine { struct StateConstant; }
+namespace memory { class Allocator; }
+}
 class Animator;
 class AnimatorController;
 class AnimatorOverrideController;
@@ -26,6 +33,12 @@ enum : std::uint32_t
     kRunState = 0x7102u,
     kMoveLayer = 0x7201u
 };
+
+// A controller of one layer (named layerBinding) over one state machine of
+// the given states, entered at state 0.
+kinetra::animation::ControllerConstant* OneLayerControllerConstant(kinetra::statemachine::StateConstant** states, std::uint32_t stateCount,
+                                                                   kinetra::ValueArrayConstant* values, kinetra::ValueArray* defaults,
+                                                                   std::uint32_t layerBinding, kinetra::memory::Allocator& alloc);
 
 // The director's job for the animator's graph from root on the controller,
 // clocked by delta and prepared, as a stage holds it before the passes; by

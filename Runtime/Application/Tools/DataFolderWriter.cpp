@@ -2,6 +2,7 @@
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/FileVFS.h"
@@ -13,6 +14,12 @@ namespace
 {
     const std::int16_t kPreloadDataClassID = 150;
     const uint32_t kSerializedFileNode = 4;
+}
+
+void SetDebugBuildFlag(Object& manager, bool debugBuild)
+{
+    if (BuildSettings* settings = dynamic_cast<BuildSettings*>(&manager))
+        settings->isDebugBuild = debugBuild;
 }
 
 bool WriteGlobalManagers(const std::string& path, int omittedSlot, const ManagerCustomizer& customize,

@@ -22,6 +22,10 @@ typedef std::function<void(SerializedFileBuilder& managers)> ManagersFinisher;
 bool WriteGlobalManagers(const std::string& path, int omittedSlot, const ManagerCustomizer& customize = ManagerCustomizer(),
                          const ManagersFinisher& finish = ManagersFinisher());
 
+// Sets the build settings' debug-build flag, which decides whether the game
+// opens its development-host link; any other manager is left alone.
+void SetDebugBuildFlag(Object& manager, bool debugBuild);
+
 // The preload list's stored form with no name, no assets and no
 // dependencies, at path ID 1.
 void AddEmptyPreloadList(SerializedFileBuilder& assets);

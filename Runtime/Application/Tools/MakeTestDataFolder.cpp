@@ -2,7 +2,8 @@
 // global game manager in "globalgamemanagers" with its default values, and
 // an empty preload list in "globalgamemanagers.assets"; with -archive both
 // lie only inside the folder's "data.norvo3d". For the player's own
-// start-up checks.
+// start-up checks. The folder is a release game's: it opens no
+// development-host link.
 //   norvo-make-test-datafolder <folder> [-omit-slot <n>] [-archive]
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
@@ -41,7 +42,8 @@ int main(int argc, const char** argv)
     SerializedFileBuilder assets;
     AddEmptyPreloadList(assets);
     const bool written = CreateDirectoryRecursive(folder) &&
-                         WriteGlobalManagers(AppendPathName(folder, kGlobalGameManagersPath), omittedSlot) &&
+                         WriteGlobalManagers(AppendPathName(folder, kGlobalGameManagersPath), omittedSlot,
+                                             [](int, Object& manager) { SetDebugBuildFlag(manager, false); }) &&
                          assets.WriteToFile(AppendPathName(folder, kGlobalGameManagersAssetPath)) &&
                          (!archive || PackIntoDataArchive(folder, {kGlobalGameManagersPath, kGlobalGameManagersAssetPath}, true));
     if (!written)

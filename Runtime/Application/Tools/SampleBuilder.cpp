@@ -67,6 +67,9 @@ namespace
         int vSyncCount = -1;
         // Flat navigation tiles in a row from the origin; 0 bakes none.
         int navigationTiles = 0;
+        // A debug build opens the development-host link; samples are
+        // release games unless asked.
+        bool debugBuild = false;
     };
 
     bool ParseFloat(const char* text, float& value)
@@ -152,6 +155,12 @@ namespace
                     return false;
                 options.vSyncCount = int(count);
             }
+            else if (name == "-build")
+            {
+                if (std::strcmp(value, "debug") != 0 && std::strcmp(value, "release") != 0)
+                    return false;
+                options.debugBuild = std::strcmp(value, "debug") == 0;
+            }
             else if (name == "-navigation-tiles")
             {
                 char* end = nullptr;
@@ -185,8 +194,10 @@ namespace
     // The game's settings: a 640 x 480 window without the resolution
     // dialog, the assembly slots (the engine's, the reserved one, then the
     // game's) and, when asked, the default quality level's vertical sync.
-    void ConfigureManagers(int vSyncCount, Object& manager)
+    void ConfigureManagers(const Options& options, Object& manager)
     {
+        const int vSyncCount = options.vSyncCount;
+        SetDebugBuildFlag(manager, options.debugBuild);
         if (QualitySettings* quality = dynamic_cast<QualitySettings*>(&manager))
             if (vSyncCount >= 0)
                 quality->SetVSyncCount(vSyncCount);
@@ -293,7 +304,7 @@ namespace
         AddEmptyPreloadList(globalAssets);
         return CreateDirectoryRecursive(folder) &&
                WriteGlobalManagers(AppendPathName(folder, kGlobalGameManagersPath), -1,
-                                   [&options](int, Object& manager) { ConfigureManagers(options.vSyncCount, manager); },
+                                   [&options](int, Object& manager) { ConfigureManagers(options, manager); },
                                    listShaders) &&
                listed && globalAssets.WriteToFile(AppendPathName(folder, kGlobalGameManagersAssetPath)) &&
                WriteScene(options, sources, terrainShaders) &&
@@ -311,7 +322,7 @@ int main(int argc, const char** argv)
         fprintf(stderr,
                 "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll> -scripts <Assembly-CSharp.dll>"
                 " -framework <folder with mscorlib.dll> [-sample SpinningCube|Playground|Jukebox] [-shaders <folder>] [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
-                " [-screenshot-after <s>] [-screenshot-after-frames <n>] [-draw all|nothing] [-vsync-count <n>] [-navigation-tiles <n>]\n",
+                " [-screenshot-after <s>] [-screenshot-after-frames <n>] [-draw all|nothing] [-vsync-count <n>] [-navigation-tiles <n>] [-build debug|release]\n",
                 argv[0]);
         return 2;
     }

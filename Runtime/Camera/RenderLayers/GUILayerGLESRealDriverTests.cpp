@@ -1,8 +1,11 @@
 #include <UnitTest++/UnitTest++.h>
+#include "PlatformDependent/OSX/Cursors.h"
+#include "PlatformDependent/OSX/WindowMode/PlayerCursorHost.h"
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/Testing/FrameGLESFixture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Input/InputTestFixture.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
@@ -80,5 +83,45 @@ SUITE(GUILayerGLESRealDriver)
                 CHECK_PIXEL(inside ? lit : clear, At(x, y));
             }
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    TEST_FIXTURE(GUIFrameFixture, SoftwareCursor_ItsPixelsAppearWithTheHotspotUnderTheMouse)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        InputTestFixture input;
+        Camera* camera = NewFrameCamera(true);
+
+        // 8 x 8 red with a green top row; rows run bottom-up.
+        Texture2D* texture = NewTestObject<Texture2D>(true);
+        REQUIRE CHECK(texture->InitTexture(8, 8, kTexFormatRGBA32, 0));
+        // Each texel whole: the test looks at the placement, not the filtering.
+        texture->SetFilterMode(kTexFilterNearest);
+        std::vector<ColorRGBA32> image(64, ColorRGBA32(255, 0, 0, 255));
+        for (int x = 0; x < 8; ++x)
+            image[7 * 8 + x] = ColorRGBA32(0, 255, 0, 255);
+        texture->SetPixels32(0, image.data(), int(image.size()));
+        texture->UpdateImageData();
+
+        PlayerCursorHost host;
+        Cursors::SetCursorHost(&host);
+        input.input->SetMousePosition(Vector2f(20, 40));
+        Cursors::SetCursor(texture, Vector2f(2, 3), Cursors::kSoftwareCursor);
+        CHECK(Cursors::GetSoftwareCursor() == texture);
+
+        Render(*camera);
+        Cursors::RenderSoftwareCursor();
+        ReadBack();
+        Cursors::CleanupCursors();
+        Cursors::SetCursorHost(nullptr);
+
+        // The image's top-left corner at (18, 43): columns 18-25, rows 35-42.
+        const ColorRGBA32 red(255, 0, 0, 255), green(0, 255, 0, 255), clear(0, 0, 0, 255);
+        for (int y = 30; y < 48; ++y)
+            for (int x = 14; x < 30; ++x)
+            {
+                const bool inside = x >= 18 && x <= 25 && y >= 35 && y <= 42;
+                CHECK_PIXEL(!inside ? clear : y == 42 ? green : red, At(x, y));
+            }
     }
 }

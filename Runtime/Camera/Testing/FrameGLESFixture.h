@@ -133,8 +133,14 @@ namespace cameratest
             CHECK(results.isValid);
             // The loops draw with the shared context, as under the render manager.
             camera.Render(results, *g_SharedPassContext, Camera::kRenderFlagSetupTarget);
-            pixels.assign(kSize * kSize * 4, 0);
             RenderTexture::SetActiveBackBuffer();
+            ReadBack();
+        }
+
+        // The back buffer into pixels, for At.
+        void ReadBack()
+        {
+            pixels.assign(kSize * kSize * 4, 0);
             ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
             CHECK(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
         }

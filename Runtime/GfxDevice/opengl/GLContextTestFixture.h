@@ -9,8 +9,11 @@
 
 struct GLContextFixture
 {
-    GLContextFixture() : savedVSync(GetGraphicsCaps().maxVSyncCount), savedMultiSampling(GetGraphicsCaps().supportsMultiSampling)
+    GLContextFixture()
+        : savedVSync(GetGraphicsCaps().maxVSyncCount), savedMultiSampling(GetGraphicsCaps().supportsMultiSampling),
+          savedChooser(SetChooseFSAALevelFuncGL(nullptr))
     {
+        SetChooseFSAALevelFuncGL(savedChooser);
         glcontext::SetPreferredBackend(glcontext::kBackendEGL);
         GetGraphicsCaps().maxVSyncCount = 4;
         GetGraphicsCaps().supportsMultiSampling = true;
@@ -32,7 +35,7 @@ struct GLContextFixture
         g_RequestedGLLevel = kGfxLevelCore21;
         gSelectedDisplay = 0;
         g_ForceGLRefDevice = false;
-        SetChooseFSAALevelFuncGL(nullptr);
+        SetChooseFSAALevelFuncGL(savedChooser);
         GetGraphicsCaps().maxVSyncCount = savedVSync;
         GetGraphicsCaps().supportsMultiSampling = savedMultiSampling;
         glcontext::SetPreferredBackend(glcontext::kBackendNone);
@@ -50,4 +53,6 @@ struct GLContextFixture
 
     int savedVSync;
     bool savedMultiSampling;
+    // The one the player's start-up installed, kept for the suites after this one.
+    ChooseFSAALevelFunc savedChooser;
 };

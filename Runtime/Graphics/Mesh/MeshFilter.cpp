@@ -15,10 +15,12 @@ namespace
             filter->AssignMeshToRenderer();
     }
 
-    // The mesh particle emitter (class 87) takes the filter's mesh too once it
-    // exists; until then only the mesh renderer of exactly class 23 does.
+    // A renderer derived from the mesh renderer draws a mesh of its own, so
+    // only class 23 itself takes the filter's; every kind of mesh emitter does.
     const ClassIDType kMeshRendererClassID = ClassIDType(23);
-    MeshFilter::RendererMeshHandOff gRendererMeshHandOff = nullptr;
+    const ClassIDType kMeshParticleEmitterClassID = ClassIDType(87);
+    MeshFilter::MeshHandOff gRendererMeshHandOff = nullptr;
+    MeshFilter::MeshHandOff gEmitterMeshHandOff = nullptr;
     // How the stored tree marks the mesh reference.
     const TransferMetaFlags kMeshReferenceMetaFlags = TransferMetaFlags(0x800);
 }
@@ -51,15 +53,27 @@ void MeshFilter::PassMeshOn(bool onlyWhenDifferent)
     Norvo::GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
-    Norvo::Component* component = gameObject->QueryComponentExactTypeImplementation(kMeshRendererClassID);
-    if (component == nullptr || gRendererMeshHandOff == nullptr)
-        return;
-    gRendererMeshHandOff(*component, m_Mesh.GetInstanceID(), onlyWhenDifferent);
+    const int meshInstanceID = m_Mesh.GetInstanceID();
+    if (gRendererMeshHandOff != nullptr)
+    {
+        if (Norvo::Component* renderer = gameObject->QueryComponentExactTypeImplementation(kMeshRendererClassID))
+            gRendererMeshHandOff(*renderer, meshInstanceID, onlyWhenDifferent);
+    }
+    if (gEmitterMeshHandOff != nullptr)
+    {
+        if (Norvo::Component* emitter = gameObject->QueryComponentImplementation(kMeshParticleEmitterClassID))
+            gEmitterMeshHandOff(*emitter, meshInstanceID, onlyWhenDifferent);
+    }
 }
 
-void MeshFilter::SetRendererMeshHandOff(RendererMeshHandOff handOff)
+void MeshFilter::SetRendererMeshHandOff(MeshHandOff handOff)
 {
     gRendererMeshHandOff = handOff;
+}
+
+void MeshFilter::SetEmitterMeshHandOff(MeshHandOff handOff)
+{
+    gEmitterMeshHandOff = handOff;
 }
 
 void MeshFilter::SetSharedMesh(PPtr<Object> mesh)

@@ -1,6 +1,7 @@
 #pragma once
 // The component naming the mesh a game object draws; it hands the mesh to
-// the object's mesh renderer and makes the object's private mesh on request.
+// the object's mesh renderer and mesh particle emitter and makes the
+// object's private mesh on request.
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
 
@@ -18,19 +19,23 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
 
     PPtr<Mesh> GetSharedMesh() const { return m_Mesh; }
-    // Both hand the mesh on whatever the renderer holds.
+    // Both hand the mesh on whatever the receivers hold.
     void SetSharedMesh(PPtr<Object> mesh);
     void SetInstantiatedMesh(Mesh* mesh);
     // The filter's private copy of its mesh, made on first use.
     Mesh* GetInstantiatedMesh();
-    // Hand the mesh on only where the receiver holds another.
+    // Hand the mesh on only where a receiver holds another.
     void AssignMeshToRenderer();
     void OnDidAddMesh() { AssignMeshToRenderer(); }
 
-    // The mesh renderer layer sits above meshes: it installs how a renderer
-    // takes the filter's mesh. Without it the mesh is handed to no one.
-    typedef void (*RendererMeshHandOff)(Norvo::Component& renderer, int meshInstanceID, bool onlyWhenDifferent);
-    static void SetRendererMeshHandOff(RendererMeshHandOff handOff);
+    // The receivers' layers sit above meshes: each installs how its
+    // component takes the filter's mesh. A receiver whose layer installed
+    // nothing is handed nothing.
+    typedef void (*MeshHandOff)(Norvo::Component& receiver, int meshInstanceID, bool onlyWhenDifferent);
+    // The mesh renderer, of exactly class 23.
+    static void SetRendererMeshHandOff(MeshHandOff handOff);
+    // The legacy mesh particle emitter, class 87 or derived.
+    static void SetEmitterMeshHandOff(MeshHandOff handOff);
 
 private:
     void PassMeshOn(bool onlyWhenDifferent);

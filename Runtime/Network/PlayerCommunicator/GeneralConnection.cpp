@@ -28,6 +28,8 @@ GeneralConnection::Connection::Connection(int socketHandle)
     , m_PendingData(nullptr)
     , m_DataIsCopy(false)
     , m_HasHeader(false)
+    , m_Copy(nullptr)
+    , m_CopiedBytes(0)
     , m_Stream(new ThreadedSocketStream(socketHandle, kStreamBufferSize, kStreamBufferSize))
 {
 }
@@ -35,80 +37,141 @@ GeneralConnection::Connection::Connection(int socketHandle)
 GeneralConnection::Connection::~Connection()
 {
     ReleaseReceivedMessage();
+    free_alloc_internal(m_Copy, kMemNetwork);
     m_Stream->Shutdown();
 }
 
 bool GeneralConnection::Connection::IsConnected() const { return m_Stream->IsConnected(); }
 bool GeneralConnection::Connection::HasBytesToSend() const { return m_Stream->GetSendBuffer().GetUsed() != 0; }
 
+void GeneralConnection::Connection::Drop(const char* reason)
+{
+    ErrorString(Format("Dropping the host connection: %s", reason));
+    m_Stream->Shutdown();
+}
+
+bool GeneralConnection::Connection::QueueWhole(const void* data, uint32_t size)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    while (size > 0)
+    {
+        const int queued = m_Stream->Send(bytes, size);
+        if (queued <= 0)
+            return false;
+        bytes += queued;
+        size -= uint32_t(queued);
+    }
+    return true;
+}
+
 void GeneralConnection::Connection::SendMessage(NetworkMessage& header, const void* data)
 {
     std::lock_guard<std::mutex> lock(m_SendLock);
+    if (!m_Stream->IsConnected())
+        return;
     const uint32_t size = header.GetDataSize();
-    if (header.GetID() == kProfilerFrameDataMessage && !m_Stream->CanSendNonblocking(size + uint32_t(sizeof(NetworkMessage))))
+    const uint64_t total = uint64_t(size) + sizeof(NetworkMessage);
+    if (header.GetID() == kProfilerFrameDataMessage && (total > kStreamBufferSize || !m_Stream->CanSendNonblocking(uint32_t(total))))
     {
         WarningString("Skipping profile frame. Reciever can not keep up with the amount of data sent");
         return;
     }
-    if (!m_Stream->SendAll(&header, sizeof(header), 0))
+    if (total > kStreamBufferSize)
     {
-        WarningString("Sending message header failed");
+        ErrorString(Format("Not sending a message of %u bytes: a host's send buffer holds %u", size, unsigned(kStreamBufferSize)));
         return;
     }
-    if (size != 0 && !m_Stream->SendAll(data, size, 0))
-        WarningString("Sending message data failed");
+    if (!m_Stream->WaitForSendRoom(uint32_t(total), kSendRoomWaitMs))
+    {
+        if (m_Stream->IsConnected())
+            Drop("it does not read what is sent and its send buffer is full");
+        return;
+    }
+    // The room is there: both parts go in without waiting.
+    if (!QueueWhole(&header, sizeof(header)) || !QueueWhole(data, size))
+        Drop("sending a message failed");
+}
+
+uint32_t GeneralConnection::Connection::TakeReceived(void* buffer, uint32_t size)
+{
+    uint8_t* bytes = static_cast<uint8_t*>(buffer);
+    uint32_t taken = 0;
+    while (taken < size)
+    {
+        const int received = m_Stream->Recv(bytes + taken, size - taken);
+        if (received <= 0)
+            break;
+        taken += uint32_t(received);
+    }
+    return taken;
+}
+
+bool GeneralConnection::Connection::TakeHeader()
+{
+    if (m_Stream->GetRecvBuffer().GetUsed() < sizeof(NetworkMessage))
+        return false;
+    TakeReceived(&m_PendingHeader, sizeof(NetworkMessage));
+    // Anything else is skipped a header's length at a time.
+    if (!m_PendingHeader.CheckMessageValidity())
+        return false;
+    if (m_PendingHeader.GetDataSize() > kMaxReceivedPayloadSize)
+    {
+        Drop(Format("a message of %u bytes is larger than %u", m_PendingHeader.GetDataSize(), unsigned(kMaxReceivedPayloadSize)).c_str());
+        return false;
+    }
+    m_HasHeader = true;
+    return true;
+}
+
+const void* GeneralConnection::Connection::AwaitRest()
+{
+    // A vanished peer sends no rest: a part of a message is no message.
+    if (m_Stream->IsArtificiallyConnected())
+        m_Stream->Shutdown();
+    return nullptr;
 }
 
 const void* GeneralConnection::Connection::ReceiveMessage(NetworkMessage* out)
 {
     std::lock_guard<std::mutex> lock(m_ReceiveLock);
+    if (m_PendingData != nullptr)
+        return nullptr;
     GrowingRingbuffer& received = m_Stream->GetRecvBuffer();
-    if (!m_HasHeader)
-    {
-        if (received.GetUsed() < sizeof(NetworkMessage) || !m_Stream->RecvAll(&m_PendingHeader, sizeof(NetworkMessage), 0))
-            return nullptr;
-        // Anything else is skipped a header's length at a time.
-        m_HasHeader = m_PendingHeader.CheckMessageValidity();
-        if (!m_HasHeader)
-            return nullptr;
-        if (m_PendingHeader.GetDataSize() > kMaxReceivedPayloadSize)
-        {
-            ErrorString(Format("Dropping the host connection: a message of %u bytes is larger than %u", m_PendingHeader.GetDataSize(),
-                               unsigned(kMaxReceivedPayloadSize)));
-            m_HasHeader = false;
-            m_Stream->Shutdown();
-            return nullptr;
-        }
-    }
+    if (!m_HasHeader && !TakeHeader())
+        return m_HasHeader || received.GetUsed() >= sizeof(NetworkMessage) ? nullptr : AwaitRest();
 
     const uint32_t size = m_PendingHeader.GetDataSize();
-    uint32_t span = 0;
-    const void* inPlace = received.GetReadPtr(span);
-    if (span >= size && inPlace != nullptr)
+    if (m_Copy == nullptr)
     {
-        m_PendingData = const_cast<void*>(inPlace);
-        m_DataIsCopy = false;
-    }
-    else
-    {
-        void* copy = NORVO_MALLOC_NULL(kMemNetwork, size);
-        if (copy == nullptr)
+        uint32_t span = 0;
+        const void* inPlace = received.GetReadPtr(span);
+        if (received.GetUsed() >= size && span >= size && inPlace != nullptr)
         {
-            ErrorString(Format("Dropping the host connection: no memory for a message of %u bytes", size));
+            m_PendingData = const_cast<void*>(inPlace);
+            m_DataIsCopy = false;
+            *out = m_PendingHeader;
             m_HasHeader = false;
-            m_Stream->Shutdown();
+            return m_PendingData;
+        }
+        // A payload the ring cannot hold is copied out, but only once the
+        // ring is full: a claimed size alone costs no memory.
+        if (received.GetUsed() < size && received.GetFree() != 0)
+            return AwaitRest();
+        m_Copy = NORVO_MALLOC_NULL(kMemNetwork, size);
+        m_CopiedBytes = 0;
+        if (m_Copy == nullptr)
+        {
+            m_HasHeader = false;
+            Drop(Format("no memory for a message of %u bytes", size).c_str());
             return nullptr;
         }
-        if (!m_Stream->RecvAll(copy, size, 0))
-        {
-            // The peer went mid-message: a part of a message is no message.
-            free_alloc_internal(copy, kMemNetwork);
-            m_HasHeader = false;
-            return nullptr;
-        }
-        m_PendingData = copy;
-        m_DataIsCopy = true;
     }
+    m_CopiedBytes += TakeReceived(static_cast<uint8_t*>(m_Copy) + m_CopiedBytes, size - m_CopiedBytes);
+    if (m_CopiedBytes < size)
+        return AwaitRest();
+    m_PendingData = m_Copy;
+    m_DataIsCopy = true;
+    m_Copy = nullptr;
     *out = m_PendingHeader;
     m_HasHeader = false;
     return m_PendingData;
@@ -296,7 +359,8 @@ void GeneralConnection::Poll()
         NetworkMessage header;
         while (streamsocket::MonotonicNanoseconds() - start < kPollBudgetNs)
         {
-            const void* payload = connection.ReceiveMessage(&header);
+            // A peer dropped by a handler gets nothing more handled.
+            const void* payload = connection.IsConnected() ? connection.ReceiveMessage(&header) : nullptr;
             if (payload == nullptr)
                 break;
             std::map<unsigned, MessageHandler>::const_iterator handler = m_MessageHandlers.find(header.GetID());
@@ -321,8 +385,15 @@ bool GeneralConnection::HasBytesToSend()
 
 void GeneralConnection::WaitForFinish()
 {
+    // A host that reads nothing must not hold the quit: 5 s at the most.
+    const int kMaxPasses = 100;
     for (int pass = 0; HasBytesToSend(); ++pass)
     {
+        if (pass == kMaxPasses)
+        {
+            WarningString("Not waiting longer for development hosts to read what was sent");
+            return;
+        }
         if (pass % 61 == 0)
             printf_console("Waiting for finish\n");
         Poll();

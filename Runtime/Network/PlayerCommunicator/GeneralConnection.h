@@ -45,6 +45,9 @@ public:
         kMessageMagic = 0x4E8F,
         kVersion = 1048832,
         kStreamBufferSize = 8 * 1024 * 1024,
+        // How long a send waits for room in a peer's full ring before the
+        // peer counts as one that does not read.
+        kSendRoomWaitMs = 10,
         // Larger announced payloads drop the peer: nothing the player takes
         // from a host comes near it.
         kMaxReceivedPayloadSize = 16 * 1024 * 1024
@@ -76,9 +79,12 @@ public:
         explicit Connection(int socketHandle);
         ~Connection();
 
+        // Queues the whole message or nothing; never waits long: a peer
+        // whose send ring stays full is dropped, logged.
         void SendMessage(NetworkMessage& header, const void* data);
-        // The next whole message, or null; its payload stays valid until
-        // ReleaseReceivedMessage.
+        // The next whole message, or null without waiting: a partial one
+        // stays in the receive ring (or its copy) until the rest arrives.
+        // The payload stays valid until ReleaseReceivedMessage.
         const void* ReceiveMessage(NetworkMessage* out);
         void ReleaseReceivedMessage();
         bool IsConnected() const;
@@ -86,12 +92,23 @@ public:
         ThreadedSocketStream& GetStream() { return *m_Stream; }
 
     private:
+        bool TakeHeader();
+        // Up to size received bytes; what the ring holds now.
+        uint32_t TakeReceived(void* buffer, uint32_t size);
+        // Ends the stream when its peer is gone with a message unfinished.
+        const void* AwaitRest();
+        bool QueueWhole(const void* data, uint32_t size);
+        void Drop(const char* reason);
+
         std::mutex m_SendLock;
         std::mutex m_ReceiveLock;
         NetworkMessage m_PendingHeader;
         void* m_PendingData;
         bool m_DataIsCopy;
         bool m_HasHeader;
+        // A payload larger than the ring, gathered across polls.
+        void* m_Copy;
+        uint32_t m_CopiedBytes;
         std::unique_ptr<ThreadedSocketStream> m_Stream;
     };
 
@@ -140,6 +157,7 @@ public:
     // Dispatches received messages for up to 20 ms, then drops peers that
     // are gone. Main thread.
     void Poll();
+    // Polls until every send ring is empty, for at most 5 s.
     virtual void WaitForFinish();
     bool HasBytesToSend();
     virtual bool IsServer() const = 0;

@@ -18,7 +18,8 @@ SUITE(MulticastSocketTests)
         MulticastSocket sender;
         REQUIRE CHECK(sender.Initialize("225.0.0.222", TestPort(), false));
         const std::string text = "[IP] 127.0.0.1 [Port] 55000";
-        const bool configured = sender.SetTTL(31) && sender.SetLoop(true);
+        // A time-to-live of 0 keeps the datagram on this machine.
+        const bool configured = sender.SetTTL(0) && sender.SetLoop(true);
         const int sent = sender.Send(text.c_str(), text.size() + 1);
         std::string received;
         if (listener.IsJoined() && configured && sent > 0)
@@ -41,6 +42,7 @@ SUITE(MulticastSocketTests)
         REQUIRE CHECK(socket.Initialize("225.0.0.222", uint16_t(TestPort() + 1), false));
         const bool joined = socket.Join();
         socket.SetLoop(true);
+        socket.SetTTL(0);
         // Nothing sent: the wait ends instead of blocking in the receive.
         CHECK(!socket.WaitForAvailableRecvData(50));
         if (joined)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +103,12 @@ PlayerConnection::PlayerConnection(const std::string& dataFolder, bool allowDebu
         StartListenMode();
 }
 
+PlayerConnection::~PlayerConnection()
+{
+    if (m_PendingConnect >= 0)
+        close(m_PendingConnect);
+}
+
 bool PlayerConnection::ReadConfigFile(const std::string& dataFolder)
 {
     m_Mode = kListenMode;
@@ -161,8 +168,7 @@ void PlayerConnection::StartConnectMode()
     {
         m_ConnectAddress = m_ConnectAddresses[i];
         printf_console("Connecting directly to [%s]...\n", m_ConnectAddress.c_str());
-        PollOnce();
-        if (HasConnections())
+        if (ConnectToHost())
             return;
     }
     ErrorString("Connecting to host failed, aborting playback");
@@ -178,8 +184,9 @@ void PlayerConnection::StartListenMode()
         Rand random{uint32_t(streamsocket::MonotonicNanoseconds())};
         m_ListenPort = uint16_t(kListenPortBase + (random.Get() & 0x1FF));
     }
-    printf_console("PlayerConnection initialized network socket : %s %i\n", "0.0.0.0", int(m_ListenPort));
-    if (m_ListenSocket.StartListening("0.0.0.0", m_ListenPort, false) && m_ListenPort == 0)
+    const char* address = s_Ports.listenAddress.c_str();
+    printf_console("PlayerConnection initialized network socket : %s %i\n", address, int(m_ListenPort));
+    if (m_ListenSocket.StartListening(address, m_ListenPort, false) && m_ListenPort == 0)
         m_ListenPort = uint16_t(m_ListenSocket.GetPort());
     m_HostName = HostNameWithoutSpaces();
     m_AnnounceText = MakeAnnounceText(m_LocalIP, m_ListenPort, 2u + (m_WaitOnStartup ? 1u : 0u), GetLocalGuid(), m_EditorId, m_HostName,
@@ -201,6 +208,12 @@ void PlayerConnection::StartListenMode()
 
 void PlayerConnection::InitializeMulticastAddress(unsigned short port)
 {
+    if (!s_Ports.announceAddress.empty())
+    {
+        if (!m_AnnounceSocket.Initialize(s_Ports.announceAddress.c_str(), port, false))
+            ErrorString("Unable to setup multicast socket for player connection.");
+        return;
+    }
     // A link-local network has no multicast routing: broadcast there.
     if (m_LocalIP.compare(0, 7, "169.254") == 0)
     {
@@ -231,24 +244,9 @@ void PlayerConnection::PollListenMode()
 {
     if (!m_Enabled)
         return;
+    AcceptPendingHosts();
     const uint64_t now = streamsocket::MonotonicNanoseconds();
-    const bool connected = HasConnections();
-    if (connected && now - m_LastAnnounceTime <= kSecondNs)
-        return;
-    if (m_ListenSocket.IsListening())
-    {
-        sockaddr_in peer;
-        unsigned length = sizeof(peer);
-        const int handle = m_ListenSocket.Accept(reinterpret_cast<sockaddr*>(&peer), &length);
-        if (handle >= 0)
-        {
-            char dotted[INET_ADDRSTRLEN] = {};
-            inet_ntop(AF_INET, &peer.sin_addr, dotted, sizeof(dotted));
-            printf_console("PlayerConnection accepted from [%s] handle:0x%x\n", dotted, unsigned(handle));
-            RegisterConnection(NextGUID(), handle);
-        }
-    }
-    const uint64_t period = connected || !m_WaitOnStartup ? kSecondNs : kShortAnnouncePeriodNs;
+    const uint64_t period = HasConnections() || !m_WaitOnStartup ? kSecondNs : kShortAnnouncePeriodNs;
     if (now - m_LastAnnounceTime > period)
     {
         m_LastAnnounceTime = now;
@@ -256,17 +254,78 @@ void PlayerConnection::PollListenMode()
     }
 }
 
+void PlayerConnection::AcceptPendingHosts()
+{
+    if (!m_ListenSocket.IsListening())
+        return;
+    // The backlog bounds how many wait at once; past the cap a host is
+    // closed at once rather than left hanging in it.
+    int refused = 0;
+    for (;;)
+    {
+        sockaddr_in peer;
+        unsigned length = sizeof(peer);
+        const int handle = m_ListenSocket.Accept(reinterpret_cast<sockaddr*>(&peer), &length);
+        if (handle < 0)
+            break;
+        if (GetConnectionCount() >= kMaxConnectedHosts)
+        {
+            close(handle);
+            ++refused;
+            continue;
+        }
+        char dotted[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &peer.sin_addr, dotted, sizeof(dotted));
+        printf_console("PlayerConnection accepted from [%s] handle:0x%x\n", dotted, unsigned(handle));
+        RegisterConnection(NextGUID(), handle);
+    }
+    if (refused > 0)
+        WarningString(Format("PlayerConnection refused %d host(s): %d hosts are connected already", refused, int(kMaxConnectedHosts)));
+}
+
+bool PlayerConnection::ConnectToHost()
+{
+    const int handle = streamsocket::Connect(m_ConnectAddress.c_str(), s_Ports.hostPort, 4000, false, true);
+    if (handle < 0)
+    {
+        LogConnectFailure();
+        return false;
+    }
+    RegisterConnection(NextGUID(), handle);
+    return true;
+}
+
 void PlayerConnection::PollConnectMode()
 {
     if (!m_Enabled || HasConnections())
         return;
-    const int handle = streamsocket::Connect(m_ConnectAddress.c_str(), s_Ports.hostPort, 4000, false, true);
-    if (handle < 0)
+    const uint64_t now = streamsocket::MonotonicNanoseconds();
+    if (m_PendingConnect < 0)
     {
-        ErrorString(Format("Connect failed for direct socket. Ip=%s, port=%d", m_ConnectAddress.c_str(), int(s_Ports.hostPort)));
+        if (now - m_LastConnectAttempt < kSecondNs)
+            return;
+        m_LastConnectAttempt = now;
+        m_PendingConnect = streamsocket::Connect(m_ConnectAddress.c_str(), s_Ports.hostPort, -1, true, false);
+        if (m_PendingConnect >= 0)
+            return;
+    }
+    else if (streamsocket::PollAsyncConnection(m_PendingConnect, 0) == 0)
+    {
+        RegisterConnection(NextGUID(), m_PendingConnect);
+        m_PendingConnect = -1;
         return;
     }
-    RegisterConnection(NextGUID(), handle);
+    else if (errno == EINPROGRESS && now - m_LastConnectAttempt < 4 * kSecondNs)
+        return;
+    if (m_PendingConnect >= 0)
+        close(m_PendingConnect);
+    m_PendingConnect = -1;
+    LogConnectFailure();
+}
+
+void PlayerConnection::LogConnectFailure() const
+{
+    ErrorString(Format("Connect failed for direct socket. Ip=%s, port=%d", m_ConnectAddress.c_str(), int(s_Ports.hostPort)));
 }
 
 void PlayerConnection::LogToPlayerConnectionMessage(MessageID id, const char* format, va_list args)
@@ -283,8 +342,15 @@ void PlayerConnection::LogToPlayerConnectionMessage(MessageID id, const char* fo
     SetLogEnabled(true);
 }
 
-void PlayerConnection::Initialize(const std::string& dataFolder, bool allowDebugging)
+bool PlayerConnection::HasConfigFile(const std::string& dataFolder)
 {
+    return IsFileCreated(AppendPathName(dataFolder, kConfigFile));
+}
+
+void PlayerConnection::Initialize(const std::string& dataFolder, bool allowDebugging, bool debugBuild)
+{
+    if (s_Instance == nullptr && !debugBuild && !HasConfigFile(dataFolder))
+        return;
     if (s_Instance != nullptr)
     {
         if (s_Instance->m_Mode == kListenMode)
@@ -374,7 +440,8 @@ void TransferFileOverPlayerConnection(const std::string& name, const void* data,
     if (s_Instance->GetMode() != PlayerConnection::kConnectMode)
         return;
     PlayerConnection::Poll();
-    while (s_Instance->HasBytesToSend())
+    // A host that reads nothing holds the game 5 s at the most.
+    for (int pass = 0; pass < 1000 && s_Instance->HasBytesToSend(); ++pass)
     {
         Thread::Sleep(0.005);
         PlayerConnection::Poll();

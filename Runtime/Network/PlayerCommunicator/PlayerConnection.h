@@ -1,9 +1,10 @@
 #pragma once
-// The player's one connection to development hosts. Listen mode (the
-// default) opens a TCP port, announces it by multicast and accepts every
-// host; connect mode, named in "PlayerConnectionConfigFile" of the data
-// folder, connects out to a host. Log entries go to every host; the script
-// runtime's debugger port follows from the local GUID.
+// The player's one connection to development hosts, made only for a
+// development game: a release game opens no socket and sends no datagram.
+// Listen mode (the default) opens a TCP port, announces it by multicast and
+// accepts up to 16 hosts; connect mode, named in "PlayerConnectionConfigFile"
+// of the data folder, connects out to a host. Log entries go to every host;
+// the script runtime's debugger port follows from the local GUID.
 #include "Runtime/Network/PlayerCommunicator/GeneralConnection.h"
 #include "Runtime/Network/PlayerCommunicator/MulticastSocket.h"
 #include "Runtime/Network/PlayerCommunicator/ServerSocket.h"
@@ -25,23 +26,33 @@ public:
         kHostPort = 54999,
         kListenPortBase = 55000,
         kMaxConnectAddresses = 10,
-        kProtocolVersion = 1048832
+        kProtocolVersion = 1048832,
+        // More hosts than this are accepted and closed at once, logged.
+        kMaxConnectedHosts = 16
     };
 
-    // Ports the tests move so parallel runs do not collide; a listen port of
-    // -1 is the random one of 55000 to 55511, 0 one the system picks.
+    // Ports and addresses the tests move so parallel runs do not collide and
+    // nothing leaves the machine; a listen port of -1 is the random one of
+    // 55000 to 55511, 0 one the system picks.
     struct Ports
     {
         int listenPort = -1;
         unsigned short hostPort = kHostPort;
         unsigned short announcePort = kAnnouncePort;
+        std::string listenAddress = "0.0.0.0";
+        // Empty: the multicast group (or the link-local broadcast).
+        std::string announceAddress;
     };
     static void SetPortsForTests(const Ports& ports);
 
-    // The first call creates the connection (it may wait for a host, or end
-    // the process in connect mode without one); later calls only say where
-    // it listens or connects.
-    static void Initialize(const std::string& dataFolder, bool allowDebugging);
+    // Whether the data folder holds the connection config file, which makes
+    // any game a development game.
+    static bool HasConfigFile(const std::string& dataFolder);
+    // Creates the connection for a development game: a debug build, or one
+    // whose data folder holds the config file; otherwise nothing. The first
+    // creation may wait for a host, or end the process in connect mode
+    // without one; later calls only say where it listens or connects.
+    static void Initialize(const std::string& dataFolder, bool allowDebugging, bool debugBuild = false);
     static void Cleanup();
     static bool IsInitialized();
     static PlayerConnection& Get();
@@ -55,6 +66,7 @@ public:
     // Script debugging keeps the player running while unfocused.
     static bool GetRunInBackground();
 
+    ~PlayerConnection() override;
     bool IsServer() const override { return true; }
     bool AllowDebugging() const { return m_AllowDebugging != 0; }
     bool WaitOnStartup() const { return m_WaitOnStartup; }
@@ -80,7 +92,13 @@ private:
     void StartConnectMode();
     void PollOnce();
     void PollListenMode();
+    void AcceptPendingHosts();
+    // One connect to the host, waited for up to 4 s: at start-up only.
+    bool ConnectToHost();
+    // Reconnects across frames: a connect started once a second, checked
+    // without waiting, given up after 4 s.
     void PollConnectMode();
+    void LogConnectFailure() const;
     void InitializeMulticastAddress(unsigned short port);
 
     bool m_Enabled = false;
@@ -97,6 +115,8 @@ private:
     std::string m_ConnectAddress;
     char m_ConnectAddresses[kMaxConnectAddresses][16] = {};
     uint64_t m_LastAnnounceTime = 0;
+    int m_PendingConnect = -1;
+    uint64_t m_LastConnectAttempt = 0;
 };
 
 void InstallPlayerConnectionLogging(bool install);

@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Allocator/ScopedLogCapture.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
+#include "Runtime/Network/testing/LoopbackPlayerConnection.h"
 #include "Runtime/Network/testing/TestHost.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -12,42 +13,25 @@
 #include <vector>
 #include <unistd.h>
 
-namespace
+namespace PlayerConnectionTestsDetail
 {
-    // Every connection this test process makes listens where the system
-    // says and announces on a port of its own, so parallel runs never meet.
-    unsigned short AnnouncePort() { return uint16_t(30000 + getpid() % 10000); }
-    struct TestPortsInstaller
-    {
-        TestPortsInstaller()
-        {
-            PlayerConnection::Ports ports;
-            ports.listenPort = 0;
-            ports.announcePort = AnnouncePort();
-            PlayerConnection::SetPortsForTests(ports);
-        }
-    } gTestPortsInstaller;
-
+    // A development game's folder whose config file each case writes; the
+    // connection stays on loopback.
     struct ConfigFixture
     {
-        ConfigFixture() { PlayerConnection::Cleanup(); }
+        ConfigFixture() : folder(nullptr) { PlayerConnection::Cleanup(); }
         ~ConfigFixture()
         {
             PlayerConnection::Cleanup();
-            TestPortsInstaller restore;
+            testhost::UseLoopbackPlayerConnection();
         }
-        void WriteConfig(const char* text)
-        {
-            std::remove((folder / "PlayerConnectionConfigFile").c_str());
-            if (text != nullptr)
-                std::ofstream(folder / "PlayerConnectionConfigFile") << text;
-        }
+        void WriteConfig(const char* text) { folder.WriteConfig(text); }
         template<class Condition>
         bool PollUntil(Condition condition)
         {
             return testhost::PollUntil([] { PlayerConnection::Poll(); }, condition);
         }
-        logtest::TemporaryFolder folder;
+        testhost::DevelopmentDataFolder folder;
     };
 
     std::vector<unsigned> gAcceptedGuids;
@@ -63,6 +47,7 @@ namespace
         return announcement.substr(start, announcement.find(' ', start) - start);
     }
 }
+using namespace PlayerConnectionTestsDetail;
 
 SUITE(PlayerConnectionTests)
 {
@@ -77,6 +62,7 @@ SUITE(PlayerConnectionTests)
             const char* debug;
             bool formatError;
         };
+        // Without a config file the cases are debug builds.
         const Case cases[] = {
             {nullptr, true, "2", "4294967295", "1", false},
             {"listen 42 1 0", false, "2", "42", "1", false},
@@ -90,7 +76,7 @@ SUITE(PlayerConnectionTests)
         {
             WriteConfig(c.config);
             ScopedLogCapture log;
-            PlayerConnection::Initialize(folder.Path(), c.allowDebugging);
+            PlayerConnection::Initialize(folder.Path(), c.allowDebugging, c.config == nullptr);
             REQUIRE CHECK(PlayerConnection::IsInitialized());
             PlayerConnection& connection = PlayerConnection::Get();
             CHECK_EQUAL(int(PlayerConnection::kListenMode), int(connection.GetMode()));
@@ -116,9 +102,48 @@ SUITE(PlayerConnectionTests)
         CHECK_EQUAL("ZEZIvover(my_box)", info.m_Identifier);
     }
 
+    TEST_FIXTURE(ConfigFixture, OnlyADevelopmentGame_StartsTheConnection)
+    {
+        struct Case
+        {
+            const char* config;
+            bool debugBuild;
+            bool started;
+        };
+        const Case cases[] = {
+            {nullptr, false, false},
+            {nullptr, true, true},
+            {"listen 0 0 0", false, true},
+            {"connect 127.0.0.1", false, true},
+        };
+        testhost::TcpListener host;
+        testhost::UseLoopbackPlayerConnection(0, host.GetPort());
+        for (const Case& c : cases)
+        {
+            WriteConfig(c.config);
+            std::thread accepter;
+            if (c.config != nullptr && std::string(c.config).compare(0, 7, "connect") == 0)
+                accepter = std::thread([&] {
+                    const int handle = host.Accept();
+                    if (handle >= 0)
+                        close(handle);
+                });
+            PlayerConnection::Initialize(folder.Path(), true, c.debugBuild);
+            if (accepter.joinable())
+                accepter.join();
+            CHECK_EQUAL(c.started, PlayerConnection::IsInitialized());
+            CHECK_EQUAL(c.config != nullptr, PlayerConnection::HasConfigFile(folder.Path()));
+            // Nothing to poll and nothing to quit without one.
+            PlayerConnection::Poll();
+            PlayerConnection::SendQuitAndDisconnectAll();
+            CHECK(!PlayerConnection::GetRunInBackground() || c.started);
+            PlayerConnection::Cleanup();
+        }
+    }
+
     TEST_FIXTURE(ConfigFixture, ListenMode_AcceptsHostsWithGUIDsInConnectOrder_ForwardsLogAndQuits)
     {
-        WriteConfig(nullptr);
+        WriteConfig("listen 0 0 0");
         PlayerConnection::Initialize(folder.Path(), false);
         REQUIRE CHECK(PlayerConnection::IsInitialized());
         PlayerConnection& connection = PlayerConnection::Get();
@@ -137,7 +162,6 @@ SUITE(PlayerConnectionTests)
         REQUIRE CHECK(first.Connect(connection.GetListenPort()));
         CHECK(PollUntil([&] { return connection.GetConnectionCount() == 1; }));
         REQUIRE CHECK(second.Connect(connection.GetListenPort()));
-        // With a host connected, accepting waits for the once-a-second turn.
         CHECK(PollUntil([&] { return connection.GetConnectionCount() == 2; }));
         connection.UnregisterConnectionHandler(RecordAcceptedGuid);
         REQUIRE CHECK_EQUAL(2u, gAcceptedGuids.size());
@@ -167,35 +191,25 @@ SUITE(PlayerConnectionTests)
         CHECK(sawQuit);
     }
 
-    TEST_FIXTURE(ConfigFixture, ListenMode_AnnouncesOnTheMulticastGroup)
+    TEST_FIXTURE(ConfigFixture, ListenMode_AnnouncesItsTextOncePolled)
     {
-        testhost::MulticastListener listener("225.0.0.222", AnnouncePort());
+        testhost::UdpListener listener(testhost::LoopbackAnnouncePort());
+        REQUIRE CHECK(listener.IsBound());
         WriteConfig("listen 42 1 0");
         PlayerConnection::Initialize(folder.Path(), false);
         REQUIRE CHECK(PlayerConnection::IsInitialized());
         PlayerConnection::Poll();
         std::string received;
-        if (listener.IsJoined() && listener.Receive(received))
-        {
-            CHECK_EQUAL(PlayerConnection::Get().GetAnnounceText(), std::string(received.c_str()));
-            // The terminating zero travels with the text.
-            CHECK_EQUAL(PlayerConnection::Get().GetAnnounceText().size() + 1, received.size());
-        }
-        else
-        {
-            // No multicast in this container: the bounded wait ends.
-            CHECK(!listener.Receive(received, 50));
-        }
+        REQUIRE CHECK(listener.Receive(received));
+        CHECK_EQUAL(PlayerConnection::Get().GetAnnounceText(), std::string(received.c_str()));
+        // The terminating zero travels with the text.
+        CHECK_EQUAL(PlayerConnection::Get().GetAnnounceText().size() + 1, received.size());
     }
 
     TEST_FIXTURE(ConfigFixture, ConnectMode_ConnectsToTheFirstHostThatAnswers)
     {
         testhost::TcpListener host;
-        PlayerConnection::Ports ports;
-        ports.listenPort = 0;
-        ports.hostPort = host.GetPort();
-        ports.announcePort = AnnouncePort();
-        PlayerConnection::SetPortsForTests(ports);
+        testhost::UseLoopbackPlayerConnection(0, host.GetPort());
         WriteConfig("connect 127.0.0.1");
         std::thread accepter([&] {
             const int handle = host.Accept();
@@ -222,6 +236,38 @@ SUITE(PlayerConnectionTests)
         CHECK_EQUAL(std::string("\x01\0\0\0b\x04\0\0\0PP01", 13), prefixed);
     }
 
+    TEST_FIXTURE(ConfigFixture, FileTransfer_SaysSoOnTheConsoleAndReachesTheConnectedHost)
+    {
+        const char data[10] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
+        const char* kLine = "about to send file over playerconnection shot.png  with length 10\n";
+        {
+            // No connection: the line alone.
+            logtest::LogCapture log;
+            TransferFileOverPlayerConnection("shot.png", data, 10, nullptr, 0);
+            CHECK(log.Text().find(kLine) != std::string::npos);
+        }
+        // Turned on by the data folder's config file, whatever the default.
+        WriteConfig("listen 42 0 0");
+        PlayerConnection::Initialize(folder.Path(), false);
+        REQUIRE CHECK(PlayerConnection::IsInitialized());
+        PlayerConnection& connection = PlayerConnection::Get();
+        testhost::TcpPeer host;
+        REQUIRE CHECK(host.Connect(connection.GetListenPort()));
+        REQUIRE CHECK(PollUntil([&] { return connection.GetConnectionCount() == 1; }));
+
+        logtest::LogCapture log;
+        TransferFileOverPlayerConnection("shot.png", data, 10, nullptr, 0);
+        CHECK_EQUAL(1u, log.Count());
+        CHECK_EQUAL(kLine, log.Text());
+        PlayerConnection::Poll();
+        bool sawFile = false;
+        testhost::Message message;
+        while (!sawFile && host.ReceiveMessage(message))
+            sawFile = message.id == GeneralConnection::kFileTransferMessage &&
+                      std::string(message.payload.begin(), message.payload.end()) == MakeFileTransferRecord("shot.png", data, 10, nullptr, 0);
+        CHECK(sawFile);
+    }
+
     TEST_FIXTURE(ConfigFixture, WaitOnStartup_AnnouncesEvery10msUntilAHostConnects)
     {
         unsigned short port = 0;
@@ -229,11 +275,8 @@ SUITE(PlayerConnectionTests)
             testhost::TcpListener probe;
             port = probe.GetPort();
         }
-        PlayerConnection::Ports ports;
-        ports.listenPort = port;
-        ports.announcePort = AnnouncePort();
-        PlayerConnection::SetPortsForTests(ports);
-        testhost::MulticastListener listener("225.0.0.222", AnnouncePort());
+        testhost::UseLoopbackPlayerConnection(port, PlayerConnection::kHostPort);
+        testhost::UdpListener listener(testhost::LoopbackAnnouncePort());
         WriteConfig("listen 42 1 1");
         testhost::TcpPeer host;
         std::thread connector([&] {
@@ -255,9 +298,8 @@ SUITE(PlayerConnectionTests)
         CHECK_EQUAL("42", FieldOf(connection.GetAnnounceText(), "EditorId"));
         int announcements = 0;
         std::string text;
-        while (listener.IsJoined() && listener.Receive(text, 20))
+        while (listener.Receive(text, 20))
             ++announcements;
-        if (listener.IsJoined())
-            CHECK(announcements >= 3);
+        CHECK(announcements >= 3);
     }
 }

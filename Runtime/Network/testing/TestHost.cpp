@@ -142,6 +142,40 @@ namespace testhost
         return playerHandle >= 0;
     }
 
+    namespace
+    {
+        bool ReceiveDatagram(int handle, std::string& text, long ms)
+        {
+            if (handle < 0 || !WaitReadable(handle, ms))
+                return false;
+            char buffer[2048];
+            const ssize_t received = recv(handle, buffer, sizeof(buffer), 0);
+            if (received <= 0)
+                return false;
+            text.assign(buffer, size_t(received));
+            return true;
+        }
+    }
+
+    UdpListener::UdpListener(unsigned short port)
+    {
+        m_Handle = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        sockaddr_in address = Loopback(port);
+        if (m_Handle >= 0 && bind(m_Handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+        {
+            close(m_Handle);
+            m_Handle = -1;
+        }
+    }
+
+    UdpListener::~UdpListener()
+    {
+        if (m_Handle >= 0)
+            close(m_Handle);
+    }
+
+    bool UdpListener::Receive(std::string& text, long ms) { return ReceiveDatagram(m_Handle, text, ms); }
+
     MulticastListener::MulticastListener(const char* group, unsigned short port)
     {
         m_Handle = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
@@ -169,15 +203,5 @@ namespace testhost
             close(m_Handle);
     }
 
-    bool MulticastListener::Receive(std::string& text, long ms)
-    {
-        if (!m_Joined || !WaitReadable(m_Handle, ms))
-            return false;
-        char buffer[2048];
-        const ssize_t received = recv(m_Handle, buffer, sizeof(buffer), 0);
-        if (received <= 0)
-            return false;
-        text.assign(buffer, size_t(received));
-        return true;
-    }
+    bool MulticastListener::Receive(std::string& text, long ms) { return m_Joined && ReceiveDatagram(m_Handle, text, ms); }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The development host's side for tests over 127.0.0.1: a TCP peer that
 // connects or listens, sends raw bytes or whole messages and reads them
-// back, and a multicast listener. Every wait is bounded; the sockets close
+// back, and listeners for datagrams. Every wait is bounded; the sockets close
 // with the objects.
 #include <chrono>
 #include <cstdint>
@@ -78,6 +78,21 @@ namespace testhost
 
     // A connected pair: the peer side for the test, the handle for the code.
     bool MakeConnectedPair(TcpPeer& hostSide, int& playerHandle);
+
+    // Datagrams to 127.0.0.1 at a port: the announcements of a connection
+    // kept on loopback.
+    class UdpListener
+    {
+    public:
+        explicit UdpListener(unsigned short port);
+        ~UdpListener();
+        bool IsBound() const { return m_Handle >= 0; }
+        // One datagram within the bounded wait, as text.
+        bool Receive(std::string& text, long ms = kWaitMs);
+
+    private:
+        int m_Handle = -1;
+    };
 
     class MulticastListener
     {

@@ -8,6 +8,8 @@
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemBindingSupport.h"
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemBindings.h"
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemScriptingClasses.h"
+#include "Runtime/ParticleSystem/ParticleSystemCollisionEvents.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Scripting/Backend/InternalCallRecording.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -591,6 +593,71 @@ SUITE(ParticleSystemBindingsTests)
                     Probe("Component", Obj(script)));
         CHECK(system->GetState().stopEmitting);
         CHECK_EQUAL("3000 10 20 30 40 System.NullReferenceException: ", Probe("Current", Obj(script)));
+    }
+
+    TEST_FIXTURE(ParticleBindingsFixture, CurrentSizeAndColor_ApplyEachEnabledModuleInTurn)
+    {
+        const ColorRGBA32 start(10, 20, 30, 40), overLife(128, 255, 64, 255), bySpeed(255, 128, 255, 200);
+        system->GetSizeModule().curve.minMaxState = kMMCScalar;
+        system->GetSizeModule().curve.SetScalar(0.5F);
+        system->GetSizeBySpeedModule().curve.minMaxState = kMMCScalar;
+        system->GetSizeBySpeedModule().curve.SetScalar(3.0F);
+        system->GetColorModule().gradient.minMaxState = kMMGColor;
+        system->GetColorModule().gradient.maxColor = overLife;
+        system->GetColorBySpeedModule().gradient.minMaxState = kMMGColor;
+        system->GetColorBySpeedModule().gradient.maxColor = bySpeed;
+        auto text = [](float size, const ColorRGBA32& c) {
+            return std::to_string(int(std::lround(size * 1000.0F))) + " " + std::to_string(c.r) + " " + std::to_string(c.g) + " " +
+                   std::to_string(c.b) + " " + std::to_string(c.a) + " System.NullReferenceException: ";
+        };
+        struct Case
+        {
+            bool overLifetime, bySpeed;
+            float size;
+            ColorRGBA32 color;
+        };
+        const Case cases[] = {{true, false, 1.5F, start * overLife},
+                              {false, true, 9.0F, start * bySpeed},
+                              {true, true, 4.5F, start * overLife * bySpeed}};
+        for (const Case& c : cases)
+        {
+            system->GetSizeModule().enabled = system->GetColorModule().enabled = c.overLifetime;
+            system->GetSizeBySpeedModule().enabled = system->GetColorBySpeedModule().enabled = c.bySpeed;
+            CHECK_EQUAL(text(c.size, c.color), Probe("Current", Obj(script)));
+        }
+    }
+
+    TEST_FIXTURE(ParticleBindingsFixture, RecordedCollisionEvents_ReachTheScriptForTheHitGameObjectOnly)
+    {
+        ParticleSystem& other = MakeSystem("Hit");
+        const int hitTransform = other.GetGameObjectPtr()->GetTransformPtr()->GetInstanceID();
+        ParticleCollisionEvents& events = system->GetParticles().collisionEvents;
+        for (int i = 0; i < 3; ++i)
+            events.AddEvent(ParticleCollisionEvent(Vector3f(float(i), 1, 2), Vector3f(0, 1, 0), Vector3f(0, -3, 0), hitTransform, hitTransform));
+        const int ownTransform = system->GetGameObjectPtr()->GetTransformPtr()->GetInstanceID();
+        events.AddEvent(ParticleCollisionEvent(Vector3f(9, 9, 9), Vector3f(1, 0, 0), Vector3f(1, 0, 0), ownTransform, ownTransform));
+        events.SortCollisionEventThreadArray();
+        events.SwapCollisionEventArrays();
+
+        MonoObject* hit = Scripting::ScriptingWrapperFor(other.GetGameObjectPtr());
+        // Four recorded, three of them for the hit object; an array of two takes the first two.
+        CHECK_EQUAL("4 2 0 1000 2000 0 1000 0 0 -3000 0 True 1000 1000 2000 0 1000 0 0 -3000 0 True",
+                    Probe("RecordedEvents", Obj(script), Obj(hit)));
+        MonoObject* own = Scripting::ScriptingWrapperFor(system->GetGameObjectPtr());
+        CHECK_EQUAL("4 1 9000 9000 9000 1000 0 0 1000 0 0 True", Probe("RecordedEvents", Obj(script), Obj(own)));
+    }
+
+    TEST_FIXTURE(ParticleBindingsFixture, SimulatePlayAndPause_EachLeavesItsOwnState)
+    {
+        system->Stop();
+        system->Clear();
+        // playing, paused, stopped, particle count, time.
+        const std::string simulated = Probe("Control", Obj(script), Str("Simulate"));
+        CHECK_EQUAL("False True False", simulated.substr(0, 16));
+        CHECK(simulated.size() > 20 && simulated.substr(simulated.size() - 4) == " 500");
+        const std::string count = " " + std::to_string(system->GetParticleCount()) + " ";
+        CHECK_EQUAL("True False False" + count + "500", Probe("Control", Obj(script), Str("Play")));
+        CHECK_EQUAL("False True False" + count + "500", Probe("Control", Obj(script), Str("Pause")));
     }
 
     TEST_FIXTURE(ParticleBindingsFixture, CollisionEvents_ColliderLookupTestsTheClass)

@@ -1,5 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Allocator/ScopedLogCapture.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
+#include "Runtime/Network/testing/LoopbackPlayerConnection.h"
 #include "Runtime/Network/testing/TestHost.h"
 #include "Runtime/Profiler/Instrumentation/InstrumentationManager.h"
 #include "Runtime/Profiler/Instrumentation/InstrumentationSetup.h"
@@ -54,7 +56,7 @@ namespace
             return testhost::PollUntil([] { PlayerConnection::Poll(); }, condition);
         }
 
-        logtest::TemporaryFolder folder;
+        testhost::DevelopmentDataFolder folder;
         testhost::TcpPeer host;
         ExecutablePage page;
     };
@@ -77,6 +79,8 @@ SUITE(InstrumentationConnectionTests)
         unsigned char* code = page.Put(0, kSumArguments, sizeof(kSumArguments));
         manager.RegisterCompiledMethod("Game.Door:Open ()", code, sizeof(kSumArguments), profiler::kAssemblyTypeUser);
         const char name[] = "Game.Door.Open()";
+        // Each change a host makes to compiled code is logged.
+        ScopedLogCapture log;
         host.SendMessage(GeneralConnection::kBeginInstrumentFunctionMessage, name, sizeof(name));
         CHECK(PollUntil([&] { return manager.IsFunctionInstrumented(name); }));
         CHECK_EQUAL(0xE9, int(code[0]));
@@ -87,5 +91,8 @@ SUITE(InstrumentationConnectionTests)
         const int32_t mask = profiler::kAssemblyTypeUser;
         host.SendMessage(GeneralConnection::kSetAutoInstrumentedAssembliesMessage, &mask, sizeof(mask));
         CHECK(PollUntil([&] { return manager.GetAutoInstrumentedAssemblies() == profiler::kAssemblyTypeUser; }));
+        CHECK_EQUAL(1, log.CountOf("A development host instruments the function Game.Door.Open()"));
+        CHECK_EQUAL(1, log.CountOf("A development host ends instrumenting the function Game.Door.Open()"));
+        CHECK_EQUAL(1, log.CountOf("A development host sets the automatically instrumented assemblies to 8"));
     }
 }

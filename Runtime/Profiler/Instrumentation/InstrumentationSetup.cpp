@@ -2,6 +2,7 @@
 #include "Runtime/Profiler/Instrumentation/InstrumentationManager.h"
 #include "Runtime/Profiler/Instrumentation/MonoInstrumentationCallbacks.h"
 #include "Runtime/Profiler/ProfilerConnection.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -15,20 +16,28 @@ namespace
         if (profiler::InstrumentationManager* manager = profiler::InstrumentationManager::Get())
             manager->GetSerializedCalleeFunctions(name, out);
     }
+    // A host patches compiled code: each change it makes is logged.
     void BeginFunction(const char* name)
     {
-        if (profiler::InstrumentationManager* manager = profiler::InstrumentationManager::Get())
-            manager->BeginInstrumentFunction(name);
+        profiler::InstrumentationManager* manager = profiler::InstrumentationManager::Get();
+        if (manager != nullptr && manager->BeginInstrumentFunction(name))
+            printf_console("A development host instruments the function %s\n", name);
     }
     void EndFunction(const char* name)
     {
-        if (profiler::InstrumentationManager* manager = profiler::InstrumentationManager::Get())
-            manager->EndInstrumentFunction(name);
+        profiler::InstrumentationManager* manager = profiler::InstrumentationManager::Get();
+        if (manager == nullptr || !manager->IsFunctionInstrumented(name))
+            return;
+        manager->EndInstrumentFunction(name);
+        printf_console("A development host ends instrumenting the function %s\n", name);
     }
     void AutoInstrumented(int32_t types)
     {
         if (profiler::InstrumentationManager* manager = profiler::InstrumentationManager::Get())
+        {
             manager->SetAutoInstrumentedAssemblies(profiler::InstrumentedAssemblyTypes(types));
+            printf_console("A development host sets the automatically instrumented assemblies to %d\n", int(types));
+        }
     }
 }
 

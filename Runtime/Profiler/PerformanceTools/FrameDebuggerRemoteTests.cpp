@@ -160,9 +160,15 @@ SUITE(FrameDebuggerRemote)
     TEST_FIXTURE(RemoteFixture, Commands_WhileEnabled_SetTheLimitAndOptions_AShortBodyReadsZeros)
     {
         FrameDebugger::SetEnabled(true, 9);
-        Receive(ExpectedBytes().U32(3).U32(2).I32(6));
+        {
+            // What a host changes is logged as it acts.
+            logtest::LogCapture log;
+            Receive(ExpectedBytes().U32(3).U32(2).I32(6));
+            Receive(ExpectedBytes().U32(3).U32(3).I32(-1).F32(1).F32(0).F32(0).F32(0).F32(0.2f).F32(0.8f));
+            CHECK(log.Text().find("Changing Frame Debugger Draw Call Limit to 6") != std::string::npos);
+            CHECK(log.Text().find("Setting Frame Debugger Render Target display options") != std::string::npos);
+        }
         CHECK_EQUAL(6, FrameDebugger::GetDrawCallLimit());
-        Receive(ExpectedBytes().U32(3).U32(3).I32(-1).F32(1).F32(0).F32(0).F32(0).F32(0.2f).F32(0.8f));
         CHECK_EQUAL(-1, data.display.renderTargetIndex);
         CHECK_EQUAL(0.0f, data.display.channels.y);
         CHECK_EQUAL(0.8f, data.display.whiteLevel);
@@ -181,7 +187,11 @@ SUITE(FrameDebuggerRemote)
         REQUIRE CHECK(!gRemoteSent.empty());
         CHECK_EQUAL(21u, gRemoteSent.back().guid);
         CHECK_EQUAL(5u, gRemoteSent.back().body[4]);
-        Receive(ExpectedBytes().U32(3).U32(1));
+        {
+            logtest::LogCapture log;
+            Receive(ExpectedBytes().U32(3).U32(1));
+            CHECK(log.Text().find("Disabling Frame Debugger") != std::string::npos);
+        }
         CHECK(!FrameDebugger::IsLocalEnabled());
     }
 

@@ -38,6 +38,9 @@ public:
 
     bool IsDone() const { return m_Done.load(); }
     size_t GetBytesReceived() const { return m_BytesReceived.load(); }
+    // Set once the handler refused the body (it outgrew what the handler may
+    // hold); the request fails with it rather than with a write error.
+    WebError GetRefusal() const { return WebError(m_Refusal.load()); }
 
     std::uint32_t GetScriptingObjectHandle() const { return m_ScriptingObjectHandle; }
     void SetScriptingObjectHandle(std::uint32_t handle) { m_ScriptingObjectHandle = handle; }
@@ -55,10 +58,12 @@ protected:
 
     void SetDone() { m_Done.store(true); }
     void AddBytesReceived(size_t count) { m_BytesReceived.fetch_add(count); }
+    void Refuse(WebError code) { m_Refusal.store(code); }
 
 private:
     std::uint32_t m_ScriptingObjectHandle = 0;
     std::atomic<bool> m_Done{false};
     std::atomic<int> m_RefCount{1};
     std::atomic<size_t> m_BytesReceived{0};
+    std::atomic<int> m_Refusal{kWebErrorOK};
 };

@@ -13,10 +13,11 @@ public:
     explicit DownloadHandlerBuffer(size_t size);
 
     // Grows to the larger of twice the capacity and the need; 0 when memory
-    // runs out, which stops the transfer.
+    // runs out or the body would pass its limit, which stops the transfer.
     size_t OnReceiveData(const void* data, size_t length) override;
     // Reserves up to the announced length, at most
-    // kMaxContentLengthReservation; never shrinks.
+    // kMaxContentLengthReservation; never shrinks. The announced length
+    // becomes the body's limit; one above the buffer limit is refused.
     void OnReceiveContentLength(std::uint64_t length) override;
     void OnCompleteContent() override { SetDone(); }
     const std::uint8_t* GetBytes() override { return m_Data.empty() ? nullptr : m_Data.data(); }
@@ -30,6 +31,11 @@ protected:
     ~DownloadHandlerBuffer() override = default;
 
 private:
+    void RefuseOverLimit(std::uint64_t bytes);
+
     Mutex m_DataMutex;
     dynamic_array<std::uint8_t> m_Data;
+    // The most the body may hold: the buffer limit in force at creation,
+    // lowered to the announced length.
+    std::uint64_t m_Limit;
 };

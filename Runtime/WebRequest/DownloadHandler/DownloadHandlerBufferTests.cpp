@@ -1,4 +1,5 @@
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/DownloadHandler/DownloadHandlerBuffer.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -78,31 +79,36 @@ SUITE(DownloadHandlerBuffer)
         CHECK_EQUAL(0, std::memcmp(handler->GetBytes(), buf, 10));
     }
 
-    // A server's length is a hint: small values are reserved exactly, huge
-    // ones only up to the cap, and the body still grows past the cap.
-    TEST_FIXTURE(DownloadHandlerBufferFixtureWithBuffer, OnReceiveContentLength_ReservesAtMostTheCap)
+    // A server's length reserves at most the cap and becomes the body's
+    // limit; a length over the buffer limit is refused at once.
+    TEST_FIXTURE(DownloadHandlerBufferFixtureWithBuffer, OnReceiveContentLength_ReservesAtMostTheCap_AndLimitsTheBody)
     {
         struct Case
         {
             std::uint64_t announced;
             size_t reserved;
+            WebError refusal;
         };
         const Case cases[] = {
-            {1000, 1000},
-            {std::uint64_t(1000000000000000ull), DownloadHandler::kMaxContentLengthReservation},
+            {1000, 1000, kWebErrorOK},
+            {20 * 1024 * 1024, DownloadHandler::kMaxContentLengthReservation, kWebErrorOK},
+            {std::uint64_t(1000000000000000ull), 0, kWebErrorOutOfMemory},
         };
+        ExpectLogMessageTriggeredByTest(LogType_Error, "the body reaches 1000000000000000 bytes, over its limit of 268435456");
         for (const Case& c : cases)
         {
             DownloadHandlerBuffer* fresh = NORVO_NEW_ALIGNED(DownloadHandlerBuffer, kMemWebRequest, 16)();
             fresh->OnReceiveContentLength(c.announced);
             CHECK_EQUAL(c.reserved, fresh->GetMemorySize());
+            CHECK_EQUAL(c.refusal, fresh->GetRefusal());
             fresh->Release();
         }
         handler->OnReceiveContentLength(4);
-        CHECK_EQUAL(10u, handler->OnReceiveData(buf, 10));
-        CHECK_EQUAL(10u, handler->GetBytesReceived());
-        handler->OnCompleteContent();
-        CHECK_EQUAL(1.0f, handler->GetProgress());
-        CHECK(handler->IsDone());
+        CHECK_EQUAL(4u, handler->OnReceiveData(buf, 4));
+        ExpectLogMessageTriggeredByTest(LogType_Error, "the body reaches 5 bytes, over its limit of 4 bytes");
+        CHECK_EQUAL(0u, handler->OnReceiveData(buf, 1));
+        CHECK_EQUAL(kWebErrorOutOfMemory, handler->GetRefusal());
+        CHECK_EQUAL(4u, handler->GetBytesReceived());
+        CHECK_EQUAL(0u, handler->OnReceiveData(buf, 1));
     }
 }

@@ -2,6 +2,8 @@
 
 #include "Runtime/Utilities/Word.h"
 
+#include <curl/curl.h>
+
 #include <cstring>
 
 const char HttpHelper::kSeparatorChars[] = "()<>@,;:\\\"/[]?={}";
@@ -77,4 +79,23 @@ bool HttpHelper::IsCommentAllowedInHeader(const std::string& name)
 bool HttpHelper::IsRedirectCode(long code)
 {
     return code >= kFirstRedirectCode && code <= kLastRedirectCode && code != 304 && code != 306;
+}
+
+std::string HttpHelper::ResolveLocation(const std::string& requestUrl, const std::string& location)
+{
+    CURLU* url = curl_url();
+    if (url == nullptr)
+        return location;
+    std::string resolved = location;
+    // Setting a relative URL over a full one resolves it against that one.
+    if (curl_url_set(url, CURLUPART_URL, requestUrl.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK)
+    {
+        char* text = nullptr;
+        if (curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK && text != nullptr)
+            resolved = text;
+        curl_free(text);
+    }
+    curl_url_cleanup(url);
+    return resolved;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Syntax rules for request header names and values, and the status ranges
-// of HTTP.
+// Syntax rules for request header names and values, the status ranges of
+// HTTP and the resolution of redirect targets.
 #include <cstddef>
 #include <string>
 
@@ -26,4 +26,8 @@ public:
     static bool IsCommentAllowedInHeader(const std::string& name);
     // True for 300 to 307 but 304 (not modified) and 306 (unused).
     static bool IsRedirectCode(long code);
+    // A Location against the URL it answered: absolute ones stay as they
+    // are, relative ones resolve by RFC 3986. The location itself when the
+    // two do not form a URL.
+    static std::string ResolveLocation(const std::string& requestUrl, const std::string& location);
 };

@@ -445,8 +445,16 @@ void LocalHttpServer::Handle(Connection& connection)
             response.body = "not found";
         }
     }
-    if (complete && (!response.held || WaitUntilReleased()))
-        SendResponse(connection, response);
+    if (!complete || (response.held && !WaitUntilReleased()))
+        return;
+    WaitBeforeAnswering(response.answerDelayMs);
+    SendResponse(connection, response);
+}
+
+void LocalHttpServer::WaitBeforeAnswering(int milliseconds)
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_Stopping.load(); });
 }
 
 void LocalHttpServer::SendResponse(Connection& connection, const Response& response)
@@ -456,10 +464,13 @@ void LocalHttpServer::SendResponse(Connection& connection, const Response& respo
         head += header.first + ": " + header.second + "\r\n";
     if (response.chunked)
         head += "Transfer-Encoding: chunked\r\n";
-    else if (!response.contentLengthOverride.empty())
+    if (!response.contentLengthOverride.empty())
         head += "Content-Length: " + response.contentLengthOverride + "\r\n";
-    else
-        head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    else if (!response.chunked)
+    {
+        const std::uint64_t length = response.generatedBodySize != 0 ? response.generatedBodySize : response.body.size();
+        head += "Content-Length: " + std::to_string(length) + "\r\n";
+    }
     head += "Connection: close\r\n\r\n";
     if (!connection.Write(head))
         return;
@@ -472,21 +483,39 @@ void LocalHttpServer::SendResponse(Connection& connection, const Response& respo
         }
         return;
     }
+    if (response.generatedBodySize != 0)
+        return SendGeneratedBody(connection, response);
     const size_t piece = response.trickleChunk != 0 ? response.trickleChunk : response.body.size();
     for (size_t offset = 0; offset < response.body.size() && !m_Stopping.load(); offset += piece)
     {
-        const std::string part = response.body.substr(offset, piece);
-        if (response.chunked)
-        {
-            char size[32];
-            std::snprintf(size, sizeof(size), "%zx\r\n", part.size());
-            if (!connection.Write(size + part + "\r\n"))
-                return;
-        }
-        else if (!connection.Write(part))
+        if (!SendBodyPart(connection, response, response.body.substr(offset, piece)))
             return;
         if (response.trickleDelayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(response.trickleDelayMs));
+    }
+    if (response.chunked)
+        connection.Write("0\r\n\r\n");
+}
+
+bool LocalHttpServer::SendBodyPart(Connection& connection, const Response& response, const std::string& part)
+{
+    if (!response.chunked)
+        return connection.Write(part);
+    char size[32];
+    std::snprintf(size, sizeof(size), "%zx\r\n", part.size());
+    return connection.Write(size + part + "\r\n");
+}
+
+void LocalHttpServer::SendGeneratedBody(Connection& connection, const Response& response)
+{
+    const std::string pattern(64 * 1024, 'g');
+    for (std::uint64_t sent = 0; sent < response.generatedBodySize && !m_Stopping.load();)
+    {
+        const std::uint64_t left = response.generatedBodySize - sent;
+        const std::string part = left < pattern.size() ? pattern.substr(0, size_t(left)) : pattern;
+        if (!SendBodyPart(connection, response, part))
+            return;
+        sent += part.size();
     }
     if (response.chunked)
         connection.Write("0\r\n\r\n");

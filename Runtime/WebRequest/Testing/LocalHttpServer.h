@@ -6,6 +6,7 @@
 // watchdog stops the server when a test runs past its time.
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,8 +49,15 @@ public:
         // (never when the server stops first): a request stays in flight
         // for as long as a test looks at it.
         bool held = false;
-        // Sent as "Content-Length" instead of the body's length.
+        // Read and recorded, then answered after this many milliseconds
+        // (sooner when the server stops).
+        int answerDelayMs = 0;
+        // Sent as "Content-Length" instead of the body's length; with a
+        // chunked body, sent beside "Transfer-Encoding".
         std::string contentLengthOverride;
+        // A body of this many pattern bytes, made while sending instead of
+        // held, in place of body: large replies cost the test no memory.
+        std::uint64_t generatedBodySize = 0;
         // The first this many requests of the path are read and recorded,
         // then the connection is closed without an answer.
         int dropFirst = 0;
@@ -101,7 +109,10 @@ private:
     void Handle(Connection& connection);
     bool ReadRequest(Connection& connection, RecordedRequest& request);
     void SendResponse(Connection& connection, const Response& response);
+    bool SendBodyPart(Connection& connection, const Response& response, const std::string& part);
+    void SendGeneratedBody(Connection& connection, const Response& response);
     bool WaitUntilReleased();
+    void WaitBeforeAnswering(int milliseconds);
     void Watch(double seconds);
     bool SetUpTls();
 

@@ -1,4 +1,5 @@
 #include "Runtime/Misc/BuildInfo.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/Tests/WebRequestLiveFixture.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -200,9 +201,9 @@ SUITE(TransportCurl)
         CHECK(wrongName->GetErrorCode() > kWebErrorOKFromCache);
     }
 
-    // A peer's length is a hint: a petabyte announcement reserves the cap,
-    // the data actually received is kept, and nothing aborts.
-    TEST_FIXTURE(WebRequestLiveFixture, HugeContentLength_ReservesAtMostTheCap)
+    // A petabyte announcement is more than the download may hold: the
+    // request fails at the header, before reserving or reading the body.
+    TEST_FIXTURE(WebRequestLiveFixture, HugeContentLength_FailsBeforeTheBody)
     {
         LocalHttpServer server;
         LocalHttpServer::Response liar;
@@ -211,10 +212,11 @@ SUITE(TransportCurl)
         server.SetResponse("/huge", liar);
         NorvoWebRequest* request = NewRequest(server.Url("/huge"));
         CountingDownloadHandler* handler = AttachBuffer(request);
+        ExpectLogMessageTriggeredByTest(LogType_Error, "the body reaches 1000000000000000 bytes, over its limit");
         REQUIRE CHECK(Run(request));
-        CHECK(handler->GetMemorySize() <= DownloadHandler::kMaxContentLengthReservation);
-        CHECK_EQUAL("short body", handler->GetText());
-        CHECK(request->GetErrorCode() > kWebErrorOKFromCache);
+        CHECK_EQUAL(0u, handler->GetMemorySize());
+        CHECK_EQUAL("", handler->GetText());
+        CHECK_EQUAL(kWebErrorOutOfMemory, request->GetErrorCode());
         CHECK_EQUAL(1, handler->GetAbortCount());
     }
 }

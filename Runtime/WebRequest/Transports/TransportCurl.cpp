@@ -10,13 +10,39 @@
 
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <string>
+#include <strings.h>
 
 namespace
 {
     CURL* Handle(void* handle)
     {
         return static_cast<CURL*>(handle);
+    }
+
+    // A "Content-Length" header line with a plain decimal value.
+    bool ParseContentLength(const char* line, size_t length, std::uint64_t& value)
+    {
+        static const char kName[] = "content-length:";
+        const size_t nameLength = sizeof(kName) - 1;
+        if (length <= nameLength || strncasecmp(line, kName, nameLength) != 0)
+            return false;
+        size_t at = nameLength;
+        while (at < length && (line[at] == ' ' || line[at] == '\t'))
+            ++at;
+        if (at == length || line[at] < '0' || line[at] > '9')
+            return false;
+        value = 0;
+        for (; at < length && line[at] >= '0' && line[at] <= '9'; ++at)
+        {
+            const unsigned digit = unsigned(line[at] - '0');
+            if (value > (UINT64_MAX - digit) / 10)
+                value = UINT64_MAX;  // past any limit all the same
+            else
+                value = value * 10 + digit;
+        }
+        return true;
     }
 }
 
@@ -116,6 +142,7 @@ WebError TransportCurl::DoRequest(const std::string& url, unsigned int timeoutMs
         return kWebErrorBackendInitialization;
     m_UploadHandler = uploadHandler;
     m_DownloadHandler = downloadHandler;
+    m_HeadRequest = method == kHttpVerbHEAD;
 
     CURL* handle = Handle(m_Handle);
     const std::string userAgent = GetUserAgent();
@@ -201,9 +228,27 @@ WebError TransportCurl::DoRequest(const std::string& url, unsigned int timeoutMs
         return kWebErrorRequestAborted;
 
     m_Response = response;
+    m_IdleWatch.Start();
     const CURLcode result = curl_easy_perform(handle);
     m_Response = nullptr;
-    return TransformCurlErrorToWebError(result);
+    return ResultOf(result);
+}
+
+bool TransportCurl::BodyFollows() const
+{
+    const long status = GetStatus();
+    return !m_HeadRequest && !HttpHelper::IsRedirectCode(status) && CurlTransferLimits::StatusHasBody(status);
+}
+
+WebError TransportCurl::ResultOf(int curlCode) const
+{
+    if (curlCode == CURLE_OK)
+        return kWebErrorOK;
+    if (m_IdleWatch.Expired())
+        return kWebErrorRequestTimeout;
+    if (m_DownloadHandler != nullptr && m_DownloadHandler->GetRefusal() != kWebErrorOK)
+        return m_DownloadHandler->GetRefusal();
+    return TransformCurlErrorToWebError(curlCode);
 }
 
 WebError TransportCurl::PostRequest()
@@ -236,9 +281,9 @@ size_t TransportCurl::CurlReceiveHeaderCallback(char* data, size_t size, size_t 
 }
 
 int TransportCurl::CurlProgressCallback(void* transport, long long downloadTotal, long long downloadNow,
-                                        long long /*uploadTotal*/, long long /*uploadNow*/)
+                                        long long /*uploadTotal*/, long long uploadNow)
 {
-    return static_cast<TransportCurl*>(transport)->ProgressCallback(downloadTotal, downloadNow);
+    return static_cast<TransportCurl*>(transport)->ProgressCallback(downloadTotal, downloadNow, uploadNow);
 }
 
 size_t TransportCurl::WriteDataCallback(const char* data, size_t size, size_t count)
@@ -273,15 +318,29 @@ size_t TransportCurl::ReceiveHeaderCallback(const char* data, size_t size, size_
         Mutex::AutoLock lock(*m_ResponseMutex);
         m_Response->GetHeaders().SetAllHeaders(data, length);
     }
+    // libcurl reports no total for a chunked body, so the length a server
+    // announces is taken from its header, before any of the body.
+    std::uint64_t announced = 0;
+    if (m_DownloadHandler != nullptr && BodyFollows() && ParseContentLength(data, length, announced))
+    {
+        m_DownloadHandler->OnReceiveContentLength(announced);
+        if (m_DownloadHandler->GetRefusal() != kWebErrorOK)
+            return 0;
+    }
     return length;
 }
 
-int TransportCurl::ProgressCallback(long long downloadTotal, long long /*downloadNow*/)
+int TransportCurl::ProgressCallback(long long downloadTotal, long long downloadNow, long long uploadNow)
 {
-    if (IsAborted())
+    if (IsAborted() || m_IdleWatch.HasExpired(downloadNow, uploadNow))
         return 1;
-    if (m_DownloadHandler != nullptr && downloadTotal > 0 &&
+    // A redirect's length is its own short body's, never the next hop's;
+    // a HEAD answer's or a 304's describes a body that does not come.
+    if (m_DownloadHandler != nullptr && downloadTotal > 0 && BodyFollows() &&
         static_cast<unsigned long long>(downloadTotal) > m_DownloadHandler->GetMemorySize())
         m_DownloadHandler->OnReceiveContentLength(static_cast<std::uint64_t>(downloadTotal));
+    // A refused length stops the transfer before its body arrives.
+    if (m_DownloadHandler != nullptr && m_DownloadHandler->GetRefusal() != kWebErrorOK)
+        return 1;
     return 0;
 }

@@ -4,6 +4,7 @@
 // does, one attempt per hop.
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/WebRequest/Helpers/ResponseHelper.h"
+#include "Runtime/WebRequest/Transports/CurlTransferLimits.h"
 #include "Runtime/WebRequest/NorvoWebRequestTypes.h"
 #include "Runtime/WebRequest/WebError.h"
 
@@ -63,7 +64,12 @@ private:
     size_t WriteDataCallback(const char* data, size_t size, size_t count);
     size_t ReadDataCallback(char* buffer, size_t size, size_t count);
     size_t ReceiveHeaderCallback(const char* data, size_t size, size_t count);
-    int ProgressCallback(long long downloadTotal, long long downloadNow);
+    int ProgressCallback(long long downloadTotal, long long downloadNow, long long uploadNow);
+    // The attempt's outcome once libcurl returned: a silence or a refused
+    // body names its own cause.
+    WebError ResultOf(int curlCode) const;
+    // Whether the response now arriving has a body for the handler.
+    bool BodyFollows() const;
 
     void FreeHeaderList();
     void AddHeaderLine(const std::string& line);
@@ -78,4 +84,6 @@ private:
     Mutex m_OwnMutex;
     Mutex* m_ResponseMutex = &m_OwnMutex;
     bool m_Retained = false;
+    CurlIdleWatch m_IdleWatch;
+    bool m_HeadRequest = false;
 };

@@ -9,6 +9,10 @@
 #include "Runtime/kinetra/statemachine/StateMachine.h"
 
 #include <cstdint>
+#include <type_traits>
+
+template<bool kSwap>
+class StreamedBinaryWrite;
 
 namespace kinetra
 {
@@ -99,9 +103,13 @@ bool IsValidControllerMemory(const ControllerConstant& constant, const Controlle
 template<class TransferFunction>
 void ControllerMemory::Transfer(TransferFunction& transfer)
 {
-    // A memory is always stored whole: a missing value array goes out as an empty one.
+    // A stored memory is always whole: a missing value array goes out as an
+    // empty one. A blob keeps the null pointer, so its size is the one the
+    // blob sizer gives.
     static ValueArray s_EmptyValues;
-    const bool fillValues = transfer.IsWriting() && m_Values.IsNull();
+    const bool streamedWriter = std::is_same<TransferFunction, StreamedBinaryWrite<false>>::value ||
+                                std::is_same<TransferFunction, StreamedBinaryWrite<true>>::value;
+    const bool fillValues = streamedWriter && m_Values.IsNull();
     if (fillValues)
         m_Values = &s_EmptyValues;
     KINETRA_TRANSFER_BLOB_VECTOR(m_StateMachineMemory, m_StateMachineCount);

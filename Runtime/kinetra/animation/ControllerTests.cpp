@@ -30,6 +30,26 @@ BlobBytes ControllerTestBlob(T& record, BuildTargetPlatform target)
     return blob;
 }
 
+// Streams memory out and reads it back into copy, arrays from reader; true
+// when the read used every byte written.
+bool ControllerTestStreamedCopy(ControllerMemory& memory, ControllerMemory& copy, memory::BlobReadAllocator& reader)
+{
+    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter sink(bytes);
+        StreamedBinaryWrite<false> write;
+        write.Init(kNoTransferInstructionFlags, BuildTargetSelection::NoTarget()).InitWrite(sink);
+        write.Transfer(memory, "Base");
+        write.GetCachedWriter().CompleteWriting();
+    }
+    MemoryCacheReader source(bytes);
+    StreamedBinaryRead<false> read;
+    read.Init(kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, bytes.size());
+    read.SetUserData(static_cast<OffsetPtrReadAllocator*>(&reader));
+    read.Transfer(copy, "Base");
+    return read.GetCachedReader().End() == bytes.size();
+}
+
 std::uint32_t ControllerTestWordAt(const BlobBytes& blob, size_t at)
 {
     std::uint32_t v;
@@ -92,15 +112,15 @@ SUITE(ControllerRecords)
         memory.m_FirstEval = 2;
         memory.m_InPlayback = true;
         const BlobBytes controllerBlob = ControllerTestBlob(memory, kControllerTest32BitTarget);
-        // A missing value array is written as an empty one after the 28-byte record.
-        REQUIRE CHECK_EQUAL(28u + 48u, controllerBlob.size());
-        CHECK_EQUAL(12u, ControllerTestWordAt(controllerBlob, 16));
+        // A missing value array stays a null offset: the blob is the bare record, as the sizer says.
+        REQUIRE CHECK_EQUAL(28u, controllerBlob.size());
+        CHECK_EQUAL(0u, ControllerTestWordAt(controllerBlob, 16));
         CHECK_EQUAL(2u, ControllerTestWordAt(controllerBlob, 20));
         CHECK_EQUAL(1u, unsigned(controllerBlob[24]));
         CHECK(memory.m_Values.IsNull());
         CHECK_EQUAL(28u, BlobSize::CalculateSize(memory, false, false));
         CHECK_EQUAL(40u, BlobSize::CalculateSize(memory, true, false));
-        CHECK_EQUAL(40u + 72u, ControllerTestBlob(memory, BuildTargetPlatform(kBuildNoTargetPlatform)).size());
+        CHECK_EQUAL(40u, ControllerTestBlob(memory, BuildTargetPlatform(kBuildNoTargetPlatform)).size());
     }
 
     TEST(OlderFieldNamesAreReadUnderTheirNewNames)
@@ -197,23 +217,10 @@ SUITE(ControllerRecords)
         machineMemory->m_TransitionTime = 0.25f;
         machineMemory->m_MotionSetAutoWeightArray[0] = 0.5f;
         memory->m_FirstEval = 2;
-        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-        {
-            MemoryCacheWriter sink(bytes);
-            StreamedBinaryWrite<false> write;
-            write.Init(kNoTransferInstructionFlags, BuildTargetSelection::NoTarget()).InitWrite(sink);
-            write.Transfer(*memory, "Base");
-            write.GetCachedWriter().CompleteWriting();
-        }
         memory::ChainedAllocator readAlloc(4096);
         memory::BlobReadAllocator reader(readAlloc);
         ControllerMemory copy;
-        MemoryCacheReader source(bytes);
-        StreamedBinaryRead<false> read;
-        read.Init(kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, bytes.size());
-        read.SetUserData(static_cast<OffsetPtrReadAllocator*>(&reader));
-        read.Transfer(copy, "Base");
-        CHECK_EQUAL(bytes.size(), read.GetCachedReader().End());
+        CHECK(ControllerTestStreamedCopy(*memory, copy, reader));
         REQUIRE CHECK_EQUAL(1u, copy.m_StateMachineCount);
         CHECK_EQUAL(1u, copy.m_StateMachineMemory[0]->m_CurrentStateIndex);
         CHECK_EQUAL(0.25f, copy.m_StateMachineMemory[0]->m_TransitionTime);
@@ -223,5 +230,16 @@ SUITE(ControllerRecords)
         CHECK_EQUAL(2, copy.m_FirstEval);
         CHECK(IsValidControllerMemory(*controller, copy));
         DestroyControllerMemory(memory, alloc);
+    }
+
+    TEST(AStreamedMemoryWithoutValues_IsWrittenWithAnEmptyValueArray)
+    {
+        ControllerMemory memory;
+        memory::ChainedAllocator readAlloc(4096);
+        memory::BlobReadAllocator reader(readAlloc);
+        ControllerMemory copy;
+        CHECK(ControllerTestStreamedCopy(memory, copy, reader));
+        CHECK(memory.m_Values.IsNull());
+        CHECK(!copy.m_Values.IsNull());
     }
 }

@@ -52,6 +52,14 @@ public class CoroutineHost : MonoBehaviour
         LifecycleLog.Add("resumed");
     }
 
+    IEnumerator Download(string url)
+    {
+        WWW www = new WWW(url);
+        LifecycleLog.Add("wait");
+        yield return www;
+        LifecycleLog.Add("resumed " + www.text);
+    }
+
     IEnumerator Loop(string name)
     {
         for (;;)

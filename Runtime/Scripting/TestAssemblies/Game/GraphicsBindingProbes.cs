@@ -69,6 +69,16 @@ public static class GraphicsBindingProbe
         });
     }
 
+    // Every field distinct: a field read at another's place shows.
+    public static string DrawTexture(Texture texture, Material material)
+    {
+        return Try(() => {
+            Graphics.DrawTexture(new Rect(3, 5, 40, 20), texture, new Rect(0.25f, 0.5f, 0.5f, 0.5f), 2, 4, 1, 3,
+                                 new Color32(10, 20, 30, 40), material);
+            return "ok";
+        });
+    }
+
     public static string ProceduralIndirect()
     {
         return Try(() => {
@@ -147,4 +157,21 @@ public static class GraphicsBindingProbe
         GL.PopMatrix();
         return "ok";
     }
+}
+
+// The draw-texture record with the colour before the borders, as an engine
+// assembly built from other sources might have it.
+struct MisplacedDrawTextureArguments
+{
+#pragma warning disable 0649
+    public Rect screenRect;
+    public Texture texture;
+    public Rect sourceRect;
+    public Color32 color;
+    public int leftBorder;
+    public int rightBorder;
+    public int topBorder;
+    public int bottomBorder;
+    public Material mat;
+#pragma warning restore 0649
 }

@@ -206,6 +206,32 @@ public static class ParticleSystemProbe
         return text;
     }
 
+    // The recorded events of a game object read into an array of two: the
+    // count, then each event's intersection, normal, velocity and component.
+    public static string RecordedEvents(ParticleSystem system, GameObject gameObject)
+    {
+        ParticleCollisionEvent[] events = new ParticleCollisionEvent[2];
+        int n = system.GetCollisionEvents(gameObject, events);
+        string text = system.GetSafeCollisionEventSize() + " " + n;
+        for (int i = 0; i < n; ++i)
+            text += " " + V(events[i].intersection) + " " + V(events[i].normal) + " " + V(events[i].velocity) + " " +
+                    (events[i].colliderComponent == gameObject.transform);
+        return text;
+    }
+
+    // One control call at a time, each followed by the state a script sees:
+    // playing, paused, stopped, particle count, time.
+    public static string Control(ParticleSystem system, string which)
+    {
+        switch (which)
+        {
+            case "Simulate": system.Simulate(0.5f, false, true); break;
+            case "Play": system.Play(false); break;
+            case "Pause": system.Pause(false); break;
+        }
+        return system.isPlaying + " " + system.isPaused + " " + system.isStopped + " " + system.particleCount + " " + F(system.time);
+    }
+
     // A particle's size and colour after the system's modules, and with no system.
     public static string Current(ParticleSystem system)
     {

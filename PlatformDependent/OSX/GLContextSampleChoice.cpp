@@ -1,0 +1,15 @@
+// The GL contexts take their anti-aliasing from the render-buffer side's
+// choice, which fits the sample count to the video memory; the context layer
+// cannot link it, so the player installs it at start-up.
+#include "PlatformDependent/OSX/GLContextOSX.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+namespace
+{
+    void InstallContextSampleChoice(void*) { SetChooseFSAALevelFuncGL(&ChooseSuitableFSAALevel); }
+
+    void RemoveContextSampleChoice(void*) { SetChooseFSAALevelFuncGL(nullptr); }
+
+    RegisterRuntimeInitializeAndCleanup s_RegisterContextSampleChoice(InstallContextSampleChoice, RemoveContextSampleChoice);
+}

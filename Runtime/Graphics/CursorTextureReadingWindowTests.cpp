@@ -1,0 +1,125 @@
+#include "PlatformDependent/OSX/Cursors.h"
+#include "PlatformDependent/OSX/WindowMode/PlayerCursorHost.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <SDL2/SDL.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace CursorTextureReadingWindowTestsDetail
+{
+    // A shown SDL window with the pointer inside it, the player's cursor
+    // host, and a connection of our own that sees the cursor the X server
+    // shows.
+    struct CursorWindowFixture : TestFixtureBase
+    {
+        CursorWindowFixture()
+        {
+            Cursors::SetCursorHost(&host);
+            // Opened once for the process and only on an X display, as the
+            // player window's suite does; without one the test returns at once.
+            static const bool s_Video = getenv("DISPLAY") != nullptr && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            if (!s_Video)
+                return;
+            window = SDL_CreateWindow("cursor", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+            display = XOpenDisplay(nullptr);
+            if (window == nullptr || display == nullptr)
+                return;
+            int eventBase = 0, errorBase = 0;
+            if (!XFixesQueryExtension(display, &eventBase, &errorBase))
+                return;
+            SDL_PumpEvents();
+            SDL_RaiseWindow(window);
+            SDL_WarpMouseInWindow(window, 32, 32);
+            ready = true;
+        }
+
+        ~CursorWindowFixture() override
+        {
+            Cursors::CleanupCursors();
+            Cursors::SetCursorHost(nullptr);
+            if (display != nullptr)
+                XCloseDisplay(display);
+            if (window != nullptr)
+                SDL_DestroyWindow(window);
+        }
+
+        // The shown cursor once it has the asked size, within two seconds;
+        // null otherwise. Freed by the caller with XFree.
+        XFixesCursorImage* WaitForCursorOfSize(int width, int height)
+        {
+            for (int attempt = 0; attempt < 200; ++attempt)
+            {
+                SDL_PumpEvents();
+                SDL_WarpMouseInWindow(window, 32, 32);
+                XSync(display, False);
+                XFixesCursorImage* image = XFixesGetCursorImage(display);
+                if (image != nullptr && image->width == width && image->height == height)
+                    return image;
+                if (image != nullptr)
+                    XFree(image);
+                SDL_Delay(10);
+            }
+            return nullptr;
+        }
+
+        GfxDeviceRecording device;
+        ScopedGfxDeviceForTests scope{&device, &device};
+        PlayerCursorHost host;
+        SDL_Window* window = nullptr;
+        Display* display = nullptr;
+        bool ready = false;
+    };
+
+    std::uint32_t OpaqueARGB(const ColorRGBA32& color)
+    {
+        return 0xff000000u | std::uint32_t(color.r) << 16 | std::uint32_t(color.g) << 8 | std::uint32_t(color.b);
+    }
+}
+
+using namespace CursorTextureReadingWindowTestsDetail;
+
+SUITE(CursorTextureReadingWindow)
+{
+    TEST_FIXTURE(CursorWindowFixture, HardwareCursor_TheServerShowsTheTexturesPixelsTopRowFirst)
+    {
+        if (getenv("DISPLAY") == nullptr)
+            return;
+        REQUIRE CHECK(ready);
+        // 8 x 8 (the server pads other heights), every pixel its own colour;
+        // rows run bottom-up.
+        const int width = 8, height = 8;
+        Texture2D* texture = NewTestObject<Texture2D>(true);
+        REQUIRE CHECK(texture->InitTexture(width, height, kTexFormatRGBA32, 0));
+        std::vector<ColorRGBA32> pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels.push_back(ColorRGBA32(std::uint8_t(x * 30), std::uint8_t(y * 30), 200, 255));
+        texture->SetPixels32(0, pixels.data(), int(pixels.size()));
+
+        Cursors::SetCursor(texture, Vector2f(2, 3), Cursors::kHardwareCursor);
+        CHECK(Cursors::GetHardwareCursor() != nullptr);
+        CHECK_EQUAL(1u, host.GetRegisteredTextureCount());
+
+        XFixesCursorImage* shown = WaitForCursorOfSize(width, height);
+        REQUIRE CHECK(shown != nullptr);
+        CHECK_EQUAL(2, shown->xhot);
+        CHECK_EQUAL(3, shown->yhot);
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < width; ++x)
+            {
+                // Each pixel is 32 bits in a long, sign-extended by Xlib.
+                CHECK_EQUAL(OpaqueARGB(pixels[(height - 1 - row) * width + x]), std::uint32_t(shown->pixels[row * width + x]));
+            }
+        XFree(shown);
+    }
+}

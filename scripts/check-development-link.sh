@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The development-host link opens only for a development game. The sample
+# runs as a release game, as a debug build and with a connection config file
+# that asks for script debugging; each time the player's own sockets are
+# read from /proc/<pid>/fd and /proc/net, and a listener on the announcement
+# group counts what the player sends there. Everything runs in a network
+# namespace of its own with only loopback, so no datagram can leave the
+# machine whatever the player does.
+#   check-development-link.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
+#                             <Assembly-CSharp.dll> <framework folder> <scratch folder>
+set -u
+if [ -z "${NORVO_LINK_CHECK_ISOLATED:-}" ]; then
+  if ! unshare -rn true 2>/dev/null; then
+    echo "skip: no network namespace can be made here"
+    exit 77
+  fi
+  exec unshare -rn env NORVO_LINK_CHECK_ISOLATED=1 "$0" "$@"
+fi
+ip link set lo up && ip link set lo multicast on && ip route add 224.0.0.0/4 dev lo || { echo "FAIL setting up loopback"; exit 1; }
+
+. "$(dirname "$0")/sample-check-common.sh" development-link "$@"
+
+# sockets <pid>: one line per internet socket the process holds:
+# "<tcp|tcp6|udp|udp6> <state> <local port>", state 0A being a listener.
+sockets() {
+  python3 - "$1" <<'PY'
+import os, sys
+pid = sys.argv[1]
+inodes = set()
+for fd in os.listdir(f'/proc/{pid}/fd'):
+    try:
+        target = os.readlink(f'/proc/{pid}/fd/{fd}')
+    except OSError:
+        continue
+    if target.startswith('socket:['):
+        inodes.add(target[8:-1])
+for table in ('tcp', 'tcp6', 'udp', 'udp6'):
+    with open(f'/proc/{pid}/net/{table}') as lines:
+        next(lines)
+        for line in lines:
+            fields = line.split()
+            if fields[9] in inodes:
+                print(table, fields[3], int(fields[1].rsplit(':', 1)[1], 16))
+PY
+}
+
+# A listener on the announcement group, for as long as the run: prints each
+# datagram's text on its own line into the file.
+start_announcement_listener() {
+  python3 - "$1" <<'PY' &
+import socket, struct, sys
+out = open(sys.argv[1], 'w', buffering=1)
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(('', 54997))
+s.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, struct.pack('4s4s', socket.inet_aton('225.0.0.222'), socket.inet_aton('0.0.0.0')))
+while True:
+    data = s.recv(4096)
+    out.write(data.rstrip(b'\0').decode('utf-8', 'replace') + '\n')
+PY
+  listener=$!
+}
+
+# run <name>: runs the player on the folder until its script started, lists
+# its sockets into $work/<name>.sockets, then waits for its own exit; sets
+# status and log.
+run() {
+  local name=$1
+  log="$work/$name.log"
+  announcements="$work/$name.announcements"
+  start_announcement_listener "$announcements"
+  timeout -s KILL 60 "$player" -batchmode -datafolder "$work/$name" >"$log" 2>&1 </dev/null &
+  local pid=$! waited=0
+  # The listed process is the player itself, not the time-out around it.
+  local player_pid
+  while [ $waited -lt 400 ]; do
+    player_pid=$(pgrep -P "$pid" | head -n1)
+    if [ -n "$player_pid" ] && grep -q "^Spinner started$" "$log"; then break; fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if [ -n "${player_pid:-}" ] && [ -d "/proc/$player_pid" ]; then
+    sockets "$player_pid" >"$work/$name.sockets"
+  else
+    : >"$work/$name.sockets"
+  fi
+  wait "$pid"
+  status=$?
+  kill "$listener" 2>/dev/null
+  wait "$listener" 2>/dev/null
+}
+
+build_sample "$work/release" -quit-after 4 || { echo "FAIL making the release sample"; exit 1; }
+build_sample "$work/debug" -quit-after 4 -build debug || { echo "FAIL making the debug sample"; exit 1; }
+cp -r "$work/release" "$work/configured"
+echo "listen 0 1 0" >"$work/configured/PlayerConnectionConfigFile"
+
+run release
+if [ "$status" -ne 0 ]; then
+  fail "release: exit code $status" "$log"
+elif ! grep -q "^Spinner started$" "$log"; then
+  fail "release: the game never ran" "$log"
+elif [ -s "$work/release.sockets" ]; then
+  fail "release: the player holds internet sockets: $(tr '\n' ';' <"$work/release.sockets")" "$log"
+elif [ -s "$announcements" ]; then
+  fail "release: the player announced: $(head -n1 "$announcements")" "$log"
+elif grep -q "^PlayerConnection" "$log"; then
+  fail "release: the player connection started" "$log"
+else
+  echo "ok   release"
+fi
+
+# check_listens <name>: the run's player listened on the port it announced.
+check_listens() {
+  local name=$1
+  local port
+  port=$(sed -n 's/^PlayerConnection initialized network socket : 0\.0\.0\.0 \([0-9]*\)$/\1/p' "$log" | head -n1)
+  if [ "$status" -ne 0 ]; then
+    fail "$name: exit code $status" "$log"
+  elif [ -z "$port" ]; then
+    fail "$name: no listen line" "$log"
+  elif ! grep -qx "tcp 0A $port" "$work/$name.sockets"; then
+    fail "$name: not listening on $port: $(tr '\n' ';' <"$work/$name.sockets")" "$log"
+  elif ! grep -q "\[Port\] $port " "$announcements"; then
+    fail "$name: no announcement of port $port" "$log"
+  else
+    echo "ok   $name listens on $port"
+    return 0
+  fi
+  return 1
+}
+
+run debug
+check_listens debug
+
+# Script debugging asked for: the runtime starts with its agent listening,
+# and the game runs to its own end. This Mono's agent loses a 47-byte name
+# of every thread it sees (mono_thread_attach, monoeg_g_strdup_printf), which
+# the default unwinder cannot follow past vasprintf: this run does without the
+# leak check.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" run configured
+if check_listens configured; then
+  agent=$(sed -n 's/^Using monoOptions .*address=0\.0\.0\.0:\([0-9]*\).*$/\1/p' "$log" | head -n1)
+  if [ -z "$agent" ] || ! grep -qx "tcp 0A $agent" "$work/configured.sockets"; then
+    fail "configured: the debugger agent does not listen (port '${agent}')" "$log"
+  elif ! grep -q "^Spinner started$" "$log"; then
+    fail "configured: the game never ran" "$log"
+  else
+    echo "ok   configured debugger agent on $agent"
+  fi
+fi
+
+[ "$failures" -eq 0 ]
