@@ -61,7 +61,10 @@ timed() {
 report() { printf 'build-cost %s: %s %s\n' "$1" "$2" "$3"; }
 stat_of() { ccache --print-stats | awk -v k="$1" '$1 == k { print $2 }'; }
 
+# Both clones take the commit checked out now, whatever lands meanwhile.
+rev=$(git -C "$root" rev-parse HEAD)
 git clone -q "$root" "$work/cold"
+git -C "$work/cold" checkout -q --detach "$rev"
 timed "$work/cold.log" make -C "$work/cold" build-test JOBS="$jobs"
 read -r wall user sys <"$work/time"
 report cold-wall "$wall" s
@@ -69,6 +72,7 @@ cold_cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.0f", u + s }')
 report cold-cpu "$cold_cpu" s
 
 git clone -q "$root" "$work/warm"
+git -C "$work/warm" checkout -q --detach "$rev"
 ccache -z >/dev/null
 timed "$work/warm.log" make -C "$work/warm" build-test JOBS="$jobs"
 read -r wall _ _ <"$work/time"
