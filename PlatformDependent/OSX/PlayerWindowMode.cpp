@@ -5,6 +5,7 @@
 #include "PlatformDependent/OSX/Input/MouseInput.h"
 #include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "PlatformDependent/OSX/PlayerMain.h"
+#include "PlatformDependent/OSX/PlayerShellGfxDevice.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerAppDelegate.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerCursorHost.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerWindowModeServices.h"
@@ -55,6 +56,9 @@ int RunPlayerWindowMode()
     screen->SetPopUpWindow(g_PopUpWindow);
     // Installed before the engine start creates its default.
     SetScreenManagerForTests(screen);
+    // Mode changes reach the device the start-up is about to make.
+    static PlayerShellGfxDevice shellDevice;
+    InstallPlayerShellGfxDevice(shellDevice);
 
     // The window knows the mouse's place and the cursors' neighbours.
     static PlayerCursorHost cursorHost;

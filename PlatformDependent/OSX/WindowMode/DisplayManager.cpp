@@ -1,6 +1,6 @@
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerAppDelegate.h"
-#include "PlatformDependent/OSX/WindowMode/RecordingGfxDevice.h"
+#include "PlatformDependent/OSX/WindowMode/ShellGfxDevice.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -125,7 +125,7 @@ bool NorvoDisplayManager_ActivateDisplay(int index)
     if (index == 0 || !enabled)
         return enabled;
     // The main screen already shows the player window.
-    RecordingGfxDevice* gfx = GetShellGfxDevice();
+    ShellGfxDevice* gfx = GetShellGfxDevice();
     device->active = !device->main && gfx != nullptr && gfx->ActivateDisplay(index);
     return true;
 }

@@ -1,14 +1,6 @@
 #include "PlatformDependent/OSX/WindowMode/RecordingGfxDevice.h"
 #include <algorithm>
 
-namespace
-{
-    RecordingGfxDevice* gDevice = nullptr;
-}
-
-RecordingGfxDevice* GetShellGfxDevice() { return gDevice; }
-void SetShellGfxDevice(RecordingGfxDevice* device) { gDevice = device; }
-
 RecordingGfxDevice::~RecordingGfxDevice()
 {
     for (ShellGLContext* context : contexts)
@@ -19,12 +11,7 @@ ShellGLContext* RecordingGfxDevice::MakeNewContext(int width, int height, bool a
 {
     if (failContextCreation)
         return nullptr;
-    ShellGLContext* context = new ShellGLContext();
-    context->id = m_NextContextID++;
-    context->width = width;
-    context->height = height;
-    context->attachedToDisplay = attachToDisplay;
-    context->antiAliasing = antiAliasing;
+    ShellGLContext* context = new ShellGLContext(m_NextContextID++, width, height, attachToDisplay, antiAliasing);
     contexts.push_back(context);
     return context;
 }

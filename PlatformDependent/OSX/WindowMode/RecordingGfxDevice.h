@@ -1,29 +1,10 @@
 #pragma once
-// The window shell's graphics device and GL contexts, as a recording: it
-// answers the renderer type and caps the shell asks for and records every
-// context, framebuffer and display call the shell makes. The shell reaches
-// it only through GetShellGfxDevice(); null means no device, and the shell
-// then leaves the device alone. Only tests install one: in the player the
-// real device (Runtime/GfxDevice) is not reached through here.
+// A recording of the window shell's graphics device: it answers the
+// renderer type and caps the shell asks for and records every context,
+// framebuffer and display call the shell makes. Tests install it.
+#include "PlatformDependent/OSX/WindowMode/ShellGfxDevice.h"
 #include <string>
 #include <vector>
-
-enum ShellRenderer
-{
-    kShellRendererLegacyGL = 0,
-    kShellRendererGLCore = 17,
-    kShellRendererMetal = 16
-};
-
-struct ShellGLContext
-{
-    int id = 0;
-    int width = 0;
-    int height = 0;
-    bool attachedToDisplay = false;
-    int antiAliasing = 0;
-    int swapInterval = 0;
-};
 
 // The off-screen buffers of a full screen rendered smaller than the display.
 struct DownscaledBuffers
@@ -49,7 +30,7 @@ struct DownscaledBuffers
     }
 };
 
-class RecordingGfxDevice
+class RecordingGfxDevice : public ShellGfxDevice
 {
 public:
     struct ScreenParams
@@ -77,24 +58,28 @@ public:
     int framebufferSamples = 0;
 
     // Null on failure.
-    ShellGLContext* MakeNewContext(int width, int height, bool attachToDisplay, int antiAliasing);
+    bool IsOpenGL() const override { return renderer != kShellRendererMetal; }
+    bool IsLegacyGL() const override { return renderer == kShellRendererLegacyGL; }
+    bool SupportsMultisample() const override { return supportsMultisample; }
+    int GetFramebufferSamples() const override { return framebufferSamples; }
+
+    ShellGLContext* MakeNewContext(int width, int height, bool attachToDisplay, int antiAliasing) override;
+    void SetSwapInterval(ShellGLContext* context, int interval) override { context->swapInterval = interval; }
     // False when the context cannot take the whole display.
-    bool AttachContextToDisplay(ShellGLContext* context);
-    void SetMainContext(ShellGLContext* context) { mainContext = context; }
-    void DestroyMainContext(ShellGLContext* keep);
-    void FinishRendering() { ++finishRenderingCount; }
-    void OnWindowSizeHasChanged() { ++windowSizeChangedCount; }
-    void SetScreenParams(int width, int height, int samples) { screenParams.push_back(ScreenParams{width, height, samples}); }
-    void SetViewportAndClear(int width, int height);
-    bool ActivateDisplay(int index);
-    bool IsOpenGL() const { return renderer != kShellRendererMetal; }
-    bool IsLegacyGL() const { return renderer == kShellRendererLegacyGL; }
+    bool AttachContextToDisplay(ShellGLContext* context) override;
+    void SetMainContext(ShellGLContext* context) override { mainContext = context; }
+    void DestroyMainContext(ShellGLContext* keep) override;
+    void FinishRendering() override { ++finishRenderingCount; }
+    void OnWindowSizeHasChanged() override { ++windowSizeChangedCount; }
+    void SetScreenParams(int width, int height, int samples) override { screenParams.push_back(ScreenParams{width, height, samples}); }
+    void SetViewportAndClear(int width, int height) override;
+    bool ActivateDisplay(int index) override;
 
     // The down-scaled full screen.
-    void SetupDownscaledBuffers(int width, int height, int samples, bool linearColorSpace);
-    void ReleaseDownscaledBuffers() { downscaled = DownscaledBuffers(); }
+    void SetupDownscaledBuffers(int width, int height, int samples, bool linearColorSpace) override;
+    void ReleaseDownscaledBuffers() override { downscaled = DownscaledBuffers(); }
     // Stretches the off-screen frame over the display; false when down-scaling is off.
-    bool PreBlit(int renderingWidth, int renderingHeight, int displayWidth, int displayHeight);
+    bool PreBlit(int renderingWidth, int renderingHeight, int displayWidth, int displayHeight) override;
 
     ShellGLContext* mainContext = nullptr;
     std::vector<ShellGLContext*> contexts;
@@ -109,7 +94,7 @@ public:
     std::vector<Blit> blits;
 
     RecordingGfxDevice() = default;
-    ~RecordingGfxDevice();
+    ~RecordingGfxDevice() override;
     RecordingGfxDevice(const RecordingGfxDevice&) = delete;
     RecordingGfxDevice& operator=(const RecordingGfxDevice&) = delete;
 
@@ -117,5 +102,3 @@ private:
     int m_NextContextID = 1;
 };
 
-RecordingGfxDevice* GetShellGfxDevice();
-void SetShellGfxDevice(RecordingGfxDevice* device);

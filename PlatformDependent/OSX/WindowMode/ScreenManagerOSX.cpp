@@ -1,6 +1,6 @@
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSX.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerScreenSettings.h"
-#include "PlatformDependent/OSX/WindowMode/RecordingGfxDevice.h"
+#include "PlatformDependent/OSX/WindowMode/ShellGfxDevice.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
 #include <cstdlib>
@@ -140,7 +140,7 @@ bool ScreenManagerOSX::SetFullscreenMode(ShellGLContext* context, int width, int
     }
     if (!GetDisplayServices().SetDisplayMode(GetDisplayID(), *chosen))
         return false;
-    RecordingGfxDevice* device = GetShellGfxDevice();
+    ShellGfxDevice* device = GetShellGfxDevice();
     if (device != nullptr && !device->AttachContextToDisplay(context))
     {
         ErrorString("The GL context could not take the display\n");
@@ -181,15 +181,15 @@ void ScreenManagerOSX::DidChangeScreenMode(int width, int height, bool fullscree
     SetIsFullScreenFlag(fullscreen);
     m_RenderingWidth = width;
     m_RenderingHeight = height;
-    RecordingGfxDevice* device = GetShellGfxDevice();
+    ShellGfxDevice* device = GetShellGfxDevice();
     int samples = 0;
     if (device != nullptr)
     {
         if (device->IsOpenGL())
             device->SetMainContext(context);
         device->OnWindowSizeHasChanged();
-        if (device->supportsMultisample && device->IsLegacyGL())
-            samples = device->framebufferSamples;
+        if (device->SupportsMultisample() && device->IsLegacyGL())
+            samples = device->GetFramebufferSamples();
         device->SetScreenParams(width, height, samples);
     }
     SetShowCursor(m_ShowCursor);
@@ -203,7 +203,7 @@ bool ScreenManagerOSX::SwitchToBatchmode()
     SetIsFullScreenFlag(false);
     m_RenderingWidth = 640;
     m_RenderingHeight = 480;
-    if (RecordingGfxDevice* device = GetShellGfxDevice())
+    if (ShellGfxDevice* device = GetShellGfxDevice())
     {
         device->OnWindowSizeHasChanged();
         device->SetScreenParams(640, 480, 0);

@@ -2,7 +2,7 @@
 #include "Platform/Foundation/MainBundle.h"
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerScreenSettings.h"
-#include "PlatformDependent/OSX/WindowMode/RecordingGfxDevice.h"
+#include "PlatformDependent/OSX/WindowMode/ShellGfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
 
@@ -36,7 +36,7 @@ ScreenManager::Resolutions ScreenManagerOSXStandalone::GetResolutionList(int pre
 bool ScreenManagerOSXStandalone::SetResolutionImmediate(int width, int height, bool fullscreen,
                                                         int preferredRefreshRate)
 {
-    RecordingGfxDevice* device = GetShellGfxDevice();
+    ShellGfxDevice* device = GetShellGfxDevice();
     if (device != nullptr)
         device->FinishRendering();
     if (m_BatchMode)
@@ -58,7 +58,7 @@ bool ScreenManagerOSXStandalone::SetResolutionImmediate(int width, int height, b
                                          m_Downscaling ? 0 : settings.antiAliasing);
         if (context == nullptr)
             return false;
-        context->swapInterval = settings.vSyncCount;
+        device->SetSwapInterval(context, settings.vSyncCount);
     }
 
     bool fullscreenState = false;
@@ -172,7 +172,7 @@ void ScreenManagerOSXStandalone::ReleaseMode()
 {
     if (!SupportsLionFullscreen())
         ReleaseWindow();
-    if (RecordingGfxDevice* device = GetShellGfxDevice())
+    if (ShellGfxDevice* device = GetShellGfxDevice())
         if (device->IsOpenGL())
             device->ReleaseDownscaledBuffers();
     m_Downscaling = false;
@@ -205,7 +205,7 @@ void ScreenManagerOSXStandalone::GetMouseOrigin(float& x, float& y) const
 
 void ScreenManagerOSXStandalone::PreBlit()
 {
-    RecordingGfxDevice* device = GetShellGfxDevice();
+    ShellGfxDevice* device = GetShellGfxDevice();
     if (device == nullptr || !m_Downscaling)
         return;
     const DisplayRect bounds = GetDisplayBounds();

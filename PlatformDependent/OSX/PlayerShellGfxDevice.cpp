@@ -1,0 +1,222 @@
+#include "PlatformDependent/OSX/PlayerShellGfxDevice.h"
+#include "PlatformDependent/OSX/GLContextOSX.h"
+#include "Platform/GLContext/GLContextLayer.h"
+#include "PlatformDependent/OSX/WindowMode/PlayerAppDelegate.h"
+#include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengl/GraphicsContextGL.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+namespace
+{
+    // The down-scaled surfaces are never sampled as textures.
+    const uint32_t kDownscaledSurfaceFlags = 0x800;
+    const uint32_t kSRGBSurfaceFlag = 0x4;
+
+    GfxDeviceRenderer CurrentRenderer()
+    {
+        return IsGfxDevice() ? GetGfxDevice()->GetRenderer() : kGfxRendererNull;
+    }
+
+    bool IsCoreFamily(GfxDeviceRenderer renderer)
+    {
+        return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
+               renderer == kGfxRendererOpenGLCore;
+    }
+
+    GraphicsContextHandle PlatformContext(const ShellGLContext* context)
+    {
+        return GraphicsContextHandle(context != nullptr ? static_cast<GraphicsContextGL*>(context->platformContext)
+                                                        : nullptr);
+    }
+
+    void PreBlitStandaloneScreen()
+    {
+        if (ScreenManagerOSXStandalone* screen = GetStandaloneScreenManagerPtr())
+            screen->PreBlit();
+    }
+}
+
+PlayerShellGfxDevice::~PlayerShellGfxDevice() { delete m_Main; }
+
+bool PlayerShellGfxDevice::IsOpenGL() const
+{
+    const GfxDeviceRenderer renderer = CurrentRenderer();
+    return renderer == kGfxRendererOpenGL || IsCoreFamily(renderer);
+}
+
+bool PlayerShellGfxDevice::IsLegacyGL() const { return CurrentRenderer() == kGfxRendererOpenGL; }
+
+bool PlayerShellGfxDevice::SupportsMultisample() const { return GetGraphicsCaps().supportsMultiSampling; }
+
+int PlayerShellGfxDevice::GetFramebufferSamples() const
+{
+    if (!IsLegacyGL())
+        return 0;
+    // The legacy device's entry points are not declared here; the driver's are.
+    typedef void (*GetIntegervFunc)(unsigned int name, int* value);
+    const unsigned int kGLSamples = 0x80A9;
+    GetIntegervFunc getIntegerv = reinterpret_cast<GetIntegervFunc>(glcontext::GetProcAddress("glGetIntegerv"));
+    int samples = 0;
+    if (getIntegerv != nullptr)
+        getIntegerv(kGLSamples, &samples);
+    return samples;
+}
+
+ShellGLContext* PlayerShellGfxDevice::MakeNewContext(int width, int height, bool attachToDisplay, int antiAliasing)
+{
+    if (!IsOpenGL())
+        return nullptr;
+    int samples = antiAliasing;
+    GraphicsContextGL* created = ::MakeNewContext(GetRequestedDeviceLevel(), width, height, attachToDisplay ? 1 : 0,
+                                                  true, false, kDepthFormat24, &samples, true);
+    if (created == nullptr)
+        return nullptr;
+    ShellGLContext* context = new ShellGLContext(m_NextContextID++, width, height, attachToDisplay, samples);
+    context->platformContext = created;
+    return context;
+}
+
+void PlayerShellGfxDevice::SetSwapInterval(ShellGLContext* context, int interval)
+{
+    context->swapInterval = interval;
+    SetSyncToVBL(PlatformContext(context), interval);
+}
+
+// The SDL window takes the display itself; any live context can draw there.
+bool PlayerShellGfxDevice::AttachContextToDisplay(ShellGLContext* context)
+{
+    return context != nullptr && context->platformContext != nullptr;
+}
+
+void PlayerShellGfxDevice::SetMainContext(ShellGLContext* context)
+{
+    const GraphicsContextHandle handle = PlatformContext(context);
+    if (!handle.IsValid())
+        return;
+    m_Main = context;
+    SetMainGraphicsContext(handle);
+    ActivateGraphicsContext(handle, false, 0);
+    // Activation maps the window's framebuffer as the back buffer again.
+    if (m_DownscaledColor.IsValid())
+        UseDownscaledBackBuffer();
+}
+
+void PlayerShellGfxDevice::DestroyMainContext(ShellGLContext* keep)
+{
+    if (m_Main == nullptr || m_Main == keep)
+        return;
+    GraphicsContextHandle handle = PlatformContext(m_Main);
+    if (GetMainGraphicsContext() == handle)
+        DestroyMainContextGL();
+    else
+        DestroyContextGL(handle);
+    delete m_Main;
+    m_Main = nullptr;
+}
+
+void PlayerShellGfxDevice::FinishRendering()
+{
+    if (IsGfxDevice())
+        GetGfxDevice()->FinishRendering();
+}
+
+void PlayerShellGfxDevice::OnWindowSizeHasChanged()
+{
+    if (RenderManager* renderManager = GetRenderManagerPtr())
+        renderManager->OnWindowSizeHasChanged();
+}
+
+void PlayerShellGfxDevice::SetScreenParams(int width, int height, int samples)
+{
+    if (IsGfxDevice())
+        GetGfxDevice()->GetFrameStats().SetScreenParams(width, height, 4, 4, 4, samples);
+}
+
+void PlayerShellGfxDevice::SetViewportAndClear(int width, int height)
+{
+    if (!IsOpenGL())
+        return;
+    GfxDevice& device = *GetGfxDevice();
+    device.SetViewport(RectT<int>(0, 0, width, height));
+    device.Clear(kGfxClearAll, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
+}
+
+// The player window shows on one display; others get no window of their own.
+bool PlayerShellGfxDevice::ActivateDisplay(int) { return false; }
+
+// The core family's form: the legacy device's texture framebuffer is not
+// built, so that device renders a down-scaled full screen at window size.
+void PlayerShellGfxDevice::SetupDownscaledBuffers(int width, int height, int samples, bool linearColorSpace)
+{
+    if (!IsCoreFamily(CurrentRenderer()))
+        return;
+    ReleaseDownscaledBuffers();
+    GfxDevice& device = *GetGfxDevice();
+    const uint32_t colorFlags = kDownscaledSurfaceFlags | (linearColorSpace ? kSRGBSurfaceFlag : 0u);
+    m_DownscaledColor = device.CreateRenderColorSurface(TextureID(), width, height, samples, 1, kTexDim2D,
+                                                        kRTFormatARGB32, colorFlags);
+    m_DownscaledDepth = device.CreateRenderDepthSurface(TextureID(), width, height, samples, kTexDim2D,
+                                                        kDepthFormat24, kDownscaledSurfaceFlags);
+    // One blit cannot both resolve and scale without the extension.
+    if (samples >= 2 && !GetGraphicsCaps().gles.hasScaledMSAABlit)
+        m_ResolveColor = device.CreateRenderColorSurface(TextureID(), width, height, 1, 1, kTexDim2D, kRTFormatARGB32,
+                                                         kDownscaledSurfaceFlags | (linearColorSpace ? kSRGBSurfaceFlag : 0u));
+    UseDownscaledBackBuffer();
+}
+
+void PlayerShellGfxDevice::UseDownscaledBackBuffer()
+{
+    GetGfxDevice()->SetBackBufferColorDepthSurface(m_DownscaledColor.object, m_DownscaledDepth.object);
+}
+
+void PlayerShellGfxDevice::ReleaseDownscaledBuffers()
+{
+    if (!m_DownscaledColor.IsValid() || !IsGfxDevice())
+        return;
+    // Activating the main context maps the window's own framebuffer as the
+    // back buffer, which is what down-scaling replaced.
+    const GraphicsContextHandle main = GetMainGraphicsContext();
+    if (main.IsValid())
+        ActivateGraphicsContext(main, false, 0);
+    GfxDevice& device = *GetGfxDevice();
+    device.DestroyRenderSurface(m_DownscaledColor);
+    device.DestroyRenderSurface(m_DownscaledDepth);
+    if (m_ResolveColor.IsValid())
+        device.DestroyRenderSurface(m_ResolveColor);
+    m_DownscaledColor = m_DownscaledDepth = m_ResolveColor = RenderSurfaceHandle();
+}
+
+// Runs where the frame is presented, on the thread that owns the GL context.
+bool PlayerShellGfxDevice::PreBlit(int renderingWidth, int renderingHeight, int displayWidth, int displayHeight)
+{
+    if (!m_DownscaledColor.IsValid() || !IsCoreFamily(CurrentRenderer()))
+        return false;
+    GfxDeviceGLES& device = static_cast<GfxDeviceGLES&>(*GetRealGfxDevice());
+    GfxFramebufferGLES& framebuffer = device.GetFramebuffer();
+    const GLuint source = framebuffer.GetFramebufferNameFromColorAttachment(m_DownscaledColor.object);
+    const GLuint resolve =
+        m_ResolveColor.IsValid() ? framebuffer.GetFramebufferNameFromColorAttachment(m_ResolveColor.object) : 0;
+    device.GetApi().BlitFramebuffer(source, gl::kReadColor0, 0, resolve, 0, 0, renderingWidth, renderingHeight, 0, 0,
+                                    displayWidth, displayHeight, gl::kMaskColor);
+    return true;
+}
+
+void InstallPlayerShellGfxDevice(PlayerShellGfxDevice& device)
+{
+    SetShellGfxDevice(&device);
+    GraphicsContextHooksGL hooks = SetGraphicsContextHooksGL(GraphicsContextHooksGL());
+    hooks.preBlit = &PreBlitStandaloneScreen;
+    SetGraphicsContextHooksGL(hooks);
+}
+
+void RemovePlayerShellGfxDevice()
+{
+    SetShellGfxDevice(nullptr);
+    GraphicsContextHooksGL hooks = SetGraphicsContextHooksGL(GraphicsContextHooksGL());
+    hooks.preBlit = nullptr;
+    SetGraphicsContextHooksGL(hooks);
+}

@@ -1,0 +1,126 @@
+// The window's mode changes on the core device over the software renderer,
+// with the player's shell device installed as the window mode installs it.
+// Needs a display (Xvfb at 1440 x 900); without one every test returns.
+#include "PlatformDependent/OSX/GLContextOSX.h"
+#include "PlatformDependent/OSX/PlayerPrefsTestScope.h"
+#include "PlatformDependent/OSX/PlayerShellGfxDevice.h"
+#include "PlatformDependent/OSX/WindowMode/PlayerScreenSettings.h"
+#include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
+#include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
+#include <SDL2/SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <UnitTest++/UnitTest++.h>
+
+namespace playershelldevicetest
+{
+    // Opened once for the process, as the other window suites do.
+    bool VideoIsOpen()
+    {
+        static const bool opened = getenv("DISPLAY") != nullptr && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        return opened;
+    }
+
+    struct PlayerShellDeviceFixture : GfxDeviceGLESFixture
+    {
+        PlayerShellDeviceFixture()
+        {
+            if (!VideoIsOpen())
+                return;
+            // Window contexts need the SDL back end; the master shares with them.
+            glcontext::SetPreferredBackend(glcontext::kBackendSDL);
+            if (!CreateOnRealDriver())
+                return;
+            GetGraphicsCaps().SharedCapsPostInitialize();
+            SetPlayerScreenSettingsForTests(&settings);
+            SetPlayerWindowGLHook(&SetContextWindowGL);
+            savedScreen = GetScreenManagerPtr();
+            screen.reset(new ScreenManagerOSXStandalone());
+            SetScreenManagerForTests(screen.get());
+            InstallPlayerShellGfxDevice(shell);
+            ready = true;
+        }
+        ~PlayerShellDeviceFixture()
+        {
+            if (!ready)
+                return;
+            {
+                ScopedIgnoreDriverAllocationsGL ignore;
+                screen->ReleaseMode();
+                screen->ReleaseWindow();
+            }
+            SetScreenManagerForTests(savedScreen);
+            screen.reset();
+            RemovePlayerShellGfxDevice();
+            SetPlayerWindowGLHook(nullptr);
+            SetContextWindowGL(nullptr);
+            SetPlayerScreenSettingsForTests(nullptr);
+        }
+
+        bool ready = false;
+        PlayerScreenSettings settings;
+        PlayerPrefsTestScope prefs{"com.example.playershelldevice"};
+        PlayerShellGfxDevice shell;
+        std::unique_ptr<ScreenManagerOSXStandalone> screen;
+        ScreenManager* savedScreen = nullptr;
+    };
+}
+
+SUITE(PlayerShellGfxDevice)
+{
+    using playershelldevicetest::PlayerShellDeviceFixture;
+
+    TEST_FIXTURE(PlayerShellDeviceFixture, DownscaledFullscreen_IsTheDevicesBackBufferAndStretchesAtPresent)
+    {
+        if (!ready)
+            return;
+        ScopedIgnoreDriverAllocationsGL ignore;
+        CHECK(screen->SetResolutionImmediate(1280, 720, true, 0));
+        CHECK(screen->IsDownscaling());
+        RenderSurfaceBase* color = device->GetBackBufferColorSurface().object;
+        RenderSurfaceBase* depth = device->GetBackBufferDepthSurface().object;
+        REQUIRE CHECK(color != nullptr && depth != nullptr);
+        CHECK_EQUAL(1280, color->width);
+        CHECK_EQUAL(720, color->height);
+        CHECK_EQUAL(1280, depth->width);
+        REQUIRE CHECK(shell.GetMainContext() != nullptr);
+        CHECK(GetMainGraphicsContext().object == shell.GetMainContext()->platformContext);
+
+        // The frame is stretched over the window before it is shown.
+        PresentContextGL(GetMainGraphicsContext());
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+
+        // Back in a window, the window's own framebuffer is the back buffer again.
+        CHECK(screen->SetResolutionImmediate(800, 600, false, 0));
+        CHECK(!screen->IsDownscaling());
+        color = device->GetBackBufferColorSurface().object;
+        REQUIRE CHECK(color != nullptr);
+        CHECK(color->width != 1280);
+        CHECK_EQUAL(800, screen->GetWidth());
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    TEST_FIXTURE(PlayerShellDeviceFixture, FourTimesAntiAliasing_ReachesTheWindowContext)
+    {
+        if (!ready)
+            return;
+        ScopedIgnoreDriverAllocationsGL ignore;
+        settings.antiAliasing = 4;
+        settings.vSyncCount = 1;
+        CHECK(screen->SetResolutionImmediate(640, 480, false, 0));
+        const ShellGLContext* context = shell.GetMainContext();
+        REQUIRE CHECK(context != nullptr);
+        CHECK_EQUAL(4, context->antiAliasing);
+        CHECK_EQUAL(1, context->swapInterval);
+        CHECK(GetMainGraphicsContext().object == context->platformContext);
+        GLint samples = 0;
+        device->GetApi().glGetIntegerv(GL_SAMPLES, &samples);
+        // SDL picks the window's visual when the window is made: on a server
+        // without multisampled visuals the request is all that can be seen.
+        if (samples == 0)
+            printf("PlayerShellGfxDevice: the X server offers no multisampled visual; the sample count is not read back\n");
+        else
+            CHECK_EQUAL(4, samples);
+    }
+}
