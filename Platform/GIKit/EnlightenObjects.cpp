@@ -315,14 +315,20 @@ void BaseSystem::SetOutput(uint8_t* texels, int rowPitchBytes)
     m_OutputPitch = rowPitchBytes < m_OutputWidth * 4 ? m_OutputWidth * 4 : rowPitchBytes;
 }
 
-void BaseSystem::GetLitPoints(std::vector<LitPoint>& out) const
+InputLightingBuffer* BaseSystem::CopyInputLightingBuffer() const
 {
-    out.resize(m_Points.size());
+    return new InputLightingBuffer{m_Id, m_PointLight};
+}
+
+void BaseSystem::GetLitPoints(const InputLightingBuffer& buffer, std::vector<LitPoint>& out) const
+{
+    out.assign(m_Points.size(), LitPoint{});
     for (size_t i = 0; i < m_Points.size(); ++i)
     {
         std::memcpy(out[i].position, m_Points[i].position, sizeof(out[i].position));
         std::memcpy(out[i].normal, m_Points[i].normal, sizeof(out[i].normal));
-        std::memcpy(out[i].colour, &m_PointLight[i * 3], sizeof(out[i].colour));
+        if (i * 3 + 3 <= buffer.pointLight.size())
+            std::memcpy(out[i].colour, &buffer.pointLight[i * 3], sizeof(out[i].colour));
     }
 }
 

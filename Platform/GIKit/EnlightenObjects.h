@@ -103,6 +103,21 @@ namespace Enlighten
     // Four RGBM bytes (range 5) of a linear colour.
     void EncodeRGBM(const float colour[3], uint8_t out[4]);
 
+    // A system's input points' light as one solve left it: three floats a
+    // point. The copy is the caller's to delete.
+    struct InputLightingBuffer
+    {
+        Geo::GeoGuid systemId;
+        std::vector<float> pointLight;
+    };
+
+    struct CopyInputLightingBufferInfo
+    {
+        Geo::GeoGuid systemId;
+        // Set to the copy, or to null when the system is not registered.
+        InputLightingBuffer** buffer;
+    };
+
     class BaseSystem
     {
     public:
@@ -170,7 +185,10 @@ namespace Enlighten
             float colour[3];
         };
         int GetInputPointCount() const { return int(m_Points.size()); }
-        void GetLitPoints(std::vector<LitPoint>& out) const;
+        // On the command thread, where the solves run.
+        InputLightingBuffer* CopyInputLightingBuffer() const;
+        // The points with the light of a copy; points the copy lacks stay dark.
+        void GetLitPoints(const InputLightingBuffer& buffer, std::vector<LitPoint>& out) const;
 
         // On a worker thread, during an update.
         void Solve(const std::vector<InputLight>& lights, const EmissiveEnvironment& environment,

@@ -450,6 +450,15 @@ bool MultithreadCpuUpdateManager::HasCubeMap(const Geo::GeoGuid& id) const
     return m_CubeMaps.count(id) != 0;
 }
 
+void MultithreadCpuUpdateManager::EnqueueCopyInputLightingBuffer(const CopyInputLightingBufferInfo& info)
+{
+    EnqueueOrApply([this, info] {
+        std::lock_guard<std::mutex> lock(m_RegistryMutex);
+        auto found = m_Systems.find(info.systemId);
+        *info.buffer = found != m_Systems.end() ? found->second->CopyInputLightingBuffer() : nullptr;
+    });
+}
+
 void MultithreadCpuUpdateManager::EnqueueOrApply(std::function<void()> command)
 {
     if (!EnqueueCommand(command))

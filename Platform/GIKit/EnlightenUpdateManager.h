@@ -173,6 +173,9 @@ namespace Enlighten
         void EnqueueRemoveEmissiveEnvironment(const Geo::GeoGuid& id);
         // Every object solves again in the next update.
         void EnqueueSetDoFullSolveNextFrame();
+        // Copies the system's input lighting between two solves; the copy is
+        // in place once FlushCommands returns.
+        void EnqueueCopyInputLightingBuffer(const CopyInputLightingBufferInfo& info);
         // As of the commands executed so far; false without that environment.
         bool GetEnvironment(const Geo::GeoGuid& id, EmissiveEnvironment& out) const;
 

@@ -6,6 +6,7 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -233,6 +234,18 @@ SUITE(ProceduralKitTests)
         CHECK_ARRAY_EQUAL(plain, pixel, 4);
     }
 
+    // Every byte of the pixel straight from the output's own channel.
+    SubstanceLinkerChannelMapping PlainMapping(unsigned uid)
+    {
+        SubstanceLinkerChannelMapping mapping;
+        for (uint32_t c = 0; c < 4; ++c)
+        {
+            mapping.channels[c].sourceUID = uid;
+            mapping.channels[c].sourceChannel = c;
+        }
+        return mapping;
+    }
+
     std::vector<unsigned> g_Collisions;
     void RecordCollision(SubstanceLinkerHandle*, unsigned type, unsigned previous, unsigned renamed)
     {
@@ -288,7 +301,8 @@ SUITE(ProceduralKitTests)
         const std::vector<unsigned> collisions = {1, 7, 8, 0, 5, 9};
         CHECK(g_Collisions == collisions);
         unsigned created = 0;
-        CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleCreateOutput(linker, 7, 0, &created));
+        const SubstanceLinkerChannelMapping plain = PlainMapping(7);
+        CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleCreateOutput(linker, &created, 0, 0, 2, &plain));
         CHECK_EQUAL(10u, created);
         ProceduralPackage linked;
         REQUIRE CHECK(Link(linked));
@@ -330,7 +344,8 @@ SUITE(ProceduralKitTests)
         CHECK_EQUAL(kSubstanceBadPackage, substanceLinkerHandlePushAssemblyMemory(linker, bytes, last.size()));
         CHECK(g_Collisions.empty());
         unsigned created = 0;
-        CHECK_EQUAL(kSubstanceInvalidArgument, substanceLinkerHandleCreateOutput(linker, 0xFFFFFFFFu, 0, &created));
+        const SubstanceLinkerChannelMapping plain = PlainMapping(0xFFFFFFFFu);
+        CHECK_EQUAL(kSubstanceInvalidArgument, substanceLinkerHandleCreateOutput(linker, &created, 0, 0, 2, &plain));
         // The refused push left the link as it was.
         ProceduralPackage linked;
         REQUIRE CHECK(Link(linked));
@@ -338,6 +353,152 @@ SUITE(ProceduralKitTests)
         REQUIRE CHECK_EQUAL(1u, linked.graphs[0].outputs.size());
         CHECK_EQUAL(0xFFFFFFFFu, linked.graphs[0].outputs[0].linkedUid);
         CHECK_EQUAL(0u, linked.graphs[0].inputs[0].linkedUid);
+    }
+
+    // A made output takes each byte from a channel of an output of its
+    // graph, through the levels when they are used, and needs none of its
+    // sources in the link.
+    TEST_FIXTURE(LinkerFixture, MadeOutput_ComposesChannelsOfItsSources_AndLinksAlone)
+    {
+        REQUIRE CHECK(linker != nullptr);
+        const std::vector<uint8_t> package = ProceduralPackageBuilder()
+                                                 .AddGraph("A")
+                                                 .AddInput("c", 5, 3, 0.8f, 0.4f, 0.2f, 0.6f)
+                                                 .AddOutput("colour", 7, 0, kChannelColor)
+                                                 .AddOutput("grey", 8, 0, kChannelLuminance)
+                                                 .Build();
+        substanceLinkerHandlePushAssemblyMemory(linker, reinterpret_cast<const char*>(package.data()), package.size());
+        SubstanceLinkerChannelMapping mapping;
+        const SubstanceLinkerChannel channels[4] = {{7, 2, 0.0f, 1.0f}, {7, 1, 1.0f, 0.0f}, {8, 0, 0.0f, 1.0f}, {7, 3, 0.25f, 0.75f}};
+        std::copy(channels, channels + 4, mapping.channels);
+        mapping.levelsUsed = 1;
+        unsigned created = 0;
+        REQUIRE CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleCreateOutput(linker, &created, 17, 1, 2, &mapping));
+        CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleSelectOutputs(linker, created));
+        ProceduralPackage linked;
+        REQUIRE CHECK(Link(linked));
+        REQUIRE CHECK_EQUAL(1u, linked.graphs.size());
+        REQUIRE CHECK_EQUAL(1u, linked.graphs[0].outputs.size());
+        const ProceduralOutput& made = linked.graphs[0].outputs[0];
+        CHECK(made.mapped);
+        CHECK_EQUAL(17u, made.format);
+        CHECK_EQUAL(7u, made.uid);
+
+        ProceduralPackage source;
+        std::string error;
+        REQUIRE CHECK(ReadProceduralPackage(package.data(), package.size(), source, error));
+        const ProceduralGraph& graph = source.graphs[0];
+        uint8_t colour[4], grey[4], pixel[4];
+        ComputeProceduralPixel(graph, graph.outputs[0], GetDefaultValues(graph), 0, 0, 4, 4, colour);
+        ComputeProceduralPixel(graph, graph.outputs[1], GetDefaultValues(graph), 0, 0, 4, 4, grey);
+        ComputeProceduralPixel(linked.graphs[0], made, GetDefaultValues(linked.graphs[0]), 0, 0, 4, 4, pixel);
+        CHECK_EQUAL(int(colour[2]), int(pixel[0]));
+        CHECK_EQUAL(255 - int(colour[1]), int(pixel[1]));
+        CHECK_EQUAL(int(grey[0]), int(pixel[2]));
+        CHECK_EQUAL(std::lround((0.25f + 0.5f * float(colour[3]) / 255.0f) * 255.0f), long(pixel[3]));
+        std::vector<uint8_t> rendered(4 * 4 * 4);
+        RenderProceduralOutput(linked.graphs[0], made, GetDefaultValues(linked.graphs[0]), 4, 4, rendered.data());
+        CHECK_ARRAY_EQUAL(pixel, rendered.data(), 4);
+
+        // Without levels the values pass unchanged.
+        mapping.levelsUsed = 0;
+        REQUIRE CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleCreateOutput(linker, &created, 0, 1, 2, &mapping));
+        CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleSelectOutputs(linker, created));
+        REQUIRE CHECK(Link(linked));
+        REQUIRE CHECK_EQUAL(2u, linked.graphs[0].outputs.size());
+        ComputeProceduralPixel(linked.graphs[0], linked.graphs[0].outputs[1], GetDefaultValues(linked.graphs[0]), 0, 0, 4, 4, pixel);
+        CHECK_EQUAL(int(colour[1]), int(pixel[1]));
+        CHECK_EQUAL(int(colour[3]), int(pixel[3]));
+    }
+
+    TEST_FIXTURE(LinkerFixture, MadeOutput_RefusesMappingsItCannotFollow)
+    {
+        REQUIRE CHECK(linker != nullptr);
+        const std::vector<uint8_t> package =
+            ProceduralPackageBuilder().AddGraph("A").AddOutput("a", 7).AddGraph("B").AddOutput("b", 9).Build();
+        substanceLinkerHandlePushAssemblyMemory(linker, reinterpret_cast<const char*>(package.data()), package.size());
+        unsigned made = 0;
+        const SubstanceLinkerChannelMapping plain = PlainMapping(7);
+        REQUIRE CHECK_EQUAL(kSubstanceOk, substanceLinkerHandleCreateOutput(linker, &made, 0, 0, 2, &plain));
+
+        SubstanceLinkerChannelMapping otherGraph = plain, unknown = plain, badChannel = plain, fromMade = plain, badLevels = plain;
+        otherGraph.channels[3].sourceUID = 9;
+        unknown.channels[0].sourceUID = 1234;
+        badChannel.channels[1].sourceChannel = 4;
+        fromMade.channels[3].sourceUID = made;
+        badLevels.levelsUsed = 2;
+        struct Case
+        {
+            const char* what;
+            const SubstanceLinkerChannelMapping* mapping;
+            unsigned format;
+            int status;
+        };
+        const Case cases[] = {
+            {"two graphs", &otherGraph, 0, kSubstanceUnknownUID},  {"unknown output", &unknown, 0, kSubstanceUnknownUID},
+            {"channel", &badChannel, 0, kSubstanceInvalidArgument}, {"made output", &fromMade, 0, kSubstanceInvalidArgument},
+            {"levels flag", &badLevels, 0, kSubstanceInvalidArgument}, {"format", &plain, 4, kSubstanceInvalidArgument},
+            {"no mapping", nullptr, 0, kSubstanceInvalidArgument},
+        };
+        for (const Case& test : cases)
+        {
+            unsigned created = 0;
+            CHECK_EQUAL(test.status, substanceLinkerHandleCreateOutput(linker, &created, test.format, 0, 2, test.mapping));
+            CHECK_EQUAL(0u, created);
+        }
+        // The refused ones left the link as it was.
+        ProceduralPackage linked;
+        REQUIRE CHECK(Link(linked));
+        CHECK_EQUAL(2u, linked.graphs[0].outputs.size());
+    }
+
+    // A linked binary's mappings are read back as written; damaged ones,
+    // and every cut of one, are refused.
+    TEST(Reader_ReadsMappingsOfLinkedOutputs_AndRefusesDamagedOnes)
+    {
+        ProceduralPackage linked;
+        linked.linked = true;
+        linked.graphs.resize(1);
+        ProceduralOutput output;
+        output.identifier = "m";
+        output.uid = output.linkedUid = 3;
+        output.format = 11;
+        output.mapped = true;
+        for (uint32_t c = 0; c < 4; ++c)
+            output.mapping.channels[c] = ProceduralChannelSource{3, kChannelLuminance, 3 - c, 1.0f, 0.0f};
+        output.mapping.levelsUsed = 1;
+        linked.graphs[0].outputs.push_back(output);
+        const std::vector<uint8_t> good = WriteProceduralPackage(linked);
+        ProceduralPackage read;
+        std::string error;
+        REQUIRE CHECK(ReadProceduralPackage(good.data(), good.size(), read, error));
+        const ProceduralOutput& back = read.graphs[0].outputs[0];
+        CHECK(back.mapped);
+        CHECK_EQUAL(11u, back.format);
+        CHECK_EQUAL(1u, back.mapping.levelsUsed);
+        CHECK_EQUAL(0u, back.mapping.channels[3].channel);
+        CHECK_EQUAL(uint32_t(kChannelLuminance), back.mapping.channels[2].outputChannel);
+        CHECK_EQUAL(1.0f, back.mapping.channels[1].levelMin);
+        for (size_t cut = 0; cut < good.size(); ++cut)
+            CHECK(!ReadProceduralPackage(good.data(), cut, read, error));
+
+        struct Case
+        {
+            uint32_t channel;
+            uint32_t outputChannel;
+            uint32_t levelsUsed;
+        };
+        const Case cases[] = {{4, kChannelColor, 0}, {0, 2, 0}, {0, kChannelColor, 2}};
+        for (const Case& test : cases)
+        {
+            ProceduralPackage damaged = linked;
+            damaged.graphs[0].outputs[0].mapping.channels[1].channel = test.channel;
+            damaged.graphs[0].outputs[0].mapping.channels[1].outputChannel = test.outputChannel;
+            damaged.graphs[0].outputs[0].mapping.levelsUsed = test.levelsUsed;
+            const std::vector<uint8_t> bytes = WriteProceduralPackage(damaged);
+            CHECK(!ReadProceduralPackage(bytes.data(), bytes.size(), read, error));
+            CHECK_EQUAL("output \"m\" has a damaged channel mapping", error);
+        }
     }
 
     TEST_FIXTURE(KitFixture, Handle_RendersPushedOutputs_FromPushedInputs_AndHandsThemOver)

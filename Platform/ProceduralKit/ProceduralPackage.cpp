@@ -10,7 +10,7 @@ namespace ProceduralKit
         constexpr size_t kLeastInputBytes = 4 + 4 + 4 + 16;
         constexpr size_t kLeastLinkedInputBytes = kLeastInputBytes + 8;
         constexpr size_t kLeastOutputBytes = 4 + 4 + 4 + 4;
-        constexpr size_t kLeastLinkedOutputBytes = kLeastOutputBytes + 4;
+        constexpr size_t kLeastLinkedOutputBytes = kLeastOutputBytes + 4 + 4;
         constexpr size_t kLeastGraphBytes = 4 + 4 + 4;
 
         class PackageReader
@@ -93,6 +93,31 @@ namespace ProceduralKit
             return true;
         }
 
+        bool ReadMapping(PackageReader& reader, ProceduralOutput& output)
+        {
+            uint32_t mapped = 0;
+            if (!reader.ReadU32(mapped))
+                return false;
+            if (mapped > 1)
+                return reader.Fail("output \"" + output.identifier + "\" has a damaged channel mapping");
+            output.mapped = mapped == 1;
+            if (!output.mapped)
+                return true;
+            for (ProceduralChannelSource& source : output.mapping.channels)
+            {
+                if (!reader.ReadU32(source.outputUid) || !reader.ReadU32(source.outputChannel) || !reader.ReadU32(source.channel) ||
+                    !reader.ReadFloat(source.levelMin) || !reader.ReadFloat(source.levelMax))
+                    return false;
+                if (source.outputChannel > kChannelLuminance || source.channel > 3)
+                    return reader.Fail("output \"" + output.identifier + "\" has a damaged channel mapping");
+            }
+            if (!reader.ReadU32(output.mapping.levelsUsed))
+                return false;
+            if (output.mapping.levelsUsed > 1)
+                return reader.Fail("output \"" + output.identifier + "\" has a damaged channel mapping");
+            return true;
+        }
+
         bool ReadOutput(PackageReader& reader, bool linked, ProceduralOutput& output)
         {
             if (!reader.ReadString(output.identifier) || !reader.ReadU32(output.uid))
@@ -103,11 +128,11 @@ namespace ProceduralKit
                 output.linkedUid = output.uid;
             if (!reader.ReadU32(output.format) || !reader.ReadU32(output.channel))
                 return false;
-            if (output.format > 3)
+            if (!IsKnownOutputFormat(output.format))
                 return reader.Fail("output \"" + output.identifier + "\" has an unknown format");
             if (output.channel > kChannelLuminance)
                 return reader.Fail("output \"" + output.identifier + "\" has an unknown channel");
-            return true;
+            return !linked || ReadMapping(reader, output);
         }
 
         bool ReadGraph(PackageReader& reader, bool linked, ProceduralGraph& graph)
@@ -138,11 +163,22 @@ namespace ProceduralKit
             for (int shift = 0; shift < 32; shift += 8)
                 bytes.push_back(uint8_t(value >> shift));
         }
+        void PutFloat(std::vector<uint8_t>& bytes, float value)
+        {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &value, 4);
+            PutU32(bytes, bits);
+        }
         void PutString(std::vector<uint8_t>& bytes, const std::string& text)
         {
             PutU32(bytes, uint32_t(text.size()));
             bytes.insert(bytes.end(), text.begin(), text.end());
         }
+    }
+
+    bool IsKnownOutputFormat(uint32_t format)
+    {
+        return format <= 3 || format == 7 || format == 11 || format == 17;
     }
 
     bool IsKnownInputType(uint32_t type)
@@ -216,11 +252,7 @@ namespace ProceduralKit
                 }
                 PutU32(bytes, input.type);
                 for (float component : input.defaultValue)
-                {
-                    uint32_t bits = 0;
-                    std::memcpy(&bits, &component, 4);
-                    PutU32(bytes, bits);
-                }
+                    PutFloat(bytes, component);
             }
             PutU32(bytes, uint32_t(graph.outputs.size()));
             for (const ProceduralOutput& output : graph.outputs)
@@ -231,6 +263,20 @@ namespace ProceduralKit
                     PutU32(bytes, output.linkedUid);
                 PutU32(bytes, output.format);
                 PutU32(bytes, output.channel);
+                if (!package.linked)
+                    continue;
+                PutU32(bytes, output.mapped ? 1u : 0u);
+                if (!output.mapped)
+                    continue;
+                for (const ProceduralChannelSource& source : output.mapping.channels)
+                {
+                    PutU32(bytes, source.outputUid);
+                    PutU32(bytes, source.outputChannel);
+                    PutU32(bytes, source.channel);
+                    PutFloat(bytes, source.levelMin);
+                    PutFloat(bytes, source.levelMax);
+                }
+                PutU32(bytes, output.mapping.levelsUsed);
             }
         }
         return bytes;

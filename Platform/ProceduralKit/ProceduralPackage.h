@@ -11,7 +11,11 @@
 //   input:  string identifier, u32 uid, [linked: u32 linked uid, u32 flags],
 //           u32 type (ProceduralInputType), f32 default value[4]
 //   output: string identifier, u32 uid, [linked: u32 linked uid],
-//           u32 format (0..3), u32 channel (ProceduralChannel)
+//           u32 format (IsKnownOutputFormat), u32 channel (ProceduralChannel),
+//           [linked: u32 mapped (0 or 1); when 1, four channel sources in
+//           the pixel's byte order, each u32 source uid, u32 source's
+//           channel (ProceduralChannel), u32 channel taken (0..3), f32 level
+//           min, f32 level max; then u32 levels used (0 or 1)]
 //   string: u32 byte length (at most kMaxNameBytes), the bytes
 // Input flag 1 marks an input frozen into the linked graph: its default is
 // its value and it takes no other.
@@ -65,6 +69,27 @@ namespace ProceduralKit
         float defaultValue[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     };
 
+    // Where one byte of a mapped output's pixel comes from: a channel
+    // (0 red, 1 green, 2 blue, 3 alpha) of the pixel an output with that
+    // package uid and ProceduralChannel computes. With levels used, the
+    // value v (0..1) becomes levelMin + v (levelMax - levelMin): (1, 0)
+    // inverts it.
+    struct ProceduralChannelSource
+    {
+        uint32_t outputUid = 0;
+        uint32_t outputChannel = kChannelColor;
+        uint32_t channel = 0;
+        float levelMin = 0.0f;
+        float levelMax = 1.0f;
+    };
+
+    // The four bytes of the pixel, in memory order.
+    struct ProceduralChannelMapping
+    {
+        ProceduralChannelSource channels[4];
+        uint32_t levelsUsed = 0;
+    };
+
     struct ProceduralOutput
     {
         std::string identifier;
@@ -72,6 +97,9 @@ namespace ProceduralKit
         uint32_t linkedUid = 0;
         uint32_t format = 0;
         uint32_t channel = kChannelColor;
+        // Created outputs of a link only.
+        bool mapped = false;
+        ProceduralChannelMapping mapping;
     };
 
     struct ProceduralGraph
@@ -88,6 +116,10 @@ namespace ProceduralKit
     };
 
     bool IsKnownInputType(uint32_t type);
+    // A package's own formats 0..3, and the engine's output formats a link
+    // may create (1 DXT1, 7 PVRTC, 11 ETC, 17 DXT5); the pixels are RGBA8
+    // whatever the format says.
+    bool IsKnownOutputFormat(uint32_t format);
 
     // Reads either form; on failure returns false with a one-line reason
     // and leaves package empty.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ProceduralKit
 {
@@ -137,17 +138,85 @@ namespace ProceduralKit
         }
     }
 
+    namespace
+    {
+        // A mapped output's distinct sources, each prepared once; byte i of
+        // the pixel reads its channel of sources[sourceOf[i]].
+        struct PreparedMapping
+        {
+            std::vector<PreparedOutput> sources;
+            int sourceOf[4] = {0, 0, 0, 0};
+            const ProceduralChannelMapping* mapping = nullptr;
+        };
+
+        PreparedMapping PrepareMapping(const ProceduralGraph& graph, const ProceduralOutput& output,
+                                       const std::vector<ProceduralInputValue>& values)
+        {
+            PreparedMapping prepared;
+            prepared.mapping = &output.mapping;
+            std::vector<std::pair<uint32_t, uint32_t>> kinds;
+            for (int i = 0; i < 4; ++i)
+            {
+                const ProceduralChannelSource& channel = output.mapping.channels[i];
+                const std::pair<uint32_t, uint32_t> kind(channel.outputUid, channel.outputChannel);
+                auto known = std::find(kinds.begin(), kinds.end(), kind);
+                prepared.sourceOf[i] = int(known - kinds.begin());
+                if (known != kinds.end())
+                    continue;
+                kinds.push_back(kind);
+                ProceduralOutput source;
+                source.uid = channel.outputUid;
+                source.channel = channel.outputChannel;
+                prepared.sources.push_back(PrepareOutput(graph, source, values));
+            }
+            return prepared;
+        }
+
+        void ComputeMappedPixel(const PreparedMapping& prepared, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                                uint8_t rgba[4])
+        {
+            uint8_t computed[4][4];
+            for (size_t s = 0; s < prepared.sources.size(); ++s)
+                ComputePreparedPixel(prepared.sources[s], x, y, width, height, computed[s]);
+            for (int i = 0; i < 4; ++i)
+            {
+                const ProceduralChannelSource& source = prepared.mapping->channels[i];
+                const uint8_t value = computed[prepared.sourceOf[i]][source.channel & 3u];
+                if (prepared.mapping->levelsUsed == 0)
+                {
+                    rgba[i] = value;
+                    continue;
+                }
+                const float v = float(value) / 255.0f;
+                rgba[i] = uint8_t(std::lround(Clamp01(source.levelMin + v * (source.levelMax - source.levelMin)) * 255.0f));
+            }
+        }
+    }
+
     void ComputeProceduralPixel(const ProceduralGraph& graph, const ProceduralOutput& output,
                                 const std::vector<ProceduralInputValue>& values, uint32_t x, uint32_t y, uint32_t width,
                                 uint32_t height, uint8_t rgba[4])
     {
-        ComputePreparedPixel(PrepareOutput(graph, output, values), x, y, width, height, rgba);
+        if (output.mapped)
+            ComputeMappedPixel(PrepareMapping(graph, output, values), x, y, width, height, rgba);
+        else
+            ComputePreparedPixel(PrepareOutput(graph, output, values), x, y, width, height, rgba);
     }
 
     void RenderProceduralOutput(const ProceduralGraph& graph, const ProceduralOutput& output,
                                 const std::vector<ProceduralInputValue>& values, uint32_t width, uint32_t height,
                                 uint8_t* pixels)
     {
+        if (output.mapped)
+        {
+            const PreparedMapping prepared = PrepareMapping(graph, output, values);
+            for (uint32_t y = 0; y < height; ++y)
+            {
+                for (uint32_t x = 0; x < width; ++x, pixels += 4)
+                    ComputeMappedPixel(prepared, x, y, width, height, pixels);
+            }
+            return;
+        }
         const PreparedOutput prepared = PrepareOutput(graph, output, values);
         for (uint32_t y = 0; y < height; ++y)
         {

@@ -12,7 +12,9 @@
 //          (nearest sample, channels / 255).
 //   channel: a luminance output writes 0.299 r + 0.587 g + 0.114 b into red,
 //          green and blue, alpha 255.
-// Each channel is then rounded to 0..255.
+// Each channel is then rounded to 0..255. A mapped output (made by a link)
+// takes each byte from a channel of one of its sources, each computed as
+// above, through the mapping's levels when they are used.
 #include "Platform/ProceduralKit/ProceduralPackage.h"
 
 #include <cstdint>

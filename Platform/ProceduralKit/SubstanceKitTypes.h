@@ -55,6 +55,25 @@ enum : unsigned
     kSubstanceLinkerCollisionOutput = 1,
 };
 
+// One byte of a created output's pixel: channel sourceChannel (0 red,
+// 1 green, 2 blue, 3 alpha) of the output with link UID sourceUID. With
+// levels used, the value v (0..1) becomes levelMin + v (levelMax -
+// levelMin).
+struct SubstanceLinkerChannel
+{
+    uint32_t sourceUID = 0;
+    uint32_t sourceChannel = 0;
+    float levelMin = 0.0f;
+    float levelMax = 1.0f;
+};
+
+// The four bytes of the created output's pixel, in memory order.
+struct SubstanceLinkerChannelMapping
+{
+    SubstanceLinkerChannel channels[4];
+    uint32_t levelsUsed = 0;
+};
+
 // Pixel formats of results and image inputs; the kit makes RGBA8 only and
 // reads every one of these. Bit 0x10 means 16 bits a channel (native byte
 // order), (format & 0xC) == 0xC grey levels.

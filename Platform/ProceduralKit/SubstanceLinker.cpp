@@ -83,6 +83,23 @@ namespace
         return nullptr;
     }
 
+    // The first of the outputs the most channels name.
+    size_t MostUsedSource(const size_t sources[4])
+    {
+        size_t best = sources[0];
+        int bestCount = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            const int count = int(std::count(sources, sources + 4, sources[i]));
+            if (count > bestCount)
+            {
+                best = sources[i];
+                bestCount = count;
+            }
+        }
+        return best;
+    }
+
     const ProceduralInput* FindInput(const SubstanceLinkerHandle& handle, uint32_t linkedUid)
     {
         for (const ProceduralGraph& graph : handle.graphs)
@@ -185,22 +202,45 @@ int substanceLinkerConstifyInput(SubstanceLinkerHandle* handle, unsigned inputUI
     return kSubstanceOk;
 }
 
-int substanceLinkerHandleCreateOutput(SubstanceLinkerHandle* handle, unsigned outputUID, unsigned format, unsigned* newUID)
+int substanceLinkerHandleCreateOutput(SubstanceLinkerHandle* handle, unsigned* newUID, unsigned format, unsigned /*mipmaps*/,
+                                      unsigned /*mode*/, const SubstanceLinkerChannelMapping* mapping)
 {
-    if (handle == nullptr || newUID == nullptr || format > 3)
+    if (handle == nullptr || newUID == nullptr || mapping == nullptr || !IsKnownOutputFormat(format) || mapping->levelsUsed > 1)
         return kSubstanceInvalidArgument;
-    size_t index = 0;
-    ProceduralGraph* graph = FindGraphWithOutput(*handle, outputUID, index);
-    if (graph == nullptr)
-        return kSubstanceUnknownUID;
-    // It keeps the package UID of the output it is made from, so it renders
-    // the same pixels.
+    ProceduralGraph* graph = nullptr;
+    size_t sources[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        const SubstanceLinkerChannel& channel = mapping->channels[i];
+        ProceduralGraph* found = FindGraphWithOutput(*handle, channel.sourceUID, sources[i]);
+        if (found == nullptr || (graph != nullptr && found != graph))
+            return kSubstanceUnknownUID;
+        // Created outputs are no sources: their pixels are already a mapping.
+        if (channel.sourceChannel > 3 || found->outputs[sources[i]].mapped)
+            return kSubstanceInvalidArgument;
+        graph = found;
+    }
     const uint32_t highest = HighestUID(handle->graphs);
     if (highest == UINT32_MAX)
         return kSubstanceInvalidArgument;
-    ProceduralOutput created = graph->outputs[index];
+    // The sources go into the mapping by what they compute, so the link
+    // needs none of them.
+    ProceduralOutput created = graph->outputs[MostUsedSource(sources)];
     created.linkedUid = highest + 1;
     created.format = format;
+    created.mapped = true;
+    for (int i = 0; i < 4; ++i)
+    {
+        const ProceduralOutput& source = graph->outputs[sources[i]];
+        const SubstanceLinkerChannel& channel = mapping->channels[i];
+        ProceduralChannelSource& mapped = created.mapping.channels[i];
+        mapped.outputUid = source.uid;
+        mapped.outputChannel = source.channel;
+        mapped.channel = channel.sourceChannel;
+        mapped.levelMin = channel.levelMin;
+        mapped.levelMax = channel.levelMax;
+    }
+    created.mapping.levelsUsed = mapping->levelsUsed;
     handle->usedOutputs.insert(created.linkedUid);
     graph->outputs.push_back(created);
     *newUID = created.linkedUid;

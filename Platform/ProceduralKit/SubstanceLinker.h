@@ -22,10 +22,15 @@ int substanceLinkerHandleSelectOutputs(SubstanceLinkerHandle* handle, unsigned o
 // Freezes an input (package UID) at value: it is no input of the linked graph
 // any more.
 int substanceLinkerConstifyInput(SubstanceLinkerHandle* handle, unsigned inputUID, const float value[4]);
-// A further output of the graph holding outputUID, in another format, with
-// the same package UID (and pixels); its link UID is returned (one above
-// every UID of the link; refused when that would run past the last UID).
-int substanceLinkerHandleCreateOutput(SubstanceLinkerHandle* handle, unsigned outputUID, unsigned format, unsigned* newUID);
+// A further output whose pixel bytes the mapping takes from outputs of one
+// graph, in an engine output format (0, 1, 7, 11 or 17: the pixels stay
+// RGBA8). Its link UID is returned (one above every UID of the link;
+// refused when that would run past the last UID); it keeps the package UID
+// of the output most bytes come from. Created outputs are no sources. The
+// mip-map count and the mode are not read: outputs have one level. The new
+// output needs none of its sources in the link: selecting it alone is enough.
+int substanceLinkerHandleCreateOutput(SubstanceLinkerHandle* handle, unsigned* newUID, unsigned format, unsigned mipmaps,
+                                      unsigned mode, const SubstanceLinkerChannelMapping* mapping);
 // The linked binary; it belongs to the handle until the next link or the
 // handle's release. The pushed packages stay for another link.
 int substanceLinkerHandleLink(SubstanceLinkerHandle* handle, const unsigned char** data, size_t* size);

@@ -11,10 +11,12 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/AvatarRootSearch.h"
+#include "Runtime/Animation/ClipMuscleAdditivePose.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/HumanTrait.h"
+#include "Runtime/Animation/MuscleClipBuilder.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -180,6 +182,7 @@ void Animator::InitializeClass()
     kinetra::animation::InitializeMuscleClipTables();
     HumanTrait::InitializeClass();
     SetAnimatorSampleHook(&SampleWithAnimator);
+    SetReferencePoseBuilder(&BuildClipReferencePose);
     AnimatorUpdatePipeline::Install();
 }
 

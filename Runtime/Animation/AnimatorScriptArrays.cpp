@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimatorInfo.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingIntPtrField.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"

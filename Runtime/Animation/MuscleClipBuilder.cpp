@@ -328,8 +328,23 @@ kinetra::animation::ClipMuscleConstant* BuildMuscleClip(const KinetraClipBuilder
     return constant;
 }
 
-void PatchMuscleClipWithInfo(AnimationClip*, const AnimationClipSettings& settings, bool isHuman,
-                             kinetra::animation::ClipMuscleConstant* constant, kinetra::memory::Allocator&)
+namespace
+{
+ReferencePoseBuilder s_ReferencePoseBuilder = nullptr;
+}
+
+void SetReferencePoseBuilder(ReferencePoseBuilder builder)
+{
+    s_ReferencePoseBuilder = builder;
+}
+
+ReferencePoseBuilder GetReferencePoseBuilder()
+{
+    return s_ReferencePoseBuilder;
+}
+
+void PatchMuscleClipWithInfo(AnimationClip* clip, const AnimationClipSettings& settings, bool isHuman,
+                             kinetra::animation::ClipMuscleConstant* constant, kinetra::memory::Allocator& allocator)
 {
     if (constant == nullptr)
         return;
@@ -354,6 +369,14 @@ void PatchMuscleClipWithInfo(AnimationClip*, const AnimationClipSettings& settin
         kinetra::animation::InitClipMuscleAverageSpeed(*constant, 20);
     }
     kinetra::animation::InitClipMuscleDeltaValues(*constant);
+
+    if (!settings.m_HasReferencePose || settings.m_ReferencePoseClip.IsNull() || clip == nullptr)
+        return;
+    // Dereferencing loads the clip when it is not in memory yet.
+    AnimationClip* reference = settings.m_ReferencePoseClip;
+    const kinetra::animation::ClipMuscleConstant* referenceConstant = reference != nullptr ? reference->GetRuntimeAsset() : nullptr;
+    if (referenceConstant != nullptr && s_ReferencePoseBuilder != nullptr)
+        s_ReferencePoseBuilder(*clip, *reference, *constant, *referenceConstant, settings.m_ReferencePoseTime, allocator);
 }
 
 void CstToAnimationClipSettings(const kinetra::animation::ClipMuscleConstant* constant, AnimationClipSettings& settings)

@@ -88,8 +88,20 @@ bool PrepareClipBuilder(KinetraClipBuilder& builder);
 kinetra::animation::ClipMuscleConstant* BuildMuscleClip(const KinetraClipBuilder& builder, const AnimationClipSettings& settings,
                                                         bool isHuman, NorvoEngine::Animation::AnimationClipBindingConstant& outBindings,
                                                         kinetra::memory::Allocator& allocator);
+// Fills constant's reference pose (the additive base) from referenceConstant,
+// the run-time form of reference, at time. It needs the two clips' set
+// bindings, which the animator library builds, so that library installs it.
+typedef void (*ReferencePoseBuilder)(AnimationClip& clip, AnimationClip& reference, kinetra::animation::ClipMuscleConstant& constant,
+                                     const kinetra::animation::ClipMuscleConstant& referenceConstant, float time,
+                                     kinetra::memory::Allocator& allocator);
+void SetReferencePoseBuilder(ReferencePoseBuilder builder);
+// Null until installed.
+ReferencePoseBuilder GetReferencePoseBuilder();
+
 // Writes the settings into the constant and computes its start and stop
-// values, and for human clips the delta pose and average speed.
+// values, and for human clips the delta pose and average speed. With a
+// reference pose clip that loads and has a run-time form, the constant also
+// gets its reference pose (through the installed builder).
 void PatchMuscleClipWithInfo(AnimationClip* clip, const AnimationClipSettings& settings, bool isHuman,
                              kinetra::animation::ClipMuscleConstant* constant, kinetra::memory::Allocator& allocator);
 void CstToAnimationClipSettings(const kinetra::animation::ClipMuscleConstant* constant, AnimationClipSettings& settings);

@@ -63,11 +63,10 @@ namespace
                IsLightValidToRender(light);
     }
 
-    void FillCommonFields(const SharedLightData& light, ActiveLight& out)
+    void FillCommonFields(const Light& owner, ActiveLight& out)
     {
-        SharedLightData* record = const_cast<SharedLightData*>(&light);
-        record->AddRef();
-        out.lightData = record;
+        out.lightData = owner.AcquireSharedLightData();
+        const SharedLightData& light = *out.lightData;
         out.shadowedLight = nullptr;
         out.bakedState = BakedStateOf(light);
         out.cullingMask = light.m_CullingMask;
@@ -77,7 +76,7 @@ namespace
         out.luminance = LightLuminance(light);
     }
 
-    void SetupDirectionalLight(const SharedLightData& light, ActiveLight& out)
+    void SetupDirectionalLight(const Light& light, ActiveLight& out)
     {
         FillCommonFields(light, out);
         const float inf = std::numeric_limits<float>::infinity();
@@ -181,7 +180,7 @@ void AddDirectionalLights(const Light* const* lights, unsigned long count, Activ
     if (main >= 0)
     {
         activeLights.lights.push_back(ActiveLight());
-        SetupDirectionalLight(lights[main]->GetLightData(), activeLights.lights.back());
+        SetupDirectionalLight(*lights[main], activeLights.lights.back());
     }
     for (unsigned long i = 0; i < count; ++i)
     {
@@ -191,7 +190,7 @@ void AddDirectionalLights(const Light* const* lights, unsigned long count, Activ
         if (int(i) == main)
             continue;
         activeLights.lights.push_back(ActiveLight());
-        SetupDirectionalLight(data, activeLights.lights.back());
+        SetupDirectionalLight(*lights[i], activeLights.lights.back());
     }
     activeLights.dirLightCount = int(activeLights.lights.size());
 }
@@ -413,8 +412,8 @@ void SetupActiveLocalLight(const LocalLightCullingParameters& parameters, const 
                            const Light& light, const Matrix4x4f& lightToWorld, const Vector4f& sphere, Rectf screenRect,
                            bool visible, float fade, int localLightIndex, ActiveLight& out)
 {
+    FillCommonFields(light, out);
     const SharedLightData& data = light.GetLightData();
-    FillCommonFields(data, out);
     out.onScreen = visible;
     out.screenRect = screenRect;
     out.fade = fade;

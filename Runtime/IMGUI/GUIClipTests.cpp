@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/GUIClip.h"
 
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/IMGUI/Testing/GUIRectChecks.h"
 #include "Runtime/Misc/InputEvent.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -168,5 +170,86 @@ SUITE(GUIClipTests)
         clip.Pop(event);
         clip.Pop(event);
         clip.EndOnGUI(event);
+    }
+
+    // A reset-offset area undoes the GUI matrix's scale about its centre and
+    // its translation, and starts its render offset anew.
+    TEST_FIXTURE(ClipFixture, ResetOffsetPush_UndoesTheMatrixScaleAndTranslation)
+    {
+        Begin(Vector2f(200, 150));
+        clip.Push(event, Rectf(0, 0, 500, 500), Vector2f(0, 0), Vector2f(7, 7), false);
+        Matrix4x4f matrix(Matrix4x4f::identity);
+        matrix.Get(0, 0) = matrix.Get(1, 1) = 2.0F;
+        matrix.Get(0, 3) = 30.0F;
+        matrix.Get(1, 3) = 40.0F;
+        clip.SetMatrix(event, matrix);
+        clip.Push(event, Rectf(20, 10, 100, 60), Vector2f(5, 5), Vector2f(3, 4), true);
+        const GUIClip& top = clip.GetTop();
+        GUI_CHECK_RECT(Rectf(45, 25, 50, 30), top.physicalRect);
+        CHECK_CLOSE(15.0F, top.scrollOffset.x, 1e-4F);
+        CHECK_CLOSE(20.0F, top.scrollOffset.y, 1e-4F);
+        CHECK_CLOSE(15.0F, top.globalScrollOffset.x, 1e-4F);
+        CHECK_CLOSE(20.0F, top.globalScrollOffset.y, 1e-4F);
+        CHECK_CLOSE(53.0F, top.renderOffset.x, 1e-4F);
+        CHECK_CLOSE(34.0F, top.renderOffset.y, 1e-4F);
+        GUI_CHECK_RECT(Rectf(-15, -20, 50, 30), clip.GetVisibleRect());
+        // The mouse at (200, 150) is (85, 55) before the matrix.
+        CHECK_CLOSE(25.0F, event.mousePosition.x, 1e-3F);
+        CHECK_CLOSE(10.0F, event.mousePosition.y, 1e-3F);
+        clip.Pop(event);
+        clip.Pop(event);
+        clip.EndOnGUI(event);
+    }
+
+    // On repaint, what a control draws at content point c lands on the
+    // screen pixel where the mouse reads c, whatever the GUI matrix.
+    TEST_FIXTURE(ClipFixture, Repaint_UnderAScalingMatrix_DrawsWhereTheMouseReads)
+    {
+        GfxDeviceNull device;
+        ScopedGfxDeviceForTests scope(&device, &device);
+        RecordingScreenManager screen;
+        screen.width = 800;
+        screen.height = 600;
+        struct Case
+        {
+            float scale;
+            Vector2f translation;
+            Rectf area;
+            Vector2f scroll;
+        };
+        const Case cases[] = {{2.0F, Vector2f(30, 40), Rectf(20, 10, 100, 60), Vector2f(0, -20)},
+                              {0.5F, Vector2f(-10, 5), Rectf(40, 80, 300, 200), Vector2f(-12, 0)},
+                              {1.0F, Vector2f(0, 0), Rectf(5, 5, 50, 50), Vector2f(0, 0)}};
+        const Vector2f contents[] = {Vector2f(12, 7), Vector2f(0, 0), Vector2f(33, 21)};
+        for (const Case& test : cases)
+        {
+            Matrix4x4f matrix(Matrix4x4f::identity);
+            matrix.Get(0, 0) = matrix.Get(1, 1) = test.scale;
+            matrix.Get(0, 3) = test.translation.x;
+            matrix.Get(1, 3) = test.translation.y;
+            for (const Vector2f& content : contents)
+            {
+                event.type = InputEvent::kRepaint;
+                Begin(Vector2f(0, 0));
+                clip.SetMatrix(event, matrix);
+                clip.Push(event, test.area, test.scroll, Vector2f(0, 0), false);
+                CHECK(device.GetViewport() == RectT<int>(0, 0, 800, 600));
+                const Vector4f projected = device.GetProjectionMatrix().MultiplyVector4(Vector4f(content.x, content.y, 0, 1));
+                const Vector2f pixel((projected.x / projected.w + 1.0F) * 0.5F * 800.0F,
+                                     (1.0F - projected.y / projected.w) * 0.5F * 600.0F);
+                clip.Pop(event);
+                clip.EndOnGUI(event);
+
+                // The mouse at that pixel reads the content point.
+                event.type = InputEvent::kMouseMove;
+                Begin(pixel);
+                clip.SetMatrix(event, matrix);
+                clip.Push(event, test.area, test.scroll, Vector2f(0, 0), false);
+                CHECK_CLOSE(content.x, event.mousePosition.x, 1e-2F);
+                CHECK_CLOSE(content.y, event.mousePosition.y, 1e-2F);
+                clip.Pop(event);
+                clip.EndOnGUI(event);
+            }
+        }
     }
 }

@@ -5,7 +5,8 @@ class IApplication
 {
 public:
     virtual ~IApplication() = default;
-    // No operations: nothing in the engine implements it.
+    // The host draws its views again soon (new GI output, for one).
+    virtual void RequestRepaint() {}
 };
 
 IApplication* GetIApplication();

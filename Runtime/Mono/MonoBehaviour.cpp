@@ -417,8 +417,9 @@ void MonoBehaviour::CallMethodPlain(int slot)
         return;
     const ScriptingMethodMono& method = m_Methods[slot];
     MonoException* exception = nullptr;
-    const int sample = mono_profiler_begin(method.monoMethod, nullptr, nullptr);
-    scripting_method_invoke(method, GetCachedScriptingObject(), s_NoArguments, &exception);
+    MonoObject* instance = GetCachedScriptingObject();
+    const int sample = mono_profiler_begin(method.monoMethod, nullptr, instance);
+    scripting_method_invoke(method, instance, s_NoArguments, &exception);
     mono_profiler_end(sample);
     if (exception != nullptr)
         Scripting::LogException(exception, GetInstanceID(), std::string());

@@ -7,6 +7,9 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/NorvoProfilerPerThread.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/MonoScriptingClassSeam.h"
@@ -516,5 +519,36 @@ SUITE(MonoBehaviourTests)
         // Bound once: a second call leaves it alone.
         Scripting::CreateEngineScriptableObject(constructed);
         CHECK_EQUAL(id, Scripting::GetInstanceIDFromScriptingWrapper(constructed));
+    }
+
+    TEST_FIXTURE(SceneFixture, ProfiledFrame_NamesTheObjectWhoseUpdateRan)
+    {
+        Norvo::GameObject& first = Make("First");
+        Norvo::GameObject& second = Make("Second");
+        MonoBehaviour& firstBehaviour = AddScript(first, "FullLifecycle");
+        MonoBehaviour& secondBehaviour = AddScript(second, "FullLifecycle");
+        Frame();
+        Calls();
+
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        profiler.ResetForTests();
+        profiler.SetModeFlags(kModeEnabled | kModePlaying);
+        NorvoProfiler::StartNewFrame(kModePlaying);
+        Frame();
+        const NorvoProfilerPerThread& recorder = *NorvoProfilerPerThread::GetCurrent();
+        std::vector<int> updated;
+        for (const ProfilerData::InstanceID& named : recorder.GetInstanceIDs())
+        {
+            REQUIRE CHECK(named.sampleIndex < recorder.GetSampleCount());
+            const ProfilerInformation* marker = recorder.GetSamples()[named.sampleIndex].information;
+            if (marker != nullptr && std::string(marker->name) == "FullLifecycle.Update()")
+                updated.push_back(named.instanceID);
+        }
+        profiler.ResetForTests();
+        Calls();
+        std::sort(updated.begin(), updated.end());
+        std::vector<int> expected = {firstBehaviour.GetInstanceID(), secondBehaviour.GetInstanceID()};
+        std::sort(expected.begin(), expected.end());
+        CHECK(expected == updated);
     }
 }

@@ -192,15 +192,15 @@ void ParticleEmitter::UpdateParticleSystem(float deltaTime)
 void ParticleEmitter::TimedEmit(float deltaTime)
 {
     const float maxEmission = m_Settings.maxEmission;
-    // The ceiling is taken in double precision: in single precision an
-    // integral product (10 per second for 3 seconds) would reserve one more.
-    double target;
+    // The sums stay in single precision on purpose: an integral product (10 per
+    // second for 3 seconds) rounds up to one more slot, and so does the cap.
+    float target;
     if (m_Settings.oneShot)
-        target = double(std::min(maxEmission, float(kMaxLegacyParticleCount))) + 0.5;
+        target = std::min(maxEmission, float(kMaxLegacyParticleCount)) + 0.5F;
     else
-        target = double(std::min(maxEmission * m_Settings.maxEnergy, float(kMaxLegacyParticleCount))) + 0.99999994;
+        target = std::min(maxEmission * m_Settings.maxEnergy, float(kMaxLegacyParticleCount)) + 0.99999994F;
     // Negative or NaN settings reserve nothing.
-    const int capacityTarget = target > 0.0 ? int(target) : 0;
+    const int capacityTarget = target > 0.0F ? int(target) : 0;
     m_Particles.reserve(size_t(capacityTarget));
 
     const float rate = std::min(float(capacityTarget), RangedRandom(gEmitterRand, m_Settings.minEmission, maxEmission));

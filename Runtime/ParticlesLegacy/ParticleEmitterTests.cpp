@@ -107,7 +107,27 @@ SUITE(ParticleEmitterTests)
             previous = emitter.GetParticleCount();
         }
         CHECK_EQUAL(20, emitter.GetParticleCount());
-        CHECK_EQUAL(30u, emitter.GetParticles().capacity());
+        // 30 + 0.99999994 rounds to 31 in single precision.
+        CHECK_EQUAL(31u, emitter.GetParticles().capacity());
+    }
+
+    TEST_FIXTURE(LegacyParticleFixture, ContinuousReservation_IsTheSinglePrecisionCeiling)
+    {
+        struct Case
+        {
+            float emission;
+            float energy;
+            unsigned reserved;
+        };
+        // Integral products gain one slot from the rounding of the sum; the cap does too.
+        const Case cases[] = {{10.0F, 3.0F, 31u}, {2.5F, 2.0F, 6u}, {0.3F, 1.0F, 1u}, {16250.0F, 2.0F, 16251u}, {7.5F, 0.1F, 1u}};
+        for (const Case& test : cases)
+        {
+            EllipsoidParticleEmitter& emitter = MakeEmitter();
+            StillSettings(emitter, test.emission, test.emission, test.energy);
+            emitter.UpdateParticleSystem(0.0F);
+            CHECK_EQUAL(test.reserved, emitter.GetParticles().capacity());
+        }
     }
 
     TEST_FIXTURE(LegacyParticleFixture, LifeBelowOneSecond_LimitsTheRateToTheReservation)

@@ -4,6 +4,8 @@
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ScriptMethodMarkerName.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Utilities/TimeTicks.h"
 
 #include <mono/metadata/class.h>
@@ -40,8 +42,20 @@ namespace
 
 namespace
 {
+    // Only engine-object wrappers name an object; one whose native side is
+    // gone (or never was) names none.
+    int ProfiledInstanceID(MonoObject* target)
+    {
+        MonoClass* engineObject = GetCoreScriptingClasses().object;
+        if (target == nullptr || engineObject == nullptr || !mono_class_is_subclass_of(mono_object_get_class(target), engineObject, false))
+            return 0;
+        if (Scripting::GetCachedPtrFromScriptingWrapper(target) == nullptr)
+            return 0;
+        return Scripting::GetInstanceIDFromScriptingWrapper(target);
+    }
+
     // Out of line, so the callers' test of the flag sets up no frame for them.
-    __attribute__((noinline)) int BeginMethodSample(MonoMethod* method, MonoClass* classContext)
+    __attribute__((noinline)) int BeginMethodSample(MonoMethod* method, MonoClass* classContext, MonoObject* target)
     {
         NorvoProfilerPerThread* recorder = MainThreadRecorder();
         if (recorder == nullptr)
@@ -59,7 +73,7 @@ namespace
             if (marker == nullptr)
                 return -1;
         }
-        return int(recorder->BeginSample(marker, 0));
+        return int(recorder->BeginSample(marker, ProfiledInstanceID(target)));
     }
 
     __attribute__((noinline)) void EndMethodSample(int token)
@@ -76,11 +90,11 @@ namespace
 }
 
 // Most calls come with no recorder on: one test, then out.
-int mono_profiler_begin(MonoMethod* method, MonoClass* classContext, MonoObject*)
+int mono_profiler_begin(MonoMethod* method, MonoClass* classContext, MonoObject* target)
 {
     if (!NorvoProfilerPerThread::AnyRecorderActive())
         return -1;
-    return BeginMethodSample(method, classContext);
+    return BeginMethodSample(method, classContext, target);
 }
 
 void mono_profiler_end(int token)

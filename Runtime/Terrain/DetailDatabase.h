@@ -31,6 +31,18 @@ enum DetailRenderMode
     kDetailMeshGrass = 2,
 };
 
+// A stored random rotation: a vector element that marks its own node as
+// stored vectors are marked, which a plain Vector3f element cannot.
+struct DetailRandomRotation
+{
+    static const char* GetTypeString() { return "Vector3f"; }
+    static bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    Vector3f value;
+};
+
 struct DetailPatch
 {
     DECLARE_SERIALIZE_NO_PPTR(DetailPatch)
@@ -186,7 +198,7 @@ private:
     TreeDatabase* m_TreeDatabase;
     int m_PatchCount = 0;
     int m_PatchSamples = 8;
-    dynamic_array<Vector3f> m_RandomRotations;
+    dynamic_array<DetailRandomRotation> m_RandomRotations;
     TerrainTextures::BuiltTexture m_DetailAtlas;
     ColorRGBAf m_WavingGrassTint = ColorRGBAf(0.7f, 0.6f, 0.5f, 0.0f);
     float m_WavingGrassStrength = 0.5f;

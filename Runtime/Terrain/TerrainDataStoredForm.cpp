@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/StoredAABB.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
@@ -15,7 +16,7 @@
 namespace
 {
     const TransferMetaFlags kTerrainFieldFlags = kMetaHidden;
-    const TransferMetaFlags kVectorFlags = TransferMetaFlags(0x200000);
+    const TransferMetaFlags kVectorFlags = kMetaVector3Node;
 }
 
 template<class TransferFunction>
@@ -46,9 +47,18 @@ void SplatDatabase::Transfer(TransferFunction& transfer)
 }
 
 template<class TransferFunction>
+void DetailRandomRotation::Transfer(TransferFunction& transfer)
+{
+    transfer.MarkActiveNode(kVectorFlags);
+    transfer.Transfer(value.x, "x");
+    transfer.Transfer(value.y, "y");
+    transfer.Transfer(value.z, "z");
+}
+
+template<class TransferFunction>
 void DetailPatch::Transfer(TransferFunction& transfer)
 {
-    TRANSFER(bounds);
+    TransferAABB(bounds, "bounds", transfer);
     TRANSFER(layerIndices);
     TRANSFER(numberOfObjects);
 }

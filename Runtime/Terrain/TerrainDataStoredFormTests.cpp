@@ -3,10 +3,12 @@
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -297,6 +299,34 @@ namespace
     };
 }
 
+namespace TerrainStoredFormDetail
+{
+    // The node at a path of child names separated by '/'; "" is the node itself.
+    TypeTreeIterator Find(TypeTreeIterator node, const std::string& path)
+    {
+        size_t start = 0;
+        while (!node.IsNull() && start < path.size())
+        {
+            const size_t end = std::min(path.find('/', start), path.size());
+            const std::string name = path.substr(start, end - start);
+            TypeTreeIterator child = node.Children();
+            while (!child.IsNull() && name != child.Name().c_str())
+                child = child.Next();
+            node = child;
+            start = end + 1;
+        }
+        return node;
+    }
+
+    std::vector<std::string> ChildNames(TypeTreeIterator node)
+    {
+        std::vector<std::string> names;
+        for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
+            names.push_back(child.Name().c_str());
+        return names;
+    }
+}
+
 SUITE(TerrainDataStoredFormTests)
 {
     TEST_FIXTURE(StoredFormFixture, EmptyData_StoresElevenZeroCountsAndReadsBackEqual)
@@ -311,6 +341,117 @@ SUITE(TerrainDataStoredFormTests)
         TerrainData& copy = NewData();
         ReadStreamed<false>(written, copy);
         CHECK(Written(copy) == written);
+    }
+
+    // The type tree the proxy transfer builds: each table's fields in order,
+    // their types, versions, byte sizes and meta flags (the hidden flag of
+    // the four top fields inherited, vectors and colours marked, alignment
+    // on the named nodes and child-aligns on their ancestors).
+    TEST_FIXTURE(StoredFormFixture, TypeTree_NamesTypesVersionsAndFlagsFollowTheTables)
+    {
+        TypeTree tree(kMemTempAlloc);
+        GenerateTypeTree(NewData(), &tree, kNoTransferInstructionFlags);
+        const TypeTreeIterator root = tree.Root();
+        CHECK_EQUAL("Base", std::string(root.Name().c_str()));
+        CHECK_EQUAL("TerrainData", std::string(root.Type().c_str()));
+        CHECK_EQUAL(1, int(root->m_Version));
+
+        struct Fields
+        {
+            const char* path;
+            std::vector<std::string> children;
+        };
+        const Fields tables[] = {
+            {"", {"m_Name", "m_SplatDatabase", "m_DetailDatabase", "m_Heightmap"}},
+            {"m_SplatDatabase",
+             {"m_Splats", "m_AlphaTextures", "m_AlphamapResolution", "m_BaseMapResolution", "m_ColorSpace",
+              "m_MaterialRequiresMetallic", "m_MaterialRequiresSmoothness"}},
+            {"m_SplatDatabase/m_Splats/Array/data", {"texture", "normalMap", "tileSize", "tileOffset", "specularMetallic", "smoothness"}},
+            {"m_DetailDatabase",
+             {"m_Patches", "m_DetailPrototypes", "m_PatchCount", "m_PatchSamples", "m_RandomRotations", "WavingGrassTint",
+              "m_WavingGrassStrength", "m_WavingGrassAmount", "m_WavingGrassSpeed", "m_TreeInstances", "m_TreePrototypes",
+              "m_PreloadTextureAtlasData"}},
+            {"m_DetailDatabase/m_Patches/Array/data", {"bounds", "layerIndices", "numberOfObjects"}},
+            {"m_DetailDatabase/m_Patches/Array/data/bounds", {"m_Center", "m_Extent"}},
+            {"m_DetailDatabase/m_DetailPrototypes/Array/data",
+             {"prototype", "prototypeTexture", "minWidth", "maxWidth", "minHeight", "maxHeight", "noiseSpread", "bendFactor",
+              "healthyColor", "dryColor", "lightmapFactor", "renderMode", "usePrototypeMesh"}},
+            {"m_Heightmap",
+             {"m_Heights", "m_PrecomputedError", "m_MinMaxPatchHeights", "m_Width", "m_Height", "m_Thickness", "m_Levels", "m_Scale"}},
+            {"m_SplatDatabase/m_Splats/Array/data/texture", {"m_FileID", "m_PathID"}},
+        };
+        for (const Fields& table : tables)
+        {
+            const TypeTreeIterator node = TerrainStoredFormDetail::Find(root, table.path);
+            REQUIRE CHECK(!node.IsNull());
+            CHECK(table.children == TerrainStoredFormDetail::ChildNames(node));
+        }
+
+        const uint32_t hidden = 1, alignAfter = 0x4000, childAligns = 0x8000, vector = 0x200000;
+        struct Node
+        {
+            const char* path;
+            const char* type;
+            int version;
+            uint32_t flags;
+            int byteSize;  // -1: variable
+        };
+        const Node nodes[] = {
+            {"m_Name", "string", 1, hidden | childAligns, -1},
+            {"m_Name/Array", "Array", 1, hidden | alignAfter, -1},
+            {"m_SplatDatabase", "SplatDatabase", 1, hidden | childAligns, -1},
+            {"m_SplatDatabase/m_Splats", "vector", 1, hidden, -1},
+            {"m_SplatDatabase/m_Splats/Array/data", "SplatPrototype", 1, hidden, 60},
+            {"m_SplatDatabase/m_Splats/Array/data/normalMap", "PPtr<Texture2D>", 1, hidden, 12},
+            {"m_SplatDatabase/m_Splats/Array/data/normalMap/m_FileID", "int", 1, hidden, 4},
+            {"m_SplatDatabase/m_Splats/Array/data/normalMap/m_PathID", "SInt64", 1, hidden, 8},
+            {"m_SplatDatabase/m_Splats/Array/data/tileSize", "Vector2f", 1, hidden | vector, 8},
+            {"m_SplatDatabase/m_Splats/Array/data/tileOffset/y", "float", 1, hidden | vector, 4},
+            {"m_SplatDatabase/m_Splats/Array/data/specularMetallic", "Vector4f", 1, hidden | vector, 16},
+            {"m_SplatDatabase/m_Splats/Array/data/smoothness", "float", 1, hidden, 4},
+            {"m_SplatDatabase/m_AlphaTextures/Array/data", "PPtr<Texture2D>", 1, hidden, 12},
+            {"m_SplatDatabase/m_ColorSpace", "int", 1, hidden, 4},
+            {"m_SplatDatabase/m_MaterialRequiresMetallic", "bool", 1, hidden, 1},
+            {"m_SplatDatabase/m_MaterialRequiresSmoothness", "bool", 1, hidden | alignAfter, 1},
+            {"m_DetailDatabase", "DetailDatabase", 2, hidden | childAligns, -1},
+            {"m_DetailDatabase/m_Patches/Array/data", "DetailPatch", 1, hidden | childAligns, -1},
+            {"m_DetailDatabase/m_Patches/Array/data/bounds", "AABB", 1, hidden, 24},
+            {"m_DetailDatabase/m_Patches/Array/data/bounds/m_Extent", "Vector3f", 1, hidden | vector, 12},
+            {"m_DetailDatabase/m_Patches/Array/data/bounds/m_Extent/z", "float", 1, hidden | vector, 4},
+            {"m_DetailDatabase/m_Patches/Array/data/layerIndices", "vector", 1, hidden | childAligns, -1},
+            {"m_DetailDatabase/m_Patches/Array/data/layerIndices/Array", "Array", 1, hidden | alignAfter, -1},
+            {"m_DetailDatabase/m_Patches/Array/data/numberOfObjects/Array/data", "UInt8", 1, hidden, 1},
+            {"m_DetailDatabase/m_DetailPrototypes/Array/data", "DetailPrototype", 2, hidden, 92},
+            {"m_DetailDatabase/m_DetailPrototypes/Array/data/prototype", "PPtr<GameObject>", 1, hidden, 12},
+            {"m_DetailDatabase/m_DetailPrototypes/Array/data/dryColor", "ColorRGBA", 1, hidden | vector, 16},
+            {"m_DetailDatabase/m_DetailPrototypes/Array/data/dryColor/a", "float", 1, hidden | vector, 4},
+            {"m_DetailDatabase/m_DetailPrototypes/Array/data/renderMode", "int", 1, hidden, 4},
+            {"m_DetailDatabase/m_PatchSamples", "int", 1, hidden, 4},
+            {"m_DetailDatabase/m_RandomRotations/Array/data", "Vector3f", 1, hidden | vector, 12},
+            {"m_DetailDatabase/WavingGrassTint", "ColorRGBA", 1, hidden | vector, 16},
+            {"m_DetailDatabase/m_WavingGrassSpeed", "float", 1, hidden, 4},
+            {"m_DetailDatabase/m_TreeInstances", "vector", 1, hidden, -1},
+            {"m_DetailDatabase/m_TreePrototypes", "vector", 1, hidden, -1},
+            {"m_DetailDatabase/m_PreloadTextureAtlasData/Array/data", "PPtr<Texture2D>", 1, hidden, 12},
+            {"m_Heightmap", "Heightmap", 1, hidden | childAligns, -1},
+            {"m_Heightmap/m_Heights", "vector", 1, hidden | alignAfter, -1},
+            {"m_Heightmap/m_Heights/Array/data", "SInt16", 1, hidden, 2},
+            {"m_Heightmap/m_PrecomputedError/Array/data", "float", 1, hidden, 4},
+            {"m_Heightmap/m_Thickness", "float", 1, hidden, 4},
+            {"m_Heightmap/m_Levels", "int", 1, hidden, 4},
+            {"m_Heightmap/m_Scale", "Vector3f", 1, hidden | vector, 12},
+        };
+        for (const Node& expected : nodes)
+        {
+            const TypeTreeIterator node = TerrainStoredFormDetail::Find(root, expected.path);
+            REQUIRE CHECK(!node.IsNull());
+            const bool matches = std::string(node.Type().c_str()) == expected.type && int(node->m_Version) == expected.version &&
+                                 node->m_MetaFlag == expected.flags && node->m_ByteSize == expected.byteSize;
+            CHECK(matches);
+            if (!matches)
+                CHECK_EQUAL(expected.path, std::string(node.Type().c_str()) + " v" + std::to_string(node->m_Version) + " flags " +
+                                               std::to_string(node->m_MetaFlag) + " size " + std::to_string(node->m_ByteSize));
+        }
     }
 
     TEST_FIXTURE(StoredFormFixture, FilledData_FollowsTheTablesWithTheirPadding)

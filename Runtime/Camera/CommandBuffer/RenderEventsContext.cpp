@@ -51,7 +51,11 @@ RenderEventsContext::RenderEventsContext(const RenderEventsContext& other) : Ren
         const CommandBufferList& source = other.m_Lists[event];
         m_Lists[event].reserve(source.size());
         for (RenderingCommandBuffer* buffer : source)
-            m_Lists[event].push_back(buffer != nullptr ? new RenderingCommandBuffer(*buffer) : nullptr);
+        {
+            if (buffer != nullptr)
+                buffer->AddRef();
+            m_Lists[event].push_back(buffer);
+        }
     }
 }
 

@@ -54,10 +54,10 @@ public:
     typedef dynamic_array<RenderingCommandBuffer*> CommandBufferList;
 
     explicit RenderEventsContext(int eventCount);
-    // The copy owns clones of the source's buffers, not shared references.
+    // The copy lists the same buffers, with a reference of its own to each.
     RenderEventsContext(const RenderEventsContext& other);
     RenderEventsContext& operator=(const RenderEventsContext&) = delete;
-    // Releases every reference still held, so a dropped copy leaks no clones.
+    // Releases every reference still held.
     ~RenderEventsContext();
 
     // Events outside 0..count-1 are refused with an error and change nothing.

@@ -133,24 +133,22 @@ namespace SuiteRenderingEventsTests
         CHECK_EQUAL(std::string("CommandBuffer.BeforeScreenspaceMask"), kProfilerBlocksForRenderLightEvents[2].name);
     }
 
-    TEST_FIXTURE(EventsFixture, Copy_OwnsClones_AndReleasesThemWhenDestroyed)
+    TEST_FIXTURE(EventsFixture, Copy_SharesTheBuffers_AndReleasesItsReferencesWhenDestroyed)
     {
         RenderEventsContext events(kRenderLightEventCount);
         events.AddCommandBuffer(kRenderLightEventBeforeShadowMap, &first);
-        RenderingCommandBuffer* clone = nullptr;
         {
             RenderEventsContext copy(events);
-            const RenderEventsContext::CommandBufferList& cloned = copy.GetCommandBuffers(kRenderLightEventBeforeShadowMap);
-            REQUIRE CHECK_EQUAL(1u, cloned.size());
-            clone = cloned[0];
-            CHECK(clone != &first);
-            CHECK_EQUAL("First", clone->GetName());
-            CHECK_EQUAL(2, first.GetRefCount());
-            clone->AddRef();
+            const RenderEventsContext::CommandBufferList& listed = copy.GetCommandBuffers(kRenderLightEventBeforeShadowMap);
+            REQUIRE CHECK_EQUAL(1u, listed.size());
+            CHECK(listed[0] == &first);
+            CHECK_EQUAL(3, first.GetRefCount());
+            copy.RemoveAllCommandBuffers();
+            CHECK_EQUAL(1u, events.GetCommandBuffers(kRenderLightEventBeforeShadowMap).size());
+            copy.AddCommandBuffer(kRenderLightEventAfterShadowMap, &first);
         }
         // The copy's destructor gave its reference back.
-        CHECK_EQUAL(1, clone->GetRefCount());
-        clone->Release();
+        CHECK_EQUAL(2, first.GetRefCount());
         events.RemoveAllCommandBuffers();
     }
 

@@ -31,6 +31,14 @@ public:
     void UnshareLightData();
     // The current record; a reader that keeps it adds a reference.
     const SharedLightData& GetLightData() const { return *m_LightData; }
+    SharedLightData* GetSharedLightData() const { return m_LightData; }
+    // A reference for a holder that outlives this frame's changes (render
+    // jobs); the holder releases it.
+    SharedLightData* AcquireSharedLightData() const
+    {
+        m_LightData->AddRef();
+        return m_LightData;
+    }
     SharedLightData& GetWritableLightData();
 
     void Precalc();

@@ -268,7 +268,7 @@ SUITE(LightTests)
         CHECK(changing->GetCookie() == nullptr);
     }
 
-    TEST_FIXTURE(LightFixture, HeldRecord_IsNeverChanged_AndTheLightGetsAPrivateCopyWithClonedBuffers)
+    TEST_FIXTURE(LightFixture, HeldRecord_IsNeverChanged_AndTheLightGetsAPrivateCopySharingItsBuffers)
     {
         Light* light = NewLight(kLightSpot);
         light->GetWritableLightData().m_Range = 42.0F;
@@ -290,12 +290,12 @@ SUITE(LightTests)
         CHECK_EQUAL(42.0F, held->m_Range);
         CHECK_EQUAL(1.0F, held->m_Intensity);
         CHECK_EQUAL(2.0F, current.m_Intensity);
-        const RenderingCommandBuffer* clone = current.m_Events.GetCommandBuffers(kRenderLightEventBeforeShadowMap)[0];
-        CHECK(clone != before);
+        CHECK(current.m_Events.GetCommandBuffers(kRenderLightEventBeforeShadowMap)[0] == before);
+        CHECK_EQUAL(3, before->GetRefCount());
 
-        // The light's lists hold only clones: the originals stay in the held record.
+        // Changing the light's lists leaves the held record's lists alone.
         light->RemoveCommandBuffer(kRenderLightEventBeforeShadowMap, before);
-        CHECK_EQUAL(2, light->GetLightData().m_Events.GetCommandBufferCount());
+        CHECK_EQUAL(1, light->GetLightData().m_Events.GetCommandBufferCount());
         light->RemoveAllCommandBuffers();
         CHECK_EQUAL(0, light->GetLightData().m_Events.GetCommandBufferCount());
         REQUIRE CHECK_EQUAL(1u, held->m_Events.GetCommandBuffers(kRenderLightEventBeforeShadowMap).size());
@@ -325,6 +325,95 @@ SUITE(LightTests)
         CHECK(copy != original);
         CHECK(&light->GetLightData() == copy);
         const_cast<SharedLightData*>(original)->Release();
+    }
+
+    TEST_FIXTURE(LightFixture, AcquiredRecord_KeepsItsValuesAndCount_WhileTheLightMovesToAPrivateCopy)
+    {
+        Light* light = NewTestObject<Light>(false);
+        light->SetType(kLightSpot);
+        light->UnshareLightData();
+        light->GetSharedLightData()->m_Range = 42.0F;
+        light->Precalc();
+        SharedLightData* first = light->GetSharedLightData();
+        CHECK_EQUAL(0, first->m_Type);
+        CHECK_EQUAL(42.0F, first->m_Range);
+        first->AddRef();
+        CHECK_EQUAL(2, first->GetRefCount());
+        for (int count = 3; count <= 11; ++count)
+        {
+            SharedLightData* acquired = light->AcquireSharedLightData();
+            CHECK_EQUAL(first, acquired);
+            CHECK_EQUAL(0, acquired->m_Type);
+            CHECK_EQUAL(count, acquired->GetRefCount());
+        }
+
+        light->SetType(kLightPoint);
+        SharedLightData* second = light->GetSharedLightData();
+        REQUIRE CHECK(second != first);
+        CHECK_EQUAL(42.0F, second->m_Range);
+        light->UnshareLightData();
+        CHECK_EQUAL(second, light->GetSharedLightData());
+        second->m_Range = 99.0F;
+        light->Precalc();
+        second->AddRef();
+        CHECK_EQUAL(2, second->m_Type);
+        CHECK_EQUAL(99.0F, second->m_Range);
+        CHECK_EQUAL(2, second->GetRefCount());
+
+        for (int count = 10; count >= 1; --count)
+        {
+            CHECK_EQUAL(0, first->m_Type);
+            CHECK_EQUAL(count, first->GetRefCount());
+            first->Release();
+        }
+        DestroySingleObject(light);
+        CHECK_EQUAL(2, second->m_Type);
+        CHECK_EQUAL(99.0F, second->m_Range);
+        CHECK_EQUAL(1, second->GetRefCount());
+        second->Release();
+    }
+
+    TEST_FIXTURE(LightFixture, PrivateCopy_SharesTheEventBuffers_AndTheHeldRecordKeepsItsLists)
+    {
+        Light* light = NewTestObject<Light>(false);
+        RenderingCommandBuffer* cleared = new RenderingCommandBuffer();
+        cleared->SetName("AfterShadowCmdBuffer1");
+        cleared->AddClearRenderTarget(1, ColorRGBAf(1.0F, 1.0F, 1.0F, 0.5F), 0.5F, 255);
+        const uint32_t clearedSize = cleared->GetBufferSize();
+        RenderingCommandBuffer* empty = new RenderingCommandBuffer();
+        empty->SetName("AfterShadowCmdBuffer2");
+        const uint32_t emptySize = empty->GetBufferSize();
+        CHECK(clearedSize > emptySize);
+
+        light->UnshareLightData();
+        light->GetSharedLightData()->m_Events.AddCommandBuffer(kRenderLightEventAfterShadowMap, cleared);
+        light->UnshareLightData();
+        light->GetSharedLightData()->m_Events.AddCommandBuffer(kRenderLightEventAfterShadowMap, empty);
+        SharedLightData* first = light->AcquireSharedLightData();
+        CHECK_EQUAL(2, first->GetRefCount());
+
+        light->UnshareLightData();
+        SharedLightData* second = light->GetSharedLightData();
+        REQUIRE CHECK(second != first);
+        const RenderEventsContext::CommandBufferList& shared = second->m_Events.GetCommandBuffers(kRenderLightEventAfterShadowMap);
+        REQUIRE CHECK_EQUAL(2u, shared.size());
+        CHECK(shared[0] == cleared && shared[1] == empty);
+        CHECK_EQUAL(3, cleared->GetRefCount());
+        second->m_Events.RemoveAllCommandBuffers();
+        CHECK_EQUAL(0u, light->GetSharedLightData()->m_Events.GetCommandBuffers(kRenderLightEventAfterShadowMap).size());
+        DestroySingleObject(light);
+
+        const RenderEventsContext::CommandBufferList& kept = first->m_Events.GetCommandBuffers(kRenderLightEventAfterShadowMap);
+        REQUIRE CHECK_EQUAL(2u, kept.size());
+        CHECK_EQUAL("AfterShadowCmdBuffer1", kept[0]->GetName());
+        CHECK_EQUAL("AfterShadowCmdBuffer2", kept[1]->GetName());
+        CHECK_EQUAL(clearedSize, kept[0]->GetBufferSize());
+        CHECK_EQUAL(emptySize, kept[1]->GetBufferSize());
+        CHECK_EQUAL(1, first->GetRefCount());
+        first->Release();
+        CHECK_EQUAL(1, cleared->GetRefCount());
+        cleared->Release();
+        empty->Release();
     }
 
     TEST_FIXTURE(LightFixture, StoredForm_VersionSix_IsReadByEveryReader_AndWrittenBackByteForByte)

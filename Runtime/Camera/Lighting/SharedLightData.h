@@ -56,7 +56,7 @@ class alignas(16) SharedLightData : public ThreadSharedObject
 {
 public:
     SharedLightData();
-    // Every field; the events hold clones of the source's buffers.
+    // Every field; the events share the source's buffers.
     SharedLightData(const SharedLightData& other);
     SharedLightData& operator=(const SharedLightData&) = delete;
     ~SharedLightData() override;

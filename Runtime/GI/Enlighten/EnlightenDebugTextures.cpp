@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -178,14 +179,16 @@ int EnlightenRuntimeManager::GetNumLitDusterPoints(const Hash128& inputSystemHas
 
 bool EnlightenRuntimeManager::GetLitDusterPoints(const Hash128& inputSystemHash, dynamic_array<EnlightenDebugPoint>& points)
 {
-    const SystemCoreData* data = FindSystemData(inputSystemHash);
     const Enlighten::BaseSystem* system = FindSystem(inputSystemHash);
-    if (data == nullptr || data->inputWorkspace == nullptr || system == nullptr || m_UpdateManager == nullptr)
+    auto content = m_GuidToHash.find(inputSystemHash);
+    const Enlighten::InputWorkspace* workspace = nullptr;
+    Enlighten::InputLightingBuffer* copied = nullptr;
+    if (system == nullptr || content == m_GuidToHash.end() || !GetInputLightingData(content->second, &workspace, &copied))
         return false;
-    // The solve writes the points' light on the kit's threads.
-    m_UpdateManager->FlushCommands();
+    // The solves write the points' light on the kit's threads: read a copy.
+    std::unique_ptr<Enlighten::InputLightingBuffer> buffer(copied);
     std::vector<Enlighten::BaseSystem::LitPoint> lit;
-    system->GetLitPoints(lit);
+    system->GetLitPoints(*buffer, lit);
     for (const Enlighten::BaseSystem::LitPoint& point : lit)
     {
         EnlightenDebugPoint debug;

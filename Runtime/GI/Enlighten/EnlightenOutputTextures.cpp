@@ -236,9 +236,9 @@ void EnlightenRuntimeManager::MarkAtlasesForRendering()
     }
 }
 
-void EnlightenRuntimeManager::UpdateOutputTextures()
+bool EnlightenRuntimeManager::UpdateOutputTextures()
 {
-    bool uploaded = false;
+    bool changed = false;
     for (auto it = m_OutputTextures.begin(); it != m_OutputTextures.end();)
     {
         DynamicOutputTextures* record = it->second;
@@ -253,17 +253,16 @@ void EnlightenRuntimeManager::UpdateOutputTextures()
             if (!record->m_Dirty[slot])
                 continue;
             record->m_Dirty[slot] = false;
+            changed = true;
             if (Texture2D* texture = record->GetTexture(slot))
-            {
                 texture->UpdateImageDataDontTouchMipmap();
-                uploaded = true;
-            }
         }
         ++it;
     }
     // Viewers of the output compare this count.
-    if (uploaded)
+    if (changed)
         ++m_OutputUpdateCount;
+    return changed;
 }
 
 void EnlightenRuntimeManager::FreeAllocatedAtlases()

@@ -253,6 +253,37 @@ SUITE(EnlightenOutputTexturesTests)
         CHECK(std::memcmp(before, Texel(*record, 0, 5, 1), 4) != 0);
     }
 
+    TEST_FIXTURE(OutputFixture, DirtySlots_HoldConvergence_UntilTheUploadThatAsksForARepaint)
+    {
+        REQUIRE CHECK(builder.WriteSystem(SystemHash(0)));
+        UseAtlases({{SystemHash(0), 0, 4, 0}}, {8});
+        Resync();
+        DynamicOutputTextures* record = Record(0);
+        REQUIRE CHECK(record != nullptr);
+        AddSun(1, 0.5f, 0.25f);
+        UpdateAndWait();
+        Kit().Update();
+        Kit().FlushCommands();
+        REQUIRE CHECK(record->m_Dirty[0]);
+        CHECK(!manager->IsConverged());
+
+        gitest::RepaintCounter repaints;
+        const int uploads = manager->GetOutputUpdateCount();
+        manager->Update();
+        CHECK(manager->IsConverged());
+        CHECK_EQUAL(uploads + 1, manager->GetOutputUpdateCount());
+        CHECK_EQUAL(1, repaints.count);
+
+        // A slot whose texture is gone neither holds convergence nor uploads.
+        const int irradiance = record->m_TextureIDs[0];
+        record->m_TextureIDs[0] = 0;
+        record->m_Dirty[0] = true;
+        CHECK(manager->IsConverged());
+        manager->Update();
+        CHECK(!record->m_Dirty[0]);
+        record->m_TextureIDs[0] = irradiance;
+    }
+
     TEST_FIXTURE(OutputFixture, AtlasWithoutIrradiance_WarnsAndHandsTheBlackTexture)
     {
         logtest::LogCapture log;

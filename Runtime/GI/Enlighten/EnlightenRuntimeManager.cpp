@@ -5,12 +5,14 @@
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/GI/Enlighten/AtlasedSystem.h"
 #include "Runtime/GI/Enlighten/DynamicOutputTextures.h"
 #include "Runtime/GI/Enlighten/EnlightenConversion.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
 #include "Runtime/GI/GIMaterials.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Interfaces/IApplication.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -236,10 +238,10 @@ void EnlightenRuntimeManager::Update()
     if (m_UpdateManager->IsUpdateLimited() && !m_SynchronousMode)
         return;
 
-    SetWorkerProperties(false);
     UpdateMaterialsScheduled();
     UpdateEnvironmentLighting();
     UpdateLights();
+    SetWorkerProperties(false);
     ApplyPendingAlbedoUpdates();
 
     if (m_SynchronousMode)
@@ -264,17 +266,55 @@ void EnlightenRuntimeManager::Update()
     PROFILER_AUTO(gUpdateGpuTexture);
     // The kit's update marked the atlas slots with new texels; probe output
     // goes straight into the coefficients the probes read.
-    UpdateOutputTextures();
+    const bool outputChanged = UpdateOutputTextures();
+    bool probesChanged = false;
     for (auto& entry : m_ProbeSets)
-        entry.second->GetAndClearUpdated();
+        probesChanged = entry.second->GetAndClearUpdated() || probesChanged;
+    if (probesChanged)
+        Repaint();
+    if (outputChanged)
+        Repaint();
 }
 
 bool EnlightenRuntimeManager::IsConverged() const
 {
     for (const auto& entry : m_Systems)
+    {
         if (!entry.second->IsLightingBufferStatic())
             return false;
+        // Texels the kit wrote but nobody uploaded yet are not shown yet.
+        const AtlasedSystem* system = dynamic_cast<const AtlasedSystem*>(entry.second);
+        const DynamicOutputTextures* record = system != nullptr ? system->GetOutputRecord() : nullptr;
+        if (record == nullptr)
+            continue;
+        for (int slot = 0; slot < kDynamicTextureTypeCount; ++slot)
+            if (record->m_Dirty[slot] && record->GetTexture(slot) != nullptr)
+                return false;
+    }
     return true;
+}
+
+void EnlightenRuntimeManager::Repaint()
+{
+    if (IApplication* application = GetIApplication())
+        application->RequestRepaint();
+}
+
+bool EnlightenRuntimeManager::GetInputLightingData(const Hash128& systemHash, const Enlighten::InputWorkspace** workspace,
+                                                   Enlighten::InputLightingBuffer** buffer)
+{
+    if (m_UpdateManager == nullptr)
+        return false;
+    const LoadedSystemData* loaded = m_LoadedSystems.find(systemHash);
+    const SystemCoreData* data = loaded != nullptr ? m_DataManager.GetSystemData(systemHash) : nullptr;
+    if (data == nullptr || data->inputWorkspace == nullptr)
+        return false;
+    Enlighten::InputLightingBuffer* copy = nullptr;
+    m_UpdateManager->EnqueueCopyInputLightingBuffer(Enlighten::CopyInputLightingBufferInfo{Hash128ToGuid(loaded->guid), &copy});
+    m_UpdateManager->FlushCommands();
+    *workspace = data->inputWorkspace;
+    *buffer = copy;
+    return copy != nullptr;
 }
 
 void EnlightenRuntimeManager::UpdateUntilLightingHasConverged()

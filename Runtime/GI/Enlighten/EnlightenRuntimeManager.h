@@ -158,6 +158,13 @@ public:
     // False, out untouched, for a hash without data; else whether the
     // stored workspace is set.
     bool GetInputWorkspace(const Hash128& systemHash, const Enlighten::InputWorkspace** out) const;
+    // The system's workspace and a copy of the light its input points hold
+    // now (the caller deletes the copy); false, outputs untouched, without a
+    // kit, a loaded system or its workspace, and false when the kit has no copy.
+    bool GetInputLightingData(const Hash128& systemHash, const Enlighten::InputWorkspace** workspace,
+                              Enlighten::InputLightingBuffer** buffer);
+    // Asks the hosting application, when there is one, to draw again.
+    static void Repaint();
 
     // Scene synchronisation.
     void SyncRuntimeData(const core::string& dataFolder);
@@ -254,8 +261,9 @@ private:
     // The data of the system whose kit GUID is the hash, or null.
     const SystemCoreData* FindSystemData(const Hash128& inputSystemHash) const;
     void ApplyPendingAlbedoUpdates();
-    // Uploads the dirty atlas slots; frees the records nothing uses.
-    void UpdateOutputTextures();
+    // Uploads the dirty atlas slots and frees the records nothing uses;
+    // true when a slot had new texels.
+    bool UpdateOutputTextures();
 
     bool m_SynchronousMode = false;
     std::set<Hash128, SortByHashPred> m_ScheduledMaterialUpdates;

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -301,6 +302,51 @@ SUITE(EnlightenRuntimeManagerTests)
         for (size_t i = 0; i < output.size(); i += 4)
             CHECK_ARRAY_EQUAL(texel, &output[i], 4);
         CHECK(manager->IsConverged());
+    }
+
+    TEST_FIXTURE(RuntimeFixture, SolvedProbes_AskForARepaint_OnceASolveUpdatedThem)
+    {
+        REQUIRE CHECK(builder.WriteProbeSet(ProbeSetHash(0), Positions(2, 0)));
+        UseSystems({});
+        UseProbes(2, {ProbeSet(ProbeSetHash(0), 0, 2)});
+        manager->SyncRuntimeData(folderText);
+        AddSun(0.5f, 0.25f, 1.0f);
+        gitest::RepaintCounter repaints;
+        UpdateAndWait();
+        CHECK_EQUAL(1, repaints.count);
+        CHECK_EQUAL(0, manager->GetOutputUpdateCount());
+    }
+
+    TEST_FIXTURE(RuntimeFixture, InputLighting_IsACopyOfThePointsLight_ForLoadedSystemsOnly)
+    {
+        const Enlighten::InputWorkspace* workspace = nullptr;
+        Enlighten::InputLightingBuffer* buffer = nullptr;
+        CHECK(!manager->GetInputLightingData(SystemHash(0), &workspace, &buffer));
+
+        REQUIRE CHECK(UseOneSystemAndProbeSet());
+        manager->SyncRuntimeData(folderText);
+        AddSun(0.5f, 0.25f, 1.0f);
+        UpdateAndWait();
+        CHECK(!manager->GetInputLightingData(SystemHash(5), &workspace, &buffer));
+        CHECK(workspace == nullptr && buffer == nullptr);
+
+        REQUIRE CHECK(manager->GetInputLightingData(SystemHash(0), &workspace, &buffer));
+        std::unique_ptr<Enlighten::InputLightingBuffer> copy(buffer);
+        const Enlighten::InputWorkspace* stored = nullptr;
+        REQUIRE CHECK(manager->GetInputWorkspace(SystemHash(0), &stored));
+        CHECK(workspace == stored);
+        const Enlighten::BaseSystem* system = manager->FindSystem(SystemHash(0));
+        REQUIRE CHECK(system != nullptr);
+        REQUIRE CHECK_EQUAL(size_t(system->GetInputPointCount()) * 3, copy->pointLight.size());
+        // The sun straight above lights every upward point with its colour.
+        for (size_t i = 0; i < copy->pointLight.size(); i += 3)
+            CHECK(copy->pointLight[i] > 0.0f && copy->pointLight[i + 2] > copy->pointLight[i]);
+
+        // Later solves leave the copy as it was.
+        const std::vector<float> before = copy->pointLight;
+        AddSun(1.0f, 1.0f, 1.0f);
+        UpdateAndWait();
+        CHECK(before == copy->pointLight);
     }
 
     TEST_FIXTURE(RuntimeFixture, ProbeLayoutChanges_ReRegisterEveryProbeSetAtItsNewPlace)

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Interfaces/IApplication.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -24,6 +25,16 @@
 
 namespace gitest
 {
+    // Counts the repaints asked of the hosting application while it lives.
+    struct RepaintCounter : IApplication
+    {
+        RepaintCounter() : previous(GetIApplication()) { SetIApplication(this); }
+        ~RepaintCounter() override { SetIApplication(previous); }
+        void RequestRepaint() override { ++count; }
+        IApplication* previous;
+        int count = 0;
+    };
+
     inline Hash128 SystemHash(int i) { return Hash128(uint64_t(0x5100 + i), 0x77); }
     inline Hash128 ProbeSetHash(int i) { return Hash128(uint64_t(0x9100 + i), 0x88); }
 

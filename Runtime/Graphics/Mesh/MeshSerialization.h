@@ -6,31 +6,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-
-// The type tree marks stored vectors of three floats with this bit.
-const TransferMetaFlags kMetaVector3Node = TransferMetaFlags(1u << 21);
-
-// Bounds as the mesh records store them: two vectors, each marked.
-struct StoredAABB
-{
-    AABB& box;
-
-    static const char* GetTypeString() { return "AABB"; }
-    static bool MightContainPPtr() { return false; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(box.GetCenter(), "m_Center", kMetaVector3Node);
-        transfer.Transfer(box.GetExtent(), "m_Extent", kMetaVector3Node);
-    }
-};
-
-template<class TransferFunction>
-void TransferAABB(AABB& box, const char* name, TransferFunction& transfer)
-{
-    StoredAABB stored{box};
-    transfer.Transfer(stored, name);
-}
+#include "Runtime/Serialize/StoredAABB.h"
 
 template<class TransferFunction>
 void TransferSubMesh(SubMesh& data, TransferFunction& transfer)

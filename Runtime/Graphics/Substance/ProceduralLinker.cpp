@@ -130,17 +130,91 @@ void ProceduralHandleUIDConflict(SubstanceLinkerHandle*, unsigned type, unsigned
     }
 }
 
+namespace
+{
+    // The kit's code for the format an output is uploaded in.
+    unsigned EngineOutputFormat(TextureFormat format)
+    {
+        switch (format)
+        {
+            case kTexFormatDXT1: return 1;
+            case kTexFormatDXT5: return 17;
+            case kTexFormatPVRTC_RGB4:
+            case kTexFormatPVRTC_RGBA4: return 7;
+            case kTexFormatETC_RGB4: return 11;
+            default: return 0;
+        }
+    }
+
+    SubstanceLinkerChannel Channel(uint32_t sourceUID, uint32_t sourceChannel, bool inverted)
+    {
+        SubstanceLinkerChannel channel;
+        channel.sourceUID = sourceUID;
+        channel.sourceChannel = sourceChannel;
+        channel.levelMin = inverted ? 1.0f : 0.0f;
+        channel.levelMax = inverted ? 0.0f : 1.0f;
+        return channel;
+    }
+
+    // Red, green, blue, alpha of the output made for a texture whose own
+    // output has link UID uid; normal maps swizzle, alpha may come from
+    // another output.
+    SubstanceLinkerChannelMapping ChannelMapping(const ProceduralTextureData& texture, uint32_t uid)
+    {
+        SubstanceLinkerChannelMapping mapping;
+        SubstanceLinkerChannel (&rgba)[4] = mapping.channels;
+        if (texture.usageMode == kTexUsageNormalmapDXT5nm)
+        {
+            rgba[0] = rgba[1] = rgba[2] = Channel(uid, 1, true);
+            rgba[3] = Channel(uid, 0, false);
+            mapping.levelsUsed = 1;
+        }
+        else if (texture.usageMode == kTexUsageNormalmapPlain)
+        {
+            rgba[0] = Channel(uid, 0, false);
+            rgba[1] = Channel(uid, 1, true);
+            rgba[2] = Channel(uid, 2, false);
+            rgba[3] = Channel(uid, 3, false);
+            mapping.levelsUsed = 1;
+        }
+        else
+        {
+            const bool inverted = texture.alphaSourceIsInverted;
+            for (uint32_t c = 0; c < 3; ++c)
+                rgba[c] = Channel(uid, c, false);
+            // The grey flag describes another output: read by itself (its
+            // default is set), it would give every plain texture its red as alpha.
+            const bool otherSource = texture.alphaSource != 0 && texture.alphaSourceShuffledUID != 0;
+            const uint32_t alphaChannel = otherSource && texture.alphaSourceIsGrayscale ? 0 : 3;
+            rgba[3] = Channel(otherSource ? texture.alphaSourceShuffledUID : uid, alphaChannel, inverted);
+            mapping.levelsUsed = inverted ? 1 : 0;
+        }
+        // An ARGB texture lays its alpha byte first.
+        if (texture.outputFormat == kTexFormatARGB32)
+        {
+            const SubstanceLinkerChannel alpha = rgba[3];
+            rgba[3] = rgba[2];
+            rgba[2] = rgba[1];
+            rgba[1] = rgba[0];
+            rgba[0] = alpha;
+        }
+        return mapping;
+    }
+}
+
 int ProceduralShuffleOutputs(SubstanceLinkerHandle* linker, std::vector<ProceduralTextureData>& textures, std::vector<SubstanceInput>& inputs)
 {
     for (ProceduralTextureData& texture : textures)
     {
         texture.selectionUID = texture.substanceShuffledUID;
+        const SubstanceLinkerChannelMapping mapping = ChannelMapping(texture, texture.substanceShuffledUID);
         unsigned created = 0;
-        // Our kit makes RGBA8 outputs only: every output asks for its one format.
-        const int status = substanceLinkerHandleCreateOutput(linker, texture.substanceShuffledUID, 0, &created);
+        const int status = substanceLinkerHandleCreateOutput(linker, &created, EngineOutputFormat(texture.outputFormat),
+                                                             unsigned(texture.mipmaps), 2, &mapping);
         if (status != 0)
             return status;
         texture.SetSubstanceShuffledUID(created);
+        // Our kit links selected outputs only: the made one is what the texture reads.
         texture.selectionUID = created;
         if (texture.alphaSource == 0)
             continue;

@@ -10,6 +10,7 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,39 @@ SUITE(ProceduralLinkerTests)
         // The package's per-link state is gone.
         CHECK(!archive->GetArchiveData()->IsPushed());
         CHECK(archive->GetArchiveData()->GetLinkedNames().empty());
+    }
+
+    // The kit is told the format each texture is uploaded in.
+    TEST_FIXTURE(LinkerFixture, MadeOutputs_CarryTheEngineOutputFormatOfTheirTexture)
+    {
+        struct Case
+        {
+            TextureFormat texture;
+            uint32_t engine;
+        };
+        const Case cases[] = {{kTexFormatDXT1, 1},        {kTexFormatDXT5, 17},         {kTexFormatPVRTC_RGB4, 7}, {kTexFormatPVRTC_RGBA4, 7},
+                              {kTexFormatETC_RGB4, 11},   {kTexFormatRGBA32, 0},        {kTexFormatARGB32, 0},     {kTexFormatNone, 0}};
+        ProceduralMaterialData& copy = Add("Sand");
+        copy.textureData.resize(std::size(cases), copy.textureData[0]);
+        for (size_t i = 0; i < std::size(cases); ++i)
+            copy.textureData[i].outputFormat = cases[i].texture;
+        Pack();
+        REQUIRE CHECK(copy.substanceData);
+        SubstanceHandle_* handle = copy.substanceData->GetHandle();
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            bool found = false;
+            for (unsigned index = 0; index < substanceHandleGetOutputCount(handle); ++index)
+            {
+                SubstanceOutputDesc description;
+                if (substanceHandleGetOutputDesc(handle, index, &description) != 0 ||
+                    description.outputId != copy.textureData[i].substanceShuffledUID)
+                    continue;
+                found = true;
+                CHECK_EQUAL(cases[i].engine, description.format);
+            }
+            CHECK(found);
+        }
     }
 
     TEST_FIXTURE(LinkerFixture, TwoGraphsOfOnePackage_PushItOnce_BakedMaterialsStayOut)

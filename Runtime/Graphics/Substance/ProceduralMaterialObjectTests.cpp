@@ -192,6 +192,79 @@ SUITE(ProceduralMaterialObjectTests)
         }
     }
 
+    // Each texture's output keeps its layout: alpha from the height output
+    // (grey or its alpha, maybe inverted), the two normal-map swizzles, an
+    // alpha-first texture.
+    TEST_FIXTURE(RockFixture, MadeOutputs_KeepTheirChannelLayout)
+    {
+        struct Byte
+        {
+            char from;  // 'd' diffuse, 'h' height
+            int channel;
+            bool inverted;
+        };
+        struct Case
+        {
+            const char* what;
+            TextureUsageMode usage;
+            int alphaSource;
+            bool grey;
+            bool inverted;
+            TextureFormat format;
+            Byte bytes[4];
+        };
+        const Case cases[] = {
+            {"own alpha", kTexUsageNone, 0, true, false, kTexFormatRGBA32, {{'d', 0, false}, {'d', 1, false}, {'d', 2, false}, {'d', 3, false}}},
+            {"grey alpha", kTexUsageNone, 1, true, false, kTexFormatRGBA32, {{'d', 0, false}, {'d', 1, false}, {'d', 2, false}, {'h', 0, false}}},
+            {"inverted alpha", kTexUsageNone, 1, true, true, kTexFormatRGBA32, {{'d', 0, false}, {'d', 1, false}, {'d', 2, false}, {'h', 0, true}}},
+            {"source's alpha", kTexUsageNone, 1, false, false, kTexFormatRGBA32, {{'d', 0, false}, {'d', 1, false}, {'d', 2, false}, {'h', 3, false}}},
+            {"normal map DXT5nm", kTexUsageNormalmapDXT5nm, 0, true, false, kTexFormatRGBA32, {{'d', 1, true}, {'d', 1, true}, {'d', 1, true}, {'d', 0, false}}},
+            {"plain normal map", kTexUsageNormalmapPlain, 0, true, false, kTexFormatRGBA32, {{'d', 0, false}, {'d', 1, true}, {'d', 2, false}, {'d', 3, false}}},
+            {"alpha first", kTexUsageNone, 1, true, false, kTexFormatARGB32, {{'h', 0, false}, {'d', 0, false}, {'d', 1, false}, {'d', 2, false}}},
+        };
+        ProceduralMaterial* material = MakeRock(ProceduralMaterial::kGenerate);
+        std::vector<ProceduralTexture*> made;
+        for (const Case& test : cases)
+        {
+            ProceduralTexture* texture = NewTestObject<ProceduralTexture>(true);
+            texture->SetUsageModeNoDirtyNoApply(test.usage);
+            ProceduralTextureData data = Output(20, 1);
+            data.alphaSource = test.alphaSource;
+            data.alphaSourceUID = 21;
+            data.alphaSourceIsGrayscale = test.grey;
+            data.alphaSourceIsInverted = test.inverted;
+            material->AddTexture(*texture, data);
+            texture->GetOutputData().outputFormat = test.format;
+            made.push_back(texture);
+        }
+        material->AwakeFromLoad(kAwakeDefault);
+        GetSubstanceSystem().WaitFinished(*material);
+        REQUIRE CHECK_EQUAL(0u, material->GetFlags() & ProceduralMaterialData::kFlagBroken);
+
+        uint32_t width = 0, height = 0;
+        const std::vector<uint8_t> d = ExpectedPixels(*material, 0, width, height);
+        const std::vector<uint8_t> h = ExpectedPixels(*material, 1, width, height);
+        for (size_t i = 0; i < made.size(); ++i)
+        {
+            const Case& test = cases[i];
+            const std::vector<uint8_t>& pixels = made[i]->GetBakedData();
+            REQUIRE CHECK_EQUAL(d.size(), pixels.size());
+            bool same = true;
+            for (size_t p = 0; p < pixels.size(); p += 4)
+            {
+                for (int b = 0; b < 4; ++b)
+                {
+                    const Byte& byte = test.bytes[b];
+                    const uint8_t value = (byte.from == 'd' ? d : h)[p + size_t(byte.channel)];
+                    same = same && pixels[p + size_t(b)] == (byte.inverted ? 255 - value : value);
+                }
+            }
+            CHECK(same);
+            if (!same)
+                CHECK_EQUAL(test.what, "keeps its layout");
+        }
+    }
+
     TEST_FIXTURE(RockFixture, Awake_MissingPackage_BreaksTheMaterial_UnlessItIsBaked)
     {
         ProceduralMaterial* generated = MakeRock(ProceduralMaterial::kGenerate);

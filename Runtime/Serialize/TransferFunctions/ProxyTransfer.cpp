@@ -109,6 +109,12 @@ void ProxyTransfer::SetVersion(int version)
         ActiveNode().m_Version = std::uint16_t(version);
 }
 
+void ProxyTransfer::MarkActiveNode(TransferMetaFlags flags)
+{
+    if (!m_ActiveNode.IsNull())
+        ActiveNode().m_MetaFlag |= flags;
+}
+
 void ProxyTransfer::SetByteSize(int byteSize)
 {
     if (!m_ActiveNode.IsNull())

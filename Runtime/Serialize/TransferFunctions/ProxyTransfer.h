@@ -33,6 +33,8 @@ public:
     // padding, and the node itself as holding a field that aligns.
     void Align();
     void SetByteSize(int byteSize);
+    // Ors flags into the node being transferred, before its children.
+    void MarkActiveNode(TransferMetaFlags flags);
     TypeTreeIterator GetActiveNode() const { return m_ActiveNode; }
 
     template<class T>

@@ -45,6 +45,9 @@ public:
     void PushMetaFlag(TransferMetaFlags) {}
     void PopMetaFlag() {}
     void AddMetaFlag(TransferMetaFlags) {}
+    // Flags a type records on its own node (its children inherit them); only
+    // the proxy transfer keeps them.
+    void MarkActiveNode(TransferMetaFlags) {}
 
     // Checks of editor builds; nothing in the player.
     void AssertContainsNoPPtr() const {}
