@@ -4,12 +4,8 @@ checks the landing sound in it.
 
   check-landing-sound.py <raw file> <player log>
 
-The file holds the player's output as SDL2 opened it: interleaved stereo
-32-bit floats (the kit asks for AUDIO_F32SYS, little-endian here), one buffer
-after the other from the device's start, so a frame's index in the file is
-the kit's output clock plus the few silent buffers SDL2 may write before the
-device is unpaused. The director logs the clock just before it plays the
-sound; the check wants:
+The file is read as disk_audio.py describes. The director logs the clock
+just before it plays the sound; the check wants:
   - silence (every sample exactly 0) before that frame: nothing else in the
     scene sounds;
   - then the director's thud, whole, on both channels: its samples resampled
@@ -23,6 +19,8 @@ import array
 import math
 import re
 import sys
+
+from disk_audio import first_sound, read_stereo
 
 # The director's clip (PlaygroundDirector.MakeThud): half a second at 22050 Hz
 # of a tone falling from 180 Hz that dies away, stored as floats.
@@ -70,20 +68,10 @@ def main():
     start, rate = landing_frame(log_path)
     if start is None:
         sys.exit('the log has no "Landing sound played at DSP time" line')
-    try:
-        data = open(raw_path, 'rb').read()
-    except OSError as error:
-        sys.exit('SDL2 wrote no audio file (%s): the player did not open its output' % error.strerror)
-    if len(data) == 0 or len(data) % 8:
-        sys.exit('the audio file holds %d bytes, not whole stereo float frames' % len(data))
-    samples = array.array('f')
-    samples.frombytes(data)
-    if sys.byteorder != 'little':
-        samples.byteswap()
-    left, right = samples[0::2], samples[1::2]
+    left, right = read_stereo(raw_path)
     frames = len(left)
 
-    first = next((i for i in range(frames) if left[i] != 0.0 or right[i] != 0.0), None)
+    first = first_sound(left, right)
     if first is None:
         sys.exit('the audio file (%d frames) is silent throughout' % frames)
     if first < start:
@@ -105,7 +93,7 @@ def main():
             sys.exit('the %s channel plays the thud at %.3f of its level' % (name, energy / reference_energy))
     # The linear read reaches a frame or two past the clip's end.
     after = begin + len(reference) + 4
-    loud = next((i for i in range(after, frames) if left[i] != 0.0 or right[i] != 0.0), None)
+    loud = first_sound(left, right, after)
     if loud is not None:
         sys.exit('sound at frame %d, after the thud ended at frame %d' % (loud, after))
     print('silent up to the landing at frame %d, the thud from frame %d, then silent to frame %d (%d Hz)'

@@ -214,6 +214,21 @@ SUITE(ProceduralKitTests)
         values[1].value[0] = 8.0f;
         CHECK(Expected(rock, rock.outputs[0], values) != seeded);
 
+        // A seed past the 32-bit range draws as the nearest end of it; one that is not a number as 0.
+        const struct { float stored, same; } seeds[] = {
+            {1.29127e+20f, INFINITY}, {-1e30f, -2147483648.0f}, {std::nanf(""), 0.0f}, {-7.9f, -7.0f}};
+        for (const auto& k : seeds)
+        {
+            values[1].value[0] = k.stored;
+            const std::vector<uint8_t> far = Expected(rock, rock.outputs[0], values);
+            values[1].value[0] = k.same;
+            CHECK(far == Expected(rock, rock.outputs[0], values));
+        }
+        CHECK_EQUAL(INT32_MAX, SeedFromValue(1.29127e+20f));
+        CHECK_EQUAL(INT32_MIN, SeedFromValue(-1e30f));
+        CHECK_EQUAL(0, SeedFromValue(std::nanf("")));
+        CHECK_EQUAL(-7, SeedFromValue(-7.9f));
+
         // Luminance outputs write grey.
         const std::vector<uint8_t> height0 = Expected(rock, rock.outputs[1], GetDefaultValues(rock));
         CHECK_EQUAL(height0[0], height0[1]);

@@ -96,7 +96,7 @@ namespace ProceduralKit
             if (const ProceduralInputValue* seed = FindValue(graph, values, "$randomseed"))
             {
                 prepared.seeded = true;
-                prepared.seedTerm = Mix(uint32_t(int64_t(seed->value[0])) ^ (output.uid * 0x85EBCA77u));
+                prepared.seedTerm = Mix(uint32_t(SeedFromValue(seed->value[0])) ^ (output.uid * 0x85EBCA77u));
             }
             for (size_t i = 0; i < graph.inputs.size() && i < values.size(); ++i)
             {
@@ -223,5 +223,16 @@ namespace ProceduralKit
             for (uint32_t x = 0; x < width; ++x, pixels += 4)
                 ComputePreparedPixel(prepared, x, y, width, height, pixels);
         }
+    }
+
+    int32_t SeedFromValue(float value)
+    {
+        if (!(value == value))
+            return 0;
+        if (value >= 2147483647.0f)
+            return INT32_MAX;
+        if (value <= -2147483648.0f)
+            return INT32_MIN;
+        return int32_t(value);
     }
 }

@@ -7,7 +7,9 @@
 //          colour (float3: alpha 1), clamped to 0..1; without one mid grey.
 //   noise: with "$randomseed", each pixel's colour is scaled by
 //          0.5 + 0.5 * h / 2^32, h a hash of x, y, the seed and the output's
-//          package uid; without it by 1.
+//          package uid; without it by 1. The seed is the value truncated
+//          toward zero and clamped to -2^31 .. 2^31 - 1 (a package may hold
+//          any float there); a value that is not a number counts as 0.
 //   image: every image input with pixels multiplies the colour by its pixel
 //          (nearest sample, channels / 255).
 //   channel: a luminance output writes 0.299 r + 0.587 g + 0.114 b into red,
@@ -23,6 +25,9 @@
 namespace ProceduralKit
 {
     constexpr int kMaxSizeLog2 = 11;
+
+    // The 32-bit seed a "$randomseed" value stands for (the rule above).
+    int32_t SeedFromValue(float value);
     constexpr int kDefaultSizeLog2 = 8;
 
     struct ProceduralImage

@@ -247,9 +247,13 @@ SUITE(BucketThreadCacheTests)
         }
     }
 
+    // Left out of the race tree: a thread the forked child starts meets
+    // ThreadSanitizer's copied thread table ("dup thread with used id"),
+    // also when the test runs alone.
     // A forked child has only the forking thread: the caches of the others
     // lie in stacks the child's own threads reuse, so the child must neither
     // count them nor reach them while its threads come and go and it exits.
+#if !defined(__SANITIZE_THREAD__)
     TEST(ForkedChild_KeepsOnlyTheForkingThreadsCache)
     {
         BucketAllocator* allocator = CreateAllocator(kSmallLargeBlock);
@@ -297,6 +301,7 @@ SUITE(BucketThreadCacheTests)
         CHECK_EQUAL(0u, allocator->GetNumberOfAllocations());
         Destroy(allocator);
     }
+#endif
 
     // Blocks another thread handed out before the fork stay live in the
     // child, which may free them: they stay counted there, at every size the

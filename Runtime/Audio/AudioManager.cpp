@@ -86,12 +86,7 @@ AudioManager::~AudioManager()
     m_Mixers.clear();
     NORVO_DELETE(m_ScriptBufferManager, kMemAudio);
     // A manager destroyed without its clean-up still lets the kit go.
-    if (m_FMODSystem != nullptr)
-    {
-        CloseFMOD();
-        m_FMODSystem->release();
-        m_FMODSystem = nullptr;
-    }
+    CloseAndReleaseFMOD();
     if (gAudioManager == this)
         gAudioManager = nullptr;
 }
@@ -275,9 +270,7 @@ bool AudioManager::InitFMOD()
 
     if (!InitNormal())
     {
-        CloseFMOD();
-        m_FMODSystem->release();
-        m_FMODSystem = nullptr;
+        CloseAndReleaseFMOD();
         m_DisableAudio = true;
         return false;
     }
@@ -515,12 +508,7 @@ void AudioManager::MainThreadCleanup()
     m_Listeners.clear();
     m_ReverbZones.clear();
     m_Mixers.clear();
-    if (m_FMODSystem != nullptr)
-    {
-        CloseFMOD();
-        AUDIO_KIT_CHECK(m_FMODSystem->release());
-        m_FMODSystem = nullptr;
-    }
+    CloseAndReleaseFMOD();
     Super::MainThreadCleanup();
     if (gAudioManager == this)
         gAudioManager = nullptr;

@@ -77,6 +77,8 @@ public:
     void FixMasterGroupRouting();
     // Releases what lives in the kit and closes it; the system object stays.
     void CloseFMOD();
+    // Closes the kit and releases its system object.
+    void CloseAndReleaseFMOD();
     // Closes and starts the kit again with the project's values.
     void ShutdownReinitializeAndReload();
     // Sends the configuration-changed script event when one is pending;

@@ -16,6 +16,7 @@
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Audio/sound/UnadoptedSounds.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -86,6 +87,18 @@ void AudioManager::CloseFMOD()
     AUDIO_KIT_CHECK(m_FMODSystem->close());
     if (gAudioManager == this)
         gAudioManager = nullptr;
+}
+
+void AudioManager::CloseAndReleaseFMOD()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    CloseFMOD();
+    // Sounds the loading thread opened for clips that have not adopted them
+    // yet go with the system: those clips then find no sound.
+    DetachUnadoptedSounds();
+    AUDIO_KIT_CHECK(m_FMODSystem->release());
+    m_FMODSystem = nullptr;
 }
 
 void AudioManager::ShutdownReinitializeAndReload()

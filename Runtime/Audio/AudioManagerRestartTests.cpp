@@ -140,4 +140,31 @@ SUITE(AudioManagerRestartTests)
         if (channel.IsValid())
             channel->Stop();
     }
+
+    TEST_FIXTURE(RestartFixture, KitThatFailsToComeBack_LetsGoOfTheSoundALoadingClipOpenedBeforeTheRestart)
+    {
+        AudioManager* manager = Start();
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        AudioClip* clip = NewLoadingClip(WriteBank());
+        std::thread loader([clip] { clip->AwakeFromLoadThreaded(); });
+        loader.join();
+        const int liveWithPendingSound = SoundHandle::Instance::GetLiveCount();
+
+        // The next start asks for an output the kit does not have.
+        output.output = audiokit::kOutputUnknown;
+        AudioManager::SetOutputOverrideForTests(&output);
+        {
+            logtest::LogCapture log;
+            manager->ShutdownReinitializeAndReload();
+            CHECK(log.Text().find("FMOD failed to initialize") != std::string::npos);
+        }
+        REQUIRE CHECK(manager->GetFMODSystem() == nullptr);
+
+        // The clip adopts only after the kit's system is gone: its opened
+        // sound went with it and is not touched again.
+        clip->AwakeFromLoad(kAwakeLoadedFromFileOnThread);
+        CHECK_EQUAL(int(SoundHandleShared::kUnloaded), int(clip->GetLoadState()));
+        CHECK_EQUAL(liveWithPendingSound - 1, SoundHandle::Instance::GetLiveCount());
+        CHECK(!clip->GetSoundHandle().IsValid());
+    }
 }

@@ -101,19 +101,10 @@ AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
 
 AudioSource::~AudioSource()
 {
-    if (AudioManager* manager = GetAudioManagerPtr())
-        manager->RemoveAudioSource(this);
+    // Let go in MainThreadCleanup already; a source destroyed without it
+    // still leaves no list pointing at it.
     m_Node.RemoveFromList();
     m_ScheduledNode.RemoveFromList();
-    // Channels that outlive the source must not call back into it.
-    ForEachLiveChannel([](SoundChannelInstance& channel, bool) { channel.m_AudioSource = nullptr; });
-    while (!m_OneShots.empty())
-    {
-        OneShot* shot = m_OneShots.front().GetData();
-        shot->node.RemoveFromList();
-        NORVO_DELETE(shot, kMemAudio);
-    }
-    m_Channel.Release();
 }
 
 void AudioSource::RegisterClass()
@@ -299,8 +290,23 @@ void AudioSource::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
 }
 
+// A batch delete runs destructors on its worker thread, so whatever the
+// manager's lists and the channels share with the main thread is let go here.
 void AudioSource::MainThreadCleanup()
 {
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RemoveAudioSource(this);
+    m_Node.RemoveFromList();
+    m_ScheduledNode.RemoveFromList();
+    // Channels that outlive the source must not call back into it.
+    ForEachLiveChannel([](SoundChannelInstance& channel, bool) { channel.m_AudioSource = nullptr; });
+    while (!m_OneShots.empty())
+    {
+        OneShot* shot = m_OneShots.front().GetData();
+        shot->node.RemoveFromList();
+        NORVO_DELETE(shot, kMemAudio);
+    }
+    m_Channel.Release();
     Super::MainThreadCleanup();
 }
 

@@ -10,7 +10,7 @@ namespace bindings
 {
     inline Coroutine* CoroutineRecordOf(MonoObject* coroutine)
     {
-        const int offset = GetCoreScriptingClasses().coroutinePtrOffset;
+        const int offset = GetCoroutinePtrOffset();
         Coroutine* record = nullptr;
         if (coroutine != nullptr && offset > 0)
             std::memcpy(&record, reinterpret_cast<char*>(coroutine) + offset, sizeof(record));
@@ -19,7 +19,7 @@ namespace bindings
 
     inline void ClearCoroutineRecord(MonoObject* coroutine)
     {
-        const int offset = GetCoreScriptingClasses().coroutinePtrOffset;
+        const int offset = GetCoroutinePtrOffset();
         Coroutine* none = nullptr;
         if (coroutine != nullptr && offset > 0)
             std::memcpy(reinterpret_cast<char*>(coroutine) + offset, &none, sizeof(none));

@@ -100,6 +100,20 @@ SUITE(DynamicsParticleCollisionTests)
         CHECK(upwards > 800);
     }
 
+    // Every particle's position and velocity, compared bit for bit: the
+    // state a hash would be taken of.
+    TEST_FIXTURE(ParticleWorldFixture, EightCollisionSystems_GiveOneState_OnZeroOneTwoAndSevenWorkers)
+    {
+        const std::vector<Vector3f> reference = RunEightSystems(0);
+        REQUIRE CHECK(!reference.empty());
+        for (int workers : {1, 2, 7})
+        {
+            const std::vector<Vector3f> state = RunEightSystems(workers);
+            CHECK_EQUAL(reference.size(), state.size());
+            CHECK(reference == state);
+        }
+    }
+
     TEST_FIXTURE(WorldWriteFixture, ColliderMovedBetweenTheSlots_WaitsForTheParticleJobs)
     {
         TimeManager& time = GetTimeManager();

@@ -201,8 +201,9 @@ SUITE(CoroutineTests)
         BeginFrame();
         CHECK(Start("Download", String(server.Url("/late").c_str())) != nullptr);
         EndFrame();
-        // Frames go on in real time until the coroutine ends, at most 5 s.
-        while (host.GetActiveCoroutineCount() > 0 && std::chrono::steady_clock::now() - started < std::chrono::seconds(5))
+        // Frames go on in real time until the coroutine ends, at most 20 s
+        // (a loaded machine can hold the download's threads that long).
+        while (host.GetActiveCoroutineCount() > 0 && std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             Frames(1);

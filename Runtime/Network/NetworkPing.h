@@ -21,7 +21,8 @@ public:
 
     void Retain();
     void Release();
-    int GetReferenceCount() const { return m_ReferenceCount; }
+    // Read while the ping thread may release its reference.
+    int GetReferenceCount() const { return __atomic_load_n(&m_ReferenceCount, __ATOMIC_SEQ_CST); }
 
 private:
     ~Ping() = default;

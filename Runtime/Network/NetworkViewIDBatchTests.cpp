@@ -319,8 +319,10 @@ SUITE(NetworkViewIDBatchTests)
         Transform* serverTransform = nullptr;
         NetworkView* serverView = MakeView(session.server.manager, SceneID(5), &serverTransform);
         serverTransform->SetLocalPosition(Vector3f(4, 0, 0));
+        // The leaver's manager outlives the test: its view stays listed, and a
+        // second manager built where the first one stood would own it too.
+        RecordingManager first;
         {
-            RecordingManager first;
             NetworkView* firstView = MakeView(first.manager, SceneID(5));
             REQUIRE CHECK(session.Register(first));
             REQUIRE CHECK(session.Pump(first, [&] { return firstView->HasReceivedInitialState(); }));

@@ -1,11 +1,13 @@
 #pragma once
 // A block pool paired with a data queue (allocating side to using side) and a
 // release queue (back again), so that buffers and events circulate between the
-// reactor and the main thread without locks. The pool belongs to the
-// allocating side alone.
+// reactor and the main thread without locks. Only the pool behind them is
+// locked: hosts take and return buffers on the main thread when they are
+// made and destroyed, while the reactor serves the other hosts.
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/Networking/LanvoBusRecords.h"
 #include "Runtime/Networking/LanvoMessageQueue.h"
+#include "Runtime/Threads/Mutex.h"
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -73,7 +75,7 @@ namespace Lanvo
             T* element = m_ReleaseQueue.ConsumerPopFront();
             if (element == nullptr)
             {
-                element = static_cast<T*>(m_Pool.Allocate());
+                element = AllocateFromPool();
                 if (element == nullptr)
                     return nullptr;
                 Behaviour::Clear(element);
@@ -100,7 +102,10 @@ namespace Lanvo
         void Discard(T* element)
         {
             if (element != nullptr && Behaviour::Release(element))
+            {
+                Mutex::AutoLock lock(m_PoolLock);
                 m_Pool.Deallocate(element);
+            }
         }
 
         // Using side.
@@ -132,12 +137,19 @@ namespace Lanvo
         const MessageQueue<T, NodeAllocator>& ReleaseQueue() const { return m_ReleaseQueue; }
 
     private:
+        T* AllocateFromPool()
+        {
+            Mutex::AutoLock lock(m_PoolLock);
+            return static_cast<T*>(m_Pool.Allocate());
+        }
+
         static int BubbleSize(int elementSize, int reserve)
         {
             long bytes = long(Behaviour::BlockSize(elementSize)) * std::max(reserve, 1024);
             return int(bytes / 4096 * 4096 + 4096);
         }
 
+        Mutex m_PoolLock;
         MemoryPool m_Pool;
         int m_ElementSize;
         MessageQueue<T, NodeAllocator> m_DataQueue;

@@ -175,7 +175,7 @@ namespace Lanvo
         }
         host->SetId(kWsHostId);
         m_WsHost = host.release();
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        // The reactor's store of the pointer publishes the finished host.
         m_Reactor->AddWsHost(m_WsHost);
         if (m_Active.empty())
             m_Reactor->Resume();

@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 
@@ -145,6 +146,7 @@ namespace
     };
 
     CoreScriptingClasses s_Classes;
+    std::atomic<int> s_CoroutinePtrOffset{-1};
     MonoImage* s_EngineImage = nullptr;
 
     int FieldOffset(MonoClass* klass, const char* name)
@@ -203,11 +205,16 @@ void FillCoreScriptingClassesFromImage(CoreScriptingClasses& classes, MonoImage*
 
 void SetupCoreScriptingClasses(MonoImage* engineImage)
 {
-    ClearCoreScriptingClasses();
+    ResetTable(s_Classes);
+    s_EngineImage = nullptr;
     if (engineImage == nullptr)
+    {
+        s_CoroutinePtrOffset.store(-1);
         return;
+    }
     s_EngineImage = engineImage;
     FillCoreScriptingClassesFromImage(s_Classes, engineImage, IsEngineAssembly(engineImage));
+    s_CoroutinePtrOffset.store(s_Classes.coroutinePtrOffset);
     if (s_Classes.object != nullptr)
         Scripting::ResolveScriptingWrapperLayout(s_Classes.object);
     Scripting::ResolveScriptingListLayout();
@@ -217,9 +224,11 @@ void ClearCoreScriptingClasses()
 {
     ResetTable(s_Classes);
     s_EngineImage = nullptr;
+    s_CoroutinePtrOffset.store(-1);
 }
 
 bool HasCoreScriptingClasses() { return s_EngineImage != nullptr; }
 const CoreScriptingClasses& GetCoreScriptingClasses() { return s_Classes; }
+int GetCoroutinePtrOffset() { return s_CoroutinePtrOffset.load(); }
 const CoreScriptingClasses* GetCoreScriptingClassesPtr() { return s_EngineImage != nullptr ? &s_Classes : nullptr; }
 MonoImage* GetEngineAssemblyImage() { return s_EngineImage; }

@@ -139,6 +139,10 @@ void FillCoreScriptingClassesFromImage(CoreScriptingClasses& classes, MonoImage*
 // Whether the engine assembly is loaded (the script manager exists).
 bool HasCoreScriptingClasses();
 const CoreScriptingClasses& GetCoreScriptingClasses();
+// The offset of Coroutine.m_Ptr, -1 without it. The finalizer thread reads it
+// while the main thread may rebuild the table on a domain reload, so it is
+// kept apart and changes at once from one value to the next.
+int GetCoroutinePtrOffset();
 const CoreScriptingClasses* GetCoreScriptingClassesPtr();
 // The first image of the script manager's assembly list; null before load.
 MonoImage* GetEngineAssemblyImage();

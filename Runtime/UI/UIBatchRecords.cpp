@@ -38,7 +38,11 @@ namespace UI
         SyncFence(fence);
         for (SubBatch& subBatch : subBatches)
             subBatch.Destroy();
-        GfxDevice* device = GetGfxDevice();
+        // The owner's main-thread cleanup has released the buffers already
+        // when its destructor runs on the batch-delete worker: the device,
+        // which belongs to the main thread, is looked at only for work left.
+        const bool deviceWork = geometryJobFence.value != 0 || vertexBuffer != nullptr || indexBuffer != nullptr;
+        GfxDevice* device = deviceWork ? GetGfxDevice() : nullptr;
         if (device != nullptr && geometryJobFence.value != 0)
             device->PutGeometryJobFence(geometryJobFence);
         if (device != nullptr && vertexBuffer != nullptr)

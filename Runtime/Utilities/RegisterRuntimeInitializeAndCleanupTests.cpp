@@ -87,6 +87,11 @@ SUITE(RuntimeInitializeTests)
         CHECK_EQUAL(8, table.GetCount());
     }
 
+    // The race tree leaves out the two tests that fork: ThreadSanitizer's
+    // runtime cannot follow a child forked while other suites' threads run
+    // (they pass alone there, not in the library's entry). The other trees
+    // run them.
+#if !defined(__SANITIZE_THREAD__)
     TEST(ProcessRegistry_351stRegistrationExitsWithMinusOne)
     {
         ChildResult child = RunInChildProcess([] {
@@ -114,6 +119,7 @@ SUITE(RuntimeInitializeTests)
         });
         CHECK_EQUAL("1 0", ReadFile(resultPath));
     }
+#endif
 
     TEST(RuntimeStatic_InitializeCreatesOnceAndDestroyFrees)
     {

@@ -4,6 +4,7 @@
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -372,5 +373,18 @@ std::vector<float> RenderModuleWithLibrary(const std::vector<uint8_t>& module, i
     }
     openmpt_module_destroy(mod);
     return frames;
+}
+
+uint64_t ModuleFramesWithLibrary(const std::vector<uint8_t>& module, int rate)
+{
+    openmpt_module* mod = openmpt_module_create_from_memory2(module.data(), module.size(), openmpt_log_func_silent,
+                                                             nullptr, openmpt_error_func_ignore, nullptr, nullptr,
+                                                             nullptr, nullptr);
+    if (mod == nullptr)
+        return 0;
+    openmpt_module_set_repeat_count(mod, 0);
+    const double seconds = openmpt_module_get_duration_seconds(mod);
+    openmpt_module_destroy(mod);
+    return seconds > 0.0 ? uint64_t(std::llround(seconds * rate)) : 0;
 }
 } // namespace audiokit_testing

@@ -34,4 +34,7 @@ std::vector<uint8_t> MakeIt(const TrackerSong& song);
 
 // Stereo float frames libopenmpt renders from `module` at `rate`, played once.
 std::vector<float> RenderModuleWithLibrary(const std::vector<uint8_t>& module, int rate, int* channels = nullptr);
+// The song's length in frames at `rate` as libopenmpt estimates it, played
+// once (its render may run a few ticks past it); 0 when it cannot read it.
+uint64_t ModuleFramesWithLibrary(const std::vector<uint8_t>& module, int rate);
 } // namespace audiokit_testing

@@ -2,12 +2,13 @@
 // global managers and assets, the scene with its shared assets, the same
 // files packed into "data.norvo3d", the built-in resources and "Managed"
 // with the engine and script assemblies. The sample is the spinning cube
-// unless -sample names the playground; the lit shader's files are read from
+// unless -sample names the playground or the jukebox (a tracker song and an
+// MP3 tone in a sound bank beside the scene); the lit shader's files are read from
 // -shaders, else from the sample's folder, the playground's terrain shader
 // texts from its own folder.
 //   norvo-sample-builder <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
-//       [-sample SpinningCube|Playground] [-shaders <folder with Lit.shader and Lit.glsl>]
+//       [-sample SpinningCube|Playground|Jukebox] [-shaders <folder with Lit.shader and Lit.glsl>]
 //       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>] [-screenshot-after <s>]
 //       [-screenshot-after-frames <n>] (the playground's screenshot, at a fixed time step)
 //       [-draw all|nothing] (the playground without its camera and canvas: stepped, never drawn)
@@ -31,6 +32,7 @@
 #include "Runtime/TextRendering/TestSupport/BuiltinFontResources.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Samples/Jukebox/JukeboxScene.h"
 #include "Samples/Playground/PlaygroundScene.h"
 #include "Samples/Shared/SampleSceneWriting.h"
 #include "Samples/SpinningCube/SpinningCubeScene.h"
@@ -46,7 +48,8 @@ namespace
     enum class SampleKind
     {
         kSpinningCube,
-        kPlayground
+        kPlayground,
+        kJukebox
     };
 
     struct Options
@@ -97,6 +100,8 @@ namespace
                     options.sample = SampleKind::kSpinningCube;
                 else if (std::strcmp(value, "Playground") == 0)
                     options.sample = SampleKind::kPlayground;
+                else if (std::strcmp(value, "Jukebox") == 0)
+                    options.sample = SampleKind::kJukebox;
                 else
                     return false;
             }
@@ -273,6 +278,8 @@ namespace
     {
         if (options.sample == SampleKind::kPlayground)
             return WritePlaygroundScene(options.dataFolder, sources, terrainShaders, options.playground);
+        if (options.sample == SampleKind::kJukebox)
+            return WriteJukeboxScene(options.dataFolder);
         return WriteSpinningCubeScene(options.dataFolder, sources, options.spinner, BakeNavigation(options.navigationTiles));
     }
 
@@ -314,7 +321,7 @@ int main(int argc, const char** argv)
     {
         fprintf(stderr,
                 "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll> -scripts <Assembly-CSharp.dll>"
-                " -framework <folder with mscorlib.dll> [-sample SpinningCube|Playground] [-shaders <folder>] [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
+                " -framework <folder with mscorlib.dll> [-sample SpinningCube|Playground|Jukebox] [-shaders <folder>] [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
                 " [-screenshot-after <s>] [-screenshot-after-frames <n>] [-draw all|nothing] [-vsync-count <n>] [-navigation-tiles <n>] [-build debug|release]\n",
                 argv[0]);
         return 2;

@@ -6,6 +6,7 @@
 #include "Runtime/Audio/sound/SoundKit.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Audio/sound/SoundManagerWatchDog.h"
+#include "Runtime/Audio/sound/UnadoptedSounds.h"
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Utilities/CRC.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -124,6 +125,7 @@ SoundHandle::Instance::~Instance()
     // Off every manager list first: the channels freed below drop their
     // handles, which must not file this instance for disposal again.
     m_ManagerNode.RemoveFromList();
+    ForgetUnadoptedSound(*this);
     m_Disposed = true;
     SoundManagerWatchDog watchDog;
     // A playing channel leaves through the kit's end callback inside Stop; a

@@ -7,6 +7,7 @@
 #include "Runtime/Audio/sound/SoundKit.h"
 #include "Runtime/Audio/sound/SoundKitOpenGate.h"
 #include "Runtime/Audio/sound/SoundManagerWatchDog.h"
+#include "Runtime/Audio/sound/UnadoptedSounds.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Thread.h"
@@ -119,6 +120,7 @@ int LoadFMODSound(SoundHandle::Instance** result, const char* name, std::uint32_
     {
         instance->m_FSB = sound;
         instance->m_Sound = nullptr;
+        HoldUnadoptedSound(*instance);
         return audiokit::kOK;
     }
     // Sounds read through their own file callbacks or a PCM reader have no
@@ -228,6 +230,7 @@ SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance* instance, co
     AUDIO_MAINTHREAD_CHECK();
     if (instance == nullptr)
         return SoundHandle();
+    ForgetUnadoptedSound(*instance);
     instance->m_Flags = flags;
     instance->m_SubSoundIndex = subSoundIndex;
     instance->m_LoadState = state;

@@ -26,6 +26,10 @@ std::uint64_t SanitizerShadowOf(std::uint64_t bytes)
 {
 #if defined(__SANITIZE_ADDRESS__)
     return bytes / 8;
+#elif defined(__SANITIZE_THREAD__)
+    // At most four 8-byte shadow words per 8 bytes, and the heap's metadata
+    // (half as much) besides.
+    return bytes * 9 / 2;
 #else
     (void)bytes;
     return 0;

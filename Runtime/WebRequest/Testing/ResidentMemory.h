@@ -6,6 +6,7 @@
 
 std::uint64_t ResidentBytesOfLiveMemory();
 
-// What AddressSanitizer's shadow adds to the resident memory for blocks of
-// that many bytes touched (an eighth); 0 in other builds.
+// What a sanitizer's shadow adds to the resident memory for blocks of that
+// many bytes touched (AddressSanitizer: an eighth; ThreadSanitizer: at most
+// four and a half times); 0 in other builds.
 std::uint64_t SanitizerShadowOf(std::uint64_t bytes);

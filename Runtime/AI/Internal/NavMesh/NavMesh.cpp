@@ -529,6 +529,8 @@ void dtNavMesh::queryPolygonsInTile(const dtMeshTile* tile, const float* center,
 
 dtStatusCode dtNavMesh::queryPolygons(const float* center, const float* extents, dtQueryCallback* callback) const
 {
+    if (!dtVisfinite(center) || !dtVisfinite(extents))
+        return kStatusInvalid;
     float qmin[3], qmax[3];
     dtVsub(qmin, center, extents);
     dtVadd(qmax, center, extents);

@@ -6,6 +6,13 @@
 #include <cmath>
 #include <cstdint>
 
+// Every coordinate a number: positions from tiles and queries are checked
+// before they reach integer tile coordinates.
+inline bool dtVisfinite(const float* v)
+{
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
 inline void dtVcopy(float* out, const float* a)
 {
     out[0] = a[0];

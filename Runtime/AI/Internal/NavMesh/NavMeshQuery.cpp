@@ -197,6 +197,8 @@ void dtNavMeshQuery::closestPointOnPolyInTile(const dtMeshTile* tile, const dtPo
 
 dtStatusCode dtNavMeshQuery::closestPointOnPoly(dtRef ref, const float* pos, float* closest) const
 {
+    if (!dtVisfinite(pos))
+        return kStatusInvalid;
     if (ref != 0 && dtDecodeRefType(ref) == kPolyTypeOffMeshConnection)
     {
         return NearerSnappedEnd(m_nav->getOffMeshConnection(ref), pos, closest) ? kStatusSuccess : kStatusFailure;
@@ -211,6 +213,8 @@ dtStatusCode dtNavMeshQuery::closestPointOnPoly(dtRef ref, const float* pos, flo
 
 dtStatusCode dtNavMeshQuery::closestPointOnPolyBoundary(dtRef ref, const float* pos, float* closest) const
 {
+    if (!dtVisfinite(pos))
+        return kStatusInvalid;
     if (ref != 0 && dtDecodeRefType(ref) == kPolyTypeOffMeshConnection)
     {
         return NearerSnappedEnd(m_nav->getOffMeshConnection(ref), pos, closest) ? kStatusSuccess : kStatusInvalid;
@@ -225,6 +229,8 @@ dtStatusCode dtNavMeshQuery::closestPointOnPolyBoundary(dtRef ref, const float* 
 
 dtStatusCode dtNavMeshQuery::getPolyHeight(dtRef ref, const float* pos, float* height) const
 {
+    if (!dtVisfinite(pos))
+        return kStatusInvalid;
     if (ref != 0 && dtDecodeRefType(ref) == kPolyTypeOffMeshConnection)
     {
         const dtOffMeshConnection* con = m_nav->getOffMeshConnection(ref);
@@ -396,7 +402,7 @@ dtStatusCode dtNavMeshQuery::initSlicedFindPath(dtRef startRef, dtRef endRef, co
     m_query.filter = filter;
 
     if (startRef == 0 || endRef == 0 || !m_nav->isValidPolyRef(startRef) || !m_nav->isValidPolyRef(endRef) ||
-        filter == nullptr || m_nodePool == nullptr)
+        filter == nullptr || m_nodePool == nullptr || !dtVisfinite(startPos) || !dtVisfinite(endPos))
         return kStatusInvalid;
     if (!filter->passFilter(m_nav->getPolyFlags(startRef)))
         return kStatusFailure;

@@ -50,7 +50,8 @@ dtStatusCode dtNavMeshQuery::findStraightPath(const float* startPos, const float
                                               int* straightPathCount, int maxStraightPath) const
 {
     *straightPathCount = 0;
-    if (path == nullptr || pathSize < 1 || path[0] == 0 || maxStraightPath < 1)
+    if (path == nullptr || pathSize < 1 || path[0] == 0 || maxStraightPath < 1 || !dtVisfinite(startPos) ||
+        !dtVisfinite(endPos))
         return kStatusInvalid;
     dtStatusCode status = kStatusSuccess;
     int count = 0;
@@ -199,7 +200,7 @@ dtStatusCode dtNavMeshQuery::moveAlongSurface(dtRef startRef, const float* start
                                               int* visitedCount, int maxVisitedSize)
 {
     *visitedCount = 0;
-    if (maxVisitedSize < 1 || visited == nullptr)
+    if (maxVisitedSize < 1 || visited == nullptr || !dtVisfinite(startPos) || !dtVisfinite(endPos))
         return kStatusInvalid;
     if (startRef == 0 || dtDecodeRefType(startRef) != kPolyTypeGround || !m_nav->isValidPolyRef(startRef))
         return kStatusInvalid;
@@ -292,7 +293,7 @@ dtStatusCode dtNavMeshQuery::raycast(dtRef startRef, const float* startPos, cons
 {
     *result = dtRaycastResult();
     *pathCount = 0;
-    if (startRef == 0 || !m_nav->isValidPolyRef(startRef))
+    if (startRef == 0 || !m_nav->isValidPolyRef(startRef) || !dtVisfinite(startPos) || !dtVisfinite(endPos))
         return kStatusInvalid;
     dtStatusCode status = kStatusSuccess;
     float verts[kMaxVertsPerPoly * 3];
@@ -386,7 +387,8 @@ dtStatusCode dtNavMeshQuery::findLocalNeighbourhood(dtRef startRef, const float*
                                                     int* resultCount, int maxResult)
 {
     *resultCount = 0;
-    if (startRef == 0 || dtDecodeRefType(startRef) != kPolyTypeGround || !m_nav->isValidPolyRef(startRef))
+    if (startRef == 0 || dtDecodeRefType(startRef) != kPolyTypeGround || !m_nav->isValidPolyRef(startRef) ||
+        !dtVisfinite(centerPos) || !std::isfinite(radius))
         return kStatusInvalid;
     m_tinyNodePool->clear();
     dtNode* start = m_tinyNodePool->getNode(startRef);
@@ -570,7 +572,7 @@ dtStatusCode dtNavMeshQuery::findDistanceToWall(dtRef startRef, const float* cen
                                                 float* hitDist, float* hitPos, float* hitNormal, uint32_t* hitFlags)
 {
     if (startRef == 0 || dtDecodeRefType(startRef) != kPolyTypeGround || !m_nav->isValidPolyRef(startRef) ||
-        m_nodePool == nullptr)
+        m_nodePool == nullptr || !dtVisfinite(centerPos))
         return kStatusInvalid;
     m_nodePool->clear();
     m_openList->clear();

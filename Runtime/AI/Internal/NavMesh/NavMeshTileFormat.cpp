@@ -1,5 +1,6 @@
 #include "Runtime/AI/Internal/NavMesh/NavMeshTileFormat.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -38,6 +39,16 @@ namespace
         dtTileHeader header;
         std::memcpy(&header, data, sizeof(header));
         return header;
+    }
+
+    // Positions become tile coordinates and query bounds: a value that is not
+    // a number would become an undefined integer far from the data it came in.
+    bool AllFinite(const float* values, uint64_t count)
+    {
+        for (uint64_t i = 0; i < count; ++i)
+            if (!std::isfinite(values[i]))
+                return false;
+        return true;
     }
 
     // Section byte offsets; valid only for counts dtTileDataSize accepted.
@@ -142,6 +153,10 @@ dtStatusCode dtValidateTileData(const unsigned char* data, size_t size)
     if (h.polyCount > 0x10000 || h.detailMeshCount != h.polyCount)
         return kStatusInvalid;
     const Sections s(h);
+    if (!AllFinite(h.bmin, 3) || !AllFinite(h.bmax, 3) || !std::isfinite(h.treeQuantFactor) ||
+        !AllFinite((const float*)(data + s.verts), 3ull * (uint64_t)h.vertCount) ||
+        !AllFinite((const float*)(data + s.detailVerts), 3ull * (uint64_t)h.detailVertCount))
+        return kStatusInvalid;
     const dtPoly* polys = (const dtPoly*)(data + s.polys);
     dtStatusCode status = ValidatePolygons(h, polys);
     if (dtStatusFailed(status))

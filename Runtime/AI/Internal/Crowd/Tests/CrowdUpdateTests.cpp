@@ -6,6 +6,8 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -49,6 +51,24 @@ namespace
     };
 
     bool Finite(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+    // FNV-1a over the bits of every agent's position and velocity.
+    uint64_t StateHash(dtCrowd& crowd, const std::vector<dtCrowdHandle>& handles)
+    {
+        uint64_t hash = 1469598103934665603ULL;
+        for (const dtCrowdHandle& handle : handles)
+        {
+            const dtCrowdAgent& agent = *crowd.getAgent(handle);
+            for (const float* values : {agent.position, agent.velocity})
+            {
+                unsigned char bytes[3 * sizeof(float)];
+                std::memcpy(bytes, values, sizeof(bytes));
+                for (unsigned char c : bytes)
+                    hash = (hash ^ c) * 1099511628211ULL;
+            }
+        }
+        return hash;
+    }
 }
 
 SUITE(CrowdUpdateTests)
@@ -108,5 +128,28 @@ SUITE(CrowdUpdateTests)
         CHECK_EQUAL(200, arrived);
         // 20 units at 3.5 a second take about 170 updates.
         CHECK(update > 150);
+    }
+
+    // The jobs split the agents by the worker count: the split must not show
+    // in where they end up.
+    TEST(Update_TwoHundredAgents_GiveOneStateHash_OnZeroOneTwoAndSevenWorkers)
+    {
+        const int workerCounts[] = {0, 1, 2, 7};
+        std::vector<uint64_t> hashes;
+        for (int workers : workerCounts)
+        {
+            PlaneFixture plane;
+            REQUIRE CHECK(plane.initialised);
+            JobSystemForTests jobs(workers);
+            std::vector<dtCrowdHandle> handles;
+            std::vector<float> targets;
+            plane.Send(200, handles, targets);
+            REQUIRE CHECK_EQUAL(200, (int)handles.size());
+            for (int update = 0; update < 300; ++update)
+                plane.crowd.update(1.0F / 30.0F);
+            hashes.push_back(StateHash(plane.crowd, handles));
+        }
+        for (size_t i = 1; i < hashes.size(); ++i)
+            CHECK_EQUAL(hashes[0], hashes[i]);
     }
 }

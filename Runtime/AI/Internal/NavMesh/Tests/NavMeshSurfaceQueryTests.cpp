@@ -362,4 +362,41 @@ SUITE(NavMeshSurfaceQueryTests)
         CheckPoint(point, 0, 0, 0);
         dtFreeNavMeshQuery(query);
     }
+    TEST(PositionsThatAreNotNumbers_FailAsInvalidParameters)
+    {
+        GridFixture grid;
+        const float inside[3] = {1.5F, 0, 1.5F}, ext[3] = {0.5F, 1, 0.5F};
+        dtRef start = 0;
+        REQUIRE CHECK(dtStatusSucceed(grid.query->findNearestPoly(inside, ext, &grid.filter, &start, nullptr)));
+        const float nan = std::nanf(""), inf = INFINITY;
+        const float bad[][3] = {{nan, 0, 1}, {1, nan, 1}, {1, 0, inf}, {-inf, 0, 0}};
+        for (const float* p : bad)
+        {
+            dtRef ref = 7;
+            float point[3];
+            CHECK_EQUAL(kStatusInvalid, grid.query->findNearestPoly(p, ext, &grid.filter, &ref, point));
+            CHECK_EQUAL(0u, (unsigned)ref);
+            CHECK_EQUAL(kStatusInvalid, grid.query->findNearestPoly(inside, p, &grid.filter, &ref, point));
+            CHECK_EQUAL(0u, grid.holder.mesh->findNearestPoly(p, ext, point));
+            dtRef polys[4];
+            int count = -1;
+            CHECK_EQUAL(kStatusInvalid, grid.query->queryPolygons(p, ext, &grid.filter, polys, &count, 4));
+            CHECK_EQUAL(0, count);
+            float out[3];
+            float height = 0;
+            CHECK_EQUAL(kStatusInvalid, grid.query->closestPointOnPoly(start, p, out));
+            CHECK_EQUAL(kStatusInvalid, grid.query->closestPointOnPolyBoundary(start, p, out));
+            CHECK_EQUAL(kStatusInvalid, grid.query->getPolyHeight(start, p, &height));
+            CHECK_EQUAL(kStatusInvalid, grid.query->initSlicedFindPath(start, start, inside, p, &grid.filter));
+            dtRef visited[4];
+            CHECK_EQUAL(kStatusInvalid, grid.query->moveAlongSurface(start, inside, p, &grid.filter, out, visited, &count, 4));
+            dtRaycastResult hit;
+            CHECK_EQUAL(kStatusInvalid, grid.query->raycast(start, p, inside, &grid.filter, &hit, visited, &count, 4));
+            float straight[12];
+            CHECK_EQUAL(kStatusInvalid, grid.query->findStraightPath(p, inside, &start, 1, straight, nullptr, nullptr, &count, 4));
+            CHECK_EQUAL(kStatusInvalid, grid.query->findLocalNeighbourhood(start, p, 1.0F, &grid.filter, visited, nullptr, &count, 4));
+            float distance = 0, normal[3];
+            CHECK_EQUAL(kStatusInvalid, grid.query->findDistanceToWall(start, p, &grid.filter, &distance, out, normal, nullptr));
+        }
+    }
 }

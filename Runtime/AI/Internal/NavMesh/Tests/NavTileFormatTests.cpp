@@ -3,6 +3,7 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -27,6 +28,11 @@ namespace
     }
 
     void SetWord(std::vector<unsigned char>& blob, size_t offset, int32_t v)
+    {
+        std::memcpy(&blob[offset], &v, 4);
+    }
+
+    void SetTileFloat(std::vector<unsigned char>& blob, size_t offset, float v)
     {
         std::memcpy(&blob[offset], &v, 4);
     }
@@ -213,6 +219,11 @@ SUITE(NavTileFormatTests)
             {"tree escape at the smallest int",
              [](std::vector<unsigned char>& b) { SetWord(b, TreeOffset(b, 0) + 12, INT32_MIN); }, 0x80000008u, false},
             {"tree leaf past the polygons", [](std::vector<unsigned char>& b) { SetWord(b, TreeOffset(b, 2) + 12, 4); }, 0x80000008u, false},
+            // Bounds and positions that are not numbers would become undefined tile coordinates.
+            {"bounds minimum not a number", [](std::vector<unsigned char>& b) { SetTileFloat(b, 44, std::nanf("")); }, 0x80000008u, false},
+            {"infinite bounds maximum", [](std::vector<unsigned char>& b) { SetTileFloat(b, 64, INFINITY); }, 0x80000008u, false},
+            {"tree quantisation not a number", [](std::vector<unsigned char>& b) { SetTileFloat(b, 68, -std::nanf("")); }, 0x80000008u, false},
+            {"vertex not a number", [](std::vector<unsigned char>& b) { SetTileFloat(b, 72 + 12 * 2 + 4, std::nanf("")); }, 0x80000008u, false},
         };
         for (const Case& c : cases)
         {
@@ -226,6 +237,26 @@ SUITE(NavTileFormatTests)
             CHECK_EQUAL(0, tiles);
             if (c.countsBroken)
                 CHECK(!dtNavMeshDataSwapEndian(blob.data(), blob.size()));
+        }
+    }
+
+    TEST(DetailVertexThatIsNotANumber_IsRefused)
+    {
+        NavTileBuilder builder(3, -2, 8.0F);
+        builder.AddGrid(2, false);
+        builder.ConnectPolygons(true);
+        builder.Polygon(0).detailVertices = {1.0F, 0.0F, 1.0F};
+        std::vector<unsigned char> blob = builder.Build();
+        const size_t detailVerts = DetailMeshOffset(blob, Word(blob, 28));
+        std::vector<unsigned char> finite = blob;
+        CHECK_EQUAL(kStatusSuccess, AddToFreshMesh(finite));
+        for (float bad : {INFINITY, -INFINITY, std::nanf("")})
+        {
+            std::vector<unsigned char> damaged = blob;
+            SetTileFloat(damaged, detailVerts + 8, bad);
+            int tiles = -1;
+            CHECK_EQUAL(0x80000008u, AddToFreshMesh(damaged, &tiles));
+            CHECK_EQUAL(0, tiles);
         }
     }
 

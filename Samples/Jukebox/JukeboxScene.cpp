@@ -1,0 +1,147 @@
+#include "Samples/Jukebox/JukeboxScene.h"
+#include "Platform/AudioKit/testing/AudioKitMpegBuilder.h"
+#include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
+#include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/TestSupport/ObjectFileWriter.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Samples/Shared/SampleSceneWriting.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+    const char* const kJukeboxSongName = "Song";
+    const char* const kJukeboxToneName = "Tone";
+    const char* const kJukeboxBankFile = "sharedassets0.resource";
+    const char* const kSceneFile = "level0";
+    const char* const kSharedAssetsFile = "sharedassets0.assets";
+    // The output's rate: the tone plays without resampling and the song is
+    // rendered at it.
+    const int kRate = 48000;
+    const int kToneFrames = kRate / 2;
+
+    // Path IDs in the shared assets.
+    const std::int64_t kSongClipID = 1;
+    const std::int64_t kToneClipID = 2;
+    const std::int64_t kScriptID = 3;
+
+    // Path IDs in the scene file, one block of ten per game object.
+    const std::int64_t kJukeboxObjectID = 10;
+    const std::int64_t kSongObjectID = 20;
+    const std::int64_t kToneObjectID = 30;
+
+    struct JukeboxClips
+    {
+        AudioClip* song = nullptr;
+        AudioClip* tone = nullptr;
+        MonoScript* script = nullptr;
+    };
+
+    // Half a second of a different cosine on each channel.
+    std::vector<float> ToneFrames()
+    {
+        std::vector<float> frames(size_t(kToneFrames) * 2);
+        for (size_t f = 0; f < size_t(kToneFrames); ++f)
+        {
+            frames[f * 2] = 0.4f * std::cos(float(f) * 0.05f);
+            frames[f * 2 + 1] = 0.3f * std::cos(float(f) * 0.031f);
+        }
+        return frames;
+    }
+
+    AudioClip& AddClip(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
+                       int bankEntry, std::uint64_t bankSize, bool tracker, float seconds)
+    {
+        AudioClip* clip = CreateObjectFromCode<AudioClip>();
+        clip->SetName(name);
+        clip->SetFormat(2, kRate, 16, seconds);
+        clip->SetTrackerFormat(tracker);
+        clip->SetSubsoundIndex(bankEntry);
+        StreamedResource resource;
+        resource.m_Source = kJukeboxBankFile;
+        resource.m_Size = bankSize;
+        clip->SetResource(resource);
+        scene.assets.push_back(clip);
+        writer.Add(pathID, *clip);
+        return *clip;
+    }
+
+    // The bank of the song (entry 0) and the tone (entry 1), and the clips
+    // that play them.
+    bool WriteSharedAssets(const std::string& dataFolder, SampleSceneObjects& scene, JukeboxClips& clips)
+    {
+        audiokit_testing::BankEntry song;
+        song.type = audiokit::kSoundTypeXM;
+        song.data = audiokit_testing::MakeXm(audiokit_testing::SimpleTrackerSong(4));
+        audiokit_testing::BankEntry tone;
+        tone.type = audiokit::kSoundTypeMPEG;
+        tone.data = audiokit_testing::MakeMp3(2, kRate, ToneFrames());
+        if (song.data.empty() || tone.data.empty())
+            return false;
+        const std::vector<std::uint8_t> bank = audiokit_testing::MakeBank({song, tone});
+        if (!audiokit_testing::WriteFileBytes(AppendPathName(dataFolder, kJukeboxBankFile), bank))
+            return false;
+        // The song's stored length is the one the library estimates, as the kit's sound's.
+        const std::uint64_t songFrames = audiokit_testing::ModuleFramesWithLibrary(song.data, kRate);
+        if (songFrames == 0)
+            return false;
+
+        SerializedFileBuilder builder;
+        ObjectFileWriter writer(builder);
+        clips.song = &AddClip(scene, writer, kSongClipID, kJukeboxSongName, 0, bank.size(), true, float(songFrames) / kRate);
+        clips.tone = &AddClip(scene, writer, kToneClipID, kJukeboxToneName, 1, bank.size(), false, float(kToneFrames) / kRate);
+        clips.script = &MakeSampleScript(scene, "Jukebox");
+        writer.Add(kScriptID, *clips.script);
+        writer.Write();
+        return builder.WriteToFile(AppendPathName(dataFolder, kSharedAssetsFile));
+    }
+
+    // A source that plays its clip once, as a 2-D sound at full level,
+    // only when the script says.
+    void AddClipSource(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID, const char* name,
+                       AudioClip& clip)
+    {
+        Norvo::GameObject& object = AddSampleGameObject(scene, writer, pathID, name, Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        AudioSource& source = AddSampleComponent<AudioSource>(object, writer, pathID + 2);
+        source.SetPlayOnAwake(false);
+        source.SetLoop(false);
+        source.SetSpatialBlendMix(0.0f);
+        source.SetAudioClip(&clip);
+    }
+
+    bool WriteScene(const std::string& path, SampleSceneObjects& scene, const JukeboxClips& clips)
+    {
+        SerializedFileBuilder builder;
+        ObjectFileWriter writer(builder);
+        writer.MapToExternal(*clips.song, kSharedAssetsFile, kSongClipID);
+        writer.MapToExternal(*clips.tone, kSharedAssetsFile, kToneClipID);
+        writer.MapToExternal(*clips.script, kSharedAssetsFile, kScriptID);
+
+        Norvo::GameObject& jukebox = AddSampleGameObject(scene, writer, kJukeboxObjectID, "Jukebox", Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        AddSampleComponent<AudioListener>(jukebox, writer, kJukeboxObjectID + 2);
+        AddSampleScriptBehaviour(jukebox, writer, kJukeboxObjectID + 3, *clips.script, 0);
+        AddClipSource(scene, writer, kSongObjectID, kJukeboxSongName, *clips.song);
+        AddClipSource(scene, writer, kToneObjectID, kJukeboxToneName, *clips.tone);
+
+        for (Norvo::GameObject* gameObject : scene.gameObjects)
+            gameObject->Activate();
+        writer.Write();
+        // The shared assets are the first external file.
+        builder.AddScriptType(1, kScriptID);
+        return builder.WriteToFile(path);
+    }
+}
+
+bool WriteJukeboxScene(const std::string& dataFolder)
+{
+    SampleSceneObjects scene;
+    JukeboxClips clips;
+    return WriteSharedAssets(dataFolder, scene, clips) && WriteScene(AppendPathName(dataFolder, kSceneFile), scene, clips);
+}
