@@ -4,6 +4,7 @@
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/IMGUI/DeveloperConsole.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIWindowHooks.h"
 #include "Runtime/IMGUI/IDList.h"
@@ -14,7 +15,8 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-#include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace
 {
@@ -88,6 +90,7 @@ void GUIManager::InitGUIManager()
 {
     if (gGUIManager != nullptr)
         return;
+    InitializeDeveloperConsole();
     gPlayerLoopCallbacks.IMGUIRenderOverlays = &RepaintOverlays;
     gPlayerLoopCallbacks.IMGUISendQueuedEvents = &GUIManager::SendQueuedEvents;
     gGUIManager = NORVO_NEW(GUIManager, kMemEditorGui)();
@@ -97,6 +100,8 @@ void GUIManager::InitGUIManager()
 
 void GUIManager::CleanupGUIManager()
 {
+    // First: what the rest of the teardown logs must not reach the console.
+    CleanupDeveloperConsole();
     for (int display = 0; display < kGUIDisplayCount; ++display)
         CleanupGUIState(display);
     if (gGUIManager != nullptr)
@@ -231,7 +236,9 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool isInput)
         tabDirection = (event.modifiers & InputEvent::kShift) != 0 ? -1 : 1;
 
     bool used = false;
-    std::vector<GUIObjectWrapper> wrappers;
+    // Taken out of the manager for the dispatch: scripts may dispatch again.
+    std::vector<GUIObjectWrapper> wrappers = std::move(m_Wrappers);
+    wrappers.clear();
     wrappers.reserve(userCount + 1);
     if (dialog != 0)
         wrappers.push_back(BehaviourWrapper(dialog));
@@ -257,34 +264,34 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool isInput)
         state.m_CanvasGUIState.BeginOnGUI(event);
         IMGUI::EndWindows(state, !modal);
         state.m_CanvasGUIState.EndOnGUI(event);
-        std::stable_sort(m_SortedScripts.begin(), m_SortedScripts.end(),
-                         [](const SortedScript& a, const SortedScript& b) { return a.depth < b.depth; });
+        // Stable: equal depths keep the order the layout pass added them in.
+        m_SortedScripts.sort([](const SortedScript& a, const SortedScript& b) { return a.depth < b.depth; });
         event.type = originalType;
     }
+    m_Wrappers = std::move(wrappers);
 
-    const int count = int(m_SortedScripts.size());
     if (isInput)
     {
         state.m_MouseUsed = m_MouseUsed ? 1 : 0;
-        int windowsAround = 0;
-        if (!modal)
+        SortedScriptList::const_iterator windowsAround = m_SortedScripts.begin();
+        if (!modal && !m_SortedScripts.empty())
         {
-            windowsAround = count - 1;
-            for (int i = 0; i < count; ++i)
+            windowsAround = std::prev(m_SortedScripts.end());
+            for (auto it = m_SortedScripts.begin(); it != m_SortedScripts.end(); ++it)
             {
-                if (m_SortedScripts[i].depth > 0)
+                if (it->depth > 0)
                 {
-                    windowsAround = i;
+                    windowsAround = it;
                     break;
                 }
             }
         }
-        for (int i = 0; i < count && !used; ++i)
+        for (auto it = m_SortedScripts.cbegin(); it != m_SortedScripts.cend() && !used; ++it)
         {
-            const bool bracket = i == windowsAround;
+            const bool bracket = it == windowsAround;
             if (bracket)
                 IMGUI::BeginWindows(state, true, !modal);
-            used = CallWrapper(m_SortedScripts[i].wrapper, d);
+            used = CallWrapper(it->wrapper, d);
             if (bracket)
                 IMGUI::EndWindows(state, !modal);
         }
@@ -299,10 +306,11 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool isInput)
         m_MouseUsed = false;
         IMGUI::BeginWindows(state, true, !modal);
         bool windowsDrawn = false;
-        for (int i = count - 1; i >= 0; --i)
+        for (auto it = m_SortedScripts.crbegin(); it != m_SortedScripts.crend(); ++it)
         {
-            CallWrapper(m_SortedScripts[i].wrapper, d);
-            if (!windowsDrawn && (i == 0 || m_SortedScripts[i - 1].depth <= 0))
+            CallWrapper(it->wrapper, d);
+            const auto next = std::next(it);
+            if (!windowsDrawn && (next == m_SortedScripts.crend() || next->depth <= 0))
             {
                 windowsDrawn = true;
                 state.m_CanvasGUIState.BeginOnGUI(event);
@@ -318,12 +326,12 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool isInput)
         }
     }
 
-    if (tabDirection != 0 && !used && count != 0)
+    if (tabDirection != 0 && !used && !m_SortedScripts.empty())
     {
-        std::vector<IDList*> lists;
+        m_FocusLists.clear();
         if (ObjectGUIState* focused = IMGUI::GetFocusedWindow(state))
         {
-            lists.push_back(&focused->m_IDList);
+            m_FocusLists.push_back(&focused->m_IDList);
         }
         else
         {
@@ -332,10 +340,10 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool isInput)
                 ObjectGUIState* objectState =
                     script.wrapper.getObjectGUIState != nullptr ? script.wrapper.getObjectGUIState(script.wrapper.instanceID) : nullptr;
                 if (objectState != nullptr)
-                    lists.push_back(&objectState->m_IDList);
+                    m_FocusLists.push_back(&objectState->m_IDList);
             }
         }
-        state.CycleKeyboardFocus(lists, tabDirection == 1);
+        state.CycleKeyboardFocus(m_FocusLists, tabDirection == 1);
     }
     master.SaveFromGUIState(state);
     master.EndFrame();

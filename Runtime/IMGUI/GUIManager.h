@@ -3,11 +3,14 @@
 // participant: non-layout behaviours in list order first, then the layout
 // behaviours sorted by the depth their OnGUI leaves, with the GUI windows
 // bracketed once among them; cycles keyboard focus on Tab.
+#include "Runtime/Allocator/MemoryPoolNodeAllocator.h"
 #include "Runtime/IMGUI/GUIKeyboardState.h"
 #include "Runtime/Misc/InputEvent.h"
 #include "Runtime/Utilities/LinkedList.h"
+#include <list>
 #include <vector>
 
+class IDList;
 class MonoBehaviour;
 struct ObjectGUIState;
 
@@ -28,6 +31,9 @@ public:
         int depth;
         GUIObjectWrapper wrapper;
     };
+    // Rebuilt by every layout pass; its nodes come from the shared pool, so
+    // steady dispatching leaves the heap alone.
+    typedef std::list<SortedScript, MemoryPoolNodeAllocator<SortedScript> > SortedScriptList;
 
     static void InitGUIManager();
     static void CleanupGUIManager();
@@ -48,7 +54,7 @@ public:
     const InputEvent& GetLastEvent(int display) const { return m_LastEvents[ClampDisplay(display)]; }
     bool GetMouseUsed() const { return m_MouseUsed; }
     size_t GetGUIScriptUserCount() const;
-    const std::vector<SortedScript>& GetSortedScripts() const { return m_SortedScripts; }
+    const SortedScriptList& GetSortedScripts() const { return m_SortedScripts; }
 
     // Participants outside the behaviour list (the developer console); the
     // one installed joins every dispatch last.
@@ -61,7 +67,11 @@ private:
     List<ListNode<MonoBehaviour> > m_GUIScriptUsers;
     bool m_MouseUsed = false;
     bool m_DidGUIWindowsEatLastEvent[8] = {};
-    std::vector<SortedScript> m_SortedScripts;
+    SortedScriptList m_SortedScripts;
+    // Kept between events so that dispatching reuses their storage; a nested
+    // dispatch takes fresh ones.
+    std::vector<GUIObjectWrapper> m_Wrappers;
+    std::vector<IDList*> m_FocusLists;
     float m_CursorFlashTimes[8] = {};
     InputEvent m_LastEvents[8];
     GUIKeyboardState m_MasterState[8];

@@ -1,6 +1,9 @@
 #include "Runtime/IMGUI/GUIManager.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/ScopedLogCapture.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
+#include "Runtime/IMGUI/DeveloperConsole.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIWindowHooks.h"
 #include "Runtime/IMGUI/IDList.h"
@@ -37,6 +40,15 @@ namespace
                                    ? Object::IDToPointer(Scripting::GetInstanceIDFromScriptingWrapper(target))
                                    : nullptr);
     }
+
+    int gNativeCalls = 0;
+    bool NativeDoGUI(int, int, int, int)
+    {
+        ++gNativeCalls;
+        GetGUIState().m_OnGUIState.m_Depth = 2;
+        return false;
+    }
+    bool NativeIsVisible() { return true; }
 
     void BeginWindows(GUIState&, bool, bool) { Note("["); }
     void EndWindows(GUIState&, bool) { Note("]"); }
@@ -264,6 +276,65 @@ SUITE(GUIManagerTests)
         GetGUIManagerPtr()->DoGUIEvent(event, false);
         CHECK_EQUAL(int(InputEvent::kRepaint), event.type);
         CHECK_EQUAL("", Take());
+    }
+
+    TEST_FIXTURE(GUIManagerFixture, Dispatch_AllocatesNothingAfterTheFirstEvent)
+    {
+        MonoBehaviour& user = AddProbe("", 3, true, "GuiQuietProbe");
+        SetInt(user, "useOnType", InputEvent::kMouseUp);
+        AddProbe("", -1, true, "GuiQuietProbe");
+        AddProbe("", 1, false, "GuiQuietProbe");
+        GUIManager::GUIObjectWrapper native;
+        native.doGUI = &NativeDoGUI;
+        GetGUIManagerPtr()->SetConsoleParticipant(&native, &NativeIsVisible);
+        IMGUI::GetGUIWindowHooks() = IMGUI::GUIWindowHooks();
+        gNativeCalls = 0;
+
+        const int kinds[] = {InputEvent::kMouseDown, InputEvent::kMouseUp, InputEvent::kKeyDown, InputEvent::kKeyUp,
+                             InputEvent::kScrollWheel, InputEvent::kRepaint};
+        auto dispatch = [&](int i) {
+            const int type = kinds[i % 6];
+            if (type == InputEvent::kRepaint)
+            {
+                GUIManager::Repaint(0);
+                return;
+            }
+            InputEvent event;
+            event.Init(0);
+            event.type = type;
+            event.character = 'a';
+            GetGUIManagerPtr()->DoGUIEvent(event, true);
+        };
+        dispatch(0);
+        MemoryManager& memory = GetMemoryManager();
+        int allocations = 0;
+        {
+            ScopedLogCapture log;
+            memory.StartLoggingAllocations(1);
+            for (int i = 1; i < 1000; ++i)
+                dispatch(i);
+            memory.StopLoggingAllocations();
+            allocations = log.CountOf("Allocate (") + log.CountOf("Reallocate (");
+        }
+        CHECK_EQUAL(0, allocations);
+        // The native participant took part in every layout pass and in the
+        // passes nobody used before it.
+        CHECK(gNativeCalls > 1000);
+        REQUIRE CHECK_EQUAL(3u, GetGUIManagerPtr()->GetSortedScripts().size());
+        CHECK_EQUAL(-1, GetGUIManagerPtr()->GetSortedScripts().front().depth);
+        CHECK_EQUAL(3, GetGUIManagerPtr()->GetSortedScripts().back().depth);
+    }
+
+    TEST(ManagerLifetime_OwnsTheDeveloperConsole)
+    {
+        if (GetDeveloperConsolePtr() != nullptr || GetGUIManagerPtr() != nullptr)
+            return;
+        GUIManager::InitGUIManager();
+        CHECK(GetDeveloperConsolePtr() != nullptr);
+        CHECK(GetGUIManagerPtr() != nullptr);
+        GUIManager::CleanupGUIManager();
+        CHECK(GetDeveloperConsolePtr() == nullptr);
+        CHECK(GetGUIManagerPtr() == nullptr);
     }
 
     TEST(WithoutTheModule_NoInterfaceIsInstalled)

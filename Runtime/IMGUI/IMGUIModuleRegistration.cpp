@@ -77,7 +77,6 @@ void InitializeModule_IMGUI()
 {
     if (gIMGUIModule != nullptr)
         return;
-    InitializeDeveloperConsole();
     gIMGUIModule = NORVO_NEW(IMGUIModule, kMemEditorGui)();
     SetIIMGUI(gIMGUIModule);
     MonoBehaviourGUIStateHooks stateHooks;
@@ -108,5 +107,4 @@ void CleanupModule_IMGUI()
     if (gIMGUIModule != nullptr)
         NORVO_DELETE(gIMGUIModule, kMemEditorGui);
     SetIIMGUI(nullptr);
-    CleanupDeveloperConsole();
 }

@@ -177,6 +177,16 @@ Vector4f ShaderPropertySheet::GetVectorValue(int offset) const
     return value;
 }
 
+void ShaderPropertySheet::SetFloatValue(int offset, float value)
+{
+    memcpy(m_Values.data() + offset, &value, sizeof(value));
+}
+
+void ShaderPropertySheet::SetVectorValue(int offset, const Vector4f& value)
+{
+    WriteVector(offset, value);
+}
+
 Matrix4x4f ShaderPropertySheet::GetMatrixValue(int offset) const
 {
     Matrix4x4f value;

@@ -108,6 +108,9 @@ public:
     Matrix4x4f GetMatrixValue(int offset) const;
     ComputeBufferID GetBufferValue(int offset) const;
     const TextureProperty& GetTextureProperty(int offset) const;
+    // Overwrite values in place, as stored: no colour-space conversion.
+    void SetFloatValue(int offset, float value);
+    void SetVectorValue(int offset, const Vector4f& value);
 
     // The value as the user gave it: sRGB-flagged colours are read back from
     // their linear form while linear space is active.

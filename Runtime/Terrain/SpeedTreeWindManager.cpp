@@ -70,6 +70,100 @@ namespace
 
     SpeedTreeWindManager* gManager = nullptr;
 
+    // The table vectors a layout carries, in the order it adds them.
+    template<class Visit>
+    void ForEachLayoutVector(bool reduced, Visit visit)
+    {
+        if (reduced)
+        {
+            for (int index : kReducedTableVectors)
+                visit(index);
+        }
+        else
+        {
+            for (int i = 0; i < kFullVectorCount; ++i)
+                visit(i);
+        }
+    }
+
+    void ZeroLayout(ShaderPropertySheet& sheet, bool reduced);
+
+    // Where a prepared sheet keeps each value, so that a fill writes in
+    // place instead of looking every name up.
+    struct WindSheetLayout
+    {
+        ShaderPropertySheet::FastPropertyName names[1 + kFullVectorCount];
+        int32_t offsets[1 + kFullVectorCount];
+        int propertyCount = 0;
+        int valueSize = 0;
+        int enabledOffset = -1;
+        int vectorOffsets[kFullVectorCount];
+
+        explicit WindSheetLayout(bool reduced)
+        {
+            ShaderPropertySheet sheet(kMemTempAlloc);
+            ZeroLayout(sheet, reduced);
+            propertyCount = sheet.GetPropertyCount();
+            valueSize = sheet.GetValueBufferSize();
+            for (int i = 0; i < propertyCount; ++i)
+            {
+                names[i] = sheet.GetPropertyName(i);
+                offsets[i] = sheet.GetPropertyOffset(i);
+            }
+            enabledOffset = sheet.FindFloatOffset(PropertyNames().enabled);
+            for (int v = 0; v < kFullVectorCount; ++v)
+                vectorOffsets[v] = sheet.FindVectorOffset(PropertyNames().vectors[v]);
+        }
+
+        // Holds exactly the prepared layout: a sheet that gained or lost a
+        // property since takes the writes by name.
+        bool Fits(const ShaderPropertySheet& sheet) const
+        {
+            if (sheet.GetPropertyCount() != propertyCount || sheet.GetValueBufferSize() != valueSize ||
+                sheet.GetTypeEnd(ShaderPropertySheet::kFloat) != 1)
+                return false;
+            for (int i = 0; i < propertyCount; ++i)
+                if (!(sheet.GetPropertyName(i) == names[i]) || sheet.GetPropertyOffset(i) != offsets[i])
+                    return false;
+            return true;
+        }
+    };
+
+    const WindSheetLayout& SheetLayout(bool reduced)
+    {
+        static const WindSheetLayout layouts[2] = {WindSheetLayout(false), WindSheetLayout(true)};
+        return layouts[reduced ? 1 : 0];
+    }
+
+    // The writes of one fill: in place when the sheet fits its layout.
+    class WindSheetWriter
+    {
+    public:
+        WindSheetWriter(ShaderPropertySheet& sheet, bool reduced)
+            : m_Sheet(sheet), m_Layout(SheetLayout(reduced)), m_InPlace(m_Layout.Fits(sheet))
+        {
+        }
+        void Enabled(float value)
+        {
+            if (m_InPlace)
+                m_Sheet.SetFloatValue(m_Layout.enabledOffset, value);
+            else
+                m_Sheet.SetFloat(PropertyNames().enabled, value);
+        }
+        void Vector(int index, const Vector4f& value)
+        {
+            if (m_InPlace)
+                m_Sheet.SetVectorValue(m_Layout.vectorOffsets[index], value);
+            else
+                m_Sheet.SetVector(PropertyNames().vectors[index], value);
+        }
+
+    private:
+        ShaderPropertySheet& m_Sheet;
+        const WindSheetLayout& m_Layout;
+        bool m_InPlace;
+    };
+
     Vector3f SumZoneVectors(const AABB& box, WindZone::WindZoneMode mode)
     {
         Vector3f sum = Vector3f::zero;
@@ -125,18 +219,8 @@ namespace
     void ZeroLayout(ShaderPropertySheet& sheet, bool reduced)
     {
         const WindPropertyNames& names = PropertyNames();
-        const Vector4f zero(0.0f, 0.0f, 0.0f, 0.0f);
         sheet.SetFloat(names.enabled, 0.0f);
-        if (reduced)
-        {
-            for (int index : kReducedTableVectors)
-                sheet.SetVector(names.vectors[index], zero);
-        }
-        else
-        {
-            for (int i = 0; i < kFullVectorCount; ++i)
-                sheet.SetVector(names.vectors[i], zero);
-        }
+        ForEachLayoutVector(reduced, [&](int index) { sheet.SetVector(names.vectors[index], Vector4f(0.0f, 0.0f, 0.0f, 0.0f)); });
     }
 
     void InitializeManager(void*) { SpeedTreeWindManager::Initialize(); }
@@ -367,17 +451,19 @@ void SpeedTreeWindManager::PrepareWindProperties(ShaderPropertySheet& sheet, boo
 void SpeedTreeWindManager::FillWindProperties(ShaderPropertySheet& sheet, bool reduced, const SpeedTreeWind* wind,
                                               const SpeedTreeWindTimes& times)
 {
-    const WindPropertyNames& names = PropertyNames();
     if (wind == nullptr)
     {
         // An empty sheet is recognised by its hash and left alone.
         if (sheet.GetHash() == s_EmptyWindPropertyHash[reduced ? 1 : 0])
             return;
-        ZeroLayout(sheet, reduced);
+        WindSheetWriter writer(sheet, reduced);
+        writer.Enabled(0.0f);
+        ForEachLayoutVector(reduced, [&](int index) { writer.Vector(index, Vector4f(0.0f, 0.0f, 0.0f, 0.0f)); });
         sheet.ComputeHash();
         return;
     }
-    sheet.SetFloat(names.enabled, 1.0f);
+    WindSheetWriter writer(sheet, reduced);
+    writer.Enabled(1.0f);
     if (reduced)
     {
         for (int index : kReducedTableVectors)
@@ -385,7 +471,7 @@ void SpeedTreeWindManager::FillWindProperties(ShaderPropertySheet& sheet, bool r
             Vector4f v = TableVector(*wind, index);
             if (index == 1)
                 v.x = 0.0f;
-            sheet.SetVector(names.vectors[index], v);
+            writer.Vector(index, v);
         }
     }
     else
@@ -396,7 +482,7 @@ void SpeedTreeWindManager::FillWindProperties(ShaderPropertySheet& sheet, bool r
         for (int t = 0; t < SpeedTreeWind::kOscillatorCount; ++t)
             WriteComponent(vectors[kTimeSlots[t].vector], kTimeSlots[t].component, times.times[t]);
         for (int i = 0; i < kFullVectorCount; ++i)
-            sheet.SetVector(names.vectors[i], vectors[i]);
+            writer.Vector(i, vectors[i]);
     }
     sheet.ComputeHash();
 }

@@ -47,7 +47,9 @@ public:
     // Null allowed. A tree going away must return its handle here.
     void DeleteLocalWind(SpeedTreeLocalWind* localWind);
 
-    // reduced is the billboard layout; fill with the flag the sheet was prepared with.
+    // reduced is the billboard layout; fill with the flag the sheet was prepared
+    // with. A fill writes in place into a sheet as prepared and leaves its
+    // hash up to date.
     static void PrepareWindProperties(ShaderPropertySheet& sheet, bool reduced);
     static void FillWindProperties(ShaderPropertySheet& sheet, bool reduced, const SpeedTreeWind* wind,
                                    const SpeedTreeWindTimes& times);

@@ -9,6 +9,7 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <deque>
 #include <vector>
 
 namespace
@@ -27,6 +28,13 @@ namespace
     {
         const int offset = sheet.FindFloatOffset(Prismal::MakeFastPropertyName(name));
         return offset >= 0 ? sheet.GetFloatValue(offset) : -99.0f;
+    }
+
+    std::vector<unsigned char> BytesOf(const ShaderPropertySheet& sheet)
+    {
+        std::vector<unsigned char> bytes(sheet.GetSerializeSize());
+        sheet.SerializeTo(bytes.data());
+        return bytes;
     }
 }
 
@@ -136,6 +144,50 @@ SUITE(SpeedTreeWindManagerTests)
         for (SpeedTreeLocalWind* handle : handles)
             manager.DeleteLocalWind(handle);
         CHECK_EQUAL(before, manager.GetLocalWindCount());
+    }
+
+    // A sheet kept prepared across frames takes its values in place; a bare
+    // sheet takes them by name, as every fill once did. Both must end byte
+    // for byte the same, wind or none, global or local.
+    TEST_FIXTURE(TreeWindFixture, FillInPlace_KeepsTheSheetBytesOfTheFillByName)
+    {
+        const AABB boxes[] = {kTreeBox, AABB(Vector3f(40, 5, 0), Vector3f(1, 5, 1)), AABB(Vector3f(0, 5, 80), Vector3f(2, 8, 2))};
+        const int kTrees = 3;
+        SpeedTreeWindTimes times[kTrees];
+        SpeedTreeLocalWind* handles[kTrees] = {};
+        std::deque<ShaderPropertySheet> prepared;
+        for (int sheet = 0; sheet < 2 * kTrees; ++sheet)
+        {
+            prepared.emplace_back(kMemDefault);
+            SpeedTreeWindManager::PrepareWindProperties(prepared.back(), sheet % 2 == 1);
+        }
+
+        for (int frame = 0; frame < 8; ++frame)
+        {
+            if (frame == 1)
+                AddZone(WindZone::kDirectional, Vector3f(0, 0, 0), 30.0f, 1.5f);
+            if (frame == 3)
+                AddZone(WindZone::kSpherical, Vector3f(40, 0, 0), 0.0f, 4.0f).m_Radius = 20.0f;
+            Frame();
+            for (int tree = 0; tree < kTrees; ++tree)
+            {
+                const SpeedTreeWind* wind = manager.TickWind(times[tree], handles[tree], boxes[tree], *asset);
+                for (int reduced = 0; reduced < 2; ++reduced)
+                {
+                    ShaderPropertySheet& inPlace = prepared[2 * tree + reduced];
+                    SpeedTreeWindManager::FillWindProperties(inPlace, reduced == 1, wind, times[tree]);
+                    ShaderPropertySheet byName(kMemTempAlloc);
+                    SpeedTreeWindManager::FillWindProperties(byName, reduced == 1, wind, times[tree]);
+                    CHECK(BytesOf(byName) == BytesOf(inPlace));
+                    CHECK_EQUAL(byName.GetHash(), inPlace.GetHash());
+                    CHECK_EQUAL(wind != nullptr ? 1.0f : 0.0f, FloatOf(inPlace, "_WindEnabled"));
+                }
+            }
+        }
+        // The sphere's tree had a wind of its own.
+        CHECK(handles[1] != nullptr);
+        for (int tree = 0; tree < kTrees; ++tree)
+            manager.DeleteLocalWind(handles[tree]);
     }
 
     TEST_FIXTURE(TreeWindFixture, ZoneOfAnotherMode_TakesPartInNeitherSum)

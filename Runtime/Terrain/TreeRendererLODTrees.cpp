@@ -247,16 +247,11 @@ TreeRenderer::WindProperties TreeRenderer::ComputeWindProperties(int k, bool bil
         if (wind != nullptr)
             data.flags |= LODTreeInstanceData::kHadWind;
         data.flags |= LODTreeInstanceData::kWindTicked;
+        // The fill leaves each sheet's hash up to date.
         if (data.meshWindSheet != nullptr)
-        {
             SpeedTreeWindManager::FillWindProperties(*data.meshWindSheet, false, wind, data.times);
-            data.meshWindSheet->ComputeHash();
-        }
         if (data.billboardWindSheet != nullptr)
-        {
             SpeedTreeWindManager::FillWindProperties(*data.billboardWindSheet, true, wind, data.times);
-            data.billboardWindSheet->ComputeHash();
-        }
     }
     WindProperties result;
     result.sheet = billboard ? data.billboardWindSheet : data.meshWindSheet;

@@ -63,6 +63,17 @@ public class GuiSecondDisplay : GuiProbeBehaviour
     void OnGUI() { Record(); }
 }
 
+// Takes part without leaving any trace, for suites that count allocations.
+public class GuiQuietProbe : GuiProbeBehaviour
+{
+    void OnGUI()
+    {
+        GuiProbe.SetDepth(depth);
+        if (GuiProbe.EventType() == useOnType)
+            GuiProbe.UseEvent();
+    }
+}
+
 public class GuiMouseProbe : GuiProbeBehaviour
 {
     void OnGUI() { GuiProbe.Note("mouse " + (int)GuiProbe.MouseX()); }
