@@ -294,8 +294,6 @@ void AudioSource::AwakeFromLoad(AwakeFromLoadMode mode)
 // manager's lists and the channels share with the main thread is let go here.
 void AudioSource::MainThreadCleanup()
 {
-    if (AudioManager* manager = GetAudioManagerPtr())
-        manager->RemoveAudioSource(this);
     m_Node.RemoveFromList();
     m_ScheduledNode.RemoveFromList();
     // Channels that outlive the source must not call back into it.

@@ -219,8 +219,8 @@ void NetworkManager::RemoveRPCs(int player, const NetworkViewID& viewID, unsigne
     int removed = EraseMatchingBuffered(*this, m_RPCBuffer, player, viewID, groupMask,
                                         [](const BufferedRPC& entry) { return entry.name; });
     // Instantiations are buffered calls too.
+    // Recounts both buffers.
     removed += RemoveBufferedInstantiates(player, viewID, groupMask);
-    RecountBufferedCalls();
     NetworkInfo(std::to_string(removed) + " RPC function were removed with RemoveRPC");
 }
 

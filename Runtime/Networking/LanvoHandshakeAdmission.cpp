@@ -1,5 +1,6 @@
 #include "Runtime/Networking/LanvoHandshakeAdmission.h"
 #include "Runtime/Networking/LanvoConnections.h"
+#include "Runtime/Network/SocketAddress.h"
 
 #include <cstring>
 #include <netinet/in.h>
@@ -21,11 +22,8 @@ namespace Lanvo
 
     bool HandshakeAdmission::SameEndpoint(const sockaddr_storage& a, const sockaddr_storage& b)
     {
-        if (!SameSource(a, b))
-            return false;
-        if (a.ss_family == AF_INET)
-            return reinterpret_cast<const sockaddr_in&>(a).sin_port == reinterpret_cast<const sockaddr_in&>(b).sin_port;
-        return reinterpret_cast<const sockaddr_in6&>(a).sin6_port == reinterpret_cast<const sockaddr_in6&>(b).sin6_port;
+        return SameSocketAddress(reinterpret_cast<const sockaddr*>(&a), sizeof(a), reinterpret_cast<const sockaddr*>(&b),
+                                 sizeof(b));
     }
 
     HandshakeAdmission::Verdict HandshakeAdmission::Judge(const NetConnection* connections, uint16_t count, int slots,
