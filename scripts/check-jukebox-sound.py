@@ -91,10 +91,6 @@ def reference(tool, scratch, name, kind, data, rate):
         return floats_of(samples.read())
 
 
-def first_frame_of(samples):
-    return next((i // 2 for i, value in enumerate(samples) if value != 0.0), None)
-
-
 def compare(name, library, left, right, start, frames):
     """Exits unless every sample from `start` is the library's."""
     count = len(frames) // 2
@@ -128,7 +124,7 @@ def main():
         sys.exit('the bank holds entries of types %s, not an XM and an MP3' % [kind for kind, _ in entries])
     song = reference(tool, scratch, 'song', TYPE_XM, entries[0][1], rate)
     tone = reference(tool, scratch, 'tone', TYPE_MPEG, entries[1][1], rate)
-    song_first, tone_first = first_frame_of(song), first_frame_of(tone)
+    song_first, tone_first = first_sound(song[0::2], song[1::2]), first_sound(tone[0::2], tone[1::2])
     if song_first is None or tone_first is None:
         sys.exit('a library\'s output is silent throughout')
 

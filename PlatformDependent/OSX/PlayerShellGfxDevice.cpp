@@ -164,7 +164,7 @@ void PlayerShellGfxDevice::SetupDownscaledBuffers(int width, int height, int sam
     // One blit cannot both resolve and scale without the extension.
     if (samples >= 2 && !GetGraphicsCaps().gles.hasScaledMSAABlit)
         m_ResolveColor = device.CreateRenderColorSurface(TextureID(), width, height, 1, 1, kTexDim2D, kRTFormatARGB32,
-                                                         kDownscaledSurfaceFlags | (linearColorSpace ? kSRGBSurfaceFlag : 0u));
+                                                         colorFlags);
     UseDownscaledBackBuffer();
 }
 

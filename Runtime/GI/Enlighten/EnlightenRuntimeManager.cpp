@@ -270,9 +270,7 @@ void EnlightenRuntimeManager::Update()
     bool probesChanged = false;
     for (auto& entry : m_ProbeSets)
         probesChanged = entry.second->GetAndClearUpdated() || probesChanged;
-    if (probesChanged)
-        Repaint();
-    if (outputChanged)
+    if (probesChanged || outputChanged)
         Repaint();
 }
 

@@ -161,14 +161,15 @@ bool profiler::InstrumentationManager::BeginInstrumentFunction(const std::string
     return true;
 }
 
-void profiler::InstrumentationManager::EndInstrumentFunction(const std::string& name)
+bool profiler::InstrumentationManager::EndInstrumentFunction(const std::string& name)
 {
     Mutex::AutoLock lock(m_Mutex);
     FunctionInfo* info = FindFunction(name);
     if (info == nullptr || !info->instrumented)
-        return;
+        return false;
     info->instrumented = false;
     m_Hooks.UnpatchFunction(name);
+    return true;
 }
 
 bool profiler::InstrumentationManager::IsFunctionInstrumented(const std::string& name)

@@ -64,7 +64,8 @@ namespace profiler
         void GetInstrumentableFunctions(std::vector<std::string>& out);
         void GetFunctionCallees(const std::string& name, std::set<std::string>& out);
         bool BeginInstrumentFunction(const std::string& name);
-        void EndInstrumentFunction(const std::string& name);
+        // True when the function was instrumented and is now restored.
+        bool EndInstrumentFunction(const std::string& name);
         bool IsFunctionInstrumented(const std::string& name);
         void GetSerializedProfilerFunctions(std::vector<int32_t>& out);
         void GetSerializedCalleeFunctions(const std::string& name, std::vector<int32_t>& out);

@@ -26,10 +26,8 @@ namespace
     void EndFunction(const char* name)
     {
         profiler::InstrumentationManager* manager = profiler::InstrumentationManager::Get();
-        if (manager == nullptr || !manager->IsFunctionInstrumented(name))
-            return;
-        manager->EndInstrumentFunction(name);
-        printf_console("A development host ends instrumenting the function %s\n", name);
+        if (manager != nullptr && manager->EndInstrumentFunction(name))
+            printf_console("A development host ends instrumenting the function %s\n", name);
     }
     void AutoInstrumented(int32_t types)
     {
