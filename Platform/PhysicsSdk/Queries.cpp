@@ -283,28 +283,18 @@ namespace physicssdk::detail
             });
         }
 
-        // A shape's frame as its object places it (see forEachQueryShape).
+        // A shape's frame as its object places it.
         bool queryShapeFrame(ShapeImpl& shape, btTransform& frame)
         {
-            const btCollisionObject& object = shape.actor().body();
-            const btCollisionShape* bodyShape = object.getCollisionShape();
-            const auto& shapes = shape.actor().shapes();
-            if (shapes.size() == 1 && bodyShape == shapes[0]->bulletShape())
-            {
-                frame = object.getWorldTransform();
-                return shapes[0] == &shape;
-            }
-            if (bodyShape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
-                return false;
-            auto* compound = static_cast<const btCompoundShape*>(bodyShape);
-            int n = std::min(compound->getNumChildShapes(), shapes.size());
-            for (int i = 0; i < n; ++i)
-                if (shapes[i] == &shape)
-                {
-                    frame = object.getWorldTransform() * compound->getChildTransform(i);
+            bool found = false;
+            forEachQueryShape(shape.actor().body(), [&](ActorCore&, ShapeImpl& visited, int, const btTransform& placed) {
+                if (&visited != &shape)
                     return true;
-                }
-            return false;
+                frame = placed;
+                found = true;
+                return false;
+            });
+            return found;
         }
 
         struct QueryRayCandidates final : btCollisionWorld::RayResultCallback

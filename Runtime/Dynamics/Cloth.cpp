@@ -21,7 +21,6 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace
@@ -31,13 +30,6 @@ namespace
     ProfilerInformation gClothSetUpSkinnedBuffers("Cloth.SetUpSkinnedBuffers", kGroupPhysics);
     ProfilerInformation gPhysicsUpdateCloth("Physics.UpdateCloth", kGroupPhysics);
     ProfilerInformation gPhysicsProcessingCloth("Physics.ProcessingCloth", kGroupPhysics);
-
-    // Set by the cloth scene once its last cloth is solved, on that job's thread.
-    struct ClothStepCompletion
-    {
-        std::atomic<bool> done{false};
-        static void Complete(void* user) { static_cast<ClothStepCompletion*>(user)->done.store(true, std::memory_order_release); }
-    };
 
     physicssdk::ClothScene* gClothingScene = nullptr;
     Rand gClothRand(1);
@@ -707,12 +699,11 @@ void SimulateClothingScene(physicssdk::ClothScene& scene)
 void SimulateClothingScene(physicssdk::ClothScene& scene, float frameDelta)
 {
     const float dt = frameDelta;
-    ClothStepCompletion completion;
-    if (IsWorldPlaying() && dt > 0.0F && scene.simulate(dt, &ClothStepCompletion::Complete, &completion))
+    if (IsWorldPlaying() && dt > 0.0F && scene.simulate(dt))
     {
         PROFILER_AUTO(gPhysicsProcessingCloth);
         // The main thread solves cloths too while it waits.
-        while (!completion.done.load(std::memory_order_acquire))
+        while (!scene.isSimulationDone())
             ExecuteOneJobQueueJob();
     }
     scene.fetchResults(true);
