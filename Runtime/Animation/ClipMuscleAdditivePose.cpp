@@ -56,14 +56,14 @@ void InitClipMuscleAdditivePose(kinetra::animation::ClipMuscleConstant& constant
     ClipInput input;
     input.m_Time = time;
     EvaluateClip(referenceClip, &input, memory, output);
-    kinetra::ValueArray* values = kinetra::CreateValueArray(set->m_DynamicValuesConstant, scratch);
+    const kinetra::ValueKindCounts counts = kinetra::CountValueKinds(set->m_DynamicValuesConstant);
 
     const PoseCopy copy{pose, poseCount, output->m_Values, GetClipCurveCount(*referenceClip)};
     const ClipBindings& own = set->m_ClipConstant[0].m_Bindings;
     const ClipBindings& other = set->m_ClipConstant[1].m_Bindings;
-    for (std::uint32_t i = 0; i < values->m_PositionCount; ++i)
+    for (std::uint32_t i = 0; i < counts.positionCount; ++i)
         copy(IndexAt(own.m_PositionIndex, i), IndexAt(other.m_PositionIndex, i), 3);
-    for (std::uint32_t i = 0; i < values->m_QuaternionCount; ++i)
+    for (std::uint32_t i = 0; i < counts.quaternionCount; ++i)
     {
         const std::int32_t ownQuaternion = IndexAt(own.m_QuaternionIndex, i), ownEuler = IndexAt(own.m_EulerIndex, i);
         const std::int32_t otherQuaternion = IndexAt(other.m_QuaternionIndex, i), otherEuler = IndexAt(other.m_EulerIndex, i);
@@ -76,14 +76,13 @@ void InitClipMuscleAdditivePose(kinetra::animation::ClipMuscleConstant& constant
         else if (ownEuler != -1 && otherEuler != -1)
             copy(ownEuler, otherEuler, 3);
     }
-    for (std::uint32_t i = 0; i < values->m_ScaleCount; ++i)
+    for (std::uint32_t i = 0; i < counts.scaleCount; ++i)
         copy(IndexAt(own.m_ScaleIndex, i), IndexAt(other.m_ScaleIndex, i), 3);
-    for (std::uint32_t i = 0; i < values->m_FloatCount; ++i)
+    for (std::uint32_t i = 0; i < counts.floatCount; ++i)
         copy(IndexAt(own.m_FloatIndex, i), IndexAt(other.m_FloatIndex, i), 1);
     for (int m = 0; m < kLastMuscleCurve; ++m)
         copy(constant.m_IndexArray[m], reference.m_IndexArray[m], 1);
 
-    kinetra::DestroyValueArray(values, scratch);
     DestroyClipMemory(memory, scratch);
     DestroyClipOutput(output, scratch);
 }

@@ -5,29 +5,6 @@
 
 namespace kinetra
 {
-namespace
-{
-struct ValueKindCounts
-{
-    std::uint32_t boolCount = 0, intCount = 0, floatCount = 0, positionCount = 0, quaternionCount = 0, scaleCount = 0;
-
-    // The counter of a kind, null for kinds without storage.
-    std::uint32_t* Of(std::uint32_t type)
-    {
-        switch (type)
-        {
-            case kValueFloat: return &floatCount;
-            case kValueInt: return &intCount;
-            case kValueBool:
-            case kValueTrigger: return &boolCount;
-            case kValuePosition: return &positionCount;
-            case kValueQuaternion: return &quaternionCount;
-            case kValueScale: return &scaleCount;
-            default: return nullptr;
-        }
-    }
-};
-
 ValueKindCounts CountValueKinds(const ValueArrayConstant* constant)
 {
     ValueKindCounts counts;
@@ -40,6 +17,8 @@ ValueKindCounts CountValueKinds(const ValueArrayConstant* constant)
     return counts;
 }
 
+namespace
+{
 template<class T, class F>
 void AllocateValueRun(std::uint32_t& count, OffsetPtr<T>& run, std::uint32_t wanted, const F& fill, std::size_t align,
                       memory::Allocator& alloc)

@@ -102,6 +102,30 @@ struct ValueArrayWeight : ValueArrayRuns<float, float, float, float>
     static const char* GetTypeString() { return "ValueArrayWeight"; }
 };
 
+// How many values of each kind an array made from a constant holds.
+struct ValueKindCounts
+{
+    std::uint32_t boolCount = 0, intCount = 0, floatCount = 0, positionCount = 0, quaternionCount = 0, scaleCount = 0;
+
+    // The counter of a kind, null for kinds without storage.
+    std::uint32_t* Of(std::uint32_t type)
+    {
+        switch (type)
+        {
+            case kValueFloat: return &floatCount;
+            case kValueInt: return &intCount;
+            case kValueBool:
+            case kValueTrigger: return &boolCount;
+            case kValuePosition: return &positionCount;
+            case kValueQuaternion: return &quaternionCount;
+            case kValueScale: return &scaleCount;
+            default: return nullptr;
+        }
+    }
+};
+// Booleans and triggers count together; a null constant counts nothing.
+ValueKindCounts CountValueKinds(const ValueArrayConstant* constant);
+
 // Constants.
 void SetupValueArrayConstant(ValueArrayConstant* constant, ValueType type, std::uint32_t count, memory::Allocator& alloc);
 ValueArrayConstant* CreateValueArrayConstant(const std::uint32_t* types, std::uint32_t count, memory::Allocator& alloc);
