@@ -6,6 +6,7 @@
 //   figure tree-wind-<n>: <us per tree> us
 //   bench tree-wind-growth: <cost at 100 / cost at 10,000>
 //       (ours <us/tree at 10,000> us/tree, linear <us/tree at 100> us/tree)
+#include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
@@ -146,14 +147,12 @@ int main()
                     made.m_Wind.m_sParams.m_afOscillation[o][i] = float(o + 1);
         });
 
-    const int kSizes[] = {100, 1000, 10000};
-    double best[3] = {1e30, 1e30, 1e30};
+    const std::vector<int> kSizes = {100, 1000, 10000};
     int localWinds[3] = {};
-    // The sizes take turns, pass after pass, so that the growth line
-    // compares sizes measured under the same load.
-    for (int pass = 0; pass < kPasses; ++pass)
-        for (int i = 0; i < 3; ++i)
-            best[i] = std::min(best[i], MeasureForest(*asset, kSizes[i], localWinds[i]));
+    std::vector<double> best = MeasureBestPerItemBySize(kSizes, kPasses, [&](int count) {
+        size_t i = std::find(kSizes.begin(), kSizes.end(), count) - kSizes.begin();
+        return MeasureForest(*asset, count, localWinds[i]);
+    });
     for (int i = 0; i < 3; ++i)
     {
         if (localWinds[i] == 0)
@@ -161,12 +160,8 @@ int main()
             PrintBenchFailure("tree-wind-growth", "no tree of %d took a local wind", kSizes[i]);
             return 1;
         }
-        char name[64];
-        std::snprintf(name, sizeof(name), "tree-wind-%d", kSizes[i]);
-        PrintBenchFigure(name, best[i], "us");
     }
-    // Cost per tree at 10,000 trees against at 100: 1 grows not at all.
-    PrintBenchComparison("tree-wind-growth", BenchSense::kLowerIsBetter, "us/tree", best[2], "linear", best[0]);
+    PrintBenchGrowth("tree-wind", kSizes, best, "us", "tree");
     std::fprintf(stderr, "tree-wind: trees with a local wind %d, %d, %d\n", localWinds[0], localWinds[1], localWinds[2]);
     return 0;
 }
