@@ -7,15 +7,12 @@
 // every renderer in front once. Prints:
 //   figure frame-cull-draw-<n>: <us per renderer> us
 //   bench frame-cull-draw-growth: <cost at 100 / cost at 10,000> (...)
+#include "Benchmarks/BenchGameManagers.h"
 #include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
-#include "Runtime/BaseClasses/CreateObjectFromCode.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Testing/SceneComponents.h"
@@ -23,7 +20,6 @@
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -42,11 +38,6 @@ namespace
     const int kRounds = 5;
     const int kPasses = 5;
     const int kMaterialCount = 8;
-    const int kManagerSlots[] = {
-        ManagerContext::kTagManager,      ManagerContext::kScriptMapper,     ManagerContext::kGraphicsSettings,
-        ManagerContext::kBuildSettings,   ManagerContext::kPlayerSettings,   ManagerContext::kLightmapSettings,
-        ManagerContext::kQualitySettings, ManagerContext::kTimeManager,      ManagerContext::kRenderSettings,
-    };
 
     // The recording device with materials of one forward-base shader and a
     // quad mesh; the screen the camera renders to.
@@ -87,16 +78,11 @@ namespace
 
         bool Build()
         {
-            Norvo::GameObject& cameraObject = NewObject(Vector3f(0, 0, 0));
-            std::string error;
-            m_Camera = static_cast<Camera*>(AddComponent(cameraObject, Camera::kClassID, nullptr, &error));
+            m_Camera = scenekit::AddCamera(scenekit::NewPlacedObject(m_GameObjects, Vector3f(0, 0, 0)));
             if (m_Camera == nullptr)
                 return false;
-            m_Camera->SetFov(60.0F);
-            m_Camera->SetNear(0.3F);
-            m_Camera->SetFar(100.0F);
-            cameraObject.Activate();
-            scenekit::AddLight(NewObject(Vector3f(0, 10, 0), EulerToQuaternion(Vector3f(0.9F, -0.5F, 0))),
+            scenekit::AddLight(scenekit::NewPlacedObject(m_GameObjects, Vector3f(0, 10, 0),
+                                                         EulerToQuaternion(Vector3f(0.9F, -0.5F, 0))),
                                kLightDirectional, ColorRGBAf(1, 1, 1, 1), 10.0F);
 
             std::mt19937 random{uint32_t(m_Renderers)};
@@ -106,7 +92,7 @@ namespace
                 // Inside the 60 degree frustum with a margin, or the same spot behind the camera.
                 const float z = depth(random);
                 const Vector3f position(unit(random) * z * 0.5F, unit(random) * z * 0.5F, i % 2 == 0 ? z : -z);
-                Norvo::GameObject& gameObject = NewObject(position);
+                Norvo::GameObject& gameObject = scenekit::NewPlacedObject(m_GameObjects, position);
                 gameObject.GetTransformPtr()->SetLocalScale(Vector3f(0.4F, 0.4F, 0.4F));
                 scenekit::AddMeshRenderer(gameObject, *m_Assets.quad, *m_Assets.materialList[size_t(i % kMaterialCount)]);
             }
@@ -141,17 +127,6 @@ namespace
         int InFront() const { return (m_Renderers + 1) / 2; }
 
     private:
-        Norvo::GameObject& NewObject(const Vector3f& position, const Quaternionf& rotation = Quaternionf::identity())
-        {
-            Norvo::GameObject* gameObject = CreateObjectFromCode<Norvo::GameObject>();
-            m_GameObjects.push_back(gameObject->GetInstanceID());
-            std::string error;
-            AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
-            gameObject->GetTransformPtr()->SetLocalPosition(position);
-            gameObject->GetTransformPtr()->SetLocalRotation(rotation);
-            return *gameObject;
-        }
-
         FrameAssets& m_Assets;
         int m_Renderers;
         Camera* m_Camera = nullptr;
@@ -190,17 +165,13 @@ int main()
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     InitializeObjectModel();
     CreateJobSystem();
-    std::vector<int> createdManagers;
-    for (int slot : kManagerSlots)
-        if (GetManagerPtrFromContext(slot) == nullptr && CreateGameManagerInContext(slot) != nullptr)
-            createdManagers.push_back(slot);
-    GetTagManager().RegisterDefaultTagsAndLayerMasks();
-    GetBuildSettings().enableDynamicBatching = false;
-    if (GetRenderBufferManagerPtr() == nullptr)
-        RenderBufferManager::InitRenderBufferManager();
-
     int status = 0;
     {
+        BenchGameManagers managers;
+        GetTagManager().RegisterDefaultTagsAndLayerMasks();
+        GetBuildSettings().enableDynamicBatching = false;
+        if (GetRenderBufferManagerPtr() == nullptr)
+            RenderBufferManager::InitRenderBufferManager();
         FrameAssets assets;
         const std::vector<int> sizes = {100, 1000, 10000};
         const std::vector<double> perRenderer =
@@ -213,11 +184,6 @@ int main()
             status = 1;
         }
         GetRenderBufferManager().DestroyAllTextures();
-    }
-    for (auto slot = createdManagers.rbegin(); slot != createdManagers.rend(); ++slot)
-    {
-        DestroySingleObject(GetManagerPtrFromContext(*slot));
-        SetManagerPtrInContext(*slot, nullptr);
     }
     DestroyJobSystem();
     return status;
