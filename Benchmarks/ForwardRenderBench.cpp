@@ -358,14 +358,7 @@ namespace
         // GPU side.
         void OurFrame()
         {
-            GfxDevice& device = m_Engine.Device();
-            device.BeginFrame();
-            GetRenderManager().UpdateAllRenderers();
-            CullResults results;
-            m_Camera->Cull(results);
-            ShaderPassContext context;
-            m_Camera->Render(results, context, Camera::kRenderFlagSetupTarget);
-            device.EndFrame();
+            scenekit::RenderCameraFrame(m_Engine.Device(), *m_Camera);
             m_Engine.Api().glFinish();
         }
 

@@ -4,7 +4,9 @@
 // renderers of eight materials under one directional light. Half the
 // renderers stand in front of the camera, the other half behind it, so the
 // cull throws away as many as it keeps. Before timing, a frame must draw
-// every renderer in front once. Prints:
+// every renderer in front once. A job queue without workers runs the cull's
+// jobs on the calling thread, so the figure is the work per renderer rather
+// than its spread over a loaded machine's cores. Prints:
 //   figure frame-cull-draw-<n>: <us per renderer> us
 //   bench frame-cull-draw-growth: <cost at 100 / cost at 10,000> (...)
 #include "Benchmarks/BenchGameManagers.h"
@@ -13,18 +15,16 @@
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Testing/SceneComponents.h"
 #include "Runtime/Graphics/Mesh/MeshTestFixture.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
-#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <memory>
@@ -35,8 +35,8 @@
 namespace
 {
     const int kFramesPerRound = 4;
-    const int kRounds = 5;
-    const int kPasses = 5;
+    const int kRounds = 7;
+    const int kPasses = 7;
     const int kMaterialCount = 8;
 
     // The recording device with materials of one forward-base shader and a
@@ -99,17 +99,7 @@ namespace
             return true;
         }
 
-        void Frame()
-        {
-            GfxDevice& device = m_Assets.materials.device;
-            device.BeginFrame();
-            GetRenderManager().UpdateAllRenderers();
-            CullResults results;
-            m_Camera->Cull(results);
-            ShaderPassContext context;
-            m_Camera->Render(results, context, Camera::kRenderFlagSetupTarget);
-            device.EndFrame();
-        }
+        void Frame() { scenekit::RenderCameraFrame(m_Assets.materials.device, *m_Camera); }
 
         // The draws of one frame, recorded call by call.
         size_t CountDraws()
@@ -164,7 +154,7 @@ int main()
 {
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     InitializeObjectModel();
-    CreateJobSystem();
+    CreateJobQueue("Norvo Job System", "Worker Thread", 0);
     int status = 0;
     {
         BenchGameManagers managers;

@@ -1,16 +1,21 @@
 #pragma once
 // Components of generated scenes, for the camera image tests and the
 // benchmarks: a game object placed with its transform, and a camera, a mesh
-// renderer or a light added to it, which is activated with it.
+// renderer or a light added to it, which is activated with it; and one
+// camera's frame.
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include <string>
 #include <vector>
 
@@ -67,5 +72,18 @@ namespace scenekit
         light->Precalc();
         gameObject.Activate();
         return *light;
+    }
+
+    // The camera's frame as the render manager runs it: the renderers'
+    // update, the cull and the render into the camera's target.
+    inline void RenderCameraFrame(GfxDevice& device, Camera& camera)
+    {
+        device.BeginFrame();
+        GetRenderManager().UpdateAllRenderers();
+        CullResults results;
+        camera.Cull(results);
+        ShaderPassContext context;
+        camera.Render(results, context, Camera::kRenderFlagSetupTarget);
+        device.EndFrame();
     }
 }
