@@ -3,9 +3,9 @@
 // the groups. The groups stand beyond each other's reach and the mesh's edges
 // beyond every agent's, so that every agent has the same neighbours and no
 // walls at every size. The paths are found before timing; the timed updates
-// steer, avoid, move and collide. A job queue
-// without workers runs the phases on the calling thread, so the figure is
-// the work per agent rather than its spread over the machine's cores.
+// steer, avoid, move and collide. A job queue without workers runs the
+// phases on the calling thread, so the figure is the work per agent rather
+// than its spread over the machine's cores.
 //   figure crowd-update-<n>: <us per agent> us
 //   bench crowd-update-growth: <cost at 10 / cost at 1,000> (...)
 #include "Benchmarks/BenchGrowth.h"
