@@ -14,6 +14,7 @@
 #include "Runtime/UI/BatchSorting.h"
 #include "Runtime/UI/CanvasData.h"
 #include "Runtime/UI/UIVertex.h"
+#include <cstddef>
 #include <cstring>
 #include <cmath>
 #include <new>
@@ -142,13 +143,13 @@ namespace
         const float h = axisLength > 1e-6F ? 1.0F / axisLength : 1.0F;
 
         // The channels the mesh lacks are the same for every vertex.
-        UI::UIVertex v;
-        v.normal = m.MultiplyVector3(Vector3f(0.0F, 0.0F, -1.0F)) * h;
-        if (source.color == nullptr)
-            v.color = MultiplyColor(ColorRGBA32(255, 255, 255, 255), multiply, linear, bgra);
-        v.uv0 = Vector2f(0.0F, 0.0F);
-        v.uv1 = Vector2f(0.0F, 0.0F);
-        v.tangent = Vector4f(m.MultiplyVector3(Vector3f(1.0F, 0.0F, 0.0F)) * h, -1.0F);
+        Vector3f normalValue = m.MultiplyVector3(Vector3f(0.0F, 0.0F, -1.0F)) * h;
+        ColorRGBA32 colorValue = source.color == nullptr
+                                     ? MultiplyColor(ColorRGBA32(255, 255, 255, 255), multiply, linear, bgra)
+                                     : ColorRGBA32(0, 0, 0, 0);
+        Vector2f uv0Value(0.0F, 0.0F);
+        Vector2f uv1Value(0.0F, 0.0F);
+        Vector4f tangentValue(m.MultiplyVector3(Vector3f(1.0F, 0.0F, 0.0F)) * h, -1.0F);
 
         const uint8_t* position = source.position;
         const uint8_t* normal = source.normal;
@@ -157,46 +158,54 @@ namespace
         const uint8_t* uv1 = source.uv1;
         const uint8_t* tangent = source.tangent;
         uint8_t* out = vertexOut + size_t(written) * UI::kUIVertexStride;
-        for (uint32_t j = 0; j < entry.vertexCount; ++j, out += UI::kUIVertexStride)
+        const uint32_t vertexCount = entry.vertexCount;
+        // Field by field into the output: a whole vertex built on the stack
+        // and copied out is read back before its parts have left the store
+        // buffer.
+        for (uint32_t j = 0; j < vertexCount; ++j, out += UI::kUIVertexStride)
         {
-            v.position = m.MultiplyPoint3(ReadVector3(position));
+            const Vector3f positionValue = m.MultiplyPoint3(ReadVector3(position));
             position += source.positionStride;
             if (normal != nullptr)
             {
-                v.normal = m.MultiplyVector3(ReadVector3(normal)) * h;
+                normalValue = m.MultiplyVector3(ReadVector3(normal)) * h;
                 normal += source.normalStride;
             }
             if (color != nullptr)
             {
                 ColorRGBA32 c;
                 std::memcpy(&c, color, sizeof(c));
-                v.color = MultiplyColor(c, multiply, linear, bgra);
+                colorValue = MultiplyColor(c, multiply, linear, bgra);
                 color += source.colorStride;
             }
             if (uv0 != nullptr)
             {
-                std::memcpy(&v.uv0, uv0, sizeof(v.uv0));
+                std::memcpy(&uv0Value, uv0, sizeof(uv0Value));
                 uv0 += source.uv0Stride;
             }
             if (uv1 != nullptr)
             {
-                std::memcpy(&v.uv1, uv1, sizeof(v.uv1));
+                std::memcpy(&uv1Value, uv1, sizeof(uv1Value));
                 uv1 += source.uv1Stride;
             }
             if (tangent != nullptr)
             {
                 float t[4];
                 std::memcpy(t, tangent, sizeof(t));
-                v.tangent = Vector4f(m.MultiplyVector3(Vector3f(t[0], t[1], t[2])) * h, t[3]);
+                tangentValue = Vector4f(m.MultiplyVector3(Vector3f(t[0], t[1], t[2])) * h, t[3]);
                 tangent += source.tangentStride;
             }
-            std::memcpy(out, &v, sizeof(v));
+            std::memcpy(out + offsetof(UI::UIVertex, position), &positionValue, sizeof(positionValue));
+            std::memcpy(out + offsetof(UI::UIVertex, normal), &normalValue, sizeof(normalValue));
+            std::memcpy(out + offsetof(UI::UIVertex, color), &colorValue, sizeof(colorValue));
+            std::memcpy(out + offsetof(UI::UIVertex, uv0), &uv0Value, sizeof(uv0Value));
+            std::memcpy(out + offsetof(UI::UIVertex, uv1), &uv1Value, sizeof(uv1Value));
+            std::memcpy(out + offsetof(UI::UIVertex, tangent), &tangentValue, sizeof(tangentValue));
         }
 
         const uint16_t* indices =
             reinterpret_cast<const uint16_t*>(entry.meshData->m_IndexBuffer.data() + entry.firstByte);
         const uint32_t firstVertex = entry.firstVertex;
-        const uint32_t vertexCount = entry.vertexCount;
         const uint32_t outputBase = written - entry.baseVertex;
         for (uint32_t k = 0; k < entry.indexCount; ++k)
         {
