@@ -86,6 +86,14 @@ namespace UI
 
     void DepthSortLayer::AddWithDepth(const RenderableUIInstruction& renderable, int depth)
     {
+        // A cell holds a handful of entries: one allocation each instead of
+        // growing through 1, 2 and 4.
+        const size_t kFirstCapacity = 8;
+        if (entries.capacity() == 0)
+        {
+            entries.reserve(kFirstCapacity);
+            boxes.reserve(kFirstCapacity);
+        }
         VectorizedBox box;
         box.minNegMax = renderable.minNegMax;
         box.maxNegMin = renderable.maxNegMin;
