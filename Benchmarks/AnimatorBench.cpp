@@ -253,14 +253,8 @@ bool BenchUpdateGrowth()
 {
     const std::vector<int> sizes = {10, 100, 1000};
     const std::vector<double> best = MeasureBestPerItemBySize(sizes, kGrowthPasses, MeasureCrowd);
-    for (size_t i = 0; i < sizes.size(); ++i)
-    {
-        if (!(best[i] > 0.0))
-        {
-            PrintBenchFailure("animator-update-growth", "the crowd of %d animators posed nothing", sizes[i]);
-            return false;
-        }
-    }
+    if (!EveryBenchGrowthSizeMeasured("animator-update", sizes, best, "the crowd posed nothing"))
+        return false;
     PrintBenchGrowth("animator-update", sizes, best, "us", "animator");
     return true;
 }

@@ -21,9 +21,7 @@
 #include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/TagManager.h"
+#include "Benchmarks/SceneBenchStartup.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
@@ -31,7 +29,6 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
-#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/UI/BatchSorting.h"
 #include "Runtime/UI/TestSupport/CanvasSceneHelpers.h"
@@ -39,7 +36,6 @@
 #include "Runtime/UI/TestSupport/GeometryJobInput.h"
 #include "Runtime/UI/UIGeometryJobs.h"
 #include "Runtime/UI/UIVertex.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -339,14 +335,8 @@ namespace
             sizes, kRebuildPasses, [&](int count) { return MeasureRebuild(count, materials, *background, *label); });
         DestroySingleObject(background);
         DestroySingleObject(label);
-        for (size_t i = 0; i < sizes.size(); ++i)
-        {
-            if (!(best[i] > 0.0))
-            {
-                PrintBenchFailure("canvas-rebuild-growth", "the canvas of %d elements made no batch", sizes[i]);
-                return false;
-            }
-        }
+        if (!EveryBenchGrowthSizeMeasured("canvas-rebuild", sizes, best, "the canvas made no batch"))
+            return false;
         PrintBenchGrowth("canvas-rebuild", sizes, best, "us", "element");
         return true;
     }
@@ -354,12 +344,7 @@ namespace
 
 int main()
 {
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    InitializeObjectModel();
-    CreateJobSystem();
-    // Canvases read the sorting layers.
-    if (CreateGameManagerInContext(ManagerContext::kTagManager) != nullptr)
-        GetTagManager().RegisterDefaultTagsAndLayerMasks();
+    StartScenesForBench();
     bool ok = true;
     {
         GfxDeviceNull device;

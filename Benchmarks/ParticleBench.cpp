@@ -137,14 +137,8 @@ namespace
     {
         const std::vector<int> sizes = {1000, 10000, 100000};
         const std::vector<double> best = MeasureBestPerItemBySize(sizes, kGrowthPasses, MeasureOneSystem);
-        for (size_t i = 0; i < sizes.size(); ++i)
-        {
-            if (!(best[i] > 0.0))
-            {
-                PrintBenchFailure("particles-update-growth", "the system of %d particles did not fill", sizes[i]);
-                return false;
-            }
-        }
+        if (!EveryBenchGrowthSizeMeasured("particles-update", sizes, best, "the system did not fill"))
+            return false;
         PrintBenchGrowth("particles-update", sizes, best, "ns", "particle");
         return true;
     }
