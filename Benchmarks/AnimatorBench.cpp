@@ -13,6 +13,7 @@
 #include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/SceneBenchStartup.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -262,9 +263,7 @@ bool BenchUpdateGrowth()
 
 int main()
 {
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    InitializeObjectModel();
-    CreateJobSystem();
+    StartScenesForBench();
     CreateGameManagerInContext(ManagerContext::kTimeManager);
     bool ok = BenchPasses();
     ok = BenchUpdateGrowth() && ok;

@@ -18,6 +18,7 @@
 #include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/SceneBenchStartup.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -185,9 +186,7 @@ namespace
 
 int main()
 {
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    InitializeObjectModel();
-    CreateJobSystem();
+    StartScenesForBench();
     CreateGameManagerInContext(ManagerContext::kTimeManager);
     if (ParticleSystem::GetManagedSystemCount() != 0)
         return 1;
