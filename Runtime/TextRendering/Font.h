@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/TextRendering/AtlasCellEdges.h"
 #include "Runtime/Utilities/NorvoStr.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
@@ -250,6 +251,8 @@ namespace TextRenderingPrivate
         TexturePositions m_TexturePositions;
         TexturePositions::iterator m_NextPosition;
         std::vector<IntRect> m_UsedRects;
+        // m_UsedRects' edges, laid out for the search's overlap tests.
+        AtlasCellEdges m_CellEdges;
     };
 
     // Class registration entry of the text module (the class table's row
