@@ -125,6 +125,13 @@ namespace TextRenderingPrivate
     {
         if (along < 1)
             return along;
+        // Most cells already rest against a neighbour: when the first step
+        // back is blocked, the full scan below would answer along as well.
+        const int stepBack = along - 1;
+        const bool firstStepBlocked = horizontal ? m_CellEdges.Overlaps(stepBack, across, stepBack + length, across + breadth)
+                                                 : m_CellEdges.Overlaps(across, stepBack, across + breadth, stepBack + length);
+        if (firstStepBlocked)
+            return along;
         // Stepping back one pixel at a time stops at the first place that
         // overlaps a placed cell of the same band.
         const int lastBlocked = horizontal ? m_CellEdges.LastBlockedPlace<true>(along, across, length, breadth)
