@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include <map>
+#include <type_traits>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -234,6 +235,22 @@ private:
         m_CommandQueue->WriteValue(args);
         m_Written += sizeof(T);
         return true;
+    }
+    // A plain command of the table: streamed while serializing, else its
+    // call run on the real device here. True when it went into the stream.
+    template<GfxCommand id>
+    bool StreamOrRun(typename GfxStreamedCommand<id>::Record record = {})
+    {
+        using Command = GfxStreamedCommand<id>;
+        if (!m_Serialize)
+        {
+            Command::Run(*m_RealDevice, record);
+            return false;
+        }
+        if constexpr (std::is_empty_v<typename Command::Record>)
+            return BeginCommand(id);
+        else
+            return WriteCommand(id, record);
     }
     void WriteArray(const void* data, size_t size, size_t alignment);
     // count records laid out as WriteArray lays them; a single one is
