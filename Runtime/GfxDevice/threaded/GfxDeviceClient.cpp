@@ -343,11 +343,6 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
     StreamOrRun<kGfxCmd_SetInvertProjectionMatrix>(uint32_t(enable));
 }
 
-void GfxDeviceClient::RenderTargetBarrier()
-{
-    StreamOrRun<kGfxCmd_RenderTargetBarrier>();
-}
-
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
 {
     // A recorded list shows its states to the frame debugger when called.
@@ -432,11 +427,6 @@ void GfxDeviceClient::SetLODFade(float fade)
 {
     GfxDevice::SetLODFade(fade);
     StreamOrRun<kGfxCmd_SetLODFade>(fade);
-}
-
-void GfxDeviceClient::SetBackfaceMode(bool backface)
-{
-    StreamOrRun<kGfxCmd_SetBackfaceMode>(uint32_t(backface));
 }
 
 void GfxDeviceClient::SetViewport(const RectT<int>& rect)
@@ -670,11 +660,6 @@ void GfxDeviceClient::DestroyGpuProgram(const GpuProgram* program)
         WriteCommand(kGfxCmd_DestroyGpuProgram, program);
 }
 
-void GfxDeviceClient::SetConstantBufferInfo(int id, int size)
-{
-    StreamOrRun<kGfxCmd_SetConstantBufferInfo>(gfxcmd::ConstantBufferInfo{id, size});
-}
-
 // ---- buffers and draws
 
 void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data,
@@ -773,21 +758,6 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource*
     WriteRecords(vertexStreams, vertexStreamCount);
     WriteRecords(drawRanges, drawRangeCount);
     SubmitSoon();
-}
-
-void GfxDeviceClient::AddStaticBatchStats(uint32_t triangles, uint32_t vertices, uint32_t meshes)
-{
-    StreamOrRun<kGfxCmd_AddStaticBatchStats>(gfxcmd::StaticBatchStats{triangles, vertices, meshes});
-}
-
-void GfxDeviceClient::AddBatchingStats(int triangles, int vertices, int meshes)
-{
-    StreamOrRun<kGfxCmd_AddBatchingStats>(gfxcmd::BatchingStats{triangles, vertices, meshes});
-}
-
-void GfxDeviceClient::AddSetPassStat()
-{
-    StreamOrRun<kGfxCmd_AddSetPassStat>();
 }
 
 void GfxDeviceClient::SwapDynamicVBOBuffers(uint32_t frameIndex)
@@ -989,11 +959,6 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* s
         WriteBufferData(srcData, size_t(srcSize), false);
 }
 
-void GfxDeviceClient::DeleteTexture(TextureID texture)
-{
-    StreamOrRun<kGfxCmd_DeleteTexture>(texture);
-}
-
 // ---- frames and synchronisation
 
 GfxDevice::PresentMode GfxDeviceClient::GetPresentMode()
@@ -1133,26 +1098,6 @@ void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
         recording->UpdateLastEvent(1, 1);
     if (StreamOrRun<kGfxCmd_ImmediateVertex>(gfxcmd::ImmediateFloats{x, y, z}))
         SubmitSoon();
-}
-
-void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
-{
-    StreamOrRun<kGfxCmd_ImmediateNormal>(gfxcmd::ImmediateFloats{x, y, z});
-}
-
-void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
-{
-    StreamOrRun<kGfxCmd_ImmediateColor>(gfxcmd::ImmediateColor{r, g, b, a});
-}
-
-void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
-{
-    StreamOrRun<kGfxCmd_ImmediateTexCoordAll>(gfxcmd::ImmediateFloats{x, y, z});
-}
-
-void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
-{
-    StreamOrRun<kGfxCmd_ImmediateTexCoord>(gfxcmd::ImmediateTexCoord{unit, x, y, z});
 }
 
 void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels)
