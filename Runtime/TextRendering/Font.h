@@ -252,8 +252,7 @@ namespace TextRenderingPrivate
         std::vector<IntRect> m_UsedRects;
     };
 
-    // Class registration entry of the text module (the class table's row
-    // stays a stand-in until the module registers it).
+    // Class registration entry of the text module.
     void RegisterClass_Font();
 
     // Installed by the scripting layer: tells scripts that a dynamic font's
