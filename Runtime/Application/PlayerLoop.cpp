@@ -7,7 +7,7 @@
 #include "Runtime/Misc/BackgroundJobQueue.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
-#include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Application/PlayerNotifications.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebugger.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
