@@ -1,6 +1,7 @@
 #pragma once
 // What the dispatcher and the GUI state need of GUI windows. The window code
-// installs these; until then there are no windows and each call is a no-op.
+// installs these at module start; without them there are no windows and
+// each call is a no-op.
 class GUIState;
 struct ObjectGUIState;
 

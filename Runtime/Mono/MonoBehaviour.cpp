@@ -647,7 +647,7 @@ void MonoBehaviour::MainThreadCleanup()
 {
     StopAllCoroutines();
     RemoveNodesFromLists();
-    // The audio module deletes the filter once it exists.
+    // The audio module made the script's filter, so it deletes it.
     if (m_AudioCustomFilter != nullptr)
     {
         if (IAudio* audio = GetIAudio())
