@@ -579,7 +579,8 @@ int GetWantedVSyncCount()
     return quality != nullptr ? quality->GetCurrent().vSyncCount : 0;
 }
 
-// The devices' capability record does not carry the limit yet.
+// The GL devices' limit (their capability records say 4), not read from the
+// current device's record.
 int GetMaxSupportedVSyncCount() { return kLargestVSyncCount; }
 
 int GetActualTargetFrameRate() { return GetActualTargetFrameRate(GetWantedVSyncCount()); }
