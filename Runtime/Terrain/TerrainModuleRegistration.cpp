@@ -17,11 +17,11 @@ namespace
 void RegisterModuleClasses_Terrain(ClassRegistrationContext& context)
 {
     RegisterClass_TerrainData();
-    ValidateRegisteredClassID(context, 156, "TerrainData");
+    ValidateRegisteredClassID(context, TerrainData::kClassID, "TerrainData");
     RegisterClass_Terrain();
-    ValidateRegisteredClassID(context, 218, "Terrain");
+    ValidateRegisteredClassID(context, Terrain::kClassID, "Terrain");
     RegisterClass_Tree();
-    ValidateRegisteredClassID(context, 193, "Tree");
+    ValidateRegisteredClassID(context, Tree::kClassID, "Tree");
 }
 
 void InitializeModule_Terrain()
