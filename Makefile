@@ -49,7 +49,7 @@ build-test: deps $(TEST_DIR)/build.ninja
 	@$(CACHE_SIZE) cmake --build $(TEST_DIR) -j $(JOBS) -- --quiet
 
 test: build-test
-	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) -LE 'perf|pending'
+	@cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) -LE 'perf'
 
 # Races: a ThreadSanitizer tree whose test host carries only the suites of
 # TSAN_SUITES; never part of `make test`.
@@ -59,7 +59,7 @@ tsan-test: deps
 	@cmake -S . -B $(TSAN_DIR) $(CMAKE_COMMON) -DNORVO_TSAN=ON \
 	  "-DNORVO_TSAN_SUITES=$(subst $(space),;,$(foreach s,$(TSAN_SUITES),norvo_$(s)_tests))" >/dev/null
 	@$(CACHE_SIZE) cmake --build $(TSAN_DIR) -j $(JOBS) --target norvo-native-tests -- --quiet
-	@cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) -LE 'perf|pending' \
+	@cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) -LE 'perf' \
 	  -L '^($(subst $(space),|,$(TSAN_SUITES)))$$'
 
 # A separate clang tree, so the fuzz build never slows `make test`.

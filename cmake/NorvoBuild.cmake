@@ -339,7 +339,7 @@ endfunction()
 # batches link, and their static constructors (suites, initialisers, class
 # registrations) run, in source order as in a build without batches: CMake's
 # own batching links them last to first.
-function(_norvo_order_unity_batches)
+function(_norvo_order_batches)
   if(NOT NORVO_UNITY_BUILD)
     return()
   endif()

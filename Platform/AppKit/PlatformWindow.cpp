@@ -30,7 +30,7 @@ PlatformWindow* PlatformWindow::Create(const char* title, const WindowRect& cont
     // Windows exist only once the application has opened the display.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return nullptr;
-    // GL windows come with the graphics device; until then no GL library is loaded.
+    // Only a window that asks for OpenGL gets it, so other windows load no GL library.
     std::uint32_t flags = SDL_WINDOW_HIDDEN;
     if ((styleMask & kStyleTitled) == 0)
         flags |= SDL_WINDOW_BORDERLESS;

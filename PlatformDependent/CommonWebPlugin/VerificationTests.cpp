@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-SUITE(VerificationTests)
+SUITE(WebPluginTests)
 {
     TEST(GenerateHash_GivesTheStandardDigestInLowerCaseHex)
     {

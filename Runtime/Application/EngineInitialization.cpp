@@ -5,7 +5,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
-#include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Application/PlayerNotifications.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebugger.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerRemote.h"
 #include "Runtime/Misc/BuildSettings.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Misc/BackgroundJobQueue.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
-#include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Application/PlayerNotifications.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebugger.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -579,7 +579,8 @@ int GetWantedVSyncCount()
     return quality != nullptr ? quality->GetCurrent().vSyncCount : 0;
 }
 
-// The devices' capability record does not carry the limit yet.
+// The GL devices' limit (their capability records say 4), not read from the
+// current device's record.
 int GetMaxSupportedVSyncCount() { return kLargestVSyncCount; }
 
 int GetActualTargetFrameRate() { return GetActualTargetFrameRate(GetWantedVSyncCount()); }

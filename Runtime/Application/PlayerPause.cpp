@@ -1,5 +1,5 @@
 #include "Runtime/Application/PlayerPause.h"
-#include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Application/PlayerNotifications.h"
 #include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"

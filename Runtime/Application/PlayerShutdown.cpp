@@ -4,7 +4,7 @@
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Application/EngineInitialization.h"
-#include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Application/PlayerNotifications.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/ProfilerConnection.h"
 #include "PlatformDependent/OSX/Input/PlatformInput.h"

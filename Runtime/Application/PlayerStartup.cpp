@@ -2,7 +2,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Application/EngineInitialization.h"
-#include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Application/PlayerNotifications.h"
 #include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/Application/PlayerPause.h"
 #include "Runtime/Allocator/MemoryManager.h"

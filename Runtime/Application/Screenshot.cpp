@@ -1,5 +1,5 @@
 #include "Runtime/Application/Screenshot.h"
-#include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Application/PlayerNotifications.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"

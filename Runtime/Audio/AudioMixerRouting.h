@@ -1,7 +1,7 @@
 #pragma once
-// How sources reach the mixer run time: the mixer installs these once it
-// exists. Until then no output group resolves and sources play into the
-// audio manager's groups.
+// How sources reach the mixer run time: the mixer's class registration
+// installs these. Without them no output group resolves and sources play
+// into the audio manager's groups.
 #include "Platform/AudioKit/AudioKitTypes.h"
 
 struct AudioMixerRouting

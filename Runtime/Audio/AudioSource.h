@@ -15,8 +15,9 @@
 
 class AudioClip;
 
-// The mixer group's class comes with the mixer; until then the reference is
-// kept and stored under its class name, and never resolves.
+// The output mixer group is stored under its class name but never resolved
+// as a pointer: playback finds the group by instance ID through the mixer
+// routing (AudioMixerRouting.h), so sources need nothing of the mixer here.
 struct AudioMixerGroupReferenceName
 {
     static constexpr const char* GetClassStringStatic() { return "AudioMixerGroup"; }

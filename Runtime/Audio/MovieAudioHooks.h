@@ -1,7 +1,7 @@
 #pragma once
 #include "Runtime/Core/Hook.h"
 // What a clip needs of the movie whose sound it plays. The movie decoder
-// lives above the audio library and installs these; until then a movie
+// lives above the audio library and installs these; without them a movie
 // clip has no format (0 channels, rate 0).
 class AudioClip;
 class MoviePlayback;

@@ -1,7 +1,7 @@
 #pragma once
 #include "Runtime/Core/Hook.h"
 // The video textures' side of the audio module's interface: the video
-// library lives above the audio library and installs these. Until then the
+// library lives above the audio library and installs these. Without them the
 // video slots do nothing and no movie texture is made.
 class Object;
 class WWW;

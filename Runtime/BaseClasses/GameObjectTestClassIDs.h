@@ -1,6 +1,6 @@
 #pragma once
 // Class IDs the game object tests attach components by, for classes whose
-// headers lie above the game object layer or that are placeholders so far.
+// headers lie above the game object layer.
 #include "Runtime/BaseClasses/ObjectDefines.h"
 
 namespace gameobjecttest

@@ -44,7 +44,7 @@ namespace
     ApplicationBindingServices gServices = {};
 
     const char* const kNorvoVersion = "1.0.0f1";
-    // No network layer yet: reachable through the local area network.
+    // This player always reports reachability through the local area network.
     const int kInternetReachability = 2;
 
     MonoString* NewString(const std::string& text) { return scripting_string_new(text.c_str()); }

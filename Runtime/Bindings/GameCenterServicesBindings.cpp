@@ -100,7 +100,7 @@ namespace
         return ToBool(LocalUser().GetIsUnderage());
     }
 
-    // The wrapper keeps the photo; textures have no script objects yet.
+    // The wrapper keeps the photo; the scripts receive no texture for it (see GcTexture).
     MonoObject* GameCenterPlatform_CUSTOM_Internal_UserImage()
     {
         CheckMainThread("Internal_UserImage");

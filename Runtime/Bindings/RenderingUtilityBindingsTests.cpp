@@ -90,8 +90,7 @@ namespace
     {
         WindZoneBindingsFixture()
         {
-            // Class 182 is still a placeholder in the class table: the zone
-            // is made directly.
+            // The zone is made directly and added to its game object.
             zone = NewTestObject<WindZone>(false);
             Make("Wind").AddComponentInternal(zone);
             script = Scripting::ScriptingWrapperFor(zone);

@@ -158,7 +158,7 @@ public:
     IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
 
     // Culling belongs to the culling step, which installs it
-    // (CameraRenderingHooks); until then it only passes the call on.
+    // (CameraRenderingHooks); without it the call does nothing.
     void Cull(CullResults& results);
 
     // Rendering a culled camera.

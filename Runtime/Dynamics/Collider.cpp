@@ -32,8 +32,8 @@ namespace
         "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?";
     const char* const kCouldNotCreateShape = "Could not create a physics shape for this Collider.";
 
-    // Classes still standing in for later colliders (terrain) derive from 56
-    // by ID only: their objects are no Collider.
+    // A receiver of class 56's messages that derives from it by class ID
+    // alone is no Collider: it is skipped rather than miscast.
     Collider* ColliderReceiver(void* receiver)
     {
         return dynamic_cast<Collider*>(static_cast<Object*>(receiver));

@@ -5,7 +5,7 @@
 #include "Runtime/Dynamics/PhysicsServices.h"
 #include "Runtime/Modules/StaticModules.h"
 
-// Defined by the classes' own units, or by the stand-in table until they exist.
+// Defined by the classes' own units.
 void RegisterClass_Rigidbody();
 void RegisterClass_PhysicsManager();
 void RegisterClass_Collider();

@@ -56,10 +56,6 @@ Renderer::Renderer(RendererType type, MemLabelId label, ObjectCreationMode mode)
     m_ReflectionProbeUsage = 1;
 }
 
-Renderer::Renderer(MemLabelId label, ObjectCreationMode mode) : Renderer(kRendererUnknown, label, mode)
-{
-}
-
 Renderer::~Renderer()
 {
     m_UpdateListNode.RemoveFromList();

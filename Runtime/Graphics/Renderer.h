@@ -26,8 +26,6 @@ public:
     typedef List<ListNode<Renderer> > RendererList;
 
     Renderer(RendererType type, MemLabelId label, ObjectCreationMode mode);
-    // For renderer classes that do not exist yet.
-    Renderer(MemLabelId label, ObjectCreationMode mode);
     ~Renderer() override;
 
     static void InitializeClass();

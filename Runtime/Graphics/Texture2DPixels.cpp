@@ -199,11 +199,21 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* out, int count) const
         return true;
     }
 
-    // Crunched blocks decode with the texture operations; until then only
-    // DXT levels are read.
-    if (!IsDXTTextureFormat(format) || mipLevel < 0 || mipLevel >= std::max(m_TexData->GetMipCount(), 1))
+    if (mipLevel < 0 || mipLevel >= std::max(m_TexData->GetMipCount(), 1))
         return false;
-    const int minimum = GetMinimumTextureMipSizeForFormat(format);
+    // A crunched stream is read through a de-crunched copy of its DXT blocks.
+    const SharedTextureData* blocks = m_TexData;
+    SharedTextureData decrunched(kMemTempAlloc);
+    if (IsCrunchedTextureFormat(format))
+    {
+        if (!decrunched.GetCrunchDecompressedTextureData(*m_TexData))
+            return false;
+        blocks = &decrunched;
+    }
+    const TextureFormat blockFormat = blocks->GetFormat();
+    if (!IsDXTTextureFormat(blockFormat))
+        return false;
+    const int minimum = GetMinimumTextureMipSizeForFormat(blockFormat);
     const int levelWidth = std::max(m_TexData->GetWidth() >> mipLevel, minimum);
     const int levelHeight = std::max(m_TexData->GetHeight() >> mipLevel, minimum);
     if (int64_t(count) < int64_t(levelWidth) * levelHeight)
@@ -212,10 +222,10 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* out, int count) const
         return false;
     }
     const uint32_t* level = reinterpret_cast<const uint32_t*>(
-        m_TexData->GetImageData(0) + CalculateMipMapOffset64(m_TexData->GetWidth(), m_TexData->GetHeight(), format, mipLevel));
+        blocks->GetImageData(0) + CalculateMipMapOffset64(m_TexData->GetWidth(), m_TexData->GetHeight(), blockFormat, mipLevel));
     if (levelWidth % minimum == 0 && levelHeight % minimum == 0)
     {
-        DecompressNativeTextureFormatWithMipLevel(format, levelWidth, levelHeight, mipLevel, level, levelWidth, levelHeight,
+        DecompressNativeTextureFormatWithMipLevel(blockFormat, levelWidth, levelHeight, mipLevel, level, levelWidth, levelHeight,
                                                   reinterpret_cast<uint32_t*>(out));
         return true;
     }
@@ -224,7 +234,7 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* out, int count) const
     Image decoded(paddedWidth, paddedHeight, kTexFormatRGBA32);
     if (decoded.IsEmpty())
         return false;
-    DecompressNativeTextureFormatWithMipLevel(format, levelWidth, levelHeight, mipLevel, level, paddedWidth, paddedHeight,
+    DecompressNativeTextureFormatWithMipLevel(blockFormat, levelWidth, levelHeight, mipLevel, level, paddedWidth, paddedHeight,
                                               reinterpret_cast<uint32_t*>(decoded.GetImageData()));
     ImageReference clipped = decoded.ClipImage(0, 0, levelWidth, levelHeight);
     ImageReference destination(levelWidth, levelHeight, levelWidth * 4, kTexFormatRGBA32, out);

@@ -1,9 +1,12 @@
 #include <UnitTest++/UnitTest++.h>
+#include "External/TextureCompressors/Crunch/CrnTestWriter.h"
 #include "Runtime/Graphics/DXTCompression.h"
 #include "Runtime/Graphics/ImageSizes.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -95,6 +98,47 @@ SUITE(Texture2DPixelsTests)
             CHECK(!texture->GetPixels32(test.level, out.data(), test.needed - 1));
             CHECK(texture->GetPixels32(test.level, out.data(), test.needed));
         }
+    }
+
+    // The crunched stream decodes to the DXT blocks it was made from, so every
+    // level reads as those blocks do in a DXT texture.
+    TEST_FIXTURE(TextureFixture, GetPixels32_OfACrunchedTexture_ReadsEachLevelAsItsDXTBlocks)
+    {
+        const struct
+        {
+            crnd::crn_format crunchFormat;
+            TextureFormat crunched, plain;
+        } formats[] = {{crnd::cCRNFmtDXT1, kTexFormatDXT1Crunched, kTexFormatDXT1}, {crnd::cCRNFmtDXT5, kTexFormatDXT5Crunched, kTexFormatDXT5}};
+        for (const auto& format : formats)
+        {
+            const std::vector<uint8_t> blocks = MakeTestBlocks(format.crunchFormat, 32, 16, 1, 6, 9);
+            const std::vector<uint8_t> file = WriteCrnFromBlocks(format.crunchFormat, 32, 16, 1, 6, blocks.data());
+            Texture2D* crunched = MakeTexture(*this, 32, 16, format.crunched, Texture2D::kMipMapFlag);
+            REQUIRE CHECK(crunched->LoadRawTextureData(file.data(), file.size()));
+            Texture2D* plain = MakeTexture(*this, 32, 16, format.plain, Texture2D::kMipMapFlag);
+            REQUIRE CHECK_EQUAL(blocks.size(), size_t(plain->GetTexData()->GetImageSize()));
+            std::memcpy(plain->GetTexData()->GetRawData(), blocks.data(), blocks.size());
+            for (int level : {0, 1, 3, 5})
+            {
+                // DXT levels are read at least 4 x 4.
+                const size_t area = size_t(std::max(32 >> level, 4)) * size_t(std::max(16 >> level, 4));
+                std::vector<ColorRGBA32> expected(area), got(area, ColorRGBA32(1, 2, 3, 4));
+                CHECK(plain->GetPixels32(level, expected.data(), int(area)));
+                CHECK(crunched->GetPixels32(level, got.data(), int(area)));
+                CHECK(std::memcmp(expected.data(), got.data(), area * sizeof(ColorRGBA32)) == 0);
+            }
+        }
+    }
+
+    TEST_FIXTURE(TextureFixture, GetPixels32_OfADamagedCrunchedStream_FailsWithTheDecodersError)
+    {
+        Texture2D* texture = MakeTexture(*this, 16, 16, kTexFormatDXT1Crunched);
+        const std::vector<uint8_t> garbage(64, 0x5A);
+        REQUIRE CHECK(texture->LoadRawTextureData(garbage.data(), garbage.size()));
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Failed getting crunch texture info.");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Decrunching failed.");
+        std::vector<ColorRGBA32> out(16 * 16);
+        CHECK(!texture->GetPixels32(0, out.data(), int(out.size())));
     }
 
     TEST_FIXTURE(TextureFixture, GetPixels32_OfTenByTenDXT5_GivesExactlyOneHundredColours)

@@ -1,7 +1,8 @@
 #pragma once
 #include "Runtime/Core/Hook.h"
 // What the dispatcher and the GUI state need of GUI windows. The window code
-// installs these; until then there are no windows and each call is a no-op.
+// installs these at module start; without them there are no windows and
+// each call is a no-op.
 class GUIState;
 struct ObjectGUIState;
 

@@ -1,7 +1,7 @@
 #pragma once
 // What code outside the physics module asks of it. The module installs its
-// implementation when it loads; without it there is none. Entries not yet
-// served answer neutrally (nothing made, nothing read).
+// implementation when it loads; without it there is none. Entries an
+// implementation does not override answer neutrally (nothing made, nothing read).
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include <cstddef>

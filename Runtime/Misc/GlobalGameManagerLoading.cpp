@@ -85,8 +85,8 @@ std::string PlayerLoadGlobalManagers(const std::string& managersPath, const std:
     {
         dynamic_array<int> instanceIDs(kMemTempJobAlloc);
         static_cast<PreloadData*>(preload)->GetInstanceIDArray(instanceIDs);
-        // There is no loading thread yet: the batch load runs here, which is
-        // what waiting for it would give.
+        // The threaded loader's batch runs here on the calling thread: start-up
+        // needs these objects before it goes on.
         LoadProgress progress;
         persistentManager.LoadObjectsThreaded(instanceIDs.data(), int(instanceIDs.size()), progress);
     }

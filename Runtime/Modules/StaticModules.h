@@ -4,33 +4,29 @@
 // internal-call registration, initialisation and clean-up.
 struct ClassRegistrationContext;
 
-// Modules that define their own internal-call registration, initialisation
-// and clean-up are LANDED; the others are PENDING and get empty stand-ins.
-#define NORVO_STATIC_MODULES_BY_KIND(LANDED, PENDING) \
-    LANDED(UI)                                    \
-    LANDED(Lanvo)                                 \
-    LANDED(NScreen)                               \
-    LANDED(NorvoWebRequest)                       \
-    LANDED(Animation)                             \
-    LANDED(ParticleSystem)                        \
-    LANDED(ParticlesLegacy)                       \
-    LANDED(Terrain)                               \
-    LANDED(AI)                                    \
-    LANDED(TerrainPhysics)                        \
-    LANDED(Physics)                               \
-    LANDED(Physics2D)                             \
-    LANDED(NorvoConnect)                          \
-    LANDED(NorvoAds)                              \
-    LANDED(CloudWebServices)                      \
-    LANDED(NorvoAnalytics)                        \
-    LANDED(Audio)                                 \
-    LANDED(TextRendering)                         \
-    LANDED(Umbra)                                 \
-    LANDED(VR)                                    \
-    LANDED(IMGUI)                                 \
-    LANDED(JSONSerialize)
-
-#define NORVO_STATIC_MODULES(X) NORVO_STATIC_MODULES_BY_KIND(X, X)
+#define NORVO_STATIC_MODULES(X) \
+    X(UI)                   \
+    X(Lanvo)                \
+    X(NScreen)              \
+    X(NorvoWebRequest)      \
+    X(Animation)            \
+    X(ParticleSystem)       \
+    X(ParticlesLegacy)      \
+    X(Terrain)              \
+    X(AI)                   \
+    X(TerrainPhysics)       \
+    X(Physics)              \
+    X(Physics2D)            \
+    X(NorvoConnect)         \
+    X(NorvoAds)             \
+    X(CloudWebServices)     \
+    X(NorvoAnalytics)       \
+    X(Audio)                \
+    X(TextRendering)        \
+    X(Umbra)                \
+    X(VR)                   \
+    X(IMGUI)                \
+    X(JSONSerialize)
 
 #define NORVO_DECLARE_STATIC_MODULE(Name)                                   \
     void RegisterModule_##Name();                                           \

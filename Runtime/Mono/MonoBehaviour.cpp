@@ -646,7 +646,7 @@ void MonoBehaviour::MainThreadCleanup()
 {
     StopAllCoroutines();
     RemoveNodesFromLists();
-    // The audio module deletes the filter once it exists.
+    // The audio module made the script's filter, so it deletes it.
     if (m_AudioCustomFilter != nullptr)
     {
         if (IAudio* audio = GetIAudio())

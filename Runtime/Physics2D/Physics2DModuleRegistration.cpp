@@ -8,8 +8,7 @@
 #include "Runtime/Physics2D/Physics2DMaterial.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
-// Defined by the classes' own units, or by the stand-ins of the classes not
-// built yet.
+// Defined by the classes' own units.
 void RegisterClass_Rigidbody2D();
 void RegisterClass_Collider2D();
 void RegisterClass_CircleCollider2D();

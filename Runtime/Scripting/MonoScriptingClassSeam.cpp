@@ -88,7 +88,8 @@ std::vector<MonoClass*> MonoScriptingClassSeam::RequiredComponentsOf(MonoClass* 
 
 MonoClass* MonoScriptingClassSeam::GetParentTypeDisallowingMultipleInclusion(MonoClass*)
 {
-    // The engine assembly declares no such attribute yet.
+    // The engine assembly's AttributeHelperEngine answers null for every class
+    // (no class of the player's API forbids a second instance), so it is not called.
     return nullptr;
 }
 

@@ -1,14 +1,27 @@
-// The terrain module's entries in the module lists: start-up installs the
-// terrain manager and the terrain's reactions to its data's notices;
-// clean-up removes the manager again.
+// The terrain module's entries in the module lists: its three classes,
+// start-up installs the terrain manager and the terrain's reactions to its
+// data's notices; clean-up removes the manager again.
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/Tree.h"
 
 namespace
 {
     TerrainManager* gModuleManager = nullptr;
+}
+
+void RegisterModuleClasses_Terrain(ClassRegistrationContext& context)
+{
+    RegisterClass_TerrainData();
+    ValidateRegisteredClassID(context, TerrainData::kClassID, "TerrainData");
+    RegisterClass_Terrain();
+    ValidateRegisteredClassID(context, Terrain::kClassID, "Terrain");
+    RegisterClass_Tree();
+    ValidateRegisteredClassID(context, Tree::kClassID, "Tree");
 }
 
 void InitializeModule_Terrain()

@@ -256,8 +256,7 @@ namespace TextRenderingPrivate
         AtlasCellEdges m_CellEdges;
     };
 
-    // Class registration entry of the text module (the class table's row
-    // stays a stand-in until the module registers it).
+    // Class registration entry of the text module.
     void RegisterClass_Font();
 
     // Installed by the scripting layer: tells scripts that a dynamic font's

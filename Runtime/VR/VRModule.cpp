@@ -323,6 +323,9 @@ void SetVRDeviceFactory(VRDeviceType type, VRDeviceFactory factory)
         State().factories[type] = factory;
 }
 
+// The VR module registers no classes.
+void RegisterModuleClasses_VR(ClassRegistrationContext&) {}
+
 void RegisterModuleICalls_VR()
 {
     ExportVRBindings();

@@ -10,7 +10,7 @@ class AnimatorController;
 extern const char* const kPlaygroundLandedParameter;
 extern const char* const kPlaygroundSpeedParameter;
 
-// A mecanim clip of a second without curves (the caller destroys it): the
+// A kinetra clip of a second without curves (the caller destroys it): the
 // blend tree's weights are what the scene shows of it.
 AnimationClip* MakePlaygroundBlendClip(const char* name);
 

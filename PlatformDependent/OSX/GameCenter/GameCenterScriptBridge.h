@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-// Stand-in for the texture the scripts receive, until textures exist: the
-// size and format it would be created with.
+// What the service's picture becomes: the size and format of the texture the
+// scripts would receive. No engine texture is made from it and the scripts
+// receive none.
 struct GcTexture
 {
     int width = 0;

@@ -120,7 +120,7 @@ namespace
                     arguments[0] = &value;
                     break;
                 case GcScriptCall::kUserProfileAndIndex:
-                    // Textures have no script wrapper yet.
+                    // The profile's picture goes over as a null texture (see GcTexture).
                     profile = ToManaged(call.profile, nullptr, MakeString);
                     arguments[0] = &profile;
                     break;

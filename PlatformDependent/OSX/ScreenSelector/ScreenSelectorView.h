@@ -84,10 +84,10 @@ public:
     virtual void EndModalSessionAndClose() = 0;
 };
 
-// The platform pieces the selector needs. The input readers and the device
-// names belong to the controllers' layer, which fills them in; until then
-// the readers do nothing and the names are those of a machine without
-// listed devices. Tests swap the whole set with ScreenSelectorPlatformScope.
+// The platform pieces the selector needs. MakeDefaultScreenSelectorPlatform
+// (SDLScreenSelectorView.cpp) fills them from the player's input readers and
+// SDL; an empty entry does nothing. Tests swap the whole set with
+// ScreenSelectorPlatformScope.
 struct ScreenSelectorPlatform
 {
     // Reads the mouse, keyboard and joysticks into the input manager.

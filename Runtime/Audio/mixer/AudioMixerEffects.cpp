@@ -156,9 +156,9 @@ int AudioMixerFaderProcessCallback(NorvoAudioEffectState* state, float* in, floa
     }
     const std::int32_t flags = LoadShared(d->flags);
     const float gain = LoadShared(d->gain);
-    // Settled at unity the input passes bit for bit; anything else ramps.
-    const bool unity = std::fabs(gain - 1.0f) < 0.001f && std::fabs(d->currentGain - 1.0f) < 0.001f;
-    if ((flags & ChannelGroupData::kApplyGain) && !unity && length > 0)
+    // Settled at a gain of 1 the input passes bit for bit; anything else ramps.
+    const bool settledAtGainOfOne = std::fabs(gain - 1.0f) < 0.001f && std::fabs(d->currentGain - 1.0f) < 0.001f;
+    if ((flags & ChannelGroupData::kApplyGain) && !settledAtGainOfOne && length > 0)
     {
         const float step = (gain - d->currentGain) / float(length);
         for (unsigned int f = 0; f < length; ++f)

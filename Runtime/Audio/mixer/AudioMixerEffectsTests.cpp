@@ -59,7 +59,7 @@ namespace
 
 SUITE(AudioMixerEffectsTests)
 {
-    TEST(Fader_UnitySettledPassesBitExactAndASwitchedOffGainChangesNothing)
+    TEST(Fader_SettledAtAGainOf1PassesBitExactAndASwitchedOffGainChangesNothing)
     {
         const std::vector<float> in = MixerTestNoise(256 * 2);
         const struct

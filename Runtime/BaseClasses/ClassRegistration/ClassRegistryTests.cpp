@@ -161,7 +161,7 @@ SUITE(ClassRegistryTests)
         CHECK(Object::Produce(130, 0, kMemBaseObject, kObjectCreationMainThread) == nullptr);
     }
 
-    TEST(NamedAssetsAndPlaceholders_GenerateTheirNameUnderTheirRegisteredName)
+    TEST(NamedAssetsAndManagers_GenerateTheirNameUnderTheirRegisteredName)
     {
         struct Case
         {

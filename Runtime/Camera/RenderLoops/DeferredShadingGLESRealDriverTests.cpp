@@ -137,10 +137,11 @@ SUITE(DeferredShadingGLESRealDriver)
         light.SetShadowType(1);
         // The caster covers x -3 to 0 at z = 3: the edge's shadow falls on
         // x = 1.5 of the receiver (x 0 to 3 at z = 6), whose left half
-        // the camera sees beside the caster. A material each: objects that
-        // share one are batched, and batching does not draw here yet.
-        NewRenderer(*kit.Plane(), *deferredkit::GBufferLambert(kit, true), Vector3f(-1.5F, 0, 3), Vector3f(3, 3, 1));
-        NewRenderer(*kit.Plane(), *deferredkit::GBufferLambert(kit, true), Vector3f(1.5F, 0, 6), Vector3f(3, 3, 1));
+        // the camera sees beside the caster. Both share one material, so the
+        // geometry pass draws them as one batch.
+        Norvo::Material* shared = deferredkit::GBufferLambert(kit, true);
+        NewRenderer(*kit.Plane(), *shared, Vector3f(-1.5F, 0, 3), Vector3f(3, 3, 1));
+        NewRenderer(*kit.Plane(), *shared, Vector3f(1.5F, 0, 6), Vector3f(3, 3, 1));
         Render(*camera);
 
         struct Case

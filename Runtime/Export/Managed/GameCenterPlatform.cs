@@ -4,8 +4,8 @@ using System.Runtime.CompilerServices;
 namespace NorvoEngine.SocialPlatforms.GameCenter
 {
     // What the engine delivers Game Center results through. The social API
-    // on top of it arrives with the Game Center area's scripts; until then
-    // the results are taken and dropped.
+    // that would build on them is not part of this engine assembly, so each
+    // method takes its result and drops it.
     public class GameCenterPlatform
     {
         static void AchievementCallbackWrapper(GcAchievementData[] result) {}

@@ -1,7 +1,9 @@
-// The transport module: its internal calls; the manager itself starts with
-// the script API's Init and ends with its Shutdown.
+// The transport module: no classes, its internal calls; the manager itself
+// starts with the script API's Init and ends with its Shutdown.
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/Networking/Bindings/LanvoBindings.h"
+
+void RegisterModuleClasses_Lanvo(ClassRegistrationContext&) {}
 
 void RegisterModuleICalls_Lanvo()
 {

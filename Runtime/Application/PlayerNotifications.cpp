@@ -1,4 +1,4 @@
-#include "Runtime/Application/PlayerCoreNeighbourStandIns.h"
+#include "Runtime/Application/PlayerNotifications.h"
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/BaseClasses/GameObject.h"
 
