@@ -91,11 +91,7 @@ void Animation::CleanupClass()
     AnimationManager::CleanupClass();
 }
 
-void RegisterClass_Animation()
-{
-    RegisterInitializeClassCallback(Animation::kClassID, &Animation::RegisterClass, &Animation::InitializeClass,
-                                    nullptr, &Animation::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Animation)
 
 template<class TransferFunction>
 void Animation::Transfer(TransferFunction& transfer)

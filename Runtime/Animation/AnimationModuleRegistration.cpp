@@ -14,28 +14,16 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Modules/StaticModules.h"
 
-// Declared by the component's own header, which this file need not pull in.
-void RegisterClass_Animator();
-void RegisterClass_Animation();
-
 void RegisterModuleClasses_Animation(ClassRegistrationContext& context)
 {
-    RegisterClass_AnimationClip();
-    ValidateRegisteredClassID(context, 74, "AnimationClip");
-    RegisterClass_Avatar();
-    ValidateRegisteredClassID(context, 90, "Avatar");
-    RegisterClass_AnimatorController();
-    ValidateRegisteredClassID(context, 91, "AnimatorController");
-    RegisterClass_RuntimeAnimatorController();
-    ValidateRegisteredClassID(context, 93, "RuntimeAnimatorController");
-    RegisterClass_Animator();
-    ValidateRegisteredClassID(context, 95, "Animator");
-    RegisterClass_Animation();
-    ValidateRegisteredClassID(context, 111, "Animation");
-    RegisterClass_Motion();
-    ValidateRegisteredClassID(context, 207, "Motion");
-    RegisterClass_AnimatorOverrideController();
-    ValidateRegisteredClassID(context, 221, "AnimatorOverrideController");
+    NORVO_MODULE_CLASS(context, AnimationClip);
+    NORVO_MODULE_CLASS(context, Avatar);
+    NORVO_MODULE_CLASS(context, AnimatorController);
+    NORVO_MODULE_CLASS_ID(context, RuntimeAnimatorController, 93);
+    NORVO_MODULE_CLASS_ID(context, Animator, 95);
+    NORVO_MODULE_CLASS_ID(context, Animation, 111);
+    NORVO_MODULE_CLASS(context, Motion);
+    NORVO_MODULE_CLASS(context, AnimatorOverrideController);
 }
 
 void RegisterModuleICalls_Animation()

@@ -197,10 +197,7 @@ bool Animator::SampleWithAnimator(Norvo::GameObject& gameObject, AnimationClip& 
     return animator != nullptr && animator->Sample(clip, time);
 }
 
-void RegisterClass_Animator()
-{
-    RegisterInitializeClassCallback(Animator::kClassID, &Animator::RegisterClass, &Animator::InitializeClass, nullptr, &Animator::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Animator)
 
 template<class TransferFunction>
 void Animator::Transfer(TransferFunction& transfer)

@@ -45,10 +45,7 @@ void Avatar::RegisterClass()
     RegisterObjectClass<Avatar>(kClassConcrete);
 }
 
-void RegisterClass_Avatar()
-{
-    RegisterInitializeClassCallback(Avatar::kClassID, &Avatar::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(Avatar)
 
 void Avatar::MainThreadCleanup()
 {

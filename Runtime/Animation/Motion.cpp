@@ -27,7 +27,4 @@ void Motion::Transfer(TransferFunction& transfer)
 IMPLEMENT_OBJECT_SERIALIZE(Motion)
 template void Motion::Transfer(StreamedBinaryWrite<true>& transfer);
 
-void RegisterClass_Motion()
-{
-    RegisterInitializeClassCallback(Motion::kClassID, &Motion::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(Motion)

@@ -20,11 +20,7 @@ void RuntimeAnimatorController::RegisterClass()
                           false);
 }
 
-void RegisterClass_RuntimeAnimatorController()
-{
-    RegisterInitializeClassCallback(RuntimeAnimatorController::kClassID, &RuntimeAnimatorController::RegisterClass, nullptr, nullptr,
-                                    nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(RuntimeAnimatorController)
 
 void RuntimeAnimatorController::MainThreadCleanup()
 {

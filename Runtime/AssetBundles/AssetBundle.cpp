@@ -76,10 +76,7 @@ void AssetBundle::RegisterClass()
     RegisterObjectClass<AssetBundle>(kClassConcrete);
 }
 
-void RegisterClass_AssetBundle()
-{
-    RegisterInitializeClassCallback(AssetBundle::kClassID, &AssetBundle::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(AssetBundle)
 
 template<class TransferFunction>
 void AssetBundle::AssetInfo::Transfer(TransferFunction& transfer)

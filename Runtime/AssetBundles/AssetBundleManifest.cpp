@@ -33,10 +33,7 @@ void AssetBundleManifest::RegisterClass()
     RegisterObjectClass<AssetBundleManifest>(kClassConcrete);
 }
 
-void RegisterClass_AssetBundleManifest()
-{
-    RegisterInitializeClassCallback(AssetBundleManifest::kClassID, &AssetBundleManifest::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(AssetBundleManifest)
 
 template<class TransferFunction>
 void AssetBundleManifest::AssetBundleInfo::Transfer(TransferFunction& transfer)

@@ -9,7 +9,4 @@ void AudioBehaviour::RegisterClass()
                           true, false);
 }
 
-void RegisterClass_AudioBehaviour()
-{
-    RegisterInitializeClassCallback(AudioBehaviour::kClassID, &AudioBehaviour::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(AudioBehaviour)

@@ -14,11 +14,7 @@ void AudioChorusFilter::RegisterClass()
     RegisterAudioFilterClass<AudioChorusFilter>();
 }
 
-void RegisterClass_AudioChorusFilter()
-{
-    RegisterInitializeClassCallback(AudioChorusFilter::kClassID, &AudioChorusFilter::RegisterClass, nullptr, nullptr,
-                                    nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(AudioChorusFilter)
 
 void AudioChorusFilter::Reset()
 {

@@ -52,10 +52,7 @@ void AudioClip::RegisterClass()
     RegisterObjectClass<AudioClip>(kClassConcrete);
 }
 
-void RegisterClass_AudioClip()
-{
-    RegisterInitializeClassCallback(AudioClip::kClassID, &AudioClip::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(AudioClip)
 
 int AudioClip::GetGlobalCount()
 {

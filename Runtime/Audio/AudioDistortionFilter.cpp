@@ -14,11 +14,7 @@ void AudioDistortionFilter::RegisterClass()
     RegisterAudioFilterClass<AudioDistortionFilter>();
 }
 
-void RegisterClass_AudioDistortionFilter()
-{
-    RegisterInitializeClassCallback(AudioDistortionFilter::kClassID, &AudioDistortionFilter::RegisterClass, nullptr,
-                                    nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(AudioDistortionFilter)
 
 void AudioDistortionFilter::Reset()
 {

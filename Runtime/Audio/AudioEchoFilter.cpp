@@ -15,11 +15,7 @@ void AudioEchoFilter::RegisterClass()
     RegisterAudioFilterClass<AudioEchoFilter>();
 }
 
-void RegisterClass_AudioEchoFilter()
-{
-    RegisterInitializeClassCallback(AudioEchoFilter::kClassID, &AudioEchoFilter::RegisterClass, nullptr, nullptr,
-                                    nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(AudioEchoFilter)
 
 void AudioEchoFilter::Reset()
 {

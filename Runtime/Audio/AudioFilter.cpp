@@ -17,10 +17,7 @@ void AudioFilter::RegisterClass()
     RegisterObjectClass<AudioFilter>(kClassAbstract);
 }
 
-void RegisterClass_AudioFilter()
-{
-    RegisterInitializeClassCallback(AudioFilter::kClassID, &AudioFilter::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(AudioFilter)
 
 template<class TransferFunction>
 void AudioFilter::Transfer(TransferFunction& transfer)

@@ -14,11 +14,7 @@ void AudioHighPassFilter::RegisterClass()
     RegisterAudioFilterClass<AudioHighPassFilter>();
 }
 
-void RegisterClass_AudioHighPassFilter()
-{
-    RegisterInitializeClassCallback(AudioHighPassFilter::kClassID, &AudioHighPassFilter::RegisterClass, nullptr,
-                                    nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(AudioHighPassFilter)
 
 void AudioHighPassFilter::Reset()
 {

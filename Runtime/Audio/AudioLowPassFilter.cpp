@@ -28,11 +28,7 @@ void AudioLowPassFilter::RegisterClass()
     RegisterAudioFilterClass<AudioLowPassFilter>();
 }
 
-void RegisterClass_AudioLowPassFilter()
-{
-    RegisterInitializeClassCallback(AudioLowPassFilter::kClassID, &AudioLowPassFilter::RegisterClass, nullptr,
-                                    nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(AudioLowPassFilter)
 
 void AudioLowPassFilter::Reset()
 {

@@ -119,10 +119,7 @@ void AudioManager::RegisterClass()
     Object::RegisterClass(kClassID, Super::kClassID, GetClassStringStatic(), int(sizeof(AudioManager)), &PRODUCE, false, false);
 }
 
-void RegisterClass_AudioManager()
-{
-    RegisterInitializeClassCallback(AudioManager::kClassID, &AudioManager::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(AudioManager)
 
 AudioManager& GetAudioManager()
 {

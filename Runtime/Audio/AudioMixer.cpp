@@ -86,10 +86,7 @@ void AudioMixer::RegisterClass()
     SetAudioMixerRouting(&s_MixerRouting);
 }
 
-void RegisterClass_AudioMixer()
-{
-    RegisterInitializeClassCallback(AudioMixer::kClassID, &AudioMixer::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(AudioMixer)
 
 template<class TransferFunction>
 void AudioMixer::TransferConstant(TransferFunction& transfer)

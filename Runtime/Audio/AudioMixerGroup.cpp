@@ -24,11 +24,7 @@ void AudioMixerGroup::RegisterClass()
                           false, false);
 }
 
-void RegisterClass_AudioMixerGroup()
-{
-    RegisterInitializeClassCallback(AudioMixerGroup::kClassID, &AudioMixerGroup::RegisterClass, nullptr, nullptr,
-                                    nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(AudioMixerGroup)
 
 template<class TransferFunction>
 void AudioMixerGroup::Transfer(TransferFunction& transfer)

@@ -21,11 +21,7 @@ void AudioMixerSnapshot::RegisterClass()
                           false, false);
 }
 
-void RegisterClass_AudioMixerSnapshot()
-{
-    RegisterInitializeClassCallback(AudioMixerSnapshot::kClassID, &AudioMixerSnapshot::RegisterClass, nullptr, nullptr,
-                                    nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(AudioMixerSnapshot)
 
 template<class TransferFunction>
 void AudioMixerSnapshot::Transfer(TransferFunction& transfer)

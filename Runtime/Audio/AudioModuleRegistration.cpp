@@ -7,69 +7,28 @@
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/Video/VideoBindings.h"
 
-// Defined by the classes' owners (the video classes by the video library).
-void RegisterClass_AudioListener();
-void RegisterClass_AudioSource();
-void RegisterClass_AudioClip();
-void RegisterClass_AudioBehaviour();
-void RegisterClass_SampleClip();
-void RegisterClass_AudioReverbFilter();
-void RegisterClass_AudioHighPassFilter();
-void RegisterClass_AudioChorusFilter();
-void RegisterClass_AudioReverbZone();
-void RegisterClass_AudioEchoFilter();
-void RegisterClass_AudioLowPassFilter();
-void RegisterClass_AudioDistortionFilter();
-void RegisterClass_AudioFilter();
-void RegisterClass_AudioMixer();
-void RegisterClass_AudioMixerGroup();
-void RegisterClass_AudioMixerSnapshot();
-void RegisterClass_BaseVideoTexture();
-void RegisterClass_MovieTexture();
-void RegisterClass_WebCamTexture();
-
 void RegisterModuleClasses_Audio(ClassRegistrationContext& context)
 {
-    RegisterClass_AudioManager();
-    ValidateRegisteredClassID(context, 11, "AudioManager");
-    RegisterClass_AudioListener();
-    ValidateRegisteredClassID(context, 81, "AudioListener");
-    RegisterClass_AudioSource();
-    ValidateRegisteredClassID(context, 82, "AudioSource");
-    RegisterClass_AudioClip();
-    ValidateRegisteredClassID(context, 83, "AudioClip");
-    RegisterClass_AudioBehaviour();
-    ValidateRegisteredClassID(context, 180, "AudioBehaviour");
-    RegisterClass_SampleClip();
-    ValidateRegisteredClassID(context, 271, "SampleClip");
-    RegisterClass_AudioReverbFilter();
-    ValidateRegisteredClassID(context, 164, "AudioReverbFilter");
-    RegisterClass_AudioHighPassFilter();
-    ValidateRegisteredClassID(context, 165, "AudioHighPassFilter");
-    RegisterClass_AudioChorusFilter();
-    ValidateRegisteredClassID(context, 166, "AudioChorusFilter");
-    RegisterClass_AudioReverbZone();
-    ValidateRegisteredClassID(context, 167, "AudioReverbZone");
-    RegisterClass_AudioEchoFilter();
-    ValidateRegisteredClassID(context, 168, "AudioEchoFilter");
-    RegisterClass_AudioLowPassFilter();
-    ValidateRegisteredClassID(context, 169, "AudioLowPassFilter");
-    RegisterClass_AudioDistortionFilter();
-    ValidateRegisteredClassID(context, 170, "AudioDistortionFilter");
-    RegisterClass_AudioFilter();
-    ValidateRegisteredClassID(context, 181, "AudioFilter");
-    RegisterClass_AudioMixer();
-    ValidateRegisteredClassID(context, 240, "AudioMixer");
-    RegisterClass_AudioMixerGroup();
-    ValidateRegisteredClassID(context, 273, "AudioMixerGroup");
-    RegisterClass_AudioMixerSnapshot();
-    ValidateRegisteredClassID(context, 272, "AudioMixerSnapshot");
-    RegisterClass_BaseVideoTexture();
-    ValidateRegisteredClassID(context, 237, "BaseVideoTexture");
-    RegisterClass_MovieTexture();
-    ValidateRegisteredClassID(context, 152, "MovieTexture");
-    RegisterClass_WebCamTexture();
-    ValidateRegisteredClassID(context, 158, "WebCamTexture");
+    NORVO_MODULE_CLASS(context, AudioManager);
+    NORVO_MODULE_CLASS_ID(context, AudioListener, 81);
+    NORVO_MODULE_CLASS_ID(context, AudioSource, 82);
+    NORVO_MODULE_CLASS_ID(context, AudioClip, 83);
+    NORVO_MODULE_CLASS_ID(context, AudioBehaviour, 180);
+    NORVO_MODULE_CLASS_ID(context, SampleClip, 271);
+    NORVO_MODULE_CLASS_ID(context, AudioReverbFilter, 164);
+    NORVO_MODULE_CLASS_ID(context, AudioHighPassFilter, 165);
+    NORVO_MODULE_CLASS_ID(context, AudioChorusFilter, 166);
+    NORVO_MODULE_CLASS_ID(context, AudioReverbZone, 167);
+    NORVO_MODULE_CLASS_ID(context, AudioEchoFilter, 168);
+    NORVO_MODULE_CLASS_ID(context, AudioLowPassFilter, 169);
+    NORVO_MODULE_CLASS_ID(context, AudioDistortionFilter, 170);
+    NORVO_MODULE_CLASS_ID(context, AudioFilter, 181);
+    NORVO_MODULE_CLASS_ID(context, AudioMixer, 240);
+    NORVO_MODULE_CLASS_ID(context, AudioMixerGroup, 273);
+    NORVO_MODULE_CLASS_ID(context, AudioMixerSnapshot, 272);
+    NORVO_MODULE_CLASS_ID(context, BaseVideoTexture, 237);
+    NORVO_MODULE_CLASS_ID(context, MovieTexture, 152);
+    NORVO_MODULE_CLASS_ID(context, WebCamTexture, 158);
 }
 
 void RegisterModuleICalls_Audio()

@@ -15,11 +15,7 @@ void AudioReverbFilter::RegisterClass()
     RegisterAudioFilterClass<AudioReverbFilter>();
 }
 
-void RegisterClass_AudioReverbFilter()
-{
-    RegisterInitializeClassCallback(AudioReverbFilter::kClassID, &AudioReverbFilter::RegisterClass, nullptr, nullptr,
-                                    nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(AudioReverbFilter)
 
 void AudioReverbFilter::Reset()
 {

@@ -34,11 +34,7 @@ void AudioReverbZone::RegisterClass()
     RegisterObjectClass<AudioReverbZone>(kClassConcrete);
 }
 
-void RegisterClass_AudioReverbZone()
-{
-    RegisterInitializeClassCallback(AudioReverbZone::kClassID, &AudioReverbZone::RegisterClass, nullptr, nullptr,
-                                    nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(AudioReverbZone)
 
 void AudioReverbZone::Reset()
 {

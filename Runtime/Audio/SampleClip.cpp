@@ -32,10 +32,7 @@ void SampleClip::RegisterClass()
     RegisterObjectClass<SampleClip>(kClassConcrete);
 }
 
-void RegisterClass_SampleClip()
-{
-    RegisterInitializeClassCallback(SampleClip::kClassID, &SampleClip::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(SampleClip)
 
 template<class TransferFunction>
 void SampleClip::Transfer(TransferFunction& transfer)

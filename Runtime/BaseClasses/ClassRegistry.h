@@ -27,3 +27,27 @@ struct ClassRegistrationContext
 
 // Does nothing in the player.
 void ValidateRegisteredClassID(ClassRegistrationContext& context, ClassIDType classID, const char* name);
+
+// A module's registration of one class: declares and calls its
+// RegisterClass_<Name>, then validates the ID. The plain form takes the ID
+// from the class, whose header the module must reach; the _ID form takes a
+// literal for a class defined in a library the module does not include.
+#define NORVO_MODULE_CLASS_ID(context, Name, classID) \
+    do                                                \
+    {                                                 \
+        void RegisterClass_##Name();                  \
+        RegisterClass_##Name();                       \
+        ValidateRegisteredClassID(context, classID, #Name); \
+    } while (0)
+#define NORVO_MODULE_CLASS(context, Name) NORVO_MODULE_CLASS_ID(context, Name, Name::kClassID)
+
+// The body of RegisterClass_<Name> for a class with only a RegisterClass
+// hook, and for one that also has InitializeClass and CleanupClass.
+#define NORVO_DEFINE_CLASS_REGISTRATION(Name) \
+    void RegisterClass_##Name() { RegisterInitializeClassCallback(Name::kClassID, &Name::RegisterClass, nullptr, nullptr, nullptr); }
+#define NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Name)                                                                  \
+    void RegisterClass_##Name()                                                                                          \
+    {                                                                                                                    \
+        RegisterInitializeClassCallback(Name::kClassID, &Name::RegisterClass, &Name::InitializeClass, nullptr,          \
+                                        &Name::CleanupClass);                                                            \
+    }

@@ -6,7 +6,4 @@ void EditorExtension::RegisterClass()
     RegisterObjectClass<EditorExtension>(kClassConcrete);
 }
 
-void RegisterClass_EditorExtension()
-{
-    RegisterInitializeClassCallback(EditorExtension::kClassID, &EditorExtension::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(EditorExtension)

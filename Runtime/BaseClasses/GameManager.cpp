@@ -18,20 +18,11 @@ void LevelGameManager::RegisterClass()
     RegisterObjectClass<LevelGameManager>(kClassAbstract);
 }
 
-void RegisterClass_GameManager()
-{
-    RegisterInitializeClassCallback(GameManager::kClassID, &GameManager::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(GameManager)
 
-void RegisterClass_GlobalGameManager()
-{
-    RegisterInitializeClassCallback(GlobalGameManager::kClassID, &GlobalGameManager::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(GlobalGameManager)
 
-void RegisterClass_LevelGameManager()
-{
-    RegisterInitializeClassCallback(LevelGameManager::kClassID, &LevelGameManager::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(LevelGameManager)
 
 void GameManager::MainThreadCleanup()
 {

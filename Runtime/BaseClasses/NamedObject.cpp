@@ -9,10 +9,7 @@ void NamedObject::RegisterClass()
     RegisterObjectClass<NamedObject>(kClassAbstract);
 }
 
-void RegisterClass_NamedObject()
-{
-    RegisterInitializeClassCallback(NamedObject::kClassID, &NamedObject::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(NamedObject)
 
 void NamedObject::SetName(const char* name)
 {

@@ -103,10 +103,7 @@ void TagManager::RegisterClass()
     Object::RegisterClass(kClassID, Super::kClassID, GetClassStringStatic(), int(sizeof(TagManager)), &PRODUCE, false, false);
 }
 
-void RegisterClass_TagManager()
-{
-    RegisterInitializeClassCallback(TagManager::kClassID, &TagManager::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(TagManager)
 
 TagManager& GetTagManager()
 {

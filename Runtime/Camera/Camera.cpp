@@ -610,8 +610,4 @@ void Camera::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(Camera)
 
-void RegisterClass_Camera()
-{
-    RegisterInitializeClassCallback(Camera::kClassID, &Camera::RegisterClass, &Camera::InitializeClass, nullptr,
-                                    &Camera::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Camera)

@@ -151,8 +151,4 @@ Norvo::Material* RefreshBuiltinShaderMaterial(GraphicsSettings::BuiltinShaderTyp
     return material;
 }
 
-void RegisterClass_GraphicsSettings()
-{
-    RegisterInitializeClassCallback(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClass,
-                                    &GraphicsSettings::InitializeClass, nullptr, &GraphicsSettings::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(GraphicsSettings)

@@ -394,11 +394,7 @@ void Halo::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(Halo)
 
-void RegisterClass_Halo()
-{
-    RegisterInitializeClassCallback(Halo::kClassID, &Halo::RegisterClass, &Halo::InitializeClass, nullptr,
-                                    &Halo::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Halo)
 
 // Halo layer --------------------------------------------------------------------
 
@@ -419,7 +415,4 @@ void HaloLayer::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(HaloLayer)
 
-void RegisterClass_HaloLayer()
-{
-    RegisterInitializeClassCallback(HaloLayer::kClassID, &HaloLayer::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(HaloLayer)

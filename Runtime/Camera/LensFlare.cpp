@@ -182,13 +182,6 @@ void RenderCameraFlareLayer(Camera& camera)
         GetFlareManager().RenderFlares();
 }
 
-void RegisterClass_LensFlare()
-{
-    RegisterInitializeClassCallback(LensFlare::kClassID, &LensFlare::RegisterClass, &LensFlare::InitializeClass, nullptr,
-                                    &LensFlare::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(LensFlare)
 
-void RegisterClass_FlareLayer()
-{
-    RegisterInitializeClassCallback(FlareLayer::kClassID, &FlareLayer::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(FlareLayer)

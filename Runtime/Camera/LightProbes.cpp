@@ -361,7 +361,4 @@ LightProbes* GetLightProbes()
 
 void LightProbes::RegisterClass() { RegisterObjectClass<LightProbes>(kClassConcrete); }
 
-void RegisterClass_LightProbes()
-{
-    RegisterInitializeClassCallback(LightProbes::kClassID, &LightProbes::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(LightProbes)

@@ -53,7 +53,4 @@ IMPLEMENT_OBJECT_SERIALIZE(OcclusionArea)
 
 void OcclusionArea::RegisterClass() { RegisterObjectClass<OcclusionArea>(kClassConcrete); }
 
-void RegisterClass_OcclusionArea()
-{
-    RegisterInitializeClassCallback(OcclusionArea::kClassID, &OcclusionArea::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(OcclusionArea)

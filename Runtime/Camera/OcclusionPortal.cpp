@@ -53,7 +53,4 @@ IMPLEMENT_OBJECT_SERIALIZE(OcclusionPortal)
 
 void OcclusionPortal::RegisterClass() { RegisterObjectClass<OcclusionPortal>(kClassConcrete); }
 
-void RegisterClass_OcclusionPortal()
-{
-    RegisterInitializeClassCallback(OcclusionPortal::kClassID, &OcclusionPortal::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(OcclusionPortal)

@@ -281,8 +281,4 @@ void Projector::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(Projector)
 
-void RegisterClass_Projector()
-{
-    RegisterInitializeClassCallback(Projector::kClassID, &Projector::RegisterClass, &Projector::InitializeClass, nullptr,
-                                    &Projector::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Projector)

@@ -358,8 +358,4 @@ void ReflectionProbe::RegisterClass()
     RegisterObjectClass<ReflectionProbe>(kClassSealed);
 }
 
-void RegisterClass_ReflectionProbe()
-{
-    RegisterInitializeClassCallback(ReflectionProbe::kClassID, &ReflectionProbe::RegisterClass,
-                                    &ReflectionProbe::InitializeClass, nullptr, &ReflectionProbe::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(ReflectionProbe)

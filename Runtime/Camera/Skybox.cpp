@@ -66,7 +66,4 @@ Norvo::Material* GetCameraSkyboxMaterial(const Camera& camera)
 
 void Skybox::RegisterClass() { RegisterObjectClass<Skybox>(kClassConcrete); }
 
-void RegisterClass_Skybox()
-{
-    RegisterInitializeClassCallback(Skybox::kClassID, &Skybox::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(Skybox)

@@ -125,12 +125,7 @@ void CloudWebServicesManager::RegisterClass()
     RegisterObjectClass<CloudWebServicesManager>(kClassConcrete);
 }
 
-void RegisterClass_CloudWebServicesManager()
-{
-    RegisterInitializeClassCallback(CloudWebServicesManager::kClassID, &CloudWebServicesManager::RegisterClass,
-                                    &CloudWebServicesManager::InitializeClass, nullptr,
-                                    &CloudWebServicesManager::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(CloudWebServicesManager)
 
 CloudWebServicesManager& GetCloudWebServicesManager()
 {

@@ -19,8 +19,7 @@ namespace
 
 void RegisterModuleClasses_CloudWebServices(ClassRegistrationContext& context)
 {
-    RegisterClass_CloudWebServicesManager();
-    ValidateRegisteredClassID(context, 301, "CloudWebServicesManager");
+    NORVO_MODULE_CLASS(context, CloudWebServicesManager);
 }
 
 void RegisterModuleICalls_CloudWebServices()

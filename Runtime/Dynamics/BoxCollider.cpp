@@ -159,7 +159,4 @@ void BoxCollider::FetchPoseFromTransform()
     FetchPoseFromTransformUtility(m_Center);
 }
 
-void RegisterClass_BoxCollider()
-{
-    RegisterInitializeClassCallback(BoxCollider::kClassID, &BoxCollider::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(BoxCollider)

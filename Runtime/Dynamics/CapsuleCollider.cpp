@@ -232,7 +232,4 @@ void CapsuleCollider::FetchPoseFromTransform()
     m_Shape->getActor()->setGlobalPose(ToSdkPose(transform.TransformPoint(m_Center), transform.GetRotation() * GetLocalRotation()), true);
 }
 
-void RegisterClass_CapsuleCollider()
-{
-    RegisterInitializeClassCallback(CapsuleCollider::kClassID, &CapsuleCollider::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(CapsuleCollider)

@@ -601,8 +601,4 @@ void CharacterController::ApplyRootMotionBuiltin(RootMotionData& motion)
     motion.didApply = true;
 }
 
-void RegisterClass_CharacterController()
-{
-    RegisterInitializeClassCallback(CharacterController::kClassID, &CharacterController::RegisterClass,
-                                    &CharacterController::InitializeClass, nullptr, &CharacterController::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(CharacterController)

@@ -237,7 +237,4 @@ void CharacterJoint::SetProjectionAngle(float degrees)
         m_Joint->setProjectionAngularTolerance(m_ProjectionAngle * kJointDegToRad);
 }
 
-void RegisterClass_CharacterJoint()
-{
-    RegisterInitializeClassCallback(CharacterJoint::kClassID, &CharacterJoint::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(CharacterJoint)

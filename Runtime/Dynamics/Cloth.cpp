@@ -717,7 +717,4 @@ void SimulateClothingScene(physicssdk::ClothScene& scene, float frameDelta)
     }
 }
 
-void RegisterClass_Cloth()
-{
-    RegisterInitializeClassCallback(Cloth::kClassID, &Cloth::RegisterClass, &Cloth::InitializeClass, nullptr, &Cloth::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Cloth)

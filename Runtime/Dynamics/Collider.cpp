@@ -801,8 +801,4 @@ bool Collider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit)
     return true;
 }
 
-void RegisterClass_Collider()
-{
-    RegisterInitializeClassCallback(Collider::kClassID, &Collider::RegisterClass, &Collider::InitializeClass, nullptr,
-                                    &Collider::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Collider)

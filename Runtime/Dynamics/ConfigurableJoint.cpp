@@ -363,8 +363,4 @@ void ConfigurableJoint::SetTargetAngularVelocity(const Vector3f& velocity)
     d6->setDriveVelocity(linear, ToSdk(m_TargetAngularVelocity));
 }
 
-void RegisterClass_ConfigurableJoint()
-{
-    RegisterInitializeClassCallback(ConfigurableJoint::kClassID, &ConfigurableJoint::RegisterClass, &ConfigurableJoint::InitializeClass,
-                                    nullptr, &ConfigurableJoint::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(ConfigurableJoint)

@@ -75,7 +75,4 @@ void ConstantForce::FixedUpdate()
     body->AddRelativeTorque(m_RelativeTorque, kBodyForce);
 }
 
-void RegisterClass_ConstantForce()
-{
-    RegisterInitializeClassCallback(ConstantForce::kClassID, &ConstantForce::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(ConstantForce)

@@ -44,7 +44,4 @@ void FixedJoint::ApplySetupAxesToDesc(int flags)
     SetupAxesIfLive(flags);
 }
 
-void RegisterClass_FixedJoint()
-{
-    RegisterInitializeClassCallback(FixedJoint::kClassID, &FixedJoint::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(FixedJoint)

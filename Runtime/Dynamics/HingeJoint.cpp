@@ -358,7 +358,4 @@ float HingeJoint::GetVelocity() const
     return Dot(w0 - w1, q0 * m_Axis) * 180.0F / 3.1415927F;
 }
 
-void RegisterClass_HingeJoint()
-{
-    RegisterInitializeClassCallback(HingeJoint::kClassID, &HingeJoint::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(HingeJoint)

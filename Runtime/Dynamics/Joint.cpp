@@ -458,7 +458,4 @@ void ProcessBrokenJoints(const int* instanceIDs, int count)
     }
 }
 
-void RegisterClass_Joint()
-{
-    RegisterInitializeClassCallback(Joint::kClassID, &Joint::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(Joint)

@@ -110,11 +110,7 @@ void PhysicsManager::CleanupClass()
     DynamicsRaycast::CleanupClass();
 }
 
-void RegisterClass_PhysicsManager()
-{
-    RegisterInitializeClassCallback(PhysicsManager::kClassID, &PhysicsManager::RegisterClass, &PhysicsManager::InitializeClass,
-                                    nullptr, &PhysicsManager::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(PhysicsManager)
 
 PhysicsManager& GetPhysicsManager()
 {

@@ -5,64 +5,26 @@
 #include "Runtime/Dynamics/PhysicsServices.h"
 #include "Runtime/Modules/StaticModules.h"
 
-// Defined by the classes' own units.
-void RegisterClass_Rigidbody();
-void RegisterClass_PhysicsManager();
-void RegisterClass_Collider();
-void RegisterClass_Joint();
-void RegisterClass_HingeJoint();
-void RegisterClass_MeshCollider();
-void RegisterClass_BoxCollider();
-void RegisterClass_ConstantForce();
-void RegisterClass_PhysicMaterial();
-void RegisterClass_SphereCollider();
-void RegisterClass_CapsuleCollider();
-void RegisterClass_FixedJoint();
-void RegisterClass_CharacterController();
-void RegisterClass_CharacterJoint();
-void RegisterClass_SpringJoint();
-void RegisterClass_WheelCollider();
-void RegisterClass_ConfigurableJoint();
-void RegisterClass_Cloth();
-
 void RegisterModuleClasses_Physics(ClassRegistrationContext& context)
 {
-    RegisterClass_Rigidbody();
-    ValidateRegisteredClassID(context, 54, "Rigidbody");
-    RegisterClass_PhysicsManager();
-    ValidateRegisteredClassID(context, 55, "PhysicsManager");
-    RegisterClass_Collider();
-    ValidateRegisteredClassID(context, 56, "Collider");
-    RegisterClass_Joint();
-    ValidateRegisteredClassID(context, 57, "Joint");
-    RegisterClass_HingeJoint();
-    ValidateRegisteredClassID(context, 59, "HingeJoint");
-    RegisterClass_MeshCollider();
-    ValidateRegisteredClassID(context, 64, "MeshCollider");
-    RegisterClass_BoxCollider();
-    ValidateRegisteredClassID(context, 65, "BoxCollider");
-    RegisterClass_ConstantForce();
-    ValidateRegisteredClassID(context, 75, "ConstantForce");
-    RegisterClass_PhysicMaterial();
-    ValidateRegisteredClassID(context, 134, "PhysicMaterial");
-    RegisterClass_SphereCollider();
-    ValidateRegisteredClassID(context, 135, "SphereCollider");
-    RegisterClass_CapsuleCollider();
-    ValidateRegisteredClassID(context, 136, "CapsuleCollider");
-    RegisterClass_FixedJoint();
-    ValidateRegisteredClassID(context, 138, "FixedJoint");
-    RegisterClass_CharacterController();
-    ValidateRegisteredClassID(context, 143, "CharacterController");
-    RegisterClass_CharacterJoint();
-    ValidateRegisteredClassID(context, 144, "CharacterJoint");
-    RegisterClass_SpringJoint();
-    ValidateRegisteredClassID(context, 145, "SpringJoint");
-    RegisterClass_WheelCollider();
-    ValidateRegisteredClassID(context, 146, "WheelCollider");
-    RegisterClass_ConfigurableJoint();
-    ValidateRegisteredClassID(context, 153, "ConfigurableJoint");
-    RegisterClass_Cloth();
-    ValidateRegisteredClassID(context, 183, "Cloth");
+    NORVO_MODULE_CLASS_ID(context, Rigidbody, 54);
+    NORVO_MODULE_CLASS_ID(context, PhysicsManager, 55);
+    NORVO_MODULE_CLASS_ID(context, Collider, 56);
+    NORVO_MODULE_CLASS_ID(context, Joint, 57);
+    NORVO_MODULE_CLASS_ID(context, HingeJoint, 59);
+    NORVO_MODULE_CLASS_ID(context, MeshCollider, 64);
+    NORVO_MODULE_CLASS_ID(context, BoxCollider, 65);
+    NORVO_MODULE_CLASS_ID(context, ConstantForce, 75);
+    NORVO_MODULE_CLASS_ID(context, PhysicMaterial, 134);
+    NORVO_MODULE_CLASS_ID(context, SphereCollider, 135);
+    NORVO_MODULE_CLASS_ID(context, CapsuleCollider, 136);
+    NORVO_MODULE_CLASS_ID(context, FixedJoint, 138);
+    NORVO_MODULE_CLASS_ID(context, CharacterController, 143);
+    NORVO_MODULE_CLASS_ID(context, CharacterJoint, 144);
+    NORVO_MODULE_CLASS_ID(context, SpringJoint, 145);
+    NORVO_MODULE_CLASS_ID(context, WheelCollider, 146);
+    NORVO_MODULE_CLASS_ID(context, ConfigurableJoint, 153);
+    NORVO_MODULE_CLASS_ID(context, Cloth, 183);
 }
 
 void RegisterModuleICalls_Physics()

@@ -810,8 +810,4 @@ bool Rigidbody::IsSleeping() const
     return m_Actor->isSleeping();
 }
 
-void RegisterClass_Rigidbody()
-{
-    RegisterInitializeClassCallback(Rigidbody::kClassID, &Rigidbody::RegisterClass, &Rigidbody::InitializeClass, nullptr,
-                                    &Rigidbody::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Rigidbody)

@@ -154,7 +154,4 @@ void SphereCollider::FetchPoseFromTransform()
     FetchPoseFromTransformUtility(m_Center);
 }
 
-void RegisterClass_SphereCollider()
-{
-    RegisterInitializeClassCallback(SphereCollider::kClassID, &SphereCollider::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(SphereCollider)

@@ -140,7 +140,4 @@ void SpringJoint::SetTolerance(float tolerance)
         AsDistanceJoint(m_Joint)->setTolerance(m_Tolerance);
 }
 
-void RegisterClass_SpringJoint()
-{
-    RegisterInitializeClassCallback(SpringJoint::kClassID, &SpringJoint::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(SpringJoint)

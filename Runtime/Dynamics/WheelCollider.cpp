@@ -759,8 +759,4 @@ float WheelCollider::GetRpm() const
     return GetVehicleNoDrive()->getWheelRotationSpeed(uint32_t(m_WheelIndex)) / (2.0F * kPi) * 60.0F;
 }
 
-void RegisterClass_WheelCollider()
-{
-    RegisterInitializeClassCallback(WheelCollider::kClassID, &WheelCollider::RegisterClass, &WheelCollider::InitializeClass, nullptr,
-                                    &WheelCollider::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(WheelCollider)

@@ -103,8 +103,4 @@ void Behaviour::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(Behaviour)
 
-void RegisterClass_Behaviour()
-{
-    RegisterInitializeClassCallback(Behaviour::kClassID, &Behaviour::RegisterClass, &Behaviour::InitializeClass, nullptr,
-                                    &Behaviour::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Behaviour)

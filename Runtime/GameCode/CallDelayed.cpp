@@ -303,7 +303,4 @@ void DelayedDestroyCallback(Object* object, void*)
     DestroyObjectHighLevel(object);
 }
 
-void RegisterClass_DelayedCallManager()
-{
-    RegisterInitializeClassCallback(DelayedCallManager::kClassID, &DelayedCallManager::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(DelayedCallManager)

@@ -331,7 +331,4 @@ void Cubemap::FixupEdges(int width)
     }
 }
 
-void RegisterClass_Cubemap()
-{
-    RegisterInitializeClassCallback(Cubemap::kClassID, &Cubemap::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(Cubemap)

@@ -90,7 +90,4 @@ Flare::ImageRect Flare::GetImageRect(int layout, uint32_t imageIndex, float hx, 
 
 void Flare::RegisterClass() { RegisterObjectClass<Flare>(kClassConcrete); }
 
-void RegisterClass_Flare()
-{
-    RegisterInitializeClassCallback(Flare::kClassID, &Flare::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(Flare)

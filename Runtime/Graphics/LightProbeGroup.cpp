@@ -32,7 +32,4 @@ List<ListNode<LightProbeGroup>>& GetLightProbeGroups() { return gAllLightProbeGr
 
 void LightProbeGroup::RegisterClass() { RegisterObjectClass<LightProbeGroup>(kClassConcrete); }
 
-void RegisterClass_LightProbeGroup()
-{
-    RegisterInitializeClassCallback(LightProbeGroup::kClassID, &LightProbeGroup::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(LightProbeGroup)

@@ -384,8 +384,4 @@ void StaticUnregisterSceneLoadedCallback_LightmapSettings()
 
 void LightmapSettings::RegisterClass() { RegisterObjectClass<LightmapSettings>(kClassConcrete); }
 
-void RegisterClass_LightmapSettings()
-{
-    RegisterInitializeClassCallback(LightmapSettings::kClassID, &LightmapSettings::RegisterClass,
-                                    &LightmapSettings::InitializeClass, nullptr, &LightmapSettings::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(LightmapSettings)

@@ -218,8 +218,4 @@ void LineRenderer::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(LineRenderer)
 
-void RegisterClass_LineRenderer()
-{
-    RegisterInitializeClassCallback(LineRenderer::kClassID, &LineRenderer::RegisterClass, &LineRenderer::InitializeClass,
-                                    nullptr, &LineRenderer::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(LineRenderer)

@@ -139,10 +139,7 @@ void QualitySettings::RegisterClass()
                           false);
 }
 
-void RegisterClass_QualitySettings()
-{
-    RegisterInitializeClassCallback(QualitySettings::kClassID, &QualitySettings::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(QualitySettings)
 
 QualitySettings& GetQualitySettings()
 {

@@ -649,8 +649,4 @@ void RenderTexture::ReleaseAll()
         node->Release();
 }
 
-void RegisterClass_RenderTexture()
-{
-    RegisterInitializeClassCallback(RenderTexture::kClassID, &RenderTexture::RegisterClass, &RenderTexture::InitializeClass, nullptr,
-                                    &RenderTexture::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(RenderTexture)

@@ -667,8 +667,4 @@ void Renderer::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(Renderer)
 
-void RegisterClass_Renderer()
-{
-    RegisterInitializeClassCallback(Renderer::kClassID, &Renderer::RegisterClass, &Renderer::InitializeClass, nullptr,
-                                    &Renderer::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Renderer)

@@ -205,7 +205,4 @@ void SparseTexture::UploadTileColor32(int tileX, int tileY, int mipLevel, const 
     NORVO_FREE(kMemTempAlloc, buffer);
 }
 
-void RegisterClass_SparseTexture()
-{
-    RegisterInitializeClassCallback(SparseTexture::kClassID, &SparseTexture::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(SparseTexture)

@@ -252,7 +252,4 @@ void Sprite::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(Sprite)
 
-void RegisterClass_Sprite()
-{
-    RegisterInitializeClassCallback(Sprite::kClassID, &Sprite::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(Sprite)

@@ -355,7 +355,4 @@ bool Texture::UploadTexture2DData(TextureID texture, const uint8_t* data, int da
     return true;
 }
 
-void RegisterClass_Texture()
-{
-    RegisterInitializeClassCallback(Texture::kClassID, &Texture::RegisterClass, &Texture::InitializeClass, nullptr, &Texture::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Texture)

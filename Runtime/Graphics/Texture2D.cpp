@@ -488,7 +488,4 @@ bool Texture2D::ExtractImageImpl(ImageReference* image, ImageReference::BlitMode
     return ExtractImageInternal(image, mode, chooseLevelBySize, imageIndex);
 }
 
-void RegisterClass_Texture2D()
-{
-    RegisterInitializeClassCallback(Texture2D::kClassID, &Texture2D::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(Texture2D)

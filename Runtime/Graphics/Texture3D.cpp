@@ -329,7 +329,4 @@ bool Texture3D::ExtractImageImpl(ImageReference* image, ImageReference::BlitMode
     return true;
 }
 
-void RegisterClass_Texture3D()
-{
-    RegisterInitializeClassCallback(Texture3D::kClassID, &Texture3D::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(Texture3D)

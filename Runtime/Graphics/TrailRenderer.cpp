@@ -218,8 +218,4 @@ void TrailRenderer::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(TrailRenderer)
 
-void RegisterClass_TrailRenderer()
-{
-    RegisterInitializeClassCallback(TrailRenderer::kClassID, &TrailRenderer::RegisterClass, &TrailRenderer::InitializeClass,
-                                    nullptr, &TrailRenderer::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(TrailRenderer)

@@ -419,7 +419,4 @@ bool IsChildOrSameTransform(const Transform& child, const Transform& ancestor)
     return IsChildOrSameTransform(&child, &ancestor);
 }
 
-void RegisterClass_Transform()
-{
-    RegisterInitializeClassCallback(Transform::kClassID, &Transform::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(Transform)

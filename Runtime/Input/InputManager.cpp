@@ -51,11 +51,7 @@ void InputManager::CleanupClass()
     CleanupKeyNameMapping();
 }
 
-void RegisterClass_InputManager()
-{
-    RegisterInitializeClassCallback(InputManager::kClassID, &InputManager::RegisterClass, &InputManager::InitializeClass,
-                                    nullptr, &InputManager::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(InputManager)
 
 InputManager& GetInputManager()
 {

@@ -90,11 +90,7 @@ void BuildSettings::CleanupClass()
     SetPreloadedPluginNamesSource(nullptr);
 }
 
-void RegisterClass_BuildSettings()
-{
-    RegisterInitializeClassCallback(BuildSettings::kClassID, &BuildSettings::RegisterClass, &BuildSettings::InitializeClass,
-                                    nullptr, &BuildSettings::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(BuildSettings)
 
 bool GetPreloadedPluginNames(dynamic_array<core::string>& names)
 {

@@ -53,10 +53,7 @@ void ResourceManager::RegisterClass()
     RegisterObjectClass<ResourceManager>(kClassConcrete);
 }
 
-void RegisterClass_ResourceManager()
-{
-    RegisterInitializeClassCallback(ResourceManager::kClassID, &ResourceManager::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(ResourceManager)
 
 ResourceManager* GetResourceManagerPtr()
 {

@@ -60,12 +60,7 @@ void RuntimeInitializeOnLoadManager::CleanupClass()
     GlobalCallbacks::Get().didCompleteAwakeSequence.Unregister(&RuntimeInitializeOnSceneLoadedAfterAwake);
 }
 
-void RegisterClass_RuntimeInitializeOnLoadManager()
-{
-    RegisterInitializeClassCallback(RuntimeInitializeOnLoadManager::kClassID, &RuntimeInitializeOnLoadManager::RegisterClass,
-                                    &RuntimeInitializeOnLoadManager::InitializeClass, nullptr,
-                                    &RuntimeInitializeOnLoadManager::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(RuntimeInitializeOnLoadManager)
 
 template<class TransferFunction>
 void RuntimeInitializeOnLoadManager::ClassInfo::Transfer(TransferFunction& transfer)

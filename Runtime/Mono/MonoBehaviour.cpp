@@ -122,11 +122,7 @@ void MonoBehaviour::CleanupClass()
     gDelayedCallPassHook.Install(nullptr);
 }
 
-void RegisterClass_MonoBehaviour()
-{
-    RegisterInitializeClassCallback(MonoBehaviour::kClassID, &MonoBehaviour::RegisterClass, &MonoBehaviour::InitializeClass, nullptr,
-                                    &MonoBehaviour::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(MonoBehaviour)
 
 template<class TransferFunction>
 void MonoBehaviour::Transfer(TransferFunction& transfer)

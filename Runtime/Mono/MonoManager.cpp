@@ -152,10 +152,7 @@ void MonoManager::RegisterClass()
     RegisterObjectClass<MonoManager>(kClassConcrete);
 }
 
-void RegisterClass_MonoManager()
-{
-    RegisterInitializeClassCallback(MonoManager::kClassID, &MonoManager::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(MonoManager)
 
 MonoManager& GetMonoManager()
 {

@@ -35,10 +35,7 @@ void MonoScript::RegisterClass()
     RegisterObjectClass<MonoScript>(kClassConcrete);
 }
 
-void RegisterClass_MonoScript()
-{
-    RegisterInitializeClassCallback(MonoScript::kClassID, &MonoScript::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(MonoScript)
 
 void MonoScript::AwakeFromLoad(AwakeFromLoadMode mode)
 {

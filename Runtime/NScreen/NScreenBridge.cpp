@@ -35,10 +35,7 @@ void NScreenBridge::RegisterClass()
     RegisterObjectClass<NScreenBridge>(kClassConcrete);
 }
 
-void RegisterClass_NScreenBridge()
-{
-    RegisterInitializeClassCallback(NScreenBridge::kClassID, &NScreenBridge::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(NScreenBridge)
 
 bool NScreenBridge::InitClient(int clientNumber)
 {

@@ -43,8 +43,7 @@ NScreenBridge* GetNScreenBridge()
 
 void RegisterModuleClasses_NScreen(ClassRegistrationContext& context)
 {
-    RegisterClass_NScreenBridge();
-    ValidateRegisteredClassID(context, 280, "NScreenBridge");
+    NORVO_MODULE_CLASS(context, NScreenBridge);
 }
 
 void RegisterModuleICalls_NScreen() {}

@@ -123,10 +123,7 @@ void MasterServerInterface::RegisterClass()
     RegisterObjectClass<MasterServerInterface>(kClassConcrete);
 }
 
-void RegisterClass_MasterServerInterface()
-{
-    RegisterInitializeClassCallback(MasterServerInterface::kClassID, &MasterServerInterface::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(MasterServerInterface)
 
 MasterServerInterface* GetMasterServerInterfacePtr()
 {

@@ -95,11 +95,7 @@ void NetworkManager::RegisterClass()
     RegisterObjectClass<NetworkManager>(kClassConcrete);
 }
 
-void RegisterClass_NetworkManager()
-{
-    RegisterInitializeClassCallback(NetworkManager::kClassID, &NetworkManager::RegisterClass, &NetworkManager::InitializeClass,
-                                    nullptr, &NetworkManager::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(NetworkManager)
 
 NetworkManager& GetNetworkManager()
 {

@@ -7,8 +7,7 @@
 
 void RegisterModuleClasses_NorvoAds(ClassRegistrationContext& context)
 {
-    RegisterClass_NorvoAdsSettings();
-    ValidateRegisteredClassID(context, NorvoAdsSettings::kClassID, "NorvoAdsSettings");
+    NORVO_MODULE_CLASS(context, NorvoAdsSettings);
 }
 
 void RegisterModuleICalls_NorvoAds()

@@ -85,11 +85,7 @@ void NorvoAdsSettings::RegisterClass()
     RegisterObjectClass<NorvoAdsSettings>(kClassConcrete);
 }
 
-void RegisterClass_NorvoAdsSettings()
-{
-    RegisterInitializeClassCallback(NorvoAdsSettings::kClassID, &NorvoAdsSettings::RegisterClass,
-                                    &NorvoAdsSettings::InitializeClass, nullptr, &NorvoAdsSettings::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(NorvoAdsSettings)
 
 NorvoAdsSettings& GetNorvoAdsSettings()
 {

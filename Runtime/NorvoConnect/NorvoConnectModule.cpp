@@ -7,8 +7,7 @@
 
 void RegisterModuleClasses_NorvoConnect(ClassRegistrationContext& context)
 {
-    RegisterClass_NorvoConnectSettings();
-    ValidateRegisteredClassID(context, NorvoConnectSettings::kClassID, "NorvoConnectSettings");
+    NORVO_MODULE_CLASS(context, NorvoConnectSettings);
 }
 
 void RegisterModuleICalls_NorvoConnect()

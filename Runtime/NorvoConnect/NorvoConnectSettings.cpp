@@ -47,11 +47,7 @@ void NorvoConnectSettings::RegisterClass()
     RegisterObjectClass<NorvoConnectSettings>(kClassConcrete);
 }
 
-void RegisterClass_NorvoConnectSettings()
-{
-    RegisterInitializeClassCallback(NorvoConnectSettings::kClassID, &NorvoConnectSettings::RegisterClass,
-                                    &NorvoConnectSettings::InitializeClass, nullptr, &NorvoConnectSettings::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(NorvoConnectSettings)
 
 NorvoConnectSettings& GetNorvoConnectSettings()
 {

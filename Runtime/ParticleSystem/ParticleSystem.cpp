@@ -132,11 +132,7 @@ void ParticleSystem::RegisterClass()
     RegisterObjectClass<ParticleSystem>(kClassSealed);
 }
 
-void RegisterClass_ParticleSystem()
-{
-    RegisterInitializeClassCallback(ParticleSystem::kClassID, &ParticleSystem::RegisterClass, &ParticleSystem::InitializeClass,
-                                    nullptr, &ParticleSystem::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(ParticleSystem)
 
 // ---------------------------------------------------------------------------
 // Stored form.

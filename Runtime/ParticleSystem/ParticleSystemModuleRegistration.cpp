@@ -20,8 +20,7 @@ namespace
 
 void RegisterModuleClasses_ParticleSystem(ClassRegistrationContext& context)
 {
-    RegisterClass_ParticleSystem();
-    ValidateRegisteredClassID(context, ParticleSystem::kClassID, "ParticleSystem");
+    NORVO_MODULE_CLASS(context, ParticleSystem);
     RegisterClass_ParticleSystemRenderer();
     ValidateRegisteredClassID(context, ParticleSystem::kParticleSystemRendererClassID, "ParticleSystemRenderer");
 }

@@ -334,8 +334,4 @@ void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystemRenderer)
 
-void RegisterClass_ParticleSystemRenderer()
-{
-    RegisterInitializeClassCallback(ParticleSystemRenderer::kClassID, &ParticleSystemRenderer::RegisterClass,
-                                    &ParticleSystemRenderer::InitializeClass, nullptr, &ParticleSystemRenderer::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(ParticleSystemRenderer)

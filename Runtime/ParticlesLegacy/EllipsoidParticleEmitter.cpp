@@ -97,8 +97,4 @@ void EllipsoidParticleEmitter::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(EllipsoidParticleEmitter)
 
-void RegisterClass_EllipsoidParticleEmitter()
-{
-    RegisterInitializeClassCallback(EllipsoidParticleEmitter::kClassID, &EllipsoidParticleEmitter::RegisterClass,
-                                    &EllipsoidParticleEmitter::InitializeClass, nullptr, &EllipsoidParticleEmitter::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(EllipsoidParticleEmitter)

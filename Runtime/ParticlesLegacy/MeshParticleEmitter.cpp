@@ -331,8 +331,4 @@ void MeshParticleEmitter::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(MeshParticleEmitter)
 
-void RegisterClass_MeshParticleEmitter()
-{
-    RegisterInitializeClassCallback(MeshParticleEmitter::kClassID, &MeshParticleEmitter::RegisterClass,
-                                    &MeshParticleEmitter::InitializeClass, nullptr, &MeshParticleEmitter::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(MeshParticleEmitter)

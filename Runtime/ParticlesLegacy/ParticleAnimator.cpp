@@ -180,8 +180,4 @@ void ParticleAnimator::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(ParticleAnimator)
 
-void RegisterClass_ParticleAnimator()
-{
-    RegisterInitializeClassCallback(ParticleAnimator::kClassID, &ParticleAnimator::RegisterClass, &ParticleAnimator::InitializeClass,
-                                    nullptr, &ParticleAnimator::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(ParticleAnimator)

@@ -399,8 +399,4 @@ void ParticleEmitter::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(ParticleEmitter)
 
-void RegisterClass_ParticleEmitter()
-{
-    RegisterInitializeClassCallback(ParticleEmitter::kClassID, &ParticleEmitter::RegisterClass, &ParticleEmitter::InitializeClass,
-                                    nullptr, &ParticleEmitter::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(ParticleEmitter)

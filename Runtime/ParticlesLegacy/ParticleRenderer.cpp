@@ -486,7 +486,4 @@ void ParticleRenderer::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(ParticleRenderer)
 
-void RegisterClass_ParticleRenderer()
-{
-    RegisterInitializeClassCallback(ParticleRenderer::kClassID, &ParticleRenderer::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(ParticleRenderer)

@@ -11,18 +11,12 @@
 
 void RegisterModuleClasses_ParticlesLegacy(ClassRegistrationContext& context)
 {
-    RegisterClass_ParticleAnimator();
-    ValidateRegisteredClassID(context, 12, "ParticleAnimator");
-    RegisterClass_EllipsoidParticleEmitter();
-    ValidateRegisteredClassID(context, 15, "EllipsoidParticleEmitter");
-    RegisterClass_ParticleRenderer();
-    ValidateRegisteredClassID(context, 26, "ParticleRenderer");
-    RegisterClass_WorldParticleCollider();
-    ValidateRegisteredClassID(context, 76, "WorldParticleCollider");
-    RegisterClass_MeshParticleEmitter();
-    ValidateRegisteredClassID(context, 87, "MeshParticleEmitter");
-    RegisterClass_ParticleEmitter();
-    ValidateRegisteredClassID(context, 88, "ParticleEmitter");
+    NORVO_MODULE_CLASS(context, ParticleAnimator);
+    NORVO_MODULE_CLASS(context, EllipsoidParticleEmitter);
+    NORVO_MODULE_CLASS(context, ParticleRenderer);
+    NORVO_MODULE_CLASS(context, WorldParticleCollider);
+    NORVO_MODULE_CLASS(context, MeshParticleEmitter);
+    NORVO_MODULE_CLASS_ID(context, ParticleEmitter, 88);
 }
 
 void RegisterModuleICalls_ParticlesLegacy() { ExportParticlesLegacyBindings(); }

@@ -159,7 +159,4 @@ void WorldParticleCollider::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(WorldParticleCollider)
 
-void RegisterClass_WorldParticleCollider()
-{
-    RegisterInitializeClassCallback(WorldParticleCollider::kClassID, &WorldParticleCollider::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(WorldParticleCollider)

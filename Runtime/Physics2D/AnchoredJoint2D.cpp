@@ -122,8 +122,4 @@ float AnchoredJoint2D::ConfigureDistance(const b2Vec2& anchorA, const b2Vec2& an
     return (bodyB->GetWorldPoint(anchorB) - bodyA->GetWorldPoint(anchorA)).Length();
 }
 
-void RegisterClass_AnchoredJoint2D()
-{
-    RegisterInitializeClassCallback(AnchoredJoint2D::kClassID, &AnchoredJoint2D::RegisterClass,
-                                    &AnchoredJoint2D::InitializeClass, nullptr, &AnchoredJoint2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(AnchoredJoint2D)

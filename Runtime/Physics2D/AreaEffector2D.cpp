@@ -117,8 +117,4 @@ void AreaEffector2D::ContactUpdateCallback(float fixedTimeStep)
     }
 }
 
-void RegisterClass_AreaEffector2D()
-{
-    RegisterInitializeClassCallback(AreaEffector2D::kClassID, &AreaEffector2D::RegisterClass, &AreaEffector2D::InitializeClass,
-                                    nullptr, &AreaEffector2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(AreaEffector2D)

@@ -103,8 +103,4 @@ void BoxCollider2D::CreateInternal(Rigidbody2D* ignoredRigidbody)
     FinalizeCreate(matrix, def, body, nullptr);
 }
 
-void RegisterClass_BoxCollider2D()
-{
-    RegisterInitializeClassCallback(BoxCollider2D::kClassID, &BoxCollider2D::RegisterClass, &BoxCollider2D::InitializeClass,
-                                    nullptr, &BoxCollider2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(BoxCollider2D)

@@ -257,7 +257,4 @@ void BuoyancyEffector2D::ContactUpdateCallback(float fixedTimeStep)
     }
 }
 
-void RegisterClass_BuoyancyEffector2D()
-{
-    RegisterInitializeClassCallback(BuoyancyEffector2D::kClassID, &BuoyancyEffector2D::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(BuoyancyEffector2D)

@@ -100,8 +100,4 @@ void CircleCollider2D::CreateInternal(Rigidbody2D* ignoredRigidbody)
     FinalizeCreate(matrix, def, body, nullptr);
 }
 
-void RegisterClass_CircleCollider2D()
-{
-    RegisterInitializeClassCallback(CircleCollider2D::kClassID, &CircleCollider2D::RegisterClass,
-                                    &CircleCollider2D::InitializeClass, nullptr, &CircleCollider2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(CircleCollider2D)

@@ -554,8 +554,4 @@ void Collider2D::ComponentRemoved(Norvo::Component* component)
         SetAttachedEffector(nullptr);
 }
 
-void RegisterClass_Collider2D()
-{
-    RegisterInitializeClassCallback(Collider2D::kClassID, &Collider2D::RegisterClass, &Collider2D::InitializeClass, nullptr,
-                                    &Collider2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Collider2D)

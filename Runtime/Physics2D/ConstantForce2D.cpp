@@ -27,10 +27,7 @@ void ConstantForce2D::RegisterClass()
     RegisterObjectClass<ConstantForce2D>(kClassSealed);
 }
 
-void RegisterClass_ConstantForce2D()
-{
-    RegisterInitializeClassCallback(ConstantForce2D::kClassID, &ConstantForce2D::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(ConstantForce2D)
 
 template<class TransferFunction>
 void ConstantForce2D::Transfer(TransferFunction& transfer)

@@ -115,8 +115,4 @@ void DistanceJoint2D::Create()
     }
 }
 
-void RegisterClass_DistanceJoint2D()
-{
-    RegisterInitializeClassCallback(DistanceJoint2D::kClassID, &DistanceJoint2D::RegisterClass,
-                                    &DistanceJoint2D::InitializeClass, nullptr, &DistanceJoint2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(DistanceJoint2D)

@@ -137,8 +137,4 @@ void EdgeCollider2D::CreateInternal(Rigidbody2D* ignoredRigidbody)
     FinalizeCreate(matrix, def, body, &shapes);
 }
 
-void RegisterClass_EdgeCollider2D()
-{
-    RegisterInitializeClassCallback(EdgeCollider2D::kClassID, &EdgeCollider2D::RegisterClass, &EdgeCollider2D::InitializeClass,
-                                    nullptr, &EdgeCollider2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(EdgeCollider2D)

@@ -289,7 +289,4 @@ b2Vec2 Effector2D::ShapeCentre(const b2Fixture& fixture, int32_t childIndex)
     return 0.5F * (box.lowerBound + box.upperBound);
 }
 
-void RegisterClass_Effector2D()
-{
-    RegisterInitializeClassCallback(Effector2D::kClassID, &Effector2D::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(Effector2D)

@@ -105,8 +105,4 @@ void FixedJoint2D::Create()
     FinalizeCreateJoint(&def);
 }
 
-void RegisterClass_FixedJoint2D()
-{
-    RegisterInitializeClassCallback(FixedJoint2D::kClassID, &FixedJoint2D::RegisterClass, &FixedJoint2D::InitializeClass,
-                                    nullptr, &FixedJoint2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(FixedJoint2D)

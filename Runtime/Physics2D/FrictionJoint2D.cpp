@@ -84,8 +84,4 @@ void FrictionJoint2D::Create()
     FinalizeCreateJoint(&def);
 }
 
-void RegisterClass_FrictionJoint2D()
-{
-    RegisterInitializeClassCallback(FrictionJoint2D::kClassID, &FrictionJoint2D::RegisterClass,
-                                    &FrictionJoint2D::InitializeClass, nullptr, &FrictionJoint2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(FrictionJoint2D)

@@ -199,8 +199,4 @@ void HingeJoint2D::Create()
     FinalizeCreateJoint(&def);
 }
 
-void RegisterClass_HingeJoint2D()
-{
-    RegisterInitializeClassCallback(HingeJoint2D::kClassID, &HingeJoint2D::RegisterClass, &HingeJoint2D::InitializeClass,
-                                    nullptr, &HingeJoint2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(HingeJoint2D)

@@ -306,8 +306,4 @@ bool Joint2D::ExceedsBreakLimits(float inverseStep) const
     return m_BreakTorque < kJoint2DInfinity && GetReactionTorque(timeStep) > m_BreakTorque;
 }
 
-void RegisterClass_Joint2D()
-{
-    RegisterInitializeClassCallback(Joint2D::kClassID, &Joint2D::RegisterClass, &Joint2D::InitializeClass, nullptr,
-                                    &Joint2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Joint2D)

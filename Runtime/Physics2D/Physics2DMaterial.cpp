@@ -39,10 +39,7 @@ void PhysicsMaterial2D::RegisterClass()
     Object::RegisterClass(kClassID, Super::kClassID, GetClassStringStatic(), int(sizeof(PhysicsMaterial2D)), &PRODUCE, false, false);
 }
 
-void RegisterClass_PhysicsMaterial2D()
-{
-    RegisterInitializeClassCallback(PhysicsMaterial2D::kClassID, &PhysicsMaterial2D::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(PhysicsMaterial2D)
 
 template<class TransferFunction>
 void PhysicsMaterial2D::Transfer(TransferFunction& transfer)

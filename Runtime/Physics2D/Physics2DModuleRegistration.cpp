@@ -8,33 +8,6 @@
 #include "Runtime/Physics2D/Physics2DMaterial.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
-// Defined by the classes' own units.
-void RegisterClass_Rigidbody2D();
-void RegisterClass_Collider2D();
-void RegisterClass_CircleCollider2D();
-void RegisterClass_PolygonCollider2D();
-void RegisterClass_BoxCollider2D();
-void RegisterClass_EdgeCollider2D();
-void RegisterClass_Joint2D();
-void RegisterClass_AnchoredJoint2D();
-void RegisterClass_DistanceJoint2D();
-void RegisterClass_FrictionJoint2D();
-void RegisterClass_HingeJoint2D();
-void RegisterClass_RelativeJoint2D();
-void RegisterClass_SliderJoint2D();
-void RegisterClass_SpringJoint2D();
-void RegisterClass_TargetJoint2D();
-void RegisterClass_FixedJoint2D();
-void RegisterClass_WheelJoint2D();
-void RegisterClass_PhysicsUpdateBehaviour2D();
-void RegisterClass_ConstantForce2D();
-void RegisterClass_Effector2D();
-void RegisterClass_AreaEffector2D();
-void RegisterClass_BuoyancyEffector2D();
-void RegisterClass_PointEffector2D();
-void RegisterClass_PlatformEffector2D();
-void RegisterClass_SurfaceEffector2D();
-
 namespace
 {
     Physics2DManager* s_Physics2DModuleManager = nullptr;
@@ -42,60 +15,33 @@ namespace
 
 void RegisterModuleClasses_Physics2D(ClassRegistrationContext& context)
 {
-    RegisterClass_Physics2DSettings();
-    ValidateRegisteredClassID(context, 19, "Physics2DSettings");
-    RegisterClass_Rigidbody2D();
-    ValidateRegisteredClassID(context, 50, "Rigidbody2D");
-    RegisterClass_PhysicsMaterial2D();
-    ValidateRegisteredClassID(context, 62, "PhysicsMaterial2D");
-    RegisterClass_Collider2D();
-    ValidateRegisteredClassID(context, 53, "Collider2D");
-    RegisterClass_CircleCollider2D();
-    ValidateRegisteredClassID(context, 58, "CircleCollider2D");
-    RegisterClass_PolygonCollider2D();
-    ValidateRegisteredClassID(context, 60, "PolygonCollider2D");
-    RegisterClass_BoxCollider2D();
-    ValidateRegisteredClassID(context, 61, "BoxCollider2D");
-    RegisterClass_EdgeCollider2D();
-    ValidateRegisteredClassID(context, 68, "EdgeCollider2D");
-    RegisterClass_Joint2D();
-    ValidateRegisteredClassID(context, 230, "Joint2D");
-    RegisterClass_AnchoredJoint2D();
-    ValidateRegisteredClassID(context, 229, "AnchoredJoint2D");
-    RegisterClass_DistanceJoint2D();
-    ValidateRegisteredClassID(context, 232, "DistanceJoint2D");
-    RegisterClass_FrictionJoint2D();
-    ValidateRegisteredClassID(context, 256, "FrictionJoint2D");
-    RegisterClass_HingeJoint2D();
-    ValidateRegisteredClassID(context, 233, "HingeJoint2D");
-    RegisterClass_RelativeJoint2D();
-    ValidateRegisteredClassID(context, 254, "RelativeJoint2D");
-    RegisterClass_SliderJoint2D();
-    ValidateRegisteredClassID(context, 234, "SliderJoint2D");
-    RegisterClass_SpringJoint2D();
-    ValidateRegisteredClassID(context, 231, "SpringJoint2D");
-    RegisterClass_TargetJoint2D();
-    ValidateRegisteredClassID(context, 257, "TargetJoint2D");
-    RegisterClass_FixedJoint2D();
-    ValidateRegisteredClassID(context, 255, "FixedJoint2D");
-    RegisterClass_WheelJoint2D();
-    ValidateRegisteredClassID(context, 235, "WheelJoint2D");
-    RegisterClass_PhysicsUpdateBehaviour2D();
-    ValidateRegisteredClassID(context, 246, "PhysicsUpdateBehaviour2D");
-    RegisterClass_ConstantForce2D();
-    ValidateRegisteredClassID(context, 247, "ConstantForce2D");
-    RegisterClass_Effector2D();
-    ValidateRegisteredClassID(context, 248, "Effector2D");
-    RegisterClass_AreaEffector2D();
-    ValidateRegisteredClassID(context, 249, "AreaEffector2D");
-    RegisterClass_BuoyancyEffector2D();
-    ValidateRegisteredClassID(context, 253, "BuoyancyEffector2D");
-    RegisterClass_PointEffector2D();
-    ValidateRegisteredClassID(context, 250, "PointEffector2D");
-    RegisterClass_PlatformEffector2D();
-    ValidateRegisteredClassID(context, 251, "PlatformEffector2D");
-    RegisterClass_SurfaceEffector2D();
-    ValidateRegisteredClassID(context, 252, "SurfaceEffector2D");
+    NORVO_MODULE_CLASS(context, Physics2DSettings);
+    NORVO_MODULE_CLASS_ID(context, Rigidbody2D, 50);
+    NORVO_MODULE_CLASS_ID(context, PhysicsMaterial2D, 62);
+    NORVO_MODULE_CLASS_ID(context, Collider2D, 53);
+    NORVO_MODULE_CLASS_ID(context, CircleCollider2D, 58);
+    NORVO_MODULE_CLASS_ID(context, PolygonCollider2D, 60);
+    NORVO_MODULE_CLASS_ID(context, BoxCollider2D, 61);
+    NORVO_MODULE_CLASS_ID(context, EdgeCollider2D, 68);
+    NORVO_MODULE_CLASS_ID(context, Joint2D, 230);
+    NORVO_MODULE_CLASS_ID(context, AnchoredJoint2D, 229);
+    NORVO_MODULE_CLASS_ID(context, DistanceJoint2D, 232);
+    NORVO_MODULE_CLASS_ID(context, FrictionJoint2D, 256);
+    NORVO_MODULE_CLASS_ID(context, HingeJoint2D, 233);
+    NORVO_MODULE_CLASS_ID(context, RelativeJoint2D, 254);
+    NORVO_MODULE_CLASS_ID(context, SliderJoint2D, 234);
+    NORVO_MODULE_CLASS_ID(context, SpringJoint2D, 231);
+    NORVO_MODULE_CLASS_ID(context, TargetJoint2D, 257);
+    NORVO_MODULE_CLASS_ID(context, FixedJoint2D, 255);
+    NORVO_MODULE_CLASS_ID(context, WheelJoint2D, 235);
+    NORVO_MODULE_CLASS_ID(context, PhysicsUpdateBehaviour2D, 246);
+    NORVO_MODULE_CLASS_ID(context, ConstantForce2D, 247);
+    NORVO_MODULE_CLASS_ID(context, Effector2D, 248);
+    NORVO_MODULE_CLASS_ID(context, AreaEffector2D, 249);
+    NORVO_MODULE_CLASS_ID(context, BuoyancyEffector2D, 253);
+    NORVO_MODULE_CLASS_ID(context, PointEffector2D, 250);
+    NORVO_MODULE_CLASS_ID(context, PlatformEffector2D, 251);
+    NORVO_MODULE_CLASS_ID(context, SurfaceEffector2D, 252);
 }
 
 void RegisterModuleICalls_Physics2D()

@@ -107,11 +107,7 @@ void Physics2DSettings::CleanupClass()
     CleanupPhysicsManager2D();
 }
 
-void RegisterClass_Physics2DSettings()
-{
-    RegisterInitializeClassCallback(Physics2DSettings::kClassID, &Physics2DSettings::RegisterClass,
-                                    &Physics2DSettings::InitializeClass, nullptr, &Physics2DSettings::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Physics2DSettings)
 
 template<class TransferFunction>
 void Physics2DSettings::Transfer(TransferFunction& transfer)

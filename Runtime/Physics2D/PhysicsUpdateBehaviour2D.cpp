@@ -31,8 +31,4 @@ void PhysicsUpdateBehaviour2D::RegisterClass()
     RegisterObjectClass<PhysicsUpdateBehaviour2D>(kClassAbstract);
 }
 
-void RegisterClass_PhysicsUpdateBehaviour2D()
-{
-    RegisterInitializeClassCallback(PhysicsUpdateBehaviour2D::kClassID, &PhysicsUpdateBehaviour2D::RegisterClass, nullptr,
-                                    nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(PhysicsUpdateBehaviour2D)

@@ -206,8 +206,4 @@ void PlatformEffector2D::CalculateContactState(EffectorContact& record) const
     }
 }
 
-void RegisterClass_PlatformEffector2D()
-{
-    RegisterInitializeClassCallback(PlatformEffector2D::kClassID, &PlatformEffector2D::RegisterClass,
-                                    &PlatformEffector2D::InitializeClass, nullptr, &PlatformEffector2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(PlatformEffector2D)

@@ -135,7 +135,4 @@ void PointEffector2D::ContactUpdateCallback(float fixedTimeStep)
     }
 }
 
-void RegisterClass_PointEffector2D()
-{
-    RegisterInitializeClassCallback(PointEffector2D::kClassID, &PointEffector2D::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(PointEffector2D)

@@ -318,8 +318,4 @@ void PolygonCollider2D::CreateInternal(Rigidbody2D* ignoredRigidbody)
     FinalizeCreate(matrix, def, body, &shapes);
 }
 
-void RegisterClass_PolygonCollider2D()
-{
-    RegisterInitializeClassCallback(PolygonCollider2D::kClassID, &PolygonCollider2D::RegisterClass,
-                                    &PolygonCollider2D::InitializeClass, nullptr, &PolygonCollider2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(PolygonCollider2D)

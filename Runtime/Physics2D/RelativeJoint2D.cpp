@@ -175,8 +175,4 @@ void RelativeJoint2D::Create()
     FinalizeCreateJoint(&def);
 }
 
-void RegisterClass_RelativeJoint2D()
-{
-    RegisterInitializeClassCallback(RelativeJoint2D::kClassID, &RelativeJoint2D::RegisterClass,
-                                    &RelativeJoint2D::InitializeClass, nullptr, &RelativeJoint2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(RelativeJoint2D)

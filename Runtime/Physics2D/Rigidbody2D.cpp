@@ -1076,8 +1076,4 @@ void Rigidbody2D::ApplyRootMotionBuiltin(RootMotionData2D& data)
     data.didApply = true;
 }
 
-void RegisterClass_Rigidbody2D()
-{
-    RegisterInitializeClassCallback(Rigidbody2D::kClassID, &Rigidbody2D::RegisterClass, &Rigidbody2D::InitializeClass,
-                                    nullptr, &Rigidbody2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Rigidbody2D)

@@ -222,8 +222,4 @@ void SliderJoint2D::Create()
     FinalizeCreateJoint(&def);
 }
 
-void RegisterClass_SliderJoint2D()
-{
-    RegisterInitializeClassCallback(SliderJoint2D::kClassID, &SliderJoint2D::RegisterClass, &SliderJoint2D::InitializeClass,
-                                    nullptr, &SliderJoint2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(SliderJoint2D)

@@ -114,8 +114,4 @@ void SpringJoint2D::Create()
     FinalizeCreateJoint(&def);
 }
 
-void RegisterClass_SpringJoint2D()
-{
-    RegisterInitializeClassCallback(SpringJoint2D::kClassID, &SpringJoint2D::RegisterClass, &SpringJoint2D::InitializeClass,
-                                    nullptr, &SpringJoint2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(SpringJoint2D)

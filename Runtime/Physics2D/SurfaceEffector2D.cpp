@@ -117,7 +117,4 @@ void SurfaceEffector2D::ContactUpdateCallback(float)
     }
 }
 
-void RegisterClass_SurfaceEffector2D()
-{
-    RegisterInitializeClassCallback(SurfaceEffector2D::kClassID, &SurfaceEffector2D::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(SurfaceEffector2D)

@@ -159,8 +159,4 @@ void TargetJoint2D::Create()
     FinalizeCreateJoint(&def);
 }
 
-void RegisterClass_TargetJoint2D()
-{
-    RegisterInitializeClassCallback(TargetJoint2D::kClassID, &TargetJoint2D::RegisterClass, &TargetJoint2D::InitializeClass,
-                                    nullptr, &TargetJoint2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(TargetJoint2D)

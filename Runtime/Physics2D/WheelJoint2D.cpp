@@ -191,8 +191,4 @@ void WheelJoint2D::Create()
     FinalizeCreateJoint(&def);
 }
 
-void RegisterClass_WheelJoint2D()
-{
-    RegisterInitializeClassCallback(WheelJoint2D::kClassID, &WheelJoint2D::RegisterClass, &WheelJoint2D::InitializeClass,
-                                    nullptr, &WheelJoint2D::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(WheelJoint2D)

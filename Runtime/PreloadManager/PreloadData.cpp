@@ -16,10 +16,7 @@ void PreloadData::RegisterClass()
     RegisterObjectClass<PreloadData>(kClassConcrete);
 }
 
-void RegisterClass_PreloadData()
-{
-    RegisterInitializeClassCallback(PreloadData::kClassID, &PreloadData::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(PreloadData)
 
 void PreloadData::GetInstanceIDArray(dynamic_array<int>& instanceIDs) const
 {

@@ -23,10 +23,7 @@ void TextAsset::RegisterClass()
     RegisterObjectClass<TextAsset>(kClassConcrete);
 }
 
-void RegisterClass_TextAsset()
-{
-    RegisterInitializeClassCallback(TextAsset::kClassID, &TextAsset::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(TextAsset)
 
 bool TextAsset::SetScript(const NorvoStr& text, bool skipTextCheck)
 {

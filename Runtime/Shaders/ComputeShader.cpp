@@ -119,10 +119,7 @@ void ComputeShader::RegisterClass()
     RegisterObjectClass<ComputeShader>(kClassConcrete);
 }
 
-void RegisterClass_ComputeShader()
-{
-    RegisterInitializeClassCallback(ComputeShader::kClassID, &ComputeShader::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(ComputeShader)
 
 void ComputeShader::AwakeFromLoad(AwakeFromLoadMode mode)
 {

@@ -141,10 +141,7 @@ void Shader::RegisterClass()
     RegisterObjectClass<Shader>(kClassConcrete);
 }
 
-void RegisterClass_Shader()
-{
-    RegisterInitializeClassCallback(Shader::kClassID, &Shader::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(Shader)
 
 template<class TransferFunction>
 void Shader::Transfer(TransferFunction& transfer)

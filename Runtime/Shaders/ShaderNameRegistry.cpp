@@ -183,10 +183,7 @@ void ScriptMapper::RegisterClass()
     RegisterObjectClass<ScriptMapper>(kClassConcrete);
 }
 
-void RegisterClass_ScriptMapper()
-{
-    RegisterInitializeClassCallback(ScriptMapper::kClassID, &ScriptMapper::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(ScriptMapper)
 
 template<class TransferFunction>
 void ScriptMapper::Transfer(TransferFunction& transfer)

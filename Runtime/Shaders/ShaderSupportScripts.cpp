@@ -15,10 +15,7 @@ void CGProgram::RegisterClass()
     RegisterObjectClass<CGProgram>(kClassConcrete);
 }
 
-void RegisterClass_CGProgram()
-{
-    RegisterInitializeClassCallback(CGProgram::kClassID, &CGProgram::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(CGProgram)
 
 void CGProgram::SetCGProgram(const std::string& text)
 {

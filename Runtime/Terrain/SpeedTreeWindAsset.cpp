@@ -27,11 +27,7 @@ void SpeedTreeWindAsset::RegisterClass()
     RegisterObjectClass<SpeedTreeWindAsset>(kClassConcrete);
 }
 
-void RegisterClass_SpeedTreeWindAsset()
-{
-    RegisterInitializeClassCallback(SpeedTreeWindAsset::kClassID, &SpeedTreeWindAsset::RegisterClass,
-                                    &SpeedTreeWindAsset::InitializeClass, nullptr, &SpeedTreeWindAsset::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(SpeedTreeWindAsset)
 
 template<class TransferFunction>
 void SpeedTreeWindAsset::Transfer(TransferFunction& transfer)

@@ -579,11 +579,7 @@ void Terrain::RegisterClass()
     RegisterObjectClass<Terrain>(kClassConcrete);
 }
 
-void RegisterClass_Terrain()
-{
-    RegisterInitializeClassCallback(Terrain::kClassID, &Terrain::RegisterClass, &Terrain::InitializeClass, nullptr,
-                                    &Terrain::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Terrain)
 
 template<class TransferFunction>
 void Terrain::Transfer(TransferFunction& transfer)

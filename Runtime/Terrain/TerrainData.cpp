@@ -32,11 +32,7 @@ void TerrainData::RegisterClass()
     RegisterObjectClass<TerrainData>(kClassConcrete);
 }
 
-void RegisterClass_TerrainData()
-{
-    RegisterInitializeClassCallback(TerrainData::kClassID, &TerrainData::RegisterClass, &TerrainData::InitializeClass,
-                                    nullptr, &TerrainData::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(TerrainData)
 
 size_t TerrainData::LowerBound(int instanceID) const
 {

@@ -239,11 +239,7 @@ bool TreeMaterialWantsWind(Norvo::Material* material)
     return found != floats.end() && found->second != 0.0f;
 }
 
-void RegisterClass_Tree()
-{
-    RegisterInitializeClassCallback(Tree::kClassID, &Tree::RegisterClass, &Tree::InitializeClass, nullptr,
-                                    &Tree::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Tree)
 
 void Tree::RegisterClass()
 {

@@ -93,10 +93,7 @@ void WindZone::RegisterClass()
     RegisterObjectClass<WindZone>(kClassConcrete);
 }
 
-void RegisterClass_WindZone()
-{
-    RegisterInitializeClassCallback(WindZone::kClassID, &WindZone::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(WindZone)
 
 template<class TransferFunction>
 void WindZone::Transfer(TransferFunction& transfer)

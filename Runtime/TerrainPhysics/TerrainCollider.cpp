@@ -311,8 +311,4 @@ void TerrainCollider::GetPositionAndRotation(const Transform& transform, Matrix4
     out.SetTranslate(transform.GetPosition());
 }
 
-void RegisterClass_TerrainCollider()
-{
-    RegisterInitializeClassCallback(TerrainCollider::kClassID, &TerrainCollider::RegisterClass,
-                                    &TerrainCollider::InitializeClass, nullptr, &TerrainCollider::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(TerrainCollider)

@@ -27,8 +27,7 @@ namespace
 
 void RegisterModuleClasses_TerrainPhysics(ClassRegistrationContext& context)
 {
-    RegisterClass_TerrainCollider();
-    ValidateRegisteredClassID(context, 154, "TerrainCollider");
+    NORVO_MODULE_CLASS(context, TerrainCollider);
 }
 
 void InitializeModule_TerrainPhysics()

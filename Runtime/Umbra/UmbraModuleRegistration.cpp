@@ -6,8 +6,7 @@
 
 void RegisterModuleClasses_Umbra(ClassRegistrationContext& context)
 {
-    RegisterClass_SceneSettings();
-    ValidateRegisteredClassID(context, SceneSettings::kClassID, "SceneSettings");
+    NORVO_MODULE_CLASS(context, SceneSettings);
 }
 
 void RegisterModuleICalls_Umbra() {}

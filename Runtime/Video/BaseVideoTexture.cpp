@@ -235,7 +235,4 @@ int BaseVideoTexture::GetVideoTextureCount()
     return int(VideoList().size());
 }
 
-void RegisterClass_BaseVideoTexture()
-{
-    RegisterInitializeClassCallback(BaseVideoTexture::kClassID, &BaseVideoTexture::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(BaseVideoTexture)

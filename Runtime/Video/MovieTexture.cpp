@@ -193,7 +193,4 @@ void MovieTexture::UploadToGfxDevice()
     UploadTextureData();
 }
 
-void RegisterClass_MovieTexture()
-{
-    RegisterInitializeClassCallback(MovieTexture::kClassID, &MovieTexture::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(MovieTexture)

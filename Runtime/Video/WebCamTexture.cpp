@@ -147,7 +147,4 @@ void WebCamTexture::UnlockImageBuffer() const
         m_CaptureData->GetImageMutex().unlock();
 }
 
-void RegisterClass_WebCamTexture()
-{
-    RegisterInitializeClassCallback(WebCamTexture::kClassID, &WebCamTexture::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(WebCamTexture)

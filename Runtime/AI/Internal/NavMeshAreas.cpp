@@ -98,11 +98,7 @@ void NavMeshAreas::RegisterClass()
     RegisterObjectClass<NavMeshAreas>(kClassConcrete);
 }
 
-void RegisterClass_NavMeshAreas()
-{
-    RegisterInitializeClassCallback(NavMeshAreas::kClassID, &NavMeshAreas::RegisterClass, &NavMeshAreas::InitializeClass,
-                                    nullptr, &NavMeshAreas::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(NavMeshAreas)
 
 NavMeshAreas& GetNavMeshAreas()
 {

@@ -64,8 +64,4 @@ void NavMeshData::RegisterClass()
     RegisterObjectClass<NavMeshData>(kClassConcrete);
 }
 
-void RegisterClass_NavMeshData()
-{
-    RegisterInitializeClassCallback(NavMeshData::kClassID, &NavMeshData::RegisterClass, &NavMeshData::InitializeClass,
-                                    nullptr, &NavMeshData::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(NavMeshData)

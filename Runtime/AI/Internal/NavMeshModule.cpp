@@ -56,18 +56,12 @@ namespace
 
 void RegisterModuleClasses_AI(ClassRegistrationContext& context)
 {
-    RegisterClass_NavMeshAreas();
-    ValidateRegisteredClassID(context, 126, "NavMeshAreas");
-    RegisterClass_NavMeshData();
-    ValidateRegisteredClassID(context, 238, "NavMeshData");
-    RegisterClass_NavMeshAgent();
-    ValidateRegisteredClassID(context, 195, "NavMeshAgent");
-    RegisterClass_NavMeshSettings();
-    ValidateRegisteredClassID(context, 196, "NavMeshSettings");
-    RegisterClass_OffMeshLink();
-    ValidateRegisteredClassID(context, 191, "OffMeshLink");
-    RegisterClass_NavMeshObstacle();
-    ValidateRegisteredClassID(context, 208, "NavMeshObstacle");
+    NORVO_MODULE_CLASS(context, NavMeshAreas);
+    NORVO_MODULE_CLASS(context, NavMeshData);
+    NORVO_MODULE_CLASS(context, NavMeshAgent);
+    NORVO_MODULE_CLASS(context, NavMeshSettings);
+    NORVO_MODULE_CLASS(context, OffMeshLink);
+    NORVO_MODULE_CLASS(context, NavMeshObstacle);
 }
 
 void InitializeModule_AI()

@@ -97,11 +97,7 @@ void NavMeshSettings::RegisterClass()
     RegisterObjectClass<NavMeshSettings>(kClassConcrete);
 }
 
-void RegisterClass_NavMeshSettings()
-{
-    RegisterInitializeClassCallback(NavMeshSettings::kClassID, &NavMeshSettings::RegisterClass,
-                                    &NavMeshSettings::InitializeClass, nullptr, &NavMeshSettings::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(NavMeshSettings)
 
 NavMeshSettings* GetNavMeshSettingsPtr()
 {

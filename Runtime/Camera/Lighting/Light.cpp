@@ -363,8 +363,4 @@ void Light::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(Light)
 
-void RegisterClass_Light()
-{
-    RegisterInitializeClassCallback(Light::kClassID, &Light::RegisterClass, &Light::InitializeClass, nullptr,
-                                    &Light::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Light)

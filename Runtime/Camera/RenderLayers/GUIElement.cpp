@@ -30,7 +30,4 @@ bool GUIElement::HitTest(const Vector2f& point, const Rectf& cameraRect)
     return rect.x <= point.x && point.x < rect.x + rect.width && rect.y <= point.y && point.y < rect.y + rect.height;
 }
 
-void RegisterClass_GUIElement()
-{
-    RegisterInitializeClassCallback(GUIElement::kClassID, &GUIElement::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(GUIElement)

@@ -162,8 +162,4 @@ void RenderCameraGUILayer(Camera& camera)
         layer->RenderGUILayer();
 }
 
-void RegisterClass_GUILayer()
-{
-    RegisterInitializeClassCallback(GUILayer::kClassID, &GUILayer::RegisterClass, &GUILayer::InitializeClass, nullptr,
-                                    &GUILayer::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(GUILayer)

@@ -87,7 +87,4 @@ void DirectorPlayer::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(DirectorPlayer)
 
-void RegisterClass_DirectorPlayer()
-{
-    RegisterInitializeClassCallback(DirectorPlayer::kClassID, &DirectorPlayer::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(DirectorPlayer)

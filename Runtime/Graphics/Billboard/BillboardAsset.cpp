@@ -185,7 +185,4 @@ void BillboardAsset::Transfer(RemapPPtrTransfer& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(BillboardAsset)
 
-void RegisterClass_BillboardAsset()
-{
-    RegisterInitializeClassCallback(BillboardAsset::kClassID, &BillboardAsset::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(BillboardAsset)

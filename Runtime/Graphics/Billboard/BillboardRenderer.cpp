@@ -220,8 +220,4 @@ void BillboardRenderer::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(BillboardRenderer)
 
-void RegisterClass_BillboardRenderer()
-{
-    RegisterInitializeClassCallback(BillboardRenderer::kClassID, &BillboardRenderer::RegisterClass,
-                                    &BillboardRenderer::InitializeClass, nullptr, &BillboardRenderer::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(BillboardRenderer)

@@ -437,8 +437,4 @@ void LODGroup::OnTransformChanged(int mask)
         manager.UpdateLODGroupReferencePoint(m_LODGroupManagerIndex, GetWorldReferencePoint());
 }
 
-void RegisterClass_LODGroup()
-{
-    RegisterInitializeClassCallback(LODGroup::kClassID, &LODGroup::RegisterClass, &LODGroup::InitializeClass, nullptr,
-                                    &LODGroup::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(LODGroup)

@@ -27,10 +27,7 @@ void Mesh::RegisterClass()
     RegisterObjectClass<Mesh>(kClassConcrete);
 }
 
-void RegisterClass_Mesh()
-{
-    RegisterInitializeClassCallback(Mesh::kClassID, &Mesh::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(Mesh)
 
 Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label, mode),

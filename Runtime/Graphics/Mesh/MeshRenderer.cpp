@@ -293,8 +293,4 @@ void MeshRenderer::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(MeshRenderer)
 
-void RegisterClass_MeshRenderer()
-{
-    RegisterInitializeClassCallback(MeshRenderer::kClassID, &MeshRenderer::RegisterClass, &MeshRenderer::InitializeClass,
-                                    nullptr, &MeshRenderer::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(MeshRenderer)

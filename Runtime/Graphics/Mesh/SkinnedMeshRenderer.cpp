@@ -428,8 +428,4 @@ void SkinnedMeshRenderer::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(SkinnedMeshRenderer)
 
-void RegisterClass_SkinnedMeshRenderer()
-{
-    RegisterInitializeClassCallback(SkinnedMeshRenderer::kClassID, &SkinnedMeshRenderer::RegisterClass,
-                                    &SkinnedMeshRenderer::InitializeClass, nullptr, &SkinnedMeshRenderer::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(SkinnedMeshRenderer)

@@ -390,8 +390,4 @@ void SpriteRenderer::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(SpriteRenderer)
 
-void RegisterClass_SpriteRenderer()
-{
-    RegisterInitializeClassCallback(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClass, &SpriteRenderer::InitializeClass,
-                                    nullptr, &SpriteRenderer::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(SpriteRenderer)

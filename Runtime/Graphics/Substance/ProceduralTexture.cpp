@@ -414,7 +414,4 @@ void ProceduralTexture::RegisterClass()
     RegisterObjectClass<ProceduralTexture>(kClassConcrete);
 }
 
-void RegisterClass_ProceduralTexture()
-{
-    RegisterInitializeClassCallback(ProceduralTexture::kClassID, &ProceduralTexture::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(ProceduralTexture)

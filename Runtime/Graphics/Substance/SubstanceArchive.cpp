@@ -39,7 +39,4 @@ void SubstanceArchive::RegisterClass()
     RegisterObjectClass<SubstanceArchive>(kClassConcrete);
 }
 
-void RegisterClass_SubstanceArchive()
-{
-    RegisterInitializeClassCallback(SubstanceArchive::kClassID, &SubstanceArchive::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(SubstanceArchive)

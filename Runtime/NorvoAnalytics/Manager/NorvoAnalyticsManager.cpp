@@ -23,11 +23,7 @@ void NorvoAnalyticsManager::RegisterClass()
     RegisterObjectClass<NorvoAnalyticsManager>(kClassConcrete);
 }
 
-void RegisterClass_NorvoAnalyticsManager()
-{
-    RegisterInitializeClassCallback(NorvoAnalyticsManager::kClassID, &NorvoAnalyticsManager::RegisterClass,
-                                    &NorvoAnalyticsManager::InitializeClass, nullptr, &NorvoAnalyticsManager::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(NorvoAnalyticsManager)
 
 NorvoAnalyticsManager& GetNorvoAnalyticsManager()
 {

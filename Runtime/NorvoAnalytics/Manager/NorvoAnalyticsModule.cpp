@@ -7,8 +7,7 @@
 
 void RegisterModuleClasses_NorvoAnalytics(ClassRegistrationContext& context)
 {
-    RegisterClass_NorvoAnalyticsManager();
-    ValidateRegisteredClassID(context, NorvoAnalyticsManager::kClassID, "NorvoAnalyticsManager");
+    NORVO_MODULE_CLASS(context, NorvoAnalyticsManager);
 }
 
 void RegisterModuleICalls_NorvoAnalytics() { ExportNorvoAnalyticsManagerBindings(); }

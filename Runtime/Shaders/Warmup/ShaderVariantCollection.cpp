@@ -160,11 +160,7 @@ void ShaderVariantCollection::RegisterClass()
     RegisterObjectClass<ShaderVariantCollection>(kClassConcrete);
 }
 
-void RegisterClass_ShaderVariantCollection()
-{
-    RegisterInitializeClassCallback(ShaderVariantCollection::kClassID, &ShaderVariantCollection::RegisterClass, nullptr, nullptr,
-                                    nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(ShaderVariantCollection)
 
 template<class TransferFunction>
 void ShaderVariantCollection::Transfer(TransferFunction& transfer)

@@ -457,8 +457,4 @@ void NavMeshAgent::SetInternalAnimationPolyRef(dtRef ref)
             crowd->setAgentAnimationPolyRef(m_AgentHandle, ref);
 }
 
-void RegisterClass_NavMeshAgent()
-{
-    RegisterInitializeClassCallback(NavMeshAgent::kClassID, &NavMeshAgent::RegisterClass, &NavMeshAgent::InitializeClass,
-                                    nullptr, &NavMeshAgent::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(NavMeshAgent)

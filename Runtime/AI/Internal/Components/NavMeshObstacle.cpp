@@ -391,8 +391,4 @@ void NavMeshObstacle::UpdateState(float deltaTime)
     m_RestingTime = 0.0F;
 }
 
-void RegisterClass_NavMeshObstacle()
-{
-    RegisterInitializeClassCallback(NavMeshObstacle::kClassID, &NavMeshObstacle::RegisterClass,
-                                    &NavMeshObstacle::InitializeClass, nullptr, &NavMeshObstacle::CleanupClass);
-}
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(NavMeshObstacle)

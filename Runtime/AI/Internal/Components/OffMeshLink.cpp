@@ -187,7 +187,4 @@ void OffMeshLink::SetEndTransform(Transform* transform)
     m_UpdatePending = m_AutoUpdatePositions;
 }
 
-void RegisterClass_OffMeshLink()
-{
-    RegisterInitializeClassCallback(OffMeshLink::kClassID, &OffMeshLink::RegisterClass, nullptr, nullptr, nullptr);
-}
+NORVO_DEFINE_CLASS_REGISTRATION(OffMeshLink)
