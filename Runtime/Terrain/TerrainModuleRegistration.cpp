@@ -16,12 +16,9 @@ namespace
 
 void RegisterModuleClasses_Terrain(ClassRegistrationContext& context)
 {
-    RegisterClass_TerrainData();
-    ValidateRegisteredClassID(context, TerrainData::kClassID, "TerrainData");
-    RegisterClass_Terrain();
-    ValidateRegisteredClassID(context, Terrain::kClassID, "Terrain");
-    RegisterClass_Tree();
-    ValidateRegisteredClassID(context, Tree::kClassID, "Tree");
+    NORVO_MODULE_CLASS(context, TerrainData);
+    NORVO_MODULE_CLASS(context, Terrain);
+    NORVO_MODULE_CLASS(context, Tree);
 }
 
 void InitializeModule_Terrain()
