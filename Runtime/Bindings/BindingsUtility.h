@@ -8,8 +8,12 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Scripting/ScriptingIntPtrField.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Threads/CurrentThread.h"
+
+#include <cstddef>
+#include <type_traits>
 
 namespace bindings
 {
@@ -96,4 +100,218 @@ namespace bindings
     void RaisePendingEngineException();
 
     inline unsigned char ToBool(bool value) { return value ? 1 : 0; }
+
+    // --- Calls that are one table row ---------------------------------------
+    //
+    // A call that only checks the main thread, fetches the instance and calls
+    // one member is a row, not a function:
+    //   NORVO_ICALL_OF("NorvoEngine.Rigidbody2D::get_mass", bindings::Get<&Rigidbody2D::GetMass>)
+    //   NORVO_ICALL_OF("NorvoEngine.Time::get_timeScale", bindings::Get<&TimeManager::GetTimeScale, &GetTimeManager>)
+    // The row's registered name travels into the native call, so the
+    // main-thread message names the member after "::" exactly as a
+    // hand-written call would.
+
+    // A registered name fixed at compile time.
+    template<std::size_t N>
+    struct RowName
+    {
+        char text[N];
+        consteval RowName(const char (&name)[N])
+        {
+            for (std::size_t i = 0; i < N; ++i)
+                text[i] = name[i];
+        }
+        // Where the script member starts: after the last "::".
+        consteval std::size_t MemberStart() const
+        {
+            std::size_t start = 0;
+            for (std::size_t i = 0; i + 1 < N; ++i)
+                if (text[i] == ':' && text[i + 1] == ':')
+                    start = i + 2;
+            return start;
+        }
+    };
+
+    namespace rowdetail
+    {
+        template<class... A>
+        struct TypeList
+        {
+        };
+
+        template<class Member>
+        struct MemberOf;
+        template<class T, class R, class... A>
+        struct MemberOf<R (T::*)(A...) const>
+        {
+            using Class = T;
+            using Result = std::remove_cvref_t<R>;
+            using Arguments = TypeList<std::remove_cvref_t<A>...>;
+        };
+        template<class T, class R, class... A>
+        struct MemberOf<R (T::*)(A...)>
+        {
+            using Class = T;
+            using Result = std::remove_cvref_t<R>;
+            using Arguments = TypeList<std::remove_cvref_t<A>...>;
+        };
+
+        // How a value crosses to scripts: numbers as they are, bools as one
+        // byte, enums as int, engine objects as their script objects, structs
+        // by reference (a struct result goes into the caller's record, the
+        // last argument).
+        template<class V>
+        struct ScriptForm
+        {
+            using Type = V;
+            static V ToScript(V value) { return value; }
+            static V FromScript(V value) { return value; }
+        };
+        template<class V>
+            requires std::is_class_v<V>
+        struct ScriptForm<V>
+        {
+            using Type = const V&;
+            static const V& FromScript(const V& value) { return value; }
+        };
+        template<>
+        struct ScriptForm<bool>
+        {
+            using Type = unsigned char;
+            static unsigned char ToScript(bool value) { return ToBool(value); }
+            static bool FromScript(unsigned char value) { return value != 0; }
+        };
+        template<class V>
+            requires std::is_enum_v<V>
+        struct ScriptForm<V>
+        {
+            using Type = int;
+            static int ToScript(V value) { return int(value); }
+            static V FromScript(int value) { return V(value); }
+        };
+        template<class V>
+            requires std::is_base_of_v<Object, V>
+        struct ScriptForm<V*>
+        {
+            using Type = MonoObject*;
+            static MonoObject* ToScript(V* value) { return Scripting::ScriptingWrapperFor(value); }
+            static V* FromScript(MonoObject* value) { return NativeOf<V>(value); }
+        };
+
+        template<class R>
+        struct ScriptResult
+        {
+            using Type = typename ScriptForm<R>::Type;
+        };
+        template<>
+        struct ScriptResult<void>
+        {
+            using Type = void;
+        };
+
+        template<class V>
+        constexpr bool kByRecord = std::is_class_v<V>;
+
+        // Without a unit the error entry comes from the common frame, as
+        // CheckMainThread(member) does.
+        template<RowName Name, RowName Unit, int Line>
+        inline void CheckRowOnMainThread()
+        {
+            if constexpr (sizeof(Unit.text) == 1)
+                CheckMainThread(Name.text + Name.MemberStart());
+            else
+                CheckMainThread(Name.text + Name.MemberStart(), BindingSite{Unit.text, Line});
+        }
+
+        // What a row's call works on: by default the engine object of self
+        // (null or destroyed raises System.NullReferenceException, as
+        // InstanceOrRaise does); with a Source, the object that function
+        // returns, and there is no self.
+        template<class T, auto Source>
+        struct RowInstance
+        {
+            static constexpr bool kFromSelf = std::is_null_pointer_v<decltype(Source)>;
+            static T& Of(MonoObject* self) { return InstanceOrRaise<T>(self); }
+            static T& Of() { return Source(); }
+        };
+
+        template<auto Member, auto Source, class Arguments = typename MemberOf<decltype(Member)>::Arguments>
+        struct MemberRow;
+        template<auto Member, auto Source, class... A>
+        struct MemberRow<Member, Source, TypeList<A...>>
+        {
+            using Class = typename MemberOf<decltype(Member)>::Class;
+            using Result = typename MemberOf<decltype(Member)>::Result;
+            using Instance = RowInstance<Class, Source>;
+            using ScriptType = typename ScriptResult<Result>::Type;
+            // Only the record overloads use it; void would not form a reference.
+            using Record = std::conditional_t<std::is_void_v<Result>, char, Result>&;
+            static constexpr std::size_t kArgumentCount = sizeof...(A);
+
+            static ScriptType Run(Class& instance, typename ScriptForm<A>::Type... arguments)
+            {
+                if constexpr (std::is_void_v<Result>)
+                    (instance.*Member)(ScriptForm<A>::FromScript(arguments)...);
+                else
+                    return ScriptForm<Result>::ToScript((instance.*Member)(ScriptForm<A>::FromScript(arguments)...));
+            }
+
+            template<RowName Name, RowName Unit = "", int Line = 0>
+            static ScriptType Call(MonoObject* self, typename ScriptForm<A>::Type... arguments)
+                requires(Instance::kFromSelf && !kByRecord<Result>)
+            {
+                CheckRowOnMainThread<Name, Unit, Line>();
+                return Run(Instance::Of(self), arguments...);
+            }
+            template<RowName Name, RowName Unit = "", int Line = 0>
+            static void Call(MonoObject* self, typename ScriptForm<A>::Type... arguments, Record result)
+                requires(Instance::kFromSelf && kByRecord<Result>)
+            {
+                CheckRowOnMainThread<Name, Unit, Line>();
+                result = (Instance::Of(self).*Member)(ScriptForm<A>::FromScript(arguments)...);
+            }
+            template<RowName Name, RowName Unit = "", int Line = 0>
+            static ScriptType Call(typename ScriptForm<A>::Type... arguments)
+                requires(!Instance::kFromSelf && !kByRecord<Result>)
+            {
+                CheckRowOnMainThread<Name, Unit, Line>();
+                return Run(Instance::Of(), arguments...);
+            }
+            template<RowName Name, RowName Unit = "", int Line = 0>
+            static void Call(typename ScriptForm<A>::Type... arguments, Record result)
+                requires(!Instance::kFromSelf && kByRecord<Result>)
+            {
+                CheckRowOnMainThread<Name, Unit, Line>();
+                result = (Instance::Of().*Member)(ScriptForm<A>::FromScript(arguments)...);
+            }
+        };
+    }
+
+    // A property getter: the member's value, or for a struct, the value into
+    // the caller's record.
+    template<auto Getter, auto Source = nullptr>
+    struct Get : rowdetail::MemberRow<Getter, Source>
+    {
+        static_assert(Get::kArgumentCount == 0 && !std::is_void_v<typename Get::Result>, "a getter takes nothing and returns its value");
+    };
+
+    // A property setter.
+    template<auto Setter, auto Source = nullptr>
+    struct Set : rowdetail::MemberRow<Setter, Source>
+    {
+        static_assert(Set::kArgumentCount == 1 && std::is_void_v<typename Set::Result>, "a setter takes the value and returns nothing");
+    };
+
+    // Any other member called as it is: the script's arguments in, its
+    // result back (a struct result into the caller's record).
+    template<auto Member, auto Source = nullptr>
+    struct Invoke : rowdetail::MemberRow<Member, Source>
+    {
+    };
 }
+
+// A registration row whose native call Get, Set or Invoke makes; the _AT form names
+// the unit (NORVO_BINDINGS_UNIT) its error entries come from, at the row's line.
+#define NORVO_ICALL_OF(name, call) {name, reinterpret_cast<const void*>(&call::Call<name>)}
+#define NORVO_ICALL_OF_AT(name, call, unit) {name, reinterpret_cast<const void*>(&call::Call<name, unit, __LINE__>)}
+

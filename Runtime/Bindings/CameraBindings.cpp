@@ -117,18 +117,8 @@ namespace
     }
     CAMERA_GETTER(pixelWidth, int, camera.GetScreenViewportRectInt().width)
     CAMERA_GETTER(pixelHeight, int, camera.GetScreenViewportRectInt().height)
-    void Camera_Get_cameraToWorldMatrix(MonoObject* self, Matrix4x4f* value)
-    {
-        CheckMainThread("INTERNAL_get_cameraToWorldMatrix", CameraBindingSite(__LINE__));
-        *value = CameraOf(self).GetCameraToWorldMatrix();
-    }
     CAMERA_REF_PROPERTY(worldToCameraMatrix, Matrix4x4f, camera.GetWorldToCameraMatrix(), camera.SetWorldToCameraMatrix(*value))
     CAMERA_REF_PROPERTY(projectionMatrix, Matrix4x4f, camera.GetProjectionMatrix(), camera.SetProjectionMatrix(*value))
-    void Camera_Get_velocity(MonoObject* self, Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_get_velocity", CameraBindingSite(__LINE__));
-        *value = CameraOf(self).GetVelocity();
-    }
     CAMERA_PROPERTY(clearFlags, int, int(camera.GetClearFlags()), camera.SetClearFlags(value))
     CAMERA_GETTER(stereoEnabled, unsigned char, ToBool(camera.GetStereoEnabled()))
     CAMERA_PROPERTY(stereoSeparation, float, camera.GetStereoSeparation(), camera.SetStereoSeparation(value))
@@ -180,11 +170,6 @@ namespace
         CheckMainThread("INTERNAL_CALL_ResetProjectionMatrix", CameraBindingSite(__LINE__));
         CameraOf(self).ResetProjectionMatrix();
     }
-    void Camera_ResetAspect(MonoObject* self)
-    {
-        CheckMainThread("INTERNAL_CALL_ResetAspect", CameraBindingSite(__LINE__));
-        CameraOf(self).ResetAspect();
-    }
     void Camera_ResetFieldOfView(MonoObject* self)
     {
         CheckMainThread("INTERNAL_CALL_ResetFieldOfView", CameraBindingSite(__LINE__));
@@ -204,20 +189,10 @@ namespace
         CheckMainThread("INTERNAL_CALL_SetStereoViewMatrices", CameraBindingSite(__LINE__));
         CameraOf(self).SetStereoViewMatrices(*left, *right);
     }
-    void Camera_ResetStereoViewMatrices(MonoObject* self)
-    {
-        CheckMainThread("ResetStereoViewMatrices", CameraBindingSite(__LINE__));
-        CameraOf(self).ResetStereoViewMatrices();
-    }
     void Camera_SetStereoProjectionMatrices(MonoObject* self, const Matrix4x4f* left, const Matrix4x4f* right)
     {
         CheckMainThread("INTERNAL_CALL_SetStereoProjectionMatrices", CameraBindingSite(__LINE__));
         CameraOf(self).SetStereoProjectionMatrices(*left, *right);
-    }
-    void Camera_ResetStereoProjectionMatrices(MonoObject* self)
-    {
-        CheckMainThread("ResetStereoProjectionMatrices", CameraBindingSite(__LINE__));
-        CameraOf(self).ResetStereoProjectionMatrices();
     }
 
     float CameraBindingSign(float value) { return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0.0f); }
@@ -519,6 +494,7 @@ namespace
     }
 
 #define CAMERA_ICALL(member, function) NORVO_ICALL("NorvoEngine.Camera::" member, function)
+#define CAMERA_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.Camera::" member, call, NORVO_BINDINGS_UNIT("NorvoEngineCamera"))
 #define CAMERA_ICALL_PROPERTY(Name) CAMERA_ICALL("get_" #Name, Camera_Get_##Name), CAMERA_ICALL("set_" #Name, Camera_Set_##Name)
 #define CAMERA_ICALL_REF_PROPERTY(Name) \
     CAMERA_ICALL("INTERNAL_get_" #Name, Camera_Get_##Name), CAMERA_ICALL("INTERNAL_set_" #Name, Camera_Set_##Name)
@@ -547,10 +523,10 @@ void ExportNorvoEngineCameraBindings()
         CAMERA_ICALL_PROPERTY(targetTexture),
         CAMERA_ICALL("get_pixelWidth", Camera_Get_pixelWidth),
         CAMERA_ICALL("get_pixelHeight", Camera_Get_pixelHeight),
-        CAMERA_ICALL("INTERNAL_get_cameraToWorldMatrix", Camera_Get_cameraToWorldMatrix),
+        CAMERA_ROW("INTERNAL_get_cameraToWorldMatrix", Get<&Camera::GetCameraToWorldMatrix>),
         CAMERA_ICALL_REF_PROPERTY(worldToCameraMatrix),
         CAMERA_ICALL_REF_PROPERTY(projectionMatrix),
-        CAMERA_ICALL("INTERNAL_get_velocity", Camera_Get_velocity),
+        CAMERA_ROW("INTERNAL_get_velocity", Get<&Camera::GetVelocity>),
         CAMERA_ICALL_PROPERTY(clearFlags),
         CAMERA_ICALL("get_stereoEnabled", Camera_Get_stereoEnabled),
         CAMERA_ICALL_PROPERTY(stereoSeparation),
@@ -566,13 +542,13 @@ void ExportNorvoEngineCameraBindings()
         CAMERA_ICALL("get_commandBufferCount", Camera_Get_commandBufferCount),
         CAMERA_ICALL("INTERNAL_CALL_ResetWorldToCameraMatrix", Camera_ResetWorldToCameraMatrix),
         CAMERA_ICALL("INTERNAL_CALL_ResetProjectionMatrix", Camera_ResetProjectionMatrix),
-        CAMERA_ICALL("INTERNAL_CALL_ResetAspect", Camera_ResetAspect),
+        CAMERA_ROW("INTERNAL_CALL_ResetAspect", Invoke<&Camera::ResetAspect>),
         CAMERA_ICALL("INTERNAL_CALL_ResetFieldOfView", Camera_ResetFieldOfView),
         CAMERA_ICALL("GetHDRWarnings", Camera_GetHDRWarnings),
         CAMERA_ICALL("INTERNAL_CALL_SetStereoViewMatrices", Camera_SetStereoViewMatrices),
-        CAMERA_ICALL("ResetStereoViewMatrices", Camera_ResetStereoViewMatrices),
+        CAMERA_ROW("ResetStereoViewMatrices", Invoke<&Camera::ResetStereoViewMatrices>),
         CAMERA_ICALL("INTERNAL_CALL_SetStereoProjectionMatrices", Camera_SetStereoProjectionMatrices),
-        CAMERA_ICALL("ResetStereoProjectionMatrices", Camera_ResetStereoProjectionMatrices),
+        CAMERA_ROW("ResetStereoProjectionMatrices", Invoke<&Camera::ResetStereoProjectionMatrices>),
         CAMERA_ICALL("INTERNAL_CALL_CalculateObliqueMatrix", Camera_CalculateObliqueMatrix),
         CAMERA_ICALL("INTERNAL_CALL_WorldToScreenPoint", Camera_WorldToScreenPoint),
         CAMERA_ICALL("INTERNAL_CALL_WorldToViewportPoint", Camera_WorldToViewportPoint),

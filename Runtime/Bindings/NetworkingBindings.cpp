@@ -610,28 +610,10 @@ namespace
         InstanceOrRaise<NetworkView>(view).RPCCallSpecificTarget(Text(name), target, args);
     }
 
-    MonoObject* NetworkView_Get_Custom_PropObserved(MonoObject* self)
-    {
-        CheckMainThread("get_observed");
-        return Scripting::ScriptingWrapperFor(InstanceOrRaise<NetworkView>(self).GetObserved());
-    }
-
     void NetworkView_Set_Custom_PropObserved(MonoObject* self, MonoObject* component)
     {
         CheckMainThread("set_observed");
         InstanceOrRaise<NetworkView>(self).SetObserved(NativeOf<Norvo::Component>(component));
-    }
-
-    int NetworkView_Get_Custom_PropStateSynchronization(MonoObject* self)
-    {
-        CheckMainThread("get_stateSynchronization");
-        return InstanceOrRaise<NetworkView>(self).GetStateSynchronization();
-    }
-
-    void NetworkView_Set_Custom_PropStateSynchronization(MonoObject* self, int mode)
-    {
-        CheckMainThread("set_stateSynchronization");
-        InstanceOrRaise<NetworkView>(self).SetStateSynchronization(mode);
     }
 
     void NetworkView_CUSTOM_Internal_GetViewID(MonoObject* self, ScriptViewID* out)
@@ -656,12 +638,6 @@ namespace
     {
         CheckMainThread("set_group");
         InstanceOrRaise<NetworkView>(self).SetGroup(unsigned(group));
-    }
-
-    unsigned char NetworkView_CUSTOM_SetScope(MonoObject* self, int player, unsigned char relevant)
-    {
-        CheckMainThread("SetScope");
-        return ToBool(InstanceOrRaise<NetworkView>(self).SetPlayerScope(player, Flag(relevant)));
     }
 
     MonoObject* NetworkView_CUSTOM_INTERNAL_CALL_Find(ScriptViewID* viewID)
@@ -917,6 +893,7 @@ namespace
     }
 
 #define NET_ENTRY(klass, member, function) NORVO_ICALL("NorvoEngine." klass "::" member, function)
+#define NET_ROW(klass, member, call) NORVO_ICALL_OF("NorvoEngine." klass "::" member, call)
 
     // In the registration order of the classes.
     const ICallEntry s_Networking_Icalls[] = {
@@ -941,15 +918,15 @@ namespace
         NET_ENTRY("Ping", "get_ip", Ping_Get_Custom_PropIp),
         NET_ENTRY("NetworkView", "Internal_RPC", NetworkView_CUSTOM_Internal_RPC),
         NET_ENTRY("NetworkView", "Internal_RPC_Target", NetworkView_CUSTOM_Internal_RPC_Target),
-        NET_ENTRY("NetworkView", "get_observed", NetworkView_Get_Custom_PropObserved),
+        NET_ROW("NetworkView", "get_observed", Get<&NetworkView::GetObserved>),
         NET_ENTRY("NetworkView", "set_observed", NetworkView_Set_Custom_PropObserved),
-        NET_ENTRY("NetworkView", "get_stateSynchronization", NetworkView_Get_Custom_PropStateSynchronization),
-        NET_ENTRY("NetworkView", "set_stateSynchronization", NetworkView_Set_Custom_PropStateSynchronization),
+        NET_ROW("NetworkView", "get_stateSynchronization", Get<&NetworkView::GetStateSynchronization>),
+        NET_ROW("NetworkView", "set_stateSynchronization", Set<&NetworkView::SetStateSynchronization>),
         NET_ENTRY("NetworkView", "Internal_GetViewID", NetworkView_CUSTOM_Internal_GetViewID),
         NET_ENTRY("NetworkView", "INTERNAL_CALL_Internal_SetViewID", NetworkView_CUSTOM_INTERNAL_CALL_Internal_SetViewID),
         NET_ENTRY("NetworkView", "get_group", NetworkView_Get_Custom_PropGroup),
         NET_ENTRY("NetworkView", "set_group", NetworkView_Set_Custom_PropGroup),
-        NET_ENTRY("NetworkView", "SetScope", NetworkView_CUSTOM_SetScope),
+        NET_ROW("NetworkView", "SetScope", Invoke<&NetworkView::SetPlayerScope>),
         NET_ENTRY("NetworkView", "INTERNAL_CALL_Find", NetworkView_CUSTOM_INTERNAL_CALL_Find),
         NET_ENTRY("Network", "InitializeServer", Network_CUSTOM_InitializeServer),
         NET_ENTRY("Network", "Internal_InitializeServerDeprecated", Network_CUSTOM_Internal_InitializeServerDeprecated),
@@ -1036,6 +1013,7 @@ namespace
         NET_ENTRY("NetworkMessageInfo", "NullNetworkView", NetworkMessageInfo_CUSTOM_NullNetworkView),
     };
 #undef NET_ENTRY
+#undef NET_ROW
 }
 
 void ExportNetworkingBindings()

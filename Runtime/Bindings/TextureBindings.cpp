@@ -145,28 +145,10 @@ namespace
         Texture::SetGlobalAnisoLimits(minLevel, maxLevel);
     }
 
-    int Texture_CUSTOM_Internal_GetWidth(MonoObject* self)
-    {
-        CheckMainThread("Internal_GetWidth", TextureSite(__LINE__));
-        return InstanceOrRaise<Texture>(self).GetDataWidth();
-    }
-
-    int Texture_CUSTOM_Internal_GetHeight(MonoObject* self)
-    {
-        CheckMainThread("Internal_GetHeight", TextureSite(__LINE__));
-        return InstanceOrRaise<Texture>(self).GetDataHeight();
-    }
-
     int Texture_Get_filterMode(MonoObject* self)
     {
         CheckMainThread("get_filterMode", TextureSite(__LINE__));
         return InstanceOrRaise<Texture>(self).GetSettings().m_FilterMode;
-    }
-
-    void Texture_Set_filterMode(MonoObject* self, int value)
-    {
-        CheckMainThread("set_filterMode", TextureSite(__LINE__));
-        InstanceOrRaise<Texture>(self).SetFilterMode(value);
     }
 
     int Texture_Get_anisoLevel(MonoObject* self)
@@ -175,34 +157,16 @@ namespace
         return InstanceOrRaise<Texture>(self).GetSettings().m_Aniso;
     }
 
-    void Texture_Set_anisoLevel(MonoObject* self, int value)
-    {
-        CheckMainThread("set_anisoLevel", TextureSite(__LINE__));
-        InstanceOrRaise<Texture>(self).SetAnisoLevel(value);
-    }
-
     int Texture_Get_wrapMode(MonoObject* self)
     {
         CheckMainThread("get_wrapMode", TextureSite(__LINE__));
         return InstanceOrRaise<Texture>(self).GetSettings().m_WrapMode;
     }
 
-    void Texture_Set_wrapMode(MonoObject* self, int value)
-    {
-        CheckMainThread("set_wrapMode", TextureSite(__LINE__));
-        InstanceOrRaise<Texture>(self).SetWrapMode(value);
-    }
-
     float Texture_Get_mipMapBias(MonoObject* self)
     {
         CheckMainThread("get_mipMapBias", TextureSite(__LINE__));
         return InstanceOrRaise<Texture>(self).GetSettings().m_MipBias;
-    }
-
-    void Texture_Set_mipMapBias(MonoObject* self, float value)
-    {
-        CheckMainThread("set_mipMapBias", TextureSite(__LINE__));
-        InstanceOrRaise<Texture>(self).SetMipMapBias(value);
     }
 
     void Texture_CUSTOM_INTERNAL_get_texelSize(MonoObject* self, Vector2f* value)
@@ -212,12 +176,6 @@ namespace
         *value = Vector2f(texture.GetTexelSizeX(), texture.GetTexelSizeY());
     }
 
-    intptr_t Texture_CUSTOM_GetNativeTexturePtr(MonoObject* self)
-    {
-        CheckMainThread("GetNativeTexturePtr", TextureSite(__LINE__));
-        return InstanceOrRaise<Texture>(self).GetNativeTexturePtr();
-    }
-
     int Texture_CUSTOM_GetNativeTextureID(MonoObject* self)
     {
         CheckMainThread("GetNativeTextureID", TextureSite(__LINE__));
@@ -225,12 +183,6 @@ namespace
     }
 
     // ---- Texture2D ----
-
-    int Texture2D_Get_mipmapCount(MonoObject* self)
-    {
-        CheckMainThread("get_mipmapCount", TextureSite(__LINE__));
-        return InstanceOrRaise<Texture2D>(self).CountDataMipmaps();
-    }
 
     void Texture2D_CUSTOM_Internal_Create(MonoObject* mono, int width, int height, int format, unsigned char mipmap, unsigned char linear,
                                           intptr_t nativeTexture)
@@ -253,12 +205,6 @@ namespace
         Texture2D& texture = InstanceOrRaise<Texture2D>(self);
         if (GfxDevice* device = GetGfxDevice())
             device->RegisterNativeTexture(texture.GetTextureID(), nativeTexture, kTexDim2D);
-    }
-
-    int Texture2D_Get_format(MonoObject* self)
-    {
-        CheckMainThread("get_format", TextureSite(__LINE__));
-        return InstanceOrRaise<Texture2D>(self).GetTextureFormat();
     }
 
     MonoObject* Texture2D_Get_whiteTexture()
@@ -399,23 +345,11 @@ namespace
         ReadableTextureOrRaise<Texture2D>(self).Apply(rebuildMips != 0, makeUnreadable != 0);
     }
 
-    unsigned char Texture2D_CUSTOM_Resize(MonoObject* self, int width, int height, int format, unsigned char hasMipMap)
-    {
-        CheckMainThread("Resize", TextureSite(__LINE__));
-        return ToBool(InstanceOrRaise<Texture2D>(self).ResizeWithFormat(width, height, format, hasMipMap != 0));
-    }
-
     unsigned char Texture2D_CUSTOM_Internal_ResizeWH(MonoObject* self, int width, int height)
     {
         CheckMainThread("Internal_ResizeWH", TextureSite(__LINE__));
         Texture2D& texture = ReadableTextureOrRaise<Texture2D>(self);
         return ToBool(texture.ResizeWithFormat(width, height, texture.GetTextureFormat(), texture.HasMipMap()));
-    }
-
-    void Texture2D_CUSTOM_INTERNAL_CALL_Compress(MonoObject* self, unsigned char best)
-    {
-        CheckMainThread("INTERNAL_CALL_Compress", TextureSite(__LINE__));
-        InstanceOrRaise<Texture2D>(self).Compress(best != 0);
     }
 
     void Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels(MonoObject* self, Rectf* source, int destX, int destY, unsigned char rebuildMips)
@@ -517,12 +451,6 @@ namespace
         cubemap.SetPixels(0, 0, size, size, TextureArrayLength(colors), TextureArrayData<ColorRGBAf>(colors), mipLevel, face);
     }
 
-    int Cubemap_Get_mipmapCount(MonoObject* self)
-    {
-        CheckMainThread("get_mipmapCount", TextureSite(__LINE__));
-        return InstanceOrRaise<Cubemap>(self).CountDataMipmaps();
-    }
-
     void Cubemap_CUSTOM_Apply(MonoObject* self, unsigned char rebuildMips, unsigned char makeUnreadable)
     {
         CheckMainThread("Apply", TextureSite(__LINE__));
@@ -538,12 +466,6 @@ namespace
             cubemap.UpdateImageDataDontTouchMipmap();
     }
 
-    int Cubemap_Get_format(MonoObject* self)
-    {
-        CheckMainThread("get_format", TextureSite(__LINE__));
-        return InstanceOrRaise<Cubemap>(self).GetTextureFormat();
-    }
-
     // A refused cube map stays in the object table, unconnected, until the
     // unused assets are collected.
     void Cubemap_CUSTOM_Internal_Create(MonoObject* mono, int size, int format, unsigned char mipmap)
@@ -556,19 +478,7 @@ namespace
         });
     }
 
-    void Cubemap_CUSTOM_SmoothEdges(MonoObject* self, int width)
-    {
-        CheckMainThread("SmoothEdges", TextureSite(__LINE__));
-        InstanceOrRaise<Cubemap>(self).FixupEdges(width);
-    }
-
     // ---- Texture3D ----
-
-    int Texture3D_Get_depth(MonoObject* self)
-    {
-        CheckMainThread("get_depth", TextureSite(__LINE__));
-        return InstanceOrRaise<Texture3D>(self).GetDepth();
-    }
 
     template<class T>
     MonoArray* Texture3DLevelArray(Texture3D& texture, int mipLevel, MonoClass* klass, const char* call)
@@ -616,18 +526,6 @@ namespace
         InstanceOrRaise<Texture3D>(self).SetPixels32(count, pixels, mipLevel);
     }
 
-    void Texture3D_CUSTOM_Apply(MonoObject* self, unsigned char rebuildMips)
-    {
-        CheckMainThread("Apply", TextureSite(__LINE__));
-        InstanceOrRaise<Texture3D>(self).UpdateImageData(rebuildMips != 0);
-    }
-
-    int Texture3D_Get_format(MonoObject* self)
-    {
-        CheckMainThread("get_format", TextureSite(__LINE__));
-        return InstanceOrRaise<Texture3D>(self).GetFormat();
-    }
-
     void Texture3D_CUSTOM_Internal_Create(MonoObject* mono, int width, int height, int depth, int format, unsigned char mipmap)
     {
         CheckMainThread("Internal_Create", TextureSite(__LINE__));
@@ -639,24 +537,6 @@ namespace
     }
 
     // ---- SparseTexture ----
-
-    int SparseTexture_Get_tileWidth(MonoObject* self)
-    {
-        CheckMainThread("get_tileWidth", TextureSite(__LINE__));
-        return InstanceOrRaise<SparseTexture>(self).GetTileWidth();
-    }
-
-    int SparseTexture_Get_tileHeight(MonoObject* self)
-    {
-        CheckMainThread("get_tileHeight", TextureSite(__LINE__));
-        return InstanceOrRaise<SparseTexture>(self).GetTileHeight();
-    }
-
-    unsigned char SparseTexture_Get_isCreated(MonoObject* self)
-    {
-        CheckMainThread("get_isCreated", TextureSite(__LINE__));
-        return ToBool(InstanceOrRaise<SparseTexture>(self).IsCreated());
-    }
 
     void SparseTexture_CUSTOM_Internal_Create(MonoObject* mono, int width, int height, int format, int mipCount, unsigned char linear)
     {
@@ -720,36 +600,6 @@ namespace
             GetRenderBufferManager().ReleaseTempBuffer(texture);
     }
 
-    int RenderTexture_CUSTOM_Internal_GetWidth(MonoObject* self)
-    {
-        CheckMainThread("Internal_GetWidth", TextureSite(__LINE__));
-        return RenderTextureSelf(self).GetWidth();
-    }
-
-    void RenderTexture_CUSTOM_Internal_SetWidth(MonoObject* self, int width)
-    {
-        CheckMainThread("Internal_SetWidth", TextureSite(__LINE__));
-        RenderTextureSelf(self).SetWidth(width);
-    }
-
-    int RenderTexture_CUSTOM_Internal_GetHeight(MonoObject* self)
-    {
-        CheckMainThread("Internal_GetHeight", TextureSite(__LINE__));
-        return RenderTextureSelf(self).GetHeight();
-    }
-
-    void RenderTexture_CUSTOM_Internal_SetHeight(MonoObject* self, int height)
-    {
-        CheckMainThread("Internal_SetHeight", TextureSite(__LINE__));
-        RenderTextureSelf(self).SetHeight(height);
-    }
-
-    void RenderTexture_CUSTOM_Internal_SetSRGBReadWrite(MonoObject* self, unsigned char sRGB)
-    {
-        CheckMainThread("Internal_SetSRGBReadWrite", TextureSite(__LINE__));
-        RenderTextureSelf(self).SetSRGBReadWrite(sRGB != 0);
-    }
-
     int RenderTexture_Get_depth(MonoObject* self)
     {
         CheckMainThread("get_depth", TextureSite(__LINE__));
@@ -779,48 +629,6 @@ namespace
         RenderTextureSelf(self);
     }
 
-    unsigned char RenderTexture_Get_sRGB(MonoObject* self)
-    {
-        CheckMainThread("get_sRGB", TextureSite(__LINE__));
-        return ToBool(RenderTextureSelf(self).GetSRGBReadWrite());
-    }
-
-    int RenderTexture_Get_format(MonoObject* self)
-    {
-        CheckMainThread("get_format", TextureSite(__LINE__));
-        return RenderTextureSelf(self).GetColorFormat();
-    }
-
-    void RenderTexture_Set_format(MonoObject* self, int format)
-    {
-        CheckMainThread("set_format", TextureSite(__LINE__));
-        RenderTextureSelf(self).SetColorFormat(format);
-    }
-
-    unsigned char RenderTexture_Get_useMipMap(MonoObject* self)
-    {
-        CheckMainThread("get_useMipMap", TextureSite(__LINE__));
-        return ToBool(RenderTextureSelf(self).GetMipMap());
-    }
-
-    void RenderTexture_Set_useMipMap(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_useMipMap", TextureSite(__LINE__));
-        RenderTextureSelf(self).SetMipMap(value != 0);
-    }
-
-    unsigned char RenderTexture_Get_generateMips(MonoObject* self)
-    {
-        CheckMainThread("get_generateMips", TextureSite(__LINE__));
-        return ToBool(RenderTextureSelf(self).GetGenerateMips());
-    }
-
-    void RenderTexture_Set_generateMips(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_generateMips", TextureSite(__LINE__));
-        RenderTextureSelf(self).SetGenerateMips(value != 0);
-    }
-
     unsigned char RenderTexture_Get_isCubemap(MonoObject* self)
     {
         CheckMainThread("get_isCubemap", TextureSite(__LINE__));
@@ -845,60 +653,6 @@ namespace
         RenderTextureSelf(self).SetDimension(value != 0 ? kTexDim3D : kTexDim2D);
     }
 
-    int RenderTexture_Get_volumeDepth(MonoObject* self)
-    {
-        CheckMainThread("get_volumeDepth", TextureSite(__LINE__));
-        return RenderTextureSelf(self).GetVolumeDepth();
-    }
-
-    void RenderTexture_Set_volumeDepth(MonoObject* self, int value)
-    {
-        CheckMainThread("set_volumeDepth", TextureSite(__LINE__));
-        RenderTextureSelf(self).SetVolumeDepth(value);
-    }
-
-    int RenderTexture_Get_antiAliasing(MonoObject* self)
-    {
-        CheckMainThread("get_antiAliasing", TextureSite(__LINE__));
-        return RenderTextureSelf(self).GetAntiAliasing();
-    }
-
-    void RenderTexture_Set_antiAliasing(MonoObject* self, int value)
-    {
-        CheckMainThread("set_antiAliasing", TextureSite(__LINE__));
-        RenderTextureSelf(self).SetAntiAliasing(value);
-    }
-
-    unsigned char RenderTexture_Get_enableRandomWrite(MonoObject* self)
-    {
-        CheckMainThread("get_enableRandomWrite", TextureSite(__LINE__));
-        return ToBool(RenderTextureSelf(self).GetEnableRandomWrite());
-    }
-
-    void RenderTexture_Set_enableRandomWrite(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_enableRandomWrite", TextureSite(__LINE__));
-        RenderTextureSelf(self).SetEnableRandomWrite(value != 0);
-    }
-
-    unsigned char RenderTexture_CUSTOM_INTERNAL_CALL_Create(MonoObject* self)
-    {
-        CheckMainThread("INTERNAL_CALL_Create", TextureSite(__LINE__));
-        return ToBool(RenderTextureSelf(self).Create());
-    }
-
-    void RenderTexture_CUSTOM_INTERNAL_CALL_Release(MonoObject* self)
-    {
-        CheckMainThread("INTERNAL_CALL_Release", TextureSite(__LINE__));
-        RenderTextureSelf(self).Release();
-    }
-
-    unsigned char RenderTexture_CUSTOM_INTERNAL_CALL_IsCreated(MonoObject* self)
-    {
-        CheckMainThread("INTERNAL_CALL_IsCreated", TextureSite(__LINE__));
-        return ToBool(RenderTextureSelf(self).IsCreated());
-    }
-
     void RenderTexture_CUSTOM_INTERNAL_CALL_DiscardContents(MonoObject* self)
     {
         CheckMainThread("INTERNAL_CALL_DiscardContents", TextureSite(__LINE__));
@@ -909,12 +663,6 @@ namespace
     {
         CheckMainThread("DiscardContents", TextureSite(__LINE__));
         RenderTextureSelf(self).DiscardContents(color != 0, depth != 0);
-    }
-
-    void RenderTexture_CUSTOM_INTERNAL_CALL_MarkRestoreExpected(MonoObject* self)
-    {
-        CheckMainThread("INTERNAL_CALL_MarkRestoreExpected", TextureSite(__LINE__));
-        RenderTextureSelf(self).MarkRestoreExpected();
     }
 
     void RenderTextureBufferOf(MonoObject* self, ScriptingRenderBuffer* out, bool color)
@@ -993,6 +741,7 @@ namespace
     }
 
 #define TEXTURE_CALL(klass, member, function) NORVO_ICALL("NorvoEngine." klass "::" member, function)
+#define TEXTURE_ROW(klass, member, call) NORVO_ICALL_OF_AT("NorvoEngine." klass "::" member, call, NORVO_BINDINGS_UNIT("Texture"))
 
     const ICallEntry kTextureCalls[] = {
         TEXTURE_CALL("Texture", "get_masterTextureLimit", Texture_Get_masterTextureLimit),
@@ -1000,23 +749,23 @@ namespace
         TEXTURE_CALL("Texture", "get_anisotropicFiltering", Texture_Get_anisotropicFiltering),
         TEXTURE_CALL("Texture", "set_anisotropicFiltering", Texture_Set_anisotropicFiltering),
         TEXTURE_CALL("Texture", "SetGlobalAnisotropicFilteringLimits", Texture_CUSTOM_SetGlobalAnisotropicFilteringLimits),
-        TEXTURE_CALL("Texture", "Internal_GetWidth", Texture_CUSTOM_Internal_GetWidth),
-        TEXTURE_CALL("Texture", "Internal_GetHeight", Texture_CUSTOM_Internal_GetHeight),
+        TEXTURE_ROW("Texture", "Internal_GetWidth", Invoke<&Texture::GetDataWidth>),
+        TEXTURE_ROW("Texture", "Internal_GetHeight", Invoke<&Texture::GetDataHeight>),
         TEXTURE_CALL("Texture", "get_filterMode", Texture_Get_filterMode),
-        TEXTURE_CALL("Texture", "set_filterMode", Texture_Set_filterMode),
+        TEXTURE_ROW("Texture", "set_filterMode", Set<&Texture::SetFilterMode>),
         TEXTURE_CALL("Texture", "get_anisoLevel", Texture_Get_anisoLevel),
-        TEXTURE_CALL("Texture", "set_anisoLevel", Texture_Set_anisoLevel),
+        TEXTURE_ROW("Texture", "set_anisoLevel", Set<&Texture::SetAnisoLevel>),
         TEXTURE_CALL("Texture", "get_wrapMode", Texture_Get_wrapMode),
-        TEXTURE_CALL("Texture", "set_wrapMode", Texture_Set_wrapMode),
+        TEXTURE_ROW("Texture", "set_wrapMode", Set<&Texture::SetWrapMode>),
         TEXTURE_CALL("Texture", "get_mipMapBias", Texture_Get_mipMapBias),
-        TEXTURE_CALL("Texture", "set_mipMapBias", Texture_Set_mipMapBias),
+        TEXTURE_ROW("Texture", "set_mipMapBias", Set<&Texture::SetMipMapBias>),
         TEXTURE_CALL("Texture", "INTERNAL_get_texelSize", Texture_CUSTOM_INTERNAL_get_texelSize),
-        TEXTURE_CALL("Texture", "GetNativeTexturePtr", Texture_CUSTOM_GetNativeTexturePtr),
+        TEXTURE_ROW("Texture", "GetNativeTexturePtr", Invoke<&Texture::GetNativeTexturePtr>),
         TEXTURE_CALL("Texture", "GetNativeTextureID", Texture_CUSTOM_GetNativeTextureID),
-        TEXTURE_CALL("Texture2D", "get_mipmapCount", Texture2D_Get_mipmapCount),
+        TEXTURE_ROW("Texture2D", "get_mipmapCount", Get<&Texture2D::CountDataMipmaps>),
         TEXTURE_CALL("Texture2D", "Internal_Create", Texture2D_CUSTOM_Internal_Create),
         TEXTURE_CALL("Texture2D", "UpdateExternalTexture", Texture2D_CUSTOM_UpdateExternalTexture),
-        TEXTURE_CALL("Texture2D", "get_format", Texture2D_Get_format),
+        TEXTURE_ROW("Texture2D", "get_format", Get<&Texture2D::GetTextureFormat>),
         TEXTURE_CALL("Texture2D", "get_whiteTexture", Texture2D_Get_whiteTexture),
         TEXTURE_CALL("Texture2D", "get_blackTexture", Texture2D_Get_blackTexture),
         TEXTURE_CALL("Texture2D", "INTERNAL_CALL_SetPixel", Texture2D_CUSTOM_INTERNAL_CALL_SetPixel),
@@ -1032,9 +781,9 @@ namespace
         TEXTURE_CALL("Texture2D", "GetPixels", Texture2D_CUSTOM_GetPixels),
         TEXTURE_CALL("Texture2D", "GetPixels32", Texture2D_CUSTOM_GetPixels32),
         TEXTURE_CALL("Texture2D", "Apply", Texture2D_CUSTOM_Apply),
-        TEXTURE_CALL("Texture2D", "Resize", Texture2D_CUSTOM_Resize),
+        TEXTURE_ROW("Texture2D", "Resize", Invoke<&Texture2D::ResizeWithFormat>),
         TEXTURE_CALL("Texture2D", "Internal_ResizeWH", Texture2D_CUSTOM_Internal_ResizeWH),
-        TEXTURE_CALL("Texture2D", "INTERNAL_CALL_Compress", Texture2D_CUSTOM_INTERNAL_CALL_Compress),
+        TEXTURE_ROW("Texture2D", "INTERNAL_CALL_Compress", Invoke<&Texture2D::Compress>),
         TEXTURE_CALL("Texture2D", "PackTextures", Texture2D_CUSTOM_PackTextures),
         TEXTURE_CALL("Texture2D", "INTERNAL_CALL_ReadPixels", Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels),
         TEXTURE_CALL("Texture2D", "EncodeToPNG", Texture2D_CUSTOM_EncodeToPNG),
@@ -1043,22 +792,22 @@ namespace
         TEXTURE_CALL("Cubemap", "INTERNAL_CALL_GetPixel", Cubemap_CUSTOM_INTERNAL_CALL_GetPixel),
         TEXTURE_CALL("Cubemap", "GetPixels", Cubemap_CUSTOM_GetPixels),
         TEXTURE_CALL("Cubemap", "SetPixels", Cubemap_CUSTOM_SetPixels),
-        TEXTURE_CALL("Cubemap", "get_mipmapCount", Cubemap_Get_mipmapCount),
+        TEXTURE_ROW("Cubemap", "get_mipmapCount", Get<&Cubemap::CountDataMipmaps>),
         TEXTURE_CALL("Cubemap", "Apply", Cubemap_CUSTOM_Apply),
-        TEXTURE_CALL("Cubemap", "get_format", Cubemap_Get_format),
+        TEXTURE_ROW("Cubemap", "get_format", Get<&Cubemap::GetTextureFormat>),
         TEXTURE_CALL("Cubemap", "Internal_Create", Cubemap_CUSTOM_Internal_Create),
-        TEXTURE_CALL("Cubemap", "SmoothEdges", Cubemap_CUSTOM_SmoothEdges),
-        TEXTURE_CALL("Texture3D", "get_depth", Texture3D_Get_depth),
+        TEXTURE_ROW("Cubemap", "SmoothEdges", Invoke<&Cubemap::FixupEdges>),
+        TEXTURE_ROW("Texture3D", "get_depth", Get<&Texture3D::GetDepth>),
         TEXTURE_CALL("Texture3D", "GetPixels", Texture3D_CUSTOM_GetPixels),
         TEXTURE_CALL("Texture3D", "GetPixels32", Texture3D_CUSTOM_GetPixels32),
         TEXTURE_CALL("Texture3D", "SetPixels", Texture3D_CUSTOM_SetPixels),
         TEXTURE_CALL("Texture3D", "SetPixels32", Texture3D_CUSTOM_SetPixels32),
-        TEXTURE_CALL("Texture3D", "Apply", Texture3D_CUSTOM_Apply),
-        TEXTURE_CALL("Texture3D", "get_format", Texture3D_Get_format),
+        TEXTURE_ROW("Texture3D", "Apply", Invoke<&Texture3D::UpdateImageData>),
+        TEXTURE_ROW("Texture3D", "get_format", Get<&Texture3D::GetFormat>),
         TEXTURE_CALL("Texture3D", "Internal_Create", Texture3D_CUSTOM_Internal_Create),
-        TEXTURE_CALL("SparseTexture", "get_tileWidth", SparseTexture_Get_tileWidth),
-        TEXTURE_CALL("SparseTexture", "get_tileHeight", SparseTexture_Get_tileHeight),
-        TEXTURE_CALL("SparseTexture", "get_isCreated", SparseTexture_Get_isCreated),
+        TEXTURE_ROW("SparseTexture", "get_tileWidth", Get<&SparseTexture::GetTileWidth>),
+        TEXTURE_ROW("SparseTexture", "get_tileHeight", Get<&SparseTexture::GetTileHeight>),
+        TEXTURE_ROW("SparseTexture", "get_isCreated", Get<&SparseTexture::IsCreated>),
         TEXTURE_CALL("SparseTexture", "Internal_Create", SparseTexture_CUSTOM_Internal_Create),
         TEXTURE_CALL("SparseTexture", "UpdateTile", SparseTexture_CUSTOM_UpdateTile),
         TEXTURE_CALL("SparseTexture", "UpdateTileRaw", SparseTexture_CUSTOM_UpdateTileRaw),
@@ -1066,38 +815,38 @@ namespace
         TEXTURE_CALL("RenderTexture", "Internal_CreateRenderTexture", RenderTexture_CUSTOM_Internal_CreateRenderTexture),
         TEXTURE_CALL("RenderTexture", "GetTemporary", RenderTexture_CUSTOM_GetTemporary),
         TEXTURE_CALL("RenderTexture", "ReleaseTemporary", RenderTexture_CUSTOM_ReleaseTemporary),
-        TEXTURE_CALL("RenderTexture", "Internal_GetWidth", RenderTexture_CUSTOM_Internal_GetWidth),
-        TEXTURE_CALL("RenderTexture", "Internal_SetWidth", RenderTexture_CUSTOM_Internal_SetWidth),
-        TEXTURE_CALL("RenderTexture", "Internal_GetHeight", RenderTexture_CUSTOM_Internal_GetHeight),
-        TEXTURE_CALL("RenderTexture", "Internal_SetHeight", RenderTexture_CUSTOM_Internal_SetHeight),
-        TEXTURE_CALL("RenderTexture", "Internal_SetSRGBReadWrite", RenderTexture_CUSTOM_Internal_SetSRGBReadWrite),
+        TEXTURE_ROW("RenderTexture", "Internal_GetWidth", Invoke<&RenderTexture::GetWidth>),
+        TEXTURE_ROW("RenderTexture", "Internal_SetWidth", Invoke<&RenderTexture::SetWidth>),
+        TEXTURE_ROW("RenderTexture", "Internal_GetHeight", Invoke<&RenderTexture::GetHeight>),
+        TEXTURE_ROW("RenderTexture", "Internal_SetHeight", Invoke<&RenderTexture::SetHeight>),
+        TEXTURE_ROW("RenderTexture", "Internal_SetSRGBReadWrite", Invoke<&RenderTexture::SetSRGBReadWrite>),
         TEXTURE_CALL("RenderTexture", "get_depth", RenderTexture_Get_depth),
         TEXTURE_CALL("RenderTexture", "set_depth", RenderTexture_Set_depth),
         TEXTURE_CALL("RenderTexture", "get_isPowerOfTwo", RenderTexture_Get_isPowerOfTwo),
         TEXTURE_CALL("RenderTexture", "set_isPowerOfTwo", RenderTexture_Set_isPowerOfTwo),
-        TEXTURE_CALL("RenderTexture", "get_sRGB", RenderTexture_Get_sRGB),
-        TEXTURE_CALL("RenderTexture", "get_format", RenderTexture_Get_format),
-        TEXTURE_CALL("RenderTexture", "set_format", RenderTexture_Set_format),
-        TEXTURE_CALL("RenderTexture", "get_useMipMap", RenderTexture_Get_useMipMap),
-        TEXTURE_CALL("RenderTexture", "set_useMipMap", RenderTexture_Set_useMipMap),
-        TEXTURE_CALL("RenderTexture", "get_generateMips", RenderTexture_Get_generateMips),
-        TEXTURE_CALL("RenderTexture", "set_generateMips", RenderTexture_Set_generateMips),
+        TEXTURE_ROW("RenderTexture", "get_sRGB", Get<&RenderTexture::GetSRGBReadWrite>),
+        TEXTURE_ROW("RenderTexture", "get_format", Get<&RenderTexture::GetColorFormat>),
+        TEXTURE_ROW("RenderTexture", "set_format", Set<&RenderTexture::SetColorFormat>),
+        TEXTURE_ROW("RenderTexture", "get_useMipMap", Get<&RenderTexture::GetMipMap>),
+        TEXTURE_ROW("RenderTexture", "set_useMipMap", Set<&RenderTexture::SetMipMap>),
+        TEXTURE_ROW("RenderTexture", "get_generateMips", Get<&RenderTexture::GetGenerateMips>),
+        TEXTURE_ROW("RenderTexture", "set_generateMips", Set<&RenderTexture::SetGenerateMips>),
         TEXTURE_CALL("RenderTexture", "get_isCubemap", RenderTexture_Get_isCubemap),
         TEXTURE_CALL("RenderTexture", "set_isCubemap", RenderTexture_Set_isCubemap),
         TEXTURE_CALL("RenderTexture", "get_isVolume", RenderTexture_Get_isVolume),
         TEXTURE_CALL("RenderTexture", "set_isVolume", RenderTexture_Set_isVolume),
-        TEXTURE_CALL("RenderTexture", "get_volumeDepth", RenderTexture_Get_volumeDepth),
-        TEXTURE_CALL("RenderTexture", "set_volumeDepth", RenderTexture_Set_volumeDepth),
-        TEXTURE_CALL("RenderTexture", "get_antiAliasing", RenderTexture_Get_antiAliasing),
-        TEXTURE_CALL("RenderTexture", "set_antiAliasing", RenderTexture_Set_antiAliasing),
-        TEXTURE_CALL("RenderTexture", "get_enableRandomWrite", RenderTexture_Get_enableRandomWrite),
-        TEXTURE_CALL("RenderTexture", "set_enableRandomWrite", RenderTexture_Set_enableRandomWrite),
-        TEXTURE_CALL("RenderTexture", "INTERNAL_CALL_Create", RenderTexture_CUSTOM_INTERNAL_CALL_Create),
-        TEXTURE_CALL("RenderTexture", "INTERNAL_CALL_Release", RenderTexture_CUSTOM_INTERNAL_CALL_Release),
-        TEXTURE_CALL("RenderTexture", "INTERNAL_CALL_IsCreated", RenderTexture_CUSTOM_INTERNAL_CALL_IsCreated),
+        TEXTURE_ROW("RenderTexture", "get_volumeDepth", Get<&RenderTexture::GetVolumeDepth>),
+        TEXTURE_ROW("RenderTexture", "set_volumeDepth", Set<&RenderTexture::SetVolumeDepth>),
+        TEXTURE_ROW("RenderTexture", "get_antiAliasing", Get<&RenderTexture::GetAntiAliasing>),
+        TEXTURE_ROW("RenderTexture", "set_antiAliasing", Set<&RenderTexture::SetAntiAliasing>),
+        TEXTURE_ROW("RenderTexture", "get_enableRandomWrite", Get<&RenderTexture::GetEnableRandomWrite>),
+        TEXTURE_ROW("RenderTexture", "set_enableRandomWrite", Set<&RenderTexture::SetEnableRandomWrite>),
+        TEXTURE_ROW("RenderTexture", "INTERNAL_CALL_Create", Invoke<&RenderTexture::Create>),
+        TEXTURE_ROW("RenderTexture", "INTERNAL_CALL_Release", Invoke<&RenderTexture::Release>),
+        TEXTURE_ROW("RenderTexture", "INTERNAL_CALL_IsCreated", Invoke<&RenderTexture::IsCreated>),
         TEXTURE_CALL("RenderTexture", "INTERNAL_CALL_DiscardContents", RenderTexture_CUSTOM_INTERNAL_CALL_DiscardContents),
         TEXTURE_CALL("RenderTexture", "DiscardContents", RenderTexture_CUSTOM_DiscardContents),
-        TEXTURE_CALL("RenderTexture", "INTERNAL_CALL_MarkRestoreExpected", RenderTexture_CUSTOM_INTERNAL_CALL_MarkRestoreExpected),
+        TEXTURE_ROW("RenderTexture", "INTERNAL_CALL_MarkRestoreExpected", Invoke<&RenderTexture::MarkRestoreExpected>),
         TEXTURE_CALL("RenderTexture", "GetColorBuffer", RenderTexture_CUSTOM_GetColorBuffer),
         TEXTURE_CALL("RenderTexture", "GetDepthBuffer", RenderTexture_CUSTOM_GetDepthBuffer),
         TEXTURE_CALL("RenderTexture", "SetGlobalShaderProperty", RenderTexture_CUSTOM_SetGlobalShaderProperty),
@@ -1110,6 +859,7 @@ namespace
     };
 
 #undef TEXTURE_CALL
+#undef TEXTURE_ROW
 }
 
 void ExportTextureBindings()

@@ -23,250 +23,125 @@ namespace
     BindingSite BodySite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("Dynamics"), line}; }
     Rigidbody& BodyOf(MonoObject* self) { return InstanceOrRaise<Rigidbody>(self); }
     ConstantForce& ConstantForceOf(MonoObject* self) { return InstanceOrRaise<ConstantForce>(self); }
-    float Rigidbody_get_drag(MonoObject* self)
-    {
-        CheckMainThread("get_drag", BodySite(__LINE__));
-        return BodyOf(self).GetDrag();
-    }
     void Rigidbody_set_drag(MonoObject* self, float value)
     {
         CheckMainThread("set_drag", BodySite(__LINE__));
         BodyOf(self).SetDrag(value);
-    }
-    float Rigidbody_get_angularDrag(MonoObject* self)
-    {
-        CheckMainThread("get_angularDrag", BodySite(__LINE__));
-        return BodyOf(self).GetAngularDrag();
     }
     void Rigidbody_set_angularDrag(MonoObject* self, float value)
     {
         CheckMainThread("set_angularDrag", BodySite(__LINE__));
         BodyOf(self).SetAngularDrag(value);
     }
-    float Rigidbody_get_mass(MonoObject* self)
-    {
-        CheckMainThread("get_mass", BodySite(__LINE__));
-        return BodyOf(self).GetMass();
-    }
     void Rigidbody_set_mass(MonoObject* self, float value)
     {
         CheckMainThread("set_mass", BodySite(__LINE__));
         BodyOf(self).SetMass(value);
-    }
-    float Rigidbody_get_sleepVelocity(MonoObject* self)
-    {
-        CheckMainThread("get_sleepVelocity", BodySite(__LINE__));
-        return BodyOf(self).GetSleepVelocity();
     }
     void Rigidbody_set_sleepVelocity(MonoObject* self, float value)
     {
         CheckMainThread("set_sleepVelocity", BodySite(__LINE__));
         BodyOf(self).SetSleepVelocity(value);
     }
-    float Rigidbody_get_sleepAngularVelocity(MonoObject* self)
-    {
-        CheckMainThread("get_sleepAngularVelocity", BodySite(__LINE__));
-        return BodyOf(self).GetSleepAngularVelocity();
-    }
     void Rigidbody_set_sleepAngularVelocity(MonoObject* self, float value)
     {
         CheckMainThread("set_sleepAngularVelocity", BodySite(__LINE__));
         BodyOf(self).SetSleepAngularVelocity(value);
-    }
-    float Rigidbody_get_maxAngularVelocity(MonoObject* self)
-    {
-        CheckMainThread("get_maxAngularVelocity", BodySite(__LINE__));
-        return BodyOf(self).GetMaxAngularVelocity();
     }
     void Rigidbody_set_maxAngularVelocity(MonoObject* self, float value)
     {
         CheckMainThread("set_maxAngularVelocity", BodySite(__LINE__));
         BodyOf(self).SetMaxAngularVelocity(value);
     }
-    float Rigidbody_get_maxDepenetrationVelocity(MonoObject* self)
-    {
-        CheckMainThread("get_maxDepenetrationVelocity", BodySite(__LINE__));
-        return BodyOf(self).GetMaxDepenetrationVelocity();
-    }
     void Rigidbody_set_maxDepenetrationVelocity(MonoObject* self, float value)
     {
         CheckMainThread("set_maxDepenetrationVelocity", BodySite(__LINE__));
         BodyOf(self).SetMaxDepenetrationVelocity(value);
-    }
-    float Rigidbody_get_sleepThreshold(MonoObject* self)
-    {
-        CheckMainThread("get_sleepThreshold", BodySite(__LINE__));
-        return BodyOf(self).GetSleepThreshold();
     }
     void Rigidbody_set_sleepThreshold(MonoObject* self, float value)
     {
         CheckMainThread("set_sleepThreshold", BodySite(__LINE__));
         BodyOf(self).SetSleepThreshold(value);
     }
-    unsigned char Rigidbody_get_useGravity(MonoObject* self)
-    {
-        CheckMainThread("get_useGravity", BodySite(__LINE__));
-        return ToBool(BodyOf(self).GetUseGravity());
-    }
     void Rigidbody_set_useGravity(MonoObject* self, unsigned char value)
     {
         CheckMainThread("set_useGravity", BodySite(__LINE__));
         BodyOf(self).SetUseGravity(value != 0);
-    }
-    unsigned char Rigidbody_get_isKinematic(MonoObject* self)
-    {
-        CheckMainThread("get_isKinematic", BodySite(__LINE__));
-        return ToBool(BodyOf(self).GetIsKinematic());
     }
     void Rigidbody_set_isKinematic(MonoObject* self, unsigned char value)
     {
         CheckMainThread("set_isKinematic", BodySite(__LINE__));
         BodyOf(self).SetIsKinematic(value != 0);
     }
-    unsigned char Rigidbody_get_freezeRotation(MonoObject* self)
-    {
-        CheckMainThread("get_freezeRotation", BodySite(__LINE__));
-        return ToBool(BodyOf(self).GetFreezeRotation());
-    }
     void Rigidbody_set_freezeRotation(MonoObject* self, unsigned char value)
     {
         CheckMainThread("set_freezeRotation", BodySite(__LINE__));
         BodyOf(self).SetFreezeRotation(value != 0);
-    }
-    unsigned char Rigidbody_get_detectCollisions(MonoObject* self)
-    {
-        CheckMainThread("get_detectCollisions", BodySite(__LINE__));
-        return ToBool(BodyOf(self).GetDetectCollisions());
     }
     void Rigidbody_set_detectCollisions(MonoObject* self, unsigned char value)
     {
         CheckMainThread("set_detectCollisions", BodySite(__LINE__));
         BodyOf(self).SetDetectCollisions(value != 0);
     }
-    unsigned char Rigidbody_get_useConeFriction(MonoObject* self)
-    {
-        CheckMainThread("get_useConeFriction", BodySite(__LINE__));
-        return ToBool(BodyOf(self).GetUseConeFriction());
-    }
     void Rigidbody_set_useConeFriction(MonoObject* self, unsigned char value)
     {
         CheckMainThread("set_useConeFriction", BodySite(__LINE__));
         BodyOf(self).SetUseConeFriction(value != 0);
-    }
-    int Rigidbody_get_solverIterationCount(MonoObject* self)
-    {
-        CheckMainThread("get_solverIterationCount", BodySite(__LINE__));
-        return BodyOf(self).GetSolverIterationCount();
     }
     void Rigidbody_set_solverIterationCount(MonoObject* self, int value)
     {
         CheckMainThread("set_solverIterationCount", BodySite(__LINE__));
         BodyOf(self).SetSolverIterationCount(value);
     }
-    int Rigidbody_get_constraints(MonoObject* self)
-    {
-        CheckMainThread("get_constraints", BodySite(__LINE__));
-        return BodyOf(self).GetConstraints();
-    }
     void Rigidbody_set_constraints(MonoObject* self, int value)
     {
         CheckMainThread("set_constraints", BodySite(__LINE__));
         BodyOf(self).SetConstraints(value);
-    }
-    int Rigidbody_get_collisionDetectionMode(MonoObject* self)
-    {
-        CheckMainThread("get_collisionDetectionMode", BodySite(__LINE__));
-        return BodyOf(self).GetCollisionDetectionMode();
     }
     void Rigidbody_set_collisionDetectionMode(MonoObject* self, int value)
     {
         CheckMainThread("set_collisionDetectionMode", BodySite(__LINE__));
         BodyOf(self).SetCollisionDetectionMode(value);
     }
-    int Rigidbody_get_interpolation(MonoObject* self)
-    {
-        CheckMainThread("get_interpolation", BodySite(__LINE__));
-        return int(BodyOf(self).GetInterpolation());
-    }
     void Rigidbody_set_interpolation(MonoObject* self, int value)
     {
         CheckMainThread("set_interpolation", BodySite(__LINE__));
         BodyOf(self).SetInterpolation(RigidbodyInterpolation(value));
-    }
-    void Rigidbody_INTERNAL_get_velocity(MonoObject* self, Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_get_velocity", BodySite(__LINE__));
-        *value = BodyOf(self).GetVelocity();
     }
     void Rigidbody_INTERNAL_set_velocity(MonoObject* self, const Vector3f* value)
     {
         CheckMainThread("INTERNAL_set_velocity", BodySite(__LINE__));
         BodyOf(self).SetVelocity(*value);
     }
-    void Rigidbody_INTERNAL_get_angularVelocity(MonoObject* self, Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_get_angularVelocity", BodySite(__LINE__));
-        *value = BodyOf(self).GetAngularVelocity();
-    }
     void Rigidbody_INTERNAL_set_angularVelocity(MonoObject* self, const Vector3f* value)
     {
         CheckMainThread("INTERNAL_set_angularVelocity", BodySite(__LINE__));
         BodyOf(self).SetAngularVelocity(*value);
-    }
-    void Rigidbody_INTERNAL_get_centerOfMass(MonoObject* self, Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_get_centerOfMass", BodySite(__LINE__));
-        *value = BodyOf(self).GetCenterOfMass();
     }
     void Rigidbody_INTERNAL_set_centerOfMass(MonoObject* self, const Vector3f* value)
     {
         CheckMainThread("INTERNAL_set_centerOfMass", BodySite(__LINE__));
         BodyOf(self).SetCenterOfMass(*value);
     }
-    void Rigidbody_INTERNAL_get_inertiaTensor(MonoObject* self, Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_get_inertiaTensor", BodySite(__LINE__));
-        *value = BodyOf(self).GetInertiaTensor();
-    }
     void Rigidbody_INTERNAL_set_inertiaTensor(MonoObject* self, const Vector3f* value)
     {
         CheckMainThread("INTERNAL_set_inertiaTensor", BodySite(__LINE__));
         BodyOf(self).SetInertiaTensor(*value);
-    }
-    void Rigidbody_INTERNAL_get_position(MonoObject* self, Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_get_position", BodySite(__LINE__));
-        *value = BodyOf(self).GetPosition();
     }
     void Rigidbody_INTERNAL_set_position(MonoObject* self, const Vector3f* value)
     {
         CheckMainThread("INTERNAL_set_position", BodySite(__LINE__));
         BodyOf(self).SetPosition(*value);
     }
-    void Rigidbody_INTERNAL_get_inertiaTensorRotation(MonoObject* self, Quaternionf* value)
-    {
-        CheckMainThread("INTERNAL_get_inertiaTensorRotation", BodySite(__LINE__));
-        *value = BodyOf(self).GetInertiaTensorRotation();
-    }
     void Rigidbody_INTERNAL_set_inertiaTensorRotation(MonoObject* self, const Quaternionf* value)
     {
         CheckMainThread("INTERNAL_set_inertiaTensorRotation", BodySite(__LINE__));
         BodyOf(self).SetInertiaTensorRotation(*value);
     }
-    void Rigidbody_INTERNAL_get_rotation(MonoObject* self, Quaternionf* value)
-    {
-        CheckMainThread("INTERNAL_get_rotation", BodySite(__LINE__));
-        *value = BodyOf(self).GetRotation();
-    }
     void Rigidbody_INTERNAL_set_rotation(MonoObject* self, const Quaternionf* value)
     {
         CheckMainThread("INTERNAL_set_rotation", BodySite(__LINE__));
         BodyOf(self).SetRotation(*value);
-    }
-    void Rigidbody_INTERNAL_get_worldCenterOfMass(MonoObject* self, Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_get_worldCenterOfMass", BodySite(__LINE__));
-        *value = BodyOf(self).GetWorldCenterOfMass();
     }
     void Rigidbody_INTERNAL_CALL_AddForce(MonoObject* self, const Vector3f* vector, int mode)
     {
@@ -324,30 +199,15 @@ namespace
         CheckMainThread("INTERNAL_CALL_MoveRotation", BodySite(__LINE__));
         BodyOf(self).MoveRotation(*rotation);
     }
-    void Rigidbody_INTERNAL_CALL_Sleep(MonoObject* self)
-    {
-        CheckMainThread("INTERNAL_CALL_Sleep", BodySite(__LINE__));
-        BodyOf(self).Sleep();
-    }
     unsigned char Rigidbody_INTERNAL_CALL_IsSleeping(MonoObject* self)
     {
         CheckMainThread("INTERNAL_CALL_IsSleeping", BodySite(__LINE__));
         return ToBool(BodyOf(self).IsSleeping());
     }
-    void Rigidbody_INTERNAL_CALL_WakeUp(MonoObject* self)
-    {
-        CheckMainThread("INTERNAL_CALL_WakeUp", BodySite(__LINE__));
-        BodyOf(self).WakeUp();
-    }
     void Rigidbody_INTERNAL_CALL_ResetCenterOfMass(MonoObject* self)
     {
         CheckMainThread("INTERNAL_CALL_ResetCenterOfMass", BodySite(__LINE__));
         BodyOf(self).ResetCenterOfMass();
-    }
-    void Rigidbody_INTERNAL_CALL_ResetInertiaTensor(MonoObject* self)
-    {
-        CheckMainThread("INTERNAL_CALL_ResetInertiaTensor", BodySite(__LINE__));
-        BodyOf(self).ResetInertiaTensor();
     }
     void Rigidbody_INTERNAL_CALL_SetDensity(MonoObject* self, float density)
     {
@@ -377,40 +237,20 @@ namespace
             return ConvertNativeRaycastHitsToManaged(dynamic_array<RaycastHit>());
         return ConvertNativeRaycastHitsToManaged(BodyOf(self).SweepTestAll(*direction / length, maxDistance, QueryTriggerInteraction(triggers)));
     }
-    void ConstantForce_INTERNAL_get_force(MonoObject* self, Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_get_force", BodySite(__LINE__));
-        *value = ConstantForceOf(self).GetForce();
-    }
     void ConstantForce_INTERNAL_set_force(MonoObject* self, const Vector3f* value)
     {
         CheckMainThread("INTERNAL_set_force", BodySite(__LINE__));
         ConstantForceOf(self).SetForce(*value);
-    }
-    void ConstantForce_INTERNAL_get_relativeForce(MonoObject* self, Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_get_relativeForce", BodySite(__LINE__));
-        *value = ConstantForceOf(self).GetRelativeForce();
     }
     void ConstantForce_INTERNAL_set_relativeForce(MonoObject* self, const Vector3f* value)
     {
         CheckMainThread("INTERNAL_set_relativeForce", BodySite(__LINE__));
         ConstantForceOf(self).SetRelativeForce(*value);
     }
-    void ConstantForce_INTERNAL_get_torque(MonoObject* self, Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_get_torque", BodySite(__LINE__));
-        *value = ConstantForceOf(self).GetTorque();
-    }
     void ConstantForce_INTERNAL_set_torque(MonoObject* self, const Vector3f* value)
     {
         CheckMainThread("INTERNAL_set_torque", BodySite(__LINE__));
         ConstantForceOf(self).SetTorque(*value);
-    }
-    void ConstantForce_INTERNAL_get_relativeTorque(MonoObject* self, Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_get_relativeTorque", BodySite(__LINE__));
-        *value = ConstantForceOf(self).GetRelativeTorque();
     }
     void ConstantForce_INTERNAL_set_relativeTorque(MonoObject* self, const Vector3f* value)
     {
@@ -419,55 +259,55 @@ namespace
     }
 
     const ICallEntry kRigidbodyCalls[] = {
-        NORVO_ICALL("NorvoEngine.Rigidbody::get_drag", Rigidbody_get_drag),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::get_drag", Get<&Rigidbody::GetDrag>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::set_drag", Rigidbody_set_drag),
-        NORVO_ICALL("NorvoEngine.Rigidbody::get_angularDrag", Rigidbody_get_angularDrag),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::get_angularDrag", Get<&Rigidbody::GetAngularDrag>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::set_angularDrag", Rigidbody_set_angularDrag),
-        NORVO_ICALL("NorvoEngine.Rigidbody::get_mass", Rigidbody_get_mass),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::get_mass", Get<&Rigidbody::GetMass>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::set_mass", Rigidbody_set_mass),
-        NORVO_ICALL("NorvoEngine.Rigidbody::get_sleepVelocity", Rigidbody_get_sleepVelocity),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::get_sleepVelocity", Get<&Rigidbody::GetSleepVelocity>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::set_sleepVelocity", Rigidbody_set_sleepVelocity),
-        NORVO_ICALL("NorvoEngine.Rigidbody::get_sleepAngularVelocity", Rigidbody_get_sleepAngularVelocity),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::get_sleepAngularVelocity", Get<&Rigidbody::GetSleepAngularVelocity>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::set_sleepAngularVelocity", Rigidbody_set_sleepAngularVelocity),
-        NORVO_ICALL("NorvoEngine.Rigidbody::get_maxAngularVelocity", Rigidbody_get_maxAngularVelocity),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::get_maxAngularVelocity", Get<&Rigidbody::GetMaxAngularVelocity>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::set_maxAngularVelocity", Rigidbody_set_maxAngularVelocity),
-        NORVO_ICALL("NorvoEngine.Rigidbody::get_maxDepenetrationVelocity", Rigidbody_get_maxDepenetrationVelocity),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::get_maxDepenetrationVelocity", Get<&Rigidbody::GetMaxDepenetrationVelocity>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::set_maxDepenetrationVelocity", Rigidbody_set_maxDepenetrationVelocity),
-        NORVO_ICALL("NorvoEngine.Rigidbody::get_sleepThreshold", Rigidbody_get_sleepThreshold),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::get_sleepThreshold", Get<&Rigidbody::GetSleepThreshold>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::set_sleepThreshold", Rigidbody_set_sleepThreshold),
-        NORVO_ICALL("NorvoEngine.Rigidbody::get_useGravity", Rigidbody_get_useGravity),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::get_useGravity", Get<&Rigidbody::GetUseGravity>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::set_useGravity", Rigidbody_set_useGravity),
-        NORVO_ICALL("NorvoEngine.Rigidbody::get_isKinematic", Rigidbody_get_isKinematic),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::get_isKinematic", Get<&Rigidbody::GetIsKinematic>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::set_isKinematic", Rigidbody_set_isKinematic),
-        NORVO_ICALL("NorvoEngine.Rigidbody::get_freezeRotation", Rigidbody_get_freezeRotation),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::get_freezeRotation", Get<&Rigidbody::GetFreezeRotation>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::set_freezeRotation", Rigidbody_set_freezeRotation),
-        NORVO_ICALL("NorvoEngine.Rigidbody::get_detectCollisions", Rigidbody_get_detectCollisions),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::get_detectCollisions", Get<&Rigidbody::GetDetectCollisions>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::set_detectCollisions", Rigidbody_set_detectCollisions),
-        NORVO_ICALL("NorvoEngine.Rigidbody::get_useConeFriction", Rigidbody_get_useConeFriction),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::get_useConeFriction", Get<&Rigidbody::GetUseConeFriction>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::set_useConeFriction", Rigidbody_set_useConeFriction),
-        NORVO_ICALL("NorvoEngine.Rigidbody::get_solverIterationCount", Rigidbody_get_solverIterationCount),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::get_solverIterationCount", Get<&Rigidbody::GetSolverIterationCount>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::set_solverIterationCount", Rigidbody_set_solverIterationCount),
-        NORVO_ICALL("NorvoEngine.Rigidbody::get_constraints", Rigidbody_get_constraints),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::get_constraints", Get<&Rigidbody::GetConstraints>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::set_constraints", Rigidbody_set_constraints),
-        NORVO_ICALL("NorvoEngine.Rigidbody::get_collisionDetectionMode", Rigidbody_get_collisionDetectionMode),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::get_collisionDetectionMode", Get<&Rigidbody::GetCollisionDetectionMode>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::set_collisionDetectionMode", Rigidbody_set_collisionDetectionMode),
-        NORVO_ICALL("NorvoEngine.Rigidbody::get_interpolation", Rigidbody_get_interpolation),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::get_interpolation", Get<&Rigidbody::GetInterpolation>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::set_interpolation", Rigidbody_set_interpolation),
-        NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_get_velocity", Rigidbody_INTERNAL_get_velocity),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::INTERNAL_get_velocity", Get<&Rigidbody::GetVelocity>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_set_velocity", Rigidbody_INTERNAL_set_velocity),
-        NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_get_angularVelocity", Rigidbody_INTERNAL_get_angularVelocity),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::INTERNAL_get_angularVelocity", Get<&Rigidbody::GetAngularVelocity>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_set_angularVelocity", Rigidbody_INTERNAL_set_angularVelocity),
-        NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_get_centerOfMass", Rigidbody_INTERNAL_get_centerOfMass),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::INTERNAL_get_centerOfMass", Get<&Rigidbody::GetCenterOfMass>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_set_centerOfMass", Rigidbody_INTERNAL_set_centerOfMass),
-        NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_get_inertiaTensor", Rigidbody_INTERNAL_get_inertiaTensor),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::INTERNAL_get_inertiaTensor", Get<&Rigidbody::GetInertiaTensor>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_set_inertiaTensor", Rigidbody_INTERNAL_set_inertiaTensor),
-        NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_get_position", Rigidbody_INTERNAL_get_position),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::INTERNAL_get_position", Get<&Rigidbody::GetPosition>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_set_position", Rigidbody_INTERNAL_set_position),
-        NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_get_inertiaTensorRotation", Rigidbody_INTERNAL_get_inertiaTensorRotation),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::INTERNAL_get_inertiaTensorRotation", Get<&Rigidbody::GetInertiaTensorRotation>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_set_inertiaTensorRotation", Rigidbody_INTERNAL_set_inertiaTensorRotation),
-        NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_get_rotation", Rigidbody_INTERNAL_get_rotation),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::INTERNAL_get_rotation", Get<&Rigidbody::GetRotation>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_set_rotation", Rigidbody_INTERNAL_set_rotation),
-        NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_get_worldCenterOfMass", Rigidbody_INTERNAL_get_worldCenterOfMass),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::INTERNAL_get_worldCenterOfMass", Get<&Rigidbody::GetWorldCenterOfMass>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_CALL_AddForce", Rigidbody_INTERNAL_CALL_AddForce),
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_CALL_AddRelativeForce", Rigidbody_INTERNAL_CALL_AddRelativeForce),
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_CALL_AddTorque", Rigidbody_INTERNAL_CALL_AddTorque),
@@ -479,21 +319,21 @@ namespace
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_CALL_GetRelativePointVelocity", Rigidbody_INTERNAL_CALL_GetRelativePointVelocity),
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_CALL_MovePosition", Rigidbody_INTERNAL_CALL_MovePosition),
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_CALL_MoveRotation", Rigidbody_INTERNAL_CALL_MoveRotation),
-        NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_CALL_Sleep", Rigidbody_INTERNAL_CALL_Sleep),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::INTERNAL_CALL_Sleep", Invoke<&Rigidbody::Sleep>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_CALL_IsSleeping", Rigidbody_INTERNAL_CALL_IsSleeping),
-        NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_CALL_WakeUp", Rigidbody_INTERNAL_CALL_WakeUp),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::INTERNAL_CALL_WakeUp", Invoke<&Rigidbody::WakeUp>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_CALL_ResetCenterOfMass", Rigidbody_INTERNAL_CALL_ResetCenterOfMass),
-        NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_CALL_ResetInertiaTensor", Rigidbody_INTERNAL_CALL_ResetInertiaTensor),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rigidbody::INTERNAL_CALL_ResetInertiaTensor", Invoke<&Rigidbody::ResetInertiaTensor>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_CALL_SetDensity", Rigidbody_INTERNAL_CALL_SetDensity),
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_CALL_SweepTest", Rigidbody_INTERNAL_CALL_SweepTest),
         NORVO_ICALL("NorvoEngine.Rigidbody::INTERNAL_CALL_SweepTestAll", Rigidbody_INTERNAL_CALL_SweepTestAll),
-        NORVO_ICALL("NorvoEngine.ConstantForce::INTERNAL_get_force", ConstantForce_INTERNAL_get_force),
+        NORVO_ICALL_OF_AT("NorvoEngine.ConstantForce::INTERNAL_get_force", Get<&ConstantForce::GetForce>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.ConstantForce::INTERNAL_set_force", ConstantForce_INTERNAL_set_force),
-        NORVO_ICALL("NorvoEngine.ConstantForce::INTERNAL_get_relativeForce", ConstantForce_INTERNAL_get_relativeForce),
+        NORVO_ICALL_OF_AT("NorvoEngine.ConstantForce::INTERNAL_get_relativeForce", Get<&ConstantForce::GetRelativeForce>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.ConstantForce::INTERNAL_set_relativeForce", ConstantForce_INTERNAL_set_relativeForce),
-        NORVO_ICALL("NorvoEngine.ConstantForce::INTERNAL_get_torque", ConstantForce_INTERNAL_get_torque),
+        NORVO_ICALL_OF_AT("NorvoEngine.ConstantForce::INTERNAL_get_torque", Get<&ConstantForce::GetTorque>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.ConstantForce::INTERNAL_set_torque", ConstantForce_INTERNAL_set_torque),
-        NORVO_ICALL("NorvoEngine.ConstantForce::INTERNAL_get_relativeTorque", ConstantForce_INTERNAL_get_relativeTorque),
+        NORVO_ICALL_OF_AT("NorvoEngine.ConstantForce::INTERNAL_get_relativeTorque", Get<&ConstantForce::GetRelativeTorque>, NORVO_BINDINGS_UNIT("Dynamics")),
         NORVO_ICALL("NorvoEngine.ConstantForce::INTERNAL_set_relativeTorque", ConstantForce_INTERNAL_set_relativeTorque),
     };
 }

@@ -1,0 +1,154 @@
+#include "Runtime/Bindings/BindingsUtility.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/ScriptFrameFixture.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+
+#include <UnitTest++/UnitTest++.h>
+
+#include <string>
+#include <type_traits>
+
+namespace BindingRowTestsDetail
+{
+    enum class Gear
+    {
+        kLow = 1,
+        kHigh = 7
+    };
+
+    struct Point
+    {
+        float x = 0.0F;
+        float y = 0.0F;
+    };
+
+    // A manager-like object reached through a Source function, not self.
+    struct Gearbox
+    {
+        bool GetLocked() const { return locked; }
+        void SetLocked(bool value) { locked = value; }
+        Gear GetGear() const { return gear; }
+        void SetGear(Gear value) { gear = value; }
+        const Point& GetPivot() const { return pivot; }
+        void SetPivot(const Point& value) { pivot = value; }
+        Point Shifted(float dx, Gear by) const { return Point{pivot.x + dx * float(int(by)), pivot.y}; }
+        bool Shift(int steps, bool force) { return force || steps > 0; }
+
+        bool locked = false;
+        Gear gear = Gear::kLow;
+        Point pivot;
+    };
+
+    Gearbox& TheGearbox()
+    {
+        static Gearbox gearbox;
+        return gearbox;
+    }
+
+    using namespace bindings;
+
+    // What scripts see: one byte for bools, int for enums, structs by
+    // reference with a struct result in the caller's record; self first
+    // unless the row has a Source.
+    static_assert(std::is_same_v<decltype(&Get<&Gearbox::GetLocked, &TheGearbox>::Call<"A::get_locked">), unsigned char (*)()>);
+    static_assert(std::is_same_v<decltype(&Set<&Gearbox::SetLocked, &TheGearbox>::Call<"A::set_locked">), void (*)(unsigned char)>);
+    static_assert(std::is_same_v<decltype(&Get<&Gearbox::GetGear, &TheGearbox>::Call<"A::get_gear">), int (*)()>);
+    static_assert(std::is_same_v<decltype(&Set<&Gearbox::SetGear, &TheGearbox>::Call<"A::set_gear">), void (*)(int)>);
+    static_assert(std::is_same_v<decltype(&Get<&Gearbox::GetPivot, &TheGearbox>::Call<"A::INTERNAL_get_pivot">), void (*)(Point&)>);
+    static_assert(std::is_same_v<decltype(&Set<&Gearbox::SetPivot, &TheGearbox>::Call<"A::INTERNAL_set_pivot">), void (*)(const Point&)>);
+    static_assert(std::is_same_v<decltype(&Invoke<&Gearbox::Shifted, &TheGearbox>::Call<"A::INTERNAL_CALL_Shifted">),
+                                 void (*)(float, int, Point&)>);
+    static_assert(std::is_same_v<decltype(&Get<&Transform::GetLocalPosition>::Call<"A::INTERNAL_get_localPosition">),
+                                 void (*)(MonoObject*, Vector3f&)>);
+    static_assert(std::is_same_v<decltype(&Get<&Transform::GetParent>::Call<"A::get_parent">), MonoObject* (*)(MonoObject*)>);
+    static_assert(std::is_same_v<decltype(&Set<&Transform::SetLocalPosition>::Call<"A::INTERNAL_set_localPosition">),
+                                 void (*)(MonoObject*, const Vector3f&)>);
+}
+
+using namespace BindingRowTestsDetail;
+using scriptframetest::ScriptFrameFixture;
+
+SUITE(BindingRowTests)
+{
+    // The main-thread message names what follows the last "::".
+    TEST(RowName_MemberIsTheTextAfterTheLastScope)
+    {
+        struct Case
+        {
+            const char* name;
+            const char* member;
+        };
+        constexpr bindings::RowName kPlain("NorvoEngine.Rigidbody2D::get_mass");
+        constexpr bindings::RowName kDotted("NorvoEngine.Rendering.CommandBuffer::INTERNAL_CALL_Clear");
+        constexpr bindings::RowName kTwice("NorvoEngine.Outer::Inner::set_value");
+        constexpr bindings::RowName kNoScope("Bare");
+        const Case cases[] = {{kPlain.text + kPlain.MemberStart(), "get_mass"},
+                              {kDotted.text + kDotted.MemberStart(), "INTERNAL_CALL_Clear"},
+                              {kTwice.text + kTwice.MemberStart(), "set_value"},
+                              {kNoScope.text + kNoScope.MemberStart(), "Bare"}};
+        for (const Case& c : cases)
+            CHECK_EQUAL(c.member, std::string(c.name));
+    }
+
+    TEST(SourceRows_ConvertBoolsEnumsAndStructsBothWays)
+    {
+        using GetLocked = bindings::Get<&Gearbox::GetLocked, &TheGearbox>;
+        using SetLocked = bindings::Set<&Gearbox::SetLocked, &TheGearbox>;
+        using GetGear = bindings::Get<&Gearbox::GetGear, &TheGearbox>;
+        using SetGear = bindings::Set<&Gearbox::SetGear, &TheGearbox>;
+        using GetPivot = bindings::Get<&Gearbox::GetPivot, &TheGearbox>;
+        using SetPivot = bindings::Set<&Gearbox::SetPivot, &TheGearbox>;
+        using Shifted = bindings::Invoke<&Gearbox::Shifted, &TheGearbox>;
+        using Shift = bindings::Invoke<&Gearbox::Shift, &TheGearbox>;
+        Gearbox& gearbox = TheGearbox();
+        gearbox = Gearbox();
+
+        SetLocked::Call<"A::set_locked">(2);
+        CHECK(gearbox.locked);
+        CHECK_EQUAL(1, int(GetLocked::Call<"A::get_locked">()));
+        SetLocked::Call<"A::set_locked">(0);
+        CHECK_EQUAL(0, int(GetLocked::Call<"A::get_locked">()));
+
+        SetGear::Call<"A::set_gear">(7);
+        CHECK(gearbox.gear == Gear::kHigh);
+        CHECK_EQUAL(7, GetGear::Call<"A::get_gear">());
+
+        SetPivot::Call<"A::INTERNAL_set_pivot">(Point{1.5F, -2.0F});
+        Point pivot;
+        GetPivot::Call<"A::INTERNAL_get_pivot">(pivot);
+        CHECK_EQUAL(1.5F, pivot.x);
+        CHECK_EQUAL(-2.0F, pivot.y);
+
+        Point shifted;
+        Shifted::Call<"A::INTERNAL_CALL_Shifted">(0.5F, int(Gear::kHigh), shifted);
+        CHECK_EQUAL(5.0F, shifted.x);
+        CHECK_EQUAL(-2.0F, shifted.y);
+        CHECK_EQUAL(1, int(Shift::Call<"A::Shift">(0, 1)));
+        CHECK_EQUAL(0, int(Shift::Call<"A::Shift">(0, 0)));
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, SelfRows_ReachTheInstanceBehindTheScriptObject)
+    {
+        Norvo::GameObject& parent = CreateGameObject("RowParent", "Transform", nullptr);
+        Norvo::GameObject& child = CreateGameObject("RowChild", "Transform", nullptr);
+        Transform& childTransform = *static_cast<Transform*>(child.QueryComponentTransform());
+        childTransform.SetParent(static_cast<Transform*>(parent.QueryComponentTransform()));
+        MonoObject* self = Scripting::ScriptingWrapperFor(&childTransform);
+
+        using SetPosition = bindings::Set<&Transform::SetLocalPosition>;
+        using GetPosition = bindings::Get<&Transform::GetLocalPosition>;
+        using GetParent = bindings::Get<&Transform::GetParent>;
+        SetPosition::Call<"A::INTERNAL_set_localPosition">(self, Vector3f(1.0F, 2.0F, 3.0F));
+        CHECK(childTransform.GetLocalPosition() == Vector3f(1.0F, 2.0F, 3.0F));
+        Vector3f position;
+        GetPosition::Call<"A::INTERNAL_get_localPosition">(self, position);
+        CHECK(position == Vector3f(1.0F, 2.0F, 3.0F));
+        CHECK_EQUAL(Scripting::ScriptingWrapperFor(parent.QueryComponentTransform()), GetParent::Call<"A::get_parent">(self));
+
+        DestroyObjectHighLevel(&child);
+        DestroyObjectHighLevel(&parent);
+    }
+}
