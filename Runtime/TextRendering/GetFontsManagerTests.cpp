@@ -47,10 +47,14 @@ SUITE(GetFontsManagerTests)
             bool searched;
         };
         const FolderCase cases[] = {
-            {false, "/usr/share/fonts", true},          {false, "/usr/share/fonts/truetype/pkg", true},
-            {false, "/usr/local/share/fonts", true},    {true, "/.local/share/fonts", true},
-            {true, "/.fonts", true},                    {true, "/.fonts/sub", true},
-            {false, "/System/Library/Fonts", false},    {false, "/Library/Fonts", false},
+            {false, "/usr/share/fonts", true},
+            {false, "/usr/share/fonts/truetype/pkg", true},
+            {false, "/usr/local/share/fonts", true},
+            {true, "/.local/share/fonts", true},
+            {true, "/.fonts", true},
+            {true, "/.fonts/sub", true},
+            {false, "/System/Library/Fonts", false},
+            {false, "/Library/Fonts", false},
             {true, "/Library/Fonts", false},
         };
         for (const FolderCase& c : cases)
