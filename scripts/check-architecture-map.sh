@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # Proves docs/ARCHITECTURE.md names every library CMake defines, and none
 # that it does not, and that neither it nor any other page (docs/*.md and
-# every README.md) names a backticked repository path that does not exist
-# (scripts/check-doc-paths.py says what counts as a path). The document names
-# a target by writing it alone in backticks (`norvo_core`); CMake writes the
-# libraries of the tree, one a line, into <tree>/NorvoLibraries.txt (see
-# _norvo_write_library_list).
+# every README.md) names a backticked repository path or links a page that
+# does not exist (scripts/check-doc-paths.py says what counts as a path). The
+# document names a target by writing it alone in backticks (`norvo_core`);
+# CMake writes the libraries of the tree, one a line, into
+# <tree>/NorvoLibraries.txt (see _norvo_write_library_list).
 #   check-architecture-map.sh <ARCHITECTURE.md> <NorvoLibraries.txt>
 #   check-architecture-map.sh --planted <ARCHITECTURE.md> <NorvoLibraries.txt>
 # A backticked norvo_ name that is not a library may still be a CMake
 # function of the build (`norvo_add_library`) or a suite library
 # (`<library>_tests`) of a library that exists. With --planted the check runs
 # on a copy of the document with one library taken out, an unknown one and a
-# path that does not exist put in, and on a copy of a folder page with a
-# missing file name put in; it passes only when it reports each.
+# path and a link that name nothing put in, and on a copy of a folder page
+# with a missing file name put in; it passes only when it reports each.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -55,7 +55,8 @@ if [ "$planted" -eq 1 ]; then
   # Every mention of the removed library goes; the unknown one and the
   # missing path join. The folder page gets a file name found nowhere.
   sed "s/\`$removed\`/$removed/g" "$doc" >"$work/ARCHITECTURE.md"
-  printf '\nPlanted: `%s`, `%s`.\n' "$unknown" "$missing_path" >>"$work/ARCHITECTURE.md"
+  missing_link=PLANTED-NO-SUCH-PAGE.md
+  printf '\nPlanted: `%s`, `%s`, [a page](%s).\n' "$unknown" "$missing_path" "$missing_link" >>"$work/ARCHITECTURE.md"
   cp "$root/$page" "$work/page.md"
   printf '\nPlanted: `%s`.\n' "$missing_name" >>"$work/page.md"
   output=$(NORVO_DOC_PAGES="$work/page.md=$page" "$0" "$work/ARCHITECTURE.md" "$list" 2>&1)
@@ -67,14 +68,14 @@ if [ "$planted" -eq 1 ]; then
     ok=0
   fi
   for expected in "missing: $removed" "extra: $unknown" "docs/ARCHITECTURE.md: no such path: $missing_path" \
-                  "$page: no such path: $missing_name"; do
+                  "docs/ARCHITECTURE.md: no such link: $missing_link" "$page: no such path: $missing_name"; do
     if ! grep -qxF "$expected" <<<"$output"; then
       echo "the check did not report: $expected"
       ok=0
     fi
   done
   [ "$ok" -eq 1 ] && echo "the check catches a library taken out ($removed), an unknown one put in, a missing path" \
-                          "in the map and a missing file name in a folder page ($page)"
+                          "and link in the map and a missing file name in a folder page ($page)"
   [ "$ok" -eq 1 ]
   exit $?
 fi
@@ -126,7 +127,7 @@ else
   done
 fi
 if ! "$here/check-doc-paths.py" "$root" "$doc=docs/ARCHITECTURE.md" "${pages[@]}"; then
-  echo "a page names a backticked path that is not in the tree: correct the path, or describe the file by its role"
+  echo "a page names a backticked path or links a page that is not in the tree: correct it, or describe the file by its role"
   failed=1
 fi
 [ "$failed" -ne 0 ] && exit 1

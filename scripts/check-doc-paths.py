@@ -16,6 +16,8 @@ What counts as a path, inside one pair of backticks:
   the page's folder or of that name anywhere in the tree.
 A path may be a glob ('*', '?', '[...]') and may name a stem whose units share it (`Runtime/Export/WWWCurl`
 names WWWCurl.h and WWWCurl.cpp). Each missing path is printed as "<page>: no such path: <path>".
+A Markdown link to a relative target ([text](../docs/TESTING.md)) must name something from the page's folder; a
+missing one is printed as "<page>: no such link: <target>".
 """
 import fnmatch
 import os
@@ -27,6 +29,7 @@ SOURCE_EXTENSIONS = (".h", ".hpp", ".c", ".cc", ".cpp", ".inc", ".cs", ".py", ".
                      ".glsl")
 NOT_A_PATH = re.compile(r"[\s<>${}()|=,;\"']|^[-/~]|^[a-z]+://")
 SPAN = re.compile(r"`([^`\n]+)`")
+LINK = re.compile(r"\]\(([^)\s#]+)(?:#[^)]*)?\)")
 
 
 def tracked_files(root):
@@ -101,6 +104,17 @@ def check_page(tree, text, where):
     return sorted(set(missing))
 
 
+def check_links(tree, text, where):
+    folder = os.path.dirname(where)
+    missing = []
+    for target in LINK.findall(text):
+        if re.match(r"^[a-z]+:", target):
+            continue
+        if not tree.names_something(os.path.normpath(os.path.join(folder, target))):
+            missing.append(target)
+    return sorted(set(missing))
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__, file=sys.stderr)
@@ -116,6 +130,9 @@ def main(argv):
             text = f.read()
         for path in check_page(tree, text, where):
             print(f"{where}: no such path: {path}")
+            failed = True
+        for target in check_links(tree, text, where):
+            print(f"{where}: no such link: {target}")
             failed = True
     return 1 if failed else 0
 
