@@ -84,8 +84,10 @@ void InitializeModule_IMGUI()
     stateHooks.destroy = &DestroyObjectGUIState;
     gMonoBehaviourGUIStateHooks.Install(stateHooks);
     gMakeMasterEventCurrentHook.Install(&MakeMasterEventCurrent);
-    GetGUIManagerScriptHooks().setMouseMoved = &SetMouseMoved;
-    GetGUIManagerScriptHooks().getAuthorizationDialog = &GetAuthorizationDialogID;
+    GUIManagerScriptHooks scriptHooks;
+    scriptHooks.setMouseMoved = &SetMouseMoved;
+    scriptHooks.getAuthorizationDialog = &GetAuthorizationDialogID;
+    gGUIManagerScriptHooks.Install(scriptHooks);
     IMGUI::InstallGUIWindowHooks();
     GUIManager::InitGUIManager();
     if (GUIManager* manager = GetGUIManagerPtr())
@@ -100,10 +102,10 @@ void InitializeModule_IMGUI()
 void CleanupModule_IMGUI()
 {
     GUIManager::CleanupGUIManager();
-    IMGUI::GetGUIWindowHooks() = IMGUI::GUIWindowHooks();
+    IMGUI::gGUIWindowHooks.Install(IMGUI::GUIWindowHooks());
     CleanupIMGUIScriptingClasses();
     gMakeMasterEventCurrentHook.Install(nullptr);
-    GetGUIManagerScriptHooks() = GUIManagerScriptHooks();
+    gGUIManagerScriptHooks.Install(GUIManagerScriptHooks());
     if (gIMGUIModule != nullptr)
         NORVO_DELETE(gIMGUIModule, kMemEditorGui);
     SetIIMGUI(nullptr);
