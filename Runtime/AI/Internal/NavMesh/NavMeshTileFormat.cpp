@@ -82,7 +82,8 @@ namespace
                 if (poly.vertexIndices[j] >= h.vertCount)
                     return kStatusInvalid;
                 const uint16_t code = poly.neighbourCodes[j];
-                if ((code & kExternalLink) == 0 && code > h.polyCount)
+                // No polygon borders itself; a link to itself would be freed twice.
+                if ((code & kExternalLink) == 0 && (code > h.polyCount || code == i + 1))
                     return kStatusInvalid;
             }
         }

@@ -208,6 +208,7 @@ SUITE(NavTileFormatTests)
             {"seven vertices", [](std::vector<unsigned char>& b) { b[PolyOffset(b, 0) + 28] = 7; }, 0x80000008u, false},
             {"vertex index past the count", [](std::vector<unsigned char>& b) { SetU16(b, PolyOffset(b, 2) + 4, 9); }, 0x80000008u, false},
             {"neighbour past the polygons", [](std::vector<unsigned char>& b) { SetU16(b, PolyOffset(b, 3) + 12, 6); }, 0x80000008u, false},
+            {"polygon bordering itself", [](std::vector<unsigned char>& b) { SetU16(b, PolyOffset(b, 3) + 12, 4); }, 0x80000008u, false},
             {"area past the cost table", [](std::vector<unsigned char>& b) { b[PolyOffset(b, 0) + 29] = 32; }, 0x80000008u, false},
             {"detail triangles past the section",
              [](std::vector<unsigned char>& b) { SetWord(b, DetailMeshOffset(b, 3) + 4, 7); }, 0x80000008u, false},
