@@ -4,7 +4,7 @@ TEST_DIR  := build-test
 FUZZ_DIR  := build-fuzz
 TSAN_DIR  := build-tsan
 # Libraries whose suites the ThreadSanitizer host runs (without norvo_): every
-# threaded subsystem (README, "Races").
+# threaded subsystem (docs/TESTING.md, "Races").
 TSAN_SUITES ?= core platform_dispatch particlesystem dynamics physics2d navmesh ai_crowd webrequest \
   lanvo network_legacy platform_legacynet audio platform_audiokit animator ui
 # Seconds each fuzz target runs, and how many run at once.

@@ -67,6 +67,8 @@ packages=(
   libwebsockets-dev
   # ENet: the legacy net kit (Platform/LegacyNetKit) and the transport benchmark's peer
   libenet-dev
+  # the house style (.clang-format) on changed lines: clang-format and clang-format-diff; git for the changes
+  clang-format git
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #include "Runtime/TextRendering/GetFontsManager.h"
 
 #include "Runtime/TextRendering/TestSupport/FreeTypeFontFixture.h"
+#include <algorithm>
 #include <vector>
 
 using namespace TextRenderingPrivate;
@@ -33,6 +34,43 @@ SUITE(GetFontsManagerTests)
         REQUIRE CHECK_EQUAL(expected.size(), paths.size());
         for (size_t i = 0; i < expected.size(); ++i)
             CHECK_EQUAL(expected[i], paths[i]);
+    }
+
+    // This host keeps fonts in Linux's folders, walked with their
+    // sub-folders; the Mac folders are not searched.
+    TEST_FIXTURE(FreeTypeFontFixture, FontPaths_SearchLinuxFoldersOnly)
+    {
+        struct FolderCase
+        {
+            bool underHome;
+            const char* folder;
+            bool searched;
+        };
+        const FolderCase cases[] = {
+            {false, "/usr/share/fonts", true},
+            {false, "/usr/share/fonts/truetype/pkg", true},
+            {false, "/usr/local/share/fonts", true},
+            {true, "/.local/share/fonts", true},
+            {true, "/.fonts", true},
+            {true, "/.fonts/sub", true},
+            {false, "/System/Library/Fonts", false},
+            {false, "/Library/Fonts", false},
+            {true, "/Library/Fonts", false},
+        };
+        for (const FolderCase& c : cases)
+        {
+            const std::string folder = (c.underHome ? homeFolder.Path() : systemRoot.Path()) + c.folder;
+            const std::string file = folder + "/f.ttf";
+            std::filesystem::create_directories(folder);
+            logtest::WriteText(file, "x");
+            std::vector<std::string> paths;
+            GetFontPaths(paths);
+            const bool found = std::find(paths.begin(), paths.end(), file) != paths.end();
+            // The folder in the message says which case failed.
+            CHECK_EQUAL(std::string(c.folder) + (c.searched ? " searched" : " skipped"),
+                        std::string(c.folder) + (found ? " searched" : " skipped"));
+            std::filesystem::remove(file);
+        }
     }
 
     TEST_FIXTURE(FreeTypeFontFixture, FontPaths_MissingFoldersAndNoHomeGiveNothing)
