@@ -3,26 +3,28 @@
 // animator pipeline's two passes on our job system, against the very same
 // passes with each job group fanned out by tbb::parallel_for instead (both
 // sides run the same serial steps between the groups, so only the scheduler
-// differs).
+// differs). And the same crowd at 10, 100 and 1,000 animators on our job
+// system, its cost per animator and frame at each size.
 // Prints:
 //   bench animator-passes: <tbb / ours> (ours <ms> ms, tbb <ms> ms)
+//   figure animator-update-<n>: <us per animator> us
+//   bench animator-update-growth: <cost at 10 / cost at 1,000>
+//       (ours <us at 1,000> us/animator, linear <us at 10> us/animator)
+#include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/SceneBenchStartup.h"
 #include "Runtime/Animation/AnimatorUpdatePipeline.h"
 #include "Runtime/Animation/Tests/AnimatorCrowdScene.h"
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <tbb/parallel_for.h>
 
-#include <cmath>
-#include <cstdio>
-#include <string>
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -31,6 +33,11 @@ const int kAnimators = 256;
 const int kBones = 30;
 const int kFrames = 200;
 const float kFrameDelta = 1.0f / 60.0f;
+// Animator frames per timed round at every size, so that a round of the
+// smallest crowd is not lost in the clock's noise.
+const int kGrowthAnimatorFrames = 20000;
+const int kGrowthRounds = 5;
+const int kGrowthPasses = 3;
 
 void TbbJobGroup(const Job* jobs, int count)
 {
@@ -77,13 +84,36 @@ bool BenchPasses()
     ReportBestTimes("animator-passes", ourRun, "tbb", tbbRun);
     return true;
 }
+// Best time per animator and frame of a crowd, in microseconds; 0 when the
+// crowd did not play or moved no bone.
+double MeasureCrowd(int count)
+{
+    animatortest::AnimatorCrowdScene crowd(count, kBones);
+    crowd.Frames(10, kFrameDelta);
+    if (crowd.Playing() != count || !(crowd.Checksum() > 0.0f))
+        return 0.0;
+    const int frames = std::max(1, kGrowthAnimatorFrames / count);
+    BenchCandidate ours{[&crowd, frames] { crowd.Frames(frames, kFrameDelta); }};
+    MeasureBestOf(kGrowthRounds, {&ours});
+    return ours.bestMs * 1000.0 / frames / count;
+}
+
+bool BenchUpdateGrowth()
+{
+    const std::vector<int> sizes = {10, 100, 1000};
+    const std::vector<double> best = MeasureBestPerItemBySize(sizes, kGrowthPasses, MeasureCrowd);
+    if (!EveryBenchGrowthSizeMeasured("animator-update", sizes, best, "the crowd posed nothing"))
+        return false;
+    PrintBenchGrowth("animator-update", sizes, best, "us", "animator");
+    return true;
+}
 } // namespace
 
 int main()
 {
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    InitializeObjectModel();
-    CreateJobSystem();
+    StartScenesForBench();
     CreateGameManagerInContext(ManagerContext::kTimeManager);
-    return BenchPasses() ? 0 : 1;
+    bool ok = BenchPasses();
+    ok = BenchUpdateGrowth() && ok;
+    return ok ? 0 : 1;
 }
