@@ -131,10 +131,10 @@ namespace
             // No ambient light: the probe's constants and the vertex lights are zero in both loops.
             renderSettings.SetAmbientSkyColor(ColorRGBAf(0, 0, 0, 1));
 
-            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
             TheRenderLoopClock().real = hooks.doRenderLoop;
             hooks.doRenderLoop = &TimedRenderLoop;
-            SetCameraRenderingHooks(hooks);
+            gCameraRenderingHooks.Install(hooks);
             m_Kit.reset(new scenekit::SceneKitGLES());
             return TheRenderLoopClock().real != nullptr;
         }
@@ -143,9 +143,9 @@ namespace
         {
             if (m_Device == nullptr)
                 return;
-            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
             hooks.doRenderLoop = TheRenderLoopClock().real;
-            SetCameraRenderingHooks(hooks);
+            gCameraRenderingHooks.Install(hooks);
             RenderTexture::SetActiveBackBuffer();
             GetRenderBufferManager().DestroyAllTextures();
             m_Kit.reset();

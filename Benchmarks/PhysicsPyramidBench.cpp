@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -227,13 +228,15 @@ namespace
     }
 }
 
-int main()
+// With "<rounds>" that many rounds are run (one, for profiling).
+int main(int argc, char** argv)
 {
+    const int rounds = argc == 2 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 5;
     if (!StartPhysicsForBench("physics-pyramid"))
         return 1;
     BenchCandidate ours{RunComponentPyramid};
     BenchCandidate peer{RunPlainBulletPyramid};
-    MeasureBestOf(5, ours, peer);
+    MeasureBestOf(rounds, ours, peer);
     // The same trajectories on both sides, or the times compare different work.
     if (std::fabs(g_ComponentTop - g_PlainTop) > 1e-3f)
         PrintBenchFailure("physics-pyramid", "the two sides simulated differently: top box at %.4f and %.4f", g_ComponentTop, g_PlainTop);

@@ -7,10 +7,15 @@
 // (Samples/Playground) runs the same two ways, each beside a batch run of the
 // same scene built to draw nothing (no camera, no canvas) while its physics,
 // animation, particles and scripts step as ever, so the ratio is what
-// drawing costs. Without a display the benchmark runs itself under
-// xvfb-run. Prints:
+// drawing costs. The window's line compares the CPU time per frame (the
+// whole process's, over the same frames, the software renderer's threads
+// among them) with a raw loop whose window has the samples per pixel the
+// sample's quality level gives the player's: the player's frame timer paces
+// its frames at 1,000 Hz at most, so its rate would measure the timer while
+// the raw loop runs unpaced. Without a display the benchmark runs itself
+// under xvfb-run. Prints:
 //   bench sample-batch: <ours / raw fps> (ours <n> fps, raw-gl <n> fps)
-//   bench sample-window: <ours / raw fps> (ours <n> fps, raw-gl <n> fps)
+//   bench sample-window: <raw / ours CPU ms per frame> (ours <ms> cpu-ms, raw-gl <ms> cpu-ms)
 //   bench playground-batch: <ours / stepped fps> (ours <n> fps, stepped-only <n> fps)
 //   bench playground-window: <ours / stepped fps> (ours <n> fps, stepped-only <n> fps)
 #define GL_GLEXT_PROTOTYPES 1
@@ -18,6 +23,7 @@
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -37,6 +43,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -108,19 +115,36 @@ namespace
         return false;
     }
 
-    // The rate from the player's "Frame rate: <n> frames in <s> s (<r> fps)".
-    bool ReadPlayerRate(const std::string& log, double& framesPerSecond)
+    // A run's frame rate and its CPU milliseconds per frame.
+    struct FrameCost
+    {
+        double framesPerSecond = 0.0;
+        double cpuMilliseconds = 0.0;
+    };
+
+    // Seconds of CPU this process has used, all its threads together.
+    double ProcessCpuSeconds()
+    {
+        timespec used;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+        return double(used.tv_sec) + double(used.tv_nsec) * 1e-9;
+    }
+
+    // From the player's "Frame rate: <n> frames in <s> s (<r> fps), <c> ms
+    // CPU per frame".
+    bool ReadPlayerRate(const std::string& log, FrameCost& cost)
     {
         std::istringstream lines(ReadFile(log));
         std::string line;
         while (std::getline(lines, line))
         {
             int frames = 0;
-            double seconds = 0.0, rate = 0.0;
-            if (std::sscanf(line.c_str(), "Frame rate: %d frames in %lf s (%lf fps)", &frames, &seconds, &rate) == 3 &&
+            double seconds = 0.0, rate = 0.0, cpu = 0.0;
+            if (std::sscanf(line.c_str(), "Frame rate: %d frames in %lf s (%lf fps), %lf ms CPU per frame", &frames,
+                            &seconds, &rate, &cpu) == 4 &&
                 frames > 0)
             {
-                framesPerSecond = rate;
+                cost = {rate, cpu};
                 return true;
             }
         }
@@ -169,8 +193,8 @@ namespace
             return Run(arguments, "", m_Work + "/" + name + "-builder.log");
         }
 
-        // One player run on the folder; its rate, or false with the log kept.
-        bool Play(const std::string& name, const std::vector<std::string>& options, double& framesPerSecond)
+        // One player run on the folder; its frame cost, or false with the log kept.
+        bool Play(const std::string& name, const std::vector<std::string>& options, FrameCost& cost)
         {
             const std::string log = m_Work + "/" + name + ".log";
             std::vector<std::string> arguments = {NORVO_BENCH_PLAYER};
@@ -180,7 +204,7 @@ namespace
             const std::string home = m_Work + "/home-" + name;
             std::filesystem::remove_all(home);
             std::filesystem::create_directories(home);
-            return Run(arguments, home, m_Work + "/" + name + ".out") && ReadPlayerRate(log, framesPerSecond);
+            return Run(arguments, home, m_Work + "/" + name + ".out") && ReadPlayerRate(log, cost);
         }
 
         std::string Log(const std::string& name) const { return m_Work + "/" + name + ".log"; }
@@ -211,7 +235,9 @@ namespace
                 SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
 
-        bool Start(std::string& problem)
+        // A window whose default framebuffer has the given samples per
+        // pixel (0: single-sampled).
+        bool Start(int samples, std::string& problem)
         {
             m_Video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
             if (!m_Video)
@@ -222,6 +248,8 @@ namespace
             SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
             SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
             SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
             m_Window = SDL_CreateWindow("raw-gl", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
             if (m_Window == nullptr || (m_Context = SDL_GL_CreateContext(m_Window)) == nullptr)
@@ -230,12 +258,15 @@ namespace
             return LinkProgram(problem) && MakeCube(problem);
         }
 
-        // Frames per second over the seconds, counted as the player counts.
-        double Measure(double seconds)
+        // Frames per second and CPU time per frame over the seconds, counted
+        // as the player counts.
+        FrameCost Measure(double seconds)
         {
             using Clock = std::chrono::steady_clock;
+            SDL_GL_MakeCurrent(m_Window, m_Context);
             const Clock::time_point start = Clock::now();
             Clock::time_point firstEnd = start, lastEnd = start;
+            double firstCpu = 0.0;
             int frames = 0;
             while (std::chrono::duration<double>(lastEnd - start).count() < seconds)
             {
@@ -247,10 +278,16 @@ namespace
                 SDL_GL_SwapWindow(m_Window);
                 lastEnd = Clock::now();
                 if (frames++ == 0)
+                {
                     firstEnd = lastEnd;
+                    firstCpu = ProcessCpuSeconds();
+                }
             }
+            const double cpu = ProcessCpuSeconds() - firstCpu;
             const double elapsed = std::chrono::duration<double>(lastEnd - firstEnd).count();
-            return elapsed > 0.0 ? double(frames - 1) / elapsed : 0.0;
+            if (frames < 2 || elapsed <= 0.0)
+                return {};
+            return {double(frames - 1) / elapsed, 1000.0 * cpu / double(frames - 1)};
         }
 
     private:
@@ -408,13 +445,13 @@ namespace
         {
             for (const auto& play : plays)
             {
-                double rate = 0.0;
-                if (!runs.Play(play.name, play.options, rate))
+                FrameCost cost;
+                if (!runs.Play(play.name, play.options, cost))
                 {
                     PrintBenchFailure(play.name, "no frame rate; see %s", runs.Log(play.name).c_str());
                     return 1;
                 }
-                play.best = std::max(play.best, rate);
+                play.best = std::max(play.best, cost.framesPerSecond);
             }
         }
         PrintBenchComparison("playground-batch", BenchSense::kHigherIsBetter, "fps", batch, "stepped-only", stepped);
@@ -430,34 +467,41 @@ namespace
             PrintBenchFailure("sample-batch", "the sample could not be built; see %s", work.c_str());
             return 1;
         }
+        // The player's window draws with the samples of the sample's quality
+        // level, the last of the built-in ones; the raw loop beside it alike.
         std::string problem;
-        RawCubeLoop raw;
-        if (!raw.Start(problem))
+        RawCubeLoop raw, rawMultisampled;
+        const int samples = QualitySettings::InitializeDefaultQualitySettings().back().antiAliasing;
+        if (!raw.Start(0, problem) || !rawMultisampled.Start(samples, problem))
         {
             PrintBenchFailure("sample-batch", "the raw GL loop: %s", problem.c_str());
             return 1;
         }
-        // Best of the rounds, the runs taking turns.
-        double batch = 0.0, window = 0.0, plain = 0.0;
+        // Best of the rounds, the runs taking turns: the highest rates, the
+        // least CPU time per frame.
+        double batch = 0.0, plain = 0.0, windowCpu = 1e30, plainCpu = 1e30;
         for (int round = 0; round < kRounds; ++round)
         {
-            double rate = 0.0;
-            if (!runs.Play("batch", {"-batchmode"}, rate))
+            FrameCost cost;
+            if (!runs.Play("batch", {"-batchmode"}, cost))
             {
                 PrintBenchFailure("sample-batch", "no frame rate; see %s", runs.Log("batch").c_str());
                 return 1;
             }
-            batch = std::max(batch, rate);
-            if (!runs.Play("window", {"-force-glcore"}, rate))
+            batch = std::max(batch, cost.framesPerSecond);
+            if (!runs.Play("window", {"-force-glcore"}, cost) || !(cost.cpuMilliseconds > 0.0))
             {
                 PrintBenchFailure("sample-window", "no frame rate; see %s", runs.Log("window").c_str());
                 return 1;
             }
-            window = std::max(window, rate);
-            plain = std::max(plain, raw.Measure(kRawSeconds));
+            windowCpu = std::min(windowCpu, cost.cpuMilliseconds);
+            plain = std::max(plain, raw.Measure(kRawSeconds).framesPerSecond);
+            const FrameCost rawCost = rawMultisampled.Measure(kRawSeconds);
+            if (rawCost.cpuMilliseconds > 0.0)
+                plainCpu = std::min(plainCpu, rawCost.cpuMilliseconds);
         }
         Report("sample-batch", batch, plain);
-        Report("sample-window", window, plain);
+        PrintBenchComparison("sample-window", BenchSense::kLowerIsBetter, "cpu-ms", windowCpu, "raw-gl", plainCpu);
         return MeasurePlayground(runs);
     }
 }

@@ -79,7 +79,7 @@ run_until_terminated() {
   # A batch run without a forced renderer draws with the null device.
   grep -q "^Forcing GfxDevice: Null$" "$log" || { fail "$name: no null device announced" "$log"; return; }
   # Asked for, the frame rate of the frames that ran is the last word.
-  grep -qE "^Frame rate: [1-9][0-9]* frames in [0-9]+\.[0-9]{3} s \([0-9]+\.[0-9] fps\)$" "$log" &&
+  grep -qE "^Frame rate: [1-9][0-9]* frames in [0-9]+\.[0-9]{3} s \([0-9]+\.[0-9] fps\), [0-9]+\.[0-9]{4} ms CPU per frame$" "$log" &&
     echo "ok   $name" || fail "$name: no frame-rate line" "$log"
 }
 

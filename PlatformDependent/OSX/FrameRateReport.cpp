@@ -1,19 +1,30 @@
 #include "PlatformDependent/OSX/FrameRateReport.h"
 #include <cstdio>
 
-void FrameRateReport::FrameEnded(double seconds)
+void FrameRateReport::FrameEnded(double seconds, double cpuSeconds)
 {
     if (m_Ended == 0)
+    {
         m_FirstEnd = seconds;
+        m_FirstCpu = cpuSeconds;
+    }
     m_LastEnd = seconds;
+    m_LastCpu = cpuSeconds;
     ++m_Ended;
+}
+
+double FrameRateReport::GetCpuMillisecondsPerFrame() const
+{
+    const int frames = GetFrames();
+    return frames > 0 ? 1000.0 * (m_LastCpu - m_FirstCpu) / double(frames) : 0.0;
 }
 
 std::string FrameRateReport::Line() const
 {
     const double seconds = GetSeconds();
     const double rate = seconds > 0.0 ? double(GetFrames()) / seconds : 0.0;
-    char line[128];
-    std::snprintf(line, sizeof(line), "Frame rate: %d frames in %.3f s (%.1f fps)", GetFrames(), seconds, rate);
+    char line[160];
+    std::snprintf(line, sizeof(line), "Frame rate: %d frames in %.3f s (%.1f fps), %.4f ms CPU per frame", GetFrames(),
+                  seconds, rate, GetCpuMillisecondsPerFrame());
     return line;
 }

@@ -1,24 +1,32 @@
 #pragma once
 // The frame rate a run reached, logged at quit with "-log-frame-rate" for
 // benchmarks. Frames count from the end of the first one, whose loading and
-// first-use work would otherwise weigh on a short run.
+// first-use work would otherwise weigh on a short run. Beside the rate it
+// gives the process's CPU time per frame: a frame timer that paces the frames
+// bounds the rate, never the work a frame costs.
 #include <string>
 
 class FrameRateReport
 {
 public:
-    // At the end of each player frame, with the engine clock's seconds.
-    void FrameEnded(double seconds);
+    // At the end of each player frame, with the engine clock's seconds and
+    // the CPU seconds the process has used so far (all its threads).
+    void FrameEnded(double seconds, double cpuSeconds);
 
     // Frames ended after the first, and the seconds they took.
     int GetFrames() const { return m_Ended > 1 ? m_Ended - 1 : 0; }
     double GetSeconds() const { return m_Ended > 1 ? m_LastEnd - m_FirstEnd : 0.0; }
-    // "Frame rate: <frames> frames in <seconds> s (<rate> fps)"; the rate is
-    // 0 until time has passed.
+    // The process's CPU milliseconds per frame over the same frames; 0
+    // without frames.
+    double GetCpuMillisecondsPerFrame() const;
+    // "Frame rate: <frames> frames in <seconds> s (<rate> fps), <ms> ms CPU
+    // per frame"; the rate is 0 until time has passed.
     std::string Line() const;
 
 private:
     int m_Ended = 0;
     double m_FirstEnd = 0.0;
     double m_LastEnd = 0.0;
+    double m_FirstCpu = 0.0;
+    double m_LastCpu = 0.0;
 };

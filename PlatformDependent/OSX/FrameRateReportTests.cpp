@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "PlatformDependent/OSX/FrameRateReport.h"
 #include <string>
+#include <utility>
 #include <vector>
 
 SUITE(FrameRateReportTests)
@@ -9,34 +10,39 @@ SUITE(FrameRateReportTests)
     {
         struct Case
         {
-            std::vector<double> frameEnds;
+            // Each frame's end: the clock's seconds and the process's CPU seconds.
+            std::vector<std::pair<double, double>> frameEnds;
             const char* line;
         };
         const Case cases[] = {
-            {{}, "Frame rate: 0 frames in 0.000 s (0.0 fps)"},
+            {{}, "Frame rate: 0 frames in 0.000 s (0.0 fps), 0.0000 ms CPU per frame"},
             // One frame gives no interval to measure.
-            {{7.5}, "Frame rate: 0 frames in 0.000 s (0.0 fps)"},
-            // A slow first frame (loading) is left out.
-            {{3.0, 3.25, 3.5, 3.75, 4.0}, "Frame rate: 4 frames in 1.000 s (4.0 fps)"},
-            // Frames within one clock tick.
-            {{2.0, 2.0, 2.0}, "Frame rate: 2 frames in 0.000 s (0.0 fps)"},
+            {{{7.5, 2.0}}, "Frame rate: 0 frames in 0.000 s (0.0 fps), 0.0000 ms CPU per frame"},
+            // A slow first frame (loading) is left out, its CPU time too.
+            {{{3.0, 9.0}, {3.25, 9.001}, {3.5, 9.002}, {3.75, 9.003}, {4.0, 9.004}},
+             "Frame rate: 4 frames in 1.000 s (4.0 fps), 1.0000 ms CPU per frame"},
+            // Frames within one clock tick still count their CPU time.
+            {{{2.0, 1.0}, {2.0, 1.0005}, {2.0, 1.001}}, "Frame rate: 2 frames in 0.000 s (0.0 fps), 0.5000 ms CPU per frame"},
         };
         for (const Case& test : cases)
         {
             FrameRateReport report;
-            for (double seconds : test.frameEnds)
-                report.FrameEnded(seconds);
+            for (const auto& [seconds, cpuSeconds] : test.frameEnds)
+                report.FrameEnded(seconds, cpuSeconds);
             CHECK_EQUAL(std::string(test.line), report.Line());
         }
     }
 
-    TEST(FramesAndSeconds_FollowTheClock)
+    // Paced frames: the rate follows the clock while the CPU time per frame
+    // stays what the work costs, however long the frames wait.
+    TEST(FramesAndSeconds_FollowTheClock_CpuTimeTheWork)
     {
         FrameRateReport report;
         for (int frame = 0; frame <= 600; ++frame)
-            report.FrameEnded(10.0 + frame / 120.0);
+            report.FrameEnded(10.0 + frame / 120.0, 3.0 + frame * 0.0002);
         CHECK_EQUAL(600, report.GetFrames());
         CHECK_CLOSE(5.0, report.GetSeconds(), 1e-9);
-        CHECK_EQUAL(std::string("Frame rate: 600 frames in 5.000 s (120.0 fps)"), report.Line());
+        CHECK_CLOSE(0.2, report.GetCpuMillisecondsPerFrame(), 1e-9);
+        CHECK_EQUAL(std::string("Frame rate: 600 frames in 5.000 s (120.0 fps), 0.2000 ms CPU per frame"), report.Line());
     }
 }

@@ -142,7 +142,7 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
 void CountPlayerFrame()
 {
-    s_FrameRate.FrameEnded(GetTimeSinceStartup());
+    s_FrameRate.FrameEnded(GetTimeSinceStartup(), GetProcessCpuSeconds());
 }
 
 bool DoQuit(bool exitProcess)

@@ -32,6 +32,14 @@ double NonDecreasingElapsedTime::Next(double reading)
     return t;
 }
 
+double GetProcessCpuSeconds()
+{
+    timespec used;
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0)
+        return 0.0;
+    return double(used.tv_sec) + double(used.tv_nsec) * 1e-9;
+}
+
 double GetTimeSinceStartup()
 {
     if (TimeSinceStartupSource source = gTestSource.load(std::memory_order_acquire))

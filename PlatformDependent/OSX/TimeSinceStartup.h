@@ -4,6 +4,9 @@
 
 double GetTimeSinceStartup();
 
+// CPU seconds the process has used, all its threads together.
+double GetProcessCpuSeconds();
+
 // Tests drive the clock through their own source; null restores the real one.
 typedef double (*TimeSinceStartupSource)();
 void SetTimeSinceStartupSourceForTests(TimeSinceStartupSource source);

@@ -35,4 +35,22 @@ SUITE(TimeSinceStartupTests)
         SetTimeSinceStartupSourceForTests(nullptr);
         CHECK(GetTimeSinceStartup() >= previous);
     }
+
+    // Work advances the process's CPU clock; the engine clock bounds the wait.
+    TEST(GetProcessCpuSeconds_GrowsWithWork)
+    {
+        const double cpuStart = GetProcessCpuSeconds();
+        const double wallStart = GetTimeSinceStartup();
+        double cpu = cpuStart;
+        volatile double sink = 0.0;
+        while (cpu - cpuStart < 0.01 && GetTimeSinceStartup() - wallStart < 10.0)
+        {
+            for (int i = 0; i < 10000; ++i)
+                sink = sink + 1.0;
+            const double now = GetProcessCpuSeconds();
+            CHECK(now >= cpu);
+            cpu = now;
+        }
+        CHECK(cpu - cpuStart >= 0.01);
+    }
 }

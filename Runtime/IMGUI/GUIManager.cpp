@@ -80,11 +80,7 @@ namespace
 
 GUIManager* GetGUIManagerPtr() { return gGUIManager; }
 
-GUIManagerScriptHooks& GetGUIManagerScriptHooks()
-{
-    static GUIManagerScriptHooks hooks;
-    return hooks;
-}
+constinit HookSlot<GUIManagerScriptHooks> gGUIManagerScriptHooks;
 
 void GUIManager::InitGUIManager()
 {
@@ -215,7 +211,7 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool isInput)
     state.BeginFrame(1.0F);
 
     const int dialog =
-        GetGUIManagerScriptHooks().getAuthorizationDialog != nullptr ? GetGUIManagerScriptHooks().getAuthorizationDialog() : 0;
+        gGUIManagerScriptHooks.Get().getAuthorizationDialog != nullptr ? gGUIManagerScriptHooks.Get().getAuthorizationDialog() : 0;
     const bool consoleVisible = m_HasConsole && m_IsConsoleVisible != nullptr && m_IsConsoleVisible();
     const size_t userCount = GetGUIScriptUserCount();
     if (dialog == 0 && userCount == 0 && !consoleVisible)
@@ -349,8 +345,8 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool isInput)
     master.EndFrame();
     state.EndFrame();
     m_MouseUsed = state.m_MouseUsed != 0;
-    if (m_MouseUsed && GetGUIManagerScriptHooks().setMouseMoved != nullptr)
-        GetGUIManagerScriptHooks().setMouseMoved();
+    if (m_MouseUsed && gGUIManagerScriptHooks.Get().setMouseMoved != nullptr)
+        gGUIManagerScriptHooks.Get().setMouseMoved();
     callerEvent.type = event.type;
     GUIStatePopDisplayIndex();
 }

@@ -4,6 +4,7 @@
 // behaviours sorted by the depth their OnGUI leaves, with the GUI windows
 // bracketed once among them; cycles keyboard focus on Tab.
 #include "Runtime/Allocator/MemoryPoolNodeAllocator.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/IMGUI/GUIKeyboardState.h"
 #include "Runtime/Misc/InputEvent.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -92,4 +93,4 @@ struct GUIManagerScriptHooks
     // The behaviour allowed alone while a permission dialog shows, or 0.
     int (*getAuthorizationDialog)() = nullptr;
 };
-GUIManagerScriptHooks& GetGUIManagerScriptHooks();
+extern HookSlot<GUIManagerScriptHooks> gGUIManagerScriptHooks;

@@ -72,14 +72,16 @@ namespace
             // The errors these scripts log would open the developer console,
             // which has its own suite: here it takes no part.
             GetGUIManagerPtr()->SetConsoleParticipant(nullptr, nullptr);
-            IMGUI::GetGUIWindowHooks().beginWindows = &BeginWindows;
-            IMGUI::GetGUIWindowHooks().endWindows = &EndWindows;
+            IMGUI::GUIWindowHooks windowHooks;
+            windowHooks.beginWindows = &BeginWindows;
+            windowHooks.endWindows = &EndWindows;
+            IMGUI::gGUIWindowHooks.Install(windowHooks);
             GetGUIEventManager().ClearEvents();
             gTrace.clear();
         }
         ~GUIManagerFixture() override
         {
-            IMGUI::GetGUIWindowHooks() = IMGUI::GUIWindowHooks();
+            IMGUI::gGUIWindowHooks.Install(IMGUI::GUIWindowHooks());
             GetGUIEventManager().ClearEvents();
             for (int id : gameObjects)
                 DestroyObjectHighLevel(Object::IDToPointer(id));
@@ -287,7 +289,7 @@ SUITE(GUIManagerTests)
         GUIManager::GUIObjectWrapper native;
         native.doGUI = &NativeDoGUI;
         GetGUIManagerPtr()->SetConsoleParticipant(&native, &NativeIsVisible);
-        IMGUI::GetGUIWindowHooks() = IMGUI::GUIWindowHooks();
+        IMGUI::gGUIWindowHooks.Install(IMGUI::GUIWindowHooks());
         gNativeCalls = 0;
 
         const int kinds[] = {InputEvent::kMouseDown, InputEvent::kMouseUp, InputEvent::kKeyDown, InputEvent::kKeyUp,

@@ -576,7 +576,7 @@ namespace IMGUI
 
     void InstallGUIWindowHooks()
     {
-        GUIWindowHooks& hooks = GetGUIWindowHooks();
+        GUIWindowHooks hooks;
         hooks.beginWindows = &BeginWindowsInState;
         hooks.endWindows = &EndWindowsInState;
         hooks.repaintModalWindow = &RepaintModalWindowInState;
@@ -586,5 +586,6 @@ namespace IMGUI
         hooks.getCurrentWindowID = &CurrentWindowID;
         hooks.releaseFrameObjects = &ReleaseFrameObjects;
         hooks.destroyWindowState = &DestroyWindows;
+        gGUIWindowHooks.Install(hooks);
     }
 }

@@ -2,60 +2,56 @@
 
 namespace IMGUI
 {
-    GUIWindowHooks& GetGUIWindowHooks()
-    {
-        static GUIWindowHooks hooks;
-        return hooks;
-    }
+    constinit HookSlot<GUIWindowHooks> gGUIWindowHooks;
 
     void BeginWindows(GUIState& state, bool setupClipping, bool ignoreModalWindow)
     {
-        if (GetGUIWindowHooks().beginWindows != nullptr)
-            GetGUIWindowHooks().beginWindows(state, setupClipping, ignoreModalWindow);
+        if (gGUIWindowHooks.Get().beginWindows != nullptr)
+            gGUIWindowHooks.Get().beginWindows(state, setupClipping, ignoreModalWindow);
     }
 
     void EndWindows(GUIState& state, bool ignoreModalWindow)
     {
-        if (GetGUIWindowHooks().endWindows != nullptr)
-            GetGUIWindowHooks().endWindows(state, ignoreModalWindow);
+        if (gGUIWindowHooks.Get().endWindows != nullptr)
+            gGUIWindowHooks.Get().endWindows(state, ignoreModalWindow);
     }
 
     void RepaintModalWindow(GUIState& state)
     {
-        if (GetGUIWindowHooks().repaintModalWindow != nullptr)
-            GetGUIWindowHooks().repaintModalWindow(state);
+        if (gGUIWindowHooks.Get().repaintModalWindow != nullptr)
+            gGUIWindowHooks.Get().repaintModalWindow(state);
     }
 
     bool HasModalWindow(GUIState& state)
     {
-        return GetGUIWindowHooks().hasModalWindow != nullptr && GetGUIWindowHooks().hasModalWindow(state);
+        return gGUIWindowHooks.Get().hasModalWindow != nullptr && gGUIWindowHooks.Get().hasModalWindow(state);
     }
 
     ObjectGUIState* GetFocusedWindow(GUIState& state)
     {
-        return GetGUIWindowHooks().getFocusedWindow != nullptr ? GetGUIWindowHooks().getFocusedWindow(state) : nullptr;
+        return gGUIWindowHooks.Get().getFocusedWindow != nullptr ? gGUIWindowHooks.Get().getFocusedWindow(state) : nullptr;
     }
 
     void FocusWindow(GUIState& state, int windowID)
     {
-        if (GetGUIWindowHooks().focusWindow != nullptr)
-            GetGUIWindowHooks().focusWindow(state, windowID);
+        if (gGUIWindowHooks.Get().focusWindow != nullptr)
+            gGUIWindowHooks.Get().focusWindow(state, windowID);
     }
 
     int GetCurrentWindowID(GUIState& state)
     {
-        return GetGUIWindowHooks().getCurrentWindowID != nullptr ? GetGUIWindowHooks().getCurrentWindowID(state) : -1;
+        return gGUIWindowHooks.Get().getCurrentWindowID != nullptr ? gGUIWindowHooks.Get().getCurrentWindowID(state) : -1;
     }
 
     void ReleaseWindowFrameObjects(GUIWindowState* windows)
     {
-        if (windows != nullptr && GetGUIWindowHooks().releaseFrameObjects != nullptr)
-            GetGUIWindowHooks().releaseFrameObjects(*windows);
+        if (windows != nullptr && gGUIWindowHooks.Get().releaseFrameObjects != nullptr)
+            gGUIWindowHooks.Get().releaseFrameObjects(*windows);
     }
 
     void DestroyWindowState(GUIWindowState* windows)
     {
-        if (windows != nullptr && GetGUIWindowHooks().destroyWindowState != nullptr)
-            GetGUIWindowHooks().destroyWindowState(windows);
+        if (windows != nullptr && gGUIWindowHooks.Get().destroyWindowState != nullptr)
+            gGUIWindowHooks.Get().destroyWindowState(windows);
     }
 }

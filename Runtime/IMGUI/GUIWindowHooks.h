@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Core/Hook.h"
 // What the dispatcher and the GUI state need of GUI windows. The window code
 // installs these; until then there are no windows and each call is a no-op.
 class GUIState;
@@ -24,7 +25,7 @@ namespace IMGUI
         void (*destroyWindowState)(GUIWindowState* windows) = nullptr;
     };
 
-    GUIWindowHooks& GetGUIWindowHooks();
+    extern HookSlot<GUIWindowHooks> gGUIWindowHooks;
 
     void BeginWindows(GUIState& state, bool setupClipping, bool ignoreModalWindow);
     void EndWindows(GUIState& state, bool ignoreModalWindow);

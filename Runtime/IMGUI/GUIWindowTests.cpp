@@ -15,7 +15,7 @@ namespace
     {
         WindowFixture()
         {
-            saved = IMGUI::GetGUIWindowHooks();
+            saved = IMGUI::gGUIWindowHooks.Get();
             IMGUI::InstallGUIWindowHooks();
         }
         ~WindowFixture()
@@ -23,7 +23,7 @@ namespace
             // The states go first: their window lists are freed through the hooks.
             for (int display = 0; display < kGUIDisplayCount; ++display)
                 CleanupGUIState(display);
-            IMGUI::GetGUIWindowHooks() = saved;
+            IMGUI::gGUIWindowHooks.Install(saved);
         }
 
         Rectf Declare(int id, const Rectf& rect, bool modal = false)

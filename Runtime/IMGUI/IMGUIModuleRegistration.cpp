@@ -82,10 +82,12 @@ void InitializeModule_IMGUI()
     MonoBehaviourGUIStateHooks stateHooks;
     stateHooks.create = &CreateObjectGUIState;
     stateHooks.destroy = &DestroyObjectGUIState;
-    SetMonoBehaviourGUIStateHooks(stateHooks);
-    SetMakeMasterEventCurrentHook(&MakeMasterEventCurrent);
-    GetGUIManagerScriptHooks().setMouseMoved = &SetMouseMoved;
-    GetGUIManagerScriptHooks().getAuthorizationDialog = &GetAuthorizationDialogID;
+    gMonoBehaviourGUIStateHooks.Install(stateHooks);
+    gMakeMasterEventCurrentHook.Install(&MakeMasterEventCurrent);
+    GUIManagerScriptHooks scriptHooks;
+    scriptHooks.setMouseMoved = &SetMouseMoved;
+    scriptHooks.getAuthorizationDialog = &GetAuthorizationDialogID;
+    gGUIManagerScriptHooks.Install(scriptHooks);
     IMGUI::InstallGUIWindowHooks();
     GUIManager::InitGUIManager();
     if (GUIManager* manager = GetGUIManagerPtr())
@@ -100,10 +102,10 @@ void InitializeModule_IMGUI()
 void CleanupModule_IMGUI()
 {
     GUIManager::CleanupGUIManager();
-    IMGUI::GetGUIWindowHooks() = IMGUI::GUIWindowHooks();
+    IMGUI::gGUIWindowHooks.Install(IMGUI::GUIWindowHooks());
     CleanupIMGUIScriptingClasses();
-    SetMakeMasterEventCurrentHook(nullptr);
-    GetGUIManagerScriptHooks() = GUIManagerScriptHooks();
+    gMakeMasterEventCurrentHook.Install(nullptr);
+    gGUIManagerScriptHooks.Install(GUIManagerScriptHooks());
     if (gIMGUIModule != nullptr)
         NORVO_DELETE(gIMGUIModule, kMemEditorGui);
     SetIIMGUI(nullptr);

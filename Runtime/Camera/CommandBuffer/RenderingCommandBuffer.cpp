@@ -143,11 +143,7 @@ namespace
     }
 }
 
-CommandBufferReplayHooks& GetCommandBufferReplayHooks()
-{
-    static CommandBufferReplayHooks hooks = {CurrentCameraBuiltinRenderTexture, BlitWithImageFilters};
-    return hooks;
-}
+constinit HookSlot<CommandBufferReplayHooks> gCommandBufferReplayHooks({CurrentCameraBuiltinRenderTexture, BlitWithImageFilters});
 
 uint32_t GetRenderCommandRecordSize(RenderCommandType type)
 {
@@ -374,7 +370,7 @@ bool RenderingCommandBuffer::GetAndCheckRT(BuiltinRenderTextureType type, Prisma
     if (type >= kBuiltinRTCurrentActive && type <= kBuiltinRTLastBuiltin)
     {
         bool cameraFound = false;
-        const CommandBufferReplayHooks& hooks = GetCommandBufferReplayHooks();
+        const CommandBufferReplayHooks& hooks = gCommandBufferReplayHooks.Get();
         RenderTexture* builtin = hooks.getBuiltinRenderTexture != nullptr ? hooks.getBuiltinRenderTexture(type, cameraFound)
                                                                           : nullptr;
         *texture = cameraFound ? builtin : nullptr;
@@ -593,7 +589,7 @@ void RenderingCommandBuffer::ReplayCommand(RenderCommandType type, const uint8_t
             RenderTexture* destinationRT = Resolve<RenderTexture>(destination.instanceID);
             if (!GetAndCheckRT(destination.type, NameFromID(destination.nameID), "Blit destination", &destinationRT))
                 break;
-            const CommandBufferReplayHooks& hooks = GetCommandBufferReplayHooks();
+            const CommandBufferReplayHooks& hooks = gCommandBufferReplayHooks.Get();
             if (hooks.blit == nullptr)
             {
                 LogRepeatingStringWithFlags("CommandBuffer: Blit is not available in this player; the command is skipped",

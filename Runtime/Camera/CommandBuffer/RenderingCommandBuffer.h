@@ -5,6 +5,7 @@
 // replay, so a command whose objects are gone is skipped quietly.
 #include "Runtime/Camera/BuiltinRenderTextureType.h"
 #include "Runtime/Containers/GrowableBuffer.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -148,4 +149,4 @@ struct CommandBufferReplayHooks
     // A blit with a material and pass, or the plain copy when material is null.
     void (*blit)(Texture* source, RenderTexture* destination, Norvo::Material* material, int pass) = nullptr;
 };
-CommandBufferReplayHooks& GetCommandBufferReplayHooks();
+extern HookSlot<CommandBufferReplayHooks> gCommandBufferReplayHooks;

@@ -50,7 +50,7 @@ namespace
     // of one or two passes.
     struct ReplayFixture : materialtest::MaterialFixture
     {
-        ReplayFixture() : ownsPool(GetRenderBufferManagerPtr() == nullptr), context(), savedHooks(GetCommandBufferReplayHooks())
+        ReplayFixture() : ownsPool(GetRenderBufferManagerPtr() == nullptr), context()
         {
             ClearRepeatingLogMessageState();
             GraphicsCaps& caps = GetGraphicsCaps();
@@ -68,7 +68,6 @@ namespace
         ~ReplayFixture() override
         {
             gOnPluginEvent = nullptr;
-            GetCommandBufferReplayHooks() = savedHooks;
             GetRenderBufferManager().DestroyAllTextures();
             if (ownsPool)
                 RenderBufferManager::CleanupRenderBufferManager();
@@ -108,7 +107,15 @@ namespace
 
         bool ownsPool;
         ShaderPassContext context;
-        CommandBufferReplayHooks savedHooks;
+        // One entry replaced for a test; the fixture's end puts the record back.
+        template <class Entry>
+        void ReplaceHook(Entry CommandBufferReplayHooks::*entry, std::type_identity_t<Entry> call)
+        {
+            CommandBufferReplayHooks hooks = gCommandBufferReplayHooks.Get();
+            hooks.*entry = call;
+            gCommandBufferReplayHooks.Install(hooks);
+        }
+        ScopedHook<CommandBufferReplayHooks> restoreHooks{gCommandBufferReplayHooks, gCommandBufferReplayHooks.Get()};
         Norvo::Material* onePass = nullptr;
         Norvo::Material* twoPasses = nullptr;
     };
@@ -376,7 +383,7 @@ namespace SuiteRenderingEventsTests
         RenderingCommandBuffer buffer;
         buffer.AddBlitRenderTarget(ByInstance(source), ByInstance(destination), twoPasses, 1);
         buffer.AddBlitRenderTarget(ByInstance(source), ByName("_Nowhere"), nullptr, -1);
-        GetCommandBufferReplayHooks().blit = nullptr;
+        ReplaceHook(&CommandBufferReplayHooks::blit, nullptr);
         ExpectLogMessageTriggeredByTest(LogType_Warning, "CommandBuffer: Blit is not available");
         ExpectLogMessageTriggeredByTest(LogType_Warning, "temporary render texture _Nowhere not found while executing Unnamed command buffer (Blit destination)");
         Run(buffer, 2);
@@ -390,9 +397,9 @@ namespace SuiteRenderingEventsTests
         };
         static std::vector<Blit> sBlits;
         sBlits.clear();
-        GetCommandBufferReplayHooks().blit = [](Texture* s, RenderTexture* d, Norvo::Material* m, int pass) {
+        ReplaceHook(&CommandBufferReplayHooks::blit, [](Texture* s, RenderTexture* d, Norvo::Material* m, int pass) {
             sBlits.push_back({s, d, m, pass});
-        };
+        });
         Run(buffer);
         REQUIRE CHECK_EQUAL(1u, sBlits.size());
         CHECK(sBlits[0].source == source);
@@ -433,10 +440,10 @@ namespace SuiteRenderingEventsTests
     {
         static RenderTexture* sBuiltin = nullptr;
         sBuiltin = NewTarget(16);
-        GetCommandBufferReplayHooks().getBuiltinRenderTexture = [](BuiltinRenderTextureType type, bool& found) {
+        ReplaceHook(&CommandBufferReplayHooks::getBuiltinRenderTexture, [](BuiltinRenderTextureType type, bool& found) {
             found = true;
             return type == 6 ? sBuiltin : nullptr;
-        };
+        });
         RenderingCommandBuffer buffer;
         buffer.AddSetRenderTarget(Builtin(6), 0, -1);
         RenderSurfaceHandle during;

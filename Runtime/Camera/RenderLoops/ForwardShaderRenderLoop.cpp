@@ -363,6 +363,15 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
     bool hasPrevious = false;
     const ChannelAssigns* channels = nullptr;
     int lastQueue = context.m_RenderQueueStart;
+    // A local light's scissor stays set from one additive pass to the next
+    // and is cleared only before a draw without one, rather than switching
+    // the scissor test on and off around every pass.
+    bool lightScissorSet = false;
+    auto clearLightScissor = [&]() {
+        if (lightScissorSet)
+            ClearScissorRect(scissorWasEnabled, savedScissor, device);
+        lightScissorSet = false;
+    };
     for (const RenderPassData& record : m_PassData)
     {
         const RenderObjectData& object = (*m_Objects)[record.objectIndex];
@@ -371,6 +380,8 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
         BaseRenderer& renderer = *node.renderer;
         const int lightMode = record.GetLightMode();
 
+        if (lightMode != Prismal::kPassForwardAdd || object.queueIndex > lastQueue)
+            clearLightScissor();
         if (object.queueIndex > lastQueue)
         {
             batch.Flush();
@@ -431,7 +442,12 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
                 const bool directional = lightData.m_Type == kLightDirectional;
                 SetupForwardAddLight(lightData, i == block.addLightCount - 1 ? block.lastAddLightFade : 1.0F, passContext);
                 if (!directional)
+                {
                     SetLightScissorRect(light.screenRect, context.m_CameraViewport, false, device);
+                    lightScissorSet = true;
+                }
+                else
+                    clearLightScissor();
                 bool shadowsSet = false;
                 if (withinShadowRange && HasShadows(light))
                 {
@@ -448,8 +464,6 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
                     batch.RenderSingle(renderer, transform, object.subsetIndex, addChannels);
                 if (shadowsSet)
                     SetNoShadowsKeywords(passContext);
-                if (!directional)
-                    ClearScissorRect(scissorWasEnabled, savedScissor, device);
             }
             continue;
         }
@@ -487,6 +501,8 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
             SetNoShadowsKeywords(passContext);
     }
 
+    // The last additive passes flushed the batch before they drew, so the
+    // scissor restored below is the first thing the flush could see.
     batch.Flush();
     SetNoShadowsKeywords(passContext);
     if (scissorWasEnabled)

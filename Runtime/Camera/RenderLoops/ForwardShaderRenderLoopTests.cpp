@@ -97,11 +97,11 @@ namespace
             settings.canDoShadows = true;
             settings.shadowDistance = 100.0F;
 
-            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
             hooks.executeCameraEvent = [](Camera&, int cameraEvent, ShaderPassContext&) {
                 gForwardLoopLog.push_back("event" + std::to_string(cameraEvent) + " in " + OpenProfileEvents());
             };
-            SetCameraRenderingHooks(hooks);
+            gCameraRenderingHooks.Install(hooks);
         }
 
         static std::string OpenProfileEvents()
@@ -742,5 +742,35 @@ SUITE(ForwardShaderRenderLoopTests)
         CHECK_EQUAL("a.Render(0) a.Render(0) a.Render(0)", draws);
         CHECK_EQUAL(3u, device.CountOf("SetShadersThreadable") - setUpsBefore);
         CHECK_EQUAL(1u, device.CountOf("SetScissorRect"));
+    }
+
+    // Each local light's pass draws inside its scissor; the scissor test is
+    // switched off once, after the last of them, not around every pass.
+    TEST_FIXTURE(ForwardLoopFixture, LocalLightPasses_KeepTheScissorSet_UntilAPassWithoutOne)
+    {
+        AddLights({{kLightDirectional, kLightRenderModeAuto, false},
+                   {kLightPoint, kLightRenderModeImportant, false},
+                   {kLightPoint, kLightRenderModeImportant, false}});
+        Norvo::Material* material = Material(ShaderOf({{"ForwardBase", "ForwardAdd"}}));
+        AddObject(*material, Renderer("a"));
+        AddObject(*material, Renderer("b"));
+        LightEveryNode();
+        device.ClearEntries();
+        DoForwardShaderRenderLoop(context, objects, true, false, results.activeLights, false, 0);
+        // P: a pass set up (the two base passes share one), R: the light's scissor,
+        // D: the scissor test off.
+        std::string sequence;
+        for (const GfxDeviceRecording::Entry& entry : device.GetEntries())
+        {
+            const std::string operation = entry.operation;
+            if (entry.depth == 0 && operation == "SetShadersThreadable")
+                sequence += 'P';
+            else if (entry.depth == 0 && operation == "SetScissorRect")
+                sequence += 'R';
+            else if (entry.depth == 0 && operation == "DisableScissor")
+                sequence += 'D';
+        }
+        CHECK_EQUAL("PRPRPRPRPD", sequence);
+        CHECK(!device.IsScissorEnabled());
     }
 }

@@ -1,6 +1,7 @@
 #include "Runtime/AI/Internal/NavMesh/NavMeshTileFormat.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -81,7 +82,8 @@ namespace
                 if (poly.vertexIndices[j] >= h.vertCount)
                     return kStatusInvalid;
                 const uint16_t code = poly.neighbourCodes[j];
-                if ((code & kExternalLink) == 0 && code > h.polyCount)
+                // No polygon borders itself; a link to itself would be freed twice.
+                if ((code & kExternalLink) == 0 && (code > h.polyCount || code == i + 1))
                     return kStatusInvalid;
             }
         }
@@ -151,6 +153,9 @@ dtStatusCode dtValidateTileData(const unsigned char* data, size_t size)
         return kStatusFailure;
     // Polygon indices of references are 16 bits wide.
     if (h.polyCount > 0x10000 || h.detailMeshCount != h.polyCount)
+        return kStatusInvalid;
+    // A tile's neighbours are looked up one step away on each side.
+    if (h.x == INT32_MIN || h.x == INT32_MAX || h.y == INT32_MIN || h.y == INT32_MAX)
         return kStatusInvalid;
     const Sections s(h);
     if (!AllFinite(h.bmin, 3) || !AllFinite(h.bmax, 3) || !std::isfinite(h.treeQuantFactor) ||

@@ -208,6 +208,7 @@ SUITE(NavTileFormatTests)
             {"seven vertices", [](std::vector<unsigned char>& b) { b[PolyOffset(b, 0) + 28] = 7; }, 0x80000008u, false},
             {"vertex index past the count", [](std::vector<unsigned char>& b) { SetU16(b, PolyOffset(b, 2) + 4, 9); }, 0x80000008u, false},
             {"neighbour past the polygons", [](std::vector<unsigned char>& b) { SetU16(b, PolyOffset(b, 3) + 12, 6); }, 0x80000008u, false},
+            {"polygon bordering itself", [](std::vector<unsigned char>& b) { SetU16(b, PolyOffset(b, 3) + 12, 4); }, 0x80000008u, false},
             {"area past the cost table", [](std::vector<unsigned char>& b) { b[PolyOffset(b, 0) + 29] = 32; }, 0x80000008u, false},
             {"detail triangles past the section",
              [](std::vector<unsigned char>& b) { SetWord(b, DetailMeshOffset(b, 3) + 4, 7); }, 0x80000008u, false},
@@ -224,6 +225,9 @@ SUITE(NavTileFormatTests)
             {"infinite bounds maximum", [](std::vector<unsigned char>& b) { SetTileFloat(b, 64, INFINITY); }, 0x80000008u, false},
             {"tree quantisation not a number", [](std::vector<unsigned char>& b) { SetTileFloat(b, 68, -std::nanf("")); }, 0x80000008u, false},
             {"vertex not a number", [](std::vector<unsigned char>& b) { SetTileFloat(b, 72 + 12 * 2 + 4, std::nanf("")); }, 0x80000008u, false},
+            // A neighbour one step past the int range has no coordinate.
+            {"tile column at the smallest int", [](std::vector<unsigned char>& b) { SetWord(b, 8, INT32_MIN); }, 0x80000008u, false},
+            {"tile row at the largest int", [](std::vector<unsigned char>& b) { SetWord(b, 12, INT32_MAX); }, 0x80000008u, false},
         };
         for (const Case& c : cases)
         {
