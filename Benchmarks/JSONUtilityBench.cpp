@@ -4,7 +4,7 @@
 // same run: the document built and printed, then the text parsed in place
 // and every member of every element read. Best of 15 alternated rounds:
 //   bench json: <peer time / our time> (ours <ms> ms, rapidjson <ms> ms)
-// Target: 0.7 or more (our walk sits on that DOM).
+// Target: 0.9 or more (our walk sits on that DOM, with one pool per document).
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Benchmarks/ScriptBenchGame.h"

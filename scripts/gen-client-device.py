@@ -2,9 +2,11 @@
 """Writes the client device's forwarding overrides from the device interface.
 
 Every virtual operation of GfxDevice that GfxDeviceClient.h does not declare
-itself gets an override that runs it on the real device: on the calling
-thread when the client is direct, on the render thread (the caller waiting)
-when it serializes. Run after changing either header:
+itself gets an override. A plain command of the table in GfxDeviceCommands.h
+streams its record (or runs its call directly); any other operation runs on
+the real device: on the calling thread when the client is direct, on the
+render thread (the caller waiting) when it serializes. Run after changing
+any of the three headers:
     python3 scripts/gen-client-device.py
 With --check it writes nothing and fails when the file is out of date.
 """
@@ -16,6 +18,7 @@ import importlib.util
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CLIENT = os.path.join(ROOT, "Runtime/GfxDevice/threaded/GfxDeviceClient.h")
+COMMANDS = os.path.join(ROOT, "Runtime/GfxDevice/threaded/GfxDeviceCommands.h")
 OUTPUT = os.path.join(ROOT, "Runtime/GfxDevice/threaded/GfxDeviceClientForwards.inc")
 
 # The recording device's generator holds the parser of GfxDevice.h.
@@ -46,9 +49,26 @@ def client_declared():
     return names
 
 
+def streamed_records():
+    """The record type of each plain command, by operation name."""
+    with open(COMMANDS) as header:
+        return dict(re.findall(r"^\s*X\((\w+), \d+, ([^,]+), ", header.read(), re.M))
+
+
+def stream_call(name, record, names):
+    if not names:
+        argument = ""
+    elif len(names) == 1:
+        argument = "%s(%s)" % (record, names[0])
+    else:
+        argument = "%s{%s}" % (record, ", ".join(names))
+    return "StreamOrRun<kGfxCmd_%s>(%s);" % (name, argument)
+
+
 def generate(ops):
     declared = client_declared()
-    out = ["// Written by scripts/gen-client-device.py from GfxDevice.h; do not edit.", ""]
+    streamed = streamed_records()
+    out = ["// Written by scripts/gen-client-device.py from GfxDevice.h and GfxDeviceCommands.h; do not edit.", ""]
     for result, name, params, const in ops:
         if name in declared or name in KEEP_BASE or name in THREADABLE_ONLY:
             continue
@@ -56,7 +76,9 @@ def generate(ops):
         call = "%s(%s)" % (name, ", ".join(names))
         out.append("%s %s(%s)%s override" % (result, name, ", ".join(params), " const" if const else ""))
         out.append("{")
-        if name in ASK_DIRECTLY:
+        if name in streamed and result == "void":
+            out.append("    " + stream_call(name, streamed[name], names))
+        elif name in ASK_DIRECTLY:
             fallback = "" if result == "void" else "%s{}" % result
             if result == "void":
                 out.append("    if (m_RealDevice != nullptr)")

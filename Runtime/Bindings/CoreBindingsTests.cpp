@@ -13,6 +13,7 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/loader.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -71,6 +72,19 @@ namespace
     }
 
     Transform& TransformOf(Norvo::GameObject& gameObject) { return *static_cast<Transform*>(gameObject.QueryComponentTransform()); }
+
+    // Destroys the game objects that scripts made since `before` was taken,
+    // so that later suites do not meet their components.
+    void DestroyGameObjectsMadeByScripts(const dynamic_array<int>& before)
+    {
+        dynamic_array<int> now(kMemTempAlloc);
+        Object::FindInstanceIDsOfType(Norvo::GameObject::kClassID, now);
+        for (int id : now)
+        {
+            if (std::find(before.begin(), before.end(), id) == before.end())
+                DestroyObjectHighLevel(Object::IDToPointer(id));
+        }
+    }
 
     // A script object whose native object was destroyed.
     MonoObject* Destroyed(ScriptFrameFixture& fixture, const char* name)
@@ -161,6 +175,8 @@ SUITE(CoreBindingsTests)
 
     TEST_FIXTURE(ScriptFrameFixture, GameObject_CreationLayerTagAndComponents)
     {
+        dynamic_array<int> before(kMemTempAlloc);
+        Object::FindInstanceIDsOfType(Norvo::GameObject::kClassID, before);
         CHECK_EQUAL("Cube Cube", Probe("Primitive", {3}));
         CHECK_EQUAL("null", Probe("Primitive", {6}));
         CHECK_EQUAL("New Game Object True True", Probe("Created", {static_cast<const char*>(nullptr)}));
@@ -179,6 +195,9 @@ SUITE(CoreBindingsTests)
         CHECK_EQUAL("3 8", Probe("ListInto", {&target, component, 8, 5}));
         CHECK_EQUAL("3 3", Probe("ListInto", {&target, component, 1, 1}));
         CHECK_EQUAL("Target", Probe("FastPath", {&target}));
+        // The target stays for the fixture to destroy.
+        before.push_back(target.GetInstanceID());
+        DestroyGameObjectsMadeByScripts(before);
     }
 
     TEST_FIXTURE(ScriptFrameFixture, Component_WithoutGameObject_Raises)

@@ -387,6 +387,29 @@ SUITE(JSONBackEndTests)
         }
     }
 
+    TEST(Writer_FreesItsDocumentCompletely)
+    {
+        // From no member to more values than one block of the document's
+        // pool holds, with a printed text in between.
+        for (int members : {0, 1, 20000})
+        {
+            const size_t before = GetMemoryManager().GetAllocatedMemory(kMemTempAlloc);
+            {
+                JSONWrite writer;
+                std::vector<std::string> texts(static_cast<size_t>(members));
+                for (int i = 0; i < members; ++i)
+                {
+                    texts[size_t(i)] = "text number " + std::to_string(i);
+                    writer.Transfer(texts[size_t(i)], "member");
+                }
+                NorvoStr out;
+                writer.OutputToString(out);
+                CHECK(out.size() >= size_t(members) * 20);
+            }
+            CHECK_EQUAL(before, GetMemoryManager().GetAllocatedMemory(kMemTempAlloc));
+        }
+    }
+
     TEST(InSituParse_ReadsTheSameValues)
     {
         std::string text = "{\"s\":\"a\\tb\",\"n\":2}";

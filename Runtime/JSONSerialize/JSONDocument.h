@@ -7,6 +7,6 @@
 
 #include <rapidjson/document.h>
 
-// Frees a value's children without recursion, so a deeply nested document
-// cannot exhaust the stack while it is destroyed. The value ends up null.
-void ReleaseJSONValue(JSONValue& value);
+// Values are never freed one by one, so destroying a deeply nested document
+// frees the pool's blocks and never recurses through the values.
+static_assert(!JSONPoolAllocator::kNeedFree, "document values are freed with their pool");

@@ -4,5 +4,8 @@
 #include <rapidjson/fwd.h>
 
 class JSONAllocator;
-typedef rapidjson::GenericValue<rapidjson::UTF8<char>, JSONAllocator> JSONValue;
-typedef rapidjson::GenericDocument<rapidjson::UTF8<char>, JSONAllocator, JSONAllocator> JSONDocument;
+// A document's values and strings come from its own pool, which hands its
+// blocks back all at once when the document goes: no value is freed alone.
+typedef rapidjson::MemoryPoolAllocator<JSONAllocator> JSONPoolAllocator;
+typedef rapidjson::GenericValue<rapidjson::UTF8<char>, JSONPoolAllocator> JSONValue;
+typedef rapidjson::GenericDocument<rapidjson::UTF8<char>, JSONPoolAllocator, JSONAllocator> JSONDocument;

@@ -1,6 +1,5 @@
 #include "Runtime/JSONSerialize/JSONRead.h"
 
-#include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/JSONSerialize/JSONDocument.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Serialize/SerializationCaching/CacheReaderBase.h"
@@ -27,7 +26,8 @@ namespace
 
     JSONDocument* NewDocument()
     {
-        return NORVO_NEW(JSONDocument, kMemTempAlloc)(&JSONAllocator::Shared(), kParseStackCapacity, &JSONAllocator::Shared());
+        // The document makes its own pool over temporary memory.
+        return NORVO_NEW(JSONDocument, kMemTempAlloc)(nullptr, kParseStackCapacity, &JSONAllocator::Shared());
     }
 
     // Doubles out of range of a 64-bit integer give its minimum, as a C
@@ -105,68 +105,6 @@ namespace
     }
 }
 
-namespace
-{
-    bool HasChildren(const JSONValue& value)
-    {
-        return (value.IsArray() && !value.Empty()) || (value.IsObject() && !value.ObjectEmpty());
-    }
-
-    typedef std::vector<JSONValue, stl_allocator<JSONValue, kMemTempAllocId, 16>> DetachedValues;
-
-    // Levels a value's own destructor may free by recursing.
-    const int kDestructorLevels = 32;
-
-    void DetachOrVisit(JSONValue& child, int depth, DetachedValues& detached);
-
-    // Moves every descendant kDestructorLevels levels below the value out into
-    // the detached list, so that what stays behind is at most that deep.
-    void DetachDeepDescendants(JSONValue& value, int depth, DetachedValues& detached)
-    {
-        if (value.IsArray())
-        {
-            for (JSONValue& element : value.GetArray())
-                DetachOrVisit(element, depth, detached);
-        }
-        else if (value.IsObject())
-        {
-            for (auto& member : value.GetObject())
-                DetachOrVisit(member.value, depth, detached);
-        }
-    }
-
-    void DetachOrVisit(JSONValue& child, int depth, DetachedValues& detached)
-    {
-        if (!HasChildren(child))
-            return;
-        if (depth + 1 < kDestructorLevels)
-        {
-            DetachDeepDescendants(child, depth + 1, detached);
-            return;
-        }
-        detached.emplace_back();
-        detached.back().Swap(child);
-    }
-}
-
-void ReleaseJSONValue(JSONValue& value)
-{
-    if (!HasChildren(value))
-        return;
-    // Subtrees deeper than the destructor may recurse are cut off and freed
-    // one by one, each cut the same way before it goes.
-    DetachedValues detached;
-    detached.emplace_back();
-    detached.back().Swap(value);
-    while (!detached.empty())
-    {
-        JSONValue current;
-        current.Swap(detached.back());
-        detached.pop_back();
-        DetachDeepDescendants(current, 0, detached);
-    }
-}
-
 JSONRead::JSONRead(const char* text, TransferInstructionFlags flags, const MemLabelId& label, bool inSitu)
     : m_Label(label), m_MetaStack(kMemTempAlloc), m_GroupStack(kMemTempAlloc), m_Document(nullptr), m_Positions(kMemTempAlloc)
 {
@@ -220,7 +158,6 @@ void JSONRead::Parse(const char* text, size_t length, bool inSitu)
 
 JSONRead::~JSONRead()
 {
-    ReleaseJSONValue(*m_Document);
     NORVO_DELETE(m_Document, kMemTempAlloc);
 }
 

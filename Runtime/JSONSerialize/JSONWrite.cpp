@@ -52,7 +52,8 @@ JSONWrite::JSONWrite(TransferInstructionFlags flags)
     m_Parents.reserve(64);
     m_MetaFlags.reserve(64);
     m_MetaFlags.push_back(kNoTransferFlags);
-    m_Document = NORVO_NEW(JSONDocument, kMemTempAlloc)(rapidjson::kObjectType, &JSONAllocator::Shared(), 1024, &JSONAllocator::Shared());
+    // The document makes its own pool over temporary memory.
+    m_Document = NORVO_NEW(JSONDocument, kMemTempAlloc)(rapidjson::kObjectType, nullptr, 1024, &JSONAllocator::Shared());
     m_CurrentNode = m_Document;
 }
 
@@ -65,7 +66,6 @@ JSONWrite::~JSONWrite()
             block[i].~JSONValue();
         NORVO_FREE(kMemTempAlloc, block);
     }
-    ReleaseJSONValue(*m_Document);
     NORVO_DELETE(m_Document, kMemTempAlloc);
 }
 

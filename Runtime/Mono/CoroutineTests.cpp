@@ -212,10 +212,13 @@ SUITE(CoroutineTests)
 
         CHECK_EQUAL(0, host.GetActiveCoroutineCount());
         CHECK(waited >= std::chrono::milliseconds(300));
-        CHECK(trace.rfind("1.update: wait | ", 0) == 0);
+        // Whole traces in the failure messages: a loaded machine may show an order not foreseen here.
+        const std::string start = "1.update: wait | ";
+        CHECK_EQUAL(start, trace.substr(0, start.size()));
         const std::string ending = ": resumed the body";
-        CHECK(trace.size() > ending.size() && trace.compare(trace.size() - ending.size(), ending.size(), ending) == 0);
-        CHECK(trace.find("2.afterUpdate") == std::string::npos);
+        CHECK_EQUAL(ending, trace.size() >= ending.size() ? trace.substr(trace.size() - ending.size()) : trace);
+        if (trace.find("2.afterUpdate") != std::string::npos)
+            CHECK_EQUAL("no afterUpdate step", trace);
         CHECK_EQUAL(liveBefore, GetRunningCoroutineCount());
     }
 

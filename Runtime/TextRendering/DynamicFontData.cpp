@@ -151,6 +151,21 @@ namespace TextRenderingPrivate
                 ReadFontFileAndAddToCache(path);
         }
 
+        void CopyRowsTopDown(const FT_Bitmap& bitmap, unsigned int pitch, std::uint8_t* pixels)
+        {
+            for (unsigned int row = 0; row < bitmap.rows; ++row)
+            {
+                const unsigned char* source =
+                    bitmap.pitch >= 0 ? bitmap.buffer + size_t(row) * pitch : bitmap.buffer + size_t(bitmap.rows - 1 - row) * pitch;
+                // Row padding past the width is left unwritten by FreeType's
+                // conversion; it reads as empty here.
+                const unsigned int used = std::min(bitmap.width, pitch);
+                std::uint8_t* target = pixels + size_t(row) * pitch;
+                std::memcpy(target, source, used);
+                std::memset(target + used, 0, pitch - used);
+            }
+        }
+
         int GetAntiAliasingThreshold()
         {
             if (antiAliasingTreshold == -1)
@@ -475,17 +490,11 @@ namespace TextRenderingPrivate
         pixels.resize_uninitialized(size_t(byteCount));
         if (byteCount != 0 && bitmap->buffer != nullptr)
         {
-            for (unsigned int row = 0; row < bitmap->rows; ++row)
-            {
-                const unsigned char* source = bitmap->pitch >= 0 ? bitmap->buffer + size_t(row) * bitmapPitch
-                                                                 : bitmap->buffer + size_t(bitmap->rows - 1 - row) * bitmapPitch;
-                // Row padding past the width is left unwritten by FreeType's
-                // conversion; it reads as empty here.
-                const unsigned int used = std::min(bitmap->width, bitmapPitch);
-                std::uint8_t* target = pixels.data() + size_t(row) * bitmapPitch;
-                std::memcpy(target, source, used);
-                std::memset(target + used, 0, bitmapPitch - used);
-            }
+            // FreeType's own renderings are tight and top-down: one copy.
+            if (bitmap->pitch >= 0 && bitmap->width == bitmapPitch)
+                std::memcpy(pixels.data(), bitmap->buffer, size_t(byteCount));
+            else
+                CopyRowsTopDown(*bitmap, bitmapPitch, pixels.data());
             if (bitmap == &g_bitmap8bpp && bitmap->num_grays != 256 && bitmap->num_grays > 1)
             {
                 const float factor = 1.0F / float(bitmap->num_grays - 1) * 255.0F;

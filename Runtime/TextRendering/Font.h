@@ -8,6 +8,7 @@
 #include "Runtime/Core/Hook.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/TextRendering/AtlasCellEdges.h"
 #include "Runtime/Utilities/NorvoStr.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
@@ -251,6 +252,8 @@ namespace TextRenderingPrivate
         TexturePositions m_TexturePositions;
         TexturePositions::iterator m_NextPosition;
         std::vector<IntRect> m_UsedRects;
+        // m_UsedRects' edges, laid out for the search's overlap tests.
+        AtlasCellEdges m_CellEdges;
     };
 
     // Class registration entry of the text module (the class table's row

@@ -59,6 +59,7 @@ namespace TextRenderingPrivate
     {
         m_TexturePositions.clear();
         m_UsedRects.clear();
+        m_CellEdges.Clear();
         m_TexturePositions.insert(TexturePosition{0, 0});
         m_NextPosition = m_TexturePositions.begin();
     }
@@ -117,41 +118,26 @@ namespace TextRenderingPrivate
         const long long right = (long long)rect.x + rect.width, bottom = (long long)rect.y + rect.height;
         if (rect.x < 0 || rect.y < 0 || right > m_PackingSize || bottom > m_PackingSize)
             return false;
-        // Newest first: the search walks where the last cells went, so they
-        // are the likeliest to overlap.
-        for (auto it = m_UsedRects.rbegin(); it != m_UsedRects.rend(); ++it)
-        {
-            const IntRect& used = *it;
-            const bool overlapX = rect.x < (long long)used.x + used.width && used.x < right;
-            const bool overlapY = rect.y < (long long)used.y + used.height && used.y < bottom;
-            if (overlapX && overlapY)
-                return false;
-        }
-        return true;
+        return !m_CellEdges.Overlaps(rect.x, rect.y, int(right), int(bottom));
     }
 
     int Font::SlideTowardsOrigin(int along, int across, int length, int breadth, bool horizontal) const
     {
         if (along < 1)
             return along;
+        // Most cells already rest against a neighbour: when the first step
+        // back is blocked, the full scan below would answer along as well.
+        const int stepBack = along - 1;
+        const bool firstStepBlocked = horizontal ? m_CellEdges.Overlaps(stepBack, across, stepBack + length, across + breadth)
+                                                 : m_CellEdges.Overlaps(across, stepBack, across + breadth, stepBack + length);
+        if (firstStepBlocked)
+            return along;
         // Stepping back one pixel at a time stops at the first place that
-        // overlaps a placed cell of the same band: a placed cell [u, u + U)
-        // blocks every place in [u - length + 1, u + U - 1].
-        long long firstBlocked = -1;
-        for (const IntRect& used : m_UsedRects)
-        {
-            const long long usedAcross = horizontal ? used.y : used.x;
-            const long long usedBreadth = horizontal ? used.height : used.width;
-            if (!((long long)across < usedAcross + usedBreadth && usedAcross < (long long)across + breadth))
-                continue;
-            const long long usedAlong = horizontal ? used.x : used.y;
-            const long long usedLength = horizontal ? used.width : used.height;
-            const long long blocked = std::min((long long)along - 1, usedAlong + usedLength - 1);
-            if (blocked >= usedAlong - length + 1 && blocked > firstBlocked)
-                firstBlocked = blocked;
-        }
+        // overlaps a placed cell of the same band.
+        const int lastBlocked = horizontal ? m_CellEdges.LastBlockedPlace<true>(along, across, length, breadth)
+                                           : m_CellEdges.LastBlockedPlace<false>(along, across, length, breadth);
         // Never onto column or row 0 by sliding.
-        return int(std::max(firstBlocked + 1, 1LL));
+        return std::max(lastBlocked + 1, 1);
     }
 
     bool Font::FindFreePosition(int cellWidth, int cellHeight, TexturePositions::iterator& found)
@@ -252,6 +238,7 @@ namespace TextRenderingPrivate
         y = SlideTowardsOrigin(y, x, cellHeight, cellWidth, false);
 
         m_UsedRects.push_back(IntRect{x, y, cellWidth, cellHeight});
+        m_CellEdges.Add(x, y, cellWidth, cellHeight);
         m_NextPosition = m_TexturePositions.erase(accepted);
         m_TexturePositions.insert(TexturePosition{x + cellWidth, y});
         m_TexturePositions.insert(TexturePosition{x, y + cellHeight});

@@ -313,10 +313,7 @@ int GfxDeviceClient::GetDeviceLevel() const
 void GfxDeviceClient::SetMaxBufferedFrames(int frames)
 {
     m_MaxBufferedFrames = frames;
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetMaxBufferedFrames, int32_t(frames));
-    else
-        m_RealDevice->SetMaxBufferedFrames(frames);
+    StreamOrRun<kGfxCmd_SetMaxBufferedFrames>(int32_t(frames));
 }
 
 void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
@@ -334,12 +331,7 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
         if ((clearFlags & 6) != 0 && m_ActiveDepthSurface != nullptr)
             TileStateOf(m_ActiveDepthSurface) = kTileCleared;
     }
-    if (!m_Serialize)
-    {
-        m_RealDevice->Clear(clearFlags, color, depth, stencil);
-        return;
-    }
-    if (WriteCommand(kGfxCmd_Clear, gfxcmd::Clear{clearFlags, color, depth, stencil}))
+    if (StreamOrRun<kGfxCmd_Clear>(gfxcmd::Clear{clearFlags, color, depth, stencil}))
         SubmitSoon();
 }
 
@@ -348,18 +340,7 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
     if (enable == m_InvertProjectionMatrix)
         return;
     GfxDevice::SetInvertProjectionMatrix(enable);
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetInvertProjectionMatrix, uint32_t(enable));
-    else
-        m_RealDevice->SetInvertProjectionMatrix(enable);
-}
-
-void GfxDeviceClient::RenderTargetBarrier()
-{
-    if (m_Serialize)
-        BeginCommand(kGfxCmd_RenderTargetBarrier);
-    else
-        m_RealDevice->RenderTargetBarrier();
+    StreamOrRun<kGfxCmd_SetInvertProjectionMatrix>(uint32_t(enable));
 }
 
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
@@ -421,92 +402,57 @@ void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stenc
 void GfxDeviceClient::SetSRGBWrite(bool enable)
 {
     m_SRGBWrite = enable;
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetSRGBWrite, uint32_t(enable));
-    else
-        m_RealDevice->SetSRGBWrite(enable);
+    StreamOrRun<kGfxCmd_SetSRGBWrite>(uint32_t(enable));
 }
 
 void GfxDeviceClient::SetUserBackfaceMode(bool enable)
 {
     m_UserBackfaceMode = enable;
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetUserBackfaceMode, uint32_t(enable));
-    else
-        m_RealDevice->SetUserBackfaceMode(enable);
+    StreamOrRun<kGfxCmd_SetUserBackfaceMode>(uint32_t(enable));
 }
 
 void GfxDeviceClient::SetForceCullMode(CullMode mode)
 {
     m_ForcedCullMode = mode;
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetForceCullMode, mode);
-    else
-        m_RealDevice->SetForceCullMode(mode);
+    StreamOrRun<kGfxCmd_SetForceCullMode>(mode);
 }
 
 void GfxDeviceClient::SetWireframe(bool wire)
 {
     m_Wireframe = wire;
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetWireframe, uint32_t(wire));
-    else
-        m_RealDevice->SetWireframe(wire);
+    StreamOrRun<kGfxCmd_SetWireframe>(uint32_t(wire));
 }
 
 void GfxDeviceClient::SetLODFade(float fade)
 {
     GfxDevice::SetLODFade(fade);
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetLODFade, fade);
-    else
-        m_RealDevice->SetLODFade(fade);
-}
-
-void GfxDeviceClient::SetBackfaceMode(bool backface)
-{
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetBackfaceMode, uint32_t(backface));
-    else
-        m_RealDevice->SetBackfaceMode(backface);
+    StreamOrRun<kGfxCmd_SetLODFade>(fade);
 }
 
 void GfxDeviceClient::SetViewport(const RectT<int>& rect)
 {
     m_Viewport = rect;
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetViewport, rect);
-    else
-        m_RealDevice->SetViewport(rect);
+    StreamOrRun<kGfxCmd_SetViewport>(rect);
 }
 
 void GfxDeviceClient::SetScissorRect(const RectT<int>& rect)
 {
     m_ScissorRect = rect;
     m_ScissorState = 1;
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetScissorRect, rect);
-    else
-        m_RealDevice->SetScissorRect(rect);
+    StreamOrRun<kGfxCmd_SetScissorRect>(rect);
 }
 
 void GfxDeviceClient::DisableScissor()
 {
     m_ScissorState = 0;
-    if (m_Serialize)
-        BeginCommand(kGfxCmd_DisableScissor);
-    else
-        m_RealDevice->DisableScissor();
+    StreamOrRun<kGfxCmd_DisableScissor>();
 }
 
 void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 {
     m_GlobalDepthBias = bias;
     m_GlobalSlopeDepthBias = slopeBias;
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetGlobalDepthBias, gfxcmd::DepthBias{bias, slopeBias});
-    else
-        m_RealDevice->SetGlobalDepthBias(bias, slopeBias);
+    StreamOrRun<kGfxCmd_SetGlobalDepthBias>(gfxcmd::DepthBias{bias, slopeBias});
 }
 
 // ---- transforms
@@ -575,13 +521,8 @@ void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension texDi
                                        int anisoLevel, float mipBias, bool hasMipMaps, TextureColorSpace colorSpace,
                                        ShadowSamplingMode shadowSamplingMode)
 {
-    if (!m_Serialize)
-    {
-        m_RealDevice->SetTextureParams(texture, texDim, filter, wrap, anisoLevel, mipBias, hasMipMaps, colorSpace, shadowSamplingMode);
-        return;
-    }
     const gfxcmd::TextureParams args{texture, texDim, filter, wrap, anisoLevel, mipBias, uint8_t(hasMipMaps), colorSpace, shadowSamplingMode};
-    if (WriteCommand(kGfxCmd_SetTextureParams, args))
+    if (StreamOrRun<kGfxCmd_SetTextureParams>(args))
         SubmitSoon();
 }
 
@@ -719,14 +660,6 @@ void GfxDeviceClient::DestroyGpuProgram(const GpuProgram* program)
         WriteCommand(kGfxCmd_DestroyGpuProgram, program);
 }
 
-void GfxDeviceClient::SetConstantBufferInfo(int id, int size)
-{
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetConstantBufferInfo, gfxcmd::ConstantBufferInfo{id, size});
-    else
-        m_RealDevice->SetConstantBufferInfo(id, size);
-}
-
 // ---- buffers and draws
 
 void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data,
@@ -792,12 +725,7 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
         NORVO_FREE(kMemGfxThread, it->second.data);
         m_StagedWrites.erase(it);
     }
-    if (!m_Serialize)
-    {
-        m_RealDevice->DeleteBuffer(buffer);
-        return;
-    }
-    if (WriteCommand(kGfxCmd_DeleteBuffer, buffer))
+    if (StreamOrRun<kGfxCmd_DeleteBuffer>(buffer))
         SubmitSoon();
 }
 
@@ -830,30 +758,6 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource*
     WriteRecords(vertexStreams, vertexStreamCount);
     WriteRecords(drawRanges, drawRangeCount);
     SubmitSoon();
-}
-
-void GfxDeviceClient::AddStaticBatchStats(uint32_t triangles, uint32_t vertices, uint32_t meshes)
-{
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_AddStaticBatchStats, gfxcmd::StaticBatchStats{triangles, vertices, meshes});
-    else
-        m_RealDevice->AddStaticBatchStats(triangles, vertices, meshes);
-}
-
-void GfxDeviceClient::AddBatchingStats(int triangles, int vertices, int meshes)
-{
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_AddBatchingStats, gfxcmd::BatchingStats{triangles, vertices, meshes});
-    else
-        m_RealDevice->AddBatchingStats(triangles, vertices, meshes);
-}
-
-void GfxDeviceClient::AddSetPassStat()
-{
-    if (m_Serialize)
-        BeginCommand(kGfxCmd_AddSetPassStat);
-    else
-        m_RealDevice->AddSetPassStat();
 }
 
 void GfxDeviceClient::SwapDynamicVBOBuffers(uint32_t frameIndex)
@@ -1055,14 +959,6 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* s
         WriteBufferData(srcData, size_t(srcSize), false);
 }
 
-void GfxDeviceClient::DeleteTexture(TextureID texture)
-{
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_DeleteTexture, texture);
-    else
-        m_RealDevice->DeleteTexture(texture);
-}
-
 // ---- frames and synchronisation
 
 GfxDevice::PresentMode GfxDeviceClient::GetPresentMode()
@@ -1083,17 +979,11 @@ void GfxDeviceClient::WaitForPendingPresent()
 void GfxDeviceClient::BeginFrame()
 {
     m_InsideFrame = true;
+    // Vertical sync is never turned off here (no VR device), so the main
+    // thread draws at most one frame ahead of the render thread.
     if (m_Serialize)
-    {
-        // Vertical sync is never turned off here (no VR device), so the
-        // main thread draws at most one frame ahead of the render thread.
         WaitForPendingPresent();
-        BeginCommand(kGfxCmd_BeginFrame);
-    }
-    else
-    {
-        m_RealDevice->BeginFrame();
-    }
+    StreamOrRun<kGfxCmd_BeginFrame>();
 }
 
 void GfxDeviceClient::EndFrame()
@@ -1101,10 +991,7 @@ void GfxDeviceClient::EndFrame()
     if (!m_InsideFrame)
         return;
     m_InsideFrame = false;
-    if (m_Serialize)
-        BeginCommand(kGfxCmd_EndFrame);
-    else
-        m_RealDevice->EndFrame();
+    StreamOrRun<kGfxCmd_EndFrame>();
 }
 
 void GfxDeviceClient::PresentFrame(const ChannelAssigns* blitChannels)
@@ -1209,45 +1096,8 @@ void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
     // Each vertex continues the immediate-mode event begun at its Begin.
     if (FrameDebuggerRecording* recording = ActiveFrameDebuggerRecording())
         recording->UpdateLastEvent(1, 1);
-    if (!m_Serialize)
-    {
-        m_RealDevice->ImmediateVertex(x, y, z);
-        return;
-    }
-    if (WriteCommand(kGfxCmd_ImmediateVertex, gfxcmd::ImmediateFloats{x, y, z}))
+    if (StreamOrRun<kGfxCmd_ImmediateVertex>(gfxcmd::ImmediateFloats{x, y, z}))
         SubmitSoon();
-}
-
-void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
-{
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_ImmediateNormal, gfxcmd::ImmediateFloats{x, y, z});
-    else
-        m_RealDevice->ImmediateNormal(x, y, z);
-}
-
-void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
-{
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_ImmediateColor, gfxcmd::ImmediateColor{r, g, b, a});
-    else
-        m_RealDevice->ImmediateColor(r, g, b, a);
-}
-
-void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
-{
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_ImmediateTexCoordAll, gfxcmd::ImmediateFloats{x, y, z});
-    else
-        m_RealDevice->ImmediateTexCoordAll(x, y, z);
-}
-
-void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
-{
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_ImmediateTexCoord, gfxcmd::ImmediateTexCoord{unit, x, y, z});
-    else
-        m_RealDevice->ImmediateTexCoord(unit, x, y, z);
 }
 
 void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels)
@@ -1278,12 +1128,7 @@ void GfxDeviceClient::ImmediateEnd()
         return;
     }
     BeforeDrawCall();
-    if (!m_Serialize)
-    {
-        m_RealDevice->ImmediateEnd();
-        return;
-    }
-    if (BeginCommand(kGfxCmd_ImmediateEnd))
+    if (StreamOrRun<kGfxCmd_ImmediateEnd>())
         SubmitSoon();
 }
 
@@ -1367,10 +1212,7 @@ void GfxDeviceClient::CallDisplayListImmediately(ThreadedDisplayList* list)
 void GfxDeviceClient::ResetFrameStats()
 {
     m_Stats.ResetClientStats();
-    if (m_Serialize)
-        BeginCommand(kGfxCmd_ResetFrameStats);
-    else
-        m_RealDevice->ResetFrameStats();
+    StreamOrRun<kGfxCmd_ResetFrameStats>();
 }
 
 void GfxDeviceClient::BeginFrameStats()
@@ -1403,19 +1245,13 @@ void GfxDeviceClient::EndFrameStats()
 void GfxDeviceClient::SaveDrawStats()
 {
     m_SavedStats.CopyClientStats(m_Stats);
-    if (m_Serialize)
-        BeginCommand(kGfxCmd_SaveDrawStats);
-    else
-        m_RealDevice->SaveDrawStats();
+    StreamOrRun<kGfxCmd_SaveDrawStats>();
 }
 
 void GfxDeviceClient::RestoreDrawStats()
 {
     m_Stats.CopyClientStats(m_SavedStats);
-    if (m_Serialize)
-        BeginCommand(kGfxCmd_RestoreDrawStats);
-    else
-        m_RealDevice->RestoreDrawStats();
+    StreamOrRun<kGfxCmd_RestoreDrawStats>();
 }
 
 void GfxDeviceClient::SynchronizeStats()
@@ -1433,30 +1269,21 @@ void GfxDeviceClient::BeginProfileEvent(const char* name)
 {
     if (FrameDebuggerRecording* recording = GetFrameDebuggerRecording())
         recording->BeginProfilerEvent(name);
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_BeginProfileEvent, name);
-    else
-        m_RealDevice->BeginProfileEvent(name);
+    StreamOrRun<kGfxCmd_BeginProfileEvent>(name);
 }
 
 void GfxDeviceClient::EndProfileEvent()
 {
     if (FrameDebuggerRecording* recording = GetFrameDebuggerRecording())
         recording->EndProfilerEvent();
-    if (m_Serialize)
-        BeginCommand(kGfxCmd_EndProfileEvent);
-    else
-        m_RealDevice->EndProfileEvent();
+    StreamOrRun<kGfxCmd_EndProfileEvent>();
 }
 
 void GfxDeviceClient::InsertCustomMarker(int eventId)
 {
     if (!FrameDebuggerAllowsEvent(FrameDebugger::kFrameEventPluginEvent, 0, 0))
         return;
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_InsertCustomMarker, int32_t(eventId));
-    else
-        m_RealDevice->InsertCustomMarker(eventId);
+    StreamOrRun<kGfxCmd_InsertCustomMarker>(int32_t(eventId));
 }
 
 void GfxDeviceClient::ProfileControl(GfxProfileControl control, uint32_t param)
@@ -1486,9 +1313,7 @@ void GfxDeviceClient::BeginTimerQueries()
 
 void GfxDeviceClient::EndTimerQueries()
 {
-    if (!m_Serialize)
-        m_RealDevice->EndTimerQueries();
-    else if (BeginCommand(kGfxCmd_EndTimerQueries))
+    if (StreamOrRun<kGfxCmd_EndTimerQueries>())
         SubmitCommands();
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include <map>
+#include <type_traits>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -73,7 +74,6 @@ public:
     void SetMaxBufferedFrames(int frames) override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
     void SetInvertProjectionMatrix(bool enable) override;
-    void RenderTargetBarrier() override;
     void SetBlendState(const DeviceBlendState* state) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
@@ -93,7 +93,6 @@ public:
     const Matrix4x4f& GetProjectionMatrix() const override { return m_ProjectionMatrix; }
     const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_DeviceProjectionMatrix; }
     void SetLODFade(float fade) override;
-    void SetBackfaceMode(bool backface) override;
     void SetViewport(const RectT<int>& rect) override;
     RectT<int> GetViewport() const override { return m_Viewport; }
     void SetScissorRect(const RectT<int>& rect) override;
@@ -106,15 +105,11 @@ public:
     void SetShadersMainThread(Prismal::SubProgram** programs, const ShaderPropertySheet* localProps, const ShaderPropertySheet* globalProps) override;
     bool IsShaderActive(ShaderType shaderType) const override;
     void DestroyGpuProgram(const GpuProgram* program) override;
-    void SetConstantBufferInfo(int id, int size) override;
     void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data, uint32_t flags) override;
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
     void DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* vertexStreams, int vertexStreamCount, const DrawBuffersRange* drawRanges, int drawRangeCount, VertexDeclaration* vertexDecl, const ChannelAssigns& channels) override;
-    void AddStaticBatchStats(uint32_t triangles, uint32_t vertices, uint32_t meshes) override;
-    void AddBatchingStats(int triangles, int vertices, int meshes) override;
-    void AddSetPassStat() override;
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void DiscardContents(RenderSurfaceHandle& surface) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
@@ -127,7 +122,6 @@ public:
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width, int height, TextureFormat format, int mipCount, uint32_t uploadFlags, TextureUsageMode usageMode, TextureColorSpace colorSpace) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int srcSize, int mipLevel, int x, int y, int width, int height, TextureFormat format, TextureColorSpace colorSpace) override;
-    void DeleteTexture(TextureID texture) override;
     PresentMode GetPresentMode() override;
     void BeginFrame() override;
     void EndFrame() override;
@@ -141,10 +135,6 @@ public:
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
     void ImmediateVertex(float x, float y, float z) override;
-    void ImmediateNormal(float x, float y, float z) override;
-    void ImmediateColor(float r, float g, float b, float a) override;
-    void ImmediateTexCoordAll(float x, float y, float z) override;
-    void ImmediateTexCoord(int unit, float x, float y, float z) override;
     void ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels) override;
     void ImmediateEnd() override;
     // One level: a second BeginRecording while one is open answers false.
@@ -234,6 +224,22 @@ private:
         m_CommandQueue->WriteValue(args);
         m_Written += sizeof(T);
         return true;
+    }
+    // A plain command of the table: streamed while serializing, else its
+    // call run on the real device here. True when it went into the stream.
+    template<GfxCommand id>
+    bool StreamOrRun(typename GfxStreamedCommand<id>::Record record = {})
+    {
+        using Command = GfxStreamedCommand<id>;
+        if (!m_Serialize)
+        {
+            Command::Run(*m_RealDevice, record);
+            return false;
+        }
+        if constexpr (std::is_empty_v<typename Command::Record>)
+            return BeginCommand(id);
+        else
+            return WriteCommand(id, record);
     }
     void WriteArray(const void* data, size_t size, size_t alignment);
     // count records laid out as WriteArray lays them; a single one is

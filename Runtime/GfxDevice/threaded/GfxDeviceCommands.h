@@ -20,15 +20,58 @@ struct ClientDeviceTimerQuery;
 class GpuProgram;
 class GpuProgramParameters;
 
+// The plain commands: X(name, id, record, call). The render thread reads the
+// record into `r` (nothing for NoRecord) and runs `call` on the real device
+// `device`; the client streams the same record, or runs the same call itself
+// when direct. A new plain command is one row here; the id is its wire value.
+#define GFX_STREAMED_COMMANDS(X) \
+    X(InvalidateState, 10001, gfxcmd::NoRecord, device.InvalidateState()) \
+    X(SetMaxBufferedFrames, 10003, int32_t, device.SetMaxBufferedFrames(r)) \
+    X(Clear, 10004, gfxcmd::Clear, device.Clear(r.flags, r.color, r.depth, r.stencil)) \
+    X(SetUserBackfaceMode, 10005, uint32_t, device.SetUserBackfaceMode((r & 0xFF) != 0)) \
+    X(SetForceCullMode, 10006, CullMode, device.SetForceCullMode(r)) \
+    X(SetInvertProjectionMatrix, 10007, uint32_t, device.SetInvertProjectionMatrix((r & 0xFF) != 0)) \
+    X(RenderTargetBarrier, 10008, gfxcmd::NoRecord, device.RenderTargetBarrier()) \
+    X(SetSRGBWrite, 10017, uint32_t, device.SetSRGBWrite((r & 0xFF) != 0)) \
+    X(SetLODFade, 10021, float, device.SetLODFade(r)) \
+    X(SetBackfaceMode, 10022, uint32_t, device.SetBackfaceMode((r & 0xFF) != 0)) \
+    X(SetViewport, 10023, RectT<int>, device.SetViewport(r)) \
+    X(SetScissorRect, 10024, RectT<int>, device.SetScissorRect(r)) \
+    X(DisableScissor, 10025, gfxcmd::NoRecord, device.DisableScissor()) \
+    X(SetTextureParams, 10027, gfxcmd::TextureParams, device.SetTextureParams(r.texture, r.dimension, r.filter, r.wrap, r.anisoLevel, r.mipBias, r.hasMipMaps != 0, r.colorSpace, r.shadowSamplingMode)) \
+    X(SetConstantBufferInfo, 10033, gfxcmd::ConstantBufferInfo, device.SetConstantBufferInfo(r.id, r.size)) \
+    X(AddStaticBatchStats, 10039, gfxcmd::StaticBatchStats, device.AddStaticBatchStats(r.triangles, r.vertices, r.meshes)) \
+    X(AddBatchingStats, 10042, gfxcmd::BatchingStats, device.AddBatchingStats(r.triangles, r.vertices, r.meshes)) \
+    X(AddSetPassStat, 10043, gfxcmd::NoRecord, device.AddSetPassStat()) \
+    X(DiscardContents, 10054, RenderSurfaceHandle, device.DiscardContents(r)) \
+    X(DeleteTexture, 10065, TextureID, device.DeleteTexture(r)) \
+    X(BeginFrame, 10068, gfxcmd::NoRecord, device.BeginFrame()) \
+    X(EndFrame, 10069, gfxcmd::NoRecord, device.EndFrame()) \
+    X(ImmediateVertex, 10074, gfxcmd::ImmediateFloats, device.ImmediateVertex(r.x, r.y, r.z)) \
+    X(ImmediateNormal, 10075, gfxcmd::ImmediateFloats, device.ImmediateNormal(r.x, r.y, r.z)) \
+    X(ImmediateColor, 10076, gfxcmd::ImmediateColor, device.ImmediateColor(r.r, r.g, r.b, r.a)) \
+    X(ImmediateTexCoordAll, 10077, gfxcmd::ImmediateFloats, device.ImmediateTexCoordAll(r.x, r.y, r.z)) \
+    X(ImmediateTexCoord, 10078, gfxcmd::ImmediateTexCoord, device.ImmediateTexCoord(r.unit, r.x, r.y, r.z)) \
+    X(ImmediateEnd, 10080, gfxcmd::NoRecord, device.ImmediateEnd()) \
+    X(ResetFrameStats, 10085, gfxcmd::NoRecord, device.ResetFrameStats()) \
+    X(SaveDrawStats, 10088, gfxcmd::NoRecord, device.SaveDrawStats()) \
+    X(RestoreDrawStats, 10089, gfxcmd::NoRecord, device.RestoreDrawStats()) \
+    X(SetGlobalDepthBias, 10091, gfxcmd::DepthBias, device.SetGlobalDepthBias(r.bias, r.slopeBias)) \
+    X(SetWireframe, 10093, uint32_t, device.SetWireframe((r & 0xFF) != 0)) \
+    X(DeleteBuffer, 10097, GfxBuffer*, device.DeleteBuffer(r)) \
+    X(BeginProfileEvent, 10118, const char*, device.BeginProfileEvent(r)) \
+    X(EndProfileEvent, 10119, gfxcmd::NoRecord, device.EndProfileEvent()) \
+    X(EndTimerQueries, 10122, gfxcmd::NoRecord, device.EndTimerQueries()) \
+    X(InsertCustomMarker, 10127, int32_t, device.InsertCustomMarker(r)) \
+    X(DestroyGpuProgram, 10149, const GpuProgram*, device.DestroyGpuProgram(r))
+
+#define NORVO_GFX_COMMAND_ID(name, id, ...) kGfxCmd_##name = id,
+
+// Every other command is read by hand in the worker (or not at all).
 enum GfxCommand : int32_t
 {
-    kGfxCmd_InvalidateState = 10001,
-    kGfxCmd_SetMaxBufferedFrames = 10003,
-    kGfxCmd_Clear = 10004,
-    kGfxCmd_SetUserBackfaceMode = 10005,
-    kGfxCmd_SetForceCullMode = 10006,
-    kGfxCmd_SetInvertProjectionMatrix = 10007,
-    kGfxCmd_RenderTargetBarrier = 10008,
+    GFX_STREAMED_COMMANDS(NORVO_GFX_COMMAND_ID)
+
     kGfxCmd_CreateBlendState = 10009,
     kGfxCmd_CreateDepthState = 10010,
     kGfxCmd_CreateStencilState = 10011,
@@ -37,33 +80,22 @@ enum GfxCommand : int32_t
     kGfxCmd_SetDepthState = 10014,
     kGfxCmd_SetStencilState = 10015,
     kGfxCmd_SetRasterState = 10016,
-    kGfxCmd_SetSRGBWrite = 10017,
     kGfxCmd_SetWorldMatrix = 10018,
     kGfxCmd_SetViewMatrix = 10019,
     kGfxCmd_SetProjectionMatrix = 10020,
-    kGfxCmd_SetLODFade = 10021,
-    kGfxCmd_SetBackfaceMode = 10022,
-    kGfxCmd_SetViewport = 10023,
-    kGfxCmd_SetScissorRect = 10024,
-    kGfxCmd_DisableScissor = 10025,
     kGfxCmd_SetTextures = 10026,
-    kGfxCmd_SetTextureParams = 10027,
     kGfxCmd_SetShaderPropertiesCopied = 10028,
     kGfxCmd_SetShaderPropertiesShared = 10029,
     kGfxCmd_CreateGpuProgram = 10030,
     kGfxCmd_SetShadersMainThread = 10031,
     kGfxCmd_DestroySubProgram = 10032,
-    kGfxCmd_SetConstantBufferInfo = 10033,
     kGfxCmd_EndGeometryJobFrame = 10034,
     kGfxCmd_PutGeometryJobFence = 10035,
     kGfxCmd_ScheduleGeometryJobsInternal = 10036,
     kGfxCmd_ScheduleDynamicVBOGeometryJobsInternal = 10037,
     kGfxCmd_BeginDynamicBatching = 10038,
-    kGfxCmd_AddStaticBatchStats = 10039,
     kGfxCmd_DynamicBatchMesh = 10040,
     kGfxCmd_EndDynamicBatching = 10041,
-    kGfxCmd_AddBatchingStats = 10042,
-    kGfxCmd_AddSetPassStat = 10043,
     kGfxCmd_ReleaseSharedMeshData = 10044,
     kGfxCmd_ReleaseSharedTextureData = 10045,
     kGfxCmd_ReleaseAsyncCommandHeader = 10046,
@@ -74,7 +106,6 @@ enum GfxCommand : int32_t
     kGfxCmd_CreateColorRenderSurfacePlatform = 10051,
     kGfxCmd_CreateDepthRenderSurfacePlatform = 10052,
     kGfxCmd_DestroyRenderSurfacePlatform = 10053,
-    kGfxCmd_DiscardContents = 10054,
     kGfxCmd_SetRenderTargets = 10055,
     kGfxCmd_ResolveColorSurface = 10056,
     kGfxCmd_ResolveDepthIntoTexture = 10057,
@@ -85,38 +116,23 @@ enum GfxCommand : int32_t
     kGfxCmd_UploadTextureSubData2D = 10062,
     kGfxCmd_UploadTextureCube = 10063,
     kGfxCmd_UploadTexture3D = 10064,
-    kGfxCmd_DeleteTexture = 10065,
     kGfxCmd_CreateSparseTexture = 10066,
     kGfxCmd_UploadSparseTextureTile = 10067,
-    kGfxCmd_BeginFrame = 10068,
-    kGfxCmd_EndFrame = 10069,
     kGfxCmd_PresentFrame = 10070,
     kGfxCmd_HandleInvalidState = 10071,
     kGfxCmd_FinishRendering = 10072,
     kGfxCmd_InsertCPUFence = 10073,
-    kGfxCmd_ImmediateVertex = 10074,
-    kGfxCmd_ImmediateNormal = 10075,
-    kGfxCmd_ImmediateColor = 10076,
-    kGfxCmd_ImmediateTexCoordAll = 10077,
-    kGfxCmd_ImmediateTexCoord = 10078,
     kGfxCmd_ImmediateBegin = 10079,
-    kGfxCmd_ImmediateEnd = 10080,
     kGfxCmd_CaptureScreenshot = 10081,
     kGfxCmd_ReadbackImage = 10082,
     kGfxCmd_GrabIntoRenderTexture = 10083,
     kGfxCmd_SetActiveContext = 10084,
-    kGfxCmd_ResetFrameStats = 10085,
     kGfxCmd_BeginFrameStats = 10086,
     kGfxCmd_EndFrameStats = 10087,
-    kGfxCmd_SaveDrawStats = 10088,
-    kGfxCmd_RestoreDrawStats = 10089,
     kGfxCmd_SynchronizeStats = 10090,
-    kGfxCmd_SetGlobalDepthBias = 10091,
-    kGfxCmd_SetWireframe = 10093,
     kGfxCmd_QuitRenderThread = 10094,
     kGfxCmd_CreateIndexBuffer = 10095,
     kGfxCmd_CreateVertexBuffer = 10096,
-    kGfxCmd_DeleteBuffer = 10097,
     kGfxCmd_UpdateBuffer = 10098,
     kGfxCmd_EndBufferWrite = 10099,
     kGfxCmd_GetVertexDeclaration = 10100,
@@ -131,16 +147,12 @@ enum GfxCommand : int32_t
     kGfxCmd_DeallocRenderSurface = 10115,
     kGfxCmd_GiveOwnershipToRenderThread = 10116,
     kGfxCmd_TakeOwnershipFromRenderThread = 10117,
-    kGfxCmd_BeginProfileEvent = 10118,
-    kGfxCmd_EndProfileEvent = 10119,
     kGfxCmd_ProfileControl = 10120,
     kGfxCmd_BeginTimerQueries = 10121,
-    kGfxCmd_EndTimerQueries = 10122,
     kGfxCmd_CreateTimerQuery = 10123,
     kGfxCmd_DeleteTimerQuery = 10124,
     kGfxCmd_MeasureTimerQuery = 10125,
     kGfxCmd_GetTimerQueryElapsed = 10126,
-    kGfxCmd_InsertCustomMarker = 10127,
     kGfxCmd_InsertCustomMarkerCallback = 10128,
     kGfxCmd_SetComputeBufferData = 10129,
     kGfxCmd_GetComputeBufferData = 10130,
@@ -161,7 +173,6 @@ enum GfxCommand : int32_t
     kGfxCmd_DispatchComputeProgram = 10145,
     kGfxCmd_DrawNullGeometry = 10146,
     kGfxCmd_DrawNullGeometryIndirect = 10147,
-    kGfxCmd_DestroyGpuProgram = 10149,
     kGfxCmd_SetStereoTarget = 10150,
     kGfxCmd_BeginFrameVR = 10151,
     kGfxCmd_EndFrameVR = 10152,
@@ -184,8 +195,12 @@ enum GfxCommand : int32_t
     kGfxCmd_CallOnRenderThread = 10200,
 };
 
+#undef NORVO_GFX_COMMAND_ID
+
 namespace gfxcmd
 {
+    // A command without arguments: nothing follows its id.
+    struct NoRecord {};
     // The largest list a compute command gathers.
     enum { kMaxGatheredListEntries = 16 };
 
@@ -243,3 +258,18 @@ namespace gfxcmd
     struct CallOnRenderThread { void (*call)(void* context); void* context; };
     struct ProfileControl { GfxProfileControl control; uint32_t param; };
 }
+
+// A plain command's record and call, from its row of the table.
+template<GfxCommand id>
+struct GfxStreamedCommand;
+
+#define NORVO_GFX_STREAMED_COMMAND(name, id, RecordType, call)              \
+    template<>                                                              \
+    struct GfxStreamedCommand<kGfxCmd_##name>                               \
+    {                                                                       \
+        using Record = RecordType;                                          \
+        template<typename Device>                                           \
+        static void Run(Device& device, [[maybe_unused]] Record& r) { call; } \
+    };
+GFX_STREAMED_COMMANDS(NORVO_GFX_STREAMED_COMMAND)
+#undef NORVO_GFX_STREAMED_COMMAND

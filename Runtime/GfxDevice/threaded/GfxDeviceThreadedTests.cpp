@@ -211,6 +211,82 @@ SUITE(GfxDeviceThreadedTests)
         }
     }
 
+    // One call of each plain command, with arguments that tell every field
+    // apart, so a row that reads its record into the wrong call shows.
+    void RunEveryPlainCommand(GfxDevice& device)
+    {
+        device.InvalidateState();
+        device.SetMaxBufferedFrames(3);
+        device.Clear(5, ColorRGBAf(0.125f, 0.25f, 0.5f, 0.75f), 0.625f, 9);
+        device.SetUserBackfaceMode(true);
+        device.SetForceCullMode(kCullFront);
+        device.SetInvertProjectionMatrix(true);
+        device.RenderTargetBarrier();
+        device.SetSRGBWrite(true);
+        device.SetLODFade(0.375f);
+        device.SetBackfaceMode(true);
+        device.SetViewport(RectT<int>(1, 2, 300, 400));
+        device.SetScissorRect(RectT<int>(5, 6, 70, 80));
+        device.DisableScissor();
+        device.SetTextureParams(TextureID(41), kTexDim3D, kTexFilterTrilinear, kTexWrapClamp, 4, -0.5f, true, kTexColorSpaceSRGB,
+                                kShadowSamplingRawDepth);
+        device.SetConstantBufferInfo(12, 256);
+        device.AddStaticBatchStats(11, 22, 33);
+        device.AddBatchingStats(44, 55, 66);
+        device.AddSetPassStat();
+        RenderSurfaceBase discarded;
+        RenderSurfaceHandle surface(&discarded);
+        device.DiscardContents(surface);
+        device.DeleteTexture(TextureID(42));
+        device.BeginFrame();
+        device.EndFrame();
+        device.ImmediateVertex(1.5f, 2.5f, 3.5f);
+        device.ImmediateNormal(4.5f, 5.5f, 6.5f);
+        device.ImmediateColor(0.1f, 0.2f, 0.3f, 0.4f);
+        device.ImmediateTexCoordAll(7.5f, 8.5f, 9.5f);
+        device.ImmediateTexCoord(2, 10.5f, 11.5f, 12.5f);
+        device.ImmediateEnd();
+        device.ResetFrameStats();
+        device.SaveDrawStats();
+        device.RestoreDrawStats();
+        device.SetGlobalDepthBias(1.25f, 2.75f);
+        device.SetWireframe(true);
+        device.DeleteBuffer(device.CreateIndexBuffer());
+        device.BeginProfileEvent("PlainCommandEvent");
+        device.EndProfileEvent();
+        device.EndTimerQueries();
+        device.InsertCustomMarker(77);
+        device.DestroyGpuProgram(nullptr);
+    }
+
+    TEST(PlainCommands_EveryRowMakesTheDirectCallThroughAClientAndThroughTheRenderThread)
+    {
+#define GFX_THREADED_TESTS_COUNT_ROW(...) +1
+        const int rows = 0 GFX_STREAMED_COMMANDS(GFX_THREADED_TESTS_COUNT_ROW);
+#undef GFX_THREADED_TESTS_COUNT_ROW
+        std::vector<std::string> expected;
+        {
+            ClientFixture direct(kDirect);
+            RunEveryPlainCommand(*direct.device);
+            expected = direct.Lines();
+        }
+        // Each row is called once above (the buffer's creation adds one).
+        CHECK_EQUAL(rows + 1, int(expected.size()));
+        for (ClientMode mode : {kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            const uint64_t before = fixture.client->GetCommandCount();
+            RunEveryPlainCommand(*fixture.device);
+            // One command per row, and the buffer's creation.
+            if (mode == kRenderThread)
+                CHECK_EQUAL(uint64_t(rows + 1), fixture.client->GetCommandCount() - before);
+            const std::vector<std::string> lines = fixture.Lines();
+            CHECK_EQUAL(expected.size(), lines.size());
+            for (size_t i = 0; i < expected.size() && i < lines.size(); ++i)
+                CHECK_EQUAL(expected[i], lines[i]);
+        }
+    }
+
     TEST(ScriptedFrames_UploadBytesAreTheCallersInEveryMode)
     {
         std::vector<uint8_t> pixels(5 * 1024 * 1024 + 3, 0x11);

@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/Word.h"
 #include <atomic>
 #include <cstring>
+#include <type_traits>
 
 const char* const GfxDeviceWorker::kThreadName = "NorvoGfxDeviceWorker";
 
@@ -35,6 +36,22 @@ namespace
     {
         static_assert(std::is_trivially_copyable_v<T>, "stream records are copied bytewise");
         return static_cast<const T*>(stream.ReadBlock(sizeof(T), alignof(T)));
+    }
+
+    // One plain command: its record (if any) read, its call run; false when
+    // the record cannot be read.
+    template<GfxCommand id>
+    [[gnu::always_inline]] inline bool RunPlainCommand(GfxDevice& device, ThreadedStreamBuffer& stream)
+    {
+        using Command = GfxStreamedCommand<id>;
+        typename Command::Record record{};
+        if constexpr (!std::is_empty_v<typename Command::Record>)
+        {
+            if (!ReadInto(stream, record))
+                return false;
+        }
+        Command::Run(device, record);
+        return true;
     }
 
     // An array read in place; valid until the stream is released.
@@ -398,94 +415,16 @@ void GfxDeviceWorker::ReleaseInBatches(ThreadedStreamBuffer& stream, int& sinceR
     }
 }
 
+#define NORVO_GFX_RUN_PLAIN(name, ...) \
+    case kGfxCmd_##name: \
+        return RunPlainCommand<kGfxCmd_##name>(device, stream) ? kCommandRun : kCommandUnreadable;
+
 GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, ThreadedStreamBuffer& stream)
 {
     GfxDevice& device = *m_RealDevice;
     switch (command)
     {
-        case kGfxCmd_InvalidateState:
-            device.InvalidateState();
-            return kCommandRun;
-        case kGfxCmd_SetMaxBufferedFrames:
-        {
-            int32_t frames = 0;
-            if (!ReadInto(stream, frames))
-                return kCommandUnreadable;
-            device.SetMaxBufferedFrames(frames);
-            return kCommandRun;
-        }
-        case kGfxCmd_Clear:
-        {
-            gfxcmd::Clear args;
-            if (!ReadInto(stream, args))
-                return kCommandUnreadable;
-            device.Clear(args.flags, args.color, args.depth, args.stencil);
-            return kCommandRun;
-        }
-        case kGfxCmd_SetUserBackfaceMode:
-        case kGfxCmd_SetInvertProjectionMatrix:
-        case kGfxCmd_SetSRGBWrite:
-        case kGfxCmd_SetBackfaceMode:
-        case kGfxCmd_SetWireframe:
-        {
-            uint32_t flag = 0;
-            if (!ReadInto(stream, flag))
-                return kCommandUnreadable;
-            const bool enable = (flag & 0xFF) != 0;
-            if (command == kGfxCmd_SetUserBackfaceMode)
-                device.SetUserBackfaceMode(enable);
-            else if (command == kGfxCmd_SetInvertProjectionMatrix)
-                device.SetInvertProjectionMatrix(enable);
-            else if (command == kGfxCmd_SetSRGBWrite)
-                device.SetSRGBWrite(enable);
-            else if (command == kGfxCmd_SetBackfaceMode)
-                device.SetBackfaceMode(enable);
-            else
-                device.SetWireframe(enable);
-            return kCommandRun;
-        }
-        case kGfxCmd_SetForceCullMode:
-        {
-            CullMode mode = kCullUnknown;
-            if (!ReadInto(stream, mode))
-                return kCommandUnreadable;
-            device.SetForceCullMode(mode);
-            return kCommandRun;
-        }
-        case kGfxCmd_RenderTargetBarrier:
-            device.RenderTargetBarrier();
-            return kCommandRun;
-        case kGfxCmd_SetLODFade:
-        {
-            float fade = 0.0f;
-            if (!ReadInto(stream, fade))
-                return kCommandUnreadable;
-            device.SetLODFade(fade);
-            return kCommandRun;
-        }
-        case kGfxCmd_SetViewport:
-        case kGfxCmd_SetScissorRect:
-        {
-            RectT<int> rect;
-            if (!ReadInto(stream, rect))
-                return kCommandUnreadable;
-            if (command == kGfxCmd_SetViewport)
-                device.SetViewport(rect);
-            else
-                device.SetScissorRect(rect);
-            return kCommandRun;
-        }
-        case kGfxCmd_DisableScissor:
-            device.DisableScissor();
-            return kCommandRun;
-        case kGfxCmd_SetGlobalDepthBias:
-        {
-            gfxcmd::DepthBias args;
-            if (!ReadInto(stream, args))
-                return kCommandUnreadable;
-            device.SetGlobalDepthBias(args.bias, args.slopeBias);
-            return kCommandRun;
-        }
+        GFX_STREAMED_COMMANDS(NORVO_GFX_RUN_PLAIN)
         case kGfxCmd_SetTextures:
         {
             gfxcmd::TextureList args;
@@ -495,15 +434,6 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             if (textures == nullptr)
                 return kCommandUnreadable;
             device.SetTextures(args.shaderType, args.count, textures);
-            return kCommandRun;
-        }
-        case kGfxCmd_SetTextureParams:
-        {
-            gfxcmd::TextureParams a;
-            if (!ReadInto(stream, a))
-                return kCommandUnreadable;
-            device.SetTextureParams(a.texture, a.dimension, a.filter, a.wrap, a.anisoLevel, a.mipBias, a.hasMipMaps != 0,
-                                    a.colorSpace, a.shadowSamplingMode);
             return kCommandRun;
         }
         case kGfxCmd_CreateGpuProgram:
@@ -518,69 +448,7 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             return kCommandRun;
         }
         case kGfxCmd_SetShadersMainThread:
-        {
-            gfxcmd::SetShaders a;
-            if (!ReadInto(stream, a))
-                return kCommandUnreadable;
-            const uint8_t* buffers[kShaderTypeCount] = {};
-            for (int stage = 0; stage < kShaderTypeCount; ++stage)
-            {
-                if (a.programs[stage] == nullptr)
-                    continue;
-                uint32_t size = 0;
-                if (!ReadInto(stream, size))
-                    return kCommandUnreadable;
-                buffers[stage] = ReadArray<uint8_t>(stream, int32_t(size));
-                if (buffers[stage] == nullptr || size > uint32_t(INT32_MAX))
-                    return kCommandUnreadable;
-            }
-            static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(
-                a.programs, const_cast<const GpuProgramParameters**>(a.params), buffers);
-            return kCommandRun;
-        }
-        case kGfxCmd_SetConstantBufferInfo:
-        {
-            gfxcmd::ConstantBufferInfo args;
-            if (!ReadInto(stream, args))
-                return kCommandUnreadable;
-            device.SetConstantBufferInfo(args.id, args.size);
-            return kCommandRun;
-        }
-        case kGfxCmd_DestroyGpuProgram:
-        {
-            const GpuProgram* program = nullptr;
-            if (!ReadInto(stream, program))
-                return kCommandUnreadable;
-            device.DestroyGpuProgram(program);
-            return kCommandRun;
-        }
-        case kGfxCmd_AddStaticBatchStats:
-        {
-            gfxcmd::StaticBatchStats args;
-            if (!ReadInto(stream, args))
-                return kCommandUnreadable;
-            device.AddStaticBatchStats(args.triangles, args.vertices, args.meshes);
-            return kCommandRun;
-        }
-        case kGfxCmd_AddBatchingStats:
-        {
-            gfxcmd::BatchingStats args;
-            if (!ReadInto(stream, args))
-                return kCommandUnreadable;
-            device.AddBatchingStats(args.triangles, args.vertices, args.meshes);
-            return kCommandRun;
-        }
-        case kGfxCmd_AddSetPassStat:
-            device.AddSetPassStat();
-            return kCommandRun;
-        case kGfxCmd_DeleteBuffer:
-        {
-            GfxBuffer* buffer = nullptr;
-            if (!ReadInto(stream, buffer))
-                return kCommandUnreadable;
-            device.DeleteBuffer(buffer);
-            return kCommandRun;
-        }
+            return RunSetShaders(stream);
         case kGfxCmd_UpdateBuffer:
         {
             gfxcmd::UpdateBuffer a;
@@ -598,26 +466,7 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             return kCommandRun;
         }
         case kGfxCmd_EndBufferWrite:
-        {
-            gfxcmd::BufferWrite a;
-            if (!ReadInto(stream, a))
-                return kCommandUnreadable;
-            const void* data = ReadBufferData(stream, a.size, false);
-            if (data == nullptr)
-                return kCommandUnreadable;
-            const uint64_t bufferSize = a.buffer != nullptr ? a.buffer->GetBufferSize() : 0;
-            if (a.offset > bufferSize || a.size > bufferSize - a.offset)
-            {
-                ErrorString("Illegal offset/size in BeginBufferWrite()");
-            }
-            else if (void* destination = device.BeginBufferWrite(a.buffer, a.offset, a.size))
-            {
-                std::memcpy(destination, data, a.size);
-                device.EndBufferWrite(a.buffer, a.size);
-            }
-            ReadBufferDataComplete();
-            return kCommandRun;
-        }
+            return RunEndBufferWrite(stream);
         case kGfxCmd_SwapDynamicVBOBuffers:
         {
             uint32_t frame = 0;
@@ -628,31 +477,7 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             return kCommandRun;
         }
         case kGfxCmd_DynamicVBOReleaseChunk:
-        {
-            gfxcmd::DynamicChunk a;
-            if (!ReadInto(stream, a))
-                return kCommandUnreadable;
-            const uint64_t vertexBytes = uint64_t(a.stride) * a.vertexCount;
-            const uint64_t indexBytes = uint64_t(a.indexCount) * sizeof(uint16_t);
-            if (vertexBytes > ThreadedStreamBuffer::kMaxBlockSize || indexBytes > ThreadedStreamBuffer::kMaxBlockSize)
-                return kCommandUnreadable;
-            DynamicVBO& vbo = device.GetDynamicVBO();
-            DynamicVBOChunkHandle real = vbo.AllocateHandle();
-            // A chunk the real buffer cannot give still has its bytes read.
-            const bool ok = vbo.GetChunk(a.stride, a.vertexCount, a.indexCount, a.topology, &real) && real.vbPtr != nullptr &&
-                            (a.indexCount == 0 || real.ibPtr != nullptr);
-            stream.ReadStreamingData(ok ? real.vbPtr : nullptr, unsigned(vertexBytes), 4, 4096);
-            if (a.indexCount != 0)
-                stream.ReadStreamingData(ok ? real.ibPtr : nullptr, unsigned(indexBytes), 4, 4096);
-            if (!ok)
-            {
-                m_DynamicChunks.erase(a.handle.chunkID);
-                return kCommandRun;
-            }
-            vbo.ReleaseChunk(real, a.vertexCount, a.indexCount);
-            m_DynamicChunks[a.handle.chunkID] = real;
-            return kCommandRun;
-        }
+            return RunDynamicChunkRelease(stream);
         case kGfxCmd_DynamicVBODrawChunk:
         {
             gfxcmd::DynamicChunkDraw a;
@@ -663,14 +488,6 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             if (chunk != m_DynamicChunks.end())
                 device.GetDynamicVBO().DrawChunk(chunk->second, a.channels, a.channelMask, a.declaration,
                                                  (a.hasParams & 1) != 0 ? &a.params : nullptr);
-            return kCommandRun;
-        }
-        case kGfxCmd_DiscardContents:
-        {
-            RenderSurfaceHandle surface;
-            if (!ReadInto(stream, surface))
-                return kCommandUnreadable;
-            device.DiscardContents(surface);
             return kCommandRun;
         }
         case kGfxCmd_SetRenderTargets:
@@ -716,45 +533,8 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             ReadBufferDataComplete();
             return kCommandRun;
         }
-        case kGfxCmd_DeleteTexture:
-        {
-            TextureID texture;
-            if (!ReadInto(stream, texture))
-                return kCommandUnreadable;
-            device.DeleteTexture(texture);
-            return kCommandRun;
-        }
-        case kGfxCmd_BeginFrame:
-            device.BeginFrame();
-            return kCommandRun;
-        case kGfxCmd_EndFrame:
-            device.EndFrame();
-            return kCommandRun;
         case kGfxCmd_PresentFrame:
-        {
-            gfxcmd::PresentFrame a;
-            if (!ReadInto(stream, a))
-                return kCommandUnreadable;
-            if ((a.hasChannels & 1) != 0)
-            {
-                ChannelAssigns channels;
-                if (!ReadInto(stream, channels))
-                    return kCommandUnreadable;
-                device.PresentFrame(&channels);
-            }
-            else
-            {
-                device.PresentFrame();
-            }
-            if ((a.signal & 1) != 0)
-            {
-                m_PresentSignals.fetch_add(1);
-                SignalEvent(kEventPresent);
-            }
-            std::atomic_thread_fence(std::memory_order_seq_cst);
-            m_LastPresentedFrame.store(a.frame);
-            return kCommandRun;
-        }
+            return RunPresentFrame(stream);
         case kGfxCmd_FinishRendering:
             device.FinishRendering();
             Signal();
@@ -764,37 +544,6 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             m_CPUFenceCount.fetch_add(1);
             SignalEvent(kEventCPUFence);
             return kCommandRun;
-        case kGfxCmd_ImmediateVertex:
-        case kGfxCmd_ImmediateNormal:
-        case kGfxCmd_ImmediateTexCoordAll:
-        {
-            gfxcmd::ImmediateFloats a;
-            if (!ReadInto(stream, a))
-                return kCommandUnreadable;
-            if (command == kGfxCmd_ImmediateVertex)
-                device.ImmediateVertex(a.x, a.y, a.z);
-            else if (command == kGfxCmd_ImmediateNormal)
-                device.ImmediateNormal(a.x, a.y, a.z);
-            else
-                device.ImmediateTexCoordAll(a.x, a.y, a.z);
-            return kCommandRun;
-        }
-        case kGfxCmd_ImmediateColor:
-        {
-            gfxcmd::ImmediateColor a;
-            if (!ReadInto(stream, a))
-                return kCommandUnreadable;
-            device.ImmediateColor(a.r, a.g, a.b, a.a);
-            return kCommandRun;
-        }
-        case kGfxCmd_ImmediateTexCoord:
-        {
-            gfxcmd::ImmediateTexCoord a;
-            if (!ReadInto(stream, a))
-                return kCommandUnreadable;
-            device.ImmediateTexCoord(a.unit, a.x, a.y, a.z);
-            return kCommandRun;
-        }
         case kGfxCmd_ImmediateBegin:
         {
             gfxcmd::ImmediateBegin a;
@@ -813,12 +562,6 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             }
             return kCommandRun;
         }
-        case kGfxCmd_ImmediateEnd:
-            device.ImmediateEnd();
-            return kCommandRun;
-        case kGfxCmd_ResetFrameStats:
-            device.ResetFrameStats();
-            return kCommandRun;
         case kGfxCmd_BeginFrameStats:
             device.GetFrameStats().BeginFrameStats();
             m_LiveStream->ResetReadWaitTime();
@@ -827,36 +570,11 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             device.GetFrameStats().EndRenderFrameStats();
             device.GetFrameStats().SubtractRenderFrameTime(float(m_LiveStream->GetReadWaitTime()));
             return kCommandRun;
-        case kGfxCmd_SaveDrawStats:
-            device.SaveDrawStats();
-            return kCommandRun;
-        case kGfxCmd_RestoreDrawStats:
-            device.RestoreDrawStats();
-            return kCommandRun;
         case kGfxCmd_SynchronizeStats:
         {
             Mutex::AutoLock lock(m_StatsMutex);
             device.GetFrameStats().AccumulateUsedTextureUsage();
             m_LastFrameStats = device.GetFrameStats();
-            return kCommandRun;
-        }
-        case kGfxCmd_BeginProfileEvent:
-        {
-            const char* name = nullptr;
-            if (!ReadInto(stream, name))
-                return kCommandUnreadable;
-            device.BeginProfileEvent(name);
-            return kCommandRun;
-        }
-        case kGfxCmd_EndProfileEvent:
-            device.EndProfileEvent();
-            return kCommandRun;
-        case kGfxCmd_InsertCustomMarker:
-        {
-            int32_t eventId = 0;
-            if (!ReadInto(stream, eventId))
-                return kCommandUnreadable;
-            device.InsertCustomMarker(eventId);
             return kCommandRun;
         }
         case kGfxCmd_ProfileControl:
@@ -878,36 +596,10 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             device.BeginTimerQueries();
             PollTimerQueries();
             return kCommandRun;
-        case kGfxCmd_EndTimerQueries:
-            device.EndTimerQueries();
-            return kCommandRun;
         case kGfxCmd_CreateTimerQuery:
         case kGfxCmd_DeleteTimerQuery:
         case kGfxCmd_MeasureTimerQuery:
-        {
-            ClientDeviceTimerQuery* record = nullptr;
-            if (!ReadInto(stream, record) || record == nullptr)
-                return kCommandUnreadable;
-            if (command == kGfxCmd_CreateTimerQuery)
-            {
-                record->realQuery = device.CreateTimerQuery();
-            }
-            else if (command == kGfxCmd_DeleteTimerQuery)
-            {
-                // Out of the queue first: it must never be polled once freed.
-                m_PendingQueries.erase(std::remove(m_PendingQueries.begin(), m_PendingQueries.end(), record), m_PendingQueries.end());
-                if (record->realQuery != nullptr)
-                    device.DeleteTimerQuery(record->realQuery);
-                NORVO_DELETE(record, kMemGfxThread);
-            }
-            else if (record->realQuery != nullptr)
-            {
-                record->pending.store(1);
-                record->realQuery->Measure();
-                m_PendingQueries.push_back(record);
-            }
-            return kCommandRun;
-        }
+            return RunTimerQueryRecord(command, stream);
         case kGfxCmd_GetTimerQueryElapsed:
         {
             gfxcmd::TimerQueryElapsed a;
@@ -921,27 +613,7 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             return kCommandRun;
         }
         case kGfxCmd_CallDisplayList:
-        {
-            ThreadedDisplayList* list = nullptr;
-            if (!ReadInto(stream, list) || list == nullptr)
-                return kCommandUnreadable;
-            if (m_CallDepth >= m_MaxCallDepth)
-            {
-                // Its values are read all the same, so the stream stays in step.
-                ErrorString(Format("Display lists nest deeper than %d levels; the call is dropped", m_MaxCallDepth).c_str());
-                ThreadedDisplayList::SkipPatch(stream, *list);
-                if (m_CallDepth == 0)
-                    list->Release();
-                return kCommandRun;
-            }
-            // A call inside a list is replayed each time its list is: it
-            // takes a reference of its own for the closing command to drop.
-            if (m_CallDepth > 0)
-                list->AddRef();
-            list->Patch(stream);
-            PushDisplayList(list);
-            return kCommandRun;
-        }
+            return RunCallDisplayList(stream);
         case kGfxCmd_EndDisplayList:
             return PopDisplayList();
         case kGfxCmd_QuitRenderThread:
@@ -971,4 +643,157 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
         default:
             return kCommandUnhandled;
     }
+}
+
+#undef NORVO_GFX_RUN_PLAIN
+
+GfxDeviceWorker::CommandResult GfxDeviceWorker::RunSetShaders(ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    gfxcmd::SetShaders a;
+    if (!ReadInto(stream, a))
+        return kCommandUnreadable;
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        if (a.programs[stage] == nullptr)
+            continue;
+        uint32_t size = 0;
+        if (!ReadInto(stream, size))
+            return kCommandUnreadable;
+        buffers[stage] = ReadArray<uint8_t>(stream, int32_t(size));
+        if (buffers[stage] == nullptr || size > uint32_t(INT32_MAX))
+            return kCommandUnreadable;
+    }
+    static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(
+        a.programs, const_cast<const GpuProgramParameters**>(a.params), buffers);
+    return kCommandRun;
+}
+
+GfxDeviceWorker::CommandResult GfxDeviceWorker::RunEndBufferWrite(ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    gfxcmd::BufferWrite a;
+    if (!ReadInto(stream, a))
+        return kCommandUnreadable;
+    const void* data = ReadBufferData(stream, a.size, false);
+    if (data == nullptr)
+        return kCommandUnreadable;
+    const uint64_t bufferSize = a.buffer != nullptr ? a.buffer->GetBufferSize() : 0;
+    if (a.offset > bufferSize || a.size > bufferSize - a.offset)
+    {
+        ErrorString("Illegal offset/size in BeginBufferWrite()");
+    }
+    else if (void* destination = device.BeginBufferWrite(a.buffer, a.offset, a.size))
+    {
+        std::memcpy(destination, data, a.size);
+        device.EndBufferWrite(a.buffer, a.size);
+    }
+    ReadBufferDataComplete();
+    return kCommandRun;
+}
+
+GfxDeviceWorker::CommandResult GfxDeviceWorker::RunDynamicChunkRelease(ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    gfxcmd::DynamicChunk a;
+    if (!ReadInto(stream, a))
+        return kCommandUnreadable;
+    const uint64_t vertexBytes = uint64_t(a.stride) * a.vertexCount;
+    const uint64_t indexBytes = uint64_t(a.indexCount) * sizeof(uint16_t);
+    if (vertexBytes > ThreadedStreamBuffer::kMaxBlockSize || indexBytes > ThreadedStreamBuffer::kMaxBlockSize)
+        return kCommandUnreadable;
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    DynamicVBOChunkHandle real = vbo.AllocateHandle();
+    // A chunk the real buffer cannot give still has its bytes read.
+    const bool ok = vbo.GetChunk(a.stride, a.vertexCount, a.indexCount, a.topology, &real) && real.vbPtr != nullptr &&
+                    (a.indexCount == 0 || real.ibPtr != nullptr);
+    stream.ReadStreamingData(ok ? real.vbPtr : nullptr, unsigned(vertexBytes), 4, 4096);
+    if (a.indexCount != 0)
+        stream.ReadStreamingData(ok ? real.ibPtr : nullptr, unsigned(indexBytes), 4, 4096);
+    if (!ok)
+    {
+        m_DynamicChunks.erase(a.handle.chunkID);
+        return kCommandRun;
+    }
+    vbo.ReleaseChunk(real, a.vertexCount, a.indexCount);
+    m_DynamicChunks[a.handle.chunkID] = real;
+    return kCommandRun;
+}
+
+GfxDeviceWorker::CommandResult GfxDeviceWorker::RunPresentFrame(ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    gfxcmd::PresentFrame a;
+    if (!ReadInto(stream, a))
+        return kCommandUnreadable;
+    if ((a.hasChannels & 1) != 0)
+    {
+        ChannelAssigns channels;
+        if (!ReadInto(stream, channels))
+            return kCommandUnreadable;
+        device.PresentFrame(&channels);
+    }
+    else
+    {
+        device.PresentFrame();
+    }
+    if ((a.signal & 1) != 0)
+    {
+        m_PresentSignals.fetch_add(1);
+        SignalEvent(kEventPresent);
+    }
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    m_LastPresentedFrame.store(a.frame);
+    return kCommandRun;
+}
+
+GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTimerQueryRecord(int command, ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    ClientDeviceTimerQuery* record = nullptr;
+    if (!ReadInto(stream, record) || record == nullptr)
+        return kCommandUnreadable;
+    if (command == kGfxCmd_CreateTimerQuery)
+    {
+        record->realQuery = device.CreateTimerQuery();
+    }
+    else if (command == kGfxCmd_DeleteTimerQuery)
+    {
+        // Out of the queue first: it must never be polled once freed.
+        m_PendingQueries.erase(std::remove(m_PendingQueries.begin(), m_PendingQueries.end(), record), m_PendingQueries.end());
+        if (record->realQuery != nullptr)
+            device.DeleteTimerQuery(record->realQuery);
+        NORVO_DELETE(record, kMemGfxThread);
+    }
+    else if (record->realQuery != nullptr)
+    {
+        record->pending.store(1);
+        record->realQuery->Measure();
+        m_PendingQueries.push_back(record);
+    }
+    return kCommandRun;
+}
+
+GfxDeviceWorker::CommandResult GfxDeviceWorker::RunCallDisplayList(ThreadedStreamBuffer& stream)
+{
+    ThreadedDisplayList* list = nullptr;
+    if (!ReadInto(stream, list) || list == nullptr)
+        return kCommandUnreadable;
+    if (m_CallDepth >= m_MaxCallDepth)
+    {
+        // Its values are read all the same, so the stream stays in step.
+        ErrorString(Format("Display lists nest deeper than %d levels; the call is dropped", m_MaxCallDepth).c_str());
+        ThreadedDisplayList::SkipPatch(stream, *list);
+        if (m_CallDepth == 0)
+            list->Release();
+        return kCommandRun;
+    }
+    // A call inside a list is replayed each time its list is: it
+    // takes a reference of its own for the closing command to drop.
+    if (m_CallDepth > 0)
+        list->AddRef();
+    list->Patch(stream);
+    PushDisplayList(list);
+    return kCommandRun;
 }

@@ -112,6 +112,13 @@ private:
     CommandResult RunDrawCommand(int command, ThreadedStreamBuffer& stream);
     static void ReleaseInBatches(ThreadedStreamBuffer& stream, int& sinceRelease);
     CommandResult RunTableCommand(int command, ThreadedStreamBuffer& stream);
+    // The longer hand-read commands of the table.
+    CommandResult RunSetShaders(ThreadedStreamBuffer& stream);
+    CommandResult RunEndBufferWrite(ThreadedStreamBuffer& stream);
+    CommandResult RunDynamicChunkRelease(ThreadedStreamBuffer& stream);
+    CommandResult RunPresentFrame(ThreadedStreamBuffer& stream);
+    CommandResult RunTimerQueryRecord(int command, ThreadedStreamBuffer& stream);
+    CommandResult RunCallDisplayList(ThreadedStreamBuffer& stream);
     void ReadStreamed(ThreadedStreamBuffer& stream, size_t size);
 
     dynamic_array<uint8_t> m_Scratch;
