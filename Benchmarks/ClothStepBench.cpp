@@ -11,9 +11,9 @@
 #include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/PhysicsServices.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Testing/StateHash.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -45,16 +45,14 @@ namespace
 
     uint64_t HashScene(const physicssdk::ClothScene& scene)
     {
-        uint64_t hash = 1469598103934665603ull;
+        StateHash hash;
         std::vector<physicssdk::ClothParticle> out(kSide * kSide);
         for (uint32_t c = 0; c < scene.getNbCloths(); ++c)
         {
             scene.getCloth(c)->getParticles(out.data());
-            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(out.data());
-            for (size_t i = 0; i < out.size() * sizeof(physicssdk::ClothParticle); ++i)
-                hash = (hash ^ bytes[i]) * 1099511628211ull;
+            hash.AddBytes(out.data(), out.size() * sizeof(physicssdk::ClothParticle));
         }
-        return hash;
+        return hash.Value();
     }
 }
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "Platform/PhysicsSdk/Cloth.h"
+#include "Runtime/Testing/StateHash.h"
 
 using namespace physicssdk;
 
@@ -53,16 +53,10 @@ namespace
 
     uint64_t HashParticles(const std::vector<ClothParticle>& particles)
     {
-        uint64_t hash = 1469598103934665603ull;
+        StateHash hash;
         for (const ClothParticle& p : particles)
-        {
-            const float values[3] = {p.pos.x, p.pos.y, p.pos.z};
-            unsigned char bytes[sizeof(values)];
-            std::memcpy(bytes, values, sizeof(values));
-            for (unsigned char b : bytes)
-                hash = (hash ^ b) * 1099511628211ull;
-        }
-        return hash;
+            hash.Add(p.pos.x).Add(p.pos.y).Add(p.pos.z);
+        return hash.Value();
     }
 
     void StepCloths(ClothScene& scene, float dt)

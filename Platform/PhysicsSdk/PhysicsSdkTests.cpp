@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
+#include "Runtime/Testing/StateHash.h"
 
 using namespace physicssdk;
 
@@ -221,22 +222,16 @@ namespace
                     boxes.push_back(Dynamic(s, BoxGeometry(0.5f, 0.5f, 0.5f),
                                             Vec3((float)i - (19 - layer) * 0.5f, 0.5f + (float)layer, 0.0f)));
             Step(s, steps);
-            uint64_t hash = 1469598103934665603ull;
+            StateHash hash;
             for (RigidDynamic* box : boxes)
-            {
-                Pose pose = box->getGlobalPose();
-                unsigned char bytes[sizeof(Pose)];
-                std::memcpy(bytes, &pose, sizeof bytes);
-                for (unsigned char c : bytes)
-                    hash = (hash ^ c) * 1099511628211ull;
-            }
+                hash.Add(box->getGlobalPose());
             if (topHeight)
                 *topHeight = boxes.back()->getGlobalPose().p.y;
             for (size_t i = first; i < actors.size(); ++i)
                 actors[i]->release();
             actors.resize(first);
             s->release();
-            return hash;
+            return hash.Value();
         }
     };
 }

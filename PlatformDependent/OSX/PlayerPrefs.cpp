@@ -2,7 +2,9 @@
 #include "Platform/Foundation/PlatformString.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Runtime/Threads/Mutex.h"
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -80,10 +82,14 @@ int PlayerPrefs::GetInt(const core::string& key, int defaultValue)
     return int(value.GetInteger());
 }
 
+// A stored number that no float holds gives the default, as an integer past
+// int's range does.
 float PlayerPrefs::GetFloat(const core::string& key, float defaultValue)
 {
     PreferenceValue value;
-    return Find(key, value) && value.IsFloatingPoint() ? float(value.GetDouble()) : defaultValue;
+    if (!Find(key, value) || !value.IsFloatingPoint() || !(std::fabs(value.GetDouble()) <= double(FLT_MAX)))
+        return defaultValue;
+    return float(value.GetDouble());
 }
 
 core::string PlayerPrefs::GetString(const core::string& key, const core::string& defaultValue)

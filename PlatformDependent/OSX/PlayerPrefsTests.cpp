@@ -3,6 +3,8 @@
 #include "PlatformDependent/OSX/PlayerPrefsTestScope.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -48,6 +50,30 @@ SUITE(PlayerPrefsTests)
         PlayerPrefs::DeleteKey("x");
         CHECK(!PlayerPrefs::HasKey("x"));
         CHECK_EQUAL(1, PlayerPrefs::GetInt("x", 1));
+    }
+
+    // The file is the user's to edit: a number there may be any double.
+    TEST_FIXTURE(PlayerPrefsFixture, StoredNumbersNoFloatHolds_GiveTheDefault)
+    {
+        struct Case
+        {
+            double stored;
+            float read;
+        };
+        const Case cases[] = {
+            {1e300, 2.5f},
+            {-1e300, 2.5f},
+            {double(FLT_MAX) * 1.0001, 2.5f},
+            {std::nan(""), 2.5f},
+            {double(FLT_MAX), FLT_MAX},
+            {-1e20, -1e20f},
+            {1e-300, 0.0f},
+        };
+        for (const Case& c : cases)
+        {
+            PlayerPrefs::GetUserDefaults().Set("far", PreferenceValue::Double(c.stored));
+            CHECK_EQUAL(c.read, PlayerPrefs::GetFloat("far", 2.5f));
+        }
     }
 
     TEST_FIXTURE(PlayerPrefsFixture, RegisteredDefaults_AreVisibleAndSurviveDeleteAll)

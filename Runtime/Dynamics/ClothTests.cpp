@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Testing/StateHash.h"
 #include "Runtime/Jobs/JobSystemForTests.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
@@ -18,7 +19,6 @@
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -93,15 +93,10 @@ namespace
         }
         uint64_t Hash() const
         {
-            uint64_t hash = 1469598103934665603ull;
-            unsigned char bytes[sizeof(Vector3f)];
+            StateHash hash;
             for (const Vector3f& p : buffer)
-            {
-                std::memcpy(bytes, &p, sizeof(p));
-                for (unsigned char b : bytes)
-                    hash = (hash ^ b) * 1099511628211ull;
-            }
-            return hash;
+                hash.Add(p);
+            return hash.Value();
         }
         // 120 frames of the hanging grid.
         uint64_t HangFor120Frames()

@@ -611,7 +611,8 @@ int ParticleSystem::CalculateMaxActiveParticles() const
 {
     const float lifetime = m_InitialModule->startLifetime.FindMinMax().y;
     const float rate = m_EmissionModule.GetEmissionData().rate.FindMinMax().y;
-    const int continuous = (int)std::ceil(rate * lifetime);
+    const float product = rate * lifetime;
+    const int continuous = product > 0.0F ? int(std::ceil(std::min(product, float(kMaxContinuousEstimate)))) : 0;
     const ParticleSystemEmissionData& data = m_EmissionModule.GetEmissionData();
     const int count = std::min<int>(data.burstCount, ParticleSystemEmissionData::kMaxNumBursts);
     int bursts = 0;

@@ -135,7 +135,11 @@ public:
     Matrix4x4f CalculateLocalToWorldMatrix(const Transform& transform) const;
     // localToWorld and the emitter and shape scales of the scaling mode.
     void UpdateEmitterTransform(const Transform& transform, ParticleSystemState& state) const;
+    // The rate times the longest lifetime, rounded up, plus the busiest burst
+    // window. Stored rates and lifetimes may be any float: the continuous part
+    // is bounded to [0, kMaxContinuousEstimate], NaN counting none.
     int CalculateMaxActiveParticles() const;
+    static const int kMaxContinuousEstimate = 1 << 24;
     int LimitParticleCount(int n) const { return std::min(m_InitialModule->maxNumParticles, n); }
     static bool CheckSupportsProcedural(const ParticleSystem& system);
     static void AllocateParticleArrays(ParticleSystem& system);

@@ -3,6 +3,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <limits>
 
 SUITE(ParticleSystemTests)
 {
@@ -219,6 +220,34 @@ SUITE(ParticleSystemTests)
         CHECK_EQUAL(36, system.CalculateMaxActiveParticles());
         data.burstCount = 0;
         CHECK_EQUAL(20, system.CalculateMaxActiveParticles());
+    }
+
+    TEST_FIXTURE(ParticleSystemFixture, CalculateMaxActiveParticles_BoundsStoredRatesAndLifetimesOfAnySize)
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float inf = std::numeric_limits<float>::infinity();
+        const int most = ParticleSystem::kMaxContinuousEstimate;
+        struct Case
+        {
+            float rate;
+            float lifetime;
+            int expected;
+        };
+        const Case cases[] = {
+            {10.0F, 2.0F, 20}, {nan, 2.0F, 0}, {10.0F, nan, 0}, {inf, 2.0F, most},
+            {1e20F, 1.0F, most}, {10.0F, 1e20F, most}, {10.0F, -1.0F, 0}, {inf, 0.0F, 0},
+        };
+        ParticleSystem& system = MakeSystem();
+        ParticleSystemEmissionData& data = system.GetEmissionModule().GetEmissionData();
+        data.burstCount = 1;
+        data.burstTime[0] = 0.0F;
+        data.burstParticleMaxCount[0] = 5;
+        for (const Case& c : cases)
+        {
+            system.GetInitialModule().startLifetime.SetScalar(c.lifetime);
+            data.rate.SetScalar(c.rate);
+            CHECK_EQUAL(c.expected + 5, system.CalculateMaxActiveParticles());
+        }
     }
 
     TEST_FIXTURE(ParticleSystemFixture, RenderJobHoldingTheStore_OutlivesTheComponent)

@@ -4,8 +4,8 @@
 #include "Runtime/Physics2D/BuoyancyEffector2D.h"
 #include "Runtime/Physics2D/EffectorTestFixture.h"
 #include "Runtime/Physics2D/SurfaceEffector2D.h"
+#include "Runtime/Testing/StateHash.h"
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -46,24 +46,14 @@ namespace
             }
             CHECK(recorded > 0);
 
-            uint64_t hash = 1469598103934665603ULL;
-            auto mix = [&hash](float value) {
-                uint32_t bits = 0;
-                std::memcpy(&bits, &value, sizeof(bits));
-                for (int i = 0; i < 4; ++i)
-                    hash = (hash ^ ((bits >> (8 * i)) & 0xFFu)) * 1099511628211ULL;
-            };
+            StateHash hash;
             for (Rigidbody2D* body : bodies)
             {
                 const b2Body& solver = *body->GetBody();
-                mix(solver.GetPosition().x);
-                mix(solver.GetPosition().y);
-                mix(solver.GetAngle());
-                mix(solver.GetLinearVelocity().x);
-                mix(solver.GetLinearVelocity().y);
-                mix(solver.GetAngularVelocity());
+                hash.Add(solver.GetPosition().x).Add(solver.GetPosition().y).Add(solver.GetAngle());
+                hash.Add(solver.GetLinearVelocity().x).Add(solver.GetLinearVelocity().y).Add(solver.GetAngularVelocity());
             }
-            return hash;
+            return hash.Value();
         }
     };
 }

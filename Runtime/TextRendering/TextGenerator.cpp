@@ -16,16 +16,17 @@ namespace TextRenderingPrivate
     {
         const int kMaxTextMaterials = 8;
 
-        int RoundToIntForLayout(float value)
-        {
-            return int(std::floor(value + 0.5F));
-        }
-
+        // A size no int holds (NaN included) lays out as no size.
         int TruncateSizeForLayout(float value)
         {
             if (!(value > -2147483520.0F && value < 2147483520.0F))
                 return 0;
             return int(value);
+        }
+
+        int RoundToIntForLayout(float value)
+        {
+            return TruncateSizeForLayout(std::floor(value + 0.5F));
         }
     }
 

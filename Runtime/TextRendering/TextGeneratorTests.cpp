@@ -23,6 +23,7 @@ namespace
         int tabSize = 4;
         bool keepOverflowing = false;
         float pixelScale = 1.0F;
+        float sizeFactor = 1.0F;
         bool convertColors = true;
     };
 
@@ -39,7 +40,7 @@ namespace
             vertices.resize_initialized(4 * (units.size() + 1), UI::UIVertex());
             layout.reset(new NativeTextGenerator(units.data(), int(units.size()), font, ColorRGBA32(1, 2, 3, 4), o.fontSize,
                                                  1.0F, Vector2f(o.wrapWidth, o.heightLimit), o.richText, 0, o.lineSpacing,
-                                                 o.alignment, o.tabSize, true, o.pixelScale, 1.0F, o.convertColors, o.keepOverflowing, false,
+                                                 o.alignment, o.tabSize, true, o.pixelScale, o.sizeFactor, o.convertColors, o.keepOverflowing, false,
                                                  &vertices));
             setupResult = layout->Setup();
             processResult = layout->ProcessString();
@@ -122,6 +123,26 @@ SUITE(TextGeneratorTests)
         NativeTextGenerator& big = Run("a", huge);
         CHECK_EQUAL(500.0F, big.GetBaseLineHeight());
         CHECK(log.Count() > 0);
+    }
+
+    // The size factor comes from canvas scales that stored files give: a font
+    // size it makes no int can hold lays out as no size at all.
+    TEST_FIXTURE(LayoutFixture, SizeFactorsNoIntHolds_LayOutAsNoSize)
+    {
+        logtest::LogCapture log; // the static font answers other sizes at its own, with a message
+        LayoutOptions none;
+        none.sizeFactor = 0.0F;
+        const float noSize = Run("a", none).GetBaseLineHeight();
+        const float factors[] = {std::nanf(""), INFINITY, 1e20F, -1e20F};
+        for (float factor : factors)
+        {
+            LayoutOptions o = none;
+            o.sizeFactor = factor;
+            CHECK_EQUAL(noSize, Run("a", o).GetBaseLineHeight());
+        }
+        LayoutOptions doubled = none;
+        doubled.sizeFactor = 2.0F;
+        CHECK(Run("a", doubled).GetBaseLineHeight() != noSize);
     }
 
     TEST_FIXTURE(LayoutFixture, Kerning_AppliesAcrossSpacesAndTags)

@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Testing/StateHash.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/LogUtility.h"
 #include "Runtime/VR/VRDeviceInterface.h"
@@ -395,19 +396,15 @@ SUITE(GfxDeviceThreadedTests)
     class DrawDigestRecording : public GfxDeviceRecording
     {
     public:
-        static uint64_t Digest(const void* data, size_t size, uint64_t hash = 1469598103934665603ull)
-        {
-            for (size_t i = 0; i < size; ++i)
-                hash = (hash ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
-            return hash;
-        }
+        static uint64_t Digest(const void* data, size_t size) { return StateHash().AddBytes(data, size).Value(); }
         static uint64_t DrawDigest(GfxBuffer* indexBuf, const VertexStreamSource* streams, int streamCount,
                                    const DrawBuffersRange* ranges, int rangeCount, const ChannelAssigns& channels)
         {
-            uint64_t hash = Digest(&indexBuf, sizeof(indexBuf));
-            hash = Digest(streams, sizeof(VertexStreamSource) * size_t(streamCount), hash);
-            hash = Digest(ranges, sizeof(DrawBuffersRange) * size_t(rangeCount), hash);
-            return Digest(&channels, sizeof(channels), hash);
+            StateHash hash;
+            hash.Add(indexBuf);
+            hash.AddBytes(streams, sizeof(VertexStreamSource) * size_t(streamCount));
+            hash.AddBytes(ranges, sizeof(DrawBuffersRange) * size_t(rangeCount));
+            return hash.AddBytes(&channels, sizeof(channels)).Value();
         }
 
         void SetWorldMatrix(const Matrix4x4f& matrix) override

@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Mesh/MeshTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace
@@ -165,6 +166,11 @@ SUITE(CompressedMeshTests)
                 const uint32_t bones[2] = {1, 2};
                 c.m_BoneIndices = PackedIntVector();
                 c.m_BoneIndices.PackInts(bones, 2);
+            },
+            [](CompressedMesh& c) { c.m_FloatColors.m_Start = std::numeric_limits<float>::quiet_NaN(); },
+            [](CompressedMesh& c) {                                      // ends past the largest float
+                c.m_Vertices.m_Start = 1e38F;
+                c.m_Vertices.m_Range = std::numeric_limits<float>::max();
             },
             [](CompressedMesh& c) {                                      // more vertices than 16 bits address
                 c.m_Vertices = PackedFloatVector();

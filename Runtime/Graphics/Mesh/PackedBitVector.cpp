@@ -77,15 +77,22 @@ void PackedFloatVector::PackFloats(const float* data, int itemCountInChunk, int 
     };
     float minimum = std::numeric_limits<float>::infinity();
     float maximum = -std::numeric_limits<float>::infinity();
+    bool anyItems = false;
     for (int chunk = 0; chunk < numChunks; ++chunk)
         for (int i = 0; i < itemCountInChunk; ++i)
         {
-            minimum = std::min(minimum, item(chunk, i));
-            maximum = std::max(maximum, item(chunk, i));
+            anyItems = true;
+            const float value = item(chunk, i);
+            if (!std::isfinite(value))
+                continue;
+            minimum = std::min(minimum, value);
+            maximum = std::max(maximum, value);
         }
+    if (anyItems && minimum > maximum)
+        minimum = maximum = 0.0F;
 
     m_Range = maximum - minimum;
-    if (m_Range > 0.0F && adjustBitSize)
+    if (m_Range > 0.0F && std::isfinite(m_Range) && adjustBitSize)
         bitSize += int(std::ceil(std::log2(m_Range)));
     // A narrowed width keeps at least one bit, so distinct values stay apart.
     int bits = std::clamp(bitSize, 1, 32);
@@ -107,7 +114,9 @@ void PackedFloatVector::PackFloats(const float* data, int itemCountInChunk, int 
     for (int chunk = 0; chunk < numChunks; ++chunk)
         for (int i = 0; i < itemCountInChunk; ++i)
         {
-            const float x = std::clamp((item(chunk, i) - m_Start) * scale, 0.0F, 1.0F);
+            float x = std::clamp((item(chunk, i) - m_Start) * scale, 0.0F, 1.0F);
+            if (!(x == x))
+                x = 0.0F;
             // Single precision as stored data expects; fields wider than a
             // float's mantissa would overflow it, so those go through double.
             const uint64_t q = bits <= 24 ? uint64_t(float(levels) * x + 0.5F)
@@ -118,7 +127,14 @@ void PackedFloatVector::PackFloats(const float* data, int itemCountInChunk, int 
 
 bool PackedFloatVector::IsValid() const
 {
-    return m_BitSize <= 32 && (m_BitSize == 0 || HasBytesFor(m_Data, m_NumItems, m_BitSize));
+    if (m_BitSize > 32 || (m_BitSize != 0 && !HasBytesFor(m_Data, m_NumItems, m_BitSize)))
+        return false;
+    if (m_NumItems == 0)
+        return true;
+    // Every value lies between the start and its end: both must be floats.
+    const double limit = double(std::numeric_limits<float>::max());
+    const double end = double(m_Start) + (m_BitSize == 0 ? 0.0 : double(m_Range));
+    return std::fabs(double(m_Start)) <= limit && std::fabs(end) <= limit;
 }
 
 bool PackedFloatVector::UnpackFloats(float* data, int itemCountInChunk, int chunkStride, int start, int numChunks) const

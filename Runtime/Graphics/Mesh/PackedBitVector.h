@@ -19,12 +19,15 @@ public:
 
     // numChunks chunks of itemCountInChunk floats, chunk k chunkStride bytes
     // after chunk k - 1. adjustBitSize widens or narrows bitSize by the
-    // magnitude of the range.
+    // magnitude of the range. Non-finite values are left out of the range:
+    // infinities pack as its ends, NaN as its start.
     void PackFloats(const float* data, int itemCountInChunk, int chunkStride, int numChunks, int bitSize, bool adjustBitSize);
     // Values from number start on; numChunks -1 means every item. False,
     // writing nothing, when the stored fields cannot describe that many values.
     bool UnpackFloats(float* data, int itemCountInChunk, int chunkStride, int start = 0, int numChunks = -1) const;
-    // Stored fields that describe their data: width at most 32, enough bytes.
+    // Stored fields that describe their data: width at most 32, enough bytes,
+    // and, with any items, a start and an end (start + range) that are finite
+    // floats.
     bool IsValid() const;
 
     static const char* GetTypeString() { return "PackedBitVector"; }

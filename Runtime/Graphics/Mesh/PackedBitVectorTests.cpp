@@ -109,6 +109,76 @@ SUITE(PackedBitVectorTests)
         CHECK(empty.m_Data.empty());
     }
 
+    TEST(Floats_NonFiniteValues_PackAsTheEndsOfTheRangeOrItsStart)
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float inf = std::numeric_limits<float>::infinity();
+        struct Case
+        {
+            std::vector<float> values;
+            std::vector<float> back;
+        };
+        const Case cases[] = {
+            {{1, nan, inf, -inf, 2}, {1, 1, 2, 1, 2}},
+            {{nan, nan}, {0, 0}},
+            {{inf, -inf, 3}, {3, 3, 3}},
+        };
+        for (const Case& c : cases)
+        {
+            PackedFloatVector vector;
+            vector.PackFloats(c.values.data(), 1, 4, int(c.values.size()), 8, true);
+            CHECK(vector.IsValid());
+            std::vector<float> back(c.values.size(), -1.0F);
+            CHECK(vector.UnpackFloats(back.data(), 1, 4));
+            CHECK(c.back == back);
+        }
+    }
+
+    // The values run from the start to start + range; a stored start or end
+    // that is no float (NaN, infinite, past the largest float) is refused
+    // rather than converted.
+    TEST(StoredFloatFields_WhoseValuesAreNoFloats_AreRefused)
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float inf = std::numeric_limits<float>::infinity();
+        const float largest = std::numeric_limits<float>::max();
+        struct Case
+        {
+            float start;
+            float range;
+            uint8_t bits;
+            bool valid;
+        };
+        const Case cases[] = {
+            {nan, 1, 8, false},
+            {0, nan, 8, false},
+            {inf, 0, 0, false},
+            {0, -inf, 8, false},
+            {largest, largest, 8, false},
+            {-largest, -largest, 8, false},
+            {1e20F, 1e20F, 8, true},
+            {largest, nan, 0, true},   // width 0: every value is the start
+            {-largest, 2 * 1e38F, 8, true},
+        };
+        for (const Case& c : cases)
+        {
+            PackedFloatVector vector;
+            vector.m_NumItems = 2;
+            vector.m_BitSize = c.bits;
+            vector.m_Start = c.start;
+            vector.m_Range = c.range;
+            vector.m_Data.resize_initialized(c.bits == 0 ? 0 : 2, 0xFF);
+            CHECK_EQUAL(c.valid, vector.IsValid());
+            float back[2] = {7, 7};
+            CHECK_EQUAL(c.valid, vector.UnpackFloats(back, 1, 4));
+            CHECK(c.valid || back[0] == 7.0F);
+        }
+        // No items: the fields say nothing, as the writer leaves them for none.
+        PackedFloatVector empty;
+        empty.PackFloats(nullptr, 1, 4, 0, 8, false);
+        CHECK(empty.IsValid());
+    }
+
     TEST(Quaternions_StoreTheSmallestThree)
     {
         const float identity[4] = {0, 0, 0, 1};

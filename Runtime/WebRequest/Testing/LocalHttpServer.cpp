@@ -281,8 +281,7 @@ void LocalHttpServer::ReleaseHeld()
     m_Changed.notify_all();
 }
 
-// Bounded: the watchdog sets the stop flag without the mutex, so its
-// notification may come before this waits. False when never released.
+// Bounded by the watchdog's time. False when never released.
 bool LocalHttpServer::WaitUntilReleased()
 {
     std::unique_lock<std::mutex> lock(m_Mutex);
@@ -294,9 +293,20 @@ bool LocalHttpServer::WaitUntilReleased()
     return m_HeldReleased;
 }
 
+bool LocalHttpServer::RaiseStop()
+{
+    bool wasSet = false;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        wasSet = m_Stopping.exchange(true);
+    }
+    m_Changed.notify_all();
+    return wasSet;
+}
+
 void LocalHttpServer::Stop()
 {
-    if (m_Stopping.exchange(true))
+    if (RaiseStop())
     {
         if (m_Thread.joinable() && m_Thread.get_id() != std::this_thread::get_id())
             m_Thread.join();
@@ -307,7 +317,6 @@ void LocalHttpServer::Stop()
         const char wake = 1;
         (void)!write(m_WakePipe[1], &wake, 1);
     }
-    m_Changed.notify_all();
     if (m_Thread.joinable() && m_Thread.get_id() != std::this_thread::get_id())
         m_Thread.join();
 }
@@ -319,10 +328,9 @@ void LocalHttpServer::Watch(double seconds)
     {
         m_WatchdogFired.store(true);
         lock.unlock();
-        m_Stopping.store(true);
+        RaiseStop();
         const char wake = 1;
         (void)!write(m_WakePipe[1], &wake, 1);
-        m_Changed.notify_all();
     }
 }
 

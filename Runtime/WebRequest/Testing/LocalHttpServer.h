@@ -114,6 +114,9 @@ private:
     bool WaitUntilReleased();
     void WaitBeforeAnswering(int milliseconds);
     void Watch(double seconds);
+    // Sets the stop flag under the mutex, so that no wait on the flag misses
+    // the change between its check and its sleep; true when it was set before.
+    bool RaiseStop();
     bool SetUpTls();
 
     Scheme m_Scheme;

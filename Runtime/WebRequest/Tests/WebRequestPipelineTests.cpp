@@ -101,14 +101,15 @@ SUITE(NorvoWebRequestPipeline)
 
     TEST_FIXTURE(WebRequestLiveFixture, FailedRequests_TellTheHandlerOnAbortOnce)
     {
-        LocalHttpServer server;
-        server.SetResponse("/nowhere", LocalHttpServer::Redirect(302, ""));
-        // A port nothing listens on: taken from a server that has stopped.
+        // A port nothing listens on: taken from a server that has stopped,
+        // before the one that answers starts its watchdog's time.
         int closedPort;
         {
             LocalHttpServer gone;
             closedPort = gone.GetPort();
         }
+        LocalHttpServer server;
+        server.SetResponse("/nowhere", LocalHttpServer::Redirect(302, ""));
         struct Case
         {
             std::string url;

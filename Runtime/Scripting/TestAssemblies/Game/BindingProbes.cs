@@ -36,7 +36,12 @@ public static class BindingProbe
     public static string Primitive(int type)
     {
         GameObject created = GameObject.CreatePrimitive((PrimitiveType)type);
-        return created == null ? "null" : created.name + " " + created.transform.name;
+        if (created == null)
+            return "null";
+        // Left alive, the cube would hear every later suite's messages.
+        string text = created.name + " " + created.transform.name;
+        NorvoEngine.Object.DestroyImmediate(created);
+        return text;
     }
 
     public static string Created(string name)

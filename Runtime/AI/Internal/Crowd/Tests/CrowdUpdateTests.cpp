@@ -2,12 +2,12 @@
 #include "Runtime/AI/Internal/Crowd/Tests/CrowdTestFixture.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshGeometry.h"
 #include "Runtime/Jobs/JobSystemForTests.h"
+#include "Runtime/Testing/StateHash.h"
 
 #include <UnitTest++/UnitTest++.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -52,22 +52,16 @@ namespace
 
     bool Finite(const float* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
-    // FNV-1a over the bits of every agent's position and velocity.
-    uint64_t StateHash(dtCrowd& crowd, const std::vector<dtCrowdHandle>& handles)
+    // The bits of every agent's position and velocity.
+    uint64_t AgentStateHash(dtCrowd& crowd, const std::vector<dtCrowdHandle>& handles)
     {
-        uint64_t hash = 1469598103934665603ULL;
+        StateHash hash;
         for (const dtCrowdHandle& handle : handles)
         {
             const dtCrowdAgent& agent = *crowd.getAgent(handle);
-            for (const float* values : {agent.position, agent.velocity})
-            {
-                unsigned char bytes[3 * sizeof(float)];
-                std::memcpy(bytes, values, sizeof(bytes));
-                for (unsigned char c : bytes)
-                    hash = (hash ^ c) * 1099511628211ULL;
-            }
+            hash.Add(agent.position).Add(agent.velocity);
         }
-        return hash;
+        return hash.Value();
     }
 }
 
@@ -147,7 +141,7 @@ SUITE(CrowdUpdateTests)
             REQUIRE CHECK_EQUAL(200, (int)handles.size());
             for (int update = 0; update < 300; ++update)
                 plane.crowd.update(1.0F / 30.0F);
-            hashes.push_back(StateHash(plane.crowd, handles));
+            hashes.push_back(AgentStateHash(plane.crowd, handles));
         }
         for (size_t i = 1; i < hashes.size(); ++i)
             CHECK_EQUAL(hashes[0], hashes[i]);
