@@ -63,14 +63,106 @@ function(norvo_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_EXTERNAL})
   endif()
   set_property(GLOBAL APPEND PROPERTY NORVO_LIBRARIES ${name})
+  _norvo_take_waiting_units(${name})
+endfunction()
+
+# Every unit is listed in the CMakeLists.txt of its own folder; a folder
+# whose units belong to a library declared elsewhere lists them with
+#   norvo_add_sources(<library> units...)
+# and its suites with norvo_add_tests(<library> ...). When the library's
+# folder is read later, the units wait and join the library as it is
+# declared, so the order folders are read in does not matter.
+function(norvo_add_sources lib)
+  if(TARGET ${lib})
+    target_sources(${lib} PRIVATE ${ARGN})
+    return()
+  endif()
+  foreach(src ${ARGN})
+    get_filename_component(abs ${src} ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY NORVO_WAITING_SOURCES_${lib} ${abs})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY NORVO_WAITING_LIBRARIES ${lib})
+endfunction()
+
+# Suites waiting for their library: one record per norvo_add_tests call.
+function(_norvo_wait_for_library lib)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LABELS;DEPS" ${ARGN})
+  get_property(count GLOBAL PROPERTY NORVO_WAITING_TESTS_${lib})
+  if(NOT count)
+    set(count 0)
+  endif()
+  set(sources "")
+  foreach(src ${ARG_SOURCES})
+    get_filename_component(abs ${src} ABSOLUTE)
+    list(APPEND sources ${abs})
+  endforeach()
+  set(call SOURCES ${sources})
+  foreach(key LABELS DEPS)
+    if(ARG_${key})
+      list(APPEND call ${key} ${ARG_${key}})
+    endif()
+  endforeach()
+  if(ARG_TIMEOUT)
+    list(APPEND call TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  set_property(GLOBAL PROPERTY NORVO_WAITING_TESTS_${lib}_${count} "${call}")
+  math(EXPR count "${count} + 1")
+  set_property(GLOBAL PROPERTY NORVO_WAITING_TESTS_${lib} ${count})
+  set_property(GLOBAL APPEND PROPERTY NORVO_WAITING_LIBRARIES ${lib})
+endfunction()
+
+# Waiting units follow the library's own: its sources at once, its suites
+# once its folder (with the folder's own suites) has been read.
+function(_norvo_take_waiting_units lib)
+  get_property(sources GLOBAL PROPERTY NORVO_WAITING_SOURCES_${lib})
+  if(sources)
+    target_sources(${lib} PRIVATE ${sources})
+  endif()
+  get_property(count GLOBAL PROPERTY NORVO_WAITING_TESTS_${lib})
+  if(count)
+    # Deferred arguments are expanded at call time, so bake the name in now.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _norvo_take_waiting_tests [[${lib}]])")
+  else()
+    _norvo_stop_waiting(${lib})
+  endif()
+endfunction()
+
+function(_norvo_take_waiting_tests lib)
+  get_property(count GLOBAL PROPERTY NORVO_WAITING_TESTS_${lib})
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    get_property(call GLOBAL PROPERTY NORVO_WAITING_TESTS_${lib}_${index})
+    norvo_add_tests(${lib} ${call})
+  endforeach()
+  _norvo_stop_waiting(${lib})
+endfunction()
+
+function(_norvo_stop_waiting lib)
+  get_property(waiting GLOBAL PROPERTY NORVO_WAITING_LIBRARIES)
+  list(REMOVE_ITEM waiting ${lib})
+  set_property(GLOBAL PROPERTY NORVO_WAITING_LIBRARIES "${waiting}")
+endfunction()
+
+# Fails configuration when units wait for a library no folder declared.
+function(_norvo_check_waiting_units)
+  get_property(waiting GLOBAL PROPERTY NORVO_WAITING_LIBRARIES)
+  if(waiting)
+    list(REMOVE_DUPLICATES waiting)
+    message(FATAL_ERROR "Units are listed for libraries no folder declares: ${waiting}")
+  endif()
 endfunction()
 
 # norvo_add_tests(<library> SOURCES ... [LABELS extra labels...] [TIMEOUT seconds] [DEPS more libs])
 # Builds <library>_tests, an OBJECT library of suites linked into the test host.
-# Each test unit is recorded with its CTest labels for suite discovery.
+# Each test unit is recorded with its CTest labels for suite discovery. A
+# call from a folder read before <library> is declared waits for it.
 function(norvo_add_tests lib)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LABELS;DEPS" ${ARGN})
   set(name ${lib}_tests)
+  if(NOT TARGET ${lib})
+    _norvo_wait_for_library(${lib} ${ARGN})
+    return()
+  endif()
   if(TARGET ${name})
     # Several folders of one library add their units to the same suite library.
     target_sources(${name} PRIVATE ${ARG_SOURCES})
@@ -218,38 +310,6 @@ function(_norvo_write_test_units)
   file(WRITE ${PROJECT_BINARY_DIR}/NativeTestUnits.txt "${text}")
 endfunction()
 
-# Writes <tree>/NorvoTestFiles.txt: every *Tests.cpp a target of this tree
-# compiles (absolute, one a line), suite units and other hosts' alike. The
-# suite-registration check fails on a test file that is not in it.
-function(_norvo_write_test_files)
-  set(files "")
-  set(dirs ${PROJECT_SOURCE_DIR})
-  while(dirs)
-    list(POP_FRONT dirs dir)
-    get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    list(APPEND dirs ${children})
-    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(target ${targets})
-      get_target_property(type ${target} TYPE)
-      if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
-        continue()
-      endif()
-      get_target_property(sources ${target} SOURCES)
-      get_target_property(base ${target} SOURCE_DIR)
-      foreach(src ${sources})
-        if(src MATCHES "Tests\\.cpp$" AND NOT src MATCHES "^\\$<")
-          get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${base})
-          list(APPEND files ${abs})
-        endif()
-      endforeach()
-    endforeach()
-  endwhile()
-  list(REMOVE_DUPLICATES files)
-  list(SORT files)
-  list(JOIN files "\n" text)
-  file(WRITE ${PROJECT_BINARY_DIR}/NorvoTestFiles.txt "${text}\n")
-endfunction()
-
 # Writes <tree>/NorvoLibraries.txt: every library norvo_add_library made in
 # this tree, one a line, without the suite libraries (<lib>_tests). The check
 # of docs/ARCHITECTURE.md (scripts/check-architecture-map.sh) reads it.
@@ -272,6 +332,8 @@ endfunction()
 #                                 every library it reaches, itself included
 #   source|<name>|<file>          a unit the library compiles (absolute)
 #   owner|<file>|<name>           a project file and the library it belongs to
+#   unit|<target>|<file>          a unit another target of the tree compiles
+#                                 (executables, plug-ins, outside libraries)
 # Ownership: a unit belongs to each library that lists it; a header
 # (.h .hpp .inl .inc) belongs to the library that compiles the unit of the
 # same stem in the same folder (X.h with X.cpp, X.c or X.cc). A header with
@@ -309,7 +371,32 @@ function(_norvo_write_layering_table)
       endforeach()
     endforeach()
   endforeach()
-  file(WRITE ${PROJECT_BINARY_DIR}/LayeringTable.txt "${records}${owners}")
+  # The units of every other target, for the check that each unit is built
+  # (scripts/check-units-listed.py).
+  set(units "")
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${children})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(target IN_LIST libs OR type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(base ${target} SOURCE_DIR)
+      foreach(src ${sources})
+        if(src MATCHES "^\\$<" OR NOT src MATCHES "\\.(c|cc|cpp|cxx)$")
+          continue()
+        endif()
+        get_filename_component(src ${src} ABSOLUTE BASE_DIR ${base})
+        string(APPEND units "unit|${target}|${src}\n")
+      endforeach()
+    endforeach()
+  endwhile()
+  file(WRITE ${PROJECT_BINARY_DIR}/LayeringTable.txt "${records}${owners}${units}")
 endfunction()
 
 # norvo_test_data_path(<Name> <path>)

@@ -41,6 +41,8 @@ def read_table(path):
                 sources.setdefault(fields[1], []).append(fields[2])
             elif kind == "owner":
                 owners.setdefault(fields[1], set()).add(fields[2])
+            elif kind == "unit":
+                continue  # units of executables and other targets: no layering
             elif kind and not kind.startswith("#"):
                 sys.exit(f"{path}: unknown record: {line.rstrip()}")
     return roots, closure, sources, owners
