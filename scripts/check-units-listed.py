@@ -28,6 +28,8 @@ import re
 import subprocess
 import sys
 
+from allow_list import read_allow_list, take_allow_option
+
 UNIT = re.compile(r"\.(c|cc|cpp|cxx)$")
 # A path-like token ending in a unit's extension, variables included.
 LISTED = re.compile(r"(?<![\w./$}-])((?:\$\{\w+\}|[\w.+-])(?:[\w./+-]|\$\{\w+\})*\.(?:c|cc|cpp|cxx))(?![\w.])")
@@ -101,30 +103,13 @@ def listed_units(cmake_file, root):
                 yield number, os.path.normpath(path)
 
 
-def read_allow_list(path):
-    allowed = set()
-    with open(path) as lines:
-        for number, line in enumerate(lines, 1):
-            fields = line.split("#", 1)[0].split()
-            if not fields:
-                continue
-            if len(fields) != 2:
-                sys.exit(f"{path}:{number}: expected '<cmake file> <unit>'")
-            allowed.add(tuple(fields))
-    return allowed
-
-
 def main(argv):
     args = list(argv[1:])
-    allow_path = None
-    if "--allow" in args:
-        at = args.index("--allow")
-        allow_path = args[at + 1]
-        del args[at:at + 2]
+    allow_path = take_allow_option(args)
     if len(args) != 2:
         sys.exit(__doc__.strip().splitlines()[2].strip())
     table, root = args[0], os.path.abspath(args[1])
-    allowed = read_allow_list(allow_path) if allow_path else set()
+    allowed = read_allow_list(allow_path, "<cmake file> <unit>") if allow_path else set()
     used = set()
     files = project_files(root)
     units = [f for f in files if UNIT.search(f)]

@@ -19,6 +19,8 @@ import subprocess
 import sys
 import tempfile
 
+from planted_tree import configure_planted_tree
+
 TOP = """cmake_minimum_required(VERSION 3.25)
 project(PlantedUnits CXX)
 set(NORVO_UNITY_BUILD OFF)
@@ -42,18 +44,8 @@ FORGOTTEN = "higher/Forgotten.cpp is compiled by no target of this tree"
 def configure_and_check(cmake, source, files):
     with tempfile.TemporaryDirectory(prefix="planted-units-") as work:
         tree = os.path.join(work, "src")
-        for name, text in files.items():
-            path = os.path.join(tree, name)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w") as out:
-                out.write(text.replace("@SOURCE@", source))
+        table = configure_planted_tree(cmake, source, tree, os.path.join(work, "build"), files)
         subprocess.run(["git", "init", "-q", tree], check=True)
-        build = os.path.join(work, "build")
-        configure = subprocess.run([cmake, "-S", tree, "-B", build], capture_output=True, text=True)
-        if configure.returncode != 0:
-            print(configure.stdout + configure.stderr)
-            sys.exit("configuring the planted tree failed")
-        table = os.path.join(build, "LayeringTable.txt")
         check = os.path.join(source, "scripts", "check-units-listed.py")
         result = subprocess.run([sys.executable, check, table, tree], capture_output=True, text=True)
         with open(table) as records:
