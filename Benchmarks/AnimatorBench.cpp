@@ -3,11 +3,17 @@
 // animator pipeline's two passes on our job system, against the very same
 // passes with each job group fanned out by tbb::parallel_for instead (both
 // sides run the same serial steps between the groups, so only the scheduler
-// differs).
+// differs). And the same crowd at 10, 100 and 1,000 animators on our job
+// system, its cost per animator and frame at each size.
 // Prints:
 //   bench animator-passes: <tbb / ours> (ours <ms> ms, tbb <ms> ms)
+//   figure animator-update-<n>: <us per animator> us
+//   bench animator-update-growth: <cost at 10 / cost at 1,000>
+//       (ours <us at 1,000> us/animator, linear <us at 10> us/animator)
+#include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/SceneBenchStartup.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -33,6 +39,7 @@
 
 #include <tbb/parallel_for.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -45,6 +52,11 @@ const int kBones = 30;
 const int kFrames = 200;
 const float kFrameDelta = 1.0f / 60.0f;
 const int kPositionChannel = 1;
+// Animator frames per timed round at every size, so that a round of the
+// smallest crowd is not lost in the clock's noise.
+const int kGrowthAnimatorFrames = 20000;
+const int kGrowthRounds = 5;
+const int kGrowthPasses = 3;
 
 void TbbJobGroup(const Job* jobs, int count)
 {
@@ -100,7 +112,7 @@ struct FourClipConstant
 
 struct AnimatorCrowd : animatortest::AnimatorFixture
 {
-    AnimatorCrowd()
+    explicit AnimatorCrowd(int count)
     {
         std::vector<GenericBinding> bindings;
         for (int bone = 0; bone < kBones; ++bone)
@@ -112,7 +124,7 @@ struct AnimatorCrowd : animatortest::AnimatorFixture
         AnimatorController& controller =
             Load(fourClips.constant, {{kMixParam, "Mix"}, {kBaseState, "Base"}, {kUpperState, "Upper"}, {kBaseLayer, "Base"}, {kUpperLayer, "Upper"}},
                  clips);
-        for (int i = 0; i < kAnimators; ++i)
+        for (int i = 0; i < count; ++i)
         {
             Transform& character = Add("Character");
             for (int bone = 0; bone < kBones; ++bone)
@@ -186,7 +198,7 @@ struct AnimatorCrowd : animatortest::AnimatorFixture
 
 bool BenchPasses()
 {
-    AnimatorCrowd crowd;
+    AnimatorCrowd crowd(kAnimators);
     if (crowd.Playing() != kAnimators)
     {
         PrintBenchFailure("animator-passes", "%d of %d animators play", crowd.Playing(), kAnimators);
@@ -224,13 +236,36 @@ bool BenchPasses()
     ReportBestTimes("animator-passes", ourRun, "tbb", tbbRun);
     return true;
 }
+// Best time per animator and frame of a crowd, in microseconds; 0 when the
+// crowd did not play or moved no bone.
+double MeasureCrowd(int count)
+{
+    AnimatorCrowd crowd(count);
+    crowd.Frames(10);
+    if (crowd.Playing() != count || !(crowd.Checksum() > 0.0f))
+        return 0.0;
+    const int frames = std::max(1, kGrowthAnimatorFrames / count);
+    BenchCandidate ours{[&crowd, frames] { crowd.Frames(frames); }};
+    MeasureBestOf(kGrowthRounds, {&ours});
+    return ours.bestMs * 1000.0 / frames / count;
+}
+
+bool BenchUpdateGrowth()
+{
+    const std::vector<int> sizes = {10, 100, 1000};
+    const std::vector<double> best = MeasureBestPerItemBySize(sizes, kGrowthPasses, MeasureCrowd);
+    if (!EveryBenchGrowthSizeMeasured("animator-update", sizes, best, "the crowd posed nothing"))
+        return false;
+    PrintBenchGrowth("animator-update", sizes, best, "us", "animator");
+    return true;
+}
 } // namespace
 
 int main()
 {
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    InitializeObjectModel();
-    CreateJobSystem();
+    StartScenesForBench();
     CreateGameManagerInContext(ManagerContext::kTimeManager);
-    return BenchPasses() ? 0 : 1;
+    bool ok = BenchPasses();
+    ok = BenchUpdateGrowth() && ok;
+    return ok ? 0 : 1;
 }

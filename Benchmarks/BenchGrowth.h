@@ -23,6 +23,24 @@ std::vector<double> MeasureBestPerItemBySize(const std::vector<int>& sizes, int 
     return best;
 }
 
+// A size whose measure is not above 0 could not be measured: then only
+// "bench <name>-growth: FAILED (<why> at <n>)", and false.
+inline bool EveryBenchGrowthSizeMeasured(const char* name, const std::vector<int>& sizes,
+                                         const std::vector<double>& perItem, const char* why)
+{
+    for (size_t i = 0; i < sizes.size(); ++i)
+    {
+        if (!(perItem[i] > 0.0))
+        {
+            char growthName[96];
+            std::snprintf(growthName, sizeof(growthName), "%s-growth", name);
+            PrintBenchFailure(growthName, "%s at %d", why, sizes[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
 inline void PrintBenchGrowth(const char* name, const std::vector<int>& sizes, const std::vector<double>& perItem,
                              const char* unit, const char* item)
 {

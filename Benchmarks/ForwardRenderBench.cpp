@@ -10,6 +10,7 @@
 // the second comparing the CPU time spent in DoRenderLoop with the raw
 // loop's time up to its glFinish. Before measuring, one frame of each must
 // make the same number of draws and nearly the same picture.
+#include "Benchmarks/BenchGameManagers.h"
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Benchmarks/MedianTiming.h"
@@ -61,11 +62,6 @@ namespace
     // pixel lights.
     const float kPointLightRange = 500.0F;
     const int kMaterialCount = 8;
-    const int kManagerSlots[] = {
-        ManagerContext::kTagManager,       ManagerContext::kScriptMapper,   ManagerContext::kGraphicsSettings,
-        ManagerContext::kBuildSettings,    ManagerContext::kPlayerSettings, ManagerContext::kLightmapSettings,
-        ManagerContext::kQualitySettings,  ManagerContext::kTimeManager,    ManagerContext::kRenderSettings,
-    };
 
     // Time spent in DoRenderLoop, through the camera's hook.
     struct RenderLoopClock
@@ -127,9 +123,7 @@ namespace
                 RenderBufferManager::InitRenderBufferManager();
 
             // The global managers a loaded game has, then the scene's settings.
-            for (int slot : kManagerSlots)
-                if (GetManagerPtrFromContext(slot) == nullptr && CreateGameManagerInContext(slot) != nullptr)
-                    m_CreatedManagers.push_back(slot);
+            m_Managers.reset(new BenchGameManagers());
             GetTagManager().RegisterDefaultTagsAndLayerMasks();
             GetBuildSettings().enableDynamicBatching = false;
             RenderSettings& renderSettings = GetRenderSettings();
@@ -137,10 +131,10 @@ namespace
             // No ambient light: the probe's constants and the vertex lights are zero in both loops.
             renderSettings.SetAmbientSkyColor(ColorRGBAf(0, 0, 0, 1));
 
-            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
             TheRenderLoopClock().real = hooks.doRenderLoop;
             hooks.doRenderLoop = &TimedRenderLoop;
-            SetCameraRenderingHooks(hooks);
+            gCameraRenderingHooks.Install(hooks);
             m_Kit.reset(new scenekit::SceneKitGLES());
             return TheRenderLoopClock().real != nullptr;
         }
@@ -149,17 +143,13 @@ namespace
         {
             if (m_Device == nullptr)
                 return;
-            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
             hooks.doRenderLoop = TheRenderLoopClock().real;
-            SetCameraRenderingHooks(hooks);
+            gCameraRenderingHooks.Install(hooks);
             RenderTexture::SetActiveBackBuffer();
             GetRenderBufferManager().DestroyAllTextures();
             m_Kit.reset();
-            for (auto slot = m_CreatedManagers.rbegin(); slot != m_CreatedManagers.rend(); ++slot)
-            {
-                DestroySingleObject(GetManagerPtrFromContext(*slot));
-                SetManagerPtrInContext(*slot, nullptr);
-            }
+            m_Managers.reset();
             GetMeshVertexFormatManager().ReleaseAll();
             ApiGLES& api = Api();
             api.glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -201,7 +191,7 @@ namespace
         GLuint m_Framebuffer = 0;
         GLuint m_Renderbuffers[2] = {0, 0};
         RecordingScreenManager m_Screen;
-        std::vector<int> m_CreatedManagers;
+        std::unique_ptr<BenchGameManagers> m_Managers;
         std::unique_ptr<scenekit::SceneKitGLES> m_Kit;
     };
 
@@ -368,14 +358,7 @@ namespace
         // GPU side.
         void OurFrame()
         {
-            GfxDevice& device = m_Engine.Device();
-            device.BeginFrame();
-            GetRenderManager().UpdateAllRenderers();
-            CullResults results;
-            m_Camera->Cull(results);
-            ShaderPassContext context;
-            m_Camera->Render(results, context, Camera::kRenderFlagSetupTarget);
-            device.EndFrame();
+            scenekit::RenderCameraFrame(m_Engine.Device(), *m_Camera);
             m_Engine.Api().glFinish();
         }
 
@@ -527,29 +510,17 @@ namespace
 
         Norvo::GameObject& NewObject(const Vector3f& position, const Quaternionf& rotation = Quaternionf::identity())
         {
-            Norvo::GameObject* gameObject = CreateObjectFromCode<Norvo::GameObject>();
-            m_GameObjects.push_back(gameObject->GetInstanceID());
-            std::string error;
-            AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
-            gameObject->GetTransformPtr()->SetLocalPosition(position);
-            gameObject->GetTransformPtr()->SetLocalRotation(rotation);
-            return *gameObject;
+            return scenekit::NewPlacedObject(m_GameObjects, position, rotation);
         }
 
         // Looking along +Z from the origin, clearing to black.
         Camera* NewCamera()
         {
-            Norvo::GameObject& gameObject = NewObject(Vector3f(0, 0, 0));
-            std::string error;
-            Camera* camera = static_cast<Camera*>(AddComponent(gameObject, Camera::kClassID, nullptr, &error));
+            Camera* camera = scenekit::AddCamera(NewObject(Vector3f(0, 0, 0)));
             if (camera == nullptr)
                 return nullptr;
             camera->SetClearFlags(Camera::kSolidColor);
             camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 0));
-            camera->SetFov(60.0F);
-            camera->SetNear(0.3F);
-            camera->SetFar(100.0F);
-            gameObject.Activate();
             return camera;
         }
 

@@ -7,11 +7,18 @@
 //   particle-integrate: one ageing and integration step over 1,000,000
 //     particles against memcpy of the channels that step reads: the copy
 //     floor, since the step streams memory.
+//   particles-update: one such system of 1,000, 10,000 and 100,000
+//     particles through the two slots, its cost per particle at each size.
 // Prints:
 //   bench particle-frame: <tbb / ours> (ours <ms> ms, tbb <ms> ms)
 //   bench particle-integrate: <copy / ours> (ours <ms> ms, memcpy <ms> ms)
+//   figure particles-update-<n>: <ns per particle> ns
+//   bench particles-update-growth: <cost at 1,000 / cost at 100,000>
+//       (ours <ns at 100,000> ns/particle, linear <ns at 1,000> ns/particle)
+#include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/SceneBenchStartup.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -33,6 +40,10 @@ namespace
     const int kFrames = 300;
     const float kFrameDelta = 1.0F / 60.0F;
     const size_t kIntegrateParticles = 1000000;
+    const int kGrowthFillFrames = 90;
+    const int kGrowthFramesPerRound = 20;
+    const int kGrowthRounds = 5;
+    const int kGrowthPasses = 3;
 
     void AdvanceClock()
     {
@@ -40,16 +51,16 @@ namespace
         time.SetTime(time.GetCurTime() + kFrameDelta);
     }
 
-    ParticleSystem& MakeBusySystem()
+    ParticleSystem& MakeBusySystem(int maxParticles, float emittedPerSecond)
     {
         Norvo::GameObject& gameObject = CreateGameObject("Particles", "Transform", "ParticleSystem", nullptr);
         ParticleSystem& system =
             *static_cast<ParticleSystem*>(gameObject.QueryComponentExactTypeImplementation(ParticleSystem::kClassID));
         InitialModule& initial = system.GetInitialModule();
-        initial.maxNumParticles = kParticlesPerSystem;
+        initial.maxNumParticles = maxParticles;
         initial.startLifetime.SetScalar(5.0F);
         initial.gravityModifier = 0.0F;
-        system.GetEmissionModule().GetEmissionData().rate.SetScalar(float(kParticlesPerSystem) / 4.0F);
+        system.GetEmissionModule().GetEmissionData().rate.SetScalar(emittedPerSecond);
         system.GetShapeModule().type = ShapeModule::kSphere;
         system.GetVelocityModule().enabled = true;
         system.GetForceModule().enabled = true;
@@ -60,9 +71,9 @@ namespace
         return system;
     }
 
-    void SlotFrames()
+    void SlotFrames(int frames = kFrames)
     {
-        for (int frame = 0; frame < kFrames; ++frame)
+        for (int frame = 0; frame < frames; ++frame)
         {
             AdvanceClock();
             ParticleSystem::BeginUpdateAll();
@@ -88,7 +99,7 @@ namespace
     {
         std::vector<ParticleSystem*> systems;
         for (int i = 0; i < kSystems; ++i)
-            systems.push_back(&MakeBusySystem());
+            systems.push_back(&MakeBusySystem(kParticlesPerSystem, float(kParticlesPerSystem) / 4.0F));
         // Fill every system to its limit before timing.
         SlotFrames();
         size_t total = 0;
@@ -103,6 +114,33 @@ namespace
         BenchCandidate peer{[&systems] { TbbFrames(systems); }};
         MeasureBestOf(3, ours, peer);
         ReportBestTimes("particle-frame", ours, "tbb", peer);
+        return true;
+    }
+
+    // Best time per particle and frame of one full system, in nanoseconds;
+    // 0 when the system did not fill.
+    double MeasureOneSystem(int count)
+    {
+        // A second's emission fills it: afterwards as many are born as die.
+        ParticleSystem& system = MakeBusySystem(count, float(count));
+        SlotFrames(kGrowthFillFrames);
+        const size_t filled = system.GetParticleCount();
+        BenchCandidate ours{[] { SlotFrames(kGrowthFramesPerRound); }};
+        if (filled >= size_t(count) * 9 / 10)
+            MeasureBestOf(kGrowthRounds, {&ours});
+        DestroyGameObjectHierarchy(*system.GetGameObjectPtr());
+        if (filled < size_t(count) * 9 / 10)
+            return 0.0;
+        return ours.bestMs * 1e6 / kGrowthFramesPerRound / count;
+    }
+
+    bool BenchUpdateGrowth()
+    {
+        const std::vector<int> sizes = {1000, 10000, 100000};
+        const std::vector<double> best = MeasureBestPerItemBySize(sizes, kGrowthPasses, MeasureOneSystem);
+        if (!EveryBenchGrowthSizeMeasured("particles-update", sizes, best, "the system did not fill"))
+            return false;
+        PrintBenchGrowth("particles-update", sizes, best, "ns", "particle");
         return true;
     }
 
@@ -148,13 +186,13 @@ namespace
 
 int main()
 {
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    InitializeObjectModel();
-    CreateJobSystem();
+    StartScenesForBench();
     CreateGameManagerInContext(ManagerContext::kTimeManager);
     if (ParticleSystem::GetManagedSystemCount() != 0)
         return 1;
-    bool ok = BenchFrame();
+    // Alone first: the slots update every system there is.
+    bool ok = BenchUpdateGrowth();
+    ok = BenchFrame() && ok;
     ok = BenchIntegrate() && ok;
     return ok ? 0 : 1;
 }

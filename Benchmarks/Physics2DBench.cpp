@@ -4,7 +4,13 @@
 // (box2d-peer-bench: the library shares our symbol names) between our
 // rounds, so that load from other processes falls on both alike. Prints
 //   bench <name>: <peer / ours> (ours <ms> ms, box2d-2.4.1 <ms> ms)
+// Then how a step's cost grows with the bodies: rows of 4-layer pyramids of
+// 100, 1,000 and 10,000 boxes kept awake, cost per body and step:
+//   figure physics2d-step-<n>: <us per body> us
+//   bench physics2d-step-growth: <cost at 100 / cost at 10,000> (...)
+#include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
+#include "Benchmarks/BestTimeComparison.h"
 #include "Benchmarks/Physics2DBenchScene.h"
 #include "External/Box2D/Box2D/Collision/Shapes/b2PolygonShape.h"
 #include "External/Box2D/Box2D/Dynamics/b2Body.h"
@@ -23,6 +29,14 @@ namespace
     using namespace Physics2DBenchScene;
 
     const int kPhysics2DRounds = 3;
+    // Ten boxes to a pyramid; awake, so that every step solves every body.
+    const int kGrowthLayers = 4;
+    const int kGrowthPyramidBoxes = kGrowthLayers * (kGrowthLayers + 1) / 2;
+    const int kGrowthWarmSteps = 10;
+    // The best of a few short rounds of steps.
+    const int kGrowthRounds = 6;
+    const int kGrowthStepsPerRound = 5;
+    const int kGrowthPasses = 5;
 
     struct Physics2DTimes
     {
@@ -45,7 +59,7 @@ namespace
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 
-    std::unique_ptr<b2World> Physics2DBuild(const Scene& scene)
+    std::unique_ptr<b2World> Physics2DBuild(const Scene& scene, bool allowSleep = true)
     {
         auto world = std::make_unique<b2World>(b2Vec2(0.0f, kGravityY));
         b2BodyDef groundDef;
@@ -64,6 +78,7 @@ namespace
             b2BodyDef def;
             def.type = b2_dynamicBody;
             def.position.Set(b.x, b.y);
+            def.allowSleep = allowSleep;
             b2Body* body = world->CreateBody(&def);
             b2FixtureDef fixture;
             fixture.shape = &box;
@@ -148,6 +163,21 @@ namespace
         return pclose(pipe) == 0 && lines > 0;
     }
 
+    // One pass's cost per body and step, in microseconds.
+    double Physics2DStepPerBody(int bodies)
+    {
+        const Scene scene = Pyramids("growth", bodies / kGrowthPyramidBoxes, kGrowthLayers);
+        std::unique_ptr<b2World> world = Physics2DBuild(scene, false);
+        for (int i = 0; i < kGrowthWarmSteps; ++i)
+            world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
+        BenchCandidate steps{[&] {
+            for (int i = 0; i < kGrowthStepsPerRound; ++i)
+                world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
+        }};
+        MeasureBestOf(kGrowthRounds, {&steps});
+        return steps.bestMs * 1000.0 / kGrowthStepsPerRound / double(scene.boxes.size());
+    }
+
     void Physics2DReport(const char* kind, const char* scene, double ours, double peer)
     {
         char name[96];
@@ -186,5 +216,9 @@ int main()
     }
     std::printf("physics2d note: libbox2d 2.4.1 runs continuous collision for every non-bullet dynamic body against "
                 "static ones; ours runs it only for pairs with a bullet, as the engine's solver does\n");
+
+    const std::vector<int> bodies = {100, 1000, 10000};
+    PrintBenchGrowth("physics2d-step", bodies, MeasureBestPerItemBySize(bodies, kGrowthPasses, Physics2DStepPerBody),
+                     "us", "body");
     return 0;
 }

@@ -3,20 +3,12 @@
 // model, the job system, the tag, time and physics managers and the physics
 // services. False, with the benchmark's failure line printed, without physics.
 #include "Benchmarks/BenchLine.h"
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/TagManager.h"
+#include "Benchmarks/SceneBenchStartup.h"
 #include "Runtime/Dynamics/PhysicsServices.h"
-#include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 inline bool StartPhysicsForBench(const char* benchName)
 {
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    InitializeObjectModel();
-    CreateJobSystem();
-    if (CreateGameManagerInContext(ManagerContext::kTagManager) != nullptr)
-        GetTagManager().RegisterDefaultTagsAndLayerMasks();
+    StartScenesForBench();
     CreateGameManagerInContext(ManagerContext::kTimeManager);
     if (!CreatePhysicsServices() || CreateGameManagerInContext(ManagerContext::kPhysicsManager) == nullptr)
     {

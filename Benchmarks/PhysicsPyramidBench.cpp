@@ -7,9 +7,19 @@
 // off both simulate the very same trajectories (the pyramid holds, then gives
 // way and settles), so the times compare the same work. Prints:
 //   bench physics-pyramid: <plain / ours> (ours <ms> ms, bullet <ms> ms)
+// Then how the manager's fixed step grows with the bodies: stacks of two
+// boxes on a square grid, 100, 1,000 and 10,000 bodies kept awake, cost per
+// body and step, and Bullet's own step of the same stacks beside it, which
+// shows how much of the growth is Bullet's:
+//   figure physics-step-<n>: <us per body> us
+//   bench physics-step-growth: <cost at 100 / cost at 10,000> (...)
+//   figure physics-step-bullet-<n>: <us per body> us
+#include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -42,6 +52,29 @@ namespace
         for (int layer = 0; layer < kLayers; ++layer)
             for (int i = 0; i < kLayers - layer; ++i)
                 place((float)i - (kLayers - 1 - layer) * 0.5f, 0.5f + (float)layer);
+    }
+
+    constexpr int kGrowthStackHeight = 2;
+    constexpr float kGrowthSpacing = 2.0f;
+    constexpr int kGrowthWarmSteps = 5;
+    // The best of a few short rounds of steps.
+    constexpr int kGrowthRounds = 5;
+    constexpr int kGrowthStepsPerRound = 4;
+    constexpr int kGrowthPasses = 3;
+
+    // Stacks of kGrowthStackHeight boxes on a square grid centred on the
+    // origin; the ground's half width reaches past the outer stacks.
+    template <class Place>
+    void ForEachStackBox(int bodies, float& groundHalfWidth, Place place)
+    {
+        const int stacks = bodies / kGrowthStackHeight;
+        const int side = (int)std::ceil(std::sqrt((float)stacks));
+        const float origin = -0.5f * kGrowthSpacing * (float)(side - 1);
+        groundHalfWidth = 0.5f * kGrowthSpacing * (float)side + 5;
+        for (int stack = 0; stack < stacks; ++stack)
+            for (int level = 0; level < kGrowthStackHeight; ++level)
+                place(origin + kGrowthSpacing * (float)(stack % side), 0.5f + (float)level,
+                      origin + kGrowthSpacing * (float)(stack / side));
     }
 
     float g_ComponentTop = 0;
@@ -83,49 +116,114 @@ namespace
         DestroyGameObjectHierarchy(ground);
     }
 
-    void RunPlainBulletPyramid()
+    // The best time of a few rounds of steps, per body and step, in microseconds.
+    template <class Step>
+    double BestStepPerBody(Step step, size_t bodies)
     {
-        btDefaultCollisionConfiguration configuration;
-        btCollisionDispatcher dispatcher(&configuration);
-        btDbvtBroadphase broadphase;
-        btSequentialImpulseConstraintSolver solver;
-        btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = kIterations;
-        world.setForceUpdateAllAabbs(false);
-        // Bullet multiplies the two frictions: each side gives the square root.
-        const float friction = std::sqrt(kFriction);
-        const float sleep = std::sqrt(2.0f * kSleepThreshold);
+        for (int i = 0; i < kGrowthWarmSteps; ++i)
+            step();
+        BenchCandidate steps{[&] {
+            for (int i = 0; i < kGrowthStepsPerRound; ++i)
+                step();
+        }};
+        MeasureBestOf(kGrowthRounds, {&steps});
+        return steps.bestMs * 1000.0 / kGrowthStepsPerRound / (double)bodies;
+    }
 
-        btBoxShape groundShape(btVector3(50, 0.5f, 50));
-        btRigidBody ground(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &groundShape));
-        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-        ground.setFriction(friction);
-        world.addRigidBody(&ground);
+    // Our fixed step of the stacks, every body kept awake.
+    double StepPerBody(int bodies)
+    {
+        float groundHalfWidth = 0;
+        ForEachStackBox(bodies, groundHalfWidth, [](float, float, float) {});
+        Norvo::GameObject& ground = NewBody("Ground", Vector3f(0, -0.5f, 0), "BoxCollider", nullptr);
+        ComponentOf<BoxCollider>(ground).SetSize(Vector3f(2 * groundHalfWidth, 1, 2 * groundHalfWidth));
+        std::vector<Norvo::GameObject*> boxes;
+        ForEachStackBox(bodies, groundHalfWidth, [&](float x, float y, float z) {
+            Norvo::GameObject& box = NewBody("Box", Vector3f(x, y, z), "Rigidbody", "BoxCollider", nullptr);
+            ComponentOf<Rigidbody>(box).SetSleepThreshold(0);
+            boxes.push_back(&box);
+        });
+        GetTimeManager().SetFixedDeltaTime(kDt);
+        const double perBody = BestStepPerBody([] { GetPhysicsManager().FixedUpdate(); }, boxes.size());
+        for (Norvo::GameObject* box : boxes)
+            DestroyGameObjectHierarchy(*box);
+        DestroyGameObjectHierarchy(ground);
+        return perBody;
+    }
 
-        btBoxShape boxShape(btVector3(0.5f, 0.5f, 0.5f));
-        btVector3 inertia;
-        boxShape.calculateLocalInertia(1, inertia);
-        std::vector<btRigidBody*> boxes;
-        ForEachPyramidBox([&](float x, float y) {
+    // A plain Bullet world with the layer's solver settings, a static ground
+    // box and unit boxes of mass 1.
+    struct PlainWorld
+    {
+        explicit PlainWorld(float groundHalfWidth)
+            : groundShape(btVector3(groundHalfWidth, 0.5f, groundHalfWidth)),
+              ground(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &groundShape))
+        {
+            world.setGravity(btVector3(0, -9.81f, 0));
+            world.getSolverInfo().m_numIterations = kIterations;
+            world.setForceUpdateAllAabbs(false);
+            ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+            ground.setFriction(friction);
+            world.addRigidBody(&ground);
+            boxShape.calculateLocalInertia(1, inertia);
+        }
+
+        ~PlainWorld()
+        {
+            for (btRigidBody* box : boxes)
+            {
+                world.removeRigidBody(box);
+                delete box;
+            }
+            world.removeRigidBody(&ground);
+        }
+
+        // The sleep threshold as the layer sets it: the square root of twice its own.
+        void AddBox(const btVector3& position, float sleepThreshold)
+        {
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &boxShape, inertia);
             info.m_friction = friction;
-            info.m_linearSleepingThreshold = sleep;
-            info.m_angularSleepingThreshold = sleep;
+            info.m_linearSleepingThreshold = std::sqrt(2.0f * sleepThreshold);
+            info.m_angularSleepingThreshold = std::sqrt(2.0f * sleepThreshold);
             auto* box = new btRigidBody(info);
-            box->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(x, y, 0)));
+            box->setWorldTransform(btTransform(btQuaternion::getIdentity(), position));
             world.addRigidBody(box);
             boxes.push_back(box);
-        });
-        for (int step = 0; step < kSteps; ++step)
-            world.stepSimulation(kDt, 0, kDt);
-        g_PlainTop = boxes.back()->getWorldTransform().getOrigin().y();
-        for (btRigidBody* box : boxes)
-        {
-            world.removeRigidBody(box);
-            delete box;
         }
-        world.removeRigidBody(&ground);
+
+        void Step() { world.stepSimulation(kDt, 0, kDt); }
+
+        // Bullet multiplies the two frictions: each side gives the square root.
+        const float friction = std::sqrt(kFriction);
+        btDefaultCollisionConfiguration configuration;
+        btCollisionDispatcher dispatcher{&configuration};
+        btDbvtBroadphase broadphase;
+        btSequentialImpulseConstraintSolver solver;
+        btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+        btBoxShape groundShape;
+        btRigidBody ground;
+        btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
+        btVector3 inertia;
+        std::vector<btRigidBody*> boxes;
+    };
+
+    void RunPlainBulletPyramid()
+    {
+        PlainWorld plain(50);
+        ForEachPyramidBox([&](float x, float y) { plain.AddBox(btVector3(x, y, 0), kSleepThreshold); });
+        for (int step = 0; step < kSteps; ++step)
+            plain.Step();
+        g_PlainTop = plain.boxes.back()->getWorldTransform().getOrigin().y();
+    }
+
+    // Bullet's own step of the same stacks, for the figures beside ours.
+    double PlainStepPerBody(int bodies)
+    {
+        float groundHalfWidth = 0;
+        ForEachStackBox(bodies, groundHalfWidth, [](float, float, float) {});
+        PlainWorld plain(groundHalfWidth);
+        ForEachStackBox(bodies, groundHalfWidth, [&](float x, float y, float z) { plain.AddBox(btVector3(x, y, z), 0); });
+        return BestStepPerBody([&] { plain.Step(); }, plain.boxes.size());
     }
 }
 
@@ -140,5 +238,17 @@ int main()
     if (std::fabs(g_ComponentTop - g_PlainTop) > 1e-3f)
         PrintBenchFailure("physics-pyramid", "the two sides simulated differently: top box at %.4f and %.4f", g_ComponentTop, g_PlainTop);
     ReportBestTimes("physics-pyramid", ours, "bullet", peer);
+
+    // Bullet's step of the same stacks takes its turn beside ours at each size.
+    const std::vector<int> bodies = {100, 1000, 10000};
+    std::vector<double> plain(bodies.size(), 1e300);
+    const std::vector<double> layer = MeasureBestPerItemBySize(bodies, kGrowthPasses, [&](int count) {
+        double& best = plain[size_t(std::find(bodies.begin(), bodies.end(), count) - bodies.begin())];
+        best = std::min(best, PlainStepPerBody(count));
+        return StepPerBody(count);
+    });
+    PrintBenchGrowth("physics-step", bodies, layer, "us", "body");
+    for (size_t i = 0; i < bodies.size(); ++i)
+        PrintBenchFigure(("physics-step-bullet-" + std::to_string(bodies[i])).c_str(), plain[i], "us");
     return 0;
 }

@@ -9,6 +9,11 @@
 // 100 times the raw read, a ratio of at least 0.01. The synchronous load's
 // drain waits for the loading thread between its steps; the second line
 // drives the same load from frames that follow each other without pause.
+// Then how the synchronous load grows with the scene, at 1,000, 10,000 and
+// 100,000 objects of the same kind:
+//   figure scene-load-<n>: <us per object> us
+//   bench scene-load-growth: <cost at 1,000 / cost at 100,000> (...)
+#include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -35,6 +40,7 @@ namespace
 {
     const int kGameObjects = 5000;
     const int kRounds = 10;
+    const int kGrowthPasses = 3;
 
     double Milliseconds(std::chrono::steady_clock::time_point start)
     {
@@ -55,14 +61,32 @@ namespace
         return object;
     }
 
-    // Pairs of a root and its child, every game object with a transform.
-    bool WriteScene(const std::string& path)
+    // A scene file of pairs of a root and its child, every game object with
+    // a transform, known to the persistent manager by its level name.
+    struct BenchScene
+    {
+        int gameObjects;
+        std::string levelName;
+        std::string scenePath;
+        std::string filePath;
+
+        int Objects() const { return 2 * gameObjects; }
+    };
+
+    BenchScene SceneOf(int gameObjects, const std::string& folder)
+    {
+        const std::string tag = std::to_string(2 * gameObjects);
+        return {gameObjects, "benchlevel-" + tag, "Assets/Bench" + tag + ".scene",
+                (std::filesystem::path(folder) / ("norvo-bench-scene-level-" + tag)).string()};
+    }
+
+    bool WriteScene(const BenchScene& scene)
     {
         SerializedFileBuilder builder;
         ObjectFileWriter writer(builder);
         std::vector<Norvo::GameObject*> roots;
         Transform* parent = nullptr;
-        for (int i = 0; i < kGameObjects; ++i)
+        for (int i = 0; i < scene.gameObjects; ++i)
         {
             Norvo::GameObject* gameObject = static_cast<Norvo::GameObject*>(Make(Norvo::GameObject::kClassID));
             Transform* transform = static_cast<Transform*>(Make(Transform::kClassID));
@@ -82,7 +106,10 @@ namespace
         writer.Write();
         for (Norvo::GameObject* root : roots)
             DestroyObjectHighLevel(root);
-        return builder.WriteToFile(path);
+        if (!builder.WriteToFile(scene.filePath))
+            return false;
+        GetPersistentManager().SetPathRemap(scene.levelName, scene.filePath);
+        return true;
     }
 
     size_t RawRead(const std::string& path, std::vector<char>& buffer)
@@ -104,15 +131,15 @@ namespace
 
     // Loads the scene additively and drops it again with its game objects,
     // synchronously or asynchronously over frames without pause.
-    bool LoadOnce(RuntimeSceneManager& scenes, bool synchronous, double& milliseconds)
+    bool LoadOnce(RuntimeSceneManager& scenes, const BenchScene& bench, bool synchronous, double& milliseconds)
     {
         const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
         NorvoScene* scene = nullptr;
         if (synchronous)
-            scene = scenes.LoadScene("Assets/Bench.scene", "benchlevel", "", NorvoGUID(), -1, RuntimeSceneManager::kLoadSceneAdditive);
+            scene = scenes.LoadScene(bench.scenePath, bench.levelName, "", NorvoGUID(), -1, RuntimeSceneManager::kLoadSceneAdditive);
         else
         {
-            PreloadManagerOperation* operation = scenes.LoadSceneAsync("Assets/Bench.scene", "benchlevel", "", NorvoGUID(), -1,
+            PreloadManagerOperation* operation = scenes.LoadSceneAsync(bench.scenePath, bench.levelName, "", NorvoGUID(), -1,
                                                                        RuntimeSceneManager::kLoadSceneAdditive, false, scene);
             while (operation != nullptr && !operation->IsDone())
                 GetPreloadManager().UpdatePreloading();
@@ -122,7 +149,7 @@ namespace
         milliseconds = Milliseconds(start);
         if (scene == nullptr)
             return false;
-        const bool complete = scene->GetRootCount() == kGameObjects / 2;
+        const bool complete = scene->GetRootCount() == bench.gameObjects / 2;
         scene->UnloadSceneObjects();
         scene->UnloadLevelGameManagers();
         scenes.RemoveSceneWithoutDestroyingGameObjects(scene);
@@ -146,28 +173,27 @@ int main()
         return 1;
     }
     const std::string folder = folderTemplate;
-    const std::string path = (std::filesystem::path(folder) / "norvo-bench-scene-level").string();
-    bool ok = WriteScene(path);
-    GetPersistentManager().SetPathRemap("benchlevel", path);
+    const BenchScene bench = SceneOf(kGameObjects, folder);
+    bool ok = WriteScene(bench);
     RuntimeSceneManager& scenes = *GetSceneManager();
-    std::vector<char> buffer(std::filesystem::file_size(path) + 1);
+    std::vector<char> buffer(ok ? std::filesystem::file_size(bench.filePath) + 1 : 1);
 
     std::vector<double> loads, frameLoads, reads;
     double warm = 0.0;
-    ok = ok && RawRead(path, buffer) + 1 == buffer.size() && LoadOnce(scenes, true, warm);
+    ok = ok && RawRead(bench.filePath, buffer) + 1 == buffer.size() && LoadOnce(scenes, bench, true, warm);
     for (int round = 0; round < kRounds && ok; ++round)
     {
         double load = 0.0, frameLoad = 0.0;
-        ok = LoadOnce(scenes, true, load) && LoadOnce(scenes, false, frameLoad);
+        ok = LoadOnce(scenes, bench, true, load) && LoadOnce(scenes, bench, false, frameLoad);
         loads.push_back(load);
         frameLoads.push_back(frameLoad);
 
         const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-        ok = ok && RawRead(path, buffer) + 1 == buffer.size();
+        ok = ok && RawRead(bench.filePath, buffer) + 1 == buffer.size();
         reads.push_back(Milliseconds(start));
     }
 
-    const int objects = 2 * kGameObjects;
+    const int objects = bench.Objects();
     if (ok)
     {
         const double load = Median(loads), frameLoad = Median(frameLoads), raw = Median(reads);
@@ -179,7 +205,29 @@ int main()
     else
         PrintBenchFailure("scene-load", "the scene could not be written or loaded");
 
-    std::remove(path.c_str());
+    // Every scene written and loaded once before the sizes take turns.
+    const std::vector<int> sizes = {1000, 10000, 100000};
+    std::vector<BenchScene> growthScenes;
+    for (int size : sizes)
+    {
+        growthScenes.push_back(size == objects ? bench : SceneOf(size / 2, folder));
+        double load = 0.0;
+        ok = ok && (size == objects || WriteScene(growthScenes.back())) && LoadOnce(scenes, growthScenes.back(), true, load);
+    }
+    if (ok)
+    {
+        const std::vector<double> perObject = MeasureBestPerItemBySize(sizes, kGrowthPasses, [&](int size) {
+            const BenchScene& scene = growthScenes[size_t(std::find(sizes.begin(), sizes.end(), size) - sizes.begin())];
+            double load = 0.0;
+            ok = LoadOnce(scenes, scene, true, load) && ok;
+            return load * 1000.0 / size;
+        });
+        if (ok)
+            PrintBenchGrowth("scene-load", sizes, perObject, "us", "object");
+    }
+    if (!ok)
+        PrintBenchFailure("scene-load-growth", "a scene could not be written or loaded");
+
     std::filesystem::remove_all(folder);
     ReleasePreloadManager();
     CleanupPersistentManager();

@@ -8,20 +8,17 @@
 //   bench skinning-pass-<n>-bones-scalar: <loop / scalar>
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
+#include "Benchmarks/SceneBenchStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinningSSE2.h"
 #include "Runtime/Graphics/Transform.h"
-#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Random/Rand.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -194,12 +191,8 @@ namespace
 
 int main()
 {
-    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
-    InitializeObjectModel();
-    CreateJobSystem();
-    // Renderers read the sorting layers and the quality and player settings.
-    if (CreateGameManagerInContext(ManagerContext::kTagManager) != nullptr)
-        GetTagManager().RegisterDefaultTagsAndLayerMasks();
+    StartScenesForBench();
+    // Renderers read the quality and player settings too.
     for (ManagerContext::Slot slot : {ManagerContext::kPlayerSettings, ManagerContext::kQualitySettings})
         CreateGameManagerInContext(slot);
     GfxDeviceRecording device;

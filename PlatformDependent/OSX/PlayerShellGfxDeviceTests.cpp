@@ -34,7 +34,7 @@ namespace playershelldevicetest
                 return;
             GetGraphicsCaps().SharedCapsPostInitialize();
             SetPlayerScreenSettingsForTests(&settings);
-            SetPlayerWindowGLHook(&SetContextWindowGL);
+            gPlayerWindowGLHook.Install(&SetContextWindowGL);
             savedScreen = GetScreenManagerPtr();
             screen.reset(new ScreenManagerOSXStandalone());
             SetScreenManagerForTests(screen.get());
@@ -53,7 +53,7 @@ namespace playershelldevicetest
             SetScreenManagerForTests(savedScreen);
             screen.reset();
             RemovePlayerShellGfxDevice();
-            SetPlayerWindowGLHook(nullptr);
+            gPlayerWindowGLHook.Install(nullptr);
             SetContextWindowGL(nullptr);
             SetPlayerScreenSettingsForTests(nullptr);
         }

@@ -120,14 +120,14 @@ namespace
     class ProfilerSampleRecorder
     {
     public:
-        ProfilerSampleRecorder() : m_Previous(GetProfilerHooks())
+        ProfilerSampleRecorder() : m_Previous(gProfilerHooks.Get())
         {
             Names().clear();
             m_Hooks = ProfilerHooks{};
             m_Hooks.beginObject = [](ProfilerInformation* information, const Object*) { Names().push_back(information->name); };
-            SetProfilerHooks(&m_Hooks);
+            gProfilerHooks.Install(&m_Hooks);
         }
-        ~ProfilerSampleRecorder() { SetProfilerHooks(m_Previous); }
+        ~ProfilerSampleRecorder() { gProfilerHooks.Install(m_Previous); }
 
         static std::vector<std::string>& Names()
         {

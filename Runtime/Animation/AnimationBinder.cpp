@@ -421,7 +421,7 @@ void SampleAnimation(Norvo::GameObject& gameObject, AnimationClip& clip, float t
     PROFILER_AUTO(gSampleAnimationMarker);
     const float wrapped = WrapTime(time, clip.GetRange(), wrapMode);
     // An Animator samples the clip itself, at the time as given.
-    if (AnimatorSampleHook sampleWithAnimator = GetAnimatorSampleHook())
+    if (AnimatorSampleHook sampleWithAnimator = gAnimatorSampleHook.Get())
         if (sampleWithAnimator(gameObject, clip, time))
             return;
     AnimationBinder& binder = GetAnimationBinder();

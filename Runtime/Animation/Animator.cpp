@@ -47,8 +47,6 @@ ProfilerInformation gAnimatorInitializeMarker("Animator.Initialize", kGroupAnima
 ProfilerInformation gSetupAvatarDataSetMarker("Animator.SetupAvatarDataSet", kGroupAnimation, false);
 ProfilerInformation gSetupControllerDataSetMarker("Animator.SetupControllerDataSet", kGroupAnimation, false);
 
-Animator::PipelineHooks s_PipelineHooks;
-
 // Object event: listeners drop what they cached from the animator.
 const int kAnimatorClearedEvent = 3;
 
@@ -61,6 +59,8 @@ math::trsX TransformToAvatarX(const Transform& transform)
                       math::float4(scale.x, scale.y, scale.z, 1.0f));
 }
 } // namespace
+
+constinit HookSlot<Animator::PipelineHooks> gAnimatorPipelineHooks;
 
 // ---- data sets
 
@@ -181,7 +181,7 @@ void Animator::InitializeClass()
     kinetra::statemachine::StateConstant::InitializeClass();
     kinetra::animation::InitializeMuscleClipTables();
     HumanTrait::InitializeClass();
-    SetAnimatorSampleHook(&SampleWithAnimator);
+    gAnimatorSampleHook.Install(&SampleWithAnimator);
     SetReferencePoseBuilder(&BuildClipReferencePose);
     AnimatorUpdatePipeline::Install();
 }
@@ -281,38 +281,28 @@ void Animator::OnAddComponent(Object* component)
 {
     if (component == nullptr || !component->IsDerivedFrom(Renderer::kClassID))
         return;
-    if (GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActive() && s_PipelineHooks.initializeVisibilityCulling != nullptr)
-        s_PipelineHooks.initializeVisibilityCulling(*this);
+    if (GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActive() && gAnimatorPipelineHooks.Get().initializeVisibilityCulling != nullptr)
+        gAnimatorPipelineHooks.Get().initializeVisibilityCulling(*this);
 }
 
 // ---- pipeline hooks
 
-void Animator::SetPipelineHooks(const PipelineHooks& hooks)
-{
-    s_PipelineHooks = hooks;
-}
-
-const Animator::PipelineHooks& Animator::GetPipelineHooks()
-{
-    return s_PipelineHooks;
-}
-
 void Animator::BatchedFKPass(const DirectorJobArray& jobs)
 {
-    if (s_PipelineHooks.firstPass != nullptr)
-        s_PipelineHooks.firstPass(jobs);
+    if (gAnimatorPipelineHooks.Get().firstPass != nullptr)
+        gAnimatorPipelineHooks.Get().firstPass(jobs);
 }
 
 void Animator::BatchedIKPass(const DirectorJobArray& jobs)
 {
-    if (s_PipelineHooks.secondPass != nullptr)
-        s_PipelineHooks.secondPass(jobs);
+    if (gAnimatorPipelineHooks.Get().secondPass != nullptr)
+        gAnimatorPipelineHooks.Get().secondPass(jobs);
 }
 
 void Animator::UpdateWithDelta(float delta)
 {
-    if (s_PipelineHooks.updateWithDelta != nullptr)
-        s_PipelineHooks.updateWithDelta(*this, delta);
+    if (gAnimatorPipelineHooks.Get().updateWithDelta != nullptr)
+        gAnimatorPipelineHooks.Get().updateWithDelta(*this, delta);
 }
 
 void Animator::GetStages(dynamic_array<StageDesc>& stages)
@@ -360,11 +350,11 @@ void Animator::RemoveFromManager()
 void Animator::Deactivate(Norvo::DeactivateOperation operation)
 {
     Super::Deactivate(operation);
-    if (s_PipelineHooks.clearRelatedPropertyBlocks != nullptr)
-        s_PipelineHooks.clearRelatedPropertyBlocks(*this);
+    if (gAnimatorPipelineHooks.Get().clearRelatedPropertyBlocks != nullptr)
+        gAnimatorPipelineHooks.Get().clearRelatedPropertyBlocks(*this);
     ClearObject();
-    if (s_PipelineHooks.clearContainedRenderers != nullptr)
-        s_PipelineHooks.clearContainedRenderers(*this);
+    if (gAnimatorPipelineHooks.Get().clearContainedRenderers != nullptr)
+        gAnimatorPipelineHooks.Get().clearContainedRenderers(*this);
 }
 
 void Animator::Reset()
@@ -419,8 +409,8 @@ void Animator::Rebind()
 {
     m_BoundPlayable = nullptr;
     CreateObject();
-    if (GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActive() && s_PipelineHooks.initializeVisibilityCulling != nullptr)
-        s_PipelineHooks.initializeVisibilityCulling(*this);
+    if (GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActive() && gAnimatorPipelineHooks.Get().initializeVisibilityCulling != nullptr)
+        gAnimatorPipelineHooks.Get().initializeVisibilityCulling(*this);
 }
 
 void Animator::CreateObject()
@@ -438,8 +428,8 @@ void Animator::CreateObject()
     SetupAvatarDataSet(avatarConstant, m_AvatarDataSet, false);
     CreateBindings();
     CreatePlayableMemory();
-    if (s_PipelineHooks.collectAnimatedRenderers != nullptr)
-        s_PipelineHooks.collectAnimatedRenderers(*this);
+    if (gAnimatorPipelineHooks.Get().collectAnimatedRenderers != nullptr)
+        gAnimatorPipelineHooks.Get().collectAnimatedRenderers(*this);
 }
 
 void Animator::ClearObject()
@@ -1030,8 +1020,8 @@ void Animator::SetCullingMode(CullingMode mode)
     if (m_CullingMode == mode)
         return;
     m_CullingMode = mode;
-    if (s_PipelineHooks.cullingModeChanged != nullptr)
-        s_PipelineHooks.cullingModeChanged(*this);
+    if (gAnimatorPipelineHooks.Get().cullingModeChanged != nullptr)
+        gAnimatorPipelineHooks.Get().cullingModeChanged(*this);
 }
 
 void Animator::SetUpdateMode(UpdateMode mode)

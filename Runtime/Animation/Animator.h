@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimatorInfo.h"
 #include "Runtime/Animation/Director/AnimationPlayableEvaluation.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Director/Core/DirectorPlayer.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/Quaternion.h"
@@ -443,8 +444,6 @@ public:
         void (*cullingModeChanged)(Animator& animator) = nullptr;
         void (*updateWithDelta)(Animator& animator, float delta) = nullptr;
     };
-    static void SetPipelineHooks(const PipelineHooks& hooks);
-    static const PipelineHooks& GetPipelineHooks();
     static void BatchedFKPass(const DirectorJobArray& jobs);
     static void BatchedIKPass(const DirectorJobArray& jobs);
     // A script's manual update by delta seconds: both passes, even when disabled.
@@ -525,5 +524,6 @@ private:
     AnimatorControllerPlayable* m_ControllerPlayable;
     AnimationPlayable* m_BoundPlayable;
 };
+extern HookSlot<Animator::PipelineHooks> gAnimatorPipelineHooks;
 
 void RegisterClass_Animator();

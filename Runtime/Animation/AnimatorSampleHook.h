@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Core/Hook.h"
 // How the legacy clip sampler reaches a game object's Animator without
 // depending on it: the Animator installs the call when its class starts.
 class AnimationClip;
@@ -7,6 +8,5 @@ namespace Norvo { class GameObject; }
 // True when the game object's Animator posed it with the clip at time.
 typedef bool (*AnimatorSampleHook)(Norvo::GameObject& gameObject, AnimationClip& clip, float time);
 
-void SetAnimatorSampleHook(AnimatorSampleHook hook);
+extern HookSlot<AnimatorSampleHook> gAnimatorSampleHook;
 // Null until installed.
-AnimatorSampleHook GetAnimatorSampleHook();

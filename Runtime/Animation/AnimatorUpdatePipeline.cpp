@@ -444,7 +444,7 @@ void AnimatorUpdatePipeline::Install()
     hooks.clearRelatedPropertyBlocks = &AnimatorVisibilityCulling::ClearRelatedPropertyBlocks;
     hooks.cullingModeChanged = &AnimatorVisibilityCulling::InitializeVisibilityCulling;
     hooks.updateWithDelta = &UpdateWithDelta;
-    Animator::SetPipelineHooks(hooks);
+    gAnimatorPipelineHooks.Install(hooks);
 }
 
 void AnimatorUpdatePipeline::SetJobGroupRunner(JobGroupRunner runner)

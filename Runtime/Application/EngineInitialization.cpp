@@ -163,11 +163,11 @@ bool InitializeEngineNoGraphics()
     VRPlayerPauseHooks vrPause;
     vrPause.setPause = [](int state) { SetPlayerPause(static_cast<PlayerPause>(state), true); };
     vrPause.getPause = [] { return static_cast<int>(GetPlayerPause()); };
-    SetVRPlayerPauseHooks(vrPause);
+    gVRPlayerPauseHooks.Install(vrPause);
     VRSplashHooks vrSplash;
     vrSplash.startFirstScene = &PlayerStartFirstScene;
     vrSplash.unloadGameScene = &UnloadGameScene;
-    SetVRSplashHooks(vrSplash);
+    gVRSplashHooks.Install(vrSplash);
     RunModuleInitializations();
     InitScreenManager();
     NorvoDisplayManager_Initialize();

@@ -14,13 +14,13 @@ namespace
         SceneActivationHooks hooks;
         hooks.cleanupAfterLoad = CleanupAfterLoad;
         hooks.resetInput = ResetInput;
-        SetSceneActivationHooks(hooks);
+        gSceneActivationHooks.Install(hooks);
         SetCollectSceneGameObjectsFunction(CollectSceneGameObjects);
     }
 
     void UninstallSceneLoadingHooks(void*)
     {
-        SetSceneActivationHooks(SceneActivationHooks());
+        gSceneActivationHooks.Install(SceneActivationHooks());
         SetCollectSceneGameObjectsFunction(nullptr);
     }
 

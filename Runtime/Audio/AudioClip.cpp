@@ -197,7 +197,7 @@ namespace
     // A movie's length in seconds, negative when unknown.
     double MovieDuration(const MoviePlayback* movie)
     {
-        const MovieAudioHooks* hooks = GetMovieAudioHooks();
+        const MovieAudioHooks* hooks = gMovieAudioHooks.Get();
         return hooks != nullptr && hooks->getDuration != nullptr ? hooks->getDuration(movie) : -1.0;
     }
 }

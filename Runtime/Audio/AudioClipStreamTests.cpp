@@ -243,8 +243,7 @@ SUITE(AudioClipStreamTests)
 
     TEST_FIXTURE(ClipStreamFixture, MovieClip_TheKitReadsTheQueueInWholeRequests)
     {
-        const MovieAudioHooks* installed = GetMovieAudioHooks();
-        SetMovieAudioHooks(&kFakeMovie);
+        ScopedHook<const MovieAudioHooks*> fakeMovie(gMovieAudioHooks, &kFakeMovie);
         s_ForgottenClip = nullptr;
         AudioClip& clip = NewClip();
         MoviePlayback* movie = reinterpret_cast<MoviePlayback*>(&s_ForgottenClip); // any address names the fake
@@ -271,7 +270,6 @@ SUITE(AudioClipStreamTests)
         clip.MainThreadCleanup();
         CHECK_EQUAL(&clip, s_ForgottenClip);
         CHECK(clip.GetMovie() == nullptr);
-        SetMovieAudioHooks(installed);
     }
 
     TEST_FIXTURE(ClipStreamFixture, QueueOnAClipWithoutBlock_LogsAndRefuses)

@@ -26,7 +26,6 @@ Mutex AudioClip::LegacyData::m_AudioQueueMutex;
 
 namespace
 {
-    const MovieAudioHooks* s_MovieAudioHooks = nullptr;
 
     void LogNonLegacy(const char* operation, int instanceID)
     {
@@ -80,15 +79,7 @@ namespace
     const char* const kMoviePCMReadSignature = "static FMOD_RESULT AudioClip::moviepcmread(FMOD_SOUND *, void *, unsigned int)";
 }
 
-void SetMovieAudioHooks(const MovieAudioHooks* hooks)
-{
-    s_MovieAudioHooks = hooks;
-}
-
-const MovieAudioHooks* GetMovieAudioHooks()
-{
-    return s_MovieAudioHooks;
-}
+constinit HookSlot<const MovieAudioHooks*> gMovieAudioHooks;
 
 void AudioClip::EnableLegacyMode()
 {
@@ -106,8 +97,8 @@ void AudioClip::ReleaseLegacyData()
         m_LegacyData->m_WWW->Release();
         m_LegacyData->m_WWW = nullptr;
     }
-    if (m_LegacyData->m_MovieSource != nullptr && s_MovieAudioHooks != nullptr && s_MovieAudioHooks->forgetAudioClip)
-        s_MovieAudioHooks->forgetAudioClip(m_LegacyData->m_MovieSource, this);
+    if (m_LegacyData->m_MovieSource != nullptr && gMovieAudioHooks.Get() != nullptr && gMovieAudioHooks.Get()->forgetAudioClip)
+        gMovieAudioHooks.Get()->forgetAudioClip(m_LegacyData->m_MovieSource, this);
     m_LegacyData->m_MovieSource = nullptr;
 }
 
@@ -320,9 +311,9 @@ void AudioClip::SetMoviePlayback(MoviePlayback* movie)
         data.m_WWW->Release();
         data.m_WWW = nullptr;
     }
-    const bool hooked = s_MovieAudioHooks != nullptr;
-    m_Channels = hooked ? s_MovieAudioHooks->getAudioChannelCount(movie) : 0;
-    m_Frequency = hooked ? s_MovieAudioHooks->getAudioRate(movie) : 0;
+    const bool hooked = gMovieAudioHooks.Get() != nullptr;
+    m_Channels = hooked ? gMovieAudioHooks.Get()->getAudioChannelCount(movie) : 0;
+    m_Frequency = hooked ? gMovieAudioHooks.Get()->getAudioRate(movie) : 0;
     m_BitsPerSample = 16;
     data.m_SoundFormat = audiokit::kSoundFormatPCM16;
     data.m_SoundType = audiokit::kSoundTypeRaw;

@@ -47,7 +47,7 @@ SoundHandle::Instance* AudioManager::CreateFMODSoundFromMovie(AudioClip* clip)
 {
     if (m_FMODSystem == nullptr || clip == nullptr)
         return nullptr;
-    const MovieAudioHooks* hooks = GetMovieAudioHooks();
+    const MovieAudioHooks* hooks = gMovieAudioHooks.Get();
     MoviePlayback* movie = clip->GetMovie();
     audiokit::CreateSoundExInfo info = EmptySoundInfo();
     info.length = 0xFFFFFFFFu;

@@ -39,54 +39,41 @@ void AudioModule::Update()
     manager->UpdateSoundManager();
 }
 
-namespace
-{
-    const VideoTextureHooks* s_VideoTextureHooks = nullptr;
-}
-
-void SetVideoTextureHooks(const VideoTextureHooks* hooks)
-{
-    s_VideoTextureHooks = hooks;
-}
-
-const VideoTextureHooks* GetVideoTextureHooks()
-{
-    return s_VideoTextureHooks;
-}
+constinit HookSlot<const VideoTextureHooks*> gVideoTextureHooks;
 
 void AudioModule::StopVideoTextures()
 {
-    if (s_VideoTextureHooks != nullptr)
-        s_VideoTextureHooks->stopVideoTextures();
+    if (gVideoTextureHooks.Get() != nullptr)
+        gVideoTextureHooks.Get()->stopVideoTextures();
 }
 
 void AudioModule::UpdateVideoTextures()
 {
-    if (s_VideoTextureHooks != nullptr)
-        s_VideoTextureHooks->updateVideoTextures();
+    if (gVideoTextureHooks.Get() != nullptr)
+        gVideoTextureHooks.Get()->updateVideoTextures();
 }
 
 void AudioModule::PauseVideoTextures()
 {
-    if (s_VideoTextureHooks != nullptr)
-        s_VideoTextureHooks->pauseVideoTextures();
+    if (gVideoTextureHooks.Get() != nullptr)
+        gVideoTextureHooks.Get()->pauseVideoTextures();
 }
 
 void AudioModule::SuspendVideoTextures()
 {
-    if (s_VideoTextureHooks != nullptr)
-        s_VideoTextureHooks->suspendVideoTextures();
+    if (gVideoTextureHooks.Get() != nullptr)
+        gVideoTextureHooks.Get()->suspendVideoTextures();
 }
 
 void AudioModule::ResumeVideoTextures()
 {
-    if (s_VideoTextureHooks != nullptr)
-        s_VideoTextureHooks->resumeVideoTextures();
+    if (gVideoTextureHooks.Get() != nullptr)
+        gVideoTextureHooks.Get()->resumeVideoTextures();
 }
 
 Object* AudioModule::CreateMovieTextureFromWWW(WWW& download)
 {
-    return s_VideoTextureHooks != nullptr ? s_VideoTextureHooks->createMovieTextureFromWWW(download) : nullptr;
+    return gVideoTextureHooks.Get() != nullptr ? gVideoTextureHooks.Get()->createMovieTextureFromWWW(download) : nullptr;
 }
 
 Object* AudioModule::CreateAudioClipFromWWW(WWW& download, bool stream, bool compressed, int audioType)
@@ -174,12 +161,12 @@ namespace
 void InitializeAudioModule()
 {
     SetIAudio(NORVO_NEW(AudioModule, kMemAudio)());
-    s_PreviousBeforeUnload = SetPluginsBeforeUnloadHook(&ReleasePluginEffectsBeforeUnload);
+    s_PreviousBeforeUnload = gPluginsBeforeUnloadHook.Install(&ReleasePluginEffectsBeforeUnload);
 }
 
 void CleanupAudioModule()
 {
-    SetPluginsBeforeUnloadHook(s_PreviousBeforeUnload);
+    gPluginsBeforeUnloadHook.Install(s_PreviousBeforeUnload);
     s_PreviousBeforeUnload = nullptr;
     IAudio* audio = GetIAudio();
     SetIAudio(nullptr);

@@ -190,7 +190,7 @@ void AudioSource::PlayMovieClip(AudioClip& clip, MoviePlayback& movie)
     if (SoundChannelInstance* channel = m_Channel.GetInstance())
     {
         channel->m_AudioSource = this;
-        const MovieAudioHooks* hooks = GetMovieAudioHooks();
+        const MovieAudioHooks* hooks = gMovieAudioHooks.Get();
         if (hooks != nullptr && hooks->setAudioChannel != nullptr)
             hooks->setAudioChannel(&movie, m_Channel);
     }

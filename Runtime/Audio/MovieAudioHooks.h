@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Core/Hook.h"
 // What a clip needs of the movie whose sound it plays. The movie decoder
 // lives above the audio library and installs these; until then a movie
 // clip has no format (0 channels, rate 0).
@@ -20,5 +21,4 @@ struct MovieAudioHooks
 };
 
 // Null uninstalls. The record must outlive its use.
-void SetMovieAudioHooks(const MovieAudioHooks* hooks);
-const MovieAudioHooks* GetMovieAudioHooks();
+extern HookSlot<const MovieAudioHooks*> gMovieAudioHooks;

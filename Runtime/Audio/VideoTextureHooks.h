@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Core/Hook.h"
 // The video textures' side of the audio module's interface: the video
 // library lives above the audio library and installs these. Until then the
 // video slots do nothing and no movie texture is made.
@@ -17,5 +18,4 @@ struct VideoTextureHooks
 };
 
 // Null uninstalls. The record must outlive its use.
-void SetVideoTextureHooks(const VideoTextureHooks* hooks);
-const VideoTextureHooks* GetVideoTextureHooks();
+extern HookSlot<const VideoTextureHooks*> gVideoTextureHooks;

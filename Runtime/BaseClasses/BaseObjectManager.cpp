@@ -32,14 +32,14 @@ void BaseObjectManager::StaticInitialize(void*)
         return;
     gBaseObjectManager = NORVO_NEW_AS_ROOT(BaseObjectManager, kMemBaseObject, "Managers", "BaseObjectManager");
     Object::ms_IDToPointer = &gBaseObjectManager->idToPointer;
-    SetObjectInstanceIDHook(InstanceIDOfObject);
+    gObjectInstanceIDHook.Install(InstanceIDOfObject);
 }
 
 void BaseObjectManager::StaticDestroy(void*)
 {
     if (gBaseObjectManager == nullptr)
         return;
-    SetObjectInstanceIDHook(nullptr);
+    gObjectInstanceIDHook.Install(nullptr);
     Object::ms_IDToPointer = nullptr;
     Object::ms_IsDerivedFromBitMap = nullptr;
     BaseObjectManager* manager = gBaseObjectManager;

@@ -468,7 +468,7 @@ SUITE(ObjectTableTests)
             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
         markerSamples = 0;
         releaseLock = false;
-        SetProfilerHooks(&hooks);
+        gProfilerHooks.Install(&hooks);
 
         LockObjectCreation();
         LockObjectCreation();
@@ -494,7 +494,7 @@ SUITE(ObjectTableTests)
         LockObjectCreation();
         UnlockObjectCreation();
         holder.WaitForExit();
-        SetProfilerHooks(nullptr);
+        gProfilerHooks.Install(nullptr);
         CHECK_EQUAL(1, markerSamples.load());
     }
 }

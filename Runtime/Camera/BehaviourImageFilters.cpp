@@ -55,10 +55,10 @@ namespace
         MonoBehaviourImageFilterHooks hooks;
         hooks.add = &AddBehaviourFilter;
         hooks.remove = &RemoveBehaviourFilter;
-        SetMonoBehaviourImageFilterHooks(hooks);
+        gMonoBehaviourImageFilterHooks.Install(hooks);
     }
 
-    void RemoveHooks(void*) { SetMonoBehaviourImageFilterHooks(MonoBehaviourImageFilterHooks()); }
+    void RemoveHooks(void*) { gMonoBehaviourImageFilterHooks.Install(MonoBehaviourImageFilterHooks()); }
 
     RegisterRuntimeInitializeAndCleanup gBehaviourImageFilters(InstallHooks, RemoveHooks, 0, nullptr);
 }

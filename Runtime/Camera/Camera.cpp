@@ -199,8 +199,8 @@ void Camera::MainThreadCleanup()
 {
     if (RenderTexture* target = m_TargetTexture)
         target->Release();
-    if (GetCameraRenderingHooks().cleanupAfterRendering != nullptr)
-        GetCameraRenderingHooks().cleanupAfterRendering(*this, nullptr);
+    if (gCameraRenderingHooks.Get().cleanupAfterRendering != nullptr)
+        gCameraRenderingHooks.Get().cleanupAfterRendering(*this, nullptr);
     // A script may destroy the camera in the middle of its render.
     CleanupDepthTextures();
     ClearShadowMapCache(m_ShadowCache);
@@ -255,14 +255,14 @@ void Camera::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture
 void Camera::ClearIntermediateRenderers(unsigned long startIndex)
 {
     m_IntermediateRenderers->Clear(startIndex);
-    if (GetCameraRenderingHooks().clearIntermediateRenderers != nullptr)
-        GetCameraRenderingHooks().clearIntermediateRenderers(*this, startIndex);
+    if (gCameraRenderingHooks.Get().clearIntermediateRenderers != nullptr)
+        gCameraRenderingHooks.Get().clearIntermediateRenderers(*this, startIndex);
 }
 
 void Camera::Cull(CullResults& results)
 {
-    if (GetCameraRenderingHooks().cull != nullptr)
-        GetCameraRenderingHooks().cull(*this, results);
+    if (gCameraRenderingHooks.Get().cull != nullptr)
+        gCameraRenderingHooks.Get().cull(*this, results);
 }
 
 void Camera::DirtyView()

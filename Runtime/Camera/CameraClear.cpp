@@ -50,7 +50,7 @@ uint32_t Camera::GetClearNoSkyboxMask(uint32_t clearMode, bool colorOnly)
 
 Norvo::Material* Camera::GetSkyboxMaterial() const
 {
-    return GetCameraRenderingHooks().getSkyboxMaterial != nullptr ? GetCameraRenderingHooks().getSkyboxMaterial(*this) : nullptr;
+    return gCameraRenderingHooks.Get().getSkyboxMaterial != nullptr ? gCameraRenderingHooks.Get().getSkyboxMaterial(*this) : nullptr;
 }
 
 void Camera::Clear()
@@ -71,8 +71,8 @@ void Camera::RenderSkybox()
     if (skybox == nullptr)
         return;
     ExecuteCameraEvent(kRenderCameraEventBeforeSkybox, *g_SharedPassContext);
-    if (GetCameraRenderingHooks().renderSkybox != nullptr)
-        GetCameraRenderingHooks().renderSkybox(skybox, *this);
+    if (gCameraRenderingHooks.Get().renderSkybox != nullptr)
+        gCameraRenderingHooks.Get().renderSkybox(skybox, *this);
     ExecuteCameraEvent(kRenderCameraEventAfterSkybox, *g_SharedPassContext);
 }
 
@@ -102,8 +102,8 @@ void Camera::ClearWithSkybox(bool clearDepth, const Camera* camera)
     SetClippingPlaneShaderProps(*device);
     if (clearDepth)
         GraphicsHelper::Clear(kClearDepthStencil, ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F), 1.0F, 0, &*g_SharedPassContext);
-    if (GetCameraRenderingHooks().renderSkybox != nullptr)
-        GetCameraRenderingHooks().renderSkybox(skybox, *camera);
+    if (gCameraRenderingHooks.Get().renderSkybox != nullptr)
+        gCameraRenderingHooks.Get().renderSkybox(skybox, *camera);
 }
 
 void Camera::ClearFramebuffer(uint32_t clearFlags, const Rectf& rect, const ColorRGBAf& color)

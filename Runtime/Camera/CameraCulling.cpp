@@ -99,16 +99,16 @@ namespace
 
     void InstallCull(void*)
     {
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.cull = &CullWithOwnSettings;
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
     }
 
     void RemoveCull(void*)
     {
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.cull = nullptr;
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
     }
 
     RegisterRuntimeInitializeAndCleanup s_RegisterCameraCull(InstallCull, RemoveCull);
@@ -185,7 +185,7 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
         GetCullingGroupManager().CullAndSendEvents(groups, PPtr<Camera>(this), results.staticFence);
     }
 
-    const CameraRenderingHooks& hooks = GetCameraRenderingHooks();
+    const CameraRenderingHooks& hooks = gCameraRenderingHooks.Get();
     if (hooks.updateAllRenderersInternal != nullptr)
         hooks.updateAllRenderersInternal(false);
     if (Norvo::RendererScene* rendererScene = Norvo::GetRendererScenePtr())

@@ -145,9 +145,9 @@ SUITE(CameraCullingTests)
     TEST_FIXTURE(CullFixture, CameraCull_UsesTheInstalledCullWithoutTheForceFlag)
     {
         // The fixture records culls; put back the camera's own.
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.cull = savedHooks.cull;
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
         Add(Vector3f(0, 0, 5));
 
         CullResults enabled;

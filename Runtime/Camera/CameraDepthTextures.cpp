@@ -55,8 +55,8 @@ void Camera::UpdateDepthTextures(const CullResults& results, ShaderPassContext& 
         mode |= kDepthTexDepthBit;
     // No replacement shader is marked as drawing the screen-space shadow
     // depth, so a replacement pass never asks for it.
-    if (!deferred && results.replacementShader == nullptr && GetCameraRenderingHooks().needsScreenSpaceShadowDepth != nullptr &&
-        GetCameraRenderingHooks().needsScreenSpaceShadowDepth(*this, results))
+    if (!deferred && results.replacementShader == nullptr && gCameraRenderingHooks.Get().needsScreenSpaceShadowDepth != nullptr &&
+        gCameraRenderingHooks.Get().needsScreenSpaceShadowDepth(*this, results))
         mode |= kDepthTexDepthBit;
     if (deferred)
     {
@@ -110,8 +110,8 @@ void Camera::RenderDepthTexture(const CullResults& results, ShaderPassContext& c
                                              ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F), kRenderCameraEventBeforeDepthTexture, context);
     if (m_DepthTexture != nullptr)
     {
-        if (GetCameraRenderingHooks().renderSceneDepthPass != nullptr)
-            GetCameraRenderingHooks().renderSceneDepthPass(*this, results, context);
+        if (gCameraRenderingHooks.Get().renderSceneDepthPass != nullptr)
+            gCameraRenderingHooks.Get().renderSceneDepthPass(*this, results, context);
         device->SetBackfaceMode(false);
         static const Prismal::FastPropertyName depthName = Prismal::MakeFastPropertyName("_CameraDepthTexture");
         static const Prismal::FastPropertyName lastDepthName = Prismal::MakeFastPropertyName("_LastCameraDepthTexture");
@@ -145,8 +145,8 @@ void Camera::RenderDepthNormalsTexture(const CullResults& results, ShaderPassCon
                                                     context);
     if (m_DepthNormalsTexture != nullptr)
     {
-        if (GetCameraRenderingHooks().renderSceneShaderReplacement != nullptr)
-            GetCameraRenderingHooks().renderSceneShaderReplacement(*this, results, shader, "RenderType", context);
+        if (gCameraRenderingHooks.Get().renderSceneShaderReplacement != nullptr)
+            gCameraRenderingHooks.Get().renderSceneShaderReplacement(*this, results, shader, "RenderType", context);
         device->SetBackfaceMode(false);
         static const Prismal::FastPropertyName normalsName = Prismal::MakeFastPropertyName("_CameraDepthNormalsTexture");
         static const Prismal::FastPropertyName lastNormalsName = Prismal::MakeFastPropertyName("_LastCameraDepthNormalsTexture");

@@ -93,8 +93,8 @@ namespace
 
 void Camera::ExecuteCameraEvent(int cameraEvent, ShaderPassContext& context)
 {
-    if (GetCameraRenderingHooks().executeCameraEvent != nullptr)
-        GetCameraRenderingHooks().executeCameraEvent(*this, cameraEvent, context);
+    if (gCameraRenderingHooks.Get().executeCameraEvent != nullptr)
+        gCameraRenderingHooks.Get().executeCameraEvent(*this, cameraEvent, context);
 }
 
 void Camera::Render(CullResults& results, ShaderPassContext& context, int renderFlags)
@@ -138,8 +138,8 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         MessageData data;
         if (Norvo::GameObject* gameObject = GetGameObjectPtr())
             gameObject->SendMessageAny(kPreRender, data);
-        if (IsAlive(instanceID) && GetCameraRenderingHooks().fireCameraScriptCallback != nullptr)
-            GetCameraRenderingHooks().fireCameraScriptCallback(*this, "OnPreRender");
+        if (IsAlive(instanceID) && gCameraRenderingHooks.Get().fireCameraScriptCallback != nullptr)
+            gCameraRenderingHooks.Get().fireCameraScriptCallback(*this, "OnPreRender");
         if (!IsAlive(instanceID))
         {
             EndRenderOfDestroyedCamera(results);
@@ -202,8 +202,8 @@ void Camera::DoRender(CullResults& results, CameraRenderLoopFunc renderLoop, int
 
     if (renderLoop != nullptr)
         renderLoop(*this, m_RenderLoop, results);
-    else if (GetCameraRenderingHooks().doRenderLoop != nullptr)
-        GetCameraRenderingHooks().doRenderLoop(*this, m_RenderLoop, results);
+    else if (gCameraRenderingHooks.Get().doRenderLoop != nullptr)
+        gCameraRenderingHooks.Get().doRenderLoop(*this, m_RenderLoop, results);
 
     const int instanceID = GetInstanceID();
     if ((renderFlags & kRenderFlagNoScriptCallbacks) == 0 && IsAlive(instanceID))
@@ -211,13 +211,13 @@ void Camera::DoRender(CullResults& results, CameraRenderLoopFunc renderLoop, int
         MessageData data;
         if (Norvo::GameObject* gameObject = GetGameObjectPtr())
             gameObject->SendMessageAny(kPostRender, data);
-        if (IsAlive(instanceID) && GetCameraRenderingHooks().fireCameraScriptCallback != nullptr)
-            GetCameraRenderingHooks().fireCameraScriptCallback(*this, "OnPostRender");
+        if (IsAlive(instanceID) && gCameraRenderingHooks.Get().fireCameraScriptCallback != nullptr)
+            gCameraRenderingHooks.Get().fireCameraScriptCallback(*this, "OnPostRender");
     }
     // A post-render script may have destroyed the camera.
     if (IsAlive(instanceID) && ((renderFlags & kRenderFlagStandalone) != 0 || GetEnabled()) &&
-        GetCameraRenderingHooks().renderGIOverlays != nullptr)
-        GetCameraRenderingHooks().renderGIOverlays(*this);
+        gCameraRenderingHooks.Get().renderGIOverlays != nullptr)
+        gCameraRenderingHooks.Get().renderGIOverlays(*this);
 
     if (device != nullptr)
         device->SetBackfaceMode(false);
@@ -285,11 +285,11 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraRenderingParams
     }
     device->SetProjectionMatrix(params.projection);
     device->SetViewMatrix(params.worldToCamera);
-    if (GetCameraRenderingHooks().setBillboardShaderProps != nullptr)
+    if (gCameraRenderingHooks.Get().setBillboardShaderProps != nullptr)
     {
         const QualitySettings* quality = GetQualitySettingsPtr();
         const bool faceCameraPosition = quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition;
-        GetCameraRenderingHooks().setBillboardShaderProps(context.keywords, device->GetBuiltinParamValues(), faceCameraPosition,
+        gCameraRenderingHooks.Get().setBillboardShaderProps(context.keywords, device->GetBuiltinParamValues(), faceCameraPosition,
                                                           params.worldToCamera, params.position);
     }
     SetCameraShaderProps(context, params);
@@ -462,22 +462,22 @@ std::vector<std::string> Camera::GetHDRWarnings() const
 
 void Camera::DoRenderPostLayers()
 {
-    if (GetCameraRenderingHooks().renderFlareLayer != nullptr)
-        GetCameraRenderingHooks().renderFlareLayer(*this);
+    if (gCameraRenderingHooks.Get().renderFlareLayer != nullptr)
+        gCameraRenderingHooks.Get().renderFlareLayer(*this);
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->InvokeOnRenderObjectCallbacks();
 }
 
 void Camera::DoRenderGUILayer()
 {
-    if (GetCameraRenderingHooks().renderGUILayer != nullptr)
-        GetCameraRenderingHooks().renderGUILayer(*this);
+    if (gCameraRenderingHooks.Get().renderGUILayer != nullptr)
+        gCameraRenderingHooks.Get().renderGUILayer(*this);
 }
 
 void Camera::CleanupAfterRendering(const CullResults* results)
 {
-    if (GetCameraRenderingHooks().cleanupAfterRendering != nullptr)
-        GetCameraRenderingHooks().cleanupAfterRendering(*this, results);
+    if (gCameraRenderingHooks.Get().cleanupAfterRendering != nullptr)
+        gCameraRenderingHooks.Get().cleanupAfterRendering(*this, results);
     CleanupDepthTextures();
     if (!m_IsStereoRenderingToTexture)
         ClearShadowMapCache(m_ShadowCache);

@@ -41,12 +41,12 @@ namespace
                 savedSoftParticles = quality->GetCurrent().softParticles;
             }
             SetActiveColorSpaceForTests(kColorSpaceGamma);
-            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
             hooks.executeCameraEvent = [](Camera&, int cameraEvent, ShaderPassContext&) {
                 TheWorld().calls.push_back("event:" + std::to_string(cameraEvent));
             };
             hooks.renderSkybox = [](Norvo::Material*, const Camera&) { TheWorld().calls.push_back("skybox:"); };
-            SetCameraRenderingHooks(hooks);
+            gCameraRenderingHooks.Install(hooks);
             device.ClearEntries();
         }
         ~RenderFixture() override
@@ -65,11 +65,11 @@ namespace
 
         void SetSkybox(bool present)
         {
-            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
             hooks.getSkyboxMaterial = nullptr;
             if (present)
                 hooks.getSkyboxMaterial = [](const Camera&) { return FakeSkybox(); };
-            SetCameraRenderingHooks(hooks);
+            gCameraRenderingHooks.Install(hooks);
         }
 
         // The clear masks and colours the device was asked for, and the
@@ -271,12 +271,12 @@ SUITE(CameraRender)
             Camera* camera = NewCamera("cam");
             static const char* destroyIn;
             destroyIn = c.callback;
-            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
             hooks.fireCameraScriptCallback = [](Camera& rendering, const char* callback) {
                 if (std::string(callback) == destroyIn)
                     DestroyObjectHighLevel(rendering.GetGameObjectPtr());
             };
-            SetCameraRenderingHooks(hooks);
+            gCameraRenderingHooks.Install(hooks);
             const int id = camera->GetInstanceID();
             TheWorld().calls.clear();
             CullResults results;
@@ -303,9 +303,9 @@ SUITE(CameraRender)
             {true, Camera::kRenderFlagSetupTarget | Camera::kRenderFlagNoScriptCallbacks, 1},
         };
         static int overlays;
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.renderGIOverlays = [](Camera&) { ++overlays; };
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
         for (const Case& c : cases)
         {
             Camera* camera = NewCamera("cam");
@@ -381,7 +381,7 @@ SUITE(CameraRender)
         };
         static Seen seen;
         seen = Seen();
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.setBillboardShaderProps = [](ShaderKeywordSet& keywords, BuiltinShaderParamValues&, bool faceCameraPosition,
                                            const Matrix4x4f& view, const Vector3f& position) {
             ++seen.calls;
@@ -390,7 +390,7 @@ SUITE(CameraRender)
             seen.position = position;
             seen.keywords = &keywords;
         };
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
         Camera* camera = NewCamera("cam");
         TransformOf(*camera).SetPosition(Vector3f(1, 2, 3));
         const bool saved = GetQualitySettings().GetCurrent().billboardsFaceCameraPosition;
@@ -458,12 +458,12 @@ SUITE(CameraRender)
         camera->SetDepthTextureMode(Camera::kDepthTexDepthBit);
         static std::vector<std::string> order;
         order.clear();
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.executeCameraEvent = [](Camera&, int cameraEvent, ShaderPassContext&) {
             order.push_back("event" + std::to_string(cameraEvent));
         };
         hooks.renderSceneDepthPass = [](Camera&, const CullResults&, ShaderPassContext&) { order.push_back("depth"); };
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
         CullResults results;
         manager.SetCurrentCamera(camera);
         results.isValid = true;

@@ -3,6 +3,7 @@
 // are built above them (culling, render loops, the renderer scene, probes,
 // the frame debugger, halos, billboards). Each step installs its entry when it
 // starts; an absent entry gives the neutral answer: nothing is done, false.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
@@ -76,5 +77,4 @@ struct CameraRenderingHooks
     void (*cleanupAfterRendering)(Camera& camera, const CullResults* results) = nullptr;
 };
 
-void SetCameraRenderingHooks(const CameraRenderingHooks& hooks);
-const CameraRenderingHooks& GetCameraRenderingHooks();
+extern HookSlot<CameraRenderingHooks> gCameraRenderingHooks;

@@ -158,12 +158,12 @@ SUITE(CameraSpecialRenders)
     {
         static int renderedWithCallback;
         static int userData;
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.doRenderLoop = [](Camera&, RenderLoop*, CullResults& results) {
             if (results.sceneCullParameters.filterNode != nullptr && results.sceneCullParameters.filterNodeUserData == &userData)
                 ++renderedWithCallback;
         };
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
         CameraCubemapCullCallback callback = [](const SceneNode*, const AABB*, IndexList&, void*) {};
         // A probe's hidden camera is disabled: standalone renders cull it all the same.
         for (bool enabled : {true, false})
@@ -183,9 +183,9 @@ SUITE(CameraSpecialRenders)
         manager.SetCurrentCamera(main);
         static int scriptCalls;
         scriptCalls = 0;
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.fireCameraScriptCallback = [](Camera&, const char*) { ++scriptCalls; };
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
 
         other->SetEnabled(false);
         other->StandaloneRender(Camera::kRenderFlagSetupTarget, nullptr, "");
@@ -200,7 +200,7 @@ SUITE(CameraSpecialRenders)
         int shaderStorage = 0;
         Shader* replacement = reinterpret_cast<Shader*>(&shaderStorage);
         hooks.doRenderLoop = [](Camera&, RenderLoop*, CullResults& results) { seenReplacement = results.replacementShader; };
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
         scriptCalls = 0;
         other->StandaloneRender(Camera::kRenderFlagSetupTarget | Camera::kRenderFlagDontRestoreRenderState, replacement,
                                 "RenderType");

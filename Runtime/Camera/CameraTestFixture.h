@@ -16,6 +16,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ namespace cameratest
 
     struct CameraScope
     {
-        CameraScope() : savedHooks(GetCameraRenderingHooks())
+        CameraScope() : savedHooks(gCameraRenderingHooks.Get())
         {
             TheWorld() = World();
             for (int i = 0; i < kMaxDisplayDevices; ++i)
@@ -94,13 +95,13 @@ namespace cameratest
             // again at the end.
             hostHadRenderManager = GetRenderManagerPtr() != nullptr;
             RenderManager::CleanupClass();
-            SetCameraRenderingHooks(hooks);
+            installedHooks.emplace(gCameraRenderingHooks, hooks);
             RenderManager::InitializeClass();
         }
         ~CameraScope()
         {
             RenderManager::CleanupClass();
-            SetCameraRenderingHooks(savedHooks);
+            installedHooks.reset();
             // The suites after find a render manager when the host had one.
             if (hostHadRenderManager)
                 RenderManager::InitializeClass();
@@ -120,7 +121,9 @@ namespace cameratest
             return text;
         }
 
+        // The host's hooks: frame fixtures take the real steps from them.
         CameraRenderingHooks savedHooks;
+        std::optional<ScopedHook<CameraRenderingHooks>> installedHooks;
         bool hostHadRenderManager = false;
         CameraDisplays displays;
         RecordingScreenManager screen;

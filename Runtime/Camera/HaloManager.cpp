@@ -59,18 +59,18 @@ namespace
 
     void InstallHaloManagerHooks(void*)
     {
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.initializeHaloManager = &InitializeHaloManager;
         hooks.cleanupHaloManager = &CleanupHaloManager;
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
     }
 
     void RemoveHaloManagerHooks(void*)
     {
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.initializeHaloManager = nullptr;
         hooks.cleanupHaloManager = nullptr;
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
     }
 
     RegisterRuntimeInitializeAndCleanup s_RegisterHaloManagerHooks(InstallHaloManagerHooks, RemoveHaloManagerHooks);

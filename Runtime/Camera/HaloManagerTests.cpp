@@ -190,8 +190,8 @@ SUITE(HaloManagerTests)
 
     TEST(RenderManagerHooks_CreateAndCleanUpTheHaloManager)
     {
-        CHECK(GetCameraRenderingHooks().initializeHaloManager == &InitializeHaloManager);
-        CHECK(GetCameraRenderingHooks().cleanupHaloManager == &CleanupHaloManager);
+        CHECK(gCameraRenderingHooks.Get().initializeHaloManager == &InitializeHaloManager);
+        CHECK(gCameraRenderingHooks.Get().cleanupHaloManager == &CleanupHaloManager);
     }
 
     TEST(FadeNearColor_ScalesBytesBetweenTheSizeAndTwiceIt)

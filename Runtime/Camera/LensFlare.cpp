@@ -30,16 +30,16 @@ namespace
 
     void InstallFlareLayerHook(void*)
     {
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.renderFlareLayer = &RenderCameraFlareLayer;
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
     }
 
     void RemoveFlareLayerHook(void*)
     {
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.renderFlareLayer = nullptr;
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
     }
 
     RegisterRuntimeInitializeAndCleanup s_RegisterFlareLayerHook(InstallFlareLayerHook, RemoveFlareLayerHook);

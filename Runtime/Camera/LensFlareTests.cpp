@@ -162,6 +162,6 @@ SUITE(LensFlareTests)
             CHECK_EQUAL(0.0F, fade);
         layer.SetEnabled(false);
         CHECK(GetFlareManager().GetCameraFades(camera) == nullptr);
-        CHECK(GetCameraRenderingHooks().renderFlareLayer == &RenderCameraFlareLayer);
+        CHECK(gCameraRenderingHooks.Get().renderFlareLayer == &RenderCameraFlareLayer);
     }
 }

@@ -64,9 +64,9 @@ namespace
         ProbeRendererFixture()
         {
             gSeen.clear();
-            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
             hooks.doRenderLoop = &RecordRender;
-            SetCameraRenderingHooks(hooks);
+            gCameraRenderingHooks.Install(hooks);
             GetQualitySettings().SetShadowDistance(40.0F);
         }
 

@@ -78,8 +78,8 @@ namespace
 
     void SyncCullingJobs(CullResults& results)
     {
-        if (GetCameraRenderingHooks().syncCullResults != nullptr)
-            GetCameraRenderingHooks().syncCullResults(results);
+        if (gCameraRenderingHooks.Get().syncCullResults != nullptr)
+            gCameraRenderingHooks.Get().syncCullResults(results);
     }
 
     // Culls and, when the camera is still enabled after its culling
@@ -128,16 +128,16 @@ void RenderManager::InitializeClass()
     services.onRenderSurfaceDestroyed = &ForgetDestroyedSurface;
     SetRenderTextureCameraServices(services);
     DrawUtil::SetCurrentCameraViewFunc(&GetCurrentCameraView);
-    if (GetCameraRenderingHooks().initializeHaloManager != nullptr)
-        GetCameraRenderingHooks().initializeHaloManager();
+    if (gCameraRenderingHooks.Get().initializeHaloManager != nullptr)
+        gCameraRenderingHooks.Get().initializeHaloManager();
 }
 
 void RenderManager::CleanupClass()
 {
     if (s_RenderManager == nullptr)
         return;
-    if (GetCameraRenderingHooks().cleanupHaloManager != nullptr)
-        GetCameraRenderingHooks().cleanupHaloManager();
+    if (gCameraRenderingHooks.Get().cleanupHaloManager != nullptr)
+        gCameraRenderingHooks.Get().cleanupHaloManager();
     NORVO_DELETE(s_RenderManager, kMemRenderer);
     SetRenderTextureCameraServices(RenderTextureCameraServices());
     DrawUtil::SetCurrentCameraViewFunc(nullptr);
@@ -247,7 +247,7 @@ void RenderManager::RenderOffscreenCameras()
     m_InsideRenderPass = true;
     for (const PPtr<Camera>& entry : m_OffScreenCameras)
         RenderOneOffscreenCamera(entry);
-    const CameraRenderingHooks& hooks = GetCameraRenderingHooks();
+    const CameraRenderingHooks& hooks = gCameraRenderingHooks.Get();
     const bool frameDebuggerEnabled = hooks.isFrameDebuggerEnabled != nullptr && hooks.isFrameDebuggerEnabled();
     if (!frameDebuggerEnabled && hooks.updateReflectionProbes != nullptr)
         hooks.updateReflectionProbes();
@@ -261,7 +261,7 @@ void RenderManager::RenderOneOnscreenCamera(PPtr<Camera> entry, int display)
     RenderLoopProfileScope event(gCameraRenderMarker, camera);
     if (camera == nullptr || camera->GetTargetDisplay() != display || !IsCameraDisplayActive(display))
         return;
-    const CameraRenderingHooks& hooks = GetCameraRenderingHooks();
+    const CameraRenderingHooks& hooks = gCameraRenderingHooks.Get();
     if (hooks.beginCameraRender != nullptr)
         hooks.beginCameraRender();
     m_CurrentCamera = camera;
@@ -288,7 +288,7 @@ void RenderManager::RenderCameras(int display)
 
 void RenderManager::BatchModeUpdate()
 {
-    const CameraRenderingHooks& hooks = GetCameraRenderingHooks();
+    const CameraRenderingHooks& hooks = gCameraRenderingHooks.Get();
     if (hooks.recalculateDirtyBounds != nullptr)
         hooks.recalculateDirtyBounds();
     for (const CameraContainer* cameras : {&m_OffScreenCameras, &m_Cameras})
@@ -306,8 +306,8 @@ void RenderManager::UpdateAllRenderers()
     if (IParticleSystem* particles = GetIParticleSystem())
         particles->SyncJobs();
     PROFILER_AUTO(gUpdateDirtyRenderersMarker);
-    if (GetCameraRenderingHooks().updateAllRenderersInternal != nullptr)
-        GetCameraRenderingHooks().updateAllRenderersInternal(true);
+    if (gCameraRenderingHooks.Get().updateAllRenderersInternal != nullptr)
+        gCameraRenderingHooks.Get().updateAllRenderersInternal(true);
 }
 
 bool RenderManager::IsDisplayReferencedByCameras(int display) const

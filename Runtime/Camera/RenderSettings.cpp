@@ -39,7 +39,6 @@ namespace
 
     const char* const kDefaultSpotCookieName = "Soft.psd";
 
-    FindBrightestDirectionalLightFunc s_FindBrightestDirectionalLight = nullptr;
 
     // Loaded from the built-in resources; null, quietly, when they do not
     // hold it (players without the resource file, tests).
@@ -92,12 +91,7 @@ namespace
     }
 }
 
-FindBrightestDirectionalLightFunc SetFindBrightestDirectionalLightHook(FindBrightestDirectionalLightFunc hook)
-{
-    const FindBrightestDirectionalLightFunc previous = s_FindBrightestDirectionalLight;
-    s_FindBrightestDirectionalLight = hook;
-    return previous;
-}
+constinit HookSlot<FindBrightestDirectionalLightFunc> gFindBrightestDirectionalLightHook;
 
 RenderSettings::RenderSettings(MemLabelId label, ObjectCreationMode mode) : LevelGameManager(label, mode)
 {
@@ -367,7 +361,7 @@ Light* RenderSettings::GetSun() const
 {
     if (Light* sun = m_Sun)
         return sun;
-    return s_FindBrightestDirectionalLight != nullptr ? s_FindBrightestDirectionalLight(false)
+    return gFindBrightestDirectionalLightHook.Get() != nullptr ? gFindBrightestDirectionalLightHook.Get()(false)
                                                       : FindBrightestDirectionalLight(false);
 }
 

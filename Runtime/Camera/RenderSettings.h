@@ -8,6 +8,7 @@
 // re-applies what depends on it.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/SphericalHarmonics.h"
 #include <cstdint>
@@ -196,6 +197,6 @@ RenderSettings* GetRenderSettingsPtr();
 // restores the default).
 typedef Light* (*FindBrightestDirectionalLightFunc)(bool realtimeOnly);
 // Returns the hook it replaces.
-FindBrightestDirectionalLightFunc SetFindBrightestDirectionalLightHook(FindBrightestDirectionalLightFunc hook);
+extern HookSlot<FindBrightestDirectionalLightFunc> gFindBrightestDirectionalLightHook;
 
 void RegisterClass_RenderSettings();

@@ -105,8 +105,8 @@ namespace
                              const Matrix4x4f& viewMatrix, const Vector3f& viewPosition)
     {
         ShadowCasterView view = {&header, cascade};
-        if (GetCameraRenderingHooks().renderWithBillboardShaderProps != nullptr)
-            GetCameraRenderingHooks().renderWithBillboardShaderProps(header.passContext.keywords, device.GetBuiltinParamValues(),
+        if (gCameraRenderingHooks.Get().renderWithBillboardShaderProps != nullptr)
+            gCameraRenderingHooks.Get().renderWithBillboardShaderProps(header.passContext.keywords, device.GetBuiltinParamValues(),
                                                                      faceViewPosition, viewMatrix, viewPosition,
                                                                      &RenderShadowCasterView, &view);
         else

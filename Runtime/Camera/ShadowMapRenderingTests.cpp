@@ -302,8 +302,8 @@ SUITE(ShadowMapRenderingTests)
         drawsInside = 0;
         struct HooksBack
         {
-            CameraRenderingHooks saved = GetCameraRenderingHooks();
-            ~HooksBack() { SetCameraRenderingHooks(saved); }
+            CameraRenderingHooks saved = gCameraRenderingHooks.Get();
+            ~HooksBack() { gCameraRenderingHooks.Install(saved); }
         } back;
         CameraRenderingHooks hooks = back.saved;
         hooks.renderWithBillboardShaderProps = [](ShaderKeywordSet&, BuiltinShaderParamValues&, bool face, const Matrix4x4f& view,
@@ -313,7 +313,7 @@ SUITE(ShadowMapRenderingTests)
             body(user);
             drawsInside += gShadowRenderLog.size() - before;
         };
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
         // A job empties its header's queue: each light gets a fresh header.
         auto freshHeader = [this] {
             header->Release();

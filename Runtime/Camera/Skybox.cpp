@@ -15,18 +15,18 @@ namespace
 
     void InstallSkyboxHooks(void*)
     {
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.getSkyboxMaterial = &GetCameraSkyboxMaterial;
         hooks.renderSkybox = &Skybox::RenderSkybox;
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
     }
 
     void RemoveSkyboxHooks(void*)
     {
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.getSkyboxMaterial = nullptr;
         hooks.renderSkybox = nullptr;
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
     }
 
     RegisterRuntimeInitializeAndCleanup s_RegisterSkyboxHooks(InstallSkyboxHooks, RemoveSkyboxHooks);

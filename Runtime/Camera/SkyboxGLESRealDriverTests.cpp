@@ -25,10 +25,10 @@ namespace
 
         SkyGLFixture() : SceneGLESFixture(kSize)
         {
-            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
             hooks.getSkyboxMaterial = &GetCameraSkyboxMaterial;
             hooks.renderSkybox = &Skybox::RenderSkybox;
-            SetCameraRenderingHooks(hooks);
+            gCameraRenderingHooks.Install(hooks);
         }
 
         Camera* NewSkyCamera(Norvo::Material* sky)

@@ -3,6 +3,7 @@
 // on first request, kept until the mesh is cleaned up. The mesh library
 // holds this record without linking the physics: the physics module
 // installs the cooking hooks, and without them no mesh is made.
+#include "Runtime/Core/Hook.h"
 #include <mutex>
 
 class Mesh;
@@ -14,6 +15,7 @@ struct CollisionMeshHooks
     void (*releaseTriangleMesh)(void* mesh);
     void (*releaseConvexMesh)(void* mesh);
 };
+extern HookSlot<const CollisionMeshHooks*> gCollisionMeshHooks;
 
 class CollisionMeshData
 {
@@ -23,8 +25,6 @@ public:
     CollisionMeshData& operator=(const CollisionMeshData&) = delete;
     ~CollisionMeshData() { Cleanup(); }
 
-    static void SetHooks(const CollisionMeshHooks* hooks) { Hooks() = hooks; }
-
     // The shared mesh, cooked now when there is none yet. Colliders made on
     // the loading thread and the main thread may ask at once: one cooks, the
     // others wait for its mesh.
@@ -32,8 +32,9 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         void*& slot = convex ? m_SharedConvexPhysicsMesh : m_SharedPhysicsMesh;
-        if (slot == nullptr && Hooks() != nullptr)
-            slot = Hooks()->create(mesh, convex);
+        const CollisionMeshHooks* hooks = gCollisionMeshHooks.Get();
+        if (slot == nullptr && hooks != nullptr)
+            slot = hooks->create(mesh, convex);
         return slot;
     }
 
@@ -52,12 +53,12 @@ public:
     void Cleanup()
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        if (Hooks() != nullptr)
+        if (const CollisionMeshHooks* hooks = gCollisionMeshHooks.Get())
         {
             if (m_SharedPhysicsMesh != nullptr)
-                Hooks()->releaseTriangleMesh(m_SharedPhysicsMesh);
+                hooks->releaseTriangleMesh(m_SharedPhysicsMesh);
             if (m_SharedConvexPhysicsMesh != nullptr)
-                Hooks()->releaseConvexMesh(m_SharedConvexPhysicsMesh);
+                hooks->releaseConvexMesh(m_SharedConvexPhysicsMesh);
         }
         m_SharedPhysicsMesh = nullptr;
         m_SharedConvexPhysicsMesh = nullptr;
@@ -65,12 +66,6 @@ public:
     }
 
 private:
-    static const CollisionMeshHooks*& Hooks()
-    {
-        static const CollisionMeshHooks* hooks = nullptr;
-        return hooks;
-    }
-
     mutable std::mutex m_Mutex;
     void* m_SharedConvexPhysicsMesh = nullptr;
     void* m_SharedPhysicsMesh = nullptr;

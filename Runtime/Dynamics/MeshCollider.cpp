@@ -50,11 +50,6 @@ namespace
     }
 }
 
-void InstallCollisionMeshHooks()
-{
-    CollisionMeshData::SetHooks(&kCollisionMeshHooks);
-}
-
 MeshCollider::MeshCollider(MemLabelId label, ObjectCreationMode mode)
     : Collider(label, mode), m_Convex(false), m_UsesSharedMesh(false), m_BuiltFrom(0), m_MeshUserNode(this), m_MeshModified(true)
 {
@@ -72,7 +67,7 @@ void MeshCollider::RegisterClass()
 
 void MeshCollider::InitializeClass()
 {
-    InstallCollisionMeshHooks();
+    gCollisionMeshHooks.Install(&kCollisionMeshHooks);
     Norvo::GameObject::RegisterMessageHandler(kClassID, kDidDeleteMesh, &OnMeshColliderMeshDeleted, 0);
     Norvo::GameObject::RegisterMessageHandler(kClassID, kDidModifyMesh, &OnMeshColliderMeshModified, 0);
 }

@@ -54,5 +54,3 @@ private:
 };
 
 void RegisterClass_MeshCollider();
-// The mesh's shared physics meshes are cooked through the physics module.
-void InstallCollisionMeshHooks();

@@ -176,7 +176,7 @@ SUITE(MeshColliderTests)
     }
     TEST_FIXTURE(MeshColliderFixture, SharedMesh_AskedFromManyThreadsAtOnce_IsCookedOnceAndHandedToAll)
     {
-        CollisionMeshData::SetHooks(&kSlowCountedCookHooks);
+        ScopedHook<const CollisionMeshHooks*> slowCooks(gCollisionMeshHooks, &kSlowCountedCookHooks);
         for (bool convex : {false, true})
         {
             gMeshColliderTestCooks = 0;
@@ -198,7 +198,6 @@ SUITE(MeshColliderTests)
                 CHECK_EQUAL(seen[0], mesh);
         }
         crate.GetCollisionMesh().Cleanup();
-        InstallCollisionMeshHooks();
     }
     TEST_FIXTURE(MeshColliderFixture, AddedBesideAMeshFilter_CollidesWithTheFiltersMesh)
     {

@@ -14,7 +14,6 @@
 namespace
 {
     DelayedCallClock* gClock = nullptr;
-    DelayedCallPassHook gPassHook = nullptr;
 
     const int kNodePoolBubbleSize = 0x8000;
 
@@ -29,6 +28,8 @@ namespace
         return pool;
     }
 }
+
+constinit HookSlot<DelayedCallPassHook> gDelayedCallPassHook;
 
 void* AllocateDelayedCallNode(size_t size)
 {
@@ -55,11 +56,6 @@ void SetDelayedCallClock(DelayedCallClock* clock)
 DelayedCallClock* GetDelayedCallClock()
 {
     return gClock;
-}
-
-void SetDelayedCallPassHook(DelayedCallPassHook hook)
-{
-    gPassHook = hook;
 }
 
 DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode)
@@ -138,8 +134,8 @@ void DelayedCallManager::Erase(Container::iterator entry)
 
 void DelayedCallManager::Update(int mask)
 {
-    if (gPassHook != nullptr)
-        gPassHook();
+    if (gDelayedCallPassHook.Get() != nullptr)
+        gDelayedCallPassHook.Get()();
     const double time = gClock != nullptr ? gClock->GetActiveTime() : 0.0;
     const int frame = gClock != nullptr ? gClock->GetFrameCount() : 0;
     ++m_UpdateStamp;

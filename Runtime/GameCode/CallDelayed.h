@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include <cstddef>
 #include <set>
+#include "Runtime/Core/Hook.h"
 
 // The clocks the delayed calls read, in seconds, and the frame count. The
 // time manager installs them; without them every clock reads 0.
@@ -147,7 +148,7 @@ private:
 // Runs at the start of every pass, before any call; the script layer frees
 // there what the collector's thread handed it. Null uninstalls.
 typedef void (*DelayedCallPassHook)();
-void SetDelayedCallPassHook(DelayedCallPassHook hook);
+extern HookSlot<DelayedCallPassHook> gDelayedCallPassHook;
 
 // The manager of slot 8 of the manager context; null while there is none.
 DelayedCallManager* GetDelayedCallManager();

@@ -223,10 +223,10 @@ SUITE(SpriteMeshGeneratorDecomposeTests)
         SpriteMeshGenerator generator;
         generator.AddPath(MakePath({Vector2f(0, 0), Vector2f(4, 0), Vector2f(4, 4)}));
         gMarkers.clear();
-        SetProfilerHooks(&kRecordingHooks);
+        gProfilerHooks.Install(&kRecordingHooks);
         Mesh mesh;
         generator.Decompose(mesh.positions, mesh.indices, true);
-        SetProfilerHooks(nullptr);
+        gProfilerHooks.Install(nullptr);
         CHECK_EQUAL(std::string("SpriteMeshGenerator.Decompose end "), gMarkers);
         CHECK_EQUAL(3u, mesh.indices.size());
     }

@@ -34,9 +34,9 @@ namespace
         RecordingProfiler()
         {
             gMarkersWithGroups.clear();
-            SetProfilerHooks(&kGroupRecordingHooks);
+            gProfilerHooks.Install(&kGroupRecordingHooks);
         }
-        ~RecordingProfiler() { SetProfilerHooks(nullptr); }
+        ~RecordingProfiler() { gProfilerHooks.Install(nullptr); }
     };
 }
 

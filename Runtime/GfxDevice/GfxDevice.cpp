@@ -65,8 +65,6 @@ namespace
     ThreadId gRealDeviceOwner{};
     GfxThreadingMode gThreadingMode = kGfxThreadingModeDirect;
     bool gBatchMode = false;
-    GfxDeviceDestroyHook gTextureIDMapCleanup = nullptr;
-    GfxDeviceDestroyHook gRenderTextureMapCleanup = nullptr;
 
     std::atomic<int32_t> gTextureIDGenerator{GfxDevice::kTextureIDGeneratorStart};
     std::atomic<int32_t> gNextComputeBufferID{1};
@@ -88,7 +86,7 @@ namespace
         InstallDeviceHooks()
         {
             SetBuiltinShaderParamValuesProvider(&CurrentDeviceBuiltinValues);
-            SetGraphicsCapsRendererHook(&CurrentDeviceRenderer);
+            gGraphicsCapsRendererHook.Install(&CurrentDeviceRenderer);
         }
     } gInstallDeviceHooks;
 }
@@ -797,10 +795,11 @@ void DestroyGfxDevice()
     SetGfxDevicePresent(false);
     GraphicsCaps::CleanupGraphicsCapsMemory();
     TextureIdMap::Cleanup();
-    if (gTextureIDMapCleanup != nullptr)
-        gTextureIDMapCleanup();
-    if (gRenderTextureMapCleanup != nullptr)
-        gRenderTextureMapCleanup();
+    const GfxDeviceDestroyHooks& hooks = gGfxDeviceDestroyHooks.Get();
+    if (hooks.cleanupTextureIDMap != nullptr)
+        hooks.cleanupTextureIDMap();
+    if (hooks.cleanupRenderTextureMap != nullptr)
+        hooks.cleanupRenderTextureMap();
 }
 
 GfxDevice* GetRealGfxDevice() { return gRealDevice != nullptr ? gRealDevice : gCurrentDevice; }
@@ -865,11 +864,7 @@ ScopedGfxDeviceForTests::~ScopedGfxDeviceForTests()
 void SetGraphicsBatchMode(bool batchMode) { gBatchMode = batchMode; }
 bool GetGraphicsBatchMode() { return gBatchMode; }
 
-void SetGfxDeviceDestroyHooks(GfxDeviceDestroyHook textureIDMap, GfxDeviceDestroyHook renderTextureMap)
-{
-    gTextureIDMapCleanup = textureIDMap;
-    gRenderTextureMapCleanup = renderTextureMap;
-}
+constinit HookSlot<GfxDeviceDestroyHooks> gGfxDeviceDestroyHooks;
 
 // A device that owns its thread runs the streamed texture uploads on it.
 void GfxDevice::AsyncResourceUpload(int timeSliceMS, int bufferSizeMB)

@@ -7,6 +7,7 @@
 // so is the override list the null, legacy GL and GL core devices share
 // (scripts/gen-device-overrides.py).
 #include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevicePresence.h"
@@ -468,5 +469,9 @@ bool GetGraphicsBatchMode();
 
 // Frees, when the current device is destroyed, what the texture-ID and
 // render-texture maps hold; their owners install them.
-typedef void (*GfxDeviceDestroyHook)();
-void SetGfxDeviceDestroyHooks(GfxDeviceDestroyHook textureIDMap, GfxDeviceDestroyHook renderTextureMap);
+struct GfxDeviceDestroyHooks
+{
+    void (*cleanupTextureIDMap)() = nullptr;
+    void (*cleanupRenderTextureMap)() = nullptr;
+};
+extern HookSlot<GfxDeviceDestroyHooks> gGfxDeviceDestroyHooks;

@@ -350,8 +350,7 @@ SUITE(GfxDeviceBaseTests)
         GfxDeviceReloadHooks hooks;
         hooks.reloadTextures = [] { calls += "T"; };
         hooks.releaseRenderTextures = [] { calls += "R"; };
-        const GfxDeviceReloadHooks saved = GetGfxDeviceReloadHooks();
-        SetGfxDeviceReloadHooks(&hooks);
+        ScopedHook<GfxDeviceReloadHooks> recording(gGfxDeviceReloadHooks, hooks);
 
         GfxDeviceRecording device;
         const struct { uint32_t flags; const char* calls; } cases[] = {{0, ""}, {1, "R"}, {4, "T"}, {5, "TR"}};
@@ -365,8 +364,6 @@ SUITE(GfxDeviceBaseTests)
         ExpectLogMessageTriggeredByTest(LogType_Error, "Cannot reload shaders on this platform");
         device.CommonReloadResources(7);
         CHECK_EQUAL("TR", calls);
-
-        SetGfxDeviceReloadHooks(&saved);
     }
 
     TEST(VRFrameSteps_RunThePublishedVRDevicesRenderThreadSteps)

@@ -2,27 +2,14 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-namespace
-{
-    GfxDeviceReloadHooks gReloadHooks;
-}
-
-void SetGfxDeviceReloadHooks(const GfxDeviceReloadHooks* hooks)
-{
-    gReloadHooks = hooks != nullptr ? *hooks : GfxDeviceReloadHooks();
-}
-
-const GfxDeviceReloadHooks& GetGfxDeviceReloadHooks()
-{
-    return gReloadHooks;
-}
+constinit HookSlot<GfxDeviceReloadHooks> gGfxDeviceReloadHooks;
 
 void GfxDevice::CommonReloadResources(uint32_t flags)
 {
-    if ((flags & kGfxReloadTextures) && gReloadHooks.reloadTextures != nullptr)
-        gReloadHooks.reloadTextures();
+    if ((flags & kGfxReloadTextures) && gGfxDeviceReloadHooks.Get().reloadTextures != nullptr)
+        gGfxDeviceReloadHooks.Get().reloadTextures();
     if (flags & kGfxReloadShaders)
         ErrorString("Cannot reload shaders on this platform");
-    if ((flags & kGfxReloadReleaseRenderTextures) && gReloadHooks.releaseRenderTextures != nullptr)
-        gReloadHooks.releaseRenderTextures();
+    if ((flags & kGfxReloadReleaseRenderTextures) && gGfxDeviceReloadHooks.Get().releaseRenderTextures != nullptr)
+        gGfxDeviceReloadHooks.Get().releaseRenderTextures();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Core/Hook.h"
 // What a device that lost its context reloads: the texture layer, above the
 // device, installs how textures are reloaded and render textures released.
 
@@ -15,5 +16,4 @@ struct GfxDeviceReloadHooks
     void (*releaseRenderTextures)() = nullptr;
 };
 // Null puts back the empty hooks.
-void SetGfxDeviceReloadHooks(const GfxDeviceReloadHooks* hooks);
-const GfxDeviceReloadHooks& GetGfxDeviceReloadHooks();
+extern HookSlot<GfxDeviceReloadHooks> gGfxDeviceReloadHooks;

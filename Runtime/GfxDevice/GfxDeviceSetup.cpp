@@ -158,7 +158,7 @@ GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, bool)
         case kGfxRendererOpenGLES3x:
         case kGfxRendererOpenGLCore:
             // The core device presents into the player window once it exists.
-            SetPlayerWindowGLHook(&SetContextWindowGL);
+            gPlayerWindowGLHook.Install(&SetContextWindowGL);
             return CreateGLESGfxDevice(g_ForcedGLLevel != kGfxLevelUninitialized ? g_ForcedGLLevel : kGfxLevelCore45);
         case kGfxRendererMetal:
             return CreateMetalGfxDevice();

@@ -23,12 +23,12 @@ namespace
 
     struct DestroyHooksFixture
     {
-        DestroyHooksFixture()
+        static GfxDeviceDestroyHooks Counting()
         {
             gTextureMapCleanups = gRenderTextureMapCleanups = 0;
-            SetGfxDeviceDestroyHooks(&CountTextureMapCleanup, &CountRenderTextureMapCleanup);
+            return {&CountTextureMapCleanup, &CountRenderTextureMapCleanup};
         }
-        ~DestroyHooksFixture() { SetGfxDeviceDestroyHooks(nullptr, nullptr); }
+        ScopedHook<GfxDeviceDestroyHooks> counting{gGfxDeviceDestroyHooks, Counting()};
     };
 
     class NotingDevice : public GfxDeviceNull

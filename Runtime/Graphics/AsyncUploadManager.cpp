@@ -20,7 +20,6 @@ namespace
     const uint64_t kInstructionFenceBit = uint64_t(1) << 63;
     const int64_t kMaxBlockSize = INT32_MAX;
 
-    const AsyncUploadTextureHooks* gTextureHooks = nullptr;
     AsyncUploadManager* gAsyncUploadManager = nullptr;
 
     RegisterRuntimeInitializeAndCleanup s_TextureStreamingCallbacks(AsyncUploadManager::StaticInitialize, AsyncUploadManager::StaticDestroy, 0);
@@ -41,10 +40,7 @@ namespace
     }
 }
 
-void SetAsyncUploadTextureHooks(const AsyncUploadTextureHooks* hooks)
-{
-    gTextureHooks = hooks;
-}
+constinit HookSlot<const AsyncUploadTextureHooks*> gAsyncUploadTextureHooks;
 
 AsyncUploadManager& GetAsyncUploadManager()
 {
@@ -259,7 +255,7 @@ AsyncFence AsyncUploadManager::GetAsyncFence(const Object* object)
         if (found != m_ExternalByObject.end())
             return found->second;
     }
-    return gTextureHooks != nullptr && gTextureHooks->objectFence != nullptr ? gTextureHooks->objectFence(*object) : 0;
+    return gAsyncUploadTextureHooks.Get() != nullptr && gAsyncUploadTextureHooks.Get()->objectFence != nullptr ? gAsyncUploadTextureHooks.Get()->objectFence(*object) : 0;
 }
 
 void AsyncUploadManager::SetPendingFence(int instanceID, AsyncFence fence)
@@ -445,15 +441,15 @@ void AsyncUploadManager::DoScaledPaddedJob(void* data)
     // Crunched data whose de-crunch failed cannot be rebuilt.
     if (IsCrunchedTextureFormat(instruction.m_Format))
         return;
-    if (gTextureHooks != nullptr && gTextureHooks->scaleAndPad != nullptr)
-        gTextureHooks->scaleAndPad(instruction);
+    if (gAsyncUploadTextureHooks.Get() != nullptr && gAsyncUploadTextureHooks.Get()->scaleAndPad != nullptr)
+        gAsyncUploadTextureHooks.Get()->scaleAndPad(instruction);
 }
 
 void AsyncUploadManager::UploadInstruction(GfxDevice& device, FileTextureUploadInstruction& instruction)
 {
     if (!instruction.m_Fence.IsNull())
         CompleteFenceInternal(instruction.m_Fence);
-    const bool uploaded = gTextureHooks != nullptr && gTextureHooks->upload != nullptr && gTextureHooks->upload(device, instruction);
+    const bool uploaded = gAsyncUploadTextureHooks.Get() != nullptr && gAsyncUploadTextureHooks.Get()->upload != nullptr && gAsyncUploadTextureHooks.Get()->upload(device, instruction);
     if (!uploaded)
         ErrorString("AsyncResourceUpload failed.");
 }

@@ -9,6 +9,7 @@
 // library installs the upload of one instruction, its scale-and-pad job and
 // the fence query of a texture object (SetAsyncUploadTextureHooks).
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Graphics/TextureData.h"
@@ -113,7 +114,7 @@ struct AsyncUploadTextureHooks
     // The fence of a texture object (the caller checked the class).
     AsyncFence (*objectFence)(const Object& object);
 };
-void SetAsyncUploadTextureHooks(const AsyncUploadTextureHooks* hooks);
+extern HookSlot<const AsyncUploadTextureHooks*> gAsyncUploadTextureHooks;
 
 class AsyncUploadManager
 {

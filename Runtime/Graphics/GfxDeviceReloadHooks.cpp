@@ -28,13 +28,13 @@ namespace
 
     void InstallHooks(void*)
     {
-        SetGfxDeviceReloadHooks(&kHooks);
+        gGfxDeviceReloadHooks.Install(kHooks);
         SetRenderTextureFormatLookup(&FormatOfRenderTexture);
     }
 
     void RemoveHooks(void*)
     {
-        SetGfxDeviceReloadHooks(nullptr);
+        gGfxDeviceReloadHooks.Install(GfxDeviceReloadHooks());
         SetRenderTextureFormatLookup(nullptr);
     }
 

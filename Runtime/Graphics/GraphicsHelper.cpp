@@ -6,7 +6,6 @@
 
 namespace
 {
-    ScreenClearShaderHooks gScreenClear;
 
     // Puts the device's model, view and projection back when it goes.
     class ScopedMVPMatrices
@@ -58,8 +57,8 @@ namespace
     }
 }
 
-void SetScreenClearShaderHooks(const ScreenClearShaderHooks& hooks) { gScreenClear = hooks; }
-const ScreenClearShaderHooks& GetScreenClearShaderHooks() { return gScreenClear; }
+constinit HookSlot<ScreenClearShaderHooks> gScreenClearShaderHooks;
+
 
 namespace GraphicsHelper
 {
@@ -81,12 +80,12 @@ namespace GraphicsHelper
 
     void ClearByDrawingQuad(uint32_t clearFlags, const ColorRGBAf& color, float, uint32_t, const void* passContext)
     {
-        if (gScreenClear.passCount == nullptr || gScreenClear.applyPass == nullptr)
+        if (gScreenClearShaderHooks.Get().passCount == nullptr || gScreenClearShaderHooks.Get().applyPass == nullptr)
             return;
         // One pass per combination of the three clear flags.
-        if (gScreenClear.passCount() != 8)
+        if (gScreenClearShaderHooks.Get().passCount() != 8)
             return;
-        const ChannelAssigns channels = gScreenClear.applyPass(int(clearFlags & 7), passContext);
+        const ChannelAssigns channels = gScreenClearShaderHooks.Get().applyPass(int(clearFlags & 7), passContext);
         GfxDevice& device = *GetGfxDevice();
         const bool wireframe = device.GetWireframe();
         device.SetWireframe(false);

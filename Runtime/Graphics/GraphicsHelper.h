@@ -2,6 +2,7 @@
 // Device-level helpers several subsystems share: clearing the active
 // targets (by a quad where the device cannot clear a part of them), the
 // screen-aligned textured quad, and binding render targets from surfaces.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Math/Color.h"
@@ -24,8 +25,7 @@ struct ScreenClearShaderHooks
     int (*passCount)() = nullptr;
     ChannelAssigns (*applyPass)(int pass, const void* passContext) = nullptr;
 };
-void SetScreenClearShaderHooks(const ScreenClearShaderHooks& hooks);
-const ScreenClearShaderHooks& GetScreenClearShaderHooks();
+extern HookSlot<ScreenClearShaderHooks> gScreenClearShaderHooks;
 
 namespace GraphicsHelper
 {

@@ -51,13 +51,13 @@ namespace
     struct MetalClearFixture
     {
         MetalClearFixture()
-            : device(kGfxRendererMetal), scope(&device), savedHooks(GetScreenClearShaderHooks()),
+            : device(kGfxRendererMetal), scope(&device), savedHooks(gScreenClearShaderHooks.Get()),
               savedCap(GetGraphicsCaps().clearHonoursViewport)
         {
             ScreenClearShaderHooks hooks;
             hooks.passCount = &ClearShader::PassCount;
             hooks.applyPass = &ClearShader::Apply;
-            SetScreenClearShaderHooks(hooks);
+            gScreenClearShaderHooks.Install(hooks);
             ClearShader::passes = 8;
             ClearShader::applied.clear();
             GetGraphicsCaps().clearHonoursViewport = false;
@@ -71,7 +71,7 @@ namespace
         }
         ~MetalClearFixture()
         {
-            SetScreenClearShaderHooks(savedHooks);
+            gScreenClearShaderHooks.Install(savedHooks);
             GetGraphicsCaps().clearHonoursViewport = savedCap;
         }
         void ClearWithViewport(const RectT<int>& viewport, uint32_t flags = 1)

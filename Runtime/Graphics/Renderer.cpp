@@ -79,17 +79,17 @@ void Renderer::InitializeClass()
 {
     Norvo::GameObject::RegisterMessageHandler(kClassID, kTransformChanged, &OnTransformChangedMessage, kMessageParamInt);
     Norvo::GameObject::RegisterMessageHandler(kClassID, kLayerChanged, &OnLayersChangedMessage, 0);
-    CameraRenderingHooks hooks = GetCameraRenderingHooks();
+    CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
     hooks.updateAllRenderersInternal = &Renderer::UpdateAllRenderersInternal;
-    SetCameraRenderingHooks(hooks);
+    gCameraRenderingHooks.Install(hooks);
     InitializeRendererAnimationBindingInterface();
 }
 
 void Renderer::CleanupClass()
 {
-    CameraRenderingHooks hooks = GetCameraRenderingHooks();
+    CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
     hooks.updateAllRenderersInternal = nullptr;
-    SetCameraRenderingHooks(hooks);
+    gCameraRenderingHooks.Install(hooks);
     gIdentityTransform = PPtr<Transform>();
     CleanupRendererAnimationBindingInterface();
 }

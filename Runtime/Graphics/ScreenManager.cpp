@@ -174,7 +174,7 @@ int ScreenManager::SetBlitMaterial()
     LowerResBlitTexture& texture = GetBlitTexture();
     texture.SetDataSize(GetWidth(), GetHeight());
 
-    const MaterialHooks* material = GetMaterialHooks();
+    const MaterialHooks* material = gMaterialHooks.Get();
     if (material == nullptr)
         return 0;
     if (m_BlitMaterial == nullptr)

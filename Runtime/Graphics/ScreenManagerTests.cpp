@@ -79,11 +79,11 @@ namespace
             calls.shader = NewTestObject<StandInObject>(true);
             gBlitCalls = &calls;
             GetBuiltinResourceManager().SetResourceLookup(&LookUpBuiltin);
-            SetMaterialHooks(&kRecordingMaterialHooks);
+            gMaterialHooks.Install(&kRecordingMaterialHooks);
         }
         ~BlitFixture() override
         {
-            SetMaterialHooks(nullptr);
+            gMaterialHooks.Install(nullptr);
             GetBuiltinResourceManager().SetResourceLookup(nullptr);
             gBlitCalls = nullptr;
         }

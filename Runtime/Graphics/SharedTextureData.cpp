@@ -16,9 +16,12 @@ SharedTextureData::SharedTextureData(MemLabelId label, int width, int height, Te
 {
     if (!allocate)
         return;
-    m_Data.resize_uninitialized(size_t(imageSize) * size_t(imageCount) + size_t(GetBytesForOnePixel(format)));
-    if (fillNew && !m_Data.empty())
-        memset(m_Data.data(), 0xCD, m_Data.size());
+    const size_t size = size_t(imageSize) * size_t(imageCount) + size_t(GetBytesForOnePixel(format));
+    // Filled in one pass: a stored layout may describe a gigabyte of pixels.
+    if (fillNew)
+        m_Data.resize_initialized(size, 0xCD);
+    else
+        m_Data.resize_uninitialized(size);
 }
 
 SharedTextureData::SharedTextureData(MemLabelId label, int width, int height, TextureFormat format, int imageSize, int imageCount,

@@ -16,7 +16,6 @@
 namespace
 {
     const ClassIDType kProceduralTextureClassID = 186;
-    Texture::ProceduralReloadHook gProceduralReloadHook = nullptr;
     const uint8_t kDummyTextureData[4] = {0xFF, 0x80, 0x80, 0xFF};
 
     int gForceAnisoMinLevel = 9;
@@ -65,6 +64,8 @@ namespace
     }
 }
 
+constinit HookSlot<Texture::ProceduralReloadHook> gProceduralReloadHook;
+
 Texture::Texture(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
 {
     m_TextureSettings.Reset();
@@ -95,15 +96,15 @@ void Texture::InitializeClass()
 {
     if (gTextureIDMap == nullptr)
         gTextureIDMap = NORVO_NEW(TextureIDMap, kMemTexture)();
-    TextureLimits::SetReloadAllTexturesHook(&ReloadForNewLimit);
-    TextureLimits::SetAnisoLimitHook(&ApplyAnisoMode);
+    gReloadAllTexturesHook.Install(&ReloadForNewLimit);
+    gAnisoLimitHook.Install(&ApplyAnisoMode);
     SetShaderPropertySheetTextureReader(&DescribeForPropertySheet);
 }
 
 void Texture::CleanupClass()
 {
-    TextureLimits::SetReloadAllTexturesHook(nullptr);
-    TextureLimits::SetAnisoLimitHook(nullptr);
+    gReloadAllTexturesHook.Install(nullptr);
+    gAnisoLimitHook.Install(nullptr);
     SetShaderPropertySheetTextureReader(nullptr);
     NORVO_DELETE(gTextureIDMap, kMemTexture);
 }
@@ -268,16 +269,9 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
-    if (gProceduralReloadHook != nullptr)
-        gProceduralReloadHook(unload, load);
+    if (gProceduralReloadHook.Get() != nullptr)
+        gProceduralReloadHook.Get()(unload, load);
     // Sprites reload here once they exist.
-}
-
-Texture::ProceduralReloadHook Texture::SetProceduralReloadHook(ProceduralReloadHook hook)
-{
-    ProceduralReloadHook previous = gProceduralReloadHook;
-    gProceduralReloadHook = hook;
-    return previous;
 }
 
 Texture* Texture::FindTextureByID(TextureID id)

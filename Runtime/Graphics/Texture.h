@@ -5,6 +5,7 @@
 // texture limit, anisotropic mode). UploadTexture2DData is the one road of
 // 2-D pixels to the device. Main thread only, except UploadTexture2DData.
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -90,9 +91,8 @@ public:
     static void SetGlobalAnisoLimits(int forcedMin, int globalMax);
     static void ReloadAll(bool unload, bool load, bool forceUnloadAll);
     // Procedural textures reload through their materials, which install
-    // this; the previous hook is returned.
+    // gProceduralReloadHook.
     typedef void (*ProceduralReloadHook)(bool unload, bool load);
-    static ProceduralReloadHook SetProceduralReloadHook(ProceduralReloadHook hook);
 
     // The map from device handles to the textures behind them.
     static Texture* FindTextureByID(TextureID id);
@@ -122,5 +122,6 @@ protected:
 private:
     static void SetAnisoLimitInternal(int mode, bool forced);
 };
+extern HookSlot<Texture::ProceduralReloadHook> gProceduralReloadHook;
 
 void RegisterClass_Texture();

@@ -4,14 +4,16 @@ namespace
 {
     int gAnisoLimit = TextureLimits::kAnisoEnable;
     int gMasterTextureLimit = 0;
-    TextureLimits::ReloadAllTexturesHook gReloadAllTextures = nullptr;
-    TextureLimits::AnisoLimitHook gAnisoLimitHook = nullptr;
 }
+
+constinit HookSlot<TextureLimits::ReloadAllTexturesHook> gReloadAllTexturesHook;
+
+constinit HookSlot<TextureLimits::AnisoLimitHook> gAnisoLimitHook;
 
 void TextureLimits::SetAnisoLimit(int mode)
 {
-    if (gAnisoLimitHook != nullptr)
-        gAnisoLimitHook(mode);
+    if (gAnisoLimitHook.Get() != nullptr)
+        gAnisoLimitHook.Get()(mode);
     else
         gAnisoLimit = mode;
 }
@@ -19,13 +21,6 @@ void TextureLimits::SetAnisoLimit(int mode)
 void TextureLimits::StoreAnisoLimit(int mode)
 {
     gAnisoLimit = mode;
-}
-
-TextureLimits::AnisoLimitHook TextureLimits::SetAnisoLimitHook(AnisoLimitHook hook)
-{
-    AnisoLimitHook previous = gAnisoLimitHook;
-    gAnisoLimitHook = hook;
-    return previous;
 }
 
 int TextureLimits::GetAnisoLimit()
@@ -38,18 +33,11 @@ void TextureLimits::SetMasterTextureLimit(int limit, bool reload)
     if (limit == gMasterTextureLimit)
         return;
     gMasterTextureLimit = limit;
-    if (reload && gReloadAllTextures != nullptr)
-        gReloadAllTextures(limit);
+    if (reload && gReloadAllTexturesHook.Get() != nullptr)
+        gReloadAllTexturesHook.Get()(limit);
 }
 
 int TextureLimits::GetMasterTextureLimit()
 {
     return gMasterTextureLimit;
-}
-
-TextureLimits::ReloadAllTexturesHook TextureLimits::SetReloadAllTexturesHook(ReloadAllTexturesHook hook)
-{
-    ReloadAllTexturesHook previous = gReloadAllTextures;
-    gReloadAllTextures = hook;
-    return previous;
 }

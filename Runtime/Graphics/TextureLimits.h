@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Core/Hook.h"
 // The limits every texture follows: the anisotropic filtering mode and the
 // master texture limit (the mip level at which every texture starts). The
 // quality settings push them; the texture system reads them and installs how
@@ -19,8 +20,6 @@ public:
     static int GetAnisoLimit();
     static void StoreAnisoLimit(int mode);
     typedef void (*AnisoLimitHook)(int mode);
-    // Null removes it; returns the hook it replaces.
-    static AnisoLimitHook SetAnisoLimitHook(AnisoLimitHook hook);
 
     // With reload, a changed limit reloads every loaded texture; an
     // unchanged one does nothing at all.
@@ -28,6 +27,6 @@ public:
     static int GetMasterTextureLimit();
 
     typedef void (*ReloadAllTexturesHook)(int limit);
-    // Null removes it; returns the hook it replaces.
-    static ReloadAllTexturesHook SetReloadAllTexturesHook(ReloadAllTexturesHook hook);
 };
+extern HookSlot<TextureLimits::AnisoLimitHook> gAnisoLimitHook;
+extern HookSlot<TextureLimits::ReloadAllTexturesHook> gReloadAllTexturesHook;

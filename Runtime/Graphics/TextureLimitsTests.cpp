@@ -16,11 +16,11 @@ namespace
         TextureLimitsFixture() : savedLimit(TextureLimits::GetMasterTextureLimit())
         {
             gReloads.clear();
-            savedHook = TextureLimits::SetReloadAllTexturesHook(&RecordReload);
+            savedHook = gReloadAllTexturesHook.Install(&RecordReload);
         }
         ~TextureLimitsFixture()
         {
-            TextureLimits::SetReloadAllTexturesHook(savedHook);
+            gReloadAllTexturesHook.Install(savedHook);
             TextureLimits::SetMasterTextureLimit(savedLimit, false);
         }
         int savedLimit;

@@ -123,8 +123,8 @@ namespace
 
     const AsyncUploadTextureHooks kHooks = {UploadInstruction, ScaleAndPad, TextureFence};
 
-    void InstallHooks(void*) { SetAsyncUploadTextureHooks(&kHooks); }
-    void RemoveHooks(void*) { SetAsyncUploadTextureHooks(nullptr); }
+    void InstallHooks(void*) { gAsyncUploadTextureHooks.Install(&kHooks); }
+    void RemoveHooks(void*) { gAsyncUploadTextureHooks.Install(nullptr); }
 
     RegisterRuntimeInitializeAndCleanup gUploadHooks(InstallHooks, RemoveHooks);
 }

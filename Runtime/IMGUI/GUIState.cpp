@@ -13,7 +13,6 @@ namespace
     EternalGUIState* gEternalGUIState = nullptr;
     int gDisplayIndexStack[kGUIDisplayIndexStackSize];
     int gStackPtr = -1;
-    void (*gMakeMasterEventCurrent)(int display) = nullptr;
 
     template<class T>
     void DeleteOwned(T*& pointer)
@@ -24,7 +23,7 @@ namespace
     }
 }
 
-void SetMakeMasterEventCurrentHook(void (*hook)(int display)) { gMakeMasterEventCurrent = hook; }
+constinit HookSlot<MakeMasterEventCurrentHook> gMakeMasterEventCurrentHook;
 
 // ---- Multi-frame part ----
 
@@ -107,8 +106,8 @@ GUIState::~GUIState()
 
 void GUIState::SetEvent(const InputEvent& event)
 {
-    if (gMakeMasterEventCurrent != nullptr)
-        gMakeMasterEventCurrent(event.displayIndex);
+    if (gMakeMasterEventCurrentHook.Get() != nullptr)
+        gMakeMasterEventCurrentHook.Get()(event.displayIndex);
     *m_CurrentEvent = event;
 }
 

@@ -4,6 +4,7 @@
 // tooltips, plus the eternal state every display shares (control-ID
 // counter, hot control). The display being handled is the top of a display
 // index stack.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Misc/InputEvent.h"
@@ -160,4 +161,5 @@ namespace IMGUI
 
 // The scripts' "Internal_MakeMasterEventCurrent"; installed by the module.
 // Absent, SetEvent only copies.
-void SetMakeMasterEventCurrentHook(void (*hook)(int display));
+typedef void (*MakeMasterEventCurrentHook)(int display);
+extern HookSlot<MakeMasterEventCurrentHook> gMakeMasterEventCurrentHook;

@@ -82,8 +82,8 @@ void InitializeModule_IMGUI()
     MonoBehaviourGUIStateHooks stateHooks;
     stateHooks.create = &CreateObjectGUIState;
     stateHooks.destroy = &DestroyObjectGUIState;
-    SetMonoBehaviourGUIStateHooks(stateHooks);
-    SetMakeMasterEventCurrentHook(&MakeMasterEventCurrent);
+    gMonoBehaviourGUIStateHooks.Install(stateHooks);
+    gMakeMasterEventCurrentHook.Install(&MakeMasterEventCurrent);
     GetGUIManagerScriptHooks().setMouseMoved = &SetMouseMoved;
     GetGUIManagerScriptHooks().getAuthorizationDialog = &GetAuthorizationDialogID;
     IMGUI::InstallGUIWindowHooks();
@@ -102,7 +102,7 @@ void CleanupModule_IMGUI()
     GUIManager::CleanupGUIManager();
     IMGUI::GetGUIWindowHooks() = IMGUI::GUIWindowHooks();
     CleanupIMGUIScriptingClasses();
-    SetMakeMasterEventCurrentHook(nullptr);
+    gMakeMasterEventCurrentHook.Install(nullptr);
     GetGUIManagerScriptHooks() = GUIManagerScriptHooks();
     if (gIMGUIModule != nullptr)
         NORVO_DELETE(gIMGUIModule, kMemEditorGui);

@@ -7,13 +7,9 @@ namespace
     // Every writer stores the value derived from the same settings, so relaxed
     // ordering is enough.
     std::atomic<ColorSpace> gCachedActiveColorSpace{kColorSpaceUnset};
-    std::atomic<ValidatedColorSpaceFunc> gValidatedColorSpace{nullptr};
 }
 
-ValidatedColorSpaceFunc SetValidatedColorSpaceHook(ValidatedColorSpaceFunc hook)
-{
-    return gValidatedColorSpace.exchange(hook);
-}
+constinit HookSlot<ValidatedColorSpaceFunc> gValidatedColorSpaceHook;
 
 ColorSpace GetActiveColorSpace()
 {
@@ -22,7 +18,7 @@ ColorSpace GetActiveColorSpace()
         return cached;
 
     ColorSpace validated = kColorSpaceUnset;
-    ValidatedColorSpaceFunc hook = gValidatedColorSpace.load();
+    ValidatedColorSpaceFunc hook = gValidatedColorSpaceHook.Get();
     if (hook == nullptr || !hook(&validated))
         return kColorSpaceUnset;
 

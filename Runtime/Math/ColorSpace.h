@@ -2,6 +2,7 @@
 // The player's active colour space, read from the player settings once they
 // exist and cached for the process.
 #include <cstdint>
+#include "Runtime/Core/Hook.h"
 
 enum ColorSpace : int32_t
 {
@@ -16,7 +17,7 @@ enum ColorSpace : int32_t
 // without a hook they do not exist.
 typedef bool (*ValidatedColorSpaceFunc)(ColorSpace* colorSpace);
 // Returns the hook it replaces.
-ValidatedColorSpaceFunc SetValidatedColorSpaceHook(ValidatedColorSpaceFunc hook);
+extern HookSlot<ValidatedColorSpaceFunc> gValidatedColorSpaceHook;
 
 // kColorSpaceUnset, uncached, until the settings exist. While native tests
 // run, a colour space already in the cache wins over the settings.

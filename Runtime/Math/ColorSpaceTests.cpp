@@ -23,7 +23,7 @@ bool FakeValidatedColorSpace(ColorSpace* colorSpace)
 struct ColorSpaceFixture
 {
     ColorSpaceFixture()
-        : savedCache(GetCachedActiveColorSpace()), savedHook(SetValidatedColorSpaceHook(FakeValidatedColorSpace))
+        : savedCache(GetCachedActiveColorSpace()), savedHook(gValidatedColorSpaceHook.Install(FakeValidatedColorSpace))
     {
         SetActiveColorSpaceForTests(kColorSpaceUnset);
         gSettingsLoaded = false;
@@ -31,7 +31,7 @@ struct ColorSpaceFixture
     }
     ~ColorSpaceFixture()
     {
-        SetValidatedColorSpaceHook(savedHook);
+        gValidatedColorSpaceHook.Install(savedHook);
         SetActiveColorSpaceForTests(savedCache);
     }
 
@@ -41,11 +41,11 @@ struct ColorSpaceFixture
 
 TEST_FIXTURE(ColorSpaceFixture, GetActiveColorSpace_BeforeSettingsExist_ReturnsUnsetAndDoesNotCache)
 {
-    SetValidatedColorSpaceHook(nullptr);
+    gValidatedColorSpaceHook.Install(nullptr);
     CHECK_EQUAL(kColorSpaceUnset, GetActiveColorSpace());
     CHECK_EQUAL(kColorSpaceUnset, GetCachedActiveColorSpace());
 
-    SetValidatedColorSpaceHook(FakeValidatedColorSpace);
+    gValidatedColorSpaceHook.Install(FakeValidatedColorSpace);
     CHECK_EQUAL(kColorSpaceUnset, GetActiveColorSpace());
     CHECK_EQUAL(kColorSpaceUnset, GetCachedActiveColorSpace());
     CHECK_EQUAL(1, gHookCalls);
@@ -69,7 +69,7 @@ TEST_FIXTURE(ColorSpaceFixture, GetActiveColorSpace_UnderNativeTests_PrefersTheC
 
 TEST_FIXTURE(ColorSpaceFixture, SetValidatedColorSpaceHook_ReturnsTheHookItReplaces)
 {
-    CHECK(SetValidatedColorSpaceHook(nullptr) == FakeValidatedColorSpace);
-    CHECK(SetValidatedColorSpaceHook(FakeValidatedColorSpace) == nullptr);
+    CHECK(gValidatedColorSpaceHook.Install(nullptr) == FakeValidatedColorSpace);
+    CHECK(gValidatedColorSpaceHook.Install(FakeValidatedColorSpace) == nullptr);
 }
 }

@@ -31,7 +31,6 @@ namespace
     ProfilerInformation gDeleteUnusedAssetsMarker("GC.DeleteUnusedAssets", kGroupLoading);
     ProfilerInformation gScriptableObjectDestroyMarker("ScriptableObject.OnDestroy", kGroupLoading);
 
-    GarbageCollectorScriptHooks gScriptHooks;
 
     typedef std::chrono::steady_clock Clock;
 
@@ -92,15 +91,15 @@ namespace
 
     void BeginLivenessWalk(GarbageCollectorThreadState& state)
     {
-        state.livenessState = gScriptHooks.beginLivenessWalk != nullptr
-                                  ? gScriptHooks.beginLivenessWalk(int(state.state->entries.size()), ReportFromLivenessWalk, &state)
+        state.livenessState = gGarbageCollectorScriptHooks.Get().beginLivenessWalk != nullptr
+                                  ? gGarbageCollectorScriptHooks.Get().beginLivenessWalk(int(state.state->entries.size()), ReportFromLivenessWalk, &state)
                                   : nullptr;
     }
 
     void EndLivenessWalk(GarbageCollectorThreadState& state)
     {
-        if (state.livenessState != nullptr && gScriptHooks.endLivenessWalk != nullptr)
-            gScriptHooks.endLivenessWalk(state.livenessState);
+        if (state.livenessState != nullptr && gGarbageCollectorScriptHooks.Get().endLivenessWalk != nullptr)
+            gGarbageCollectorScriptHooks.Get().endLivenessWalk(state.livenessState);
         state.livenessState = nullptr;
     }
 
@@ -208,26 +207,18 @@ namespace
     void NotifyScriptObjectsOfUnload(const dynamic_array<int>& scriptObjects)
     {
         PROFILER_AUTO(gScriptableObjectDestroyMarker);
-        if (gScriptHooks.willUnloadScriptableObject == nullptr)
+        if (gGarbageCollectorScriptHooks.Get().willUnloadScriptableObject == nullptr)
             return;
         for (int instanceID : scriptObjects)
         {
             // An earlier notification may have destroyed it.
             if (Object* object = Object::IDToPointer(instanceID))
-                gScriptHooks.willUnloadScriptableObject(*object);
+                gGarbageCollectorScriptHooks.Get().willUnloadScriptableObject(*object);
         }
     }
 }
 
-void SetGarbageCollectorScriptHooks(const GarbageCollectorScriptHooks& hooks)
-{
-    gScriptHooks = hooks;
-}
-
-const GarbageCollectorScriptHooks& GetGarbageCollectorScriptHooks()
-{
-    return gScriptHooks;
-}
+constinit HookSlot<GarbageCollectorScriptHooks> gGarbageCollectorScriptHooks;
 
 void MarkDependencies(GarbageCollectorThreadState& state, std::uint32_t index)
 {
@@ -254,10 +245,10 @@ void MarkDependencies(GarbageCollectorThreadState& state, std::uint32_t index)
                 static_cast<Norvo::Component&>(object).MarkGameObjectAndComponentDependencies(state);
             if (state.state->followScriptReferences)
             {
-                if (gScriptHooks.getScriptInstanceID != nullptr)
-                    MarkInstanceIDAsRoot(gScriptHooks.getScriptInstanceID(object), state);
-                if (state.livenessState != nullptr && gScriptHooks.walkFromScriptObject != nullptr)
-                    gScriptHooks.walkFromScriptObject(object, state.livenessState);
+                if (gGarbageCollectorScriptHooks.Get().getScriptInstanceID != nullptr)
+                    MarkInstanceIDAsRoot(gGarbageCollectorScriptHooks.Get().getScriptInstanceID(object), state);
+                if (state.livenessState != nullptr && gGarbageCollectorScriptHooks.Get().walkFromScriptObject != nullptr)
+                    gGarbageCollectorScriptHooks.Get().walkFromScriptObject(object, state.livenessState);
                 return;
             }
             break;
@@ -300,8 +291,8 @@ void GarbageCollectSharedAssets(bool followScriptReferences)
         state.rootCursor.store(int(state.rootList.size()));
 
         GetGarbageCollectorRootCallbacks().Invoke(threadState);
-        if (threadState.livenessState != nullptr && gScriptHooks.walkFromStatics != nullptr)
-            gScriptHooks.walkFromStatics(threadState.livenessState);
+        if (threadState.livenessState != nullptr && gGarbageCollectorScriptHooks.Get().walkFromStatics != nullptr)
+            gGarbageCollectorScriptHooks.Get().walkFromStatics(threadState.livenessState);
         MarkLoop(threadState);
 
         if (followScriptReferences)
@@ -395,8 +386,8 @@ void CalculateAllObjectReferences(dynamic_array<Object*>& objects, dynamic_array
     };
     group("ManagedStaticReferences", [&]() {
         BeginLivenessWalk(threadState);
-        if (threadState.livenessState != nullptr && gScriptHooks.walkFromStatics != nullptr)
-            gScriptHooks.walkFromStatics(threadState.livenessState);
+        if (threadState.livenessState != nullptr && gGarbageCollectorScriptHooks.Get().walkFromStatics != nullptr)
+            gGarbageCollectorScriptHooks.Get().walkFromStatics(threadState.livenessState);
         EndLivenessWalk(threadState);
     });
     group("Managers", [&]() {

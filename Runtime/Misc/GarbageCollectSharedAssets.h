@@ -3,6 +3,7 @@
 // is unloaded. The marking state and the inline entry points that add roots
 // are in GarbageCollectorMarking.h, which the classes below the collector
 // include.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Misc/GarbageCollectorMarking.h"
 
 // What the collector needs of the script runtime. Until the runtime provides
@@ -23,8 +24,7 @@ struct GarbageCollectorScriptHooks
     // Runs the disable handlers of a script object about to be unloaded.
     void (*willUnloadScriptableObject)(Object& behaviour) = nullptr;
 };
-void SetGarbageCollectorScriptHooks(const GarbageCollectorScriptHooks& hooks);
-const GarbageCollectorScriptHooks& GetGarbageCollectorScriptHooks();
+extern HookSlot<GarbageCollectorScriptHooks> gGarbageCollectorScriptHooks;
 
 // Scans the entry's object and marks what it refers to.
 void MarkDependencies(GarbageCollectorThreadState& state, std::uint32_t index);

@@ -33,7 +33,7 @@ namespace
     // only what the test makes is up for collection.
     struct CollectorFixture : LoadingFixture
     {
-        CollectorFixture() : savedHooks(GetGarbageCollectorScriptHooks())
+        CollectorFixture() : savedHooks(gGarbageCollectorScriptHooks.Get())
         {
             for (const auto& slot : *Object::ms_IDToPointer)
             {
@@ -55,11 +55,11 @@ namespace
             hooks.walkFromStatics = [](void* walk) { gReport(gReportedByStatics.data(), int(gReportedByStatics.size()), walk); };
             hooks.endLivenessWalk = [](void*) {};
             hooks.willUnloadScriptableObject = [](Object& object) { gNotifiedOfUnload.push_back(object.GetInstanceID()); };
-            SetGarbageCollectorScriptHooks(hooks);
+            gGarbageCollectorScriptHooks.Install(hooks);
         }
         ~CollectorFixture() override
         {
-            SetGarbageCollectorScriptHooks(savedHooks);
+            gGarbageCollectorScriptHooks.Install(savedHooks);
             for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
                 SetManagerPtrInContext(slot, savedManagers[slot]);
             for (int instanceID : protectedIDs)

@@ -134,7 +134,6 @@ namespace
 
     std::atomic<PluginExecutableFinder> s_FindPluginExecutable{FindInApplicationBundle};
     std::atomic<PreloadedPluginNamesSource> s_PreloadedPluginNames{nullptr};
-    std::atomic<PluginsBeforeUnloadHook> s_BeforeUnload{nullptr};
 
     // Names come from stored settings and script imports: one that is empty,
     // "." or "..", or holds a separator or a NUL, would reach outside the
@@ -187,6 +186,8 @@ namespace
         return reinterpret_cast<Func>(dlsym(handle, name));
     }
 }
+
+constinit HookSlot<PluginsBeforeUnloadHook> gPluginsBeforeUnloadHook;
 
 const char* FindAndLoadNorvoPlugin(const core::string& name, void** handle)
 {
@@ -316,7 +317,7 @@ int GetAudioEffectDefinitions(int index, NorvoAudioEffectDefinition*** definitio
 
 void UnloadAllPlugins()
 {
-    if (PluginsBeforeUnloadHook hook = s_BeforeUnload.load())
+    if (PluginsBeforeUnloadHook hook = gPluginsBeforeUnloadHook.Get())
         hook();
     PluginRecord* records = s_PluginRegistry.DetachAll();
     for (PluginRecord* record = records; record != nullptr; record = NorvoPluginRegistry::Next(record))
@@ -340,9 +341,4 @@ void SetPluginExecutableFinder(PluginExecutableFinder finder)
 void SetPreloadedPluginNamesSource(PreloadedPluginNamesSource source)
 {
     s_PreloadedPluginNames.store(source);
-}
-
-PluginsBeforeUnloadHook SetPluginsBeforeUnloadHook(PluginsBeforeUnloadHook hook)
-{
-    return s_BeforeUnload.exchange(hook);
 }

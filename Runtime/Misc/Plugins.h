@@ -3,6 +3,7 @@
 // in a registry with their optional entry points, and told of graphics-device
 // events, render markers and audio-effect queries.
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 struct INorvoInterfaces;
@@ -64,7 +65,7 @@ void UnloadAllPlugins();
 // that what holds a plug-in's objects (the audio module's effect wrappers)
 // lets go of them. Returns the hook it replaces; null removes it.
 typedef void (*PluginsBeforeUnloadHook)();
-PluginsBeforeUnloadHook SetPluginsBeforeUnloadHook(PluginsBeforeUnloadHook hook);
+extern HookSlot<PluginsBeforeUnloadHook> gPluginsBeforeUnloadHook;
 
 // The platform's plug-in search: the path of the named plug-in's executable
 // in the application bundle, or the name itself when there is none. Tests

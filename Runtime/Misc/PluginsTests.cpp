@@ -311,12 +311,12 @@ SUITE(PluginsTests)
         FindAndLoadNorvoPlugin("RecorderB", nullptr);
         gTrace.clear();
         gCountAtHook = -1;
-        const PluginsBeforeUnloadHook previous = SetPluginsBeforeUnloadHook([] {
+        const PluginsBeforeUnloadHook previous = gPluginsBeforeUnloadHook.Install([] {
             gCountAtHook = PluginsGetCount();
             gTrace += "hook;";
         });
         UnloadAllPlugins();
-        CHECK(SetPluginsBeforeUnloadHook(previous) != nullptr);
+        CHECK(gPluginsBeforeUnloadHook.Install(previous) != nullptr);
         CHECK_EQUAL("hook;A:unload;B:unload;", gTrace);
         CHECK_EQUAL(countBefore + 2, gCountAtHook);
     }

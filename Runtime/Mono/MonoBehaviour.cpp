@@ -30,7 +30,6 @@ using namespace ScriptingMethodFiltering;
 namespace
 {
     thread_local int s_MonoBehaviourInConstructorCounter = 0;
-    MonoBehaviourGUIStateHooks gGUIStateHooks;
     // Read only: the argument list of every parameterless plain call.
     ScriptingArguments s_NoArguments;
 
@@ -49,6 +48,8 @@ namespace
         return object != nullptr && object->GetClassID() == MonoScript::kClassID ? static_cast<MonoScript*>(object) : nullptr;
     }
 }
+
+constinit HookSlot<MonoBehaviourGUIStateHooks> gMonoBehaviourGUIStateHooks;
 
 int GetMonoBehaviourInConstructor()
 {
@@ -72,18 +73,16 @@ MonoBehaviour::~MonoBehaviour()
         coroutine.m_ListNode.RemoveFromList();
         coroutine.m_Behaviour = nullptr;
     }
-    if (m_GUIState != nullptr && gGUIStateHooks.destroy != nullptr)
-        gGUIStateHooks.destroy(m_GUIState);
+    if (m_GUIState != nullptr && gMonoBehaviourGUIStateHooks.Get().destroy != nullptr)
+        gMonoBehaviourGUIStateHooks.Get().destroy(m_GUIState);
     m_GUIState = nullptr;
     ReleaseScriptCache();
 }
 
-void SetMonoBehaviourGUIStateHooks(const MonoBehaviourGUIStateHooks& hooks) { gGUIStateHooks = hooks; }
-
 ObjectGUIState* MonoBehaviour::GetObjectGUIState()
 {
-    if (m_GUIState == nullptr && gGUIStateHooks.create != nullptr)
-        m_GUIState = gGUIStateHooks.create();
+    if (m_GUIState == nullptr && gMonoBehaviourGUIStateHooks.Get().create != nullptr)
+        m_GUIState = gMonoBehaviourGUIStateHooks.Get().create();
     return m_GUIState;
 }
 
@@ -115,12 +114,12 @@ void MonoBehaviour::InitializeClass()
     Norvo::GameObject::RegisterAllMessagesHandler(kClassID, &HandleNotifications, &CanHandleNotifications);
     RegisterAllowNameConversion("GUISkin", "customStyles", "m_CustomStyles");
     RegisterAllowNameConversion("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
-    SetDelayedCallPassHook(&ReleaseQueuedCoroutines);
+    gDelayedCallPassHook.Install(&ReleaseQueuedCoroutines);
 }
 
 void MonoBehaviour::CleanupClass()
 {
-    SetDelayedCallPassHook(nullptr);
+    gDelayedCallPassHook.Install(nullptr);
 }
 
 void RegisterClass_MonoBehaviour()
@@ -538,7 +537,7 @@ void MonoBehaviour::AddBehaviourCallbacksToManagers()
 
 void MonoBehaviour::AddExternalDependencyCallbacksToManagers()
 {
-    const MonoBehaviourImageFilterHooks& filters = GetMonoBehaviourImageFilterHooks();
+    const MonoBehaviourImageFilterHooks& filters = gMonoBehaviourImageFilterHooks.Get();
     if (HasMethod(kRenderImageFilter) && filters.add != nullptr)
     {
         const ScriptingMethodMono& method = m_Methods[kRenderImageFilter];
@@ -588,7 +587,7 @@ void MonoBehaviour::RemoveNodesFromLists()
 void MonoBehaviour::RemoveFromManager()
 {
     RemoveNodesFromLists();
-    const MonoBehaviourImageFilterHooks& filters = GetMonoBehaviourImageFilterHooks();
+    const MonoBehaviourImageFilterHooks& filters = gMonoBehaviourImageFilterHooks.Get();
     if (GetInstance() != nullptr && HasMethod(kRenderImageFilter) && filters.remove != nullptr)
         filters.remove(*this);
     if (!ShouldRunBehaviour() || !IsInstanceValid() || m_Methods == nullptr)

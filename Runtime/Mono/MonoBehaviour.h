@@ -4,6 +4,7 @@
 // script type 1 or 2). The managed instance is the object's cached wrapper.
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -182,8 +183,7 @@ struct MonoBehaviourImageFilterHooks
     void (*add)(MonoBehaviour& behaviour, bool transformsToLDR, bool opaque) = nullptr;
     void (*remove)(MonoBehaviour& behaviour) = nullptr;
 };
-void SetMonoBehaviourImageFilterHooks(const MonoBehaviourImageFilterHooks& hooks);
-const MonoBehaviourImageFilterHooks& GetMonoBehaviourImageFilterHooks();
+extern HookSlot<MonoBehaviourImageFilterHooks> gMonoBehaviourImageFilterHooks;
 
 // How a behaviour makes and frees its GUI control-ID state; the GUI module
 // installs it.
@@ -192,7 +192,7 @@ struct MonoBehaviourGUIStateHooks
     ObjectGUIState* (*create)() = nullptr;
     void (*destroy)(ObjectGUIState* state) = nullptr;
 };
-void SetMonoBehaviourGUIStateHooks(const MonoBehaviourGUIStateHooks& hooks);
+extern HookSlot<MonoBehaviourGUIStateHooks> gMonoBehaviourGUIStateHooks;
 
 // Reset, SmartReset, then (awake) AwakeFromLoad with mode 4.
 void ResetAndApplyDefaultReferencesOnNewMonoBehaviour(MonoBehaviour& behaviour, bool awake);

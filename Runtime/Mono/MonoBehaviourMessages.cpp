@@ -162,20 +162,7 @@ bool MonoBehaviour::CallMethodInactive(const char* name)
     return true;
 }
 
-namespace
-{
-    MonoBehaviourImageFilterHooks gImageFilterHooks;
-}
-
-void SetMonoBehaviourImageFilterHooks(const MonoBehaviourImageFilterHooks& hooks)
-{
-    gImageFilterHooks = hooks;
-}
-
-const MonoBehaviourImageFilterHooks& GetMonoBehaviourImageFilterHooks()
-{
-    return gImageFilterHooks;
-}
+constinit HookSlot<MonoBehaviourImageFilterHooks> gMonoBehaviourImageFilterHooks;
 
 void MonoBehaviour::RenderImageFilter(Object* component, Object* source, Object* destination)
 {

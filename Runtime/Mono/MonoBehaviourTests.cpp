@@ -183,15 +183,15 @@ namespace
     // The camera's registration, recorded instead.
     struct FilterHooksScope
     {
-        FilterHooksScope() : saved(GetMonoBehaviourImageFilterHooks())
+        FilterHooksScope() : saved(gMonoBehaviourImageFilterHooks.Get())
         {
             gFilterEvents.clear();
             MonoBehaviourImageFilterHooks hooks;
             hooks.add = &RecordFilterAdded;
             hooks.remove = &RecordFilterRemoved;
-            SetMonoBehaviourImageFilterHooks(hooks);
+            gMonoBehaviourImageFilterHooks.Install(hooks);
         }
-        ~FilterHooksScope() { SetMonoBehaviourImageFilterHooks(saved); }
+        ~FilterHooksScope() { gMonoBehaviourImageFilterHooks.Install(saved); }
         MonoBehaviourImageFilterHooks saved;
     };
 }

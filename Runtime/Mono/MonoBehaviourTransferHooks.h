@@ -3,6 +3,7 @@
 // reference, name and the managed instance's fields) belongs to the managed
 // serializer, which installs these at start-up. Without it a behaviour
 // transfers only its Behaviour fields.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
@@ -22,36 +23,35 @@ struct MonoBehaviourTransferHooks
 };
 
 // Null uninstalls. The table must outlive its installation.
-void SetMonoBehaviourTransferHooks(const MonoBehaviourTransferHooks* hooks);
-const MonoBehaviourTransferHooks* GetMonoBehaviourTransferHooks();
+extern HookSlot<const MonoBehaviourTransferHooks*> gMonoBehaviourTransferHooks;
 
 inline void TransferMonoBehaviourScriptData(MonoBehaviour& behaviour, StreamedBinaryWrite<false>& transfer)
 {
-    if (const MonoBehaviourTransferHooks* hooks = GetMonoBehaviourTransferHooks())
+    if (const MonoBehaviourTransferHooks* hooks = gMonoBehaviourTransferHooks.Get())
         hooks->streamedWrite(behaviour, transfer);
 }
 inline void TransferMonoBehaviourScriptData(MonoBehaviour& behaviour, StreamedBinaryRead<false>& transfer)
 {
-    if (const MonoBehaviourTransferHooks* hooks = GetMonoBehaviourTransferHooks())
+    if (const MonoBehaviourTransferHooks* hooks = gMonoBehaviourTransferHooks.Get())
         hooks->streamedRead(behaviour, transfer);
 }
 inline void TransferMonoBehaviourScriptData(MonoBehaviour& behaviour, StreamedBinaryRead<true>& transfer)
 {
-    if (const MonoBehaviourTransferHooks* hooks = GetMonoBehaviourTransferHooks())
+    if (const MonoBehaviourTransferHooks* hooks = gMonoBehaviourTransferHooks.Get())
         hooks->streamedReadSwapped(behaviour, transfer);
 }
 inline void TransferMonoBehaviourScriptData(MonoBehaviour& behaviour, SafeBinaryRead& transfer)
 {
-    if (const MonoBehaviourTransferHooks* hooks = GetMonoBehaviourTransferHooks())
+    if (const MonoBehaviourTransferHooks* hooks = gMonoBehaviourTransferHooks.Get())
         hooks->safeRead(behaviour, transfer);
 }
 inline void TransferMonoBehaviourScriptData(MonoBehaviour& behaviour, ProxyTransfer& transfer)
 {
-    if (const MonoBehaviourTransferHooks* hooks = GetMonoBehaviourTransferHooks())
+    if (const MonoBehaviourTransferHooks* hooks = gMonoBehaviourTransferHooks.Get())
         hooks->typeTree(behaviour, transfer);
 }
 inline void TransferMonoBehaviourScriptData(MonoBehaviour& behaviour, RemapPPtrTransfer& transfer)
 {
-    if (const MonoBehaviourTransferHooks* hooks = GetMonoBehaviourTransferHooks())
+    if (const MonoBehaviourTransferHooks* hooks = gMonoBehaviourTransferHooks.Get())
         hooks->remap(behaviour, transfer);
 }

@@ -227,9 +227,9 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     mono_runtime_set_main_args(argv != nullptr ? argc : 1, argv != nullptr ? const_cast<char**>(argv) : emptyVector);
     mono_thread_set_main(mono_thread_current());
     mono_norvo_set_embeddinghostname("Norvo");
-    SetScriptingStringHooks(&kStringHooks);
-    SetMonoPmipHook(DescribeManagedAddress);
-    SetTryGetManagedStackFrameDetailsHook(TryGetManagedStackFrameDetails);
+    gScriptingStringHooks.Install(&kStringHooks);
+    gMonoPmipHook.Install(DescribeManagedAddress);
+    gTryGetManagedStackFrameDetailsHook.Install(TryGetManagedStackFrameDetails);
     RegisterAllInternalCalls();
     return true;
 }
@@ -237,9 +237,9 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
 void CleanupMono()
 {
     RegisterLogPreprocessor(nullptr);
-    SetTryGetManagedStackFrameDetailsHook(nullptr);
-    SetMonoPmipHook(nullptr);
-    SetScriptingStringHooks(nullptr);
+    gTryGetManagedStackFrameDetailsHook.Install(nullptr);
+    gMonoPmipHook.Install(nullptr);
+    gScriptingStringHooks.Install(nullptr);
     // A player that never started scripts has nothing to take down.
     if (mono_get_root_domain() == nullptr)
         return;

@@ -22,8 +22,8 @@ namespace
 
     const PreloadThreadScriptingHooks kHooks = {&CaptureDomain, &Attach, &Detach};
 
-    void Install(void*) { SetPreloadThreadScriptingHooks(&kHooks); }
-    void Uninstall(void*) { SetPreloadThreadScriptingHooks(nullptr); }
+    void Install(void*) { gPreloadThreadScriptingHooks.Install(&kHooks); }
+    void Uninstall(void*) { gPreloadThreadScriptingHooks.Install(nullptr); }
 
     RegisterRuntimeInitializeAndCleanup gPreloadThreadAttachment(Install, Uninstall);
 }

@@ -155,10 +155,10 @@ SUITE(ParticleSystemSortTests)
     TEST(EmptyStore_StillOpensAndClosesTheMarker)
     {
         gSortMarkers.clear();
-        SetProfilerHooks(&kMarkerHooks);
+        gProfilerHooks.Install(&kMarkerHooks);
         SortStore store({});
         const size_t swaps = store.Sort(kParticleSortByDistance);
-        SetProfilerHooks(nullptr);
+        gProfilerHooks.Install(nullptr);
         CHECK_EQUAL(0u, swaps);
         CHECK_EQUAL("begin ParticleSystem.Sort;end;", gSortMarkers);
     }

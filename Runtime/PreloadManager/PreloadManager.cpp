@@ -8,24 +8,7 @@
 #include <algorithm>
 #include <chrono>
 
-namespace
-{
-    ProceduralWorkHooks& ProceduralWork()
-    {
-        static ProceduralWorkHooks hooks;
-        return hooks;
-    }
-}
-
-void SetProceduralWorkHooks(const ProceduralWorkHooks& hooks)
-{
-    ProceduralWork() = hooks;
-}
-
-ProceduralWorkHooks GetProceduralWorkHooks()
-{
-    return ProceduralWork();
-}
+constinit HookSlot<ProceduralWorkHooks> gProceduralWorkHooks;
 
 namespace
 {
@@ -37,22 +20,22 @@ namespace
 
     PreloadManager* gPreloadManager = nullptr;
 
-    const PreloadThreadScriptingHooks* gScriptingHooks = nullptr;
-
-    void* CaptureScriptingDomain() { return gScriptingHooks != nullptr ? gScriptingHooks->captureDomain() : nullptr; }
+    void* CaptureScriptingDomain() { return gPreloadThreadScriptingHooks.Get() != nullptr ? gPreloadThreadScriptingHooks.Get()->captureDomain() : nullptr; }
     void* AttachScriptingThread(void* domain)
     {
-        return gScriptingHooks != nullptr && domain != nullptr ? gScriptingHooks->attach(domain) : nullptr;
+        return gPreloadThreadScriptingHooks.Get() != nullptr && domain != nullptr ? gPreloadThreadScriptingHooks.Get()->attach(domain) : nullptr;
     }
     void DetachScriptingThread(void* attachment)
     {
-        if (gScriptingHooks != nullptr && attachment != nullptr)
-            gScriptingHooks->detach(attachment);
+        if (gPreloadThreadScriptingHooks.Get() != nullptr && attachment != nullptr)
+            gPreloadThreadScriptingHooks.Get()->detach(attachment);
     }
 
     // Procedural materials are stepped only while an operation integrates (below).
     void UpdateAsyncUploadsAndSubstances(bool /*stopping*/) { GetAsyncUploadManager().TimeSlicedUpdate(); }
 }
+
+constinit HookSlot<const PreloadThreadScriptingHooks*> gPreloadThreadScriptingHooks;
 
 PreloadManager::PreloadManager()
     : m_PendingQueue(kMemManager), m_IntegrationQueue(kMemManager), m_PerformedCount(0), m_ScriptingDomain(nullptr)
@@ -217,10 +200,10 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int milliseconds)
         return false;
     if (!stopping && !activationAllowed && (flags & kStepWaitingForAll) == 0)
         return false;
-    if (ProceduralWork().isProcessing != nullptr && ProceduralWork().isProcessing())
+    if (gProceduralWorkHooks.Get().isProcessing != nullptr && gProceduralWorkHooks.Get().isProcessing())
     {
-        ProceduralWork().update(stopping);
-        if (ProceduralWork().isProcessing())
+        gProceduralWorkHooks.Get().update(stopping);
+        if (gProceduralWorkHooks.Get().isProcessing())
             return false;
     }
 
@@ -321,11 +304,6 @@ void PreloadManager::Stop()
     }
     m_PendingQueue.clear();
     m_ScriptingDomain = nullptr;
-}
-
-void SetPreloadThreadScriptingHooks(const PreloadThreadScriptingHooks* hooks)
-{
-    gScriptingHooks = hooks;
 }
 
 PreloadManager& GetPreloadManager()

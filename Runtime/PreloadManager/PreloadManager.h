@@ -5,6 +5,7 @@
 // the integration queue, in take-up order, until the main thread integrates
 // them within a per-frame budget.
 #include "Platform/Dispatch/DispatchSemaphore.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/PreloadManager/PreloadManagerOperation.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
@@ -20,8 +21,7 @@ struct ProceduralWorkHooks
     bool (*isProcessing)() = nullptr;
     void (*update)(bool skipAnimation) = nullptr;
 };
-void SetProceduralWorkHooks(const ProceduralWorkHooks& hooks);
-ProceduralWorkHooks GetProceduralWorkHooks();
+extern HookSlot<ProceduralWorkHooks> gProceduralWorkHooks;
 
 class PreloadManager
 {
@@ -111,4 +111,4 @@ struct PreloadThreadScriptingHooks
     void (*detach)(void* attachment);
 };
 // Null uninstalls. The table must outlive its installation.
-void SetPreloadThreadScriptingHooks(const PreloadThreadScriptingHooks* hooks);
+extern HookSlot<const PreloadThreadScriptingHooks*> gPreloadThreadScriptingHooks;

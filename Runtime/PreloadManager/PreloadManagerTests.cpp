@@ -51,7 +51,7 @@ namespace
     std::vector<bool> g_ProceduralSkips;
     struct ProceduralWorkFixture
     {
-        ProceduralWorkFixture() : saved(GetProceduralWorkHooks())
+        ProceduralWorkFixture() : saved(gProceduralWorkHooks.Get())
         {
             g_ProceduralSkips.clear();
             ProceduralWorkHooks hooks;
@@ -60,9 +60,9 @@ namespace
                 g_ProceduralSkips.push_back(skipAnimation);
                 --g_ProceduralStepsLeft;
             };
-            SetProceduralWorkHooks(hooks);
+            gProceduralWorkHooks.Install(hooks);
         }
-        ~ProceduralWorkFixture() { SetProceduralWorkHooks(saved); }
+        ~ProceduralWorkFixture() { gProceduralWorkHooks.Install(saved); }
 
         ProceduralWorkHooks saved;
     };

@@ -125,7 +125,7 @@ NorvoProfiler::~NorvoProfiler()
     DestroyFrames();
 }
 
-void NorvoProfiler::InstallHooks() { SetProfilerHooks(&kProfilerHooks); }
+void NorvoProfiler::InstallHooks() { gProfilerHooks.Install(&kProfilerHooks); }
 
 void NorvoProfiler::SetStatsCollector(ProfilerStatsCollector collector) { gStatsCollector.store(collector); }
 void NorvoProfiler::SetFrameSender(ProfilerFrameSender sender) { gFrameSender.store(sender); }

@@ -1,61 +1,54 @@
 #include "Runtime/Profiler/Profiler.h"
 #include <atomic>
 
-namespace
-{
-    std::atomic<const ProfilerHooks*> gProfilerHooks(nullptr);
+constinit HookSlot<const ProfilerHooks*> gProfilerHooks;
 
-    const ProfilerHooks* Hooks() { return gProfilerHooks.load(std::memory_order_acquire); }
-}
-
-void SetProfilerHooks(const ProfilerHooks* hooks) { gProfilerHooks.store(hooks, std::memory_order_release); }
-const ProfilerHooks* GetProfilerHooks() { return Hooks(); }
 
 void profiler_begin_object(ProfilerInformation* information, const Object* object)
 {
-    const ProfilerHooks* hooks = Hooks();
+    const ProfilerHooks* hooks = gProfilerHooks.Get();
     if (hooks && hooks->beginObject)
         hooks->beginObject(information, object);
 }
 
 void profiler_end()
 {
-    const ProfilerHooks* hooks = Hooks();
+    const ProfilerHooks* hooks = gProfilerHooks.Get();
     if (hooks && hooks->end)
         hooks->end();
 }
 
 void profiler_initialize_thread(const char* groupName, const char* threadName)
 {
-    const ProfilerHooks* hooks = Hooks();
+    const ProfilerHooks* hooks = gProfilerHooks.Get();
     if (hooks && hooks->initializeThread)
         hooks->initializeThread(groupName, threadName);
 }
 
 void profiler_cleanup_thread()
 {
-    const ProfilerHooks* hooks = Hooks();
+    const ProfilerHooks* hooks = gProfilerHooks.Get();
     if (hooks && hooks->cleanupThread)
         hooks->cleanupThread();
 }
 
 void profiler_set_active_separate_thread(bool active)
 {
-    const ProfilerHooks* hooks = Hooks();
+    const ProfilerHooks* hooks = gProfilerHooks.Get();
     if (hooks && hooks->setActiveSeparateThread)
         hooks->setActiveSeparateThread(active);
 }
 
 void profiler_begin_frame_separate_thread(ProfilerMode mode)
 {
-    const ProfilerHooks* hooks = Hooks();
+    const ProfilerHooks* hooks = gProfilerHooks.Get();
     if (hooks && hooks->beginFrameSeparateThread)
         hooks->beginFrameSeparateThread(mode);
 }
 
 void profiler_end_frame_separate_thread(int frameIndex)
 {
-    const ProfilerHooks* hooks = Hooks();
+    const ProfilerHooks* hooks = gProfilerHooks.Get();
     if (hooks && hooks->endFrameSeparateThread)
         hooks->endFrameSeparateThread(frameIndex);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The profiler calls every subsystem makes. They do nothing until the
 // profiler installs its hook table at start-up; a hook left null stays a no-op.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Profiler/ProfilerInformation.h"
 
 class Object;
@@ -28,8 +29,7 @@ struct ProfilerHooks
 };
 
 // The table is used in place and must outlive its installation; null removes it.
-void SetProfilerHooks(const ProfilerHooks* hooks);
-const ProfilerHooks* GetProfilerHooks();
+extern HookSlot<const ProfilerHooks*> gProfilerHooks;
 
 void profiler_begin_object(ProfilerInformation* information, const Object* object);
 void profiler_end();

@@ -37,7 +37,7 @@ namespace
     struct HooksFixture
     {
         HooksFixture() { gProfilerHookCalls.clear(); }
-        ~HooksFixture() { SetProfilerHooks(nullptr); }
+        ~HooksFixture() { gProfilerHooks.Install(nullptr); }
     };
 }
 
@@ -56,22 +56,22 @@ SUITE(ProfilerHooksTests)
 
     TEST_FIXTURE(HooksFixture, ProfilerCalls_ReachTheInstalledHooksInOrder)
     {
-        SetProfilerHooks(&kRecordingHooks);
-        CHECK(GetProfilerHooks() == &kRecordingHooks);
+        gProfilerHooks.Install(&kRecordingHooks);
+        CHECK(gProfilerHooks.Get() == &kRecordingHooks);
         CallEverything();
         CHECK_EQUAL("thread Group/Worker;frame 2;active;begin Tests.Marker;work;end;inactive;endframe 7;cleanup;", gProfilerHookCalls);
     }
 
     TEST_FIXTURE(HooksFixture, ProfilerCalls_WithoutHooksDoNothing)
     {
-        SetProfilerHooks(nullptr);
+        gProfilerHooks.Install(nullptr);
         CallEverything();
         CHECK_EQUAL("work;", gProfilerHookCalls);
 
         // A table may fill in only the calls it cares about.
         ProfilerHooks partial = {};
         partial.end = RecordEnd;
-        SetProfilerHooks(&partial);
+        gProfilerHooks.Install(&partial);
         CallEverything();
         CHECK_EQUAL("work;work;end;", gProfilerHookCalls);
     }

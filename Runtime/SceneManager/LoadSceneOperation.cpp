@@ -26,7 +26,6 @@ namespace
     const int kHideFlagKeptAcrossLoad = 4;
 
     ProfilerInformation gIntegrateMarker("Application.LoadLevelAsync Integrate", kGroupLoading);
-    SceneActivationHooks gHooks;
 
     struct ProgressMirror
     {
@@ -93,15 +92,7 @@ namespace
     RegisterRuntimeInitializeAndCleanup gSceneLoadingInstall(InstallSceneLoading, UninstallSceneLoading);
 }
 
-void SetSceneActivationHooks(const SceneActivationHooks& hooks)
-{
-    gHooks = hooks;
-}
-
-const SceneActivationHooks& GetSceneActivationHooks()
-{
-    return gHooks;
-}
+constinit HookSlot<SceneActivationHooks> gSceneActivationHooks;
 
 LoadSceneOperation::LoadSceneOperation(NorvoScene& scene, const NorvoStr& filePath, const NorvoStr& debugName, int mode,
                                        bool mustCompleteNextFrame)
@@ -268,12 +259,12 @@ void LoadSceneOperation::PlayerLoadSceneFromThread()
             object->SetHideFlagsObjectOnly(object->GetHideFlags() & ~kHideFlagKeptAcrossLoad);
     }
 
-    if (gHooks.resetInput != nullptr)
-        gHooks.resetInput();
+    if (gSceneActivationHooks.Get().resetInput != nullptr)
+        gSceneActivationHooks.Get().resetInput();
     m_AwakeQueue.RegisterObjectInstanceIDs();
     CompleteAwakeSequence();
-    if (gHooks.cleanupAfterLoad != nullptr)
-        gHooks.cleanupAfterLoad();
+    if (gSceneActivationHooks.Get().cleanupAfterLoad != nullptr)
+        gSceneActivationHooks.Get().cleanupAfterLoad();
 
     MessageData buildIndex;
     buildIndex.SetData(m_Scene->GetBuildIndex(), kMessageParamInt);

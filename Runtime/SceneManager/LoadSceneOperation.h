@@ -3,6 +3,7 @@
 // shared asset file, that file and the scene file; the main thread awakens
 // the large assets a slice at a time and then makes the scene live in one
 // step (for a single load also destroying the scenes before it).
+#include "Runtime/Core/Hook.h"
 #include "Runtime/PreloadManager/LoadOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -51,5 +52,4 @@ struct SceneActivationHooks
     void (*cleanupAfterLoad)() = nullptr;
     void (*resetInput)() = nullptr;
 };
-void SetSceneActivationHooks(const SceneActivationHooks& hooks);
-const SceneActivationHooks& GetSceneActivationHooks();
+extern HookSlot<SceneActivationHooks> gSceneActivationHooks;

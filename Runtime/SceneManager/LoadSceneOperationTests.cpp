@@ -27,7 +27,7 @@ namespace
     // read. "sharedassets1.assets": its preload list, then the texture.
     struct SceneLoadFixture : LoadingFixture
     {
-        SceneLoadFixture() : savedHooks(GetSceneActivationHooks())
+        SceneLoadFixture() : savedHooks(gSceneActivationHooks.Get())
         {
             FileContents shared;
             PreloadData* preload = shared.Add<PreloadData>(PreloadData::kClassID, "");
@@ -48,10 +48,10 @@ namespace
 
             SceneActivationHooks hooks = savedHooks;
             hooks.cleanupAfterLoad = CountCleanupAfterLoad;
-            SetSceneActivationHooks(hooks);
+            gSceneActivationHooks.Install(hooks);
             gCleanupAfterLoadCalls = 0;
         }
-        ~SceneLoadFixture() override { SetSceneActivationHooks(savedHooks); }
+        ~SceneLoadFixture() override { gSceneActivationHooks.Install(savedHooks); }
 
         // A live game object in scene (a root) or under parent.
         Transform* NewLive(const char* name, NorvoScene* scene, Transform* parent = nullptr)
@@ -206,11 +206,11 @@ SUITE(LoadSceneOperationTests)
         physics->awakeCount = 0;
         Object* previousPhysics = GetManagerPtrFromContext(ManagerContext::kPhysicsManager);
         SetManagerPtrInContext(ManagerContext::kPhysicsManager, physics);
-        SceneActivationHooks hooks = GetSceneActivationHooks();
+        SceneActivationHooks hooks = gSceneActivationHooks.Get();
         hooks.cleanupAfterLoad = []() {
             GetManagerPtrFromContext(ManagerContext::kPhysicsManager)->AwakeFromLoad(kAwakeDefault);
         };
-        SetSceneActivationHooks(hooks);
+        gSceneActivationHooks.Install(hooks);
 
         NorvoScene* scene = scenes.LoadScene("Assets/Level1.scene", "level1", "sharedassets1.assets", NorvoGUID(), 1,
                                              RuntimeSceneManager::kLoadSceneFirstScene);

@@ -8,8 +8,6 @@ namespace
     GfxDeviceRenderer NoDeviceRenderer() { return kGfxRendererNull; }
     int SystemPhysicalMemoryMB() { return systeminfo::GetPhysicalMemoryMB(); }
 
-    std::atomic<GraphicsCapsRendererFunc> s_RendererHook{NoDeviceRenderer};
-    std::atomic<GraphicsCapsPhysicalMemoryFunc> s_PhysicalMemoryHook{SystemPhysicalMemoryMB};
 
     NorvoStr FormatCaps(const char* format, const NorvoStr& deviceName, int major, int minor)
     {
@@ -17,15 +15,9 @@ namespace
     }
 }
 
-GraphicsCapsRendererFunc SetGraphicsCapsRendererHook(GraphicsCapsRendererFunc hook)
-{
-    return s_RendererHook.exchange(hook != nullptr ? hook : NoDeviceRenderer);
-}
+constinit HookSlot<GraphicsCapsPhysicalMemoryFunc> gGraphicsCapsPhysicalMemoryHook(SystemPhysicalMemoryMB);
 
-GraphicsCapsPhysicalMemoryFunc SetGraphicsCapsPhysicalMemoryHook(GraphicsCapsPhysicalMemoryFunc hook)
-{
-    return s_PhysicalMemoryHook.exchange(hook != nullptr ? hook : SystemPhysicalMemoryMB);
-}
+constinit HookSlot<GraphicsCapsRendererFunc> gGraphicsCapsRendererHook(NoDeviceRenderer);
 
 GraphicsCaps::GraphicsCaps()
 {
@@ -63,7 +55,7 @@ GraphicsCaps::GraphicsCaps()
 
 NorvoStr GraphicsCaps::CheckGPUSupported() const
 {
-    switch (s_RendererHook.load()())
+    switch (gGraphicsCapsRendererHook.Get()())
     {
         case kGfxRendererOpenGL:
             if (glVersion <= 19)
@@ -118,7 +110,7 @@ NorvoStr GraphicsCaps::CheckGPUSupported() const
 
 void GraphicsCaps::SharedCapsPostInitialize()
 {
-    const int memoryMB = s_PhysicalMemoryHook.load()();
+    const int memoryMB = gGraphicsCapsPhysicalMemoryHook.Get()();
     const bool deferredCapable = graphicsShaderLevel >= 30 && supportsRenderTextures &&
                                  supportsRenderTextureFormat[kRenderTextureFormatDepth] &&
                                  supportsPackedDepthStencil && supportsTwoSidedStencil;

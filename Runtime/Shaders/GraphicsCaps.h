@@ -3,6 +3,7 @@
 // being created fills it on the main thread; SharedCapsPostInitialize derives
 // the rendering-path answers; from then on every thread reads it without a
 // lock. Before any device exists it holds the defaults below.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Utilities/NorvoStr.h"
@@ -181,6 +182,6 @@ GraphicsCaps& GetGraphicsCaps();
 // the physical memory comes from the system unless a hook replaces it.
 typedef GfxDeviceRenderer (*GraphicsCapsRendererFunc)();
 typedef int (*GraphicsCapsPhysicalMemoryFunc)();
-// Each returns the hook it replaces; null restores the default.
-GraphicsCapsRendererFunc SetGraphicsCapsRendererHook(GraphicsCapsRendererFunc hook);
-GraphicsCapsPhysicalMemoryFunc SetGraphicsCapsPhysicalMemoryHook(GraphicsCapsPhysicalMemoryFunc hook);
+// Installing null puts the default back.
+extern HookSlot<GraphicsCapsRendererFunc> gGraphicsCapsRendererHook;
+extern HookSlot<GraphicsCapsPhysicalMemoryFunc> gGraphicsCapsPhysicalMemoryHook;

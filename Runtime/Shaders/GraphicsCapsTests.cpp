@@ -13,14 +13,14 @@ namespace
     struct CapsHooksFixture
     {
         CapsHooksFixture()
-            : previousRenderer(SetGraphicsCapsRendererHook(TestRenderer)),
-              previousMemory(SetGraphicsCapsPhysicalMemoryHook(TestMemoryMB))
+            : previousRenderer(gGraphicsCapsRendererHook.Install(TestRenderer)),
+              previousMemory(gGraphicsCapsPhysicalMemoryHook.Install(TestMemoryMB))
         {
         }
         ~CapsHooksFixture()
         {
-            SetGraphicsCapsRendererHook(previousRenderer);
-            SetGraphicsCapsPhysicalMemoryHook(previousMemory);
+            gGraphicsCapsRendererHook.Install(previousRenderer);
+            gGraphicsCapsPhysicalMemoryHook.Install(previousMemory);
         }
 
         GraphicsCapsRendererFunc previousRenderer;

@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Core/Hook.h"
 // How code below the shader system makes and uses a material: the shader
 // system installs these operations when it starts. Without them no material
 // can be made.
@@ -14,6 +15,5 @@ struct MaterialHooks
 };
 
 // Null when the shader system has installed none.
-const MaterialHooks* GetMaterialHooks();
+extern HookSlot<const MaterialHooks*> gMaterialHooks;
 // Null removes them; the record must outlive its installation.
-void SetMaterialHooks(const MaterialHooks* hooks);

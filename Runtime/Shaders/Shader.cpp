@@ -91,7 +91,7 @@ namespace
         hooks.markShaderStateNotSupported = &Shader::MarkShaderStateNotSupported;
         hooks.markShaderHasErrors = &Shader::MarkShaderHasErrors;
         hooks.getDefaultShaderPrograms = &GetDefaultShaderPrograms;
-        Prismal::SetShaderStateFailureHooks(hooks);
+        Prismal::gShaderStateFailureHooks.Install(hooks);
         Prismal::SetShaderInstanceIDGetter(&GetShaderInstanceID);
     }
 
@@ -99,7 +99,7 @@ namespace
     {
         s_ShadersWithErrors.clear_and_free();
         s_ShadersWithUnsupportedStates.clear_and_free();
-        Prismal::SetShaderStateFailureHooks(Prismal::ShaderStateFailureHooks());
+        Prismal::gShaderStateFailureHooks.Install(Prismal::ShaderStateFailureHooks());
         Prismal::SetShaderInstanceIDGetter(nullptr);
     }
 

@@ -77,11 +77,11 @@ Terrain::~Terrain()
 
 void Terrain::InstallTerrainUserHooks()
 {
-    TerrainUserHooks hooks = TerrainData::GetTerrainUserHooks();
+    TerrainUserHooks hooks = gTerrainUserHooks.Get();
     hooks.onTerrainChanged = &OnTerrainChangedHook;
     hooks.onTreeUpdated = &OnTreeUpdatedHook;
     hooks.setLightmapIndex = &OnSetLightmapIndex;
-    TerrainData::SetTerrainUserHooks(hooks);
+    gTerrainUserHooks.Install(hooks);
 }
 
 void Terrain::SetDefaults()

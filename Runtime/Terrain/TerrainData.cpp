@@ -9,9 +9,10 @@
 
 namespace
 {
-    TerrainUserHooks gTerrainUserHooks;
     ProfilerInformation gAwakeFromLoadMarker("TerrainData.AwakeFromLoad", kGroupLoading);
 }
+
+constinit HookSlot<TerrainUserHooks> gTerrainUserHooks;
 
 TerrainData::TerrainData(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_SplatDatabase(this), m_TreeDatabase(*this), m_DetailDatabase(this, &m_TreeDatabase),
@@ -35,16 +36,6 @@ void RegisterClass_TerrainData()
 {
     RegisterInitializeClassCallback(TerrainData::kClassID, &TerrainData::RegisterClass, &TerrainData::InitializeClass,
                                     nullptr, &TerrainData::CleanupClass);
-}
-
-void TerrainData::SetTerrainUserHooks(const TerrainUserHooks& hooks)
-{
-    gTerrainUserHooks = hooks;
-}
-
-const TerrainUserHooks& TerrainData::GetTerrainUserHooks()
-{
-    return gTerrainUserHooks;
 }
 
 size_t TerrainData::LowerBound(int instanceID) const
@@ -104,10 +95,10 @@ void TerrainData::ForEachUserGameObject(Visit visit)
 void TerrainData::NotifyUsers(ChangedFlags flags)
 {
     ForEachUserGameObject([flags](Norvo::GameObject& gameObject) {
-        if (gTerrainUserHooks.onTerrainChanged != nullptr)
+        if (gTerrainUserHooks.Get().onTerrainChanged != nullptr)
         {
             if (Norvo::Component* terrain = gameObject.QueryComponentImplementation(kTerrainClassID))
-                gTerrainUserHooks.onTerrainChanged(*terrain, int(flags));
+                gTerrainUserHooks.Get().onTerrainChanged(*terrain, int(flags));
         }
         MessageData data;
         data.SetData(int(flags), kMessageParamInt);
@@ -118,10 +109,10 @@ void TerrainData::NotifyUsers(ChangedFlags flags)
 void TerrainData::NotifyUsersOnTreeUpdated(int treeIndex)
 {
     ForEachUserGameObject([treeIndex](Norvo::GameObject& gameObject) {
-        if (gTerrainUserHooks.onTreeUpdated != nullptr)
+        if (gTerrainUserHooks.Get().onTreeUpdated != nullptr)
         {
             if (Norvo::Component* terrain = gameObject.QueryComponentImplementation(kTerrainClassID))
-                gTerrainUserHooks.onTreeUpdated(*terrain, treeIndex);
+                gTerrainUserHooks.Get().onTreeUpdated(*terrain, treeIndex);
         }
         MessageData data;
         data.SetData(int(kTreeInstancesChanged), kMessageParamInt);
@@ -132,10 +123,10 @@ void TerrainData::NotifyUsersOnTreeUpdated(int treeIndex)
 void TerrainData::SetLightmapIndexOnUsers(int lightmapIndex)
 {
     ForEachUserGameObject([lightmapIndex](Norvo::GameObject& gameObject) {
-        if (gTerrainUserHooks.setLightmapIndex == nullptr)
+        if (gTerrainUserHooks.Get().setLightmapIndex == nullptr)
             return;
         if (Norvo::Component* terrain = gameObject.QueryComponentImplementation(kTerrainClassID))
-            gTerrainUserHooks.setLightmapIndex(*terrain, lightmapIndex, 0);
+            gTerrainUserHooks.Get().setLightmapIndex(*terrain, lightmapIndex, 0);
     });
 }
 

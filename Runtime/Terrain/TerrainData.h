@@ -4,6 +4,7 @@
 // thread), keeps the sorted set of game objects that use it and tells them
 // of every change.
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Terrain/DetailDatabase.h"
 #include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/SplatDatabase.h"
@@ -64,8 +65,6 @@ public:
     void NotifyUsersOnTreeUpdated(int treeIndex);
     void SetLightmapIndexOnUsers(int lightmapIndex);
 
-    static void SetTerrainUserHooks(const TerrainUserHooks& hooks);
-    static const TerrainUserHooks& GetTerrainUserHooks();
 
     SplatDatabase& GetSplatDatabase() { return m_SplatDatabase; }
     TreeDatabase& GetTreeDatabase() { return m_TreeDatabase; }
@@ -84,6 +83,7 @@ private:
     Heightmap m_Heightmap;
     dynamic_array<int, 16> m_Users;
 };
+extern HookSlot<TerrainUserHooks> gTerrainUserHooks;
 
 // Registers class 156 at start-up.
 void RegisterClass_TerrainData();

@@ -54,13 +54,13 @@ namespace
 
     struct TerrainDataFixture : TestFixtureBase
     {
-        TerrainDataFixture() : saved(TerrainData::GetTerrainUserHooks())
+        TerrainDataFixture() : saved(gTerrainUserHooks.Get())
         {
             TerrainUserHooks hooks;
             hooks.onTerrainChanged = &OnChanged;
             hooks.onTreeUpdated = &OnTreeUpdated;
             hooks.setLightmapIndex = &OnLightmapIndex;
-            TerrainData::SetTerrainUserHooks(hooks);
+            gTerrainUserHooks.Install(hooks);
             HookLog().clear();
             handler.Register(ClassIDType(TerrainData::kTerrainClassID), kTerrainChanged, &messagetest::Record<'M'>, kMessageParamInt);
             handler.Register(ClassIDType(33), kTerrainChanged, &messagetest::Record<'O'>, kMessageParamInt);
@@ -69,7 +69,7 @@ namespace
         }
         ~TerrainDataFixture() override
         {
-            TerrainData::SetTerrainUserHooks(saved);
+            gTerrainUserHooks.Install(saved);
             gWatched = nullptr;
         }
 

@@ -22,7 +22,7 @@ namespace terrainframe
 {
     struct TerrainFrameFixture : cameratest::SizedFrameFixture<64>
     {
-        TerrainFrameFixture() : previousManager(GetITerrainManager()), hooks(TerrainData::GetTerrainUserHooks())
+        TerrainFrameFixture() : previousManager(GetITerrainManager()), hooks(gTerrainUserHooks.Get())
         {
             if (device == nullptr)
                 return;
@@ -53,7 +53,7 @@ namespace terrainframe
                 GetScriptMapper().GetShaders().Remove(PPtr<Shader>(shader));
             SetITerrainManager(previousManager);
             delete manager;
-            TerrainData::SetTerrainUserHooks(hooks);
+            gTerrainUserHooks.Install(hooks);
         }
 
         // One colour compiled into the program, unlit; state is the pass's render state.

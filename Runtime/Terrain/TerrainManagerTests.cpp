@@ -45,7 +45,7 @@ namespace
     // fixture's own.
     struct TerrainManagerFixture : shadertest::ShaderAssetFixture
     {
-        TerrainManagerFixture() : previous(GetITerrainManager()), hooks(TerrainData::GetTerrainUserHooks())
+        TerrainManagerFixture() : previous(GetITerrainManager()), hooks(gTerrainUserHooks.Get())
         {
             detailtest::RegisterDetailShaders(*this);
             const char* const* names = Terrain::GetDefaultShaderNames(Terrain::kBuiltInStandard);
@@ -67,7 +67,7 @@ namespace
                 DestroyObjectHighLevel(gameObject, true);
             SetITerrainManager(previous);
             delete manager;
-            TerrainData::SetTerrainUserHooks(hooks);
+            gTerrainUserHooks.Install(hooks);
         }
 
         // A terrain on the fixture's data, on an active game object.

@@ -24,8 +24,9 @@ namespace TextRenderingPrivate
         // A grid cell is addressed by a UTF-16 code unit, so no more cells than that.
         const std::int64_t kMaxGridFontCells = 65536;
 
-        FontTextureRebuiltHook* gFontTextureRebuiltHook = nullptr;
     }
+
+    constinit HookSlot<FontTextureRebuiltHook*> gFontTextureRebuiltHook;
 
     // The glyph atlas times its caching under this marker.
     ProfilerInformation gFontTextureCacheProfile("Font.CacheFontForText", kGroupOther, false);
@@ -46,15 +47,10 @@ namespace TextRenderingPrivate
         RegisterRuntimeInitializeAndCleanup gFontNameConversions(&RegisterFontNameConversions, nullptr, 1);
     }
 
-    void SetFontTextureRebuiltHook(FontTextureRebuiltHook* hook)
-    {
-        gFontTextureRebuiltHook = hook;
-    }
-
     void Font::InvokeFontTextureRebuiltCallback()
     {
-        if (gFontTextureRebuiltHook != nullptr)
-            gFontTextureRebuiltHook(*this);
+        if (gFontTextureRebuiltHook.Get() != nullptr)
+            gFontTextureRebuiltHook.Get()(*this);
     }
 
     int GetTextRenderedFrameCount()
@@ -293,8 +289,8 @@ namespace TextRenderingPrivate
             }
             SetupDynamicFont();
             ResetCachedTexture();
-            if ((mode == kAwakeDefault || (mode & kAwakeLoadedFromFile) != 0) && gFontTextureRebuiltHook != nullptr)
-                gFontTextureRebuiltHook(*this);
+            if ((mode == kAwakeDefault || (mode & kAwakeLoadedFromFile) != 0) && gFontTextureRebuiltHook.Get() != nullptr)
+                gFontTextureRebuiltHook.Get()(*this);
         }
         if ((mode & kAwakeLoadedFromFile) == 0)
             ApplyToMeshes();

@@ -5,6 +5,7 @@
 // list fills as text asks for characters.
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/NorvoStr.h"
@@ -259,7 +260,7 @@ namespace TextRenderingPrivate
     // Installed by the scripting layer: tells scripts that a dynamic font's
     // glyph texture was rebuilt. Null until installed.
     typedef void FontTextureRebuiltHook(Font& font);
-    void SetFontTextureRebuiltHook(FontTextureRebuiltHook* hook);
+    extern HookSlot<FontTextureRebuiltHook*> gFontTextureRebuiltHook;
 
     // Rebuilds every text mesh (the generator cache is flushed first).
     void ApplyToMeshes();

@@ -26,9 +26,9 @@ namespace
             atlas = NewTestObject<Texture2D>(true);
             dynamicFont->m_Texture = atlas;
             gAtlasRebuiltCalls = 0;
-            SetFontTextureRebuiltHook(&CountAtlasRebuilt);
+            gFontTextureRebuiltHook.Install(&CountAtlasRebuilt);
         }
-        ~AtlasFixture() override { SetFontTextureRebuiltHook(nullptr); }
+        ~AtlasFixture() override { gFontTextureRebuiltHook.Install(nullptr); }
 
         bool Cache(const std::string& text, int size = 0, unsigned int style = 0)
         {

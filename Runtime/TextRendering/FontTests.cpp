@@ -154,7 +154,7 @@ SUITE(FontTests)
 
     TEST_FIXTURE(TextFixture, AwakeFromLoad_DynamicFontTellsScriptsAndRebuildsMeshesByMode)
     {
-        TextRenderingPrivate::SetFontTextureRebuiltHook(&CountTextureRebuilt);
+        TextRenderingPrivate::gFontTextureRebuiltHook.Install(&CountTextureRebuilt);
         struct Case
         {
             AwakeFromLoadMode mode;
@@ -176,6 +176,6 @@ SUITE(FontTests)
             CHECK_EQUAL(c.flushed ? 0u : 1u, TextRenderingPrivate::TextMeshGenerator::GetCachedCount());
             TextRenderingPrivate::TextMeshGenerator::Flush();
         }
-        TextRenderingPrivate::SetFontTextureRebuiltHook(nullptr);
+        TextRenderingPrivate::gFontTextureRebuiltHook.Install(nullptr);
     }
 }

@@ -38,9 +38,9 @@ namespace
         {
             GUILayer::CleanupClass();
             GUILayer::InitializeClass();
-            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
             hooks.renderGUILayer = &RenderCameraGUILayer;
-            SetCameraRenderingHooks(hooks);
+            gCameraRenderingHooks.Install(hooks);
         }
         ~GUITextFrameFixture() override
         {

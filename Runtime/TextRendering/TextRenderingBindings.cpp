@@ -66,5 +66,5 @@ void ExportTextRenderingBindings()
     ExportTextMeshBindings();
     ExportFontBindings();
     ExportTextGeneratorBindings();
-    TextRenderingPrivate::SetFontTextureRebuiltHook(&InvokeFontTextureRebuilt);
+    TextRenderingPrivate::gFontTextureRebuiltHook.Install(&InvokeFontTextureRebuilt);
 }

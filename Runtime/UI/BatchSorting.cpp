@@ -86,6 +86,14 @@ namespace UI
 
     void DepthSortLayer::AddWithDepth(const RenderableUIInstruction& renderable, int depth)
     {
+        // A cell holds a handful of entries: one allocation each instead of
+        // growing through 1, 2 and 4.
+        const size_t kFirstCapacity = 8;
+        if (entries.capacity() == 0)
+        {
+            entries.reserve(kFirstCapacity);
+            boxes.reserve(kFirstCapacity);
+        }
         VectorizedBox box;
         box.minNegMax = renderable.minNegMax;
         box.maxNegMin = renderable.maxNegMin;
@@ -149,19 +157,21 @@ namespace UI
             return depth + baseDepth;
         }
 
-        dynamic_array<DepthSortLayer*> visited(kMemTempAlloc);
-        visited.reserve(size_t(range.CellCount()));
+        // Not wide, so it covers at most kMaxCellsPerEntry cells: no
+        // allocation per entry.
+        DepthSortLayer* visited[kMaxCellsPerEntry];
+        int visitedCount = 0;
         for (int32_t x = range.x0; x < range.x1; ++x)
         {
             for (int32_t y = range.y0; y < range.y1; ++y)
             {
                 DepthSortLayer& layer = m_Cells[CellKey(x, y)];
                 depth = std::max(depth, cellDepth(&layer));
-                visited.push_back(&layer);
+                visited[visitedCount++] = &layer;
             }
         }
-        for (DepthSortLayer* layer : visited)
-            layer->AddWithDepth(r, depth);
+        for (int v = 0; v < visitedCount; ++v)
+            visited[v]->AddWithDepth(r, depth);
         return depth + baseDepth;
     }
 

@@ -59,17 +59,6 @@ namespace UI
         bounds.Init();
     }
 
-    bool operator<(const DepthSortEntry& a, const DepthSortEntry& b)
-    {
-        if (a.depth != b.depth)
-            return a.depth < b.depth;
-        if (a.material != b.material)
-            return a.material < b.material;
-        if (a.texture != b.texture)
-            return a.texture < b.texture;
-        return a.index < b.index;
-    }
-
     bool Overlaps(const VectorizedBox& a, const VectorizedBox& b)
     {
         return a.minNegMax.x < b.maxNegMin.x && a.minNegMax.y < b.maxNegMin.y && a.minNegMax.z < b.maxNegMin.z &&

@@ -123,7 +123,17 @@ namespace UI
         int32_t material;
         uint32_t texture;
     };
-    bool operator<(const DepthSortEntry& a, const DepthSortEntry& b);
+    // Inline: the batching sort calls it for every comparison.
+    inline bool operator<(const DepthSortEntry& a, const DepthSortEntry& b)
+    {
+        if (a.depth != b.depth)
+            return a.depth < b.depth;
+        if (a.material != b.material)
+            return a.material < b.material;
+        if (a.texture != b.texture)
+            return a.texture < b.texture;
+        return a.index < b.index;
+    }
 
     // The x/y rectangle of one renderable in the four-wide overlap form.
     struct alignas(16) VectorizedBox

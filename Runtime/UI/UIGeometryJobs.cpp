@@ -14,6 +14,7 @@
 #include "Runtime/UI/BatchSorting.h"
 #include "Runtime/UI/CanvasData.h"
 #include "Runtime/UI/UIVertex.h"
+#include <cstddef>
 #include <cstring>
 #include <cmath>
 #include <new>
@@ -63,6 +64,19 @@ namespace
         return linear ? GammaToLinearSpace(value) : value;
     }
 
+    // Forced inline: in the vertex loop the call and the spills around it
+    // cost more than the colour itself.
+    [[gnu::always_inline]] inline ColorRGBA32 MultiplyColor(ColorRGBA32 source, const ColorRGBAf& multiply, bool linear, bool bgra)
+    {
+        const uint8_t red = bgra ? source.b : source.r;
+        const uint8_t blue = bgra ? source.r : source.b;
+        const uint8_t r = ToByte(Channel(red, linear) * multiply.r);
+        const uint8_t g = ToByte(Channel(source.g, linear) * multiply.g);
+        const uint8_t b = ToByte(Channel(blue, linear) * multiply.b);
+        const uint8_t a = ToByte(float(source.a) / 255.0F * multiply.a);
+        return bgra ? ColorRGBA32(b, g, r, a) : ColorRGBA32(r, g, b, a);
+    }
+
     // Where one entry's source channels sit; null for a missing channel.
     struct SourceChannels
     {
@@ -75,12 +89,17 @@ namespace
         uint32_t positionStride = 0, normalStride = 0, colorStride = 0, uv0Stride = 0, uv1Stride = 0, tangentStride = 0;
     };
 
+    // The channel pointer worked out here rather than by a call: an element
+    // has only a few vertices, and six calls per element showed in the job.
+    // The caller has checked that the data exists.
     const uint8_t* ChannelStart(const VertexData& data, ShaderChannel channel, uint32_t firstVertex, uint32_t& stride)
     {
-        if (!data.HasChannel(channel))
+        const ChannelInfo& info = data.GetChannel(channel);
+        if (info.dimension == 0)
             return nullptr;
-        stride = data.GetStream(data.GetChannel(channel).stream).stride;
-        return data.GetChannelPointer(channel, firstVertex);
+        const StreamInfo& stream = data.GetStream(info.stream);
+        stride = stream.stride;
+        return data.GetDataPtr() + stream.offset + info.offset + size_t(firstVertex) * stream.stride;
     }
 
     // False for an entry whose source the job cannot read safely: no vertex
@@ -116,57 +135,78 @@ namespace
     void WriteEntry(const UI::TransformGeometryInstruction& entry, const SourceChannels& source, uint8_t* vertexOut,
                     uint16_t* indexOut, uint32_t written, bool linear, bool bgra)
     {
-        const Matrix4x4f& m = entry.transform;
+        // Copies: the vertex writes below go through bytes, which could alias
+        // the entry, so references into it would be read again per vertex.
+        const Matrix4x4f m = entry.transform;
+        const ColorRGBAf multiply = entry.colorMultiply;
         const float axisLength = Magnitude(m.GetAxisX());
         const float h = axisLength > 1e-6F ? 1.0F / axisLength : 1.0F;
-        const Vector3f defaultNormal = m.MultiplyVector3(Vector3f(0.0F, 0.0F, -1.0F)) * h;
-        const Vector4f defaultTangent(m.MultiplyVector3(Vector3f(1.0F, 0.0F, 0.0F)) * h, -1.0F);
-        const ColorRGBAf& multiply = entry.colorMultiply;
-        const ColorRGBA32 white(255, 255, 255, 255);
-        const ColorRGBA32 defaultColor = UI::MultiplyVertexColor(white, multiply, linear, bgra);
 
-        for (uint32_t j = 0; j < entry.vertexCount; ++j)
+        // The channels the mesh lacks are the same for every vertex.
+        Vector3f normalValue = m.MultiplyVector3(Vector3f(0.0F, 0.0F, -1.0F)) * h;
+        ColorRGBA32 colorValue = source.color == nullptr
+                                     ? MultiplyColor(ColorRGBA32(255, 255, 255, 255), multiply, linear, bgra)
+                                     : ColorRGBA32(0, 0, 0, 0);
+        Vector2f uv0Value(0.0F, 0.0F);
+        Vector2f uv1Value(0.0F, 0.0F);
+        Vector4f tangentValue(m.MultiplyVector3(Vector3f(1.0F, 0.0F, 0.0F)) * h, -1.0F);
+
+        const uint8_t* position = source.position;
+        const uint8_t* normal = source.normal;
+        const uint8_t* color = source.color;
+        const uint8_t* uv0 = source.uv0;
+        const uint8_t* uv1 = source.uv1;
+        const uint8_t* tangent = source.tangent;
+        uint8_t* out = vertexOut + size_t(written) * UI::kUIVertexStride;
+        const uint32_t vertexCount = entry.vertexCount;
+        // Field by field into the output: a whole vertex built on the stack
+        // and copied out is read back before its parts have left the store
+        // buffer.
+        for (uint32_t j = 0; j < vertexCount; ++j, out += UI::kUIVertexStride)
         {
-            UI::UIVertex v;
-            v.position = m.MultiplyPoint3(ReadVector3(source.position + size_t(j) * source.positionStride));
-            v.normal = source.normal != nullptr
-                           ? m.MultiplyVector3(ReadVector3(source.normal + size_t(j) * source.normalStride)) * h
-                           : defaultNormal;
-            if (source.color != nullptr)
+            const Vector3f positionValue = m.MultiplyPoint3(ReadVector3(position));
+            position += source.positionStride;
+            if (normal != nullptr)
+            {
+                normalValue = m.MultiplyVector3(ReadVector3(normal)) * h;
+                normal += source.normalStride;
+            }
+            if (color != nullptr)
             {
                 ColorRGBA32 c;
-                std::memcpy(&c, source.color + size_t(j) * source.colorStride, sizeof(c));
-                v.color = UI::MultiplyVertexColor(c, multiply, linear, bgra);
+                std::memcpy(&c, color, sizeof(c));
+                colorValue = MultiplyColor(c, multiply, linear, bgra);
+                color += source.colorStride;
             }
-            else
+            if (uv0 != nullptr)
             {
-                v.color = defaultColor;
+                std::memcpy(&uv0Value, uv0, sizeof(uv0Value));
+                uv0 += source.uv0Stride;
             }
-            if (source.uv0 != nullptr)
-                std::memcpy(&v.uv0, source.uv0 + size_t(j) * source.uv0Stride, sizeof(v.uv0));
-            else
-                v.uv0 = Vector2f(0.0F, 0.0F);
-            if (source.uv1 != nullptr)
-                std::memcpy(&v.uv1, source.uv1 + size_t(j) * source.uv1Stride, sizeof(v.uv1));
-            else
-                v.uv1 = Vector2f(0.0F, 0.0F);
-            if (source.tangent != nullptr)
+            if (uv1 != nullptr)
+            {
+                std::memcpy(&uv1Value, uv1, sizeof(uv1Value));
+                uv1 += source.uv1Stride;
+            }
+            if (tangent != nullptr)
             {
                 float t[4];
-                std::memcpy(t, source.tangent + size_t(j) * source.tangentStride, sizeof(t));
-                v.tangent = Vector4f(m.MultiplyVector3(Vector3f(t[0], t[1], t[2])) * h, t[3]);
+                std::memcpy(t, tangent, sizeof(t));
+                tangentValue = Vector4f(m.MultiplyVector3(Vector3f(t[0], t[1], t[2])) * h, t[3]);
+                tangent += source.tangentStride;
             }
-            else
-            {
-                v.tangent = defaultTangent;
-            }
-            std::memcpy(vertexOut + size_t(written + j) * UI::kUIVertexStride, &v, sizeof(v));
+            std::memcpy(out + offsetof(UI::UIVertex, position), &positionValue, sizeof(positionValue));
+            std::memcpy(out + offsetof(UI::UIVertex, normal), &normalValue, sizeof(normalValue));
+            std::memcpy(out + offsetof(UI::UIVertex, color), &colorValue, sizeof(colorValue));
+            std::memcpy(out + offsetof(UI::UIVertex, uv0), &uv0Value, sizeof(uv0Value));
+            std::memcpy(out + offsetof(UI::UIVertex, uv1), &uv1Value, sizeof(uv1Value));
+            std::memcpy(out + offsetof(UI::UIVertex, tangent), &tangentValue, sizeof(tangentValue));
         }
 
         const uint16_t* indices =
             reinterpret_cast<const uint16_t*>(entry.meshData->m_IndexBuffer.data() + entry.firstByte);
-        const uint32_t shift = written - entry.firstVertex - entry.baseVertex;
-        const uint32_t lastVertex = entry.firstVertex + entry.vertexCount;
+        const uint32_t firstVertex = entry.firstVertex;
+        const uint32_t outputBase = written - entry.baseVertex;
         for (uint32_t k = 0; k < entry.indexCount; ++k)
         {
             uint16_t index;
@@ -174,9 +214,10 @@ namespace
             // An index outside the entry's vertices would make the draw read
             // another element's or unwritten vertices: it collapses onto the
             // first one.
-            if (index < entry.firstVertex || index >= lastVertex)
-                index = uint16_t(entry.firstVertex);
-            indexOut[k] = uint16_t(uint32_t(index) + shift);
+            uint32_t local = uint32_t(index) - firstVertex;
+            if (local >= vertexCount)
+                local = 0;
+            indexOut[k] = uint16_t(local + outputBase);
         }
     }
 }
@@ -185,13 +226,7 @@ namespace UI
 {
     ColorRGBA32 MultiplyVertexColor(ColorRGBA32 source, const ColorRGBAf& multiply, bool linear, bool bgra)
     {
-        const uint8_t red = bgra ? source.b : source.r;
-        const uint8_t blue = bgra ? source.r : source.b;
-        const uint8_t r = ToByte(Channel(red, linear) * multiply.r);
-        const uint8_t g = ToByte(Channel(source.g, linear) * multiply.g);
-        const uint8_t b = ToByte(Channel(blue, linear) * multiply.b);
-        const uint8_t a = ToByte(float(source.a) / 255.0F * multiply.a);
-        return bgra ? ColorRGBA32(b, g, r, a) : ColorRGBA32(r, g, b, a);
+        return MultiplyColor(source, multiply, linear, bgra);
     }
 
     void PrepareOutput(Batches& batches, uint32_t vertexTotal, uint32_t indexTotal)

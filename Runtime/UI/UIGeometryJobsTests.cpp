@@ -8,6 +8,7 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/UI/CanvasData.h"
+#include "Runtime/UI/testing/GeometryJobInput.h"
 #include "Runtime/UI/UIGeometryJobs.h"
 #include "Runtime/UI/UIVertex.h"
 #include <cmath>
@@ -123,6 +124,59 @@ namespace
                 slots[i].meshData->Release();
         return count;
     }
+}
+
+namespace UIGeometryJobsTestsDetail
+{
+    // A quad whose mesh has every channel the job reads, each vertex its own
+    // values.
+    struct FullQuad
+    {
+        FullQuad()
+        {
+            mesh = CreateObjectFromCode<Mesh>();
+            const Vector3f positions[] = {Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0), Vector3f(1, 0, 0)};
+            const Vector3f normals[] = {Vector3f(0, 0, -1), Vector3f(0, 1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1)};
+            const ColorRGBA32 colors[] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255), ColorRGBA32(0, 0, 255, 128),
+                                          ColorRGBA32(200, 100, 50, 0)};
+            const Vector2f uv0[] = {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0)};
+            const Vector2f uv1[] = {Vector2f(0.5F, 0), Vector2f(0.5F, 1), Vector2f(2, 1), Vector2f(2, 0)};
+            const Vector4f tangents[] = {Vector4f(1, 0, 0, 1), Vector4f(0, 1, 0, -1), Vector4f(0, 0, 1, 1), Vector4f(1, 0, 0, -1)};
+            mesh->SetVertices(positions, 4);
+            mesh->SetNormals(normals, 4);
+            mesh->SetColors(colors, 4);
+            mesh->SetUv(0, uv0, 4);
+            mesh->SetUv(1, uv1, 4);
+            mesh->SetTangents(tangents, 4);
+            mesh->SetSubMeshCount(1, true);
+            const uint32_t indices[] = {0, 1, 2, 2, 3, 0};
+            mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles);
+            meshData = mesh->AcquireSharedMeshData();
+        }
+        ~FullQuad()
+        {
+            meshData->Release();
+            DestroySingleObject(mesh);
+        }
+
+        UI::TransformGeometryInstruction Entry(const Vector3f& offset) const
+        {
+            UI::TransformGeometryInstruction entry;
+            entry.meshData = meshData;
+            const SubMesh& subMesh = mesh->GetSubMesh(0);
+            entry.firstVertex = subMesh.firstVertex;
+            entry.vertexCount = subMesh.vertexCount;
+            entry.firstByte = subMesh.firstByte;
+            entry.indexCount = subMesh.indexCount;
+            entry.transform.SetTranslate(offset);
+            entry.colorMultiply = ColorRGBAf(1, 1, 1, 1);
+            entry.valid = true;
+            return entry;
+        }
+
+        Mesh* mesh;
+        SharedMeshData* meshData;
+    };
 }
 
 SUITE(UIGeometryJobsTests)
@@ -289,6 +343,60 @@ SUITE(UIGeometryJobsTests)
         CHECK_EQUAL(18u, batches.indexBuffer->GetBufferSize());
         const uint16_t firstQuad[] = {0, 1, 2, 2, 3, 0};
         CHECK_ARRAY_EQUAL(firstQuad, indices, 6);
+    }
+
+    TEST(Job_CopiesEveryChannelOfTheMesh_PositionsThroughTheTransform)
+    {
+        UIGeometryJobsTestsDetail::FullQuad quad;
+        const UI::TransformGeometryInstruction entry = quad.Entry(Vector3f(10, 20, 0));
+        const int references = quad.meshData->GetRefCount();
+        std::vector<UIVertex> vertices(4);
+        std::vector<uint16_t> indices(6);
+        UIGeometryJob(canvastest::MakeGeometryJobInput(&entry, 1, vertices.data(), 4 * sizeof(UIVertex), indices.data(), 6));
+        const UIVertex& v = vertices[2];
+        CHECK(v.position == Vector3f(11, 21, 0));
+        CHECK(v.normal == Vector3f(1, 0, 0));
+        CHECK(v.color == ColorRGBA32(0, 0, 255, 128));
+        CHECK(v.uv0 == Vector2f(1, 1));
+        CHECK(v.uv1 == Vector2f(2, 1));
+        CHECK(v.tangent == Vector4f(0, 0, 1, 1));
+        CHECK(vertices[3].color == ColorRGBA32(200, 100, 50, 0));
+        CHECK(vertices[1].tangent == Vector4f(0, 1, 0, -1));
+        // The job dropped the reference the input held.
+        CHECK_EQUAL(references, quad.meshData->GetRefCount());
+    }
+
+    TEST(Job_Indices_RelativeToTheSubBatch_OutsideTheEntryCollapseOntoItsFirst)
+    {
+        struct Case
+        {
+            uint32_t vertexCount;   // the entry's claim; the quad has 4
+            uint32_t baseVertex;    // where its sub-batch starts
+            bool afterAnotherQuad;  // written after 4 vertices of another
+            uint16_t expected[6];
+        };
+        const Case cases[] = {
+            {4, 0, false, {0, 1, 2, 2, 3, 0}},
+            {4, 0, true, {4, 5, 6, 6, 7, 4}},
+            {4, 4, true, {0, 1, 2, 2, 3, 0}},
+            {3, 0, false, {0, 1, 2, 2, 0, 0}},
+            {3, 0, true, {4, 5, 6, 6, 4, 4}},
+        };
+        UIGeometryJobsTestsDetail::FullQuad quad;
+        for (const Case& c : cases)
+        {
+            std::vector<UI::TransformGeometryInstruction> entries;
+            if (c.afterAnotherQuad)
+                entries.push_back(quad.Entry(Vector3f(0, 0, 0)));
+            entries.push_back(quad.Entry(Vector3f(0, 0, 0)));
+            entries.back().vertexCount = c.vertexCount;
+            entries.back().baseVertex = c.baseVertex;
+            std::vector<UIVertex> vertices(8);
+            std::vector<uint16_t> indices(12, 0xFFFF);
+            UIGeometryJob(canvastest::MakeGeometryJobInput(entries.data(), entries.size(), vertices.data(),
+                                                           8 * sizeof(UIVertex), indices.data(), 12));
+            CHECK_ARRAY_EQUAL(c.expected, indices.data() + (c.afterAnotherQuad ? 6 : 0), 6);
+        }
     }
 
     TEST(SecondWaitWithoutUpdate_WaitsOnNothing)

@@ -118,19 +118,19 @@ namespace HardwareInfoReporter
 {
     namespace
     {
-        ReleaseRequestFunc gReleaseRequest = nullptr;
         void* gPendingRequest = nullptr;
     }
+
+    constinit HookSlot<ReleaseRequestFunc> gReleaseRequestHook;
 
     bool ReportHardwareInfo() { return IsHumanControllingUs(); }
 
     void Shutdown()
     {
-        if (gPendingRequest != nullptr && gReleaseRequest != nullptr)
-            gReleaseRequest(gPendingRequest);
+        if (gPendingRequest != nullptr && gReleaseRequestHook.Get() != nullptr)
+            gReleaseRequestHook.Get()(gPendingRequest);
         gPendingRequest = nullptr;
     }
 
-    void SetReleaseRequestHook(ReleaseRequestFunc hook) { gReleaseRequest = hook; }
     void SetPendingRequest(void* request) { gPendingRequest = request; }
 }

@@ -4,6 +4,7 @@
 // arguments up to the next one that begins with a dash.
 #include <string>
 #include <vector>
+#include "Runtime/Core/Hook.h"
 
 void SetupArgv(int argc, const char** argv);
 bool HasARGV(const std::string& name);
@@ -34,6 +35,6 @@ namespace HardwareInfoReporter
     void Shutdown();
     // The web layer installs how a pending request is released.
     typedef void (*ReleaseRequestFunc)(void* request);
-    void SetReleaseRequestHook(ReleaseRequestFunc hook);
+    extern HookSlot<ReleaseRequestFunc> gReleaseRequestHook;
     void SetPendingRequest(void* request);
 }

@@ -83,7 +83,7 @@ SUITE(ArgvTests)
     {
         static int released = 0;
         released = 0;
-        HardwareInfoReporter::SetReleaseRequestHook([](void*) { ++released; });
+        HardwareInfoReporter::gReleaseRequestHook.Install([](void*) { ++released; });
         HardwareInfoReporter::Shutdown();
         CHECK_EQUAL(0, released);
         int request = 0;
@@ -91,7 +91,7 @@ SUITE(ArgvTests)
         HardwareInfoReporter::Shutdown();
         HardwareInfoReporter::Shutdown();
         CHECK_EQUAL(1, released);
-        HardwareInfoReporter::SetReleaseRequestHook(nullptr);
+        HardwareInfoReporter::gReleaseRequestHook.Install(nullptr);
         Set({"player"});
         CHECK(HardwareInfoReporter::ReportHardwareInfo());
     }

@@ -152,7 +152,7 @@ SUITE(FileUtilitiesTests)
         logtest::ChildResult child = logtest::RunInChildProcess([] {
             setenv("HOME", "/proc", 1);
             unsetenv("NORVO_LOG_FILE");
-            SetPlayerLogSettingsHook([](bool* usePlayerLog) {
+            gPlayerLogSettingsHook.Install([](bool* usePlayerLog) {
                 *usePlayerLog = true;
                 return true;
             });

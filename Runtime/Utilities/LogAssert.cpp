@@ -27,7 +27,6 @@ namespace
     LogPreprocessFunc gPreprocessor = nullptr;
     RemoveLogFunc gRemoveLog = nullptr;
     ShowLogWithModeFunc gShowLogWithMode = nullptr;
-    ObjectInstanceIDFunc gObjectInstanceID = nullptr;
     StackTraceLogType gStackTraceLogType = StackTraceLogScriptOnly;
 
     ProfilerInformation gProfilerLogString("LogStringToConsole", kGroupOther);
@@ -83,6 +82,8 @@ namespace
         }
     }
 }
+
+constinit HookSlot<ObjectInstanceIDFunc> gObjectInstanceIDHook;
 
 const char* LogTypeToString(LogType type)
 {
@@ -339,15 +340,9 @@ void ShowErrorWithMode(int mode)
 void SetStackTraceLogType(StackTraceLogType type) { gStackTraceLogType = type; }
 StackTraceLogType GetStackTraceLogType() { return gStackTraceLogType; }
 
-ObjectInstanceIDFunc SetObjectInstanceIDHook(ObjectInstanceIDFunc hook)
-{
-    ObjectInstanceIDFunc previous = gObjectInstanceID;
-    gObjectInstanceID = hook;
-    return previous;
-}
 int GetObjectInstanceID(const Object* object)
 {
-    if (object == nullptr || gObjectInstanceID == nullptr)
+    if (object == nullptr || gObjectInstanceIDHook.Get() == nullptr)
         return 0;
-    return gObjectInstanceID(object);
+    return gObjectInstanceIDHook.Get()(object);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Core/Hook.h"
 // The engine's one logging entry point and console output.
 //
 // DebugStringToFile classifies a message, attaches a stack trace by the
@@ -134,15 +135,13 @@ StackTraceLogType GetStackTraceLogType();
 // the player log. The hook answers false while the settings do not exist yet;
 // without a hook they do not exist.
 typedef bool (*PlayerLogSettingsFunc)(bool* usePlayerLog);
-// Returns the hook it replaces.
-PlayerLogSettingsFunc SetPlayerLogSettingsHook(PlayerLogSettingsFunc hook);
+extern HookSlot<PlayerLogSettingsFunc> gPlayerLogSettingsHook;
 
 // The instance ID of an engine object, 0 for none. The object model installs
 // how an object is asked for it.
 class Object;
 typedef int (*ObjectInstanceIDFunc)(const Object* object);
-// Returns the hook it replaces.
-ObjectInstanceIDFunc SetObjectInstanceIDHook(ObjectInstanceIDFunc hook);
+extern HookSlot<ObjectInstanceIDFunc> gObjectInstanceIDHook;
 int GetObjectInstanceID(const Object* object);
 
 // Convenience forms used throughout the engine.

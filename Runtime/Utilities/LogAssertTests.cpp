@@ -315,12 +315,12 @@ SUITE(LogAssertTests)
     TEST(GetObjectInstanceID_IsZeroForNoneOrWithoutObjectModel)
     {
         const Object* someObject = reinterpret_cast<const Object*>(&gHookArguments);
-        ObjectInstanceIDFunc installed = SetObjectInstanceIDHook(nullptr);
+        ObjectInstanceIDFunc installed = gObjectInstanceIDHook.Install(nullptr);
         CHECK_EQUAL(0, GetObjectInstanceID(someObject));
-        SetObjectInstanceIDHook(FakeInstanceID);
+        gObjectInstanceIDHook.Install(FakeInstanceID);
         CHECK_EQUAL(0, GetObjectInstanceID(nullptr));
         CHECK_EQUAL(42, GetObjectInstanceID(someObject));
-        SetObjectInstanceIDHook(installed);
+        gObjectInstanceIDHook.Install(installed);
     }
 
     TEST(DebugTextLineByLine_PrintsNonEmptyPiecesUpToTheLimit)

@@ -23,7 +23,6 @@ namespace
     fpos_t gStdOutPosition;
     bool gStdOutPositionSaved = false;
     int gStdoutFd = -1;
-    PlayerLogSettingsFunc gPlayerLogSettings = nullptr;
 
     // Two threads may make the first console write at once.
     Mutex& ConsoleMutex()
@@ -64,12 +63,7 @@ namespace
     }
 }
 
-PlayerLogSettingsFunc SetPlayerLogSettingsHook(PlayerLogSettingsFunc hook)
-{
-    PlayerLogSettingsFunc previous = gPlayerLogSettings;
-    gPlayerLogSettings = hook;
-    return previous;
-}
+constinit HookSlot<PlayerLogSettingsFunc> gPlayerLogSettingsHook;
 
 FILE* OpenConsole()
 {
@@ -78,7 +72,7 @@ FILE* OpenConsole()
 
     // Until the settings exist the choice is taken again on every write.
     bool usePlayerLog = false;
-    if (gPlayerLogSettings == nullptr || !gPlayerLogSettings(&usePlayerLog))
+    if (gPlayerLogSettingsHook.Get() == nullptr || !gPlayerLogSettingsHook.Get()(&usePlayerLog))
         return stdout;
 
     Mutex::AutoLock lock(ConsoleMutex());

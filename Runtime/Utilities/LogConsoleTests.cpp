@@ -47,9 +47,9 @@ SUITE(LogConsoleTests)
         ChildResult child = RunInChildProcess([&] {
             setenv("HOME", home.Path().c_str(), 1);
             printf_console("no hook\n");
-            SetPlayerLogSettingsHook(FakePlayerLogSettings);
+            gPlayerLogSettingsHook.Install(FakePlayerLogSettings);
             printf_console("settings not loaded\n");
-            SetPlayerLogSettingsHook(nullptr);
+            gPlayerLogSettingsHook.Install(nullptr);
         });
         CHECK_EQUAL(0, child.exitCode);
         CHECK_EQUAL("no hook\nsettings not loaded\n", child.output);
@@ -63,7 +63,7 @@ SUITE(LogConsoleTests)
             setenv("HOME", home.Path().c_str(), 1);
             gSettingsExist = true;
             gUsePlayerLog = false;
-            SetPlayerLogSettingsHook(FakePlayerLogSettings);
+            gPlayerLogSettingsHook.Install(FakePlayerLogSettings);
             printf_console("first\n");
             gUsePlayerLog = true;
             printf_console("second\n");
@@ -81,7 +81,7 @@ SUITE(LogConsoleTests)
             printf_console("early\n");
             gSettingsExist = true;
             gUsePlayerLog = true;
-            SetPlayerLogSettingsHook(FakePlayerLogSettings);
+            gPlayerLogSettingsHook.Install(FakePlayerLogSettings);
             printf_console("console %d\n", 1);
             printf("stdout\n");
             fflush(stdout);
@@ -103,7 +103,7 @@ SUITE(LogConsoleTests)
             setenv("NORVO_LOG_FILE", custom.c_str(), 1);
             gSettingsExist = true;
             gUsePlayerLog = true;
-            SetPlayerLogSettingsHook(FakePlayerLogSettings);
+            gPlayerLogSettingsHook.Install(FakePlayerLogSettings);
             printf_console("hello\n");
         });
         CHECK_EQUAL("", child.output);
@@ -119,7 +119,7 @@ SUITE(LogConsoleTests)
             setenv("HOME", "", 1);
             gSettingsExist = true;
             gUsePlayerLog = true;
-            SetPlayerLogSettingsHook(FakePlayerLogSettings);
+            gPlayerLogSettingsHook.Install(FakePlayerLogSettings);
             SetLogEntryHandler(CountingHandler);
             ErrorString("lost");
             printf_console("lost too\n");
@@ -136,7 +136,7 @@ SUITE(LogConsoleTests)
         TemporaryFolder folder;
         std::string logPath = folder / "out.log";
         ChildResult child = RunInChildProcess([&] {
-            SetPlayerLogSettingsHook(nullptr);
+            gPlayerLogSettingsHook.Install(nullptr);
             printf("before\n");
             LogOutputToSpecificFile(logPath.c_str());
             printf_console("one\n");
@@ -159,7 +159,7 @@ SUITE(LogConsoleTests)
             LogOutputToSpecificFile("");
             gSettingsExist = true;
             gUsePlayerLog = true;
-            SetPlayerLogSettingsHook(FakePlayerLogSettings);
+            gPlayerLogSettingsHook.Install(FakePlayerLogSettings);
             printf_console("to stdout\n");
         });
         CHECK_EQUAL("to stdout\n", child.output);
@@ -195,7 +195,7 @@ SUITE(LogConsoleTests)
             setenv("ARGS_FILE", argsPath.c_str(), 1);
             gSettingsExist = true;
             gUsePlayerLog = true;
-            SetPlayerLogSettingsHook(FakePlayerLogSettings);
+            gPlayerLogSettingsHook.Install(FakePlayerLogSettings);
             printf_console("open me\n");
             DeveloperConsole_OpenConsoleFile();
         });

@@ -3,6 +3,7 @@
 // hooks that the script runtime installs when it starts. Without hooks there
 // are no managed strings: reads give nothing and creation gives null.
 #include <cstdint>
+#include "Runtime/Core/Hook.h"
 
 // Declared as the script runtime's own headers declare it, so both may be included.
 typedef struct _MonoString MonoString;
@@ -20,7 +21,7 @@ struct ScriptingStringHooks
 
 // Installs hooks (null removes them) and returns the previous ones. The hooks
 // object must outlive its installation.
-const ScriptingStringHooks* SetScriptingStringHooks(const ScriptingStringHooks* hooks);
+extern HookSlot<const ScriptingStringHooks*> gScriptingStringHooks;
 
 // 0 for a null string or without hooks.
 std::int32_t GetMonoStringLength(MonoString* string);

@@ -17,8 +17,6 @@ namespace
     const char kScriptCodeMarker[] = "[Mono JITed code]                  ";
     static_assert(sizeof(kScriptCodeMarker) - 1 == 35, "marker is padded to 35 characters");
 
-    MonoPmipFunc gMonoPmip = nullptr;
-    TryGetManagedStackFrameDetailsFunc gTryGetManagedStackFrameDetails = nullptr;
 
     // Symbolization and the script runtime's address lookup must not run
     // concurrently.
@@ -103,6 +101,10 @@ namespace
     }
 }
 
+constinit HookSlot<TryGetManagedStackFrameDetailsFunc> gTryGetManagedStackFrameDetailsHook;
+
+constinit HookSlot<MonoPmipFunc> gMonoPmipHook;
+
 SavedStacktrace::SavedStacktrace(const MemLabelId& label)
     : m_Frames(label), m_Hash(0)
 {
@@ -151,7 +153,7 @@ __attribute__((noinline)) std::string GetStacktrace(int skipFrames)
     {
         std::string line = FormatFrameLine(i, frames[i]);
         std::string description;
-        if (line.find("???") != std::string::npos && gMonoPmip != nullptr && gMonoPmip(frames[i], description))
+        if (line.find("???") != std::string::npos && gMonoPmipHook.Get() != nullptr && gMonoPmipHook.Get()(frames[i], description))
             line = line.substr(0, 4) + kScriptCodeMarker + description;
         text += line;
         text += '\n';
@@ -217,27 +219,13 @@ ManagedStackFrameArray GetManagedStacktraceDetails(const SavedStacktrace& savedS
 {
     ManagedStackFrameArray result(SetCurrentMemoryOwner(kMemDynamicArray));
     result.reserve(savedStacktrace.GetFrameCount());
-    if (gTryGetManagedStackFrameDetails == nullptr)
+    if (gTryGetManagedStackFrameDetailsHook.Get() == nullptr)
         return result;
     for (size_t i = 0; i < savedStacktrace.GetFrameCount(); ++i)
     {
         ManagedStackFrame frame;
-        if (gTryGetManagedStackFrameDetails(savedStacktrace.GetFrames()[i], frame))
+        if (gTryGetManagedStackFrameDetailsHook.Get()(savedStacktrace.GetFrames()[i], frame))
             result.push_back(frame);
     }
     return result;
-}
-
-MonoPmipFunc SetMonoPmipHook(MonoPmipFunc hook)
-{
-    MonoPmipFunc previous = gMonoPmip;
-    gMonoPmip = hook;
-    return previous;
-}
-
-TryGetManagedStackFrameDetailsFunc SetTryGetManagedStackFrameDetailsHook(TryGetManagedStackFrameDetailsFunc hook)
-{
-    TryGetManagedStackFrameDetailsFunc previous = gTryGetManagedStackFrameDetails;
-    gTryGetManagedStackFrameDetails = hook;
-    return previous;
 }

@@ -5,6 +5,7 @@
 // A symbol line starts with a four-character frame-number column; a frame
 // the symbolizer cannot name shows "???" in place of the symbol.
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstddef>
 #include <cstdint>
@@ -103,7 +104,7 @@ uint32_t HashStackFrames(void* const* frames, size_t count);
 // script code.
 // Describes an address of compiled script code (the runtime's mono_pmip).
 typedef bool (*MonoPmipFunc)(void* address, std::string& description);
-MonoPmipFunc SetMonoPmipHook(MonoPmipFunc hook);  // returns the hook it replaces
+extern HookSlot<MonoPmipFunc> gMonoPmipHook;
 // Fills the managed frame of a script code address.
 typedef bool (*TryGetManagedStackFrameDetailsFunc)(void* address, ManagedStackFrame& frame);
-TryGetManagedStackFrameDetailsFunc SetTryGetManagedStackFrameDetailsHook(TryGetManagedStackFrameDetailsFunc hook);  // likewise
+extern HookSlot<TryGetManagedStackFrameDetailsFunc> gTryGetManagedStackFrameDetailsHook;

@@ -162,15 +162,15 @@ SUITE(StacktraceTests)
 
     TEST(TextStacktrace_ScriptRuntimeDescribesUnnamedFrames)
     {
-        MonoPmipFunc installed = SetMonoPmipHook(nullptr);
+        MonoPmipFunc installed = gMonoPmipHook.Install(nullptr);
         std::vector<std::string> plain = SplitLines(GetStacktrace(0));
         size_t unnamed = 0;
         for (const std::string& line : plain)
             unnamed += line.find("???") != std::string::npos;
 
-        SetMonoPmipHook(DescribeEveryAddress);
+        gMonoPmipHook.Install(DescribeEveryAddress);
         std::vector<std::string> lines = SplitLines(GetStacktrace(0));
-        SetMonoPmipHook(installed);
+        gMonoPmipHook.Install(installed);
 
         CHECK(unnamed > 0);
         size_t rewritten = 0;
@@ -221,12 +221,12 @@ SUITE(StacktraceTests)
     {
         SavedStacktrace saved;
         GetStacktrace(saved, 6, 0);
-        TryGetManagedStackFrameDetailsFunc installed = SetTryGetManagedStackFrameDetailsHook(nullptr);
+        TryGetManagedStackFrameDetailsFunc installed = gTryGetManagedStackFrameDetailsHook.Install(nullptr);
         CHECK_EQUAL(0u, GetManagedStacktraceDetails(saved).size());
 
-        SetTryGetManagedStackFrameDetailsHook(EveryOtherFrameIsScript);
+        gTryGetManagedStackFrameDetailsHook.Install(EveryOtherFrameIsScript);
         ManagedStackFrameArray frames = GetManagedStacktraceDetails(saved);
-        SetTryGetManagedStackFrameDetailsHook(installed);
+        gTryGetManagedStackFrameDetailsHook.Install(installed);
 
         CHECK_EQUAL((saved.GetFrameCount() + 1) / 2, frames.size());
         for (size_t i = 0; i < frames.size(); ++i)

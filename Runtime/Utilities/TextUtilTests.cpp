@@ -50,13 +50,13 @@ namespace
 
     struct FakeScriptingFixture
     {
-        FakeScriptingFixture() : previous(SetScriptingStringHooks(&kFakeHooks)), bytesBefore(UTF16Bytes())
+        FakeScriptingFixture() : previous(gScriptingStringHooks.Install(&kFakeHooks)), bytesBefore(UTF16Bytes())
         {
             gCreated.clear();
             gCreated.reserve(8);  // created strings must not move while a test looks at them
             gConstructorFails = false;
         }
-        ~FakeScriptingFixture() { SetScriptingStringHooks(previous); }
+        ~FakeScriptingFixture() { gScriptingStringHooks.Install(previous); }
 
         std::vector<UTF16> Units(const UTF16String& string) const
         {
@@ -139,13 +139,13 @@ SUITE(TextUtilTests)
 
     TEST(GetScriptingString_WithoutAScriptRuntime_IsNull)
     {
-        const ScriptingStringHooks* previous = SetScriptingStringHooks(nullptr);
+        const ScriptingStringHooks* previous = gScriptingStringHooks.Install(nullptr);
         UTF16String text("abc");
         CHECK(text.GetScriptingString() == nullptr);
         FakeMonoString managed{2, {'a', 'b'}};
         UTF16String borrowed(reinterpret_cast<MonoString*>(&managed));
         CHECK(borrowed.text == nullptr);
-        SetScriptingStringHooks(previous);
+        gScriptingStringHooks.Install(previous);
     }
 
     TEST_FIXTURE(FakeScriptingFixture, TakeOver_AndUTF8ToUTF16String_ReplaceTheOwnedBuffer)

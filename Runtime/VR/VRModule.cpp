@@ -34,7 +34,6 @@ struct ModuleState
     bool recreateEyeTextures = false;
     bool focusLost = false;
     VRDevice* device = nullptr;
-    VRPlayerPauseHooks pause;
     VRDeviceFactory factories[kVRDeviceTypeCount] = {};
 };
 
@@ -46,13 +45,13 @@ ModuleState& State()
 
 int CurrentPause()
 {
-    return State().pause.getPause != nullptr ? State().pause.getPause() : kPauseRunning;
+    return gVRPlayerPauseHooks.Get().getPause != nullptr ? gVRPlayerPauseHooks.Get().getPause() : kPauseRunning;
 }
 
 void SetPause(int state)
 {
-    if (State().pause.setPause != nullptr)
-        State().pause.setPause(state);
+    if (gVRPlayerPauseHooks.Get().setPause != nullptr)
+        gVRPlayerPauseHooks.Get().setPause(state);
 }
 
 bool VRSupported()
@@ -316,10 +315,7 @@ void VRLoadSceneWithChoice(int loadingMode, VRDeviceType wanted)
     }
 }
 
-void SetVRPlayerPauseHooks(const VRPlayerPauseHooks& hooks)
-{
-    State().pause = hooks;
-}
+constinit HookSlot<VRPlayerPauseHooks> gVRPlayerPauseHooks;
 
 void SetVRDeviceFactory(VRDeviceType type, VRDeviceFactory factory)
 {

@@ -2,6 +2,7 @@
 // Chooses, creates and replaces the one published VR device, and drives the
 // early-frame slot. Main thread only.
 #include <string>
+#include "Runtime/Core/Hook.h"
 #include "Runtime/VR/VRDeviceInterface.h"
 
 class AwakeFromLoadQueue;
@@ -51,7 +52,7 @@ struct VRPlayerPauseHooks
     void (*setPause)(int state) = nullptr;
     int (*getPause)() = nullptr;
 };
-void SetVRPlayerPauseHooks(const VRPlayerPauseHooks& hooks);
+extern HookSlot<VRPlayerPauseHooks> gVRPlayerPauseHooks;
 // The player's pause state (0 running, 1 VR focus lost, 2 paused); 0 without hooks.
 int GetVRPlayerPause();
 

@@ -26,7 +26,7 @@ struct VRModuleTestScope
         CleanupVRModule();
         for (int type = 0; type < kVRDeviceTypeCount; ++type)
             SetVRDeviceFactory(static_cast<VRDeviceType>(type), nullptr);
-        SetVRPlayerPauseHooks(VRPlayerPauseHooks());
+        gVRPlayerPauseHooks.Install(VRPlayerPauseHooks());
         VRDevice::SetRecreateDeviceFunction(nullptr);
         VRDevice::SetRecreateEyeTexturesFunction(nullptr);
         if (PlayerSettings* settings = GetPlayerSettingsPtr())

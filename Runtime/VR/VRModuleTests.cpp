@@ -202,7 +202,7 @@ SUITE(VRModuleTests)
             VRPlayerPauseHooks hooks;
             hooks.setPause = [](int state) { g_PauseCalls.push_back(state); g_PauseState = state; };
             hooks.getPause = [] { return g_PauseState; };
-            SetVRPlayerPauseHooks(hooks);
+            gVRPlayerPauseHooks.Install(hooks);
         }
         ~ModuleFixture() { ProbeDevice::s_Gfx = nullptr; }
     };

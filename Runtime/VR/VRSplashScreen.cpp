@@ -22,15 +22,9 @@ namespace
 const int kHideAndDontSave = 61;
 const float kImageDistance = 3.0F;
 
-VRSplashHooks& Hooks()
-{
-    static VRSplashHooks hooks;
-    return hooks;
-}
-
 double Now()
 {
-    return Hooks().now != nullptr ? Hooks().now() : GetTimeSinceStartup();
+    return gVRSplashHooks.Get().now != nullptr ? gVRSplashHooks.Get().now() : GetTimeSinceStartup();
 }
 
 template <class T>
@@ -45,10 +39,7 @@ Transform* TransformOf(Norvo::GameObject* gameObject)
 }
 }
 
-void SetVRSplashHooks(const VRSplashHooks& hooks)
-{
-    Hooks() = hooks;
-}
+constinit HookSlot<VRSplashHooks> gVRSplashHooks;
 
 Texture2D* GetVRSplashImage()
 {
@@ -164,9 +155,9 @@ bool VRSplashScreen::Update()
     if (!m_Started)
     {
         CreateSplashObjects();
-        if (m_LoadAsync && Hooks().startFirstScene != nullptr)
+        if (m_LoadAsync && gVRSplashHooks.Get().startFirstScene != nullptr)
         {
-            m_LoadOperation = Hooks().startFirstScene(true);
+            m_LoadOperation = gVRSplashHooks.Get().startFirstScene(true);
             if (m_LoadOperation != nullptr)
                 m_LoadOperation->SetAllowSceneActivation(false);
         }
@@ -197,9 +188,9 @@ bool VRSplashScreen::Update()
         return false;
     }
     Finish();
-    if (Hooks().unloadGameScene != nullptr)
-        Hooks().unloadGameScene();
-    if (Hooks().startFirstScene != nullptr)
-        Hooks().startFirstScene(false);
+    if (gVRSplashHooks.Get().unloadGameScene != nullptr)
+        gVRSplashHooks.Get().unloadGameScene();
+    if (gVRSplashHooks.Get().startFirstScene != nullptr)
+        gVRSplashHooks.Get().startFirstScene(false);
     return false;
 }

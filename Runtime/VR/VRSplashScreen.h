@@ -3,6 +3,7 @@
 // in front of the starting view, in a small scene of its own, shown for a
 // fixed time while the first scene loads in the background.
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -22,7 +23,7 @@ struct VRSplashHooks
     // Seconds since start-up; the platform clock when not installed.
     double (*now)() = nullptr;
 };
-void SetVRSplashHooks(const VRSplashHooks& hooks);
+extern HookSlot<VRSplashHooks> gVRSplashHooks;
 
 class VRSplashScreen
 {

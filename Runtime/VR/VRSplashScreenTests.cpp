@@ -69,7 +69,7 @@ namespace
                 return g_Load;
             };
             hooks.unloadGameScene = [] { g_Calls += "unload;"; };
-            SetVRSplashHooks(hooks);
+            gVRSplashHooks.Install(hooks);
             SetIVRDevice(&device);
             if (settings != nullptr)
                 savedImage = settings->m_VirtualRealitySplashScreen;
@@ -90,7 +90,7 @@ namespace
             if (g_Load != nullptr)
                 g_Load->Release();
             SetIVRDevice(previousDevice);
-            SetVRSplashHooks(VRSplashHooks());
+            gVRSplashHooks.Install(VRSplashHooks());
             BuiltinResourceManager& resources = GetBuiltinResourceManager();
             resources.RegisterResource(Mesh::kClassID, "Quad.fbx", 0);
             resources.RegisterResource(Shader::kClassID, "Internal-GUITexture.shader", 0);

@@ -34,14 +34,14 @@ namespace
 
 void InstallVideoModuleHooks()
 {
-    SetMovieAudioHooks(&kMovieAudioHooks);
-    SetVideoTextureHooks(&kVideoTextureHooks);
+    gMovieAudioHooks.Install(&kMovieAudioHooks);
+    gVideoTextureHooks.Install(&kVideoTextureHooks);
 }
 
 void UninstallVideoModuleHooks()
 {
-    if (GetMovieAudioHooks() == &kMovieAudioHooks)
-        SetMovieAudioHooks(nullptr);
-    if (GetVideoTextureHooks() == &kVideoTextureHooks)
-        SetVideoTextureHooks(nullptr);
+    if (gMovieAudioHooks.Get() == &kMovieAudioHooks)
+        gMovieAudioHooks.Install(nullptr);
+    if (gVideoTextureHooks.Get() == &kVideoTextureHooks)
+        gVideoTextureHooks.Install(nullptr);
 }

@@ -27,9 +27,9 @@ namespace
             gSamples.clear();
             hooks.beginObject = RecordBegin;
             hooks.end = RecordEnd;
-            SetProfilerHooks(&hooks);
+            gProfilerHooks.Install(&hooks);
         }
-        ~SampleRecorder() { SetProfilerHooks(nullptr); }
+        ~SampleRecorder() { gProfilerHooks.Install(nullptr); }
 
         // What was sampled since the last call.
         std::string Take()

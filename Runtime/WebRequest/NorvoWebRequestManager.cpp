@@ -29,7 +29,6 @@ namespace
         // Serialises libcurl's global set-up and clean-up with the count.
         Mutex curlMutex;
         Mutex queueMutex;
-        NorvoWebRequestManager::ScriptsChangedHook scriptsChanged = nullptr;
     };
 
     ManagerState& State()
@@ -232,14 +231,11 @@ void NorvoWebRequestManager::InvokeScriptHandlers()
         handler->Release();
 }
 
-void NorvoWebRequestManager::SetScriptsChangedHook(ScriptsChangedHook hook)
-{
-    State().scriptsChanged = hook;
-}
+constinit HookSlot<NorvoWebRequestManager::ScriptsChangedHook> gWebRequestScriptsChangedHook;
 
 void NorvoWebRequestManager::ScriptsChangedCallback()
 {
-    if (ScriptsChangedHook hook = State().scriptsChanged)
+    if (ScriptsChangedHook hook = gWebRequestScriptsChangedHook.Get())
         hook();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Core/Hook.h"
 // The registry of live web requests, the reference count of libcurl's
 // global state, the module's own job queue and the per-frame pump of
 // script download handlers. Everything is static.
@@ -53,5 +54,5 @@ public:
     // Filled by the script bindings: looks the script handler's base methods
     // up again after a domain reload.
     typedef void (*ScriptsChangedHook)();
-    static void SetScriptsChangedHook(ScriptsChangedHook hook);
 };
+extern HookSlot<NorvoWebRequestManager::ScriptsChangedHook> gWebRequestScriptsChangedHook;

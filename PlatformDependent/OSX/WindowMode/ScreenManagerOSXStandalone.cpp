@@ -106,12 +106,7 @@ bool ScreenManagerOSXStandalone::SetResolutionImmediate(int width, int height, b
     return true;
 }
 
-namespace
-{
-    PlayerWindowGLHook gPlayerWindowGLHook = nullptr;
-}
-
-void SetPlayerWindowGLHook(PlayerWindowGLHook hook) { gPlayerWindowGLHook = hook; }
+constinit HookSlot<PlayerWindowGLHook> gPlayerWindowGLHook;
 
 void ScreenManagerOSXStandalone::CreateAndShowWindow(int width, int height, bool fullscreen)
 {
@@ -125,13 +120,13 @@ void ScreenManagerOSXStandalone::CreateAndShowWindow(int width, int height, bool
             style |= PlatformWindow::kStyleResizable;
         if (m_PopUpWindow)
             style = AllowResizeableWindow() ? PlatformWindow::kStyleResizable : PlatformWindow::kStyleBorderless;
-        if (gPlayerWindowGLHook != nullptr)
+        if (gPlayerWindowGLHook.Get() != nullptr)
             style |= PlatformWindow::kStyleOpenGL;
         m_Window = PlatformWindow::Create(WindowTitle().c_str(), WindowRect{bounds.x, bounds.y, width, height}, style);
         if (m_Window == nullptr)
             return;
-        if (gPlayerWindowGLHook != nullptr)
-            gPlayerWindowGLHook(m_Window->GetSDLWindow());
+        if (gPlayerWindowGLHook.Get() != nullptr)
+            gPlayerWindowGLHook.Get()(m_Window->GetSDLWindow());
         // Centred; the top edge 50 points below the display's top when there is room.
         const WindowRect frame = m_Window->GetFrame();
         const WindowRect content = m_Window->GetContentRect();
@@ -156,8 +151,8 @@ void ScreenManagerOSXStandalone::CreateAndShowWindow(int width, int height, bool
 
 void ScreenManagerOSXStandalone::ReleaseWindow()
 {
-    if (gPlayerWindowGLHook != nullptr && m_Window != nullptr)
-        gPlayerWindowGLHook(nullptr);
+    if (gPlayerWindowGLHook.Get() != nullptr && m_Window != nullptr)
+        gPlayerWindowGLHook.Get()(nullptr);
     delete m_Window;
     m_Window = nullptr;
 }

@@ -5,11 +5,12 @@
 // answers the close button and switches once into multi-display use.
 #include "Platform/AppKit/PlatformWindow.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSX.h"
+#include "Runtime/Core/Hook.h"
 
 // Installed with an OpenGL device: player windows are then made for OpenGL
 // and handed to it (null when the window goes).
 typedef void (*PlayerWindowGLHook)(void* sdlWindow);
-void SetPlayerWindowGLHook(PlayerWindowGLHook hook);
+extern HookSlot<PlayerWindowGLHook> gPlayerWindowGLHook;
 
 class ScreenManagerOSXStandalone : public ScreenManagerOSX
 {

@@ -18,7 +18,6 @@
 namespace
 {
     NavMeshManager* gManager = nullptr;
-    NavMeshManager::LayerLoadedHook gLayerLoadedHook = nullptr;
 
     const float kDefaultAvoidancePredictionTime = 2.0F;
     const int kDefaultPathfindingIterations = 100;
@@ -46,6 +45,8 @@ namespace
     }
 }
 
+constinit HookSlot<NavMeshManager::LayerLoadedHook> gNavMeshLayerLoadedHook;
+
 NavMeshManager::NavMeshManager()
     : m_SceneDataRegistry(NORVO_NEW(NavMeshSceneDataRegistry, kMemAI)), m_QueryAllocator(&dtAllocNavMeshQuery)
 {
@@ -62,11 +63,6 @@ NavMeshManager::~NavMeshManager()
 void NavMeshManager::SetQueryAllocator(QueryAllocator allocator)
 {
     m_QueryAllocator = allocator != nullptr ? allocator : &dtAllocNavMeshQuery;
-}
-
-void NavMeshManager::SetLayerLoadedHook(LayerLoadedHook hook)
-{
-    gLayerLoadedHook = hook;
 }
 
 void NavMeshManager::ApplyCarveResults()
@@ -288,8 +284,8 @@ int NavMeshManager::LoadDataInternal(const NavMeshData& data)
     m_Layers[layerID] = std::move(layer);
     if (m_Carving != nullptr)
         m_Carving->SetDirtyLayer(layerID);
-    if (gLayerLoadedHook != nullptr)
-        gLayerLoadedHook(layerID, tileCount);
+    if (gNavMeshLayerLoadedHook.Get() != nullptr)
+        gNavMeshLayerLoadedHook.Get()(layerID, tileCount);
     return layerID;
 }
 

@@ -5,6 +5,7 @@
 // scenes that name it. Main thread only.
 #include "Runtime/AI/Internal/NavMesh/NavMeshStatus.h"
 #include "Runtime/AI/Internal/NavMeshParams.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -171,7 +172,6 @@ public:
     // How the query object is made; tests replace it to make it fail.
     void SetQueryAllocator(QueryAllocator allocator);
     // For checks of whole runs; null for none.
-    static void SetLayerLoadedHook(LayerLoadedHook hook);
 
 private:
     void InitializeNavMeshSystems(const NavMeshData& data);
@@ -202,6 +202,8 @@ private:
     dynamic_array<ObstacleRecord> m_Obstacles{kMemAI};
     dynamic_array<OffMeshLink*> m_Links{kMemAI};
 };
+// For checks of whole runs; empty for none.
+extern HookSlot<NavMeshManager::LayerLoadedHook> gNavMeshLayerLoadedHook;
 
 void InitializeNavMeshManager();
 void CleanupNavMeshManager();

@@ -75,11 +75,11 @@ void InitializeModule_AI()
     dtAllocSetCustom(&NorvoDetourAlloc, &NorvoDetourFree, &NorvoDetourAllocTemp, &NorvoDetourFreeTemp,
                      &NorvoDetourRealloc);
     if (std::getenv("NORVO_LOG_NAVIGATION_LAYERS") != nullptr)
-        NavMeshManager::SetLayerLoadedHook(&LogLayerLoaded);
+        gNavMeshLayerLoadedHook.Install(&LogLayerLoaded);
 }
 
 void CleanupModule_AI()
 {
-    NavMeshManager::SetLayerLoadedHook(nullptr);
+    gNavMeshLayerLoadedHook.Install(nullptr);
     dtAllocSetCustom(nullptr, nullptr, nullptr, nullptr, nullptr);
 }

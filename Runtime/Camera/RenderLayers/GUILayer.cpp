@@ -37,16 +37,16 @@ namespace
 
     void InstallGUILayerHook(void*)
     {
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.renderGUILayer = &RenderCameraGUILayer;
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
     }
 
     void RemoveGUILayerHook(void*)
     {
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.renderGUILayer = nullptr;
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
     }
 
     RegisterRuntimeInitializeAndCleanup s_RegisterGUILayerHook(InstallGUILayerHook, RemoveGUILayerHook);

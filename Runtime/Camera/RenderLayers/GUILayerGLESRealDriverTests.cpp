@@ -22,9 +22,9 @@ namespace
             GUITexture::CleanupClass();
             GUILayer::CleanupClass();
             GUILayer::InitializeClass();
-            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
             hooks.renderGUILayer = &RenderCameraGUILayer;
-            SetCameraRenderingHooks(hooks);
+            gCameraRenderingHooks.Install(hooks);
             if (device == nullptr)
                 return;
             shader = kit.MakeShader(GetBuiltinGUITextureShaderText(), {GetBuiltinGUITextureShaderProgram()});

@@ -82,14 +82,14 @@ namespace
             loops.forward = &RecordForward;
             SetRenderPathLoops(loops);
 
-            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
             hooks.executeCameraEvent = [](Camera&, int cameraEvent, ShaderPassContext&) {
                 Mark("event" + std::to_string(cameraEvent));
             };
             // The hooks name the material class by its outer declaration.
             hooks.getSkyboxMaterial = [](const Camera&) { return gSkyMaterial; };
             hooks.renderSkybox = [](Norvo::Material*, const Camera&) { Mark("sky"); };
-            SetCameraRenderingHooks(hooks);
+            gCameraRenderingHooks.Install(hooks);
             gSkyMaterial = MakeMaterial(*opaqueShader);
 
             settings = NewTestObject<RenderSettings>(true);

@@ -97,11 +97,11 @@ namespace
             settings.canDoShadows = true;
             settings.shadowDistance = 100.0F;
 
-            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
             hooks.executeCameraEvent = [](Camera&, int cameraEvent, ShaderPassContext&) {
                 gForwardLoopLog.push_back("event" + std::to_string(cameraEvent) + " in " + OpenProfileEvents());
             };
-            SetCameraRenderingHooks(hooks);
+            gCameraRenderingHooks.Install(hooks);
         }
 
         static std::string OpenProfileEvents()

@@ -52,24 +52,24 @@ namespace
 
     void InstallRenderLoop(void*)
     {
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.doRenderLoop = &RenderCameraLoop;
         hooks.renderSceneDepthPass = &RenderVisibleDepth;
         hooks.renderSceneShaderReplacement = &RenderVisibleWithReplacement;
         hooks.needsScreenSpaceShadowDepth = &NeedsScreenSpaceShadowDepth;
         hooks.cleanupAfterRendering = &CleanupAfterRendering;
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
     }
 
     void RemoveRenderLoop(void*)
     {
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.doRenderLoop = nullptr;
         hooks.renderSceneDepthPass = nullptr;
         hooks.renderSceneShaderReplacement = nullptr;
         hooks.needsScreenSpaceShadowDepth = nullptr;
         hooks.cleanupAfterRendering = nullptr;
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
     }
 
     RegisterRuntimeInitializeAndCleanup s_RegisterRenderLoop(InstallRenderLoop, RemoveRenderLoop);

@@ -38,11 +38,11 @@ namespace deferredtest
             CleanupDeferredRenderLoop();
 
             CameraEvents().clear();
-            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
             hooks.executeCameraEvent = [](Camera&, int cameraEvent, ShaderPassContext&) {
                 CameraEvents().push_back(cameraEvent);
             };
-            SetCameraRenderingHooks(hooks);
+            gCameraRenderingHooks.Install(hooks);
 
             target = GetNamedTempBuffer("Camera Target", kDepthFormat24, kRTFormatARGB32, 0);
             camera->SetCurrentTargetTexture(target);

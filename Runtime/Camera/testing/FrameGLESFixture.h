@@ -41,7 +41,7 @@ namespace cameratest
             screen.width = kSize;
             screen.height = kSize;
             // The scope records culls and render loops; frames need the real ones.
-            CameraRenderingHooks hooks = GetCameraRenderingHooks();
+            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
             hooks.cull = savedHooks.cull;
             hooks.doRenderLoop = savedHooks.doRenderLoop;
             hooks.renderSceneDepthPass = savedHooks.renderSceneDepthPass;
@@ -51,7 +51,7 @@ namespace cameratest
             hooks.updateAllRenderersInternal = savedHooks.updateAllRenderersInternal;
             hooks.getSkyboxMaterial = savedHooks.getSkyboxMaterial;
             hooks.renderSkybox = savedHooks.renderSkybox;
-            SetCameraRenderingHooks(hooks);
+            gCameraRenderingHooks.Install(hooks);
             settings = NewTestObject<RenderSettings>(true);
             SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
             // No ambient unless the test asks for it.

@@ -40,18 +40,18 @@ void OverlayManager::InitializeClass(void*)
     if (gOverlayManager != nullptr)
         return;
     gOverlayManager = NORVO_NEW_ALIGNED(OverlayManager, kMemGI, 16)();
-    CameraRenderingHooks hooks = GetCameraRenderingHooks();
+    CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
     hooks.renderGIOverlays = &RenderGIOverlays;
-    SetCameraRenderingHooks(hooks);
+    gCameraRenderingHooks.Install(hooks);
 }
 
 void OverlayManager::CleanupClass(void*)
 {
-    if (GetCameraRenderingHooks().renderGIOverlays == &RenderGIOverlays)
+    if (gCameraRenderingHooks.Get().renderGIOverlays == &RenderGIOverlays)
     {
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.renderGIOverlays = nullptr;
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
     }
     if (gOverlayManager != nullptr)
         NORVO_DELETE(gOverlayManager, kMemGI);

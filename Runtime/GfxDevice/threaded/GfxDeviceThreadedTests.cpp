@@ -479,8 +479,8 @@ SUITE(GfxDeviceThreadedTests)
     // it registers a recorder; whatever an earlier test installed comes back.
     struct ProfilerHooksInstalled
     {
-        ProfilerHooksInstalled() : saved(GetProfilerHooks()) { NorvoProfiler::InstallHooks(); }
-        ~ProfilerHooksInstalled() { SetProfilerHooks(saved); }
+        ProfilerHooksInstalled() : saved(gProfilerHooks.Get()) { NorvoProfiler::InstallHooks(); }
+        ~ProfilerHooksInstalled() { gProfilerHooks.Install(saved); }
         const ProfilerHooks* saved;
     };
     struct ProfiledClientFixture : ProfilerHooksInstalled, ClientFixture

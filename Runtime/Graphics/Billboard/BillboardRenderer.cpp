@@ -74,18 +74,18 @@ void BillboardRenderer::InitializeClass()
     Norvo::GameObject::RegisterMessageHandler(kClassID, kDidDeleteBillboard, &OnDidDeleteBillboardMessage, BillboardAsset::kClassID);
     Norvo::GameObject::RegisterMessageHandler(kClassID, kDidModifyBillboardBounds, &OnDidModifyBillboardBoundsMessage,
                                               BillboardAsset::kClassID);
-    CameraRenderingHooks hooks = GetCameraRenderingHooks();
+    CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
     hooks.setBillboardShaderProps = &BillboardBatchManager::SetBillboardShaderProps;
     hooks.renderWithBillboardShaderProps = &RenderWithBillboardShaderProps;
-    SetCameraRenderingHooks(hooks);
+    gCameraRenderingHooks.Install(hooks);
 }
 
 void BillboardRenderer::CleanupClass()
 {
-    CameraRenderingHooks hooks = GetCameraRenderingHooks();
+    CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
     hooks.setBillboardShaderProps = nullptr;
     hooks.renderWithBillboardShaderProps = nullptr;
-    SetCameraRenderingHooks(hooks);
+    gCameraRenderingHooks.Install(hooks);
 }
 
 void BillboardRenderer::MainThreadCleanup()

@@ -67,7 +67,7 @@ SUITE(BillboardRendererTests)
         CHECK(!renderer->AllowsBatching());
         CHECK_EQUAL(int(kRendererBillboard), int(renderer->GetRendererType()));
         // The camera reaches the billboard values through its hook.
-        CHECK(GetCameraRenderingHooks().setBillboardShaderProps == &BillboardBatchManager::SetBillboardShaderProps);
+        CHECK(gCameraRenderingHooks.Get().setBillboardShaderProps == &BillboardBatchManager::SetBillboardShaderProps);
     }
 
     TEST(ShadowViewHook_SetsTheValuesForItsBodyOnly)
@@ -84,8 +84,8 @@ SUITE(BillboardRendererTests)
         BuiltinShaderParamValues values;
         values.SetVectorParam(kShaderVecNorvoBillboardCameraParams, Vector4f(9, 9, 9, 9));
         Seen seen = {BillboardBatchManager::Get().GetFaceCameraPositionKeyword(), &keywords, &values, false, Vector4f()};
-        REQUIRE CHECK(GetCameraRenderingHooks().renderWithBillboardShaderProps != nullptr);
-        GetCameraRenderingHooks().renderWithBillboardShaderProps(
+        REQUIRE CHECK(gCameraRenderingHooks.Get().renderWithBillboardShaderProps != nullptr);
+        gCameraRenderingHooks.Get().renderWithBillboardShaderProps(
             keywords, values, true, Matrix4x4f::identity, Vector3f(1, 2, 3),
             [](void* user) {
                 Seen& inside = *static_cast<Seen*>(user);

@@ -9,6 +9,9 @@
 #include "Runtime/Utilities/RuntimeStatic.h"
 #include "Runtime/Utilities/UniqueIDGenerator.h"
 
+// The physics module cooks a mesh's collision meshes (CollisionMeshData.h).
+constinit HookSlot<const CollisionMeshHooks*> gCollisionMeshHooks;
+
 namespace
 {
     struct MeshIDGenerator : UniqueIDGenerator

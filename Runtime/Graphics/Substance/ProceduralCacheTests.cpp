@@ -64,7 +64,7 @@ namespace
         }
 
         // The worker's generation of a copy, callbacks and all.
-        bool Generate(ProceduralMaterialData& copy) { return GetSubstanceEngineHooks().generate(copy, outputs); }
+        bool Generate(ProceduralMaterialData& copy) { return gSubstanceEngineHooks.Get().generate(copy, outputs); }
 
         unsigned Computed() const { return substanceHandleGetComputedCount(material->GetSubstanceHandle()); }
         std::string File(uint32_t uid) const { return folder + "/" + std::to_string(uid) + ".cache"; }

@@ -627,12 +627,12 @@ void ProceduralMaterial::ReloadAll(bool unload, bool load)
 // account for a thread it does not have.
 void ProceduralMaterial::PostInitializeClass()
 {
-    Texture::SetProceduralReloadHook(&ProceduralMaterial::ReloadAll);
+    gProceduralReloadHook.Install(&ProceduralMaterial::ReloadAll);
 }
 
 void ProceduralMaterial::CleanupClass()
 {
-    Texture::SetProceduralReloadHook(nullptr);
+    gProceduralReloadHook.Install(nullptr);
     SubstanceSystem::Shutdown();
 }
 

@@ -34,9 +34,9 @@ void SubstanceData::Release()
         system->NotifySubstanceDataDestroyed(this);
         system->ReleaseSubstanceHandle(m_Handle);
     }
-    else if (m_Handle != nullptr && GetSubstanceEngineHooks().release != nullptr)
+    else if (m_Handle != nullptr && gSubstanceEngineHooks.Get().release != nullptr)
         // The system is gone (class clean-up): nothing computes any more.
-        GetSubstanceEngineHooks().release(m_Handle);
+        gSubstanceEngineHooks.Get().release(m_Handle);
     m_Handle = nullptr;
     if (!m_BinaryNotOwned && m_Binary != nullptr)
         NORVO_FREE(kMemSubstance, m_Binary);

@@ -56,13 +56,13 @@ namespace
                 return g_StartResult;
             };
             hooks.release = [](SubstanceHandle_* handle) { g_EngineCalls.push_back({'x', handle, 0, 0}); };
-            SetSubstanceEngineHooks(hooks);
+            gSubstanceEngineHooks.Install(hooks);
             usage = GetSubstanceSystem().GetProcessorUsage();
             GetSubstanceSystem().SetProcessorUsage(3);
         }
         ~RecordingEngineFixture()
         {
-            SetSubstanceEngineHooks(MakeProceduralKitEngineHooks());
+            gSubstanceEngineHooks.Install(MakeProceduralKitEngineHooks());
             GetSubstanceSystem().SetProcessorUsage(usage);
         }
 
@@ -245,7 +245,7 @@ SUITE(SubstanceDataTests)
         };
         hooks.start = [](SubstanceHandle_*) { return 0; };
         hooks.release = [](SubstanceHandle_*) {};
-        SetSubstanceEngineHooks(hooks);
+        gSubstanceEngineHooks.Install(hooks);
         SubstanceSystem& system = GetSubstanceSystem();
         SubstanceDataRef released = SubstanceDataRef::Create();
         released->SetHandle(reinterpret_cast<SubstanceHandle_*>(uintptr_t(1)));
@@ -262,7 +262,7 @@ SUITE(SubstanceDataTests)
         worker.join();
         CHECK(system.GetRaisedBudgetData() == &next);
         system.NotifySubstanceDataDestroyed(&next);
-        SetSubstanceEngineHooks(MakeProceduralKitEngineHooks());
+        gSubstanceEngineHooks.Install(MakeProceduralKitEngineHooks());
     }
 
     TEST_FIXTURE(RecordingEngineFixture, OutOfMemory_RaisesOneLevelWithoutRestart_StopsAtLevelThree)

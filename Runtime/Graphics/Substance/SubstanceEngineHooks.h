@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <vector>
+#include "Runtime/Core/Hook.h"
 
 struct ProceduralMaterialData;
 struct SubstanceContext;
@@ -27,8 +28,7 @@ struct SubstanceEngineHooks
     void (*link)(std::vector<ProceduralMaterialData*>& copies) = nullptr;
 };
 
-void SetSubstanceEngineHooks(const SubstanceEngineHooks& hooks);
-const SubstanceEngineHooks& GetSubstanceEngineHooks();
+extern HookSlot<SubstanceEngineHooks> gSubstanceEngineHooks;
 
 // The calls into our procedural kit: linking batches of loaded materials,
 // and the generation pass on a linked copy.

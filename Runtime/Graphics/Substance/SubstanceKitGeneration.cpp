@@ -111,13 +111,22 @@ namespace
     }
 }
 
+namespace
+{
+    constexpr SubstanceEngineHooks kProceduralKitEngineHooks = [] {
+        SubstanceEngineHooks hooks;
+        hooks.switchHard = &SwitchHard;
+        hooks.start = &Start;
+        hooks.release = &Release;
+        hooks.generate = &GenerateWithKit;
+        hooks.link = &ProceduralMaterial::PackSubstances;
+        return hooks;
+    }();
+}
+
 SubstanceEngineHooks MakeProceduralKitEngineHooks()
 {
-    SubstanceEngineHooks hooks;
-    hooks.switchHard = &SwitchHard;
-    hooks.start = &Start;
-    hooks.release = &Release;
-    hooks.generate = &GenerateWithKit;
-    hooks.link = &ProceduralMaterial::PackSubstances;
-    return hooks;
+    return kProceduralKitEngineHooks;
 }
+
+constinit HookSlot<SubstanceEngineHooks> gSubstanceEngineHooks(kProceduralKitEngineHooks);

@@ -32,25 +32,6 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
-    SubstanceEngineHooks& EngineHooks()
-    {
-        static SubstanceEngineHooks hooks = MakeProceduralKitEngineHooks();
-        return hooks;
-    }
-}
-
-void SetSubstanceEngineHooks(const SubstanceEngineHooks& hooks)
-{
-    EngineHooks() = hooks;
-}
-
-const SubstanceEngineHooks& GetSubstanceEngineHooks()
-{
-    return EngineHooks();
-}
-
 struct SubstanceSystem::State
 {
     Semaphore wake;
@@ -346,7 +327,7 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool clearCac
         return;
     }
     // A material not linked yet is linked first; the link then queues it.
-    if (!material.GetProceduralData().substanceData && GetSubstanceEngineHooks().link != nullptr)
+    if (!material.GetProceduralData().substanceData && gSubstanceEngineHooks.Get().link != nullptr)
     {
         if (IsWorldPlaying() && !ProceduralMaterial::GeneratesAtLoad(material.GetLoadingBehavior()))
             material.SetFlags(material.GetFlags() | ProceduralMaterialData::kFlagGenerateOnceLinked);
@@ -599,7 +580,7 @@ void SubstanceSystem::ProcessTextures(ProceduralMaterialData* copy)
         return;
     }
     state.currentOutputs.clear();
-    const SubstanceEngineHooks& hooks = GetSubstanceEngineHooks();
+    const SubstanceEngineHooks& hooks = gSubstanceEngineHooks.Get();
     const bool produced = hooks.generate != nullptr && hooks.generate(*copy, state.currentOutputs);
 
     LockMainThreadMessages();
@@ -627,7 +608,7 @@ void SubstanceSystem::Integrate()
     State& state = *m_State;
     if (state.integration.empty())
         return;
-    const SubstanceEngineHooks& hooks = GetSubstanceEngineHooks();
+    const SubstanceEngineHooks& hooks = gSubstanceEngineHooks.Get();
     if (hooks.link != nullptr)
         hooks.link(state.integration);
     bool generated = false;
@@ -688,7 +669,7 @@ void SubstanceSystem::ApplyMemoryBudget(SubstanceData* data, bool raise, bool fr
         data->RaiseMemoryBudget();
     const SubstanceHardResources record = MakeSubstanceHardResources(
         m_ProcessorUsage, int(std::thread::hardware_concurrency()), GetSubstanceBudgetBytes(*data, raise));
-    const SubstanceEngineHooks& hooks = GetSubstanceEngineHooks();
+    const SubstanceEngineHooks& hooks = gSubstanceEngineHooks.Get();
     if (hooks.switchHard != nullptr && hooks.switchHard(data->GetHandle(), record) != 0)
         ErrorString("Failed to set substance memory budget");
     if (!fromOutOfMemory && hooks.start != nullptr && hooks.start(data->GetHandle()) != 0)
@@ -846,7 +827,7 @@ void SubstanceSystem::ReleaseSubstanceHandle(SubstanceHandle_* handle)
         SubmitSubstanceThreadMessage(SubstanceMessage::Make(SubstanceMessage::kReleaseSubstanceHandle, reinterpret_cast<uintptr_t>(handle)));
         return;
     }
-    const SubstanceEngineHooks& hooks = GetSubstanceEngineHooks();
+    const SubstanceEngineHooks& hooks = gSubstanceEngineHooks.Get();
     if (hooks.release != nullptr)
         hooks.release(handle);
 }
@@ -878,7 +859,7 @@ void SubstanceSystem::Initialize()
     ProceduralWorkHooks hooks;
     hooks.isProcessing = &IsAnySystemProcessing;
     hooks.update = &SubstanceSystem::Update;
-    SetProceduralWorkHooks(hooks);
+    gProceduralWorkHooks.Install(hooks);
 }
 
 // The system stays published while it is destroyed: the data copies it
@@ -888,7 +869,7 @@ void SubstanceSystem::Shutdown()
     SubstanceSystem* system = g_SubstanceSystem.load();
     if (system == nullptr)
         return;
-    SetProceduralWorkHooks(ProceduralWorkHooks());
+    gProceduralWorkHooks.Install(ProceduralWorkHooks());
     NORVO_DELETE(system, kMemSubstance);
     g_SubstanceSystem.store(nullptr);
 }

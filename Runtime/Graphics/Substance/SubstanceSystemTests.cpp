@@ -113,13 +113,13 @@ namespace
             g_Generations = 0;
             SubstanceEngineHooks hooks;
             hooks.generate = &GenerateEveryOutput;
-            SetSubstanceEngineHooks(hooks);
+            gSubstanceEngineHooks.Install(hooks);
             substanceBytes = GetMemoryManager().GetAllocatedMemory(kMemSubstance);
         }
         ~SubstanceSystemFixture() override
         {
             GetSubstanceSystem().WaitFinished();
-            SetSubstanceEngineHooks(MakeProceduralKitEngineHooks());
+            gSubstanceEngineHooks.Install(MakeProceduralKitEngineHooks());
             g_GeneratedMaterials = nullptr;
             g_GeneratedLock = nullptr;
         }
@@ -303,7 +303,7 @@ SUITE(SubstanceSystemTests)
     {
         SubstanceEngineHooks hooks;
         hooks.generate = &GenerateRecordingTheFirstInput;
-        SetSubstanceEngineHooks(hooks);
+        gSubstanceEngineHooks.Install(hooks);
         {
             std::lock_guard<std::mutex> hold(g_SentLock);
             g_Sent.clear();
@@ -385,7 +385,7 @@ SUITE(SubstanceSystemTests)
         SubstanceEngineHooks hooks;
         hooks.generate = &GenerateWhenAllowed;
         hooks.release = &RecordRelease;
-        SetSubstanceEngineHooks(hooks);
+        gSubstanceEngineHooks.Install(hooks);
         SubstanceSystem& system = GetSubstanceSystem();
         SubstanceHandle_* idle = reinterpret_cast<SubstanceHandle_*>(uintptr_t(0x10));
         SubstanceHandle_* busy = reinterpret_cast<SubstanceHandle_*>(uintptr_t(0x20));

@@ -337,9 +337,9 @@ namespace
         WorkerProfilerFixture()
         {
             gWorkerCalls.clear();
-            SetProfilerHooks(&kWorkerHooks);
+            gProfilerHooks.Install(&kWorkerHooks);
         }
-        ~WorkerProfilerFixture() { SetProfilerHooks(nullptr); }
+        ~WorkerProfilerFixture() { gProfilerHooks.Install(nullptr); }
     };
 }
 

@@ -85,13 +85,13 @@ namespace
 
     void InstallManagedSerializer(void*)
     {
-        SetMonoBehaviourTransferHooks(&kHooks);
+        gMonoBehaviourTransferHooks.Install(&kHooks);
         SetCachedSerializationDataDeleter(&DeleteCachedSerializationData);
     }
 
     void RemoveManagedSerializer(void*)
     {
-        SetMonoBehaviourTransferHooks(nullptr);
+        gMonoBehaviourTransferHooks.Install(nullptr);
         SetCachedSerializationDataDeleter(nullptr);
     }
 

@@ -96,12 +96,12 @@ namespace instrumentationtests
     class ScopedSampleRecording
     {
     public:
-        ScopedSampleRecording() : m_Previous(GetProfilerHooks())
+        ScopedSampleRecording() : m_Previous(gProfilerHooks.Get())
         {
             RecordedSamples().clear();
-            SetProfilerHooks(SampleRecordingHooks());
+            gProfilerHooks.Install(SampleRecordingHooks());
         }
-        ~ScopedSampleRecording() { SetProfilerHooks(m_Previous); }
+        ~ScopedSampleRecording() { gProfilerHooks.Install(m_Previous); }
         ScopedSampleRecording(const ScopedSampleRecording&) = delete;
         ScopedSampleRecording& operator=(const ScopedSampleRecording&) = delete;
 

@@ -186,9 +186,9 @@ namespace FrameDebugger
         Recording().Sync(FrameDebuggerData::Get());
         SetFrameDebuggerRecording(&Recording());
         // The render manager skips its reflection-probe update while enabled.
-        CameraRenderingHooks hooks = GetCameraRenderingHooks();
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.isFrameDebuggerEnabled = IsLocalEnabled;
-        SetCameraRenderingHooks(hooks);
+        gCameraRenderingHooks.Install(hooks);
         InitializeRemote();
     }
 

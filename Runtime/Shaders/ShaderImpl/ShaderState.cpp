@@ -14,7 +14,6 @@
 
 namespace
 {
-    Prismal::ShaderStateFailureHooks gFailureHooks;
 
     // The kind of GLSL programs on the OpenGL devices: they need a vertex stage.
     const int kGpuProgramKindGLSL = 6;
@@ -49,8 +48,7 @@ namespace
 
 namespace Prismal
 {
-    void SetShaderStateFailureHooks(const ShaderStateFailureHooks& hooks) { gFailureHooks = hooks; }
-    const ShaderStateFailureHooks& GetShaderStateFailureHooks() { return gFailureHooks; }
+    constinit HookSlot<ShaderStateFailureHooks> gShaderStateFailureHooks;
 
     bool AddPropertyToArray(const FloatVal& value, const ShaderPropertySheet& defaults, dynamic_array<FastPropertyName>& names)
     {
@@ -186,7 +184,7 @@ namespace Prismal
 
     void ShaderState::UseDefaultShaderPrograms(SubProgram* out[kShaderTypeCount]) const
     {
-        Program* const* defaults = gFailureHooks.getDefaultShaderPrograms != nullptr ? gFailureHooks.getDefaultShaderPrograms() : nullptr;
+        Program* const* defaults = gShaderStateFailureHooks.Get().getDefaultShaderPrograms != nullptr ? gShaderStateFailureHooks.Get().getDefaultShaderPrograms() : nullptr;
         for (int stage = 0; stage < kShaderTypeCount; ++stage)
         {
             out[stage] = nullptr;
@@ -264,11 +262,11 @@ namespace Prismal
         UseDefaultShaderPrograms(out);
         if (variantsMarked)
         {
-            if (gFailureHooks.markShaderStateNotSupported != nullptr)
-                gFailureHooks.markShaderStateNotSupported(shader);
+            if (gShaderStateFailureHooks.Get().markShaderStateNotSupported != nullptr)
+                gShaderStateFailureHooks.Get().markShaderStateNotSupported(shader);
         }
-        else if (gFailureHooks.markShaderHasErrors != nullptr)
-            gFailureHooks.markShaderHasErrors(shader);
+        else if (gShaderStateFailureHooks.Get().markShaderHasErrors != nullptr)
+            gShaderStateFailureHooks.Get().markShaderHasErrors(shader);
     }
 
     namespace

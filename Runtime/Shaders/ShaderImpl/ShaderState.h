@@ -2,6 +2,7 @@
 // The render state of one normal pass: its blend, depth, raster and stencil
 // values, its programs per stage and its light mode. Device states are made
 // once per distinct state key and kept for the life of the pass.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderStateDescs.h"
@@ -35,8 +36,7 @@ namespace Prismal
         // The programs of the first pass of the default shader's active sub-shader.
         Program* const* (*getDefaultShaderPrograms)() = nullptr;
     };
-    void SetShaderStateFailureHooks(const ShaderStateFailureHooks& hooks);
-    const ShaderStateFailureHooks& GetShaderStateFailureHooks();
+    extern HookSlot<ShaderStateFailureHooks> gShaderStateFailureHooks;
 
     // Adds a value's property name to names (once); built-in and absent names
     // add nothing. True when the name is not a float the defaults store.

@@ -106,16 +106,16 @@ namespace
 
     struct HooksScope
     {
-        HooksScope() : saved(GetShaderStateFailureHooks())
+        HooksScope() : saved(gShaderStateFailureHooks.Get())
         {
             HookCounts::notSupported = HookCounts::hasErrors = 0;
             ShaderStateFailureHooks hooks;
             hooks.markShaderStateNotSupported = &HookCounts::NotSupported;
             hooks.markShaderHasErrors = &HookCounts::HasErrors;
             hooks.getDefaultShaderPrograms = &HookCounts::Defaults;
-            SetShaderStateFailureHooks(hooks);
+            gShaderStateFailureHooks.Install(hooks);
         }
-        ~HooksScope() { SetShaderStateFailureHooks(saved); }
+        ~HooksScope() { gShaderStateFailureHooks.Install(saved); }
         ShaderStateFailureHooks saved;
     };
 

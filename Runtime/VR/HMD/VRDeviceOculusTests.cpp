@@ -67,13 +67,13 @@ namespace
             });
             VRPlayerPauseHooks hooks;
             hooks.setPause = [](int state) { g_Pauses.push_back(state); };
-            SetVRPlayerPauseHooks(hooks);
+            gVRPlayerPauseHooks.Install(hooks);
             CreateVRModule(kVRDeviceOculus);
         }
         ~ModuleWithStandIn()
         {
             CleanupVRModule();
-            SetVRPlayerPauseHooks(VRPlayerPauseHooks());
+            gVRPlayerPauseHooks.Install(VRPlayerPauseHooks());
             SetVRDeviceFactory(kVRDeviceOculus, nullptr);
             gPlayerLoopCallbacks = savedLoop;
         }
@@ -632,10 +632,10 @@ SUITE(VRDeviceOculusTests)
 
         VRPlayerPauseHooks hooks;
         hooks.getPause = [] { return 2; };
-        SetVRPlayerPauseHooks(hooks);
+        gVRPlayerPauseHooks.Install(hooks);
         g_Recreations.clear();
         device.Update();
-        SetVRPlayerPauseHooks(VRPlayerPauseHooks());
+        gVRPlayerPauseHooks.Install(VRPlayerPauseHooks());
         CHECK(!device.GetEnabled());
         REQUIRE CHECK_EQUAL(1u, g_Recreations.size());
         CHECK_EQUAL(static_cast<int>(kVRDeviceOculus), static_cast<int>(g_Recreations[0]));

@@ -15,7 +15,7 @@ namespace
 
 void InitializeNorvoWebRequestModule()
 {
-    NorvoWebRequestManager::SetScriptsChangedHook(&ReloadScriptHandlerMethods);
+    gWebRequestScriptsChangedHook.Install(&ReloadScriptHandlerMethods);
     NorvoWebRequestManager::Initialize();
     gPlayerLoopCallbacks.NorvoWebRequestUpdate = &NorvoWebRequestManager::InvokeScriptHandlers;
 }
@@ -24,7 +24,7 @@ void CleanupNorvoWebRequestModule()
 {
     gPlayerLoopCallbacks.NorvoWebRequestUpdate = nullptr;
     NorvoWebRequestManager::Cleanup();
-    NorvoWebRequestManager::SetScriptsChangedHook(nullptr);
+    gWebRequestScriptsChangedHook.Install(nullptr);
 }
 
 void RegisterModuleClasses_NorvoWebRequest(ClassRegistrationContext&) {}

@@ -69,6 +69,7 @@ dtNavMesh::dtNavMesh()
     , m_tileCapacity(0)
     , m_tiles(nullptr)
     , m_tileCount(0)
+    , m_polyCount(0)
     , m_nextFreeLink(-1)
     , m_linkCapacity(0)
     , m_links(nullptr)
@@ -366,6 +367,7 @@ dtStatusCode dtNavMesh::addTile(unsigned char* data, int dataSize, int flags, in
     if (result != nullptr)
         *result = getTileRef(tile);
     ++m_tileCount;
+    m_polyCount += header->polyCount;
     m_tileMinX = header->x < m_tileMinX ? header->x : m_tileMinX;
     m_tileMinY = header->y < m_tileMinY ? header->y : m_tileMinY;
     m_tileMaxX = header->x > m_tileMaxX ? header->x : m_tileMaxX;
@@ -384,6 +386,7 @@ dtStatusCode dtNavMesh::removeTile(dtRef ref, unsigned char** data, int* dataSiz
     if (tile->salt != dtDecodeRefSalt(ref) || tile->header == nullptr)
         return kStatusFailure | kStatusInvalidParam;
 
+    m_polyCount -= tile->header->polyCount;
     const int h = ComputeTileHash(tile->header->x, tile->header->y, m_lookupMask);
     int32_t* link = &m_posLookup[h];
     while (*link != -1 && *link != (int32_t)index)

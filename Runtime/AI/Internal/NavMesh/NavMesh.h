@@ -119,6 +119,8 @@ public:
     int getMaxTiles() const { return m_tileCapacity; }
     const dtMeshTile* getTile(int index) const { return &m_tiles[index]; }
     int getTileCount() const { return m_tileCount; }
+    // Ground polygons of every tile added.
+    int getPolyCount() const { return m_polyCount; }
     void calcTileLoc(const float* pos, int* tx, int* ty) const;
 
     // References. Inline: the path search checks two on every step.
@@ -211,6 +213,7 @@ private:
     int m_tileCapacity;
     dtMeshTile* m_tiles;
     int m_tileCount;
+    int m_polyCount;
 
     int32_t m_nextFreeLink;
     int m_linkCapacity;

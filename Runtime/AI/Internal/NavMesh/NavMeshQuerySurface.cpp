@@ -302,8 +302,15 @@ dtStatusCode dtNavMeshQuery::raycast(dtRef startRef, const float* startPos, cons
     float lastT = 0.0F;
     float costSum = 0.0F;
     int n = 0;
-    for (;;)
+    // Through convex polygons the ray never enters one twice; damaged tiles
+    // can link polygons in a loop the ray does not advance through.
+    for (int steps = 0;; ++steps)
     {
+        if (steps > m_nav->getPolyCount())
+        {
+            status = kStatusFailure;
+            break;
+        }
         const int nv = m_nav->getPolyGeometry(currentRef, verts, nullptr, 0);
         float tmin = 0.0F, tmax = 0.0F;
         int segMin = -1, segMax = -1;

@@ -1,6 +1,7 @@
 #include "Runtime/AI/Internal/NavMesh/NavMeshTileFormat.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -151,6 +152,9 @@ dtStatusCode dtValidateTileData(const unsigned char* data, size_t size)
         return kStatusFailure;
     // Polygon indices of references are 16 bits wide.
     if (h.polyCount > 0x10000 || h.detailMeshCount != h.polyCount)
+        return kStatusInvalid;
+    // A tile's neighbours are looked up one step away on each side.
+    if (h.x == INT32_MIN || h.x == INT32_MAX || h.y == INT32_MIN || h.y == INT32_MAX)
         return kStatusInvalid;
     const Sections s(h);
     if (!AllFinite(h.bmin, 3) || !AllFinite(h.bmax, 3) || !std::isfinite(h.treeQuantFactor) ||

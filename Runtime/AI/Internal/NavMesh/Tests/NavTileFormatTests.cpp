@@ -224,6 +224,9 @@ SUITE(NavTileFormatTests)
             {"infinite bounds maximum", [](std::vector<unsigned char>& b) { SetTileFloat(b, 64, INFINITY); }, 0x80000008u, false},
             {"tree quantisation not a number", [](std::vector<unsigned char>& b) { SetTileFloat(b, 68, -std::nanf("")); }, 0x80000008u, false},
             {"vertex not a number", [](std::vector<unsigned char>& b) { SetTileFloat(b, 72 + 12 * 2 + 4, std::nanf("")); }, 0x80000008u, false},
+            // A neighbour one step past the int range has no coordinate.
+            {"tile column at the smallest int", [](std::vector<unsigned char>& b) { SetWord(b, 8, INT32_MIN); }, 0x80000008u, false},
+            {"tile row at the largest int", [](std::vector<unsigned char>& b) { SetWord(b, 12, INT32_MAX); }, 0x80000008u, false},
         };
         for (const Case& c : cases)
         {
