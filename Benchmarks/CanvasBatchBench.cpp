@@ -31,9 +31,9 @@
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/UI/BatchSorting.h"
-#include "Runtime/UI/TestSupport/CanvasSceneHelpers.h"
-#include "Runtime/UI/TestSupport/CanvasTestFixture.h"
-#include "Runtime/UI/TestSupport/GeometryJobInput.h"
+#include "Runtime/UI/testing/CanvasSceneHelpers.h"
+#include "Runtime/UI/testing/CanvasTestFixture.h"
+#include "Runtime/UI/testing/GeometryJobInput.h"
 #include "Runtime/UI/UIGeometryJobs.h"
 #include "Runtime/UI/UIVertex.h"
 #include <algorithm>

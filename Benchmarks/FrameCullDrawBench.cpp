@@ -15,7 +15,7 @@
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Camera/Testing/SceneComponents.h"
+#include "Runtime/Camera/testing/SceneComponents.h"
 #include "Runtime/Graphics/Mesh/MeshTestFixture.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TextRendering/Font.h"
-#include "Runtime/TextRendering/TestSupport/BuiltinFontResources.h"
+#include "Runtime/TextRendering/testing/BuiltinFontResources.h"
 #include "Runtime/TextRendering/TextFormatting.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"

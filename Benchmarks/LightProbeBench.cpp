@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Camera/LightProbes.h"
-#include "Runtime/Camera/Testing/ProbeGridTetrahedralization.h"
+#include "Runtime/Camera/testing/ProbeGridTetrahedralization.h"
 #include "Runtime/Math/Random/Rand.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <cstdio>

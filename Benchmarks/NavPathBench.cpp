@@ -9,7 +9,7 @@
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/NavPathScene.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshQuery.h"
-#include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
+#include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 
 #include <chrono>
 #include <cmath>

@@ -24,7 +24,7 @@
 #include "Runtime/SceneManager/NorvoScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/Serialize/TestSupport/ObjectFileWriter.h"
+#include "Runtime/Serialize/testing/ObjectFileWriter.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <algorithm>
 #include <chrono>

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/TextRendering/Font.h"
-#include "Runtime/TextRendering/TestSupport/FontTestBuilder.h"
+#include "Runtime/TextRendering/testing/FontTestBuilder.h"
 #include "Runtime/TextRendering/TextGenerator.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"

@@ -24,6 +24,8 @@ import os
 import re
 import sys
 
+from allow_list import read_allow_list, take_allow_option
+
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
@@ -41,22 +43,11 @@ def read_table(path):
                 sources.setdefault(fields[1], []).append(fields[2])
             elif kind == "owner":
                 owners.setdefault(fields[1], set()).add(fields[2])
+            elif kind == "unit":
+                continue  # units of executables and other targets: no layering
             elif kind and not kind.startswith("#"):
                 sys.exit(f"{path}: unknown record: {line.rstrip()}")
     return roots, closure, sources, owners
-
-
-def read_allow_list(path, root):
-    allowed = set()
-    with open(path) as lines:
-        for number, line in enumerate(lines, 1):
-            line = line.split("#", 1)[0].split()
-            if not line:
-                continue
-            if len(line) != 2:
-                sys.exit(f"{path}:{number}: expected '<file> <header>'")
-            allowed.add(tuple(os.path.normpath(os.path.join(root, p)) for p in line))
-    return allowed
 
 
 BLOCK_COMMENT = re.compile(r"/\*.*?\*/", re.S)
@@ -79,16 +70,14 @@ def resolve(name, unit, roots):
 
 def main(argv):
     args = list(argv[1:])
-    allow_path = None
-    if "--allow" in args:
-        at = args.index("--allow")
-        allow_path = args[at + 1]
-        del args[at:at + 2]
+    allow_path = take_allow_option(args)
     if len(args) != 1:
         sys.exit(__doc__.strip().splitlines()[2].strip())
     roots, closure, sources, owners = read_table(args[0])
     top = roots[0] if roots else os.getcwd()
-    allowed = read_allow_list(allow_path, top) if allow_path else set()
+    allowed = set()
+    if allow_path:
+        allowed = read_allow_list(allow_path, "<file> <header>", lambda p: os.path.normpath(os.path.join(top, p)))
 
     def shown(path):
         rel = os.path.relpath(path, top)

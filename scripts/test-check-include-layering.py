@@ -17,6 +17,8 @@ import subprocess
 import sys
 import tempfile
 
+from planted_tree import configure_planted_tree
+
 FILES = {
     "CMakeLists.txt": """cmake_minimum_required(VERSION 3.25)
 project(PlantedLayering CXX)
@@ -47,17 +49,7 @@ def main(argv):
     failures = []
 
     with tempfile.TemporaryDirectory(prefix="planted-layering-") as tree:
-        for name, text in FILES.items():
-            path = os.path.join(tree, name)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w") as out:
-                out.write(text.replace("@SOURCE@", source))
-        build = os.path.join(tree, "build")
-        configure = subprocess.run([cmake, "-S", tree, "-B", build], capture_output=True, text=True)
-        if configure.returncode != 0:
-            print(configure.stdout + configure.stderr)
-            sys.exit("configuring the planted tree failed")
-        table = os.path.join(build, "LayeringTable.txt")
+        table = configure_planted_tree(cmake, source, tree, os.path.join(tree, "build"), FILES)
         allow = os.path.join(tree, "allow.txt")
         with open(allow, "w") as out:
             out.write("# The planted include, allowed.\nlower/Lower.cpp higher/Higher.h\n")

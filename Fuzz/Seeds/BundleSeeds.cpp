@@ -4,7 +4,7 @@
 // with a damaged file and with hostile preload runs.
 #include "Fuzz/Seeds/SeedSet.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
-#include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
+#include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/TestArchiveBuilder.h"
 #include <climits>

@@ -6,9 +6,9 @@
 #include "Fuzz/Seeds/SeedSet.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/LightProbes.h"
-#include "Runtime/Camera/Testing/ProbeGridTetrahedralization.h"
+#include "Runtime/Camera/testing/ProbeGridTetrahedralization.h"
 #include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Graphics/Testing/RealtimeGITestSupport.h"
+#include "Runtime/Graphics/testing/RealtimeGITestSupport.h"
 #include <climits>
 
 namespace

@@ -1,7 +1,7 @@
 // Seeds of the navigation tile target: grid tiles from the test writer in
 // both byte orders, and blobs with hostile counts and indices.
 #include "Fuzz/Seeds/SeedSet.h"
-#include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
+#include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // count, offset or size pass the end or wrap in 32 bits).
 #include "Fuzz/Seeds/SeedSet.h"
 #include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
-#include "Runtime/Shaders/TestSupport/ShaderAssetBuilder.h"
+#include "Runtime/Shaders/testing/ShaderAssetBuilder.h"
 #include <cstring>
 
 namespace

@@ -1,5 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Platform/VideoCapture/Testing/FakeVideoCapture.h"
+#include "Platform/VideoCapture/testing/FakeVideoCapture.h"
 #include <string>
 
 SUITE(VideoCaptureTests)

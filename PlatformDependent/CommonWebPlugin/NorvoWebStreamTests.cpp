@@ -4,7 +4,7 @@
 #include "Runtime/AssetBundles/AssetBundleCreationTestFixture.h"
 #include "Runtime/Export/WWWCurl.h"
 #include "Runtime/Testing/NativeTestReporter.h"
-#include "Runtime/WebRequest/Testing/LocalHttpServer.h"
+#include "Runtime/WebRequest/testing/LocalHttpServer.h"
 
 #include <cstring>
 #include <string>

@@ -38,10 +38,7 @@ void TakeRootMotion(void*, int, MessageData& data)
     motion.handled = true;
 }
 
-bool Near(const Vector3f& a, const Vector3f& b)
-{
-    return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f;
-}
+using animatortest::Near;
 
 // The humanoid animator playing the trigger controller.
 struct HumanoidFixture : animatortest::HumanoidAnimatorFixture

@@ -15,7 +15,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/kinetra/animation/Controller.h"

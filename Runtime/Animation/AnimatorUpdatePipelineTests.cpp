@@ -42,10 +42,7 @@ namespace
 {
 const Vector3f kPosed(1.0f, 2.0f, 3.0f);
 
-bool Near(const Vector3f& a, const Vector3f& b)
-{
-    return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f;
-}
+using animatortest::Near;
 
 // Counts the events the animator's clips send and runs an optional action
 // from inside the callback.

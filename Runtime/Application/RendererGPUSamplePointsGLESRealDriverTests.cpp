@@ -1,6 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Application/ProfilerGPUTimerDevice.h"
-#include "Runtime/Camera/Testing/SceneGLESFixture.h"
+#include "Runtime/Camera/testing/SceneGLESFixture.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Profiler/GPUProfiler.h"

@@ -1,5 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleTestSupport.h"
 #include "Runtime/AssetBundles/AssetBundleUtility.h"

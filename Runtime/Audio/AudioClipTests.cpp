@@ -8,7 +8,7 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
+#include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/TestMemoryHandler.h"

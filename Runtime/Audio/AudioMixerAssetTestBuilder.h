@@ -8,7 +8,7 @@
 #include "Runtime/Audio/AudioMixerSnapshot.h"
 #include "Runtime/Audio/mixer/AudioMixerConstantTestBuilder.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
+#include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

@@ -11,7 +11,7 @@
 #include "Runtime/Misc/GlobalGameManagerLoading.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
+#include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // of every version, and the distance laws.
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Audio/AudioSourceTestFixture.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include <cmath>
 #include <limits>
 

@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/TestSupport/PersistenceScope.h"
+#include "Runtime/Serialize/testing/PersistenceScope.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <cstdint>
 #include <cstring>

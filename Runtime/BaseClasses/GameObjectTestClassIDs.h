@@ -9,6 +9,7 @@ namespace gameobjecttest
     {
         kCameraID = 20,
         kMeshFilterID = 33,
+        kColliderID = 56,
         kMeshColliderID = 64,
         kBoxColliderID = 65
     };

@@ -22,11 +22,11 @@ using Norvo::GameObjectManager;
 namespace
 {
     using gameobjecttest::kBoxColliderID;
+    using gameobjecttest::kColliderID;
     using gameobjecttest::kMeshFilterID;
 
     enum : ClassIDType
     {
-        kColliderID = 56,
         kRectTransformID = 224
     };
 

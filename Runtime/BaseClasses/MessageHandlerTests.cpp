@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/BaseClasses/GameObjectTestClassIDs.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -9,12 +10,13 @@ using Norvo::GameObject;
 
 namespace
 {
+    using gameobjecttest::kBoxColliderID;
+    using gameobjecttest::kColliderID;
+    using gameobjecttest::kMeshFilterID;
+
     enum : ClassIDType
     {
         kComponentID = 2,
-        kMeshFilterID = 33,
-        kColliderID = 56,
-        kBoxColliderID = 65,
         kMonoBehaviourID = 114,
         kWheelColliderID = 146
     };

@@ -1,5 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"

@@ -1,5 +1,5 @@
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
-#include "Runtime/Camera/Testing/FrameGLESFixture.h"
+#include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
 

@@ -4,7 +4,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/Testing/RealtimeGITestSupport.h"
+#include "Runtime/Graphics/testing/RealtimeGITestSupport.h"
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Testing/NativeTestReporter.h"

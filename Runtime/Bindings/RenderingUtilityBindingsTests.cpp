@@ -6,7 +6,7 @@
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/WindZone.h"
 #include "Runtime/Testing/NativeTestReporter.h"

@@ -1,5 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Runtime/Camera/Testing/CameraGLESFixture.h"
+#include "Runtime/Camera/testing/CameraGLESFixture.h"
 #include "Runtime/Math/ColorSpace.h"
 
 // A camera's clears on the core device over the software renderer, read

@@ -1,7 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/CubemapGPUFiltering.h"
 #include "Runtime/Camera/ProbeRenderer.h"
-#include "Runtime/Camera/Testing/CubeFilterShadersGLES.h"
+#include "Runtime/Camera/testing/CubeFilterShadersGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"

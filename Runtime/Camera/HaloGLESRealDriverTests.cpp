@@ -1,8 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/HaloManager.h"
-#include "Runtime/Camera/Testing/FrameGLESFixture.h"
+#include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
-#include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include <cmath>
 
 // Halos drawn by a whole camera frame with the built-in halo shader on the

@@ -1,6 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/Projector.h"
-#include "Runtime/Camera/Testing/FrameGLESFixture.h"
+#include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include <string>
 
 // A projector drawn by a whole camera frame on the core device over the

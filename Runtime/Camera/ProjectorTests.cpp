@@ -2,13 +2,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/Testing/RenderLoopTestFixture.h"
+#include "Runtime/Camera/testing/RenderLoopTestFixture.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
-#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include <cmath>
 #include <string>

@@ -3,8 +3,8 @@
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Math/Quaternion.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
-#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
 using namespace probetest;

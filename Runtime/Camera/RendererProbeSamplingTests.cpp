@@ -4,7 +4,7 @@
 #include "Runtime/Camera/Culling/CullingTestSupport.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererProbeSampling.h"
-#include "Runtime/Camera/Testing/ProbeGridTetrahedralization.h"
+#include "Runtime/Camera/testing/ProbeGridTetrahedralization.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
-#include "Runtime/Camera/Testing/ShadowCasterSceneForTests.h"
+#include "Runtime/Camera/testing/ShadowCasterSceneForTests.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/Jobs.h"

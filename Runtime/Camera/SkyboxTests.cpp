@@ -7,7 +7,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/SkyboxGenerator.h"
-#include "Runtime/Camera/Testing/SkyTestFixture.h"
+#include "Runtime/Camera/testing/SkyTestFixture.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/MatrixTestChecks.h"

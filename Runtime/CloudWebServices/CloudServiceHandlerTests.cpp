@@ -5,7 +5,7 @@
 #include "Runtime/CloudWebServices/Session/CloudEventInfo.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
-#include "Runtime/WebRequest/Testing/LocalHttpServer.h"
+#include "Runtime/WebRequest/testing/LocalHttpServer.h"
 
 #include <UnitTest++/UnitTest++.h>
 

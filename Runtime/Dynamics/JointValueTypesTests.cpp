@@ -5,7 +5,7 @@
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/JointValueTypes.h"
 #include "Runtime/Dynamics/SpringJoint.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <cfloat>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Dynamics/PhysicsTestSupport.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"

@@ -3,9 +3,9 @@
 #include "Runtime/Misc/BuildInfo.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Testing/NativeTestReporter.h"
-#include "Runtime/WebRequest/Testing/LocalHttpServer.h"
-#include "Runtime/WebRequest/Testing/ResidentMemory.h"
-#include "Runtime/WebRequest/Testing/ScopedTransferLimits.h"
+#include "Runtime/WebRequest/testing/LocalHttpServer.h"
+#include "Runtime/WebRequest/testing/ResidentMemory.h"
+#include "Runtime/WebRequest/testing/ScopedTransferLimits.h"
 
 #include <UnitTest++/UnitTest++.h>
 

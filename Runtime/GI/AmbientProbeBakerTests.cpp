@@ -1,6 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/CubemapOrthoBases.h"
-#include "Runtime/Camera/Testing/SkyTestFixture.h"
+#include "Runtime/Camera/testing/SkyTestFixture.h"
 #include "Runtime/GI/AmbientProbeBaker.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Math/ColorSpace.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Graphics/LightProbeGroup.h"
-#include "Runtime/Graphics/Testing/LightProbeGroupTestSupport.h"
+#include "Runtime/Graphics/testing/LightProbeGroupTestSupport.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"

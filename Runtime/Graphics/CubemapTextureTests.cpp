@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/ImageSizes.h"
 #include "Runtime/Graphics/TextureTestFixture.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <cstring>
 

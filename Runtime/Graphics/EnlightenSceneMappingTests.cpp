@@ -2,9 +2,9 @@
 #include <climits>
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/GISettings.h"
-#include "Runtime/Graphics/Testing/RealtimeGITestSupport.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
-#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
+#include "Runtime/Graphics/testing/RealtimeGITestSupport.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <vector>
 

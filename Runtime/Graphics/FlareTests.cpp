@@ -1,7 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Graphics/Flare.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
-#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
+#include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <climits>

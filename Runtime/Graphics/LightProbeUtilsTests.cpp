@@ -3,7 +3,7 @@
 #include "Runtime/Graphics/LightProbeGroup.h"
 #include "Runtime/Graphics/LightProbeUtils.h"
 #include "Runtime/Graphics/ProbeSetTetrahedralization.h"
-#include "Runtime/Graphics/Testing/LightProbeGroupTestSupport.h"
+#include "Runtime/Graphics/testing/LightProbeGroupTestSupport.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/Testing/RealtimeGITestSupport.h"
+#include "Runtime/Graphics/testing/RealtimeGITestSupport.h"
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/SceneManager/LoadingTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"

@@ -1,5 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/TransformTestFixture.h"

@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Graphics/RenderTextureTestFixture.h"
 #include "Runtime/Serialize/SerializeUtility.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <climits>
 #include <functional>

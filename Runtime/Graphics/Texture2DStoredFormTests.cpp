@@ -6,7 +6,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Graphics/TextureTestFixture.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"

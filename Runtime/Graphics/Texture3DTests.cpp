@@ -1,7 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureTestFixture.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <cstring>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Runtime/IMGUI/TestSupport/BuiltinGameSkin.h"
+#include "Runtime/IMGUI/testing/BuiltinGameSkin.h"
 
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
@@ -10,7 +10,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Serialize/PersistentManagerTestFixture.h"
-#include "Runtime/Serialize/TestSupport/BuiltinResourceWriter.h"
+#include "Runtime/Serialize/testing/BuiltinResourceWriter.h"
 
 #include <UnitTest++/UnitTest++.h>
 

@@ -2,8 +2,8 @@
 
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/IMGUI/GUIStyle.h"
-#include "Runtime/IMGUI/Testing/GUIRectChecks.h"
-#include "Runtime/IMGUI/Testing/GUIStateFixture.h"
+#include "Runtime/IMGUI/testing/GUIRectChecks.h"
+#include "Runtime/IMGUI/testing/GUIStateFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/TextRendering/Font.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
-#include "Runtime/IMGUI/Testing/GUIRectChecks.h"
+#include "Runtime/IMGUI/testing/GUIRectChecks.h"
 #include "Runtime/Misc/InputEvent.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIStyle.h"
-#include "Runtime/IMGUI/Testing/GUIStateFixture.h"
+#include "Runtime/IMGUI/testing/GUIStateFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
 #include <UnitTest++/UnitTest++.h>

@@ -1,7 +1,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 
 #include "Runtime/IMGUI/IDList.h"
-#include "Runtime/IMGUI/Testing/GUIStateFixture.h"
+#include "Runtime/IMGUI/testing/GUIStateFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
 #include <UnitTest++/UnitTest++.h>

@@ -1,8 +1,8 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/IMGUI/Testing/GUIDrawFixture.h"
-#include "Runtime/IMGUI/Testing/GUIRectChecks.h"
+#include "Runtime/IMGUI/testing/GUIDrawFixture.h"
+#include "Runtime/IMGUI/testing/GUIRectChecks.h"
 
 #include <UnitTest++/UnitTest++.h>
 #include <cmath>

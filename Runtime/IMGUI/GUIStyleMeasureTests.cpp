@@ -1,6 +1,6 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 
-#include "Runtime/IMGUI/Testing/GUIStyleFixture.h"
+#include "Runtime/IMGUI/testing/GUIStyleFixture.h"
 
 #include <UnitTest++/UnitTest++.h>
 

@@ -1,8 +1,8 @@
 #include "Runtime/IMGUI/GUIWindow.h"
 
 #include "Runtime/IMGUI/GUIWindowHooks.h"
-#include "Runtime/IMGUI/Testing/GUIRectChecks.h"
-#include "Runtime/IMGUI/Testing/GUIStateFixture.h"
+#include "Runtime/IMGUI/testing/GUIRectChecks.h"
+#include "Runtime/IMGUI/testing/GUIStateFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
 #include <UnitTest++/UnitTest++.h>

@@ -1,7 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/PersistentManagerTestFixture.h"
-#include "Runtime/Serialize/TestSupport/BuiltinResourceWriter.h"
+#include "Runtime/Serialize/testing/BuiltinResourceWriter.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <cstring>
 #include <set>

@@ -4,7 +4,7 @@
 #include "Runtime/Mono/ScriptFrameFixture.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Testing/NativeTestReporter.h"
-#include "Runtime/WebRequest/Testing/LocalHttpServer.h"
+#include "Runtime/WebRequest/testing/LocalHttpServer.h"
 
 #include <UnitTest++/UnitTest++.h>
 

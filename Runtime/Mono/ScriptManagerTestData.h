@@ -3,7 +3,7 @@
 // (Managed/ with the engine assembly, the test game's Assembly-CSharp.dll or
 // a corrupt one) that is the current directory while it lives, and a
 // script manager read from its stored form and held in slot 5.
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"

@@ -1,9 +1,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/NorvoAds/NorvoAdsSettings.h"
 #include "Runtime/NorvoConnect/ServiceSettingsFileTestSupport.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Serialize/SerializeUtility.h"
-#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
+#include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
 #include <UnitTest++/UnitTest++.h>

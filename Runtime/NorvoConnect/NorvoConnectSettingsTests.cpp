@@ -1,8 +1,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/NorvoConnect/NorvoConnectSettings.h"
 #include "Runtime/NorvoConnect/ServiceSettingsFileTestSupport.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
-#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/StreamedStoredForm.h"
 
 #include <UnitTest++/UnitTest++.h>
 

@@ -1,5 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Runtime/Camera/Testing/FrameGLESFixture.h"
+#include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"

@@ -2,7 +2,7 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Math/Random/Rand.h"
 #include "Runtime/ParticlesLegacy/LegacyParticleTestFixture.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Runtime/Camera/Testing/FrameGLESFixture.h"
+#include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/ParticlesLegacy/EllipsoidParticleEmitter.h"
 #include "Runtime/ParticlesLegacy/ParticleRenderer.h"

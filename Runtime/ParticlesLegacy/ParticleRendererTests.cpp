@@ -7,7 +7,7 @@
 #include "Runtime/Graphics/RendererStoredForm.h"
 #include "Runtime/Graphics/SpriteDrawDevice.h"
 #include "Runtime/ParticlesLegacy/LegacyParticleTestFixture.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include <climits>
 #include <cstring>

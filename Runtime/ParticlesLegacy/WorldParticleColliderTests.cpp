@@ -4,7 +4,7 @@
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/ParticlesLegacy/LegacyParticleTestFixture.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include <vector>
 
 using namespace messagetest;

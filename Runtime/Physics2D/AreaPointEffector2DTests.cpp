@@ -4,7 +4,7 @@
 #include "Runtime/Physics2D/AreaEffector2D.h"
 #include "Runtime/Physics2D/EffectorTestFixture.h"
 #include "Runtime/Physics2D/PointEffector2D.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include <cmath>
 #include <limits>
 

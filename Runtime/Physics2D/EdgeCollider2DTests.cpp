@@ -2,7 +2,7 @@
 #include "External/Box2D/Box2D/Collision/Shapes/b2ChainShape.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2DTestFixture.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include <limits>
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include "Runtime/Physics2D/ContactFilter2D.h"
 #include "Runtime/Physics2D/EffectorTestFixture.h"
 #include "Runtime/Physics2D/PointEffector2D.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include <cstdint>
 
 using physics2dtest::EffectorFixture;

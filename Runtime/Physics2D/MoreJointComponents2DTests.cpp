@@ -12,7 +12,7 @@
 #include "Runtime/Physics2D/TargetJoint2D.h"
 #include "Runtime/Physics2D/WheelJoint2D.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
+#include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferUtility.h"

@@ -3,7 +3,7 @@
 #include "External/Box2D/Box2D/Dynamics/b2World.h"
 #include "Runtime/Physics2D/Physics2DTestFixture.h"
 #include "Runtime/Serialize/SerializeUtility.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cmath>
 #include <cstdint>

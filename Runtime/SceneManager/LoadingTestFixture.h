@@ -12,7 +12,7 @@
 #include "Runtime/SceneManager/NorvoScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Serialize/PersistentManagerTestFixture.h"
-#include "Runtime/Serialize/TestSupport/ObjectFileWriter.h"
+#include "Runtime/Serialize/testing/ObjectFileWriter.h"
 #include "Runtime/Threads/Thread.h"
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
+#include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/LogTestHelpers.h"

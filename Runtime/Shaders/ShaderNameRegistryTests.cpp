@@ -2,7 +2,7 @@
 
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
-#include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
+#include "Runtime/Shaders/testing/ShaderAssetTestFixture.h"
 
 using namespace shadertest;
 

@@ -8,8 +8,8 @@
 #include "Runtime/Shaders/ShaderImpl/Pass.h"
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTags.h"
-#include "Runtime/Shaders/TestSupport/ShaderAssetBuilder.h"
-#include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
+#include "Runtime/Shaders/testing/ShaderAssetBuilder.h"
+#include "Runtime/Shaders/testing/ShaderAssetTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material/Material.h"
-#include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
+#include "Runtime/Shaders/testing/ShaderAssetTestFixture.h"
 #include "Runtime/Terrain/DetailTestFixture.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Testing/NativeTestReporter.h"

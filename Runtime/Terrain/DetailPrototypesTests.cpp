@@ -7,7 +7,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material/Material.h"
-#include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
+#include "Runtime/Shaders/testing/ShaderAssetTestFixture.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <vector>

@@ -1,11 +1,11 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
-#include "Runtime/Camera/Testing/FrameGLESFixture.h"
+#include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
-#include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/DetailTestFixture.h"
 #include "Runtime/Terrain/GreenGrassFrameTesting.h"

@@ -4,8 +4,8 @@
 // coverage writes. What the fixture makes goes with it.
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
-#include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
+#include "Runtime/Shaders/testing/BuiltinShaderResources.h"
+#include "Runtime/Shaders/testing/ShaderAssetTestFixture.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include <vector>
 

@@ -5,10 +5,10 @@
 // green, add pass blue, base map red) and the detail shaders.
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
-#include "Runtime/Camera/Testing/FrameGLESFixture.h"
+#include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
-#include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/Terrain/DetailTestFixture.h"
 #include "Runtime/Terrain/GreenGrassFrameTesting.h"
 #include "Runtime/Terrain/Terrain.h"

@@ -13,7 +13,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
+#include "Runtime/Shaders/testing/ShaderAssetTestFixture.h"
 #include "Runtime/Terrain/SpeedTreeWindAsset.h"
 #include "Runtime/Terrain/SpeedTreeWindManager.h"
 #include "Runtime/Terrain/TerrainData.h"

@@ -13,7 +13,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
+#include "Runtime/Shaders/testing/ShaderAssetTestFixture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Interfaces/ITerrainPhysics.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Modules/StaticModules.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/TerrainPhysics/TerrainCollider.h"
 #include "Runtime/Testing/NativeTestReporter.h"

@@ -2,15 +2,15 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/PersistentManagerTestFixture.h"
-#include "Runtime/Serialize/TestSupport/BuiltinResourceWriter.h"
+#include "Runtime/Serialize/testing/BuiltinResourceWriter.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/TextRendering/DynamicFontData.h"
 #include "Runtime/TextRendering/Font.h"
-#include "Runtime/TextRendering/TestSupport/AtlasTestDevice.h"
-#include "Runtime/TextRendering/TestSupport/BuiltinFontResources.h"
-#include "Runtime/TextRendering/TestSupport/FreeTypeFontFixture.h"
+#include "Runtime/TextRendering/testing/AtlasTestDevice.h"
+#include "Runtime/TextRendering/testing/BuiltinFontResources.h"
+#include "Runtime/TextRendering/testing/FreeTypeFontFixture.h"
 #include <string>
 
 using TextRenderingPrivate::Font;

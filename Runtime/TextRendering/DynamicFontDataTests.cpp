@@ -2,7 +2,7 @@
 #include "Runtime/TextRendering/DynamicFontData.h"
 
 #include "Platform/Foundation/PreferencesStore.h"
-#include "Runtime/TextRendering/TestSupport/FreeTypeFontFixture.h"
+#include "Runtime/TextRendering/testing/FreeTypeFontFixture.h"
 #include <algorithm>
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material/Material.h"
-#include "Runtime/TextRendering/TestSupport/AtlasTestDevice.h"
-#include "Runtime/TextRendering/TestSupport/FreeTypeFontFixture.h"
+#include "Runtime/TextRendering/testing/AtlasTestDevice.h"
+#include "Runtime/TextRendering/testing/FreeTypeFontFixture.h"
 #include "Runtime/TextRendering/TextFormatting.h"
 #include <algorithm>
 #include <string>

@@ -1,13 +1,13 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
-#include "Runtime/Camera/Testing/FrameGLESFixture.h"
+#include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/Material/Material.h"
-#include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/TextRendering/GUIText.h"
-#include "Runtime/TextRendering/TestSupport/FreeTypeGlyphOracle.h"
+#include "Runtime/TextRendering/testing/FreeTypeGlyphOracle.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/TextRendering/GetFontsManager.h"
 
-#include "Runtime/TextRendering/TestSupport/FreeTypeFontFixture.h"
+#include "Runtime/TextRendering/testing/FreeTypeFontFixture.h"
 #include <algorithm>
 #include <vector>
 

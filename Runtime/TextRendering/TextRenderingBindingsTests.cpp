@@ -5,7 +5,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/TextRendering/GUIText.h"
-#include "Runtime/TextRendering/TestSupport/FontTestBuilder.h"
+#include "Runtime/TextRendering/testing/FontTestBuilder.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/TextRendering/TextRenderingBindings.h"

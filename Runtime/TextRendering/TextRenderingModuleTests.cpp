@@ -3,8 +3,8 @@
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/TextRendering/TestSupport/AtlasTestDevice.h"
-#include "Runtime/TextRendering/TestSupport/FreeTypeFontFixture.h"
+#include "Runtime/TextRendering/testing/AtlasTestDevice.h"
+#include "Runtime/TextRendering/testing/FreeTypeFontFixture.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Runtime/Utilities/TextUtil.h"
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/TextRendering/Font.h"
-#include "Runtime/TextRendering/TestSupport/FontTestBuilder.h"
+#include "Runtime/TextRendering/testing/FontTestBuilder.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <string>

@@ -1,11 +1,11 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Runtime/Camera/Testing/FrameGLESFixture.h"
+#include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material/Material.h"
-#include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
-#include "Runtime/UI/TestSupport/CanvasTestFixture.h"
+#include "Runtime/Shaders/testing/BuiltinShaderResources.h"
+#include "Runtime/UI/testing/CanvasTestFixture.h"
 #include <string>
 #include <vector>
 

@@ -1,5 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Runtime/UI/TestSupport/CanvasTestFixture.h"
+#include "Runtime/UI/testing/CanvasTestFixture.h"
 
 using namespace canvastest;
 using UI::Canvas;

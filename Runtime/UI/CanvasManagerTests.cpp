@@ -3,7 +3,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/UI/TestSupport/CanvasTestFixture.h"
+#include "Runtime/UI/testing/CanvasTestFixture.h"
 
 using namespace canvastest;
 using UI::Canvas;

@@ -1,7 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Math/Quaternion.h"
-#include "Runtime/UI/TestSupport/CanvasTestFixture.h"
+#include "Runtime/UI/testing/CanvasTestFixture.h"
 #include <cmath>
 
 using namespace canvastest;

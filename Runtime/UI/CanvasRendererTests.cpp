@@ -2,8 +2,8 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Testing/NativeTestReporter.h"
-#include "Runtime/UI/TestSupport/CanvasSceneHelpers.h"
-#include "Runtime/UI/TestSupport/CanvasTestFixture.h"
+#include "Runtime/UI/testing/CanvasSceneHelpers.h"
+#include "Runtime/UI/testing/CanvasTestFixture.h"
 #include "Runtime/UI/UIDefaultMaterial.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include <vector>

@@ -1,8 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/UI/TestSupport/CanvasSceneHelpers.h"
-#include "Runtime/UI/TestSupport/CanvasTestFixture.h"
+#include "Runtime/UI/testing/CanvasSceneHelpers.h"
+#include "Runtime/UI/testing/CanvasTestFixture.h"
 #include <cmath>
 #include <limits>
 

@@ -2,7 +2,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/UI/RectTransformUtility.h"
-#include "Runtime/UI/TestSupport/CanvasTestFixture.h"
+#include "Runtime/UI/testing/CanvasTestFixture.h"
 #include <cmath>
 
 using namespace canvastest;

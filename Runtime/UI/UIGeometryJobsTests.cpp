@@ -8,7 +8,7 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/UI/CanvasData.h"
-#include "Runtime/UI/TestSupport/GeometryJobInput.h"
+#include "Runtime/UI/testing/GeometryJobInput.h"
 #include "Runtime/UI/UIGeometryJobs.h"
 #include "Runtime/UI/UIVertex.h"
 #include <cmath>

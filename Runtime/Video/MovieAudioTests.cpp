@@ -6,7 +6,7 @@
 #include "Runtime/Audio/AudioSourceTestFixture.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Video/MovieTexture.h"
-#include "Runtime/Video/Testing/MovieTestEncoder.h"
+#include "Runtime/Video/testing/MovieTestEncoder.h"
 #include "Runtime/Video/VideoModuleHooks.h"
 #include <cmath>
 

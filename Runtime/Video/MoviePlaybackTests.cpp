@@ -1,7 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
 #include "Runtime/Video/MovieTexture.h"
-#include "Runtime/Video/Testing/MovieTestEncoder.h"
+#include "Runtime/Video/testing/MovieTestEncoder.h"
 #include "Runtime/Video/VideoTestFixture.h"
 #include <ogg/ogg.h>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Video/MovieTexture.h"
-#include "Runtime/Video/Testing/MovieTestEncoder.h"
+#include "Runtime/Video/testing/MovieTestEncoder.h"
 #include "Runtime/Video/VideoTestFixture.h"
 #include <cmath>
 

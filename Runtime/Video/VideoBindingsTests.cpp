@@ -1,5 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Platform/VideoCapture/Testing/FakeVideoCapture.h"
+#include "Platform/VideoCapture/testing/FakeVideoCapture.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
@@ -7,7 +7,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Video/MovieTexture.h"
-#include "Runtime/Video/Testing/MovieTestEncoder.h"
+#include "Runtime/Video/testing/MovieTestEncoder.h"
 #include "Runtime/Video/VideoBindings.h"
 #include "Runtime/Video/WebCamTexture.h"
 #include <string>

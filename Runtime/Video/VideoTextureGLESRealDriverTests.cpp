@@ -4,7 +4,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Video/MovieTexture.h"
-#include "Runtime/Video/Testing/MovieTestEncoder.h"
+#include "Runtime/Video/testing/MovieTestEncoder.h"
 #include "Runtime/Video/VideoModuleHooks.h"
 #include <cstdlib>
 #include <vector>

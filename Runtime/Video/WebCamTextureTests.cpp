@@ -1,5 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Platform/VideoCapture/Testing/FakeVideoCapture.h"
+#include "Platform/VideoCapture/testing/FakeVideoCapture.h"
 #include "Runtime/Video/VideoTestFixture.h"
 #include "Runtime/Video/WebCamCaptureController.h"
 #include "Runtime/Video/WebCamTexture.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Serialize/TestSupport/ObjectFileWriter.h"
+#include "Runtime/Serialize/testing/ObjectFileWriter.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Samples/Shared/SampleSceneWriting.h"
 

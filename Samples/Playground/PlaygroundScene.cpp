@@ -1,6 +1,6 @@
 #include "Samples/Playground/PlaygroundScene.h"
 #include "Runtime/AI/Internal/Components/NavMeshAgent.h"
-#include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
+#include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 #include "Runtime/AI/Internal/NavMeshData.h"
 #include "Runtime/AI/Internal/NavMeshParams.h"
 #include "Runtime/AI/Internal/NavMeshSettings.h"

@@ -7,13 +7,13 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
+#include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
 #include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
-#include "Runtime/Shaders/TestSupport/ShaderAssetBuilder.h"
+#include "Runtime/Shaders/testing/ShaderAssetBuilder.h"
 #include <cmath>
 #include <cstring>
 

@@ -5,7 +5,7 @@
 // made by code, materials of one colour and the lit shader's stored form.
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Serialize/TestSupport/ObjectFileWriter.h"
+#include "Runtime/Serialize/testing/ObjectFileWriter.h"
 #include "Samples/Shared/SampleShaderSources.h"
 
 #include <cstdint>

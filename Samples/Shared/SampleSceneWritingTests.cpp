@@ -1,7 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Serialize/PersistentManagerTestFixture.h"
-#include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
+#include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Samples/Shared/SampleSceneWriting.h"

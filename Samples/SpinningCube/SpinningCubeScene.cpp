@@ -14,7 +14,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Serialize/TestSupport/ObjectFileWriter.h"
+#include "Runtime/Serialize/testing/ObjectFileWriter.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
 #include "Runtime/Shaders/Material/Material.h"

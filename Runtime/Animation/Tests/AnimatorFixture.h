@@ -8,7 +8,9 @@
 #include "Runtime/Animation/Tests/AnimatorTestScene.h"
 #include "Runtime/Animation/Tests/ControllerTestAsset.h"
 #include "Runtime/Director/Core/DirectorTypes.h"
+#include "Runtime/Math/Vector3.h"
 
+#include <cmath>
 #include <set>
 
 namespace kinetra
@@ -79,4 +81,10 @@ private:
     TriggerConstant* m_TriggerConstant = nullptr;
     std::vector<int> m_Assets;
 };
+
+// Positions the animator writes match within float noise of the pose math.
+inline bool Near(const Vector3f& a, const Vector3f& b)
+{
+    return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f;
+}
 } // namespace animatortest

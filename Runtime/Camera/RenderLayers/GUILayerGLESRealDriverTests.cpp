@@ -3,12 +3,12 @@
 #include "PlatformDependent/OSX/WindowMode/PlayerCursorHost.h"
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
-#include "Runtime/Camera/Testing/FrameGLESFixture.h"
+#include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputTestFixture.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material/Material.h"
-#include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include <vector>
 
 // A GUI texture drawn by a whole camera frame with the built-in GUI shader

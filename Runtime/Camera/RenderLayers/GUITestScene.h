@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
-#include "Runtime/Camera/Testing/RenderLoopTestFixture.h"
+#include "Runtime/Camera/testing/RenderLoopTestFixture.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/SpriteDrawDevice.h"
 #include "Runtime/Graphics/Texture2D.h"

@@ -3,8 +3,8 @@
 #include "Runtime/Camera/RenderLayers/GUITestScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/SpriteStoredRect.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
-#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cmath>

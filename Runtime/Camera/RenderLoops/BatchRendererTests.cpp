@@ -2,7 +2,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopStats.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Camera/Testing/LoggingRenderer.h"
+#include "Runtime/Camera/testing/LoggingRenderer.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Camera/RenderLoops/LightingLayers.h"
 #include "Runtime/Camera/RenderLoops/PrePassStencil.h"
 #include "Runtime/Camera/ShadowMapCache.h"
-#include "Runtime/Camera/Testing/DeferredShadingTestFixture.h"
+#include "Runtime/Camera/testing/DeferredShadingTestFixture.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Utilities/LogTestHelpers.h"

@@ -2,7 +2,7 @@
 #include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightingLayers.h"
 #include "Runtime/Camera/RenderLoops/PrePassStencil.h"
-#include "Runtime/Camera/Testing/DeferredShadingTestFixture.h"
+#include "Runtime/Camera/testing/DeferredShadingTestFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <UnitTest++/UnitTest++.h>
 #include <string>

@@ -2,9 +2,9 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
-#include "Runtime/Camera/Testing/CubeFilterShadersGLES.h"
-#include "Runtime/Camera/Testing/DeferredShadersGLES.h"
-#include "Runtime/Camera/Testing/FrameGLESFixture.h"
+#include "Runtime/Camera/testing/CubeFilterShadersGLES.h"
+#include "Runtime/Camera/testing/DeferredShadersGLES.h"
+#include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include <algorithm>

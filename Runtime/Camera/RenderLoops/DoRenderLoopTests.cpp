@@ -1,6 +1,6 @@
 #include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
-#include "Runtime/Camera/Testing/RenderLoopTestFixture.h"
+#include "Runtime/Camera/testing/RenderLoopTestFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/CameraTestFixture.h"

@@ -4,8 +4,8 @@
 #include "Runtime/Camera/ProbeRenderer.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/Skybox.h"
-#include "Runtime/Camera/Testing/CubeFilterShadersGLES.h"
-#include "Runtime/Camera/Testing/FrameGLESFixture.h"
+#include "Runtime/Camera/testing/CubeFilterShadersGLES.h"
+#include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include <cmath>

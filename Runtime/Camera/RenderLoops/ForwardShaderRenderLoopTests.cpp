@@ -7,7 +7,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderState.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectSorter.h"
 #include "Runtime/Camera/ShadowCullData.h"
-#include "Runtime/Camera/Testing/LoggingRenderer.h"
+#include "Runtime/Camera/testing/LoggingRenderer.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Profiler/GPUProfiler.h"

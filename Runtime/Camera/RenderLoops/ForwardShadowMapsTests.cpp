@@ -8,7 +8,7 @@
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
-#include "Runtime/Camera/Testing/ShadowCasterSceneForTests.h"
+#include "Runtime/Camera/testing/ShadowCasterSceneForTests.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Camera/RenderLoops/LightingLayers.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/PrePassStencil.h"
-#include "Runtime/Camera/Testing/DeferredPathTestFixture.h"
+#include "Runtime/Camera/testing/DeferredPathTestFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceStateEnums.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/GeneratedTextures.h"

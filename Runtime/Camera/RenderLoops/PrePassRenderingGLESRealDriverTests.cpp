@@ -1,8 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ShadowMapPreparation.h"
-#include "Runtime/Camera/Testing/FrameGLESFixture.h"
-#include "Runtime/Camera/Testing/PrePassKitGLES.h"
+#include "Runtime/Camera/testing/FrameGLESFixture.h"
+#include "Runtime/Camera/testing/PrePassKitGLES.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
-#include "Runtime/Camera/Testing/RenderLoopTestFixture.h"
+#include "Runtime/Camera/testing/RenderLoopTestFixture.h"
 #include "Runtime/Camera/RenderLoops/ShaderReplaceData.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTags.h"
 #include <UnitTest++/UnitTest++.h>

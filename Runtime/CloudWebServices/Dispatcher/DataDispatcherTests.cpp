@@ -9,7 +9,7 @@
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/SpookyV2.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
-#include "Runtime/WebRequest/Testing/LocalHttpServer.h"
+#include "Runtime/WebRequest/testing/LocalHttpServer.h"
 
 #include <UnitTest++/UnitTest++.h>
 

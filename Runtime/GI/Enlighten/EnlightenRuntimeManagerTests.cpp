@@ -9,7 +9,7 @@
 #include "Runtime/GI/testing/EnlightenRuntimeFixture.h"
 #include "Runtime/GI/testing/GIDataBuilder.h"
 #include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Graphics/Testing/RealtimeGITestSupport.h"
+#include "Runtime/Graphics/testing/RealtimeGITestSupport.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/SceneManager/NorvoScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"

@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Testing/SceneComponents.h"
-#include "Runtime/Camera/Testing/SceneGLESFixture.h"
+#include "Runtime/Camera/testing/SceneComponents.h"
+#include "Runtime/Camera/testing/SceneGLESFixture.h"
 #include "Runtime/GI/Enlighten/AlbedoRenderer.h"
 #include "Runtime/GI/testing/AlbedoRendering.h"
 #include "Runtime/GI/Enlighten/DynamicOutputTextures.h"
@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
-#include "Runtime/Shaders/TestSupport/BuiltinGIShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinGIShaderResources.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Testing/SceneComponents.h"
-#include "Runtime/Camera/Testing/SceneGLESFixture.h"
+#include "Runtime/Camera/testing/SceneComponents.h"
+#include "Runtime/Camera/testing/SceneGLESFixture.h"
 #include "Runtime/GI/Enlighten/AlbedoRenderer.h"
 #include "Runtime/GI/Enlighten/DynamicOutputTextures.h"
 #include "Runtime/GI/Enlighten/EnlightenEnvironment.h"

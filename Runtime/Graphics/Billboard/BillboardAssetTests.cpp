@@ -1,7 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Graphics/Billboard/BillboardTestSupport.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
-#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstring>

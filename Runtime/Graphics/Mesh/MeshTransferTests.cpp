@@ -3,8 +3,8 @@
 #include "Runtime/Graphics/Mesh/MeshTestFixture.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
-#include "Runtime/Serialize/TestSupport/SerializedFileBuilder.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <cstring>

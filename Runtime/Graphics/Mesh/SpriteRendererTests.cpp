@@ -11,10 +11,10 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/PersistentManagerTestFixture.h"
-#include "Runtime/Serialize/TestSupport/BuiltinResourceWriter.h"
+#include "Runtime/Serialize/testing/BuiltinResourceWriter.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "Platform/SystemInfo/SystemInfo.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/NorvoAnalytics/Manager/NorvoAnalyticsManager.h"
-#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
+#include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 
 #include <UnitTest++/UnitTest++.h>

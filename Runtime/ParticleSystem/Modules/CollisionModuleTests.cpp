@@ -6,7 +6,7 @@
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/ModuleTestFixture.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemTestValues.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"

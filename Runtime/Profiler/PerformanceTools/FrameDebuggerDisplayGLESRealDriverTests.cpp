@@ -1,12 +1,12 @@
 #include <UnitTest++/UnitTest++.h>
-#include "Runtime/Camera/Testing/SceneGLESFixture.h"
+#include "Runtime/Camera/testing/SceneGLESFixture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebugger.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerData.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerDisplay.h"
 #include "Runtime/Shaders/Material/Material.h"
-#include "Runtime/Shaders/TestSupport/BuiltinShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 
 // The selected event's render target drawn over the game view by the
 // built-in display material, on the core device over the software renderer.

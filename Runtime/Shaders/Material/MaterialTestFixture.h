@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/Material/Material.h"
-#include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
+#include "Runtime/Shaders/testing/ShaderAssetTestFixture.h"
 #include <string>
 #include <vector>
 

@@ -10,7 +10,7 @@
 #include "Runtime/Shaders/ShaderImpl/SubProgram.h"
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParser.h"
-#include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
+#include "Runtime/Shaders/testing/ShaderAssetTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
 using namespace shadertest;

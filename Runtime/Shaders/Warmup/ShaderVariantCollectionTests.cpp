@@ -5,7 +5,7 @@
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Shaders/TestSupport/ShaderAssetTestFixture.h"
+#include "Runtime/Shaders/testing/ShaderAssetTestFixture.h"
 #include "Runtime/Shaders/Warmup/ShaderVariantCollection.h"
 #include <cstdio>
 #include <cstring>

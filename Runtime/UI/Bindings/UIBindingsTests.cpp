@@ -6,7 +6,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/TextRendering/TextRenderingBindings.h"
 #include "Runtime/UI/Bindings/UIBindingsSupport.h"
-#include "Runtime/UI/TestSupport/CanvasTestFixture.h"
+#include "Runtime/UI/testing/CanvasTestFixture.h"
 #include "Runtime/UI/UIDefaultMaterial.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <cfenv>

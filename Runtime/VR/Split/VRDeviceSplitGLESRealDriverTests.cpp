@@ -1,7 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Camera/Testing/CubeFilterShadersGLES.h"
-#include "Runtime/Camera/Testing/SceneGLESFixture.h"
+#include "Runtime/Camera/testing/CubeFilterShadersGLES.h"
+#include "Runtime/Camera/testing/SceneGLESFixture.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/ShaderPassContext.h"

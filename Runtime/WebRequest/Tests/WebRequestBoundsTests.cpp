@@ -1,7 +1,7 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/Helpers/HttpHelper.h"
-#include "Runtime/WebRequest/Testing/ResidentMemory.h"
-#include "Runtime/WebRequest/Testing/ScopedTransferLimits.h"
+#include "Runtime/WebRequest/testing/ResidentMemory.h"
+#include "Runtime/WebRequest/testing/ScopedTransferLimits.h"
 #include "Runtime/WebRequest/Tests/WebRequestLiveFixture.h"
 
 #include <UnitTest++/UnitTest++.h>

@@ -7,7 +7,7 @@
 #include "Runtime/WebRequest/DownloadHandler/DownloadHandlerBuffer.h"
 #include "Runtime/WebRequest/NorvoWebRequest.h"
 #include "Runtime/WebRequest/NorvoWebRequestManager.h"
-#include "Runtime/WebRequest/Testing/LocalHttpServer.h"
+#include "Runtime/WebRequest/testing/LocalHttpServer.h"
 #include "Runtime/WebRequest/UploadHandler/UploadHandlerRaw.h"
 
 #include <chrono>

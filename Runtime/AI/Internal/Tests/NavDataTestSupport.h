@@ -3,7 +3,7 @@
 // assets filled with tiles from the tile builder, and the bake parameters
 // those tiles are made for.
 #include "Runtime/AI/Internal/NavMesh/NavMesh.h"
-#include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
+#include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 #include "Runtime/AI/Internal/NavMeshData.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 

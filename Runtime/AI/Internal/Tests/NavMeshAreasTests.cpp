@@ -1,6 +1,6 @@
 #include "Runtime/AI/Internal/NavMeshAreas.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
-#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 

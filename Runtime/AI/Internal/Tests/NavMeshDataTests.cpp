@@ -1,7 +1,7 @@
 #include "Runtime/AI/Internal/NavMeshData.h"
 #include "Runtime/AI/Internal/Tests/NavDataTestSupport.h"
 #include "Runtime/Serialize/PersistentManagerTestFixture.h"
-#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
+#include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 

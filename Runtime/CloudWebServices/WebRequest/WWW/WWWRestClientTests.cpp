@@ -1,6 +1,6 @@
 #include "Runtime/CloudWebServices/WebRequest/RestDownloader.h"
 #include "Runtime/CloudWebServices/WebRequest/WWW/WWWRestClient.h"
-#include "Runtime/WebRequest/Testing/LocalHttpServer.h"
+#include "Runtime/WebRequest/testing/LocalHttpServer.h"
 
 #include <UnitTest++/UnitTest++.h>
 

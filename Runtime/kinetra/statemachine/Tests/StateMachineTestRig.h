@@ -4,7 +4,7 @@
 // added by the test, the mixers of one motion set, and one evaluation call.
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
-#include "Runtime/Animation/Director/Testing/RecordingBehaviourPlayer.h"
+#include "Runtime/Animation/Director/testing/RecordingBehaviourPlayer.h"
 #include "Runtime/kinetra/animation/AnimationSet.h"
 #include "Runtime/kinetra/statemachine/StateMachine.h"
 #include "Runtime/kinetra/statemachine/Tests/ControllerTestClips.h"

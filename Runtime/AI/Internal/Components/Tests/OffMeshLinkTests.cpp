@@ -2,7 +2,7 @@
 #include "Runtime/AI/Internal/Components/OffMeshLink.h"
 #include "Runtime/AI/Internal/Components/Tests/NavComponentTestFixture.h"
 #include "Runtime/AI/Internal/NavMesh/NavMesh.h"
-#include "Runtime/Serialize/TestSupport/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 
 #include <UnitTest++/UnitTest++.h>
 

@@ -5,7 +5,7 @@
 #include "Runtime/AI/Internal/Crowd/CrowdProximity.h"
 #include "Runtime/AI/Internal/NavMesh/NavMesh.h"
 #include "Runtime/AI/Internal/HeightMesh/HeightMeshQuery.h"
-#include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
+#include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "Runtime/AI/Internal/NavMesh/NavMeshAlloc.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshGeometry.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshQuery.h"
-#include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
+#include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 
 #include <UnitTest++/UnitTest++.h>
 

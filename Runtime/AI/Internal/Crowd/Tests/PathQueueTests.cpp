@@ -1,6 +1,6 @@
 #include "Runtime/AI/Internal/Crowd/PathQueue.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshAlloc.h"
-#include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
+#include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 
 #include <UnitTest++/UnitTest++.h>
 

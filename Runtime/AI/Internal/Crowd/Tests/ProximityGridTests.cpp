@@ -1,7 +1,7 @@
 #include "Runtime/AI/Internal/Crowd/LocalBoundary.h"
 #include "Runtime/AI/Internal/Crowd/ProximityGrid.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshQuery.h"
-#include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
+#include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 
 #include <UnitTest++/UnitTest++.h>
 

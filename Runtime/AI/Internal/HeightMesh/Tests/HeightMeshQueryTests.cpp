@@ -2,7 +2,7 @@
 #include "Runtime/AI/Internal/HeightMesh/HeightMeshQuery.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
-#include "Runtime/Serialize/TestSupport/StreamedStoredForm.h"
+#include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 
 #include <UnitTest++/UnitTest++.h>

@@ -1,5 +1,5 @@
 #include "Runtime/AI/Internal/NavMesh/NavMeshQuery.h"
-#include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
+#include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 
 #include <UnitTest++/UnitTest++.h>
 

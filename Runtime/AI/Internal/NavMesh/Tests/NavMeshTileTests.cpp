@@ -1,7 +1,7 @@
 #include "Runtime/AI/Internal/NavMesh/NavMesh.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshAlloc.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshSlots.h"
-#include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
+#include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 
 #include <UnitTest++/UnitTest++.h>
 

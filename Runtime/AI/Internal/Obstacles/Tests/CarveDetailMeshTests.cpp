@@ -1,4 +1,4 @@
-#include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
+#include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 #include "Runtime/AI/Internal/Obstacles/CarveDetailMesh.h"
 #include "Runtime/AI/Internal/Obstacles/CarveHulls.h"
 #include "Runtime/AI/Internal/Obstacles/NavMeshCarveData.h"

@@ -1,7 +1,7 @@
 #include "Runtime/AI/Internal/NavMesh/NavMesh.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshAlloc.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshTileFormat.h"
-#include "Runtime/AI/Internal/NavMesh/Testing/NavTileBuilder.h"
+#include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 #include "Runtime/AI/Internal/Obstacles/CarveNavMeshTile.h"
 #include "Runtime/AI/Internal/Obstacles/NavMeshCarveData.h"
 #include "Runtime/AI/Internal/Obstacles/Tests/CarveTestShapes.h"

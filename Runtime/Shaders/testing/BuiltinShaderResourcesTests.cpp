@@ -1,0 +1,138 @@
+#include <UnitTest++/UnitTest++.h>
+
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Serialize/PersistentManagerTestFixture.h"
+#include "Runtime/Serialize/testing/BuiltinResourceWriter.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
+#include "Runtime/Shaders/ShaderImpl/PassLightModes.h"
+#include "Runtime/Shaders/ShaderImpl/Program.h"
+#include "Runtime/Shaders/ShaderImpl/SubProgram.h"
+#include "Runtime/Shaders/ShaderImpl/SubShader.h"
+#include "Runtime/Shaders/testing/BuiltinShaderResources.h"
+#include "Runtime/Shaders/testing/BuiltinGIShaderResources.h"
+#include "Runtime/Shaders/ShaderNameRegistry.h"
+
+SUITE(BuiltinShaderResourcesTests)
+{
+    struct BuiltinShaderFixture : PersistentManagerFixture
+    {
+        BuiltinShaderFixture() : scope(&device)
+        {
+            const std::string path = folder / "norvo default resources";
+            BuiltinResourceWriter writer;
+            AddBuiltinShaders(writer);
+            CHECK(writer.WriteToFile(path));
+            manager.SetPathRemap(BuiltinResourceManager::kResourcePath, path);
+            resources.InitializeResources();
+        }
+
+        GfxDeviceRecording device;
+        ScopedGfxDeviceForTests scope;
+        BuiltinResourceManager resources;
+    };
+
+    TEST_FIXTURE(BuiltinShaderFixture, ErrorShader_LoadsFromTheBuiltinFileWithItsProgram)
+    {
+        Object* object = resources.GetResource(Shader::kClassID, "Internal-ErrorShader.shader");
+        CHECK(object != nullptr && object->GetClassID() == Shader::kClassID);
+        if (object == nullptr || object->GetClassID() != Shader::kClassID)
+            return;
+        Shader& shader = static_cast<Shader&>(*object);
+        CHECK_EQUAL("Hidden/InternalErrorShader", shader.GetName());
+        CHECK(shader.GetShader() != nullptr);
+        if (shader.GetShader() == nullptr || shader.GetShader()->GetSubShaderCount() != 1)
+            return;
+        const Prismal::ShaderState& state = shader.GetShader()->GetSubShader(0).GetPass(0)->GetState();
+        for (ShaderType stage : {kShaderVertex, kShaderFragment})
+        {
+            const Prismal::Program* program = state.GetProgram(stage);
+            CHECK(program != nullptr && program->GetSubProgramCount() == 1);
+            if (program == nullptr || program->GetSubProgramCount() != 1)
+                continue;
+            const Prismal::SubProgram& variant = *program->GetSubProgram(0);
+            CHECK_EQUAL(int(kShaderGpuProgramGLCore32), int(variant.GetProgramType()));
+            CHECK_EQUAL(GetBuiltinErrorShaderGLSL(), std::string(variant.GetCode().begin(), variant.GetCode().end()));
+            CHECK_EQUAL(int(kShaderChannelVertex), int(variant.GetChannels().GetSourceForTarget(kVertexCompVertex)));
+        }
+        CHECK(shader.GetSubProgramBlob().empty());
+    }
+
+    TEST_FIXTURE(BuiltinShaderFixture, EffectShaders_LoadUnderTheirHiddenNamesReadingColourAndTexCoord)
+    {
+        struct Case
+        {
+            const char* resource;
+            const char* name;
+            const std::string& glsl;
+        } cases[] = {
+            {"Internal-Flare.shader", "Hidden/Internal-Flare", GetBuiltinFlareShaderGLSL()},
+            {"Internal-Halo.shader", "Hidden/Internal-Halo", GetBuiltinHaloShaderGLSL()},
+            {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", GetBuiltinGUITextureShaderGLSL()},
+            {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip", GetBuiltinGUIClipShaderGLSL()},
+            {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", GetBuiltinGUIClipTextShaderGLSL()},
+            {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", GetBuiltinGUIBlitShaderGLSL()},
+            {"UI/UI-Default.shader", "UI/Default", GetBuiltinUIDefaultShaderGLSL()},
+        };
+        for (const Case& c : cases)
+        {
+            Object* object = resources.GetResource(Shader::kClassID, c.resource);
+            REQUIRE CHECK(object != nullptr && object->GetClassID() == Shader::kClassID);
+            Shader& shader = static_cast<Shader&>(*object);
+            CHECK_EQUAL(c.name, shader.GetName());
+            REQUIRE CHECK(shader.GetShader() != nullptr && shader.GetShader()->GetSubShaderCount() == 1);
+            CHECK_EQUAL(1, shader.GetShader()->GetSubShader(0).GetValidPassCount());
+            const Prismal::ShaderState& state = shader.GetShader()->GetSubShader(0).GetPass(0)->GetState();
+            for (ShaderType stage : {kShaderVertex, kShaderFragment})
+            {
+                const Prismal::Program* program = state.GetProgram(stage);
+                REQUIRE CHECK(program != nullptr && program->GetSubProgramCount() == 1);
+                const Prismal::SubProgram& variant = *program->GetSubProgram(0);
+                CHECK_EQUAL(c.glsl, std::string(variant.GetCode().begin(), variant.GetCode().end()));
+                CHECK_EQUAL(int(kShaderChannelColor), int(variant.GetChannels().GetSourceForTarget(kVertexCompColor)));
+                CHECK_EQUAL(int(kShaderChannelTexCoord0), int(variant.GetChannels().GetSourceForTarget(kVertexCompTexCoord0)));
+            }
+        }
+    }
+
+    TEST_FIXTURE(BuiltinShaderFixture, GIShaders_BesideTheTable_AreFoundByNameOnceListed)
+    {
+        // Destroyed with what the fixture loaded.
+        ScriptMapper* mapper = NewTestObject<ScriptMapper>(false);
+        CHECK(mapper->FindShader("Standard") == nullptr);
+        ListBuiltinGIShaders(*mapper);
+        struct Case
+        {
+            BuiltinGIShader which;
+            int passes;
+            // The light mode of the last pass and the lightmap UVs it reads.
+            bool meta, lightmapUVs;
+        };
+        const Case cases[] = {
+            {kBuiltinStandardShader, 2, true, true},
+            {kBuiltinUnlitColorShader, 1, false, false},
+            {kBuiltinGIDebugTextureUVShader, 1, false, true},
+            {kBuiltinGIDebugUV1sAsPositionsShader, 1, false, true},
+            {kBuiltinGIDebugVertexColorsShader, 1, false, false},
+        };
+        for (const Case& c : cases)
+        {
+            Shader* shader = mapper->FindShader(GetBuiltinGIShaderName(c.which));
+            REQUIRE CHECK(shader != nullptr && shader->GetShader() != nullptr);
+            CHECK_EQUAL(GetBuiltinGIShaderName(c.which), std::string(shader->GetName()));
+            const Prismal::SubShader& subShader = shader->GetShader()->GetSubShader(0);
+            REQUIRE CHECK_EQUAL(c.passes, subShader.GetValidPassCount());
+            const Prismal::ShaderState& state = subShader.GetPass(c.passes - 1)->GetState();
+            CHECK_EQUAL(c.meta, state.GetLightMode() == Prismal::kPassMeta);
+            const Prismal::Program* program = state.GetProgram(kShaderVertex);
+            REQUIRE CHECK(program != nullptr && program->GetSubProgramCount() == 1);
+            const ChannelAssigns& channels = program->GetSubProgram(0)->GetChannels();
+            CHECK_EQUAL(c.lightmapUVs, int(channels.GetSourceForTarget(VertexComponent(kVertexCompTexCoord0 + 2))) ==
+                                           int(kShaderChannelTexCoord2));
+        }
+        // The table's rows are written as before.
+        CHECK(resources.GetResource(Shader::kClassID, "Internal-ErrorShader.shader") != nullptr);
+    }
+}
