@@ -1,4 +1,4 @@
-#include "Runtime/WebRequest/Testing/LocalHttpServer.h"
+#include "Runtime/WebRequest/testing/LocalHttpServer.h"
 
 #include <UnitTest++/UnitTest++.h>
 
