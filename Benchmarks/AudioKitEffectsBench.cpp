@@ -89,7 +89,7 @@ int main()
     system->release();
     std::remove(tonePath.c_str());
     std::remove(mixPath.c_str());
-    PrintBenchFigure(name, MedianOf(chain), "us per 1024-frame block");
-    PrintBenchFigure("audiokit-effects-chain-bypassed", MedianOf(bypassed), "us per 1024-frame block");
+    PrintBenchFigure(name, MedianOf(chain), "us/block");
+    PrintBenchFigure("audiokit-effects-chain-bypassed", MedianOf(bypassed), "us/block");
     return 0;
 }
