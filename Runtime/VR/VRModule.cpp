@@ -13,7 +13,6 @@
 #include "Runtime/VR/Null/VRDeviceNull.h"
 #include "Runtime/VR/Split/VRDeviceSplit.h"
 #include "Runtime/VR/Stereo/VRDeviceStereo.h"
-#include "Runtime/VR/VRBindings.h"
 #include "Runtime/VR/VRDevice.h"
 
 namespace
@@ -324,23 +323,6 @@ void SetVRDeviceFactory(VRDeviceType type, VRDeviceFactory factory)
 }
 
 // The VR module registers no classes.
-void RegisterModuleClasses_VR(ClassRegistrationContext&) {}
-
-void RegisterModuleICalls_VR()
-{
-    ExportVRBindings();
-}
-
-void InitializeModule_VR()
-{
-    InitializeVRModule();
-}
-
-void CleanupModule_VR()
-{
-    CleanupVRModule();
-}
-
 int GetVRPlayerPause()
 {
     return CurrentPause();
