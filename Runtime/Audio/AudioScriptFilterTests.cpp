@@ -11,6 +11,7 @@
 #include "Runtime/Mono/ScriptFrameFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Threads/Thread.h"
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -180,11 +181,16 @@ SUITE(AudioScriptFilterTests)
         Shape();
         int blocks = 0;
         std::string shape;
-        for (int i = 0; i < 400 && blocks < 3; ++i)
+        // The mixer thread runs in real time; a loaded machine may hold it up to a few seconds.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (blocks < 3 && std::chrono::steady_clock::now() < deadline)
         {
             Thread::Sleep(0.005);
-            shape = Shape();
-            blocks += atoi(shape.substr(shape.rfind(' ') + 1).c_str());
+            const std::string taken = Shape();
+            const int count = atoi(taken.substr(taken.rfind(' ') + 1).c_str());
+            if (count > 0)
+                shape = taken;
+            blocks += count;
         }
         CHECK(blocks >= 3);
         // Every block is one of the kit's: its frames times two channels.
