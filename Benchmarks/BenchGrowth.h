@@ -41,6 +41,17 @@ inline bool EveryBenchGrowthSizeMeasured(const char* name, const std::vector<int
     return true;
 }
 
+// The growth comparison alone, for a benchmark that prints its own line per size.
+inline void PrintBenchGrowthLine(const char* name, double smallestPerItem, double largestPerItem, const char* unit,
+                                 const char* item)
+{
+    char growthName[96];
+    char growthUnit[64];
+    std::snprintf(growthName, sizeof(growthName), "%s-growth", name);
+    std::snprintf(growthUnit, sizeof(growthUnit), "%s/%s", unit, item);
+    PrintBenchComparison(growthName, BenchSense::kLowerIsBetter, growthUnit, largestPerItem, "linear", smallestPerItem);
+}
+
 inline void PrintBenchGrowth(const char* name, const std::vector<int>& sizes, const std::vector<double>& perItem,
                              const char* unit, const char* item)
 {
@@ -50,9 +61,5 @@ inline void PrintBenchGrowth(const char* name, const std::vector<int>& sizes, co
         std::snprintf(figureName, sizeof(figureName), "%s-%d", name, sizes[i]);
         PrintBenchFigure(figureName, perItem[i], unit);
     }
-    char growthName[96];
-    char growthUnit[64];
-    std::snprintf(growthName, sizeof(growthName), "%s-growth", name);
-    std::snprintf(growthUnit, sizeof(growthUnit), "%s/%s", unit, item);
-    PrintBenchComparison(growthName, BenchSense::kLowerIsBetter, growthUnit, perItem.back(), "linear", perItem.front());
+    PrintBenchGrowthLine(name, perItem.front(), perItem.back(), unit, item);
 }

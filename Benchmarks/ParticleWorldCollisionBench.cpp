@@ -9,6 +9,7 @@
 //   bench particle-world-collision-<n>: <bullet / ours> (ours <ms> ms, bullet <ms> ms)
 //   bench particle-world-collision-growth: <cost at 100 / cost at 10,000>
 //       (ours <ns/ray at 10,000> ns/ray, linear <ns/ray at 100> ns/ray)
+#include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Benchmarks/PhysicsBenchStartup.h"
@@ -167,6 +168,6 @@ int main()
         oursPerRay[i] = oursBest[i] * 1e6 / kParticles;
     }
     // Cost per ray at 10,000 colliders against at 100: 1 grows not at all.
-    PrintBenchComparison("particle-world-collision-growth", BenchSense::kLowerIsBetter, "ns/ray", oursPerRay[2], "linear", oursPerRay[0]);
+    PrintBenchGrowthLine("particle-world-collision", oursPerRay[0], oursPerRay[2], "ns", "ray");
     return 0;
 }
