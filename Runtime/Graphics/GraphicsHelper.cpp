@@ -59,7 +59,6 @@ namespace
 
 constinit HookSlot<ScreenClearShaderHooks> gScreenClearShaderHooks;
 
-
 namespace GraphicsHelper
 {
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil, const void* passContext)

@@ -1,5 +1,3 @@
 #include "Runtime/Mono/MonoBehaviourTransferHooks.h"
 
-#include <atomic>
-
 constinit HookSlot<const MonoBehaviourTransferHooks*> gMonoBehaviourTransferHooks;

@@ -1,8 +1,6 @@
 #include "Runtime/Profiler/Profiler.h"
-#include <atomic>
 
 constinit HookSlot<const ProfilerHooks*> gProfilerHooks;
-
 
 void profiler_begin_object(ProfilerInformation* information, const Object* object)
 {

@@ -1,7 +1,6 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Platform/SystemInfo/SystemInfo.h"
 #include "Runtime/Utilities/Word.h"
-#include <atomic>
 
 namespace
 {

@@ -1,5 +1,4 @@
 #include "Runtime/Utilities/ScriptingStringHooks.h"
-#include <atomic>
 
 constinit HookSlot<const ScriptingStringHooks*> gScriptingStringHooks;
 
