@@ -238,7 +238,7 @@ namespace
         database.Setter(converted);                                                                                          \
     }
 
-    // 1-4: creation and users
+    // 1: creation
     void TerrainData_CUSTOM_Internal_Create(MonoObject* mono)
     {
         TERRAIN_MAIN_THREAD("Internal_Create");
@@ -248,24 +248,6 @@ namespace
         data->GetHeightmap().SetResolution(0);
         Scripting::ConnectScriptingWrapperToObject(mono, data);
         data->AwakeFromLoad(kAwakeCreatedByCode);
-    }
-
-    unsigned char TerrainData_CUSTOM_HasUser(MonoObject* self, MonoObject* user)
-    {
-        TERRAIN_MAIN_THREAD("HasUser");
-        return ToBool(DataOf(self).HasUser(NativeOf<Norvo::GameObject>(user)));
-    }
-
-    void TerrainData_CUSTOM_AddUser(MonoObject* self, MonoObject* user)
-    {
-        TERRAIN_MAIN_THREAD("AddUser");
-        DataOf(self).AddUser(NativeOf<Norvo::GameObject>(user));
-    }
-
-    void TerrainData_CUSTOM_RemoveUser(MonoObject* self, MonoObject* user)
-    {
-        TERRAIN_MAIN_THREAD("RemoveUser");
-        DataOf(self).RemoveUser(NativeOf<Norvo::GameObject>(user));
     }
 
     // 5-21: the height map
@@ -622,11 +604,13 @@ namespace
 #undef TERRAIN_MAIN_THREAD
 
 #define TERRAIN_CALL(name, function) NORVO_ICALL("NorvoEngine.TerrainData::" name, function)
+#define TERRAIN_ROW(name, call)                                                                                        \
+    NORVO_ICALL_OF_AT("NorvoEngine.TerrainData::" name, call, NORVO_BINDINGS_UNIT("Terrain"))
     const ICallEntry kTerrainDataCalls[] = {
         TERRAIN_CALL("Internal_Create", TerrainData_CUSTOM_Internal_Create),
-        TERRAIN_CALL("HasUser", TerrainData_CUSTOM_HasUser),
-        TERRAIN_CALL("AddUser", TerrainData_CUSTOM_AddUser),
-        TERRAIN_CALL("RemoveUser", TerrainData_CUSTOM_RemoveUser),
+        TERRAIN_ROW("HasUser", Invoke<&TerrainData::HasUser>),
+        TERRAIN_ROW("AddUser", Invoke<&TerrainData::AddUser>),
+        TERRAIN_ROW("RemoveUser", Invoke<&TerrainData::RemoveUser>),
         TERRAIN_CALL("get_heightmapWidth", TerrainData_Get_Custom_PropHeightmapWidth),
         TERRAIN_CALL("get_heightmapHeight", TerrainData_Get_Custom_PropHeightmapHeight),
         TERRAIN_CALL("get_heightmapResolution", TerrainData_Get_Custom_PropHeightmapResolution),
@@ -694,6 +678,7 @@ namespace
         TERRAIN_CALL("AddTree", TerrainData_CUSTOM_AddTree),
         TERRAIN_CALL("INTERNAL_CALL_RemoveTrees", TerrainData_CUSTOM_INTERNAL_CALL_RemoveTrees),
     };
+#undef TERRAIN_ROW
 #undef TERRAIN_CALL
     static_assert(sizeof(kTerrainDataCalls) / sizeof(kTerrainDataCalls[0]) == 70, "the terrain data has 70 calls");
 }
