@@ -198,36 +198,12 @@ namespace
         return terrain.SampleHeight(position);
     }
 
-    void Terrain_CUSTOM_ApplyDelayedHeightmapModification(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("ApplyDelayedHeightmapModification");
-        TerrainOf(self).ApplyDelayedHeightmapModification();
-    }
-
     void Terrain_CUSTOM_INTERNAL_CALL_AddTreeInstance(MonoObject* self, const TreeInstance* instance)
     {
         TERRAIN_MAIN_THREAD("INTERNAL_CALL_AddTreeInstance");
         Terrain& terrain = TerrainOf(self);
         const TreeInstance copied = *instance;
         terrain.AddTreeInstance(copied);
-    }
-
-    void Terrain_CUSTOM_SetNeighbors(MonoObject* self, MonoObject* left, MonoObject* top, MonoObject* right, MonoObject* bottom)
-    {
-        TERRAIN_MAIN_THREAD("SetNeighbors");
-        TerrainOf(self).SetNeighbors(NativeOf<Terrain>(left), NativeOf<Terrain>(top), NativeOf<Terrain>(right), NativeOf<Terrain>(bottom));
-    }
-
-    void Terrain_CUSTOM_INTERNAL_CALL_GetPosition(MonoObject* self, Vector3f* value)
-    {
-        TERRAIN_MAIN_THREAD("INTERNAL_CALL_GetPosition");
-        *value = TerrainOf(self).GetPosition();
-    }
-
-    void Terrain_CUSTOM_Flush(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("Flush");
-        TerrainOf(self).Flush();
     }
 
     void Terrain_CUSTOM_INTERNAL_CALL_RemoveTrees(MonoObject* self, const Vector2f* position, float radius, int prototypeIndex)
@@ -296,6 +272,7 @@ namespace
 #undef TERRAIN_MAIN_THREAD
 
 #define TERRAIN_CALL(name, function) NORVO_ICALL("NorvoEngine.Terrain::" name, function)
+#define TERRAIN_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine.Terrain::" name, call, NORVO_BINDINGS_UNIT("Terrain"))
 #define TERRAIN_PROPERTY(name, Name) \
     TERRAIN_CALL("get_" name, Terrain_Get_Custom_Prop##Name), TERRAIN_CALL("set_" name, Terrain_Set_Custom_Prop##Name)
     const ICallEntry kTerrainsCalls[] = {
@@ -315,8 +292,10 @@ namespace
         TERRAIN_PROPERTY("realtimeLightmapIndex", RealtimeLightmapIndex),
         TERRAIN_CALL("INTERNAL_get_lightmapScaleOffset", Terrain_CUSTOM_INTERNAL_get_lightmapScaleOffset),
         TERRAIN_CALL("INTERNAL_set_lightmapScaleOffset", Terrain_CUSTOM_INTERNAL_set_lightmapScaleOffset),
-        TERRAIN_CALL("INTERNAL_get_realtimeLightmapScaleOffset", Terrain_CUSTOM_INTERNAL_get_realtimeLightmapScaleOffset),
-        TERRAIN_CALL("INTERNAL_set_realtimeLightmapScaleOffset", Terrain_CUSTOM_INTERNAL_set_realtimeLightmapScaleOffset),
+        TERRAIN_CALL("INTERNAL_get_realtimeLightmapScaleOffset",
+                     Terrain_CUSTOM_INTERNAL_get_realtimeLightmapScaleOffset),
+        TERRAIN_CALL("INTERNAL_set_realtimeLightmapScaleOffset",
+                     Terrain_CUSTOM_INTERNAL_set_realtimeLightmapScaleOffset),
         TERRAIN_PROPERTY("castShadows", CastShadows),
         TERRAIN_PROPERTY("reflectionProbeUsage", ReflectionProbeUsage),
         TERRAIN_CALL("GetClosestReflectionProbesInternal", Terrain_CUSTOM_GetClosestReflectionProbesInternal),
@@ -328,11 +307,11 @@ namespace
         TERRAIN_PROPERTY("drawHeightmap", DrawHeightmap),
         TERRAIN_PROPERTY("drawTreesAndFoliage", DrawTreesAndFoliage),
         TERRAIN_CALL("INTERNAL_CALL_SampleHeight", Terrain_CUSTOM_INTERNAL_CALL_SampleHeight),
-        TERRAIN_CALL("ApplyDelayedHeightmapModification", Terrain_CUSTOM_ApplyDelayedHeightmapModification),
+        TERRAIN_ROW("ApplyDelayedHeightmapModification", Invoke<&Terrain::ApplyDelayedHeightmapModification>),
         TERRAIN_CALL("INTERNAL_CALL_AddTreeInstance", Terrain_CUSTOM_INTERNAL_CALL_AddTreeInstance),
-        TERRAIN_CALL("SetNeighbors", Terrain_CUSTOM_SetNeighbors),
-        TERRAIN_CALL("INTERNAL_CALL_GetPosition", Terrain_CUSTOM_INTERNAL_CALL_GetPosition),
-        TERRAIN_CALL("Flush", Terrain_CUSTOM_Flush),
+        TERRAIN_ROW("SetNeighbors", Invoke<&Terrain::SetNeighbors>),
+        TERRAIN_ROW("INTERNAL_CALL_GetPosition", Invoke<&Terrain::GetPosition>),
+        TERRAIN_ROW("Flush", Invoke<&Terrain::Flush>),
         TERRAIN_CALL("INTERNAL_CALL_RemoveTrees", Terrain_CUSTOM_INTERNAL_CALL_RemoveTrees),
         TERRAIN_CALL("get_activeTerrain", Terrain_Get_Custom_PropActiveTerrain),
         TERRAIN_CALL("get_activeTerrains", Terrain_Get_Custom_PropActiveTerrains),
@@ -342,6 +321,7 @@ namespace
         NORVO_ICALL("NorvoEngine.Tree::get_hasSpeedTreeWind", Tree_Get_Custom_PropHasSpeedTreeWind),
     };
 #undef TERRAIN_PROPERTY
+#undef TERRAIN_ROW
 #undef TERRAIN_CALL
     static_assert(sizeof(kTerrainsCalls) / sizeof(kTerrainsCalls[0]) == 62, "the terrain has 59 calls and the tree 3");
 }
