@@ -1,5 +1,6 @@
 // The internal calls of Collider and the box, sphere, mesh and capsule colliders.
-// Getters copy the stored fields; setters go through the components.
+// Getters copy the stored fields; setters go through the components. A call
+// that only calls one member is a Get, Set or Invoke row.
 #include "Runtime/Dynamics/PhysicsQueryBindings.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
@@ -31,41 +32,6 @@ namespace
     template<class T>
     T& ColliderOf(MonoObject* self) { return InstanceOrRaise<T>(self); }
 
-    unsigned char Collider_Get_Custom_PropEnabled(MonoObject* self)
-    {
-        CheckMainThread("get_enabled", ColliderSite(__LINE__));
-        return ToBool(ColliderOf<Collider>(self).GetEnabled());
-    }
-    void Collider_Set_Custom_PropEnabled(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_enabled", ColliderSite(__LINE__));
-        ColliderOf<Collider>(self).SetEnabled(value != 0);
-    }
-    MonoObject* Collider_Get_Custom_PropAttachedRigidbody(MonoObject* self)
-    {
-        CheckMainThread("get_attachedRigidbody", ColliderSite(__LINE__));
-        return Scripting::ScriptingWrapperFor(ColliderOf<Collider>(self).GetRigidbody());
-    }
-    unsigned char Collider_Get_Custom_PropIsTrigger(MonoObject* self)
-    {
-        CheckMainThread("get_isTrigger", ColliderSite(__LINE__));
-        return ToBool(ColliderOf<Collider>(self).GetIsTrigger());
-    }
-    void Collider_Set_Custom_PropIsTrigger(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_isTrigger", ColliderSite(__LINE__));
-        ColliderOf<Collider>(self).SetIsTrigger(value != 0);
-    }
-    float Collider_Get_Custom_PropContactOffset(MonoObject* self)
-    {
-        CheckMainThread("get_contactOffset", ColliderSite(__LINE__));
-        return ColliderOf<Collider>(self).GetContactOffset();
-    }
-    void Collider_Set_Custom_PropContactOffset(MonoObject* self, float value)
-    {
-        CheckMainThread("set_contactOffset", ColliderSite(__LINE__));
-        ColliderOf<Collider>(self).SetContactOffset(value);
-    }
     // The collider's own instance of its material, made and assigned on first use.
     MonoObject* Collider_Get_Custom_PropMaterial(MonoObject* self)
     {
@@ -99,11 +65,6 @@ namespace
         float sqrDistance = 0.0F;
         ColliderOf<Collider>(self).ClosestPointOnBounds(*position, *value, sqrDistance);
     }
-    void Collider_CUSTOM_INTERNAL_get_bounds(MonoObject* self, AABB* value)
-    {
-        CheckMainThread("INTERNAL_get_bounds", ColliderSite(__LINE__));
-        *value = ColliderOf<Collider>(self).GetBounds();
-    }
     unsigned char Collider_CUSTOM_INTERNAL_CALL_Internal_Raycast(MonoObject* self, const Ray* ray, RaycastHit* outHit, float maxDistance)
     {
         CheckMainThread("INTERNAL_CALL_Internal_Raycast", ColliderSite(__LINE__));
@@ -114,73 +75,6 @@ namespace
         std::memcpy(static_cast<void*>(outHit), &hit, offsetof(RaycastHit, collider));
         mono_gc_wbarrier_generic_store(&outHit->collider, self);
         return 1;
-    }
-
-#define NORVO_COLLIDER_CENTER(Class)                                                                  \
-    void Class##_CUSTOM_INTERNAL_get_center(MonoObject* self, Vector3f* value)                        \
-    {                                                                                                 \
-        CheckMainThread("INTERNAL_get_center", ColliderSite(__LINE__));                               \
-        *value = ColliderOf<Class>(self).GetCenter();                                                 \
-    }                                                                                                 \
-    void Class##_CUSTOM_INTERNAL_set_center(MonoObject* self, const Vector3f* value)                  \
-    {                                                                                                 \
-        CheckMainThread("INTERNAL_set_center", ColliderSite(__LINE__));                               \
-        ColliderOf<Class>(self).SetCenter(*value);                                                    \
-    }
-    NORVO_COLLIDER_CENTER(BoxCollider)
-    NORVO_COLLIDER_CENTER(SphereCollider)
-    NORVO_COLLIDER_CENTER(CapsuleCollider)
-#undef NORVO_COLLIDER_CENTER
-
-    void BoxCollider_CUSTOM_INTERNAL_get_size(MonoObject* self, Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_get_size", ColliderSite(__LINE__));
-        *value = ColliderOf<BoxCollider>(self).GetSize();
-    }
-    void BoxCollider_CUSTOM_INTERNAL_set_size(MonoObject* self, const Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_set_size", ColliderSite(__LINE__));
-        ColliderOf<BoxCollider>(self).SetSize(*value);
-    }
-    float SphereCollider_Get_Custom_PropRadius(MonoObject* self)
-    {
-        CheckMainThread("get_radius", ColliderSite(__LINE__));
-        return ColliderOf<SphereCollider>(self).GetRadius();
-    }
-    void SphereCollider_Set_Custom_PropRadius(MonoObject* self, float value)
-    {
-        CheckMainThread("set_radius", ColliderSite(__LINE__));
-        ColliderOf<SphereCollider>(self).SetRadius(value);
-    }
-    float CapsuleCollider_Get_Custom_PropRadius(MonoObject* self)
-    {
-        CheckMainThread("get_radius", ColliderSite(__LINE__));
-        return ColliderOf<CapsuleCollider>(self).GetRadius();
-    }
-    void CapsuleCollider_Set_Custom_PropRadius(MonoObject* self, float value)
-    {
-        CheckMainThread("set_radius", ColliderSite(__LINE__));
-        ColliderOf<CapsuleCollider>(self).SetRadius(value);
-    }
-    float CapsuleCollider_Get_Custom_PropHeight(MonoObject* self)
-    {
-        CheckMainThread("get_height", ColliderSite(__LINE__));
-        return ColliderOf<CapsuleCollider>(self).GetHeight();
-    }
-    void CapsuleCollider_Set_Custom_PropHeight(MonoObject* self, float value)
-    {
-        CheckMainThread("set_height", ColliderSite(__LINE__));
-        ColliderOf<CapsuleCollider>(self).SetHeight(value);
-    }
-    int CapsuleCollider_Get_Custom_PropDirection(MonoObject* self)
-    {
-        CheckMainThread("get_direction", ColliderSite(__LINE__));
-        return ColliderOf<CapsuleCollider>(self).GetDirection();
-    }
-    void CapsuleCollider_Set_Custom_PropDirection(MonoObject* self, int value)
-    {
-        CheckMainThread("set_direction", ColliderSite(__LINE__));
-        ColliderOf<CapsuleCollider>(self).SetDirection(value);
     }
 
     MonoObject* MeshCollider_Get_Custom_PropSharedMesh(MonoObject* self)
@@ -194,53 +88,47 @@ namespace
         CheckMainThread("set_sharedMesh", ColliderSite(__LINE__));
         ColliderOf<MeshCollider>(self).SetSharedMesh(PPtr<Mesh>(Scripting::GetInstanceIDFromScriptingWrapper(value)));
     }
-    unsigned char MeshCollider_Get_Custom_PropConvex(MonoObject* self)
-    {
-        CheckMainThread("get_convex", ColliderSite(__LINE__));
-        return ToBool(ColliderOf<MeshCollider>(self).GetConvex());
-    }
-    void MeshCollider_Set_Custom_PropConvex(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_convex", ColliderSite(__LINE__));
-        ColliderOf<MeshCollider>(self).SetConvex(value != 0);
-    }
 
+#define DYNAMICS_ROW(name, call) NORVO_ICALL_OF_AT(name, call, NORVO_BINDINGS_UNIT("Dynamics"))
     const ICallEntry kColliderCalls[] = {
-        NORVO_ICALL("NorvoEngine.Collider::get_enabled", Collider_Get_Custom_PropEnabled),
-        NORVO_ICALL("NorvoEngine.Collider::set_enabled", Collider_Set_Custom_PropEnabled),
-        NORVO_ICALL("NorvoEngine.Collider::get_attachedRigidbody", Collider_Get_Custom_PropAttachedRigidbody),
-        NORVO_ICALL("NorvoEngine.Collider::get_isTrigger", Collider_Get_Custom_PropIsTrigger),
-        NORVO_ICALL("NorvoEngine.Collider::set_isTrigger", Collider_Set_Custom_PropIsTrigger),
-        NORVO_ICALL("NorvoEngine.Collider::get_contactOffset", Collider_Get_Custom_PropContactOffset),
-        NORVO_ICALL("NorvoEngine.Collider::set_contactOffset", Collider_Set_Custom_PropContactOffset),
+        DYNAMICS_ROW("NorvoEngine.Collider::get_enabled", Get<&Collider::GetEnabled>),
+        DYNAMICS_ROW("NorvoEngine.Collider::set_enabled", Set<&Collider::SetEnabled>),
+        DYNAMICS_ROW("NorvoEngine.Collider::get_attachedRigidbody", Get<&Collider::GetRigidbody>),
+        DYNAMICS_ROW("NorvoEngine.Collider::get_isTrigger", Get<&Collider::GetIsTrigger>),
+        DYNAMICS_ROW("NorvoEngine.Collider::set_isTrigger", Set<&Collider::SetIsTrigger>),
+        DYNAMICS_ROW("NorvoEngine.Collider::get_contactOffset", Get<&Collider::GetContactOffset>),
+        DYNAMICS_ROW("NorvoEngine.Collider::set_contactOffset", Set<&Collider::SetContactOffset>),
         NORVO_ICALL("NorvoEngine.Collider::get_material", Collider_Get_Custom_PropMaterial),
         NORVO_ICALL("NorvoEngine.Collider::set_material", Collider_Set_Custom_PropMaterial),
-        NORVO_ICALL("NorvoEngine.Collider::INTERNAL_CALL_ClosestPointOnBounds", Collider_CUSTOM_INTERNAL_CALL_ClosestPointOnBounds),
+        NORVO_ICALL("NorvoEngine.Collider::INTERNAL_CALL_ClosestPointOnBounds",
+                    Collider_CUSTOM_INTERNAL_CALL_ClosestPointOnBounds),
         NORVO_ICALL("NorvoEngine.Collider::get_sharedMaterial", Collider_Get_Custom_PropSharedMaterial),
         NORVO_ICALL("NorvoEngine.Collider::set_sharedMaterial", Collider_Set_Custom_PropSharedMaterial),
-        NORVO_ICALL("NorvoEngine.Collider::INTERNAL_get_bounds", Collider_CUSTOM_INTERNAL_get_bounds),
-        NORVO_ICALL("NorvoEngine.Collider::INTERNAL_CALL_Internal_Raycast", Collider_CUSTOM_INTERNAL_CALL_Internal_Raycast),
-        NORVO_ICALL("NorvoEngine.BoxCollider::INTERNAL_get_center", BoxCollider_CUSTOM_INTERNAL_get_center),
-        NORVO_ICALL("NorvoEngine.BoxCollider::INTERNAL_set_center", BoxCollider_CUSTOM_INTERNAL_set_center),
-        NORVO_ICALL("NorvoEngine.BoxCollider::INTERNAL_get_size", BoxCollider_CUSTOM_INTERNAL_get_size),
-        NORVO_ICALL("NorvoEngine.BoxCollider::INTERNAL_set_size", BoxCollider_CUSTOM_INTERNAL_set_size),
-        NORVO_ICALL("NorvoEngine.SphereCollider::INTERNAL_get_center", SphereCollider_CUSTOM_INTERNAL_get_center),
-        NORVO_ICALL("NorvoEngine.SphereCollider::INTERNAL_set_center", SphereCollider_CUSTOM_INTERNAL_set_center),
-        NORVO_ICALL("NorvoEngine.SphereCollider::get_radius", SphereCollider_Get_Custom_PropRadius),
-        NORVO_ICALL("NorvoEngine.SphereCollider::set_radius", SphereCollider_Set_Custom_PropRadius),
+        DYNAMICS_ROW("NorvoEngine.Collider::INTERNAL_get_bounds", Get<&Collider::GetBounds>),
+        NORVO_ICALL("NorvoEngine.Collider::INTERNAL_CALL_Internal_Raycast",
+                    Collider_CUSTOM_INTERNAL_CALL_Internal_Raycast),
+        DYNAMICS_ROW("NorvoEngine.BoxCollider::INTERNAL_get_center", Get<&BoxCollider::GetCenter>),
+        DYNAMICS_ROW("NorvoEngine.BoxCollider::INTERNAL_set_center", Set<&BoxCollider::SetCenter>),
+        DYNAMICS_ROW("NorvoEngine.BoxCollider::INTERNAL_get_size", Get<&BoxCollider::GetSize>),
+        DYNAMICS_ROW("NorvoEngine.BoxCollider::INTERNAL_set_size", Set<&BoxCollider::SetSize>),
+        DYNAMICS_ROW("NorvoEngine.SphereCollider::INTERNAL_get_center", Get<&SphereCollider::GetCenter>),
+        DYNAMICS_ROW("NorvoEngine.SphereCollider::INTERNAL_set_center", Set<&SphereCollider::SetCenter>),
+        DYNAMICS_ROW("NorvoEngine.SphereCollider::get_radius", Get<&SphereCollider::GetRadius>),
+        DYNAMICS_ROW("NorvoEngine.SphereCollider::set_radius", Set<&SphereCollider::SetRadius>),
         NORVO_ICALL("NorvoEngine.MeshCollider::get_sharedMesh", MeshCollider_Get_Custom_PropSharedMesh),
         NORVO_ICALL("NorvoEngine.MeshCollider::set_sharedMesh", MeshCollider_Set_Custom_PropSharedMesh),
-        NORVO_ICALL("NorvoEngine.MeshCollider::get_convex", MeshCollider_Get_Custom_PropConvex),
-        NORVO_ICALL("NorvoEngine.MeshCollider::set_convex", MeshCollider_Set_Custom_PropConvex),
-        NORVO_ICALL("NorvoEngine.CapsuleCollider::INTERNAL_get_center", CapsuleCollider_CUSTOM_INTERNAL_get_center),
-        NORVO_ICALL("NorvoEngine.CapsuleCollider::INTERNAL_set_center", CapsuleCollider_CUSTOM_INTERNAL_set_center),
-        NORVO_ICALL("NorvoEngine.CapsuleCollider::get_radius", CapsuleCollider_Get_Custom_PropRadius),
-        NORVO_ICALL("NorvoEngine.CapsuleCollider::set_radius", CapsuleCollider_Set_Custom_PropRadius),
-        NORVO_ICALL("NorvoEngine.CapsuleCollider::get_height", CapsuleCollider_Get_Custom_PropHeight),
-        NORVO_ICALL("NorvoEngine.CapsuleCollider::set_height", CapsuleCollider_Set_Custom_PropHeight),
-        NORVO_ICALL("NorvoEngine.CapsuleCollider::get_direction", CapsuleCollider_Get_Custom_PropDirection),
-        NORVO_ICALL("NorvoEngine.CapsuleCollider::set_direction", CapsuleCollider_Set_Custom_PropDirection),
+        DYNAMICS_ROW("NorvoEngine.MeshCollider::get_convex", Get<&MeshCollider::GetConvex>),
+        DYNAMICS_ROW("NorvoEngine.MeshCollider::set_convex", Set<&MeshCollider::SetConvex>),
+        DYNAMICS_ROW("NorvoEngine.CapsuleCollider::INTERNAL_get_center", Get<&CapsuleCollider::GetCenter>),
+        DYNAMICS_ROW("NorvoEngine.CapsuleCollider::INTERNAL_set_center", Set<&CapsuleCollider::SetCenter>),
+        DYNAMICS_ROW("NorvoEngine.CapsuleCollider::get_radius", Get<&CapsuleCollider::GetRadius>),
+        DYNAMICS_ROW("NorvoEngine.CapsuleCollider::set_radius", Set<&CapsuleCollider::SetRadius>),
+        DYNAMICS_ROW("NorvoEngine.CapsuleCollider::get_height", Get<&CapsuleCollider::GetHeight>),
+        DYNAMICS_ROW("NorvoEngine.CapsuleCollider::set_height", Set<&CapsuleCollider::SetHeight>),
+        DYNAMICS_ROW("NorvoEngine.CapsuleCollider::get_direction", Get<&CapsuleCollider::GetDirection>),
+        DYNAMICS_ROW("NorvoEngine.CapsuleCollider::set_direction", Set<&CapsuleCollider::SetDirection>),
     };
+#undef DYNAMICS_ROW
 }
 
 void ExportColliderBindings()
