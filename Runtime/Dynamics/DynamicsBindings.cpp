@@ -1,7 +1,7 @@
 // The physics module's internal calls, on the common frame of every physics
 // binding: main-thread check with the member's name, the instance or a
-// NullReferenceException, values by reference. Also the script form of a
-// contact record.
+// NullReferenceException, values by reference. A call that only calls one
+// member is a Get or Set row. Also the script form of a contact record.
 #include "Runtime/Dynamics/DynamicsBindings.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
@@ -152,8 +152,6 @@ namespace
         return object;
     }
 
-    PhysicMaterial& PhysicMaterialSelf(MonoObject* self) { return InstanceOrRaise<PhysicMaterial>(self); }
-
     void PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial(MonoObject* self, MonoString* name)
     {
         CheckMainThread("Internal_CreateDynamicsMaterial", DynamicsSite(__LINE__));
@@ -163,42 +161,6 @@ namespace
             kAwakeCreatedByCode, kMemBaseObject, [&materialName](PhysicMaterial& created) { created.SetName(materialName.c_str()); });
         if (material != nullptr)
             Scripting::ConnectScriptingWrapperToObject(self, material);
-    }
-
-    float PhysicMaterial_Get_Custom_PropDynamicFriction(MonoObject* self)
-    {
-        CheckMainThread("get_dynamicFriction", DynamicsSite(__LINE__));
-        return PhysicMaterialSelf(self).GetDynamicFriction();
-    }
-
-    void PhysicMaterial_Set_Custom_PropDynamicFriction(MonoObject* self, float value)
-    {
-        CheckMainThread("set_dynamicFriction", DynamicsSite(__LINE__));
-        PhysicMaterialSelf(self).SetDynamicFriction(value);
-    }
-
-    float PhysicMaterial_Get_Custom_PropStaticFriction(MonoObject* self)
-    {
-        CheckMainThread("get_staticFriction", DynamicsSite(__LINE__));
-        return PhysicMaterialSelf(self).GetStaticFriction();
-    }
-
-    void PhysicMaterial_Set_Custom_PropStaticFriction(MonoObject* self, float value)
-    {
-        CheckMainThread("set_staticFriction", DynamicsSite(__LINE__));
-        PhysicMaterialSelf(self).SetStaticFriction(value);
-    }
-
-    float PhysicMaterial_Get_Custom_PropBounciness(MonoObject* self)
-    {
-        CheckMainThread("get_bounciness", DynamicsSite(__LINE__));
-        return PhysicMaterialSelf(self).GetBounciness();
-    }
-
-    void PhysicMaterial_Set_Custom_PropBounciness(MonoObject* self, float value)
-    {
-        CheckMainThread("set_bounciness", DynamicsSite(__LINE__));
-        PhysicMaterialSelf(self).SetBounciness(value);
     }
 
     // Kept for old scripts: after the thread check they do nothing.
@@ -224,54 +186,33 @@ namespace
         CheckMainThread("set_staticFriction2", DynamicsSite(__LINE__));
     }
 
-    int PhysicMaterial_Get_Custom_PropFrictionCombine(MonoObject* self)
-    {
-        CheckMainThread("get_frictionCombine", DynamicsSite(__LINE__));
-        return PhysicMaterialSelf(self).GetFrictionCombine();
-    }
-
-    void PhysicMaterial_Set_Custom_PropFrictionCombine(MonoObject* self, int value)
-    {
-        CheckMainThread("set_frictionCombine", DynamicsSite(__LINE__));
-        PhysicMaterialSelf(self).SetFrictionCombine(value);
-    }
-
-    int PhysicMaterial_Get_Custom_PropBounceCombine(MonoObject* self)
-    {
-        CheckMainThread("get_bounceCombine", DynamicsSite(__LINE__));
-        return PhysicMaterialSelf(self).GetBounceCombine();
-    }
-
-    void PhysicMaterial_Set_Custom_PropBounceCombine(MonoObject* self, int value)
-    {
-        CheckMainThread("set_bounceCombine", DynamicsSite(__LINE__));
-        PhysicMaterialSelf(self).SetBounceCombine(value);
-    }
-
     MonoObject* ContactPoint_CUSTOM_ColliderFromInstanceId(int instanceID)
     {
         CheckMainThread("ColliderFromInstanceId", DynamicsSite(__LINE__));
         return Scripting::ScriptingWrapperFor(ColliderFromInstanceId(instanceID));
     }
 
+#define DYNAMICS_ROW(name, call) NORVO_ICALL_OF_AT(name, call, NORVO_BINDINGS_UNIT("Dynamics"))
     const ICallEntry kDynamicsCalls[] = {
-        NORVO_ICALL("NorvoEngine.PhysicMaterial::Internal_CreateDynamicsMaterial", PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial),
-        NORVO_ICALL("NorvoEngine.PhysicMaterial::get_dynamicFriction", PhysicMaterial_Get_Custom_PropDynamicFriction),
-        NORVO_ICALL("NorvoEngine.PhysicMaterial::set_dynamicFriction", PhysicMaterial_Set_Custom_PropDynamicFriction),
-        NORVO_ICALL("NorvoEngine.PhysicMaterial::get_staticFriction", PhysicMaterial_Get_Custom_PropStaticFriction),
-        NORVO_ICALL("NorvoEngine.PhysicMaterial::set_staticFriction", PhysicMaterial_Set_Custom_PropStaticFriction),
-        NORVO_ICALL("NorvoEngine.PhysicMaterial::get_bounciness", PhysicMaterial_Get_Custom_PropBounciness),
-        NORVO_ICALL("NorvoEngine.PhysicMaterial::set_bounciness", PhysicMaterial_Set_Custom_PropBounciness),
+        NORVO_ICALL("NorvoEngine.PhysicMaterial::Internal_CreateDynamicsMaterial",
+                    PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial),
+        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::get_dynamicFriction", Get<&PhysicMaterial::GetDynamicFriction>),
+        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::set_dynamicFriction", Set<&PhysicMaterial::SetDynamicFriction>),
+        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::get_staticFriction", Get<&PhysicMaterial::GetStaticFriction>),
+        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::set_staticFriction", Set<&PhysicMaterial::SetStaticFriction>),
+        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::get_bounciness", Get<&PhysicMaterial::GetBounciness>),
+        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::set_bounciness", Set<&PhysicMaterial::SetBounciness>),
         NORVO_ICALL("NorvoEngine.PhysicMaterial::get_dynamicFriction2", PhysicMaterial_Get_Custom_PropDynamicFriction2),
         NORVO_ICALL("NorvoEngine.PhysicMaterial::set_dynamicFriction2", PhysicMaterial_Set_Custom_PropDynamicFriction2),
         NORVO_ICALL("NorvoEngine.PhysicMaterial::get_staticFriction2", PhysicMaterial_Get_Custom_PropStaticFriction2),
         NORVO_ICALL("NorvoEngine.PhysicMaterial::set_staticFriction2", PhysicMaterial_Set_Custom_PropStaticFriction2),
-        NORVO_ICALL("NorvoEngine.PhysicMaterial::get_frictionCombine", PhysicMaterial_Get_Custom_PropFrictionCombine),
-        NORVO_ICALL("NorvoEngine.PhysicMaterial::set_frictionCombine", PhysicMaterial_Set_Custom_PropFrictionCombine),
-        NORVO_ICALL("NorvoEngine.PhysicMaterial::get_bounceCombine", PhysicMaterial_Get_Custom_PropBounceCombine),
-        NORVO_ICALL("NorvoEngine.PhysicMaterial::set_bounceCombine", PhysicMaterial_Set_Custom_PropBounceCombine),
+        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::get_frictionCombine", Get<&PhysicMaterial::GetFrictionCombine>),
+        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::set_frictionCombine", Set<&PhysicMaterial::SetFrictionCombine>),
+        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::get_bounceCombine", Get<&PhysicMaterial::GetBounceCombine>),
+        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::set_bounceCombine", Set<&PhysicMaterial::SetBounceCombine>),
         NORVO_ICALL("NorvoEngine.ContactPoint::ColliderFromInstanceId", ContactPoint_CUSTOM_ColliderFromInstanceId),
     };
+#undef DYNAMICS_ROW
 }
 
 Object* ColliderFromInstanceId(int instanceID)
