@@ -1,6 +1,8 @@
 // The internal calls of the joint classes, on the frame of every physics
 // binding: main-thread check with the member's name, the component or a
 // NullReferenceException, records by reference through INTERNAL_ entries.
+// Every property but the connected body only calls the joint's getter or
+// setter and is a Get and Set row.
 #include "Runtime/Dynamics/DynamicsBindings.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
@@ -22,39 +24,6 @@ namespace
         return BindingSite{NORVO_BINDINGS_UNIT("Joints"), line};
     }
 
-// A scalar property: get_/set_ entries; `Wire` is the type scripts pass.
-#define NORVO_JOINT_SCALAR(Class, Name, Wire, GetExpr, SetExpr)         \
-    Wire Class##_Get_Custom_Prop_##Name(MonoObject* self)               \
-    {                                                                   \
-        CheckMainThread("get_" #Name, JointSite(__LINE__));            \
-        Class& joint = InstanceOrRaise<Class>(self);                    \
-        return GetExpr;                                                 \
-    }                                                                   \
-    void Class##_Set_Custom_Prop_##Name(MonoObject* self, Wire value)   \
-    {                                                                   \
-        CheckMainThread("set_" #Name, JointSite(__LINE__));            \
-        Class& joint = InstanceOrRaise<Class>(self);                    \
-        SetExpr;                                                        \
-    }
-
-// A record property: INTERNAL_get_/INTERNAL_set_ entries by reference.
-#define NORVO_JOINT_RECORD(Class, Name, Type, Getter, Setter)                            \
-    void Class##_CUSTOM_INTERNAL_get_##Name(MonoObject* self, Type* value)               \
-    {                                                                                    \
-        CheckMainThread("INTERNAL_get_" #Name, JointSite(__LINE__));                     \
-        *value = InstanceOrRaise<Class>(self).Getter();                                  \
-    }                                                                                    \
-    void Class##_CUSTOM_INTERNAL_set_##Name(MonoObject* self, const Type* value)         \
-    {                                                                                    \
-        CheckMainThread("INTERNAL_set_" #Name, JointSite(__LINE__));                     \
-        InstanceOrRaise<Class>(self).Setter(*value);                                     \
-    }
-
-#define NORVO_JOINT_FLOAT(Class, Name, Getter, Setter) NORVO_JOINT_SCALAR(Class, Name, float, joint.Getter(), joint.Setter(value))
-#define NORVO_JOINT_INT(Class, Name, Getter, Setter) NORVO_JOINT_SCALAR(Class, Name, int, joint.Getter(), joint.Setter(value))
-#define NORVO_JOINT_BOOL(Class, Name, Getter, Setter) \
-    NORVO_JOINT_SCALAR(Class, Name, unsigned char, ToBool(joint.Getter()), joint.Setter(value != 0))
-
     MonoObject* Joint_Get_Custom_Prop_connectedBody(MonoObject* self)
     {
         CheckMainThread("get_connectedBody", JointSite(__LINE__));
@@ -69,159 +38,93 @@ namespace
         joint.SetConnectedBody(PPtr<Rigidbody>(Scripting::GetInstanceIDFromScriptingWrapper(body)));
     }
 
-    NORVO_JOINT_RECORD(Joint, axis, Vector3f, GetAxis, SetAxis)
-    NORVO_JOINT_RECORD(Joint, anchor, Vector3f, GetAnchor, SetAnchor)
-    NORVO_JOINT_RECORD(Joint, connectedAnchor, Vector3f, GetConnectedAnchor, SetConnectedAnchor)
-    NORVO_JOINT_BOOL(Joint, autoConfigureConnectedAnchor, GetAutoConfigureConnectedAnchor, SetAutoConfigureConnectedAnchor)
-    NORVO_JOINT_FLOAT(Joint, breakForce, GetBreakForce, SetBreakForce)
-    NORVO_JOINT_FLOAT(Joint, breakTorque, GetBreakTorque, SetBreakTorque)
-    NORVO_JOINT_BOOL(Joint, enableCollision, GetEnableCollision, SetEnableCollision)
-    NORVO_JOINT_BOOL(Joint, enablePreprocessing, GetEnablePreprocessing, SetEnablePreprocessing)
-
-    NORVO_JOINT_RECORD(HingeJoint, motor, JointMotor, GetMotor, SetMotor)
-    NORVO_JOINT_RECORD(HingeJoint, limits, JointLimits, GetLimits, SetLimits)
-    NORVO_JOINT_RECORD(HingeJoint, spring, JointSpring, GetSpring, SetSpring)
-    NORVO_JOINT_BOOL(HingeJoint, useMotor, GetUseMotor, SetUseMotor)
-    NORVO_JOINT_BOOL(HingeJoint, useLimits, GetUseLimits, SetUseLimits)
-    NORVO_JOINT_BOOL(HingeJoint, useSpring, GetUseSpring, SetUseSpring)
-
-    float HingeJoint_Get_Custom_Prop_velocity(MonoObject* self)
-    {
-        CheckMainThread("get_velocity", JointSite(__LINE__));
-        return InstanceOrRaise<HingeJoint>(self).GetVelocity();
-    }
-
-    float HingeJoint_Get_Custom_Prop_angle(MonoObject* self)
-    {
-        CheckMainThread("get_angle", JointSite(__LINE__));
-        return InstanceOrRaise<HingeJoint>(self).GetAngle();
-    }
-
-    NORVO_JOINT_FLOAT(SpringJoint, spring, GetSpring, SetSpring)
-    NORVO_JOINT_FLOAT(SpringJoint, damper, GetDamper, SetDamper)
-    NORVO_JOINT_FLOAT(SpringJoint, minDistance, GetMinDistance, SetMinDistance)
-    NORVO_JOINT_FLOAT(SpringJoint, maxDistance, GetMaxDistance, SetMaxDistance)
-    NORVO_JOINT_FLOAT(SpringJoint, tolerance, GetTolerance, SetTolerance)
-
-    NORVO_JOINT_RECORD(CharacterJoint, swingAxis, Vector3f, GetSwingAxis, SetSwingAxis)
-    NORVO_JOINT_RECORD(CharacterJoint, twistLimitSpring, SoftJointLimitSpring, GetTwistLimitSpring, SetTwistLimitSpring)
-    NORVO_JOINT_RECORD(CharacterJoint, swingLimitSpring, SoftJointLimitSpring, GetSwingLimitSpring, SetSwingLimitSpring)
-    NORVO_JOINT_RECORD(CharacterJoint, lowTwistLimit, SoftJointLimit, GetLowTwistLimit, SetLowTwistLimit)
-    NORVO_JOINT_RECORD(CharacterJoint, highTwistLimit, SoftJointLimit, GetHighTwistLimit, SetHighTwistLimit)
-    NORVO_JOINT_RECORD(CharacterJoint, swing1Limit, SoftJointLimit, GetSwing1Limit, SetSwing1Limit)
-    NORVO_JOINT_RECORD(CharacterJoint, swing2Limit, SoftJointLimit, GetSwing2Limit, SetSwing2Limit)
-    NORVO_JOINT_BOOL(CharacterJoint, enableProjection, GetEnableProjection, SetEnableProjection)
-    NORVO_JOINT_FLOAT(CharacterJoint, projectionDistance, GetProjectionDistance, SetProjectionDistance)
-    NORVO_JOINT_FLOAT(CharacterJoint, projectionAngle, GetProjectionAngle, SetProjectionAngle)
-
-    NORVO_JOINT_RECORD(ConfigurableJoint, secondaryAxis, Vector3f, GetSecondaryAxis, SetSecondaryAxis)
-    NORVO_JOINT_INT(ConfigurableJoint, xMotion, GetXMotion, SetXMotion)
-    NORVO_JOINT_INT(ConfigurableJoint, yMotion, GetYMotion, SetYMotion)
-    NORVO_JOINT_INT(ConfigurableJoint, zMotion, GetZMotion, SetZMotion)
-    NORVO_JOINT_INT(ConfigurableJoint, angularXMotion, GetAngularXMotion, SetAngularXMotion)
-    NORVO_JOINT_INT(ConfigurableJoint, angularYMotion, GetAngularYMotion, SetAngularYMotion)
-    NORVO_JOINT_INT(ConfigurableJoint, angularZMotion, GetAngularZMotion, SetAngularZMotion)
-    NORVO_JOINT_RECORD(ConfigurableJoint, linearLimitSpring, SoftJointLimitSpring, GetLinearLimitSpring, SetLinearLimitSpring)
-    NORVO_JOINT_RECORD(ConfigurableJoint, angularXLimitSpring, SoftJointLimitSpring, GetAngularXLimitSpring, SetAngularXLimitSpring)
-    NORVO_JOINT_RECORD(ConfigurableJoint, angularYZLimitSpring, SoftJointLimitSpring, GetAngularYZLimitSpring, SetAngularYZLimitSpring)
-    NORVO_JOINT_RECORD(ConfigurableJoint, linearLimit, SoftJointLimit, GetLinearLimit, SetLinearLimit)
-    NORVO_JOINT_RECORD(ConfigurableJoint, lowAngularXLimit, SoftJointLimit, GetLowAngularXLimit, SetLowAngularXLimit)
-    NORVO_JOINT_RECORD(ConfigurableJoint, highAngularXLimit, SoftJointLimit, GetHighAngularXLimit, SetHighAngularXLimit)
-    NORVO_JOINT_RECORD(ConfigurableJoint, angularYLimit, SoftJointLimit, GetAngularYLimit, SetAngularYLimit)
-    NORVO_JOINT_RECORD(ConfigurableJoint, angularZLimit, SoftJointLimit, GetAngularZLimit, SetAngularZLimit)
-    NORVO_JOINT_RECORD(ConfigurableJoint, targetPosition, Vector3f, GetTargetPosition, SetTargetPosition)
-    NORVO_JOINT_RECORD(ConfigurableJoint, targetVelocity, Vector3f, GetTargetVelocity, SetTargetVelocity)
-    NORVO_JOINT_RECORD(ConfigurableJoint, xDrive, JointDrive, GetXDrive, SetXDrive)
-    NORVO_JOINT_RECORD(ConfigurableJoint, yDrive, JointDrive, GetYDrive, SetYDrive)
-    NORVO_JOINT_RECORD(ConfigurableJoint, zDrive, JointDrive, GetZDrive, SetZDrive)
-    NORVO_JOINT_RECORD(ConfigurableJoint, targetRotation, Quaternionf, GetTargetRotation, SetTargetRotation)
-    NORVO_JOINT_RECORD(ConfigurableJoint, targetAngularVelocity, Vector3f, GetTargetAngularVelocity, SetTargetAngularVelocity)
-    NORVO_JOINT_INT(ConfigurableJoint, rotationDriveMode, GetRotationDriveMode, SetRotationDriveMode)
-    NORVO_JOINT_RECORD(ConfigurableJoint, angularXDrive, JointDrive, GetAngularXDrive, SetAngularXDrive)
-    NORVO_JOINT_RECORD(ConfigurableJoint, angularYZDrive, JointDrive, GetAngularYZDrive, SetAngularYZDrive)
-    NORVO_JOINT_RECORD(ConfigurableJoint, slerpDrive, JointDrive, GetSlerpDrive, SetSlerpDrive)
-    NORVO_JOINT_INT(ConfigurableJoint, projectionMode, GetProjectionMode, SetProjectionMode)
-    NORVO_JOINT_FLOAT(ConfigurableJoint, projectionDistance, GetProjectionDistance, SetProjectionDistance)
-    NORVO_JOINT_FLOAT(ConfigurableJoint, projectionAngle, GetProjectionAngle, SetProjectionAngle)
-    NORVO_JOINT_BOOL(ConfigurableJoint, configuredInWorldSpace, GetConfiguredInWorldSpace, SetConfiguredInWorldSpace)
-    NORVO_JOINT_BOOL(ConfigurableJoint, swapBodies, GetSwapBodies, SetSwapBodies)
-
-#define NORVO_JOINT_SCALAR_ENTRIES(Class, Name)                                                  \
-    NORVO_ICALL("NorvoEngine." #Class "::get_" #Name, Class##_Get_Custom_Prop_##Name),           \
-        NORVO_ICALL("NorvoEngine." #Class "::set_" #Name, Class##_Set_Custom_Prop_##Name)
-#define NORVO_JOINT_RECORD_ENTRIES(Class, Name)                                                  \
-    NORVO_ICALL("NorvoEngine." #Class "::INTERNAL_get_" #Name, Class##_CUSTOM_INTERNAL_get_##Name), \
-        NORVO_ICALL("NorvoEngine." #Class "::INTERNAL_set_" #Name, Class##_CUSTOM_INTERNAL_set_##Name)
+#define JOINT_ROW(name, call) NORVO_ICALL_OF_AT(name, call, NORVO_BINDINGS_UNIT("Joints"))
+// A scalar property's get_/set_ rows; a record's INTERNAL_get_/INTERNAL_set_ rows.
+#define NORVO_JOINT_PROPERTY(Class, Name, Getter, Setter)                                                              \
+    JOINT_ROW("NorvoEngine." #Class "::get_" #Name, Get<&Class::Getter>),                                              \
+        JOINT_ROW("NorvoEngine." #Class "::set_" #Name, Set<&Class::Setter>)
+#define NORVO_JOINT_RECORD_PROPERTY(Class, Name, Getter, Setter)                                                       \
+    JOINT_ROW("NorvoEngine." #Class "::INTERNAL_get_" #Name, Get<&Class::Getter>),                                     \
+        JOINT_ROW("NorvoEngine." #Class "::INTERNAL_set_" #Name, Set<&Class::Setter>)
 
     const ICallEntry kJointCalls[] = {
-        NORVO_JOINT_SCALAR_ENTRIES(Joint, connectedBody),
-        NORVO_JOINT_RECORD_ENTRIES(Joint, axis),
-        NORVO_JOINT_RECORD_ENTRIES(Joint, anchor),
-        NORVO_JOINT_RECORD_ENTRIES(Joint, connectedAnchor),
-        NORVO_JOINT_SCALAR_ENTRIES(Joint, autoConfigureConnectedAnchor),
-        NORVO_JOINT_SCALAR_ENTRIES(Joint, breakForce),
-        NORVO_JOINT_SCALAR_ENTRIES(Joint, breakTorque),
-        NORVO_JOINT_SCALAR_ENTRIES(Joint, enableCollision),
-        NORVO_JOINT_SCALAR_ENTRIES(Joint, enablePreprocessing),
+        NORVO_ICALL("NorvoEngine.Joint::get_connectedBody", Joint_Get_Custom_Prop_connectedBody),
+        NORVO_ICALL("NorvoEngine.Joint::set_connectedBody", Joint_Set_Custom_Prop_connectedBody),
+        NORVO_JOINT_RECORD_PROPERTY(Joint, axis, GetAxis, SetAxis),
+        NORVO_JOINT_RECORD_PROPERTY(Joint, anchor, GetAnchor, SetAnchor),
+        NORVO_JOINT_RECORD_PROPERTY(Joint, connectedAnchor, GetConnectedAnchor, SetConnectedAnchor),
+        NORVO_JOINT_PROPERTY(Joint, autoConfigureConnectedAnchor, GetAutoConfigureConnectedAnchor,
+                             SetAutoConfigureConnectedAnchor),
+        NORVO_JOINT_PROPERTY(Joint, breakForce, GetBreakForce, SetBreakForce),
+        NORVO_JOINT_PROPERTY(Joint, breakTorque, GetBreakTorque, SetBreakTorque),
+        NORVO_JOINT_PROPERTY(Joint, enableCollision, GetEnableCollision, SetEnableCollision),
+        NORVO_JOINT_PROPERTY(Joint, enablePreprocessing, GetEnablePreprocessing, SetEnablePreprocessing),
 
-        NORVO_JOINT_RECORD_ENTRIES(HingeJoint, motor),
-        NORVO_JOINT_RECORD_ENTRIES(HingeJoint, limits),
-        NORVO_JOINT_RECORD_ENTRIES(HingeJoint, spring),
-        NORVO_JOINT_SCALAR_ENTRIES(HingeJoint, useMotor),
-        NORVO_JOINT_SCALAR_ENTRIES(HingeJoint, useLimits),
-        NORVO_JOINT_SCALAR_ENTRIES(HingeJoint, useSpring),
-        NORVO_ICALL("NorvoEngine.HingeJoint::get_velocity", HingeJoint_Get_Custom_Prop_velocity),
-        NORVO_ICALL("NorvoEngine.HingeJoint::get_angle", HingeJoint_Get_Custom_Prop_angle),
+        NORVO_JOINT_RECORD_PROPERTY(HingeJoint, motor, GetMotor, SetMotor),
+        NORVO_JOINT_RECORD_PROPERTY(HingeJoint, limits, GetLimits, SetLimits),
+        NORVO_JOINT_RECORD_PROPERTY(HingeJoint, spring, GetSpring, SetSpring),
+        NORVO_JOINT_PROPERTY(HingeJoint, useMotor, GetUseMotor, SetUseMotor),
+        NORVO_JOINT_PROPERTY(HingeJoint, useLimits, GetUseLimits, SetUseLimits),
+        NORVO_JOINT_PROPERTY(HingeJoint, useSpring, GetUseSpring, SetUseSpring),
+        JOINT_ROW("NorvoEngine.HingeJoint::get_velocity", Get<&HingeJoint::GetVelocity>),
+        JOINT_ROW("NorvoEngine.HingeJoint::get_angle", Get<&HingeJoint::GetAngle>),
 
-        NORVO_JOINT_SCALAR_ENTRIES(SpringJoint, spring),
-        NORVO_JOINT_SCALAR_ENTRIES(SpringJoint, damper),
-        NORVO_JOINT_SCALAR_ENTRIES(SpringJoint, minDistance),
-        NORVO_JOINT_SCALAR_ENTRIES(SpringJoint, maxDistance),
-        NORVO_JOINT_SCALAR_ENTRIES(SpringJoint, tolerance),
+        NORVO_JOINT_PROPERTY(SpringJoint, spring, GetSpring, SetSpring),
+        NORVO_JOINT_PROPERTY(SpringJoint, damper, GetDamper, SetDamper),
+        NORVO_JOINT_PROPERTY(SpringJoint, minDistance, GetMinDistance, SetMinDistance),
+        NORVO_JOINT_PROPERTY(SpringJoint, maxDistance, GetMaxDistance, SetMaxDistance),
+        NORVO_JOINT_PROPERTY(SpringJoint, tolerance, GetTolerance, SetTolerance),
 
-        NORVO_JOINT_RECORD_ENTRIES(CharacterJoint, swingAxis),
-        NORVO_JOINT_RECORD_ENTRIES(CharacterJoint, twistLimitSpring),
-        NORVO_JOINT_RECORD_ENTRIES(CharacterJoint, swingLimitSpring),
-        NORVO_JOINT_RECORD_ENTRIES(CharacterJoint, lowTwistLimit),
-        NORVO_JOINT_RECORD_ENTRIES(CharacterJoint, highTwistLimit),
-        NORVO_JOINT_RECORD_ENTRIES(CharacterJoint, swing1Limit),
-        NORVO_JOINT_RECORD_ENTRIES(CharacterJoint, swing2Limit),
-        NORVO_JOINT_SCALAR_ENTRIES(CharacterJoint, enableProjection),
-        NORVO_JOINT_SCALAR_ENTRIES(CharacterJoint, projectionDistance),
-        NORVO_JOINT_SCALAR_ENTRIES(CharacterJoint, projectionAngle),
+        NORVO_JOINT_RECORD_PROPERTY(CharacterJoint, swingAxis, GetSwingAxis, SetSwingAxis),
+        NORVO_JOINT_RECORD_PROPERTY(CharacterJoint, twistLimitSpring, GetTwistLimitSpring, SetTwistLimitSpring),
+        NORVO_JOINT_RECORD_PROPERTY(CharacterJoint, swingLimitSpring, GetSwingLimitSpring, SetSwingLimitSpring),
+        NORVO_JOINT_RECORD_PROPERTY(CharacterJoint, lowTwistLimit, GetLowTwistLimit, SetLowTwistLimit),
+        NORVO_JOINT_RECORD_PROPERTY(CharacterJoint, highTwistLimit, GetHighTwistLimit, SetHighTwistLimit),
+        NORVO_JOINT_RECORD_PROPERTY(CharacterJoint, swing1Limit, GetSwing1Limit, SetSwing1Limit),
+        NORVO_JOINT_RECORD_PROPERTY(CharacterJoint, swing2Limit, GetSwing2Limit, SetSwing2Limit),
+        NORVO_JOINT_PROPERTY(CharacterJoint, enableProjection, GetEnableProjection, SetEnableProjection),
+        NORVO_JOINT_PROPERTY(CharacterJoint, projectionDistance, GetProjectionDistance, SetProjectionDistance),
+        NORVO_JOINT_PROPERTY(CharacterJoint, projectionAngle, GetProjectionAngle, SetProjectionAngle),
 
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, secondaryAxis),
-        NORVO_JOINT_SCALAR_ENTRIES(ConfigurableJoint, xMotion),
-        NORVO_JOINT_SCALAR_ENTRIES(ConfigurableJoint, yMotion),
-        NORVO_JOINT_SCALAR_ENTRIES(ConfigurableJoint, zMotion),
-        NORVO_JOINT_SCALAR_ENTRIES(ConfigurableJoint, angularXMotion),
-        NORVO_JOINT_SCALAR_ENTRIES(ConfigurableJoint, angularYMotion),
-        NORVO_JOINT_SCALAR_ENTRIES(ConfigurableJoint, angularZMotion),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, linearLimitSpring),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, angularXLimitSpring),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, angularYZLimitSpring),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, linearLimit),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, lowAngularXLimit),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, highAngularXLimit),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, angularYLimit),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, angularZLimit),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, targetPosition),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, targetVelocity),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, xDrive),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, yDrive),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, zDrive),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, targetRotation),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, targetAngularVelocity),
-        NORVO_JOINT_SCALAR_ENTRIES(ConfigurableJoint, rotationDriveMode),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, angularXDrive),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, angularYZDrive),
-        NORVO_JOINT_RECORD_ENTRIES(ConfigurableJoint, slerpDrive),
-        NORVO_JOINT_SCALAR_ENTRIES(ConfigurableJoint, projectionMode),
-        NORVO_JOINT_SCALAR_ENTRIES(ConfigurableJoint, projectionDistance),
-        NORVO_JOINT_SCALAR_ENTRIES(ConfigurableJoint, projectionAngle),
-        NORVO_JOINT_SCALAR_ENTRIES(ConfigurableJoint, configuredInWorldSpace),
-        NORVO_JOINT_SCALAR_ENTRIES(ConfigurableJoint, swapBodies),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, secondaryAxis, GetSecondaryAxis, SetSecondaryAxis),
+        NORVO_JOINT_PROPERTY(ConfigurableJoint, xMotion, GetXMotion, SetXMotion),
+        NORVO_JOINT_PROPERTY(ConfigurableJoint, yMotion, GetYMotion, SetYMotion),
+        NORVO_JOINT_PROPERTY(ConfigurableJoint, zMotion, GetZMotion, SetZMotion),
+        NORVO_JOINT_PROPERTY(ConfigurableJoint, angularXMotion, GetAngularXMotion, SetAngularXMotion),
+        NORVO_JOINT_PROPERTY(ConfigurableJoint, angularYMotion, GetAngularYMotion, SetAngularYMotion),
+        NORVO_JOINT_PROPERTY(ConfigurableJoint, angularZMotion, GetAngularZMotion, SetAngularZMotion),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, linearLimitSpring, GetLinearLimitSpring, SetLinearLimitSpring),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, angularXLimitSpring, GetAngularXLimitSpring,
+                                    SetAngularXLimitSpring),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, angularYZLimitSpring, GetAngularYZLimitSpring,
+                                    SetAngularYZLimitSpring),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, linearLimit, GetLinearLimit, SetLinearLimit),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, lowAngularXLimit, GetLowAngularXLimit, SetLowAngularXLimit),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, highAngularXLimit, GetHighAngularXLimit, SetHighAngularXLimit),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, angularYLimit, GetAngularYLimit, SetAngularYLimit),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, angularZLimit, GetAngularZLimit, SetAngularZLimit),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, targetPosition, GetTargetPosition, SetTargetPosition),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, targetVelocity, GetTargetVelocity, SetTargetVelocity),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, xDrive, GetXDrive, SetXDrive),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, yDrive, GetYDrive, SetYDrive),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, zDrive, GetZDrive, SetZDrive),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, targetRotation, GetTargetRotation, SetTargetRotation),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, targetAngularVelocity, GetTargetAngularVelocity,
+                                    SetTargetAngularVelocity),
+        NORVO_JOINT_PROPERTY(ConfigurableJoint, rotationDriveMode, GetRotationDriveMode, SetRotationDriveMode),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, angularXDrive, GetAngularXDrive, SetAngularXDrive),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, angularYZDrive, GetAngularYZDrive, SetAngularYZDrive),
+        NORVO_JOINT_RECORD_PROPERTY(ConfigurableJoint, slerpDrive, GetSlerpDrive, SetSlerpDrive),
+        NORVO_JOINT_PROPERTY(ConfigurableJoint, projectionMode, GetProjectionMode, SetProjectionMode),
+        NORVO_JOINT_PROPERTY(ConfigurableJoint, projectionDistance, GetProjectionDistance, SetProjectionDistance),
+        NORVO_JOINT_PROPERTY(ConfigurableJoint, projectionAngle, GetProjectionAngle, SetProjectionAngle),
+        NORVO_JOINT_PROPERTY(ConfigurableJoint, configuredInWorldSpace, GetConfiguredInWorldSpace,
+                             SetConfiguredInWorldSpace),
+        NORVO_JOINT_PROPERTY(ConfigurableJoint, swapBodies, GetSwapBodies, SetSwapBodies),
     };
+#undef NORVO_JOINT_RECORD_PROPERTY
+#undef NORVO_JOINT_PROPERTY
+#undef JOINT_ROW
 }
 
 int ExportJointBindings()
