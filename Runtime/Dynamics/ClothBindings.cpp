@@ -1,5 +1,6 @@
 // The internal calls of Cloth. Getters answer the stored settings; setters go
-// through the component, which corrects and explains.
+// through the component, which corrects and explains. A call that only calls
+// one member is a Get, Set or Invoke row.
 #include "Runtime/Dynamics/PhysicsQueryBindings.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
@@ -64,27 +65,6 @@ namespace
         return native != nullptr ? native->GetInstanceID() : 0;
     }
 
-#define NORVO_CLOTH_FLOAT(Prop, prop, Getter, Setter)                                          \
-    float Cloth_Get_Custom_Prop##Prop(MonoObject* self)                                        \
-    {                                                                                          \
-        CheckMainThread("get_" #prop, ClothSite(__LINE__));                                    \
-        return ClothOf(self).Getter();                                                         \
-    }                                                                                          \
-    void Cloth_Set_Custom_Prop##Prop(MonoObject* self, float value)                            \
-    {                                                                                          \
-        CheckMainThread("set_" #prop, ClothSite(__LINE__));                                    \
-        ClothOf(self).Setter(value);                                                           \
-    }
-    NORVO_CLOTH_FLOAT(SleepThreshold, sleepThreshold, GetSleepThreshold, SetSleepThreshold)
-    NORVO_CLOTH_FLOAT(BendingStiffness, bendingStiffness, GetBendingStiffness, SetBendingStiffness)
-    NORVO_CLOTH_FLOAT(StretchingStiffness, stretchingStiffness, GetStretchingStiffness, SetStretchingStiffness)
-    NORVO_CLOTH_FLOAT(Damping, damping, GetDamping, SetDamping)
-    NORVO_CLOTH_FLOAT(Friction, friction, GetFriction, SetFriction)
-    NORVO_CLOTH_FLOAT(CollisionMassScale, collisionMassScale, GetCollisionMassScale, SetCollisionMassScale)
-    NORVO_CLOTH_FLOAT(WorldVelocityScale, worldVelocityScale, GetWorldVelocityScale, SetWorldVelocityScale)
-    NORVO_CLOTH_FLOAT(WorldAccelerationScale, worldAccelerationScale, GetWorldAccelerationScale, SetWorldAccelerationScale)
-#undef NORVO_CLOTH_FLOAT
-
     // Settings scripts see as floats: 1 on, 0 off.
 #define NORVO_CLOTH_SWITCH(Prop, prop, Getter, Setter)                                         \
     float Cloth_Get_Custom_Prop##Prop(MonoObject* self)                                        \
@@ -101,36 +81,6 @@ namespace
     NORVO_CLOTH_SWITCH(UseVirtualParticles, useVirtualParticles, GetUseVirtualParticles, SetUseVirtualParticles)
 #undef NORVO_CLOTH_SWITCH
 
-    void Cloth_CUSTOM_INTERNAL_get_externalAcceleration(MonoObject* self, Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_get_externalAcceleration", ClothSite(__LINE__));
-        *value = ClothOf(self).GetExternalAcceleration();
-    }
-    void Cloth_CUSTOM_INTERNAL_set_externalAcceleration(MonoObject* self, const Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_set_externalAcceleration", ClothSite(__LINE__));
-        ClothOf(self).SetExternalAcceleration(*value);
-    }
-    void Cloth_CUSTOM_INTERNAL_get_randomAcceleration(MonoObject* self, Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_get_randomAcceleration", ClothSite(__LINE__));
-        *value = ClothOf(self).GetRandomAcceleration();
-    }
-    void Cloth_CUSTOM_INTERNAL_set_randomAcceleration(MonoObject* self, const Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_set_randomAcceleration", ClothSite(__LINE__));
-        ClothOf(self).SetRandomAcceleration(*value);
-    }
-    unsigned char Cloth_Get_Custom_PropUseGravity(MonoObject* self)
-    {
-        CheckMainThread("get_useGravity", ClothSite(__LINE__));
-        return ToBool(ClothOf(self).GetUseGravity());
-    }
-    void Cloth_Set_Custom_PropUseGravity(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_useGravity", ClothSite(__LINE__));
-        ClothOf(self).SetUseGravity(value != 0);
-    }
     // Self collision is not simulated: always off, whatever the object.
     unsigned char Cloth_Get_Custom_PropSelfCollision(MonoObject*)
     {
@@ -141,16 +91,6 @@ namespace
     {
         CheckMainThread("set_selfCollision", ClothSite(__LINE__));
     }
-    unsigned char Cloth_Get_Custom_PropEnabled(MonoObject* self)
-    {
-        CheckMainThread("get_enabled", ClothSite(__LINE__));
-        return ToBool(ClothOf(self).GetEnabled());
-    }
-    void Cloth_Set_Custom_PropEnabled(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_enabled", ClothSite(__LINE__));
-        ClothOf(self).SetEnabled(value != 0);
-    }
     MonoArray* Cloth_Get_Custom_PropVertices(MonoObject* self)
     {
         CheckMainThread("get_vertices", ClothSite(__LINE__));
@@ -160,11 +100,6 @@ namespace
     {
         CheckMainThread("get_normals", ClothSite(__LINE__));
         return Vector3Array(ClothOf(self).GetParticleNormals());
-    }
-    void Cloth_CUSTOM_INTERNAL_CALL_ClearTransformMotion(MonoObject* self)
-    {
-        CheckMainThread("INTERNAL_CALL_ClearTransformMotion", ClothSite(__LINE__));
-        ClothOf(self).ClearTransformMotion();
     }
     MonoArray* Cloth_Get_Custom_PropCoefficients(MonoObject* self)
     {
@@ -189,16 +124,6 @@ namespace
         if (length != 0)
             cloth.SetCoefficients(static_cast<const Cloth::ClothConstrainCoefficients*>(
                 scripting_array_element_ptr(value, 0, sizeof(Cloth::ClothConstrainCoefficients))));
-    }
-    void Cloth_CUSTOM_SetEnabledFading(MonoObject* self, unsigned char enabled, float interpolationTime)
-    {
-        CheckMainThread("SetEnabledFading", ClothSite(__LINE__));
-        ClothOf(self).SetEnabledFading(enabled != 0, interpolationTime);
-    }
-    uint32_t Cloth_Get_Custom_PropSolverFrequency(MonoObject* self)
-    {
-        CheckMainThread("get_solverFrequency", ClothSite(__LINE__));
-        return ClothOf(self).GetSolverFrequency();
     }
     // Only the low byte crosses.
     void Cloth_Set_Custom_PropSolverFrequency(MonoObject* self, uint32_t value)
@@ -270,50 +195,52 @@ namespace
     }
 
 #define NORVO_CLOTH_CALL(name, function) NORVO_ICALL("NorvoEngine.Cloth::" name, function)
+#define NORVO_CLOTH_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine.Cloth::" name, call, NORVO_BINDINGS_UNIT("Dynamics"))
     const ICallEntry kClothCalls[] = {
-        NORVO_CLOTH_CALL("get_sleepThreshold", Cloth_Get_Custom_PropSleepThreshold),
-        NORVO_CLOTH_CALL("set_sleepThreshold", Cloth_Set_Custom_PropSleepThreshold),
-        NORVO_CLOTH_CALL("get_bendingStiffness", Cloth_Get_Custom_PropBendingStiffness),
-        NORVO_CLOTH_CALL("set_bendingStiffness", Cloth_Set_Custom_PropBendingStiffness),
-        NORVO_CLOTH_CALL("get_stretchingStiffness", Cloth_Get_Custom_PropStretchingStiffness),
-        NORVO_CLOTH_CALL("set_stretchingStiffness", Cloth_Set_Custom_PropStretchingStiffness),
-        NORVO_CLOTH_CALL("get_damping", Cloth_Get_Custom_PropDamping),
-        NORVO_CLOTH_CALL("set_damping", Cloth_Set_Custom_PropDamping),
-        NORVO_CLOTH_CALL("INTERNAL_get_externalAcceleration", Cloth_CUSTOM_INTERNAL_get_externalAcceleration),
-        NORVO_CLOTH_CALL("INTERNAL_set_externalAcceleration", Cloth_CUSTOM_INTERNAL_set_externalAcceleration),
-        NORVO_CLOTH_CALL("INTERNAL_get_randomAcceleration", Cloth_CUSTOM_INTERNAL_get_randomAcceleration),
-        NORVO_CLOTH_CALL("INTERNAL_set_randomAcceleration", Cloth_CUSTOM_INTERNAL_set_randomAcceleration),
-        NORVO_CLOTH_CALL("get_useGravity", Cloth_Get_Custom_PropUseGravity),
-        NORVO_CLOTH_CALL("set_useGravity", Cloth_Set_Custom_PropUseGravity),
+        NORVO_CLOTH_ROW("get_sleepThreshold", Get<&Cloth::GetSleepThreshold>),
+        NORVO_CLOTH_ROW("set_sleepThreshold", Set<&Cloth::SetSleepThreshold>),
+        NORVO_CLOTH_ROW("get_bendingStiffness", Get<&Cloth::GetBendingStiffness>),
+        NORVO_CLOTH_ROW("set_bendingStiffness", Set<&Cloth::SetBendingStiffness>),
+        NORVO_CLOTH_ROW("get_stretchingStiffness", Get<&Cloth::GetStretchingStiffness>),
+        NORVO_CLOTH_ROW("set_stretchingStiffness", Set<&Cloth::SetStretchingStiffness>),
+        NORVO_CLOTH_ROW("get_damping", Get<&Cloth::GetDamping>),
+        NORVO_CLOTH_ROW("set_damping", Set<&Cloth::SetDamping>),
+        NORVO_CLOTH_ROW("INTERNAL_get_externalAcceleration", Get<&Cloth::GetExternalAcceleration>),
+        NORVO_CLOTH_ROW("INTERNAL_set_externalAcceleration", Set<&Cloth::SetExternalAcceleration>),
+        NORVO_CLOTH_ROW("INTERNAL_get_randomAcceleration", Get<&Cloth::GetRandomAcceleration>),
+        NORVO_CLOTH_ROW("INTERNAL_set_randomAcceleration", Set<&Cloth::SetRandomAcceleration>),
+        NORVO_CLOTH_ROW("get_useGravity", Get<&Cloth::GetUseGravity>),
+        NORVO_CLOTH_ROW("set_useGravity", Set<&Cloth::SetUseGravity>),
         NORVO_CLOTH_CALL("get_selfCollision", Cloth_Get_Custom_PropSelfCollision),
         NORVO_CLOTH_CALL("set_selfCollision", Cloth_Set_Custom_PropSelfCollision),
-        NORVO_CLOTH_CALL("get_enabled", Cloth_Get_Custom_PropEnabled),
-        NORVO_CLOTH_CALL("set_enabled", Cloth_Set_Custom_PropEnabled),
+        NORVO_CLOTH_ROW("get_enabled", Get<&Cloth::GetEnabled>),
+        NORVO_CLOTH_ROW("set_enabled", Set<&Cloth::SetEnabled>),
         NORVO_CLOTH_CALL("get_vertices", Cloth_Get_Custom_PropVertices),
         NORVO_CLOTH_CALL("get_normals", Cloth_Get_Custom_PropNormals),
-        NORVO_CLOTH_CALL("get_friction", Cloth_Get_Custom_PropFriction),
-        NORVO_CLOTH_CALL("set_friction", Cloth_Set_Custom_PropFriction),
-        NORVO_CLOTH_CALL("get_collisionMassScale", Cloth_Get_Custom_PropCollisionMassScale),
-        NORVO_CLOTH_CALL("set_collisionMassScale", Cloth_Set_Custom_PropCollisionMassScale),
+        NORVO_CLOTH_ROW("get_friction", Get<&Cloth::GetFriction>),
+        NORVO_CLOTH_ROW("set_friction", Set<&Cloth::SetFriction>),
+        NORVO_CLOTH_ROW("get_collisionMassScale", Get<&Cloth::GetCollisionMassScale>),
+        NORVO_CLOTH_ROW("set_collisionMassScale", Set<&Cloth::SetCollisionMassScale>),
         NORVO_CLOTH_CALL("get_useContinuousCollision", Cloth_Get_Custom_PropUseContinuousCollision),
         NORVO_CLOTH_CALL("set_useContinuousCollision", Cloth_Set_Custom_PropUseContinuousCollision),
         NORVO_CLOTH_CALL("get_useVirtualParticles", Cloth_Get_Custom_PropUseVirtualParticles),
         NORVO_CLOTH_CALL("set_useVirtualParticles", Cloth_Set_Custom_PropUseVirtualParticles),
-        NORVO_CLOTH_CALL("INTERNAL_CALL_ClearTransformMotion", Cloth_CUSTOM_INTERNAL_CALL_ClearTransformMotion),
+        NORVO_CLOTH_ROW("INTERNAL_CALL_ClearTransformMotion", Invoke<&Cloth::ClearTransformMotion>),
         NORVO_CLOTH_CALL("get_coefficients", Cloth_Get_Custom_PropCoefficients),
         NORVO_CLOTH_CALL("set_coefficients", Cloth_Set_Custom_PropCoefficients),
-        NORVO_CLOTH_CALL("get_worldVelocityScale", Cloth_Get_Custom_PropWorldVelocityScale),
-        NORVO_CLOTH_CALL("set_worldVelocityScale", Cloth_Set_Custom_PropWorldVelocityScale),
-        NORVO_CLOTH_CALL("get_worldAccelerationScale", Cloth_Get_Custom_PropWorldAccelerationScale),
-        NORVO_CLOTH_CALL("set_worldAccelerationScale", Cloth_Set_Custom_PropWorldAccelerationScale),
-        NORVO_CLOTH_CALL("SetEnabledFading", Cloth_CUSTOM_SetEnabledFading),
-        NORVO_CLOTH_CALL("get_solverFrequency", Cloth_Get_Custom_PropSolverFrequency),
+        NORVO_CLOTH_ROW("get_worldVelocityScale", Get<&Cloth::GetWorldVelocityScale>),
+        NORVO_CLOTH_ROW("set_worldVelocityScale", Set<&Cloth::SetWorldVelocityScale>),
+        NORVO_CLOTH_ROW("get_worldAccelerationScale", Get<&Cloth::GetWorldAccelerationScale>),
+        NORVO_CLOTH_ROW("set_worldAccelerationScale", Set<&Cloth::SetWorldAccelerationScale>),
+        NORVO_CLOTH_ROW("SetEnabledFading", Invoke<&Cloth::SetEnabledFading>),
+        NORVO_CLOTH_ROW("get_solverFrequency", Get<&Cloth::GetSolverFrequency>),
         NORVO_CLOTH_CALL("set_solverFrequency", Cloth_Set_Custom_PropSolverFrequency),
         NORVO_CLOTH_CALL("get_capsuleColliders", Cloth_Get_Custom_PropCapsuleColliders),
         NORVO_CLOTH_CALL("set_capsuleColliders", Cloth_Set_Custom_PropCapsuleColliders),
         NORVO_CLOTH_CALL("get_sphereColliders", Cloth_Get_Custom_PropSphereColliders),
         NORVO_CLOTH_CALL("set_sphereColliders", Cloth_Set_Custom_PropSphereColliders),
     };
+#undef NORVO_CLOTH_ROW
 #undef NORVO_CLOTH_CALL
     static_assert(sizeof(kClothCalls) / sizeof(kClothCalls[0]) == 42, "the cloth has 42 calls");
 }
