@@ -58,6 +58,14 @@ namespace
 
     PhysicsManager& QueryManager() { return GetPhysicsManager(); }
 
+    // Calls on the manager that only call one member.
+    template<auto Getter>
+    using PhysicsManagerGet = Get<Getter, &QueryManager>;
+    template<auto Setter>
+    using PhysicsManagerSet = Set<Setter, &QueryManager>;
+    template<auto Member>
+    using PhysicsManagerInvoke = Invoke<Member, &QueryManager>;
+
     // Hits into the first elements of a script array: value words copied,
     // collider words stored as script objects.
     void StoreHitsInScriptArray(MonoArray* array, const RaycastHit* hits, int count)
@@ -109,12 +117,6 @@ namespace
         *value = QueryManager().GetGravity();
     }
 
-    void Physics_INTERNAL_set_gravity(const Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_set_gravity", QuerySite(__LINE__));
-        QueryManager().SetGravity(*value);
-    }
-
 #define NORVO_PHYSICS_ZERO_SETTING(name)                                \
     float Physics_get_##name()                                         \
     {                                                                  \
@@ -131,57 +133,6 @@ namespace
     NORVO_PHYSICS_ZERO_SETTING(maxAngularVelocity)
     NORVO_PHYSICS_ZERO_SETTING(penetrationPenaltyForce)
 #undef NORVO_PHYSICS_ZERO_SETTING
-
-    float Physics_get_defaultContactOffset()
-    {
-        CheckMainThread("get_defaultContactOffset", QuerySite(__LINE__));
-        return QueryManager().GetDefaultContactOffset();
-    }
-    void Physics_set_defaultContactOffset(float value)
-    {
-        CheckMainThread("set_defaultContactOffset", QuerySite(__LINE__));
-        QueryManager().SetDefaultContactOffset(value);
-    }
-    float Physics_get_bounceThreshold()
-    {
-        CheckMainThread("get_bounceThreshold", QuerySite(__LINE__));
-        return QueryManager().GetBounceThreshold();
-    }
-    void Physics_set_bounceThreshold(float value)
-    {
-        CheckMainThread("set_bounceThreshold", QuerySite(__LINE__));
-        QueryManager().SetBounceThreshold(value);
-    }
-    float Physics_get_sleepThreshold()
-    {
-        CheckMainThread("get_sleepThreshold", QuerySite(__LINE__));
-        return QueryManager().GetSleepThreshold();
-    }
-    void Physics_set_sleepThreshold(float value)
-    {
-        CheckMainThread("set_sleepThreshold", QuerySite(__LINE__));
-        QueryManager().SetSleepThreshold(value);
-    }
-    int Physics_get_solverIterationCount()
-    {
-        CheckMainThread("get_solverIterationCount", QuerySite(__LINE__));
-        return QueryManager().GetSolverIterationCount();
-    }
-    void Physics_set_solverIterationCount(int value)
-    {
-        CheckMainThread("set_solverIterationCount", QuerySite(__LINE__));
-        QueryManager().SetSolverIterationCount(value);
-    }
-    unsigned char Physics_get_queriesHitTriggers()
-    {
-        CheckMainThread("get_queriesHitTriggers", QuerySite(__LINE__));
-        return ToBool(QueryManager().GetQueriesHitTriggers());
-    }
-    void Physics_set_queriesHitTriggers(unsigned char value)
-    {
-        CheckMainThread("set_queriesHitTriggers", QuerySite(__LINE__));
-        QueryManager().SetQueriesHitTriggers(value != 0);
-    }
 
     // --- Rays and sweeps ----------------------------------------------------
 
@@ -355,25 +306,6 @@ namespace
         return count;
     }
 
-    unsigned char Physics_INTERNAL_CALL_CheckSphere(const Vector3f* center, float radius, int mask, int triggers)
-    {
-        CheckMainThread("INTERNAL_CALL_CheckSphere", QuerySite(__LINE__));
-        return ToBool(QueryManager().SphereTest(*center, radius, mask, QueryTriggerInteraction(triggers)));
-    }
-
-    unsigned char Physics_INTERNAL_CALL_CheckCapsule(const Vector3f* p1, const Vector3f* p2, float radius, int mask, int triggers)
-    {
-        CheckMainThread("INTERNAL_CALL_CheckCapsule", QuerySite(__LINE__));
-        return ToBool(QueryManager().CapsuleTest(*p1, *p2, radius, mask, QueryTriggerInteraction(triggers)));
-    }
-
-    unsigned char Physics_INTERNAL_CALL_CheckBox(const Vector3f* center, const Vector3f* halfExtents, const Quaternionf* orientation,
-                                                 int mask, int triggers)
-    {
-        CheckMainThread("INTERNAL_CALL_CheckBox", QuerySite(__LINE__));
-        return ToBool(QueryManager().BoxTest(*center, *halfExtents, *orientation, mask, QueryTriggerInteraction(triggers)));
-    }
-
     // --- Switches -----------------------------------------------------------
 
     void Physics_IgnoreCollision(MonoObject* collider1, MonoObject* collider2, unsigned char ignore)
@@ -408,19 +340,24 @@ namespace
     }
 
 #define NORVO_PHYSICS_ICALL(name, function) NORVO_ICALL("NorvoEngine.Physics::" name, function)
+#define NORVO_PHYSICS_ROW(name, call)                                                                                  \
+    NORVO_ICALL_OF_AT("NorvoEngine.Physics::" name, call, NORVO_BINDINGS_UNIT("Dynamics"))
 #define NORVO_PHYSICS_SETTING(name) NORVO_PHYSICS_ICALL("get_" #name, Physics_get_##name), NORVO_PHYSICS_ICALL("set_" #name, Physics_set_##name)
+#define NORVO_PHYSICS_MANAGER_SETTING(name, Name)                                                                      \
+    NORVO_PHYSICS_ROW("get_" #name, PhysicsManagerGet<&PhysicsManager::Get##Name>),                                    \
+        NORVO_PHYSICS_ROW("set_" #name, PhysicsManagerSet<&PhysicsManager::Set##Name>)
     const ICallEntry kPhysicsQueryCalls[] = {
         NORVO_PHYSICS_ICALL("INTERNAL_get_gravity", Physics_INTERNAL_get_gravity),
-        NORVO_PHYSICS_ICALL("INTERNAL_set_gravity", Physics_INTERNAL_set_gravity),
+        NORVO_PHYSICS_ROW("INTERNAL_set_gravity", PhysicsManagerSet<&PhysicsManager::SetGravity>),
         NORVO_PHYSICS_SETTING(minPenetrationForPenalty),
-        NORVO_PHYSICS_SETTING(defaultContactOffset),
-        NORVO_PHYSICS_SETTING(bounceThreshold),
+        NORVO_PHYSICS_MANAGER_SETTING(defaultContactOffset, DefaultContactOffset),
+        NORVO_PHYSICS_MANAGER_SETTING(bounceThreshold, BounceThreshold),
         NORVO_PHYSICS_SETTING(sleepVelocity),
         NORVO_PHYSICS_SETTING(sleepAngularVelocity),
         NORVO_PHYSICS_SETTING(maxAngularVelocity),
-        NORVO_PHYSICS_SETTING(solverIterationCount),
-        NORVO_PHYSICS_SETTING(sleepThreshold),
-        NORVO_PHYSICS_SETTING(queriesHitTriggers),
+        NORVO_PHYSICS_MANAGER_SETTING(solverIterationCount, SolverIterationCount),
+        NORVO_PHYSICS_MANAGER_SETTING(sleepThreshold, SleepThreshold),
+        NORVO_PHYSICS_MANAGER_SETTING(queriesHitTriggers, QueriesHitTriggers),
         NORVO_PHYSICS_SETTING(penetrationPenaltyForce),
         NORVO_PHYSICS_ICALL("INTERNAL_CALL_Internal_Raycast", Physics_INTERNAL_CALL_Internal_Raycast),
         NORVO_PHYSICS_ICALL("INTERNAL_CALL_Internal_RaycastTest", Physics_INTERNAL_CALL_Internal_RaycastTest),
@@ -436,15 +373,18 @@ namespace
         NORVO_PHYSICS_ICALL("INTERNAL_CALL_OverlapSphereNonAlloc", Physics_INTERNAL_CALL_OverlapSphereNonAlloc),
         NORVO_PHYSICS_ICALL("INTERNAL_CALL_OverlapBox", Physics_INTERNAL_CALL_OverlapBox),
         NORVO_PHYSICS_ICALL("INTERNAL_CALL_OverlapBoxNonAlloc", Physics_INTERNAL_CALL_OverlapBoxNonAlloc),
-        NORVO_PHYSICS_ICALL("INTERNAL_CALL_CheckSphere", Physics_INTERNAL_CALL_CheckSphere),
-        NORVO_PHYSICS_ICALL("INTERNAL_CALL_CheckCapsule", Physics_INTERNAL_CALL_CheckCapsule),
-        NORVO_PHYSICS_ICALL("INTERNAL_CALL_CheckBox", Physics_INTERNAL_CALL_CheckBox),
+        NORVO_PHYSICS_ROW("INTERNAL_CALL_CheckSphere", PhysicsManagerInvoke<&PhysicsManager::SphereTest>),
+        NORVO_PHYSICS_ROW("INTERNAL_CALL_CheckCapsule", PhysicsManagerInvoke<&PhysicsManager::CapsuleTest>),
+        NORVO_PHYSICS_ROW("INTERNAL_CALL_CheckBox", PhysicsManagerInvoke<&PhysicsManager::BoxTest>),
         NORVO_PHYSICS_ICALL("IgnoreCollision", Physics_IgnoreCollision),
         NORVO_PHYSICS_ICALL("IgnoreLayerCollision", Physics_IgnoreLayerCollision),
         NORVO_PHYSICS_ICALL("GetIgnoreLayerCollision", Physics_GetIgnoreLayerCollision),
-        NORVO_ICALL("NorvoEngine.RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord", RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord),
+        NORVO_ICALL("NorvoEngine.RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord",
+                    RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord),
     };
+#undef NORVO_PHYSICS_MANAGER_SETTING
 #undef NORVO_PHYSICS_SETTING
+#undef NORVO_PHYSICS_ROW
 #undef NORVO_PHYSICS_ICALL
 }
 
