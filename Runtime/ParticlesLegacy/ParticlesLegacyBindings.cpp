@@ -1,6 +1,7 @@
 // The internal calls of ParticleEmitter, ParticleAnimator and
 // ParticleRenderer. Every call checks its thread first, then its array
-// argument, then its object.
+// argument, then its object. A call that only calls one member is a Get, Set
+// or Invoke row.
 #include "Runtime/ParticlesLegacy/ParticlesLegacyBindings.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Bindings/BindingsUtility.h"
@@ -83,16 +84,6 @@ namespace
     }
 
     // ParticleEmitter.
-    unsigned char Emitter_Get_emit(MonoObject* self)
-    {
-        CheckMainThread("get_emit", Site(__LINE__));
-        return ToBool(EmitterOf(self).IsEmitting());
-    }
-    void Emitter_Set_emit(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_emit", Site(__LINE__));
-        EmitterOf(self).SetEmit(value != 0);
-    }
     NORVO_PARTICLE_FLOAT(Emitter, EmitterOf, minSize, GetSettings().minSize, NotNegative)
     NORVO_PARTICLE_FLOAT(Emitter, EmitterOf, maxSize, GetSettings().maxSize, NotNegative)
     NORVO_PARTICLE_FLOAT(Emitter, EmitterOf, minEnergy, GetSettings().minEnergy, NotNegative)
@@ -131,16 +122,6 @@ namespace
             count > 0 ? static_cast<const SimpleParticle*>(scripting_array_element_ptr(value, 0, sizeof(SimpleParticle))) : nullptr;
         emitter.WriteParticles(elements, count);
     }
-    int Emitter_Get_particleCount(MonoObject* self)
-    {
-        CheckMainThread("get_particleCount", Site(__LINE__));
-        return EmitterOf(self).GetParticleCount();
-    }
-    void Emitter_ClearParticles(MonoObject* self)
-    {
-        CheckMainThread("INTERNAL_CALL_ClearParticles", Site(__LINE__));
-        EmitterOf(self).ClearParticles();
-    }
     void Emitter_Emit2(MonoObject* self, int count)
     {
         CheckMainThread("Emit2", Site(__LINE__));
@@ -157,21 +138,6 @@ namespace
         emitter.Emit(arguments->position, arguments->velocity, arguments->size, arguments->energy, color, arguments->rotation,
                      arguments->angularVelocity);
     }
-    void Emitter_Simulate(MonoObject* self, float deltaTime)
-    {
-        CheckMainThread("Simulate", Site(__LINE__));
-        EmitterOf(self).UpdateParticleSystem(deltaTime);
-    }
-    unsigned char Emitter_Get_enabled(MonoObject* self)
-    {
-        CheckMainThread("get_enabled", Site(__LINE__));
-        return ToBool(EmitterOf(self).GetEnabled());
-    }
-    void Emitter_Set_enabled(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_enabled", Site(__LINE__));
-        EmitterOf(self).SetEnabled(value != 0);
-    }
 
     // ParticleAnimator.
     NORVO_PARTICLE_BOOL(Animator, AnimatorOf, doesAnimateColor, doesAnimateColor)
@@ -181,16 +147,6 @@ namespace
     NORVO_PARTICLE_VECTOR(Animator, AnimatorOf, rndForce, rndForce)
     NORVO_PARTICLE_VECTOR(Animator, AnimatorOf, force, force)
     NORVO_PARTICLE_FLOAT(Animator, AnimatorOf, damping, damping, Raw)
-    unsigned char Animator_Get_autodestruct(MonoObject* self)
-    {
-        CheckMainThread("get_autodestruct", Site(__LINE__));
-        return ToBool(AnimatorOf(self).GetAutodestruct());
-    }
-    void Animator_Set_autodestruct(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_autodestruct", Site(__LINE__));
-        AnimatorOf(self).SetAutodestruct(value != 0);
-    }
     MonoArray* Animator_Get_colorAnimation(MonoObject* self)
     {
         CheckMainThread("get_colorAnimation", Site(__LINE__));
@@ -227,36 +183,6 @@ namespace
     NORVO_PARTICLE_FLOAT(Renderer, RendererOf, velocityScale, velocityScale, Raw)
     NORVO_PARTICLE_FLOAT(Renderer, RendererOf, cameraVelocityScale, cameraVelocityScale, Raw)
     NORVO_PARTICLE_FLOAT(Renderer, RendererOf, maxParticleSize, maxParticleSize, Raw)
-    int Renderer_Get_uvAnimationXTile(MonoObject* self)
-    {
-        CheckMainThread("get_uvAnimationXTile", Site(__LINE__));
-        return RendererOf(self).GetUVAnimationXTile();
-    }
-    void Renderer_Set_uvAnimationXTile(MonoObject* self, int value)
-    {
-        CheckMainThread("set_uvAnimationXTile", Site(__LINE__));
-        RendererOf(self).SetUVAnimationXTile(value);
-    }
-    int Renderer_Get_uvAnimationYTile(MonoObject* self)
-    {
-        CheckMainThread("get_uvAnimationYTile", Site(__LINE__));
-        return RendererOf(self).GetUVAnimationYTile();
-    }
-    void Renderer_Set_uvAnimationYTile(MonoObject* self, int value)
-    {
-        CheckMainThread("set_uvAnimationYTile", Site(__LINE__));
-        RendererOf(self).SetUVAnimationYTile(value);
-    }
-    float Renderer_Get_uvAnimationCycles(MonoObject* self)
-    {
-        CheckMainThread("get_uvAnimationCycles", Site(__LINE__));
-        return RendererOf(self).GetUVAnimationCycles();
-    }
-    void Renderer_Set_uvAnimationCycles(MonoObject* self, float value)
-    {
-        CheckMainThread("set_uvAnimationCycles", Site(__LINE__));
-        RendererOf(self).SetUVAnimationCycles(value);
-    }
     MonoArray* Renderer_Get_uvTiles(MonoObject* self)
     {
         CheckMainThread("get_uvTiles", Site(__LINE__));
@@ -286,9 +212,13 @@ namespace
 #define NORVO_EMITTER(member, function) NORVO_ICALL("NorvoEngine.ParticleEmitter::" member, function)
 #define NORVO_ANIMATOR(member, function) NORVO_ICALL("NorvoEngine.ParticleAnimator::" member, function)
 #define NORVO_RENDERER(member, function) NORVO_ICALL("NorvoEngine.ParticleRenderer::" member, function)
+#define NORVO_PARTICLES_ROW(name, call) NORVO_ICALL_OF_AT(name, call, NORVO_BINDINGS_UNIT("ParticlesLegacy"))
+#define NORVO_EMITTER_ROW(member, call) NORVO_PARTICLES_ROW("NorvoEngine.ParticleEmitter::" member, call)
+#define NORVO_ANIMATOR_ROW(member, call) NORVO_PARTICLES_ROW("NorvoEngine.ParticleAnimator::" member, call)
+#define NORVO_RENDERER_ROW(member, call) NORVO_PARTICLES_ROW("NorvoEngine.ParticleRenderer::" member, call)
     const ICallEntry kParticlesLegacyCalls[] = {
-        NORVO_EMITTER("get_emit", Emitter_Get_emit),
-        NORVO_EMITTER("set_emit", Emitter_Set_emit),
+        NORVO_EMITTER_ROW("get_emit", Get<&ParticleEmitter::IsEmitting>),
+        NORVO_EMITTER_ROW("set_emit", Set<&ParticleEmitter::SetEmit>),
         NORVO_EMITTER("get_minSize", Emitter_Get_minSize),
         NORVO_EMITTER("set_minSize", Emitter_Set_minSize),
         NORVO_EMITTER("get_maxSize", Emitter_Get_maxSize),
@@ -319,13 +249,13 @@ namespace
         NORVO_EMITTER("set_rndAngularVelocity", Emitter_Set_rndAngularVelocity),
         NORVO_EMITTER("get_particles", Emitter_Get_particles),
         NORVO_EMITTER("set_particles", Emitter_Set_particles),
-        NORVO_EMITTER("get_particleCount", Emitter_Get_particleCount),
-        NORVO_EMITTER("INTERNAL_CALL_ClearParticles", Emitter_ClearParticles),
+        NORVO_EMITTER_ROW("get_particleCount", Get<&ParticleEmitter::GetParticleCount>),
+        NORVO_EMITTER_ROW("INTERNAL_CALL_ClearParticles", Invoke<&ParticleEmitter::ClearParticles>),
         NORVO_EMITTER("Emit2", Emitter_Emit2),
         NORVO_EMITTER("Emit3", Emitter_Emit3),
-        NORVO_EMITTER("Simulate", Emitter_Simulate),
-        NORVO_EMITTER("get_enabled", Emitter_Get_enabled),
-        NORVO_EMITTER("set_enabled", Emitter_Set_enabled),
+        NORVO_EMITTER_ROW("Simulate", Invoke<&ParticleEmitter::UpdateParticleSystem>),
+        NORVO_EMITTER_ROW("get_enabled", Get<&ParticleEmitter::GetEnabled>),
+        NORVO_EMITTER_ROW("set_enabled", Set<&ParticleEmitter::SetEnabled>),
         NORVO_ANIMATOR("get_doesAnimateColor", Animator_Get_doesAnimateColor),
         NORVO_ANIMATOR("set_doesAnimateColor", Animator_Set_doesAnimateColor),
         NORVO_ANIMATOR("INTERNAL_get_worldRotationAxis", Animator_Get_worldRotationAxis),
@@ -340,8 +270,8 @@ namespace
         NORVO_ANIMATOR("INTERNAL_set_force", Animator_Set_force),
         NORVO_ANIMATOR("get_damping", Animator_Get_damping),
         NORVO_ANIMATOR("set_damping", Animator_Set_damping),
-        NORVO_ANIMATOR("get_autodestruct", Animator_Get_autodestruct),
-        NORVO_ANIMATOR("set_autodestruct", Animator_Set_autodestruct),
+        NORVO_ANIMATOR_ROW("get_autodestruct", Get<&ParticleAnimator::GetAutodestruct>),
+        NORVO_ANIMATOR_ROW("set_autodestruct", Set<&ParticleAnimator::SetAutodestruct>),
         NORVO_ANIMATOR("get_colorAnimation", Animator_Get_colorAnimation),
         NORVO_ANIMATOR("set_colorAnimation", Animator_Set_colorAnimation),
         NORVO_RENDERER("get_particleRenderMode", Renderer_Get_particleRenderMode),
@@ -354,15 +284,19 @@ namespace
         NORVO_RENDERER("set_cameraVelocityScale", Renderer_Set_cameraVelocityScale),
         NORVO_RENDERER("get_maxParticleSize", Renderer_Get_maxParticleSize),
         NORVO_RENDERER("set_maxParticleSize", Renderer_Set_maxParticleSize),
-        NORVO_RENDERER("get_uvAnimationXTile", Renderer_Get_uvAnimationXTile),
-        NORVO_RENDERER("set_uvAnimationXTile", Renderer_Set_uvAnimationXTile),
-        NORVO_RENDERER("get_uvAnimationYTile", Renderer_Get_uvAnimationYTile),
-        NORVO_RENDERER("set_uvAnimationYTile", Renderer_Set_uvAnimationYTile),
-        NORVO_RENDERER("get_uvAnimationCycles", Renderer_Get_uvAnimationCycles),
-        NORVO_RENDERER("set_uvAnimationCycles", Renderer_Set_uvAnimationCycles),
+        NORVO_RENDERER_ROW("get_uvAnimationXTile", Get<&ParticleRenderer::GetUVAnimationXTile>),
+        NORVO_RENDERER_ROW("set_uvAnimationXTile", Set<&ParticleRenderer::SetUVAnimationXTile>),
+        NORVO_RENDERER_ROW("get_uvAnimationYTile", Get<&ParticleRenderer::GetUVAnimationYTile>),
+        NORVO_RENDERER_ROW("set_uvAnimationYTile", Set<&ParticleRenderer::SetUVAnimationYTile>),
+        NORVO_RENDERER_ROW("get_uvAnimationCycles", Get<&ParticleRenderer::GetUVAnimationCycles>),
+        NORVO_RENDERER_ROW("set_uvAnimationCycles", Set<&ParticleRenderer::SetUVAnimationCycles>),
         NORVO_RENDERER("get_uvTiles", Renderer_Get_uvTiles),
         NORVO_RENDERER("set_uvTiles", Renderer_Set_uvTiles),
     };
+#undef NORVO_RENDERER_ROW
+#undef NORVO_ANIMATOR_ROW
+#undef NORVO_EMITTER_ROW
+#undef NORVO_PARTICLES_ROW
 #undef NORVO_RENDERER
 #undef NORVO_ANIMATOR
 #undef NORVO_EMITTER
