@@ -13,8 +13,10 @@
 
 namespace particlebindings
 {
-    // Where the error entries of the particle calls say they come from.
-    constexpr const char* kBindingsUnit = "artifacts/generated/common/modules/ParticleSystem/ParticleSystemBindings.gen";
+    // Where the error entries of the particle calls say they come from (the
+    // literal for Get, Set and Invoke rows).
+#define NORVO_PARTICLE_BINDINGS_UNIT "artifacts/generated/common/modules/ParticleSystem/ParticleSystemBindings.gen"
+    constexpr const char* kBindingsUnit = NORVO_PARTICLE_BINDINGS_UNIT;
 
     // The script min-max curve: references take 8 bytes here.
     struct MonoMinMaxCurve

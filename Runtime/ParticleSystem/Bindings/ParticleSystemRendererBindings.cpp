@@ -1,5 +1,6 @@
 // The script properties of the particle renderer: each stores or reads one
-// stored field; only the mesh setter rebuilds the renderer's mesh cache.
+// stored field; only the mesh setter rebuilds the renderer's mesh cache. A
+// call that only calls one member is a Get or Set row.
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemBindingSupport.h"
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -25,27 +26,19 @@ namespace
         ParticleSystemRenderer& renderer = RendererOf(self);                      \
         statement;                                                                \
     }
-#define RENDERER_FLOAT(Prop, name, field, Setter) \
-    RENDERER_GET(Prop, name, float, renderer.GetData().field) RENDERER_SET(Prop, name, float, renderer.Setter(value))
+#define RENDERER_FIELD(Prop, name, Type, field) RENDERER_GET(Prop, name, Type, renderer.GetData().field)
 
-    // The two modes keep their low 16 bits and read back zero-extended.
-    RENDERER_GET(RenderMode, "renderMode", int, renderer.GetRenderMode())
-    RENDERER_SET(RenderMode, "renderMode", int, renderer.SetRenderMode(value))
-    RENDERER_FLOAT(LengthScale, "lengthScale", lengthScale, SetLengthScale)
-    RENDERER_FLOAT(VelocityScale, "velocityScale", velocityScale, SetVelocityScale)
-    RENDERER_FLOAT(CameraVelocityScale, "cameraVelocityScale", cameraVelocityScale, SetCameraVelocityScale)
-    RENDERER_FLOAT(NormalDirection, "normalDirection", normalDirection, SetNormalDirection)
-    RENDERER_GET(Alignment, "alignment", int, renderer.GetData().renderAlignment)
-    RENDERER_SET(Alignment, "alignment", int, renderer.SetRenderAlignment(value))
-    RENDERER_GET(SortMode, "sortMode", int, renderer.GetSortMode())
-    RENDERER_SET(SortMode, "sortMode", int, renderer.SetSortMode(value))
-    RENDERER_GET(SortingFudge, "sortingFudge", float, renderer.GetSortingFudge())
-    RENDERER_SET(SortingFudge, "sortingFudge", float, renderer.SetSortingFudge(value))
-    RENDERER_FLOAT(MinParticleSize, "minParticleSize", minParticleSize, SetMinParticleSize)
-    RENDERER_FLOAT(MaxParticleSize, "maxParticleSize", maxParticleSize, SetMaxParticleSize)
+    // Getters of the stored record's fields; their setters are rows.
+    RENDERER_FIELD(LengthScale, "lengthScale", float, lengthScale)
+    RENDERER_FIELD(VelocityScale, "velocityScale", float, velocityScale)
+    RENDERER_FIELD(CameraVelocityScale, "cameraVelocityScale", float, cameraVelocityScale)
+    RENDERER_FIELD(NormalDirection, "normalDirection", float, normalDirection)
+    RENDERER_FIELD(Alignment, "alignment", int, renderAlignment)
+    RENDERER_FIELD(MinParticleSize, "minParticleSize", float, minParticleSize)
+    RENDERER_FIELD(MaxParticleSize, "maxParticleSize", float, maxParticleSize)
     RENDERER_GET(Mesh, "mesh", MonoObject*, WrapperForInstanceID(renderer.GetMesh(0).GetInstanceID()))
     RENDERER_SET(Mesh, "mesh", MonoObject*, (renderer.SetMesh(0, PPtr<Mesh>(InstanceIDOf(value))), renderer.UpdateCachedMesh()))
-#undef RENDERER_FLOAT
+#undef RENDERER_FIELD
 #undef RENDERER_SET
 #undef RENDERER_GET
 
@@ -55,31 +48,37 @@ namespace
         *out = RendererOf(self).GetData().pivot;
     }
 
-    void ParticleSystemRenderer_CUSTOM_INTERNAL_set_pivot(MonoObject* self, const Vector3f* value)
-    {
-        MainThread("INTERNAL_set_pivot", __LINE__);
-        RendererOf(self).SetPivot(*value);
-    }
-
 #define RENDERER_CALL(method, function) NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::" method, function)
+#define RENDERER_ROW(method, call)                                                                                     \
+    NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::" method, call, NORVO_PARTICLE_BINDINGS_UNIT)
 #define RENDERER_PAIR(name, Prop) \
     RENDERER_CALL("get_" name, ParticleSystemRenderer_Get_Custom_Prop##Prop), RENDERER_CALL("set_" name, ParticleSystemRenderer_Set_Custom_Prop##Prop)
+#define RENDERER_ROWS(name, Prop)                                                                                      \
+    RENDERER_ROW("get_" name, bindings::Get<&ParticleSystemRenderer::Get##Prop>),                                      \
+        RENDERER_ROW("set_" name, bindings::Set<&ParticleSystemRenderer::Set##Prop>)
+#define RENDERER_FIELD_PAIR(name, Prop, Setter)                                                                        \
+    RENDERER_CALL("get_" name, ParticleSystemRenderer_Get_Custom_Prop##Prop),                                          \
+        RENDERER_ROW("set_" name, bindings::Set<&ParticleSystemRenderer::Setter>)
     const bindings::ICallEntry kRendererCalls[] = {
-        RENDERER_PAIR("renderMode", RenderMode),
-        RENDERER_PAIR("lengthScale", LengthScale),
-        RENDERER_PAIR("velocityScale", VelocityScale),
-        RENDERER_PAIR("cameraVelocityScale", CameraVelocityScale),
-        RENDERER_PAIR("normalDirection", NormalDirection),
-        RENDERER_PAIR("alignment", Alignment),
+        // The two modes keep their low 16 bits and read back zero-extended.
+        RENDERER_ROWS("renderMode", RenderMode),
+        RENDERER_FIELD_PAIR("lengthScale", LengthScale, SetLengthScale),
+        RENDERER_FIELD_PAIR("velocityScale", VelocityScale, SetVelocityScale),
+        RENDERER_FIELD_PAIR("cameraVelocityScale", CameraVelocityScale, SetCameraVelocityScale),
+        RENDERER_FIELD_PAIR("normalDirection", NormalDirection, SetNormalDirection),
+        RENDERER_FIELD_PAIR("alignment", Alignment, SetRenderAlignment),
         RENDERER_CALL("INTERNAL_get_pivot", ParticleSystemRenderer_CUSTOM_INTERNAL_get_pivot),
-        RENDERER_CALL("INTERNAL_set_pivot", ParticleSystemRenderer_CUSTOM_INTERNAL_set_pivot),
-        RENDERER_PAIR("sortMode", SortMode),
-        RENDERER_PAIR("sortingFudge", SortingFudge),
-        RENDERER_PAIR("minParticleSize", MinParticleSize),
-        RENDERER_PAIR("maxParticleSize", MaxParticleSize),
+        RENDERER_ROW("INTERNAL_set_pivot", bindings::Set<&ParticleSystemRenderer::SetPivot>),
+        RENDERER_ROWS("sortMode", SortMode),
+        RENDERER_ROWS("sortingFudge", SortingFudge),
+        RENDERER_FIELD_PAIR("minParticleSize", MinParticleSize, SetMinParticleSize),
+        RENDERER_FIELD_PAIR("maxParticleSize", MaxParticleSize, SetMaxParticleSize),
         RENDERER_PAIR("mesh", Mesh),
     };
+#undef RENDERER_FIELD_PAIR
+#undef RENDERER_ROWS
 #undef RENDERER_PAIR
+#undef RENDERER_ROW
 #undef RENDERER_CALL
 }
 
