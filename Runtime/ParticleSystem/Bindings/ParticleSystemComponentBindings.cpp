@@ -228,12 +228,6 @@ namespace
         return ObjectWrapper(instanceID, false);
     }
 
-    int ParticleSystemExtensionsImpl_CUSTOM_GetSafeCollisionEventSize(MonoObject* systemObject)
-    {
-        MainThread("GetSafeCollisionEventSize", __LINE__);
-        return bindings::InstanceOrRaise<ParticleSystem>(systemObject).GetSafeCollisionEventSize();
-    }
-
     int ParticleSystemExtensionsImpl_CUSTOM_GetCollisionEvents(MonoObject* systemObject, MonoObject* gameObjectWrapper, MonoArray* events)
     {
         MainThread("GetCollisionEvents", __LINE__);
@@ -292,12 +286,14 @@ namespace
         METHOD_CALL(Internal_Emit),
     };
     const bindings::ICallEntry kCollisionEventCalls[] = {
-        NORVO_ICALL("NorvoEngine.ParticleCollisionEvent::InstanceIDToCollider", ParticleCollisionEvent_CUSTOM_InstanceIDToCollider),
+        NORVO_ICALL("NorvoEngine.ParticleCollisionEvent::InstanceIDToCollider",
+                    ParticleCollisionEvent_CUSTOM_InstanceIDToCollider),
         NORVO_ICALL("NorvoEngine.ParticleCollisionEvent::InstanceIDToColliderComponent",
                     ParticleCollisionEvent_CUSTOM_InstanceIDToColliderComponent),
-        NORVO_ICALL("NorvoEngine.ParticleSystemExtensionsImpl::GetSafeCollisionEventSize",
-                    ParticleSystemExtensionsImpl_CUSTOM_GetSafeCollisionEventSize),
-        NORVO_ICALL("NorvoEngine.ParticleSystemExtensionsImpl::GetCollisionEvents", ParticleSystemExtensionsImpl_CUSTOM_GetCollisionEvents),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemExtensionsImpl::GetSafeCollisionEventSize",
+                          bindings::Invoke<&ParticleSystem::GetSafeCollisionEventSize>, NORVO_PARTICLE_BINDINGS_UNIT),
+        NORVO_ICALL("NorvoEngine.ParticleSystemExtensionsImpl::GetCollisionEvents",
+                    ParticleSystemExtensionsImpl_CUSTOM_GetCollisionEvents),
     };
 #undef METHOD_CALL
 #undef PROPERTY_CALLS
