@@ -1,6 +1,7 @@
 // The internal calls of the audio settings, the listener, the source and
 // the microphone, on the common frame of every binding: main-thread check
 // with the member's name, then the native object or a NullReferenceException.
+// A call that only calls one member is a Get, Set or Invoke row.
 #include "Runtime/Audio/AudioBindings.h"
 #include "Runtime/Audio/AudioBindingsSupport.h"
 #include "Platform/AudioKit/AudioKit.h"
@@ -40,19 +41,13 @@ namespace
 
     int SourceIDOrZero(MonoObject* self) { return InstanceIDOrZero<AudioSource>(self); }
 
+    // Settings and listener values live on the manager.
+    template<auto Getter>
+    using AudioManagerGet = Get<Getter, &GetAudioManager>;
+    template<auto Setter>
+    using AudioManagerSet = Set<Setter, &GetAudioManager>;
+
     // ---- settings
-
-    int AudioSettings_Get_Custom_PropDriverCapabilities()
-    {
-        AUDIO_MAIN_THREAD("get_driverCapabilities");
-        return GetAudioManager().GetDriverSpeakerMode();
-    }
-
-    int AudioSettings_Get_Custom_PropSpeakerMode()
-    {
-        AUDIO_MAIN_THREAD("get_speakerMode");
-        return GetAudioManager().GetDefaultSpeakerMode();
-    }
 
     void ChangeConfiguration(const char* deprecation, const char* failure, int AudioManager::Configuration::*field, int value)
     {
@@ -154,42 +149,6 @@ namespace
 
     // ---- listener
 
-    float AudioListener_Get_Custom_PropVolume()
-    {
-        AUDIO_MAIN_THREAD("get_volume");
-        return GetAudioManager().GetVolume();
-    }
-
-    void AudioListener_Set_Custom_PropVolume(float volume)
-    {
-        AUDIO_MAIN_THREAD("set_volume");
-        GetAudioManager().SetVolume(volume);
-    }
-
-    unsigned char AudioListener_Get_Custom_PropPause()
-    {
-        AUDIO_MAIN_THREAD("get_pause");
-        return ToBool(GetAudioManager().GetListenerPause());
-    }
-
-    void AudioListener_Set_Custom_PropPause(unsigned char pause)
-    {
-        AUDIO_MAIN_THREAD("set_pause");
-        GetAudioManager().SetListenerPause(pause != 0);
-    }
-
-    int AudioListener_Get_Custom_PropVelocityUpdateMode(MonoObject* self)
-    {
-        AUDIO_MAIN_THREAD("get_velocityUpdateMode");
-        return InstanceOrRaise<AudioListener>(self).GetVelocityUpdateMode();
-    }
-
-    void AudioListener_Set_Custom_PropVelocityUpdateMode(MonoObject* self, int mode)
-    {
-        AUDIO_MAIN_THREAD("set_velocityUpdateMode");
-        InstanceOrRaise<AudioListener>(self).SetVelocityUpdateMode(mode);
-    }
-
     bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
     // The master group of a running kit, else null (with the disabled error
@@ -246,68 +205,6 @@ namespace
 
     // ---- source
 
-#define SOURCE_FLOAT_PROPERTY(Name, member, getter, setter)                   \
-    float AudioSource_Get_Custom_Prop##Name(MonoObject* self)                 \
-    {                                                                         \
-        AUDIO_MAIN_THREAD("get_" member);                                     \
-        return SourceOf(self).getter();                                       \
-    }                                                                         \
-    void AudioSource_Set_Custom_Prop##Name(MonoObject* self, float value)     \
-    {                                                                         \
-        AUDIO_MAIN_THREAD("set_" member);                                     \
-        SourceOf(self).setter(value);                                         \
-    }
-#define SOURCE_BOOL_PROPERTY(Name, member, getter, setter)                            \
-    unsigned char AudioSource_Get_Custom_Prop##Name(MonoObject* self)                 \
-    {                                                                                 \
-        AUDIO_MAIN_THREAD("get_" member);                                             \
-        return ToBool(SourceOf(self).getter());                                       \
-    }                                                                                 \
-    void AudioSource_Set_Custom_Prop##Name(MonoObject* self, unsigned char value)     \
-    {                                                                                 \
-        AUDIO_MAIN_THREAD("set_" member);                                             \
-        SourceOf(self).setter(value != 0);                                            \
-    }
-#define SOURCE_INT_PROPERTY(Name, member, getter, setter)                   \
-    int AudioSource_Get_Custom_Prop##Name(MonoObject* self)                 \
-    {                                                                       \
-        AUDIO_MAIN_THREAD("get_" member);                                   \
-        return SourceOf(self).getter();                                     \
-    }                                                                       \
-    void AudioSource_Set_Custom_Prop##Name(MonoObject* self, int value)     \
-    {                                                                       \
-        AUDIO_MAIN_THREAD("set_" member);                                   \
-        SourceOf(self).setter(value);                                       \
-    }
-
-    SOURCE_FLOAT_PROPERTY(Volume, "volume", GetVolume, SetVolume)
-    SOURCE_FLOAT_PROPERTY(Time, "time", GetSecPosition, SetSecPosition)
-    SOURCE_BOOL_PROPERTY(Loop, "loop", GetLoop, SetLoop)
-    SOURCE_BOOL_PROPERTY(IgnoreListenerVolume, "ignoreListenerVolume", GetIgnoreListenerVolume, SetIgnoreListenerVolume)
-    SOURCE_BOOL_PROPERTY(PlayOnAwake, "playOnAwake", GetPlayOnAwake, SetPlayOnAwake)
-    SOURCE_BOOL_PROPERTY(IgnoreListenerPause, "ignoreListenerPause", GetIgnoreListenerPause, SetIgnoreListenerPause)
-    SOURCE_INT_PROPERTY(VelocityUpdateMode, "velocityUpdateMode", GetVelocityUpdateMode, SetVelocityUpdateMode)
-    SOURCE_FLOAT_PROPERTY(PanStereo, "panStereo", GetStereoPan, SetStereoPan)
-    SOURCE_FLOAT_PROPERTY(SpatialBlend, "spatialBlend", GetSpatialBlendMix, SetSpatialBlendMix)
-    SOURCE_BOOL_PROPERTY(Spatialize, "spatialize", GetSpatialize, SetSpatialize)
-    SOURCE_FLOAT_PROPERTY(ReverbZoneMix, "reverbZoneMix", GetReverbZoneMix, SetReverbZoneMix)
-    SOURCE_BOOL_PROPERTY(BypassEffects, "bypassEffects", GetBypassEffects, SetBypassEffects)
-    SOURCE_BOOL_PROPERTY(BypassListenerEffects, "bypassListenerEffects", GetBypassListenerEffects, SetBypassListenerEffects)
-    SOURCE_BOOL_PROPERTY(BypassReverbZones, "bypassReverbZones", GetBypassReverbZones, SetBypassReverbZones)
-    SOURCE_FLOAT_PROPERTY(DopplerLevel, "dopplerLevel", GetDopplerLevel, SetDopplerLevel)
-    SOURCE_FLOAT_PROPERTY(Spread, "spread", GetSpread, SetSpread)
-    SOURCE_INT_PROPERTY(Priority, "priority", GetPriority, SetPriority)
-    SOURCE_BOOL_PROPERTY(Mute, "mute", GetMute, SetMute)
-    SOURCE_FLOAT_PROPERTY(MinDistance, "minDistance", GetMinDistance, SetMinDistance)
-    SOURCE_FLOAT_PROPERTY(MaxDistance, "maxDistance", GetMaxDistance, SetMaxDistance)
-    SOURCE_INT_PROPERTY(RolloffMode, "rolloffMode", GetRolloffMode, SetRolloffMode)
-
-    float AudioSource_Get_Custom_PropPitch(MonoObject* self)
-    {
-        AUDIO_MAIN_THREAD("get_pitch");
-        return SourceOf(self).GetPitch();
-    }
-
     void AudioSource_Set_Custom_PropPitch(MonoObject* self, float pitch)
     {
         AUDIO_MAIN_THREAD("set_pitch");
@@ -333,18 +230,6 @@ namespace
     void AudioSource_Set_Custom_PropTimeSamples(MonoObject* self, int samples)
     {
         SourceOf(self).SetSamplePosition(std::uint32_t(samples));
-    }
-
-    MonoObject* AudioSource_Get_Custom_PropClip(MonoObject* self)
-    {
-        AUDIO_MAIN_THREAD("get_clip");
-        return Scripting::ScriptingWrapperFor(SourceOf(self).GetAudioClip());
-    }
-
-    void AudioSource_Set_Custom_PropClip(MonoObject* self, MonoObject* clip)
-    {
-        AUDIO_MAIN_THREAD("set_clip");
-        SourceOf(self).SetAudioClip(NativeOf<AudioClip>(clip));
     }
 
     MonoObject* AudioSource_Get_Custom_PropOutputAudioMixerGroup(MonoObject* self)
@@ -383,40 +268,10 @@ namespace
         SourceOf(self).Play(time < 0.0 ? 0.0 : time);
     }
 
-    void AudioSource_CUSTOM_SetScheduledStartTime(MonoObject* self, double time)
-    {
-        AUDIO_MAIN_THREAD("SetScheduledStartTime");
-        SourceOf(self).SetScheduledStartTime(time);
-    }
-
-    void AudioSource_CUSTOM_SetScheduledEndTime(MonoObject* self, double time)
-    {
-        AUDIO_MAIN_THREAD("SetScheduledEndTime");
-        SourceOf(self).SetScheduledEndTime(time);
-    }
-
     void AudioSource_CUSTOM_Stop(MonoObject* self)
     {
         AUDIO_MAIN_THREAD("Stop");
         SourceOf(self).Stop(true);
-    }
-
-    void AudioSource_CUSTOM_INTERNAL_CALL_Pause(MonoObject* self)
-    {
-        AUDIO_MAIN_THREAD("INTERNAL_CALL_Pause");
-        SourceOf(self).Pause();
-    }
-
-    void AudioSource_CUSTOM_INTERNAL_CALL_UnPause(MonoObject* self)
-    {
-        AUDIO_MAIN_THREAD("INTERNAL_CALL_UnPause");
-        SourceOf(self).UnPause();
-    }
-
-    unsigned char AudioSource_Get_Custom_PropIsPlaying(MonoObject* self)
-    {
-        AUDIO_MAIN_THREAD("get_isPlaying");
-        return ToBool(SourceOf(self).IsPlayingScripting());
     }
 
     void AudioSource_CUSTOM_PlayOneShot(MonoObject* self, MonoObject* clip, float volumeScale)
@@ -496,18 +351,6 @@ namespace
     SOURCE_LEGACY_PROPERTY(MaxVolume, "maxVolume")
     SOURCE_LEGACY_PROPERTY(RolloffFactor, "rolloffFactor")
 
-    unsigned char AudioSource_CUSTOM_SetSpatializerFloat(MonoObject* self, int index, float value)
-    {
-        AUDIO_MAIN_THREAD("SetSpatializerFloat");
-        return ToBool(SourceOf(self).SetSpatializerFloat(index, value));
-    }
-
-    unsigned char AudioSource_CUSTOM_GetSpatializerFloat(MonoObject* self, int index, float* value)
-    {
-        AUDIO_MAIN_THREAD("GetSpatializerFloat");
-        return ToBool(SourceOf(self).GetSpatializerFloat(index, value));
-    }
-
     // ---- microphone
 
     int MicrophoneIndex(MonoString* deviceName)
@@ -557,89 +400,93 @@ namespace
     }
 
     const ICallEntry kSettingsCalls[] = {
-        NORVO_ICALL("NorvoEngine.AudioSettings::get_driverCapabilities", AudioSettings_Get_Custom_PropDriverCapabilities),
-        NORVO_ICALL("NorvoEngine.AudioSettings::get_speakerMode", AudioSettings_Get_Custom_PropSpeakerMode),
+        AUDIO_ROW("NorvoEngine.AudioSettings::get_driverCapabilities",
+                  AudioManagerGet<&AudioManager::GetDriverSpeakerMode>),
+        AUDIO_ROW("NorvoEngine.AudioSettings::get_speakerMode", AudioManagerGet<&AudioManager::GetDefaultSpeakerMode>),
         NORVO_ICALL("NorvoEngine.AudioSettings::set_speakerMode", AudioSettings_Set_Custom_PropSpeakerMode),
         NORVO_ICALL("NorvoEngine.AudioSettings::get_dspTime", AudioSettings_Get_Custom_PropDspTime),
         NORVO_ICALL("NorvoEngine.AudioSettings::get_outputSampleRate", AudioSettings_Get_Custom_PropOutputSampleRate),
         NORVO_ICALL("NorvoEngine.AudioSettings::set_outputSampleRate", AudioSettings_Set_Custom_PropOutputSampleRate),
         NORVO_ICALL("NorvoEngine.AudioSettings::GetDSPBufferSize", AudioSettings_CUSTOM_GetDSPBufferSize),
         NORVO_ICALL("NorvoEngine.AudioSettings::SetDSPBufferSize", AudioSettings_CUSTOM_SetDSPBufferSize),
-        NORVO_ICALL("NorvoEngine.AudioSettings::INTERNAL_CALL_GetConfiguration", AudioSettings_CUSTOM_INTERNAL_CALL_GetConfiguration),
+        NORVO_ICALL("NorvoEngine.AudioSettings::INTERNAL_CALL_GetConfiguration",
+                    AudioSettings_CUSTOM_INTERNAL_CALL_GetConfiguration),
         NORVO_ICALL("NorvoEngine.AudioSettings::INTERNAL_CALL_Reset", AudioSettings_CUSTOM_INTERNAL_CALL_Reset),
     };
 
     const ICallEntry kListenerAndSourceCalls[] = {
-        NORVO_ICALL("NorvoEngine.AudioListener::get_volume", AudioListener_Get_Custom_PropVolume),
-        NORVO_ICALL("NorvoEngine.AudioListener::set_volume", AudioListener_Set_Custom_PropVolume),
-        NORVO_ICALL("NorvoEngine.AudioListener::get_pause", AudioListener_Get_Custom_PropPause),
-        NORVO_ICALL("NorvoEngine.AudioListener::set_pause", AudioListener_Set_Custom_PropPause),
-        NORVO_ICALL("NorvoEngine.AudioListener::get_velocityUpdateMode", AudioListener_Get_Custom_PropVelocityUpdateMode),
-        NORVO_ICALL("NorvoEngine.AudioListener::set_velocityUpdateMode", AudioListener_Set_Custom_PropVelocityUpdateMode),
+        AUDIO_ROW("NorvoEngine.AudioListener::get_volume", AudioManagerGet<&AudioManager::GetVolume>),
+        AUDIO_ROW("NorvoEngine.AudioListener::set_volume", AudioManagerSet<&AudioManager::SetVolume>),
+        AUDIO_ROW("NorvoEngine.AudioListener::get_pause", AudioManagerGet<&AudioManager::GetListenerPause>),
+        AUDIO_ROW("NorvoEngine.AudioListener::set_pause", AudioManagerSet<&AudioManager::SetListenerPause>),
+        AUDIO_ROW("NorvoEngine.AudioListener::get_velocityUpdateMode", Get<&AudioListener::GetVelocityUpdateMode>),
+        AUDIO_ROW("NorvoEngine.AudioListener::set_velocityUpdateMode", Set<&AudioListener::SetVelocityUpdateMode>),
         NORVO_ICALL("NorvoEngine.AudioListener::GetOutputDataHelper", AudioListener_CUSTOM_GetOutputDataHelper),
         NORVO_ICALL("NorvoEngine.AudioListener::GetSpectrumDataHelper", AudioListener_CUSTOM_GetSpectrumDataHelper),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_volume", AudioSource_Get_Custom_PropVolume),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_volume", AudioSource_Set_Custom_PropVolume),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_pitch", AudioSource_Get_Custom_PropPitch),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_volume", Get<&AudioSource::GetVolume>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_volume", Set<&AudioSource::SetVolume>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_pitch", Get<&AudioSource::GetPitch>),
         NORVO_ICALL("NorvoEngine.AudioSource::set_pitch", AudioSource_Set_Custom_PropPitch),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_time", AudioSource_Get_Custom_PropTime),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_time", AudioSource_Set_Custom_PropTime),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_time", Get<&AudioSource::GetSecPosition>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_time", Set<&AudioSource::SetSecPosition>),
         NORVO_ICALL("NorvoEngine.AudioSource::get_timeSamples", AudioSource_Get_Custom_PropTimeSamples),
         NORVO_ICALL("NorvoEngine.AudioSource::set_timeSamples", AudioSource_Set_Custom_PropTimeSamples),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_clip", AudioSource_Get_Custom_PropClip),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_clip", AudioSource_Set_Custom_PropClip),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_outputAudioMixerGroup", AudioSource_Get_Custom_PropOutputAudioMixerGroup),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_outputAudioMixerGroup", AudioSource_Set_Custom_PropOutputAudioMixerGroup),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_clip", Get<&AudioSource::GetAudioClip>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_clip", Set<&AudioSource::SetAudioClip>),
+        NORVO_ICALL("NorvoEngine.AudioSource::get_outputAudioMixerGroup",
+                    AudioSource_Get_Custom_PropOutputAudioMixerGroup),
+        NORVO_ICALL("NorvoEngine.AudioSource::set_outputAudioMixerGroup",
+                    AudioSource_Set_Custom_PropOutputAudioMixerGroup),
         NORVO_ICALL("NorvoEngine.AudioSource::Play", AudioSource_CUSTOM_Play),
         NORVO_ICALL("NorvoEngine.AudioSource::PlayDelayed", AudioSource_CUSTOM_PlayDelayed),
         NORVO_ICALL("NorvoEngine.AudioSource::PlayScheduled", AudioSource_CUSTOM_PlayScheduled),
-        NORVO_ICALL("NorvoEngine.AudioSource::SetScheduledStartTime", AudioSource_CUSTOM_SetScheduledStartTime),
-        NORVO_ICALL("NorvoEngine.AudioSource::SetScheduledEndTime", AudioSource_CUSTOM_SetScheduledEndTime),
+        AUDIO_ROW("NorvoEngine.AudioSource::SetScheduledStartTime", Invoke<&AudioSource::SetScheduledStartTime>),
+        AUDIO_ROW("NorvoEngine.AudioSource::SetScheduledEndTime", Invoke<&AudioSource::SetScheduledEndTime>),
         NORVO_ICALL("NorvoEngine.AudioSource::Stop", AudioSource_CUSTOM_Stop),
-        NORVO_ICALL("NorvoEngine.AudioSource::INTERNAL_CALL_Pause", AudioSource_CUSTOM_INTERNAL_CALL_Pause),
-        NORVO_ICALL("NorvoEngine.AudioSource::INTERNAL_CALL_UnPause", AudioSource_CUSTOM_INTERNAL_CALL_UnPause),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_isPlaying", AudioSource_Get_Custom_PropIsPlaying),
+        AUDIO_ROW("NorvoEngine.AudioSource::INTERNAL_CALL_Pause", Invoke<&AudioSource::Pause>),
+        AUDIO_ROW("NorvoEngine.AudioSource::INTERNAL_CALL_UnPause", Invoke<&AudioSource::UnPause>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_isPlaying", Get<&AudioSource::IsPlayingScripting>),
         NORVO_ICALL("NorvoEngine.AudioSource::PlayOneShot", AudioSource_CUSTOM_PlayOneShot),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_loop", AudioSource_Get_Custom_PropLoop),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_loop", AudioSource_Set_Custom_PropLoop),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_ignoreListenerVolume", AudioSource_Get_Custom_PropIgnoreListenerVolume),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_ignoreListenerVolume", AudioSource_Set_Custom_PropIgnoreListenerVolume),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_playOnAwake", AudioSource_Get_Custom_PropPlayOnAwake),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_playOnAwake", AudioSource_Set_Custom_PropPlayOnAwake),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_ignoreListenerPause", AudioSource_Get_Custom_PropIgnoreListenerPause),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_ignoreListenerPause", AudioSource_Set_Custom_PropIgnoreListenerPause),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_velocityUpdateMode", AudioSource_Get_Custom_PropVelocityUpdateMode),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_velocityUpdateMode", AudioSource_Set_Custom_PropVelocityUpdateMode),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_panStereo", AudioSource_Get_Custom_PropPanStereo),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_panStereo", AudioSource_Set_Custom_PropPanStereo),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_spatialBlend", AudioSource_Get_Custom_PropSpatialBlend),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_spatialBlend", AudioSource_Set_Custom_PropSpatialBlend),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_spatialize", AudioSource_Get_Custom_PropSpatialize),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_spatialize", AudioSource_Set_Custom_PropSpatialize),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_loop", Get<&AudioSource::GetLoop>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_loop", Set<&AudioSource::SetLoop>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_ignoreListenerVolume", Get<&AudioSource::GetIgnoreListenerVolume>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_ignoreListenerVolume", Set<&AudioSource::SetIgnoreListenerVolume>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_playOnAwake", Get<&AudioSource::GetPlayOnAwake>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_playOnAwake", Set<&AudioSource::SetPlayOnAwake>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_ignoreListenerPause", Get<&AudioSource::GetIgnoreListenerPause>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_ignoreListenerPause", Set<&AudioSource::SetIgnoreListenerPause>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_velocityUpdateMode", Get<&AudioSource::GetVelocityUpdateMode>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_velocityUpdateMode", Set<&AudioSource::SetVelocityUpdateMode>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_panStereo", Get<&AudioSource::GetStereoPan>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_panStereo", Set<&AudioSource::SetStereoPan>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_spatialBlend", Get<&AudioSource::GetSpatialBlendMix>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_spatialBlend", Set<&AudioSource::SetSpatialBlendMix>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_spatialize", Get<&AudioSource::GetSpatialize>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_spatialize", Set<&AudioSource::SetSpatialize>),
         NORVO_ICALL("NorvoEngine.AudioSource::SetCustomCurve", AudioSource_CUSTOM_SetCustomCurve),
         NORVO_ICALL("NorvoEngine.AudioSource::GetCustomCurve", AudioSource_CUSTOM_GetCustomCurve),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_reverbZoneMix", AudioSource_Get_Custom_PropReverbZoneMix),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_reverbZoneMix", AudioSource_Set_Custom_PropReverbZoneMix),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_bypassEffects", AudioSource_Get_Custom_PropBypassEffects),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_bypassEffects", AudioSource_Set_Custom_PropBypassEffects),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_bypassListenerEffects", AudioSource_Get_Custom_PropBypassListenerEffects),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_bypassListenerEffects", AudioSource_Set_Custom_PropBypassListenerEffects),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_bypassReverbZones", AudioSource_Get_Custom_PropBypassReverbZones),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_bypassReverbZones", AudioSource_Set_Custom_PropBypassReverbZones),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_dopplerLevel", AudioSource_Get_Custom_PropDopplerLevel),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_dopplerLevel", AudioSource_Set_Custom_PropDopplerLevel),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_spread", AudioSource_Get_Custom_PropSpread),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_spread", AudioSource_Set_Custom_PropSpread),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_priority", AudioSource_Get_Custom_PropPriority),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_priority", AudioSource_Set_Custom_PropPriority),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_mute", AudioSource_Get_Custom_PropMute),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_mute", AudioSource_Set_Custom_PropMute),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_minDistance", AudioSource_Get_Custom_PropMinDistance),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_minDistance", AudioSource_Set_Custom_PropMinDistance),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_maxDistance", AudioSource_Get_Custom_PropMaxDistance),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_maxDistance", AudioSource_Set_Custom_PropMaxDistance),
-        NORVO_ICALL("NorvoEngine.AudioSource::get_rolloffMode", AudioSource_Get_Custom_PropRolloffMode),
-        NORVO_ICALL("NorvoEngine.AudioSource::set_rolloffMode", AudioSource_Set_Custom_PropRolloffMode),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_reverbZoneMix", Get<&AudioSource::GetReverbZoneMix>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_reverbZoneMix", Set<&AudioSource::SetReverbZoneMix>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_bypassEffects", Get<&AudioSource::GetBypassEffects>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_bypassEffects", Set<&AudioSource::SetBypassEffects>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_bypassListenerEffects", Get<&AudioSource::GetBypassListenerEffects>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_bypassListenerEffects", Set<&AudioSource::SetBypassListenerEffects>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_bypassReverbZones", Get<&AudioSource::GetBypassReverbZones>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_bypassReverbZones", Set<&AudioSource::SetBypassReverbZones>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_dopplerLevel", Get<&AudioSource::GetDopplerLevel>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_dopplerLevel", Set<&AudioSource::SetDopplerLevel>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_spread", Get<&AudioSource::GetSpread>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_spread", Set<&AudioSource::SetSpread>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_priority", Get<&AudioSource::GetPriority>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_priority", Set<&AudioSource::SetPriority>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_mute", Get<&AudioSource::GetMute>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_mute", Set<&AudioSource::SetMute>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_minDistance", Get<&AudioSource::GetMinDistance>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_minDistance", Set<&AudioSource::SetMinDistance>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_maxDistance", Get<&AudioSource::GetMaxDistance>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_maxDistance", Set<&AudioSource::SetMaxDistance>),
+        AUDIO_ROW("NorvoEngine.AudioSource::get_rolloffMode", Get<&AudioSource::GetRolloffMode>),
+        AUDIO_ROW("NorvoEngine.AudioSource::set_rolloffMode", Set<&AudioSource::SetRolloffMode>),
         NORVO_ICALL("NorvoEngine.AudioSource::GetOutputDataHelper", AudioSource_CUSTOM_GetOutputDataHelper),
         NORVO_ICALL("NorvoEngine.AudioSource::GetSpectrumDataHelper", AudioSource_CUSTOM_GetSpectrumDataHelper),
         NORVO_ICALL("NorvoEngine.AudioSource::get_minVolume", AudioSource_Get_Custom_PropMinVolume),
@@ -648,8 +495,8 @@ namespace
         NORVO_ICALL("NorvoEngine.AudioSource::set_maxVolume", AudioSource_Set_Custom_PropMaxVolume),
         NORVO_ICALL("NorvoEngine.AudioSource::get_rolloffFactor", AudioSource_Get_Custom_PropRolloffFactor),
         NORVO_ICALL("NorvoEngine.AudioSource::set_rolloffFactor", AudioSource_Set_Custom_PropRolloffFactor),
-        NORVO_ICALL("NorvoEngine.AudioSource::SetSpatializerFloat", AudioSource_CUSTOM_SetSpatializerFloat),
-        NORVO_ICALL("NorvoEngine.AudioSource::GetSpatializerFloat", AudioSource_CUSTOM_GetSpatializerFloat),
+        AUDIO_ROW("NorvoEngine.AudioSource::SetSpatializerFloat", Invoke<&AudioSource::SetSpatializerFloat>),
+        AUDIO_ROW("NorvoEngine.AudioSource::GetSpatializerFloat", Invoke<&AudioSource::GetSpatializerFloat>),
     };
 
     const ICallEntry kMicrophoneCalls[] = {
