@@ -1,5 +1,6 @@
 // The clip's internal calls: read-only properties, loading, sample access
-// and the two calls with which scripts make clips they generate.
+// and the two calls with which scripts make clips they generate. A call that
+// only calls one member is a Get or Invoke row.
 #include "Runtime/Audio/AudioBindings.h"
 #include "Runtime/Audio/AudioBindingsSupport.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -17,58 +18,10 @@ namespace
 {
     AudioClip& ClipOf(MonoObject* self) { return InstanceOrRaise<AudioClip>(self); }
 
-    float AudioClip_Get_Custom_PropLength(MonoObject* self)
-    {
-        AUDIO_MAIN_THREAD("get_length");
-        return ClipOf(self).GetLengthSec();
-    }
-
     int AudioClip_Get_Custom_PropSamples(MonoObject* self)
     {
         AUDIO_MAIN_THREAD("get_samples");
         return int(ClipOf(self).GetSampleCount());
-    }
-
-    int AudioClip_Get_Custom_PropChannels(MonoObject* self)
-    {
-        AUDIO_MAIN_THREAD("get_channels");
-        return ClipOf(self).GetChannelCount();
-    }
-
-    int AudioClip_Get_Custom_PropFrequency(MonoObject* self)
-    {
-        AUDIO_MAIN_THREAD("get_frequency");
-        return ClipOf(self).GetFrequency();
-    }
-
-    unsigned char AudioClip_Get_Custom_PropIsReadyToPlay(MonoObject* self)
-    {
-        AUDIO_MAIN_THREAD("get_isReadyToPlay");
-        return ToBool(ClipOf(self).ReadyToPlay());
-    }
-
-    int AudioClip_Get_Custom_PropLoadType(MonoObject* self)
-    {
-        AUDIO_MAIN_THREAD("get_loadType");
-        return ClipOf(self).GetLoadTypeValue();
-    }
-
-    unsigned char AudioClip_CUSTOM_LoadAudioData(MonoObject* self)
-    {
-        AUDIO_MAIN_THREAD("LoadAudioData");
-        return ToBool(ClipOf(self).LoadAudioData());
-    }
-
-    unsigned char AudioClip_CUSTOM_UnloadAudioData(MonoObject* self)
-    {
-        AUDIO_MAIN_THREAD("UnloadAudioData");
-        return ToBool(ClipOf(self).UnloadAudioData());
-    }
-
-    unsigned char AudioClip_Get_Custom_PropPreloadAudioData(MonoObject* self)
-    {
-        AUDIO_MAIN_THREAD("get_preloadAudioData");
-        return ToBool(ClipOf(self).GetPreloadAudioData());
     }
 
     int AudioClip_Get_Custom_PropLoadState(MonoObject* self)
@@ -80,12 +33,6 @@ namespace
         static const int kScriptLoadState[] = {0, 1, 1, 2, 3};
         const int state = int(clip.GetLoadState());
         return state >= 0 && state < int(std::size(kScriptLoadState)) ? kScriptLoadState[state] : 0;
-    }
-
-    unsigned char AudioClip_Get_Custom_PropLoadInBackground(MonoObject* self)
-    {
-        AUDIO_MAIN_THREAD("get_loadInBackground");
-        return ToBool(ClipOf(self).GetLoadInBackground());
     }
 
     unsigned char AudioClip_CUSTOM_GetData(MonoObject* self, MonoArray* data, int offsetSamples)
@@ -145,17 +92,17 @@ namespace
     }
 
     const ICallEntry kAudioClipCalls[] = {
-        NORVO_ICALL("NorvoEngine.AudioClip::get_length", AudioClip_Get_Custom_PropLength),
+        AUDIO_ROW("NorvoEngine.AudioClip::get_length", Get<&AudioClip::GetLengthSec>),
         NORVO_ICALL("NorvoEngine.AudioClip::get_samples", AudioClip_Get_Custom_PropSamples),
-        NORVO_ICALL("NorvoEngine.AudioClip::get_channels", AudioClip_Get_Custom_PropChannels),
-        NORVO_ICALL("NorvoEngine.AudioClip::get_frequency", AudioClip_Get_Custom_PropFrequency),
-        NORVO_ICALL("NorvoEngine.AudioClip::get_isReadyToPlay", AudioClip_Get_Custom_PropIsReadyToPlay),
-        NORVO_ICALL("NorvoEngine.AudioClip::get_loadType", AudioClip_Get_Custom_PropLoadType),
-        NORVO_ICALL("NorvoEngine.AudioClip::LoadAudioData", AudioClip_CUSTOM_LoadAudioData),
-        NORVO_ICALL("NorvoEngine.AudioClip::UnloadAudioData", AudioClip_CUSTOM_UnloadAudioData),
-        NORVO_ICALL("NorvoEngine.AudioClip::get_preloadAudioData", AudioClip_Get_Custom_PropPreloadAudioData),
+        AUDIO_ROW("NorvoEngine.AudioClip::get_channels", Get<&AudioClip::GetChannelCount>),
+        AUDIO_ROW("NorvoEngine.AudioClip::get_frequency", Get<&AudioClip::GetFrequency>),
+        AUDIO_ROW("NorvoEngine.AudioClip::get_isReadyToPlay", Get<&AudioClip::ReadyToPlay>),
+        AUDIO_ROW("NorvoEngine.AudioClip::get_loadType", Get<&AudioClip::GetLoadTypeValue>),
+        AUDIO_ROW("NorvoEngine.AudioClip::LoadAudioData", Invoke<&AudioClip::LoadAudioData>),
+        AUDIO_ROW("NorvoEngine.AudioClip::UnloadAudioData", Invoke<&AudioClip::UnloadAudioData>),
+        AUDIO_ROW("NorvoEngine.AudioClip::get_preloadAudioData", Get<&AudioClip::GetPreloadAudioData>),
         NORVO_ICALL("NorvoEngine.AudioClip::get_loadState", AudioClip_Get_Custom_PropLoadState),
-        NORVO_ICALL("NorvoEngine.AudioClip::get_loadInBackground", AudioClip_Get_Custom_PropLoadInBackground),
+        AUDIO_ROW("NorvoEngine.AudioClip::get_loadInBackground", Get<&AudioClip::GetLoadInBackground>),
         NORVO_ICALL("NorvoEngine.AudioClip::GetData", AudioClip_CUSTOM_GetData),
         NORVO_ICALL("NorvoEngine.AudioClip::SetData", AudioClip_CUSTOM_SetData),
         NORVO_ICALL("NorvoEngine.AudioClip::Construct_Internal", AudioClip_CUSTOM_Construct_Internal),
