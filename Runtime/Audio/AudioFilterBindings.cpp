@@ -1,6 +1,6 @@
 // The reverb zone's and the filters' internal calls: a getter and a setter
-// per property. Zone setters clamp (the zone verifies and pushes); filter
-// setters store and push unclamped.
+// per property, each a Get or Set row. Zone setters clamp (the zone verifies
+// and pushes); filter setters store and push unclamped.
 #include "Runtime/Audio/AudioBindings.h"
 #include "Runtime/Audio/AudioBindingsSupport.h"
 #include "Runtime/Audio/AudioChorusFilter.h"
@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 
 using namespace bindings;
 using namespace audiobindings;
@@ -87,34 +88,27 @@ using namespace audiobindings;
     X(AudioReverbFilter, roomLF, float, GetRoomLF, SetRoomLF)                               \
     X(AudioReverbFilter, lfReference, float, GetLFReference, SetLFReference)
 
-#define AUDIO_PROPERTY_FUNCTIONS(Class, name, Type, Getter, Setter) \
-    Type Class##_Get_##name(MonoObject* self)                       \
-    {                                                               \
-        AUDIO_MAIN_THREAD("get_" #name);                            \
-        return InstanceOrRaise<Class>(self).Getter();               \
-    }                                                               \
-    void Class##_Set_##name(MonoObject* self, Type value)           \
-    {                                                               \
-        AUDIO_MAIN_THREAD("set_" #name);                            \
-        InstanceOrRaise<Class>(self).Setter(value);                 \
-    }
-
-#define AUDIO_PROPERTY_ROWS(Class, name, Type, Getter, Setter)                     \
-    NORVO_ICALL("NorvoEngine." #Class "::get_" #name, Class##_Get_##name), \
-    NORVO_ICALL("NorvoEngine." #Class "::set_" #name, Class##_Set_##name),
+// The rows of one property; the member's value type must be the one scripts pass.
+#define AUDIO_PROPERTY_ROWS(Class, name, Type, Getter, Setter)                                                         \
+    AUDIO_ROW("NorvoEngine." #Class "::get_" #name, Get<&Class::Getter>),                                              \
+        AUDIO_ROW("NorvoEngine." #Class "::set_" #name, Set<&Class::Setter>),
+#define AUDIO_PROPERTY_TYPE(Class, name, Type, Getter, Setter)                                                         \
+    static_assert(std::is_same_v<decltype(&Get<&Class::Getter>::Call<"get">), Type (*)(MonoObject*)> &&                \
+                      std::is_same_v<decltype(&Set<&Class::Setter>::Call<"set">), void (*)(MonoObject*, Type)>,        \
+                  "scripts pass " #Class "." #name " as " #Type);
 
 namespace
 {
     typedef AudioLowPassFilter::Curve LowPassCurve;
 
-    AUDIO_REVERB_ZONE_PROPERTIES(AUDIO_PROPERTY_FUNCTIONS)
-    AUDIO_LOWPASS_PROPERTIES(AUDIO_PROPERTY_FUNCTIONS)
-    AUDIO_LOWPASS_RESONANCE_PROPERTIES(AUDIO_PROPERTY_FUNCTIONS)
-    AUDIO_HIGHPASS_PROPERTIES(AUDIO_PROPERTY_FUNCTIONS)
-    AUDIO_DISTORTION_PROPERTIES(AUDIO_PROPERTY_FUNCTIONS)
-    AUDIO_ECHO_PROPERTIES(AUDIO_PROPERTY_FUNCTIONS)
-    AUDIO_CHORUS_PROPERTIES(AUDIO_PROPERTY_FUNCTIONS)
-    AUDIO_REVERB_FILTER_PROPERTIES(AUDIO_PROPERTY_FUNCTIONS)
+    AUDIO_REVERB_ZONE_PROPERTIES(AUDIO_PROPERTY_TYPE)
+    AUDIO_LOWPASS_PROPERTIES(AUDIO_PROPERTY_TYPE)
+    AUDIO_LOWPASS_RESONANCE_PROPERTIES(AUDIO_PROPERTY_TYPE)
+    AUDIO_HIGHPASS_PROPERTIES(AUDIO_PROPERTY_TYPE)
+    AUDIO_DISTORTION_PROPERTIES(AUDIO_PROPERTY_TYPE)
+    AUDIO_ECHO_PROPERTIES(AUDIO_PROPERTY_TYPE)
+    AUDIO_CHORUS_PROPERTIES(AUDIO_PROPERTY_TYPE)
+    AUDIO_REVERB_FILTER_PROPERTIES(AUDIO_PROPERTY_TYPE)
 
     MonoObject* AudioLowPassFilter_Get_customCutoffCurve(MonoObject* self)
     {
