@@ -14,8 +14,7 @@ using namespace bindings;
 
 namespace
 {
-#define CHARACTER_ROW(member, call)                                                                                    \
-    NORVO_ICALL_OF_AT("NorvoEngine.CharacterController::" member, call, NORVO_BINDINGS_UNIT("Dynamics"))
+#define CHARACTER_ROW(member, call) NORVO_DYNAMICS_ROW("NorvoEngine.CharacterController::" member, call)
     const ICallEntry kCharacterControllerCalls[] = {
         CHARACTER_ROW("INTERNAL_CALL_SimpleMove", Invoke<&CharacterController::SimpleMove>),
         CHARACTER_ROW("INTERNAL_CALL_Move", Invoke<&CharacterController::Move>),

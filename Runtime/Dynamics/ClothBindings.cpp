@@ -195,7 +195,7 @@ namespace
     }
 
 #define NORVO_CLOTH_CALL(name, function) NORVO_ICALL("NorvoEngine.Cloth::" name, function)
-#define NORVO_CLOTH_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine.Cloth::" name, call, NORVO_BINDINGS_UNIT("Dynamics"))
+#define NORVO_CLOTH_ROW(name, call) NORVO_DYNAMICS_ROW("NorvoEngine.Cloth::" name, call)
     const ICallEntry kClothCalls[] = {
         NORVO_CLOTH_ROW("get_sleepThreshold", Get<&Cloth::GetSleepThreshold>),
         NORVO_CLOTH_ROW("set_sleepThreshold", Set<&Cloth::SetSleepThreshold>),

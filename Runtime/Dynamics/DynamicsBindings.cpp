@@ -192,27 +192,25 @@ namespace
         return Scripting::ScriptingWrapperFor(ColliderFromInstanceId(instanceID));
     }
 
-#define DYNAMICS_ROW(name, call) NORVO_ICALL_OF_AT(name, call, NORVO_BINDINGS_UNIT("Dynamics"))
     const ICallEntry kDynamicsCalls[] = {
         NORVO_ICALL("NorvoEngine.PhysicMaterial::Internal_CreateDynamicsMaterial",
                     PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial),
-        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::get_dynamicFriction", Get<&PhysicMaterial::GetDynamicFriction>),
-        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::set_dynamicFriction", Set<&PhysicMaterial::SetDynamicFriction>),
-        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::get_staticFriction", Get<&PhysicMaterial::GetStaticFriction>),
-        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::set_staticFriction", Set<&PhysicMaterial::SetStaticFriction>),
-        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::get_bounciness", Get<&PhysicMaterial::GetBounciness>),
-        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::set_bounciness", Set<&PhysicMaterial::SetBounciness>),
+        NORVO_DYNAMICS_ROW("NorvoEngine.PhysicMaterial::get_dynamicFriction", Get<&PhysicMaterial::GetDynamicFriction>),
+        NORVO_DYNAMICS_ROW("NorvoEngine.PhysicMaterial::set_dynamicFriction", Set<&PhysicMaterial::SetDynamicFriction>),
+        NORVO_DYNAMICS_ROW("NorvoEngine.PhysicMaterial::get_staticFriction", Get<&PhysicMaterial::GetStaticFriction>),
+        NORVO_DYNAMICS_ROW("NorvoEngine.PhysicMaterial::set_staticFriction", Set<&PhysicMaterial::SetStaticFriction>),
+        NORVO_DYNAMICS_ROW("NorvoEngine.PhysicMaterial::get_bounciness", Get<&PhysicMaterial::GetBounciness>),
+        NORVO_DYNAMICS_ROW("NorvoEngine.PhysicMaterial::set_bounciness", Set<&PhysicMaterial::SetBounciness>),
         NORVO_ICALL("NorvoEngine.PhysicMaterial::get_dynamicFriction2", PhysicMaterial_Get_Custom_PropDynamicFriction2),
         NORVO_ICALL("NorvoEngine.PhysicMaterial::set_dynamicFriction2", PhysicMaterial_Set_Custom_PropDynamicFriction2),
         NORVO_ICALL("NorvoEngine.PhysicMaterial::get_staticFriction2", PhysicMaterial_Get_Custom_PropStaticFriction2),
         NORVO_ICALL("NorvoEngine.PhysicMaterial::set_staticFriction2", PhysicMaterial_Set_Custom_PropStaticFriction2),
-        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::get_frictionCombine", Get<&PhysicMaterial::GetFrictionCombine>),
-        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::set_frictionCombine", Set<&PhysicMaterial::SetFrictionCombine>),
-        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::get_bounceCombine", Get<&PhysicMaterial::GetBounceCombine>),
-        DYNAMICS_ROW("NorvoEngine.PhysicMaterial::set_bounceCombine", Set<&PhysicMaterial::SetBounceCombine>),
+        NORVO_DYNAMICS_ROW("NorvoEngine.PhysicMaterial::get_frictionCombine", Get<&PhysicMaterial::GetFrictionCombine>),
+        NORVO_DYNAMICS_ROW("NorvoEngine.PhysicMaterial::set_frictionCombine", Set<&PhysicMaterial::SetFrictionCombine>),
+        NORVO_DYNAMICS_ROW("NorvoEngine.PhysicMaterial::get_bounceCombine", Get<&PhysicMaterial::GetBounceCombine>),
+        NORVO_DYNAMICS_ROW("NorvoEngine.PhysicMaterial::set_bounceCombine", Set<&PhysicMaterial::SetBounceCombine>),
         NORVO_ICALL("NorvoEngine.ContactPoint::ColliderFromInstanceId", ContactPoint_CUSTOM_ColliderFromInstanceId),
     };
-#undef DYNAMICS_ROW
 }
 
 Object* ColliderFromInstanceId(int instanceID)

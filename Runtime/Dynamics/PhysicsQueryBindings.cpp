@@ -340,8 +340,7 @@ namespace
     }
 
 #define NORVO_PHYSICS_ICALL(name, function) NORVO_ICALL("NorvoEngine.Physics::" name, function)
-#define NORVO_PHYSICS_ROW(name, call)                                                                                  \
-    NORVO_ICALL_OF_AT("NorvoEngine.Physics::" name, call, NORVO_BINDINGS_UNIT("Dynamics"))
+#define NORVO_PHYSICS_ROW(name, call) NORVO_DYNAMICS_ROW("NorvoEngine.Physics::" name, call)
 #define NORVO_PHYSICS_SETTING(name) NORVO_PHYSICS_ICALL("get_" #name, Physics_get_##name), NORVO_PHYSICS_ICALL("set_" #name, Physics_set_##name)
 #define NORVO_PHYSICS_MANAGER_SETTING(name, Name)                                                                      \
     NORVO_PHYSICS_ROW("get_" #name, PhysicsManagerGet<&PhysicsManager::Get##Name>),                                    \

@@ -8,3 +8,7 @@ void ExportWheelColliderBindings();
 void ExportClothBindings();
 // The script classes the query calls make arrays of.
 void InstallPhysicsQueryScriptClasses();
+
+// A Get, Set or Invoke row of the physics calls: its error entries name the
+// physics unit.
+#define NORVO_DYNAMICS_ROW(name, call) NORVO_ICALL_OF_AT(name, call, NORVO_BINDINGS_UNIT("Dynamics"))

@@ -65,8 +65,7 @@ namespace
         wheel.GetWorldPose(*position, *rotation);
     }
 
-#define WHEEL_ROW(member, call)                                                                                        \
-    NORVO_ICALL_OF_AT("NorvoEngine.WheelCollider::" member, call, NORVO_BINDINGS_UNIT("Dynamics"))
+#define WHEEL_ROW(member, call) NORVO_DYNAMICS_ROW("NorvoEngine.WheelCollider::" member, call)
     const ICallEntry kWheelColliderCalls[] = {
         WHEEL_ROW("INTERNAL_get_center", Get<&WheelCollider::GetCenter>),
         WHEEL_ROW("INTERNAL_set_center", Set<&WheelCollider::SetCenter>),
