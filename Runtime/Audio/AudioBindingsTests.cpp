@@ -5,12 +5,15 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioSourceTestFixture.h"
 #include "Runtime/Bindings/AnimationCurveBindings.h"
+#include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Bindings/WorkerThreadSweep.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstdint>
 #include <limits>
+#include <set>
 #include <string>
 
 using namespace runtimebindingstest;
@@ -173,5 +176,17 @@ SUITE(AudioBindingsTests)
         audiokit::setTestRecordDrivers(drivers, 2);
         CHECK_EQUAL("Mic|Mic 1 16000-96000 False 0", Probe("MicrophoneDevices"));
         CHECK_EQUAL("1024 2 2 1024 48000 32 512", Probe("Settings"));
+    }
+
+    // Off the main thread every call raises before it looks at its object,
+    // with its own member's name, and logs from its unit.
+    TEST_FIXTURE(AudioBindingsFixture, WorkerThread_EveryCallNamesItsMemberAndLogsFromItsUnit)
+    {
+        const bindingstest::WorkerThreadSweep sweep = bindingstest::SweepFromWorker(
+            "AudioSettings AudioListener AudioSource AudioClip AudioReverbZone AudioLowPassFilter AudioHighPassFilter "
+            "AudioDistortionFilter AudioEchoFilter AudioChorusFilter AudioReverbFilter Microphone",
+            "AudioSettings.get_dspTime AudioSource.get_timeSamples AudioSource.set_timeSamples Microphone.GetPosition");
+        CHECK_EQUAL("209, 209 errors logged", sweep.answer);
+        CHECK(sweep.units == std::set<std::string>{NORVO_BINDINGS_UNIT("Audio")});
     }
 }

@@ -1,5 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Bindings/WorkerThreadSweep.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/DynamicsBindings.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include <set>
 #include <string>
 
 using namespace runtimebindingstest;
@@ -67,6 +70,33 @@ SUITE(DynamicsBindingsTests)
         MonoObject* destroyed = Scripting::ScriptingWrapperFor(doomed);
         DestroySingleObject(doomed);
         CHECK_EQUAL("System.NullReferenceException: ", MaterialProbe("Read", Obj(destroyed)));
+    }
+
+    // Off the main thread every call raises before it looks at its object,
+    // with its own member's name, and logs from its unit.
+    TEST_FIXTURE(DynamicsBindingsFixture, WorkerThread_EveryCallNamesItsMemberAndLogsFromItsUnit)
+    {
+        struct Case
+        {
+            const char* classes;
+            const char* anyThread;
+            const char* answer;
+            const char* unit;
+        };
+        const Case cases[] = {
+            {"Physics RaycastHit ContactPoint PhysicMaterial Rigidbody ConstantForce Collider BoxCollider "
+             "SphereCollider MeshCollider "
+             "CapsuleCollider CharacterController WheelCollider Cloth",
+             "Physics.INTERNAL_get_gravity", "259, 259 errors logged", NORVO_BINDINGS_UNIT("Dynamics")},
+            {"Joint HingeJoint SpringJoint CharacterJoint ConfigurableJoint", "", "124, 124 errors logged",
+             NORVO_BINDINGS_UNIT("Joints")},
+        };
+        for (const Case& test : cases)
+        {
+            const bindingstest::WorkerThreadSweep sweep = bindingstest::SweepFromWorker(test.classes, test.anyThread);
+            CHECK_EQUAL(test.answer, sweep.answer);
+            CHECK(sweep.units == std::set<std::string>{test.unit});
+        }
     }
 
     TEST_FIXTURE(DynamicsBindingsFixture, ColliderFromInstanceId_AnswersOnlyColliders)

@@ -1,10 +1,13 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Bindings/InternalCallCensus.h"
+#include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Bindings/WorkerThreadSweep.h"
 #include "Runtime/ParticlesLegacy/LegacyParticleTestFixture.h"
 #include "Runtime/ParticlesLegacy/ParticlesLegacyBindings.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include <set>
 #include <string>
 
 using namespace runtimebindingstest;
@@ -122,5 +125,15 @@ SUITE(ParticlesLegacyBindingsTests)
     {
         CHECK_EQUAL("0 1 2 1 500 System.NullReferenceException: (null) 7", ParticleProbe("UVTiles", Obj(Script(renderer))));
         CHECK_EQUAL(1, renderer->GetUVFrameCount());
+    }
+
+    // Off the main thread every call raises before it looks at its object,
+    // with its own member's name, and logs from its unit.
+    TEST_FIXTURE(ParticleBindingsFixture, WorkerThread_EveryCallNamesItsMemberAndLogsFromItsUnit)
+    {
+        const bindingstest::WorkerThreadSweep sweep = bindingstest::SweepFromWorker(
+            "ParticleEmitter ParticleAnimator ParticleRenderer", "");
+        CHECK_EQUAL("75, 75 errors logged", sweep.answer);
+        CHECK(sweep.units == std::set<std::string>{NORVO_BINDINGS_UNIT("ParticlesLegacy")});
     }
 }

@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Bindings/WorkerThreadSweep.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -353,5 +354,14 @@ SUITE(TerrainBindingsTests)
                                "field initializers, instead move initialization code to the Awake or Start function.";
         CHECK_EQUAL(std::string("System.ArgumentException: ") + expected, Probe("FromWorker"));
         CHECK(capture.Text().find(expected) != std::string::npos);
+    }
+
+    // Off the main thread every call raises before it looks at its object,
+    // with its own member's name, and logs from its unit.
+    TEST_FIXTURE(TerrainBindingsFixture, WorkerThread_EveryCallNamesItsMemberAndLogsFromItsUnit)
+    {
+        const bindingstest::WorkerThreadSweep sweep = bindingstest::SweepFromWorker("Terrain Tree TerrainData", "");
+        CHECK_EQUAL("132, 132 errors logged", sweep.answer);
+        CHECK(sweep.units == std::set<std::string>{NORVO_BINDINGS_UNIT("Terrain")});
     }
 }
