@@ -1,32 +1,26 @@
 using System;
-using System.Collections.Generic;
 using System.Reflection;
 using System.Runtime.Serialization;
 using System.Threading;
 
 // Every internal call of some engine classes, made on one worker thread with
-// default arguments and, for instance calls, an object with no engine object
-// behind it: how many there were, then each one whose error does not start
-// with its own name. `classes` and `anyThread` (calls that answer on any
-// thread, as "Class.member") are separated by spaces.
+// default arguments: how many there were, then each one whose error does not
+// start with its own name.
 public static class InternalCallSweep
 {
-    public static string FromWorker(string classes, string anyThread)
+    // Instance calls of types[i] are made on targets[i]; the calls named in
+    // `anyThread` ("Class.member") are left out.
+    public static string Sweep(Type[] types, object[] targets, string[] anyThread)
     {
-        Assembly engine = typeof(NorvoEngine.Object).Assembly;
-        List<Type> types = new List<Type>();
-        foreach (string name in classes.Split(' '))
-            types.Add(engine.GetType("NorvoEngine." + name, true));
-        List<string> skipped = new List<string>(anyThread.Split(new char[] {' '}, StringSplitOptions.RemoveEmptyEntries));
         int count = 0;
         string wrong = "";
         const BindingFlags all = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static | BindingFlags.Instance | BindingFlags.DeclaredOnly;
         Thread worker = new Thread(() => {
-            foreach (Type type in types)
-                foreach (MethodInfo method in type.GetMethods(all))
+            for (int k = 0; k < types.Length; ++k)
+                foreach (MethodInfo method in types[k].GetMethods(all))
                 {
                     if ((method.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall) == 0 ||
-                        skipped.Contains(type.Name + "." + method.Name))
+                        Listed(anyThread, types[k].Name + "." + method.Name))
                         continue;
                     ++count;
                     ParameterInfo[] parameters = method.GetParameters();
@@ -36,10 +30,10 @@ public static class InternalCallSweep
                         Type t = parameters[i].ParameterType.IsByRef ? parameters[i].ParameterType.GetElementType() : parameters[i].ParameterType;
                         arguments[i] = t.IsValueType ? Activator.CreateInstance(t) : null;
                     }
-                    object target = method.IsStatic ? null : Unbacked(type, types);
+                    object target = method.IsStatic ? null : targets[k];
                     string seen = ProbeCall.Try(() => { method.Invoke(target, arguments); return "returned"; });
                     if (!seen.StartsWith("System.ArgumentException: " + method.Name + " can only be called from the main thread."))
-                        wrong += " " + type.Name + "." + method.Name;
+                        wrong += " " + types[k].Name + "." + method.Name;
                 }
         });
         worker.Start();
@@ -47,11 +41,38 @@ public static class InternalCallSweep
         return count + wrong;
     }
 
+    // The classes by name in NorvoEngine, separated by spaces like `anyThread`;
+    // instance calls are made on objects with no engine object behind them.
+    // (Probes are found by name: this entry has no overload.)
+    public static string FromWorker(string classes, string anyThread)
+    {
+        Assembly engine = typeof(NorvoEngine.Object).Assembly;
+        string[] names = classes.Split(' ');
+        Type[] types = new Type[names.Length];
+        for (int i = 0; i < names.Length; ++i)
+            types[i] = engine.GetType("NorvoEngine." + names[i], true);
+        object[] targets = new object[types.Length];
+        for (int i = 0; i < types.Length; ++i)
+            targets[i] = Unbacked(types[i], types);
+        return Sweep(types, targets, anyThread.Split(new char[] {' '}, StringSplitOptions.RemoveEmptyEntries));
+    }
+
+    static bool Listed(string[] names, string name)
+    {
+        foreach (string listed in names)
+            if (listed == name)
+                return true;
+        return false;
+    }
+
     // An object of the class (of the first listed class derived from it when
     // it is abstract) made without a constructor, so no engine object exists.
-    static object Unbacked(Type type, List<Type> types)
+    static object Unbacked(Type type, Type[] types)
     {
-        Type concrete = type.IsAbstract ? types.Find(t => !t.IsAbstract && type.IsAssignableFrom(t)) : type;
+        Type concrete = type;
+        for (int i = 0; concrete.IsAbstract && i < types.Length; ++i)
+            if (!types[i].IsAbstract && type.IsAssignableFrom(types[i]))
+                concrete = types[i];
         return FormatterServices.GetUninitializedObject(concrete);
     }
 }

@@ -254,31 +254,9 @@ public static class ParticleSystemProbe
         types.Add(typeof(ParticleSystemRenderer));
         types.Add(typeof(ParticleCollisionEvent));
         types.Add(typeof(ParticlePhysicsExtensions).Assembly.GetType("NorvoEngine.ParticleSystemExtensionsImpl"));
-        int count = 0;
-        string wrong = "";
-        const BindingFlags all = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static | BindingFlags.Instance | BindingFlags.DeclaredOnly;
-        Thread worker = new Thread(() => {
-            foreach (Type type in types)
-                foreach (MethodInfo method in type.GetMethods(all))
-                {
-                    if ((method.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall) == 0)
-                        continue;
-                    ++count;
-                    ParameterInfo[] parameters = method.GetParameters();
-                    object[] arguments = new object[parameters.Length];
-                    for (int i = 0; i < parameters.Length; ++i)
-                    {
-                        Type t = parameters[i].ParameterType.IsByRef ? parameters[i].ParameterType.GetElementType() : parameters[i].ParameterType;
-                        arguments[i] = t.IsValueType ? Activator.CreateInstance(t) : null;
-                    }
-                    object target = method.IsStatic ? null : (type == typeof(ParticleSystemRenderer) ? (object)renderer : system);
-                    string seen = ProbeCall.Try(() => { method.Invoke(target, arguments); return "returned"; });
-                    if (!seen.StartsWith("System.ArgumentException: " + method.Name + " can only be called from the main thread."))
-                        wrong += " " + type.Name + "." + method.Name;
-                }
-        });
-        worker.Start();
-        worker.Join();
-        return count + wrong;
+        object[] targets = new object[types.Count];
+        for (int i = 0; i < types.Count; ++i)
+            targets[i] = types[i] == typeof(ParticleSystemRenderer) ? (object)renderer : system;
+        return InternalCallSweep.Sweep(types.ToArray(), targets, new string[0]);
     }
 }
