@@ -14,7 +14,10 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite SortingLayerSite(int line) { return BindingSite{"artifacts/generated/common/runtime/SortingLayerBindings.gen", line}; }
+    BindingSite SortingLayerSite(int line)
+    {
+        return BindingSite{NORVO_BINDINGS_UNIT("SortingLayer"), line};
+    }
 
     template<auto Member>
     using TagInvoke = Invoke<Member, &GetTagManager>;
