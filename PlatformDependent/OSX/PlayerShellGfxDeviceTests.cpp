@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <UnitTest++/UnitTest++.h>
 
 namespace playershelldevicetest
@@ -34,7 +35,7 @@ namespace playershelldevicetest
                 return;
             GetGraphicsCaps().SharedCapsPostInitialize();
             SetPlayerScreenSettingsForTests(&settings);
-            gPlayerWindowGLHook.Install(&SetContextWindowGL);
+            windowHook.emplace(gPlayerWindowGLHook, &SetContextWindowGL);
             savedScreen = GetScreenManagerPtr();
             screen.reset(new ScreenManagerOSXStandalone());
             SetScreenManagerForTests(screen.get());
@@ -53,12 +54,13 @@ namespace playershelldevicetest
             SetScreenManagerForTests(savedScreen);
             screen.reset();
             RemovePlayerShellGfxDevice();
-            gPlayerWindowGLHook.Install(nullptr);
+            windowHook.reset();
             SetContextWindowGL(nullptr);
             SetPlayerScreenSettingsForTests(nullptr);
         }
 
         bool ready = false;
+        std::optional<ScopedHook<PlayerWindowGLHook>> windowHook;
         PlayerScreenSettings settings;
         PlayerPrefsTestScope prefs{"com.example.playershelldevice"};
         PlayerShellGfxDevice shell;

@@ -120,14 +120,7 @@ namespace
     class ProfilerSampleRecorder
     {
     public:
-        ProfilerSampleRecorder() : m_Previous(gProfilerHooks.Get())
-        {
-            Names().clear();
-            m_Hooks = ProfilerHooks{};
-            m_Hooks.beginObject = [](ProfilerInformation* information, const Object*) { Names().push_back(information->name); };
-            gProfilerHooks.Install(&m_Hooks);
-        }
-        ~ProfilerSampleRecorder() { gProfilerHooks.Install(m_Previous); }
+        ProfilerSampleRecorder() { Names().clear(); }
 
         static std::vector<std::string>& Names()
         {
@@ -143,8 +136,12 @@ namespace
         }
 
     private:
-        const ProfilerHooks* m_Previous;
-        ProfilerHooks m_Hooks;
+        static void RecordName(ProfilerInformation* information, const Object*)
+        {
+            Names().push_back(information->name);
+        }
+        const ProfilerHooks m_Hooks = {&RecordName, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        ScopedHook<const ProfilerHooks*> m_Recording{gProfilerHooks, &m_Hooks};
     };
 }
 

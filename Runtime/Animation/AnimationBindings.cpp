@@ -23,8 +23,11 @@
 namespace
 {
 using bindings::CheckMainThread;
+using bindings::Get;
 using bindings::InstanceOrRaise;
+using bindings::Invoke;
 using bindings::NativeOf;
+using bindings::Set;
 using bindings::ToBool;
 
 NorvoStr LegacyNameOf(MonoString* name)
@@ -61,12 +64,6 @@ void AnimationClip_CUSTOM_Internal_CreateAnimationClip(MonoObject* self)
                                         [&](AnimationClip& clip) { Scripting::ConnectScriptingWrapperToObject(self, &clip); });
 }
 
-float AnimationClip_Get_Custom_PropLength(MonoObject* self)
-{
-    CheckMainThread("get_length");
-    return InstanceOrRaise<AnimationClip>(self).GetLength();
-}
-
 float AnimationClip_Get_Custom_PropStartTime(MonoObject* self)
 {
     CheckMainThread("get_startTime");
@@ -77,18 +74,6 @@ float AnimationClip_Get_Custom_PropStopTime(MonoObject* self)
 {
     CheckMainThread("get_stopTime");
     return InstanceOrRaise<AnimationClip>(self).GetRange().second;
-}
-
-float AnimationClip_Get_Custom_PropFrameRate(MonoObject* self)
-{
-    CheckMainThread("get_frameRate");
-    return InstanceOrRaise<AnimationClip>(self).GetSampleRate();
-}
-
-void AnimationClip_Set_Custom_PropFrameRate(MonoObject* self, float value)
-{
-    CheckMainThread("set_frameRate");
-    InstanceOrRaise<AnimationClip>(self).SetSampleRate(value);
 }
 
 void AnimationClip_CUSTOM_SetCurve(MonoObject* self, MonoString* relativePath, MonoObject* type, MonoString* propertyName,
@@ -116,60 +101,6 @@ void AnimationClip_CUSTOM_SetCurve(MonoObject* self, MonoString* relativePath, M
     AnimationClip& clip = InstanceOrRaise<AnimationClip>(self);
     const AnimationCurveTpl<float>* native = bindings::IntPtrFieldOf<AnimationCurveTpl<float>>(curve);
     clip.SetCurve(LegacyNameOf(relativePath), classID, script, LegacyNameOf(propertyName), native, true, true);
-}
-
-void AnimationClip_CUSTOM_INTERNAL_CALL_EnsureQuaternionContinuity(MonoObject* self)
-{
-    CheckMainThread("INTERNAL_CALL_EnsureQuaternionContinuity");
-    InstanceOrRaise<AnimationClip>(self).EnsureQuaternionContinuity();
-}
-
-void AnimationClip_CUSTOM_INTERNAL_CALL_ClearCurves(MonoObject* self)
-{
-    CheckMainThread("INTERNAL_CALL_ClearCurves");
-    InstanceOrRaise<AnimationClip>(self).ClearCurves();
-}
-
-int AnimationClip_Get_Custom_PropWrapMode(MonoObject* self)
-{
-    CheckMainThread("get_wrapMode");
-    return InstanceOrRaise<AnimationClip>(self).GetWrapMode();
-}
-
-void AnimationClip_Set_Custom_PropWrapMode(MonoObject* self, int value)
-{
-    CheckMainThread("set_wrapMode");
-    InstanceOrRaise<AnimationClip>(self).SetWrapMode(value);
-}
-
-void AnimationClip_CUSTOM_INTERNAL_get_localBounds(MonoObject* self, AABB* value)
-{
-    CheckMainThread("INTERNAL_get_localBounds");
-    *value = InstanceOrRaise<AnimationClip>(self).GetBounds();
-}
-
-void AnimationClip_CUSTOM_INTERNAL_set_localBounds(MonoObject* self, const AABB* value)
-{
-    CheckMainThread("INTERNAL_set_localBounds");
-    InstanceOrRaise<AnimationClip>(self).SetBounds(*value);
-}
-
-unsigned char AnimationClip_Get_Custom_PropLegacy(MonoObject* self)
-{
-    CheckMainThread("get_legacy");
-    return ToBool(InstanceOrRaise<AnimationClip>(self).IsLegacy());
-}
-
-void AnimationClip_Set_Custom_PropLegacy(MonoObject* self, unsigned char value)
-{
-    CheckMainThread("set_legacy");
-    InstanceOrRaise<AnimationClip>(self).SetLegacy(value != 0);
-}
-
-unsigned char AnimationClip_Get_Custom_PropHumanMotion(MonoObject* self)
-{
-    CheckMainThread("get_humanMotion");
-    return ToBool(InstanceOrRaise<AnimationClip>(self).IsHumanMotion());
 }
 
 void AnimationClip_CUSTOM_AddEventInternal(MonoObject* self, MonoObject* event)
@@ -219,46 +150,16 @@ MonoArray* AnimationClip_CUSTOM_GetEventsInternal(MonoObject* self)
 
 // ---- Animation
 
-MonoObject* Animation_Get_Custom_PropClip(MonoObject* self)
-{
-    CheckMainThread("get_clip");
-    return Scripting::ScriptingWrapperFor(InstanceOrRaise<Animation>(self).GetClip());
-}
+// The overloads the rows call: the ones that take no state name.
+constexpr void (Animation::*kStopAll)() = &Animation::Stop;
+constexpr void (Animation::*kRewindAll)() = &Animation::Rewind;
+constexpr bool (Animation::*kIsAnyPlaying)() = &Animation::IsPlaying;
+constexpr bool (Animation::*kPlayDefault)(int) = &Animation::Play;
 
 void Animation_Set_Custom_PropClip(MonoObject* self, MonoObject* value)
 {
     CheckMainThread("set_clip");
     InstanceOrRaise<Animation>(self).SetClip(PPtr<AnimationClip>(Scripting::GetInstanceIDFromScriptingWrapper(value)));
-}
-
-unsigned char Animation_Get_Custom_PropPlayAutomatically(MonoObject* self)
-{
-    CheckMainThread("get_playAutomatically");
-    return ToBool(InstanceOrRaise<Animation>(self).GetPlayAutomatically());
-}
-
-void Animation_Set_Custom_PropPlayAutomatically(MonoObject* self, unsigned char value)
-{
-    CheckMainThread("set_playAutomatically");
-    InstanceOrRaise<Animation>(self).SetPlayAutomatically(value != 0);
-}
-
-int Animation_Get_Custom_PropWrapMode(MonoObject* self)
-{
-    CheckMainThread("get_wrapMode");
-    return InstanceOrRaise<Animation>(self).GetWrapMode();
-}
-
-void Animation_Set_Custom_PropWrapMode(MonoObject* self, int value)
-{
-    CheckMainThread("set_wrapMode");
-    InstanceOrRaise<Animation>(self).SetWrapMode(value);
-}
-
-void Animation_CUSTOM_INTERNAL_CALL_Stop(MonoObject* self)
-{
-    CheckMainThread("INTERNAL_CALL_Stop");
-    InstanceOrRaise<Animation>(self).Stop();
 }
 
 void Animation_CUSTOM_Internal_StopByName(MonoObject* self, MonoString* name)
@@ -271,24 +172,6 @@ void Animation_CUSTOM_Internal_RewindByName(MonoObject* self, MonoString* name)
 {
     CheckMainThread("Internal_RewindByName");
     InstanceOrRaise<Animation>(self).Rewind(LegacyNameOf(name));
-}
-
-void Animation_CUSTOM_INTERNAL_CALL_Rewind(MonoObject* self)
-{
-    CheckMainThread("INTERNAL_CALL_Rewind");
-    InstanceOrRaise<Animation>(self).Rewind();
-}
-
-void Animation_CUSTOM_INTERNAL_CALL_Sample(MonoObject* self)
-{
-    CheckMainThread("INTERNAL_CALL_Sample");
-    InstanceOrRaise<Animation>(self).Sample();
-}
-
-unsigned char Animation_Get_Custom_PropIsPlaying(MonoObject* self)
-{
-    CheckMainThread("get_isPlaying");
-    return ToBool(InstanceOrRaise<Animation>(self).IsPlaying());
 }
 
 unsigned char Animation_CUSTOM_IsPlaying(MonoObject* self, MonoString* name)
@@ -343,28 +226,10 @@ void Animation_CUSTOM_RemoveClip(MonoObject* self, MonoObject* clip)
     animation.RemoveClip(InstanceOrRaise<AnimationClip>(clip));
 }
 
-int Animation_CUSTOM_GetClipCount(MonoObject* self)
-{
-    CheckMainThread("GetClipCount");
-    return InstanceOrRaise<Animation>(self).GetClipCount();
-}
-
 void Animation_CUSTOM_RemoveClip2(MonoObject* self, MonoString* name)
 {
     CheckMainThread("RemoveClip2");
     InstanceOrRaise<Animation>(self).RemoveClip(LegacyNameOf(name));
-}
-
-unsigned char Animation_CUSTOM_PlayDefaultAnimation(MonoObject* self, int mode)
-{
-    CheckMainThread("PlayDefaultAnimation");
-    return ToBool(InstanceOrRaise<Animation>(self).Play(mode));
-}
-
-void Animation_CUSTOM_INTERNAL_CALL_SyncLayer(MonoObject* self, int layer)
-{
-    CheckMainThread("INTERNAL_CALL_SyncLayer");
-    InstanceOrRaise<Animation>(self).SyncLayer(layer);
 }
 
 MonoObject* Animation_CUSTOM_GetState(MonoObject* self, MonoString* name)
@@ -391,18 +256,6 @@ int Animation_CUSTOM_GetStateCount(MonoObject* self)
     return animation.GetStateCount();
 }
 
-unsigned char Animation_Get_Custom_PropAnimatePhysics(MonoObject* self)
-{
-    CheckMainThread("get_animatePhysics");
-    return ToBool(InstanceOrRaise<Animation>(self).GetAnimatePhysics());
-}
-
-void Animation_Set_Custom_PropAnimatePhysics(MonoObject* self, unsigned char value)
-{
-    CheckMainThread("set_animatePhysics");
-    InstanceOrRaise<Animation>(self).SetAnimatePhysics(value != 0);
-}
-
 unsigned char Animation_Get_Custom_PropAnimateOnlyIfVisible(MonoObject* self)
 {
     CheckMainThread("get_animateOnlyIfVisible");
@@ -413,18 +266,6 @@ void Animation_Set_Custom_PropAnimateOnlyIfVisible(MonoObject* self, unsigned ch
 {
     CheckMainThread("set_animateOnlyIfVisible");
     InstanceOrRaise<Animation>(self).SetCullingType(value != 0 ? Animation::kCullingBasedOnRenderers : Animation::kCullingAlwaysAnimate);
-}
-
-int Animation_Get_Custom_PropCullingType(MonoObject* self)
-{
-    CheckMainThread("get_cullingType");
-    return InstanceOrRaise<Animation>(self).GetCullingType();
-}
-
-void Animation_Set_Custom_PropCullingType(MonoObject* self, int value)
-{
-    CheckMainThread("set_cullingType");
-    InstanceOrRaise<Animation>(self).SetCullingType(value);
 }
 
 void Animation_CUSTOM_INTERNAL_get_localBounds(MonoObject* self, AABB* value)
@@ -592,41 +433,43 @@ void AnimationState_Set_Custom_PropBlendMode(MonoObject* self, int value)
 #define CLIP_ICALL(member, function) NORVO_ICALL("NorvoEngine.AnimationClip::" member, function)
 #define ANIMATION_ICALL(member, function) NORVO_ICALL("NorvoEngine.Animation::" member, function)
 #define STATE_ICALL(member, function) NORVO_ICALL("NorvoEngine.AnimationState::" member, function)
+#define CLIP_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.AnimationClip::" member, call)
+#define ANIMATION_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Animation::" member, call)
 
 const bindings::ICallEntry kLegacyAnimationICalls[] = {
     CLIP_ICALL("SampleAnimation", AnimationClip_CUSTOM_SampleAnimation),
     CLIP_ICALL("Internal_CreateAnimationClip", AnimationClip_CUSTOM_Internal_CreateAnimationClip),
-    CLIP_ICALL("get_length", AnimationClip_Get_Custom_PropLength),
+    CLIP_ROW("get_length", Get<&AnimationClip::GetLength>),
     CLIP_ICALL("get_startTime", AnimationClip_Get_Custom_PropStartTime),
     CLIP_ICALL("get_stopTime", AnimationClip_Get_Custom_PropStopTime),
-    CLIP_ICALL("get_frameRate", AnimationClip_Get_Custom_PropFrameRate),
-    CLIP_ICALL("set_frameRate", AnimationClip_Set_Custom_PropFrameRate),
+    CLIP_ROW("get_frameRate", Get<&AnimationClip::GetSampleRate>),
+    CLIP_ROW("set_frameRate", Set<&AnimationClip::SetSampleRate>),
     CLIP_ICALL("SetCurve", AnimationClip_CUSTOM_SetCurve),
-    CLIP_ICALL("INTERNAL_CALL_EnsureQuaternionContinuity", AnimationClip_CUSTOM_INTERNAL_CALL_EnsureQuaternionContinuity),
-    CLIP_ICALL("INTERNAL_CALL_ClearCurves", AnimationClip_CUSTOM_INTERNAL_CALL_ClearCurves),
-    CLIP_ICALL("get_wrapMode", AnimationClip_Get_Custom_PropWrapMode),
-    CLIP_ICALL("set_wrapMode", AnimationClip_Set_Custom_PropWrapMode),
-    CLIP_ICALL("INTERNAL_get_localBounds", AnimationClip_CUSTOM_INTERNAL_get_localBounds),
-    CLIP_ICALL("INTERNAL_set_localBounds", AnimationClip_CUSTOM_INTERNAL_set_localBounds),
-    CLIP_ICALL("get_legacy", AnimationClip_Get_Custom_PropLegacy),
-    CLIP_ICALL("set_legacy", AnimationClip_Set_Custom_PropLegacy),
-    CLIP_ICALL("get_humanMotion", AnimationClip_Get_Custom_PropHumanMotion),
+    CLIP_ROW("INTERNAL_CALL_EnsureQuaternionContinuity", Invoke<&AnimationClip::EnsureQuaternionContinuity>),
+    CLIP_ROW("INTERNAL_CALL_ClearCurves", Invoke<&AnimationClip::ClearCurves>),
+    CLIP_ROW("get_wrapMode", Get<&AnimationClip::GetWrapMode>),
+    CLIP_ROW("set_wrapMode", Set<&AnimationClip::SetWrapMode>),
+    CLIP_ROW("INTERNAL_get_localBounds", Get<&AnimationClip::GetBounds>),
+    CLIP_ROW("INTERNAL_set_localBounds", Set<&AnimationClip::SetBounds>),
+    CLIP_ROW("get_legacy", Get<&AnimationClip::IsLegacy>),
+    CLIP_ROW("set_legacy", Set<&AnimationClip::SetLegacy>),
+    CLIP_ROW("get_humanMotion", Get<&AnimationClip::IsHumanMotion>),
     CLIP_ICALL("AddEventInternal", AnimationClip_CUSTOM_AddEventInternal),
     CLIP_ICALL("SetEventsInternal", AnimationClip_CUSTOM_SetEventsInternal),
     CLIP_ICALL("GetEventsInternal", AnimationClip_CUSTOM_GetEventsInternal),
 
-    ANIMATION_ICALL("get_clip", Animation_Get_Custom_PropClip),
+    ANIMATION_ROW("get_clip", Get<&Animation::GetClip>),
     ANIMATION_ICALL("set_clip", Animation_Set_Custom_PropClip),
-    ANIMATION_ICALL("get_playAutomatically", Animation_Get_Custom_PropPlayAutomatically),
-    ANIMATION_ICALL("set_playAutomatically", Animation_Set_Custom_PropPlayAutomatically),
-    ANIMATION_ICALL("get_wrapMode", Animation_Get_Custom_PropWrapMode),
-    ANIMATION_ICALL("set_wrapMode", Animation_Set_Custom_PropWrapMode),
-    ANIMATION_ICALL("INTERNAL_CALL_Stop", Animation_CUSTOM_INTERNAL_CALL_Stop),
+    ANIMATION_ROW("get_playAutomatically", Get<&Animation::GetPlayAutomatically>),
+    ANIMATION_ROW("set_playAutomatically", Set<&Animation::SetPlayAutomatically>),
+    ANIMATION_ROW("get_wrapMode", Get<&Animation::GetWrapMode>),
+    ANIMATION_ROW("set_wrapMode", Set<&Animation::SetWrapMode>),
+    ANIMATION_ROW("INTERNAL_CALL_Stop", Invoke<kStopAll>),
     ANIMATION_ICALL("Internal_StopByName", Animation_CUSTOM_Internal_StopByName),
     ANIMATION_ICALL("Internal_RewindByName", Animation_CUSTOM_Internal_RewindByName),
-    ANIMATION_ICALL("INTERNAL_CALL_Rewind", Animation_CUSTOM_INTERNAL_CALL_Rewind),
-    ANIMATION_ICALL("INTERNAL_CALL_Sample", Animation_CUSTOM_INTERNAL_CALL_Sample),
-    ANIMATION_ICALL("get_isPlaying", Animation_Get_Custom_PropIsPlaying),
+    ANIMATION_ROW("INTERNAL_CALL_Rewind", Invoke<kRewindAll>),
+    ANIMATION_ROW("INTERNAL_CALL_Sample", Invoke<&Animation::Sample>),
+    ANIMATION_ROW("get_isPlaying", Get<kIsAnyPlaying>),
     ANIMATION_ICALL("IsPlaying", Animation_CUSTOM_IsPlaying),
     ANIMATION_ICALL("Play", Animation_CUSTOM_Play),
     ANIMATION_ICALL("CrossFade", Animation_CUSTOM_CrossFade),
@@ -635,19 +478,19 @@ const bindings::ICallEntry kLegacyAnimationICalls[] = {
     ANIMATION_ICALL("PlayQueued", Animation_CUSTOM_PlayQueued),
     ANIMATION_ICALL("AddClip", Animation_CUSTOM_AddClip),
     ANIMATION_ICALL("RemoveClip", Animation_CUSTOM_RemoveClip),
-    ANIMATION_ICALL("GetClipCount", Animation_CUSTOM_GetClipCount),
+    ANIMATION_ROW("GetClipCount", Invoke<&Animation::GetClipCount>),
     ANIMATION_ICALL("RemoveClip2", Animation_CUSTOM_RemoveClip2),
-    ANIMATION_ICALL("PlayDefaultAnimation", Animation_CUSTOM_PlayDefaultAnimation),
-    ANIMATION_ICALL("INTERNAL_CALL_SyncLayer", Animation_CUSTOM_INTERNAL_CALL_SyncLayer),
+    ANIMATION_ROW("PlayDefaultAnimation", Invoke<kPlayDefault>),
+    ANIMATION_ROW("INTERNAL_CALL_SyncLayer", Invoke<&Animation::SyncLayer>),
     ANIMATION_ICALL("GetState", Animation_CUSTOM_GetState),
     ANIMATION_ICALL("GetStateAtIndex", Animation_CUSTOM_GetStateAtIndex),
     ANIMATION_ICALL("GetStateCount", Animation_CUSTOM_GetStateCount),
-    ANIMATION_ICALL("get_animatePhysics", Animation_Get_Custom_PropAnimatePhysics),
-    ANIMATION_ICALL("set_animatePhysics", Animation_Set_Custom_PropAnimatePhysics),
+    ANIMATION_ROW("get_animatePhysics", Get<&Animation::GetAnimatePhysics>),
+    ANIMATION_ROW("set_animatePhysics", Set<&Animation::SetAnimatePhysics>),
     ANIMATION_ICALL("get_animateOnlyIfVisible", Animation_Get_Custom_PropAnimateOnlyIfVisible),
     ANIMATION_ICALL("set_animateOnlyIfVisible", Animation_Set_Custom_PropAnimateOnlyIfVisible),
-    ANIMATION_ICALL("get_cullingType", Animation_Get_Custom_PropCullingType),
-    ANIMATION_ICALL("set_cullingType", Animation_Set_Custom_PropCullingType),
+    ANIMATION_ROW("get_cullingType", Get<&Animation::GetCullingType>),
+    ANIMATION_ROW("set_cullingType", Set<&Animation::SetCullingType>),
     ANIMATION_ICALL("INTERNAL_get_localBounds", Animation_CUSTOM_INTERNAL_get_localBounds),
     ANIMATION_ICALL("INTERNAL_set_localBounds", Animation_CUSTOM_INTERNAL_set_localBounds),
 
@@ -680,6 +523,8 @@ const bindings::ICallEntry kLegacyAnimationICalls[] = {
 #undef CLIP_ICALL
 #undef ANIMATION_ICALL
 #undef STATE_ICALL
+#undef CLIP_ROW
+#undef ANIMATION_ROW
 static_assert(sizeof(kLegacyAnimationICalls) / sizeof(kLegacyAnimationICalls[0]) == 79, "the legacy animation calls");
 } // namespace
 

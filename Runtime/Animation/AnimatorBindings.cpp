@@ -297,27 +297,6 @@ MonoObject* AnimatorClipInfo_CUSTOM_ClipInstanceToScriptingObject(int instanceID
     return clip != nullptr ? Scripting::ScriptingWrapperFor(clip) : nullptr;
 }
 
-// ---- root motion and target matching ----
-
-void Animator_CUSTOM_INTERNAL_set_rootPosition(MonoObject* self, const Vector3f* value)
-{
-    CheckMainThread("INTERNAL_set_rootPosition");
-    InstanceOrRaise<Animator>(self).SetAvatarPosition(*value);
-}
-
-void Animator_CUSTOM_INTERNAL_set_rootRotation(MonoObject* self, const Quaternionf* value)
-{
-    CheckMainThread("INTERNAL_set_rootRotation");
-    InstanceOrRaise<Animator>(self).SetAvatarRotation(*value);
-}
-
-void Animator_CUSTOM_INTERNAL_CALL_MatchTarget(MonoObject* self, const Vector3f* matchPosition, const Quaternionf* matchRotation, int targetBodyPart,
-                                               const MatchTargetWeightMask* weightMask, float startNormalizedTime, float targetNormalizedTime)
-{
-    CheckMainThread("INTERNAL_CALL_MatchTarget");
-    InstanceOrRaise<Animator>(self).MatchTarget(*matchPosition, *matchRotation, targetBodyPart, *weightMask, startNormalizedTime, targetNormalizedTime);
-}
-
 // ---- humanoid ----
 
 MonoObject* Animator_Get_Custom_PropAvatarRoot(MonoObject* self)
@@ -333,49 +312,7 @@ unsigned char Animator_CUSTOM_IsControlled(MonoObject*, MonoObject*)
     return 0;
 }
 
-void Animator_CUSTOM_INTERNAL_set_bodyPosition(MonoObject* self, const Vector3f* value)
-{
-    CheckMainThread("INTERNAL_set_bodyPosition");
-    InstanceOrRaise<Animator>(self).SetBodyPosition(*value);
-}
-
-void Animator_CUSTOM_INTERNAL_set_bodyRotation(MonoObject* self, const Quaternionf* value)
-{
-    CheckMainThread("INTERNAL_set_bodyRotation");
-    InstanceOrRaise<Animator>(self).SetBodyRotation(*value);
-}
-
-unsigned char Animator_CUSTOM_IsBoneTransform(MonoObject* self, MonoObject* transform)
-{
-    CheckMainThread("IsBoneTransform");
-    return ToBool(InstanceOrRaise<Animator>(self).IsBoneTransform(bindings::NativeOf<Transform>(transform)));
-}
-
 // ---- inverse kinematics ----
-
-void Animator_CUSTOM_INTERNAL_CALL_SetIKPositionInternal(MonoObject* self, int goal, const Vector3f* position)
-{
-    CheckMainThread("INTERNAL_CALL_SetIKPositionInternal");
-    InstanceOrRaise<Animator>(self).SetGoalPosition(goal, *position);
-}
-
-void Animator_CUSTOM_INTERNAL_CALL_SetIKRotationInternal(MonoObject* self, int goal, const Quaternionf* rotation)
-{
-    CheckMainThread("INTERNAL_CALL_SetIKRotationInternal");
-    InstanceOrRaise<Animator>(self).SetGoalRotation(goal, *rotation);
-}
-
-void Animator_CUSTOM_INTERNAL_CALL_SetIKHintPositionInternal(MonoObject* self, int hint, const Vector3f* position)
-{
-    CheckMainThread("INTERNAL_CALL_SetIKHintPositionInternal");
-    InstanceOrRaise<Animator>(self).SetHintPosition(hint, *position);
-}
-
-void Animator_CUSTOM_INTERNAL_CALL_SetLookAtPositionInternal(MonoObject* self, const Vector3f* position)
-{
-    CheckMainThread("INTERNAL_CALL_SetLookAtPositionInternal");
-    InstanceOrRaise<Animator>(self).SetLookAtPosition(*position);
-}
 
 // The overall weight scales body, head and eyes; the clamp weight stays as given.
 void Animator_CUSTOM_SetLookAtWeightInternal(MonoObject* self, float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight)
@@ -385,12 +322,6 @@ void Animator_CUSTOM_SetLookAtWeightInternal(MonoObject* self, float weight, flo
     InstanceOrRaise<Animator>(self).SetLookAtHeadWeight(headWeight * weight);
     InstanceOrRaise<Animator>(self).SetLookAtEyesWeight(eyesWeight * weight);
     InstanceOrRaise<Animator>(self).SetLookAtClampWeight(clampWeight);
-}
-
-void Animator_CUSTOM_INTERNAL_CALL_SetBoneLocalRotationInternal(MonoObject* self, int humanBone, const Quaternionf* rotation)
-{
-    CheckMainThread("INTERNAL_CALL_SetBoneLocalRotationInternal");
-    InstanceOrRaise<Animator>(self).SetBoneLocalRotation(humanBone, *rotation);
 }
 
 // ---- recording and playback ----
@@ -465,20 +396,6 @@ MonoArray* Animator_CUSTOM_GetBehaviours(MonoObject* self, MonoObject* type)
     return array;
 }
 
-// ---- avatar and controller ----
-
-void Animator_Set_Custom_PropAvatar(MonoObject* self, MonoObject* avatar)
-{
-    CheckMainThread("set_avatar");
-    InstanceOrRaise<Animator>(self).SetAvatar(bindings::NativeOf<Avatar>(avatar));
-}
-
-void Animator_Set_Custom_PropRuntimeAnimatorController(MonoObject* self, MonoObject* controller)
-{
-    CheckMainThread("set_runtimeAnimatorController");
-    InstanceOrRaise<Animator>(self).SetRuntimeAnimatorController(bindings::NativeOf<RuntimeAnimatorController>(controller));
-}
-
 const bindings::ICallEntry kAnimatorICalls[] = {
     NORVO_ICALL("NorvoEngine.Animator::SetFloatString", Animator_CUSTOM_SetFloatString),
     NORVO_ICALL("NorvoEngine.Animator::SetFloatID", Animator_CUSTOM_SetFloatID),
@@ -496,7 +413,8 @@ const bindings::ICallEntry kAnimatorICalls[] = {
     NORVO_ICALL("NorvoEngine.Animator::SetTriggerID", Animator_CUSTOM_SetTriggerID),
     NORVO_ICALL("NorvoEngine.Animator::ResetTriggerString", Animator_CUSTOM_ResetTriggerString),
     NORVO_ICALL("NorvoEngine.Animator::ResetTriggerID", Animator_CUSTOM_ResetTriggerID),
-    NORVO_ICALL("NorvoEngine.Animator::IsParameterControlledByCurveString", Animator_CUSTOM_IsParameterControlledByCurveString),
+    NORVO_ICALL("NorvoEngine.Animator::IsParameterControlledByCurveString",
+                Animator_CUSTOM_IsParameterControlledByCurveString),
     NORVO_ICALL("NorvoEngine.Animator::IsParameterControlledByCurveID", Animator_CUSTOM_IsParameterControlledByCurveID),
     NORVO_ICALL("NorvoEngine.Animator::SetFloatStringDamp", Animator_CUSTOM_SetFloatStringDamp),
     NORVO_ICALL("NorvoEngine.Animator::SetFloatIDDamp", Animator_CUSTOM_SetFloatIDDamp),
@@ -520,24 +438,28 @@ const bindings::ICallEntry kAnimatorICalls[] = {
     NORVO_ICALL("NorvoEngine.Animator::CrossFadeInFixedTime", Animator_CUSTOM_CrossFadeInFixedTime),
     NORVO_ICALL("NorvoEngine.Animator::GetCurrentAnimatorClipInfo", Animator_CUSTOM_GetCurrentAnimatorClipInfo),
     NORVO_ICALL("NorvoEngine.Animator::GetNextAnimatorClipInfo", Animator_CUSTOM_GetNextAnimatorClipInfo),
-    NORVO_ICALL("NorvoEngine.AnimatorClipInfo::ClipInstanceToScriptingObject", AnimatorClipInfo_CUSTOM_ClipInstanceToScriptingObject),
+    NORVO_ICALL("NorvoEngine.AnimatorClipInfo::ClipInstanceToScriptingObject",
+                AnimatorClipInfo_CUSTOM_ClipInstanceToScriptingObject),
     NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_get_deltaPosition", bindings::Get<&Animator::GetDeltaPosition>),
     NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_get_deltaRotation", bindings::Get<&Animator::GetDeltaRotation>),
     NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_get_velocity", bindings::Get<&Animator::GetVelocity>),
     NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_get_angularVelocity", bindings::Get<&Animator::GetAngualrVelocity>),
     NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_get_rootPosition", bindings::Get<&Animator::GetAvatarPosition>),
-    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_set_rootPosition", Animator_CUSTOM_INTERNAL_set_rootPosition),
+    NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_set_rootPosition", bindings::Set<&Animator::SetAvatarPosition>),
     NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_get_rootRotation", bindings::Get<&Animator::GetAvatarRotation>),
-    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_set_rootRotation", Animator_CUSTOM_INTERNAL_set_rootRotation),
+    NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_set_rootRotation", bindings::Set<&Animator::SetAvatarRotation>),
     NORVO_ICALL_OF("NorvoEngine.Animator::get_applyRootMotion", bindings::Get<&Animator::GetApplyRootMotion>),
     NORVO_ICALL_OF("NorvoEngine.Animator::set_applyRootMotion", bindings::Set<&Animator::SetApplyRootMotion>),
-    NORVO_ICALL_OF("NorvoEngine.Animator::get_linearVelocityBlending", bindings::Get<&Animator::GetLinearVelocityBlending>),
-    NORVO_ICALL_OF("NorvoEngine.Animator::set_linearVelocityBlending", bindings::Set<&Animator::SetLinearVelocityBlending>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::get_linearVelocityBlending",
+                   bindings::Get<&Animator::GetLinearVelocityBlending>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::set_linearVelocityBlending",
+                   bindings::Set<&Animator::SetLinearVelocityBlending>),
     NORVO_ICALL_OF("NorvoEngine.Animator::get_hasRootMotion", bindings::Get<&Animator::HasRootMotion>),
-    NORVO_ICALL_OF("NorvoEngine.Animator::get_isRootPositionOrRotationControlledByCurves", bindings::Get<&Animator::IsRootTranslationOrRotationControllerByCurves>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::get_isRootPositionOrRotationControlledByCurves",
+                   bindings::Get<&Animator::IsRootTranslationOrRotationControllerByCurves>),
     NORVO_ICALL_OF("NorvoEngine.Animator::get_gravityWeight", bindings::Get<&Animator::GetGravityWeight>),
     NORVO_ICALL_OF("NorvoEngine.Animator::ApplyBuiltinRootMotion", bindings::Invoke<&Animator::ApplyBuiltinRootMotion>),
-    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_CALL_MatchTarget", Animator_CUSTOM_INTERNAL_CALL_MatchTarget),
+    NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_CALL_MatchTarget", bindings::Invoke<&Animator::MatchTarget>),
     NORVO_ICALL_OF("NorvoEngine.Animator::InterruptMatchTarget", bindings::Invoke<&Animator::InterruptMatchTarget>),
     NORVO_ICALL_OF("NorvoEngine.Animator::get_isMatchingTarget", bindings::Get<&Animator::IsMatchingTarget>),
     NORVO_ICALL_OF("NorvoEngine.Animator::SetTarget", bindings::Invoke<&Animator::SetTarget>),
@@ -547,37 +469,54 @@ const bindings::ICallEntry kAnimatorICalls[] = {
     NORVO_ICALL_OF("NorvoEngine.Animator::get_isHuman", bindings::Get<&Animator::IsHuman>),
     NORVO_ICALL_OF("NorvoEngine.Animator::get_humanScale", bindings::Get<&Animator::GetHumanScale>),
     NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_get_bodyPosition", bindings::Get<&Animator::GetBodyPosition>),
-    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_set_bodyPosition", Animator_CUSTOM_INTERNAL_set_bodyPosition),
+    NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_set_bodyPosition", bindings::Set<&Animator::SetBodyPosition>),
     NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_get_bodyRotation", bindings::Get<&Animator::GetBodyRotation>),
-    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_set_bodyRotation", Animator_CUSTOM_INTERNAL_set_bodyRotation),
+    NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_set_bodyRotation", bindings::Set<&Animator::SetBodyRotation>),
     NORVO_ICALL_OF("NorvoEngine.Animator::get_feetPivotActive", bindings::Get<&Animator::GetFeetPivotActive>),
     NORVO_ICALL_OF("NorvoEngine.Animator::set_feetPivotActive", bindings::Set<&Animator::SetFeetPivotActive>),
     NORVO_ICALL_OF("NorvoEngine.Animator::get_pivotWeight", bindings::Get<&Animator::GetPivotWeight>),
     NORVO_ICALL_OF("NorvoEngine.Animator::get_stabilizeFeet", bindings::Get<&Animator::GetStabilizeFeet>),
     NORVO_ICALL_OF("NorvoEngine.Animator::set_stabilizeFeet", bindings::Set<&Animator::SetStabilizeFeet>),
-    NORVO_ICALL_OF("NorvoEngine.Animator::get_layersAffectMassCenter", bindings::Get<&Animator::GetLayersAffectMassCenter>),
-    NORVO_ICALL_OF("NorvoEngine.Animator::set_layersAffectMassCenter", bindings::Set<&Animator::SetLayersAffectMassCenter>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::get_layersAffectMassCenter",
+                   bindings::Get<&Animator::GetLayersAffectMassCenter>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::set_layersAffectMassCenter",
+                   bindings::Set<&Animator::SetLayersAffectMassCenter>),
     NORVO_ICALL_OF("NorvoEngine.Animator::get_leftFeetBottomHeight", bindings::Get<&Animator::GetLeftFeetBottomHeight>),
-    NORVO_ICALL_OF("NorvoEngine.Animator::get_rightFeetBottomHeight", bindings::Get<&Animator::GetRightFeetBottomHeight>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::get_rightFeetBottomHeight",
+                   bindings::Get<&Animator::GetRightFeetBottomHeight>),
     NORVO_ICALL("NorvoEngine.Animator::get_avatarRoot", Animator_Get_Custom_PropAvatarRoot),
     NORVO_ICALL_OF("NorvoEngine.Animator::GetBoneTransform", bindings::Invoke<&Animator::GetBoneTransform>),
-    NORVO_ICALL("NorvoEngine.Animator::IsBoneTransform", Animator_CUSTOM_IsBoneTransform),
+    NORVO_ICALL_OF("NorvoEngine.Animator::IsBoneTransform", bindings::Invoke<&Animator::IsBoneTransform>),
     NORVO_ICALL("NorvoEngine.Animator::IsControlled", Animator_CUSTOM_IsControlled),
-    NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_CALL_GetIKPositionInternal", bindings::Invoke<&Animator::GetGoalPosition>),
-    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_CALL_SetIKPositionInternal", Animator_CUSTOM_INTERNAL_CALL_SetIKPositionInternal),
-    NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_CALL_GetIKRotationInternal", bindings::Invoke<&Animator::GetGoalRotation>),
-    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_CALL_SetIKRotationInternal", Animator_CUSTOM_INTERNAL_CALL_SetIKRotationInternal),
-    NORVO_ICALL_OF("NorvoEngine.Animator::GetIKPositionWeightInternal", bindings::Invoke<&Animator::GetGoalWeightPosition>),
-    NORVO_ICALL_OF("NorvoEngine.Animator::SetIKPositionWeightInternal", bindings::Invoke<&Animator::SetGoalWeightPosition>),
-    NORVO_ICALL_OF("NorvoEngine.Animator::GetIKRotationWeightInternal", bindings::Invoke<&Animator::GetGoalWeightRotation>),
-    NORVO_ICALL_OF("NorvoEngine.Animator::SetIKRotationWeightInternal", bindings::Invoke<&Animator::SetGoalWeightRotation>),
-    NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_CALL_GetIKHintPositionInternal", bindings::Invoke<&Animator::GetHintPosition>),
-    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_CALL_SetIKHintPositionInternal", Animator_CUSTOM_INTERNAL_CALL_SetIKHintPositionInternal),
-    NORVO_ICALL_OF("NorvoEngine.Animator::GetHintWeightPositionInternal", bindings::Invoke<&Animator::GetHintWeightPosition>),
-    NORVO_ICALL_OF("NorvoEngine.Animator::SetIKHintPositionWeightInternal", bindings::Invoke<&Animator::SetHintWeightPosition>),
-    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_CALL_SetLookAtPositionInternal", Animator_CUSTOM_INTERNAL_CALL_SetLookAtPositionInternal),
+    NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_CALL_GetIKPositionInternal",
+                   bindings::Invoke<&Animator::GetGoalPosition>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_CALL_SetIKPositionInternal",
+                   bindings::Invoke<&Animator::SetGoalPosition>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_CALL_GetIKRotationInternal",
+                   bindings::Invoke<&Animator::GetGoalRotation>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_CALL_SetIKRotationInternal",
+                   bindings::Invoke<&Animator::SetGoalRotation>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::GetIKPositionWeightInternal",
+                   bindings::Invoke<&Animator::GetGoalWeightPosition>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::SetIKPositionWeightInternal",
+                   bindings::Invoke<&Animator::SetGoalWeightPosition>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::GetIKRotationWeightInternal",
+                   bindings::Invoke<&Animator::GetGoalWeightRotation>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::SetIKRotationWeightInternal",
+                   bindings::Invoke<&Animator::SetGoalWeightRotation>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_CALL_GetIKHintPositionInternal",
+                   bindings::Invoke<&Animator::GetHintPosition>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_CALL_SetIKHintPositionInternal",
+                   bindings::Invoke<&Animator::SetHintPosition>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::GetHintWeightPositionInternal",
+                   bindings::Invoke<&Animator::GetHintWeightPosition>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::SetIKHintPositionWeightInternal",
+                   bindings::Invoke<&Animator::SetHintWeightPosition>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_CALL_SetLookAtPositionInternal",
+                   bindings::Invoke<&Animator::SetLookAtPosition>),
     NORVO_ICALL("NorvoEngine.Animator::SetLookAtWeightInternal", Animator_CUSTOM_SetLookAtWeightInternal),
-    NORVO_ICALL("NorvoEngine.Animator::INTERNAL_CALL_SetBoneLocalRotationInternal", Animator_CUSTOM_INTERNAL_CALL_SetBoneLocalRotationInternal),
+    NORVO_ICALL_OF("NorvoEngine.Animator::INTERNAL_CALL_SetBoneLocalRotationInternal",
+                   bindings::Invoke<&Animator::SetBoneLocalRotation>),
     NORVO_ICALL_OF("NorvoEngine.Animator::CheckIfInIKPassInternal", bindings::Invoke<&Animator::IsInIKPass>),
     NORVO_ICALL_OF("NorvoEngine.Animator::StartPlayback", bindings::Invoke<&Animator::StartPlayback>),
     NORVO_ICALL_OF("NorvoEngine.Animator::StopPlayback", bindings::Invoke<&Animator::StopPlayback>),
@@ -592,9 +531,12 @@ const bindings::ICallEntry kAnimatorICalls[] = {
     NORVO_ICALL_OF("NorvoEngine.Animator::get_recorderMode", bindings::Get<&Animator::GetRecorderMode>),
     NORVO_ICALL_OF("NorvoEngine.Animator::get_isOptimizable", bindings::Get<&Animator::IsOptimizable>),
     NORVO_ICALL_OF("NorvoEngine.Animator::get_isInitialized", bindings::Get<&Animator::IsInitialized>),
-    NORVO_ICALL_OF("NorvoEngine.Animator::get_hasTransformHierarchy", bindings::Get<&Animator::GetHasTransformHierarchy>),
-    NORVO_ICALL_OF("NorvoEngine.Animator::get_allowConstantClipSamplingOptimization", bindings::Get<&Animator::GetAllowConstantClipSamplingOptimization>),
-    NORVO_ICALL_OF("NorvoEngine.Animator::set_allowConstantClipSamplingOptimization", bindings::Set<&Animator::SetAllowConstantClipSamplingOptimization>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::get_hasTransformHierarchy",
+                   bindings::Get<&Animator::GetHasTransformHierarchy>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::get_allowConstantClipSamplingOptimization",
+                   bindings::Get<&Animator::GetAllowConstantClipSamplingOptimization>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::set_allowConstantClipSamplingOptimization",
+                   bindings::Set<&Animator::SetAllowConstantClipSamplingOptimization>),
     NORVO_ICALL_OF("NorvoEngine.Animator::get_updateMode", bindings::Get<&Animator::GetUpdateMode>),
     NORVO_ICALL_OF("NorvoEngine.Animator::set_updateMode", bindings::Set<&Animator::SetUpdateMode>),
     NORVO_ICALL_OF("NorvoEngine.Animator::get_cullingMode", bindings::Get<&Animator::GetCullingMode>),
@@ -611,9 +553,11 @@ const bindings::ICallEntry kAnimatorICalls[] = {
     NORVO_ICALL("NorvoEngine.Animator::GetBehaviour", Animator_CUSTOM_GetBehaviour),
     NORVO_ICALL("NorvoEngine.Animator::GetBehaviours", Animator_CUSTOM_GetBehaviours),
     NORVO_ICALL_OF("NorvoEngine.Animator::get_avatar", bindings::Get<&Animator::GetAvatar>),
-    NORVO_ICALL("NorvoEngine.Animator::set_avatar", Animator_Set_Custom_PropAvatar),
-    NORVO_ICALL_OF("NorvoEngine.Animator::get_runtimeAnimatorController", bindings::Get<&Animator::GetRuntimeAnimatorController>),
-    NORVO_ICALL("NorvoEngine.Animator::set_runtimeAnimatorController", Animator_Set_Custom_PropRuntimeAnimatorController),
+    NORVO_ICALL_OF("NorvoEngine.Animator::set_avatar", bindings::Set<&Animator::SetAvatar>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::get_runtimeAnimatorController",
+                   bindings::Get<&Animator::GetRuntimeAnimatorController>),
+    NORVO_ICALL_OF("NorvoEngine.Animator::set_runtimeAnimatorController",
+                   bindings::Set<&Animator::SetRuntimeAnimatorController>),
 };
 } // namespace
 

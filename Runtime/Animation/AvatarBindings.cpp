@@ -15,7 +15,9 @@
 namespace
 {
 using bindings::CheckMainThread;
+using bindings::Get;
 using bindings::InstanceOrRaise;
+using bindings::Invoke;
 using bindings::ToBool;
 
 MonoArray* NewNameArray(const std::vector<NorvoStr>& names)
@@ -29,65 +31,11 @@ MonoArray* NewNameArray(const std::vector<NorvoStr>& names)
 
 // ---- Avatar
 
-unsigned char Avatar_Get_Custom_PropIsValid(MonoObject* self)
-{
-    CheckMainThread("get_isValid");
-    return ToBool(InstanceOrRaise<Avatar>(self).IsValid());
-}
-
 unsigned char Avatar_Get_Custom_PropIsHuman(MonoObject* self)
 {
     CheckMainThread("get_isHuman");
     const Avatar& avatar = InstanceOrRaise<Avatar>(self);
     return ToBool(avatar.IsValid() && avatar.IsHuman());
-}
-
-void Avatar_CUSTOM_SetMuscleMinMax(MonoObject* self, int muscle, float minimum, float maximum)
-{
-    CheckMainThread("SetMuscleMinMax");
-    InstanceOrRaise<Avatar>(self).SetMuscleMinMax(muscle, minimum, maximum);
-}
-
-void Avatar_CUSTOM_SetParameter(MonoObject* self, int parameter, float value)
-{
-    CheckMainThread("SetParameter");
-    InstanceOrRaise<Avatar>(self).SetParameter(parameter, value);
-}
-
-float Avatar_CUSTOM_GetAxisLength(MonoObject* self, int bone)
-{
-    CheckMainThread("GetAxisLength");
-    return InstanceOrRaise<Avatar>(self).GetAxisLength(bone);
-}
-
-void Avatar_CUSTOM_INTERNAL_CALL_GetPreRotation(MonoObject* self, int bone, Quaternionf* value)
-{
-    CheckMainThread("INTERNAL_CALL_GetPreRotation");
-    *value = InstanceOrRaise<Avatar>(self).GetPreRotation(bone);
-}
-
-void Avatar_CUSTOM_INTERNAL_CALL_GetPostRotation(MonoObject* self, int bone, Quaternionf* value)
-{
-    CheckMainThread("INTERNAL_CALL_GetPostRotation");
-    *value = InstanceOrRaise<Avatar>(self).GetPostRotation(bone);
-}
-
-void Avatar_CUSTOM_INTERNAL_CALL_GetZYPostQ(MonoObject* self, int bone, Quaternionf* parentQ, Quaternionf* q, Quaternionf* value)
-{
-    CheckMainThread("INTERNAL_CALL_GetZYPostQ");
-    *value = InstanceOrRaise<Avatar>(self).GetZYPostQ(bone, *parentQ, *q);
-}
-
-void Avatar_CUSTOM_INTERNAL_CALL_GetZYRoll(MonoObject* self, int bone, Vector3f* muscles, Quaternionf* value)
-{
-    CheckMainThread("INTERNAL_CALL_GetZYRoll");
-    *value = InstanceOrRaise<Avatar>(self).GetZYRoll(bone, *muscles);
-}
-
-void Avatar_CUSTOM_INTERNAL_CALL_GetLimitSign(MonoObject* self, int bone, Vector3f* value)
-{
-    CheckMainThread("INTERNAL_CALL_GetLimitSign");
-    *value = InstanceOrRaise<Avatar>(self).GetLimitSign(bone);
 }
 
 // ---- HumanTrait
@@ -224,20 +172,21 @@ unsigned char HumanPoseHandler_CUSTOM_INTERNAL_CALL_Internal_SetHumanPose(MonoOb
 }
 
 #define AVATAR_ICALL(name, function) NORVO_ICALL("NorvoEngine.Avatar::" name, function)
+#define AVATAR_ROW(name, call) NORVO_ICALL_OF("NorvoEngine.Avatar::" name, call)
 #define TRAIT_ICALL(name, function) NORVO_ICALL("NorvoEngine.HumanTrait::" name, function)
 #define HANDLER_ICALL(name, function) NORVO_ICALL("NorvoEngine.HumanPoseHandler::" name, function)
 
 const bindings::ICallEntry kAvatarICalls[] = {
-    AVATAR_ICALL("get_isValid", Avatar_Get_Custom_PropIsValid),
+    AVATAR_ROW("get_isValid", Get<&Avatar::IsValid>),
     AVATAR_ICALL("get_isHuman", Avatar_Get_Custom_PropIsHuman),
-    AVATAR_ICALL("SetMuscleMinMax", Avatar_CUSTOM_SetMuscleMinMax),
-    AVATAR_ICALL("SetParameter", Avatar_CUSTOM_SetParameter),
-    AVATAR_ICALL("GetAxisLength", Avatar_CUSTOM_GetAxisLength),
-    AVATAR_ICALL("INTERNAL_CALL_GetPreRotation", Avatar_CUSTOM_INTERNAL_CALL_GetPreRotation),
-    AVATAR_ICALL("INTERNAL_CALL_GetPostRotation", Avatar_CUSTOM_INTERNAL_CALL_GetPostRotation),
-    AVATAR_ICALL("INTERNAL_CALL_GetZYPostQ", Avatar_CUSTOM_INTERNAL_CALL_GetZYPostQ),
-    AVATAR_ICALL("INTERNAL_CALL_GetZYRoll", Avatar_CUSTOM_INTERNAL_CALL_GetZYRoll),
-    AVATAR_ICALL("INTERNAL_CALL_GetLimitSign", Avatar_CUSTOM_INTERNAL_CALL_GetLimitSign),
+    AVATAR_ROW("SetMuscleMinMax", Invoke<&Avatar::SetMuscleMinMax>),
+    AVATAR_ROW("SetParameter", Invoke<&Avatar::SetParameter>),
+    AVATAR_ROW("GetAxisLength", Invoke<&Avatar::GetAxisLength>),
+    AVATAR_ROW("INTERNAL_CALL_GetPreRotation", Invoke<&Avatar::GetPreRotation>),
+    AVATAR_ROW("INTERNAL_CALL_GetPostRotation", Invoke<&Avatar::GetPostRotation>),
+    AVATAR_ROW("INTERNAL_CALL_GetZYPostQ", Invoke<&Avatar::GetZYPostQ>),
+    AVATAR_ROW("INTERNAL_CALL_GetZYRoll", Invoke<&Avatar::GetZYRoll>),
+    AVATAR_ROW("INTERNAL_CALL_GetLimitSign", Invoke<&Avatar::GetLimitSign>),
     TRAIT_ICALL("get_MuscleCount", HumanTrait_Get_Custom_PropMuscleCount),
     TRAIT_ICALL("get_MuscleName", HumanTrait_Get_Custom_PropMuscleName),
     TRAIT_ICALL("get_BoneCount", HumanTrait_Get_Custom_PropBoneCount),
@@ -262,6 +211,7 @@ const bindings::ICallEntry kHumanPoseHandlerICalls[] = {
 static_assert(sizeof(kHumanPoseHandlerICalls) / sizeof(kHumanPoseHandlerICalls[0]) == 4, "the pose handler calls");
 
 #undef AVATAR_ICALL
+#undef AVATAR_ROW
 #undef TRAIT_ICALL
 #undef HANDLER_ICALL
 } // namespace

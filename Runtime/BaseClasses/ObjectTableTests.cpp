@@ -468,7 +468,7 @@ SUITE(ObjectTableTests)
             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
         markerSamples = 0;
         releaseLock = false;
-        gProfilerHooks.Install(&hooks);
+        ScopedHook waitMarker(gProfilerHooks, &hooks);
 
         LockObjectCreation();
         LockObjectCreation();
@@ -494,7 +494,6 @@ SUITE(ObjectTableTests)
         LockObjectCreation();
         UnlockObjectCreation();
         holder.WaitForExit();
-        gProfilerHooks.Install(nullptr);
         CHECK_EQUAL(1, markerSamples.load());
     }
 }

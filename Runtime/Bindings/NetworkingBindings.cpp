@@ -76,22 +76,10 @@ namespace
 
     // ---- Network: server, connections and security
 
-    int Network_CUSTOM_InitializeServer(int connections, int listenPort, unsigned char useNat)
-    {
-        CheckMainThread("InitializeServer");
-        return GetNetworkManager().InitializeServer(connections, listenPort, Flag(useNat));
-    }
-
     int Network_CUSTOM_Internal_InitializeServerDeprecated(int connections, int listenPort)
     {
         CheckMainThread("Internal_InitializeServerDeprecated");
         return GetNetworkManager().InitializeServer(connections, listenPort, false);
-    }
-
-    void Network_CUSTOM_InitializeSecurity()
-    {
-        CheckMainThread("InitializeSecurity");
-        GetNetworkManager().InitializeSecurity();
     }
 
     // ---- Network: view IDs, instantiation and destruction
@@ -116,12 +104,6 @@ namespace
     {
         CheckMainThread("INTERNAL_CALL_Destroy");
         GetNetworkManager().DestroyDelayed(FromScript(id));
-    }
-
-    void Network_CUSTOM_DestroyPlayerObjects(int player)
-    {
-        CheckMainThread("DestroyPlayerObjects");
-        GetNetworkManager().DestroyPlayerObjects(player);
     }
 
     MonoString* Network_Get_Custom_PropIncomingPassword()
@@ -171,12 +153,6 @@ namespace
         GetNetworkManager().Disconnect(unsigned(timeout), true);
     }
 
-    void Network_CUSTOM_CloseConnection(int player, unsigned char notify)
-    {
-        CheckMainThread("CloseConnection");
-        GetNetworkManager().CloseConnection(player, Flag(notify));
-    }
-
     MonoArray* Network_Get_Custom_PropConnections()
     {
         CheckMainThread("get_connections");
@@ -187,48 +163,6 @@ namespace
         return array;
     }
 
-    int Network_Get_Custom_PropMaxConnections()
-    {
-        CheckMainThread("get_maxConnections");
-        return GetNetworkManager().GetMaxConnections();
-    }
-
-    void Network_Set_Custom_PropMaxConnections(int value)
-    {
-        CheckMainThread("set_maxConnections");
-        GetNetworkManager().SetMaxConnections(value);
-    }
-
-    unsigned char Network_Get_Custom_PropIsClient()
-    {
-        CheckMainThread("get_isClient");
-        return ToBool(GetNetworkManager().IsClient());
-    }
-
-    unsigned char Network_Get_Custom_PropIsServer()
-    {
-        CheckMainThread("get_isServer");
-        return ToBool(GetNetworkManager().IsServer());
-    }
-
-    int Network_Get_Custom_PropPeerType()
-    {
-        CheckMainThread("get_peerType");
-        return GetNetworkManager().GetPeerType();
-    }
-
-    int Network_Get_Custom_PropLogLevel()
-    {
-        CheckMainThread("get_logLevel");
-        return GetNetworkManager().GetDebugLevel();
-    }
-
-    void Network_Set_Custom_PropLogLevel(int value)
-    {
-        CheckMainThread("set_logLevel");
-        GetNetworkManager().SetDebugLevel(value);
-    }
-
     unsigned char Network_CUSTOM_HavePublicAddress()
     {
         CheckMainThread("HavePublicAddress");
@@ -237,24 +171,6 @@ namespace
 
     // ---- Network: players, time and pings
 
-    int Network_CUSTOM_Internal_GetPlayer()
-    {
-        CheckMainThread("Internal_GetPlayer");
-        return GetNetworkManager().GetPlayerID();
-    }
-
-    int Network_CUSTOM_GetLastPing(int player)
-    {
-        CheckMainThread("GetLastPing");
-        return GetNetworkManager().GetLastPing(player);
-    }
-
-    int Network_CUSTOM_GetAveragePing(int player)
-    {
-        CheckMainThread("GetAveragePing");
-        return GetNetworkManager().GetAveragePing(player);
-    }
-
     void Network_CUSTOM_Internal_GetTime(double* time)
     {
         CheckMainThread("Internal_GetTime");
@@ -262,37 +178,7 @@ namespace
             *time = GetNetworkManager().GetTime();
     }
 
-    float Network_Get_Custom_PropSendRate()
-    {
-        CheckMainThread("get_sendRate");
-        return GetNetworkManager().GetSendRate();
-    }
-
-    void Network_Set_Custom_PropSendRate(float value)
-    {
-        CheckMainThread("set_sendRate");
-        GetNetworkManager().SetSendRate(value);
-    }
-
     // ---- Network: groups and the message queue
-
-    unsigned char Network_Get_Custom_PropIsMessageQueueRunning()
-    {
-        CheckMainThread("get_isMessageQueueRunning");
-        return ToBool(GetNetworkManager().GetMessageQueueRunning());
-    }
-
-    void Network_Set_Custom_PropIsMessageQueueRunning(unsigned char value)
-    {
-        CheckMainThread("set_isMessageQueueRunning");
-        GetNetworkManager().SetMessageQueueRunning(Flag(value));
-    }
-
-    void Network_CUSTOM_SetReceivingEnabled(int player, int group, unsigned char enabled)
-    {
-        CheckMainThread("SetReceivingEnabled");
-        GetNetworkManager().SetReceivingGroupEnabled(player, group, Flag(enabled));
-    }
 
     void Network_CUSTOM_Internal_SetSendingGlobal(int group, unsigned char enabled)
     {
@@ -312,39 +198,7 @@ namespace
         GetNetworkManager().RemoveRPCs(player, FromScript(viewID), groupMask);
     }
 
-    // ---- Network: view IDs
-
-    int Network_Get_Custom_PropMinimumAllocatableViewIDs()
-    {
-        CheckMainThread("get_minimumAllocatableViewIDs");
-        return GetNetworkManager().GetMinimumViewIDs();
-    }
-
-    void Network_Set_Custom_PropMinimumAllocatableViewIDs(int value)
-    {
-        CheckMainThread("set_minimumAllocatableViewIDs");
-        GetNetworkManager().SetMinimumAllocatableViewIDs(value);
-    }
-
-    void Network_CUSTOM_SetLevelPrefix(int prefix)
-    {
-        CheckMainThread("SetLevelPrefix");
-        GetNetworkManager().SetLevelPrefix(prefix);
-    }
-
     // ---- Network: facilitator, connection tester and proxy
-
-    unsigned char Network_Get_Custom_PropUseNat()
-    {
-        CheckMainThread("get_useNat");
-        return ToBool(GetNetworkManager().GetUseNat());
-    }
-
-    void Network_Set_Custom_PropUseNat(unsigned char value)
-    {
-        CheckMainThread("set_useNat");
-        GetNetworkManager().SetUseNat(Flag(value));
-    }
 
     MonoString* Network_Get_Custom_PropNatFacilitatorIP()
     {
@@ -436,18 +290,6 @@ namespace
         manager.SetProxyAddress(WithPort(manager.GetProxyAddress(), value));
     }
 
-    unsigned char Network_Get_Custom_PropUseProxy()
-    {
-        CheckMainThread("get_useProxy");
-        return ToBool(GetNetworkManager().GetUseProxy());
-    }
-
-    void Network_Set_Custom_PropUseProxy(unsigned char value)
-    {
-        CheckMainThread("set_useProxy");
-        GetNetworkManager().SetUseProxy(Flag(value));
-    }
-
     MonoString* Network_Get_Custom_PropProxyPassword()
     {
         CheckMainThread("get_proxyPassword");
@@ -486,12 +328,6 @@ namespace
         return NewString(GetNetworkManager().GetExternalIP());
     }
 
-    int NetworkPlayer_CUSTOM_Internal_GetExternalPort()
-    {
-        CheckMainThread("Internal_GetExternalPort");
-        return GetNetworkManager().GetExternalPort();
-    }
-
     MonoString* NetworkPlayer_CUSTOM_Internal_GetLocalIP()
     {
         CheckMainThread("Internal_GetLocalIP");
@@ -502,12 +338,6 @@ namespace
     {
         CheckMainThread("Internal_GetLocalPort");
         return GetNetworkManager().GetPort();
-    }
-
-    int NetworkPlayer_CUSTOM_Internal_GetPlayerIndex()
-    {
-        CheckMainThread("Internal_GetPlayerIndex");
-        return GetNetworkManager().GetPlayerID();
     }
 
     MonoString* NetworkPlayer_CUSTOM_Internal_GetLocalGUID()
@@ -608,12 +438,6 @@ namespace
     {
         CheckMainThread("Internal_RPC_Target");
         InstanceOrRaise<NetworkView>(view).RPCCallSpecificTarget(Text(name), target, args);
-    }
-
-    void NetworkView_Set_Custom_PropObserved(MonoObject* self, MonoObject* component)
-    {
-        CheckMainThread("set_observed");
-        InstanceOrRaise<NetworkView>(self).SetObserved(NativeOf<Norvo::Component>(component));
     }
 
     void NetworkView_CUSTOM_Internal_GetViewID(MonoObject* self, ScriptViewID* out)
@@ -761,12 +585,6 @@ namespace
         master.SetMasterServerAddress(WithAddressText(master.GetMasterServerAddress(), value));
     }
 
-    int MasterServer_Get_Custom_PropPort()
-    {
-        CheckMainThread("get_port");
-        return GetMasterServerInterface().GetMasterServerPort();
-    }
-
     void MasterServer_Set_Custom_PropPort(int value)
     {
         CheckMainThread("set_port");
@@ -848,42 +666,6 @@ namespace
         GetMasterServerInterface().RegisterHost(Text(gameType), Text(gameName), Text(comment));
     }
 
-    void MasterServer_CUSTOM_UnregisterHost()
-    {
-        CheckMainThread("UnregisterHost");
-        GetMasterServerInterface().UnregisterHost();
-    }
-
-    void MasterServer_CUSTOM_ClearHostList()
-    {
-        CheckMainThread("ClearHostList");
-        GetMasterServerInterface().ClearHostList();
-    }
-
-    int MasterServer_Get_Custom_PropUpdateRate()
-    {
-        CheckMainThread("get_updateRate");
-        return GetMasterServerInterface().GetUpdateRate();
-    }
-
-    void MasterServer_Set_Custom_PropUpdateRate(int value)
-    {
-        CheckMainThread("set_updateRate");
-        GetMasterServerInterface().SetUpdateRate(value);
-    }
-
-    unsigned char MasterServer_Get_Custom_PropDedicatedServer()
-    {
-        CheckMainThread("get_dedicatedServer");
-        return ToBool(GetMasterServerInterface().GetDedicatedServer());
-    }
-
-    void MasterServer_Set_Custom_PropDedicatedServer(unsigned char value)
-    {
-        CheckMainThread("set_dedicatedServer");
-        GetMasterServerInterface().SetDedicatedServer(Flag(value));
-    }
-
     // ---- NetworkMessageInfo
 
     MonoObject* NetworkMessageInfo_CUSTOM_NullNetworkView(void*)
@@ -891,6 +673,22 @@ namespace
         CheckMainThread("NullNetworkView");
         return nullptr;
     }
+
+    // The rows of static calls, on the object their source function returns.
+    template<auto Source>
+    struct RowsOn
+    {
+        template<auto Getter>
+        using Get = bindings::Get<Getter, Source>;
+        template<auto Setter>
+        using Set = bindings::Set<Setter, Source>;
+        template<auto Member>
+        using Invoke = bindings::Invoke<Member, Source>;
+    };
+    // Network's and NetworkPlayer's static calls act on the network manager,
+    // MasterServer's on the master-server client.
+    using OnNetwork = RowsOn<&GetNetworkManager>;
+    using OnMasterServer = RowsOn<&GetMasterServerInterface>;
 
 #define NET_ENTRY(klass, member, function) NORVO_ICALL("NorvoEngine." klass "::" member, function)
 #define NET_ROW(klass, member, call) NORVO_ICALL_OF("NorvoEngine." klass "::" member, call)
@@ -901,16 +699,19 @@ namespace
         NET_ENTRY("NetworkPlayer", "Internal_GetPort", NetworkPlayer_CUSTOM_Internal_GetPort),
         NET_ENTRY("NetworkPlayer", "Internal_GetGUID", NetworkPlayer_CUSTOM_Internal_GetGUID),
         NET_ENTRY("NetworkPlayer", "Internal_GetExternalIP", NetworkPlayer_CUSTOM_Internal_GetExternalIP),
-        NET_ENTRY("NetworkPlayer", "Internal_GetExternalPort", NetworkPlayer_CUSTOM_Internal_GetExternalPort),
+        NET_ROW("NetworkPlayer", "Internal_GetExternalPort", OnNetwork::Invoke<&NetworkManager::GetExternalPort>),
         NET_ENTRY("NetworkPlayer", "Internal_GetLocalIP", NetworkPlayer_CUSTOM_Internal_GetLocalIP),
         NET_ENTRY("NetworkPlayer", "Internal_GetLocalPort", NetworkPlayer_CUSTOM_Internal_GetLocalPort),
-        NET_ENTRY("NetworkPlayer", "Internal_GetPlayerIndex", NetworkPlayer_CUSTOM_Internal_GetPlayerIndex),
+        NET_ROW("NetworkPlayer", "Internal_GetPlayerIndex", OnNetwork::Invoke<&NetworkManager::GetPlayerID>),
         NET_ENTRY("NetworkPlayer", "Internal_GetLocalGUID", NetworkPlayer_CUSTOM_Internal_GetLocalGUID),
         NET_ENTRY("NetworkViewID", "INTERNAL_get_unassigned", NetworkViewID_CUSTOM_INTERNAL_get_unassigned),
         NET_ENTRY("NetworkViewID", "INTERNAL_CALL_Internal_IsMine", NetworkViewID_CUSTOM_INTERNAL_CALL_Internal_IsMine),
-        NET_ENTRY("NetworkViewID", "INTERNAL_CALL_Internal_GetOwner", NetworkViewID_CUSTOM_INTERNAL_CALL_Internal_GetOwner),
-        NET_ENTRY("NetworkViewID", "INTERNAL_CALL_Internal_GetString", NetworkViewID_CUSTOM_INTERNAL_CALL_Internal_GetString),
-        NET_ENTRY("NetworkViewID", "INTERNAL_CALL_Internal_Compare", NetworkViewID_CUSTOM_INTERNAL_CALL_Internal_Compare),
+        NET_ENTRY("NetworkViewID", "INTERNAL_CALL_Internal_GetOwner",
+                  NetworkViewID_CUSTOM_INTERNAL_CALL_Internal_GetOwner),
+        NET_ENTRY("NetworkViewID", "INTERNAL_CALL_Internal_GetString",
+                  NetworkViewID_CUSTOM_INTERNAL_CALL_Internal_GetString),
+        NET_ENTRY("NetworkViewID", "INTERNAL_CALL_Internal_Compare",
+                  NetworkViewID_CUSTOM_INTERNAL_CALL_Internal_Compare),
         NET_ENTRY("Ping", ".ctor", Ping_CUSTOM__ctor),
         NET_ENTRY("Ping", "DestroyPing", Ping_CUSTOM_DestroyPing),
         NET_ENTRY("Ping", "get_isDone", Ping_Get_Custom_PropIsDone),
@@ -919,55 +720,57 @@ namespace
         NET_ENTRY("NetworkView", "Internal_RPC", NetworkView_CUSTOM_Internal_RPC),
         NET_ENTRY("NetworkView", "Internal_RPC_Target", NetworkView_CUSTOM_Internal_RPC_Target),
         NET_ROW("NetworkView", "get_observed", Get<&NetworkView::GetObserved>),
-        NET_ENTRY("NetworkView", "set_observed", NetworkView_Set_Custom_PropObserved),
+        NET_ROW("NetworkView", "set_observed", Set<&NetworkView::SetObserved>),
         NET_ROW("NetworkView", "get_stateSynchronization", Get<&NetworkView::GetStateSynchronization>),
         NET_ROW("NetworkView", "set_stateSynchronization", Set<&NetworkView::SetStateSynchronization>),
         NET_ENTRY("NetworkView", "Internal_GetViewID", NetworkView_CUSTOM_Internal_GetViewID),
-        NET_ENTRY("NetworkView", "INTERNAL_CALL_Internal_SetViewID", NetworkView_CUSTOM_INTERNAL_CALL_Internal_SetViewID),
+        NET_ENTRY("NetworkView", "INTERNAL_CALL_Internal_SetViewID",
+                  NetworkView_CUSTOM_INTERNAL_CALL_Internal_SetViewID),
         NET_ENTRY("NetworkView", "get_group", NetworkView_Get_Custom_PropGroup),
         NET_ENTRY("NetworkView", "set_group", NetworkView_Set_Custom_PropGroup),
         NET_ROW("NetworkView", "SetScope", Invoke<&NetworkView::SetPlayerScope>),
         NET_ENTRY("NetworkView", "INTERNAL_CALL_Find", NetworkView_CUSTOM_INTERNAL_CALL_Find),
-        NET_ENTRY("Network", "InitializeServer", Network_CUSTOM_InitializeServer),
+        NET_ROW("Network", "InitializeServer", OnNetwork::Invoke<&NetworkManager::InitializeServer>),
         NET_ENTRY("Network", "Internal_InitializeServerDeprecated", Network_CUSTOM_Internal_InitializeServerDeprecated),
-        NET_ENTRY("Network", "InitializeSecurity", Network_CUSTOM_InitializeSecurity),
+        NET_ROW("Network", "InitializeSecurity", OnNetwork::Invoke<&NetworkManager::InitializeSecurity>),
         NET_ENTRY("Network", "get_incomingPassword", Network_Get_Custom_PropIncomingPassword),
         NET_ENTRY("Network", "set_incomingPassword", Network_Set_Custom_PropIncomingPassword),
         NET_ENTRY("Network", "Internal_ConnectToSingleIP", Network_CUSTOM_Internal_ConnectToSingleIP),
         NET_ENTRY("Network", "Internal_ConnectToIPs", Network_CUSTOM_Internal_ConnectToIPs),
         NET_ENTRY("Network", "Internal_ConnectToGuid", Network_CUSTOM_Internal_ConnectToGuid),
         NET_ENTRY("Network", "Disconnect", Network_CUSTOM_Disconnect),
-        NET_ENTRY("Network", "CloseConnection", Network_CUSTOM_CloseConnection),
+        NET_ROW("Network", "CloseConnection", OnNetwork::Invoke<&NetworkManager::CloseConnection>),
         NET_ENTRY("Network", "get_connections", Network_Get_Custom_PropConnections),
-        NET_ENTRY("Network", "get_maxConnections", Network_Get_Custom_PropMaxConnections),
-        NET_ENTRY("Network", "set_maxConnections", Network_Set_Custom_PropMaxConnections),
-        NET_ENTRY("Network", "get_isClient", Network_Get_Custom_PropIsClient),
-        NET_ENTRY("Network", "get_isServer", Network_Get_Custom_PropIsServer),
-        NET_ENTRY("Network", "get_peerType", Network_Get_Custom_PropPeerType),
-        NET_ENTRY("Network", "get_logLevel", Network_Get_Custom_PropLogLevel),
-        NET_ENTRY("Network", "set_logLevel", Network_Set_Custom_PropLogLevel),
+        NET_ROW("Network", "get_maxConnections", OnNetwork::Get<&NetworkManager::GetMaxConnections>),
+        NET_ROW("Network", "set_maxConnections", OnNetwork::Set<&NetworkManager::SetMaxConnections>),
+        NET_ROW("Network", "get_isClient", OnNetwork::Get<&NetworkManager::IsClient>),
+        NET_ROW("Network", "get_isServer", OnNetwork::Get<&NetworkManager::IsServer>),
+        NET_ROW("Network", "get_peerType", OnNetwork::Get<&NetworkManager::GetPeerType>),
+        NET_ROW("Network", "get_logLevel", OnNetwork::Get<&NetworkManager::GetDebugLevel>),
+        NET_ROW("Network", "set_logLevel", OnNetwork::Set<&NetworkManager::SetDebugLevel>),
         NET_ENTRY("Network", "HavePublicAddress", Network_CUSTOM_HavePublicAddress),
-        NET_ENTRY("Network", "Internal_GetPlayer", Network_CUSTOM_Internal_GetPlayer),
-        NET_ENTRY("Network", "GetLastPing", Network_CUSTOM_GetLastPing),
-        NET_ENTRY("Network", "GetAveragePing", Network_CUSTOM_GetAveragePing),
+        NET_ROW("Network", "Internal_GetPlayer", OnNetwork::Invoke<&NetworkManager::GetPlayerID>),
+        NET_ROW("Network", "GetLastPing", OnNetwork::Invoke<&NetworkManager::GetLastPing>),
+        NET_ROW("Network", "GetAveragePing", OnNetwork::Invoke<&NetworkManager::GetAveragePing>),
         NET_ENTRY("Network", "Internal_GetTime", Network_CUSTOM_Internal_GetTime),
-        NET_ENTRY("Network", "get_sendRate", Network_Get_Custom_PropSendRate),
-        NET_ENTRY("Network", "set_sendRate", Network_Set_Custom_PropSendRate),
-        NET_ENTRY("Network", "get_isMessageQueueRunning", Network_Get_Custom_PropIsMessageQueueRunning),
-        NET_ENTRY("Network", "set_isMessageQueueRunning", Network_Set_Custom_PropIsMessageQueueRunning),
-        NET_ENTRY("Network", "SetReceivingEnabled", Network_CUSTOM_SetReceivingEnabled),
+        NET_ROW("Network", "get_sendRate", OnNetwork::Get<&NetworkManager::GetSendRate>),
+        NET_ROW("Network", "set_sendRate", OnNetwork::Set<&NetworkManager::SetSendRate>),
+        NET_ROW("Network", "get_isMessageQueueRunning", OnNetwork::Get<&NetworkManager::GetMessageQueueRunning>),
+        NET_ROW("Network", "set_isMessageQueueRunning", OnNetwork::Set<&NetworkManager::SetMessageQueueRunning>),
+        NET_ROW("Network", "SetReceivingEnabled", OnNetwork::Invoke<&NetworkManager::SetReceivingGroupEnabled>),
         NET_ENTRY("Network", "Internal_SetSendingGlobal", Network_CUSTOM_Internal_SetSendingGlobal),
         NET_ENTRY("Network", "Internal_SetSendingSpecific", Network_CUSTOM_Internal_SetSendingSpecific),
         NET_ENTRY("Network", "Internal_AllocateViewID", Network_CUSTOM_Internal_AllocateViewID),
         NET_ENTRY("Network", "INTERNAL_CALL_Internal_RemoveRPCs", Network_CUSTOM_INTERNAL_CALL_Internal_RemoveRPCs),
-        NET_ENTRY("Network", "get_minimumAllocatableViewIDs", Network_Get_Custom_PropMinimumAllocatableViewIDs),
-        NET_ENTRY("Network", "set_minimumAllocatableViewIDs", Network_Set_Custom_PropMinimumAllocatableViewIDs),
+        NET_ROW("Network", "get_minimumAllocatableViewIDs", OnNetwork::Get<&NetworkManager::GetMinimumViewIDs>),
+        NET_ROW("Network", "set_minimumAllocatableViewIDs",
+                OnNetwork::Set<&NetworkManager::SetMinimumAllocatableViewIDs>),
         NET_ENTRY("Network", "INTERNAL_CALL_Instantiate", Network_CUSTOM_INTERNAL_CALL_Instantiate),
         NET_ENTRY("Network", "INTERNAL_CALL_Destroy", Network_CUSTOM_INTERNAL_CALL_Destroy),
-        NET_ENTRY("Network", "DestroyPlayerObjects", Network_CUSTOM_DestroyPlayerObjects),
-        NET_ENTRY("Network", "SetLevelPrefix", Network_CUSTOM_SetLevelPrefix),
-        NET_ENTRY("Network", "get_useNat", Network_Get_Custom_PropUseNat),
-        NET_ENTRY("Network", "set_useNat", Network_Set_Custom_PropUseNat),
+        NET_ROW("Network", "DestroyPlayerObjects", OnNetwork::Invoke<&NetworkManager::DestroyPlayerObjects>),
+        NET_ROW("Network", "SetLevelPrefix", OnNetwork::Invoke<&NetworkManager::SetLevelPrefix>),
+        NET_ROW("Network", "get_useNat", OnNetwork::Get<&NetworkManager::GetUseNat>),
+        NET_ROW("Network", "set_useNat", OnNetwork::Set<&NetworkManager::SetUseNat>),
         NET_ENTRY("Network", "get_natFacilitatorIP", Network_Get_Custom_PropNatFacilitatorIP),
         NET_ENTRY("Network", "set_natFacilitatorIP", Network_Set_Custom_PropNatFacilitatorIP),
         NET_ENTRY("Network", "get_natFacilitatorPort", Network_Get_Custom_PropNatFacilitatorPort),
@@ -982,8 +785,8 @@ namespace
         NET_ENTRY("Network", "set_proxyIP", Network_Set_Custom_PropProxyIP),
         NET_ENTRY("Network", "get_proxyPort", Network_Get_Custom_PropProxyPort),
         NET_ENTRY("Network", "set_proxyPort", Network_Set_Custom_PropProxyPort),
-        NET_ENTRY("Network", "get_useProxy", Network_Get_Custom_PropUseProxy),
-        NET_ENTRY("Network", "set_useProxy", Network_Set_Custom_PropUseProxy),
+        NET_ROW("Network", "get_useProxy", OnNetwork::Get<&NetworkManager::GetUseProxy>),
+        NET_ROW("Network", "set_useProxy", OnNetwork::Set<&NetworkManager::SetUseProxy>),
         NET_ENTRY("Network", "get_proxyPassword", Network_Get_Custom_PropProxyPassword),
         NET_ENTRY("Network", "set_proxyPassword", Network_Set_Custom_PropProxyPassword),
         NET_ENTRY("BitStream", "Serializeb", BitStream_CUSTOM_Serializeb),
@@ -999,17 +802,17 @@ namespace
         NET_ENTRY("BitStream", "Serialize", BitStream_CUSTOM_Serialize),
         NET_ENTRY("MasterServer", "get_ipAddress", MasterServer_Get_Custom_PropIpAddress),
         NET_ENTRY("MasterServer", "set_ipAddress", MasterServer_Set_Custom_PropIpAddress),
-        NET_ENTRY("MasterServer", "get_port", MasterServer_Get_Custom_PropPort),
+        NET_ROW("MasterServer", "get_port", OnMasterServer::Get<&MasterServerInterface::GetMasterServerPort>),
         NET_ENTRY("MasterServer", "set_port", MasterServer_Set_Custom_PropPort),
         NET_ENTRY("MasterServer", "RequestHostList", MasterServer_CUSTOM_RequestHostList),
         NET_ENTRY("MasterServer", "PollHostList", MasterServer_CUSTOM_PollHostList),
         NET_ENTRY("MasterServer", "RegisterHost", MasterServer_CUSTOM_RegisterHost),
-        NET_ENTRY("MasterServer", "UnregisterHost", MasterServer_CUSTOM_UnregisterHost),
-        NET_ENTRY("MasterServer", "ClearHostList", MasterServer_CUSTOM_ClearHostList),
-        NET_ENTRY("MasterServer", "get_updateRate", MasterServer_Get_Custom_PropUpdateRate),
-        NET_ENTRY("MasterServer", "set_updateRate", MasterServer_Set_Custom_PropUpdateRate),
-        NET_ENTRY("MasterServer", "get_dedicatedServer", MasterServer_Get_Custom_PropDedicatedServer),
-        NET_ENTRY("MasterServer", "set_dedicatedServer", MasterServer_Set_Custom_PropDedicatedServer),
+        NET_ROW("MasterServer", "UnregisterHost", OnMasterServer::Invoke<&MasterServerInterface::UnregisterHost>),
+        NET_ROW("MasterServer", "ClearHostList", OnMasterServer::Invoke<&MasterServerInterface::ClearHostList>),
+        NET_ROW("MasterServer", "get_updateRate", OnMasterServer::Get<&MasterServerInterface::GetUpdateRate>),
+        NET_ROW("MasterServer", "set_updateRate", OnMasterServer::Set<&MasterServerInterface::SetUpdateRate>),
+        NET_ROW("MasterServer", "get_dedicatedServer", OnMasterServer::Get<&MasterServerInterface::GetDedicatedServer>),
+        NET_ROW("MasterServer", "set_dedicatedServer", OnMasterServer::Set<&MasterServerInterface::SetDedicatedServer>),
         NET_ENTRY("NetworkMessageInfo", "NullNetworkView", NetworkMessageInfo_CUSTOM_NullNetworkView),
     };
 #undef NET_ENTRY

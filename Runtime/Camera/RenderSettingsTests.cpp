@@ -396,11 +396,10 @@ SUITE(RenderSettingsTests)
     {
         CHECK(settings->GetSun() == nullptr);
         static Light* s_Found = nullptr;
-        const FindBrightestDirectionalLightFunc previous =
-            gFindBrightestDirectionalLightHook.Install([](bool realtimeOnly) { return realtimeOnly ? nullptr : s_Found; });
+        ScopedHook search(gFindBrightestDirectionalLightHook,
+                          [](bool realtimeOnly) { return realtimeOnly ? nullptr : s_Found; });
         s_Found = reinterpret_cast<Light*>(&s_Found);
         CHECK(settings->GetSun() == s_Found);
-        gFindBrightestDirectionalLightHook.Install(previous);
     }
 
     TEST_FIXTURE(RenderSettingsFixture, StoredForm_IsReadByEveryReader_AndWrittenBackByteForByte)

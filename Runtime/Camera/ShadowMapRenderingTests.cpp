@@ -300,12 +300,7 @@ SUITE(ShadowMapRenderingTests)
         static size_t drawsInside;
         views.clear();
         drawsInside = 0;
-        struct HooksBack
-        {
-            CameraRenderingHooks saved = gCameraRenderingHooks.Get();
-            ~HooksBack() { gCameraRenderingHooks.Install(saved); }
-        } back;
-        CameraRenderingHooks hooks = back.saved;
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.renderWithBillboardShaderProps = [](ShaderKeywordSet&, BuiltinShaderParamValues&, bool face, const Matrix4x4f& view,
                                                   const Vector3f& position, void (*body)(void*), void* user) {
             views.push_back({face, view.Get(0, 3), position});
@@ -313,7 +308,7 @@ SUITE(ShadowMapRenderingTests)
             body(user);
             drawsInside += gShadowRenderLog.size() - before;
         };
-        gCameraRenderingHooks.Install(hooks);
+        ScopedHook billboardViews(gCameraRenderingHooks, hooks);
         // A job empties its header's queue: each light gets a fresh header.
         auto freshHeader = [this] {
             header->Release();

@@ -223,10 +223,11 @@ SUITE(SpriteMeshGeneratorDecomposeTests)
         SpriteMeshGenerator generator;
         generator.AddPath(MakePath({Vector2f(0, 0), Vector2f(4, 0), Vector2f(4, 4)}));
         gMarkers.clear();
-        gProfilerHooks.Install(&kRecordingHooks);
         Mesh mesh;
-        generator.Decompose(mesh.positions, mesh.indices, true);
-        gProfilerHooks.Install(nullptr);
+        {
+            ScopedHook recording(gProfilerHooks, &kRecordingHooks);
+            generator.Decompose(mesh.positions, mesh.indices, true);
+        }
         CHECK_EQUAL(std::string("SpriteMeshGenerator.Decompose end "), gMarkers);
         CHECK_EQUAL(3u, mesh.indices.size());
     }

@@ -31,12 +31,8 @@ namespace
 
     struct RecordingProfiler
     {
-        RecordingProfiler()
-        {
-            gMarkersWithGroups.clear();
-            gProfilerHooks.Install(&kGroupRecordingHooks);
-        }
-        ~RecordingProfiler() { gProfilerHooks.Install(nullptr); }
+        RecordingProfiler() { gMarkersWithGroups.clear(); }
+        ScopedHook<const ProfilerHooks*> recording{gProfilerHooks, &kGroupRecordingHooks};
     };
 }
 

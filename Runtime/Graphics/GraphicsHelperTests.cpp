@@ -51,13 +51,8 @@ namespace
     struct MetalClearFixture
     {
         MetalClearFixture()
-            : device(kGfxRendererMetal), scope(&device), savedHooks(gScreenClearShaderHooks.Get()),
-              savedCap(GetGraphicsCaps().clearHonoursViewport)
+            : device(kGfxRendererMetal), scope(&device), savedCap(GetGraphicsCaps().clearHonoursViewport)
         {
-            ScreenClearShaderHooks hooks;
-            hooks.passCount = &ClearShader::PassCount;
-            hooks.applyPass = &ClearShader::Apply;
-            gScreenClearShaderHooks.Install(hooks);
             ClearShader::passes = 8;
             ClearShader::applied.clear();
             GetGraphicsCaps().clearHonoursViewport = false;
@@ -69,20 +64,24 @@ namespace
             device.SetRenderTargets(setup);
             device.ClearEntries();
         }
-        ~MetalClearFixture()
-        {
-            gScreenClearShaderHooks.Install(savedHooks);
-            GetGraphicsCaps().clearHonoursViewport = savedCap;
-        }
+        ~MetalClearFixture() { GetGraphicsCaps().clearHonoursViewport = savedCap; }
         void ClearWithViewport(const RectT<int>& viewport, uint32_t flags = 1)
         {
             device.SetViewport(viewport);
             device.ClearEntries();
             GraphicsHelper::Clear(flags, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f), 1.0f, 0, nullptr);
         }
+        static ScreenClearShaderHooks TheClearShader()
+        {
+            ScreenClearShaderHooks hooks;
+            hooks.passCount = &ClearShader::PassCount;
+            hooks.applyPass = &ClearShader::Apply;
+            return hooks;
+        }
+
         HelperDevice device;
         ScopedGfxDeviceForTests scope;
-        ScreenClearShaderHooks savedHooks;
+        ScopedHook<ScreenClearShaderHooks> clearShader{gScreenClearShaderHooks, TheClearShader()};
         bool savedCap;
         RenderSurfaceBase surface;
     };

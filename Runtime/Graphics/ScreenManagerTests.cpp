@@ -79,16 +79,15 @@ namespace
             calls.shader = NewTestObject<StandInObject>(true);
             gBlitCalls = &calls;
             GetBuiltinResourceManager().SetResourceLookup(&LookUpBuiltin);
-            gMaterialHooks.Install(&kRecordingMaterialHooks);
         }
         ~BlitFixture() override
         {
-            gMaterialHooks.Install(nullptr);
             GetBuiltinResourceManager().SetResourceLookup(nullptr);
             gBlitCalls = nullptr;
         }
 
         BlitCalls calls;
+        ScopedHook<const MaterialHooks*> recordingMaterials{gMaterialHooks, &kRecordingMaterialHooks};
     };
 
     int gDidSwitchCount = 0;

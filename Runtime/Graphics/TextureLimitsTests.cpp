@@ -13,18 +13,10 @@ namespace
 
     struct TextureLimitsFixture
     {
-        TextureLimitsFixture() : savedLimit(TextureLimits::GetMasterTextureLimit())
-        {
-            gReloads.clear();
-            savedHook = gReloadAllTexturesHook.Install(&RecordReload);
-        }
-        ~TextureLimitsFixture()
-        {
-            gReloadAllTexturesHook.Install(savedHook);
-            TextureLimits::SetMasterTextureLimit(savedLimit, false);
-        }
+        TextureLimitsFixture() : savedLimit(TextureLimits::GetMasterTextureLimit()) { gReloads.clear(); }
+        ~TextureLimitsFixture() { TextureLimits::SetMasterTextureLimit(savedLimit, false); }
         int savedLimit;
-        TextureLimits::ReloadAllTexturesHook savedHook = nullptr;
+        ScopedHook<TextureLimits::ReloadAllTexturesHook> recordReloads{gReloadAllTexturesHook, &RecordReload};
     };
 }
 

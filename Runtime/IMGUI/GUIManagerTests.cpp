@@ -18,6 +18,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include <mono/metadata/loader.h>
 #include <mono/metadata/object.h>
+#include <optional>
 #include <string>
 
 namespace
@@ -75,13 +76,13 @@ namespace
             IMGUI::GUIWindowHooks windowHooks;
             windowHooks.beginWindows = &BeginWindows;
             windowHooks.endWindows = &EndWindows;
-            IMGUI::gGUIWindowHooks.Install(windowHooks);
+            recordingWindows.emplace(IMGUI::gGUIWindowHooks, windowHooks);
             GetGUIEventManager().ClearEvents();
             gTrace.clear();
         }
         ~GUIManagerFixture() override
         {
-            IMGUI::gGUIWindowHooks.Install(IMGUI::GUIWindowHooks());
+            recordingWindows.reset();
             GetGUIEventManager().ClearEvents();
             for (int id : gameObjects)
                 DestroyObjectHighLevel(Object::IDToPointer(id));
@@ -134,6 +135,8 @@ namespace
             gTrace.clear();
             return trace;
         }
+
+        std::optional<ScopedHook<IMGUI::GUIWindowHooks>> recordingWindows;
     };
 }
 

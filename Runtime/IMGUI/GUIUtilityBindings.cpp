@@ -159,18 +159,6 @@ namespace
         Clip().Pop(CurrentEvent());
     }
 
-    void GUIClip_CUSTOM_INTERNAL_CALL_GetTopRect(Rectf* value)
-    {
-        NORVO_GUI_CHECK("INTERNAL_CALL_GetTopRect");
-        *value = Clip().GetTopRect();
-    }
-
-    unsigned char GUIClip_Get_Custom_PropEnabled()
-    {
-        NORVO_GUI_CHECK("get_enabled");
-        return Clip().GetEnabled();
-    }
-
     void GUIClip_CUSTOM_INTERNAL_CALL_Unclip_Vector2(Vector2f* point)
     {
         NORVO_GUI_CHECK("INTERNAL_CALL_Unclip_Vector2");
@@ -208,29 +196,12 @@ namespace
         Clip().Reapply(CurrentEvent());
     }
 
-    void GUIClip_CUSTOM_INTERNAL_CALL_GetMatrix(Matrix4x4f* value)
-    {
-        NORVO_GUI_CHECK("INTERNAL_CALL_GetMatrix");
-        *value = Clip().GetMatrix();
-    }
-
     void GUIClip_CUSTOM_INTERNAL_CALL_SetMatrix(const Matrix4x4f* matrix)
     {
         NORVO_GUI_CHECK("INTERNAL_CALL_SetMatrix");
         Clip().SetMatrix(CurrentEvent(), *matrix);
     }
 
-    void GUIClip_CUSTOM_INTERNAL_get_visibleRect(Rectf* value)
-    {
-        NORVO_GUI_CHECK("INTERNAL_get_visibleRect");
-        *value = Clip().GetVisibleRect();
-    }
-
-    void GUIClip_CUSTOM_Internal_GetAbsoluteMousePosition(Vector2f* value)
-    {
-        NORVO_GUI_CHECK("Internal_GetAbsoluteMousePosition");
-        *value = Clip().GetAbsoluteMousePosition();
-    }
 #undef NORVO_GUI_CHECK
 
     struct GUIUtilityCall
@@ -239,9 +210,16 @@ namespace
         const void* function;
     };
 #define NORVO_GUI_ENTRY(name, function) {name, reinterpret_cast<const void*>(&function)}
+#define GUI_CLIP_ROW(name, call) NORVO_ICALL_OF_AT(name, call, NORVO_BINDINGS_UNIT("GUIUtility"))
+    // The clip calls that hand back one value of the current clip stack.
+    template<auto Getter>
+    using ClipGet = Get<Getter, &Clip>;
+    template<auto Member>
+    using ClipInvoke = Invoke<Member, &Clip>;
 
     const GUIUtilityCall s_GUIUtilityCalls[] = {
-        NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::Internal_GetPixelsPerPoint", GUIUtility_CUSTOM_Internal_GetPixelsPerPoint),
+        NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::Internal_GetPixelsPerPoint",
+                        GUIUtility_CUSTOM_Internal_GetPixelsPerPoint),
         NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::GetControlID", GUIUtility_CUSTOM_GetControlID),
         NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2",
                         GUIUtility_CUSTOM_INTERNAL_CALL_Internal_GetNextControlID2),
@@ -251,7 +229,8 @@ namespace
         NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::UpdateUndoName", GUIUtility_CUSTOM_UpdateUndoName),
         NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::get_keyboardControl", GUIUtility_Get_Custom_PropKeyboardControl),
         NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::set_keyboardControl", GUIUtility_Set_Custom_PropKeyboardControl),
-        NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::SetDidGUIWindowsEatLastEvent", GUIUtility_CUSTOM_SetDidGUIWindowsEatLastEvent),
+        NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::SetDidGUIWindowsEatLastEvent",
+                        GUIUtility_CUSTOM_SetDidGUIWindowsEatLastEvent),
         NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::get_systemCopyBuffer", GUIUtility_Get_Custom_PropSystemCopyBuffer),
         NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::set_systemCopyBuffer", GUIUtility_Set_Custom_PropSystemCopyBuffer),
         NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::Internal_GetDefaultSkin", GUIUtility_CUSTOM_Internal_GetDefaultSkin),
@@ -265,21 +244,24 @@ namespace
         NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::set_textFieldInput", GUIUtility_Set_Custom_PropTextFieldInput),
         NORVO_GUI_ENTRY("NorvoEngine.GUIClip::INTERNAL_CALL_Push", GUIClip_CUSTOM_INTERNAL_CALL_Push),
         NORVO_GUI_ENTRY("NorvoEngine.GUIClip::Pop", GUIClip_CUSTOM_Pop),
-        NORVO_GUI_ENTRY("NorvoEngine.GUIClip::INTERNAL_CALL_GetTopRect", GUIClip_CUSTOM_INTERNAL_CALL_GetTopRect),
-        NORVO_GUI_ENTRY("NorvoEngine.GUIClip::get_enabled", GUIClip_Get_Custom_PropEnabled),
-        NORVO_GUI_ENTRY("NorvoEngine.GUIClip::INTERNAL_CALL_Unclip_Vector2", GUIClip_CUSTOM_INTERNAL_CALL_Unclip_Vector2),
+        GUI_CLIP_ROW("NorvoEngine.GUIClip::INTERNAL_CALL_GetTopRect", ClipInvoke<&GUIClipState::GetTopRect>),
+        GUI_CLIP_ROW("NorvoEngine.GUIClip::get_enabled", ClipGet<&GUIClipState::GetEnabled>),
+        NORVO_GUI_ENTRY("NorvoEngine.GUIClip::INTERNAL_CALL_Unclip_Vector2",
+                        GUIClip_CUSTOM_INTERNAL_CALL_Unclip_Vector2),
         NORVO_GUI_ENTRY("NorvoEngine.GUIClip::INTERNAL_get_topmostRect", GUIClip_CUSTOM_INTERNAL_get_topmostRect),
         NORVO_GUI_ENTRY("NorvoEngine.GUIClip::INTERNAL_CALL_Unclip_Rect", GUIClip_CUSTOM_INTERNAL_CALL_Unclip_Rect),
         NORVO_GUI_ENTRY("NorvoEngine.GUIClip::INTERNAL_CALL_Clip_Vector2", GUIClip_CUSTOM_INTERNAL_CALL_Clip_Vector2),
-        NORVO_GUI_ENTRY("NorvoEngine.GUIClip::INTERNAL_CALL_Internal_Clip_Rect", GUIClip_CUSTOM_INTERNAL_CALL_Internal_Clip_Rect),
+        NORVO_GUI_ENTRY("NorvoEngine.GUIClip::INTERNAL_CALL_Internal_Clip_Rect",
+                        GUIClip_CUSTOM_INTERNAL_CALL_Internal_Clip_Rect),
         NORVO_GUI_ENTRY("NorvoEngine.GUIClip::Reapply", GUIClip_CUSTOM_Reapply),
-        NORVO_GUI_ENTRY("NorvoEngine.GUIClip::INTERNAL_CALL_GetMatrix", GUIClip_CUSTOM_INTERNAL_CALL_GetMatrix),
+        GUI_CLIP_ROW("NorvoEngine.GUIClip::INTERNAL_CALL_GetMatrix", ClipInvoke<&GUIClipState::GetMatrix>),
         NORVO_GUI_ENTRY("NorvoEngine.GUIClip::INTERNAL_CALL_SetMatrix", GUIClip_CUSTOM_INTERNAL_CALL_SetMatrix),
-        NORVO_GUI_ENTRY("NorvoEngine.GUIClip::INTERNAL_get_visibleRect", GUIClip_CUSTOM_INTERNAL_get_visibleRect),
-        NORVO_GUI_ENTRY("NorvoEngine.GUIClip::Internal_GetAbsoluteMousePosition",
-                        GUIClip_CUSTOM_Internal_GetAbsoluteMousePosition),
+        GUI_CLIP_ROW("NorvoEngine.GUIClip::INTERNAL_get_visibleRect", ClipGet<&GUIClipState::GetVisibleRect>),
+        GUI_CLIP_ROW("NorvoEngine.GUIClip::Internal_GetAbsoluteMousePosition",
+                     ClipInvoke<&GUIClipState::GetAbsoluteMousePosition>),
     };
 #undef NORVO_GUI_ENTRY
+#undef GUI_CLIP_ROW
     static_assert(sizeof(s_GUIUtilityCalls) / sizeof(s_GUIUtilityCalls[0]) == 35, "the GUIUtility and GUIClip calls");
 }
 

@@ -13,17 +13,12 @@ namespace
 {
     struct WindowFixture : GUIStateFixture
     {
-        WindowFixture()
-        {
-            saved = IMGUI::gGUIWindowHooks.Get();
-            IMGUI::InstallGUIWindowHooks();
-        }
+        WindowFixture() { IMGUI::InstallGUIWindowHooks(); }
         ~WindowFixture()
         {
             // The states go first: their window lists are freed through the hooks.
             for (int display = 0; display < kGUIDisplayCount; ++display)
                 CleanupGUIState(display);
-            IMGUI::gGUIWindowHooks.Install(saved);
         }
 
         Rectf Declare(int id, const Rectf& rect, bool modal = false)
@@ -67,7 +62,8 @@ namespace
 
         IMGUI::GUIWindowState& Windows() { return *State().m_MultiFrameGUIState.m_Windows; }
 
-        IMGUI::GUIWindowHooks saved;
+        // Keeps the hooks found before the built-in ones, to put them back.
+        ScopedHook<IMGUI::GUIWindowHooks> savedHooks{IMGUI::gGUIWindowHooks, IMGUI::gGUIWindowHooks.Get()};
         GUIContent title;
     };
 }

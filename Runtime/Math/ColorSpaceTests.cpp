@@ -22,21 +22,16 @@ bool FakeValidatedColorSpace(ColorSpace* colorSpace)
 // Leaves the cache and the hook as the test found them.
 struct ColorSpaceFixture
 {
-    ColorSpaceFixture()
-        : savedCache(GetCachedActiveColorSpace()), savedHook(gValidatedColorSpaceHook.Install(FakeValidatedColorSpace))
+    ColorSpaceFixture() : savedCache(GetCachedActiveColorSpace())
     {
         SetActiveColorSpaceForTests(kColorSpaceUnset);
         gSettingsLoaded = false;
         gHookCalls = 0;
     }
-    ~ColorSpaceFixture()
-    {
-        gValidatedColorSpaceHook.Install(savedHook);
-        SetActiveColorSpaceForTests(savedCache);
-    }
+    ~ColorSpaceFixture() { SetActiveColorSpaceForTests(savedCache); }
 
     ColorSpace savedCache;
-    ValidatedColorSpaceFunc savedHook;
+    ScopedHook<ValidatedColorSpaceFunc> fakeSettings{gValidatedColorSpaceHook, FakeValidatedColorSpace};
 };
 
 TEST_FIXTURE(ColorSpaceFixture, GetActiveColorSpace_BeforeSettingsExist_ReturnsUnsetAndDoesNotCache)

@@ -33,7 +33,7 @@ namespace
     // only what the test makes is up for collection.
     struct CollectorFixture : LoadingFixture
     {
-        CollectorFixture() : savedHooks(gGarbageCollectorScriptHooks.Get())
+        CollectorFixture()
         {
             for (const auto& slot : *Object::ms_IDToPointer)
             {
@@ -47,19 +47,9 @@ namespace
                 savedManagers[slot] = GetManagerPtrFromContext(slot);
             gReportedByStatics.clear();
             gNotifiedOfUnload.clear();
-            GarbageCollectorScriptHooks hooks;
-            hooks.beginLivenessWalk = [](int, void (*report)(const int*, int, void*), void* state) -> void* {
-                gReport = report;
-                return state;
-            };
-            hooks.walkFromStatics = [](void* walk) { gReport(gReportedByStatics.data(), int(gReportedByStatics.size()), walk); };
-            hooks.endLivenessWalk = [](void*) {};
-            hooks.willUnloadScriptableObject = [](Object& object) { gNotifiedOfUnload.push_back(object.GetInstanceID()); };
-            gGarbageCollectorScriptHooks.Install(hooks);
         }
         ~CollectorFixture() override
         {
-            gGarbageCollectorScriptHooks.Install(savedHooks);
             for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
                 SetManagerPtrInContext(slot, savedManagers[slot]);
             for (int instanceID : protectedIDs)
@@ -95,7 +85,24 @@ namespace
         }
 
         static void (*gReport)(const int*, int, void*);
-        GarbageCollectorScriptHooks savedHooks;
+        // The script side's answers: the statics hold what the test reports.
+        static GarbageCollectorScriptHooks ReportingStatics()
+        {
+            GarbageCollectorScriptHooks hooks;
+            hooks.beginLivenessWalk = [](int, void (*report)(const int*, int, void*), void* state) -> void* {
+                gReport = report;
+                return state;
+            };
+            hooks.walkFromStatics = [](void* walk) {
+                gReport(gReportedByStatics.data(), int(gReportedByStatics.size()), walk);
+            };
+            hooks.endLivenessWalk = [](void*) {};
+            hooks.willUnloadScriptableObject = [](Object& object) {
+                gNotifiedOfUnload.push_back(object.GetInstanceID());
+            };
+            return hooks;
+        }
+        ScopedHook<GarbageCollectorScriptHooks> reportingStatics{gGarbageCollectorScriptHooks, ReportingStatics()};
         std::vector<int> protectedIDs;
         Object* savedManagers[ManagerContext::kManagerCount];
     };

@@ -183,16 +183,16 @@ namespace
     // The camera's registration, recorded instead.
     struct FilterHooksScope
     {
-        FilterHooksScope() : saved(gMonoBehaviourImageFilterHooks.Get())
+        FilterHooksScope() { gFilterEvents.clear(); }
+
+        static MonoBehaviourImageFilterHooks RecordingFilters()
         {
-            gFilterEvents.clear();
             MonoBehaviourImageFilterHooks hooks;
             hooks.add = &RecordFilterAdded;
             hooks.remove = &RecordFilterRemoved;
-            gMonoBehaviourImageFilterHooks.Install(hooks);
+            return hooks;
         }
-        ~FilterHooksScope() { gMonoBehaviourImageFilterHooks.Install(saved); }
-        MonoBehaviourImageFilterHooks saved;
+        ScopedHook<MonoBehaviourImageFilterHooks> recordingFilters{gMonoBehaviourImageFilterHooks, RecordingFilters()};
     };
 }
 

@@ -155,10 +155,12 @@ SUITE(ParticleSystemSortTests)
     TEST(EmptyStore_StillOpensAndClosesTheMarker)
     {
         gSortMarkers.clear();
-        gProfilerHooks.Install(&kMarkerHooks);
         SortStore store({});
-        const size_t swaps = store.Sort(kParticleSortByDistance);
-        gProfilerHooks.Install(nullptr);
+        size_t swaps = 0;
+        {
+            ScopedHook markers(gProfilerHooks, &kMarkerHooks);
+            swaps = store.Sort(kParticleSortByDistance);
+        }
         CHECK_EQUAL(0u, swaps);
         CHECK_EQUAL("begin ParticleSystem.Sort;end;", gSortMarkers);
     }

@@ -51,20 +51,19 @@ namespace
     std::vector<bool> g_ProceduralSkips;
     struct ProceduralWorkFixture
     {
-        ProceduralWorkFixture() : saved(gProceduralWorkHooks.Get())
+        ProceduralWorkFixture() { g_ProceduralSkips.clear(); }
+
+        static ProceduralWorkHooks CountedSteps()
         {
-            g_ProceduralSkips.clear();
             ProceduralWorkHooks hooks;
             hooks.isProcessing = [] { return g_ProceduralStepsLeft > 0; };
             hooks.update = [](bool skipAnimation) {
                 g_ProceduralSkips.push_back(skipAnimation);
                 --g_ProceduralStepsLeft;
             };
-            gProceduralWorkHooks.Install(hooks);
+            return hooks;
         }
-        ~ProceduralWorkFixture() { gProceduralWorkHooks.Install(saved); }
-
-        ProceduralWorkHooks saved;
+        ScopedHook<ProceduralWorkHooks> countedSteps{gProceduralWorkHooks, CountedSteps()};
     };
 }
 

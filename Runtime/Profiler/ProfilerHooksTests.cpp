@@ -37,7 +37,6 @@ namespace
     struct HooksFixture
     {
         HooksFixture() { gProfilerHookCalls.clear(); }
-        ~HooksFixture() { gProfilerHooks.Install(nullptr); }
     };
 }
 
@@ -56,7 +55,7 @@ SUITE(ProfilerHooksTests)
 
     TEST_FIXTURE(HooksFixture, ProfilerCalls_ReachTheInstalledHooksInOrder)
     {
-        gProfilerHooks.Install(&kRecordingHooks);
+        ScopedHook recording(gProfilerHooks, &kRecordingHooks);
         CHECK(gProfilerHooks.Get() == &kRecordingHooks);
         CallEverything();
         CHECK_EQUAL("thread Group/Worker;frame 2;active;begin Tests.Marker;work;end;inactive;endframe 7;cleanup;", gProfilerHookCalls);
@@ -64,14 +63,14 @@ SUITE(ProfilerHooksTests)
 
     TEST_FIXTURE(HooksFixture, ProfilerCalls_WithoutHooksDoNothing)
     {
-        gProfilerHooks.Install(nullptr);
+        ScopedHook none(gProfilerHooks, nullptr);
         CallEverything();
         CHECK_EQUAL("work;", gProfilerHookCalls);
 
         // A table may fill in only the calls it cares about.
         ProfilerHooks partial = {};
         partial.end = RecordEnd;
-        gProfilerHooks.Install(&partial);
+        ScopedHook partialHooks(gProfilerHooks, &partial);
         CallEverything();
         CHECK_EQUAL("work;work;end;", gProfilerHookCalls);
     }

@@ -27,7 +27,7 @@ namespace
     // read. "sharedassets1.assets": its preload list, then the texture.
     struct SceneLoadFixture : LoadingFixture
     {
-        SceneLoadFixture() : savedHooks(gSceneActivationHooks.Get())
+        SceneLoadFixture()
         {
             FileContents shared;
             PreloadData* preload = shared.Add<PreloadData>(PreloadData::kClassID, "");
@@ -45,13 +45,16 @@ namespace
             level.Add(Mesh::kClassID, "LevelMesh");
             level.Add(TagManager::kClassID);
             Write("level1", level);
-
-            SceneActivationHooks hooks = savedHooks;
-            hooks.cleanupAfterLoad = CountCleanupAfterLoad;
-            gSceneActivationHooks.Install(hooks);
             gCleanupAfterLoadCalls = 0;
         }
-        ~SceneLoadFixture() override { gSceneActivationHooks.Install(savedHooks); }
+
+        // The host's hooks, with the clean-up after a load counted.
+        static SceneActivationHooks CountingCleanup()
+        {
+            SceneActivationHooks hooks = gSceneActivationHooks.Get();
+            hooks.cleanupAfterLoad = CountCleanupAfterLoad;
+            return hooks;
+        }
 
         // A live game object in scene (a root) or under parent.
         Transform* NewLive(const char* name, NorvoScene* scene, Transform* parent = nullptr)
@@ -91,7 +94,7 @@ namespace
             return object;
         }
 
-        SceneActivationHooks savedHooks;
+        ScopedHook<SceneActivationHooks> countingCleanup{gSceneActivationHooks, CountingCleanup()};
     };
 }
 
@@ -210,7 +213,7 @@ SUITE(LoadSceneOperationTests)
         hooks.cleanupAfterLoad = []() {
             GetManagerPtrFromContext(ManagerContext::kPhysicsManager)->AwakeFromLoad(kAwakeDefault);
         };
-        gSceneActivationHooks.Install(hooks);
+        ScopedHook awakeningCleanup(gSceneActivationHooks, hooks);
 
         NorvoScene* scene = scenes.LoadScene("Assets/Level1.scene", "level1", "sharedassets1.assets", NorvoGUID(), 1,
                                              RuntimeSceneManager::kLoadSceneFirstScene);

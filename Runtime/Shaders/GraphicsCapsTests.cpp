@@ -12,19 +12,8 @@ namespace
 
     struct CapsHooksFixture
     {
-        CapsHooksFixture()
-            : previousRenderer(gGraphicsCapsRendererHook.Install(TestRenderer)),
-              previousMemory(gGraphicsCapsPhysicalMemoryHook.Install(TestMemoryMB))
-        {
-        }
-        ~CapsHooksFixture()
-        {
-            gGraphicsCapsRendererHook.Install(previousRenderer);
-            gGraphicsCapsPhysicalMemoryHook.Install(previousMemory);
-        }
-
-        GraphicsCapsRendererFunc previousRenderer;
-        GraphicsCapsPhysicalMemoryFunc previousMemory;
+        ScopedHook<GraphicsCapsRendererFunc> testRenderer{gGraphicsCapsRendererHook, TestRenderer};
+        ScopedHook<GraphicsCapsPhysicalMemoryFunc> testMemory{gGraphicsCapsPhysicalMemoryHook, TestMemoryMB};
         GraphicsCaps caps;
     };
 

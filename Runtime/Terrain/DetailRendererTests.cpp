@@ -337,14 +337,14 @@ SUITE(DetailRendererTests)
         Norvo::GameObject& user = CreateGameObject("DetailUser", "Transform", nullptr);
         user.AddComponentInternal(NewTestObject<Terrain>(false));
         data.AddUser(&user);
-        const TerrainUserHooks saved = gTerrainUserHooks.Get();
-        TerrainUserHooks hooks;
-        hooks.onTerrainChanged = &ReloadDirtyOnLayerChange;
-        gTerrainUserHooks.Install(hooks);
-        gReloadingRenderer = &details;
-        Cover(9, 2, 0, 3);
-        gReloadingRenderer = nullptr;
-        gTerrainUserHooks.Install(saved);
+        {
+            TerrainUserHooks hooks;
+            hooks.onTerrainChanged = &ReloadDirtyOnLayerChange;
+            ScopedHook reloading(gTerrainUserHooks, hooks);
+            gReloadingRenderer = &details;
+            Cover(9, 2, 0, 3);
+            gReloadingRenderer = nullptr;
+        }
         data.RemoveUser(&user);
         DestroyObjectHighLevel(&user);
         CHECK(details.FindCachedPatch(kDetailMeshGrass, 0, 0) != nullptr);

@@ -54,23 +54,23 @@ namespace
 
     struct TerrainDataFixture : TestFixtureBase
     {
-        TerrainDataFixture() : saved(gTerrainUserHooks.Get())
+        TerrainDataFixture()
         {
-            TerrainUserHooks hooks;
-            hooks.onTerrainChanged = &OnChanged;
-            hooks.onTreeUpdated = &OnTreeUpdated;
-            hooks.setLightmapIndex = &OnLightmapIndex;
-            gTerrainUserHooks.Install(hooks);
             HookLog().clear();
             handler.Register(ClassIDType(TerrainData::kTerrainClassID), kTerrainChanged, &messagetest::Record<'M'>, kMessageParamInt);
             handler.Register(ClassIDType(33), kTerrainChanged, &messagetest::Record<'O'>, kMessageParamInt);
             handler.Build();
             data = NewTestObject<TerrainData>(true);
         }
-        ~TerrainDataFixture() override
+        ~TerrainDataFixture() override { gWatched = nullptr; }
+
+        static TerrainUserHooks RecordingUsers()
         {
-            gTerrainUserHooks.Install(saved);
-            gWatched = nullptr;
+            TerrainUserHooks hooks;
+            hooks.onTerrainChanged = &OnChanged;
+            hooks.onTreeUpdated = &OnTreeUpdated;
+            hooks.setLightmapIndex = &OnLightmapIndex;
+            return hooks;
         }
 
         // A game object with a terrain stand-in (or another component).
@@ -94,7 +94,7 @@ namespace
             return values;
         }
 
-        TerrainUserHooks saved;
+        ScopedHook<TerrainUserHooks> recordingUsers{gTerrainUserHooks, RecordingUsers()};
         messagetest::ScopedMessageHandler handler;
         TerrainData* data;
     };

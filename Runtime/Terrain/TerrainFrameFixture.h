@@ -22,7 +22,7 @@ namespace terrainframe
 {
     struct TerrainFrameFixture : cameratest::SizedFrameFixture<64>
     {
-        TerrainFrameFixture() : previousManager(GetITerrainManager()), hooks(gTerrainUserHooks.Get())
+        TerrainFrameFixture() : previousManager(GetITerrainManager())
         {
             if (device == nullptr)
                 return;
@@ -53,7 +53,6 @@ namespace terrainframe
                 GetScriptMapper().GetShaders().Remove(PPtr<Shader>(shader));
             SetITerrainManager(previousManager);
             delete manager;
-            gTerrainUserHooks.Install(hooks);
         }
 
         // One colour compiled into the program, unlit; state is the pass's render state.
@@ -131,7 +130,8 @@ namespace terrainframe
         }
 
         ITerrainManager* previousManager;
-        TerrainUserHooks hooks;
+        // Keeps the hooks found before the terrain's own, to put them back.
+        ScopedHook<TerrainUserHooks> savedHooks{gTerrainUserHooks, gTerrainUserHooks.Get()};
         TerrainManager* manager = nullptr;
         std::vector<Shader*> registered;
         Texture2D* grassTexture = nullptr;

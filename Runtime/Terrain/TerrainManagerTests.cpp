@@ -45,7 +45,7 @@ namespace
     // fixture's own.
     struct TerrainManagerFixture : shadertest::ShaderAssetFixture
     {
-        TerrainManagerFixture() : previous(GetITerrainManager()), hooks(gTerrainUserHooks.Get())
+        TerrainManagerFixture() : previous(GetITerrainManager())
         {
             detailtest::RegisterDetailShaders(*this);
             const char* const* names = Terrain::GetDefaultShaderNames(Terrain::kBuiltInStandard);
@@ -67,7 +67,6 @@ namespace
                 DestroyObjectHighLevel(gameObject, true);
             SetITerrainManager(previous);
             delete manager;
-            gTerrainUserHooks.Install(hooks);
         }
 
         // A terrain on the fixture's data, on an active game object.
@@ -216,7 +215,8 @@ namespace
         }
 
         ITerrainManager* previous;
-        TerrainUserHooks hooks;
+        // Keeps the hooks found before the terrain's own, to put them back.
+        ScopedHook<TerrainUserHooks> savedHooks{gTerrainUserHooks, gTerrainUserHooks.Get()};
         TerrainManager* manager = nullptr;
         TerrainData* data = nullptr;
         std::vector<Norvo::GameObject*> gameObjects;

@@ -26,9 +26,7 @@ namespace
             atlas = NewTestObject<Texture2D>(true);
             dynamicFont->m_Texture = atlas;
             gAtlasRebuiltCalls = 0;
-            gFontTextureRebuiltHook.Install(&CountAtlasRebuilt);
         }
-        ~AtlasFixture() override { gFontTextureRebuiltHook.Install(nullptr); }
 
         bool Cache(const std::string& text, int size = 0, unsigned int style = 0)
         {
@@ -58,6 +56,7 @@ namespace
 
         AtlasDeviceScope devices;
         Texture2D* atlas;
+        ScopedHook<FontTextureRebuiltHook*> countRebuilds{gFontTextureRebuiltHook, &CountAtlasRebuilt};
     };
 }
 

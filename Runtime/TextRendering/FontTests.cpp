@@ -154,7 +154,7 @@ SUITE(FontTests)
 
     TEST_FIXTURE(TextFixture, AwakeFromLoad_DynamicFontTellsScriptsAndRebuildsMeshesByMode)
     {
-        TextRenderingPrivate::gFontTextureRebuiltHook.Install(&CountTextureRebuilt);
+        ScopedHook countRebuilds(TextRenderingPrivate::gFontTextureRebuiltHook, &CountTextureRebuilt);
         struct Case
         {
             AwakeFromLoadMode mode;
@@ -176,6 +176,5 @@ SUITE(FontTests)
             CHECK_EQUAL(c.flushed ? 0u : 1u, TextRenderingPrivate::TextMeshGenerator::GetCachedCount());
             TextRenderingPrivate::TextMeshGenerator::Flush();
         }
-        TextRenderingPrivate::gFontTextureRebuiltHook.Install(nullptr);
     }
 }

@@ -83,15 +83,16 @@ SUITE(ArgvTests)
     {
         static int released = 0;
         released = 0;
-        HardwareInfoReporter::gReleaseRequestHook.Install([](void*) { ++released; });
-        HardwareInfoReporter::Shutdown();
-        CHECK_EQUAL(0, released);
-        int request = 0;
-        HardwareInfoReporter::SetPendingRequest(&request);
-        HardwareInfoReporter::Shutdown();
-        HardwareInfoReporter::Shutdown();
-        CHECK_EQUAL(1, released);
-        HardwareInfoReporter::gReleaseRequestHook.Install(nullptr);
+        {
+            ScopedHook countReleases(HardwareInfoReporter::gReleaseRequestHook, [](void*) { ++released; });
+            HardwareInfoReporter::Shutdown();
+            CHECK_EQUAL(0, released);
+            int request = 0;
+            HardwareInfoReporter::SetPendingRequest(&request);
+            HardwareInfoReporter::Shutdown();
+            HardwareInfoReporter::Shutdown();
+            CHECK_EQUAL(1, released);
+        }
         Set({"player"});
         CHECK(HardwareInfoReporter::ReportHardwareInfo());
     }

@@ -315,12 +315,11 @@ SUITE(LogAssertTests)
     TEST(GetObjectInstanceID_IsZeroForNoneOrWithoutObjectModel)
     {
         const Object* someObject = reinterpret_cast<const Object*>(&gHookArguments);
-        ObjectInstanceIDFunc installed = gObjectInstanceIDHook.Install(nullptr);
+        ScopedHook noObjectModel(gObjectInstanceIDHook, nullptr);
         CHECK_EQUAL(0, GetObjectInstanceID(someObject));
-        gObjectInstanceIDHook.Install(FakeInstanceID);
+        ScopedHook fakeIDs(gObjectInstanceIDHook, FakeInstanceID);
         CHECK_EQUAL(0, GetObjectInstanceID(nullptr));
         CHECK_EQUAL(42, GetObjectInstanceID(someObject));
-        gObjectInstanceIDHook.Install(installed);
     }
 
     TEST(DebugTextLineByLine_PrintsNonEmptyPiecesUpToTheLimit)

@@ -162,15 +162,17 @@ SUITE(StacktraceTests)
 
     TEST(TextStacktrace_ScriptRuntimeDescribesUnnamedFrames)
     {
-        MonoPmipFunc installed = gMonoPmipHook.Install(nullptr);
-        std::vector<std::string> plain = SplitLines(GetStacktrace(0));
         size_t unnamed = 0;
-        for (const std::string& line : plain)
-            unnamed += line.find("???") != std::string::npos;
+        std::vector<std::string> lines;
+        {
+            ScopedHook noRuntime(gMonoPmipHook, nullptr);
+            std::vector<std::string> plain = SplitLines(GetStacktrace(0));
+            for (const std::string& line : plain)
+                unnamed += line.find("???") != std::string::npos;
 
-        gMonoPmipHook.Install(DescribeEveryAddress);
-        std::vector<std::string> lines = SplitLines(GetStacktrace(0));
-        gMonoPmipHook.Install(installed);
+            ScopedHook describing(gMonoPmipHook, DescribeEveryAddress);
+            lines = SplitLines(GetStacktrace(0));
+        }
 
         CHECK(unnamed > 0);
         size_t rewritten = 0;
@@ -221,12 +223,14 @@ SUITE(StacktraceTests)
     {
         SavedStacktrace saved;
         GetStacktrace(saved, 6, 0);
-        TryGetManagedStackFrameDetailsFunc installed = gTryGetManagedStackFrameDetailsHook.Install(nullptr);
-        CHECK_EQUAL(0u, GetManagedStacktraceDetails(saved).size());
+        ManagedStackFrameArray frames;
+        {
+            ScopedHook noRuntime(gTryGetManagedStackFrameDetailsHook, nullptr);
+            CHECK_EQUAL(0u, GetManagedStacktraceDetails(saved).size());
 
-        gTryGetManagedStackFrameDetailsHook.Install(EveryOtherFrameIsScript);
-        ManagedStackFrameArray frames = GetManagedStacktraceDetails(saved);
-        gTryGetManagedStackFrameDetailsHook.Install(installed);
+            ScopedHook everyOther(gTryGetManagedStackFrameDetailsHook, EveryOtherFrameIsScript);
+            frames = GetManagedStacktraceDetails(saved);
+        }
 
         CHECK_EQUAL((saved.GetFrameCount() + 1) / 2, frames.size());
         for (size_t i = 0; i < frames.size(); ++i)

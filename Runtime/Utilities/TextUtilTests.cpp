@@ -50,20 +50,18 @@ namespace
 
     struct FakeScriptingFixture
     {
-        FakeScriptingFixture() : previous(gScriptingStringHooks.Install(&kFakeHooks)), bytesBefore(UTF16Bytes())
+        FakeScriptingFixture() : bytesBefore(UTF16Bytes())
         {
             gCreated.clear();
             gCreated.reserve(8);  // created strings must not move while a test looks at them
             gConstructorFails = false;
         }
-        ~FakeScriptingFixture() { gScriptingStringHooks.Install(previous); }
-
         std::vector<UTF16> Units(const UTF16String& string) const
         {
             return std::vector<UTF16>(string.text, string.text + string.length);
         }
 
-        const ScriptingStringHooks* previous;
+        ScopedHook<const ScriptingStringHooks*> fakeScripting{gScriptingStringHooks, &kFakeHooks};
         size_t bytesBefore;
     };
 }
@@ -139,13 +137,12 @@ SUITE(TextUtilTests)
 
     TEST(GetScriptingString_WithoutAScriptRuntime_IsNull)
     {
-        const ScriptingStringHooks* previous = gScriptingStringHooks.Install(nullptr);
+        ScopedHook noRuntime(gScriptingStringHooks, nullptr);
         UTF16String text("abc");
         CHECK(text.GetScriptingString() == nullptr);
         FakeMonoString managed{2, {'a', 'b'}};
         UTF16String borrowed(reinterpret_cast<MonoString*>(&managed));
         CHECK(borrowed.text == nullptr);
-        gScriptingStringHooks.Install(previous);
     }
 
     TEST_FIXTURE(FakeScriptingFixture, TakeOver_AndUTF8ToUTF16String_ReplaceTheOwnedBuffer)

@@ -26,7 +26,6 @@ struct VRModuleTestScope
         CleanupVRModule();
         for (int type = 0; type < kVRDeviceTypeCount; ++type)
             SetVRDeviceFactory(static_cast<VRDeviceType>(type), nullptr);
-        gVRPlayerPauseHooks.Install(VRPlayerPauseHooks());
         VRDevice::SetRecreateDeviceFunction(nullptr);
         VRDevice::SetRecreateEyeTexturesFunction(nullptr);
         if (PlayerSettings* settings = GetPlayerSettingsPtr())
@@ -42,4 +41,6 @@ struct VRModuleTestScope
     PlayerLookCallbacks savedLoop;
     IVRDevice* previous;
     bool savedSupported = false;
+    // No pause reaches the host's player; a fixture may record them.
+    ScopedHook<VRPlayerPauseHooks> noPause{gVRPlayerPauseHooks, VRPlayerPauseHooks()};
 };

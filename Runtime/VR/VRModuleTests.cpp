@@ -199,12 +199,17 @@ SUITE(VRModuleTests)
             g_PauseCalls.clear();
             g_PauseState = 0;
             SetVRDeviceFactory(kVRDeviceSplit, &ProbeDevice::Create);
+        }
+        ~ModuleFixture() { ProbeDevice::s_Gfx = nullptr; }
+
+        static VRPlayerPauseHooks RecordingPause()
+        {
             VRPlayerPauseHooks hooks;
             hooks.setPause = [](int state) { g_PauseCalls.push_back(state); g_PauseState = state; };
             hooks.getPause = [] { return g_PauseState; };
-            gVRPlayerPauseHooks.Install(hooks);
+            return hooks;
         }
-        ~ModuleFixture() { ProbeDevice::s_Gfx = nullptr; }
+        ScopedHook<VRPlayerPauseHooks> recordingPause{gVRPlayerPauseHooks, RecordingPause()};
     };
 
     TEST_FIXTURE(ModuleFixture, CreateVRModule_PublishesTheDeviceAndHooksTheFrame)

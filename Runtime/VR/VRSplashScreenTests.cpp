@@ -58,18 +58,6 @@ namespace
             g_AsyncLoadFails = false;
             g_Calls.clear();
             g_Load = nullptr;
-            VRSplashHooks hooks;
-            hooks.now = [] { return g_Now; };
-            hooks.startFirstScene = [](bool async) -> PreloadManagerOperation* {
-                g_Calls += async ? "start async;" : "start;";
-                if (!async || g_AsyncLoadFails)
-                    return nullptr;
-                g_Load = new ScriptedLoad();
-                g_Load->Retain();  // the test's own reference
-                return g_Load;
-            };
-            hooks.unloadGameScene = [] { g_Calls += "unload;"; };
-            gVRSplashHooks.Install(hooks);
             SetIVRDevice(&device);
             if (settings != nullptr)
                 savedImage = settings->m_VirtualRealitySplashScreen;
@@ -90,7 +78,6 @@ namespace
             if (g_Load != nullptr)
                 g_Load->Release();
             SetIVRDevice(previousDevice);
-            gVRSplashHooks.Install(VRSplashHooks());
             BuiltinResourceManager& resources = GetBuiltinResourceManager();
             resources.RegisterResource(Mesh::kClassID, "Quad.fbx", 0);
             resources.RegisterResource(Shader::kClassID, "Internal-GUITexture.shader", 0);
@@ -114,6 +101,23 @@ namespace
                 splashObjects.push_back(splash.GetImageMaterial());
         }
 
+        static VRSplashHooks ScriptedSplash()
+        {
+            VRSplashHooks hooks;
+            hooks.now = [] { return g_Now; };
+            hooks.startFirstScene = [](bool async) -> PreloadManagerOperation* {
+                g_Calls += async ? "start async;" : "start;";
+                if (!async || g_AsyncLoadFails)
+                    return nullptr;
+                g_Load = new ScriptedLoad();
+                g_Load->Retain(); // the test's own reference
+                return g_Load;
+            };
+            hooks.unloadGameScene = [] { g_Calls += "unload;"; };
+            return hooks;
+        }
+
+        ScopedHook<VRSplashHooks> scriptedSplash{gVRSplashHooks, ScriptedSplash()};
         std::vector<int> splashObjects;
         Mesh* quadMesh = nullptr;
         Shader* guiShader = nullptr;

@@ -20,24 +20,6 @@ namespace
 
     MovieTexture& MovieOf(MonoObject* self) { return InstanceOrRaise<MovieTexture>(self); }
 
-    void MovieTexture_CUSTOM_INTERNAL_CALL_Play(MonoObject* self)
-    {
-        MOVIE_MAIN_THREAD("INTERNAL_CALL_Play");
-        MovieOf(self).Play();
-    }
-
-    void MovieTexture_CUSTOM_INTERNAL_CALL_Stop(MonoObject* self)
-    {
-        MOVIE_MAIN_THREAD("INTERNAL_CALL_Stop");
-        MovieOf(self).Stop();
-    }
-
-    void MovieTexture_CUSTOM_INTERNAL_CALL_Pause(MonoObject* self)
-    {
-        MOVIE_MAIN_THREAD("INTERNAL_CALL_Pause");
-        MovieOf(self).Pause();
-    }
-
     MonoObject* MovieTexture_Get_Custom_PropAudioClip(MonoObject* self)
     {
         MOVIE_MAIN_THREAD("get_audioClip");
@@ -57,35 +39,26 @@ namespace
         MovieOf(self).GetMoviePlayback().SetLoop(value != 0);
     }
 
-    unsigned char MovieTexture_Get_Custom_PropIsPlaying(MonoObject* self)
-    {
-        MOVIE_MAIN_THREAD("get_isPlaying");
-        return ToBool(MovieOf(self).IsMoviePlaying());
-    }
-
-    unsigned char MovieTexture_Get_Custom_PropIsReadyToPlay(MonoObject* self)
-    {
-        MOVIE_MAIN_THREAD("get_isReadyToPlay");
-        return ToBool(MovieOf(self).ReadyToPlay());
-    }
-
     float MovieTexture_Get_Custom_PropDuration(MonoObject* self)
     {
         MOVIE_MAIN_THREAD("get_duration");
         return MovieOf(self).GetMoviePlayback().GetMovieDuration();
     }
 
+#define MOVIE_ROW(member, call)                                                                                        \
+    NORVO_ICALL_OF_AT("NorvoEngine.MovieTexture::" member, call, NORVO_BINDINGS_UNIT("MovieTexture"))
     const ICallEntry kMovieTextureCalls[] = {
-        NORVO_ICALL("NorvoEngine.MovieTexture::INTERNAL_CALL_Play", MovieTexture_CUSTOM_INTERNAL_CALL_Play),
-        NORVO_ICALL("NorvoEngine.MovieTexture::INTERNAL_CALL_Stop", MovieTexture_CUSTOM_INTERNAL_CALL_Stop),
-        NORVO_ICALL("NorvoEngine.MovieTexture::INTERNAL_CALL_Pause", MovieTexture_CUSTOM_INTERNAL_CALL_Pause),
+        MOVIE_ROW("INTERNAL_CALL_Play", Invoke<&MovieTexture::Play>),
+        MOVIE_ROW("INTERNAL_CALL_Stop", Invoke<&MovieTexture::Stop>),
+        MOVIE_ROW("INTERNAL_CALL_Pause", Invoke<&MovieTexture::Pause>),
         NORVO_ICALL("NorvoEngine.MovieTexture::get_audioClip", MovieTexture_Get_Custom_PropAudioClip),
         NORVO_ICALL("NorvoEngine.MovieTexture::get_loop", MovieTexture_Get_Custom_PropLoop),
         NORVO_ICALL("NorvoEngine.MovieTexture::set_loop", MovieTexture_Set_Custom_PropLoop),
-        NORVO_ICALL("NorvoEngine.MovieTexture::get_isPlaying", MovieTexture_Get_Custom_PropIsPlaying),
-        NORVO_ICALL("NorvoEngine.MovieTexture::get_isReadyToPlay", MovieTexture_Get_Custom_PropIsReadyToPlay),
+        MOVIE_ROW("get_isPlaying", Get<&MovieTexture::IsMoviePlaying>),
+        MOVIE_ROW("get_isReadyToPlay", Get<&MovieTexture::ReadyToPlay>),
         NORVO_ICALL("NorvoEngine.MovieTexture::get_duration", MovieTexture_Get_Custom_PropDuration),
     };
+#undef MOVIE_ROW
 }
 
 void ExportMovieTextureBindings()

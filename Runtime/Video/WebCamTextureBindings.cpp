@@ -1,9 +1,9 @@
-// The webcam texture's internal calls: a table of names and one of
-// functions, registered pairwise.
+// The webcam texture's internal calls.
 #include "Runtime/Video/VideoBindings.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Graphics/ImagePixels.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -59,30 +59,6 @@ namespace
         if (name.empty())
             name = texture->GetDevice();
         texture->m_DeviceName = name;
-    }
-
-    void INTERNAL_CALL_Play(MonoObject* self)
-    {
-        WEBCAM_MAIN_THREAD("INTERNAL_CALL_Play");
-        WebCamOf(self).Play();
-    }
-
-    void INTERNAL_CALL_Pause(MonoObject* self)
-    {
-        WEBCAM_MAIN_THREAD("INTERNAL_CALL_Pause");
-        WebCamOf(self).Pause();
-    }
-
-    void INTERNAL_CALL_Stop(MonoObject* self)
-    {
-        WEBCAM_MAIN_THREAD("INTERNAL_CALL_Stop");
-        WebCamOf(self).Stop();
-    }
-
-    unsigned char get_isPlaying(MonoObject* self)
-    {
-        WEBCAM_MAIN_THREAD("get_isPlaying");
-        return ToBool(WebCamOf(self).IsPlaying());
     }
 
     MonoString* get_deviceName(MonoObject* self)
@@ -229,73 +205,38 @@ namespace
         return colors;
     }
 
-    int get_videoRotationAngle(MonoObject* self)
-    {
-        WEBCAM_MAIN_THREAD("get_videoRotationAngle");
-        return WebCamOf(self).GetVideoRotationAngle();
-    }
-
-    unsigned char get_videoVerticallyMirrored(MonoObject* self)
-    {
-        WEBCAM_MAIN_THREAD("get_videoVerticallyMirrored");
-        return ToBool(WebCamOf(self).IsVideoVerticallyMirrored());
-    }
-
-    unsigned char get_didUpdateThisFrame(MonoObject* self)
-    {
-        WEBCAM_MAIN_THREAD("get_didUpdateThisFrame");
-        return ToBool(WebCamOf(self).DidUpdateThisFrame());
-    }
-
-    const char* const kWebCamCallNames[] = {
-        "NorvoEngine.WebCamTexture::Internal_CreateWebCamTexture",
-        "NorvoEngine.WebCamTexture::INTERNAL_CALL_Play",
-        "NorvoEngine.WebCamTexture::INTERNAL_CALL_Pause",
-        "NorvoEngine.WebCamTexture::INTERNAL_CALL_Stop",
-        "NorvoEngine.WebCamTexture::get_isPlaying",
-        "NorvoEngine.WebCamTexture::get_deviceName",
-        "NorvoEngine.WebCamTexture::set_deviceName",
-        "NorvoEngine.WebCamTexture::get_requestedFPS",
-        "NorvoEngine.WebCamTexture::set_requestedFPS",
-        "NorvoEngine.WebCamTexture::get_requestedWidth",
-        "NorvoEngine.WebCamTexture::set_requestedWidth",
-        "NorvoEngine.WebCamTexture::get_requestedHeight",
-        "NorvoEngine.WebCamTexture::set_requestedHeight",
-        "NorvoEngine.WebCamTexture::get_devices",
-        "NorvoEngine.WebCamTexture::INTERNAL_CALL_GetPixel",
-        "NorvoEngine.WebCamTexture::GetPixels",
-        "NorvoEngine.WebCamTexture::GetPixels32",
-        "NorvoEngine.WebCamTexture::get_videoRotationAngle",
-        "NorvoEngine.WebCamTexture::get_videoVerticallyMirrored",
-        "NorvoEngine.WebCamTexture::get_didUpdateThisFrame",
+#define WEBCAM_ICALL(member, function) NORVO_ICALL("NorvoEngine.WebCamTexture::" member, function)
+#define WEBCAM_ROW(member, call)                                                                                       \
+    NORVO_ICALL_OF_AT("NorvoEngine.WebCamTexture::" member, call, NORVO_BINDINGS_UNIT("WebCamTexture"))
+    const ICallEntry kWebCamCalls[] = {
+        WEBCAM_ICALL("Internal_CreateWebCamTexture", Internal_CreateWebCamTexture),
+        WEBCAM_ROW("INTERNAL_CALL_Play", Invoke<&BaseWebCamTexture::Play>),
+        WEBCAM_ROW("INTERNAL_CALL_Pause", Invoke<&BaseWebCamTexture::Pause>),
+        WEBCAM_ROW("INTERNAL_CALL_Stop", Invoke<&BaseWebCamTexture::Stop>),
+        WEBCAM_ROW("get_isPlaying", Get<&BaseWebCamTexture::IsPlaying>),
+        WEBCAM_ICALL("get_deviceName", get_deviceName),
+        WEBCAM_ICALL("set_deviceName", set_deviceName),
+        WEBCAM_ICALL("get_requestedFPS", get_requestedFPS),
+        WEBCAM_ICALL("set_requestedFPS", set_requestedFPS),
+        WEBCAM_ICALL("get_requestedWidth", get_requestedWidth),
+        WEBCAM_ICALL("set_requestedWidth", set_requestedWidth),
+        WEBCAM_ICALL("get_requestedHeight", get_requestedHeight),
+        WEBCAM_ICALL("set_requestedHeight", set_requestedHeight),
+        WEBCAM_ICALL("get_devices", get_devices),
+        WEBCAM_ICALL("INTERNAL_CALL_GetPixel", INTERNAL_CALL_GetPixel),
+        WEBCAM_ICALL("GetPixels", GetPixels),
+        WEBCAM_ICALL("GetPixels32", GetPixels32),
+        WEBCAM_ROW("get_videoRotationAngle", Get<&BaseWebCamTexture::GetVideoRotationAngle>),
+        WEBCAM_ROW("get_videoVerticallyMirrored", Get<&BaseWebCamTexture::IsVideoVerticallyMirrored>),
+        WEBCAM_ROW("get_didUpdateThisFrame", Get<&BaseWebCamTexture::DidUpdateThisFrame>),
     };
-    const void* const kWebCamCallFunctions[] = {
-        reinterpret_cast<const void*>(&Internal_CreateWebCamTexture),
-        reinterpret_cast<const void*>(&INTERNAL_CALL_Play),
-        reinterpret_cast<const void*>(&INTERNAL_CALL_Pause),
-        reinterpret_cast<const void*>(&INTERNAL_CALL_Stop),
-        reinterpret_cast<const void*>(&get_isPlaying),
-        reinterpret_cast<const void*>(&get_deviceName),
-        reinterpret_cast<const void*>(&set_deviceName),
-        reinterpret_cast<const void*>(&get_requestedFPS),
-        reinterpret_cast<const void*>(&set_requestedFPS),
-        reinterpret_cast<const void*>(&get_requestedWidth),
-        reinterpret_cast<const void*>(&set_requestedWidth),
-        reinterpret_cast<const void*>(&get_requestedHeight),
-        reinterpret_cast<const void*>(&set_requestedHeight),
-        reinterpret_cast<const void*>(&get_devices),
-        reinterpret_cast<const void*>(&INTERNAL_CALL_GetPixel),
-        reinterpret_cast<const void*>(&GetPixels),
-        reinterpret_cast<const void*>(&GetPixels32),
-        reinterpret_cast<const void*>(&get_videoRotationAngle),
-        reinterpret_cast<const void*>(&get_videoVerticallyMirrored),
-        reinterpret_cast<const void*>(&get_didUpdateThisFrame),
-    };
-    static_assert(std::size(kWebCamCallNames) == 20 && std::size(kWebCamCallFunctions) == 20, "one function per name");
+#undef WEBCAM_ROW
+#undef WEBCAM_ICALL
+    static_assert(std::size(kWebCamCalls) == 20, "every call of the webcam texture");
 }
 
 void ExportNorvoEngineWebCamTextureBindings()
 {
-    for (size_t i = 0; i < std::size(kWebCamCallNames); ++i)
-        scripting_add_internal_call(kWebCamCallNames[i], kWebCamCallFunctions[i]);
+    for (const ICallEntry& entry : kWebCamCalls)
+        scripting_add_internal_call(entry.name, entry.function);
 }

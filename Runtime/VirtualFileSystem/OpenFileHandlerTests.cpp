@@ -22,14 +22,7 @@ namespace
     // Records the markers sampled while it is alive.
     struct SampleRecorder
     {
-        SampleRecorder()
-        {
-            gSamples.clear();
-            hooks.beginObject = RecordBegin;
-            hooks.end = RecordEnd;
-            gProfilerHooks.Install(&hooks);
-        }
-        ~SampleRecorder() { gProfilerHooks.Install(nullptr); }
+        SampleRecorder() { gSamples.clear(); }
 
         // What was sampled since the last call.
         std::string Take()
@@ -39,7 +32,8 @@ namespace
             return taken;
         }
 
-        ProfilerHooks hooks = {};
+        const ProfilerHooks hooks = {RecordBegin, RecordEnd, nullptr, nullptr, nullptr, nullptr, nullptr};
+        ScopedHook<const ProfilerHooks*> recording{gProfilerHooks, &hooks};
     };
 }
 

@@ -20,132 +20,36 @@ namespace
 
     NavMeshAgent& AgentOf(MonoObject* self) { return InstanceOrRaise<NavMeshAgent>(self); }
 
-    // Destinations, motion and the path.
-    unsigned char NavMeshAgent_CUSTOM_INTERNAL_CALL_SetDestination(MonoObject* self, const Vector3f* target)
-    {
-        AGENT_MAIN_THREAD("INTERNAL_CALL_SetDestination");
-        return ToBool(AgentOf(self).SetDestination(*target));
-    }
+    // The destination setter ignores whether a path could be asked for.
     void NavMeshAgent_CUSTOM_INTERNAL_set_destination(MonoObject* self, const Vector3f* target)
     {
         AGENT_MAIN_THREAD("INTERNAL_set_destination");
         AgentOf(self).SetDestination(*target);
     }
 
-#define AGENT_VECTOR_GET(prop, Getter)                                                      \
-    void NavMeshAgent_CUSTOM_INTERNAL_get_##prop(MonoObject* self, Vector3f* value)         \
-    {                                                                                       \
-        AGENT_MAIN_THREAD("INTERNAL_get_" #prop);                                           \
-        *value = AgentOf(self).Getter();                                                    \
-    }
-#define AGENT_VECTOR_SET(prop, Setter)                                                      \
-    void NavMeshAgent_CUSTOM_INTERNAL_set_##prop(MonoObject* self, const Vector3f* value)   \
-    {                                                                                       \
-        AGENT_MAIN_THREAD("INTERNAL_set_" #prop);                                           \
-        AgentOf(self).Setter(*value);                                                       \
-    }
-    AGENT_VECTOR_GET(destination, GetDestination)
-    AGENT_VECTOR_GET(velocity, GetVelocity)
-    AGENT_VECTOR_SET(velocity, SetVelocity)
-    AGENT_VECTOR_GET(nextPosition, GetPosition)
-    AGENT_VECTOR_SET(nextPosition, SetPosition)
-    AGENT_VECTOR_GET(steeringTarget, GetSteeringTarget)
-    AGENT_VECTOR_GET(desiredVelocity, GetDesiredVelocity)
-    AGENT_VECTOR_GET(pathEndPosition, GetEndPositionOfCurrentPath)
-#undef AGENT_VECTOR_GET
-#undef AGENT_VECTOR_SET
-
-    unsigned char NavMeshAgent_CUSTOM_INTERNAL_CALL_Warp(MonoObject* self, const Vector3f* position)
-    {
-        AGENT_MAIN_THREAD("INTERNAL_CALL_Warp");
-        return ToBool(AgentOf(self).Warp(*position));
-    }
-    void NavMeshAgent_CUSTOM_INTERNAL_CALL_Move(MonoObject* self, const Vector3f* offset)
-    {
-        AGENT_MAIN_THREAD("INTERNAL_CALL_Move");
-        AgentOf(self).Move(*offset);
-    }
-
-    // Plain values: the getter reads the field, the setter goes through the
-    // member, which clamps and hands the crowd the new block.
-#define AGENT_VALUE(Type, Prop, prop, Getter, Setter, SetterType)                  \
-    Type NavMeshAgent_Get_Custom_Prop##Prop(MonoObject* self)                       \
-    {                                                                               \
-        AGENT_MAIN_THREAD("get_" #prop);                                            \
-        return Type(AgentOf(self).Getter());                                        \
-    }                                                                               \
-    void NavMeshAgent_Set_Custom_Prop##Prop(MonoObject* self, Type value)           \
-    {                                                                               \
-        AGENT_MAIN_THREAD("set_" #prop);                                            \
-        AgentOf(self).Setter(SetterType(value));                                    \
-    }
-    AGENT_VALUE(float, StoppingDistance, stoppingDistance, GetStoppingDistance, SetStoppingDistance, float)
-    AGENT_VALUE(float, BaseOffset, baseOffset, GetBaseOffset, SetBaseOffset, float)
-    AGENT_VALUE(float, Speed, speed, GetSpeed, SetSpeed, float)
-    AGENT_VALUE(float, AngularSpeed, angularSpeed, GetAngularSpeed, SetAngularSpeed, float)
-    AGENT_VALUE(float, Acceleration, acceleration, GetAcceleration, SetAcceleration, float)
-    AGENT_VALUE(float, Radius, radius, GetRadius, SetRadius, float)
-    AGENT_VALUE(float, Height, height, GetHeight, SetHeight, float)
-    AGENT_VALUE(int, ObstacleAvoidanceType, obstacleAvoidanceType, GetObstacleAvoidanceType, SetObstacleAvoidanceType, int)
-    AGENT_VALUE(int, AvoidancePriority, avoidancePriority, GetAvoidancePriority, SetAvoidancePriority, int)
     // The older name and the newer one share the one mask.
-    AGENT_VALUE(int, WalkableMask, walkableMask, GetAreaMask, SetAreaMask, uint32_t)
-    AGENT_VALUE(int, AreaMask, areaMask, GetAreaMask, SetAreaMask, uint32_t)
-#undef AGENT_VALUE
-
-#define AGENT_BOOL(Prop, prop, Getter, Setter)                                        \
-    unsigned char NavMeshAgent_Get_Custom_Prop##Prop(MonoObject* self)                 \
-    {                                                                                  \
-        AGENT_MAIN_THREAD("get_" #prop);                                               \
-        return ToBool(AgentOf(self).Getter());                                         \
-    }                                                                                  \
-    void NavMeshAgent_Set_Custom_Prop##Prop(MonoObject* self, unsigned char on)        \
-    {                                                                                  \
-        AGENT_MAIN_THREAD("set_" #prop);                                               \
-        AgentOf(self).Setter(on != 0);                                                 \
+#define AGENT_MASK(Prop, prop)                                                                                         \
+    int NavMeshAgent_Get_Custom_Prop##Prop(MonoObject* self)                                                           \
+    {                                                                                                                  \
+        AGENT_MAIN_THREAD("get_" #prop);                                                                               \
+        return int(AgentOf(self).GetAreaMask());                                                                       \
+    }                                                                                                                  \
+    void NavMeshAgent_Set_Custom_Prop##Prop(MonoObject* self, int value)                                               \
+    {                                                                                                                  \
+        AGENT_MAIN_THREAD("set_" #prop);                                                                               \
+        AgentOf(self).SetAreaMask(uint32_t(value));                                                                    \
     }
-    AGENT_BOOL(AutoTraverseOffMeshLink, autoTraverseOffMeshLink, GetAutoTraverseOffMeshLink, SetAutoTraverseOffMeshLink)
-    AGENT_BOOL(AutoBraking, autoBraking, GetAutoBraking, SetAutoBraking)
-    AGENT_BOOL(AutoRepath, autoRepath, GetAutoRepath, SetAutoRepath)
-    // Only the flag: the agent is neither moved nor re-synchronised.
-    AGENT_BOOL(UpdatePosition, updatePosition, GetUpdatePosition, SetUpdatePosition)
-    AGENT_BOOL(UpdateRotation, updateRotation, GetUpdateRotation, SetUpdateRotation)
-#undef AGENT_BOOL
+    AGENT_MASK(WalkableMask, walkableMask)
+    AGENT_MASK(AreaMask, areaMask)
+#undef AGENT_MASK
 
-#define AGENT_STATE(Type, Prop, prop, Expression)                                    \
-    Type NavMeshAgent_Get_Custom_Prop##Prop(MonoObject* self)                         \
-    {                                                                                 \
-        AGENT_MAIN_THREAD("get_" #prop);                                              \
-        NavMeshAgent& agent = AgentOf(self);                                          \
-        return Expression;                                                            \
+    unsigned char NavMeshAgent_Get_Custom_PropIsOnNavMesh(MonoObject* self)
+    {
+        AGENT_MAIN_THREAD("get_isOnNavMesh");
+        return ToBool(AgentOf(self).GetAgentHandle().index != -1);
     }
-    AGENT_STATE(float, RemainingDistance, remainingDistance, agent.GetRemainingDistance())
-    AGENT_STATE(unsigned char, IsOnOffMeshLink, isOnOffMeshLink, ToBool(agent.IsOnOffMeshLink()))
-    AGENT_STATE(unsigned char, HasPath, hasPath, ToBool(agent.HasPath()))
-    AGENT_STATE(unsigned char, PathPending, pathPending, ToBool(agent.PathPending()))
-    AGENT_STATE(unsigned char, IsPathStale, isPathStale, ToBool(agent.IsPathStale()))
-    AGENT_STATE(int, PathStatus, pathStatus, agent.GetPathStatus())
-    AGENT_STATE(unsigned char, IsOnNavMesh, isOnNavMesh, ToBool(agent.GetAgentHandle().index != -1))
-#undef AGENT_STATE
-
-#define AGENT_ACTION(name, Member)                                                   \
-    void NavMeshAgent_CUSTOM_##name(MonoObject* self)                                 \
-    {                                                                                 \
-        AGENT_MAIN_THREAD(#name);                                                     \
-        AgentOf(self).Member();                                                       \
-    }
-    AGENT_ACTION(CompleteOffMeshLink, CompleteOffMeshLink)
-    AGENT_ACTION(StopInternal, Stop)
-    AGENT_ACTION(Resume, Resume)
-    AGENT_ACTION(ResetPath, ResetPath)
-#undef AGENT_ACTION
 
     // Off-mesh links.
-    void NavMeshAgent_CUSTOM_ActivateCurrentOffMeshLink(MonoObject* self, unsigned char activated)
-    {
-        AGENT_MAIN_THREAD("ActivateCurrentOffMeshLink");
-        AgentOf(self).ActivateCurrentOffMeshLink(activated != 0);
-    }
     OffMeshLinkData NavMeshAgent_CUSTOM_GetCurrentOffMeshLinkDataInternal(MonoObject* self)
     {
         AGENT_MAIN_THREAD("GetCurrentOffMeshLinkDataInternal");
@@ -181,23 +85,6 @@ namespace
         return ToBool(AgentOf(self).CalculatePolygonPath(*target, &native) > 0);
     }
 
-    // Queries with the agent's own filter.
-    unsigned char NavMeshAgent_CUSTOM_FindClosestEdge(MonoObject* self, NavMeshHit* hit)
-    {
-        AGENT_MAIN_THREAD("FindClosestEdge");
-        return ToBool(AgentOf(self).DistanceToEdge(hit));
-    }
-    unsigned char NavMeshAgent_CUSTOM_INTERNAL_CALL_Raycast(MonoObject* self, const Vector3f* target, NavMeshHit* hit)
-    {
-        AGENT_MAIN_THREAD("INTERNAL_CALL_Raycast");
-        return ToBool(AgentOf(self).Raycast(*target, hit));
-    }
-    unsigned char NavMeshAgent_CUSTOM_SamplePathPosition(MonoObject* self, int areaMask, float maxDistance, NavMeshHit* hit)
-    {
-        AGENT_MAIN_THREAD("SamplePathPosition");
-        return ToBool(AgentOf(self).SamplePathPosition(areaMask, maxDistance, hit));
-    }
-
     // Area costs under both names.
 #define AGENT_COST(Cost)                                                              \
     void NavMeshAgent_CUSTOM_Set##Cost(MonoObject* self, int area, float cost)        \
@@ -218,60 +105,69 @@ namespace
 
 #define AGENT_CALL(name, function) NORVO_ICALL("NorvoEngine.NavMeshAgent::" name, function)
 #define AGENT_PROP(prop, Prop) AGENT_CALL("get_" #prop, NavMeshAgent_Get_Custom_Prop##Prop), AGENT_CALL("set_" #prop, NavMeshAgent_Set_Custom_Prop##Prop)
+#define AGENT_ROW(name, call)                                                                                          \
+    NORVO_ICALL_OF_AT("NorvoEngine.NavMeshAgent::" name, call, NORVO_BINDINGS_UNIT("NavMeshAgent"))
+    // The getters read the field; the setters go through the member, which
+    // clamps and hands the crowd the new block.
+#define AGENT_ROW_PROP(prop, Getter, Setter)                                                                           \
+    AGENT_ROW("get_" #prop, Get<&NavMeshAgent::Getter>), AGENT_ROW("set_" #prop, Set<&NavMeshAgent::Setter>)
     const ICallEntry kNavMeshAgentCalls[] = {
-        AGENT_CALL("INTERNAL_CALL_SetDestination", NavMeshAgent_CUSTOM_INTERNAL_CALL_SetDestination),
-        AGENT_CALL("INTERNAL_get_destination", NavMeshAgent_CUSTOM_INTERNAL_get_destination),
+        AGENT_ROW("INTERNAL_CALL_SetDestination", Invoke<&NavMeshAgent::SetDestination>),
+        AGENT_ROW("INTERNAL_get_destination", Get<&NavMeshAgent::GetDestination>),
         AGENT_CALL("INTERNAL_set_destination", NavMeshAgent_CUSTOM_INTERNAL_set_destination),
-        AGENT_PROP(stoppingDistance, StoppingDistance),
-        AGENT_CALL("INTERNAL_get_velocity", NavMeshAgent_CUSTOM_INTERNAL_get_velocity),
-        AGENT_CALL("INTERNAL_set_velocity", NavMeshAgent_CUSTOM_INTERNAL_set_velocity),
-        AGENT_CALL("INTERNAL_get_nextPosition", NavMeshAgent_CUSTOM_INTERNAL_get_nextPosition),
-        AGENT_CALL("INTERNAL_set_nextPosition", NavMeshAgent_CUSTOM_INTERNAL_set_nextPosition),
-        AGENT_CALL("INTERNAL_get_steeringTarget", NavMeshAgent_CUSTOM_INTERNAL_get_steeringTarget),
-        AGENT_CALL("INTERNAL_get_desiredVelocity", NavMeshAgent_CUSTOM_INTERNAL_get_desiredVelocity),
-        AGENT_CALL("get_remainingDistance", NavMeshAgent_Get_Custom_PropRemainingDistance),
-        AGENT_PROP(baseOffset, BaseOffset),
-        AGENT_CALL("get_isOnOffMeshLink", NavMeshAgent_Get_Custom_PropIsOnOffMeshLink),
-        AGENT_CALL("ActivateCurrentOffMeshLink", NavMeshAgent_CUSTOM_ActivateCurrentOffMeshLink),
+        AGENT_ROW_PROP(stoppingDistance, GetStoppingDistance, SetStoppingDistance),
+        AGENT_ROW("INTERNAL_get_velocity", Get<&NavMeshAgent::GetVelocity>),
+        AGENT_ROW("INTERNAL_set_velocity", Set<&NavMeshAgent::SetVelocity>),
+        AGENT_ROW("INTERNAL_get_nextPosition", Get<&NavMeshAgent::GetPosition>),
+        AGENT_ROW("INTERNAL_set_nextPosition", Set<&NavMeshAgent::SetPosition>),
+        AGENT_ROW("INTERNAL_get_steeringTarget", Get<&NavMeshAgent::GetSteeringTarget>),
+        AGENT_ROW("INTERNAL_get_desiredVelocity", Get<&NavMeshAgent::GetDesiredVelocity>),
+        AGENT_ROW("get_remainingDistance", Get<&NavMeshAgent::GetRemainingDistance>),
+        AGENT_ROW_PROP(baseOffset, GetBaseOffset, SetBaseOffset),
+        AGENT_ROW("get_isOnOffMeshLink", Get<&NavMeshAgent::IsOnOffMeshLink>),
+        AGENT_ROW("ActivateCurrentOffMeshLink", Invoke<&NavMeshAgent::ActivateCurrentOffMeshLink>),
         AGENT_CALL("GetCurrentOffMeshLinkDataInternal", NavMeshAgent_CUSTOM_GetCurrentOffMeshLinkDataInternal),
         AGENT_CALL("GetNextOffMeshLinkDataInternal", NavMeshAgent_CUSTOM_GetNextOffMeshLinkDataInternal),
-        AGENT_CALL("CompleteOffMeshLink", NavMeshAgent_CUSTOM_CompleteOffMeshLink),
-        AGENT_PROP(autoTraverseOffMeshLink, AutoTraverseOffMeshLink),
-        AGENT_PROP(autoBraking, AutoBraking),
-        AGENT_PROP(autoRepath, AutoRepath),
-        AGENT_CALL("get_hasPath", NavMeshAgent_Get_Custom_PropHasPath),
-        AGENT_CALL("get_pathPending", NavMeshAgent_Get_Custom_PropPathPending),
-        AGENT_CALL("get_isPathStale", NavMeshAgent_Get_Custom_PropIsPathStale),
-        AGENT_CALL("get_pathStatus", NavMeshAgent_Get_Custom_PropPathStatus),
-        AGENT_CALL("INTERNAL_get_pathEndPosition", NavMeshAgent_CUSTOM_INTERNAL_get_pathEndPosition),
-        AGENT_CALL("INTERNAL_CALL_Warp", NavMeshAgent_CUSTOM_INTERNAL_CALL_Warp),
-        AGENT_CALL("INTERNAL_CALL_Move", NavMeshAgent_CUSTOM_INTERNAL_CALL_Move),
-        AGENT_CALL("StopInternal", NavMeshAgent_CUSTOM_StopInternal),
-        AGENT_CALL("Resume", NavMeshAgent_CUSTOM_Resume),
-        AGENT_CALL("ResetPath", NavMeshAgent_CUSTOM_ResetPath),
+        AGENT_ROW("CompleteOffMeshLink", Invoke<&NavMeshAgent::CompleteOffMeshLink>),
+        AGENT_ROW_PROP(autoTraverseOffMeshLink, GetAutoTraverseOffMeshLink, SetAutoTraverseOffMeshLink),
+        AGENT_ROW_PROP(autoBraking, GetAutoBraking, SetAutoBraking),
+        AGENT_ROW_PROP(autoRepath, GetAutoRepath, SetAutoRepath),
+        AGENT_ROW("get_hasPath", Get<&NavMeshAgent::HasPath>),
+        AGENT_ROW("get_pathPending", Get<&NavMeshAgent::PathPending>),
+        AGENT_ROW("get_isPathStale", Get<&NavMeshAgent::IsPathStale>),
+        AGENT_ROW("get_pathStatus", Get<&NavMeshAgent::GetPathStatus>),
+        AGENT_ROW("INTERNAL_get_pathEndPosition", Get<&NavMeshAgent::GetEndPositionOfCurrentPath>),
+        AGENT_ROW("INTERNAL_CALL_Warp", Invoke<&NavMeshAgent::Warp>),
+        AGENT_ROW("INTERNAL_CALL_Move", Invoke<&NavMeshAgent::Move>),
+        AGENT_ROW("StopInternal", Invoke<&NavMeshAgent::Stop>),
+        AGENT_ROW("Resume", Invoke<&NavMeshAgent::Resume>),
+        AGENT_ROW("ResetPath", Invoke<&NavMeshAgent::ResetPath>),
         AGENT_CALL("SetPath", NavMeshAgent_CUSTOM_SetPath),
         AGENT_CALL("CopyPathTo", NavMeshAgent_CUSTOM_CopyPathTo),
-        AGENT_CALL("FindClosestEdge", NavMeshAgent_CUSTOM_FindClosestEdge),
-        AGENT_CALL("INTERNAL_CALL_Raycast", NavMeshAgent_CUSTOM_INTERNAL_CALL_Raycast),
+        AGENT_ROW("FindClosestEdge", Invoke<&NavMeshAgent::DistanceToEdge>),
+        AGENT_ROW("INTERNAL_CALL_Raycast", Invoke<&NavMeshAgent::Raycast>),
         AGENT_CALL("INTERNAL_CALL_CalculatePathInternal", NavMeshAgent_CUSTOM_INTERNAL_CALL_CalculatePathInternal),
-        AGENT_CALL("SamplePathPosition", NavMeshAgent_CUSTOM_SamplePathPosition),
+        AGENT_ROW("SamplePathPosition", Invoke<&NavMeshAgent::SamplePathPosition>),
         AGENT_CALL("SetLayerCost", NavMeshAgent_CUSTOM_SetLayerCost),
         AGENT_CALL("GetLayerCost", NavMeshAgent_CUSTOM_GetLayerCost),
         AGENT_CALL("SetAreaCost", NavMeshAgent_CUSTOM_SetAreaCost),
         AGENT_CALL("GetAreaCost", NavMeshAgent_CUSTOM_GetAreaCost),
         AGENT_PROP(walkableMask, WalkableMask),
         AGENT_PROP(areaMask, AreaMask),
-        AGENT_PROP(speed, Speed),
-        AGENT_PROP(angularSpeed, AngularSpeed),
-        AGENT_PROP(acceleration, Acceleration),
-        AGENT_PROP(updatePosition, UpdatePosition),
-        AGENT_PROP(updateRotation, UpdateRotation),
-        AGENT_PROP(radius, Radius),
-        AGENT_PROP(height, Height),
-        AGENT_PROP(obstacleAvoidanceType, ObstacleAvoidanceType),
-        AGENT_PROP(avoidancePriority, AvoidancePriority),
+        AGENT_ROW_PROP(speed, GetSpeed, SetSpeed),
+        AGENT_ROW_PROP(angularSpeed, GetAngularSpeed, SetAngularSpeed),
+        AGENT_ROW_PROP(acceleration, GetAcceleration, SetAcceleration),
+        // Only the flag: the agent is neither moved nor re-synchronised.
+        AGENT_ROW_PROP(updatePosition, GetUpdatePosition, SetUpdatePosition),
+        AGENT_ROW_PROP(updateRotation, GetUpdateRotation, SetUpdateRotation),
+        AGENT_ROW_PROP(radius, GetRadius, SetRadius),
+        AGENT_ROW_PROP(height, GetHeight, SetHeight),
+        AGENT_ROW_PROP(obstacleAvoidanceType, GetObstacleAvoidanceType, SetObstacleAvoidanceType),
+        AGENT_ROW_PROP(avoidancePriority, GetAvoidancePriority, SetAvoidancePriority),
         AGENT_CALL("get_isOnNavMesh", NavMeshAgent_Get_Custom_PropIsOnNavMesh),
     };
+#undef AGENT_ROW_PROP
+#undef AGENT_ROW
 #undef AGENT_PROP
 #undef AGENT_CALL
     static_assert(sizeof(kNavMeshAgentCalls) / sizeof(kNavMeshAgentCalls[0]) == 68, "every call of the agent class");

@@ -30,22 +30,6 @@ namespace
         return WrapperOrNull(PPtr<OffMeshLink>(instanceID));
     }
 
-#define LINK_BOOL(Prop, prop, Getter, Setter)                                  \
-    unsigned char OffMeshLink_Get_Custom_Prop##Prop(MonoObject* self)          \
-    {                                                                          \
-        LINK_MAIN_THREAD("get_" #prop);                                        \
-        return ToBool(LinkOf(self).Getter());                                  \
-    }                                                                          \
-    void OffMeshLink_Set_Custom_Prop##Prop(MonoObject* self, unsigned char on) \
-    {                                                                          \
-        LINK_MAIN_THREAD("set_" #prop);                                        \
-        LinkOf(self).Setter(on != 0);                                          \
-    }
-    LINK_BOOL(Activated, activated, GetActivated, SetActivated)
-    LINK_BOOL(BiDirectional, biDirectional, GetBiDirectional, SetBiDirectional)
-    LINK_BOOL(AutoUpdatePositions, autoUpdatePositions, GetAutoUpdatePositions, SetAutoUpdatePositions)
-#undef LINK_BOOL
-
 #define LINK_AREA(Prop, prop)                                                  \
     int OffMeshLink_Get_Custom_Prop##Prop(MonoObject* self)                    \
     {                                                                          \
@@ -61,66 +45,31 @@ namespace
     LINK_AREA(Area, area)
 #undef LINK_AREA
 
-#define LINK_TRANSFORM(Prop, prop, Getter, Setter)                             \
-    MonoObject* OffMeshLink_Get_Custom_Prop##Prop(MonoObject* self)            \
-    {                                                                          \
-        LINK_MAIN_THREAD("get_" #prop);                                        \
-        return WrapperOrNull(LinkOf(self).Getter());                           \
-    }                                                                          \
-    void OffMeshLink_Set_Custom_Prop##Prop(MonoObject* self, MonoObject* to)   \
-    {                                                                          \
-        LINK_MAIN_THREAD("set_" #prop);                                        \
-        LinkOf(self).Setter(NativeOf<Transform>(to));                          \
-    }
-    LINK_TRANSFORM(StartTransform, startTransform, GetStartTransform, SetStartTransform)
-    LINK_TRANSFORM(EndTransform, endTransform, GetEndTransform, SetEndTransform)
-#undef LINK_TRANSFORM
-
-    unsigned char OffMeshLink_Get_Custom_PropOccupied(MonoObject* self)
-    {
-        LINK_MAIN_THREAD("get_occupied");
-        return ToBool(LinkOf(self).GetOccupied());
-    }
-    float OffMeshLink_Get_Custom_PropCostOverride(MonoObject* self)
-    {
-        LINK_MAIN_THREAD("get_costOverride");
-        return LinkOf(self).GetCostOverride();
-    }
-    void OffMeshLink_Set_Custom_PropCostOverride(MonoObject* self, float cost)
-    {
-        LINK_MAIN_THREAD("set_costOverride");
-        LinkOf(self).SetCostOverride(cost);
-    }
-    void OffMeshLink_CUSTOM_UpdatePositions(MonoObject* self)
-    {
-        LINK_MAIN_THREAD("UpdatePositions");
-        LinkOf(self).UpdatePositions();
-    }
-
 #undef LINK_MAIN_THREAD
 
 #define LINK_CALL(name, function) NORVO_ICALL("NorvoEngine.OffMeshLink::" name, function)
+#define LINK_ROW(name, call)                                                                                           \
+    NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::" name, call, NORVO_BINDINGS_UNIT("OffMeshLink"))
+#define LINK_ROW_PROP(prop, Getter, Setter)                                                                            \
+    LINK_ROW("get_" #prop, Get<&OffMeshLink::Getter>), LINK_ROW("set_" #prop, Set<&OffMeshLink::Setter>)
     const ICallEntry kOffMeshLinkCalls[] = {
-        NORVO_ICALL("NorvoEngine.OffMeshLinkData::GetOffMeshLinkInternal", OffMeshLinkData_CUSTOM_GetOffMeshLinkInternal),
-        LINK_CALL("get_activated", OffMeshLink_Get_Custom_PropActivated),
-        LINK_CALL("set_activated", OffMeshLink_Set_Custom_PropActivated),
-        LINK_CALL("get_occupied", OffMeshLink_Get_Custom_PropOccupied),
-        LINK_CALL("get_costOverride", OffMeshLink_Get_Custom_PropCostOverride),
-        LINK_CALL("set_costOverride", OffMeshLink_Set_Custom_PropCostOverride),
-        LINK_CALL("get_biDirectional", OffMeshLink_Get_Custom_PropBiDirectional),
-        LINK_CALL("set_biDirectional", OffMeshLink_Set_Custom_PropBiDirectional),
-        LINK_CALL("UpdatePositions", OffMeshLink_CUSTOM_UpdatePositions),
+        NORVO_ICALL("NorvoEngine.OffMeshLinkData::GetOffMeshLinkInternal",
+                    OffMeshLinkData_CUSTOM_GetOffMeshLinkInternal),
+        LINK_ROW_PROP(activated, GetActivated, SetActivated),
+        LINK_ROW("get_occupied", Get<&OffMeshLink::GetOccupied>),
+        LINK_ROW_PROP(costOverride, GetCostOverride, SetCostOverride),
+        LINK_ROW_PROP(biDirectional, GetBiDirectional, SetBiDirectional),
+        LINK_ROW("UpdatePositions", Invoke<&OffMeshLink::UpdatePositions>),
         LINK_CALL("get_navMeshLayer", OffMeshLink_Get_Custom_PropNavMeshLayer),
         LINK_CALL("set_navMeshLayer", OffMeshLink_Set_Custom_PropNavMeshLayer),
         LINK_CALL("get_area", OffMeshLink_Get_Custom_PropArea),
         LINK_CALL("set_area", OffMeshLink_Set_Custom_PropArea),
-        LINK_CALL("get_autoUpdatePositions", OffMeshLink_Get_Custom_PropAutoUpdatePositions),
-        LINK_CALL("set_autoUpdatePositions", OffMeshLink_Set_Custom_PropAutoUpdatePositions),
-        LINK_CALL("get_startTransform", OffMeshLink_Get_Custom_PropStartTransform),
-        LINK_CALL("set_startTransform", OffMeshLink_Set_Custom_PropStartTransform),
-        LINK_CALL("get_endTransform", OffMeshLink_Get_Custom_PropEndTransform),
-        LINK_CALL("set_endTransform", OffMeshLink_Set_Custom_PropEndTransform),
+        LINK_ROW_PROP(autoUpdatePositions, GetAutoUpdatePositions, SetAutoUpdatePositions),
+        LINK_ROW_PROP(startTransform, GetStartTransform, SetStartTransform),
+        LINK_ROW_PROP(endTransform, GetEndTransform, SetEndTransform),
     };
+#undef LINK_ROW_PROP
+#undef LINK_ROW
 #undef LINK_CALL
 }
 

@@ -552,9 +552,8 @@ SUITE(GfxDeviceThreadedTests)
     // it registers a recorder; whatever an earlier test installed comes back.
     struct ProfilerHooksInstalled
     {
-        ProfilerHooksInstalled() : saved(gProfilerHooks.Get()) { NorvoProfiler::InstallHooks(); }
-        ~ProfilerHooksInstalled() { gProfilerHooks.Install(saved); }
-        const ProfilerHooks* saved;
+        ProfilerHooksInstalled() { NorvoProfiler::InstallHooks(); }
+        ScopedHook<const ProfilerHooks*> saved{gProfilerHooks, gProfilerHooks.Get()};
     };
     struct ProfiledClientFixture : ProfilerHooksInstalled, ClientFixture
     {

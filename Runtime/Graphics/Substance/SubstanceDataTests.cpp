@@ -43,6 +43,15 @@ namespace
             g_EngineCalls.clear();
             g_SwitchResult = 0;
             g_StartResult = 0;
+            usage = GetSubstanceSystem().GetProcessorUsage();
+            GetSubstanceSystem().SetProcessorUsage(3);
+        }
+        ~RecordingEngineFixture() { GetSubstanceSystem().SetProcessorUsage(usage); }
+
+        SubstanceHandle_* Handle(uintptr_t value) { return reinterpret_cast<SubstanceHandle_*>(value); }
+
+        static SubstanceEngineHooks RecordingEngine()
+        {
             SubstanceEngineHooks hooks;
             hooks.switchHard = [](SubstanceHandle_* handle, const SubstanceHardResources& record) {
                 int cores = 0;
@@ -56,18 +65,10 @@ namespace
                 return g_StartResult;
             };
             hooks.release = [](SubstanceHandle_* handle) { g_EngineCalls.push_back({'x', handle, 0, 0}); };
-            gSubstanceEngineHooks.Install(hooks);
-            usage = GetSubstanceSystem().GetProcessorUsage();
-            GetSubstanceSystem().SetProcessorUsage(3);
-        }
-        ~RecordingEngineFixture()
-        {
-            gSubstanceEngineHooks.Install(MakeProceduralKitEngineHooks());
-            GetSubstanceSystem().SetProcessorUsage(usage);
+            return hooks;
         }
 
-        SubstanceHandle_* Handle(uintptr_t value) { return reinterpret_cast<SubstanceHandle_*>(value); }
-
+        ScopedHook<SubstanceEngineHooks> recordingEngine{gSubstanceEngineHooks, RecordingEngine()};
         int usage;
     };
 }
@@ -245,12 +246,13 @@ SUITE(SubstanceDataTests)
         };
         hooks.start = [](SubstanceHandle_*) { return 0; };
         hooks.release = [](SubstanceHandle_*) {};
-        gSubstanceEngineHooks.Install(hooks);
         SubstanceSystem& system = GetSubstanceSystem();
         SubstanceDataRef released = SubstanceDataRef::Create();
         released->SetHandle(reinterpret_cast<SubstanceHandle_*>(uintptr_t(1)));
         SubstanceData next;
         next.SetHandle(reinterpret_cast<SubstanceHandle_*>(uintptr_t(2)));
+        // The packages outlive these hooks.
+        ScopedHook slowSwitch(gSubstanceEngineHooks, hooks);
         system.UpdateMemoryBudget(released.get());
         g_SlowHandle = released->GetHandle();
 
@@ -262,7 +264,6 @@ SUITE(SubstanceDataTests)
         worker.join();
         CHECK(system.GetRaisedBudgetData() == &next);
         system.NotifySubstanceDataDestroyed(&next);
-        gSubstanceEngineHooks.Install(MakeProceduralKitEngineHooks());
     }
 
     TEST_FIXTURE(RecordingEngineFixture, OutOfMemory_RaisesOneLevelWithoutRestart_StopsAtLevelThree)

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,13 +114,14 @@ namespace
             g_Generations = 0;
             SubstanceEngineHooks hooks;
             hooks.generate = &GenerateEveryOutput;
-            gSubstanceEngineHooks.Install(hooks);
+            // Installed once the worker is idle: it reads the hooks unguarded.
+            engineHooks.emplace(gSubstanceEngineHooks, hooks);
             substanceBytes = GetMemoryManager().GetAllocatedMemory(kMemSubstance);
         }
         ~SubstanceSystemFixture() override
         {
             GetSubstanceSystem().WaitFinished();
-            gSubstanceEngineHooks.Install(MakeProceduralKitEngineHooks());
+            engineHooks.reset();
             g_GeneratedMaterials = nullptr;
             g_GeneratedLock = nullptr;
         }
@@ -158,6 +160,7 @@ namespace
         std::mutex lock;
         std::vector<int> generated;
         size_t substanceBytes;
+        std::optional<ScopedHook<SubstanceEngineHooks>> engineHooks;
     };
 }
 

@@ -334,12 +334,8 @@ namespace
 
     struct WorkerProfilerFixture
     {
-        WorkerProfilerFixture()
-        {
-            gWorkerCalls.clear();
-            gProfilerHooks.Install(&kWorkerHooks);
-        }
-        ~WorkerProfilerFixture() { gProfilerHooks.Install(nullptr); }
+        WorkerProfilerFixture() { gWorkerCalls.clear(); }
+        ScopedHook<const ProfilerHooks*> workerHooks{gProfilerHooks, &kWorkerHooks};
     };
 }
 

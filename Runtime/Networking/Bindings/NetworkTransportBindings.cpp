@@ -116,18 +116,6 @@ namespace
                                             source, node, bytesPerSecond, bucketSizeFactor, *error);
     }
 
-    int NT_GetCurrentIncomingMessageAmount()
-    {
-        CheckMainThread("GetCurrentIncomingMessageAmount");
-        return Library().GetCurrentIncomingMessageAmount();
-    }
-
-    int NT_GetCurrentOutgoingMessageAmount()
-    {
-        CheckMainThread("GetCurrentOutgoingMessageAmount");
-        return Library().GetCurrentOutgoingMessageAmount();
-    }
-
 #define LANVO_CONNECTION_STAT(Name)                                   \
     int NT_##Name(int hostId, int connectionId, uint8_t* error)      \
     {                                                                \
@@ -140,12 +128,6 @@ namespace
     LANVO_CONNECTION_STAT(GetPacketReceivedRate)
     LANVO_CONNECTION_STAT(GetRemotePacketReceivedRate)
 #undef LANVO_CONNECTION_STAT
-
-    int NT_GetNetIOTimeuS()
-    {
-        CheckMainThread("GetNetIOTimeuS");
-        return Library().GetNetIOTimeuS();
-    }
 
     MonoString* NT_GetConnectionInfo(int hostId, int connectionId, int* port, uint64_t* network, uint16_t* node, uint8_t* error)
     {
@@ -226,12 +208,6 @@ namespace
         return library.AddHost(TopologyOrRaise(topology), nullptr, port, uint32_t(minTimeout), uint32_t(maxTimeout));
     }
 
-    bool NT_RemoveHost(int hostId)
-    {
-        CheckMainThread("RemoveHost");
-        return Library().RemoveHost(hostId);
-    }
-
     bool NT_GetIsStarted()
     {
         CheckMainThread("get_IsStarted");
@@ -304,12 +280,6 @@ namespace
         return library.PopDataFromHost(hostId, *connectionId, *channelId, bytes, bufferSize, *receivedSize, *error);
     }
 
-    void NT_SetPacketStat(int direction, int statId, int messageCount, int byteCount)
-    {
-        CheckMainThread("SetPacketStat");
-        Library().SetPacketStat(direction, statId, messageCount, byteCount);
-    }
-
     bool NT_StartBroadcastDiscovery(int hostId, int broadcastPort, int key, int version, int subversion, MonoArray* buffer,
                                     int size, int timeout, uint8_t* error)
     {
@@ -320,18 +290,6 @@ namespace
         if (bytes == nullptr && !(buffer == nullptr && size == 0))
             return false;
         return library.StartBroadcastDiscovery(hostId, broadcastPort, key, version, subversion, bytes, size, timeout, *error);
-    }
-
-    void NT_StopBroadcastDiscovery()
-    {
-        CheckMainThread("StopBroadcastDiscovery");
-        Library().StopBroadcastDiscovery();
-    }
-
-    bool NT_IsBroadcastDiscoveryRunning()
-    {
-        CheckMainThread("IsBroadcastDiscoveryRunning");
-        return Library().IsBroadcastDiscoveryRunning();
     }
 
     void NT_SetBroadcastCredentials(int hostId, int key, int version, int subversion, uint8_t* error)
@@ -358,7 +316,12 @@ namespace
         return bytes ? library.GetBroadcastConnectionMessage(hostId, bytes, bufferSize, *receivedSize, *error) : 0;
     }
 
+    // A call that hands its arguments to one member of the library.
+    template<auto Member>
+    using LibraryCall = Invoke<Member, &Library>;
+
 #define LANVO_TRANSPORT(Method, Function) NORVO_ICALL("NorvoEngine.Networking.NetworkTransport::" Method, Function)
+#define LANVO_TRANSPORT_ROW(Method, call) NORVO_ICALL_OF("NorvoEngine.Networking.NetworkTransport::" Method, call)
 
     const ICallEntry kTransportCalls[] = {
         LANVO_TRANSPORT("InitWithNoParameters", NT_InitWithNoParameters),
@@ -371,14 +334,16 @@ namespace
         LANVO_TRANSPORT("DisconnectNetworkHost", NT_DisconnectNetworkHost),
         LANVO_TRANSPORT("ReceiveRelayEventFromHost", NT_ReceiveRelayEventFromHost),
         LANVO_TRANSPORT("ConnectToNetworkPeer", NT_ConnectToNetworkPeer),
-        LANVO_TRANSPORT("GetCurrentIncomingMessageAmount", NT_GetCurrentIncomingMessageAmount),
-        LANVO_TRANSPORT("GetCurrentOutgoingMessageAmount", NT_GetCurrentOutgoingMessageAmount),
+        LANVO_TRANSPORT_ROW("GetCurrentIncomingMessageAmount",
+                            LibraryCall<&Lanvo::NetLibraryManager::GetCurrentIncomingMessageAmount>),
+        LANVO_TRANSPORT_ROW("GetCurrentOutgoingMessageAmount",
+                            LibraryCall<&Lanvo::NetLibraryManager::GetCurrentOutgoingMessageAmount>),
         LANVO_TRANSPORT("GetCurrentRtt", NT_GetCurrentRtt),
         LANVO_TRANSPORT("GetNetworkLostPacketNum", NT_GetNetworkLostPacketNum),
         LANVO_TRANSPORT("GetPacketSentRate", NT_GetPacketSentRate),
         LANVO_TRANSPORT("GetPacketReceivedRate", NT_GetPacketReceivedRate),
         LANVO_TRANSPORT("GetRemotePacketReceivedRate", NT_GetRemotePacketReceivedRate),
-        LANVO_TRANSPORT("GetNetIOTimeuS", NT_GetNetIOTimeuS),
+        LANVO_TRANSPORT_ROW("GetNetIOTimeuS", LibraryCall<&Lanvo::NetLibraryManager::GetNetIOTimeuS>),
         LANVO_TRANSPORT("GetConnectionInfo", NT_GetConnectionInfo),
         LANVO_TRANSPORT("GetNetworkTimestamp", NT_GetNetworkTimestamp),
         LANVO_TRANSPORT("GetRemoteDelayTimeMS", NT_GetRemoteDelayTimeMS),
@@ -390,7 +355,7 @@ namespace
         LANVO_TRANSPORT("AddWsHostWrapperWithoutIp", NT_AddWsHostWrapperWithoutIp),
         LANVO_TRANSPORT("AddHostWrapper", NT_AddHostWrapper),
         LANVO_TRANSPORT("AddHostWrapperWithoutIp", NT_AddHostWrapperWithoutIp),
-        LANVO_TRANSPORT("RemoveHost", NT_RemoveHost),
+        LANVO_TRANSPORT_ROW("RemoveHost", LibraryCall<&Lanvo::NetLibraryManager::RemoveHost>),
         LANVO_TRANSPORT("get_IsStarted", NT_GetIsStarted),
         LANVO_TRANSPORT("Connect", NT_Connect),
         LANVO_TRANSPORT("Internal_ConnectEndPoint", NT_ConnectEndPoint),
@@ -399,15 +364,17 @@ namespace
         LANVO_TRANSPORT("SendWrapper", NT_SendWrapper),
         LANVO_TRANSPORT("Receive", NT_Receive),
         LANVO_TRANSPORT("ReceiveFromHost", NT_ReceiveFromHost),
-        LANVO_TRANSPORT("SetPacketStat", NT_SetPacketStat),
+        LANVO_TRANSPORT_ROW("SetPacketStat", LibraryCall<&Lanvo::NetLibraryManager::SetPacketStat>),
         LANVO_TRANSPORT("StartBroadcastDiscovery", NT_StartBroadcastDiscovery),
-        LANVO_TRANSPORT("StopBroadcastDiscovery", NT_StopBroadcastDiscovery),
-        LANVO_TRANSPORT("IsBroadcastDiscoveryRunning", NT_IsBroadcastDiscoveryRunning),
+        LANVO_TRANSPORT_ROW("StopBroadcastDiscovery", LibraryCall<&Lanvo::NetLibraryManager::StopBroadcastDiscovery>),
+        LANVO_TRANSPORT_ROW("IsBroadcastDiscoveryRunning",
+                            LibraryCall<&Lanvo::NetLibraryManager::IsBroadcastDiscoveryRunning>),
         LANVO_TRANSPORT("SetBroadcastCredentials", NT_SetBroadcastCredentials),
         LANVO_TRANSPORT("GetBroadcastConnectionInfo", NT_GetBroadcastConnectionInfo),
         LANVO_TRANSPORT("GetBroadcastConnectionMessage", NT_GetBroadcastConnectionMessage),
     };
 #undef LANVO_TRANSPORT
+#undef LANVO_TRANSPORT_ROW
 }
 
 namespace lanvobindings

@@ -96,16 +96,9 @@ namespace instrumentationtests
     class ScopedSampleRecording
     {
     public:
-        ScopedSampleRecording() : m_Previous(gProfilerHooks.Get())
-        {
-            RecordedSamples().clear();
-            gProfilerHooks.Install(SampleRecordingHooks());
-        }
-        ~ScopedSampleRecording() { gProfilerHooks.Install(m_Previous); }
-        ScopedSampleRecording(const ScopedSampleRecording&) = delete;
-        ScopedSampleRecording& operator=(const ScopedSampleRecording&) = delete;
+        ScopedSampleRecording() { RecordedSamples().clear(); }
 
     private:
-        const ProfilerHooks* m_Previous;
+        ScopedHook<const ProfilerHooks*> m_Recording{gProfilerHooks, SampleRecordingHooks()};
     };
 }

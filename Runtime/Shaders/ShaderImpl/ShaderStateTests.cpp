@@ -106,17 +106,17 @@ namespace
 
     struct HooksScope
     {
-        HooksScope() : saved(gShaderStateFailureHooks.Get())
+        HooksScope() { HookCounts::notSupported = HookCounts::hasErrors = 0; }
+
+        static ShaderStateFailureHooks CountingFailures()
         {
-            HookCounts::notSupported = HookCounts::hasErrors = 0;
             ShaderStateFailureHooks hooks;
             hooks.markShaderStateNotSupported = &HookCounts::NotSupported;
             hooks.markShaderHasErrors = &HookCounts::HasErrors;
             hooks.getDefaultShaderPrograms = &HookCounts::Defaults;
-            gShaderStateFailureHooks.Install(hooks);
+            return hooks;
         }
-        ~HooksScope() { gShaderStateFailureHooks.Install(saved); }
-        ShaderStateFailureHooks saved;
+        ScopedHook<ShaderStateFailureHooks> countingFailures{gShaderStateFailureHooks, CountingFailures()};
     };
 
     class PlainGpuProgram : public GpuProgram

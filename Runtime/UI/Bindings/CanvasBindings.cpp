@@ -17,64 +17,26 @@ namespace
 {
     Canvas& CanvasOf(MonoObject* self) { return InstanceOrRaise<Canvas>(self); }
 
-#define NORVO_CANVAS_GETTER(Prop, name, Type, expression)          \
-    Type Canvas_Get_Custom_Prop##Prop(MonoObject* self)            \
-    {                                                              \
-        CheckMainThread("get_" name, UISite(__LINE__));            \
-        Canvas& canvas = CanvasOf(self);                           \
-        return static_cast<Type>(expression);                                 \
-    }
-#define NORVO_CANVAS_SETTER(Prop, name, Type, statement)           \
-    void Canvas_Set_Custom_Prop##Prop(MonoObject* self, Type value) \
-    {                                                              \
-        CheckMainThread("set_" name, UISite(__LINE__));            \
-        Canvas& canvas = CanvasOf(self);                           \
-        statement;                                                 \
+#define NORVO_CANVAS_GETTER(Prop, name, Type, expression)                                                              \
+    Type Canvas_Get_Custom_Prop##Prop(MonoObject* self)                                                                \
+    {                                                                                                                  \
+        CheckMainThread("get_" name, UISite(__LINE__));                                                                \
+        Canvas& canvas = CanvasOf(self);                                                                               \
+        return static_cast<Type>(expression);                                                                          \
     }
 
-    NORVO_CANVAS_GETTER(RenderMode, "renderMode", int, canvas.GetRenderMode())
-    NORVO_CANVAS_SETTER(RenderMode, "renderMode", int, canvas.SetRenderMode(Canvas::RenderMode(value)))
-    NORVO_CANVAS_GETTER(IsRootCanvas, "isRootCanvas", unsigned char, ToBool(canvas.IsRootCanvas()))
-    NORVO_CANVAS_GETTER(ScaleFactor, "scaleFactor", float, canvas.GetScaleFactor())
-    NORVO_CANVAS_SETTER(ScaleFactor, "scaleFactor", float, canvas.SetScaleFactor(value))
-    NORVO_CANVAS_GETTER(ReferencePixelsPerUnit, "referencePixelsPerUnit", float, canvas.GetReferencePixelsPerUnit())
-    NORVO_CANVAS_SETTER(ReferencePixelsPerUnit, "referencePixelsPerUnit", float, canvas.SetReferencePixelsPerUnit(value))
-    NORVO_CANVAS_GETTER(OverridePixelPerfect, "overridePixelPerfect", unsigned char, ToBool(canvas.GetOverridePixelPerfect()))
-    NORVO_CANVAS_SETTER(OverridePixelPerfect, "overridePixelPerfect", unsigned char, canvas.SetOverridePixelPerfect(value != 0))
-    NORVO_CANVAS_GETTER(PixelPerfect, "pixelPerfect", unsigned char, ToBool(canvas.GetPixelPerfect()))
-    NORVO_CANVAS_SETTER(PixelPerfect, "pixelPerfect", unsigned char, canvas.SetPixelPerfect(value != 0))
-    NORVO_CANVAS_GETTER(PlaneDistance, "planeDistance", float, canvas.GetPlaneDistance())
-    NORVO_CANVAS_SETTER(PlaneDistance, "planeDistance", float, canvas.SetPlaneDistance(value))
     NORVO_CANVAS_GETTER(RenderOrder, "renderOrder", int,
                         UI::GetCanvasManager() != nullptr ? UI::GetCanvasManager()->GetRenderOrder(&canvas) : -1)
-    NORVO_CANVAS_GETTER(OverrideSorting, "overrideSorting", unsigned char, ToBool(canvas.GetOverrideSorting()))
-    NORVO_CANVAS_SETTER(OverrideSorting, "overrideSorting", unsigned char, canvas.SetOverrideSorting(value != 0))
     NORVO_CANVAS_GETTER(SortingOrder, "sortingOrder", int, canvas.GetSortingOrder())
-    // Stored in 16 bits: 70000 keeps 4464.
-    NORVO_CANVAS_SETTER(SortingOrder, "sortingOrder", int, canvas.SetSortingOrder(int16_t(uint16_t(uint32_t(value) & 0xFFFFu))))
-    NORVO_CANVAS_GETTER(TargetDisplay, "targetDisplay", int, canvas.GetTargetDisplay())
-    NORVO_CANVAS_SETTER(TargetDisplay, "targetDisplay", int, canvas.SetTargetDisplay(value))
-    NORVO_CANVAS_GETTER(SortingLayerID, "sortingLayerID", int, canvas.GetSortingLayerID())
-    NORVO_CANVAS_SETTER(SortingLayerID, "sortingLayerID", int, canvas.SetSortingLayerID(value))
     NORVO_CANVAS_GETTER(CachedSortingLayerValue, "cachedSortingLayerValue", int, int(canvas.GetCachedSortingLayerValue()))
 #undef NORVO_CANVAS_GETTER
-#undef NORVO_CANVAS_SETTER
 
-    MonoObject* Canvas_Get_Custom_PropWorldCamera(MonoObject* self)
+    // Stored in 16 bits: 70000 keeps 4464.
+    void Canvas_Set_Custom_PropSortingOrder(MonoObject* self, int value)
     {
-        CheckMainThread("get_worldCamera", UISite(__LINE__));
-        return Scripting::ScriptingWrapperFor(CanvasOf(self).GetCamera());
-    }
-    void Canvas_Set_Custom_PropWorldCamera(MonoObject* self, MonoObject* value)
-    {
-        CheckMainThread("set_worldCamera", UISite(__LINE__));
+        CheckMainThread("set_sortingOrder", UISite(__LINE__));
         Canvas& canvas = CanvasOf(self);
-        canvas.SetCamera(NativeOf<Camera>(value));
-    }
-    void Canvas_CUSTOM_INTERNAL_get_pixelRect(MonoObject* self, Rectf* value)
-    {
-        CheckMainThread("INTERNAL_get_pixelRect", UISite(__LINE__));
-        *value = CanvasOf(self).GetPixelRect();
+        canvas.SetSortingOrder(int16_t(uint16_t(uint32_t(value) & 0xFFFFu)));
     }
     MonoString* Canvas_Get_Custom_PropSortingLayerName(MonoObject* self)
     {
@@ -99,38 +61,40 @@ namespace
         return Scripting::ScriptingWrapperFor(UI::GetDefaultUIMaterial());
     }
 
+#define CANVAS_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine.Canvas::" name, call, NORVO_BINDINGS_UNIT("UI"))
     const ICallEntry kCanvasCalls[] = {
-        NORVO_ICALL("NorvoEngine.Canvas::get_renderMode", Canvas_Get_Custom_PropRenderMode),
-        NORVO_ICALL("NorvoEngine.Canvas::set_renderMode", Canvas_Set_Custom_PropRenderMode),
-        NORVO_ICALL("NorvoEngine.Canvas::get_isRootCanvas", Canvas_Get_Custom_PropIsRootCanvas),
-        NORVO_ICALL("NorvoEngine.Canvas::get_worldCamera", Canvas_Get_Custom_PropWorldCamera),
-        NORVO_ICALL("NorvoEngine.Canvas::set_worldCamera", Canvas_Set_Custom_PropWorldCamera),
-        NORVO_ICALL("NorvoEngine.Canvas::INTERNAL_get_pixelRect", Canvas_CUSTOM_INTERNAL_get_pixelRect),
-        NORVO_ICALL("NorvoEngine.Canvas::get_scaleFactor", Canvas_Get_Custom_PropScaleFactor),
-        NORVO_ICALL("NorvoEngine.Canvas::set_scaleFactor", Canvas_Set_Custom_PropScaleFactor),
-        NORVO_ICALL("NorvoEngine.Canvas::get_referencePixelsPerUnit", Canvas_Get_Custom_PropReferencePixelsPerUnit),
-        NORVO_ICALL("NorvoEngine.Canvas::set_referencePixelsPerUnit", Canvas_Set_Custom_PropReferencePixelsPerUnit),
-        NORVO_ICALL("NorvoEngine.Canvas::get_overridePixelPerfect", Canvas_Get_Custom_PropOverridePixelPerfect),
-        NORVO_ICALL("NorvoEngine.Canvas::set_overridePixelPerfect", Canvas_Set_Custom_PropOverridePixelPerfect),
-        NORVO_ICALL("NorvoEngine.Canvas::get_pixelPerfect", Canvas_Get_Custom_PropPixelPerfect),
-        NORVO_ICALL("NorvoEngine.Canvas::set_pixelPerfect", Canvas_Set_Custom_PropPixelPerfect),
-        NORVO_ICALL("NorvoEngine.Canvas::get_planeDistance", Canvas_Get_Custom_PropPlaneDistance),
-        NORVO_ICALL("NorvoEngine.Canvas::set_planeDistance", Canvas_Set_Custom_PropPlaneDistance),
+        CANVAS_ROW("get_renderMode", Get<&Canvas::GetRenderMode>),
+        CANVAS_ROW("set_renderMode", Set<&Canvas::SetRenderMode>),
+        CANVAS_ROW("get_isRootCanvas", Get<&Canvas::IsRootCanvas>),
+        CANVAS_ROW("get_worldCamera", Get<&Canvas::GetCamera>),
+        CANVAS_ROW("set_worldCamera", Set<&Canvas::SetCamera>),
+        CANVAS_ROW("INTERNAL_get_pixelRect", Get<&Canvas::GetPixelRect>),
+        CANVAS_ROW("get_scaleFactor", Get<&Canvas::GetScaleFactor>),
+        CANVAS_ROW("set_scaleFactor", Set<&Canvas::SetScaleFactor>),
+        CANVAS_ROW("get_referencePixelsPerUnit", Get<&Canvas::GetReferencePixelsPerUnit>),
+        CANVAS_ROW("set_referencePixelsPerUnit", Set<&Canvas::SetReferencePixelsPerUnit>),
+        CANVAS_ROW("get_overridePixelPerfect", Get<&Canvas::GetOverridePixelPerfect>),
+        CANVAS_ROW("set_overridePixelPerfect", Set<&Canvas::SetOverridePixelPerfect>),
+        CANVAS_ROW("get_pixelPerfect", Get<&Canvas::GetPixelPerfect>),
+        CANVAS_ROW("set_pixelPerfect", Set<&Canvas::SetPixelPerfect>),
+        CANVAS_ROW("get_planeDistance", Get<&Canvas::GetPlaneDistance>),
+        CANVAS_ROW("set_planeDistance", Set<&Canvas::SetPlaneDistance>),
         NORVO_ICALL("NorvoEngine.Canvas::get_renderOrder", Canvas_Get_Custom_PropRenderOrder),
-        NORVO_ICALL("NorvoEngine.Canvas::get_overrideSorting", Canvas_Get_Custom_PropOverrideSorting),
-        NORVO_ICALL("NorvoEngine.Canvas::set_overrideSorting", Canvas_Set_Custom_PropOverrideSorting),
+        CANVAS_ROW("get_overrideSorting", Get<&Canvas::GetOverrideSorting>),
+        CANVAS_ROW("set_overrideSorting", Set<&Canvas::SetOverrideSorting>),
         NORVO_ICALL("NorvoEngine.Canvas::get_sortingOrder", Canvas_Get_Custom_PropSortingOrder),
         NORVO_ICALL("NorvoEngine.Canvas::set_sortingOrder", Canvas_Set_Custom_PropSortingOrder),
-        NORVO_ICALL("NorvoEngine.Canvas::get_targetDisplay", Canvas_Get_Custom_PropTargetDisplay),
-        NORVO_ICALL("NorvoEngine.Canvas::set_targetDisplay", Canvas_Set_Custom_PropTargetDisplay),
-        NORVO_ICALL("NorvoEngine.Canvas::get_sortingLayerID", Canvas_Get_Custom_PropSortingLayerID),
-        NORVO_ICALL("NorvoEngine.Canvas::set_sortingLayerID", Canvas_Set_Custom_PropSortingLayerID),
+        CANVAS_ROW("get_targetDisplay", Get<&Canvas::GetTargetDisplay>),
+        CANVAS_ROW("set_targetDisplay", Set<&Canvas::SetTargetDisplay>),
+        CANVAS_ROW("get_sortingLayerID", Get<&Canvas::GetSortingLayerID>),
+        CANVAS_ROW("set_sortingLayerID", Set<&Canvas::SetSortingLayerID>),
         NORVO_ICALL("NorvoEngine.Canvas::get_cachedSortingLayerValue", Canvas_Get_Custom_PropCachedSortingLayerValue),
         NORVO_ICALL("NorvoEngine.Canvas::get_sortingLayerName", Canvas_Get_Custom_PropSortingLayerName),
         NORVO_ICALL("NorvoEngine.Canvas::set_sortingLayerName", Canvas_Set_Custom_PropSortingLayerName),
         NORVO_ICALL("NorvoEngine.Canvas::GetDefaultCanvasMaterial", Canvas_CUSTOM_GetDefaultCanvasMaterial),
         NORVO_ICALL("NorvoEngine.Canvas::GetDefaultCanvasTextMaterial", Canvas_CUSTOM_GetDefaultCanvasTextMaterial),
     };
+#undef CANVAS_ROW
 }
 
 void ExportUICanvasBindings()

@@ -2,7 +2,6 @@
 // three static conversions between UI vertex lists and channel lists.
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/UI/Bindings/UIBindingsSupport.h"
 #include "Runtime/UI/Bindings/UIVertexStreams.h"
@@ -16,16 +15,6 @@ namespace
 
     CanvasRenderer& RendererOf(MonoObject* self) { return InstanceOrRaise<CanvasRenderer>(self); }
 
-    void CanvasRenderer_CUSTOM_INTERNAL_CALL_SetColor(MonoObject* self, const ColorRGBAf* color)
-    {
-        CheckMainThread("INTERNAL_CALL_SetColor", UISite(__LINE__));
-        RendererOf(self).SetColor(*color);
-    }
-    void CanvasRenderer_CUSTOM_INTERNAL_CALL_GetColor(MonoObject* self, ColorRGBAf* color)
-    {
-        CheckMainThread("INTERNAL_CALL_GetColor", UISite(__LINE__));
-        *color = RendererOf(self).GetColor();
-    }
     float CanvasRenderer_CUSTOM_GetAlpha(MonoObject* self)
     {
         CheckMainThread("GetAlpha", UISite(__LINE__));
@@ -48,90 +37,6 @@ namespace
     void CanvasRenderer_Set_Custom_PropIsMask(MonoObject*, unsigned char)
     {
         CheckMainThread("set_isMask", UISite(__LINE__));
-    }
-    void CanvasRenderer_CUSTOM_INTERNAL_CALL_EnableRectClipping(MonoObject* self, const Rectf* rect)
-    {
-        CheckMainThread("INTERNAL_CALL_EnableRectClipping", UISite(__LINE__));
-        RendererOf(self).EnableRectClipping(*rect);
-    }
-    void CanvasRenderer_CUSTOM_DisableRectClipping(MonoObject* self)
-    {
-        CheckMainThread("DisableRectClipping", UISite(__LINE__));
-        RendererOf(self).DisableRectClipping();
-    }
-    unsigned char CanvasRenderer_Get_Custom_PropHasRectClipping(MonoObject* self)
-    {
-        CheckMainThread("get_hasRectClipping", UISite(__LINE__));
-        return ToBool(RendererOf(self).GetRectClipping());
-    }
-    unsigned char CanvasRenderer_Get_Custom_PropHasPopInstruction(MonoObject* self)
-    {
-        CheckMainThread("get_hasPopInstruction", UISite(__LINE__));
-        return ToBool(RendererOf(self).GetHasPopInstruction());
-    }
-    void CanvasRenderer_Set_Custom_PropHasPopInstruction(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_hasPopInstruction", UISite(__LINE__));
-        RendererOf(self).SetHasPopInstruction(value != 0);
-    }
-    int CanvasRenderer_Get_Custom_PropMaterialCount(MonoObject* self)
-    {
-        CheckMainThread("get_materialCount", UISite(__LINE__));
-        return RendererOf(self).GetMaterialCount();
-    }
-    void CanvasRenderer_Set_Custom_PropMaterialCount(MonoObject* self, int count)
-    {
-        CheckMainThread("set_materialCount", UISite(__LINE__));
-        RendererOf(self).SetMaterialCount(count);
-    }
-    void CanvasRenderer_CUSTOM_SetMaterial(MonoObject* self, MonoObject* material, int index)
-    {
-        CheckMainThread("SetMaterial", UISite(__LINE__));
-        CanvasRenderer& renderer = RendererOf(self);
-        renderer.SetMaterial(NativeOf<Norvo::Material>(material), index);
-    }
-    MonoObject* CanvasRenderer_CUSTOM_GetMaterial(MonoObject* self, int index)
-    {
-        CheckMainThread("GetMaterial", UISite(__LINE__));
-        return Scripting::ScriptingWrapperFor(RendererOf(self).GetMaterial(index));
-    }
-    int CanvasRenderer_Get_Custom_PropPopMaterialCount(MonoObject* self)
-    {
-        CheckMainThread("get_popMaterialCount", UISite(__LINE__));
-        return RendererOf(self).GetPopMaterialCount();
-    }
-    void CanvasRenderer_Set_Custom_PropPopMaterialCount(MonoObject* self, int count)
-    {
-        CheckMainThread("set_popMaterialCount", UISite(__LINE__));
-        RendererOf(self).SetPopMaterialCount(count);
-    }
-    void CanvasRenderer_CUSTOM_SetPopMaterial(MonoObject* self, MonoObject* material, int index)
-    {
-        CheckMainThread("SetPopMaterial", UISite(__LINE__));
-        CanvasRenderer& renderer = RendererOf(self);
-        renderer.SetPopMaterial(NativeOf<Norvo::Material>(material), index);
-    }
-    MonoObject* CanvasRenderer_CUSTOM_GetPopMaterial(MonoObject* self, int index)
-    {
-        CheckMainThread("GetPopMaterial", UISite(__LINE__));
-        return Scripting::ScriptingWrapperFor(RendererOf(self).GetPopMaterial(index));
-    }
-    void CanvasRenderer_CUSTOM_SetTexture(MonoObject* self, MonoObject* texture)
-    {
-        CheckMainThread("SetTexture", UISite(__LINE__));
-        CanvasRenderer& renderer = RendererOf(self);
-        renderer.SetTexture(NativeOf<Texture>(texture));
-    }
-    void CanvasRenderer_CUSTOM_SetMesh(MonoObject* self, MonoObject* mesh)
-    {
-        CheckMainThread("SetMesh", UISite(__LINE__));
-        CanvasRenderer& renderer = RendererOf(self);
-        renderer.SetMesh(NativeOf<Mesh>(mesh));
-    }
-    void CanvasRenderer_CUSTOM_Clear(MonoObject* self)
-    {
-        CheckMainThread("Clear", UISite(__LINE__));
-        RendererOf(self).Clear();
     }
     void CanvasRenderer_CUSTOM_SplitUIVertexStreamsInternal(MonoObject* vertices, MonoObject* positions, MonoObject* colors,
                                                             MonoObject* uv0S, MonoObject* uv1S, MonoObject* normals,
@@ -158,62 +63,49 @@ namespace
         const UI::CanvasHandle& handle = RendererOf(self).GetMainHandle();
         return handle.IsAttached() ? handle.instructionIndex : -1;
     }
-    unsigned char CanvasRenderer_Get_Custom_PropCull(MonoObject* self)
-    {
-        CheckMainThread("get_cull", UISite(__LINE__));
-        return ToBool(RendererOf(self).GetShouldCull());
-    }
-    void CanvasRenderer_Set_Custom_PropCull(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_cull", UISite(__LINE__));
-        RendererOf(self).SetShouldCull(value != 0);
-    }
     int CanvasRenderer_Get_Custom_PropAbsoluteDepth(MonoObject* self)
     {
         CheckMainThread("get_absoluteDepth", UISite(__LINE__));
         const UI::CanvasHandle& handle = RendererOf(self).GetMainHandle();
         return handle.IsAttached() ? handle.eventIndex : -1;
     }
-    unsigned char CanvasRenderer_Get_Custom_PropHasMoved(MonoObject* self)
-    {
-        CheckMainThread("get_hasMoved", UISite(__LINE__));
-        return ToBool(RendererOf(self).HasPendingMovement());
-    }
 
 #define NORVO_CR(name, function) NORVO_ICALL("NorvoEngine.CanvasRenderer::" name, function)
+#define CR_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine.CanvasRenderer::" name, call, NORVO_BINDINGS_UNIT("UI"))
     const ICallEntry kCanvasRendererCalls[] = {
-        NORVO_CR("INTERNAL_CALL_SetColor", CanvasRenderer_CUSTOM_INTERNAL_CALL_SetColor),
-        NORVO_CR("INTERNAL_CALL_GetColor", CanvasRenderer_CUSTOM_INTERNAL_CALL_GetColor),
+        CR_ROW("INTERNAL_CALL_SetColor", Invoke<&CanvasRenderer::SetColor>),
+        CR_ROW("INTERNAL_CALL_GetColor", Invoke<&CanvasRenderer::GetColor>),
         NORVO_CR("GetAlpha", CanvasRenderer_CUSTOM_GetAlpha),
         NORVO_CR("SetAlpha", CanvasRenderer_CUSTOM_SetAlpha),
         NORVO_CR("get_isMask", CanvasRenderer_Get_Custom_PropIsMask),
         NORVO_CR("set_isMask", CanvasRenderer_Set_Custom_PropIsMask),
-        NORVO_CR("INTERNAL_CALL_EnableRectClipping", CanvasRenderer_CUSTOM_INTERNAL_CALL_EnableRectClipping),
-        NORVO_CR("DisableRectClipping", CanvasRenderer_CUSTOM_DisableRectClipping),
-        NORVO_CR("get_hasRectClipping", CanvasRenderer_Get_Custom_PropHasRectClipping),
-        NORVO_CR("get_hasPopInstruction", CanvasRenderer_Get_Custom_PropHasPopInstruction),
-        NORVO_CR("set_hasPopInstruction", CanvasRenderer_Set_Custom_PropHasPopInstruction),
-        NORVO_CR("get_materialCount", CanvasRenderer_Get_Custom_PropMaterialCount),
-        NORVO_CR("set_materialCount", CanvasRenderer_Set_Custom_PropMaterialCount),
-        NORVO_CR("SetMaterial", CanvasRenderer_CUSTOM_SetMaterial),
-        NORVO_CR("GetMaterial", CanvasRenderer_CUSTOM_GetMaterial),
-        NORVO_CR("get_popMaterialCount", CanvasRenderer_Get_Custom_PropPopMaterialCount),
-        NORVO_CR("set_popMaterialCount", CanvasRenderer_Set_Custom_PropPopMaterialCount),
-        NORVO_CR("SetPopMaterial", CanvasRenderer_CUSTOM_SetPopMaterial),
-        NORVO_CR("GetPopMaterial", CanvasRenderer_CUSTOM_GetPopMaterial),
-        NORVO_CR("SetTexture", CanvasRenderer_CUSTOM_SetTexture),
-        NORVO_CR("SetMesh", CanvasRenderer_CUSTOM_SetMesh),
-        NORVO_CR("Clear", CanvasRenderer_CUSTOM_Clear),
+        CR_ROW("INTERNAL_CALL_EnableRectClipping", Invoke<&CanvasRenderer::EnableRectClipping>),
+        CR_ROW("DisableRectClipping", Invoke<&CanvasRenderer::DisableRectClipping>),
+        CR_ROW("get_hasRectClipping", Get<&CanvasRenderer::GetRectClipping>),
+        CR_ROW("get_hasPopInstruction", Get<&CanvasRenderer::GetHasPopInstruction>),
+        CR_ROW("set_hasPopInstruction", Set<&CanvasRenderer::SetHasPopInstruction>),
+        CR_ROW("get_materialCount", Get<&CanvasRenderer::GetMaterialCount>),
+        CR_ROW("set_materialCount", Set<&CanvasRenderer::SetMaterialCount>),
+        CR_ROW("SetMaterial", Invoke<&CanvasRenderer::SetMaterial>),
+        CR_ROW("GetMaterial", Invoke<&CanvasRenderer::GetMaterial>),
+        CR_ROW("get_popMaterialCount", Get<&CanvasRenderer::GetPopMaterialCount>),
+        CR_ROW("set_popMaterialCount", Set<&CanvasRenderer::SetPopMaterialCount>),
+        CR_ROW("SetPopMaterial", Invoke<&CanvasRenderer::SetPopMaterial>),
+        CR_ROW("GetPopMaterial", Invoke<&CanvasRenderer::GetPopMaterial>),
+        CR_ROW("SetTexture", Invoke<&CanvasRenderer::SetTexture>),
+        CR_ROW("SetMesh", Invoke<&CanvasRenderer::SetMesh>),
+        CR_ROW("Clear", Invoke<&CanvasRenderer::Clear>),
         NORVO_CR("SplitUIVertexStreamsInternal", CanvasRenderer_CUSTOM_SplitUIVertexStreamsInternal),
         NORVO_CR("SplitIndiciesStreamsInternal", CanvasRenderer_CUSTOM_SplitIndiciesStreamsInternal),
         NORVO_CR("CreateUIVertexStreamInternal", CanvasRenderer_CUSTOM_CreateUIVertexStreamInternal),
         NORVO_CR("get_relativeDepth", CanvasRenderer_Get_Custom_PropRelativeDepth),
-        NORVO_CR("get_cull", CanvasRenderer_Get_Custom_PropCull),
-        NORVO_CR("set_cull", CanvasRenderer_Set_Custom_PropCull),
+        CR_ROW("get_cull", Get<&CanvasRenderer::GetShouldCull>),
+        CR_ROW("set_cull", Set<&CanvasRenderer::SetShouldCull>),
         NORVO_CR("get_absoluteDepth", CanvasRenderer_Get_Custom_PropAbsoluteDepth),
-        NORVO_CR("get_hasMoved", CanvasRenderer_Get_Custom_PropHasMoved),
+        CR_ROW("get_hasMoved", Get<&CanvasRenderer::HasPendingMovement>),
     };
 #undef NORVO_CR
+#undef CR_ROW
 }
 
 void ExportCanvasRendererBindings()

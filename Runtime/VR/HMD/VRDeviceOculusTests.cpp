@@ -65,22 +65,25 @@ namespace
             SetVRDeviceFactory(kVRDeviceOculus, []() -> VRDevice* {
                 return NORVO_NEW_AS_ROOT(StandInDevice, kMemVR, "VR", "OculusVRDevice");
             });
-            VRPlayerPauseHooks hooks;
-            hooks.setPause = [](int state) { g_Pauses.push_back(state); };
-            gVRPlayerPauseHooks.Install(hooks);
             CreateVRModule(kVRDeviceOculus);
         }
         ~ModuleWithStandIn()
         {
             CleanupVRModule();
-            gVRPlayerPauseHooks.Install(VRPlayerPauseHooks());
             SetVRDeviceFactory(kVRDeviceOculus, nullptr);
             gPlayerLoopCallbacks = savedLoop;
         }
         ModuleWithStandIn(const ModuleWithStandIn&) = delete;
         ModuleWithStandIn& operator=(const ModuleWithStandIn&) = delete;
 
+        static VRPlayerPauseHooks RecordingPause()
+        {
+            VRPlayerPauseHooks hooks;
+            hooks.setPause = [](int state) { g_Pauses.push_back(state); };
+            return hooks;
+        }
         PlayerLookCallbacks savedLoop;
+        ScopedHook<VRPlayerPauseHooks> recordingPause{gVRPlayerPauseHooks, RecordingPause()};
     };
 
     // A scripted run time behind the plug-in loader, VR support on, the world
@@ -630,12 +633,13 @@ SUITE(VRDeviceOculusTests)
         device.SetPause(false);
         CHECK_EQUAL(std::string("SetupDistortionWindow;"), TakeLog());
 
-        VRPlayerPauseHooks hooks;
-        hooks.getPause = [] { return 2; };
-        gVRPlayerPauseHooks.Install(hooks);
-        g_Recreations.clear();
-        device.Update();
-        gVRPlayerPauseHooks.Install(VRPlayerPauseHooks());
+        {
+            VRPlayerPauseHooks hooks;
+            hooks.getPause = [] { return 2; };
+            ScopedHook paused(gVRPlayerPauseHooks, hooks);
+            g_Recreations.clear();
+            device.Update();
+        }
         CHECK(!device.GetEnabled());
         REQUIRE CHECK_EQUAL(1u, g_Recreations.size());
         CHECK_EQUAL(static_cast<int>(kVRDeviceOculus), static_cast<int>(g_Recreations[0]));
