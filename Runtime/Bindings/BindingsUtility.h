@@ -107,6 +107,9 @@ namespace bindings
     // one member is a row, not a function:
     //   NORVO_ICALL_OF("NorvoEngine.Rigidbody2D::get_mass", bindings::Get<&Rigidbody2D::GetMass>)
     //   NORVO_ICALL_OF("NorvoEngine.Time::get_timeScale", bindings::Get<&TimeManager::GetTimeScale, &GetTimeManager>)
+    //   NORVO_ICALL_OF("NorvoEngine.AnimationState::get_speed", bindings::Get<&AnimationState::GetSpeed, &StateOf>)
+    // (a Source that takes self fetches the instance its own way, raising
+    // what it raises.)
     // The row's registered name travels into the native call, so the
     // main-thread message names the member after "::" exactly as a
     // hand-written call would.
@@ -233,6 +236,15 @@ namespace bindings
             static constexpr bool kFromSelf = std::is_null_pointer_v<decltype(Source)>;
             static T& Of(MonoObject* self) { return InstanceOrRaise<T>(self); }
             static T& Of() { return Source(); }
+        };
+        // A Source that takes self is the fetch: its own null handling and
+        // exception, in place of InstanceOrRaise's.
+        template<class T, auto Source>
+        requires std::is_invocable_v<decltype(Source), MonoObject*>
+        struct RowInstance<T, Source>
+        {
+            static constexpr bool kFromSelf = true;
+            static T& Of(MonoObject* self) { return Source(self); }
         };
 
         template<auto Member, auto Source, class Arguments = typename MemberOf<decltype(Member)>::Arguments>
