@@ -47,6 +47,11 @@ namespace
     // This player always reports reachability through the local area network.
     const int kInternetReachability = 2;
 
+    template<auto Member>
+    using InputInvoke = Invoke<Member, &GetInputManager>;
+    template<auto Member>
+    using AuthorizationInvoke = Invoke<Member, &GetUserAuthorizationManager>;
+
     MonoString* NewString(const std::string& text) { return scripting_string_new(text.c_str()); }
     MonoString* NewString(const NorvoStr& text) { return scripting_string_new(text.c_str()); }
 
@@ -91,18 +96,6 @@ namespace
             if (exception != nullptr)
                 Scripting::LogException(reinterpret_cast<MonoException*>(exception), 0, "Error Invoking NorvoEvent");
         }
-    }
-
-    void Application_CUSTOM_Quit()
-    {
-        CheckMainThread("Quit");
-        GetInputManager().QuitApplication();
-    }
-
-    void Application_CUSTOM_CancelQuit()
-    {
-        CheckMainThread("CancelQuit");
-        GetInputManager().CancelQuitApplication();
     }
 
     unsigned char Application_Get_Custom_PropIsLoadingLevel()
@@ -468,24 +461,6 @@ namespace
         return AsyncOperationToScript(GetUserAuthorizationManager().RequestUserAuthorization(unsigned(mode)));
     }
 
-    unsigned char Application_CUSTOM_HasUserAuthorization(int mode)
-    {
-        CheckMainThread("HasUserAuthorization");
-        return ToBool(GetUserAuthorizationManager().HasUserAuthorization(unsigned(mode)));
-    }
-
-    void Application_CUSTOM_ReplyToUserAuthorizationRequest(unsigned char reply, unsigned char remember)
-    {
-        CheckMainThread("ReplyToUserAuthorizationRequest");
-        GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(reply != 0, remember != 0);
-    }
-
-    int Application_CUSTOM_GetUserAuthorizationRequestMode_Internal()
-    {
-        CheckMainThread("GetUserAuthorizationRequestMode_Internal");
-        return int(GetUserAuthorizationManager().GetRequestedModes());
-    }
-
     unsigned char Application_Get_Custom_PropSubmitAnalytics()
     {
         CheckMainThread("get_submitAnalytics");
@@ -493,69 +468,78 @@ namespace
         return ToBool(settings != nullptr && settings->GetSubmitAnalytics());
     }
 
-#define ICALL(name, function) name, reinterpret_cast<const void*>(&function)
+#define APPLICATION_ENTRY(klass, member, function) NORVO_ICALL("NorvoEngine." klass "::" member, function)
+#define APPLICATION_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Application::" member, call)
     const ICallEntry s_NorvoEngineApplication_Icalls[] = {
-        {ICALL("NorvoEngine.WeakListenerBindings::InvokeCallbacks", WeakListenerBindings_CUSTOM_InvokeCallbacks)},
-        {ICALL("NorvoEngine.Application::Quit", Application_CUSTOM_Quit)},
-        {ICALL("NorvoEngine.Application::CancelQuit", Application_CUSTOM_CancelQuit)},
-        {ICALL("NorvoEngine.Application::get_isLoadingLevel", Application_Get_Custom_PropIsLoadingLevel)},
-        {ICALL("NorvoEngine.Application::get_levelCount", Application_Get_Custom_PropLevelCount)},
-        {ICALL("NorvoEngine.Application::GetStreamProgressForLevelByName", Application_CUSTOM_GetStreamProgressForLevelByName)},
-        {ICALL("NorvoEngine.Application::GetStreamProgressForLevel", Application_CUSTOM_GetStreamProgressForLevel)},
-        {ICALL("NorvoEngine.Application::get_streamedBytes", Application_Get_Custom_PropStreamedBytes)},
-        {ICALL("NorvoEngine.Application::CanStreamedLevelBeLoadedByName", Application_CUSTOM_CanStreamedLevelBeLoadedByName)},
-        {ICALL("NorvoEngine.Application::CanStreamedLevelBeLoaded", Application_CUSTOM_CanStreamedLevelBeLoaded)},
-        {ICALL("NorvoEngine.Application::get_isPlaying", Application_Get_Custom_PropIsPlaying)},
-        {ICALL("NorvoEngine.Application::get_isEditor", Application_Get_Custom_PropIsEditor)},
-        {ICALL("NorvoEngine.Application::get_isWebPlayer", Application_Get_Custom_PropIsWebPlayer)},
-        {ICALL("NorvoEngine.Application::get_platform", Application_Get_Custom_PropPlatform)},
-        {ICALL("NorvoEngine.Application::CaptureScreenshot", Application_CUSTOM_CaptureScreenshot)},
-        {ICALL("NorvoEngine.Application::get_runInBackground", Application_Get_Custom_PropRunInBackground)},
-        {ICALL("NorvoEngine.Application::set_runInBackground", Application_Set_Custom_PropRunInBackground)},
-        {ICALL("NorvoEngine.Application::get_isBatchmode", Application_Get_Custom_PropIsBatchmode)},
-        {ICALL("NorvoEngine.Application::get_isHumanControllingUs", Application_Get_Custom_PropIsHumanControllingUs)},
-        {ICALL("NorvoEngine.Application::get_isRunningUnitTests", Application_Get_Custom_PropIsRunningUnitTests)},
-        {ICALL("NorvoEngine.Application::HasARGV", Application_CUSTOM_HasARGV)},
-        {ICALL("NorvoEngine.Application::GetValueForARGV", Application_CUSTOM_GetValueForARGV)},
-        {ICALL("NorvoEngine.Application::DontDestroyOnLoad", Application_CUSTOM_DontDestroyOnLoad)},
-        {ICALL("NorvoEngine.Application::get_dataPath", Application_Get_Custom_PropDataPath)},
-        {ICALL("NorvoEngine.Application::get_streamingAssetsPath", Application_Get_Custom_PropStreamingAssetsPath)},
-        {ICALL("NorvoEngine.Application::get_persistentDataPath", Application_Get_Custom_PropPersistentDataPath)},
-        {ICALL("NorvoEngine.Application::get_temporaryCachePath", Application_Get_Custom_PropTemporaryCachePath)},
-        {ICALL("NorvoEngine.Application::get_srcValue", Application_Get_Custom_PropSrcValue)},
-        {ICALL("NorvoEngine.Application::get_absoluteURL", Application_Get_Custom_PropAbsoluteURL)},
-        {ICALL("NorvoEngine.Application::Internal_ExternalCall", Application_CUSTOM_Internal_ExternalCall)},
-        {ICALL("NorvoEngine.Application::get_norvoVersion", Application_Get_Custom_PropNorvoVersion)},
-        {ICALL("NorvoEngine.Application::GetBuildNorvoVersion", Application_CUSTOM_GetBuildNorvoVersion)},
-        {ICALL("NorvoEngine.Application::GetNumericNorvoVersion", Application_CUSTOM_GetNumericNorvoVersion)},
-        {ICALL("NorvoEngine.Application::get_version", Application_Get_Custom_PropVersion)},
-        {ICALL("NorvoEngine.Application::get_bundleIdentifier", Application_Get_Custom_PropBundleIdentifier)},
-        {ICALL("NorvoEngine.Application::get_installMode", Application_Get_Custom_PropInstallMode)},
-        {ICALL("NorvoEngine.Application::get_sandboxType", Application_Get_Custom_PropSandboxType)},
-        {ICALL("NorvoEngine.Application::get_productName", Application_Get_Custom_PropProductName)},
-        {ICALL("NorvoEngine.Application::get_companyName", Application_Get_Custom_PropCompanyName)},
-        {ICALL("NorvoEngine.Application::get_cloudProjectId", Application_Get_Custom_PropCloudProjectId)},
-        {ICALL("NorvoEngine.Application::RequestAdvertisingIdentifierAsync", Application_CUSTOM_RequestAdvertisingIdentifierAsync)},
-        {ICALL("NorvoEngine.Application::get_webSecurityEnabled", Application_Get_Custom_PropWebSecurityEnabled)},
-        {ICALL("NorvoEngine.Application::get_webSecurityHostUrl", Application_Get_Custom_PropWebSecurityHostUrl)},
-        {ICALL("NorvoEngine.Application::OpenURL", Application_CUSTOM_OpenURL)},
-        {ICALL("NorvoEngine.Application::ForceCrash", Application_CUSTOM_ForceCrash)},
-        {ICALL("NorvoEngine.Application::get_targetFrameRate", Application_Get_Custom_PropTargetFrameRate)},
-        {ICALL("NorvoEngine.Application::set_targetFrameRate", Application_Set_Custom_PropTargetFrameRate)},
-        {ICALL("NorvoEngine.Application::get_systemLanguage", Application_Get_Custom_PropSystemLanguage)},
-        {ICALL("NorvoEngine.Application::SetLogCallbackDefined", Application_CUSTOM_SetLogCallbackDefined)},
-        {ICALL("NorvoEngine.Application::get_stackTraceLogType", Application_Get_Custom_PropStackTraceLogType)},
-        {ICALL("NorvoEngine.Application::set_stackTraceLogType", Application_Set_Custom_PropStackTraceLogType)},
-        {ICALL("NorvoEngine.Application::get_backgroundLoadingPriority", Application_Get_Custom_PropBackgroundLoadingPriority)},
-        {ICALL("NorvoEngine.Application::set_backgroundLoadingPriority", Application_Set_Custom_PropBackgroundLoadingPriority)},
-        {ICALL("NorvoEngine.Application::get_internetReachability", Application_Get_Custom_PropInternetReachability)},
-        {ICALL("NorvoEngine.Application::RequestUserAuthorization", Application_CUSTOM_RequestUserAuthorization)},
-        {ICALL("NorvoEngine.Application::HasUserAuthorization", Application_CUSTOM_HasUserAuthorization)},
-        {ICALL("NorvoEngine.Application::ReplyToUserAuthorizationRequest", Application_CUSTOM_ReplyToUserAuthorizationRequest)},
-        {ICALL("NorvoEngine.Application::GetUserAuthorizationRequestMode_Internal", Application_CUSTOM_GetUserAuthorizationRequestMode_Internal)},
-        {ICALL("NorvoEngine.Application::get_submitAnalytics", Application_Get_Custom_PropSubmitAnalytics)},
+        APPLICATION_ENTRY("WeakListenerBindings", "InvokeCallbacks", WeakListenerBindings_CUSTOM_InvokeCallbacks),
+        APPLICATION_ROW("Quit", InputInvoke<&InputManager::QuitApplication>),
+        APPLICATION_ROW("CancelQuit", InputInvoke<&InputManager::CancelQuitApplication>),
+        APPLICATION_ENTRY("Application", "get_isLoadingLevel", Application_Get_Custom_PropIsLoadingLevel),
+        APPLICATION_ENTRY("Application", "get_levelCount", Application_Get_Custom_PropLevelCount),
+        APPLICATION_ENTRY("Application", "GetStreamProgressForLevelByName",
+                          Application_CUSTOM_GetStreamProgressForLevelByName),
+        APPLICATION_ENTRY("Application", "GetStreamProgressForLevel", Application_CUSTOM_GetStreamProgressForLevel),
+        APPLICATION_ENTRY("Application", "get_streamedBytes", Application_Get_Custom_PropStreamedBytes),
+        APPLICATION_ENTRY("Application", "CanStreamedLevelBeLoadedByName",
+                          Application_CUSTOM_CanStreamedLevelBeLoadedByName),
+        APPLICATION_ENTRY("Application", "CanStreamedLevelBeLoaded", Application_CUSTOM_CanStreamedLevelBeLoaded),
+        APPLICATION_ENTRY("Application", "get_isPlaying", Application_Get_Custom_PropIsPlaying),
+        APPLICATION_ENTRY("Application", "get_isEditor", Application_Get_Custom_PropIsEditor),
+        APPLICATION_ENTRY("Application", "get_isWebPlayer", Application_Get_Custom_PropIsWebPlayer),
+        APPLICATION_ENTRY("Application", "get_platform", Application_Get_Custom_PropPlatform),
+        APPLICATION_ENTRY("Application", "CaptureScreenshot", Application_CUSTOM_CaptureScreenshot),
+        APPLICATION_ENTRY("Application", "get_runInBackground", Application_Get_Custom_PropRunInBackground),
+        APPLICATION_ENTRY("Application", "set_runInBackground", Application_Set_Custom_PropRunInBackground),
+        APPLICATION_ENTRY("Application", "get_isBatchmode", Application_Get_Custom_PropIsBatchmode),
+        APPLICATION_ENTRY("Application", "get_isHumanControllingUs", Application_Get_Custom_PropIsHumanControllingUs),
+        APPLICATION_ENTRY("Application", "get_isRunningUnitTests", Application_Get_Custom_PropIsRunningUnitTests),
+        APPLICATION_ENTRY("Application", "HasARGV", Application_CUSTOM_HasARGV),
+        APPLICATION_ENTRY("Application", "GetValueForARGV", Application_CUSTOM_GetValueForARGV),
+        APPLICATION_ENTRY("Application", "DontDestroyOnLoad", Application_CUSTOM_DontDestroyOnLoad),
+        APPLICATION_ENTRY("Application", "get_dataPath", Application_Get_Custom_PropDataPath),
+        APPLICATION_ENTRY("Application", "get_streamingAssetsPath", Application_Get_Custom_PropStreamingAssetsPath),
+        APPLICATION_ENTRY("Application", "get_persistentDataPath", Application_Get_Custom_PropPersistentDataPath),
+        APPLICATION_ENTRY("Application", "get_temporaryCachePath", Application_Get_Custom_PropTemporaryCachePath),
+        APPLICATION_ENTRY("Application", "get_srcValue", Application_Get_Custom_PropSrcValue),
+        APPLICATION_ENTRY("Application", "get_absoluteURL", Application_Get_Custom_PropAbsoluteURL),
+        APPLICATION_ENTRY("Application", "Internal_ExternalCall", Application_CUSTOM_Internal_ExternalCall),
+        APPLICATION_ENTRY("Application", "get_norvoVersion", Application_Get_Custom_PropNorvoVersion),
+        APPLICATION_ENTRY("Application", "GetBuildNorvoVersion", Application_CUSTOM_GetBuildNorvoVersion),
+        APPLICATION_ENTRY("Application", "GetNumericNorvoVersion", Application_CUSTOM_GetNumericNorvoVersion),
+        APPLICATION_ENTRY("Application", "get_version", Application_Get_Custom_PropVersion),
+        APPLICATION_ENTRY("Application", "get_bundleIdentifier", Application_Get_Custom_PropBundleIdentifier),
+        APPLICATION_ENTRY("Application", "get_installMode", Application_Get_Custom_PropInstallMode),
+        APPLICATION_ENTRY("Application", "get_sandboxType", Application_Get_Custom_PropSandboxType),
+        APPLICATION_ENTRY("Application", "get_productName", Application_Get_Custom_PropProductName),
+        APPLICATION_ENTRY("Application", "get_companyName", Application_Get_Custom_PropCompanyName),
+        APPLICATION_ENTRY("Application", "get_cloudProjectId", Application_Get_Custom_PropCloudProjectId),
+        APPLICATION_ENTRY("Application", "RequestAdvertisingIdentifierAsync",
+                          Application_CUSTOM_RequestAdvertisingIdentifierAsync),
+        APPLICATION_ENTRY("Application", "get_webSecurityEnabled", Application_Get_Custom_PropWebSecurityEnabled),
+        APPLICATION_ENTRY("Application", "get_webSecurityHostUrl", Application_Get_Custom_PropWebSecurityHostUrl),
+        APPLICATION_ENTRY("Application", "OpenURL", Application_CUSTOM_OpenURL),
+        APPLICATION_ENTRY("Application", "ForceCrash", Application_CUSTOM_ForceCrash),
+        APPLICATION_ENTRY("Application", "get_targetFrameRate", Application_Get_Custom_PropTargetFrameRate),
+        APPLICATION_ENTRY("Application", "set_targetFrameRate", Application_Set_Custom_PropTargetFrameRate),
+        APPLICATION_ENTRY("Application", "get_systemLanguage", Application_Get_Custom_PropSystemLanguage),
+        APPLICATION_ENTRY("Application", "SetLogCallbackDefined", Application_CUSTOM_SetLogCallbackDefined),
+        APPLICATION_ENTRY("Application", "get_stackTraceLogType", Application_Get_Custom_PropStackTraceLogType),
+        APPLICATION_ENTRY("Application", "set_stackTraceLogType", Application_Set_Custom_PropStackTraceLogType),
+        APPLICATION_ENTRY("Application", "get_backgroundLoadingPriority",
+                          Application_Get_Custom_PropBackgroundLoadingPriority),
+        APPLICATION_ENTRY("Application", "set_backgroundLoadingPriority",
+                          Application_Set_Custom_PropBackgroundLoadingPriority),
+        APPLICATION_ENTRY("Application", "get_internetReachability", Application_Get_Custom_PropInternetReachability),
+        APPLICATION_ENTRY("Application", "RequestUserAuthorization", Application_CUSTOM_RequestUserAuthorization),
+        APPLICATION_ROW("HasUserAuthorization", AuthorizationInvoke<&UserAuthorizationManager::HasUserAuthorization>),
+        APPLICATION_ROW("ReplyToUserAuthorizationRequest",
+                        AuthorizationInvoke<&UserAuthorizationManager::ReplyToUserAuthorizationRequest>),
+        APPLICATION_ROW("GetUserAuthorizationRequestMode_Internal",
+                        AuthorizationInvoke<&UserAuthorizationManager::GetRequestedModes>),
+        APPLICATION_ENTRY("Application", "get_submitAnalytics", Application_Get_Custom_PropSubmitAnalytics),
     };
-#undef ICALL
+#undef APPLICATION_ENTRY
+#undef APPLICATION_ROW
 }
 
 void SetApplicationBindingServices(const ApplicationBindingServices& services) { gServices = services; }

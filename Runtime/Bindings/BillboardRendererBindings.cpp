@@ -2,6 +2,7 @@
 // size and material, the meshes scripts build from its shape, and the
 // renderer's asset.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
 #include "Runtime/Camera/Camera.h"
@@ -22,60 +23,6 @@ namespace
     BindingSite BillboardSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("BillboardRenderer"), line}; }
 
     BillboardAsset& BillboardAssetOrRaise(MonoObject* self) { return InstanceOrRaise<BillboardAsset>(self); }
-
-    float BillboardAsset_Get_Custom_PropWidth(MonoObject* self)
-    {
-        CheckMainThread("get_width", BillboardSite(__LINE__));
-        return BillboardAssetOrRaise(self).GetWidth();
-    }
-
-    void BillboardAsset_Set_Custom_PropWidth(MonoObject* self, float value)
-    {
-        CheckMainThread("set_width", BillboardSite(__LINE__));
-        BillboardAssetOrRaise(self).SetWidth(value);
-    }
-
-    float BillboardAsset_Get_Custom_PropHeight(MonoObject* self)
-    {
-        CheckMainThread("get_height", BillboardSite(__LINE__));
-        return BillboardAssetOrRaise(self).GetHeight();
-    }
-
-    void BillboardAsset_Set_Custom_PropHeight(MonoObject* self, float value)
-    {
-        CheckMainThread("set_height", BillboardSite(__LINE__));
-        BillboardAssetOrRaise(self).SetHeight(value);
-    }
-
-    float BillboardAsset_Get_Custom_PropBottom(MonoObject* self)
-    {
-        CheckMainThread("get_bottom", BillboardSite(__LINE__));
-        return BillboardAssetOrRaise(self).GetBottom();
-    }
-
-    void BillboardAsset_Set_Custom_PropBottom(MonoObject* self, float value)
-    {
-        CheckMainThread("set_bottom", BillboardSite(__LINE__));
-        BillboardAssetOrRaise(self).SetBottom(value);
-    }
-
-    int BillboardAsset_Get_Custom_PropImageCount(MonoObject* self)
-    {
-        CheckMainThread("get_imageCount", BillboardSite(__LINE__));
-        return BillboardAssetOrRaise(self).GetNumImages();
-    }
-
-    int BillboardAsset_Get_Custom_PropVertexCount(MonoObject* self)
-    {
-        CheckMainThread("get_vertexCount", BillboardSite(__LINE__));
-        return BillboardAssetOrRaise(self).GetNumVertices();
-    }
-
-    int BillboardAsset_Get_Custom_PropIndexCount(MonoObject* self)
-    {
-        CheckMainThread("get_indexCount", BillboardSite(__LINE__));
-        return BillboardAssetOrRaise(self).GetNumIndices();
-    }
 
     MonoObject* BillboardAsset_Get_Custom_PropMaterial(MonoObject* self)
     {
@@ -187,32 +134,30 @@ namespace
     }
 }
 
+#define BILLBOARD_ASSET_ROW(member, call)                                                                              \
+    NORVO_ICALL_OF_AT("NorvoEngine.BillboardAsset::" member, call, NORVO_BINDINGS_UNIT("BillboardRenderer"))
+
 void ExportBillboardRendererBindings()
 {
-    scripting_add_internal_call("NorvoEngine.BillboardAsset::get_width", reinterpret_cast<const void*>(&BillboardAsset_Get_Custom_PropWidth));
-    scripting_add_internal_call("NorvoEngine.BillboardAsset::set_width", reinterpret_cast<const void*>(&BillboardAsset_Set_Custom_PropWidth));
-    scripting_add_internal_call("NorvoEngine.BillboardAsset::get_height", reinterpret_cast<const void*>(&BillboardAsset_Get_Custom_PropHeight));
-    scripting_add_internal_call("NorvoEngine.BillboardAsset::set_height", reinterpret_cast<const void*>(&BillboardAsset_Set_Custom_PropHeight));
-    scripting_add_internal_call("NorvoEngine.BillboardAsset::get_bottom", reinterpret_cast<const void*>(&BillboardAsset_Get_Custom_PropBottom));
-    scripting_add_internal_call("NorvoEngine.BillboardAsset::set_bottom", reinterpret_cast<const void*>(&BillboardAsset_Set_Custom_PropBottom));
-    scripting_add_internal_call("NorvoEngine.BillboardAsset::get_imageCount",
-                                reinterpret_cast<const void*>(&BillboardAsset_Get_Custom_PropImageCount));
-    scripting_add_internal_call("NorvoEngine.BillboardAsset::get_vertexCount",
-                                reinterpret_cast<const void*>(&BillboardAsset_Get_Custom_PropVertexCount));
-    scripting_add_internal_call("NorvoEngine.BillboardAsset::get_indexCount",
-                                reinterpret_cast<const void*>(&BillboardAsset_Get_Custom_PropIndexCount));
-    scripting_add_internal_call("NorvoEngine.BillboardAsset::get_material",
-                                reinterpret_cast<const void*>(&BillboardAsset_Get_Custom_PropMaterial));
-    scripting_add_internal_call("NorvoEngine.BillboardAsset::set_material",
-                                reinterpret_cast<const void*>(&BillboardAsset_Set_Custom_PropMaterial));
-    scripting_add_internal_call("NorvoEngine.BillboardAsset::MakeRenderMesh",
-                                reinterpret_cast<const void*>(&BillboardAsset_CUSTOM_MakeRenderMesh));
-    scripting_add_internal_call("NorvoEngine.BillboardAsset::MakeMaterialProperties",
-                                reinterpret_cast<const void*>(&BillboardAsset_CUSTOM_MakeMaterialProperties));
-    scripting_add_internal_call("NorvoEngine.BillboardAsset::MakePreviewMesh",
-                                reinterpret_cast<const void*>(&BillboardAsset_CUSTOM_MakePreviewMesh));
-    scripting_add_internal_call("NorvoEngine.BillboardRenderer::get_billboard",
-                                reinterpret_cast<const void*>(&BillboardRenderer_Get_Custom_PropBillboard));
-    scripting_add_internal_call("NorvoEngine.BillboardRenderer::set_billboard",
-                                reinterpret_cast<const void*>(&BillboardRenderer_Set_Custom_PropBillboard));
+    const ICallEntry calls[] = {
+        BILLBOARD_ASSET_ROW("get_width", Get<&BillboardAsset::GetWidth>),
+        BILLBOARD_ASSET_ROW("set_width", Set<&BillboardAsset::SetWidth>),
+        BILLBOARD_ASSET_ROW("get_height", Get<&BillboardAsset::GetHeight>),
+        BILLBOARD_ASSET_ROW("set_height", Set<&BillboardAsset::SetHeight>),
+        BILLBOARD_ASSET_ROW("get_bottom", Get<&BillboardAsset::GetBottom>),
+        BILLBOARD_ASSET_ROW("set_bottom", Set<&BillboardAsset::SetBottom>),
+        BILLBOARD_ASSET_ROW("get_imageCount", Get<&BillboardAsset::GetNumImages>),
+        BILLBOARD_ASSET_ROW("get_vertexCount", Get<&BillboardAsset::GetNumVertices>),
+        BILLBOARD_ASSET_ROW("get_indexCount", Get<&BillboardAsset::GetNumIndices>),
+        NORVO_ICALL("NorvoEngine.BillboardAsset::get_material", BillboardAsset_Get_Custom_PropMaterial),
+        NORVO_ICALL("NorvoEngine.BillboardAsset::set_material", BillboardAsset_Set_Custom_PropMaterial),
+        NORVO_ICALL("NorvoEngine.BillboardAsset::MakeRenderMesh", BillboardAsset_CUSTOM_MakeRenderMesh),
+        NORVO_ICALL("NorvoEngine.BillboardAsset::MakeMaterialProperties", BillboardAsset_CUSTOM_MakeMaterialProperties),
+        NORVO_ICALL("NorvoEngine.BillboardAsset::MakePreviewMesh", BillboardAsset_CUSTOM_MakePreviewMesh),
+        NORVO_ICALL("NorvoEngine.BillboardRenderer::get_billboard", BillboardRenderer_Get_Custom_PropBillboard),
+        NORVO_ICALL("NorvoEngine.BillboardRenderer::set_billboard", BillboardRenderer_Set_Custom_PropBillboard),
+    };
+    for (const ICallEntry& call : calls)
+        scripting_add_internal_call(call.name, call.function);
 }
+#undef BILLBOARD_ASSET_ROW

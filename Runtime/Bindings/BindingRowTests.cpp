@@ -4,6 +4,8 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptFrameFixture.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -48,6 +50,16 @@ namespace BindingRowTestsDetail
         return gearbox;
     }
 
+    // A plain native object a script object owns through its pointer field.
+    struct Dial
+    {
+        int GetTurn() const { return turn; }
+        void SetTurn(int value) { turn = value; }
+        void Nudge(const Point& by) { turn += int(by.x + by.y); }
+
+        int turn = 0;
+    };
+
     // An instance kept behind self another way than the engine object: the
     // Source takes self and fails its own way.
     struct SourceFailure
@@ -65,7 +77,7 @@ namespace BindingRowTestsDetail
 
     // What scripts see: one byte for bools, int for enums, structs by
     // reference with a struct result in the caller's record; self first
-    // unless the row has a Source.
+    // unless the row's Source takes nothing.
     static_assert(std::is_same_v<decltype(&Get<&Gearbox::GetLocked, &TheGearbox>::Call<"A::get_locked">), unsigned char (*)()>);
     static_assert(std::is_same_v<decltype(&Set<&Gearbox::SetLocked, &TheGearbox>::Call<"A::set_locked">), void (*)(unsigned char)>);
     static_assert(std::is_same_v<decltype(&Get<&Gearbox::GetGear, &TheGearbox>::Call<"A::get_gear">), int (*)()>);
@@ -83,6 +95,10 @@ namespace BindingRowTestsDetail
     static_assert(std::is_same_v<decltype(&Get<&Transform::GetParent>::Call<"A::get_parent">), MonoObject* (*)(MonoObject*)>);
     static_assert(std::is_same_v<decltype(&Set<&Transform::SetLocalPosition>::Call<"A::INTERNAL_set_localPosition">),
                                  void (*)(MonoObject*, const Vector3f&)>);
+    static_assert(
+        std::is_same_v<decltype(&Get<&Dial::GetTurn, kIntPtrField>::Call<"A::get_turn">), int (*)(MonoObject*)>);
+    static_assert(std::is_same_v<decltype(&Invoke<&Dial::Nudge, kIntPtrField>::Call<"A::INTERNAL_CALL_Nudge">),
+                                 void (*)(MonoObject*, const Point&)>);
 }
 
 using namespace BindingRowTestsDetail;
@@ -196,5 +212,23 @@ SUITE(BindingRowTests)
 
         DestroyObjectHighLevel(&child);
         DestroyObjectHighLevel(&parent);
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, PointerFieldRows_ReachTheObjectInSelfsField)
+    {
+        MonoClass* klass = scripting_class_from_name(GetEngineAssemblyImage(), "NorvoEngine.Rendering",
+                                                     "CommandBuffer");
+        REQUIRE CHECK(klass != nullptr);
+        MonoObject* self = scripting_object_new(klass);
+        Dial dial;
+        *Scripting::IntPtrFieldSlot(self) = &dial;
+
+        bindings::Set<&Dial::SetTurn, bindings::kIntPtrField>::Call<"A::set_turn">(self, 3);
+        bindings::Invoke<&Dial::Nudge, bindings::kIntPtrField>::Call<"A::INTERNAL_CALL_Nudge">(self, Point{2.0F, 5.0F});
+        CHECK_EQUAL(10, dial.turn);
+        CHECK_EQUAL(10, (bindings::Get<&Dial::GetTurn, bindings::kIntPtrField>::Call<"A::get_turn">(self)));
+
+        // The finalizer of the script object must not release the dial.
+        *Scripting::IntPtrFieldSlot(self) = nullptr;
     }
 }

@@ -135,6 +135,15 @@ namespace bindings
         }
     };
 
+    // The Source of a row whose instance is the plain native object self owns
+    // through its pointer field (culling groups, command buffers ...): a null
+    // script object or an empty field raises System.NullReferenceException
+    // "GetRef", as IntPtrFieldOrRaise does.
+    //   NORVO_ICALL_OF("NorvoEngine.CullingGroup::get_enabled", bindings::Get<&CullingGroup::IsEnabled, bindings::kIntPtrField>)
+    struct IntPtrFieldSource
+    {};
+    inline constexpr IntPtrFieldSource kIntPtrField{};
+
     namespace rowdetail
     {
         template<class... A>
@@ -236,6 +245,12 @@ namespace bindings
             static constexpr bool kFromSelf = std::is_null_pointer_v<decltype(Source)>;
             static T& Of(MonoObject* self) { return InstanceOrRaise<T>(self); }
             static T& Of() { return Source(); }
+        };
+        template<class T>
+        struct RowInstance<T, kIntPtrField>
+        {
+            static constexpr bool kFromSelf = true;
+            static T& Of(MonoObject* self) { return IntPtrFieldOrRaise<T>(self); }
         };
         // A Source that takes self is the fetch: its own null handling and
         // exception, in place of InstanceOrRaise's.

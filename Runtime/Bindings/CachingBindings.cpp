@@ -2,6 +2,7 @@
 // cache and the list of every cache; version queries by URL alone are not
 // kept and answer "none".
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Bindings/LoadingBindingsUtility.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Misc/CachingManager.h"
@@ -21,12 +22,14 @@ namespace
     };
 
     Cache& CurrentCache() { return GetCachingManager().GetCurrentCache(); }
-
-    unsigned char Caching_CUSTOM_CleanCache()
-    {
-        CheckMainThread("CleanCache");
-        return ToBool(CurrentCache().CleanCache());
-    }
+    template<auto Getter>
+    using CachingGet = Get<Getter, &GetCachingManager>;
+    template<auto Setter>
+    using CachingSet = Set<Setter, &GetCachingManager>;
+    template<auto Member>
+    using CacheInvoke = Invoke<Member, &CurrentCache>;
+    template<auto Setter>
+    using CacheSet = Set<Setter, &CurrentCache>;
 
     unsigned char Caching_CUSTOM_CleanNamedCache(MonoString* name)
     {
@@ -80,133 +83,36 @@ namespace
         return array;
     }
 
-    std::int64_t Caching_Get_Custom_PropSpaceFree()
-    {
-        CheckMainThread("get_spaceFree");
-        return GetCachingManager().GetCachingDiskSpaceFree();
-    }
-
-    std::int64_t Caching_Get_Custom_PropMaximumAvailableDiskSpace()
-    {
-        CheckMainThread("get_maximumAvailableDiskSpace");
-        return GetCachingManager().GetMaximumDiskSpaceAvailable();
-    }
-
-    void Caching_Set_Custom_PropMaximumAvailableDiskSpace(std::int64_t bytes)
-    {
-        CheckMainThread("set_maximumAvailableDiskSpace");
-        GetCachingManager().SetMaximumDiskSpaceAvailable(bytes);
-    }
-
-    std::int64_t Caching_Get_Custom_PropSpaceOccupied()
-    {
-        CheckMainThread("get_spaceOccupied");
-        return GetCachingManager().GetCachingDiskSpaceUsed();
-    }
-
-    std::int64_t Caching_Get_Custom_PropSpaceAvailable()
-    {
-        CheckMainThread("get_spaceAvailable");
-        return GetCachingManager().GetCachingDiskSpaceFree();
-    }
-
-    std::int64_t Caching_Get_Custom_PropSpaceUsed()
-    {
-        CheckMainThread("get_spaceUsed");
-        return GetCachingManager().GetCachingDiskSpaceUsed();
-    }
-
-    int Caching_Get_Custom_PropExpirationDelay()
-    {
-        CheckMainThread("get_expirationDelay");
-        return GetCachingManager().GetExpirationDelay();
-    }
-
-    void Caching_Set_Custom_PropExpirationDelay(int seconds)
-    {
-        CheckMainThread("set_expirationDelay");
-        CurrentCache().SetExpirationDelay(seconds);
-    }
-
-    unsigned char Caching_Get_Custom_PropEnabled()
-    {
-        CheckMainThread("get_enabled");
-        return ToBool(GetCachingManager().GetEnabled());
-    }
-
-    void Caching_Set_Custom_PropEnabled(unsigned char enabled)
-    {
-        CheckMainThread("set_enabled");
-        GetCachingManager().SetEnabled(enabled != 0);
-    }
-
-    unsigned char Caching_Get_Custom_PropCompressionEnabled()
-    {
-        CheckMainThread("get_compressionEnabled");
-        return ToBool(GetCachingManager().GetCompressionEnabled());
-    }
-
-    void Caching_Set_Custom_PropCompressionEnabled(unsigned char enabled)
-    {
-        CheckMainThread("set_compressionEnabled");
-        GetCachingManager().SetCompressionEnabled(enabled != 0);
-    }
-
-    unsigned char Caching_Get_Custom_PropReady()
-    {
-        CheckMainThread("get_ready");
-        return ToBool(GetCachingManager().GetIsReady());
-    }
-
-    const char* const kNames[] = {
-        "NorvoEngine.Caching::CleanCache",
-        "NorvoEngine.Caching::CleanNamedCache",
-        "NorvoEngine.Caching::DeleteFromCache",
-        "NorvoEngine.Caching::GetVersionFromCache",
-        "NorvoEngine.Caching::INTERNAL_CALL_IsVersionCached",
-        "NorvoEngine.Caching::INTERNAL_CALL_MarkAsUsed",
-        "NorvoEngine.Caching::get_index",
-        "NorvoEngine.Caching::get_spaceFree",
-        "NorvoEngine.Caching::get_maximumAvailableDiskSpace",
-        "NorvoEngine.Caching::set_maximumAvailableDiskSpace",
-        "NorvoEngine.Caching::get_spaceOccupied",
-        "NorvoEngine.Caching::get_spaceAvailable",
-        "NorvoEngine.Caching::get_spaceUsed",
-        "NorvoEngine.Caching::get_expirationDelay",
-        "NorvoEngine.Caching::set_expirationDelay",
-        "NorvoEngine.Caching::get_enabled",
-        "NorvoEngine.Caching::set_enabled",
-        "NorvoEngine.Caching::get_compressionEnabled",
-        "NorvoEngine.Caching::set_compressionEnabled",
-        "NorvoEngine.Caching::get_ready",
+#define CACHING_ENTRY(member, function) NORVO_ICALL("NorvoEngine.Caching::" member, function)
+#define CACHING_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Caching::" member, call)
+    const ICallEntry s_CachingICalls[] = {
+        CACHING_ROW("CleanCache", CacheInvoke<&Cache::CleanCache>),
+        CACHING_ENTRY("CleanNamedCache", Caching_CUSTOM_CleanNamedCache),
+        CACHING_ENTRY("DeleteFromCache", Caching_CUSTOM_DeleteFromCache),
+        CACHING_ENTRY("GetVersionFromCache", Caching_CUSTOM_GetVersionFromCache),
+        CACHING_ENTRY("INTERNAL_CALL_IsVersionCached", Caching_CUSTOM_INTERNAL_CALL_IsVersionCached),
+        CACHING_ENTRY("INTERNAL_CALL_MarkAsUsed", Caching_CUSTOM_INTERNAL_CALL_MarkAsUsed),
+        CACHING_ENTRY("get_index", Caching_Get_Custom_PropIndex),
+        CACHING_ROW("get_spaceFree", CachingGet<&CachingManager::GetCachingDiskSpaceFree>),
+        CACHING_ROW("get_maximumAvailableDiskSpace", CachingGet<&CachingManager::GetMaximumDiskSpaceAvailable>),
+        CACHING_ROW("set_maximumAvailableDiskSpace", CachingSet<&CachingManager::SetMaximumDiskSpaceAvailable>),
+        CACHING_ROW("get_spaceOccupied", CachingGet<&CachingManager::GetCachingDiskSpaceUsed>),
+        CACHING_ROW("get_spaceAvailable", CachingGet<&CachingManager::GetCachingDiskSpaceFree>),
+        CACHING_ROW("get_spaceUsed", CachingGet<&CachingManager::GetCachingDiskSpaceUsed>),
+        CACHING_ROW("get_expirationDelay", CachingGet<&CachingManager::GetExpirationDelay>),
+        CACHING_ROW("set_expirationDelay", CacheSet<&Cache::SetExpirationDelay>),
+        CACHING_ROW("get_enabled", CachingGet<&CachingManager::GetEnabled>),
+        CACHING_ROW("set_enabled", CachingSet<&CachingManager::SetEnabled>),
+        CACHING_ROW("get_compressionEnabled", CachingGet<&CachingManager::GetCompressionEnabled>),
+        CACHING_ROW("set_compressionEnabled", CachingSet<&CachingManager::SetCompressionEnabled>),
+        CACHING_ROW("get_ready", CachingGet<&CachingManager::GetIsReady>),
     };
-    const void* const kFunctions[] = {
-        reinterpret_cast<const void*>(&Caching_CUSTOM_CleanCache),
-        reinterpret_cast<const void*>(&Caching_CUSTOM_CleanNamedCache),
-        reinterpret_cast<const void*>(&Caching_CUSTOM_DeleteFromCache),
-        reinterpret_cast<const void*>(&Caching_CUSTOM_GetVersionFromCache),
-        reinterpret_cast<const void*>(&Caching_CUSTOM_INTERNAL_CALL_IsVersionCached),
-        reinterpret_cast<const void*>(&Caching_CUSTOM_INTERNAL_CALL_MarkAsUsed),
-        reinterpret_cast<const void*>(&Caching_Get_Custom_PropIndex),
-        reinterpret_cast<const void*>(&Caching_Get_Custom_PropSpaceFree),
-        reinterpret_cast<const void*>(&Caching_Get_Custom_PropMaximumAvailableDiskSpace),
-        reinterpret_cast<const void*>(&Caching_Set_Custom_PropMaximumAvailableDiskSpace),
-        reinterpret_cast<const void*>(&Caching_Get_Custom_PropSpaceOccupied),
-        reinterpret_cast<const void*>(&Caching_Get_Custom_PropSpaceAvailable),
-        reinterpret_cast<const void*>(&Caching_Get_Custom_PropSpaceUsed),
-        reinterpret_cast<const void*>(&Caching_Get_Custom_PropExpirationDelay),
-        reinterpret_cast<const void*>(&Caching_Set_Custom_PropExpirationDelay),
-        reinterpret_cast<const void*>(&Caching_Get_Custom_PropEnabled),
-        reinterpret_cast<const void*>(&Caching_Set_Custom_PropEnabled),
-        reinterpret_cast<const void*>(&Caching_Get_Custom_PropCompressionEnabled),
-        reinterpret_cast<const void*>(&Caching_Set_Custom_PropCompressionEnabled),
-        reinterpret_cast<const void*>(&Caching_Get_Custom_PropReady),
-    };
-    static_assert(sizeof(kNames) / sizeof(kNames[0]) == sizeof(kFunctions) / sizeof(kFunctions[0]), "one function per name");
+#undef CACHING_ENTRY
+#undef CACHING_ROW
 }
 
 void ExportCachingBindings()
 {
-    for (size_t i = 0; i < sizeof(kNames) / sizeof(kNames[0]); ++i)
-        scripting_add_internal_call(kNames[i], kFunctions[i]);
+    for (const ICallEntry& entry : s_CachingICalls)
+        scripting_add_internal_call(entry.name, entry.function);
 }

@@ -58,79 +58,18 @@ namespace
 
     std::string CameraBindingTag(MonoString* tag) { return tag != nullptr ? scripting_cpp_string_for(tag) : std::string(); }
 
-#define CAMERA_PROPERTY(Name, Type, GetExpr, SetExpr)                                     \
-    Type Camera_Get_##Name(MonoObject* self)                                              \
-    {                                                                                     \
-        CheckMainThread("get_" #Name, CameraBindingSite(__LINE__));                       \
-        Camera& camera = CameraOf(self);                                                  \
-        return GetExpr;                                                                   \
-    }                                                                                     \
-    void Camera_Set_##Name(MonoObject* self, Type value)                                  \
-    {                                                                                     \
-        CheckMainThread("set_" #Name, CameraBindingSite(__LINE__));                       \
-        Camera& camera = CameraOf(self);                                                  \
-        SetExpr;                                                                          \
-    }
-#define CAMERA_GETTER(Name, Type, GetExpr)                                                \
-    Type Camera_Get_##Name(MonoObject* self)                                              \
-    {                                                                                     \
-        CheckMainThread("get_" #Name, CameraBindingSite(__LINE__));                       \
-        Camera& camera = CameraOf(self);                                                  \
-        return GetExpr;                                                                   \
-    }
-#define CAMERA_REF_PROPERTY(Name, Type, GetExpr, SetExpr)                                 \
-    void Camera_Get_##Name(MonoObject* self, Type* value)                                 \
-    {                                                                                     \
-        CheckMainThread("INTERNAL_get_" #Name, CameraBindingSite(__LINE__));              \
-        Camera& camera = CameraOf(self);                                                  \
-        *value = GetExpr;                                                                 \
-    }                                                                                     \
-    void Camera_Set_##Name(MonoObject* self, const Type* value)                           \
-    {                                                                                     \
-        CheckMainThread("INTERNAL_set_" #Name, CameraBindingSite(__LINE__));              \
-        Camera& camera = CameraOf(self);                                                  \
-        SetExpr;                                                                          \
+#define CAMERA_GETTER(Name, Type, GetExpr)                                                                             \
+    Type Camera_Get_##Name(MonoObject* self)                                                                           \
+    {                                                                                                                  \
+        CheckMainThread("get_" #Name, CameraBindingSite(__LINE__));                                                    \
+        Camera& camera = CameraOf(self);                                                                               \
+        return GetExpr;                                                                                                \
     }
 
-    CAMERA_PROPERTY(fieldOfView, float, camera.GetFov(), camera.SetFov(value))
-    CAMERA_PROPERTY(nearClipPlane, float, camera.GetNear(), camera.SetNear(value))
-    CAMERA_PROPERTY(farClipPlane, float, camera.GetFar(), camera.SetFar(value))
-    CAMERA_PROPERTY(renderingPath, int, camera.GetRenderingPath(), camera.SetRenderingPath(value))
-    CAMERA_GETTER(actualRenderingPath, int, camera.CalculateRenderingPath())
-    CAMERA_PROPERTY(hdr, unsigned char, ToBool(camera.CalculateUsingHDR()), camera.SetHDR(value != 0))
-    CAMERA_PROPERTY(orthographicSize, float, camera.GetOrthographicSize(), camera.SetOrthographicSize(value))
-    CAMERA_PROPERTY(orthographic, unsigned char, ToBool(camera.GetOrthographic()), camera.SetOrthographic(value != 0))
-    CAMERA_PROPERTY(opaqueSortMode, int, camera.GetOpaqueSortMode(), camera.SetOpaqueSortMode(value))
-    CAMERA_PROPERTY(transparencySortMode, int, camera.GetTransparencySortMode(), camera.SetTransparencySortMode(value))
-    CAMERA_PROPERTY(depth, float, camera.GetDepth(), camera.SetDepth(value))
-    CAMERA_PROPERTY(aspect, float, camera.GetAspect(), camera.SetAspect(value))
-    CAMERA_PROPERTY(cullingMask, int, int(camera.GetCullingMask()), camera.SetCullingMask(uint32_t(value)))
-    CAMERA_PROPERTY(eventMask, int, int(camera.GetEventMask()), camera.SetEventMask(uint32_t(value)))
-    CAMERA_REF_PROPERTY(backgroundColor, ColorRGBAf, camera.GetBackgroundColor(), camera.SetBackgroundColor(*value))
-    CAMERA_REF_PROPERTY(rect, Rectf, camera.GetNormalizedViewportRect(), camera.SetNormalizedViewportRect(*value))
-    CAMERA_REF_PROPERTY(pixelRect, Rectf, camera.GetCameraRect(), camera.SetScreenViewportRect(*value))
-    CAMERA_GETTER(targetTexture, MonoObject*, Scripting::GetScriptingWrapperForInstanceID(camera.GetTargetTexture().GetInstanceID()))
-    void Camera_Set_targetTexture(MonoObject* self, MonoObject* texture)
-    {
-        CheckMainThread("set_targetTexture", CameraBindingSite(__LINE__));
-        CameraOf(self).SetTargetTexture(NativeOf<RenderTexture>(texture));
-    }
+    CAMERA_GETTER(targetTexture, MonoObject*,
+                  Scripting::GetScriptingWrapperForInstanceID(camera.GetTargetTexture().GetInstanceID()))
     CAMERA_GETTER(pixelWidth, int, camera.GetScreenViewportRectInt().width)
     CAMERA_GETTER(pixelHeight, int, camera.GetScreenViewportRectInt().height)
-    CAMERA_REF_PROPERTY(worldToCameraMatrix, Matrix4x4f, camera.GetWorldToCameraMatrix(), camera.SetWorldToCameraMatrix(*value))
-    CAMERA_REF_PROPERTY(projectionMatrix, Matrix4x4f, camera.GetProjectionMatrix(), camera.SetProjectionMatrix(*value))
-    CAMERA_PROPERTY(clearFlags, int, int(camera.GetClearFlags()), camera.SetClearFlags(value))
-    CAMERA_GETTER(stereoEnabled, unsigned char, ToBool(camera.GetStereoEnabled()))
-    CAMERA_PROPERTY(stereoSeparation, float, camera.GetStereoSeparation(), camera.SetStereoSeparation(value))
-    CAMERA_PROPERTY(stereoConvergence, float, camera.GetStereoConvergence(), camera.SetStereoConvergence(value))
-    CAMERA_PROPERTY(cameraType, int, camera.GetCameraType(), camera.SetCameraType(value))
-    CAMERA_PROPERTY(stereoMirrorMode, unsigned char, ToBool(camera.GetStereoMirrorMode()), camera.SetStereoMirrorMode(value != 0))
-    CAMERA_PROPERTY(targetDisplay, int, camera.GetTargetDisplay(), camera.SetTargetDisplay(value))
-    CAMERA_PROPERTY(useOcclusionCulling, unsigned char, ToBool(camera.GetUseOcclusionCulling()), camera.SetUseOcclusionCulling(value != 0))
-    CAMERA_PROPERTY(layerCullSpherical, unsigned char, ToBool(camera.GetLayerCullSpherical()), camera.SetLayerCullSpherical(value != 0))
-    CAMERA_PROPERTY(depthTextureMode, int, camera.GetDepthTextureMode(), camera.SetDepthTextureMode(value))
-    CAMERA_PROPERTY(clearStencilAfterLightingPass, unsigned char, ToBool(camera.GetClearStencilAfterLightingPass()),
-                    camera.SetClearStencilAfterLightingPass(value != 0))
     CAMERA_GETTER(commandBufferCount, int, camera.GetRenderEventsContext().GetCommandBufferCount())
 
     MonoArray* Camera_Get_layerCullDistances(MonoObject* self)
@@ -159,22 +98,6 @@ namespace
         camera.SetLayerCullDistances(copy);
     }
 
-    // Matrix and projection resets.
-    void Camera_ResetWorldToCameraMatrix(MonoObject* self)
-    {
-        CheckMainThread("INTERNAL_CALL_ResetWorldToCameraMatrix", CameraBindingSite(__LINE__));
-        CameraOf(self).ResetWorldToCameraMatrix();
-    }
-    void Camera_ResetProjectionMatrix(MonoObject* self)
-    {
-        CheckMainThread("INTERNAL_CALL_ResetProjectionMatrix", CameraBindingSite(__LINE__));
-        CameraOf(self).ResetProjectionMatrix();
-    }
-    void Camera_ResetFieldOfView(MonoObject* self)
-    {
-        CheckMainThread("INTERNAL_CALL_ResetFieldOfView", CameraBindingSite(__LINE__));
-        CameraOf(self).ResetFieldOfView();
-    }
     MonoArray* Camera_GetHDRWarnings(MonoObject* self)
     {
         CheckMainThread("GetHDRWarnings", CameraBindingSite(__LINE__));
@@ -183,16 +106,6 @@ namespace
         for (size_t i = 0; i < warnings.size(); ++i)
             Scripting::SetScriptingArrayObjectElementImpl(array, uint32_t(i), reinterpret_cast<MonoObject*>(scripting_string_new(warnings[i].c_str())));
         return array;
-    }
-    void Camera_SetStereoViewMatrices(MonoObject* self, const Matrix4x4f* left, const Matrix4x4f* right)
-    {
-        CheckMainThread("INTERNAL_CALL_SetStereoViewMatrices", CameraBindingSite(__LINE__));
-        CameraOf(self).SetStereoViewMatrices(*left, *right);
-    }
-    void Camera_SetStereoProjectionMatrices(MonoObject* self, const Matrix4x4f* left, const Matrix4x4f* right)
-    {
-        CheckMainThread("INTERNAL_CALL_SetStereoProjectionMatrices", CameraBindingSite(__LINE__));
-        CameraOf(self).SetStereoProjectionMatrices(*left, *right);
     }
 
     float CameraBindingSign(float value) { return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0.0f); }
@@ -220,19 +133,13 @@ namespace
             result->Get(2, column) = c[column] * s - projection.Get(3, column);
     }
 
-#define CAMERA_POINT_CONVERSION(Name, Operation)                                          \
-    void Camera_##Name(MonoObject* self, const Vector3f* point, Vector3f* result)         \
-    {                                                                                     \
-        CheckMainThread("INTERNAL_CALL_" #Name, CameraBindingSite(__LINE__));             \
-        *result = CameraOf(self).Operation(*point);                                       \
+    // The member's second argument (whether the point was projected) is not
+    // a script value.
+    void Camera_WorldToScreenPoint(MonoObject* self, const Vector3f* point, Vector3f* result)
+    {
+        CheckMainThread("INTERNAL_CALL_WorldToScreenPoint", CameraBindingSite(__LINE__));
+        *result = CameraOf(self).WorldToScreenPoint(*point);
     }
-    CAMERA_POINT_CONVERSION(WorldToScreenPoint, WorldToScreenPoint)
-    CAMERA_POINT_CONVERSION(WorldToViewportPoint, WorldToViewportPoint)
-    CAMERA_POINT_CONVERSION(ViewportToWorldPoint, ViewportToWorldPoint)
-    CAMERA_POINT_CONVERSION(ScreenToWorldPoint, ScreenToWorldPoint)
-    CAMERA_POINT_CONVERSION(ScreenToViewportPoint, ScreenToViewportPoint)
-    CAMERA_POINT_CONVERSION(ViewportToScreenPoint, ViewportToScreenPoint)
-#undef CAMERA_POINT_CONVERSION
 
     void Camera_ViewportPointToRay(MonoObject* self, const Vector3f* point, Ray* result)
     {
@@ -417,11 +324,6 @@ namespace
         if (CameraBindingEventInRange(event, "RemoveCommandBuffers"))
             camera.RemoveCommandBuffers(event);
     }
-    void Camera_RemoveAllCommandBuffers(MonoObject* self)
-    {
-        CheckMainThread("RemoveAllCommandBuffers", CameraBindingSite(__LINE__));
-        CameraOf(self).RemoveAllCommandBuffers();
-    }
     // A fresh script object per buffer, made without its constructor, each
     // holding one reference that its release gives back.
     MonoArray* Camera_GetCommandBuffers(MonoObject* self, int event)
@@ -495,67 +397,95 @@ namespace
 
 #define CAMERA_ICALL(member, function) NORVO_ICALL("NorvoEngine.Camera::" member, function)
 #define CAMERA_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.Camera::" member, call, NORVO_BINDINGS_UNIT("NorvoEngineCamera"))
-#define CAMERA_ICALL_PROPERTY(Name) CAMERA_ICALL("get_" #Name, Camera_Get_##Name), CAMERA_ICALL("set_" #Name, Camera_Set_##Name)
-#define CAMERA_ICALL_REF_PROPERTY(Name) \
-    CAMERA_ICALL("INTERNAL_get_" #Name, Camera_Get_##Name), CAMERA_ICALL("INTERNAL_set_" #Name, Camera_Set_##Name)
+#define CAMERA_ICALL_PROPERTY(Name)                                                                                    \
+    CAMERA_ICALL("get_" #Name, Camera_Get_##Name), CAMERA_ICALL("set_" #Name, Camera_Set_##Name)
 }
 
 void ExportNorvoEngineCameraBindings()
 {
     const ICallEntry calls[] = {
-        CAMERA_ICALL_PROPERTY(fieldOfView),
-        CAMERA_ICALL_PROPERTY(nearClipPlane),
-        CAMERA_ICALL_PROPERTY(farClipPlane),
-        CAMERA_ICALL_PROPERTY(renderingPath),
-        CAMERA_ICALL("get_actualRenderingPath", Camera_Get_actualRenderingPath),
-        CAMERA_ICALL_PROPERTY(hdr),
-        CAMERA_ICALL_PROPERTY(orthographicSize),
-        CAMERA_ICALL_PROPERTY(orthographic),
-        CAMERA_ICALL_PROPERTY(opaqueSortMode),
-        CAMERA_ICALL_PROPERTY(transparencySortMode),
-        CAMERA_ICALL_PROPERTY(depth),
-        CAMERA_ICALL_PROPERTY(aspect),
-        CAMERA_ICALL_PROPERTY(cullingMask),
-        CAMERA_ICALL_PROPERTY(eventMask),
-        CAMERA_ICALL_REF_PROPERTY(backgroundColor),
-        CAMERA_ICALL_REF_PROPERTY(rect),
-        CAMERA_ICALL_REF_PROPERTY(pixelRect),
-        CAMERA_ICALL_PROPERTY(targetTexture),
+        CAMERA_ROW("get_fieldOfView", Get<&Camera::GetFov>),
+        CAMERA_ROW("set_fieldOfView", Set<&Camera::SetFov>),
+        CAMERA_ROW("get_nearClipPlane", Get<&Camera::GetNear>),
+        CAMERA_ROW("set_nearClipPlane", Set<&Camera::SetNear>),
+        CAMERA_ROW("get_farClipPlane", Get<&Camera::GetFar>),
+        CAMERA_ROW("set_farClipPlane", Set<&Camera::SetFar>),
+        CAMERA_ROW("get_renderingPath", Get<&Camera::GetRenderingPath>),
+        CAMERA_ROW("set_renderingPath", Set<&Camera::SetRenderingPath>),
+        CAMERA_ROW("get_actualRenderingPath", Get<&Camera::CalculateRenderingPath>),
+        CAMERA_ROW("get_hdr", Get<&Camera::CalculateUsingHDR>),
+        CAMERA_ROW("set_hdr", Set<&Camera::SetHDR>),
+        CAMERA_ROW("get_orthographicSize", Get<&Camera::GetOrthographicSize>),
+        CAMERA_ROW("set_orthographicSize", Set<&Camera::SetOrthographicSize>),
+        CAMERA_ROW("get_orthographic", Get<&Camera::GetOrthographic>),
+        CAMERA_ROW("set_orthographic", Set<&Camera::SetOrthographic>),
+        CAMERA_ROW("get_opaqueSortMode", Get<&Camera::GetOpaqueSortMode>),
+        CAMERA_ROW("set_opaqueSortMode", Set<&Camera::SetOpaqueSortMode>),
+        CAMERA_ROW("get_transparencySortMode", Get<&Camera::GetTransparencySortMode>),
+        CAMERA_ROW("set_transparencySortMode", Set<&Camera::SetTransparencySortMode>),
+        CAMERA_ROW("get_depth", Get<&Camera::GetDepth>),
+        CAMERA_ROW("set_depth", Set<&Camera::SetDepth>),
+        CAMERA_ROW("get_aspect", Get<&Camera::GetAspect>),
+        CAMERA_ROW("set_aspect", Set<&Camera::SetAspect>),
+        CAMERA_ROW("get_cullingMask", Get<&Camera::GetCullingMask>),
+        CAMERA_ROW("set_cullingMask", Set<&Camera::SetCullingMask>),
+        CAMERA_ROW("get_eventMask", Get<&Camera::GetEventMask>),
+        CAMERA_ROW("set_eventMask", Set<&Camera::SetEventMask>),
+        CAMERA_ROW("INTERNAL_get_backgroundColor", Get<&Camera::GetBackgroundColor>),
+        CAMERA_ROW("INTERNAL_set_backgroundColor", Set<&Camera::SetBackgroundColor>),
+        CAMERA_ROW("INTERNAL_get_rect", Get<&Camera::GetNormalizedViewportRect>),
+        CAMERA_ROW("INTERNAL_set_rect", Set<&Camera::SetNormalizedViewportRect>),
+        CAMERA_ROW("INTERNAL_get_pixelRect", Get<&Camera::GetCameraRect>),
+        CAMERA_ROW("INTERNAL_set_pixelRect", Set<&Camera::SetScreenViewportRect>),
+        CAMERA_ICALL("get_targetTexture", Camera_Get_targetTexture),
+        CAMERA_ROW("set_targetTexture", Set<&Camera::SetTargetTexture>),
         CAMERA_ICALL("get_pixelWidth", Camera_Get_pixelWidth),
         CAMERA_ICALL("get_pixelHeight", Camera_Get_pixelHeight),
         CAMERA_ROW("INTERNAL_get_cameraToWorldMatrix", Get<&Camera::GetCameraToWorldMatrix>),
-        CAMERA_ICALL_REF_PROPERTY(worldToCameraMatrix),
-        CAMERA_ICALL_REF_PROPERTY(projectionMatrix),
+        CAMERA_ROW("INTERNAL_get_worldToCameraMatrix", Get<&Camera::GetWorldToCameraMatrix>),
+        CAMERA_ROW("INTERNAL_set_worldToCameraMatrix", Set<&Camera::SetWorldToCameraMatrix>),
+        CAMERA_ROW("INTERNAL_get_projectionMatrix", Get<&Camera::GetProjectionMatrix>),
+        CAMERA_ROW("INTERNAL_set_projectionMatrix", Set<&Camera::SetProjectionMatrix>),
         CAMERA_ROW("INTERNAL_get_velocity", Get<&Camera::GetVelocity>),
-        CAMERA_ICALL_PROPERTY(clearFlags),
-        CAMERA_ICALL("get_stereoEnabled", Camera_Get_stereoEnabled),
-        CAMERA_ICALL_PROPERTY(stereoSeparation),
-        CAMERA_ICALL_PROPERTY(stereoConvergence),
-        CAMERA_ICALL_PROPERTY(cameraType),
-        CAMERA_ICALL_PROPERTY(stereoMirrorMode),
-        CAMERA_ICALL_PROPERTY(targetDisplay),
-        CAMERA_ICALL_PROPERTY(useOcclusionCulling),
+        CAMERA_ROW("get_clearFlags", Get<&Camera::GetClearFlags>),
+        CAMERA_ROW("set_clearFlags", Set<&Camera::SetClearFlags>),
+        CAMERA_ROW("get_stereoEnabled", Get<&Camera::GetStereoEnabled>),
+        CAMERA_ROW("get_stereoSeparation", Get<&Camera::GetStereoSeparation>),
+        CAMERA_ROW("set_stereoSeparation", Set<&Camera::SetStereoSeparation>),
+        CAMERA_ROW("get_stereoConvergence", Get<&Camera::GetStereoConvergence>),
+        CAMERA_ROW("set_stereoConvergence", Set<&Camera::SetStereoConvergence>),
+        CAMERA_ROW("get_cameraType", Get<&Camera::GetCameraType>),
+        CAMERA_ROW("set_cameraType", Set<&Camera::SetCameraType>),
+        CAMERA_ROW("get_stereoMirrorMode", Get<&Camera::GetStereoMirrorMode>),
+        CAMERA_ROW("set_stereoMirrorMode", Set<&Camera::SetStereoMirrorMode>),
+        CAMERA_ROW("get_targetDisplay", Get<&Camera::GetTargetDisplay>),
+        CAMERA_ROW("set_targetDisplay", Set<&Camera::SetTargetDisplay>),
+        CAMERA_ROW("get_useOcclusionCulling", Get<&Camera::GetUseOcclusionCulling>),
+        CAMERA_ROW("set_useOcclusionCulling", Set<&Camera::SetUseOcclusionCulling>),
         CAMERA_ICALL_PROPERTY(layerCullDistances),
-        CAMERA_ICALL_PROPERTY(layerCullSpherical),
-        CAMERA_ICALL_PROPERTY(depthTextureMode),
-        CAMERA_ICALL_PROPERTY(clearStencilAfterLightingPass),
+        CAMERA_ROW("get_layerCullSpherical", Get<&Camera::GetLayerCullSpherical>),
+        CAMERA_ROW("set_layerCullSpherical", Set<&Camera::SetLayerCullSpherical>),
+        CAMERA_ROW("get_depthTextureMode", Get<&Camera::GetDepthTextureMode>),
+        CAMERA_ROW("set_depthTextureMode", Set<&Camera::SetDepthTextureMode>),
+        CAMERA_ROW("get_clearStencilAfterLightingPass", Get<&Camera::GetClearStencilAfterLightingPass>),
+        CAMERA_ROW("set_clearStencilAfterLightingPass", Set<&Camera::SetClearStencilAfterLightingPass>),
         CAMERA_ICALL("get_commandBufferCount", Camera_Get_commandBufferCount),
-        CAMERA_ICALL("INTERNAL_CALL_ResetWorldToCameraMatrix", Camera_ResetWorldToCameraMatrix),
-        CAMERA_ICALL("INTERNAL_CALL_ResetProjectionMatrix", Camera_ResetProjectionMatrix),
+        CAMERA_ROW("INTERNAL_CALL_ResetWorldToCameraMatrix", Invoke<&Camera::ResetWorldToCameraMatrix>),
+        CAMERA_ROW("INTERNAL_CALL_ResetProjectionMatrix", Invoke<&Camera::ResetProjectionMatrix>),
         CAMERA_ROW("INTERNAL_CALL_ResetAspect", Invoke<&Camera::ResetAspect>),
-        CAMERA_ICALL("INTERNAL_CALL_ResetFieldOfView", Camera_ResetFieldOfView),
+        CAMERA_ROW("INTERNAL_CALL_ResetFieldOfView", Invoke<&Camera::ResetFieldOfView>),
         CAMERA_ICALL("GetHDRWarnings", Camera_GetHDRWarnings),
-        CAMERA_ICALL("INTERNAL_CALL_SetStereoViewMatrices", Camera_SetStereoViewMatrices),
+        CAMERA_ROW("INTERNAL_CALL_SetStereoViewMatrices", Invoke<&Camera::SetStereoViewMatrices>),
         CAMERA_ROW("ResetStereoViewMatrices", Invoke<&Camera::ResetStereoViewMatrices>),
-        CAMERA_ICALL("INTERNAL_CALL_SetStereoProjectionMatrices", Camera_SetStereoProjectionMatrices),
+        CAMERA_ROW("INTERNAL_CALL_SetStereoProjectionMatrices", Invoke<&Camera::SetStereoProjectionMatrices>),
         CAMERA_ROW("ResetStereoProjectionMatrices", Invoke<&Camera::ResetStereoProjectionMatrices>),
         CAMERA_ICALL("INTERNAL_CALL_CalculateObliqueMatrix", Camera_CalculateObliqueMatrix),
         CAMERA_ICALL("INTERNAL_CALL_WorldToScreenPoint", Camera_WorldToScreenPoint),
-        CAMERA_ICALL("INTERNAL_CALL_WorldToViewportPoint", Camera_WorldToViewportPoint),
-        CAMERA_ICALL("INTERNAL_CALL_ViewportToWorldPoint", Camera_ViewportToWorldPoint),
-        CAMERA_ICALL("INTERNAL_CALL_ScreenToWorldPoint", Camera_ScreenToWorldPoint),
-        CAMERA_ICALL("INTERNAL_CALL_ScreenToViewportPoint", Camera_ScreenToViewportPoint),
-        CAMERA_ICALL("INTERNAL_CALL_ViewportToScreenPoint", Camera_ViewportToScreenPoint),
+        CAMERA_ROW("INTERNAL_CALL_WorldToViewportPoint", Invoke<&Camera::WorldToViewportPoint>),
+        CAMERA_ROW("INTERNAL_CALL_ViewportToWorldPoint", Invoke<&Camera::ViewportToWorldPoint>),
+        CAMERA_ROW("INTERNAL_CALL_ScreenToWorldPoint", Invoke<&Camera::ScreenToWorldPoint>),
+        CAMERA_ROW("INTERNAL_CALL_ScreenToViewportPoint", Invoke<&Camera::ScreenToViewportPoint>),
+        CAMERA_ROW("INTERNAL_CALL_ViewportToScreenPoint", Invoke<&Camera::ViewportToScreenPoint>),
         CAMERA_ICALL("INTERNAL_CALL_ViewportPointToRay", Camera_ViewportPointToRay),
         CAMERA_ICALL("INTERNAL_CALL_ScreenPointToRay", Camera_ScreenPointToRay),
         CAMERA_ICALL("get_main", Camera_Get_main),
@@ -578,7 +508,7 @@ void ExportNorvoEngineCameraBindings()
         CAMERA_ICALL("AddCommandBuffer", Camera_AddCommandBuffer),
         CAMERA_ICALL("RemoveCommandBuffer", Camera_RemoveCommandBuffer),
         CAMERA_ICALL("RemoveCommandBuffers", Camera_RemoveCommandBuffers),
-        CAMERA_ICALL("RemoveAllCommandBuffers", Camera_RemoveAllCommandBuffers),
+        CAMERA_ROW("RemoveAllCommandBuffers", Invoke<&Camera::RemoveAllCommandBuffers>),
         CAMERA_ICALL("GetCommandBuffers", Camera_GetCommandBuffers),
         CAMERA_ICALL("IsFiltered", Camera_IsFiltered),
         CAMERA_ICALL("INTERNAL_CALL_RaycastTry", Camera_RaycastTry),

@@ -2,6 +2,7 @@
 // on the component's game object.
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ComponentSearchBindings.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -26,12 +27,6 @@ namespace
     {
         CheckMainThread("get_transform");
         return Scripting::ScriptingWrapperFor(GameObjectOrRaise(self).QueryComponentTransform());
-    }
-
-    MonoObject* Component_Get_Custom_PropGameObject(MonoObject* self)
-    {
-        CheckMainThread("get_gameObject");
-        return Scripting::ScriptingWrapperFor(InstanceOrRaise<Norvo::Component>(self).GetGameObjectPtr());
     }
 
     void Component_CUSTOM_GetComponentFastPath(MonoObject* self, MonoObject* type, void* oneFurtherThanResult)
@@ -84,19 +79,26 @@ namespace
         Norvo::GameObject& gameObject = GameObjectOrRaise(self);
         Scripting::BroadcastScriptingMessage(gameObject, ICallString(methodName).AsUTF8().c_str(), value);
     }
+
+#define COMPONENT_ENTRY(member, function) NORVO_ICALL("NorvoEngine.Component::" member, function)
+#define COMPONENT_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Component::" member, call)
+    const ICallEntry s_ComponentICalls[] = {
+        COMPONENT_ENTRY("get_transform", Component_Get_Custom_PropTransform),
+        COMPONENT_ROW("get_gameObject", Get<&Norvo::Component::GetGameObjectPtr>),
+        COMPONENT_ENTRY("GetComponentFastPath", Component_CUSTOM_GetComponentFastPath),
+        COMPONENT_ENTRY("GetComponent", Component_CUSTOM_GetComponent),
+        COMPONENT_ENTRY("GetComponentsForListInternal", Component_CUSTOM_GetComponentsForListInternal),
+        COMPONENT_ENTRY("CompareTag", Component_CUSTOM_CompareTag),
+        COMPONENT_ENTRY("SendMessageUpwards", Component_CUSTOM_SendMessageUpwards),
+        COMPONENT_ENTRY("SendMessage", Component_CUSTOM_SendMessage),
+        COMPONENT_ENTRY("BroadcastMessage", Component_CUSTOM_BroadcastMessage),
+    };
+#undef COMPONENT_ENTRY
+#undef COMPONENT_ROW
 }
 
 void ExportNorvoEngineComponentBindings()
 {
-    scripting_add_internal_call("NorvoEngine.Component::get_transform", reinterpret_cast<const void*>(&Component_Get_Custom_PropTransform));
-    scripting_add_internal_call("NorvoEngine.Component::get_gameObject", reinterpret_cast<const void*>(&Component_Get_Custom_PropGameObject));
-    scripting_add_internal_call("NorvoEngine.Component::GetComponentFastPath",
-                                reinterpret_cast<const void*>(&Component_CUSTOM_GetComponentFastPath));
-    scripting_add_internal_call("NorvoEngine.Component::GetComponent", reinterpret_cast<const void*>(&Component_CUSTOM_GetComponent));
-    scripting_add_internal_call("NorvoEngine.Component::GetComponentsForListInternal",
-                                reinterpret_cast<const void*>(&Component_CUSTOM_GetComponentsForListInternal));
-    scripting_add_internal_call("NorvoEngine.Component::CompareTag", reinterpret_cast<const void*>(&Component_CUSTOM_CompareTag));
-    scripting_add_internal_call("NorvoEngine.Component::SendMessageUpwards", reinterpret_cast<const void*>(&Component_CUSTOM_SendMessageUpwards));
-    scripting_add_internal_call("NorvoEngine.Component::SendMessage", reinterpret_cast<const void*>(&Component_CUSTOM_SendMessage));
-    scripting_add_internal_call("NorvoEngine.Component::BroadcastMessage", reinterpret_cast<const void*>(&Component_CUSTOM_BroadcastMessage));
+    for (const ICallEntry& entry : s_ComponentICalls)
+        scripting_add_internal_call(entry.name, entry.function);
 }

@@ -123,12 +123,6 @@ namespace
         shader.SetBufferParam(unsigned(kernelIndex), ComputeParamName(name), native.GetBufferID());
     }
 
-    void ComputeShader_CUSTOM_Dispatch(MonoObject* self, int kernelIndex, int threadGroupsX, int threadGroupsY, int threadGroupsZ)
-    {
-        CheckMainThread("Dispatch", ComputeSite(__LINE__));
-        InstanceOrRaise<ComputeShader>(self).DispatchComputeShader(unsigned(kernelIndex), threadGroupsX, threadGroupsY, threadGroupsZ);
-    }
-
     // Non-positive or oversized sizes keep their values but get no device
     // resource (ID 0): every transfer and binding of it is then skipped.
     void ComputeBuffer_CUSTOM_InitBuffer(MonoObject* self, int count, int stride, unsigned type)
@@ -183,6 +177,8 @@ namespace
 
 #define NORVO_COMPUTESHADER_ICALL(member, function) NORVO_ICALL("NorvoEngine.ComputeShader::" member, function)
 #define NORVO_COMPUTEBUFFER_ICALL(member, function) NORVO_ICALL("NorvoEngine.ComputeBuffer::" member, function)
+#define NORVO_COMPUTESHADER_ROW(member, call)                                                                          \
+    NORVO_ICALL_OF_AT("NorvoEngine.ComputeShader::" member, call, NORVO_BINDINGS_UNIT("NorvoEngineComputeShader"))
     const ICallEntry s_NorvoEngineComputeShader_Icalls[] = {
         NORVO_COMPUTESHADER_ICALL("FindKernel", ComputeShader_CUSTOM_FindKernel),
         NORVO_COMPUTESHADER_ICALL("SetFloat", ComputeShader_CUSTOM_SetFloat),
@@ -192,7 +188,7 @@ namespace
         NORVO_COMPUTESHADER_ICALL("Internal_SetInts", ComputeShader_CUSTOM_Internal_SetInts),
         NORVO_COMPUTESHADER_ICALL("SetTexture", ComputeShader_CUSTOM_SetTexture),
         NORVO_COMPUTESHADER_ICALL("SetBuffer", ComputeShader_CUSTOM_SetBuffer),
-        NORVO_COMPUTESHADER_ICALL("Dispatch", ComputeShader_CUSTOM_Dispatch),
+        NORVO_COMPUTESHADER_ROW("Dispatch", Invoke<&ComputeShader::DispatchComputeShader>),
         NORVO_COMPUTEBUFFER_ICALL("InitBuffer", ComputeBuffer_CUSTOM_InitBuffer),
         NORVO_COMPUTEBUFFER_ICALL("DestroyBuffer", ComputeBuffer_CUSTOM_DestroyBuffer),
         NORVO_COMPUTEBUFFER_ICALL("get_count", ComputeBuffer_Get_Custom_PropCount),
@@ -203,6 +199,7 @@ namespace
     };
 #undef NORVO_COMPUTESHADER_ICALL
 #undef NORVO_COMPUTEBUFFER_ICALL
+#undef NORVO_COMPUTESHADER_ROW
     static_assert(sizeof(s_NorvoEngineComputeShader_Icalls) / sizeof(s_NorvoEngineComputeShader_Icalls[0]) == 16, "the compute calls");
 }
 

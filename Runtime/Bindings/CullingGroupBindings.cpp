@@ -20,6 +20,13 @@ namespace
 {
     BindingSite CullingGroupSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("CullingGroup"), line}; }
 
+    template<auto Getter>
+    using GroupGet = Get<Getter, kIntPtrField>;
+    template<auto Setter>
+    using GroupSet = Set<Setter, kIntPtrField>;
+    template<auto Member>
+    using GroupInvoke = Invoke<Member, kIntPtrField>;
+
     void ReleaseScriptCullingGroup(CullingGroup* group)
     {
         if (group != nullptr)
@@ -75,18 +82,6 @@ namespace
             ReleaseScriptCullingGroup(group);
     }
 
-    unsigned char CullingGroup_Get_Custom_PropEnabled(MonoObject* self)
-    {
-        CheckMainThread("get_enabled", CullingGroupSite(__LINE__));
-        return ToBool(IntPtrFieldOrRaise<CullingGroup>(self).IsEnabled());
-    }
-
-    void CullingGroup_Set_Custom_PropEnabled(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_enabled", CullingGroupSite(__LINE__));
-        IntPtrFieldOrRaise<CullingGroup>(self).SetEnabled(value != 0);
-    }
-
     MonoObject* CullingGroup_Get_Custom_PropTargetCamera(MonoObject* self)
     {
         CheckMainThread("get_targetCamera", CullingGroupSite(__LINE__));
@@ -104,20 +99,6 @@ namespace
     {
         CheckMainThread("SetBoundingSpheres", CullingGroupSite(__LINE__));
         IntPtrFieldOrRaise<CullingGroup>(self).SetBoundingSpheres(spheres);
-    }
-
-    // A negative count or index arrives as a large unsigned value, which
-    // the group refuses.
-    void CullingGroup_CUSTOM_SetBoundingSphereCount(MonoObject* self, int count)
-    {
-        CheckMainThread("SetBoundingSphereCount", CullingGroupSite(__LINE__));
-        IntPtrFieldOrRaise<CullingGroup>(self).SetBoundingSphereCount(unsigned(count));
-    }
-
-    void CullingGroup_CUSTOM_EraseSwapBack(MonoObject* self, int index)
-    {
-        CheckMainThread("EraseSwapBack", CullingGroupSite(__LINE__));
-        IntPtrFieldOrRaise<CullingGroup>(self).EraseSwapBack(unsigned(index));
     }
 
     int CullingGroup_CUSTOM_QueryIndices(MonoObject* self, unsigned char visible, int distanceIndex, int options, MonoArray* result,
@@ -163,20 +144,10 @@ namespace
         const float* values = count > 0 ? static_cast<const float*>(scripting_array_element_ptr(distances, 0, sizeof(float))) : nullptr;
         group.SetBoundingDistances(values, count);
     }
-
-    void CullingGroup_CUSTOM_INTERNAL_CALL_SetDistanceReferencePoint(MonoObject* self, const Vector3f* point)
-    {
-        CheckMainThread("INTERNAL_CALL_SetDistanceReferencePoint", CullingGroupSite(__LINE__));
-        IntPtrFieldOrRaise<CullingGroup>(self).SetDistanceReferencePoint(*point);
-    }
-
-    // A null or destroyed transform clears the reference transform.
-    void CullingGroup_CUSTOM_SetDistanceReferencePoint(MonoObject* self, MonoObject* transform)
-    {
-        CheckMainThread("SetDistanceReferencePoint", CullingGroupSite(__LINE__));
-        IntPtrFieldOrRaise<CullingGroup>(self).SetDistanceReferenceTransform(NativeOf<Transform>(transform));
-    }
 }
+
+#define CULLING_GROUP_ROW(member, call)                                                                                \
+    NORVO_ICALL_OF_AT("NorvoEngine.CullingGroup::" member, call, NORVO_BINDINGS_UNIT("CullingGroup"))
 
 void ExportCullingGroupBindings()
 {
@@ -184,20 +155,23 @@ void ExportCullingGroupBindings()
         NORVO_ICALL("NorvoEngine.CullingGroup::Init", CullingGroup_CUSTOM_Init),
         NORVO_ICALL("NorvoEngine.CullingGroup::Dispose", CullingGroup_CUSTOM_Dispose),
         NORVO_ICALL("NorvoEngine.CullingGroup::FinalizerFailure", CullingGroup_CUSTOM_FinalizerFailure),
-        NORVO_ICALL("NorvoEngine.CullingGroup::get_enabled", CullingGroup_Get_Custom_PropEnabled),
-        NORVO_ICALL("NorvoEngine.CullingGroup::set_enabled", CullingGroup_Set_Custom_PropEnabled),
+        CULLING_GROUP_ROW("get_enabled", GroupGet<&CullingGroup::IsEnabled>),
+        CULLING_GROUP_ROW("set_enabled", GroupSet<&CullingGroup::SetEnabled>),
         NORVO_ICALL("NorvoEngine.CullingGroup::get_targetCamera", CullingGroup_Get_Custom_PropTargetCamera),
         NORVO_ICALL("NorvoEngine.CullingGroup::set_targetCamera", CullingGroup_Set_Custom_PropTargetCamera),
         NORVO_ICALL("NorvoEngine.CullingGroup::SetBoundingSpheres", CullingGroup_CUSTOM_SetBoundingSpheres),
-        NORVO_ICALL("NorvoEngine.CullingGroup::SetBoundingSphereCount", CullingGroup_CUSTOM_SetBoundingSphereCount),
-        NORVO_ICALL("NorvoEngine.CullingGroup::EraseSwapBack", CullingGroup_CUSTOM_EraseSwapBack),
+        // A negative count or index arrives as a large unsigned value, which
+        // the group refuses.
+        CULLING_GROUP_ROW("SetBoundingSphereCount", GroupInvoke<&CullingGroup::SetBoundingSphereCount>),
+        CULLING_GROUP_ROW("EraseSwapBack", GroupInvoke<&CullingGroup::EraseSwapBack>),
         NORVO_ICALL("NorvoEngine.CullingGroup::QueryIndices", CullingGroup_CUSTOM_QueryIndices),
         NORVO_ICALL("NorvoEngine.CullingGroup::IsVisible", CullingGroup_CUSTOM_IsVisible),
         NORVO_ICALL("NorvoEngine.CullingGroup::GetDistance", CullingGroup_CUSTOM_GetDistance),
         NORVO_ICALL("NorvoEngine.CullingGroup::SetBoundingDistances", CullingGroup_CUSTOM_SetBoundingDistances),
-        NORVO_ICALL("NorvoEngine.CullingGroup::INTERNAL_CALL_SetDistanceReferencePoint",
-                    CullingGroup_CUSTOM_INTERNAL_CALL_SetDistanceReferencePoint),
-        NORVO_ICALL("NorvoEngine.CullingGroup::SetDistanceReferencePoint", CullingGroup_CUSTOM_SetDistanceReferencePoint),
+        CULLING_GROUP_ROW("INTERNAL_CALL_SetDistanceReferencePoint",
+                          GroupInvoke<&CullingGroup::SetDistanceReferencePoint>),
+        // A null or destroyed transform clears the reference transform.
+        CULLING_GROUP_ROW("SetDistanceReferencePoint", GroupInvoke<&CullingGroup::SetDistanceReferenceTransform>),
     };
     for (const ICallEntry& call : calls)
         scripting_add_internal_call(call.name, call.function);

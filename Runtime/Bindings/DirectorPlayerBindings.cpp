@@ -17,46 +17,18 @@ namespace
         InstanceOrRaise<DirectorPlayer>(self).Play(PlayableNodeOf(playable), customData);
     }
 
-    void DirectorPlayer_CUSTOM_Stop(MonoObject* self)
-    {
-        CheckMainThread("Stop");
-        InstanceOrRaise<DirectorPlayer>(self).Stop();
-    }
-
-    void DirectorPlayer_CUSTOM_SetTime(MonoObject* self, double time)
-    {
-        CheckMainThread("SetTime");
-        InstanceOrRaise<DirectorPlayer>(self).SetTime(time);
-    }
-
-    double DirectorPlayer_CUSTOM_GetTime(MonoObject* self)
-    {
-        CheckMainThread("GetTime");
-        return InstanceOrRaise<DirectorPlayer>(self).GetTime();
-    }
-
-    void DirectorPlayer_CUSTOM_SetTimeUpdateMode(MonoObject* self, int mode)
-    {
-        CheckMainThread("SetTimeUpdateMode");
-        InstanceOrRaise<DirectorPlayer>(self).SetTimeUpdateMode(DirectorUpdateMode(mode));
-    }
-
-    int DirectorPlayer_CUSTOM_GetTimeUpdateMode(MonoObject* self)
-    {
-        CheckMainThread("GetTimeUpdateMode");
-        return int(InstanceOrRaise<DirectorPlayer>(self).GetTimeUpdateMode());
-    }
-
 #define DIRECTOR_ICALL(member, function) NORVO_ICALL("NorvoEngine.Experimental.Director.DirectorPlayer::" member, function)
+#define DIRECTOR_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Experimental.Director.DirectorPlayer::" member, call)
     const ICallEntry s_DirectorPlayerICalls[] = {
         DIRECTOR_ICALL("PlayInternal", DirectorPlayer_CUSTOM_PlayInternal),
-        DIRECTOR_ICALL("Stop", DirectorPlayer_CUSTOM_Stop),
-        DIRECTOR_ICALL("SetTime", DirectorPlayer_CUSTOM_SetTime),
-        DIRECTOR_ICALL("GetTime", DirectorPlayer_CUSTOM_GetTime),
-        DIRECTOR_ICALL("SetTimeUpdateMode", DirectorPlayer_CUSTOM_SetTimeUpdateMode),
-        DIRECTOR_ICALL("GetTimeUpdateMode", DirectorPlayer_CUSTOM_GetTimeUpdateMode),
+        DIRECTOR_ROW("Stop", Invoke<&DirectorPlayer::Stop>),
+        DIRECTOR_ROW("SetTime", Invoke<&DirectorPlayer::SetTime>),
+        DIRECTOR_ROW("GetTime", Invoke<&DirectorPlayer::GetTime>),
+        DIRECTOR_ROW("SetTimeUpdateMode", Invoke<&DirectorPlayer::SetTimeUpdateMode>),
+        DIRECTOR_ROW("GetTimeUpdateMode", Invoke<&DirectorPlayer::GetTimeUpdateMode>),
     };
 #undef DIRECTOR_ICALL
+#undef DIRECTOR_ROW
 }
 
 void ExportDirectorPlayerBindings()

@@ -38,11 +38,12 @@ namespace
 
     GfxDevice& GLDevice() { return *GetGfxDevice(); }
 
-    void GL_CUSTOM_Vertex3(float x, float y, float z)
-    {
-        CheckMainThread("Vertex3", GraphicsSite(__LINE__));
-        GLDevice().ImmediateVertex(x, y, z);
-    }
+    template<auto Getter>
+    using DeviceGet = Get<Getter, &GLDevice>;
+    template<auto Setter>
+    using DeviceSet = Set<Setter, &GLDevice>;
+    template<auto Member>
+    using DeviceInvoke = Invoke<Member, &GLDevice>;
 
     void GL_CUSTOM_INTERNAL_CALL_Vertex(const Vector3f* v)
     {
@@ -66,12 +67,6 @@ namespace
     {
         CheckMainThread("TexCoord2", GraphicsSite(__LINE__));
         GLDevice().ImmediateTexCoordAll(x, y, 0.0f);
-    }
-
-    void GL_CUSTOM_TexCoord3(float x, float y, float z)
-    {
-        CheckMainThread("TexCoord3", GraphicsSite(__LINE__));
-        GLDevice().ImmediateTexCoordAll(x, y, z);
     }
 
     // Units outside the vertex's coordinate sets are ignored.
@@ -150,34 +145,10 @@ namespace
         SetGLViewport(*rect);
     }
 
-    void GL_CUSTOM_INTERNAL_CALL_LoadProjectionMatrix(const Matrix4x4f* matrix)
-    {
-        CheckMainThread("INTERNAL_CALL_LoadProjectionMatrix", GraphicsSite(__LINE__));
-        GLDevice().SetProjectionMatrix(*matrix);
-    }
-
     void GL_CUSTOM_LoadIdentity()
     {
         CheckMainThread("LoadIdentity", GraphicsSite(__LINE__));
         GLDevice().SetViewMatrix(Matrix4x4f::identity);
-    }
-
-    void GL_CUSTOM_INTERNAL_get_modelview(Matrix4x4f* result)
-    {
-        CheckMainThread("INTERNAL_get_modelview", GraphicsSite(__LINE__));
-        *result = GLDevice().GetWorldViewMatrix();
-    }
-
-    void GL_CUSTOM_INTERNAL_set_modelview(const Matrix4x4f* matrix)
-    {
-        CheckMainThread("INTERNAL_set_modelview", GraphicsSite(__LINE__));
-        GLDevice().SetViewMatrix(*matrix);
-    }
-
-    void GL_CUSTOM_INTERNAL_CALL_MultMatrix(const Matrix4x4f* matrix)
-    {
-        CheckMainThread("INTERNAL_CALL_MultMatrix", GraphicsSite(__LINE__));
-        GLDevice().SetWorldMatrix(*matrix);
     }
 
     void GLPushMatrices()
@@ -221,46 +192,10 @@ namespace
         *result = copy;
     }
 
-    unsigned char GL_CUSTOM_get_wireframe()
-    {
-        CheckMainThread("get_wireframe", GraphicsSite(__LINE__));
-        return ToBool(GLDevice().GetWireframe());
-    }
-
-    void GL_CUSTOM_set_wireframe(unsigned char value)
-    {
-        CheckMainThread("set_wireframe", GraphicsSite(__LINE__));
-        GLDevice().SetWireframe(value != 0);
-    }
-
-    unsigned char GL_CUSTOM_get_sRGBWrite()
-    {
-        CheckMainThread("get_sRGBWrite", GraphicsSite(__LINE__));
-        return ToBool(GLDevice().GetSRGBWrite());
-    }
-
-    void GL_CUSTOM_set_sRGBWrite(unsigned char value)
-    {
-        CheckMainThread("set_sRGBWrite", GraphicsSite(__LINE__));
-        GLDevice().SetSRGBWrite(value != 0);
-    }
-
     unsigned char GL_CUSTOM_get_invertCulling()
     {
         CheckMainThread("get_invertCulling", GraphicsSite(__LINE__));
         return ToBool(GLUserBackfaceReader::Read(GLDevice()));
-    }
-
-    void GL_CUSTOM_set_invertCulling(unsigned char value)
-    {
-        CheckMainThread("set_invertCulling", GraphicsSite(__LINE__));
-        GLDevice().SetUserBackfaceMode(value != 0);
-    }
-
-    void GL_CUSTOM_SetRevertBackfacing(unsigned char value)
-    {
-        CheckMainThread("SetRevertBackfacing", GraphicsSite(__LINE__));
-        GLDevice().SetUserBackfaceMode(value != 0);
     }
 
     void GL_CUSTOM_INTERNAL_CALL_Internal_Clear(unsigned char clearDepth, unsigned char clearColor, const ColorRGBAf* color,
@@ -289,12 +224,6 @@ namespace
         GLPopMatrices();
     }
 
-    void GL_CUSTOM_IssuePluginEvent(int eventID)
-    {
-        CheckMainThread("IssuePluginEvent", GraphicsSite(__LINE__));
-        GLDevice().InsertCustomMarker(eventID);
-    }
-
     void GL_CUSTOM_IssuePluginEventInternal(void (*callback)(int), int eventID)
     {
         CheckMainThread("IssuePluginEventInternal", GraphicsSite(__LINE__));
@@ -304,19 +233,15 @@ namespace
         GLDevice().InsertCustomMarkerCallback(callback, eventID);
     }
 
-    void GL_CUSTOM_RenderTargetBarrier()
-    {
-        CheckMainThread("RenderTargetBarrier", GraphicsSite(__LINE__));
-        GLDevice().RenderTargetBarrier();
-    }
+#define GL_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.GL::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
 
     const ICallEntry kGLCalls[] = {
-        NORVO_ICALL("NorvoEngine.GL::Vertex3", GL_CUSTOM_Vertex3),
+        GL_ROW("Vertex3", DeviceInvoke<&GfxDevice::ImmediateVertex>),
         NORVO_ICALL("NorvoEngine.GL::INTERNAL_CALL_Vertex", GL_CUSTOM_INTERNAL_CALL_Vertex),
         NORVO_ICALL("NorvoEngine.GL::INTERNAL_CALL_Color", GL_CUSTOM_INTERNAL_CALL_Color),
         NORVO_ICALL("NorvoEngine.GL::INTERNAL_CALL_TexCoord", GL_CUSTOM_INTERNAL_CALL_TexCoord),
         NORVO_ICALL("NorvoEngine.GL::TexCoord2", GL_CUSTOM_TexCoord2),
-        NORVO_ICALL("NorvoEngine.GL::TexCoord3", GL_CUSTOM_TexCoord3),
+        GL_ROW("TexCoord3", DeviceInvoke<&GfxDevice::ImmediateTexCoordAll>),
         NORVO_ICALL("NorvoEngine.GL::MultiTexCoord2", GL_CUSTOM_MultiTexCoord2),
         NORVO_ICALL("NorvoEngine.GL::MultiTexCoord3", GL_CUSTOM_MultiTexCoord3),
         NORVO_ICALL("NorvoEngine.GL::INTERNAL_CALL_MultiTexCoord", GL_CUSTOM_INTERNAL_CALL_MultiTexCoord),
@@ -326,27 +251,28 @@ namespace
         NORVO_ICALL("NorvoEngine.GL::LoadPixelMatrix", GL_CUSTOM_LoadPixelMatrix),
         NORVO_ICALL("NorvoEngine.GL::LoadPixelMatrixArgs", GL_CUSTOM_LoadPixelMatrixArgs),
         NORVO_ICALL("NorvoEngine.GL::INTERNAL_CALL_Viewport", GL_CUSTOM_INTERNAL_CALL_Viewport),
-        NORVO_ICALL("NorvoEngine.GL::INTERNAL_CALL_LoadProjectionMatrix", GL_CUSTOM_INTERNAL_CALL_LoadProjectionMatrix),
+        GL_ROW("INTERNAL_CALL_LoadProjectionMatrix", DeviceInvoke<&GfxDevice::SetProjectionMatrix>),
         NORVO_ICALL("NorvoEngine.GL::LoadIdentity", GL_CUSTOM_LoadIdentity),
-        NORVO_ICALL("NorvoEngine.GL::INTERNAL_get_modelview", GL_CUSTOM_INTERNAL_get_modelview),
-        NORVO_ICALL("NorvoEngine.GL::INTERNAL_set_modelview", GL_CUSTOM_INTERNAL_set_modelview),
-        NORVO_ICALL("NorvoEngine.GL::INTERNAL_CALL_MultMatrix", GL_CUSTOM_INTERNAL_CALL_MultMatrix),
+        GL_ROW("INTERNAL_get_modelview", DeviceGet<&GfxDevice::GetWorldViewMatrix>),
+        GL_ROW("INTERNAL_set_modelview", DeviceSet<&GfxDevice::SetViewMatrix>),
+        GL_ROW("INTERNAL_CALL_MultMatrix", DeviceInvoke<&GfxDevice::SetWorldMatrix>),
         NORVO_ICALL("NorvoEngine.GL::PushMatrix", GL_CUSTOM_PushMatrix),
         NORVO_ICALL("NorvoEngine.GL::PopMatrix", GL_CUSTOM_PopMatrix),
-        NORVO_ICALL("NorvoEngine.GL::INTERNAL_CALL_GetGPUProjectionMatrix", GL_CUSTOM_INTERNAL_CALL_GetGPUProjectionMatrix),
-        NORVO_ICALL("NorvoEngine.GL::get_wireframe", GL_CUSTOM_get_wireframe),
-        NORVO_ICALL("NorvoEngine.GL::set_wireframe", GL_CUSTOM_set_wireframe),
-        NORVO_ICALL("NorvoEngine.GL::get_sRGBWrite", GL_CUSTOM_get_sRGBWrite),
-        NORVO_ICALL("NorvoEngine.GL::set_sRGBWrite", GL_CUSTOM_set_sRGBWrite),
+        NORVO_ICALL("NorvoEngine.GL::INTERNAL_CALL_GetGPUProjectionMatrix",
+                    GL_CUSTOM_INTERNAL_CALL_GetGPUProjectionMatrix),
+        GL_ROW("get_wireframe", DeviceGet<&GfxDevice::GetWireframe>),
+        GL_ROW("set_wireframe", DeviceSet<&GfxDevice::SetWireframe>),
+        GL_ROW("get_sRGBWrite", DeviceGet<&GfxDevice::GetSRGBWrite>),
+        GL_ROW("set_sRGBWrite", DeviceSet<&GfxDevice::SetSRGBWrite>),
         NORVO_ICALL("NorvoEngine.GL::get_invertCulling", GL_CUSTOM_get_invertCulling),
-        NORVO_ICALL("NorvoEngine.GL::set_invertCulling", GL_CUSTOM_set_invertCulling),
-        NORVO_ICALL("NorvoEngine.GL::SetRevertBackfacing", GL_CUSTOM_SetRevertBackfacing),
+        GL_ROW("set_invertCulling", DeviceSet<&GfxDevice::SetUserBackfaceMode>),
+        GL_ROW("SetRevertBackfacing", DeviceInvoke<&GfxDevice::SetUserBackfaceMode>),
         NORVO_ICALL("NorvoEngine.GL::INTERNAL_CALL_Internal_Clear", GL_CUSTOM_INTERNAL_CALL_Internal_Clear),
         NORVO_ICALL("NorvoEngine.GL::ClearWithSkybox", GL_CUSTOM_ClearWithSkybox),
         NORVO_ICALL("NorvoEngine.GL::InvalidateState", GL_CUSTOM_InvalidateState),
-        NORVO_ICALL("NorvoEngine.GL::IssuePluginEvent", GL_CUSTOM_IssuePluginEvent),
+        GL_ROW("IssuePluginEvent", DeviceInvoke<&GfxDevice::InsertCustomMarker>),
         NORVO_ICALL("NorvoEngine.GL::IssuePluginEventInternal", GL_CUSTOM_IssuePluginEventInternal),
-        NORVO_ICALL("NorvoEngine.GL::RenderTargetBarrier", GL_CUSTOM_RenderTargetBarrier),
+        GL_ROW("RenderTargetBarrier", DeviceInvoke<&GfxDevice::RenderTargetBarrier>),
     };
     static_assert(sizeof(kGLCalls) / sizeof(kGLCalls[0]) == 36, "GL has 36 calls");
 }

@@ -2,6 +2,7 @@
 // A script RectOffset owns one native record through its pointer field;
 // "Init" and "Cleanup" run from its constructor and finalizer on any thread.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -102,43 +103,6 @@ namespace
         *result = element.GetScreenRect(GetCameraOrWindowRect(NativeOf<Camera>(camera)));
     }
 
-    void GUITexture_CUSTOM_INTERNAL_get_color(MonoObject* self, ColorRGBAf* value)
-    {
-        CheckMainThread("INTERNAL_get_color", GUIElementSite(__LINE__));
-        *value = InstanceOrRaise<GUITexture>(self).GetColor();
-    }
-
-    void GUITexture_CUSTOM_INTERNAL_set_color(MonoObject* self, const ColorRGBAf* value)
-    {
-        CheckMainThread("INTERNAL_set_color", GUIElementSite(__LINE__));
-        InstanceOrRaise<GUITexture>(self).SetColor(*value);
-    }
-
-    MonoObject* GUITexture_Get_Custom_PropTexture(MonoObject* self)
-    {
-        CheckMainThread("get_texture", GUIElementSite(__LINE__));
-        return Scripting::ScriptingWrapperFor(InstanceOrRaise<GUITexture>(self).GetTexture());
-    }
-
-    void GUITexture_Set_Custom_PropTexture(MonoObject* self, MonoObject* texture)
-    {
-        CheckMainThread("set_texture", GUIElementSite(__LINE__));
-        InstanceOrRaise<GUITexture>(self).SetTexture(NativeOf<Texture>(texture));
-    }
-
-    // The inset is read at every draw: nothing to rebuild.
-    void GUITexture_CUSTOM_INTERNAL_get_pixelInset(MonoObject* self, Rectf* value)
-    {
-        CheckMainThread("INTERNAL_get_pixelInset", GUIElementSite(__LINE__));
-        *value = InstanceOrRaise<GUITexture>(self).GetPixelInset();
-    }
-
-    void GUITexture_CUSTOM_INTERNAL_set_pixelInset(MonoObject* self, const Rectf* value)
-    {
-        CheckMainThread("INTERNAL_set_pixelInset", GUIElementSite(__LINE__));
-        InstanceOrRaise<GUITexture>(self).SetPixelInset(*value);
-    }
-
     // Every read is a new script record: changing it leaves the texture alone.
     MonoObject* GUITexture_Get_Custom_PropBorder(MonoObject* self)
     {
@@ -178,70 +142,42 @@ namespace
         return Scripting::ScriptingWrapperFor(layer.HitTest(Vector2f(screenPosition->x, screenPosition->y)));
     }
 
-    const char* const s_GUIElement_IcallNames[] = {
-        "NorvoEngine.GUIElement::INTERNAL_CALL_HitTest",
-        "NorvoEngine.GUIElement::INTERNAL_CALL_GetScreenRect",
-        "NorvoEngine.GUITexture::INTERNAL_get_color",
-        "NorvoEngine.GUITexture::INTERNAL_set_color",
-        "NorvoEngine.GUITexture::get_texture",
-        "NorvoEngine.GUITexture::set_texture",
-        "NorvoEngine.GUITexture::INTERNAL_get_pixelInset",
-        "NorvoEngine.GUITexture::INTERNAL_set_pixelInset",
-        "NorvoEngine.GUITexture::get_border",
-        "NorvoEngine.GUITexture::set_border",
-        "NorvoEngine.GUILayer::INTERNAL_CALL_HitTest",
-        "NorvoEngine.RectOffset::Init",
-        "NorvoEngine.RectOffset::Cleanup",
-        "NorvoEngine.RectOffset::get_left",
-        "NorvoEngine.RectOffset::set_left",
-        "NorvoEngine.RectOffset::get_right",
-        "NorvoEngine.RectOffset::set_right",
-        "NorvoEngine.RectOffset::get_top",
-        "NorvoEngine.RectOffset::set_top",
-        "NorvoEngine.RectOffset::get_bottom",
-        "NorvoEngine.RectOffset::set_bottom",
-        "NorvoEngine.RectOffset::get_horizontal",
-        "NorvoEngine.RectOffset::get_vertical",
-        "NorvoEngine.RectOffset::INTERNAL_CALL_Add",
-        "NorvoEngine.RectOffset::INTERNAL_CALL_Remove",
-        nullptr,
+#define GUITEXTURE_ROW(member, call)                                                                                   \
+    NORVO_ICALL_OF_AT("NorvoEngine.GUITexture::" member, call, NORVO_BINDINGS_UNIT("GUIElement"))
+    const ICallEntry s_GUIElement_Icalls[] = {
+        NORVO_ICALL("NorvoEngine.GUIElement::INTERNAL_CALL_HitTest", GUIElement_CUSTOM_INTERNAL_CALL_HitTest),
+        NORVO_ICALL("NorvoEngine.GUIElement::INTERNAL_CALL_GetScreenRect",
+                    GUIElement_CUSTOM_INTERNAL_CALL_GetScreenRect),
+        GUITEXTURE_ROW("INTERNAL_get_color", Get<&GUITexture::GetColor>),
+        GUITEXTURE_ROW("INTERNAL_set_color", Set<&GUITexture::SetColor>),
+        GUITEXTURE_ROW("get_texture", Get<&GUITexture::GetTexture>),
+        GUITEXTURE_ROW("set_texture", Set<&GUITexture::SetTexture>),
+        // The inset is read at every draw: nothing to rebuild.
+        GUITEXTURE_ROW("INTERNAL_get_pixelInset", Get<&GUITexture::GetPixelInset>),
+        GUITEXTURE_ROW("INTERNAL_set_pixelInset", Set<&GUITexture::SetPixelInset>),
+        NORVO_ICALL("NorvoEngine.GUITexture::get_border", GUITexture_Get_Custom_PropBorder),
+        NORVO_ICALL("NorvoEngine.GUITexture::set_border", GUITexture_Set_Custom_PropBorder),
+        NORVO_ICALL("NorvoEngine.GUILayer::INTERNAL_CALL_HitTest", GUILayer_CUSTOM_INTERNAL_CALL_HitTest),
+        NORVO_ICALL("NorvoEngine.RectOffset::Init", RectOffset_CUSTOM_Init),
+        NORVO_ICALL("NorvoEngine.RectOffset::Cleanup", RectOffset_CUSTOM_Cleanup),
+        NORVO_ICALL("NorvoEngine.RectOffset::get_left", RectOffset_Get_Custom_Prop_left),
+        NORVO_ICALL("NorvoEngine.RectOffset::set_left", RectOffset_Set_Custom_Prop_left),
+        NORVO_ICALL("NorvoEngine.RectOffset::get_right", RectOffset_Get_Custom_Prop_right),
+        NORVO_ICALL("NorvoEngine.RectOffset::set_right", RectOffset_Set_Custom_Prop_right),
+        NORVO_ICALL("NorvoEngine.RectOffset::get_top", RectOffset_Get_Custom_Prop_top),
+        NORVO_ICALL("NorvoEngine.RectOffset::set_top", RectOffset_Set_Custom_Prop_top),
+        NORVO_ICALL("NorvoEngine.RectOffset::get_bottom", RectOffset_Get_Custom_Prop_bottom),
+        NORVO_ICALL("NorvoEngine.RectOffset::set_bottom", RectOffset_Set_Custom_Prop_bottom),
+        NORVO_ICALL("NorvoEngine.RectOffset::get_horizontal", RectOffset_Get_Custom_PropHorizontal),
+        NORVO_ICALL("NorvoEngine.RectOffset::get_vertical", RectOffset_Get_Custom_PropVertical),
+        NORVO_ICALL("NorvoEngine.RectOffset::INTERNAL_CALL_Add", RectOffset_CUSTOM_INTERNAL_CALL_Add),
+        NORVO_ICALL("NorvoEngine.RectOffset::INTERNAL_CALL_Remove", RectOffset_CUSTOM_INTERNAL_CALL_Remove),
     };
-
-    const void* const s_GUIElement_IcallFuncs[] = {
-        reinterpret_cast<const void*>(&GUIElement_CUSTOM_INTERNAL_CALL_HitTest),
-        reinterpret_cast<const void*>(&GUIElement_CUSTOM_INTERNAL_CALL_GetScreenRect),
-        reinterpret_cast<const void*>(&GUITexture_CUSTOM_INTERNAL_get_color),
-        reinterpret_cast<const void*>(&GUITexture_CUSTOM_INTERNAL_set_color),
-        reinterpret_cast<const void*>(&GUITexture_Get_Custom_PropTexture),
-        reinterpret_cast<const void*>(&GUITexture_Set_Custom_PropTexture),
-        reinterpret_cast<const void*>(&GUITexture_CUSTOM_INTERNAL_get_pixelInset),
-        reinterpret_cast<const void*>(&GUITexture_CUSTOM_INTERNAL_set_pixelInset),
-        reinterpret_cast<const void*>(&GUITexture_Get_Custom_PropBorder),
-        reinterpret_cast<const void*>(&GUITexture_Set_Custom_PropBorder),
-        reinterpret_cast<const void*>(&GUILayer_CUSTOM_INTERNAL_CALL_HitTest),
-        reinterpret_cast<const void*>(&RectOffset_CUSTOM_Init),
-        reinterpret_cast<const void*>(&RectOffset_CUSTOM_Cleanup),
-        reinterpret_cast<const void*>(&RectOffset_Get_Custom_Prop_left),
-        reinterpret_cast<const void*>(&RectOffset_Set_Custom_Prop_left),
-        reinterpret_cast<const void*>(&RectOffset_Get_Custom_Prop_right),
-        reinterpret_cast<const void*>(&RectOffset_Set_Custom_Prop_right),
-        reinterpret_cast<const void*>(&RectOffset_Get_Custom_Prop_top),
-        reinterpret_cast<const void*>(&RectOffset_Set_Custom_Prop_top),
-        reinterpret_cast<const void*>(&RectOffset_Get_Custom_Prop_bottom),
-        reinterpret_cast<const void*>(&RectOffset_Set_Custom_Prop_bottom),
-        reinterpret_cast<const void*>(&RectOffset_Get_Custom_PropHorizontal),
-        reinterpret_cast<const void*>(&RectOffset_Get_Custom_PropVertical),
-        reinterpret_cast<const void*>(&RectOffset_CUSTOM_INTERNAL_CALL_Add),
-        reinterpret_cast<const void*>(&RectOffset_CUSTOM_INTERNAL_CALL_Remove),
-    };
-
-    static_assert(sizeof(s_GUIElement_IcallNames) / sizeof(s_GUIElement_IcallNames[0]) ==
-                      sizeof(s_GUIElement_IcallFuncs) / sizeof(s_GUIElement_IcallFuncs[0]) + 1,
-                  "one function per name, then the null entry");
+#undef GUITEXTURE_ROW
 }
 
 void ExportGUIElementBindings()
 {
-    for (size_t i = 0; s_GUIElement_IcallNames[i] != nullptr; ++i)
-        scripting_add_internal_call(s_GUIElement_IcallNames[i], s_GUIElement_IcallFuncs[i]);
+    for (const ICallEntry& entry : s_GUIElement_Icalls)
+        scripting_add_internal_call(entry.name, entry.function);
 }

@@ -25,6 +25,8 @@ using GameCenter::GcLocalUser;
 namespace
 {
     GcLocalUser& LocalUser() { return *GcLocalUser::GetInstance(); }
+    template<auto Member>
+    using LocalUserInvoke = Invoke<Member, &LocalUser>;
     MonoString* Text(const std::string& text) { return scripting_string_new(text.c_str()); }
 
     std::vector<std::string> Strings(MonoArray* array)
@@ -70,18 +72,6 @@ namespace
         GameCenter::DestroyLeaderboardOnMainThread(native);
     }
 
-    void GameCenterPlatform_CUSTOM_Internal_Authenticate()
-    {
-        CheckMainThread("Internal_Authenticate");
-        LocalUser().Authenticate();
-    }
-
-    unsigned char GameCenterPlatform_CUSTOM_Internal_Authenticated()
-    {
-        CheckMainThread("Internal_Authenticated");
-        return ToBool(LocalUser().GetAuthenticated());
-    }
-
     MonoString* GameCenterPlatform_CUSTOM_Internal_UserName()
     {
         CheckMainThread("Internal_UserName");
@@ -94,24 +84,12 @@ namespace
         return Text(LocalUser().GetUserID());
     }
 
-    unsigned char GameCenterPlatform_CUSTOM_Internal_Underage()
-    {
-        CheckMainThread("Internal_Underage");
-        return ToBool(LocalUser().GetIsUnderage());
-    }
-
     // The wrapper keeps the photo; the scripts receive no texture for it (see GcTexture).
     MonoObject* GameCenterPlatform_CUSTOM_Internal_UserImage()
     {
         CheckMainThread("Internal_UserImage");
         LocalUser().GetUserImage();
         return nullptr;
-    }
-
-    void GameCenterPlatform_CUSTOM_Internal_LoadFriends()
-    {
-        CheckMainThread("Internal_LoadFriends");
-        LocalUser().LoadFriends();
     }
 
     void GameCenterPlatform_CUSTOM_Internal_LoadAchievementDescriptions()
@@ -213,15 +191,18 @@ namespace
 
 #define PLATFORM_ICALL(member, function) NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" member, function)
 #define LEADERBOARD_ICALL(member, function) NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GcLeaderboard::" member, function)
+#define PLATFORM_ROW(member, call)                                                                                     \
+    NORVO_ICALL_OF("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" member, call)
     const ICallEntry s_GameCenterServices_Icalls[] = {
-        PLATFORM_ICALL("Internal_Authenticate", GameCenterPlatform_CUSTOM_Internal_Authenticate),
-        PLATFORM_ICALL("Internal_Authenticated", GameCenterPlatform_CUSTOM_Internal_Authenticated),
+        PLATFORM_ROW("Internal_Authenticate", LocalUserInvoke<&GcLocalUser::Authenticate>),
+        PLATFORM_ROW("Internal_Authenticated", LocalUserInvoke<&GcLocalUser::GetAuthenticated>),
         PLATFORM_ICALL("Internal_UserName", GameCenterPlatform_CUSTOM_Internal_UserName),
         PLATFORM_ICALL("Internal_UserID", GameCenterPlatform_CUSTOM_Internal_UserID),
-        PLATFORM_ICALL("Internal_Underage", GameCenterPlatform_CUSTOM_Internal_Underage),
+        PLATFORM_ROW("Internal_Underage", LocalUserInvoke<&GcLocalUser::GetIsUnderage>),
         PLATFORM_ICALL("Internal_UserImage", GameCenterPlatform_CUSTOM_Internal_UserImage),
-        PLATFORM_ICALL("Internal_LoadFriends", GameCenterPlatform_CUSTOM_Internal_LoadFriends),
-        PLATFORM_ICALL("Internal_LoadAchievementDescriptions", GameCenterPlatform_CUSTOM_Internal_LoadAchievementDescriptions),
+        PLATFORM_ROW("Internal_LoadFriends", LocalUserInvoke<&GcLocalUser::LoadFriends>),
+        PLATFORM_ICALL("Internal_LoadAchievementDescriptions",
+                       GameCenterPlatform_CUSTOM_Internal_LoadAchievementDescriptions),
         PLATFORM_ICALL("Internal_LoadAchievements", GameCenterPlatform_CUSTOM_Internal_LoadAchievements),
         PLATFORM_ICALL("Internal_ReportProgress", GameCenterPlatform_CUSTOM_Internal_ReportProgress),
         PLATFORM_ICALL("Internal_ReportScore", GameCenterPlatform_CUSTOM_Internal_ReportScore),
@@ -230,8 +211,10 @@ namespace
         PLATFORM_ICALL("Internal_ShowLeaderboardUI", GameCenterPlatform_CUSTOM_Internal_ShowLeaderboardUI),
         PLATFORM_ICALL("Internal_LoadUsers", GameCenterPlatform_CUSTOM_Internal_LoadUsers),
         PLATFORM_ICALL("Internal_ResetAllAchievements", GameCenterPlatform_CUSTOM_Internal_ResetAllAchievements),
-        PLATFORM_ICALL("Internal_ShowDefaultAchievementBanner", GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner),
-        PLATFORM_ICALL("Internal_ShowSpecificLeaderboardUI", GameCenterPlatform_CUSTOM_Internal_ShowSpecificLeaderboardUI),
+        PLATFORM_ICALL("Internal_ShowDefaultAchievementBanner",
+                       GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner),
+        PLATFORM_ICALL("Internal_ShowSpecificLeaderboardUI",
+                       GameCenterPlatform_CUSTOM_Internal_ShowSpecificLeaderboardUI),
         LEADERBOARD_ICALL("Internal_LoadScores", GcLeaderboard_CUSTOM_Internal_LoadScores),
         LEADERBOARD_ICALL("Internal_LoadScoresWithUsers", GcLeaderboard_CUSTOM_Internal_LoadScoresWithUsers),
         LEADERBOARD_ICALL("Loading", GcLeaderboard_CUSTOM_Loading),
@@ -239,6 +222,7 @@ namespace
     };
 #undef PLATFORM_ICALL
 #undef LEADERBOARD_ICALL
+#undef PLATFORM_ROW
 }
 
 void ExportGameCenterServicesBindings()

@@ -1,6 +1,7 @@
 // The internal calls of NorvoEngine.GameObject.
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ComponentSearchBindings.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
@@ -88,54 +89,6 @@ namespace
         CheckMainThread("get_transform");
         GameObject& gameObject = InstanceOrRaise<GameObject>(self);
         return gameObject.GetComponentCount() > 0 ? Scripting::ScriptingWrapperFor(gameObject.GetComponentPtrAtIndex(0)) : nullptr;
-    }
-
-    int GameObject_Get_Custom_PropLayer(MonoObject* self)
-    {
-        CheckMainThread("get_layer");
-        return int(InstanceOrRaise<GameObject>(self).GetLayer());
-    }
-
-    void GameObject_Set_Custom_PropLayer(MonoObject* self, int layer)
-    {
-        CheckMainThread("set_layer");
-        InstanceOrRaise<GameObject>(self).SetLayer(layer);
-    }
-
-    unsigned char GameObject_Get_Custom_PropActive(MonoObject* self)
-    {
-        CheckMainThread("get_active");
-        return ToBool(InstanceOrRaise<GameObject>(self).IsActive());
-    }
-
-    void GameObject_Set_Custom_PropActive(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_active");
-        InstanceOrRaise<GameObject>(self).SetSelfActive(value != 0);
-    }
-
-    void GameObject_CUSTOM_SetActive(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("SetActive");
-        InstanceOrRaise<GameObject>(self).SetSelfActive(value != 0);
-    }
-
-    unsigned char GameObject_Get_Custom_PropActiveSelf(MonoObject* self)
-    {
-        CheckMainThread("get_activeSelf");
-        return ToBool(InstanceOrRaise<GameObject>(self).IsSelfActive());
-    }
-
-    unsigned char GameObject_Get_Custom_PropActiveInHierarchy(MonoObject* self)
-    {
-        CheckMainThread("get_activeInHierarchy");
-        return ToBool(InstanceOrRaise<GameObject>(self).IsActive());
-    }
-
-    void GameObject_CUSTOM_SetActiveRecursively(MonoObject* self, unsigned char state)
-    {
-        CheckMainThread("SetActiveRecursively");
-        InstanceOrRaise<GameObject>(self).SetActiveRecursivelyDeprecated(state != 0);
     }
 
     unsigned char GameObject_Get_Custom_PropIsStatic(MonoObject* self)
@@ -250,80 +203,48 @@ namespace
         *value = scene != nullptr ? scene->GetHandle() : 0;
     }
 
-    const char* const s_GameObject_IcallNames[] = {
-        "NorvoEngine.GameObject::CreatePrimitive",
-        "NorvoEngine.GameObject::GetComponent",
-        "NorvoEngine.GameObject::GetComponentFastPath",
-        "NorvoEngine.GameObject::GetComponentByName",
-        "NorvoEngine.GameObject::GetComponentInChildren",
-        "NorvoEngine.GameObject::GetComponentInParent",
-        "NorvoEngine.GameObject::GetComponentsInternal",
-        "NorvoEngine.GameObject::AddComponentInternal",
-        "NorvoEngine.GameObject::get_transform",
-        "NorvoEngine.GameObject::get_layer",
-        "NorvoEngine.GameObject::set_layer",
-        "NorvoEngine.GameObject::get_active",
-        "NorvoEngine.GameObject::set_active",
-        "NorvoEngine.GameObject::SetActive",
-        "NorvoEngine.GameObject::get_activeSelf",
-        "NorvoEngine.GameObject::get_activeInHierarchy",
-        "NorvoEngine.GameObject::SetActiveRecursively",
-        "NorvoEngine.GameObject::get_isStatic",
-        "NorvoEngine.GameObject::set_isStatic",
-        "NorvoEngine.GameObject::get_isStaticBatchable",
-        "NorvoEngine.GameObject::get_tag",
-        "NorvoEngine.GameObject::set_tag",
-        "NorvoEngine.GameObject::CompareTag",
-        "NorvoEngine.GameObject::FindGameObjectWithTag",
-        "NorvoEngine.GameObject::FindGameObjectsWithTag",
-        "NorvoEngine.GameObject::SendMessageUpwards",
-        "NorvoEngine.GameObject::SendMessage",
-        "NorvoEngine.GameObject::BroadcastMessage",
-        "NorvoEngine.GameObject::Internal_AddComponentWithType",
-        "NorvoEngine.GameObject::Internal_CreateGameObject",
-        "NorvoEngine.GameObject::Find",
-        "NorvoEngine.GameObject::INTERNAL_get_scene",
-        nullptr,
+#define GAMEOBJECT_ENTRY(member, function) NORVO_ICALL("NorvoEngine.GameObject::" member, function)
+#define GAMEOBJECT_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.GameObject::" member, call)
+    const ICallEntry s_GameObject_Icalls[] = {
+        GAMEOBJECT_ENTRY("CreatePrimitive", GameObject_CUSTOM_CreatePrimitive),
+        GAMEOBJECT_ENTRY("GetComponent", GameObject_CUSTOM_GetComponent),
+        GAMEOBJECT_ENTRY("GetComponentFastPath", GameObject_CUSTOM_GetComponentFastPath),
+        GAMEOBJECT_ENTRY("GetComponentByName", GameObject_CUSTOM_GetComponentByName),
+        GAMEOBJECT_ENTRY("GetComponentInChildren", GameObject_CUSTOM_GetComponentInChildren),
+        GAMEOBJECT_ENTRY("GetComponentInParent", GameObject_CUSTOM_GetComponentInParent),
+        GAMEOBJECT_ENTRY("GetComponentsInternal", GameObject_CUSTOM_GetComponentsInternal),
+        GAMEOBJECT_ENTRY("AddComponentInternal", GameObject_CUSTOM_AddComponentInternal),
+        GAMEOBJECT_ENTRY("get_transform", GameObject_Get_Custom_PropTransform),
+        GAMEOBJECT_ROW("get_layer", Get<&GameObject::GetLayer>),
+        GAMEOBJECT_ROW("set_layer", Set<&GameObject::SetLayer>),
+        GAMEOBJECT_ROW("get_active", Get<&GameObject::IsActive>),
+        GAMEOBJECT_ROW("set_active", Set<&GameObject::SetSelfActive>),
+        GAMEOBJECT_ROW("SetActive", Invoke<&GameObject::SetSelfActive>),
+        GAMEOBJECT_ROW("get_activeSelf", Get<&GameObject::IsSelfActive>),
+        GAMEOBJECT_ROW("get_activeInHierarchy", Get<&GameObject::IsActive>),
+        GAMEOBJECT_ROW("SetActiveRecursively", Invoke<&GameObject::SetActiveRecursivelyDeprecated>),
+        GAMEOBJECT_ENTRY("get_isStatic", GameObject_Get_Custom_PropIsStatic),
+        GAMEOBJECT_ENTRY("set_isStatic", GameObject_Set_Custom_PropIsStatic),
+        GAMEOBJECT_ENTRY("get_isStaticBatchable", GameObject_Get_Custom_PropIsStaticBatchable),
+        GAMEOBJECT_ENTRY("get_tag", GameObject_Get_Custom_PropTag),
+        GAMEOBJECT_ENTRY("set_tag", GameObject_Set_Custom_PropTag),
+        GAMEOBJECT_ENTRY("CompareTag", GameObject_CUSTOM_CompareTag),
+        GAMEOBJECT_ENTRY("FindGameObjectWithTag", GameObject_CUSTOM_FindGameObjectWithTag),
+        GAMEOBJECT_ENTRY("FindGameObjectsWithTag", GameObject_CUSTOM_FindGameObjectsWithTag),
+        GAMEOBJECT_ENTRY("SendMessageUpwards", GameObject_CUSTOM_SendMessageUpwards),
+        GAMEOBJECT_ENTRY("SendMessage", GameObject_CUSTOM_SendMessage),
+        GAMEOBJECT_ENTRY("BroadcastMessage", GameObject_CUSTOM_BroadcastMessage),
+        GAMEOBJECT_ENTRY("Internal_AddComponentWithType", GameObject_CUSTOM_Internal_AddComponentWithType),
+        GAMEOBJECT_ENTRY("Internal_CreateGameObject", GameObject_CUSTOM_Internal_CreateGameObject),
+        GAMEOBJECT_ENTRY("Find", GameObject_CUSTOM_Find),
+        GAMEOBJECT_ENTRY("INTERNAL_get_scene", GameObject_CUSTOM_INTERNAL_get_scene),
     };
-
-    const void* const s_GameObject_IcallFuncs[] = {
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_CreatePrimitive),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_GetComponent),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_GetComponentFastPath),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_GetComponentByName),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_GetComponentInChildren),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_GetComponentInParent),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_GetComponentsInternal),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_AddComponentInternal),
-        reinterpret_cast<const void*>(&GameObject_Get_Custom_PropTransform),
-        reinterpret_cast<const void*>(&GameObject_Get_Custom_PropLayer),
-        reinterpret_cast<const void*>(&GameObject_Set_Custom_PropLayer),
-        reinterpret_cast<const void*>(&GameObject_Get_Custom_PropActive),
-        reinterpret_cast<const void*>(&GameObject_Set_Custom_PropActive),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_SetActive),
-        reinterpret_cast<const void*>(&GameObject_Get_Custom_PropActiveSelf),
-        reinterpret_cast<const void*>(&GameObject_Get_Custom_PropActiveInHierarchy),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_SetActiveRecursively),
-        reinterpret_cast<const void*>(&GameObject_Get_Custom_PropIsStatic),
-        reinterpret_cast<const void*>(&GameObject_Set_Custom_PropIsStatic),
-        reinterpret_cast<const void*>(&GameObject_Get_Custom_PropIsStaticBatchable),
-        reinterpret_cast<const void*>(&GameObject_Get_Custom_PropTag),
-        reinterpret_cast<const void*>(&GameObject_Set_Custom_PropTag),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_CompareTag),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_FindGameObjectWithTag),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_FindGameObjectsWithTag),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_SendMessageUpwards),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_SendMessage),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_BroadcastMessage),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_Internal_AddComponentWithType),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_Internal_CreateGameObject),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_Find),
-        reinterpret_cast<const void*>(&GameObject_CUSTOM_INTERNAL_get_scene),
-    };
+#undef GAMEOBJECT_ENTRY
+#undef GAMEOBJECT_ROW
 }
 
 void ExportNorvoEngineGameObjectBindings()
 {
-    for (int i = 0; s_GameObject_IcallNames[i] != nullptr; ++i)
-        scripting_add_internal_call(s_GameObject_IcallNames[i], s_GameObject_IcallFuncs[i]);
+    for (const ICallEntry& entry : s_GameObject_Icalls)
+        scripting_add_internal_call(entry.name, entry.function);
 }

@@ -3,6 +3,7 @@
 // manager; fixed answers for the sensors, touches and location this player
 // does not have.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
@@ -53,6 +54,11 @@ namespace
         int tapCount, phase, type;
         float pressure, maximumPossiblePressure, radius, radiusVariance, altitudeAngle, azimuthAngle;
     };
+
+    template<auto Getter>
+    using InputGet = Get<Getter, &GetInputManager>;
+    template<auto Setter>
+    using InputSet = Set<Setter, &GetInputManager>;
 
     // A key pressed and released within one frame still reads as held in it.
     bool Held(int code) { return GetInputManager().IsKeyActive(code); }
@@ -366,30 +372,6 @@ namespace
         return 1;
     }
 
-    unsigned char Input_Get_Custom_PropSimulateMouseWithTouches()
-    {
-        CheckMainThread("get_simulateMouseWithTouches");
-        return ToBool(GetInputManager().GetSimulateMouseWithTouches());
-    }
-
-    void Input_Set_Custom_PropSimulateMouseWithTouches(unsigned char value)
-    {
-        CheckMainThread("set_simulateMouseWithTouches");
-        GetInputManager().SetSimulateMouseWithTouches(value != 0);
-    }
-
-    unsigned char Input_Get_Custom_PropAnyKey()
-    {
-        CheckMainThread("get_anyKey");
-        return ToBool(GetInputManager().GetAnyKey());
-    }
-
-    unsigned char Input_Get_Custom_PropAnyKeyDown()
-    {
-        CheckMainThread("get_anyKeyDown");
-        return ToBool(GetInputManager().GetAnyKeyThisFrame());
-    }
-
     MonoString* Input_Get_Custom_PropInputString()
     {
         CheckMainThread("get_inputString");
@@ -428,18 +410,6 @@ namespace
         return 0;
     }
 
-    unsigned char Input_Get_Custom_PropEatKeyPressOnTextFieldFocus()
-    {
-        CheckMainThread("get_eatKeyPressOnTextFieldFocus");
-        return ToBool(GetInputManager().GetEatKeyPressOnTextFieldFocus());
-    }
-
-    void Input_Set_Custom_PropEatKeyPressOnTextFieldFocus(unsigned char value)
-    {
-        CheckMainThread("set_eatKeyPressOnTextFieldFocus");
-        GetInputManager().SetEatKeyPressOnTextFieldFocus(value != 0);
-    }
-
     unsigned char Input_Get_Custom_PropTouchPressureSupported()
     {
         CheckMainThread("get_touchPressureSupported");
@@ -469,40 +439,10 @@ namespace
         return 0;
     }
 
-    int Input_Get_Custom_PropImeCompositionMode()
-    {
-        CheckMainThread("get_imeCompositionMode");
-        return GetInputManager().GetIMECompositionMode();
-    }
-
-    void Input_Set_Custom_PropImeCompositionMode(int mode)
-    {
-        CheckMainThread("set_imeCompositionMode");
-        GetInputManager().SetIMECompositionMode(mode);
-    }
-
     MonoString* Input_Get_Custom_PropCompositionString()
     {
         CheckMainThread("get_compositionString");
         return scripting_string_new(GetInputManager().GetCompositionString().c_str());
-    }
-
-    unsigned char Input_Get_Custom_PropImeIsSelected()
-    {
-        CheckMainThread("get_imeIsSelected");
-        return ToBool(GetInputManager().GetIMEIsSelected());
-    }
-
-    void Input_CUSTOM_INTERNAL_get_compositionCursorPos(Vector2f* value)
-    {
-        CheckMainThread("INTERNAL_get_compositionCursorPos");
-        *value = GetInputManager().GetCompositionCursorPos();
-    }
-
-    void Input_CUSTOM_INTERNAL_set_compositionCursorPos(Vector2f* value)
-    {
-        CheckMainThread("INTERNAL_set_compositionCursorPos");
-        GetInputManager().SetCompositionCursorPos(*value);
     }
 
     unsigned char Input_Get_Custom_PropBackButtonLeavesApp()
@@ -516,157 +456,88 @@ namespace
         CheckMainThread("set_backButtonLeavesApp");
     }
 
-    const char* const s_NorvoEngineInput_IcallNames[] = {
-        "NorvoEngine.Gyroscope::INTERNAL_CALL_rotationRate_Internal",
-        "NorvoEngine.Gyroscope::INTERNAL_CALL_rotationRateUnbiased_Internal",
-        "NorvoEngine.Gyroscope::INTERNAL_CALL_gravity_Internal",
-        "NorvoEngine.Gyroscope::INTERNAL_CALL_userAcceleration_Internal",
-        "NorvoEngine.Gyroscope::INTERNAL_CALL_attitude_Internal",
-        "NorvoEngine.Gyroscope::getEnabled_Internal",
-        "NorvoEngine.Gyroscope::setEnabled_Internal",
-        "NorvoEngine.Gyroscope::getUpdateInterval_Internal",
-        "NorvoEngine.Gyroscope::setUpdateInterval_Internal",
-        "NorvoEngine.LocationService::get_isEnabledByUser",
-        "NorvoEngine.LocationService::get_status",
-        "NorvoEngine.LocationService::get_lastData",
-        "NorvoEngine.LocationService::Start",
-        "NorvoEngine.LocationService::Stop",
-        "NorvoEngine.Compass::get_magneticHeading",
-        "NorvoEngine.Compass::get_trueHeading",
-        "NorvoEngine.Compass::get_headingAccuracy",
-        "NorvoEngine.Compass::INTERNAL_get_rawVector",
-        "NorvoEngine.Compass::get_timestamp",
-        "NorvoEngine.Compass::get_enabled",
-        "NorvoEngine.Compass::set_enabled",
-        "NorvoEngine.Input::mainGyroIndex_Internal",
-        "NorvoEngine.Input::GetKeyInt",
-        "NorvoEngine.Input::GetKeyString",
-        "NorvoEngine.Input::GetKeyUpInt",
-        "NorvoEngine.Input::GetKeyUpString",
-        "NorvoEngine.Input::GetKeyDownInt",
-        "NorvoEngine.Input::GetKeyDownString",
-        "NorvoEngine.Input::GetAxis",
-        "NorvoEngine.Input::GetAxisRaw",
-        "NorvoEngine.Input::GetButton",
-        "NorvoEngine.Input::get_compensateSensors",
-        "NorvoEngine.Input::set_compensateSensors",
-        "NorvoEngine.Input::get_isGyroAvailable",
-        "NorvoEngine.Input::GetButtonDown",
-        "NorvoEngine.Input::GetButtonUp",
-        "NorvoEngine.Input::GetJoystickNames",
-        "NorvoEngine.Input::GetMouseButton",
-        "NorvoEngine.Input::GetMouseButtonDown",
-        "NorvoEngine.Input::GetMouseButtonUp",
-        "NorvoEngine.Input::ResetInputAxes",
-        "NorvoEngine.Input::INTERNAL_get_mousePosition",
-        "NorvoEngine.Input::INTERNAL_get_mouseScrollDelta",
-        "NorvoEngine.Input::get_mousePresent",
-        "NorvoEngine.Input::get_simulateMouseWithTouches",
-        "NorvoEngine.Input::set_simulateMouseWithTouches",
-        "NorvoEngine.Input::get_anyKey",
-        "NorvoEngine.Input::get_anyKeyDown",
-        "NorvoEngine.Input::get_inputString",
-        "NorvoEngine.Input::INTERNAL_get_acceleration",
-        "NorvoEngine.Input::GetAccelerationEvent",
-        "NorvoEngine.Input::get_accelerationEventCount",
-        "NorvoEngine.Input::GetTouch",
-        "NorvoEngine.Input::get_touchCount",
-        "NorvoEngine.Input::get_eatKeyPressOnTextFieldFocus",
-        "NorvoEngine.Input::set_eatKeyPressOnTextFieldFocus",
-        "NorvoEngine.Input::get_touchPressureSupported",
-        "NorvoEngine.Input::get_stylusTouchSupported",
-        "NorvoEngine.Input::get_multiTouchEnabled",
-        "NorvoEngine.Input::set_multiTouchEnabled",
-        "NorvoEngine.Input::get_deviceOrientation",
-        "NorvoEngine.Input::get_imeCompositionMode",
-        "NorvoEngine.Input::set_imeCompositionMode",
-        "NorvoEngine.Input::get_compositionString",
-        "NorvoEngine.Input::get_imeIsSelected",
-        "NorvoEngine.Input::INTERNAL_get_compositionCursorPos",
-        "NorvoEngine.Input::INTERNAL_set_compositionCursorPos",
-        "NorvoEngine.Input::get_backButtonLeavesApp",
-        "NorvoEngine.Input::set_backButtonLeavesApp",
+#define INPUT_ENTRY(klass, member, function) NORVO_ICALL("NorvoEngine." klass "::" member, function)
+#define INPUT_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Input::" member, call)
+    const ICallEntry s_NorvoEngineInput_Icalls[] = {
+        INPUT_ENTRY("Gyroscope", "INTERNAL_CALL_rotationRate_Internal",
+                    Gyroscope_CUSTOM_INTERNAL_CALL_rotationRate_Internal),
+        INPUT_ENTRY("Gyroscope", "INTERNAL_CALL_rotationRateUnbiased_Internal",
+                    Gyroscope_CUSTOM_INTERNAL_CALL_rotationRateUnbiased_Internal),
+        INPUT_ENTRY("Gyroscope", "INTERNAL_CALL_gravity_Internal", Gyroscope_CUSTOM_INTERNAL_CALL_gravity_Internal),
+        INPUT_ENTRY("Gyroscope", "INTERNAL_CALL_userAcceleration_Internal",
+                    Gyroscope_CUSTOM_INTERNAL_CALL_userAcceleration_Internal),
+        INPUT_ENTRY("Gyroscope", "INTERNAL_CALL_attitude_Internal", Gyroscope_CUSTOM_INTERNAL_CALL_attitude_Internal),
+        INPUT_ENTRY("Gyroscope", "getEnabled_Internal", Gyroscope_CUSTOM_getEnabled_Internal),
+        INPUT_ENTRY("Gyroscope", "setEnabled_Internal", Gyroscope_CUSTOM_setEnabled_Internal),
+        INPUT_ENTRY("Gyroscope", "getUpdateInterval_Internal", Gyroscope_CUSTOM_getUpdateInterval_Internal),
+        INPUT_ENTRY("Gyroscope", "setUpdateInterval_Internal", Gyroscope_CUSTOM_setUpdateInterval_Internal),
+        INPUT_ENTRY("LocationService", "get_isEnabledByUser", LocationService_Get_Custom_PropIsEnabledByUser),
+        INPUT_ENTRY("LocationService", "get_status", LocationService_Get_Custom_PropStatus),
+        INPUT_ENTRY("LocationService", "get_lastData", LocationService_Get_Custom_PropLastData),
+        INPUT_ENTRY("LocationService", "Start", LocationService_CUSTOM_Start),
+        INPUT_ENTRY("LocationService", "Stop", LocationService_CUSTOM_Stop),
+        INPUT_ENTRY("Compass", "get_magneticHeading", Compass_Get_Custom_PropMagneticHeading),
+        INPUT_ENTRY("Compass", "get_trueHeading", Compass_Get_Custom_PropTrueHeading),
+        INPUT_ENTRY("Compass", "get_headingAccuracy", Compass_Get_Custom_PropHeadingAccuracy),
+        INPUT_ENTRY("Compass", "INTERNAL_get_rawVector", Compass_CUSTOM_INTERNAL_get_rawVector),
+        INPUT_ENTRY("Compass", "get_timestamp", Compass_Get_Custom_PropTimestamp),
+        INPUT_ENTRY("Compass", "get_enabled", Compass_Get_Custom_PropEnabled),
+        INPUT_ENTRY("Compass", "set_enabled", Compass_Set_Custom_PropEnabled),
+        INPUT_ENTRY("Input", "mainGyroIndex_Internal", Input_CUSTOM_mainGyroIndex_Internal),
+        INPUT_ENTRY("Input", "GetKeyInt", Input_CUSTOM_GetKeyInt),
+        INPUT_ENTRY("Input", "GetKeyString", Input_CUSTOM_GetKeyString),
+        INPUT_ENTRY("Input", "GetKeyUpInt", Input_CUSTOM_GetKeyUpInt),
+        INPUT_ENTRY("Input", "GetKeyUpString", Input_CUSTOM_GetKeyUpString),
+        INPUT_ENTRY("Input", "GetKeyDownInt", Input_CUSTOM_GetKeyDownInt),
+        INPUT_ENTRY("Input", "GetKeyDownString", Input_CUSTOM_GetKeyDownString),
+        INPUT_ENTRY("Input", "GetAxis", Input_CUSTOM_GetAxis),
+        INPUT_ENTRY("Input", "GetAxisRaw", Input_CUSTOM_GetAxisRaw),
+        INPUT_ENTRY("Input", "GetButton", Input_CUSTOM_GetButton),
+        INPUT_ENTRY("Input", "get_compensateSensors", Input_Get_Custom_PropCompensateSensors),
+        INPUT_ENTRY("Input", "set_compensateSensors", Input_Set_Custom_PropCompensateSensors),
+        INPUT_ENTRY("Input", "get_isGyroAvailable", Input_Get_Custom_PropIsGyroAvailable),
+        INPUT_ENTRY("Input", "GetButtonDown", Input_CUSTOM_GetButtonDown),
+        INPUT_ENTRY("Input", "GetButtonUp", Input_CUSTOM_GetButtonUp),
+        INPUT_ENTRY("Input", "GetJoystickNames", Input_CUSTOM_GetJoystickNames),
+        INPUT_ENTRY("Input", "GetMouseButton", Input_CUSTOM_GetMouseButton),
+        INPUT_ENTRY("Input", "GetMouseButtonDown", Input_CUSTOM_GetMouseButtonDown),
+        INPUT_ENTRY("Input", "GetMouseButtonUp", Input_CUSTOM_GetMouseButtonUp),
+        INPUT_ENTRY("Input", "ResetInputAxes", Input_CUSTOM_ResetInputAxes),
+        INPUT_ENTRY("Input", "INTERNAL_get_mousePosition", Input_CUSTOM_INTERNAL_get_mousePosition),
+        INPUT_ENTRY("Input", "INTERNAL_get_mouseScrollDelta", Input_CUSTOM_INTERNAL_get_mouseScrollDelta),
+        INPUT_ENTRY("Input", "get_mousePresent", Input_Get_Custom_PropMousePresent),
+        INPUT_ROW("get_simulateMouseWithTouches", InputGet<&InputManager::GetSimulateMouseWithTouches>),
+        INPUT_ROW("set_simulateMouseWithTouches", InputSet<&InputManager::SetSimulateMouseWithTouches>),
+        INPUT_ROW("get_anyKey", InputGet<&InputManager::GetAnyKey>),
+        INPUT_ROW("get_anyKeyDown", InputGet<&InputManager::GetAnyKeyThisFrame>),
+        INPUT_ENTRY("Input", "get_inputString", Input_Get_Custom_PropInputString),
+        INPUT_ENTRY("Input", "INTERNAL_get_acceleration", Input_CUSTOM_INTERNAL_get_acceleration),
+        INPUT_ENTRY("Input", "GetAccelerationEvent", Input_CUSTOM_GetAccelerationEvent),
+        INPUT_ENTRY("Input", "get_accelerationEventCount", Input_Get_Custom_PropAccelerationEventCount),
+        INPUT_ENTRY("Input", "GetTouch", Input_CUSTOM_GetTouch),
+        INPUT_ENTRY("Input", "get_touchCount", Input_Get_Custom_PropTouchCount),
+        INPUT_ROW("get_eatKeyPressOnTextFieldFocus", InputGet<&InputManager::GetEatKeyPressOnTextFieldFocus>),
+        INPUT_ROW("set_eatKeyPressOnTextFieldFocus", InputSet<&InputManager::SetEatKeyPressOnTextFieldFocus>),
+        INPUT_ENTRY("Input", "get_touchPressureSupported", Input_Get_Custom_PropTouchPressureSupported),
+        INPUT_ENTRY("Input", "get_stylusTouchSupported", Input_Get_Custom_PropStylusTouchSupported),
+        INPUT_ENTRY("Input", "get_multiTouchEnabled", Input_Get_Custom_PropMultiTouchEnabled),
+        INPUT_ENTRY("Input", "set_multiTouchEnabled", Input_Set_Custom_PropMultiTouchEnabled),
+        INPUT_ENTRY("Input", "get_deviceOrientation", Input_Get_Custom_PropDeviceOrientation),
+        INPUT_ROW("get_imeCompositionMode", InputGet<&InputManager::GetIMECompositionMode>),
+        INPUT_ROW("set_imeCompositionMode", InputSet<&InputManager::SetIMECompositionMode>),
+        INPUT_ENTRY("Input", "get_compositionString", Input_Get_Custom_PropCompositionString),
+        INPUT_ROW("get_imeIsSelected", InputGet<&InputManager::GetIMEIsSelected>),
+        INPUT_ROW("INTERNAL_get_compositionCursorPos", InputGet<&InputManager::GetCompositionCursorPos>),
+        INPUT_ROW("INTERNAL_set_compositionCursorPos", InputSet<&InputManager::SetCompositionCursorPos>),
+        INPUT_ENTRY("Input", "get_backButtonLeavesApp", Input_Get_Custom_PropBackButtonLeavesApp),
+        INPUT_ENTRY("Input", "set_backButtonLeavesApp", Input_Set_Custom_PropBackButtonLeavesApp),
     };
-
-    const void* const s_NorvoEngineInput_IcallFuncs[] = {
-        reinterpret_cast<const void*>(&Gyroscope_CUSTOM_INTERNAL_CALL_rotationRate_Internal),
-        reinterpret_cast<const void*>(&Gyroscope_CUSTOM_INTERNAL_CALL_rotationRateUnbiased_Internal),
-        reinterpret_cast<const void*>(&Gyroscope_CUSTOM_INTERNAL_CALL_gravity_Internal),
-        reinterpret_cast<const void*>(&Gyroscope_CUSTOM_INTERNAL_CALL_userAcceleration_Internal),
-        reinterpret_cast<const void*>(&Gyroscope_CUSTOM_INTERNAL_CALL_attitude_Internal),
-        reinterpret_cast<const void*>(&Gyroscope_CUSTOM_getEnabled_Internal),
-        reinterpret_cast<const void*>(&Gyroscope_CUSTOM_setEnabled_Internal),
-        reinterpret_cast<const void*>(&Gyroscope_CUSTOM_getUpdateInterval_Internal),
-        reinterpret_cast<const void*>(&Gyroscope_CUSTOM_setUpdateInterval_Internal),
-        reinterpret_cast<const void*>(&LocationService_Get_Custom_PropIsEnabledByUser),
-        reinterpret_cast<const void*>(&LocationService_Get_Custom_PropStatus),
-        reinterpret_cast<const void*>(&LocationService_Get_Custom_PropLastData),
-        reinterpret_cast<const void*>(&LocationService_CUSTOM_Start),
-        reinterpret_cast<const void*>(&LocationService_CUSTOM_Stop),
-        reinterpret_cast<const void*>(&Compass_Get_Custom_PropMagneticHeading),
-        reinterpret_cast<const void*>(&Compass_Get_Custom_PropTrueHeading),
-        reinterpret_cast<const void*>(&Compass_Get_Custom_PropHeadingAccuracy),
-        reinterpret_cast<const void*>(&Compass_CUSTOM_INTERNAL_get_rawVector),
-        reinterpret_cast<const void*>(&Compass_Get_Custom_PropTimestamp),
-        reinterpret_cast<const void*>(&Compass_Get_Custom_PropEnabled),
-        reinterpret_cast<const void*>(&Compass_Set_Custom_PropEnabled),
-        reinterpret_cast<const void*>(&Input_CUSTOM_mainGyroIndex_Internal),
-        reinterpret_cast<const void*>(&Input_CUSTOM_GetKeyInt),
-        reinterpret_cast<const void*>(&Input_CUSTOM_GetKeyString),
-        reinterpret_cast<const void*>(&Input_CUSTOM_GetKeyUpInt),
-        reinterpret_cast<const void*>(&Input_CUSTOM_GetKeyUpString),
-        reinterpret_cast<const void*>(&Input_CUSTOM_GetKeyDownInt),
-        reinterpret_cast<const void*>(&Input_CUSTOM_GetKeyDownString),
-        reinterpret_cast<const void*>(&Input_CUSTOM_GetAxis),
-        reinterpret_cast<const void*>(&Input_CUSTOM_GetAxisRaw),
-        reinterpret_cast<const void*>(&Input_CUSTOM_GetButton),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropCompensateSensors),
-        reinterpret_cast<const void*>(&Input_Set_Custom_PropCompensateSensors),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropIsGyroAvailable),
-        reinterpret_cast<const void*>(&Input_CUSTOM_GetButtonDown),
-        reinterpret_cast<const void*>(&Input_CUSTOM_GetButtonUp),
-        reinterpret_cast<const void*>(&Input_CUSTOM_GetJoystickNames),
-        reinterpret_cast<const void*>(&Input_CUSTOM_GetMouseButton),
-        reinterpret_cast<const void*>(&Input_CUSTOM_GetMouseButtonDown),
-        reinterpret_cast<const void*>(&Input_CUSTOM_GetMouseButtonUp),
-        reinterpret_cast<const void*>(&Input_CUSTOM_ResetInputAxes),
-        reinterpret_cast<const void*>(&Input_CUSTOM_INTERNAL_get_mousePosition),
-        reinterpret_cast<const void*>(&Input_CUSTOM_INTERNAL_get_mouseScrollDelta),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropMousePresent),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropSimulateMouseWithTouches),
-        reinterpret_cast<const void*>(&Input_Set_Custom_PropSimulateMouseWithTouches),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropAnyKey),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropAnyKeyDown),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropInputString),
-        reinterpret_cast<const void*>(&Input_CUSTOM_INTERNAL_get_acceleration),
-        reinterpret_cast<const void*>(&Input_CUSTOM_GetAccelerationEvent),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropAccelerationEventCount),
-        reinterpret_cast<const void*>(&Input_CUSTOM_GetTouch),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropTouchCount),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropEatKeyPressOnTextFieldFocus),
-        reinterpret_cast<const void*>(&Input_Set_Custom_PropEatKeyPressOnTextFieldFocus),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropTouchPressureSupported),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropStylusTouchSupported),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropMultiTouchEnabled),
-        reinterpret_cast<const void*>(&Input_Set_Custom_PropMultiTouchEnabled),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropDeviceOrientation),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropImeCompositionMode),
-        reinterpret_cast<const void*>(&Input_Set_Custom_PropImeCompositionMode),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropCompositionString),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropImeIsSelected),
-        reinterpret_cast<const void*>(&Input_CUSTOM_INTERNAL_get_compositionCursorPos),
-        reinterpret_cast<const void*>(&Input_CUSTOM_INTERNAL_set_compositionCursorPos),
-        reinterpret_cast<const void*>(&Input_Get_Custom_PropBackButtonLeavesApp),
-        reinterpret_cast<const void*>(&Input_Set_Custom_PropBackButtonLeavesApp),
-    };
-
-    static_assert(sizeof(s_NorvoEngineInput_IcallNames) / sizeof(s_NorvoEngineInput_IcallNames[0]) ==
-                      sizeof(s_NorvoEngineInput_IcallFuncs) / sizeof(s_NorvoEngineInput_IcallFuncs[0]),
-                  "one function per name");
+#undef INPUT_ENTRY
+#undef INPUT_ROW
 }
 
 void ExportNorvoEngineInputBindings()
 {
-    for (size_t i = 0; i < sizeof(s_NorvoEngineInput_IcallNames) / sizeof(s_NorvoEngineInput_IcallNames[0]); ++i)
-        scripting_add_internal_call(s_NorvoEngineInput_IcallNames[i], s_NorvoEngineInput_IcallFuncs[i]);
+    for (const ICallEntry& entry : s_NorvoEngineInput_Icalls)
+        scripting_add_internal_call(entry.name, entry.function);
 }

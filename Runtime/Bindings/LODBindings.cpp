@@ -42,72 +42,6 @@ namespace
         return static_cast<ScriptingLODElement*>(scripting_array_element_ptr(array, index, sizeof(ScriptingLODElement)));
     }
 
-    void LODGroup_CUSTOM_INTERNAL_get_localReferencePoint(MonoObject* self, Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_get_localReferencePoint", LODSite(__LINE__));
-        *value = InstanceOrRaise<LODGroup>(self).GetLocalReferencePoint();
-    }
-
-    void LODGroup_CUSTOM_INTERNAL_set_localReferencePoint(MonoObject* self, const Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_set_localReferencePoint", LODSite(__LINE__));
-        InstanceOrRaise<LODGroup>(self).SetLocalReferencePoint(*value);
-    }
-
-    float LODGroup_Get_Custom_PropSize(MonoObject* self)
-    {
-        CheckMainThread("get_size", LODSite(__LINE__));
-        return InstanceOrRaise<LODGroup>(self).GetSize();
-    }
-
-    void LODGroup_Set_Custom_PropSize(MonoObject* self, float value)
-    {
-        CheckMainThread("set_size", LODSite(__LINE__));
-        InstanceOrRaise<LODGroup>(self).SetSize(value);
-    }
-
-    int LODGroup_Get_Custom_PropLodCount(MonoObject* self)
-    {
-        CheckMainThread("get_lodCount", LODSite(__LINE__));
-        return InstanceOrRaise<LODGroup>(self).GetLODCount();
-    }
-
-    int LODGroup_Get_Custom_PropFadeMode(MonoObject* self)
-    {
-        CheckMainThread("get_fadeMode", LODSite(__LINE__));
-        return InstanceOrRaise<LODGroup>(self).GetFadeMode();
-    }
-
-    void LODGroup_Set_Custom_PropFadeMode(MonoObject* self, int value)
-    {
-        CheckMainThread("set_fadeMode", LODSite(__LINE__));
-        InstanceOrRaise<LODGroup>(self).SetFadeMode(LODGroup::LODFadeMode(value));
-    }
-
-    unsigned char LODGroup_Get_Custom_PropAnimateCrossFading(MonoObject* self)
-    {
-        CheckMainThread("get_animateCrossFading", LODSite(__LINE__));
-        return ToBool(InstanceOrRaise<LODGroup>(self).GetAnimateCrossFading());
-    }
-
-    void LODGroup_Set_Custom_PropAnimateCrossFading(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_animateCrossFading", LODSite(__LINE__));
-        InstanceOrRaise<LODGroup>(self).SetAnimateCrossFading(value != 0);
-    }
-
-    unsigned char LODGroup_Get_Custom_PropEnabled(MonoObject* self)
-    {
-        CheckMainThread("get_enabled", LODSite(__LINE__));
-        return ToBool(InstanceOrRaise<LODGroup>(self).GetEnabled());
-    }
-
-    void LODGroup_Set_Custom_PropEnabled(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_enabled", LODSite(__LINE__));
-        InstanceOrRaise<LODGroup>(self).SetEnabled(value != 0);
-    }
-
     void LODGroup_CUSTOM_RecalculateBounds(MonoObject* self)
     {
         CheckMainThread("RecalculateBounds", LODSite(__LINE__));
@@ -188,12 +122,6 @@ namespace
         ForceLODLevel(InstanceOrRaise<LODGroup>(self), index);
     }
 
-    float LODGroup_Get_Custom_PropCrossFadeAnimationDuration()
-    {
-        CheckMainThread("get_crossFadeAnimationDuration", LODSite(__LINE__));
-        return GetLODGroupManager().GetCrossFadeAnimationDuration();
-    }
-
     void LODGroup_Set_Custom_PropCrossFadeAnimationDuration(float value)
     {
         CheckMainThread("set_crossFadeAnimationDuration", LODSite(__LINE__));
@@ -202,29 +130,37 @@ namespace
             Scripting::RaiseArgumentException("Duration must be positive.");
         GetLODGroupManager().SetCrossFadeAnimationDuration(value);
     }
+
+    // The cross-fade duration is one for all groups: the manager's.
+    template<auto Getter>
+    using LODManagerGet = Get<Getter, &GetLODGroupManager>;
 }
+
+#define LOD_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.LODGroup::" member, call, NORVO_BINDINGS_UNIT("LOD"))
 
 void ExportLODBindings()
 {
     const ICallEntry calls[] = {
-        NORVO_ICALL("NorvoEngine.LODGroup::INTERNAL_get_localReferencePoint", LODGroup_CUSTOM_INTERNAL_get_localReferencePoint),
-        NORVO_ICALL("NorvoEngine.LODGroup::INTERNAL_set_localReferencePoint", LODGroup_CUSTOM_INTERNAL_set_localReferencePoint),
-        NORVO_ICALL("NorvoEngine.LODGroup::get_size", LODGroup_Get_Custom_PropSize),
-        NORVO_ICALL("NorvoEngine.LODGroup::set_size", LODGroup_Set_Custom_PropSize),
-        NORVO_ICALL("NorvoEngine.LODGroup::get_lodCount", LODGroup_Get_Custom_PropLodCount),
-        NORVO_ICALL("NorvoEngine.LODGroup::get_fadeMode", LODGroup_Get_Custom_PropFadeMode),
-        NORVO_ICALL("NorvoEngine.LODGroup::set_fadeMode", LODGroup_Set_Custom_PropFadeMode),
-        NORVO_ICALL("NorvoEngine.LODGroup::get_animateCrossFading", LODGroup_Get_Custom_PropAnimateCrossFading),
-        NORVO_ICALL("NorvoEngine.LODGroup::set_animateCrossFading", LODGroup_Set_Custom_PropAnimateCrossFading),
-        NORVO_ICALL("NorvoEngine.LODGroup::get_enabled", LODGroup_Get_Custom_PropEnabled),
-        NORVO_ICALL("NorvoEngine.LODGroup::set_enabled", LODGroup_Set_Custom_PropEnabled),
+        LOD_ROW("INTERNAL_get_localReferencePoint", Get<&LODGroup::GetLocalReferencePoint>),
+        LOD_ROW("INTERNAL_set_localReferencePoint", Set<&LODGroup::SetLocalReferencePoint>),
+        LOD_ROW("get_size", Get<&LODGroup::GetSize>),
+        LOD_ROW("set_size", Set<&LODGroup::SetSize>),
+        LOD_ROW("get_lodCount", Get<&LODGroup::GetLODCount>),
+        LOD_ROW("get_fadeMode", Get<&LODGroup::GetFadeMode>),
+        LOD_ROW("set_fadeMode", Set<&LODGroup::SetFadeMode>),
+        LOD_ROW("get_animateCrossFading", Get<&LODGroup::GetAnimateCrossFading>),
+        LOD_ROW("set_animateCrossFading", Set<&LODGroup::SetAnimateCrossFading>),
+        LOD_ROW("get_enabled", Get<&LODGroup::GetEnabled>),
+        LOD_ROW("set_enabled", Set<&LODGroup::SetEnabled>),
         NORVO_ICALL("NorvoEngine.LODGroup::RecalculateBounds", LODGroup_CUSTOM_RecalculateBounds),
         NORVO_ICALL("NorvoEngine.LODGroup::GetLODs", LODGroup_CUSTOM_GetLODs),
         NORVO_ICALL("NorvoEngine.LODGroup::SetLODs", LODGroup_CUSTOM_SetLODs),
         NORVO_ICALL("NorvoEngine.LODGroup::ForceLOD", LODGroup_CUSTOM_ForceLOD),
-        NORVO_ICALL("NorvoEngine.LODGroup::get_crossFadeAnimationDuration", LODGroup_Get_Custom_PropCrossFadeAnimationDuration),
-        NORVO_ICALL("NorvoEngine.LODGroup::set_crossFadeAnimationDuration", LODGroup_Set_Custom_PropCrossFadeAnimationDuration),
+        LOD_ROW("get_crossFadeAnimationDuration", LODManagerGet<&LODGroupManager::GetCrossFadeAnimationDuration>),
+        NORVO_ICALL("NorvoEngine.LODGroup::set_crossFadeAnimationDuration",
+                    LODGroup_Set_Custom_PropCrossFadeAnimationDuration),
     };
     for (const ICallEntry& call : calls)
         scripting_add_internal_call(call.name, call.function);
 }
+#undef LOD_ROW

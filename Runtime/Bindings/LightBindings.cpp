@@ -64,10 +64,6 @@ namespace
         Write;                                                                   \
     }
 
-    LIGHT_PROPERTY(type, int, light.GetType(), light.SetType(LightType(value)))
-    LIGHT_PROPERTY(intensity, float, light.GetIntensity(), light.SetIntensity(value))
-    // Belongs to the light itself, never to the shared record.
-    LIGHT_PROPERTY(bounceIntensity, float, light.GetBounceIntensity(), light.SetBounceIntensity(value))
     LIGHT_PROPERTY(shadowStrength, float, light.GetLightData().m_Shadows.m_Strength,
                    light.GetWritableLightData().m_Shadows.m_Strength = value)
     LIGHT_PROPERTY(shadowBias, float, light.GetLightData().m_Shadows.m_Bias, light.GetWritableLightData().m_Shadows.m_Bias = value)
@@ -85,22 +81,6 @@ namespace
 
 #undef LIGHT_PROPERTY
 
-    void Light_Get_color(MonoObject* self, ColorRGBAf* value)
-    {
-        CheckMainThread("INTERNAL_get_color", LightBindingSite(__LINE__));
-        *value = LightOf(self).GetColor();
-    }
-    void Light_Set_color(MonoObject* self, const ColorRGBAf* value)
-    {
-        CheckMainThread("INTERNAL_set_color", LightBindingSite(__LINE__));
-        LightOf(self).SetColor(*value);
-    }
-
-    int Light_Get_shadows(MonoObject* self)
-    {
-        CheckMainThread("get_shadows", LightBindingSite(__LINE__));
-        return LightOf(self).GetShadowType();
-    }
     void Light_Set_shadows(MonoObject* self, int value)
     {
         CheckMainThread("set_shadows", LightBindingSite(__LINE__));
@@ -128,27 +108,6 @@ namespace
         CheckMainThread("set_shadowSoftnessFade", LightBindingSite(__LINE__));
     }
 
-    MonoObject* Light_Get_cookie(MonoObject* self)
-    {
-        CheckMainThread("get_cookie", LightBindingSite(__LINE__));
-        return Scripting::ScriptingWrapperFor(LightOf(self).GetCookie());
-    }
-    void Light_Set_cookie(MonoObject* self, MonoObject* cookie)
-    {
-        CheckMainThread("set_cookie", LightBindingSite(__LINE__));
-        LightOf(self).SetCookie(NativeOf<Texture>(cookie));
-    }
-    MonoObject* Light_Get_flare(MonoObject* self)
-    {
-        CheckMainThread("get_flare", LightBindingSite(__LINE__));
-        return Scripting::ScriptingWrapperFor(LightOf(self).GetFlare());
-    }
-    void Light_Set_flare(MonoObject* self, MonoObject* flare)
-    {
-        CheckMainThread("set_flare", LightBindingSite(__LINE__));
-        LightOf(self).SetFlare(NativeOf<Flare>(flare));
-    }
-
     int Light_Get_renderMode(MonoObject* self)
     {
         CheckMainThread("get_renderMode", LightBindingSite(__LINE__));
@@ -161,17 +120,6 @@ namespace
         PrivateLightData(self).m_RenderMode = value;
     }
 
-    unsigned char Light_Get_alreadyLightmapped(MonoObject* self)
-    {
-        CheckMainThread("get_alreadyLightmapped", LightBindingSite(__LINE__));
-        return ToBool(LightOf(self).GetActuallyLightmapped());
-    }
-    void Light_Set_alreadyLightmapped(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_alreadyLightmapped", LightBindingSite(__LINE__));
-        LightOf(self).SetActuallyLightmapped(value != 0);
-    }
-
     int Light_Get_commandBufferCount(MonoObject* self)
     {
         CheckMainThread("get_commandBufferCount", LightBindingSite(__LINE__));
@@ -182,11 +130,6 @@ namespace
     {
         CheckMainThread("get_pixelLightCount", LightBindingSite(__LINE__));
         return GetQualitySettings().GetCurrent().pixelLightCount;
-    }
-    void Light_Set_pixelLightCount(int value)
-    {
-        CheckMainThread("set_pixelLightCount", LightBindingSite(__LINE__));
-        GetQualitySettings().SetPixelLightCount(value);
     }
 
     void Light_CUSTOM_AddCommandBuffer(MonoObject* self, int event, MonoObject* buffer)
@@ -212,11 +155,6 @@ namespace
         if (!LightEventInRange(event, "RemoveCommandBuffers"))
             return;
         light.RemoveCommandBuffers(event);
-    }
-    void Light_CUSTOM_RemoveAllCommandBuffers(MonoObject* self)
-    {
-        CheckMainThread("RemoveAllCommandBuffers", LightBindingSite(__LINE__));
-        LightOf(self).RemoveAllCommandBuffers();
     }
 
     // One new script object per buffer, each holding its own reference,
@@ -250,16 +188,27 @@ namespace
         return array;
     }
 
+    // The pixel light count is the current quality level's.
+    template<auto Setter>
+    using LightQualitySet = Set<Setter, &GetQualitySettings>;
+
 #define LIGHT_CALL(Member, Function) NORVO_ICALL("NorvoEngine.Light::" Member, Function)
 #define LIGHT_PAIR(Name) LIGHT_CALL("get_" #Name, Light_Get_##Name), LIGHT_CALL("set_" #Name, Light_Set_##Name)
+#define LIGHT_ROW(Member, Call)                                                                                        \
+    NORVO_ICALL_OF_AT("NorvoEngine.Light::" Member, Call, NORVO_BINDINGS_UNIT("NorvoEngineLight"))
 
     const ICallEntry kLightCalls[] = {
-        LIGHT_PAIR(type),
-        LIGHT_CALL("INTERNAL_get_color", Light_Get_color),
-        LIGHT_CALL("INTERNAL_set_color", Light_Set_color),
-        LIGHT_PAIR(intensity),
-        LIGHT_PAIR(bounceIntensity),
-        LIGHT_PAIR(shadows),
+        LIGHT_ROW("get_type", Get<&Light::GetType>),
+        LIGHT_ROW("set_type", Set<&Light::SetType>),
+        LIGHT_ROW("INTERNAL_get_color", Get<&Light::GetColor>),
+        LIGHT_ROW("INTERNAL_set_color", Set<&Light::SetColor>),
+        LIGHT_ROW("get_intensity", Get<&Light::GetIntensity>),
+        LIGHT_ROW("set_intensity", Set<&Light::SetIntensity>),
+        // Belongs to the light itself, never to the shared record.
+        LIGHT_ROW("get_bounceIntensity", Get<&Light::GetBounceIntensity>),
+        LIGHT_ROW("set_bounceIntensity", Set<&Light::SetBounceIntensity>),
+        LIGHT_ROW("get_shadows", Get<&Light::GetShadowType>),
+        LIGHT_CALL("set_shadows", Light_Set_shadows),
         LIGHT_PAIR(shadowStrength),
         LIGHT_PAIR(shadowBias),
         LIGHT_PAIR(shadowNormalBias),
@@ -269,21 +218,26 @@ namespace
         LIGHT_PAIR(range),
         LIGHT_PAIR(spotAngle),
         LIGHT_PAIR(cookieSize),
-        LIGHT_PAIR(cookie),
-        LIGHT_PAIR(flare),
+        LIGHT_ROW("get_cookie", Get<&Light::GetCookie>),
+        LIGHT_ROW("set_cookie", Set<&Light::SetCookie>),
+        LIGHT_ROW("get_flare", Get<&Light::GetFlare>),
+        LIGHT_ROW("set_flare", Set<&Light::SetFlare>),
         LIGHT_PAIR(renderMode),
-        LIGHT_PAIR(alreadyLightmapped),
+        LIGHT_ROW("get_alreadyLightmapped", Get<&Light::GetActuallyLightmapped>),
+        LIGHT_ROW("set_alreadyLightmapped", Set<&Light::SetActuallyLightmapped>),
         LIGHT_PAIR(cullingMask),
         LIGHT_CALL("AddCommandBuffer", Light_CUSTOM_AddCommandBuffer),
         LIGHT_CALL("RemoveCommandBuffer", Light_CUSTOM_RemoveCommandBuffer),
         LIGHT_CALL("RemoveCommandBuffers", Light_CUSTOM_RemoveCommandBuffers),
-        LIGHT_CALL("RemoveAllCommandBuffers", Light_CUSTOM_RemoveAllCommandBuffers),
+        LIGHT_ROW("RemoveAllCommandBuffers", Invoke<&Light::RemoveAllCommandBuffers>),
         LIGHT_CALL("GetCommandBuffers", Light_CUSTOM_GetCommandBuffers),
         LIGHT_CALL("get_commandBufferCount", Light_Get_commandBufferCount),
         LIGHT_CALL("GetLights", Light_CUSTOM_GetLights),
-        LIGHT_PAIR(pixelLightCount),
+        LIGHT_CALL("get_pixelLightCount", Light_Get_pixelLightCount),
+        LIGHT_ROW("set_pixelLightCount", LightQualitySet<&QualitySettings::SetPixelLightCount>),
     };
 
+#undef LIGHT_ROW
 #undef LIGHT_PAIR
 #undef LIGHT_CALL
     static_assert(sizeof(kLightCalls) / sizeof(kLightCalls[0]) == 47, "the Light area has 47 calls");

@@ -81,12 +81,6 @@ namespace
         probes.SetBakedCoefficients(elements, length);
     }
 
-    int LightProbes_Get_count(MonoObject* self)
-    {
-        CheckMainThread("get_count", GraphicsSite(__LINE__));
-        return LightProbesOf(self).GetNumProbes();
-    }
-
     int LightProbes_Get_cellCount(MonoObject* self)
     {
         CheckMainThread("get_cellCount", GraphicsSite(__LINE__));
@@ -134,28 +128,12 @@ namespace
         CheckMainThread("set_lightmapsModeLegacy", GraphicsSite(__LINE__));
     }
 
-    int LightmapSettings_Get_lightmapsMode()
-    {
-        CheckMainThread("get_lightmapsMode", GraphicsSite(__LINE__));
-        return GetLightmapSettings().GetLightmapsMode();
-    }
     void LightmapSettings_Set_lightmapsMode(int mode)
     {
         CheckMainThread("set_lightmapsMode", GraphicsSite(__LINE__));
         if (uint32_t(mode) > 2u)
             Scripting::RaiseArgumentException("Invalid value for lightmaps mode");
         GetLightmapSettings().SetLightmapsMode(mode);
-    }
-
-    MonoObject* LightmapSettings_Get_lightProbes()
-    {
-        CheckMainThread("get_lightProbes", GraphicsSite(__LINE__));
-        return Scripting::ScriptingWrapperFor(GetLightmapSettings().GetLightProbes());
-    }
-    void LightmapSettings_Set_lightProbes(MonoObject* probes)
-    {
-        CheckMainThread("set_lightProbes", GraphicsSite(__LINE__));
-        GetLightmapSettings().SetLightProbes(NativeOf<LightProbes>(probes));
     }
 
     void LightmapSettings_CUSTOM_Reset()
@@ -166,12 +144,21 @@ namespace
         settings.AwakeFromLoad(kAwakeDefault);
     }
 
+    // The scene's one set of lightmap settings.
+    template<auto Getter>
+    using LightmapSettingsGet = Get<Getter, &GetLightmapSettings>;
+    template<auto Setter>
+    using LightmapSettingsSet = Set<Setter, &GetLightmapSettings>;
+
+#define LIGHTMAP_ROW(member, call) NORVO_ICALL_OF_AT(member, call, NORVO_BINDINGS_UNIT("Graphics"))
+
     const ICallEntry kLightProbesCalls[] = {
-        NORVO_ICALL("NorvoEngine.LightProbes::INTERNAL_CALL_GetInterpolatedProbe", LightProbes_CUSTOM_GetInterpolatedProbe),
+        NORVO_ICALL("NorvoEngine.LightProbes::INTERNAL_CALL_GetInterpolatedProbe",
+                    LightProbes_CUSTOM_GetInterpolatedProbe),
         NORVO_ICALL("NorvoEngine.LightProbes::get_positions", LightProbes_Get_positions),
         NORVO_ICALL("NorvoEngine.LightProbes::get_bakedProbes", LightProbes_Get_bakedProbes),
         NORVO_ICALL("NorvoEngine.LightProbes::set_bakedProbes", LightProbes_Set_bakedProbes),
-        NORVO_ICALL("NorvoEngine.LightProbes::get_count", LightProbes_Get_count),
+        LIGHTMAP_ROW("NorvoEngine.LightProbes::get_count", Get<&LightProbes::GetNumProbes>),
         NORVO_ICALL("NorvoEngine.LightProbes::get_cellCount", LightProbes_Get_cellCount),
     };
 
@@ -180,12 +167,16 @@ namespace
         NORVO_ICALL("NorvoEngine.LightmapSettings::set_lightmaps", LightmapSettings_Set_lightmaps),
         NORVO_ICALL("NorvoEngine.LightmapSettings::get_lightmapsModeLegacy", LightmapSettings_Get_lightmapsModeLegacy),
         NORVO_ICALL("NorvoEngine.LightmapSettings::set_lightmapsModeLegacy", LightmapSettings_Set_lightmapsModeLegacy),
-        NORVO_ICALL("NorvoEngine.LightmapSettings::get_lightmapsMode", LightmapSettings_Get_lightmapsMode),
+        LIGHTMAP_ROW("NorvoEngine.LightmapSettings::get_lightmapsMode",
+                     LightmapSettingsGet<&LightmapSettings::GetLightmapsMode>),
         NORVO_ICALL("NorvoEngine.LightmapSettings::set_lightmapsMode", LightmapSettings_Set_lightmapsMode),
-        NORVO_ICALL("NorvoEngine.LightmapSettings::get_lightProbes", LightmapSettings_Get_lightProbes),
-        NORVO_ICALL("NorvoEngine.LightmapSettings::set_lightProbes", LightmapSettings_Set_lightProbes),
+        LIGHTMAP_ROW("NorvoEngine.LightmapSettings::get_lightProbes",
+                     LightmapSettingsGet<&LightmapSettings::GetLightProbes>),
+        LIGHTMAP_ROW("NorvoEngine.LightmapSettings::set_lightProbes",
+                     LightmapSettingsSet<&LightmapSettings::SetLightProbes>),
         NORVO_ICALL("NorvoEngine.LightmapSettings::Reset", LightmapSettings_CUSTOM_Reset),
     };
+#undef LIGHTMAP_ROW
 }
 
 namespace bindings

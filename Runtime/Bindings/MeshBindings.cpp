@@ -129,16 +129,6 @@ namespace
 
     // ---- MeshFilter
 
-    MonoObject* MeshFilter_Get_mesh(MonoObject* self)
-    {
-        CheckMainThread("get_mesh", GraphicsSite(__LINE__));
-        return Scripting::ScriptingWrapperFor(InstanceOrRaise<MeshFilter>(self).GetInstantiatedMesh());
-    }
-    void MeshFilter_Set_mesh(MonoObject* self, MonoObject* mesh)
-    {
-        CheckMainThread("set_mesh", GraphicsSite(__LINE__));
-        InstanceOrRaise<MeshFilter>(self).SetInstantiatedMesh(NativeOf<Mesh>(mesh));
-    }
     MonoObject* MeshFilter_Get_sharedMesh(MonoObject* self)
     {
         CheckMainThread("get_sharedMesh", GraphicsSite(__LINE__));
@@ -423,36 +413,6 @@ namespace
 
     // ---- Mesh: other members
 
-    void Mesh_CUSTOM_Clear(MonoObject* self, unsigned char keepVertexLayout)
-    {
-        CheckMainThread("Clear", GraphicsSite(__LINE__));
-        InstanceOrRaise<Mesh>(self).Clear(keepVertexLayout != 0);
-    }
-
-    unsigned char Mesh_Get_isReadable(MonoObject* self)
-    {
-        CheckMainThread("get_isReadable", GraphicsSite(__LINE__));
-        return ToBool(InstanceOrRaise<Mesh>(self).IsReadable());
-    }
-
-    unsigned char Mesh_Get_canAccess(MonoObject* self)
-    {
-        CheckMainThread("get_canAccess", GraphicsSite(__LINE__));
-        return ToBool(InstanceOrRaise<Mesh>(self).CanAccessFromScript());
-    }
-
-    void Mesh_Get_bounds(MonoObject* self, AABB* value)
-    {
-        CheckMainThread("INTERNAL_get_bounds", GraphicsSite(__LINE__));
-        *value = InstanceOrRaise<Mesh>(self).GetLocalAABB();
-    }
-
-    void Mesh_Set_bounds(MonoObject* self, const AABB* value)
-    {
-        CheckMainThread("INTERNAL_set_bounds", GraphicsSite(__LINE__));
-        InstanceOrRaise<Mesh>(self).SetBounds(*value);
-    }
-
     void Mesh_CUSTOM_RecalculateBounds(MonoObject* self)
     {
         CheckMainThread("RecalculateBounds", GraphicsSite(__LINE__));
@@ -640,12 +600,6 @@ namespace
                               mesh.GetBlendShapeData().vertices, shape, int(vertexCount));
     }
 
-    void Mesh_CUSTOM_ClearBlendShapes(MonoObject* self)
-    {
-        CheckMainThread("ClearBlendShapes", GraphicsSite(__LINE__));
-        InstanceOrRaise<Mesh>(self).ClearBlendShapes();
-    }
-
     void Mesh_CUSTOM_AddBlendShapeFrame(MonoObject* self, MonoString* name, float weight, MonoArray* deltaVertices, MonoArray* deltaNormals,
                                         MonoArray* deltaTangents)
     {
@@ -700,9 +654,12 @@ namespace
         mesh.SwapBlendShapeData(shapes);
     }
 
+#define MESH_FILTER_ROW(member, call)                                                                                  \
+    NORVO_ICALL_OF_AT("NorvoEngine.MeshFilter::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
+
     const ICallEntry kMeshFilterCalls[] = {
-        NORVO_ICALL("NorvoEngine.MeshFilter::get_mesh", MeshFilter_Get_mesh),
-        NORVO_ICALL("NorvoEngine.MeshFilter::set_mesh", MeshFilter_Set_mesh),
+        MESH_FILTER_ROW("get_mesh", Get<&MeshFilter::GetInstantiatedMesh>),
+        MESH_FILTER_ROW("set_mesh", Set<&MeshFilter::SetInstantiatedMesh>),
         NORVO_ICALL("NorvoEngine.MeshFilter::get_sharedMesh", MeshFilter_Get_sharedMesh),
         NORVO_ICALL("NorvoEngine.MeshFilter::set_sharedMesh", MeshFilter_Set_sharedMesh),
     };
@@ -713,6 +670,10 @@ namespace
 
 #define MESH_CALL(member, function) NORVO_ICALL("NorvoEngine.Mesh::" member, function)
 #define MESH_PROPERTY(Name) MESH_CALL("get_" #Name, Mesh_Get_##Name), MESH_CALL("set_" #Name, Mesh_Set_##Name)
+#define MESH_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.Mesh::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
+
+    // SetBounds has a per-submesh overload; the row sets the whole mesh's.
+    constexpr void (Mesh::*kSetMeshBounds)(const AABB&) = &Mesh::SetBounds;
 
     const ICallEntry kMeshCalls[] = {
         MESH_PROPERTY(vertices),
@@ -747,11 +708,11 @@ namespace
         MESH_CALL("GetTopology", Mesh_CUSTOM_GetTopology),
         MESH_PROPERTY(subMeshCount),
         MESH_CALL("Internal_Create", Mesh_CUSTOM_Internal_Create),
-        MESH_CALL("Clear", Mesh_CUSTOM_Clear),
-        MESH_CALL("get_isReadable", Mesh_Get_isReadable),
-        MESH_CALL("get_canAccess", Mesh_Get_canAccess),
-        MESH_CALL("INTERNAL_get_bounds", Mesh_Get_bounds),
-        MESH_CALL("INTERNAL_set_bounds", Mesh_Set_bounds),
+        MESH_ROW("Clear", Invoke<&Mesh::Clear>),
+        MESH_ROW("get_isReadable", Get<&Mesh::IsReadable>),
+        MESH_ROW("get_canAccess", Get<&Mesh::CanAccessFromScript>),
+        MESH_ROW("INTERNAL_get_bounds", Get<&Mesh::GetLocalAABB>),
+        MESH_ROW("INTERNAL_set_bounds", Set<kSetMeshBounds>),
         MESH_CALL("RecalculateBounds", Mesh_CUSTOM_RecalculateBounds),
         MESH_CALL("RecalculateNormals", Mesh_CUSTOM_RecalculateNormals),
         MESH_CALL("Optimize", Mesh_CUSTOM_Optimize),
@@ -767,11 +728,13 @@ namespace
         MESH_CALL("GetBlendShapeFrameCount", Mesh_CUSTOM_GetBlendShapeFrameCount),
         MESH_CALL("GetBlendShapeFrameWeight", Mesh_CUSTOM_GetBlendShapeFrameWeight),
         MESH_CALL("GetBlendShapeFrameVertices", Mesh_CUSTOM_GetBlendShapeFrameVertices),
-        MESH_CALL("ClearBlendShapes", Mesh_CUSTOM_ClearBlendShapes),
+        MESH_ROW("ClearBlendShapes", Invoke<&Mesh::ClearBlendShapes>),
         MESH_CALL("AddBlendShapeFrame", Mesh_CUSTOM_AddBlendShapeFrame),
     };
+#undef MESH_ROW
 #undef MESH_PROPERTY
 #undef MESH_CALL
+#undef MESH_FILTER_ROW
 }
 
 namespace bindings

@@ -1,6 +1,7 @@
 // The internal calls of NorvoEngine.MonoBehaviour: delayed calls by name,
 // coroutines and the GUI layout switch.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Bindings/CoroutineRecordAccess.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -104,46 +105,31 @@ namespace
         ScriptComponentOrRaise(self, kStopMessage).StopCoroutineManaged(record);
     }
 
-    void MonoBehaviour_CUSTOM_StopAllCoroutines(MonoObject* self)
-    {
-        CheckMainThread("StopAllCoroutines");
-        InstanceOrRaise<MonoBehaviour>(self).StopAllCoroutines();
-    }
-
-    unsigned char MonoBehaviour_Get_Custom_PropUseGUILayout(MonoObject* self)
-    {
-        CheckMainThread("get_useGUILayout");
-        return ToBool(InstanceOrRaise<MonoBehaviour>(self).GetUseGUILayout());
-    }
-
-    void MonoBehaviour_Set_Custom_PropUseGUILayout(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_useGUILayout");
-        InstanceOrRaise<MonoBehaviour>(self).SetUseGUILayout(value != 0);
-    }
-
-    void Register(const char* name, const void* function)
-    {
-        scripting_add_internal_call(name, function);
-    }
+#define MONOBEHAVIOUR_ENTRY(member, function) NORVO_ICALL("NorvoEngine.MonoBehaviour::" member, function)
+#define MONOBEHAVIOUR_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.MonoBehaviour::" member, call)
+    const ICallEntry s_MonoBehaviourICalls[] = {
+        MONOBEHAVIOUR_ENTRY(".ctor", MonoBehaviour_CUSTOM_MonoBehaviour),
+        MONOBEHAVIOUR_ENTRY("Internal_CancelInvokeAll", MonoBehaviour_CUSTOM_Internal_CancelInvokeAll),
+        MONOBEHAVIOUR_ENTRY("Internal_IsInvokingAll", MonoBehaviour_CUSTOM_Internal_IsInvokingAll),
+        MONOBEHAVIOUR_ENTRY("Invoke", MonoBehaviour_CUSTOM_Invoke),
+        MONOBEHAVIOUR_ENTRY("InvokeRepeating", MonoBehaviour_CUSTOM_InvokeRepeating),
+        MONOBEHAVIOUR_ENTRY("CancelInvoke", MonoBehaviour_CUSTOM_CancelInvoke),
+        MONOBEHAVIOUR_ENTRY("IsInvoking", MonoBehaviour_CUSTOM_IsInvoking),
+        MONOBEHAVIOUR_ENTRY("StartCoroutine_Auto", MonoBehaviour_CUSTOM_StartCoroutine_Auto),
+        MONOBEHAVIOUR_ENTRY("StartCoroutine", MonoBehaviour_CUSTOM_StartCoroutine),
+        MONOBEHAVIOUR_ENTRY("StopCoroutine", MonoBehaviour_CUSTOM_StopCoroutine),
+        MONOBEHAVIOUR_ENTRY("StopCoroutineViaEnumerator_Auto", MonoBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto),
+        MONOBEHAVIOUR_ENTRY("StopCoroutine_Auto", MonoBehaviour_CUSTOM_StopCoroutine_Auto),
+        MONOBEHAVIOUR_ROW("StopAllCoroutines", Invoke<&MonoBehaviour::StopAllCoroutines>),
+        MONOBEHAVIOUR_ROW("get_useGUILayout", Get<&MonoBehaviour::GetUseGUILayout>),
+        MONOBEHAVIOUR_ROW("set_useGUILayout", Set<&MonoBehaviour::SetUseGUILayout>),
+    };
+#undef MONOBEHAVIOUR_ENTRY
+#undef MONOBEHAVIOUR_ROW
 }
 
 void ExportNorvoEngineMonoBehaviourBindings()
 {
-    Register("NorvoEngine.MonoBehaviour::.ctor", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_MonoBehaviour));
-    Register("NorvoEngine.MonoBehaviour::Internal_CancelInvokeAll", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_Internal_CancelInvokeAll));
-    Register("NorvoEngine.MonoBehaviour::Internal_IsInvokingAll", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_Internal_IsInvokingAll));
-    Register("NorvoEngine.MonoBehaviour::Invoke", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_Invoke));
-    Register("NorvoEngine.MonoBehaviour::InvokeRepeating", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_InvokeRepeating));
-    Register("NorvoEngine.MonoBehaviour::CancelInvoke", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_CancelInvoke));
-    Register("NorvoEngine.MonoBehaviour::IsInvoking", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_IsInvoking));
-    Register("NorvoEngine.MonoBehaviour::StartCoroutine_Auto", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StartCoroutine_Auto));
-    Register("NorvoEngine.MonoBehaviour::StartCoroutine", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StartCoroutine));
-    Register("NorvoEngine.MonoBehaviour::StopCoroutine", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StopCoroutine));
-    Register("NorvoEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto",
-             reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto));
-    Register("NorvoEngine.MonoBehaviour::StopCoroutine_Auto", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StopCoroutine_Auto));
-    Register("NorvoEngine.MonoBehaviour::StopAllCoroutines", reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_StopAllCoroutines));
-    Register("NorvoEngine.MonoBehaviour::get_useGUILayout", reinterpret_cast<const void*>(&MonoBehaviour_Get_Custom_PropUseGUILayout));
-    Register("NorvoEngine.MonoBehaviour::set_useGUILayout", reinterpret_cast<const void*>(&MonoBehaviour_Set_Custom_PropUseGUILayout));
+    for (const ICallEntry& entry : s_MonoBehaviourICalls)
+        scripting_add_internal_call(entry.name, entry.function);
 }

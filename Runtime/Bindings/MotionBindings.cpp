@@ -11,48 +11,6 @@ void ExportMotionBindings();
 
 namespace
 {
-    float Motion_Get_Custom_PropAverageDuration(MonoObject* self)
-    {
-        CheckMainThread("get_averageDuration");
-        return InstanceOrRaise<Motion>(self).GetAverageDuration();
-    }
-
-    float Motion_Get_Custom_PropAverageAngularSpeed(MonoObject* self)
-    {
-        CheckMainThread("get_averageAngularSpeed");
-        return InstanceOrRaise<Motion>(self).GetAverageAngularSpeed();
-    }
-
-    void Motion_CUSTOM_INTERNAL_get_averageSpeed(MonoObject* self, Vector3f* value)
-    {
-        CheckMainThread("INTERNAL_get_averageSpeed");
-        *value = InstanceOrRaise<Motion>(self).GetAverageSpeed();
-    }
-
-    float Motion_Get_Custom_PropApparentSpeed(MonoObject* self)
-    {
-        CheckMainThread("get_apparentSpeed");
-        return InstanceOrRaise<Motion>(self).GetApparentSpeed();
-    }
-
-    unsigned char Motion_Get_Custom_PropIsLooping(MonoObject* self)
-    {
-        CheckMainThread("get_isLooping");
-        return ToBool(InstanceOrRaise<Motion>(self).IsLooping());
-    }
-
-    unsigned char Motion_Get_Custom_PropLegacy(MonoObject* self)
-    {
-        CheckMainThread("get_legacy");
-        return ToBool(InstanceOrRaise<Motion>(self).IsLegacy());
-    }
-
-    unsigned char Motion_Get_Custom_PropIsHumanMotion(MonoObject* self)
-    {
-        CheckMainThread("get_isHumanMotion");
-        return ToBool(InstanceOrRaise<Motion>(self).IsHumanMotion());
-    }
-
     // The receiver and the argument are not looked at.
     unsigned char Motion_CUSTOM_ValidateIfRetargetable(MonoObject*, unsigned char)
     {
@@ -67,18 +25,20 @@ namespace
     }
 
 #define MOTION_ICALL(member, function) NORVO_ICALL("NorvoEngine.Motion::" member, function)
+#define MOTION_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Motion::" member, call)
     const ICallEntry s_MotionICalls[] = {
-        MOTION_ICALL("get_averageDuration", Motion_Get_Custom_PropAverageDuration),
-        MOTION_ICALL("get_averageAngularSpeed", Motion_Get_Custom_PropAverageAngularSpeed),
-        MOTION_ICALL("INTERNAL_get_averageSpeed", Motion_CUSTOM_INTERNAL_get_averageSpeed),
-        MOTION_ICALL("get_apparentSpeed", Motion_Get_Custom_PropApparentSpeed),
-        MOTION_ICALL("get_isLooping", Motion_Get_Custom_PropIsLooping),
-        MOTION_ICALL("get_legacy", Motion_Get_Custom_PropLegacy),
-        MOTION_ICALL("get_isHumanMotion", Motion_Get_Custom_PropIsHumanMotion),
+        MOTION_ROW("get_averageDuration", Get<&Motion::GetAverageDuration>),
+        MOTION_ROW("get_averageAngularSpeed", Get<&Motion::GetAverageAngularSpeed>),
+        MOTION_ROW("INTERNAL_get_averageSpeed", Get<&Motion::GetAverageSpeed>),
+        MOTION_ROW("get_apparentSpeed", Get<&Motion::GetApparentSpeed>),
+        MOTION_ROW("get_isLooping", Get<&Motion::IsLooping>),
+        MOTION_ROW("get_legacy", Get<&Motion::IsLegacy>),
+        MOTION_ROW("get_isHumanMotion", Get<&Motion::IsHumanMotion>),
         MOTION_ICALL("ValidateIfRetargetable", Motion_CUSTOM_ValidateIfRetargetable),
         MOTION_ICALL("get_isAnimatorMotion", Motion_Get_Custom_PropIsAnimatorMotion),
     };
 #undef MOTION_ICALL
+#undef MOTION_ROW
 }
 
 void ExportMotionBindings()

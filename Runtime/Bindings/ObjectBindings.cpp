@@ -1,5 +1,6 @@
 // The internal calls of NorvoEngine.Object.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Math/Quaternion.h"
@@ -69,18 +70,6 @@ namespace
             scenes->DontDestroyOnLoad(*object);
     }
 
-    int Object_Get_Custom_PropHideFlags(MonoObject* self)
-    {
-        CheckMainThread("get_hideFlags");
-        return int(InstanceOrRaise<Object>(self).GetHideFlags());
-    }
-
-    void Object_Set_Custom_PropHideFlags(MonoObject* self, int value)
-    {
-        CheckMainThread("set_hideFlags");
-        InstanceOrRaise<Object>(self).SetHideFlags(value);
-    }
-
     void Object_CUSTOM_DestroyObject(MonoObject* object, float delay)
     {
         CheckMainThread("DestroyObject");
@@ -119,46 +108,32 @@ namespace
         return ToBool(persistence != nullptr && persistence->IsObjectAvailable(instanceID));
     }
 
-    const char* const s_Object_IcallNames[] = {
-        "NorvoEngine.Object::Internal_CloneSingle",
-        "NorvoEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
-        "NorvoEngine.Object::Destroy",
-        "NorvoEngine.Object::DestroyImmediate",
-        "NorvoEngine.Object::FindObjectsOfType",
-        "NorvoEngine.Object::get_name",
-        "NorvoEngine.Object::set_name",
-        "NorvoEngine.Object::DontDestroyOnLoad",
-        "NorvoEngine.Object::get_hideFlags",
-        "NorvoEngine.Object::set_hideFlags",
-        "NorvoEngine.Object::DestroyObject",
-        "NorvoEngine.Object::FindSceneObjectsOfType",
-        "NorvoEngine.Object::FindObjectsOfTypeIncludingAssets",
-        "NorvoEngine.Object::ToString",
-        "NorvoEngine.Object::DoesObjectWithInstanceIDExist",
-        nullptr,
+#define OBJECT_ENTRY(member, function) NORVO_ICALL("NorvoEngine.Object::" member, function)
+#define OBJECT_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Object::" member, call)
+    const ICallEntry s_Object_Icalls[] = {
+        OBJECT_ENTRY("Internal_CloneSingle", Object_CUSTOM_Internal_CloneSingle),
+        OBJECT_ENTRY("INTERNAL_CALL_Internal_InstantiateSingle",
+                     Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle),
+        OBJECT_ENTRY("Destroy", Object_CUSTOM_Destroy),
+        OBJECT_ENTRY("DestroyImmediate", Object_CUSTOM_DestroyImmediate),
+        OBJECT_ENTRY("FindObjectsOfType", Object_CUSTOM_FindObjectsOfType),
+        OBJECT_ENTRY("get_name", Object_Get_Custom_PropName),
+        OBJECT_ENTRY("set_name", Object_Set_Custom_PropName),
+        OBJECT_ENTRY("DontDestroyOnLoad", Object_CUSTOM_DontDestroyOnLoad),
+        OBJECT_ROW("get_hideFlags", Get<&Object::GetHideFlags>),
+        OBJECT_ROW("set_hideFlags", Set<&Object::SetHideFlags>),
+        OBJECT_ENTRY("DestroyObject", Object_CUSTOM_DestroyObject),
+        OBJECT_ENTRY("FindSceneObjectsOfType", Object_CUSTOM_FindSceneObjectsOfType),
+        OBJECT_ENTRY("FindObjectsOfTypeIncludingAssets", Object_CUSTOM_FindObjectsOfTypeIncludingAssets),
+        OBJECT_ENTRY("ToString", Object_CUSTOM_ToString),
+        OBJECT_ENTRY("DoesObjectWithInstanceIDExist", Object_CUSTOM_DoesObjectWithInstanceIDExist),
     };
-
-    const void* const s_Object_IcallFuncs[] = {
-        reinterpret_cast<const void*>(&Object_CUSTOM_Internal_CloneSingle),
-        reinterpret_cast<const void*>(&Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle),
-        reinterpret_cast<const void*>(&Object_CUSTOM_Destroy),
-        reinterpret_cast<const void*>(&Object_CUSTOM_DestroyImmediate),
-        reinterpret_cast<const void*>(&Object_CUSTOM_FindObjectsOfType),
-        reinterpret_cast<const void*>(&Object_Get_Custom_PropName),
-        reinterpret_cast<const void*>(&Object_Set_Custom_PropName),
-        reinterpret_cast<const void*>(&Object_CUSTOM_DontDestroyOnLoad),
-        reinterpret_cast<const void*>(&Object_Get_Custom_PropHideFlags),
-        reinterpret_cast<const void*>(&Object_Set_Custom_PropHideFlags),
-        reinterpret_cast<const void*>(&Object_CUSTOM_DestroyObject),
-        reinterpret_cast<const void*>(&Object_CUSTOM_FindSceneObjectsOfType),
-        reinterpret_cast<const void*>(&Object_CUSTOM_FindObjectsOfTypeIncludingAssets),
-        reinterpret_cast<const void*>(&Object_CUSTOM_ToString),
-        reinterpret_cast<const void*>(&Object_CUSTOM_DoesObjectWithInstanceIDExist),
-    };
+#undef OBJECT_ENTRY
+#undef OBJECT_ROW
 }
 
 void ExportNorvoEngineObjectBindings()
 {
-    for (int i = 0; s_Object_IcallNames[i] != nullptr; ++i)
-        scripting_add_internal_call(s_Object_IcallNames[i], s_Object_IcallFuncs[i]);
+    for (const ICallEntry& entry : s_Object_Icalls)
+        scripting_add_internal_call(entry.name, entry.function);
 }

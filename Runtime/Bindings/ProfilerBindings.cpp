@@ -16,6 +16,10 @@ using namespace bindings;
 namespace
 {
     NorvoProfiler& P() { return NorvoProfiler::Get(); }
+    template<auto Getter>
+    using ProfilerGet = Get<Getter, &P>;
+    template<auto Setter>
+    using ProfilerSet = Set<Setter, &P>;
 
     unsigned char Profiler_Get_Custom_PropSupported()
     {
@@ -33,30 +37,6 @@ namespace
     {
         CheckMainThread("set_logFile");
         P().SetLogPath(ICallString(path).AsUTF8());
-    }
-
-    unsigned char Profiler_Get_Custom_PropEnableBinaryLog()
-    {
-        CheckMainThread("get_enableBinaryLog");
-        return ToBool(P().GetBinaryLogEnabled());
-    }
-
-    void Profiler_Set_Custom_PropEnableBinaryLog(unsigned char enabled)
-    {
-        CheckMainThread("set_enableBinaryLog");
-        P().SetBinaryLogEnabled(enabled != 0);
-    }
-
-    unsigned char Profiler_Get_Custom_PropEnabled()
-    {
-        CheckMainThread("get_enabled");
-        return ToBool(P().GetEnabled());
-    }
-
-    void Profiler_Set_Custom_PropEnabled(unsigned char enabled)
-    {
-        CheckMainThread("set_enabled");
-        P().SetEnabled(enabled != 0);
     }
 
     void Profiler_CUSTOM_AddFramesFromFile(MonoString* path)
@@ -100,18 +80,6 @@ namespace
         CheckMainThread("EndSample");
         if (NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent())
             recorder->EndSampleDynamic();
-    }
-
-    int Profiler_Get_Custom_PropMaxNumberOfSamplesPerFrame()
-    {
-        CheckMainThread("get_maxNumberOfSamplesPerFrame");
-        return P().GetMaxProfilerSamples();
-    }
-
-    void Profiler_Set_Custom_PropMaxNumberOfSamplesPerFrame(int count)
-    {
-        CheckMainThread("set_maxNumberOfSamplesPerFrame");
-        P().SetMaxProfilerSamples(count);
     }
 
     uint32_t Profiler_Get_Custom_PropUsedHeapSize()
@@ -160,16 +128,18 @@ namespace
         NORVO_ICALL("NorvoEngine.Profiler::get_supported", Profiler_Get_Custom_PropSupported),
         NORVO_ICALL("NorvoEngine.Profiler::get_logFile", Profiler_Get_Custom_PropLogFile),
         NORVO_ICALL("NorvoEngine.Profiler::set_logFile", Profiler_Set_Custom_PropLogFile),
-        NORVO_ICALL("NorvoEngine.Profiler::get_enableBinaryLog", Profiler_Get_Custom_PropEnableBinaryLog),
-        NORVO_ICALL("NorvoEngine.Profiler::set_enableBinaryLog", Profiler_Set_Custom_PropEnableBinaryLog),
-        NORVO_ICALL("NorvoEngine.Profiler::get_enabled", Profiler_Get_Custom_PropEnabled),
-        NORVO_ICALL("NorvoEngine.Profiler::set_enabled", Profiler_Set_Custom_PropEnabled),
+        NORVO_ICALL_OF("NorvoEngine.Profiler::get_enableBinaryLog", ProfilerGet<&NorvoProfiler::GetBinaryLogEnabled>),
+        NORVO_ICALL_OF("NorvoEngine.Profiler::set_enableBinaryLog", ProfilerSet<&NorvoProfiler::SetBinaryLogEnabled>),
+        NORVO_ICALL_OF("NorvoEngine.Profiler::get_enabled", ProfilerGet<&NorvoProfiler::GetEnabled>),
+        NORVO_ICALL_OF("NorvoEngine.Profiler::set_enabled", ProfilerSet<&NorvoProfiler::SetEnabled>),
         NORVO_ICALL("NorvoEngine.Profiler::AddFramesFromFile", Profiler_CUSTOM_AddFramesFromFile),
         NORVO_ICALL("NorvoEngine.Profiler::BeginSample", Profiler_CUSTOM_BeginSample),
         NORVO_ICALL("NorvoEngine.Profiler::BeginSampleOnly", Profiler_CUSTOM_BeginSampleOnly),
         NORVO_ICALL("NorvoEngine.Profiler::EndSample", Profiler_CUSTOM_EndSample),
-        NORVO_ICALL("NorvoEngine.Profiler::get_maxNumberOfSamplesPerFrame", Profiler_Get_Custom_PropMaxNumberOfSamplesPerFrame),
-        NORVO_ICALL("NorvoEngine.Profiler::set_maxNumberOfSamplesPerFrame", Profiler_Set_Custom_PropMaxNumberOfSamplesPerFrame),
+        NORVO_ICALL_OF("NorvoEngine.Profiler::get_maxNumberOfSamplesPerFrame",
+                       ProfilerGet<&NorvoProfiler::GetMaxProfilerSamples>),
+        NORVO_ICALL_OF("NorvoEngine.Profiler::set_maxNumberOfSamplesPerFrame",
+                       ProfilerSet<&NorvoProfiler::SetMaxProfilerSamples>),
         NORVO_ICALL("NorvoEngine.Profiler::get_usedHeapSize", Profiler_Get_Custom_PropUsedHeapSize),
         NORVO_ICALL("NorvoEngine.Profiler::GetRuntimeMemorySize", Profiler_CUSTOM_GetRuntimeMemorySize),
         NORVO_ICALL("NorvoEngine.Profiler::GetMonoHeapSize", Profiler_CUSTOM_GetMonoHeapSize),

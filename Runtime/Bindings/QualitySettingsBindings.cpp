@@ -22,23 +22,14 @@ namespace
 
     const QualitySettings::QualitySetting& CurrentQualityLevel() { return GetQualitySettings().GetCurrent(); }
 
-    // A per-level property: the getter reads the current level's field, the
-    // setter calls the quality settings' setter.
-#define QUALITY_LEVEL_PROPERTY(Name, Type, Field, Setter, Native)                         \
-    Type QualitySettings_Get_##Name()                                                     \
-    {                                                                                     \
-        CheckMainThread("get_" #Name, GraphicsSite(__LINE__));                            \
-        return static_cast<Type>(CurrentQualityLevel().Field);                                         \
-    }                                                                                     \
-    void QualitySettings_Set_##Name(Type value)                                           \
-    {                                                                                     \
-        CheckMainThread("set_" #Name, GraphicsSite(__LINE__));                            \
-        GetQualitySettings().Setter(Native(value));                                       \
+    // A per-level property's getter: the current level's field. Its setter
+    // is a row calling the quality settings' setter.
+#define QUALITY_LEVEL_GETTER(Name, Type, Field)                                                                        \
+    Type QualitySettings_Get_##Name()                                                                                  \
+    {                                                                                                                  \
+        CheckMainThread("get_" #Name, GraphicsSite(__LINE__));                                                         \
+        return static_cast<Type>(CurrentQualityLevel().Field);                                                         \
     }
-
-    template<class T>
-    T QualitySame(T value) { return value; }
-    bool QualityFlag(unsigned char value) { return value != 0; }
 
     MonoArray* QualitySettings_Get_names()
     {
@@ -47,24 +38,6 @@ namespace
         for (const NorvoStr& name : GetQualitySettings().GetQualitySettingsNames())
             names.emplace_back(name.data(), name.size());
         return NewStringArray(names);
-    }
-
-    int QualitySettings_CUSTOM_GetQualityLevel()
-    {
-        CheckMainThread("GetQualityLevel", GraphicsSite(__LINE__));
-        return GetQualitySettings().GetCurrentIndex();
-    }
-
-    void QualitySettings_CUSTOM_SetQualityLevel(int index, unsigned char applyExpensiveChanges)
-    {
-        CheckMainThread("SetQualityLevel", GraphicsSite(__LINE__));
-        GetQualitySettings().SetCurrentIndex(index, applyExpensiveChanges != 0);
-    }
-
-    int QualitySettings_Get_currentLevel()
-    {
-        CheckMainThread("get_currentLevel", GraphicsSite(__LINE__));
-        return GetQualitySettings().GetCurrentIndex();
     }
 
     void QualitySettings_Set_currentLevel(int index)
@@ -87,12 +60,12 @@ namespace
         settings.SetCurrentIndex(settings.GetCurrentIndex() - 1, applyExpensiveChanges != 0);
     }
 
-    QUALITY_LEVEL_PROPERTY(pixelLightCount, int, pixelLightCount, SetPixelLightCount, QualitySame<int>)
-    QUALITY_LEVEL_PROPERTY(shadowProjection, int, shadowProjection, SetShadowProjection, QualitySame<int>)
-    QUALITY_LEVEL_PROPERTY(shadowCascades, int, shadowCascades, SetShadowCascades, QualitySame<int>)
-    QUALITY_LEVEL_PROPERTY(shadowDistance, float, shadowDistance, SetShadowDistance, QualitySame<float>)
-    QUALITY_LEVEL_PROPERTY(shadowNearPlaneOffset, float, shadowNearPlaneOffset, SetShadowNearPlaneOffset, QualitySame<float>)
-    QUALITY_LEVEL_PROPERTY(shadowCascade2Split, float, shadowCascade2Split, SetShadowCascade2Split, QualitySame<float>)
+    QUALITY_LEVEL_GETTER(pixelLightCount, int, pixelLightCount)
+    QUALITY_LEVEL_GETTER(shadowProjection, int, shadowProjection)
+    QUALITY_LEVEL_GETTER(shadowCascades, int, shadowCascades)
+    QUALITY_LEVEL_GETTER(shadowDistance, float, shadowDistance)
+    QUALITY_LEVEL_GETTER(shadowNearPlaneOffset, float, shadowNearPlaneOffset)
+    QUALITY_LEVEL_GETTER(shadowCascade2Split, float, shadowCascade2Split)
 
     void QualitySettings_Get_shadowCascade4Split(Vector3f* value)
     {
@@ -107,15 +80,14 @@ namespace
         GetQualitySettings().SetShadowCascade4Split(splits);
     }
 
-    QUALITY_LEVEL_PROPERTY(masterTextureLimit, int, textureQuality, SetMasterTextureLimit, QualitySame<int>)
-    QUALITY_LEVEL_PROPERTY(anisotropicFiltering, int, anisotropicTextures, SetAnisotropicTextures, QualitySame<int>)
-    QUALITY_LEVEL_PROPERTY(lodBias, float, lodBias, SetLODBias, QualitySame<float>)
-    QUALITY_LEVEL_PROPERTY(maximumLODLevel, int, maximumLODLevel, SetMaximumLODLevel, QualitySame<int>)
-    QUALITY_LEVEL_PROPERTY(particleRaycastBudget, int, particleRaycastBudget, SetParticleRaycastBudget, QualitySame<int>)
-    QUALITY_LEVEL_PROPERTY(softVegetation, unsigned char, softVegetation, SetSoftVegetation, QualityFlag)
-    QUALITY_LEVEL_PROPERTY(realtimeReflectionProbes, unsigned char, realtimeReflectionProbes, SetRealtimeReflectionProbes, QualityFlag)
-    QUALITY_LEVEL_PROPERTY(billboardsFaceCameraPosition, unsigned char, billboardsFaceCameraPosition, SetBillboardsFaceCameraPosition,
-                           QualityFlag)
+    QUALITY_LEVEL_GETTER(masterTextureLimit, int, textureQuality)
+    QUALITY_LEVEL_GETTER(anisotropicFiltering, int, anisotropicTextures)
+    QUALITY_LEVEL_GETTER(lodBias, float, lodBias)
+    QUALITY_LEVEL_GETTER(maximumLODLevel, int, maximumLODLevel)
+    QUALITY_LEVEL_GETTER(particleRaycastBudget, int, particleRaycastBudget)
+    QUALITY_LEVEL_GETTER(softVegetation, unsigned char, softVegetation)
+    QUALITY_LEVEL_GETTER(realtimeReflectionProbes, unsigned char, realtimeReflectionProbes)
+    QUALITY_LEVEL_GETTER(billboardsFaceCameraPosition, unsigned char, billboardsFaceCameraPosition)
 
     // Without a device (before start-up) reads give a device's default of
     // one frame and writes are dropped.
@@ -135,64 +107,81 @@ namespace
             device->SetMaxBufferedFrames(clamped);
     }
 
-    QUALITY_LEVEL_PROPERTY(vSyncCount, int, vSyncCount, SetVSyncCount, QualitySame<int>)
-    QUALITY_LEVEL_PROPERTY(antiAliasing, int, antiAliasing, SetAntiAliasing, QualitySame<int>)
+    QUALITY_LEVEL_GETTER(vSyncCount, int, vSyncCount)
+    QUALITY_LEVEL_GETTER(antiAliasing, int, antiAliasing)
 
-    int QualitySettings_Get_desiredColorSpace()
+    QUALITY_LEVEL_GETTER(blendWeights, int, blendWeights)
+    QUALITY_LEVEL_GETTER(asyncUploadTimeSlice, int, asyncUploadTimeSlice)
+    QUALITY_LEVEL_GETTER(asyncUploadBufferSize, int, asyncUploadBufferSize)
+
+    // These setters report the value they kept; scripts take none back.
+    void QualitySettings_Set_asyncUploadTimeSlice(int milliseconds)
     {
-        CheckMainThread("get_desiredColorSpace", GraphicsSite(__LINE__));
-        return GetPlayerSettings().GetDesiredColorSpace();
+        CheckMainThread("set_asyncUploadTimeSlice", GraphicsSite(__LINE__));
+        GetQualitySettings().SetAsyncUploadTimeSlice(milliseconds);
     }
 
-    int QualitySettings_Get_activeColorSpace()
+    void QualitySettings_Set_asyncUploadBufferSize(int megabytes)
     {
-        CheckMainThread("get_activeColorSpace", GraphicsSite(__LINE__));
-        return GetPlayerSettings().GetValidatedColorSpace();
+        CheckMainThread("set_asyncUploadBufferSize", GraphicsSite(__LINE__));
+        GetQualitySettings().SetAsyncUploadBufferSize(megabytes);
     }
 
-    QUALITY_LEVEL_PROPERTY(blendWeights, int, blendWeights, SetBlendWeights, QualitySame<int>)
-    QUALITY_LEVEL_PROPERTY(asyncUploadTimeSlice, int, asyncUploadTimeSlice, SetAsyncUploadTimeSlice, QualitySame<int>)
-    QUALITY_LEVEL_PROPERTY(asyncUploadBufferSize, int, asyncUploadBufferSize, SetAsyncUploadBufferSize, QualitySame<int>)
+#undef QUALITY_LEVEL_GETTER
 
-#undef QUALITY_LEVEL_PROPERTY
+    template<auto Member>
+    using QualityInvoke = Invoke<Member, &GetQualitySettings>;
+    template<auto Setter>
+    using QualitySet = Set<Setter, &GetQualitySettings>;
+    // The colour spaces are the player's settings.
+    template<auto Getter>
+    using ColorSpaceGet = Get<Getter, &GetPlayerSettings>;
 
 #define QUALITY_ENTRY(member, function) NORVO_ICALL("NorvoEngine.QualitySettings::" member, function)
-#define QUALITY_PAIR(get, set, Name) QUALITY_ENTRY(get #Name, QualitySettings_Get_##Name), QUALITY_ENTRY(set #Name, QualitySettings_Set_##Name)
-#define QUALITY_PROPERTY(Name) QUALITY_PAIR("get_", "set_", Name)
+#define QUALITY_ROW(member, call)                                                                                      \
+    NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
+#define QUALITY_PROPERTY(Name)                                                                                         \
+    QUALITY_ENTRY("get_" #Name, QualitySettings_Get_##Name), QUALITY_ENTRY("set_" #Name, QualitySettings_Set_##Name)
+#define QUALITY_LEVEL(Name, Setter)                                                                                    \
+    QUALITY_ENTRY("get_" #Name, QualitySettings_Get_##Name),                                                           \
+        QUALITY_ROW("set_" #Name, QualitySet<&QualitySettings::Setter>)
 
     const ICallEntry s_QualitySettings_Icalls[] = {
         QUALITY_ENTRY("get_names", QualitySettings_Get_names),
-        QUALITY_ENTRY("GetQualityLevel", QualitySettings_CUSTOM_GetQualityLevel),
-        QUALITY_ENTRY("SetQualityLevel", QualitySettings_CUSTOM_SetQualityLevel),
-        QUALITY_PROPERTY(currentLevel),
+        QUALITY_ROW("GetQualityLevel", QualityInvoke<&QualitySettings::GetCurrentIndex>),
+        QUALITY_ROW("SetQualityLevel", QualityInvoke<&QualitySettings::SetCurrentIndex>),
+        QUALITY_ROW("get_currentLevel", QualityInvoke<&QualitySettings::GetCurrentIndex>),
+        QUALITY_ENTRY("set_currentLevel", QualitySettings_Set_currentLevel),
         QUALITY_ENTRY("IncreaseLevel", QualitySettings_CUSTOM_IncreaseLevel),
         QUALITY_ENTRY("DecreaseLevel", QualitySettings_CUSTOM_DecreaseLevel),
-        QUALITY_PROPERTY(pixelLightCount),
-        QUALITY_PROPERTY(shadowProjection),
-        QUALITY_PROPERTY(shadowCascades),
-        QUALITY_PROPERTY(shadowDistance),
-        QUALITY_PROPERTY(shadowNearPlaneOffset),
-        QUALITY_PROPERTY(shadowCascade2Split),
-        QUALITY_PAIR("INTERNAL_get_", "INTERNAL_set_", shadowCascade4Split),
-        QUALITY_PROPERTY(masterTextureLimit),
-        QUALITY_PROPERTY(anisotropicFiltering),
-        QUALITY_PROPERTY(lodBias),
-        QUALITY_PROPERTY(maximumLODLevel),
-        QUALITY_PROPERTY(particleRaycastBudget),
-        QUALITY_PROPERTY(softVegetation),
-        QUALITY_PROPERTY(realtimeReflectionProbes),
-        QUALITY_PROPERTY(billboardsFaceCameraPosition),
+        QUALITY_LEVEL(pixelLightCount, SetPixelLightCount),
+        QUALITY_LEVEL(shadowProjection, SetShadowProjection),
+        QUALITY_LEVEL(shadowCascades, SetShadowCascades),
+        QUALITY_LEVEL(shadowDistance, SetShadowDistance),
+        QUALITY_LEVEL(shadowNearPlaneOffset, SetShadowNearPlaneOffset),
+        QUALITY_LEVEL(shadowCascade2Split, SetShadowCascade2Split),
+        QUALITY_ENTRY("INTERNAL_get_shadowCascade4Split", QualitySettings_Get_shadowCascade4Split),
+        QUALITY_ENTRY("INTERNAL_set_shadowCascade4Split", QualitySettings_Set_shadowCascade4Split),
+        QUALITY_LEVEL(masterTextureLimit, SetMasterTextureLimit),
+        QUALITY_LEVEL(anisotropicFiltering, SetAnisotropicTextures),
+        QUALITY_LEVEL(lodBias, SetLODBias),
+        QUALITY_LEVEL(maximumLODLevel, SetMaximumLODLevel),
+        QUALITY_LEVEL(particleRaycastBudget, SetParticleRaycastBudget),
+        QUALITY_LEVEL(softVegetation, SetSoftVegetation),
+        QUALITY_LEVEL(realtimeReflectionProbes, SetRealtimeReflectionProbes),
+        QUALITY_LEVEL(billboardsFaceCameraPosition, SetBillboardsFaceCameraPosition),
         QUALITY_PROPERTY(maxQueuedFrames),
-        QUALITY_PROPERTY(vSyncCount),
-        QUALITY_PROPERTY(antiAliasing),
-        QUALITY_ENTRY("get_desiredColorSpace", QualitySettings_Get_desiredColorSpace),
-        QUALITY_ENTRY("get_activeColorSpace", QualitySettings_Get_activeColorSpace),
-        QUALITY_PROPERTY(blendWeights),
+        QUALITY_LEVEL(vSyncCount, SetVSyncCount),
+        QUALITY_LEVEL(antiAliasing, SetAntiAliasing),
+        QUALITY_ROW("get_desiredColorSpace", ColorSpaceGet<&PlayerSettings::GetDesiredColorSpace>),
+        QUALITY_ROW("get_activeColorSpace", ColorSpaceGet<&PlayerSettings::GetValidatedColorSpace>),
+        QUALITY_LEVEL(blendWeights, SetBlendWeights),
         QUALITY_PROPERTY(asyncUploadTimeSlice),
         QUALITY_PROPERTY(asyncUploadBufferSize),
     };
+#undef QUALITY_LEVEL
 #undef QUALITY_PROPERTY
-#undef QUALITY_PAIR
+#undef QUALITY_ROW
 #undef QUALITY_ENTRY
     static_assert(sizeof(s_QualitySettings_Icalls) / sizeof(s_QualitySettings_Icalls[0]) == 51, "the quality settings calls");
 }

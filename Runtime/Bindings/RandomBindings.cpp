@@ -27,17 +27,10 @@ namespace
 
     float Draw() { return GetScriptingRand().GetFloat(); }
 
-    int Random_Get_Custom_PropSeed()
-    {
-        CheckMainThread("get_seed");
-        return (int)GetScriptingRand().GetSeed();
-    }
-
-    void Random_Set_Custom_PropSeed(int seed)
-    {
-        CheckMainThread("set_seed");
-        GetScriptingRand().SetSeed((uint32_t)seed);
-    }
+    template<auto Getter>
+    using RandGet = Get<Getter, &GetScriptingRand>;
+    template<auto Setter>
+    using RandSet = Set<Setter, &GetScriptingRand>;
 
     float Random_CUSTOM_Range(float min, float max)
     {
@@ -125,10 +118,11 @@ namespace
     }
 
 #define RANDOM_ENTRY(member, function) {"NorvoEngine.Random::" member, reinterpret_cast<const void*>(&function)}
+#define RANDOM_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Random::" member, call)
 
     const ICallEntry s_Random_Icalls[] = {
-        RANDOM_ENTRY("get_seed", Random_Get_Custom_PropSeed),
-        RANDOM_ENTRY("set_seed", Random_Set_Custom_PropSeed),
+        RANDOM_ROW("get_seed", RandGet<&Rand::GetSeed>),
+        RANDOM_ROW("set_seed", RandSet<&Rand::SetSeed>),
         RANDOM_ENTRY("Range", Random_CUSTOM_Range),
         RANDOM_ENTRY("RandomRangeInt", Random_CUSTOM_RandomRangeInt),
         RANDOM_ENTRY("get_value", Random_Get_Custom_PropValue),
@@ -139,6 +133,7 @@ namespace
         RANDOM_ENTRY("INTERNAL_get_rotationUniform", Random_CUSTOM_INTERNAL_get_rotationUniform),
     };
 #undef RANDOM_ENTRY
+#undef RANDOM_ROW
 }
 
 void ExportNorvoEngineRandomBindings()

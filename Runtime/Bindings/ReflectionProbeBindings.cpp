@@ -35,45 +35,10 @@ namespace
         Write;                                                                   \
     }
 
-#define PROBE_BY_REFERENCE(Name, Type, Getter, Setter)                           \
-    void ReflectionProbe_Get_##Name(MonoObject* self, Type* value)                         \
-    {                                                                            \
-        CheckMainThread("INTERNAL_get_" #Name, ReflectionProbeSite(__LINE__));   \
-        *value = ReflectionProbeOf(self).Getter();                                         \
-    }                                                                            \
-    void ReflectionProbe_Set_##Name(MonoObject* self, const Type* value)                   \
-    {                                                                            \
-        CheckMainThread("INTERNAL_set_" #Name, ReflectionProbeSite(__LINE__));   \
-        ReflectionProbeOf(self).Setter(*value);                                            \
-    }
-
-    PROBE_PROPERTY(type, int, probe.GetType(), probe.SetType(value))
-    PROBE_PROPERTY(hdr, unsigned char, ToBool(probe.GetHDR()), probe.SetHDR(value != 0))
-    PROBE_BY_REFERENCE(size, Vector3f, GetBoxSize, SetBoxSize)
-    PROBE_BY_REFERENCE(center, Vector3f, GetBoxOffset, SetBoxOffset)
-    PROBE_PROPERTY(nearClipPlane, float, probe.GetNearClip(), probe.SetNearClip(value))
-    PROBE_PROPERTY(farClipPlane, float, probe.GetFarClip(), probe.SetFarClip(value))
-    PROBE_PROPERTY(shadowDistance, float, probe.GetShadowDistance(), probe.SetShadowDistance(value))
-    PROBE_PROPERTY(resolution, int, probe.GetResolution(), probe.SetResolution(value))
     PROBE_PROPERTY(cullingMask, int, probe.GetCullingMask(), probe.SetCullingMask(uint32_t(value)))
     PROBE_PROPERTY(clearFlags, int, probe.GetClearFlags(), probe.SetClearFlags(uint32_t(value)))
-    PROBE_BY_REFERENCE(backgroundColor, ColorRGBAf, GetBackgroundColor, SetBackgroundColor)
-    PROBE_PROPERTY(intensity, float, probe.GetIntensity(), probe.SetIntensity(value))
-    PROBE_PROPERTY(blendDistance, float, probe.GetBlendDistance(), probe.SetBlendDistance(value))
-    PROBE_PROPERTY(boxProjection, unsigned char, ToBool(probe.GetBoxProjection()), probe.SetBoxProjection(value != 0))
-    PROBE_PROPERTY(mode, int, probe.GetMode(), probe.SetMode(value))
-    PROBE_PROPERTY(importance, int, probe.GetImportance(), probe.SetImportance(value))
-    PROBE_PROPERTY(refreshMode, int, probe.GetRefreshMode(), probe.SetRefreshMode(value))
-    PROBE_PROPERTY(timeSlicingMode, int, probe.GetTimeSlicingMode(), probe.SetTimeSlicingMode(value))
 
 #undef PROBE_PROPERTY
-#undef PROBE_BY_REFERENCE
-
-    void ReflectionProbe_Get_bounds(MonoObject* self, AABB* value)
-    {
-        CheckMainThread("INTERNAL_get_bounds", ReflectionProbeSite(__LINE__));
-        *value = ReflectionProbeOf(self).GetGlobalAABB();
-    }
 
     // The textures cross by the instance ID of the wrapper, so one that is
     // not loaded yet is accepted.
@@ -111,11 +76,6 @@ namespace
         ReflectionProbe& probe = ReflectionProbeOf(self);
         return probe.ScheduleRender(probe.GetTimeSlicingMode(), PPtr<RenderTexture>(Scripting::GetInstanceIDFromScriptingWrapper(target)), false);
     }
-    unsigned char ReflectionProbe_CUSTOM_IsFinishedRendering(MonoObject* self, int renderId)
-    {
-        CheckMainThread("IsFinishedRendering", ReflectionProbeSite(__LINE__));
-        return ToBool(ReflectionProbeOf(self).IsFinishedRendering(renderId));
-    }
 
     // A null or destroyed target draws nothing and gives false.
     unsigned char ReflectionProbe_CUSTOM_BlendCubemap(MonoObject* first, MonoObject* second, float blend, MonoObject* target)
@@ -129,37 +89,54 @@ namespace
 
 #define PROBE_CALL(Member, Function) NORVO_ICALL("NorvoEngine.ReflectionProbe::" Member, Function)
 #define PROBE_PAIR(Name) PROBE_CALL("get_" #Name, ReflectionProbe_Get_##Name), PROBE_CALL("set_" #Name, ReflectionProbe_Set_##Name)
-#define PROBE_REFERENCE_PAIR(Name) PROBE_CALL("INTERNAL_get_" #Name, ReflectionProbe_Get_##Name), PROBE_CALL("INTERNAL_set_" #Name, ReflectionProbe_Set_##Name)
+#define PROBE_ROW(Member, Call)                                                                                        \
+    NORVO_ICALL_OF_AT("NorvoEngine.ReflectionProbe::" Member, Call, NORVO_BINDINGS_UNIT("ReflectionProbe"))
 
     const ICallEntry kReflectionProbeCalls[] = {
-        PROBE_PAIR(type),
-        PROBE_PAIR(hdr),
-        PROBE_REFERENCE_PAIR(size),
-        PROBE_REFERENCE_PAIR(center),
-        PROBE_PAIR(nearClipPlane),
-        PROBE_PAIR(farClipPlane),
-        PROBE_PAIR(shadowDistance),
-        PROBE_PAIR(resolution),
+        PROBE_ROW("get_type", Get<&ReflectionProbe::GetType>),
+        PROBE_ROW("set_type", Set<&ReflectionProbe::SetType>),
+        PROBE_ROW("get_hdr", Get<&ReflectionProbe::GetHDR>),
+        PROBE_ROW("set_hdr", Set<&ReflectionProbe::SetHDR>),
+        PROBE_ROW("INTERNAL_get_size", Get<&ReflectionProbe::GetBoxSize>),
+        PROBE_ROW("INTERNAL_set_size", Set<&ReflectionProbe::SetBoxSize>),
+        PROBE_ROW("INTERNAL_get_center", Get<&ReflectionProbe::GetBoxOffset>),
+        PROBE_ROW("INTERNAL_set_center", Set<&ReflectionProbe::SetBoxOffset>),
+        PROBE_ROW("get_nearClipPlane", Get<&ReflectionProbe::GetNearClip>),
+        PROBE_ROW("set_nearClipPlane", Set<&ReflectionProbe::SetNearClip>),
+        PROBE_ROW("get_farClipPlane", Get<&ReflectionProbe::GetFarClip>),
+        PROBE_ROW("set_farClipPlane", Set<&ReflectionProbe::SetFarClip>),
+        PROBE_ROW("get_shadowDistance", Get<&ReflectionProbe::GetShadowDistance>),
+        PROBE_ROW("set_shadowDistance", Set<&ReflectionProbe::SetShadowDistance>),
+        PROBE_ROW("get_resolution", Get<&ReflectionProbe::GetResolution>),
+        PROBE_ROW("set_resolution", Set<&ReflectionProbe::SetResolution>),
         PROBE_PAIR(cullingMask),
         PROBE_PAIR(clearFlags),
-        PROBE_REFERENCE_PAIR(backgroundColor),
-        PROBE_PAIR(intensity),
-        PROBE_PAIR(blendDistance),
-        PROBE_PAIR(boxProjection),
-        PROBE_CALL("INTERNAL_get_bounds", ReflectionProbe_Get_bounds),
-        PROBE_PAIR(mode),
-        PROBE_PAIR(importance),
-        PROBE_PAIR(refreshMode),
-        PROBE_PAIR(timeSlicingMode),
+        PROBE_ROW("INTERNAL_get_backgroundColor", Get<&ReflectionProbe::GetBackgroundColor>),
+        PROBE_ROW("INTERNAL_set_backgroundColor", Set<&ReflectionProbe::SetBackgroundColor>),
+        PROBE_ROW("get_intensity", Get<&ReflectionProbe::GetIntensity>),
+        PROBE_ROW("set_intensity", Set<&ReflectionProbe::SetIntensity>),
+        PROBE_ROW("get_blendDistance", Get<&ReflectionProbe::GetBlendDistance>),
+        PROBE_ROW("set_blendDistance", Set<&ReflectionProbe::SetBlendDistance>),
+        PROBE_ROW("get_boxProjection", Get<&ReflectionProbe::GetBoxProjection>),
+        PROBE_ROW("set_boxProjection", Set<&ReflectionProbe::SetBoxProjection>),
+        PROBE_ROW("INTERNAL_get_bounds", Get<&ReflectionProbe::GetGlobalAABB>),
+        PROBE_ROW("get_mode", Get<&ReflectionProbe::GetMode>),
+        PROBE_ROW("set_mode", Set<&ReflectionProbe::SetMode>),
+        PROBE_ROW("get_importance", Get<&ReflectionProbe::GetImportance>),
+        PROBE_ROW("set_importance", Set<&ReflectionProbe::SetImportance>),
+        PROBE_ROW("get_refreshMode", Get<&ReflectionProbe::GetRefreshMode>),
+        PROBE_ROW("set_refreshMode", Set<&ReflectionProbe::SetRefreshMode>),
+        PROBE_ROW("get_timeSlicingMode", Get<&ReflectionProbe::GetTimeSlicingMode>),
+        PROBE_ROW("set_timeSlicingMode", Set<&ReflectionProbe::SetTimeSlicingMode>),
         PROBE_PAIR(bakedTexture),
         PROBE_PAIR(customBakedTexture),
         PROBE_CALL("get_texture", ReflectionProbe_Get_texture),
         PROBE_CALL("RenderProbe", ReflectionProbe_CUSTOM_RenderProbe),
-        PROBE_CALL("IsFinishedRendering", ReflectionProbe_CUSTOM_IsFinishedRendering),
+        PROBE_ROW("IsFinishedRendering", Invoke<&ReflectionProbe::IsFinishedRendering>),
         PROBE_CALL("BlendCubemap", ReflectionProbe_CUSTOM_BlendCubemap),
     };
 
-#undef PROBE_REFERENCE_PAIR
+#undef PROBE_ROW
 #undef PROBE_PAIR
 #undef PROBE_CALL
     static_assert(sizeof(kReflectionProbeCalls) / sizeof(kReflectionProbeCalls[0]) == 45, "the ReflectionProbe area has 45 calls");

@@ -12,108 +12,6 @@ using namespace bindings;
 
 namespace
 {
-    // A scalar property: the getter reads through the settings' getter, the
-    // setter calls the named setter with the value as the settings take it.
-#define RENDER_SETTINGS_SCALAR(Name, Type, Getter, Setter, Native)                        \
-    Type RenderSettings_Get_##Name()                                                      \
-    {                                                                                     \
-        CheckMainThread("get_" #Name, GraphicsSite(__LINE__));                            \
-        return static_cast<Type>(GetRenderSettings().Getter());                                        \
-    }                                                                                     \
-    void RenderSettings_Set_##Name(Type value)                                            \
-    {                                                                                     \
-        CheckMainThread("set_" #Name, GraphicsSite(__LINE__));                            \
-        GetRenderSettings().Setter(Native(value));                                        \
-    }
-
-    // A colour property passed by reference.
-#define RENDER_SETTINGS_COLOR(Name, Getter, Setter)                                       \
-    void RenderSettings_Get_##Name(ColorRGBAf* value)                                     \
-    {                                                                                     \
-        CheckMainThread("INTERNAL_get_" #Name, GraphicsSite(__LINE__));                   \
-        *value = GetRenderSettings().Getter();                                            \
-    }                                                                                     \
-    void RenderSettings_Set_##Name(const ColorRGBAf* value)                               \
-    {                                                                                     \
-        CheckMainThread("INTERNAL_set_" #Name, GraphicsSite(__LINE__));                   \
-        GetRenderSettings().Setter(*value);                                               \
-    }
-
-    bool RenderSettingsFlag(unsigned char value) { return value != 0; }
-    FogMode RenderSettingsFogMode(int value) { return FogMode(value); }
-    RenderSettings::AmbientMode RenderSettingsAmbientMode(int value) { return RenderSettings::AmbientMode(value); }
-    RenderSettings::DefaultReflectionMode RenderSettingsReflectionMode(int value) { return RenderSettings::DefaultReflectionMode(value); }
-    template<class T>
-    T RenderSettingsSame(T value) { return value; }
-
-    unsigned char RenderSettings_Get_fog()
-    {
-        CheckMainThread("get_fog", GraphicsSite(__LINE__));
-        return ToBool(GetRenderSettings().GetUseFog());
-    }
-    void RenderSettings_Set_fog(unsigned char value)
-    {
-        CheckMainThread("set_fog", GraphicsSite(__LINE__));
-        GetRenderSettings().SetUseFog(RenderSettingsFlag(value));
-    }
-
-    RENDER_SETTINGS_SCALAR(fogMode, int, GetFogMode, SetFogMode, RenderSettingsFogMode)
-    RENDER_SETTINGS_COLOR(fogColor, GetFogColor, SetFogColor)
-    RENDER_SETTINGS_SCALAR(fogDensity, float, GetFogDensity, SetFogDensity, RenderSettingsSame<float>)
-    RENDER_SETTINGS_SCALAR(fogStartDistance, float, GetLinearFogStart, SetLinearFogStart, RenderSettingsSame<float>)
-    RENDER_SETTINGS_SCALAR(fogEndDistance, float, GetLinearFogEnd, SetLinearFogEnd, RenderSettingsSame<float>)
-    RENDER_SETTINGS_SCALAR(ambientMode, int, GetAmbientMode, SetAmbientMode, RenderSettingsAmbientMode)
-    RENDER_SETTINGS_COLOR(ambientSkyColor, GetAmbientSkyColor, SetAmbientSkyColor)
-    RENDER_SETTINGS_COLOR(ambientEquatorColor, GetAmbientEquatorColor, SetAmbientEquatorColor)
-    RENDER_SETTINGS_COLOR(ambientGroundColor, GetAmbientGroundColor, SetAmbientGroundColor)
-    // A second name for the sky colour.
-    RENDER_SETTINGS_COLOR(ambientLight, GetAmbientSkyColor, SetAmbientSkyColor)
-    RENDER_SETTINGS_SCALAR(ambientIntensity, float, GetAmbientIntensity, SetAmbientIntensity, RenderSettingsSame<float>)
-
-    void RenderSettings_Get_ambientProbe(SphericalHarmonicsL2* value)
-    {
-        CheckMainThread("INTERNAL_get_ambientProbe", GraphicsSite(__LINE__));
-        *value = GetRenderSettings().GetAmbientProbe();
-    }
-    void RenderSettings_Set_ambientProbe(const SphericalHarmonicsL2* value)
-    {
-        CheckMainThread("INTERNAL_set_ambientProbe", GraphicsSite(__LINE__));
-        GetRenderSettings().SetAmbientProbe(*value);
-    }
-
-    RENDER_SETTINGS_SCALAR(reflectionIntensity, float, GetReflectionIntensity, SetReflectionIntensity, RenderSettingsSame<float>)
-    RENDER_SETTINGS_SCALAR(reflectionBounces, int, GetReflectionBounces, SetReflectionBounces, RenderSettingsSame<int>)
-    RENDER_SETTINGS_SCALAR(haloStrength, float, GetHaloStrength, SetHaloStrength, RenderSettingsSame<float>)
-    RENDER_SETTINGS_SCALAR(flareStrength, float, GetFlareStrength, SetFlareStrength, RenderSettingsSame<float>)
-    RENDER_SETTINGS_SCALAR(flareFadeSpeed, float, GetFlareFadeSpeed, SetFlareFadeSpeed, RenderSettingsSame<float>)
-
-    MonoObject* RenderSettings_Get_skybox()
-    {
-        CheckMainThread("get_skybox", GraphicsSite(__LINE__));
-        return Scripting::ScriptingWrapperFor(GetRenderSettings().GetSkyboxMaterial());
-    }
-    // A null or destroyed material clears the skybox.
-    void RenderSettings_Set_skybox(MonoObject* material)
-    {
-        CheckMainThread("set_skybox", GraphicsSite(__LINE__));
-        GetRenderSettings().SetSkyboxMaterial(NativeOf<Norvo::Material>(material));
-    }
-
-    RENDER_SETTINGS_SCALAR(defaultReflectionMode, int, GetDefaultReflectionMode, SetDefaultReflectionMode, RenderSettingsReflectionMode)
-    RENDER_SETTINGS_SCALAR(defaultReflectionResolution, int, GetDefaultReflectionResolution, SetDefaultReflectionResolution,
-                           RenderSettingsSame<int>)
-
-    MonoObject* RenderSettings_Get_customReflection()
-    {
-        CheckMainThread("get_customReflection", GraphicsSite(__LINE__));
-        return Scripting::ScriptingWrapperFor(GetRenderSettings().GetCustomReflection());
-    }
-    void RenderSettings_Set_customReflection(MonoObject* cubemap)
-    {
-        CheckMainThread("set_customReflection", GraphicsSite(__LINE__));
-        GetRenderSettings().SetCustomReflection(NativeOf<Cubemap>(cubemap));
-    }
-
     void RenderSettings_CUSTOM_Reset()
     {
         CheckMainThread("Reset", GraphicsSite(__LINE__));
@@ -128,44 +26,53 @@ namespace
         return Scripting::ScriptingWrapperFor(&GetRenderSettings());
     }
 
-#undef RENDER_SETTINGS_SCALAR
-#undef RENDER_SETTINGS_COLOR
+    template<auto Getter>
+    using RenderSettingsGet = Get<Getter, &GetRenderSettings>;
+    template<auto Setter>
+    using RenderSettingsSet = Set<Setter, &GetRenderSettings>;
 
-#define RENDER_SETTINGS_PAIR(get, set, Name)                                                              \
-    NORVO_ICALL("NorvoEngine.RenderSettings::" get #Name, RenderSettings_Get_##Name),                    \
-        NORVO_ICALL("NorvoEngine.RenderSettings::" set #Name, RenderSettings_Set_##Name)
-#define RENDER_SETTINGS_PROPERTY(Name) RENDER_SETTINGS_PAIR("get_", "set_", Name)
-#define RENDER_SETTINGS_BY_REFERENCE(Name) RENDER_SETTINGS_PAIR("INTERNAL_get_", "INTERNAL_set_", Name)
+#define RENDER_SETTINGS_ROW(member, call)                                                                              \
+    NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
+#define RENDER_SETTINGS_PAIR(get, set, Name, Getter, Setter)                                                           \
+    RENDER_SETTINGS_ROW(get #Name, RenderSettingsGet<&RenderSettings::Getter>),                                        \
+        RENDER_SETTINGS_ROW(set #Name, RenderSettingsSet<&RenderSettings::Setter>)
+#define RENDER_SETTINGS_PROPERTY(Name, Getter, Setter) RENDER_SETTINGS_PAIR("get_", "set_", Name, Getter, Setter)
+#define RENDER_SETTINGS_BY_REFERENCE(Name, Getter, Setter)                                                             \
+    RENDER_SETTINGS_PAIR("INTERNAL_get_", "INTERNAL_set_", Name, Getter, Setter)
 
     const ICallEntry s_RenderSettings_Icalls[] = {
-        RENDER_SETTINGS_PROPERTY(fog),
-        RENDER_SETTINGS_PROPERTY(fogMode),
-        RENDER_SETTINGS_BY_REFERENCE(fogColor),
-        RENDER_SETTINGS_PROPERTY(fogDensity),
-        RENDER_SETTINGS_PROPERTY(fogStartDistance),
-        RENDER_SETTINGS_PROPERTY(fogEndDistance),
-        RENDER_SETTINGS_PROPERTY(ambientMode),
-        RENDER_SETTINGS_BY_REFERENCE(ambientSkyColor),
-        RENDER_SETTINGS_BY_REFERENCE(ambientEquatorColor),
-        RENDER_SETTINGS_BY_REFERENCE(ambientGroundColor),
-        RENDER_SETTINGS_BY_REFERENCE(ambientLight),
-        RENDER_SETTINGS_PROPERTY(ambientIntensity),
-        RENDER_SETTINGS_BY_REFERENCE(ambientProbe),
-        RENDER_SETTINGS_PROPERTY(reflectionIntensity),
-        RENDER_SETTINGS_PROPERTY(reflectionBounces),
-        RENDER_SETTINGS_PROPERTY(haloStrength),
-        RENDER_SETTINGS_PROPERTY(flareStrength),
-        RENDER_SETTINGS_PROPERTY(flareFadeSpeed),
-        RENDER_SETTINGS_PROPERTY(skybox),
-        RENDER_SETTINGS_PROPERTY(defaultReflectionMode),
-        RENDER_SETTINGS_PROPERTY(defaultReflectionResolution),
-        RENDER_SETTINGS_PROPERTY(customReflection),
+        RENDER_SETTINGS_PROPERTY(fog, GetUseFog, SetUseFog),
+        RENDER_SETTINGS_PROPERTY(fogMode, GetFogMode, SetFogMode),
+        RENDER_SETTINGS_BY_REFERENCE(fogColor, GetFogColor, SetFogColor),
+        RENDER_SETTINGS_PROPERTY(fogDensity, GetFogDensity, SetFogDensity),
+        RENDER_SETTINGS_PROPERTY(fogStartDistance, GetLinearFogStart, SetLinearFogStart),
+        RENDER_SETTINGS_PROPERTY(fogEndDistance, GetLinearFogEnd, SetLinearFogEnd),
+        RENDER_SETTINGS_PROPERTY(ambientMode, GetAmbientMode, SetAmbientMode),
+        RENDER_SETTINGS_BY_REFERENCE(ambientSkyColor, GetAmbientSkyColor, SetAmbientSkyColor),
+        RENDER_SETTINGS_BY_REFERENCE(ambientEquatorColor, GetAmbientEquatorColor, SetAmbientEquatorColor),
+        RENDER_SETTINGS_BY_REFERENCE(ambientGroundColor, GetAmbientGroundColor, SetAmbientGroundColor),
+        // A second name for the sky colour.
+        RENDER_SETTINGS_BY_REFERENCE(ambientLight, GetAmbientSkyColor, SetAmbientSkyColor),
+        RENDER_SETTINGS_PROPERTY(ambientIntensity, GetAmbientIntensity, SetAmbientIntensity),
+        RENDER_SETTINGS_BY_REFERENCE(ambientProbe, GetAmbientProbe, SetAmbientProbe),
+        RENDER_SETTINGS_PROPERTY(reflectionIntensity, GetReflectionIntensity, SetReflectionIntensity),
+        RENDER_SETTINGS_PROPERTY(reflectionBounces, GetReflectionBounces, SetReflectionBounces),
+        RENDER_SETTINGS_PROPERTY(haloStrength, GetHaloStrength, SetHaloStrength),
+        RENDER_SETTINGS_PROPERTY(flareStrength, GetFlareStrength, SetFlareStrength),
+        RENDER_SETTINGS_PROPERTY(flareFadeSpeed, GetFlareFadeSpeed, SetFlareFadeSpeed),
+        // A null or destroyed material clears the skybox.
+        RENDER_SETTINGS_PROPERTY(skybox, GetSkyboxMaterial, SetSkyboxMaterial),
+        RENDER_SETTINGS_PROPERTY(defaultReflectionMode, GetDefaultReflectionMode, SetDefaultReflectionMode),
+        RENDER_SETTINGS_PROPERTY(defaultReflectionResolution, GetDefaultReflectionResolution,
+                                 SetDefaultReflectionResolution),
+        RENDER_SETTINGS_PROPERTY(customReflection, GetCustomReflection, SetCustomReflection),
         NORVO_ICALL("NorvoEngine.RenderSettings::Reset", RenderSettings_CUSTOM_Reset),
         NORVO_ICALL("NorvoEngine.RenderSettings::GetRenderSettings", RenderSettings_CUSTOM_GetRenderSettings),
     };
-#undef RENDER_SETTINGS_PROPERTY
 #undef RENDER_SETTINGS_BY_REFERENCE
+#undef RENDER_SETTINGS_PROPERTY
 #undef RENDER_SETTINGS_PAIR
+#undef RENDER_SETTINGS_ROW
     static_assert(sizeof(s_RenderSettings_Icalls) / sizeof(s_RenderSettings_Icalls[0]) == 46, "the render settings calls");
 }
 

@@ -102,28 +102,6 @@ namespace
         return ToBool(InstanceOrRaise<Renderer>(self).GetStaticBatchIndex() != 0);
     }
 
-    void Renderer_Get_worldToLocalMatrix(MonoObject* self, Matrix4x4f* value)
-    {
-        CheckMainThread("INTERNAL_get_worldToLocalMatrix", GraphicsSite(__LINE__));
-        *value = InstanceOrRaise<Renderer>(self).GetWorldToLocalMatrix();
-    }
-    void Renderer_Get_localToWorldMatrix(MonoObject* self, Matrix4x4f* value)
-    {
-        CheckMainThread("INTERNAL_get_localToWorldMatrix", GraphicsSite(__LINE__));
-        *value = InstanceOrRaise<Renderer>(self).GetLocalToWorldMatrix();
-    }
-
-    unsigned char Renderer_Get_enabled(MonoObject* self)
-    {
-        CheckMainThread("get_enabled", GraphicsSite(__LINE__));
-        return ToBool(InstanceOrRaise<Renderer>(self).GetEnabled());
-    }
-    void Renderer_Set_enabled(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_enabled", GraphicsSite(__LINE__));
-        InstanceOrRaise<Renderer>(self).SetEnabled(value != 0);
-    }
-
     int Renderer_Get_shadowCastingMode(MonoObject* self)
     {
         CheckMainThread("get_shadowCastingMode", GraphicsSite(__LINE__));
@@ -368,22 +346,6 @@ namespace
         renderer.SetSortingLayerName(name != nullptr ? scripting_cpp_string_for(name) : std::string());
     }
 
-    int Renderer_Get_sortingLayerID(MonoObject* self)
-    {
-        CheckMainThread("get_sortingLayerID", GraphicsSite(__LINE__));
-        return InstanceOrRaise<Renderer>(self).GetSortingLayerID();
-    }
-    void Renderer_Set_sortingLayerID(MonoObject* self, int value)
-    {
-        CheckMainThread("set_sortingLayerID", GraphicsSite(__LINE__));
-        InstanceOrRaise<Renderer>(self).SetSortingLayerID(value);
-    }
-
-    int Renderer_Get_sortingOrder(MonoObject* self)
-    {
-        CheckMainThread("get_sortingOrder", GraphicsSite(__LINE__));
-        return InstanceOrRaise<Renderer>(self).GetSortingOrder();
-    }
     // The order is 16 bits: 40000 is kept as -25536.
     void Renderer_Set_sortingOrder(MonoObject* self, int value)
     {
@@ -404,15 +366,19 @@ namespace
         NORVO_ICALL("NorvoEngine.Renderer::" set #Name, Renderer_Set_##Name)
 #define RENDERER_PROPERTY(Name) RENDERER_PAIR("get_", "set_", Name)
 #define RENDERER_BY_REFERENCE(Name) RENDERER_PAIR("INTERNAL_get_", "INTERNAL_set_", Name)
+#define RENDERERS_ROW(scriptClass, member, call)                                                                       \
+    NORVO_ICALL_OF_AT("NorvoEngine." scriptClass "::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
+#define RENDERER_ROW(member, call) RENDERERS_ROW("Renderer", member, call)
 
     const ICallEntry s_Renderer_Icalls[] = {
         RENDERER_PROPERTY(staticBatchRootTransform),
         NORVO_ICALL("NorvoEngine.Renderer::get_staticBatchIndex", Renderer_Get_staticBatchIndex),
         NORVO_ICALL("NorvoEngine.Renderer::SetSubsetIndex", Renderer_CUSTOM_SetSubsetIndex),
         NORVO_ICALL("NorvoEngine.Renderer::get_isPartOfStaticBatch", Renderer_Get_isPartOfStaticBatch),
-        NORVO_ICALL("NorvoEngine.Renderer::INTERNAL_get_worldToLocalMatrix", Renderer_Get_worldToLocalMatrix),
-        NORVO_ICALL("NorvoEngine.Renderer::INTERNAL_get_localToWorldMatrix", Renderer_Get_localToWorldMatrix),
-        RENDERER_PROPERTY(enabled),
+        RENDERER_ROW("INTERNAL_get_worldToLocalMatrix", Get<&Renderer::GetWorldToLocalMatrix>),
+        RENDERER_ROW("INTERNAL_get_localToWorldMatrix", Get<&Renderer::GetLocalToWorldMatrix>),
+        RENDERER_ROW("get_enabled", Get<&Renderer::GetEnabled>),
+        RENDERER_ROW("set_enabled", Set<&Renderer::SetEnabled>),
         RENDERER_PROPERTY(shadowCastingMode),
         RENDERER_PROPERTY(castShadows),
         RENDERER_PROPERTY(receiveShadows),
@@ -432,46 +398,20 @@ namespace
         NORVO_ICALL("NorvoEngine.Renderer::SetPropertyBlock", Renderer_CUSTOM_SetPropertyBlock),
         NORVO_ICALL("NorvoEngine.Renderer::GetPropertyBlock", Renderer_CUSTOM_GetPropertyBlock),
         RENDERER_PROPERTY(sortingLayerName),
-        RENDERER_PROPERTY(sortingLayerID),
-        RENDERER_PROPERTY(sortingOrder),
-        NORVO_ICALL("NorvoEngine.Renderer::GetClosestReflectionProbesInternal", Renderer_CUSTOM_GetClosestReflectionProbesInternal),
+        RENDERER_ROW("get_sortingLayerID", Get<&Renderer::GetSortingLayerID>),
+        RENDERER_ROW("set_sortingLayerID", Set<&Renderer::SetSortingLayerID>),
+        RENDERER_ROW("get_sortingOrder", Get<&Renderer::GetSortingOrder>),
+        NORVO_ICALL("NorvoEngine.Renderer::set_sortingOrder", Renderer_Set_sortingOrder),
+        NORVO_ICALL("NorvoEngine.Renderer::GetClosestReflectionProbesInternal",
+                    Renderer_CUSTOM_GetClosestReflectionProbesInternal),
     };
     static_assert(sizeof(s_Renderer_Icalls) / sizeof(s_Renderer_Icalls[0]) == 48, "the renderer calls");
+#undef RENDERER_ROW
 #undef RENDERER_BY_REFERENCE
 #undef RENDERER_PROPERTY
 #undef RENDERER_PAIR
 
     // Projector: plain field access, no notification ------------------------
-
-#define PROJECTOR_FLOAT(Name, Getter, Setter)                                               \
-    float Projector_Get_##Name(MonoObject* self)                                            \
-    {                                                                                       \
-        CheckMainThread("get_" #Name, GraphicsSite(__LINE__));                              \
-        return InstanceOrRaise<Projector>(self).Getter();                                   \
-    }                                                                                       \
-    void Projector_Set_##Name(MonoObject* self, float value)                                \
-    {                                                                                       \
-        CheckMainThread("set_" #Name, GraphicsSite(__LINE__));                              \
-        InstanceOrRaise<Projector>(self).Setter(value);                                     \
-    }
-
-    PROJECTOR_FLOAT(nearClipPlane, GetNearClipPlane, SetNearClipPlane)
-    PROJECTOR_FLOAT(farClipPlane, GetFarClipPlane, SetFarClipPlane)
-    PROJECTOR_FLOAT(fieldOfView, GetFieldOfView, SetFieldOfView)
-    PROJECTOR_FLOAT(aspectRatio, GetAspectRatio, SetAspectRatio)
-    PROJECTOR_FLOAT(orthographicSize, GetOrthographicSize, SetOrthographicSize)
-#undef PROJECTOR_FLOAT
-
-    unsigned char Projector_Get_orthographic(MonoObject* self)
-    {
-        CheckMainThread("get_orthographic", GraphicsSite(__LINE__));
-        return ToBool(InstanceOrRaise<Projector>(self).GetOrthographic());
-    }
-    void Projector_Set_orthographic(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_orthographic", GraphicsSite(__LINE__));
-        InstanceOrRaise<Projector>(self).SetOrthographic(value != 0);
-    }
 
     int Projector_Get_ignoreLayers(MonoObject* self)
     {
@@ -484,95 +424,52 @@ namespace
         InstanceOrRaise<Projector>(self).SetIgnoreLayers(uint32_t(value));
     }
 
-    MonoObject* Projector_Get_material(MonoObject* self)
-    {
-        CheckMainThread("get_material", GraphicsSite(__LINE__));
-        return Scripting::ScriptingWrapperFor(InstanceOrRaise<Projector>(self).GetMaterial());
-    }
-    // Stored only: a null or destroyed material means none.
-    void Projector_Set_material(MonoObject* self, MonoObject* material)
-    {
-        CheckMainThread("set_material", GraphicsSite(__LINE__));
-        InstanceOrRaise<Projector>(self).SetMaterial(NativeOf<Norvo::Material>(material));
-    }
-
-#define PROJECTOR_PROPERTY(Name)                                                            \
-    NORVO_ICALL("NorvoEngine.Projector::get_" #Name, Projector_Get_##Name),                 \
-        NORVO_ICALL("NorvoEngine.Projector::set_" #Name, Projector_Set_##Name)
+#define PROJECTOR_ROW(member, call) RENDERERS_ROW("Projector", member, call)
     const ICallEntry s_Projector_Icalls[] = {
-        PROJECTOR_PROPERTY(nearClipPlane), PROJECTOR_PROPERTY(farClipPlane),     PROJECTOR_PROPERTY(fieldOfView),
-        PROJECTOR_PROPERTY(aspectRatio),   PROJECTOR_PROPERTY(orthographic),     PROJECTOR_PROPERTY(orthographicSize),
-        PROJECTOR_PROPERTY(ignoreLayers),  PROJECTOR_PROPERTY(material),
+        PROJECTOR_ROW("get_nearClipPlane", Get<&Projector::GetNearClipPlane>),
+        PROJECTOR_ROW("set_nearClipPlane", Set<&Projector::SetNearClipPlane>),
+        PROJECTOR_ROW("get_farClipPlane", Get<&Projector::GetFarClipPlane>),
+        PROJECTOR_ROW("set_farClipPlane", Set<&Projector::SetFarClipPlane>),
+        PROJECTOR_ROW("get_fieldOfView", Get<&Projector::GetFieldOfView>),
+        PROJECTOR_ROW("set_fieldOfView", Set<&Projector::SetFieldOfView>),
+        PROJECTOR_ROW("get_aspectRatio", Get<&Projector::GetAspectRatio>),
+        PROJECTOR_ROW("set_aspectRatio", Set<&Projector::SetAspectRatio>),
+        PROJECTOR_ROW("get_orthographic", Get<&Projector::GetOrthographic>),
+        PROJECTOR_ROW("set_orthographic", Set<&Projector::SetOrthographic>),
+        PROJECTOR_ROW("get_orthographicSize", Get<&Projector::GetOrthographicSize>),
+        PROJECTOR_ROW("set_orthographicSize", Set<&Projector::SetOrthographicSize>),
+        NORVO_ICALL("NorvoEngine.Projector::get_ignoreLayers", Projector_Get_ignoreLayers),
+        NORVO_ICALL("NorvoEngine.Projector::set_ignoreLayers", Projector_Set_ignoreLayers),
+        PROJECTOR_ROW("get_material", Get<&Projector::GetMaterial>),
+        // Stored only: a null or destroyed material means none.
+        PROJECTOR_ROW("set_material", Set<&Projector::SetMaterial>),
     };
     static_assert(sizeof(s_Projector_Icalls) / sizeof(s_Projector_Icalls[0]) == 16, "the projector calls");
-#undef PROJECTOR_PROPERTY
+#undef PROJECTOR_ROW
 
     // Skybox ------------------------------------------------------------------
 
-    MonoObject* Skybox_Get_material(MonoObject* self)
-    {
-        CheckMainThread("get_material", GraphicsSite(__LINE__));
-        return Scripting::ScriptingWrapperFor(InstanceOrRaise<Skybox>(self).GetMaterial());
-    }
-    void Skybox_Set_material(MonoObject* self, MonoObject* material)
-    {
-        CheckMainThread("set_material", GraphicsSite(__LINE__));
-        InstanceOrRaise<Skybox>(self).SetMaterial(NativeOf<Norvo::Material>(material));
-    }
-
     const ICallEntry s_Skybox_Icalls[] = {
-        NORVO_ICALL("NorvoEngine.Skybox::get_material", Skybox_Get_material),
-        NORVO_ICALL("NorvoEngine.Skybox::set_material", Skybox_Set_material),
+        RENDERERS_ROW("Skybox", "get_material", Get<&Skybox::GetMaterial>),
+        RENDERERS_ROW("Skybox", "set_material", Set<&Skybox::SetMaterial>),
     };
 
     // TrailRenderer -----------------------------------------------------------
 
-#define TRAIL_FLOAT(Name, Getter, Setter)                                                   \
-    float TrailRenderer_Get_##Name(MonoObject* self)                                        \
-    {                                                                                       \
-        CheckMainThread("get_" #Name, GraphicsSite(__LINE__));                              \
-        return InstanceOrRaise<TrailRenderer>(self).Getter();                               \
-    }                                                                                       \
-    void TrailRenderer_Set_##Name(MonoObject* self, float value)                            \
-    {                                                                                       \
-        CheckMainThread("set_" #Name, GraphicsSite(__LINE__));                              \
-        InstanceOrRaise<TrailRenderer>(self).Setter(value);                                 \
-    }
-
-    TRAIL_FLOAT(time, GetTime, SetTime)
-    TRAIL_FLOAT(startWidth, GetStartWidth, SetStartWidth)
-    TRAIL_FLOAT(endWidth, GetEndWidth, SetEndWidth)
-#undef TRAIL_FLOAT
-
-    unsigned char TrailRenderer_Get_autodestruct(MonoObject* self)
-    {
-        CheckMainThread("get_autodestruct", GraphicsSite(__LINE__));
-        return ToBool(InstanceOrRaise<TrailRenderer>(self).GetAutodestruct());
-    }
-    void TrailRenderer_Set_autodestruct(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_autodestruct", GraphicsSite(__LINE__));
-        InstanceOrRaise<TrailRenderer>(self).SetAutodestruct(value != 0);
-    }
-
-    void TrailRenderer_CUSTOM_Clear(MonoObject* self)
-    {
-        CheckMainThread("Clear", GraphicsSite(__LINE__));
-        InstanceOrRaise<TrailRenderer>(self).Clear();
-    }
-
-#define TRAIL_PROPERTY(Name)                                                                \
-    NORVO_ICALL("NorvoEngine.TrailRenderer::get_" #Name, TrailRenderer_Get_##Name),         \
-        NORVO_ICALL("NorvoEngine.TrailRenderer::set_" #Name, TrailRenderer_Set_##Name)
+#define TRAIL_ROW(member, call) RENDERERS_ROW("TrailRenderer", member, call)
     const ICallEntry s_TrailRenderer_Icalls[] = {
-        TRAIL_PROPERTY(time),
-        TRAIL_PROPERTY(startWidth),
-        TRAIL_PROPERTY(endWidth),
-        TRAIL_PROPERTY(autodestruct),
-        NORVO_ICALL("NorvoEngine.TrailRenderer::Clear", TrailRenderer_CUSTOM_Clear),
+        TRAIL_ROW("get_time", Get<&TrailRenderer::GetTime>),
+        TRAIL_ROW("set_time", Set<&TrailRenderer::SetTime>),
+        TRAIL_ROW("get_startWidth", Get<&TrailRenderer::GetStartWidth>),
+        TRAIL_ROW("set_startWidth", Set<&TrailRenderer::SetStartWidth>),
+        TRAIL_ROW("get_endWidth", Get<&TrailRenderer::GetEndWidth>),
+        TRAIL_ROW("set_endWidth", Set<&TrailRenderer::SetEndWidth>),
+        TRAIL_ROW("get_autodestruct", Get<&TrailRenderer::GetAutodestruct>),
+        TRAIL_ROW("set_autodestruct", Set<&TrailRenderer::SetAutodestruct>),
+        TRAIL_ROW("Clear", Invoke<&TrailRenderer::Clear>),
     };
     static_assert(sizeof(s_TrailRenderer_Icalls) / sizeof(s_TrailRenderer_Icalls[0]) == 9, "the trail renderer calls");
-#undef TRAIL_PROPERTY
+#undef TRAIL_ROW
 
     // LineRenderer ------------------------------------------------------------
 
@@ -591,18 +488,6 @@ namespace
         InstanceOrRaise<LineRenderer>(self).SetColors(ColorRGBA32(*start), ColorRGBA32(*end));
     }
 
-    void LineRenderer_CUSTOM_INTERNAL_CALL_SetVertexCount(MonoObject* self, int count)
-    {
-        CheckMainThread("INTERNAL_CALL_SetVertexCount", GraphicsSite(__LINE__));
-        InstanceOrRaise<LineRenderer>(self).SetVertexCount(count);
-    }
-
-    void LineRenderer_CUSTOM_INTERNAL_CALL_SetPosition(MonoObject* self, int index, const Vector3f* position)
-    {
-        CheckMainThread("INTERNAL_CALL_SetPosition", GraphicsSite(__LINE__));
-        InstanceOrRaise<LineRenderer>(self).SetPosition(index, *position);
-    }
-
     // The positions are read in place; the renderer copies at most its count.
     void LineRenderer_CUSTOM_SetPositions(MonoObject* self, MonoArray* positions)
     {
@@ -615,43 +500,21 @@ namespace
         line.SetPositions(first, int(std::min<uint32_t>(length, INT32_MAX)));
     }
 
-    unsigned char LineRenderer_Get_useWorldSpace(MonoObject* self)
-    {
-        CheckMainThread("get_useWorldSpace", GraphicsSite(__LINE__));
-        return ToBool(InstanceOrRaise<LineRenderer>(self).GetUseWorldSpace());
-    }
-    void LineRenderer_Set_useWorldSpace(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_useWorldSpace", GraphicsSite(__LINE__));
-        InstanceOrRaise<LineRenderer>(self).SetUseWorldSpace(value != 0);
-    }
-
     const ICallEntry s_LineRenderer_Icalls[] = {
         NORVO_ICALL("NorvoEngine.LineRenderer::INTERNAL_CALL_SetWidth", LineRenderer_CUSTOM_INTERNAL_CALL_SetWidth),
         NORVO_ICALL("NorvoEngine.LineRenderer::INTERNAL_CALL_SetColors", LineRenderer_CUSTOM_INTERNAL_CALL_SetColors),
-        NORVO_ICALL("NorvoEngine.LineRenderer::INTERNAL_CALL_SetVertexCount", LineRenderer_CUSTOM_INTERNAL_CALL_SetVertexCount),
-        NORVO_ICALL("NorvoEngine.LineRenderer::INTERNAL_CALL_SetPosition", LineRenderer_CUSTOM_INTERNAL_CALL_SetPosition),
+        RENDERERS_ROW("LineRenderer", "INTERNAL_CALL_SetVertexCount", Invoke<&LineRenderer::SetVertexCount>),
+        RENDERERS_ROW("LineRenderer", "INTERNAL_CALL_SetPosition", Invoke<&LineRenderer::SetPosition>),
         NORVO_ICALL("NorvoEngine.LineRenderer::SetPositions", LineRenderer_CUSTOM_SetPositions),
-        NORVO_ICALL("NorvoEngine.LineRenderer::get_useWorldSpace", LineRenderer_Get_useWorldSpace),
-        NORVO_ICALL("NorvoEngine.LineRenderer::set_useWorldSpace", LineRenderer_Set_useWorldSpace),
+        RENDERERS_ROW("LineRenderer", "get_useWorldSpace", Get<&LineRenderer::GetUseWorldSpace>),
+        RENDERERS_ROW("LineRenderer", "set_useWorldSpace", Set<&LineRenderer::SetUseWorldSpace>),
     };
 
     // MeshRenderer ------------------------------------------------------------
 
-    MonoObject* MeshRenderer_Get_additionalVertexStreams(MonoObject* self)
-    {
-        CheckMainThread("get_additionalVertexStreams", GraphicsSite(__LINE__));
-        return Scripting::ScriptingWrapperFor(InstanceOrRaise<MeshRenderer>(self).GetAdditionalVertexStreams());
-    }
-    void MeshRenderer_Set_additionalVertexStreams(MonoObject* self, MonoObject* mesh)
-    {
-        CheckMainThread("set_additionalVertexStreams", GraphicsSite(__LINE__));
-        InstanceOrRaise<MeshRenderer>(self).SetAdditionalVertexStreams(NativeOf<Mesh>(mesh));
-    }
-
     const ICallEntry s_MeshRenderer_Icalls[] = {
-        NORVO_ICALL("NorvoEngine.MeshRenderer::get_additionalVertexStreams", MeshRenderer_Get_additionalVertexStreams),
-        NORVO_ICALL("NorvoEngine.MeshRenderer::set_additionalVertexStreams", MeshRenderer_Set_additionalVertexStreams),
+        RENDERERS_ROW("MeshRenderer", "get_additionalVertexStreams", Get<&MeshRenderer::GetAdditionalVertexStreams>),
+        RENDERERS_ROW("MeshRenderer", "set_additionalVertexStreams", Set<&MeshRenderer::SetAdditionalVertexStreams>),
     };
 
     // StaticBatchingUtility ---------------------------------------------------
@@ -739,6 +602,8 @@ namespace
         NORVO_ICALL("NorvoEngine.StaticBatchingUtility::InternalCombineIndices", StaticBatchingUtility_CUSTOM_InternalCombineIndices),
     };
 }
+
+#undef RENDERERS_ROW
 
 bindings::ICallGroup bindings::RendererICalls() { return MakeICallGroup(s_Renderer_Icalls); }
 bindings::ICallGroup bindings::ProjectorICalls() { return MakeICallGroup(s_Projector_Icalls); }

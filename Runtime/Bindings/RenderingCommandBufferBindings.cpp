@@ -51,6 +51,9 @@ namespace
 
     RenderingCommandBuffer& CommandBufferOf(MonoObject* self) { return IntPtrFieldOrRaise<RenderingCommandBuffer>(self); }
 
+    template<auto Member>
+    using BufferInvoke = Invoke<Member, kIntPtrField>;
+
     void CommandBuffer_CUSTOM_InitBuffer(MonoObject* self)
     {
         CheckMainThread("InitBuffer", CommandBufferSite(__LINE__));
@@ -86,12 +89,6 @@ namespace
     {
         CheckMainThread("get_sizeInBytes", CommandBufferSite(__LINE__));
         return int(CommandBufferOf(self).GetBufferSize());
-    }
-
-    void CommandBuffer_CUSTOM_Clear(MonoObject* self)
-    {
-        CheckMainThread("Clear", CommandBufferSite(__LINE__));
-        CommandBufferOf(self).ClearCommands();
     }
 
     void CommandBuffer_CUSTOM_INTERNAL_CALL_DrawMesh(MonoObject* self, MonoObject* mesh, const Matrix4x4f* matrix, MonoObject* material,
@@ -261,17 +258,21 @@ namespace
     }
 
 #define NORVO_CMDBUF_ICALL(member, function) NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::" member, function)
+#define NORVO_CMDBUF_ROW(member, call)                                                                                 \
+    NORVO_ICALL_OF_AT("NorvoEngine.Rendering.CommandBuffer::" member, call,                                            \
+                      NORVO_BINDINGS_UNIT("RenderingCommandBuffer"))
     const ICallEntry s_RenderingCommandBuffer_Icalls[] = {
         NORVO_CMDBUF_ICALL("InitBuffer", CommandBuffer_CUSTOM_InitBuffer),
         NORVO_CMDBUF_ICALL("ReleaseBuffer", CommandBuffer_CUSTOM_ReleaseBuffer),
         NORVO_CMDBUF_ICALL("get_name", CommandBuffer_Get_Custom_PropName),
         NORVO_CMDBUF_ICALL("set_name", CommandBuffer_Set_Custom_PropName),
         NORVO_CMDBUF_ICALL("get_sizeInBytes", CommandBuffer_Get_Custom_PropSizeInBytes),
-        NORVO_CMDBUF_ICALL("Clear", CommandBuffer_CUSTOM_Clear),
+        NORVO_CMDBUF_ROW("Clear", BufferInvoke<&RenderingCommandBuffer::ClearCommands>),
         NORVO_CMDBUF_ICALL("INTERNAL_CALL_DrawMesh", CommandBuffer_CUSTOM_INTERNAL_CALL_DrawMesh),
         NORVO_CMDBUF_ICALL("DrawRenderer", CommandBuffer_CUSTOM_DrawRenderer),
         NORVO_CMDBUF_ICALL("INTERNAL_CALL_DrawProcedural", CommandBuffer_CUSTOM_INTERNAL_CALL_DrawProcedural),
-        NORVO_CMDBUF_ICALL("INTERNAL_CALL_DrawProceduralIndirect", CommandBuffer_CUSTOM_INTERNAL_CALL_DrawProceduralIndirect),
+        NORVO_CMDBUF_ICALL("INTERNAL_CALL_DrawProceduralIndirect",
+                           CommandBuffer_CUSTOM_INTERNAL_CALL_DrawProceduralIndirect),
         NORVO_CMDBUF_ICALL("SetRenderTarget_Single", CommandBuffer_CUSTOM_SetRenderTarget_Single),
         NORVO_CMDBUF_ICALL("SetRenderTarget_ColDepth", CommandBuffer_CUSTOM_SetRenderTarget_ColDepth),
         NORVO_CMDBUF_ICALL("SetRenderTarget_Multiple", CommandBuffer_CUSTOM_SetRenderTarget_Multiple),
@@ -289,6 +290,7 @@ namespace
         NORVO_CMDBUF_ICALL("IssuePluginEventInternal", CommandBuffer_CUSTOM_IssuePluginEventInternal),
     };
 #undef NORVO_CMDBUF_ICALL
+#undef NORVO_CMDBUF_ROW
     static_assert(sizeof(s_RenderingCommandBuffer_Icalls) / sizeof(s_RenderingCommandBuffer_Icalls[0]) == 25, "the command buffer calls");
 }
 

@@ -192,4 +192,9 @@ SUITE(RenderingCommandBufferBindingsTests)
         CHECK_EQUAL("0 System.NullReferenceException: GetRef", CommandBufferProbe("ReleaseHeldTwice"));
         CHECK_EQUAL(1, buffer->GetRefCount());
     }
+
+    TEST_FIXTURE(ScriptFrameFixture, ClearOnAReleasedBuffer_RaisesGetRef)
+    {
+        CHECK_EQUAL("System.NullReferenceException: GetRef", CommandBufferProbe("ClearReleased"));
+    }
 }

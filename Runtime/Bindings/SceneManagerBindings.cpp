@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Bindings/LoadingBindingsUtility.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Graphics/Transform.h"
@@ -20,14 +21,10 @@ using namespace bindings;
 namespace
 {
     RuntimeSceneManager& Scenes() { return *GetSceneManager(); }
+    template<auto Getter>
+    using ScenesGet = Get<Getter, &Scenes>;
 
     int HandleOf(const NorvoScene* scene) { return scene != nullptr ? scene->GetHandle() : 0; }
-
-    int SceneManager_Get_Custom_PropSceneCount()
-    {
-        CheckMainThread("get_sceneCount");
-        return Scenes().GetSceneCount();
-    }
 
     int SceneManager_Get_Custom_PropSceneCountInBuildSettings()
     {
@@ -137,22 +134,28 @@ namespace
         NorvoScene::AddRootToScene(*scene, *transform);
     }
 
-#define SCENE_MANAGER(member) "NorvoEngine.SceneManagement.SceneManager::" member
+#define SCENE_MANAGER_ENTRY(member, function) NORVO_ICALL("NorvoEngine.SceneManagement.SceneManager::" member, function)
+#define SCENE_MANAGER_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.SceneManagement.SceneManager::" member, call)
+    const ICallEntry s_SceneManagerICalls[] = {
+        SCENE_MANAGER_ROW("get_sceneCount", ScenesGet<&RuntimeSceneManager::GetSceneCount>),
+        SCENE_MANAGER_ENTRY("get_sceneCountInBuildSettings", SceneManager_Get_Custom_PropSceneCountInBuildSettings),
+        SCENE_MANAGER_ENTRY("INTERNAL_CALL_GetActiveScene", SceneManager_CUSTOM_INTERNAL_CALL_GetActiveScene),
+        SCENE_MANAGER_ENTRY("INTERNAL_CALL_SetActiveScene", SceneManager_CUSTOM_INTERNAL_CALL_SetActiveScene),
+        SCENE_MANAGER_ENTRY("INTERNAL_CALL_GetSceneByPath", SceneManager_CUSTOM_INTERNAL_CALL_GetSceneByPath),
+        SCENE_MANAGER_ENTRY("INTERNAL_CALL_GetSceneByName", SceneManager_CUSTOM_INTERNAL_CALL_GetSceneByName),
+        SCENE_MANAGER_ENTRY("INTERNAL_CALL_GetSceneAt", SceneManager_CUSTOM_INTERNAL_CALL_GetSceneAt),
+        SCENE_MANAGER_ENTRY("LoadSceneAsyncNameIndexInternal", SceneManager_CUSTOM_LoadSceneAsyncNameIndexInternal),
+        SCENE_MANAGER_ENTRY("UnloadSceneNameIndexInternal", SceneManager_CUSTOM_UnloadSceneNameIndexInternal),
+        SCENE_MANAGER_ENTRY("INTERNAL_CALL_MergeScenes", SceneManager_CUSTOM_INTERNAL_CALL_MergeScenes),
+        SCENE_MANAGER_ENTRY("INTERNAL_CALL_MoveGameObjectToScene",
+                            SceneManager_CUSTOM_INTERNAL_CALL_MoveGameObjectToScene),
+    };
+#undef SCENE_MANAGER_ENTRY
+#undef SCENE_MANAGER_ROW
 }
 
 void ExportSceneManagerBindings()
 {
-    scripting_add_internal_call(SCENE_MANAGER("get_sceneCount"), reinterpret_cast<const void*>(&SceneManager_Get_Custom_PropSceneCount));
-    scripting_add_internal_call(SCENE_MANAGER("get_sceneCountInBuildSettings"), reinterpret_cast<const void*>(&SceneManager_Get_Custom_PropSceneCountInBuildSettings));
-    scripting_add_internal_call(SCENE_MANAGER("INTERNAL_CALL_GetActiveScene"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_GetActiveScene));
-    scripting_add_internal_call(SCENE_MANAGER("INTERNAL_CALL_SetActiveScene"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_SetActiveScene));
-    scripting_add_internal_call(SCENE_MANAGER("INTERNAL_CALL_GetSceneByPath"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_GetSceneByPath));
-    scripting_add_internal_call(SCENE_MANAGER("INTERNAL_CALL_GetSceneByName"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_GetSceneByName));
-    scripting_add_internal_call(SCENE_MANAGER("INTERNAL_CALL_GetSceneAt"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_GetSceneAt));
-    scripting_add_internal_call(SCENE_MANAGER("LoadSceneAsyncNameIndexInternal"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_LoadSceneAsyncNameIndexInternal));
-    scripting_add_internal_call(SCENE_MANAGER("UnloadSceneNameIndexInternal"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_UnloadSceneNameIndexInternal));
-    scripting_add_internal_call(SCENE_MANAGER("INTERNAL_CALL_MergeScenes"), reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_MergeScenes));
-    scripting_add_internal_call(SCENE_MANAGER("INTERNAL_CALL_MoveGameObjectToScene"),
-        reinterpret_cast<const void*>(&SceneManager_CUSTOM_INTERNAL_CALL_MoveGameObjectToScene));
+    for (const ICallEntry& entry : s_SceneManagerICalls)
+        scripting_add_internal_call(entry.name, entry.function);
 }
-#undef SCENE_MANAGER

@@ -22,6 +22,13 @@ namespace
     };
     static_assert(sizeof(ScreenBindingResolution) == 12, "Resolution crosses as 12 bytes");
 
+    template<auto Getter>
+    using ScreenGet = Get<Getter, &GetScreenManager>;
+    template<auto Setter>
+    using ScreenSet = Set<Setter, &GetScreenManager>;
+    template<auto Member>
+    using ScreenInvoke = Invoke<Member, &GetScreenManager>;
+
     ScreenBindingResolution ScreenBindingResolutionOf(const ScreenManager::Resolution& resolution)
     {
         return ScreenBindingResolution{resolution.width, resolution.height, resolution.refreshRate};
@@ -43,23 +50,11 @@ namespace
         CheckMainThread("get_currentResolution", GraphicsSite(__LINE__));
         *value = ScreenBindingResolutionOf(GetScreenManager().GetCurrentResolution());
     }
-    void Screen_SetResolution(int width, int height, unsigned char fullScreen, int preferredRefreshRate)
-    {
-        CheckMainThread("SetResolution", GraphicsSite(__LINE__));
-        GetScreenManager().RequestResolution(width, height, fullScreen != 0, preferredRefreshRate);
-    }
     // The size is read without a lock from any thread.
     int Screen_Get_width() { return GetScreenManager().GetWidth(); }
-    int Screen_Get_height() { return GetScreenManager().GetHeight(); }
-    float Screen_Get_dpi()
+    int Screen_Get_height()
     {
-        CheckMainThread("get_dpi", GraphicsSite(__LINE__));
-        return GetScreenManager().GetDPI();
-    }
-    unsigned char Screen_Get_fullScreen()
-    {
-        CheckMainThread("get_fullScreen", GraphicsSite(__LINE__));
-        return ToBool(GetScreenManager().IsFullScreen());
+        return GetScreenManager().GetHeight();
     }
     // Compared with what the window will be once a pending request (windowed
     // or full screen) applies, so that toggling twice in a frame cancels out
@@ -93,49 +88,32 @@ namespace
     SCREEN_ORIENTATION_FLAG(autorotateToLandscapeRight, ScreenManager::kAutorotateToLandscapeRight)
 #undef SCREEN_ORIENTATION_FLAG
 
-    int Screen_Get_orientation()
-    {
-        CheckMainThread("get_orientation", GraphicsSite(__LINE__));
-        return GetScreenManager().GetScreenOrientation();
-    }
-    void Screen_Set_orientation(int value)
-    {
-        CheckMainThread("set_orientation", GraphicsSite(__LINE__));
-        GetScreenManager().RequestOrientation(value);
-    }
-    int Screen_Get_sleepTimeout()
-    {
-        CheckMainThread("get_sleepTimeout", GraphicsSite(__LINE__));
-        return GetScreenManager().GetScreenTimeout();
-    }
-    void Screen_Set_sleepTimeout(int value)
-    {
-        CheckMainThread("set_sleepTimeout", GraphicsSite(__LINE__));
-        GetScreenManager().SetScreenTimeout(value);
-    }
-
+#define SCREEN_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.Screen::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
     const ICallEntry kScreenCalls[] = {
         NORVO_ICALL("NorvoEngine.Screen::get_resolutions", Screen_Get_resolutions),
         NORVO_ICALL("NorvoEngine.Screen::get_currentResolution", Screen_Get_currentResolution),
-        NORVO_ICALL("NorvoEngine.Screen::SetResolution", Screen_SetResolution),
+        SCREEN_ROW("SetResolution", ScreenInvoke<&ScreenManager::RequestResolution>),
         NORVO_ICALL("NorvoEngine.Screen::get_width", Screen_Get_width),
         NORVO_ICALL("NorvoEngine.Screen::get_height", Screen_Get_height),
-        NORVO_ICALL("NorvoEngine.Screen::get_dpi", Screen_Get_dpi),
-        NORVO_ICALL("NorvoEngine.Screen::get_fullScreen", Screen_Get_fullScreen),
+        SCREEN_ROW("get_dpi", ScreenGet<&ScreenManager::GetDPI>),
+        SCREEN_ROW("get_fullScreen", ScreenGet<&ScreenManager::IsFullScreen>),
         NORVO_ICALL("NorvoEngine.Screen::set_fullScreen", Screen_Set_fullScreen),
         NORVO_ICALL("NorvoEngine.Screen::get_autorotateToPortrait", Screen_Get_autorotateToPortrait),
         NORVO_ICALL("NorvoEngine.Screen::set_autorotateToPortrait", Screen_Set_autorotateToPortrait),
-        NORVO_ICALL("NorvoEngine.Screen::get_autorotateToPortraitUpsideDown", Screen_Get_autorotateToPortraitUpsideDown),
-        NORVO_ICALL("NorvoEngine.Screen::set_autorotateToPortraitUpsideDown", Screen_Set_autorotateToPortraitUpsideDown),
+        NORVO_ICALL("NorvoEngine.Screen::get_autorotateToPortraitUpsideDown",
+                    Screen_Get_autorotateToPortraitUpsideDown),
+        NORVO_ICALL("NorvoEngine.Screen::set_autorotateToPortraitUpsideDown",
+                    Screen_Set_autorotateToPortraitUpsideDown),
         NORVO_ICALL("NorvoEngine.Screen::get_autorotateToLandscapeLeft", Screen_Get_autorotateToLandscapeLeft),
         NORVO_ICALL("NorvoEngine.Screen::set_autorotateToLandscapeLeft", Screen_Set_autorotateToLandscapeLeft),
         NORVO_ICALL("NorvoEngine.Screen::get_autorotateToLandscapeRight", Screen_Get_autorotateToLandscapeRight),
         NORVO_ICALL("NorvoEngine.Screen::set_autorotateToLandscapeRight", Screen_Set_autorotateToLandscapeRight),
-        NORVO_ICALL("NorvoEngine.Screen::get_orientation", Screen_Get_orientation),
-        NORVO_ICALL("NorvoEngine.Screen::set_orientation", Screen_Set_orientation),
-        NORVO_ICALL("NorvoEngine.Screen::get_sleepTimeout", Screen_Get_sleepTimeout),
-        NORVO_ICALL("NorvoEngine.Screen::set_sleepTimeout", Screen_Set_sleepTimeout),
+        SCREEN_ROW("get_orientation", ScreenGet<&ScreenManager::GetScreenOrientation>),
+        SCREEN_ROW("set_orientation", ScreenSet<&ScreenManager::RequestOrientation>),
+        SCREEN_ROW("get_sleepTimeout", ScreenGet<&ScreenManager::GetScreenTimeout>),
+        SCREEN_ROW("set_sleepTimeout", ScreenSet<&ScreenManager::SetScreenTimeout>),
     };
+#undef SCREEN_ROW
 }
 
 namespace bindings

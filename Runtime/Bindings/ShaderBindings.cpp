@@ -3,6 +3,7 @@
 // values, keywords and tags, script-made materials and variant collections,
 // and the pass a script sets up for its immediate draws.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Bindings/LoadingBindingsUtility.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
@@ -84,12 +85,6 @@ namespace
         return Scripting::ScriptingWrapperFor(GetBuiltinResourceManager().GetResource(Shader::kClassID, ICallString(name).AsUTF8()));
     }
 
-    unsigned char Shader_Get_Custom_PropIsSupported(MonoObject* self)
-    {
-        CheckMainThread("get_isSupported", ShaderSite(__LINE__));
-        return ToBool(InstanceOrRaise<Shader>(self).IsSupported());
-    }
-
     void Shader_CUSTOM_EnableKeyword(MonoString* keyword)
     {
         CheckMainThread("EnableKeyword", ShaderSite(__LINE__));
@@ -106,18 +101,6 @@ namespace
     {
         CheckMainThread("IsKeywordEnabled", ShaderSite(__LINE__));
         return ToBool(g_SharedPassContext->keywords.IsEnabled(GlobalKeywordIndex(keyword)));
-    }
-
-    int Shader_Get_Custom_PropMaximumLOD(MonoObject* self)
-    {
-        CheckMainThread("get_maximumLOD", ShaderSite(__LINE__));
-        return InstanceOrRaise<Shader>(self).GetMaximumShaderLOD();
-    }
-
-    void Shader_Set_Custom_PropMaximumLOD(MonoObject* self, int lod)
-    {
-        CheckMainThread("set_maximumLOD", ShaderSite(__LINE__));
-        InstanceOrRaise<Shader>(self).SetMaximumShaderLOD(lod);
     }
 
     int Shader_Get_Custom_PropGlobalMaximumLOD()
@@ -200,18 +183,6 @@ namespace
     // Material
 
     Norvo::Material& MaterialOrRaise(MonoObject* self) { return InstanceOrRaise<Norvo::Material>(self); }
-
-    MonoObject* Material_Get_Custom_PropShader(MonoObject* self)
-    {
-        CheckMainThread("get_shader", ShaderSite(__LINE__));
-        return Scripting::ScriptingWrapperFor(MaterialOrRaise(self).GetShader());
-    }
-
-    void Material_Set_Custom_PropShader(MonoObject* self, MonoObject* shader)
-    {
-        CheckMainThread("set_shader", ShaderSite(__LINE__));
-        MaterialOrRaise(self).SetShader(NativeOf<Shader>(shader));
-    }
 
     void Material_CUSTOM_INTERNAL_CALL_SetColor(MonoObject* self, int id, const ColorRGBAf* color)
     {
@@ -327,12 +298,6 @@ namespace
         sheet.LerpProperties(fromSheet, toSheet, std::clamp(t, 0.0f, 1.0f));
     }
 
-    int Material_Get_Custom_PropPassCount(MonoObject* self)
-    {
-        CheckMainThread("get_passCount", ShaderSite(__LINE__));
-        return MaterialOrRaise(self).GetPassCount();
-    }
-
     unsigned char Material_CUSTOM_SetPass(MonoObject* self, int pass)
     {
         CheckMainThread("SetPass", ShaderSite(__LINE__));
@@ -351,18 +316,6 @@ namespace
         const ChannelAssigns* channels = material.SetPassSlow(pass, *g_SharedPassContext, 0, true);
         s_ScriptingCurrentChannels = channels != nullptr ? *channels : ChannelAssigns();
         return ToBool(channels != nullptr);
-    }
-
-    int Material_Get_Custom_PropRenderQueue(MonoObject* self)
-    {
-        CheckMainThread("get_renderQueue", ShaderSite(__LINE__));
-        return MaterialOrRaise(self).GetActualRenderQueue();
-    }
-
-    void Material_Set_Custom_PropRenderQueue(MonoObject* self, int queue)
-    {
-        CheckMainThread("set_renderQueue", ShaderSite(__LINE__));
-        MaterialOrRaise(self).SetCustomRenderQueue(queue);
     }
 
     // A script-made material takes the script object that asked for it.
@@ -449,18 +402,6 @@ namespace
         material->SetShaderKeywordNames(keywordNames);
     }
 
-    int Material_Get_Custom_PropGlobalIlluminationFlags(MonoObject* self)
-    {
-        CheckMainThread("get_globalIlluminationFlags", ShaderSite(__LINE__));
-        return int(MaterialOrRaise(self).GetGlobalIlluminationFlags());
-    }
-
-    void Material_Set_Custom_PropGlobalIlluminationFlags(MonoObject* self, int flags)
-    {
-        CheckMainThread("set_globalIlluminationFlags", ShaderSite(__LINE__));
-        MaterialOrRaise(self).SetGlobalIlluminationFlags(uint32_t(flags));
-    }
-
     // ShaderVariantCollection
 
     // The player compiles no variants ahead of a draw: nothing to check.
@@ -486,12 +427,6 @@ namespace
     {
         CheckMainThread("get_shaderCount", ShaderSite(__LINE__));
         return int(CollectionOrRaise(self).GetVariants().GetShaders().size());
-    }
-
-    int ShaderVariantCollection_Get_Custom_PropVariantCount(MonoObject* self)
-    {
-        CheckMainThread("get_variantCount", ShaderSite(__LINE__));
-        return CollectionOrRaise(self).GetVariantCount();
     }
 
     // The keyword names of a variant call, read after self is resolved.
@@ -524,168 +459,80 @@ namespace
         const VariantKeywordNames keywordNames(keywords);
         return ToBool(collection.ContainsVariant(NativeOf<Shader>(shader), passType, keywordNames.names));
     }
-
-    void ShaderVariantCollection_CUSTOM_Clear(MonoObject* self)
-    {
-        CheckMainThread("Clear", ShaderSite(__LINE__));
-        CollectionOrRaise(self).ClearVariants();
-    }
-
-    unsigned char ShaderVariantCollection_Get_Custom_PropIsWarmedUp(MonoObject* self)
-    {
-        CheckMainThread("get_isWarmedUp", ShaderSite(__LINE__));
-        return ToBool(CollectionOrRaise(self).IsWarmedUp());
-    }
-
-    void ShaderVariantCollection_CUSTOM_WarmUp(MonoObject* self)
-    {
-        CheckMainThread("WarmUp", ShaderSite(__LINE__));
-        CollectionOrRaise(self).WarmupShaders();
-    }
 }
 
-static const char* const s_Shader_IcallNames[] = {
-    "NorvoEngine.Shader::Find",
-    "NorvoEngine.Shader::FindBuiltin",
-    "NorvoEngine.Shader::get_isSupported",
-    "NorvoEngine.Shader::EnableKeyword",
-    "NorvoEngine.Shader::DisableKeyword",
-    "NorvoEngine.Shader::IsKeywordEnabled",
-    "NorvoEngine.Shader::get_maximumLOD",
-    "NorvoEngine.Shader::set_maximumLOD",
-    "NorvoEngine.Shader::get_globalMaximumLOD",
-    "NorvoEngine.Shader::set_globalMaximumLOD",
-    "NorvoEngine.Shader::get_renderQueue",
-    "NorvoEngine.Shader::get_disableBatching",
-    "NorvoEngine.Shader::INTERNAL_CALL_SetGlobalColor",
-    "NorvoEngine.Shader::SetGlobalFloat",
-    "NorvoEngine.Shader::SetGlobalTexture",
-    "NorvoEngine.Shader::INTERNAL_CALL_SetGlobalMatrix",
-    "NorvoEngine.Shader::SetGlobalTexGenMode",
-    "NorvoEngine.Shader::SetGlobalTextureMatrixName",
-    "NorvoEngine.Shader::SetGlobalBuffer",
-    "NorvoEngine.Shader::PropertyToID",
-    "NorvoEngine.Shader::WarmupAllShaders",
-    "NorvoEngine.Material::get_shader",
-    "NorvoEngine.Material::set_shader",
-    "NorvoEngine.Material::INTERNAL_CALL_SetColor",
-    "NorvoEngine.Material::INTERNAL_CALL_GetColor",
-    "NorvoEngine.Material::SetTexture",
-    "NorvoEngine.Material::GetTexture",
-    "NorvoEngine.Material::Internal_GetTextureScaleAndOffset",
-    "NorvoEngine.Material::INTERNAL_CALL_SetTextureOffset",
-    "NorvoEngine.Material::INTERNAL_CALL_SetTextureScale",
-    "NorvoEngine.Material::INTERNAL_CALL_SetMatrix",
-    "NorvoEngine.Material::INTERNAL_CALL_GetMatrix",
-    "NorvoEngine.Material::SetFloat",
-    "NorvoEngine.Material::GetFloat",
-    "NorvoEngine.Material::SetBuffer",
-    "NorvoEngine.Material::HasProperty",
-    "NorvoEngine.Material::GetTag",
-    "NorvoEngine.Material::SetOverrideTag",
-    "NorvoEngine.Material::Lerp",
-    "NorvoEngine.Material::get_passCount",
-    "NorvoEngine.Material::SetPass",
-    "NorvoEngine.Material::get_renderQueue",
-    "NorvoEngine.Material::set_renderQueue",
-    "NorvoEngine.Material::Internal_CreateWithString",
-    "NorvoEngine.Material::Internal_CreateWithShader",
-    "NorvoEngine.Material::Internal_CreateWithMaterial",
-    "NorvoEngine.Material::CopyPropertiesFromMaterial",
-    "NorvoEngine.Material::EnableKeyword",
-    "NorvoEngine.Material::DisableKeyword",
-    "NorvoEngine.Material::IsKeywordEnabled",
-    "NorvoEngine.Material::get_shaderKeywords",
-    "NorvoEngine.Material::set_shaderKeywords",
-    "NorvoEngine.Material::get_globalIlluminationFlags",
-    "NorvoEngine.Material::set_globalIlluminationFlags",
-    "NorvoEngine.ShaderVariantCollection/ShaderVariant::Internal_CheckVariant",
-    "NorvoEngine.ShaderVariantCollection::Internal_Create",
-    "NorvoEngine.ShaderVariantCollection::get_shaderCount",
-    "NorvoEngine.ShaderVariantCollection::get_variantCount",
-    "NorvoEngine.ShaderVariantCollection::AddInternal",
-    "NorvoEngine.ShaderVariantCollection::RemoveInternal",
-    "NorvoEngine.ShaderVariantCollection::ContainsInternal",
-    "NorvoEngine.ShaderVariantCollection::Clear",
-    "NorvoEngine.ShaderVariantCollection::get_isWarmedUp",
-    "NorvoEngine.ShaderVariantCollection::WarmUp",
-    nullptr,
-};
-
-#define SHADER_ICALL(function) reinterpret_cast<const void*>(&function)
-static const void* const s_Shader_IcallFuncs[] = {
-    SHADER_ICALL(Shader_CUSTOM_Find),
-    SHADER_ICALL(Shader_CUSTOM_FindBuiltin),
-    SHADER_ICALL(Shader_Get_Custom_PropIsSupported),
-    SHADER_ICALL(Shader_CUSTOM_EnableKeyword),
-    SHADER_ICALL(Shader_CUSTOM_DisableKeyword),
-    SHADER_ICALL(Shader_CUSTOM_IsKeywordEnabled),
-    SHADER_ICALL(Shader_Get_Custom_PropMaximumLOD),
-    SHADER_ICALL(Shader_Set_Custom_PropMaximumLOD),
-    SHADER_ICALL(Shader_Get_Custom_PropGlobalMaximumLOD),
-    SHADER_ICALL(Shader_Set_Custom_PropGlobalMaximumLOD),
-    SHADER_ICALL(Shader_Get_Custom_PropRenderQueue),
-    SHADER_ICALL(Shader_Get_Custom_PropDisableBatching),
-    SHADER_ICALL(Shader_CUSTOM_INTERNAL_CALL_SetGlobalColor),
-    SHADER_ICALL(Shader_CUSTOM_SetGlobalFloat),
-    SHADER_ICALL(Shader_CUSTOM_SetGlobalTexture),
-    SHADER_ICALL(Shader_CUSTOM_INTERNAL_CALL_SetGlobalMatrix),
-    SHADER_ICALL(Shader_CUSTOM_SetGlobalTexGenMode),
-    SHADER_ICALL(Shader_CUSTOM_SetGlobalTextureMatrixName),
-    SHADER_ICALL(Shader_CUSTOM_SetGlobalBuffer),
-    SHADER_ICALL(Shader_CUSTOM_PropertyToID),
-    SHADER_ICALL(Shader_CUSTOM_WarmupAllShaders),
-    SHADER_ICALL(Material_Get_Custom_PropShader),
-    SHADER_ICALL(Material_Set_Custom_PropShader),
-    SHADER_ICALL(Material_CUSTOM_INTERNAL_CALL_SetColor),
-    SHADER_ICALL(Material_CUSTOM_INTERNAL_CALL_GetColor),
-    SHADER_ICALL(Material_CUSTOM_SetTexture),
-    SHADER_ICALL(Material_CUSTOM_GetTexture),
-    SHADER_ICALL(Material_CUSTOM_Internal_GetTextureScaleAndOffset),
-    SHADER_ICALL(Material_CUSTOM_INTERNAL_CALL_SetTextureOffset),
-    SHADER_ICALL(Material_CUSTOM_INTERNAL_CALL_SetTextureScale),
-    SHADER_ICALL(Material_CUSTOM_INTERNAL_CALL_SetMatrix),
-    SHADER_ICALL(Material_CUSTOM_INTERNAL_CALL_GetMatrix),
-    SHADER_ICALL(Material_CUSTOM_SetFloat),
-    SHADER_ICALL(Material_CUSTOM_GetFloat),
-    SHADER_ICALL(Material_CUSTOM_SetBuffer),
-    SHADER_ICALL(Material_CUSTOM_HasProperty),
-    SHADER_ICALL(Material_CUSTOM_GetTag),
-    SHADER_ICALL(Material_CUSTOM_SetOverrideTag),
-    SHADER_ICALL(Material_CUSTOM_Lerp),
-    SHADER_ICALL(Material_Get_Custom_PropPassCount),
-    SHADER_ICALL(Material_CUSTOM_SetPass),
-    SHADER_ICALL(Material_Get_Custom_PropRenderQueue),
-    SHADER_ICALL(Material_Set_Custom_PropRenderQueue),
-    SHADER_ICALL(Material_CUSTOM_Internal_CreateWithString),
-    SHADER_ICALL(Material_CUSTOM_Internal_CreateWithShader),
-    SHADER_ICALL(Material_CUSTOM_Internal_CreateWithMaterial),
-    SHADER_ICALL(Material_CUSTOM_CopyPropertiesFromMaterial),
-    SHADER_ICALL(Material_CUSTOM_EnableKeyword),
-    SHADER_ICALL(Material_CUSTOM_DisableKeyword),
-    SHADER_ICALL(Material_CUSTOM_IsKeywordEnabled),
-    SHADER_ICALL(Material_Get_Custom_PropShaderKeywords),
-    SHADER_ICALL(Material_Set_Custom_PropShaderKeywords),
-    SHADER_ICALL(Material_Get_Custom_PropGlobalIlluminationFlags),
-    SHADER_ICALL(Material_Set_Custom_PropGlobalIlluminationFlags),
-    SHADER_ICALL(ShaderVariant_CUSTOM_Internal_CheckVariant),
-    SHADER_ICALL(ShaderVariantCollection_CUSTOM_Internal_Create),
-    SHADER_ICALL(ShaderVariantCollection_Get_Custom_PropShaderCount),
-    SHADER_ICALL(ShaderVariantCollection_Get_Custom_PropVariantCount),
-    SHADER_ICALL(ShaderVariantCollection_CUSTOM_AddInternal),
-    SHADER_ICALL(ShaderVariantCollection_CUSTOM_RemoveInternal),
-    SHADER_ICALL(ShaderVariantCollection_CUSTOM_ContainsInternal),
-    SHADER_ICALL(ShaderVariantCollection_CUSTOM_Clear),
-    SHADER_ICALL(ShaderVariantCollection_Get_Custom_PropIsWarmedUp),
-    SHADER_ICALL(ShaderVariantCollection_CUSTOM_WarmUp),
-};
-#undef SHADER_ICALL
-
-static_assert(sizeof(s_Shader_IcallNames) / sizeof(s_Shader_IcallNames[0]) == 65, "64 names and the closing null");
-static_assert(sizeof(s_Shader_IcallFuncs) / sizeof(s_Shader_IcallFuncs[0]) == 64, "one function per name");
+#define SHADER_ICALL(name, function) NORVO_ICALL("NorvoEngine." name, function)
+#define SHADER_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine." name, call, NORVO_BINDINGS_UNIT("Shader"))
 
 void ExportShaderBindings()
 {
-    for (int i = 0; s_Shader_IcallNames[i] != nullptr; ++i)
-        scripting_add_internal_call(s_Shader_IcallNames[i], s_Shader_IcallFuncs[i]);
+    const ICallEntry calls[] = {
+        SHADER_ICALL("Shader::Find", Shader_CUSTOM_Find),
+        SHADER_ICALL("Shader::FindBuiltin", Shader_CUSTOM_FindBuiltin),
+        SHADER_ROW("Shader::get_isSupported", Get<&Shader::IsSupported>),
+        SHADER_ICALL("Shader::EnableKeyword", Shader_CUSTOM_EnableKeyword),
+        SHADER_ICALL("Shader::DisableKeyword", Shader_CUSTOM_DisableKeyword),
+        SHADER_ICALL("Shader::IsKeywordEnabled", Shader_CUSTOM_IsKeywordEnabled),
+        SHADER_ROW("Shader::get_maximumLOD", Get<&Shader::GetMaximumShaderLOD>),
+        SHADER_ROW("Shader::set_maximumLOD", Set<&Shader::SetMaximumShaderLOD>),
+        SHADER_ICALL("Shader::get_globalMaximumLOD", Shader_Get_Custom_PropGlobalMaximumLOD),
+        SHADER_ICALL("Shader::set_globalMaximumLOD", Shader_Set_Custom_PropGlobalMaximumLOD),
+        SHADER_ICALL("Shader::get_renderQueue", Shader_Get_Custom_PropRenderQueue),
+        SHADER_ICALL("Shader::get_disableBatching", Shader_Get_Custom_PropDisableBatching),
+        SHADER_ICALL("Shader::INTERNAL_CALL_SetGlobalColor", Shader_CUSTOM_INTERNAL_CALL_SetGlobalColor),
+        SHADER_ICALL("Shader::SetGlobalFloat", Shader_CUSTOM_SetGlobalFloat),
+        SHADER_ICALL("Shader::SetGlobalTexture", Shader_CUSTOM_SetGlobalTexture),
+        SHADER_ICALL("Shader::INTERNAL_CALL_SetGlobalMatrix", Shader_CUSTOM_INTERNAL_CALL_SetGlobalMatrix),
+        SHADER_ICALL("Shader::SetGlobalTexGenMode", Shader_CUSTOM_SetGlobalTexGenMode),
+        SHADER_ICALL("Shader::SetGlobalTextureMatrixName", Shader_CUSTOM_SetGlobalTextureMatrixName),
+        SHADER_ICALL("Shader::SetGlobalBuffer", Shader_CUSTOM_SetGlobalBuffer),
+        SHADER_ICALL("Shader::PropertyToID", Shader_CUSTOM_PropertyToID),
+        SHADER_ICALL("Shader::WarmupAllShaders", Shader_CUSTOM_WarmupAllShaders),
+        SHADER_ROW("Material::get_shader", Get<&Norvo::Material::GetShader>),
+        SHADER_ROW("Material::set_shader", Set<&Norvo::Material::SetShader>),
+        SHADER_ICALL("Material::INTERNAL_CALL_SetColor", Material_CUSTOM_INTERNAL_CALL_SetColor),
+        SHADER_ICALL("Material::INTERNAL_CALL_GetColor", Material_CUSTOM_INTERNAL_CALL_GetColor),
+        SHADER_ICALL("Material::SetTexture", Material_CUSTOM_SetTexture),
+        SHADER_ICALL("Material::GetTexture", Material_CUSTOM_GetTexture),
+        SHADER_ICALL("Material::Internal_GetTextureScaleAndOffset", Material_CUSTOM_Internal_GetTextureScaleAndOffset),
+        SHADER_ICALL("Material::INTERNAL_CALL_SetTextureOffset", Material_CUSTOM_INTERNAL_CALL_SetTextureOffset),
+        SHADER_ICALL("Material::INTERNAL_CALL_SetTextureScale", Material_CUSTOM_INTERNAL_CALL_SetTextureScale),
+        SHADER_ICALL("Material::INTERNAL_CALL_SetMatrix", Material_CUSTOM_INTERNAL_CALL_SetMatrix),
+        SHADER_ICALL("Material::INTERNAL_CALL_GetMatrix", Material_CUSTOM_INTERNAL_CALL_GetMatrix),
+        SHADER_ICALL("Material::SetFloat", Material_CUSTOM_SetFloat),
+        SHADER_ICALL("Material::GetFloat", Material_CUSTOM_GetFloat),
+        SHADER_ICALL("Material::SetBuffer", Material_CUSTOM_SetBuffer),
+        SHADER_ICALL("Material::HasProperty", Material_CUSTOM_HasProperty),
+        SHADER_ICALL("Material::GetTag", Material_CUSTOM_GetTag),
+        SHADER_ICALL("Material::SetOverrideTag", Material_CUSTOM_SetOverrideTag),
+        SHADER_ICALL("Material::Lerp", Material_CUSTOM_Lerp),
+        SHADER_ROW("Material::get_passCount", Get<&Norvo::Material::GetPassCount>),
+        SHADER_ICALL("Material::SetPass", Material_CUSTOM_SetPass),
+        SHADER_ROW("Material::get_renderQueue", Get<&Norvo::Material::GetActualRenderQueue>),
+        SHADER_ROW("Material::set_renderQueue", Set<&Norvo::Material::SetCustomRenderQueue>),
+        SHADER_ICALL("Material::Internal_CreateWithString", Material_CUSTOM_Internal_CreateWithString),
+        SHADER_ICALL("Material::Internal_CreateWithShader", Material_CUSTOM_Internal_CreateWithShader),
+        SHADER_ICALL("Material::Internal_CreateWithMaterial", Material_CUSTOM_Internal_CreateWithMaterial),
+        SHADER_ICALL("Material::CopyPropertiesFromMaterial", Material_CUSTOM_CopyPropertiesFromMaterial),
+        SHADER_ICALL("Material::EnableKeyword", Material_CUSTOM_EnableKeyword),
+        SHADER_ICALL("Material::DisableKeyword", Material_CUSTOM_DisableKeyword),
+        SHADER_ICALL("Material::IsKeywordEnabled", Material_CUSTOM_IsKeywordEnabled),
+        SHADER_ICALL("Material::get_shaderKeywords", Material_Get_Custom_PropShaderKeywords),
+        SHADER_ICALL("Material::set_shaderKeywords", Material_Set_Custom_PropShaderKeywords),
+        SHADER_ROW("Material::get_globalIlluminationFlags", Get<&Norvo::Material::GetGlobalIlluminationFlags>),
+        SHADER_ROW("Material::set_globalIlluminationFlags", Set<&Norvo::Material::SetGlobalIlluminationFlags>),
+        SHADER_ICALL("ShaderVariantCollection/ShaderVariant::Internal_CheckVariant",
+                     ShaderVariant_CUSTOM_Internal_CheckVariant),
+        SHADER_ICALL("ShaderVariantCollection::Internal_Create", ShaderVariantCollection_CUSTOM_Internal_Create),
+        SHADER_ICALL("ShaderVariantCollection::get_shaderCount", ShaderVariantCollection_Get_Custom_PropShaderCount),
+        SHADER_ROW("ShaderVariantCollection::get_variantCount", Get<&ShaderVariantCollection::GetVariantCount>),
+        SHADER_ICALL("ShaderVariantCollection::AddInternal", ShaderVariantCollection_CUSTOM_AddInternal),
+        SHADER_ICALL("ShaderVariantCollection::RemoveInternal", ShaderVariantCollection_CUSTOM_RemoveInternal),
+        SHADER_ICALL("ShaderVariantCollection::ContainsInternal", ShaderVariantCollection_CUSTOM_ContainsInternal),
+        SHADER_ROW("ShaderVariantCollection::Clear", Invoke<&ShaderVariantCollection::ClearVariants>),
+        SHADER_ROW("ShaderVariantCollection::get_isWarmedUp", Get<&ShaderVariantCollection::IsWarmedUp>),
+        SHADER_ROW("ShaderVariantCollection::WarmUp", Invoke<&ShaderVariantCollection::WarmupShaders>),
+    };
+    for (const ICallEntry& call : calls)
+        scripting_add_internal_call(call.name, call.function);
 }

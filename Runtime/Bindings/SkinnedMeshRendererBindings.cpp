@@ -49,58 +49,10 @@ namespace
         return Scripting::ScriptingWrapperFor(static_cast<Transform*>(InstanceOrRaise<SkinnedMeshRenderer>(self).GetRootBone()));
     }
 
-    void SkinnedMeshRenderer_Set_rootBone(MonoObject* self, MonoObject* transform)
-    {
-        CheckMainThread("set_rootBone", GraphicsSite(__LINE__));
-        InstanceOrRaise<SkinnedMeshRenderer>(self).SetRootBone(NativeOf<Transform>(transform));
-    }
-
-    int SkinnedMeshRenderer_Get_quality(MonoObject* self)
-    {
-        CheckMainThread("get_quality", GraphicsSite(__LINE__));
-        return InstanceOrRaise<SkinnedMeshRenderer>(self).GetQuality();
-    }
-
-    void SkinnedMeshRenderer_Set_quality(MonoObject* self, int quality)
-    {
-        CheckMainThread("set_quality", GraphicsSite(__LINE__));
-        InstanceOrRaise<SkinnedMeshRenderer>(self).SetQuality(quality);
-    }
-
-    MonoObject* SkinnedMeshRenderer_Get_sharedMesh(MonoObject* self)
-    {
-        CheckMainThread("get_sharedMesh", GraphicsSite(__LINE__));
-        return Scripting::ScriptingWrapperFor(InstanceOrRaise<SkinnedMeshRenderer>(self).GetMesh());
-    }
-
-    void SkinnedMeshRenderer_Set_sharedMesh(MonoObject* self, MonoObject* mesh)
-    {
-        CheckMainThread("set_sharedMesh", GraphicsSite(__LINE__));
-        InstanceOrRaise<SkinnedMeshRenderer>(self).SetMesh(NativeOf<Mesh>(mesh));
-    }
-
-    unsigned char SkinnedMeshRenderer_Get_updateWhenOffscreen(MonoObject* self)
-    {
-        CheckMainThread("get_updateWhenOffscreen", GraphicsSite(__LINE__));
-        return ToBool(InstanceOrRaise<SkinnedMeshRenderer>(self).GetUpdateWhenOffscreen());
-    }
-
-    void SkinnedMeshRenderer_Set_updateWhenOffscreen(MonoObject* self, unsigned char update)
-    {
-        CheckMainThread("set_updateWhenOffscreen", GraphicsSite(__LINE__));
-        InstanceOrRaise<SkinnedMeshRenderer>(self).SetUpdateWhenOffscreen(update != 0);
-    }
-
     void SkinnedMeshRenderer_Get_localBounds(MonoObject* self, AABB* value)
     {
         CheckMainThread("INTERNAL_get_localBounds", GraphicsSite(__LINE__));
         InstanceOrRaise<SkinnedMeshRenderer>(self).GetSkinnedMeshLocalAABB(*value);
-    }
-
-    void SkinnedMeshRenderer_Set_localBounds(MonoObject* self, const AABB* value)
-    {
-        CheckMainThread("INTERNAL_set_localBounds", GraphicsSite(__LINE__));
-        InstanceOrRaise<SkinnedMeshRenderer>(self).SetLocalAABB(*value);
     }
 
     void SkinnedMeshRenderer_CUSTOM_BakeMesh(MonoObject* self, MonoObject* mesh)
@@ -110,35 +62,28 @@ namespace
         renderer.BakeMesh(InstanceOrRaise<Mesh>(mesh));
     }
 
-    float SkinnedMeshRenderer_CUSTOM_GetBlendShapeWeight(MonoObject* self, int index)
-    {
-        CheckMainThread("GetBlendShapeWeight", GraphicsSite(__LINE__));
-        return InstanceOrRaise<SkinnedMeshRenderer>(self).GetBlendShapeWeight(unsigned(index));
-    }
-
-    void SkinnedMeshRenderer_CUSTOM_SetBlendShapeWeight(MonoObject* self, int index, float weight)
-    {
-        CheckMainThread("SetBlendShapeWeight", GraphicsSite(__LINE__));
-        InstanceOrRaise<SkinnedMeshRenderer>(self).SetBlendShapeWeight(unsigned(index), weight);
-    }
-
 #define SKINNED_CALL(member, function) NORVO_ICALL("NorvoEngine.SkinnedMeshRenderer::" member, function)
-#define SKINNED_PROPERTY(Name) \
-    SKINNED_CALL("get_" #Name, SkinnedMeshRenderer_Get_##Name), SKINNED_CALL("set_" #Name, SkinnedMeshRenderer_Set_##Name)
+#define SKINNED_ROW(member, call)                                                                                      \
+    NORVO_ICALL_OF_AT("NorvoEngine.SkinnedMeshRenderer::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
 
     const ICallEntry kSkinnedMeshRendererCalls[] = {
-        SKINNED_PROPERTY(bones),
-        SKINNED_PROPERTY(rootBone),
-        SKINNED_PROPERTY(quality),
-        SKINNED_PROPERTY(sharedMesh),
-        SKINNED_PROPERTY(updateWhenOffscreen),
+        SKINNED_CALL("get_bones", SkinnedMeshRenderer_Get_bones),
+        SKINNED_CALL("set_bones", SkinnedMeshRenderer_Set_bones),
+        SKINNED_CALL("get_rootBone", SkinnedMeshRenderer_Get_rootBone),
+        SKINNED_ROW("set_rootBone", Set<&SkinnedMeshRenderer::SetRootBone>),
+        SKINNED_ROW("get_quality", Get<&SkinnedMeshRenderer::GetQuality>),
+        SKINNED_ROW("set_quality", Set<&SkinnedMeshRenderer::SetQuality>),
+        SKINNED_ROW("get_sharedMesh", Get<&SkinnedMeshRenderer::GetMesh>),
+        SKINNED_ROW("set_sharedMesh", Set<&SkinnedMeshRenderer::SetMesh>),
+        SKINNED_ROW("get_updateWhenOffscreen", Get<&SkinnedMeshRenderer::GetUpdateWhenOffscreen>),
+        SKINNED_ROW("set_updateWhenOffscreen", Set<&SkinnedMeshRenderer::SetUpdateWhenOffscreen>),
         SKINNED_CALL("INTERNAL_get_localBounds", SkinnedMeshRenderer_Get_localBounds),
-        SKINNED_CALL("INTERNAL_set_localBounds", SkinnedMeshRenderer_Set_localBounds),
+        SKINNED_ROW("INTERNAL_set_localBounds", Set<&SkinnedMeshRenderer::SetLocalAABB>),
         SKINNED_CALL("BakeMesh", SkinnedMeshRenderer_CUSTOM_BakeMesh),
-        SKINNED_CALL("GetBlendShapeWeight", SkinnedMeshRenderer_CUSTOM_GetBlendShapeWeight),
-        SKINNED_CALL("SetBlendShapeWeight", SkinnedMeshRenderer_CUSTOM_SetBlendShapeWeight),
+        SKINNED_ROW("GetBlendShapeWeight", Invoke<&SkinnedMeshRenderer::GetBlendShapeWeight>),
+        SKINNED_ROW("SetBlendShapeWeight", Invoke<&SkinnedMeshRenderer::SetBlendShapeWeight>),
     };
-#undef SKINNED_PROPERTY
+#undef SKINNED_ROW
 #undef SKINNED_CALL
 }
 

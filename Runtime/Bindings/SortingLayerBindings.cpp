@@ -2,6 +2,7 @@
 // manager's sorting layers by unique ID, name and position.
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Bindings/LoadingBindingsUtility.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -13,7 +14,13 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite SortingLayerSite(int line) { return BindingSite{"artifacts/generated/common/runtime/SortingLayerBindings.gen", line}; }
+    BindingSite SortingLayerSite(int line)
+    {
+        return BindingSite{NORVO_BINDINGS_UNIT("SortingLayer"), line};
+    }
+
+    template<auto Member>
+    using TagInvoke = Invoke<Member, &GetTagManager>;
 
     MonoArray* SortingLayer_CUSTOM_GetSortingLayerIDsInternal()
     {
@@ -27,12 +34,6 @@ namespace
         for (size_t i = 0; i < ids.size(); ++i)
             *static_cast<int*>(scripting_array_element_ptr(array, uint32_t(i), sizeof(int))) = ids[i];
         return array;
-    }
-
-    int SortingLayer_CUSTOM_GetLayerValueFromID(int id)
-    {
-        CheckMainThread("GetLayerValueFromID", SortingLayerSite(__LINE__));
-        return GetTagManager().GetSortingLayerValueFromUniqueID(id);
     }
 
     int SortingLayer_CUSTOM_GetLayerValueFromName(MonoString* name)
@@ -53,21 +54,23 @@ namespace
         return scripting_string_new(GetTagManager().GetSortingLayerNameFromUniqueID(id).c_str());
     }
 
-    unsigned char SortingLayer_CUSTOM_IsValid(int id)
-    {
-        CheckMainThread("IsValid", SortingLayerSite(__LINE__));
-        return ToBool(GetTagManager().IsSortingLayerUniqueIDValid(id));
-    }
+#define SORTINGLAYER_ENTRY(member, function) NORVO_ICALL("NorvoEngine.SortingLayer::" member, function)
+#define SORTINGLAYER_ROW(member, call)                                                                                 \
+    NORVO_ICALL_OF_AT("NorvoEngine.SortingLayer::" member, call, NORVO_BINDINGS_UNIT("SortingLayer"))
+    const ICallEntry s_SortingLayerICalls[] = {
+        SORTINGLAYER_ENTRY("GetSortingLayerIDsInternal", SortingLayer_CUSTOM_GetSortingLayerIDsInternal),
+        SORTINGLAYER_ROW("GetLayerValueFromID", TagInvoke<&TagManager::GetSortingLayerValueFromUniqueID>),
+        SORTINGLAYER_ENTRY("GetLayerValueFromName", SortingLayer_CUSTOM_GetLayerValueFromName),
+        SORTINGLAYER_ENTRY("NameToID", SortingLayer_CUSTOM_NameToID),
+        SORTINGLAYER_ENTRY("IDToName", SortingLayer_CUSTOM_IDToName),
+        SORTINGLAYER_ROW("IsValid", TagInvoke<&TagManager::IsSortingLayerUniqueIDValid>),
+    };
+#undef SORTINGLAYER_ENTRY
+#undef SORTINGLAYER_ROW
 }
 
 void ExportSortingLayerBindings()
 {
-    scripting_add_internal_call("NorvoEngine.SortingLayer::GetSortingLayerIDsInternal",
-                                reinterpret_cast<const void*>(&SortingLayer_CUSTOM_GetSortingLayerIDsInternal));
-    scripting_add_internal_call("NorvoEngine.SortingLayer::GetLayerValueFromID", reinterpret_cast<const void*>(&SortingLayer_CUSTOM_GetLayerValueFromID));
-    scripting_add_internal_call("NorvoEngine.SortingLayer::GetLayerValueFromName",
-                                reinterpret_cast<const void*>(&SortingLayer_CUSTOM_GetLayerValueFromName));
-    scripting_add_internal_call("NorvoEngine.SortingLayer::NameToID", reinterpret_cast<const void*>(&SortingLayer_CUSTOM_NameToID));
-    scripting_add_internal_call("NorvoEngine.SortingLayer::IDToName", reinterpret_cast<const void*>(&SortingLayer_CUSTOM_IDToName));
-    scripting_add_internal_call("NorvoEngine.SortingLayer::IsValid", reinterpret_cast<const void*>(&SortingLayer_CUSTOM_IsValid));
+    for (const ICallEntry& entry : s_SortingLayerICalls)
+        scripting_add_internal_call(entry.name, entry.function);
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Bindings/SpritesBindings.h"
 
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
@@ -71,18 +72,6 @@ namespace
         *value = InstanceOrRaise<Sprite>(self).GetBounds(Vector2f(0.0F, 0.0F));
     }
 
-    void Sprite_CUSTOM_INTERNAL_get_rect(MonoObject* self, Rectf* value)
-    {
-        CheckMainThread("INTERNAL_get_rect", SpritesSite(__LINE__));
-        *value = InstanceOrRaise<Sprite>(self).GetRect();
-    }
-
-    float Sprite_Get_Custom_PropPixelsPerUnit(MonoObject* self)
-    {
-        CheckMainThread("get_pixelsPerUnit", SpritesSite(__LINE__));
-        return InstanceOrRaise<Sprite>(self).GetPixelsToUnits();
-    }
-
     MonoObject* Sprite_Get_Custom_PropTexture(MonoObject* self)
     {
         CheckMainThread("get_texture", SpritesSite(__LINE__));
@@ -133,18 +122,6 @@ namespace
         if (IsSpritePackedTight(sprite))
             Scripting::RaiseMonoException("Sprite is not rectangle-packed. TextureRectOffset is invalid.");
         *value = sprite.GetRenderData().textureRectOffset;
-    }
-
-    void Sprite_CUSTOM_Internal_GetPivot(MonoObject* self, Vector2f* value)
-    {
-        CheckMainThread("Internal_GetPivot", SpritesSite(__LINE__));
-        *value = InstanceOrRaise<Sprite>(self).GetPivot();
-    }
-
-    void Sprite_CUSTOM_INTERNAL_get_border(MonoObject* self, Vector4f* value)
-    {
-        CheckMainThread("INTERNAL_get_border", SpritesSite(__LINE__));
-        *value = InstanceOrRaise<Sprite>(self).GetBorder();
     }
 
     MonoArray* Sprite_Get_Custom_PropVertices(MonoObject* self)
@@ -204,42 +181,6 @@ namespace
         renderer.SetSprite(PPtr<Sprite>(Scripting::GetInstanceIDFromScriptingWrapper(sprite)));
     }
 
-    void SpriteRenderer_CUSTOM_INTERNAL_get_color(MonoObject* self, ColorRGBAf* value)
-    {
-        CheckMainThread("INTERNAL_get_color", SpritesSite(__LINE__));
-        *value = InstanceOrRaise<SpriteRenderer>(self).GetColor();
-    }
-
-    void SpriteRenderer_CUSTOM_INTERNAL_set_color(MonoObject* self, const ColorRGBAf* value)
-    {
-        CheckMainThread("INTERNAL_set_color", SpritesSite(__LINE__));
-        InstanceOrRaise<SpriteRenderer>(self).SetColor(*value);
-    }
-
-    unsigned char SpriteRenderer_Get_Custom_PropFlipX(MonoObject* self)
-    {
-        CheckMainThread("get_flipX", SpritesSite(__LINE__));
-        return ToBool(InstanceOrRaise<SpriteRenderer>(self).GetFlipX());
-    }
-
-    void SpriteRenderer_Set_Custom_PropFlipX(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_flipX", SpritesSite(__LINE__));
-        InstanceOrRaise<SpriteRenderer>(self).SetFlipX(value != 0);
-    }
-
-    unsigned char SpriteRenderer_Get_Custom_PropFlipY(MonoObject* self)
-    {
-        CheckMainThread("get_flipY", SpritesSite(__LINE__));
-        return ToBool(InstanceOrRaise<SpriteRenderer>(self).GetFlipY());
-    }
-
-    void SpriteRenderer_Set_Custom_PropFlipY(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_flipY", SpritesSite(__LINE__));
-        InstanceOrRaise<SpriteRenderer>(self).SetFlipY(value != 0);
-    }
-
     void DataUtility_CUSTOM_INTERNAL_CALL_GetInnerUV(MonoObject* sprite, Vector4f* value)
     {
         CheckMainThread("INTERNAL_CALL_GetInnerUV", SpritesSite(__LINE__));
@@ -288,80 +229,42 @@ MonoObject* Sprite_CUSTOM_INTERNAL_CALL_Create(MonoObject* texture, const Rectf*
     return Scripting::ScriptingWrapperFor(sprite);
 }
 
-namespace
-{
-    const char* const s_Sprites_IcallNames[] = {
-        "NorvoEngine.Sprite::INTERNAL_CALL_Create",
-        "NorvoEngine.Sprite::INTERNAL_get_bounds",
-        "NorvoEngine.Sprite::INTERNAL_get_rect",
-        "NorvoEngine.Sprite::get_pixelsPerUnit",
-        "NorvoEngine.Sprite::get_texture",
-        "NorvoEngine.Sprite::get_associatedAlphaSplitTexture",
-        "NorvoEngine.Sprite::INTERNAL_get_textureRect",
-        "NorvoEngine.Sprite::get_packed",
-        "NorvoEngine.Sprite::get_packingMode",
-        "NorvoEngine.Sprite::get_packingRotation",
-        "NorvoEngine.Sprite::Internal_GetTextureRectOffset",
-        "NorvoEngine.Sprite::Internal_GetPivot",
-        "NorvoEngine.Sprite::INTERNAL_get_border",
-        "NorvoEngine.Sprite::get_vertices",
-        "NorvoEngine.Sprite::get_triangles",
-        "NorvoEngine.Sprite::get_uv",
-        "NorvoEngine.Sprite::OverrideGeometry",
-        "NorvoEngine.SpriteRenderer::GetSprite_INTERNAL",
-        "NorvoEngine.SpriteRenderer::SetSprite_INTERNAL",
-        "NorvoEngine.SpriteRenderer::INTERNAL_get_color",
-        "NorvoEngine.SpriteRenderer::INTERNAL_set_color",
-        "NorvoEngine.SpriteRenderer::get_flipX",
-        "NorvoEngine.SpriteRenderer::set_flipX",
-        "NorvoEngine.SpriteRenderer::get_flipY",
-        "NorvoEngine.SpriteRenderer::set_flipY",
-        "NorvoEngine.Sprites.DataUtility::INTERNAL_CALL_GetInnerUV",
-        "NorvoEngine.Sprites.DataUtility::INTERNAL_CALL_GetOuterUV",
-        "NorvoEngine.Sprites.DataUtility::INTERNAL_CALL_GetPadding",
-        "NorvoEngine.Sprites.DataUtility::Internal_GetMinSize",
-        nullptr,
-    };
-
-    const void* const s_Sprites_IcallFuncs[] = {
-        reinterpret_cast<const void*>(&Sprite_CUSTOM_INTERNAL_CALL_Create),
-        reinterpret_cast<const void*>(&Sprite_CUSTOM_INTERNAL_get_bounds),
-        reinterpret_cast<const void*>(&Sprite_CUSTOM_INTERNAL_get_rect),
-        reinterpret_cast<const void*>(&Sprite_Get_Custom_PropPixelsPerUnit),
-        reinterpret_cast<const void*>(&Sprite_Get_Custom_PropTexture),
-        reinterpret_cast<const void*>(&Sprite_Get_Custom_PropAssociatedAlphaSplitTexture),
-        reinterpret_cast<const void*>(&Sprite_CUSTOM_INTERNAL_get_textureRect),
-        reinterpret_cast<const void*>(&Sprite_Get_Custom_PropPacked),
-        reinterpret_cast<const void*>(&Sprite_Get_Custom_PropPackingMode),
-        reinterpret_cast<const void*>(&Sprite_Get_Custom_PropPackingRotation),
-        reinterpret_cast<const void*>(&Sprite_CUSTOM_Internal_GetTextureRectOffset),
-        reinterpret_cast<const void*>(&Sprite_CUSTOM_Internal_GetPivot),
-        reinterpret_cast<const void*>(&Sprite_CUSTOM_INTERNAL_get_border),
-        reinterpret_cast<const void*>(&Sprite_Get_Custom_PropVertices),
-        reinterpret_cast<const void*>(&Sprite_Get_Custom_PropTriangles),
-        reinterpret_cast<const void*>(&Sprite_Get_Custom_PropUv),
-        reinterpret_cast<const void*>(&Sprite_CUSTOM_OverrideGeometry),
-        reinterpret_cast<const void*>(&SpriteRenderer_CUSTOM_GetSprite_INTERNAL),
-        reinterpret_cast<const void*>(&SpriteRenderer_CUSTOM_SetSprite_INTERNAL),
-        reinterpret_cast<const void*>(&SpriteRenderer_CUSTOM_INTERNAL_get_color),
-        reinterpret_cast<const void*>(&SpriteRenderer_CUSTOM_INTERNAL_set_color),
-        reinterpret_cast<const void*>(&SpriteRenderer_Get_Custom_PropFlipX),
-        reinterpret_cast<const void*>(&SpriteRenderer_Set_Custom_PropFlipX),
-        reinterpret_cast<const void*>(&SpriteRenderer_Get_Custom_PropFlipY),
-        reinterpret_cast<const void*>(&SpriteRenderer_Set_Custom_PropFlipY),
-        reinterpret_cast<const void*>(&DataUtility_CUSTOM_INTERNAL_CALL_GetInnerUV),
-        reinterpret_cast<const void*>(&DataUtility_CUSTOM_INTERNAL_CALL_GetOuterUV),
-        reinterpret_cast<const void*>(&DataUtility_CUSTOM_INTERNAL_CALL_GetPadding),
-        reinterpret_cast<const void*>(&DataUtility_CUSTOM_Internal_GetMinSize),
-    };
-
-    static_assert(sizeof(s_Sprites_IcallNames) / sizeof(s_Sprites_IcallNames[0]) ==
-                      sizeof(s_Sprites_IcallFuncs) / sizeof(s_Sprites_IcallFuncs[0]) + 1,
-                  "one function per name, then the null entry");
-}
+#define SPRITES_ICALL(name, function) NORVO_ICALL("NorvoEngine." name, function)
+#define SPRITES_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine." name, call, NORVO_BINDINGS_UNIT("Sprites"))
 
 void ExportSpritesBindings()
 {
-    for (size_t i = 0; s_Sprites_IcallNames[i] != nullptr; ++i)
-        scripting_add_internal_call(s_Sprites_IcallNames[i], s_Sprites_IcallFuncs[i]);
+    const ICallEntry calls[] = {
+        SPRITES_ICALL("Sprite::INTERNAL_CALL_Create", Sprite_CUSTOM_INTERNAL_CALL_Create),
+        SPRITES_ICALL("Sprite::INTERNAL_get_bounds", Sprite_CUSTOM_INTERNAL_get_bounds),
+        SPRITES_ROW("Sprite::INTERNAL_get_rect", Get<&Sprite::GetRect>),
+        SPRITES_ROW("Sprite::get_pixelsPerUnit", Get<&Sprite::GetPixelsToUnits>),
+        SPRITES_ICALL("Sprite::get_texture", Sprite_Get_Custom_PropTexture),
+        SPRITES_ICALL("Sprite::get_associatedAlphaSplitTexture", Sprite_Get_Custom_PropAssociatedAlphaSplitTexture),
+        SPRITES_ICALL("Sprite::INTERNAL_get_textureRect", Sprite_CUSTOM_INTERNAL_get_textureRect),
+        SPRITES_ICALL("Sprite::get_packed", Sprite_Get_Custom_PropPacked),
+        SPRITES_ICALL("Sprite::get_packingMode", Sprite_Get_Custom_PropPackingMode),
+        SPRITES_ICALL("Sprite::get_packingRotation", Sprite_Get_Custom_PropPackingRotation),
+        SPRITES_ICALL("Sprite::Internal_GetTextureRectOffset", Sprite_CUSTOM_Internal_GetTextureRectOffset),
+        SPRITES_ROW("Sprite::Internal_GetPivot", Invoke<&Sprite::GetPivot>),
+        SPRITES_ROW("Sprite::INTERNAL_get_border", Get<&Sprite::GetBorder>),
+        SPRITES_ICALL("Sprite::get_vertices", Sprite_Get_Custom_PropVertices),
+        SPRITES_ICALL("Sprite::get_triangles", Sprite_Get_Custom_PropTriangles),
+        SPRITES_ICALL("Sprite::get_uv", Sprite_Get_Custom_PropUv),
+        SPRITES_ICALL("Sprite::OverrideGeometry", Sprite_CUSTOM_OverrideGeometry),
+        SPRITES_ICALL("SpriteRenderer::GetSprite_INTERNAL", SpriteRenderer_CUSTOM_GetSprite_INTERNAL),
+        SPRITES_ICALL("SpriteRenderer::SetSprite_INTERNAL", SpriteRenderer_CUSTOM_SetSprite_INTERNAL),
+        SPRITES_ROW("SpriteRenderer::INTERNAL_get_color", Get<&SpriteRenderer::GetColor>),
+        SPRITES_ROW("SpriteRenderer::INTERNAL_set_color", Set<&SpriteRenderer::SetColor>),
+        SPRITES_ROW("SpriteRenderer::get_flipX", Get<&SpriteRenderer::GetFlipX>),
+        SPRITES_ROW("SpriteRenderer::set_flipX", Set<&SpriteRenderer::SetFlipX>),
+        SPRITES_ROW("SpriteRenderer::get_flipY", Get<&SpriteRenderer::GetFlipY>),
+        SPRITES_ROW("SpriteRenderer::set_flipY", Set<&SpriteRenderer::SetFlipY>),
+        SPRITES_ICALL("Sprites.DataUtility::INTERNAL_CALL_GetInnerUV", DataUtility_CUSTOM_INTERNAL_CALL_GetInnerUV),
+        SPRITES_ICALL("Sprites.DataUtility::INTERNAL_CALL_GetOuterUV", DataUtility_CUSTOM_INTERNAL_CALL_GetOuterUV),
+        SPRITES_ICALL("Sprites.DataUtility::INTERNAL_CALL_GetPadding", DataUtility_CUSTOM_INTERNAL_CALL_GetPadding),
+        SPRITES_ICALL("Sprites.DataUtility::Internal_GetMinSize", DataUtility_CUSTOM_Internal_GetMinSize),
+    };
+    for (const ICallEntry& call : calls)
+        scripting_add_internal_call(call.name, call.function);
 }

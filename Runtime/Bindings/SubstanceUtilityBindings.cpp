@@ -258,12 +258,6 @@ namespace
         SubstanceMaterialSelf(self).CacheSubstanceProperty(Utf8(inputName), value != 0);
     }
 
-    void ProceduralMaterial_CUSTOM_ClearCache(MonoObject* self)
-    {
-        CheckMainThread("ClearCache", SubstanceSite(__LINE__));
-        SubstanceMaterialSelf(self).ClearCache();
-    }
-
     // The budget level the size gave, not the size; 4 without package data.
     int ProceduralMaterial_Get_Custom_PropCacheSize(MonoObject* self)
     {
@@ -279,36 +273,6 @@ namespace
             data->SetProceduralMemoryBudget(value);
     }
 
-    int ProceduralMaterial_Get_Custom_PropAnimationUpdateRate(MonoObject* self)
-    {
-        CheckMainThread("get_animationUpdateRate", SubstanceSite(__LINE__));
-        return SubstanceMaterialSelf(self).GetAnimationUpdateRate();
-    }
-
-    void ProceduralMaterial_Set_Custom_PropAnimationUpdateRate(MonoObject* self, int value)
-    {
-        CheckMainThread("set_animationUpdateRate", SubstanceSite(__LINE__));
-        SubstanceMaterialSelf(self).SetAnimationUpdateRate(value);
-    }
-
-    void ProceduralMaterial_CUSTOM_RebuildTextures(MonoObject* self)
-    {
-        CheckMainThread("RebuildTextures", SubstanceSite(__LINE__));
-        SubstanceMaterialSelf(self).RebuildTextures();
-    }
-
-    void ProceduralMaterial_CUSTOM_RebuildTexturesImmediately(MonoObject* self)
-    {
-        CheckMainThread("RebuildTexturesImmediately", SubstanceSite(__LINE__));
-        SubstanceMaterialSelf(self).RebuildTexturesImmediately();
-    }
-
-    unsigned char ProceduralMaterial_Get_Custom_PropIsProcessing(MonoObject* self)
-    {
-        CheckMainThread("get_isProcessing", SubstanceSite(__LINE__));
-        return ToBool(SubstanceMaterialSelf(self).IsProcessing());
-    }
-
     void ProceduralMaterial_CUSTOM_StopRebuilds()
     {
         CheckMainThread("StopRebuilds", SubstanceSite(__LINE__));
@@ -319,24 +283,6 @@ namespace
     {
         CheckMainThread("get_isCachedDataAvailable", SubstanceSite(__LINE__));
         return ToBool(SubstanceMaterialSelf(self).GetProceduralData().IsCachedDataAvailable());
-    }
-
-    unsigned char ProceduralMaterial_Get_Custom_PropIsLoadTimeGenerated(MonoObject* self)
-    {
-        CheckMainThread("get_isLoadTimeGenerated", SubstanceSite(__LINE__));
-        return ToBool(SubstanceMaterialSelf(self).IsLoadTimeGenerated());
-    }
-
-    void ProceduralMaterial_Set_Custom_PropIsLoadTimeGenerated(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_isLoadTimeGenerated", SubstanceSite(__LINE__));
-        SubstanceMaterialSelf(self).SetLoadTimeGenerated(value != 0);
-    }
-
-    int ProceduralMaterial_Get_Custom_PropLoadingBehavior(MonoObject* self)
-    {
-        CheckMainThread("get_loadingBehavior", SubstanceSite(__LINE__));
-        return SubstanceMaterialSelf(self).GetLoadingBehavior();
     }
 
     unsigned char ProceduralMaterial_Get_Custom_PropIsSupported()
@@ -393,48 +339,6 @@ namespace
         return Scripting::ScriptingWrapperFor(SubstanceMaterialSelf(self).GetGeneratedTexture(Utf8(textureName)));
     }
 
-    unsigned char ProceduralMaterial_Get_Custom_PropIsReadable(MonoObject* self)
-    {
-        CheckMainThread("get_isReadable", SubstanceSite(__LINE__));
-        return ToBool(SubstanceMaterialSelf(self).IsReadable());
-    }
-
-    void ProceduralMaterial_Set_Custom_PropIsReadable(MonoObject* self, unsigned char value)
-    {
-        CheckMainThread("set_isReadable", SubstanceSite(__LINE__));
-        SubstanceMaterialSelf(self).SetReadable(value != 0);
-    }
-
-    int ProceduralTexture_CUSTOM_GetProceduralOutputType(MonoObject* self)
-    {
-        CheckMainThread("GetProceduralOutputType", SubstanceSite(__LINE__));
-        return SubstanceTextureSelf(self).GetType();
-    }
-
-    MonoObject* ProceduralTexture_CUSTOM_GetProceduralMaterial(MonoObject* self)
-    {
-        CheckMainThread("GetProceduralMaterial", SubstanceSite(__LINE__));
-        return Scripting::ScriptingWrapperFor(SubstanceTextureSelf(self).GetOwner());
-    }
-
-    unsigned char ProceduralTexture_Get_Custom_PropHasAlpha(MonoObject* self)
-    {
-        CheckMainThread("get_hasAlpha", SubstanceSite(__LINE__));
-        return ToBool(SubstanceTextureSelf(self).HasAlpha());
-    }
-
-    unsigned char ProceduralTexture_CUSTOM_HasBeenGenerated(MonoObject* self)
-    {
-        CheckMainThread("HasBeenGenerated", SubstanceSite(__LINE__));
-        return ToBool(SubstanceTextureSelf(self).HasBeenGenerated());
-    }
-
-    int ProceduralTexture_Get_Custom_PropFormat(MonoObject* self)
-    {
-        CheckMainThread("get_format", SubstanceSite(__LINE__));
-        return SubstanceTextureSelf(self).GetProceduralFormat();
-    }
-
     // The whole texture whatever the four integers say; zeros when the
     // baked pixels cannot be read.
     MonoArray* ProceduralTexture_CUSTOM_GetPixels32(MonoObject* self, int x, int y, int blockWidth, int blockHeight)
@@ -452,53 +356,74 @@ namespace
         return array;
     }
 
+#define SUBSTANCE_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine." name, call, NORVO_BINDINGS_UNIT("SubstanceUtility"))
     const ICallEntry kSubstanceUtilityCalls[] = {
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::GetProceduralPropertyDescriptions", ProceduralMaterial_CUSTOM_GetProceduralPropertyDescriptions),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::HasProceduralProperty", ProceduralMaterial_CUSTOM_HasProceduralProperty),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::GetProceduralBoolean", ProceduralMaterial_CUSTOM_GetProceduralBoolean),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::IsProceduralPropertyVisible", ProceduralMaterial_CUSTOM_IsProceduralPropertyVisible),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::SetProceduralBoolean", ProceduralMaterial_CUSTOM_SetProceduralBoolean),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::GetProceduralPropertyDescriptions",
+                    ProceduralMaterial_CUSTOM_GetProceduralPropertyDescriptions),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::HasProceduralProperty",
+                    ProceduralMaterial_CUSTOM_HasProceduralProperty),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::GetProceduralBoolean",
+                    ProceduralMaterial_CUSTOM_GetProceduralBoolean),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::IsProceduralPropertyVisible",
+                    ProceduralMaterial_CUSTOM_IsProceduralPropertyVisible),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::SetProceduralBoolean",
+                    ProceduralMaterial_CUSTOM_SetProceduralBoolean),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::GetProceduralFloat", ProceduralMaterial_CUSTOM_GetProceduralFloat),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::SetProceduralFloat", ProceduralMaterial_CUSTOM_SetProceduralFloat),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::INTERNAL_CALL_GetProceduralVector", ProceduralMaterial_CUSTOM_INTERNAL_CALL_GetProceduralVector),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::INTERNAL_CALL_SetProceduralVector", ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralVector),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::INTERNAL_CALL_GetProceduralColor", ProceduralMaterial_CUSTOM_INTERNAL_CALL_GetProceduralColor),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::INTERNAL_CALL_SetProceduralColor", ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralColor),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::INTERNAL_CALL_GetProceduralVector",
+                    ProceduralMaterial_CUSTOM_INTERNAL_CALL_GetProceduralVector),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::INTERNAL_CALL_SetProceduralVector",
+                    ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralVector),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::INTERNAL_CALL_GetProceduralColor",
+                    ProceduralMaterial_CUSTOM_INTERNAL_CALL_GetProceduralColor),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::INTERNAL_CALL_SetProceduralColor",
+                    ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralColor),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::GetProceduralEnum", ProceduralMaterial_CUSTOM_GetProceduralEnum),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::SetProceduralEnum", ProceduralMaterial_CUSTOM_SetProceduralEnum),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::GetProceduralTexture", ProceduralMaterial_CUSTOM_GetProceduralTexture),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::SetProceduralTexture", ProceduralMaterial_CUSTOM_SetProceduralTexture),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::IsProceduralPropertyCached", ProceduralMaterial_CUSTOM_IsProceduralPropertyCached),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::CacheProceduralProperty", ProceduralMaterial_CUSTOM_CacheProceduralProperty),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::ClearCache", ProceduralMaterial_CUSTOM_ClearCache),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::GetProceduralTexture",
+                    ProceduralMaterial_CUSTOM_GetProceduralTexture),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::SetProceduralTexture",
+                    ProceduralMaterial_CUSTOM_SetProceduralTexture),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::IsProceduralPropertyCached",
+                    ProceduralMaterial_CUSTOM_IsProceduralPropertyCached),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::CacheProceduralProperty",
+                    ProceduralMaterial_CUSTOM_CacheProceduralProperty),
+        SUBSTANCE_ROW("ProceduralMaterial::ClearCache", Invoke<&ProceduralMaterial::ClearCache>),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::get_cacheSize", ProceduralMaterial_Get_Custom_PropCacheSize),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::set_cacheSize", ProceduralMaterial_Set_Custom_PropCacheSize),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::get_animationUpdateRate", ProceduralMaterial_Get_Custom_PropAnimationUpdateRate),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::set_animationUpdateRate", ProceduralMaterial_Set_Custom_PropAnimationUpdateRate),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::RebuildTextures", ProceduralMaterial_CUSTOM_RebuildTextures),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::RebuildTexturesImmediately", ProceduralMaterial_CUSTOM_RebuildTexturesImmediately),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::get_isProcessing", ProceduralMaterial_Get_Custom_PropIsProcessing),
+        SUBSTANCE_ROW("ProceduralMaterial::get_animationUpdateRate", Get<&ProceduralMaterial::GetAnimationUpdateRate>),
+        SUBSTANCE_ROW("ProceduralMaterial::set_animationUpdateRate", Set<&ProceduralMaterial::SetAnimationUpdateRate>),
+        SUBSTANCE_ROW("ProceduralMaterial::RebuildTextures", Invoke<&ProceduralMaterial::RebuildTextures>),
+        SUBSTANCE_ROW("ProceduralMaterial::RebuildTexturesImmediately",
+                      Invoke<&ProceduralMaterial::RebuildTexturesImmediately>),
+        SUBSTANCE_ROW("ProceduralMaterial::get_isProcessing", Get<&ProceduralMaterial::IsProcessing>),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::StopRebuilds", ProceduralMaterial_CUSTOM_StopRebuilds),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::get_isCachedDataAvailable", ProceduralMaterial_Get_Custom_PropIsCachedDataAvailable),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::get_isLoadTimeGenerated", ProceduralMaterial_Get_Custom_PropIsLoadTimeGenerated),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::set_isLoadTimeGenerated", ProceduralMaterial_Set_Custom_PropIsLoadTimeGenerated),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::get_loadingBehavior", ProceduralMaterial_Get_Custom_PropLoadingBehavior),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::get_isCachedDataAvailable",
+                    ProceduralMaterial_Get_Custom_PropIsCachedDataAvailable),
+        SUBSTANCE_ROW("ProceduralMaterial::get_isLoadTimeGenerated", Get<&ProceduralMaterial::IsLoadTimeGenerated>),
+        SUBSTANCE_ROW("ProceduralMaterial::set_isLoadTimeGenerated", Set<&ProceduralMaterial::SetLoadTimeGenerated>),
+        SUBSTANCE_ROW("ProceduralMaterial::get_loadingBehavior", Get<&ProceduralMaterial::GetLoadingBehavior>),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::get_isSupported", ProceduralMaterial_Get_Custom_PropIsSupported),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::get_substanceProcessorUsage", ProceduralMaterial_Get_Custom_PropSubstanceProcessorUsage),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::set_substanceProcessorUsage", ProceduralMaterial_Set_Custom_PropSubstanceProcessorUsage),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::get_substanceProcessorUsage",
+                    ProceduralMaterial_Get_Custom_PropSubstanceProcessorUsage),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::set_substanceProcessorUsage",
+                    ProceduralMaterial_Set_Custom_PropSubstanceProcessorUsage),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::get_preset", ProceduralMaterial_Get_Custom_PropPreset),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::set_preset", ProceduralMaterial_Set_Custom_PropPreset),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::GetGeneratedTextures", ProceduralMaterial_CUSTOM_GetGeneratedTextures),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::GetGeneratedTexture", ProceduralMaterial_CUSTOM_GetGeneratedTexture),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::get_isReadable", ProceduralMaterial_Get_Custom_PropIsReadable),
-        NORVO_ICALL("NorvoEngine.ProceduralMaterial::set_isReadable", ProceduralMaterial_Set_Custom_PropIsReadable),
-        NORVO_ICALL("NorvoEngine.ProceduralTexture::GetProceduralOutputType", ProceduralTexture_CUSTOM_GetProceduralOutputType),
-        NORVO_ICALL("NorvoEngine.ProceduralTexture::GetProceduralMaterial", ProceduralTexture_CUSTOM_GetProceduralMaterial),
-        NORVO_ICALL("NorvoEngine.ProceduralTexture::get_hasAlpha", ProceduralTexture_Get_Custom_PropHasAlpha),
-        NORVO_ICALL("NorvoEngine.ProceduralTexture::HasBeenGenerated", ProceduralTexture_CUSTOM_HasBeenGenerated),
-        NORVO_ICALL("NorvoEngine.ProceduralTexture::get_format", ProceduralTexture_Get_Custom_PropFormat),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::GetGeneratedTextures",
+                    ProceduralMaterial_CUSTOM_GetGeneratedTextures),
+        NORVO_ICALL("NorvoEngine.ProceduralMaterial::GetGeneratedTexture",
+                    ProceduralMaterial_CUSTOM_GetGeneratedTexture),
+        SUBSTANCE_ROW("ProceduralMaterial::get_isReadable", Get<&ProceduralMaterial::IsReadable>),
+        SUBSTANCE_ROW("ProceduralMaterial::set_isReadable", Set<&ProceduralMaterial::SetReadable>),
+        SUBSTANCE_ROW("ProceduralTexture::GetProceduralOutputType", Invoke<&ProceduralTexture::GetType>),
+        SUBSTANCE_ROW("ProceduralTexture::GetProceduralMaterial", Invoke<&ProceduralTexture::GetOwner>),
+        SUBSTANCE_ROW("ProceduralTexture::get_hasAlpha", Get<&ProceduralTexture::HasAlpha>),
+        SUBSTANCE_ROW("ProceduralTexture::HasBeenGenerated", Invoke<&ProceduralTexture::HasBeenGenerated>),
+        SUBSTANCE_ROW("ProceduralTexture::get_format", Get<&ProceduralTexture::GetProceduralFormat>),
         NORVO_ICALL("NorvoEngine.ProceduralTexture::GetPixels32", ProceduralTexture_CUSTOM_GetPixels32),
     };
+#undef SUBSTANCE_ROW
     static_assert(sizeof(kSubstanceUtilityCalls) / sizeof(kSubstanceUtilityCalls[0]) == 45, "the area's calls");
 }
 

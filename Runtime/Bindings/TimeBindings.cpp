@@ -1,6 +1,7 @@
 // The internal calls of NorvoEngine.Time: reads of the time manager's clocks
 // and its setters, which hold the range rules.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -9,6 +10,11 @@ using namespace bindings;
 
 namespace
 {
+    template<auto Getter>
+    using TimeGet = Get<Getter, &GetTimeManager>;
+    template<auto Setter>
+    using TimeSet = Set<Setter, &GetTimeManager>;
+
     float Time_Get_Custom_PropTime()
     {
         CheckMainThread("get_time");
@@ -19,12 +25,6 @@ namespace
     {
         CheckMainThread("get_timeSinceLevelLoad");
         return static_cast<float>(GetTimeManager().GetTimeSinceLevelLoad());
-    }
-
-    float Time_Get_Custom_PropDeltaTime()
-    {
-        CheckMainThread("get_deltaTime");
-        return GetTimeManager().GetDeltaTime();
     }
 
     float Time_Get_Custom_PropFixedTime()
@@ -45,97 +45,40 @@ namespace
         return static_cast<float>(GetTimeManager().GetRealtimeDelta());
     }
 
-    float Time_Get_Custom_PropFixedDeltaTime()
-    {
-        CheckMainThread("get_fixedDeltaTime");
-        return GetTimeManager().GetFixedDeltaTime();
-    }
-
-    void Time_Set_Custom_PropFixedDeltaTime(float value)
-    {
-        CheckMainThread("set_fixedDeltaTime");
-        GetTimeManager().SetFixedDeltaTime(value);
-    }
-
-    float Time_Get_Custom_PropMaximumDeltaTime()
-    {
-        CheckMainThread("get_maximumDeltaTime");
-        return GetTimeManager().GetMaximumDeltaTime();
-    }
-
-    void Time_Set_Custom_PropMaximumDeltaTime(float value)
-    {
-        CheckMainThread("set_maximumDeltaTime");
-        GetTimeManager().SetMaximumDeltaTime(value);
-    }
-
-    float Time_Get_Custom_PropSmoothDeltaTime()
-    {
-        CheckMainThread("get_smoothDeltaTime");
-        return GetTimeManager().GetSmoothDeltaTime();
-    }
-
-    float Time_Get_Custom_PropTimeScale()
-    {
-        CheckMainThread("get_timeScale");
-        return GetTimeManager().GetTimeScale();
-    }
-
-    void Time_Set_Custom_PropTimeScale(float value)
-    {
-        CheckMainThread("set_timeScale");
-        GetTimeManager().SetTimeScale(value);
-    }
-
-    int Time_Get_Custom_PropFrameCount()
-    {
-        CheckMainThread("get_frameCount");
-        return GetTimeManager().GetFrameCount();
-    }
-
-    int Time_Get_Custom_PropRenderedFrameCount()
-    {
-        CheckMainThread("get_renderedFrameCount");
-        return GetTimeManager().GetRenderFrameCount();
-    }
-
     float Time_Get_Custom_PropRealtimeSinceStartup()
     {
         CheckMainThread("get_realtimeSinceStartup");
         return static_cast<float>(GetTimeManager().GetRealtime());
     }
 
-    int Time_Get_Custom_PropCaptureFramerate()
-    {
-        CheckMainThread("get_captureFramerate");
-        return GetTimeManager().GetCaptureFramerate();
-    }
-
-    void Time_Set_Custom_PropCaptureFramerate(int value)
-    {
-        CheckMainThread("set_captureFramerate");
-        GetTimeManager().SetCaptureFramerate(value);
-    }
+#define TIME_ENTRY(member, function) NORVO_ICALL("NorvoEngine.Time::" member, function)
+#define TIME_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Time::" member, call)
+    const ICallEntry s_TimeICalls[] = {
+        TIME_ENTRY("get_time", Time_Get_Custom_PropTime),
+        TIME_ENTRY("get_timeSinceLevelLoad", Time_Get_Custom_PropTimeSinceLevelLoad),
+        TIME_ROW("get_deltaTime", TimeGet<&TimeManager::GetDeltaTime>),
+        TIME_ENTRY("get_fixedTime", Time_Get_Custom_PropFixedTime),
+        TIME_ENTRY("get_unscaledTime", Time_Get_Custom_PropUnscaledTime),
+        TIME_ENTRY("get_unscaledDeltaTime", Time_Get_Custom_PropUnscaledDeltaTime),
+        TIME_ROW("get_fixedDeltaTime", TimeGet<&TimeManager::GetFixedDeltaTime>),
+        TIME_ROW("set_fixedDeltaTime", TimeSet<&TimeManager::SetFixedDeltaTime>),
+        TIME_ROW("get_maximumDeltaTime", TimeGet<&TimeManager::GetMaximumDeltaTime>),
+        TIME_ROW("set_maximumDeltaTime", TimeSet<&TimeManager::SetMaximumDeltaTime>),
+        TIME_ROW("get_smoothDeltaTime", TimeGet<&TimeManager::GetSmoothDeltaTime>),
+        TIME_ROW("get_timeScale", TimeGet<&TimeManager::GetTimeScale>),
+        TIME_ROW("set_timeScale", TimeSet<&TimeManager::SetTimeScale>),
+        TIME_ROW("get_frameCount", TimeGet<&TimeManager::GetFrameCount>),
+        TIME_ROW("get_renderedFrameCount", TimeGet<&TimeManager::GetRenderFrameCount>),
+        TIME_ENTRY("get_realtimeSinceStartup", Time_Get_Custom_PropRealtimeSinceStartup),
+        TIME_ROW("get_captureFramerate", TimeGet<&TimeManager::GetCaptureFramerate>),
+        TIME_ROW("set_captureFramerate", TimeSet<&TimeManager::SetCaptureFramerate>),
+    };
+#undef TIME_ENTRY
+#undef TIME_ROW
 }
 
 void ExportNorvoEngineTimeBindings()
 {
-    scripting_add_internal_call("NorvoEngine.Time::get_time", reinterpret_cast<const void*>(&Time_Get_Custom_PropTime));
-    scripting_add_internal_call("NorvoEngine.Time::get_timeSinceLevelLoad", reinterpret_cast<const void*>(&Time_Get_Custom_PropTimeSinceLevelLoad));
-    scripting_add_internal_call("NorvoEngine.Time::get_deltaTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropDeltaTime));
-    scripting_add_internal_call("NorvoEngine.Time::get_fixedTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropFixedTime));
-    scripting_add_internal_call("NorvoEngine.Time::get_unscaledTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropUnscaledTime));
-    scripting_add_internal_call("NorvoEngine.Time::get_unscaledDeltaTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropUnscaledDeltaTime));
-    scripting_add_internal_call("NorvoEngine.Time::get_fixedDeltaTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropFixedDeltaTime));
-    scripting_add_internal_call("NorvoEngine.Time::set_fixedDeltaTime", reinterpret_cast<const void*>(&Time_Set_Custom_PropFixedDeltaTime));
-    scripting_add_internal_call("NorvoEngine.Time::get_maximumDeltaTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropMaximumDeltaTime));
-    scripting_add_internal_call("NorvoEngine.Time::set_maximumDeltaTime", reinterpret_cast<const void*>(&Time_Set_Custom_PropMaximumDeltaTime));
-    scripting_add_internal_call("NorvoEngine.Time::get_smoothDeltaTime", reinterpret_cast<const void*>(&Time_Get_Custom_PropSmoothDeltaTime));
-    scripting_add_internal_call("NorvoEngine.Time::get_timeScale", reinterpret_cast<const void*>(&Time_Get_Custom_PropTimeScale));
-    scripting_add_internal_call("NorvoEngine.Time::set_timeScale", reinterpret_cast<const void*>(&Time_Set_Custom_PropTimeScale));
-    scripting_add_internal_call("NorvoEngine.Time::get_frameCount", reinterpret_cast<const void*>(&Time_Get_Custom_PropFrameCount));
-    scripting_add_internal_call("NorvoEngine.Time::get_renderedFrameCount", reinterpret_cast<const void*>(&Time_Get_Custom_PropRenderedFrameCount));
-    scripting_add_internal_call("NorvoEngine.Time::get_realtimeSinceStartup", reinterpret_cast<const void*>(&Time_Get_Custom_PropRealtimeSinceStartup));
-    scripting_add_internal_call("NorvoEngine.Time::get_captureFramerate", reinterpret_cast<const void*>(&Time_Get_Custom_PropCaptureFramerate));
-    scripting_add_internal_call("NorvoEngine.Time::set_captureFramerate", reinterpret_cast<const void*>(&Time_Set_Custom_PropCaptureFramerate));
+    for (const ICallEntry& entry : s_TimeICalls)
+        scripting_add_internal_call(entry.name, entry.function);
 }

@@ -217,8 +217,9 @@ SUITE(CoroutineTests)
         CHECK_EQUAL(start, trace.substr(0, start.size()));
         const std::string ending = ": resumed the body";
         CHECK_EQUAL(ending, trace.size() >= ending.size() ? trace.substr(trace.size() - ending.size()) : trace);
-        if (trace.find("2.afterUpdate") != std::string::npos)
-            CHECK_EQUAL("no afterUpdate step", trace);
+        // Frame 2's own step only: "12.afterUpdate" or "32.afterUpdate" is a late, correct resume.
+        if (trace.find("| 2.afterUpdate") != std::string::npos)
+            CHECK_EQUAL("no step in frame 2's afterUpdate", trace);
         CHECK_EQUAL(liveBefore, GetRunningCoroutineCount());
     }
 

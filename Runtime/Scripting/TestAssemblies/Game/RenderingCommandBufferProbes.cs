@@ -85,6 +85,18 @@ public static class CommandBufferProbe
         return s_Held.sizeInBytes.ToString();
     }
 
+    // Clear on a released buffer: what it raises.
+    public static string ClearReleased()
+    {
+        CommandBuffer buffer = new CommandBuffer();
+        buffer.Dispose();
+        return Try(() =>
+        {
+            buffer.Clear();
+            return "cleared";
+        });
+    }
+
     // Released twice, then read: the field and what reading raises.
     public static string ReleaseHeldTwice()
     {
