@@ -40,11 +40,10 @@ AnimationState& StateOf(MonoObject* self)
     return bindings::IntPtrFieldOrRaise<AnimationState>(self);
 }
 
-// A released state raises what StateOf raises.
 template<auto Getter>
-using StateGet = Get<Getter, &StateOf>;
+using StateGet = Get<Getter, bindings::kIntPtrField>;
 template<auto Setter>
-using StateSet = Set<Setter, &StateOf>;
+using StateSet = Set<Setter, bindings::kIntPtrField>;
 
 MonoObject* StateObject(AnimationState* state)
 {

@@ -107,7 +107,8 @@ namespace bindings
     // one member is a row, not a function:
     //   NORVO_ICALL_OF("NorvoEngine.Rigidbody2D::get_mass", bindings::Get<&Rigidbody2D::GetMass>)
     //   NORVO_ICALL_OF("NorvoEngine.Time::get_timeScale", bindings::Get<&TimeManager::GetTimeScale, &GetTimeManager>)
-    //   NORVO_ICALL_OF("NorvoEngine.AnimationState::get_speed", bindings::Get<&AnimationState::GetSpeed, &StateOf>)
+    //   NORVO_ICALL_OF("NorvoEngine.Experimental.Director.Playable::get_time",
+    //                  bindings::Get<&Playable::GetTime, &bindings::NodeOrRaise<Playable>>)
     // (a Source that takes self fetches the instance its own way, raising
     // what it raises.)
     // The row's registered name travels into the native call, so the
