@@ -1,4 +1,5 @@
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
@@ -161,6 +162,11 @@ SUITE(BindingRowTests)
         CHECK_EQUAL(-2.0F, shifted.y);
         CHECK_EQUAL(1, int(Shift::Call<"A::Shift">(0, 1)));
         CHECK_EQUAL(0, int(Shift::Call<"A::Shift">(0, 0)));
+
+        // A row names a call with a Source in place, commas and all.
+        const bindings::ICallEntry row = NORVO_ICALL_OF("A::get_locked",
+                                                        bindings::Get<&Gearbox::GetLocked, &TheGearbox>);
+        CHECK(row.function == reinterpret_cast<const void*>(&GetLocked::Call<"A::get_locked">));
     }
 
     // The member runs on what the Source fetched for self; the Source's own

@@ -340,6 +340,10 @@ namespace bindings
 
 // A registration row whose native call Get, Set or Invoke makes; the _AT form names
 // the unit (NORVO_BINDINGS_UNIT) its error entries come from, at the row's line.
-#define NORVO_ICALL_OF(name, call) {name, reinterpret_cast<const void*>(&call::Call<name>)}
+// The call may hold commas (a Source); in the _AT form, name it by an alias.
+#define NORVO_ICALL_OF(name, ...)                                                                                      \
+    {                                                                                                                  \
+        name, reinterpret_cast<const void*>(&__VA_ARGS__::Call<name>)                                                  \
+    }
 #define NORVO_ICALL_OF_AT(name, call, unit) {name, reinterpret_cast<const void*>(&call::Call<name, unit, __LINE__>)}
 
