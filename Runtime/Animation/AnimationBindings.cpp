@@ -40,6 +40,11 @@ AnimationState& StateOf(MonoObject* self)
     return bindings::IntPtrFieldOrRaise<AnimationState>(self);
 }
 
+template<auto Getter>
+using StateGet = Get<Getter, bindings::kIntPtrField>;
+template<auto Setter>
+using StateSet = Set<Setter, bindings::kIntPtrField>;
+
 MonoObject* StateObject(AnimationState* state)
 {
     if (state == nullptr)
@@ -283,112 +288,10 @@ void Animation_CUSTOM_INTERNAL_set_localBounds(MonoObject* self, const AABB*)
 
 // ---- AnimationState
 
-unsigned char AnimationState_Get_Custom_PropEnabled(MonoObject* self)
-{
-    CheckMainThread("get_enabled");
-    return ToBool(StateOf(self).GetEnabled());
-}
-
-void AnimationState_Set_Custom_PropEnabled(MonoObject* self, unsigned char value)
-{
-    CheckMainThread("set_enabled");
-    StateOf(self).SetEnabled(value != 0);
-}
-
-float AnimationState_Get_Custom_PropWeight(MonoObject* self)
-{
-    CheckMainThread("get_weight");
-    return StateOf(self).GetWeight();
-}
-
-void AnimationState_Set_Custom_PropWeight(MonoObject* self, float value)
-{
-    CheckMainThread("set_weight");
-    StateOf(self).SetWeight(value);
-}
-
-int AnimationState_Get_Custom_PropWrapMode(MonoObject* self)
-{
-    CheckMainThread("get_wrapMode");
-    return StateOf(self).GetWrapMode();
-}
-
-void AnimationState_Set_Custom_PropWrapMode(MonoObject* self, int value)
-{
-    CheckMainThread("set_wrapMode");
-    StateOf(self).SetWrapMode(value);
-}
-
 float AnimationState_Get_Custom_PropTime(MonoObject* self)
 {
     CheckMainThread("get_time");
     return float(StateOf(self).GetTime());
-}
-
-void AnimationState_Set_Custom_PropTime(MonoObject* self, float value)
-{
-    CheckMainThread("set_time");
-    StateOf(self).SetTime(value);
-}
-
-float AnimationState_Get_Custom_PropNormalizedTime(MonoObject* self)
-{
-    CheckMainThread("get_normalizedTime");
-    return StateOf(self).GetNormalizedTime();
-}
-
-void AnimationState_Set_Custom_PropNormalizedTime(MonoObject* self, float value)
-{
-    CheckMainThread("set_normalizedTime");
-    StateOf(self).SetNormalizedTime(value);
-}
-
-float AnimationState_Get_Custom_PropSpeed(MonoObject* self)
-{
-    CheckMainThread("get_speed");
-    return StateOf(self).GetSpeed();
-}
-
-void AnimationState_Set_Custom_PropSpeed(MonoObject* self, float value)
-{
-    CheckMainThread("set_speed");
-    StateOf(self).SetSpeed(value);
-}
-
-float AnimationState_Get_Custom_PropNormalizedSpeed(MonoObject* self)
-{
-    CheckMainThread("get_normalizedSpeed");
-    return StateOf(self).GetNormalizedSpeed();
-}
-
-void AnimationState_Set_Custom_PropNormalizedSpeed(MonoObject* self, float value)
-{
-    CheckMainThread("set_normalizedSpeed");
-    StateOf(self).SetNormalizedSpeed(value);
-}
-
-float AnimationState_Get_Custom_PropLength(MonoObject* self)
-{
-    CheckMainThread("get_length");
-    return StateOf(self).GetLength();
-}
-
-int AnimationState_Get_Custom_PropLayer(MonoObject* self)
-{
-    CheckMainThread("get_layer");
-    return StateOf(self).GetLayer();
-}
-
-void AnimationState_Set_Custom_PropLayer(MonoObject* self, int value)
-{
-    CheckMainThread("set_layer");
-    StateOf(self).SetLayer(value);
-}
-
-MonoObject* AnimationState_Get_Custom_PropClip(MonoObject* self)
-{
-    CheckMainThread("get_clip");
-    return Scripting::ScriptingWrapperFor(StateOf(self).GetClip());
 }
 
 void AnimationState_CUSTOM_AddMixingTransform(MonoObject* self, MonoObject* mix, unsigned char recursive)
@@ -418,23 +321,12 @@ void AnimationState_Set_Custom_PropName(MonoObject* self, MonoString* value)
     state.SetName(LegacyNameOf(value));
 }
 
-int AnimationState_Get_Custom_PropBlendMode(MonoObject* self)
-{
-    CheckMainThread("get_blendMode");
-    return StateOf(self).GetBlendMode();
-}
-
-void AnimationState_Set_Custom_PropBlendMode(MonoObject* self, int value)
-{
-    CheckMainThread("set_blendMode");
-    StateOf(self).SetBlendMode(value);
-}
-
 #define CLIP_ICALL(member, function) NORVO_ICALL("NorvoEngine.AnimationClip::" member, function)
 #define ANIMATION_ICALL(member, function) NORVO_ICALL("NorvoEngine.Animation::" member, function)
 #define STATE_ICALL(member, function) NORVO_ICALL("NorvoEngine.AnimationState::" member, function)
 #define CLIP_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.AnimationClip::" member, call)
 #define ANIMATION_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Animation::" member, call)
+#define STATE_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.AnimationState::" member, call)
 
 const bindings::ICallEntry kLegacyAnimationICalls[] = {
     CLIP_ICALL("SampleAnimation", AnimationClip_CUSTOM_SampleAnimation),
@@ -494,30 +386,30 @@ const bindings::ICallEntry kLegacyAnimationICalls[] = {
     ANIMATION_ICALL("INTERNAL_get_localBounds", Animation_CUSTOM_INTERNAL_get_localBounds),
     ANIMATION_ICALL("INTERNAL_set_localBounds", Animation_CUSTOM_INTERNAL_set_localBounds),
 
-    STATE_ICALL("get_enabled", AnimationState_Get_Custom_PropEnabled),
-    STATE_ICALL("set_enabled", AnimationState_Set_Custom_PropEnabled),
-    STATE_ICALL("get_weight", AnimationState_Get_Custom_PropWeight),
-    STATE_ICALL("set_weight", AnimationState_Set_Custom_PropWeight),
-    STATE_ICALL("get_wrapMode", AnimationState_Get_Custom_PropWrapMode),
-    STATE_ICALL("set_wrapMode", AnimationState_Set_Custom_PropWrapMode),
+    STATE_ROW("get_enabled", StateGet<&AnimationState::GetEnabled>),
+    STATE_ROW("set_enabled", StateSet<&AnimationState::SetEnabled>),
+    STATE_ROW("get_weight", StateGet<&AnimationState::GetWeight>),
+    STATE_ROW("set_weight", StateSet<&AnimationState::SetWeight>),
+    STATE_ROW("get_wrapMode", StateGet<&AnimationState::GetWrapMode>),
+    STATE_ROW("set_wrapMode", StateSet<&AnimationState::SetWrapMode>),
     STATE_ICALL("get_time", AnimationState_Get_Custom_PropTime),
-    STATE_ICALL("set_time", AnimationState_Set_Custom_PropTime),
-    STATE_ICALL("get_normalizedTime", AnimationState_Get_Custom_PropNormalizedTime),
-    STATE_ICALL("set_normalizedTime", AnimationState_Set_Custom_PropNormalizedTime),
-    STATE_ICALL("get_speed", AnimationState_Get_Custom_PropSpeed),
-    STATE_ICALL("set_speed", AnimationState_Set_Custom_PropSpeed),
-    STATE_ICALL("get_normalizedSpeed", AnimationState_Get_Custom_PropNormalizedSpeed),
-    STATE_ICALL("set_normalizedSpeed", AnimationState_Set_Custom_PropNormalizedSpeed),
-    STATE_ICALL("get_length", AnimationState_Get_Custom_PropLength),
-    STATE_ICALL("get_layer", AnimationState_Get_Custom_PropLayer),
-    STATE_ICALL("set_layer", AnimationState_Set_Custom_PropLayer),
-    STATE_ICALL("get_clip", AnimationState_Get_Custom_PropClip),
+    STATE_ROW("set_time", StateSet<&AnimationState::SetTime>),
+    STATE_ROW("get_normalizedTime", StateGet<&AnimationState::GetNormalizedTime>),
+    STATE_ROW("set_normalizedTime", StateSet<&AnimationState::SetNormalizedTime>),
+    STATE_ROW("get_speed", StateGet<&AnimationState::GetSpeed>),
+    STATE_ROW("set_speed", StateSet<&AnimationState::SetSpeed>),
+    STATE_ROW("get_normalizedSpeed", StateGet<&AnimationState::GetNormalizedSpeed>),
+    STATE_ROW("set_normalizedSpeed", StateSet<&AnimationState::SetNormalizedSpeed>),
+    STATE_ROW("get_length", StateGet<&AnimationState::GetLength>),
+    STATE_ROW("get_layer", StateGet<&AnimationState::GetLayer>),
+    STATE_ROW("set_layer", StateSet<&AnimationState::SetLayer>),
+    STATE_ROW("get_clip", StateGet<&AnimationState::GetClip>),
     STATE_ICALL("AddMixingTransform", AnimationState_CUSTOM_AddMixingTransform),
     STATE_ICALL("RemoveMixingTransform", AnimationState_CUSTOM_RemoveMixingTransform),
     STATE_ICALL("get_name", AnimationState_Get_Custom_PropName),
     STATE_ICALL("set_name", AnimationState_Set_Custom_PropName),
-    STATE_ICALL("get_blendMode", AnimationState_Get_Custom_PropBlendMode),
-    STATE_ICALL("set_blendMode", AnimationState_Set_Custom_PropBlendMode),
+    STATE_ROW("get_blendMode", StateGet<&AnimationState::GetBlendMode>),
+    STATE_ROW("set_blendMode", StateSet<&AnimationState::SetBlendMode>),
 };
 
 #undef CLIP_ICALL
@@ -525,6 +417,7 @@ const bindings::ICallEntry kLegacyAnimationICalls[] = {
 #undef STATE_ICALL
 #undef CLIP_ROW
 #undef ANIMATION_ROW
+#undef STATE_ROW
 static_assert(sizeof(kLegacyAnimationICalls) / sizeof(kLegacyAnimationICalls[0]) == 79, "the legacy animation calls");
 } // namespace
 

@@ -81,6 +81,44 @@ SUITE(LegacyAnimationBindingsTests)
                     ProbeOf("LegacyAnimationProbe", "NormalizedTime", Obj(script), Float(0.5f)));
     }
 
+    // Each state property reaches its own member: a write lands there and
+    // the read comes back from there.
+    TEST_FIXTURE(LegacyAnimationScriptFixture, StateProperties_WriteAndReadTheirOwnMember)
+    {
+        using scriptprobe::Bits;
+        struct Case
+        {
+            const char* property;
+            float value;
+            std::string readBack;
+            float (*native)(const AnimationState&);
+        };
+        // The clip's range ends at 3: normalized values are a third of the plain ones.
+        const Case cases[] = {
+            {"enabled", 1.0f, "True", [](const AnimationState& s) { return s.GetEnabled() ? 1.0f : 0.0f; }},
+            {"enabled", 0.0f, "False", [](const AnimationState& s) { return s.GetEnabled() ? 1.0f : 0.0f; }},
+            {"weight", 0.75f, Bits(0.75f), [](const AnimationState& s) { return s.GetWeight(); }},
+            {"wrapMode", 2.0f, "2", [](const AnimationState& s) { return float(s.GetWrapMode()); }},
+            {"time", 1.25f, Bits(1.25f), [](const AnimationState& s) { return float(s.GetTime()); }},
+            {"normalizedTime", 0.25f, Bits(0.25f), [](const AnimationState& s) { return s.GetNormalizedTime(); }},
+            {"speed", 2.5f, Bits(2.5f), [](const AnimationState& s) { return s.GetSpeed(); }},
+            {"normalizedSpeed", 0.5f, Bits(0.5f), [](const AnimationState& s) { return s.GetNormalizedSpeed(); }},
+            {"length", 3.0f, Bits(3.0f), [](const AnimationState& s) { return s.GetLength(); }},
+            {"layer", 3.0f, "3", [](const AnimationState& s) { return float(s.GetLayer()); }},
+            {"blendMode", 1.0f, "1", [](const AnimationState& s) { return float(s.GetBlendMode()); }},
+        };
+        const AnimationState* state = animation->GetState(NorvoStr("take"));
+        REQUIRE CHECK(state != nullptr);
+        for (const Case& test : cases)
+        {
+            CHECK_EQUAL(test.readBack, ProbeOf("LegacyAnimationProbe", "StateProperty", Obj(script), Str(test.property),
+                                               Float(test.value)));
+            CHECK_EQUAL(test.value, test.native(*state));
+        }
+        // Speed and normalized speed are one value seen two ways.
+        CHECK_EQUAL(1.5f, state->GetSpeed());
+    }
+
     TEST_FIXTURE(LegacyAnimationScriptFixture, Playback_ThroughTheScriptApi)
     {
         CHECK_EQUAL("True True True 1 True 0 1 take True False True 2 0", Run("Playback"));

@@ -7,24 +7,20 @@
 #include "Runtime/Bindings/PlayableNode.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
-#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 namespace
 {
 using bindings::CheckMainThread;
 using bindings::NodeOrRaise;
 
+template<auto Getter>
+using ClipPlayableGet = bindings::Get<Getter, &NodeOrRaise<AnimationClipPlayable>>;
+
 void AnimationClipPlayable_CUSTOM_InstantiateEnginePlayable(MonoObject* self, MonoObject* clip)
 {
     CheckMainThread("InstantiateEnginePlayable");
     if (AnimationClipPlayable* node = bindings::AttachNewNode<AnimationClipPlayable>(self))
         node->SetClip(bindings::NativeOf<AnimationClip>(clip));
-}
-
-MonoObject* AnimationClipPlayable_Get_Custom_PropClip(MonoObject* self)
-{
-    CheckMainThread("get_clip");
-    return Scripting::ScriptingWrapperFor(NodeOrRaise<AnimationClipPlayable>(self).GetLiveClip());
 }
 
 float AnimationClipPlayable_Get_Custom_PropSpeed(MonoObject* self)
@@ -40,13 +36,16 @@ void AnimationClipPlayable_Set_Custom_PropSpeed(MonoObject* self, float speed)
 }
 
 #define CLIP_PLAYABLE_ICALL(member, function) NORVO_ICALL("NorvoEngine.Experimental.Director.AnimationClipPlayable::" member, function)
+#define CLIP_PLAYABLE_ROW(member, call)                                                                                \
+    NORVO_ICALL_OF("NorvoEngine.Experimental.Director.AnimationClipPlayable::" member, call)
 const bindings::ICallEntry kAnimationClipPlayableICalls[] = {
     CLIP_PLAYABLE_ICALL("InstantiateEnginePlayable", AnimationClipPlayable_CUSTOM_InstantiateEnginePlayable),
-    CLIP_PLAYABLE_ICALL("get_clip", AnimationClipPlayable_Get_Custom_PropClip),
+    CLIP_PLAYABLE_ROW("get_clip", ClipPlayableGet<&AnimationClipPlayable::GetLiveClip>),
     CLIP_PLAYABLE_ICALL("get_speed", AnimationClipPlayable_Get_Custom_PropSpeed),
     CLIP_PLAYABLE_ICALL("set_speed", AnimationClipPlayable_Set_Custom_PropSpeed),
 };
 #undef CLIP_PLAYABLE_ICALL
+#undef CLIP_PLAYABLE_ROW
 } // namespace
 
 const bindings::ICallEntry* GetAnimationClipPlayableICalls(size_t& count)

@@ -12,7 +12,6 @@
 #include "Runtime/Bindings/PlayableNode.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
-#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 #include <cstdint>
 #include <string>
@@ -31,6 +30,11 @@ AnimatorControllerPlayable& ControllerOrRaise(MonoObject* self)
         playable.SetAnimatorController(nullptr);
     return playable;
 }
+
+template<auto Getter>
+using ControllerGet = bindings::Get<Getter, &ControllerOrRaise>;
+template<auto Member>
+using ControllerInvoke = bindings::Invoke<Member, &ControllerOrRaise>;
 
 template<class Operation>
 int PlayableByName(MonoObject* self, MonoString* name, Operation operation, int answered = kGetSetSuccess)
@@ -51,19 +55,7 @@ void AnimatorControllerPlayable_CUSTOM_InstantiateEnginePlayable(MonoObject* sel
         node->SetAnimatorController(bindings::NativeOf<RuntimeAnimatorController>(controller));
 }
 
-MonoObject* AnimatorControllerPlayable_Get_Custom_PropAnimatorController(MonoObject* self)
-{
-    CheckMainThread("get_animatorController");
-    return Scripting::ScriptingWrapperFor(ControllerOrRaise(self).GetAnimatorController());
-}
-
 // ---- layers ----
-
-int AnimatorControllerPlayable_Get_Custom_PropLayerCount(MonoObject* self)
-{
-    CheckMainThread("get_layerCount");
-    return ControllerOrRaise(self).GetLayerCount();
-}
 
 MonoString* AnimatorControllerPlayable_CUSTOM_GetLayerName(MonoObject* self, int layer)
 {
@@ -76,18 +68,6 @@ int AnimatorControllerPlayable_CUSTOM_GetLayerIndex(MonoObject* self, MonoString
     CheckMainThread("GetLayerIndex");
     AnimatorControllerPlayable& playable = ControllerOrRaise(self);
     return playable.GetLayerIndex(name != nullptr ? scripting_cpp_string_for(name) : std::string());
-}
-
-float AnimatorControllerPlayable_CUSTOM_GetLayerWeight(MonoObject* self, int layer)
-{
-    CheckMainThread("GetLayerWeight");
-    return ControllerOrRaise(self).GetLayerWeight(layer);
-}
-
-void AnimatorControllerPlayable_CUSTOM_SetLayerWeight(MonoObject* self, int layer, float weight)
-{
-    CheckMainThread("SetLayerWeight");
-    ControllerOrRaise(self).SetLayerWeight(layer, weight);
 }
 
 // ---- states and transitions ----
@@ -146,12 +126,6 @@ MonoString* AnimatorControllerPlayable_CUSTOM_ResolveHash(MonoObject* self, int 
     return ScriptString(ControllerOrRaise(self).ResolveHash(hash));
 }
 
-unsigned char AnimatorControllerPlayable_CUSTOM_IsInTransition(MonoObject* self, int layer)
-{
-    CheckMainThread("IsInTransition");
-    return ToBool(ControllerOrRaise(self).IsInTransition(layer));
-}
-
 // ---- parameters ----
 
 int AnimatorControllerPlayable_Get_Custom_PropParameterCount(MonoObject* self)
@@ -196,12 +170,6 @@ void AnimatorControllerPlayable_CUSTOM_Play(MonoObject* self, int stateNameHash,
 {
     CheckMainThread("Play");
     ControllerOrRaise(self).GotoState(layer, stateNameHash, normalizedTime, 0.0f, 0.0f);
-}
-
-unsigned char AnimatorControllerPlayable_CUSTOM_HasState(MonoObject* self, int layer, int stateID)
-{
-    CheckMainThread("HasState");
-    return ToBool(ControllerOrRaise(self).HasState(layer, stateID));
 }
 
 // ---- parameter values, by name or by hash ----
@@ -336,21 +304,24 @@ unsigned char AnimatorControllerPlayable_CUSTOM_IsParameterControlledByCurveID(M
 
 #define CONTROLLER_PLAYABLE_ICALL(member, function) \
     NORVO_ICALL("NorvoEngine.Experimental.Director.AnimatorControllerPlayable::" member, AnimatorControllerPlayable_##function)
+#define CONTROLLER_PLAYABLE_ROW(member, call)                                                                          \
+    NORVO_ICALL_OF("NorvoEngine.Experimental.Director.AnimatorControllerPlayable::" member, call)
 const bindings::ICallEntry kAnimatorControllerPlayableICalls[] = {
     CONTROLLER_PLAYABLE_ICALL("InstantiateEnginePlayable", CUSTOM_InstantiateEnginePlayable),
-    CONTROLLER_PLAYABLE_ICALL("get_animatorController", Get_Custom_PropAnimatorController),
-    CONTROLLER_PLAYABLE_ICALL("get_layerCount", Get_Custom_PropLayerCount),
+    CONTROLLER_PLAYABLE_ROW("get_animatorController",
+                            ControllerGet<&AnimatorControllerPlayable::GetAnimatorController>),
+    CONTROLLER_PLAYABLE_ROW("get_layerCount", ControllerGet<&AnimatorControllerPlayable::GetLayerCount>),
     CONTROLLER_PLAYABLE_ICALL("GetLayerName", CUSTOM_GetLayerName),
     CONTROLLER_PLAYABLE_ICALL("GetLayerIndex", CUSTOM_GetLayerIndex),
-    CONTROLLER_PLAYABLE_ICALL("GetLayerWeight", CUSTOM_GetLayerWeight),
-    CONTROLLER_PLAYABLE_ICALL("SetLayerWeight", CUSTOM_SetLayerWeight),
+    CONTROLLER_PLAYABLE_ROW("GetLayerWeight", ControllerInvoke<&AnimatorControllerPlayable::GetLayerWeight>),
+    CONTROLLER_PLAYABLE_ROW("SetLayerWeight", ControllerInvoke<&AnimatorControllerPlayable::SetLayerWeight>),
     CONTROLLER_PLAYABLE_ICALL("GetCurrentAnimatorStateInfo", CUSTOM_GetCurrentAnimatorStateInfo),
     CONTROLLER_PLAYABLE_ICALL("GetNextAnimatorStateInfo", CUSTOM_GetNextAnimatorStateInfo),
     CONTROLLER_PLAYABLE_ICALL("GetAnimatorTransitionInfo", CUSTOM_GetAnimatorTransitionInfo),
     CONTROLLER_PLAYABLE_ICALL("GetCurrentAnimatorClipInfo", CUSTOM_GetCurrentAnimatorClipInfo),
     CONTROLLER_PLAYABLE_ICALL("GetNextAnimatorClipInfo", CUSTOM_GetNextAnimatorClipInfo),
     CONTROLLER_PLAYABLE_ICALL("ResolveHash", CUSTOM_ResolveHash),
-    CONTROLLER_PLAYABLE_ICALL("IsInTransition", CUSTOM_IsInTransition),
+    CONTROLLER_PLAYABLE_ROW("IsInTransition", ControllerInvoke<&AnimatorControllerPlayable::IsInTransition>),
     CONTROLLER_PLAYABLE_ICALL("get_parameterCount", Get_Custom_PropParameterCount),
     CONTROLLER_PLAYABLE_ICALL("get_parameters", Get_Custom_PropParameters),
     CONTROLLER_PLAYABLE_ICALL("StringToHash", CUSTOM_StringToHash),
@@ -358,7 +329,7 @@ const bindings::ICallEntry kAnimatorControllerPlayableICalls[] = {
     CONTROLLER_PLAYABLE_ICALL("CrossFade", CUSTOM_CrossFade),
     CONTROLLER_PLAYABLE_ICALL("PlayInFixedTime", CUSTOM_PlayInFixedTime),
     CONTROLLER_PLAYABLE_ICALL("Play", CUSTOM_Play),
-    CONTROLLER_PLAYABLE_ICALL("HasState", CUSTOM_HasState),
+    CONTROLLER_PLAYABLE_ROW("HasState", ControllerInvoke<&AnimatorControllerPlayable::HasState>),
     CONTROLLER_PLAYABLE_ICALL("SetFloatString", CUSTOM_SetFloatString),
     CONTROLLER_PLAYABLE_ICALL("SetFloatID", CUSTOM_SetFloatID),
     CONTROLLER_PLAYABLE_ICALL("GetFloatString", CUSTOM_GetFloatString),
@@ -379,6 +350,7 @@ const bindings::ICallEntry kAnimatorControllerPlayableICalls[] = {
     CONTROLLER_PLAYABLE_ICALL("IsParameterControlledByCurveID", CUSTOM_IsParameterControlledByCurveID),
 };
 #undef CONTROLLER_PLAYABLE_ICALL
+#undef CONTROLLER_PLAYABLE_ROW
 } // namespace
 
 const bindings::ICallEntry* GetAnimatorControllerPlayableICalls(size_t& count)

@@ -1,4 +1,5 @@
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
@@ -60,11 +61,24 @@ namespace BindingRowTestsDetail
         int turn = 0;
     };
 
+    // An instance kept behind self another way than the engine object: the
+    // Source takes self and fails its own way.
+    struct SourceFailure
+    {};
+    MonoObject* s_FetchedFor = nullptr;
+    Gearbox& GearboxBehind(MonoObject* self)
+    {
+        if (self == nullptr)
+            throw SourceFailure{};
+        s_FetchedFor = self;
+        return TheGearbox();
+    }
+
     using namespace bindings;
 
     // What scripts see: one byte for bools, int for enums, structs by
     // reference with a struct result in the caller's record; self first
-    // unless the row has a Source.
+    // unless the row's Source takes nothing.
     static_assert(std::is_same_v<decltype(&Get<&Gearbox::GetLocked, &TheGearbox>::Call<"A::get_locked">), unsigned char (*)()>);
     static_assert(std::is_same_v<decltype(&Set<&Gearbox::SetLocked, &TheGearbox>::Call<"A::set_locked">), void (*)(unsigned char)>);
     static_assert(std::is_same_v<decltype(&Get<&Gearbox::GetGear, &TheGearbox>::Call<"A::get_gear">), int (*)()>);
@@ -73,6 +87,10 @@ namespace BindingRowTestsDetail
     static_assert(std::is_same_v<decltype(&Set<&Gearbox::SetPivot, &TheGearbox>::Call<"A::INTERNAL_set_pivot">), void (*)(const Point&)>);
     static_assert(std::is_same_v<decltype(&Invoke<&Gearbox::Shifted, &TheGearbox>::Call<"A::INTERNAL_CALL_Shifted">),
                                  void (*)(float, int, Point&)>);
+    static_assert(std::is_same_v<decltype(&Get<&Gearbox::GetLocked, &GearboxBehind>::Call<"A::get_locked">),
+                                 unsigned char (*)(MonoObject*)>);
+    static_assert(std::is_same_v<decltype(&Get<&Gearbox::GetPivot, &GearboxBehind>::Call<"A::INTERNAL_get_pivot">),
+                                 void (*)(MonoObject*, Point&)>);
     static_assert(std::is_same_v<decltype(&Get<&Transform::GetLocalPosition>::Call<"A::INTERNAL_get_localPosition">),
                                  void (*)(MonoObject*, Vector3f&)>);
     static_assert(std::is_same_v<decltype(&Get<&Transform::GetParent>::Call<"A::get_parent">), MonoObject* (*)(MonoObject*)>);
@@ -144,6 +162,40 @@ SUITE(BindingRowTests)
         CHECK_EQUAL(-2.0F, shifted.y);
         CHECK_EQUAL(1, int(Shift::Call<"A::Shift">(0, 1)));
         CHECK_EQUAL(0, int(Shift::Call<"A::Shift">(0, 0)));
+
+        // A row names a call with a Source in place, commas and all.
+        const bindings::ICallEntry row = NORVO_ICALL_OF("A::get_locked",
+                                                        bindings::Get<&Gearbox::GetLocked, &TheGearbox>);
+        CHECK(row.function == reinterpret_cast<const void*>(&GetLocked::Call<"A::get_locked">));
+    }
+
+    // The member runs on what the Source fetched for self; the Source's own
+    // failure is what the caller sees, and the member is not called.
+    TEST_FIXTURE(ScriptFrameFixture, SelfSourceRows_FetchThroughTheSourceAndKeepItsFailure)
+    {
+        using GetLocked = bindings::Get<&Gearbox::GetLocked, &GearboxBehind>;
+        using SetLocked = bindings::Set<&Gearbox::SetLocked, &GearboxBehind>;
+        using GetPivot = bindings::Get<&Gearbox::GetPivot, &GearboxBehind>;
+        using Shift = bindings::Invoke<&Gearbox::Shift, &GearboxBehind>;
+        Gearbox& gearbox = TheGearbox();
+        gearbox = Gearbox();
+        gearbox.pivot = Point{4.0F, 0.25F};
+        MonoObject* self = String("self");
+        s_FetchedFor = nullptr;
+
+        SetLocked::Call<"A::set_locked">(self, 1);
+        CHECK(gearbox.locked);
+        CHECK_EQUAL(self, s_FetchedFor);
+        CHECK_EQUAL(1, int(GetLocked::Call<"A::get_locked">(self)));
+        Point pivot;
+        GetPivot::Call<"A::INTERNAL_get_pivot">(self, pivot);
+        CHECK_EQUAL(4.0F, pivot.x);
+        CHECK_EQUAL(0.25F, pivot.y);
+        CHECK_EQUAL(1, int(Shift::Call<"A::Shift">(self, 2, 0)));
+
+        CHECK_THROW(SetLocked::Call<"A::set_locked">(nullptr, 0), SourceFailure);
+        CHECK(gearbox.locked);
+        CHECK_THROW(GetLocked::Call<"A::get_locked">(nullptr), SourceFailure);
     }
 
     TEST_FIXTURE(ScriptFrameFixture, SelfRows_ReachTheInstanceBehindTheScriptObject)

@@ -107,6 +107,10 @@ namespace bindings
     // one member is a row, not a function:
     //   NORVO_ICALL_OF("NorvoEngine.Rigidbody2D::get_mass", bindings::Get<&Rigidbody2D::GetMass>)
     //   NORVO_ICALL_OF("NorvoEngine.Time::get_timeScale", bindings::Get<&TimeManager::GetTimeScale, &GetTimeManager>)
+    //   NORVO_ICALL_OF("NorvoEngine.Experimental.Director.Playable::get_time",
+    //                  bindings::Get<&Playable::GetTime, &bindings::NodeOrRaise<Playable>>)
+    // (a Source that takes self fetches the instance its own way, raising
+    // what it raises.)
     // The row's registered name travels into the native call, so the
     // main-thread message names the member after "::" exactly as a
     // hand-written call would.
@@ -249,6 +253,15 @@ namespace bindings
             static constexpr bool kFromSelf = true;
             static T& Of(MonoObject* self) { return IntPtrFieldOrRaise<T>(self); }
         };
+        // A Source that takes self is the fetch: its own null handling and
+        // exception, in place of InstanceOrRaise's.
+        template<class T, auto Source>
+        requires std::is_invocable_v<decltype(Source), MonoObject*>
+        struct RowInstance<T, Source>
+        {
+            static constexpr bool kFromSelf = true;
+            static T& Of(MonoObject* self) { return Source(self); }
+        };
 
         template<auto Member, auto Source, class Arguments = typename MemberOf<decltype(Member)>::Arguments>
         struct MemberRow;
@@ -327,6 +340,10 @@ namespace bindings
 
 // A registration row whose native call Get, Set or Invoke makes; the _AT form names
 // the unit (NORVO_BINDINGS_UNIT) its error entries come from, at the row's line.
-#define NORVO_ICALL_OF(name, call) {name, reinterpret_cast<const void*>(&call::Call<name>)}
+// The call may hold commas (a Source); in the _AT form, name it by an alias.
+#define NORVO_ICALL_OF(name, ...)                                                                                      \
+    {                                                                                                                  \
+        name, reinterpret_cast<const void*>(&__VA_ARGS__::Call<name>)                                                  \
+    }
 #define NORVO_ICALL_OF_AT(name, call, unit) {name, reinterpret_cast<const void*>(&call::Call<name, unit, __LINE__>)}
 

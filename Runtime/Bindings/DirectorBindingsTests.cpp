@@ -108,6 +108,12 @@ SUITE(DirectorBindingsTests)
         CHECK_EQUAL(0u, GetDirectorManager().GetPendingDestructionCount());
     }
 
+    // The base node keeps no time of its own: it answers 0.
+    TEST_FIXTURE(DirectorFixture, SetTime_ReachesTheScriptsOverride)
+    {
+        CHECK_EQUAL("1500 0", Director("SetTime"));
+    }
+
     TEST_FIXTURE(DirectorFixture, Disconnect_InvalidInputIsLogged)
     {
         ExpectLogMessageTriggeredByTest(LogType_Error, "Attempt to disconnect invalid input (5)");

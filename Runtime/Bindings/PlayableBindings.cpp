@@ -62,6 +62,12 @@ namespace
 {
     // The released check.
     Playable& NodeOrRaise(MonoObject* self) { return bindings::NodeOrRaise<Playable>(self); }
+    template<auto Getter>
+    using PlayableGet = Get<Getter, &bindings::NodeOrRaise<Playable>>;
+    template<auto Setter>
+    using PlayableSet = Set<Setter, &bindings::NodeOrRaise<Playable>>;
+    template<auto Member>
+    using PlayableInvoke = Invoke<Member, &bindings::NodeOrRaise<Playable>>;
 
     MonoObject* ConnectedScriptObject(const Playable* playable) { return Playable::GetScriptInstance(playable); }
 
@@ -150,30 +156,6 @@ namespace
         return 1;
     }
 
-    float Playable_CUSTOM_GetInputWeightInternal(MonoObject* self, int index)
-    {
-        CheckMainThread("GetInputWeightInternal");
-        return NodeOrRaise(self).GetInputWeight(index);
-    }
-
-    double Playable_Get_Custom_PropTime(MonoObject* self)
-    {
-        CheckMainThread("get_time");
-        return NodeOrRaise(self).GetTime();
-    }
-
-    void Playable_Set_Custom_PropTime(MonoObject* self, double time)
-    {
-        CheckMainThread("set_time");
-        NodeOrRaise(self).SetTime(time);
-    }
-
-    int Playable_Get_Custom_PropState(MonoObject* self)
-    {
-        CheckMainThread("get_state");
-        return int(NodeOrRaise(self).GetPlayState());
-    }
-
     void Playable_Set_Custom_PropState(MonoObject* self, int state)
     {
         CheckMainThread("set_state");
@@ -219,12 +201,6 @@ namespace
         return int(NodeOrRaise(self).GetOutputs().size());
     }
 
-    void Playable_CUSTOM_ClearInputs(MonoObject* self)
-    {
-        CheckMainThread("ClearInputs");
-        NodeOrRaise(self).ClearInputs();
-    }
-
     MonoObject* Playable_CUSTOM_GetOutput(MonoObject* self, int index)
     {
         CheckMainThread("GetOutput");
@@ -255,16 +231,17 @@ namespace
     }
 
 #define PLAYABLE_ICALL(member, function) NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::" member, function)
+#define PLAYABLE_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Experimental.Director.Playable::" member, call)
     const ICallEntry s_PlayableICalls[] = {
         PLAYABLE_ICALL("GetUniqueIDInternal", Playable_CUSTOM_GetUniqueIDInternal),
         PLAYABLE_ICALL("ReleaseEnginePlayable", Playable_CUSTOM_ReleaseEnginePlayable),
         PLAYABLE_ICALL("InstantiateEnginePlayable", Playable_CUSTOM_InstantiateEnginePlayable),
         PLAYABLE_ICALL("GenerateUniqueId", Playable_CUSTOM_GenerateUniqueId),
         PLAYABLE_ICALL("SetInputWeightInternal", Playable_CUSTOM_SetInputWeightInternal),
-        PLAYABLE_ICALL("GetInputWeightInternal", Playable_CUSTOM_GetInputWeightInternal),
-        PLAYABLE_ICALL("get_time", Playable_Get_Custom_PropTime),
-        PLAYABLE_ICALL("set_time", Playable_Set_Custom_PropTime),
-        PLAYABLE_ICALL("get_state", Playable_Get_Custom_PropState),
+        PLAYABLE_ROW("GetInputWeightInternal", PlayableInvoke<&Playable::GetInputWeight>),
+        PLAYABLE_ROW("get_time", PlayableGet<&Playable::GetTime>),
+        PLAYABLE_ROW("set_time", PlayableSet<&Playable::SetTime>),
+        PLAYABLE_ROW("get_state", PlayableGet<&Playable::GetPlayState>),
         PLAYABLE_ICALL("set_state", Playable_Set_Custom_PropState),
         PLAYABLE_ICALL("ConnectInternal", Playable_CUSTOM_ConnectInternal),
         PLAYABLE_ICALL("DisconnectInternal", Playable_CUSTOM_DisconnectInternal),
@@ -272,13 +249,14 @@ namespace
         PLAYABLE_ICALL("GetInputs", Playable_CUSTOM_GetInputs),
         PLAYABLE_ICALL("get_inputCount", Playable_Get_Custom_PropInputCount),
         PLAYABLE_ICALL("get_outputCount", Playable_Get_Custom_PropOutputCount),
-        PLAYABLE_ICALL("ClearInputs", Playable_CUSTOM_ClearInputs),
+        PLAYABLE_ROW("ClearInputs", PlayableInvoke<&Playable::ClearInputs>),
         PLAYABLE_ICALL("GetOutput", Playable_CUSTOM_GetOutput),
         PLAYABLE_ICALL("GetOutputs", Playable_CUSTOM_GetOutputs),
         PLAYABLE_ICALL("GetInputsInternal", Playable_CUSTOM_GetInputsInternal),
         PLAYABLE_ICALL("GetOutputsInternal", Playable_CUSTOM_GetOutputsInternal),
     };
 #undef PLAYABLE_ICALL
+#undef PLAYABLE_ROW
 }
 
 void ExportPlayableBindings()

@@ -57,6 +57,16 @@ public static class DirectorProbe
         return text;
     }
 
+    // A time written through the script API reaches the script's override.
+    public static string SetTime()
+    {
+        RecordingScriptPlayable playable = new RecordingScriptPlayable();
+        playable.time = 1.5;
+        string text = Milli(playable.lastSetTime) + " " + Milli(playable.time);
+        playable.Dispose();
+        return text;
+    }
+
     public static string DisconnectInvalid()
     {
         Playable root = new Playable(), a = new Playable();

@@ -28,6 +28,26 @@ public static class LegacyAnimationProbe
         return Bits(state.time) + " " + Bits(state.normalizedTime);
     }
 
+    // One property of the state named "take" written, then read back.
+    public static string StateProperty(Animation animation, string property, float value)
+    {
+        AnimationState state = animation["take"];
+        switch (property)
+        {
+            case "enabled": state.enabled = value != 0; return state.enabled.ToString();
+            case "weight": state.weight = value; return Bits(state.weight);
+            case "wrapMode": state.wrapMode = (WrapMode)(int)value; return ((int)state.wrapMode).ToString();
+            case "time": state.time = value; return Bits(state.time);
+            case "normalizedTime": state.normalizedTime = value; return Bits(state.normalizedTime);
+            case "speed": state.speed = value; return Bits(state.speed);
+            case "normalizedSpeed": state.normalizedSpeed = value; return Bits(state.normalizedSpeed);
+            case "length": return Bits(state.length);
+            case "layer": state.layer = (int)value; return state.layer.ToString();
+            case "blendMode": state.blendMode = (AnimationBlendMode)(int)value; return ((int)state.blendMode).ToString();
+            default: return "unknown " + property;
+        }
+    }
+
     public static string Errors(Animation animation, string which)
     {
         try
