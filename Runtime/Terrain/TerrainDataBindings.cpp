@@ -3,6 +3,8 @@
 // thread, then its leading arguments, then the object. Bulk data goes
 // straight between the managed array's storage and the database, so every
 // region and array is checked against the map before anything is touched.
+// A call that only calls one member of the data or of one of its parts is a
+// Get, Set or Invoke row.
 #include "Runtime/Terrain/TerrainDataBindings.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -32,18 +34,12 @@ namespace
     BindingSite TerrainSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("Terrain"), line}; }
 
 #define TERRAIN_MAIN_THREAD(member) CheckMainThread(member, TerrainSite(__LINE__))
-// The calls that read or store one value.
-#define TERRAIN_READ(Type, Function, member, expression) \
-    Type TerrainData_##Function(MonoObject* self)          \
-    {                                                      \
-        TERRAIN_MAIN_THREAD(member);                       \
-        return expression;                                 \
-    }
-#define TERRAIN_WRITE(Type, Function, member, statement)         \
-    void TerrainData_##Function(MonoObject* self, Type value)    \
-    {                                                            \
-        TERRAIN_MAIN_THREAD(member);                             \
-        statement;                                               \
+// The calls that read one value in a way no row takes.
+#define TERRAIN_READ(Type, Function, member, expression)                                                               \
+    Type TerrainData_##Function(MonoObject* self)                                                                      \
+    {                                                                                                                  \
+        TERRAIN_MAIN_THREAD(member);                                                                                   \
+        return expression;                                                                                             \
     }
 
     const char kHeightsOutOfBounds[] = "Trying to access out-of-bounds terrain height information.";
@@ -56,6 +52,20 @@ namespace
     DetailDatabase& DetailsOf(MonoObject* self) { return DataOf(self).GetDetailDatabase(); }
     SplatDatabase& SplatsOf(MonoObject* self) { return DataOf(self).GetSplatDatabase(); }
     TreeDatabase& TreesOf(MonoObject* self) { return DataOf(self).GetTreeDatabase(); }
+
+    // Rows on a part of the terrain data, fetched as the functions above do.
+#define TERRAIN_PART_ROWS(Part, Source)                                                                                \
+    template<auto Member>                                                                                              \
+    using Part##Get = Get<Member, &Source>;                                                                            \
+    template<auto Member>                                                                                              \
+    using Part##Set = Set<Member, &Source>;                                                                            \
+    template<auto Member>                                                                                              \
+    using Part##Invoke = Invoke<Member, &Source>;
+    TERRAIN_PART_ROWS(Heightmap, HeightmapOf)
+    TERRAIN_PART_ROWS(Details, DetailsOf)
+    TERRAIN_PART_ROWS(Splats, SplatsOf)
+    TERRAIN_PART_ROWS(Trees, TreesOf)
+#undef TERRAIN_PART_ROWS
 
     int InstanceIDOf(MonoObject* object)
     {
@@ -251,42 +261,12 @@ namespace
     }
 
     // 5-21: the height map
-    TERRAIN_READ(int, Get_Custom_PropHeightmapWidth, "get_heightmapWidth", HeightmapOf(self).GetWidth())
     TERRAIN_READ(int, Get_Custom_PropHeightmapHeight, "get_heightmapHeight", HeightmapOf(self).GetHeight())
-    TERRAIN_READ(int, Get_Custom_PropHeightmapResolution, "get_heightmapResolution", HeightmapOf(self).GetWidth())
-    TERRAIN_WRITE(int, Set_Custom_PropHeightmapResolution, "set_heightmapResolution", HeightmapOf(self).SetResolution(value))
-
-    void TerrainData_CUSTOM_INTERNAL_get_heightmapScale(MonoObject* self, Vector3f* value)
-    {
-        TERRAIN_MAIN_THREAD("INTERNAL_get_heightmapScale");
-        *value = HeightmapOf(self).GetScale();
-    }
-
-    void TerrainData_CUSTOM_INTERNAL_get_size(MonoObject* self, Vector3f* value)
-    {
-        TERRAIN_MAIN_THREAD("INTERNAL_get_size");
-        *value = HeightmapOf(self).GetSize();
-    }
-
-    void TerrainData_CUSTOM_INTERNAL_set_size(MonoObject* self, const Vector3f* value)
-    {
-        TERRAIN_MAIN_THREAD("INTERNAL_set_size");
-        HeightmapOf(self).SetSize(*value);
-    }
-
-    TERRAIN_READ(float, Get_Custom_PropThickness, "get_thickness", HeightmapOf(self).GetThickness())
-    TERRAIN_WRITE(float, Set_Custom_PropThickness, "set_thickness", HeightmapOf(self).SetThickness(value))
 
     float TerrainData_CUSTOM_GetHeight(MonoObject* self, int x, int y)
     {
         TERRAIN_MAIN_THREAD("GetHeight");
         return HeightmapOf(self).GetHeight(x, y);
-    }
-
-    float TerrainData_CUSTOM_GetInterpolatedHeight(MonoObject* self, float x, float y)
-    {
-        TERRAIN_MAIN_THREAD("GetInterpolatedHeight");
-        return HeightmapOf(self).GetInterpolatedHeight(x, y);
     }
 
     // The region must lie on the map, its size counted too.
@@ -331,18 +311,6 @@ namespace
         SetHeightsChecked(self, xBase, yBase, width, height, heights, true);
     }
 
-    float TerrainData_CUSTOM_GetSteepness(MonoObject* self, float x, float y)
-    {
-        TERRAIN_MAIN_THREAD("GetSteepness");
-        return HeightmapOf(self).GetSteepness(x, y);
-    }
-
-    void TerrainData_CUSTOM_INTERNAL_CALL_GetInterpolatedNormal(MonoObject* self, float x, float y, Vector3f* value)
-    {
-        TERRAIN_MAIN_THREAD("INTERNAL_CALL_GetInterpolatedNormal");
-        *value = HeightmapOf(self).GetInterpolatedNormal(x, y);
-    }
-
     int TerrainData_CUSTOM_GetAdjustedSize(MonoObject* self, int size)
     {
         TERRAIN_MAIN_THREAD("GetAdjustedSize");
@@ -351,43 +319,8 @@ namespace
     }
 
     // 22-29: waving grass, stored as given
-    TERRAIN_READ(float, Get_Custom_PropWavingGrassStrength, "get_wavingGrassStrength", DetailsOf(self).GetWavingGrassStrength())
-    TERRAIN_WRITE(float, Set_Custom_PropWavingGrassStrength, "set_wavingGrassStrength", DetailsOf(self).SetWavingGrassStrength(value))
-    TERRAIN_READ(float, Get_Custom_PropWavingGrassAmount, "get_wavingGrassAmount", DetailsOf(self).GetWavingGrassAmount())
-    TERRAIN_WRITE(float, Set_Custom_PropWavingGrassAmount, "set_wavingGrassAmount", DetailsOf(self).SetWavingGrassAmount(value))
-    TERRAIN_READ(float, Get_Custom_PropWavingGrassSpeed, "get_wavingGrassSpeed", DetailsOf(self).GetWavingGrassSpeed())
-    TERRAIN_WRITE(float, Set_Custom_PropWavingGrassSpeed, "set_wavingGrassSpeed", DetailsOf(self).SetWavingGrassSpeed(value))
-
-    void TerrainData_CUSTOM_INTERNAL_get_wavingGrassTint(MonoObject* self, ColorRGBAf* value)
-    {
-        TERRAIN_MAIN_THREAD("INTERNAL_get_wavingGrassTint");
-        *value = DetailsOf(self).GetWavingGrassTint();
-    }
-
-    void TerrainData_CUSTOM_INTERNAL_set_wavingGrassTint(MonoObject* self, const ColorRGBAf* value)
-    {
-        TERRAIN_MAIN_THREAD("INTERNAL_set_wavingGrassTint");
-        DetailsOf(self).SetWavingGrassTint(*value);
-    }
 
     // 30-41: detail layers
-    TERRAIN_READ(int, Get_Custom_PropDetailWidth, "get_detailWidth", DetailsOf(self).GetWidth())
-    TERRAIN_READ(int, Get_Custom_PropDetailHeight, "get_detailHeight", DetailsOf(self).GetHeight())
-
-    void TerrainData_CUSTOM_SetDetailResolution(MonoObject* self, int detailResolution, int resolutionPerPatch)
-    {
-        TERRAIN_MAIN_THREAD("SetDetailResolution");
-        DetailsOf(self).SetDetailResolution(detailResolution, resolutionPerPatch);
-    }
-
-    TERRAIN_READ(int, Get_Custom_PropDetailResolution, "get_detailResolution", DetailsOf(self).GetWidth())
-    TERRAIN_READ(int, Get_Custom_PropDetailResolutionPerPatch, "get_detailResolutionPerPatch", DetailsOf(self).GetPatchSamples())
-
-    void TerrainData_CUSTOM_ResetDirtyDetails(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("ResetDirtyDetails");
-        DetailsOf(self).ResetDirtyDetails();
-    }
 
     void TerrainData_CUSTOM_RefreshPrototypes(MonoObject* self)
     {
@@ -495,30 +428,6 @@ namespace
 
     TERRAIN_PROTOTYPES(Tree, "treePrototypes", TreesOf, treePrototype, GetTreePrototypes, SetTreePrototypes, 1)
 
-    void TerrainData_CUSTOM_RemoveTreePrototype(MonoObject* self, int index)
-    {
-        TERRAIN_MAIN_THREAD("RemoveTreePrototype");
-        TreesOf(self).RemoveTreePrototype(index);
-    }
-
-    void TerrainData_CUSTOM_RecalculateTreePositions(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("RecalculateTreePositions");
-        TreesOf(self).RecalculateTreePositions();
-    }
-
-    void TerrainData_CUSTOM_RemoveDetailPrototype(MonoObject* self, int index)
-    {
-        TERRAIN_MAIN_THREAD("RemoveDetailPrototype");
-        DetailsOf(self).RemoveDetailPrototype(index);
-    }
-
-    unsigned char TerrainData_CUSTOM_NeedUpgradeScaledTreePrototypes(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("NeedUpgradeScaledTreePrototypes");
-        return ToBool(TreesOf(self).HasScaledPrototypeToUpgrade());
-    }
-
     void TerrainData_CUSTOM_UpgradeScaledTreePrototype(MonoObject* self)
     {
         TERRAIN_MAIN_THREAD("UpgradeScaledTreePrototype");
@@ -526,7 +435,6 @@ namespace
     }
 
     // 54-68: splat maps
-    TERRAIN_READ(int, Get_Custom_PropAlphamapLayers, "get_alphamapLayers", SplatsOf(self).GetDepth())
 
     MonoArray* TerrainData_CUSTOM_GetAlphamaps(MonoObject* self, int x, int y, int width, int height)
     {
@@ -543,13 +451,6 @@ namespace
         return array;
     }
 
-    TERRAIN_READ(int, Get_Custom_PropAlphamapResolution, "get_alphamapResolution", SplatsOf(self).GetAlphamapResolution())
-    TERRAIN_WRITE(int, Set_Custom_PropAlphamapResolution, "set_alphamapResolution", SplatsOf(self).SetAlphamapResolution(value))
-    TERRAIN_READ(int, Get_Custom_PropAlphamapWidth, "get_alphamapWidth", SplatsOf(self).GetAlphamapResolution())
-    TERRAIN_READ(int, Get_Custom_PropAlphamapHeight, "get_alphamapHeight", SplatsOf(self).GetAlphamapResolution())
-    TERRAIN_READ(int, Get_Custom_PropBaseMapResolution, "get_baseMapResolution", SplatsOf(self).GetBaseMapResolution())
-    TERRAIN_WRITE(int, Set_Custom_PropBaseMapResolution, "set_baseMapResolution", SplatsOf(self).SetBaseMapResolution(value))
-
     void TerrainData_CUSTOM_Internal_SetAlphamaps(MonoObject* self, int x, int y, int width, int height, MonoArray* map)
     {
         TERRAIN_MAIN_THREAD("Internal_SetAlphamaps");
@@ -562,34 +463,9 @@ namespace
         splats.SetAlphamaps(x, y, width, height, CoveringElements<float>(map, count, message));
     }
 
-    void TerrainData_CUSTOM_RecalculateBasemapIfDirty(MonoObject* self)
-    {
-        TERRAIN_MAIN_THREAD("RecalculateBasemapIfDirty");
-        SplatsOf(self).RecalculateBasemapIfDirty();
-    }
-
-    void TerrainData_CUSTOM_SetBasemapDirty(MonoObject* self, unsigned char dirty)
-    {
-        TERRAIN_MAIN_THREAD("SetBasemapDirty");
-        SplatsOf(self).SetBasemapDirty(dirty != 0);
-    }
-
-    MonoObject* TerrainData_CUSTOM_GetAlphamapTexture(MonoObject* self, int index)
-    {
-        TERRAIN_MAIN_THREAD("GetAlphamapTexture");
-        return Scripting::ScriptingWrapperFor(SplatsOf(self).GetAlphaTexture(index));
-    }
-
-    TERRAIN_READ(int, Get_Custom_PropAlphamapTextureCount, "get_alphamapTextureCount", SplatsOf(self).GetAlphaTextureCount())
-
     TERRAIN_PROTOTYPES(Splat, "splatPrototypes", SplatsOf, splatPrototype, GetSplatPrototypes, SetSplatPrototypes, 2)
 
     // 69-70: tree editing
-    unsigned char TerrainData_CUSTOM_AddTree(MonoObject* self, const TreeInstance* instance)
-    {
-        TERRAIN_MAIN_THREAD("AddTree");
-        return ToBool(TreesOf(self).AddTree(*instance));
-    }
 
     int TerrainData_CUSTOM_INTERNAL_CALL_RemoveTrees(MonoObject* self, const Vector2f* position, float radius, int prototypeIndex)
     {
@@ -599,7 +475,6 @@ namespace
     }
 
 #undef TERRAIN_PROTOTYPES
-#undef TERRAIN_WRITE
 #undef TERRAIN_READ
 #undef TERRAIN_MAIN_THREAD
 
@@ -611,37 +486,37 @@ namespace
         TERRAIN_ROW("HasUser", Invoke<&TerrainData::HasUser>),
         TERRAIN_ROW("AddUser", Invoke<&TerrainData::AddUser>),
         TERRAIN_ROW("RemoveUser", Invoke<&TerrainData::RemoveUser>),
-        TERRAIN_CALL("get_heightmapWidth", TerrainData_Get_Custom_PropHeightmapWidth),
+        TERRAIN_ROW("get_heightmapWidth", HeightmapGet<&Heightmap::GetWidth>),
         TERRAIN_CALL("get_heightmapHeight", TerrainData_Get_Custom_PropHeightmapHeight),
-        TERRAIN_CALL("get_heightmapResolution", TerrainData_Get_Custom_PropHeightmapResolution),
-        TERRAIN_CALL("set_heightmapResolution", TerrainData_Set_Custom_PropHeightmapResolution),
-        TERRAIN_CALL("INTERNAL_get_heightmapScale", TerrainData_CUSTOM_INTERNAL_get_heightmapScale),
-        TERRAIN_CALL("INTERNAL_get_size", TerrainData_CUSTOM_INTERNAL_get_size),
-        TERRAIN_CALL("INTERNAL_set_size", TerrainData_CUSTOM_INTERNAL_set_size),
-        TERRAIN_CALL("get_thickness", TerrainData_Get_Custom_PropThickness),
-        TERRAIN_CALL("set_thickness", TerrainData_Set_Custom_PropThickness),
+        TERRAIN_ROW("get_heightmapResolution", HeightmapGet<&Heightmap::GetWidth>),
+        TERRAIN_ROW("set_heightmapResolution", HeightmapSet<&Heightmap::SetResolution>),
+        TERRAIN_ROW("INTERNAL_get_heightmapScale", HeightmapGet<&Heightmap::GetScale>),
+        TERRAIN_ROW("INTERNAL_get_size", HeightmapGet<&Heightmap::GetSize>),
+        TERRAIN_ROW("INTERNAL_set_size", HeightmapSet<&Heightmap::SetSize>),
+        TERRAIN_ROW("get_thickness", HeightmapGet<&Heightmap::GetThickness>),
+        TERRAIN_ROW("set_thickness", HeightmapSet<&Heightmap::SetThickness>),
         TERRAIN_CALL("GetHeight", TerrainData_CUSTOM_GetHeight),
-        TERRAIN_CALL("GetInterpolatedHeight", TerrainData_CUSTOM_GetInterpolatedHeight),
+        TERRAIN_ROW("GetInterpolatedHeight", HeightmapInvoke<&Heightmap::GetInterpolatedHeight>),
         TERRAIN_CALL("GetHeights", TerrainData_CUSTOM_GetHeights),
         TERRAIN_CALL("Internal_SetHeights", TerrainData_CUSTOM_Internal_SetHeights),
         TERRAIN_CALL("Internal_SetHeightsDelayLOD", TerrainData_CUSTOM_Internal_SetHeightsDelayLOD),
-        TERRAIN_CALL("GetSteepness", TerrainData_CUSTOM_GetSteepness),
-        TERRAIN_CALL("INTERNAL_CALL_GetInterpolatedNormal", TerrainData_CUSTOM_INTERNAL_CALL_GetInterpolatedNormal),
+        TERRAIN_ROW("GetSteepness", HeightmapInvoke<&Heightmap::GetSteepness>),
+        TERRAIN_ROW("INTERNAL_CALL_GetInterpolatedNormal", HeightmapInvoke<&Heightmap::GetInterpolatedNormal>),
         TERRAIN_CALL("GetAdjustedSize", TerrainData_CUSTOM_GetAdjustedSize),
-        TERRAIN_CALL("get_wavingGrassStrength", TerrainData_Get_Custom_PropWavingGrassStrength),
-        TERRAIN_CALL("set_wavingGrassStrength", TerrainData_Set_Custom_PropWavingGrassStrength),
-        TERRAIN_CALL("get_wavingGrassAmount", TerrainData_Get_Custom_PropWavingGrassAmount),
-        TERRAIN_CALL("set_wavingGrassAmount", TerrainData_Set_Custom_PropWavingGrassAmount),
-        TERRAIN_CALL("get_wavingGrassSpeed", TerrainData_Get_Custom_PropWavingGrassSpeed),
-        TERRAIN_CALL("set_wavingGrassSpeed", TerrainData_Set_Custom_PropWavingGrassSpeed),
-        TERRAIN_CALL("INTERNAL_get_wavingGrassTint", TerrainData_CUSTOM_INTERNAL_get_wavingGrassTint),
-        TERRAIN_CALL("INTERNAL_set_wavingGrassTint", TerrainData_CUSTOM_INTERNAL_set_wavingGrassTint),
-        TERRAIN_CALL("get_detailWidth", TerrainData_Get_Custom_PropDetailWidth),
-        TERRAIN_CALL("get_detailHeight", TerrainData_Get_Custom_PropDetailHeight),
-        TERRAIN_CALL("SetDetailResolution", TerrainData_CUSTOM_SetDetailResolution),
-        TERRAIN_CALL("get_detailResolution", TerrainData_Get_Custom_PropDetailResolution),
-        TERRAIN_CALL("get_detailResolutionPerPatch", TerrainData_Get_Custom_PropDetailResolutionPerPatch),
-        TERRAIN_CALL("ResetDirtyDetails", TerrainData_CUSTOM_ResetDirtyDetails),
+        TERRAIN_ROW("get_wavingGrassStrength", DetailsGet<&DetailDatabase::GetWavingGrassStrength>),
+        TERRAIN_ROW("set_wavingGrassStrength", DetailsSet<&DetailDatabase::SetWavingGrassStrength>),
+        TERRAIN_ROW("get_wavingGrassAmount", DetailsGet<&DetailDatabase::GetWavingGrassAmount>),
+        TERRAIN_ROW("set_wavingGrassAmount", DetailsSet<&DetailDatabase::SetWavingGrassAmount>),
+        TERRAIN_ROW("get_wavingGrassSpeed", DetailsGet<&DetailDatabase::GetWavingGrassSpeed>),
+        TERRAIN_ROW("set_wavingGrassSpeed", DetailsSet<&DetailDatabase::SetWavingGrassSpeed>),
+        TERRAIN_ROW("INTERNAL_get_wavingGrassTint", DetailsGet<&DetailDatabase::GetWavingGrassTint>),
+        TERRAIN_ROW("INTERNAL_set_wavingGrassTint", DetailsSet<&DetailDatabase::SetWavingGrassTint>),
+        TERRAIN_ROW("get_detailWidth", DetailsGet<&DetailDatabase::GetWidth>),
+        TERRAIN_ROW("get_detailHeight", DetailsGet<&DetailDatabase::GetHeight>),
+        TERRAIN_ROW("SetDetailResolution", DetailsInvoke<&DetailDatabase::SetDetailResolution>),
+        TERRAIN_ROW("get_detailResolution", DetailsGet<&DetailDatabase::GetWidth>),
+        TERRAIN_ROW("get_detailResolutionPerPatch", DetailsGet<&DetailDatabase::GetPatchSamples>),
+        TERRAIN_ROW("ResetDirtyDetails", DetailsInvoke<&DetailDatabase::ResetDirtyDetails>),
         TERRAIN_CALL("RefreshPrototypes", TerrainData_CUSTOM_RefreshPrototypes),
         TERRAIN_CALL("get_detailPrototypes", TerrainData_Get_Custom_PropDetailPrototypes),
         TERRAIN_CALL("set_detailPrototypes", TerrainData_Set_Custom_PropDetailPrototypes),
@@ -655,27 +530,27 @@ namespace
         TERRAIN_CALL("get_treeInstanceCount", TerrainData_Get_Custom_PropTreeInstanceCount),
         TERRAIN_CALL("get_treePrototypes", TerrainData_Get_Custom_PropTreePrototypes),
         TERRAIN_CALL("set_treePrototypes", TerrainData_Set_Custom_PropTreePrototypes),
-        TERRAIN_CALL("RemoveTreePrototype", TerrainData_CUSTOM_RemoveTreePrototype),
-        TERRAIN_CALL("RecalculateTreePositions", TerrainData_CUSTOM_RecalculateTreePositions),
-        TERRAIN_CALL("RemoveDetailPrototype", TerrainData_CUSTOM_RemoveDetailPrototype),
-        TERRAIN_CALL("NeedUpgradeScaledTreePrototypes", TerrainData_CUSTOM_NeedUpgradeScaledTreePrototypes),
+        TERRAIN_ROW("RemoveTreePrototype", TreesInvoke<&TreeDatabase::RemoveTreePrototype>),
+        TERRAIN_ROW("RecalculateTreePositions", TreesInvoke<&TreeDatabase::RecalculateTreePositions>),
+        TERRAIN_ROW("RemoveDetailPrototype", DetailsInvoke<&DetailDatabase::RemoveDetailPrototype>),
+        TERRAIN_ROW("NeedUpgradeScaledTreePrototypes", TreesInvoke<&TreeDatabase::HasScaledPrototypeToUpgrade>),
         TERRAIN_CALL("UpgradeScaledTreePrototype", TerrainData_CUSTOM_UpgradeScaledTreePrototype),
-        TERRAIN_CALL("get_alphamapLayers", TerrainData_Get_Custom_PropAlphamapLayers),
+        TERRAIN_ROW("get_alphamapLayers", SplatsGet<&SplatDatabase::GetDepth>),
         TERRAIN_CALL("GetAlphamaps", TerrainData_CUSTOM_GetAlphamaps),
-        TERRAIN_CALL("get_alphamapResolution", TerrainData_Get_Custom_PropAlphamapResolution),
-        TERRAIN_CALL("set_alphamapResolution", TerrainData_Set_Custom_PropAlphamapResolution),
-        TERRAIN_CALL("get_alphamapWidth", TerrainData_Get_Custom_PropAlphamapWidth),
-        TERRAIN_CALL("get_alphamapHeight", TerrainData_Get_Custom_PropAlphamapHeight),
-        TERRAIN_CALL("get_baseMapResolution", TerrainData_Get_Custom_PropBaseMapResolution),
-        TERRAIN_CALL("set_baseMapResolution", TerrainData_Set_Custom_PropBaseMapResolution),
+        TERRAIN_ROW("get_alphamapResolution", SplatsGet<&SplatDatabase::GetAlphamapResolution>),
+        TERRAIN_ROW("set_alphamapResolution", SplatsSet<&SplatDatabase::SetAlphamapResolution>),
+        TERRAIN_ROW("get_alphamapWidth", SplatsGet<&SplatDatabase::GetAlphamapResolution>),
+        TERRAIN_ROW("get_alphamapHeight", SplatsGet<&SplatDatabase::GetAlphamapResolution>),
+        TERRAIN_ROW("get_baseMapResolution", SplatsGet<&SplatDatabase::GetBaseMapResolution>),
+        TERRAIN_ROW("set_baseMapResolution", SplatsSet<&SplatDatabase::SetBaseMapResolution>),
         TERRAIN_CALL("Internal_SetAlphamaps", TerrainData_CUSTOM_Internal_SetAlphamaps),
-        TERRAIN_CALL("RecalculateBasemapIfDirty", TerrainData_CUSTOM_RecalculateBasemapIfDirty),
-        TERRAIN_CALL("SetBasemapDirty", TerrainData_CUSTOM_SetBasemapDirty),
-        TERRAIN_CALL("GetAlphamapTexture", TerrainData_CUSTOM_GetAlphamapTexture),
-        TERRAIN_CALL("get_alphamapTextureCount", TerrainData_Get_Custom_PropAlphamapTextureCount),
+        TERRAIN_ROW("RecalculateBasemapIfDirty", SplatsInvoke<&SplatDatabase::RecalculateBasemapIfDirty>),
+        TERRAIN_ROW("SetBasemapDirty", SplatsInvoke<&SplatDatabase::SetBasemapDirty>),
+        TERRAIN_ROW("GetAlphamapTexture", SplatsInvoke<&SplatDatabase::GetAlphaTexture>),
+        TERRAIN_ROW("get_alphamapTextureCount", SplatsGet<&SplatDatabase::GetAlphaTextureCount>),
         TERRAIN_CALL("get_splatPrototypes", TerrainData_Get_Custom_PropSplatPrototypes),
         TERRAIN_CALL("set_splatPrototypes", TerrainData_Set_Custom_PropSplatPrototypes),
-        TERRAIN_CALL("AddTree", TerrainData_CUSTOM_AddTree),
+        TERRAIN_ROW("AddTree", TreesInvoke<&TreeDatabase::AddTree>),
         TERRAIN_CALL("INTERNAL_CALL_RemoveTrees", TerrainData_CUSTOM_INTERNAL_CALL_RemoveTrees),
     };
 #undef TERRAIN_ROW
