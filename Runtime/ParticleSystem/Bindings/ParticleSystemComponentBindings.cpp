@@ -1,7 +1,8 @@
 // The script calls of the component itself, of the particle value type, of
 // collision events and of the collision-event extensions. Component calls
 // raise for a missing receiver and wait for the particle jobs first, reads
-// as well as writes.
+// as well as writes; a call that only calls one member of that receiver is a
+// Get, Set or Invoke row.
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemBindingSupport.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -26,6 +27,14 @@ namespace
         return system;
     }
 
+    // Calls that only call one member of the waited-for receiver.
+    template<auto Getter>
+    using ReceiverGet = bindings::Get<Getter, &Receiver>;
+    template<auto Setter>
+    using ReceiverSet = bindings::Set<Setter, &Receiver>;
+    template<auto Member>
+    using ReceiverInvoke = bindings::Invoke<Member, &Receiver>;
+
     int ArrayLength(MonoArray* array) { return int(std::min<uint32_t>(scripting_array_length_safe(array), INT_MAX)); }
 
     ParticleSystemParticle* FirstParticle(MonoArray* array)
@@ -34,77 +43,16 @@ namespace
                                       : nullptr;
     }
 
-// Plain properties: the getter returns the native value, the setter stores.
-#define PROPERTY_GET(Prop, name, Type, expression)                 \
-    Type ParticleSystem_Get_Custom_Prop##Prop(MonoObject* self)    \
-    {                                                              \
-        MainThread("get_" name, __LINE__);                         \
-        ParticleSystem& system = Receiver(self);                   \
-        return expression;                                         \
+// A property getter that converts what the system answers.
+#define PROPERTY_GET(Prop, name, Type, expression)                                                                     \
+    Type ParticleSystem_Get_Custom_Prop##Prop(MonoObject* self)                                                        \
+    {                                                                                                                  \
+        MainThread("get_" name, __LINE__);                                                                             \
+        ParticleSystem& system = Receiver(self);                                                                       \
+        return expression;                                                                                             \
     }
-#define PROPERTY_SET(Prop, name, Type, statement)                         \
-    void ParticleSystem_Set_Custom_Prop##Prop(MonoObject* self, Type value) \
-    {                                                                     \
-        MainThread("set_" name, __LINE__);                                \
-        ParticleSystem& system = Receiver(self);                          \
-        statement;                                                        \
-    }
-#define PROPERTY(Prop, name, Type, Getter, Setter)           \
-    PROPERTY_GET(Prop, name, Type, system.Getter())          \
-    PROPERTY_SET(Prop, name, Type, system.Setter(value))
-#define BOOL_PROPERTY(Prop, name, Getter, Setter)                              \
-    PROPERTY_GET(Prop, name, unsigned char, bindings::ToBool(system.Getter())) \
-    PROPERTY_SET(Prop, name, unsigned char, system.Setter(value != 0))
-
-    PROPERTY(StartDelay, "startDelay", float, GetStartDelay, SetStartDelay)
-    PROPERTY_GET(IsPlaying, "isPlaying", unsigned char, bindings::ToBool(system.IsPlaying()))
-    PROPERTY_GET(IsStopped, "isStopped", unsigned char, bindings::ToBool(system.IsStopped()))
-    PROPERTY_GET(IsPaused, "isPaused", unsigned char, bindings::ToBool(system.IsPaused()))
-    BOOL_PROPERTY(Loop, "loop", GetLoop, SetLoop)
-    BOOL_PROPERTY(PlayOnAwake, "playOnAwake", GetPlayOnAwake, SetPlayOnAwake)
-    PROPERTY(Time, "time", float, GetSecPosition, SetSecPosition)
-    PROPERTY_GET(Duration, "duration", float, system.GetLengthInSec())
-    PROPERTY(PlaybackSpeed, "playbackSpeed", float, GetPlaybackSpeed, SetPlaybackSpeed)
     PROPERTY_GET(ParticleCount, "particleCount", int, int(std::min<size_t>(system.GetParticleCount(), INT_MAX)))
-    BOOL_PROPERTY(EnableEmission, "enableEmission", GetEnableEmission, SetEnableEmission)
-    PROPERTY(EmissionRate, "emissionRate", float, GetEmissionRate, SetEmissionRate)
-    PROPERTY(StartSpeed, "startSpeed", float, GetStartSpeed, SetStartSpeed)
-    PROPERTY(StartSize, "startSize", float, GetStartSize, SetStartSize)
-    PROPERTY(StartRotation, "startRotation", float, GetStartRotation, SetStartRotation)
-    PROPERTY(StartLifetime, "startLifetime", float, GetStartLifeTime, SetStartLifeTime)
-    PROPERTY(GravityModifier, "gravityModifier", float, GetGravityModifier, SetGravityModifier)
-    PROPERTY(MaxParticles, "maxParticles", int, GetMaxNumParticles, SetMaxNumParticles)
-    PROPERTY(SimulationSpace, "simulationSpace", int, GetSimulationSpace, SetSimulationSpace)
-    PROPERTY(ScalingMode, "scalingMode", int, GetScalingMode, SetScalingMode)
-    PROPERTY(RandomSeed, "randomSeed", uint32_t, GetRandomSeed, SetRandomSeed)
-#undef PROPERTY
-#undef BOOL_PROPERTY
-#undef PROPERTY_SET
 #undef PROPERTY_GET
-
-    void ParticleSystem_CUSTOM_INTERNAL_get_startColor(MonoObject* self, ColorRGBAf* out)
-    {
-        MainThread("INTERNAL_get_startColor", __LINE__);
-        *out = Receiver(self).GetStartColor();
-    }
-
-    void ParticleSystem_CUSTOM_INTERNAL_set_startColor(MonoObject* self, const ColorRGBAf* value)
-    {
-        MainThread("INTERNAL_set_startColor", __LINE__);
-        Receiver(self).SetStartColor(*value);
-    }
-
-    void ParticleSystem_CUSTOM_INTERNAL_get_startRotation3D(MonoObject* self, Vector3f* out)
-    {
-        MainThread("INTERNAL_get_startRotation3D", __LINE__);
-        *out = Receiver(self).GetStartRotation3D();
-    }
-
-    void ParticleSystem_CUSTOM_INTERNAL_set_startRotation3D(MonoObject* self, const Vector3f* value)
-    {
-        MainThread("INTERNAL_set_startRotation3D", __LINE__);
-        Receiver(self).SetStartRotation3D(*value);
-    }
 
     void ParticleSystem_CUSTOM_SetParticles(MonoObject* self, MonoArray* particles, int count)
     {
@@ -124,28 +72,10 @@ namespace
         return n;
     }
 
-    void ParticleSystem_CUSTOM_Internal_Simulate(MonoObject* self, float t, unsigned char restart)
-    {
-        MainThread("Internal_Simulate", __LINE__);
-        Receiver(self).Simulate(t, restart != 0);
-    }
-
     void ParticleSystem_CUSTOM_Internal_Play(MonoObject* self)
     {
         MainThread("Internal_Play", __LINE__);
         Receiver(self).Play(true);
-    }
-
-    void ParticleSystem_CUSTOM_Internal_Stop(MonoObject* self)
-    {
-        MainThread("Internal_Stop", __LINE__);
-        Receiver(self).Stop();
-    }
-
-    void ParticleSystem_CUSTOM_Internal_Pause(MonoObject* self)
-    {
-        MainThread("Internal_Pause", __LINE__);
-        Receiver(self).Pause();
     }
 
     void ParticleSystem_CUSTOM_Internal_Clear(MonoObject* self)
@@ -154,28 +84,10 @@ namespace
         Receiver(self).Clear(true, false);
     }
 
-    unsigned char ParticleSystem_CUSTOM_Internal_IsAlive(MonoObject* self)
-    {
-        MainThread("Internal_IsAlive", __LINE__);
-        return bindings::ToBool(Receiver(self).IsAlive());
-    }
-
-    void ParticleSystem_CUSTOM_INTERNAL_CALL_Emit(MonoObject* self, int count)
-    {
-        MainThread("INTERNAL_CALL_Emit", __LINE__);
-        Receiver(self).Emit(count);
-    }
-
     void ParticleSystem_CUSTOM_Internal_EmitOld(MonoObject* self, ParticleSystemParticle* particle)
     {
         MainThread("Internal_EmitOld", __LINE__);
         Receiver(self).EmitParticleExternal(*particle);
-    }
-
-    void ParticleSystem_CUSTOM_Internal_Emit(MonoObject* self, const ParticleSystemEmitParams* params, int count)
-    {
-        MainThread("Internal_Emit", __LINE__);
-        Receiver(self).EmitParticlesExternal(*params, count);
     }
 
     // The particle value type: the system's size and colour modules for one
@@ -241,49 +153,53 @@ namespace
     }
 
 #define COMPONENT_CALL(method, function) NORVO_ICALL("NorvoEngine.ParticleSystem::" method, function)
-#define PROPERTY_CALLS(name, Prop) \
-    COMPONENT_CALL("get_" name, ParticleSystem_Get_Custom_Prop##Prop), COMPONENT_CALL("set_" name, ParticleSystem_Set_Custom_Prop##Prop)
+#define COMPONENT_ROW(method, call)                                                                                    \
+    NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::" method, call, NORVO_PARTICLE_BINDINGS_UNIT)
+#define COMPONENT_ROWS(name, Getter, Setter)                                                                           \
+    COMPONENT_ROW("get_" name, ReceiverGet<&ParticleSystem::Getter>),                                                  \
+        COMPONENT_ROW("set_" name, ReceiverSet<&ParticleSystem::Setter>)
 #define METHOD_CALL(method) COMPONENT_CALL(#method, ParticleSystem_CUSTOM_##method)
     const bindings::ICallEntry kComponentCalls[] = {
-        NORVO_ICALL("NorvoEngine.ParticleSystem/Particle::GetCurrentSize", ParticleSystem_Particle_CUSTOM_GetCurrentSize),
+        NORVO_ICALL("NorvoEngine.ParticleSystem/Particle::GetCurrentSize",
+                    ParticleSystem_Particle_CUSTOM_GetCurrentSize),
         NORVO_ICALL("NorvoEngine.ParticleSystem/Particle::INTERNAL_CALL_GetCurrentColor",
                     ParticleSystem_Particle_CUSTOM_INTERNAL_CALL_GetCurrentColor),
-        PROPERTY_CALLS("startDelay", StartDelay),
-        COMPONENT_CALL("get_isPlaying", ParticleSystem_Get_Custom_PropIsPlaying),
-        COMPONENT_CALL("get_isStopped", ParticleSystem_Get_Custom_PropIsStopped),
-        COMPONENT_CALL("get_isPaused", ParticleSystem_Get_Custom_PropIsPaused),
-        PROPERTY_CALLS("loop", Loop),
-        PROPERTY_CALLS("playOnAwake", PlayOnAwake),
-        PROPERTY_CALLS("time", Time),
-        COMPONENT_CALL("get_duration", ParticleSystem_Get_Custom_PropDuration),
-        PROPERTY_CALLS("playbackSpeed", PlaybackSpeed),
+        COMPONENT_ROWS("startDelay", GetStartDelay, SetStartDelay),
+        COMPONENT_ROW("get_isPlaying", ReceiverGet<&ParticleSystem::IsPlaying>),
+        COMPONENT_ROW("get_isStopped", ReceiverGet<&ParticleSystem::IsStopped>),
+        COMPONENT_ROW("get_isPaused", ReceiverGet<&ParticleSystem::IsPaused>),
+        COMPONENT_ROWS("loop", GetLoop, SetLoop),
+        COMPONENT_ROWS("playOnAwake", GetPlayOnAwake, SetPlayOnAwake),
+        COMPONENT_ROWS("time", GetSecPosition, SetSecPosition),
+        COMPONENT_ROW("get_duration", ReceiverGet<&ParticleSystem::GetLengthInSec>),
+        COMPONENT_ROWS("playbackSpeed", GetPlaybackSpeed, SetPlaybackSpeed),
         COMPONENT_CALL("get_particleCount", ParticleSystem_Get_Custom_PropParticleCount),
-        PROPERTY_CALLS("enableEmission", EnableEmission),
-        PROPERTY_CALLS("emissionRate", EmissionRate),
-        PROPERTY_CALLS("startSpeed", StartSpeed),
-        PROPERTY_CALLS("startSize", StartSize),
-        METHOD_CALL(INTERNAL_get_startColor),
-        METHOD_CALL(INTERNAL_set_startColor),
-        PROPERTY_CALLS("startRotation", StartRotation),
-        METHOD_CALL(INTERNAL_get_startRotation3D),
-        METHOD_CALL(INTERNAL_set_startRotation3D),
-        PROPERTY_CALLS("startLifetime", StartLifetime),
-        PROPERTY_CALLS("gravityModifier", GravityModifier),
-        PROPERTY_CALLS("maxParticles", MaxParticles),
-        PROPERTY_CALLS("simulationSpace", SimulationSpace),
-        PROPERTY_CALLS("scalingMode", ScalingMode),
-        PROPERTY_CALLS("randomSeed", RandomSeed),
+        COMPONENT_ROWS("enableEmission", GetEnableEmission, SetEnableEmission),
+        COMPONENT_ROWS("emissionRate", GetEmissionRate, SetEmissionRate),
+        COMPONENT_ROWS("startSpeed", GetStartSpeed, SetStartSpeed),
+        COMPONENT_ROWS("startSize", GetStartSize, SetStartSize),
+        COMPONENT_ROW("INTERNAL_get_startColor", ReceiverGet<&ParticleSystem::GetStartColor>),
+        COMPONENT_ROW("INTERNAL_set_startColor", ReceiverSet<&ParticleSystem::SetStartColor>),
+        COMPONENT_ROWS("startRotation", GetStartRotation, SetStartRotation),
+        COMPONENT_ROW("INTERNAL_get_startRotation3D", ReceiverGet<&ParticleSystem::GetStartRotation3D>),
+        COMPONENT_ROW("INTERNAL_set_startRotation3D", ReceiverSet<&ParticleSystem::SetStartRotation3D>),
+        COMPONENT_ROWS("startLifetime", GetStartLifeTime, SetStartLifeTime),
+        COMPONENT_ROWS("gravityModifier", GetGravityModifier, SetGravityModifier),
+        COMPONENT_ROWS("maxParticles", GetMaxNumParticles, SetMaxNumParticles),
+        COMPONENT_ROWS("simulationSpace", GetSimulationSpace, SetSimulationSpace),
+        COMPONENT_ROWS("scalingMode", GetScalingMode, SetScalingMode),
+        COMPONENT_ROWS("randomSeed", GetRandomSeed, SetRandomSeed),
         METHOD_CALL(SetParticles),
         METHOD_CALL(GetParticles),
-        METHOD_CALL(Internal_Simulate),
+        COMPONENT_ROW("Internal_Simulate", ReceiverInvoke<&ParticleSystem::Simulate>),
         METHOD_CALL(Internal_Play),
-        METHOD_CALL(Internal_Stop),
-        METHOD_CALL(Internal_Pause),
+        COMPONENT_ROW("Internal_Stop", ReceiverInvoke<&ParticleSystem::Stop>),
+        COMPONENT_ROW("Internal_Pause", ReceiverInvoke<&ParticleSystem::Pause>),
         METHOD_CALL(Internal_Clear),
-        METHOD_CALL(Internal_IsAlive),
-        METHOD_CALL(INTERNAL_CALL_Emit),
+        COMPONENT_ROW("Internal_IsAlive", ReceiverInvoke<&ParticleSystem::IsAlive>),
+        COMPONENT_ROW("INTERNAL_CALL_Emit", ReceiverInvoke<&ParticleSystem::Emit>),
         METHOD_CALL(Internal_EmitOld),
-        METHOD_CALL(Internal_Emit),
+        COMPONENT_ROW("Internal_Emit", ReceiverInvoke<&ParticleSystem::EmitParticlesExternal>),
     };
     const bindings::ICallEntry kCollisionEventCalls[] = {
         NORVO_ICALL("NorvoEngine.ParticleCollisionEvent::InstanceIDToCollider",
@@ -296,7 +212,8 @@ namespace
                     ParticleSystemExtensionsImpl_CUSTOM_GetCollisionEvents),
     };
 #undef METHOD_CALL
-#undef PROPERTY_CALLS
+#undef COMPONENT_ROWS
+#undef COMPONENT_ROW
 #undef COMPONENT_CALL
 }
 
