@@ -429,6 +429,5 @@ const bindings::ICallEntry* GetLegacyAnimationICalls(size_t& count)
 
 void ExportAnimationsBindings()
 {
-    for (const bindings::ICallEntry& entry : kLegacyAnimationICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    bindings::RegisterICalls(kLegacyAnimationICalls);
 }

@@ -56,6 +56,5 @@ const bindings::ICallEntry* GetAnimationClipPlayableICalls(size_t& count)
 
 void ExportAnimationClipPlayableBindings()
 {
-    for (const bindings::ICallEntry& entry : kAnimationClipPlayableICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    bindings::RegisterICalls(kAnimationClipPlayableICalls);
 }

@@ -569,6 +569,5 @@ const bindings::ICallEntry* GetAnimatorICalls(size_t& count)
 
 void ExportAnimatorBindings()
 {
-    for (const bindings::ICallEntry& entry : kAnimatorICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    bindings::RegisterICalls(kAnimatorICalls);
 }

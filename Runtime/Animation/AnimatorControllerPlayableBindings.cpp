@@ -361,6 +361,5 @@ const bindings::ICallEntry* GetAnimatorControllerPlayableICalls(size_t& count)
 
 void ExportAnimatorControllerPlayableBindings()
 {
-    for (const bindings::ICallEntry& entry : kAnimatorControllerPlayableICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    bindings::RegisterICalls(kAnimatorControllerPlayableICalls);
 }

@@ -126,6 +126,5 @@ const bindings::ICallEntry* GetAnimatorOverrideControllerICalls(size_t& count)
 
 void ExportAnimatorOverrideControllerBindings()
 {
-    for (const bindings::ICallEntry& entry : kAnimatorOverrideControllerICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    bindings::RegisterICalls(kAnimatorOverrideControllerICalls);
 }

@@ -53,6 +53,5 @@ const bindings::ICallEntry* GetAnimatorUtilityICalls(size_t& count)
 
 void ExportAnimatorUtilityBindings()
 {
-    for (const bindings::ICallEntry& entry : kAnimatorUtilityICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    bindings::RegisterICalls(kAnimatorUtilityICalls);
 }

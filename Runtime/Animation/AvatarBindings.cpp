@@ -230,12 +230,10 @@ const bindings::ICallEntry* GetHumanPoseHandlerICalls(size_t& count)
 
 void ExportAvatarBindings()
 {
-    for (const bindings::ICallEntry& entry : kAvatarICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    bindings::RegisterICalls(kAvatarICalls);
 }
 
 void ExportHumanPoseHandlerBindings()
 {
-    for (const bindings::ICallEntry& entry : kHumanPoseHandlerICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    bindings::RegisterICalls(kHumanPoseHandlerICalls);
 }

@@ -78,6 +78,5 @@ const bindings::ICallEntry* GetAvatarBuilderICalls(size_t& count)
 
 void ExportAvatarBuilderBindings()
 {
-    for (const bindings::ICallEntry& entry : kAvatarBuilderICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    bindings::RegisterICalls(kAvatarBuilderICalls);
 }

@@ -523,8 +523,7 @@ std::vector<ICallEntry> GetAudioBindingTable()
 
 void ExportAudioBindings()
 {
-    for (const ICallEntry& entry : GetAudioBindingTable())
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(GetAudioBindingTable());
 }
 
 int GetAudioBindingCount()

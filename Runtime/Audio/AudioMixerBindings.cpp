@@ -178,18 +178,15 @@ namespace
 
 void ExportAudioMixerBindings()
 {
-    for (const ICallEntry& entry : kAudioMixerCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kAudioMixerCalls);
 }
 
 void ExportAudioMixerSnapshotBindings()
 {
-    for (const ICallEntry& entry : kAudioMixerSnapshotCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kAudioMixerSnapshotCalls);
 }
 
 void ExportAudioMixerGroupBindings()
 {
-    for (const ICallEntry& entry : kAudioMixerGroupCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kAudioMixerGroupCalls);
 }

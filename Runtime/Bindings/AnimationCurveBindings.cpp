@@ -157,6 +157,5 @@ namespace
 
 void RegisterAnimationCurveBindings()
 {
-    for (const bindings::ICallEntry& entry : s_AnimationCurve_Icalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    bindings::RegisterICalls(s_AnimationCurve_Icalls);
 }

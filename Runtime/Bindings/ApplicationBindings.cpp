@@ -547,6 +547,5 @@ const ApplicationBindingServices& GetApplicationBindingServices() { return gServ
 
 void ExportNorvoEngineApplicationBindings()
 {
-    for (const ICallEntry& entry : s_NorvoEngineApplication_Icalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_NorvoEngineApplication_Icalls);
 }

@@ -236,6 +236,5 @@ namespace
 
 void ExportAssetBundleBindings()
 {
-    for (const ICallEntry& entry : kEntries)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kEntries);
 }

@@ -20,6 +20,5 @@ namespace
 
 void ExportNorvoEngineBehaviourBindings()
 {
-    for (const ICallEntry& entry : s_BehaviourICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_BehaviourICalls);
 }

@@ -113,6 +113,5 @@ namespace
 
 void ExportCachingBindings()
 {
-    for (const ICallEntry& entry : s_CachingICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_CachingICalls);
 }

@@ -99,6 +99,5 @@ namespace
 
 void ExportNorvoEngineComponentBindings()
 {
-    for (const ICallEntry& entry : s_ComponentICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_ComponentICalls);
 }

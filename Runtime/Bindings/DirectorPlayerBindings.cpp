@@ -33,6 +33,5 @@ namespace
 
 void ExportDirectorPlayerBindings()
 {
-    for (const ICallEntry& entry : s_DirectorPlayerICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_DirectorPlayerICalls);
 }

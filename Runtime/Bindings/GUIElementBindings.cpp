@@ -178,6 +178,5 @@ namespace
 
 void ExportGUIElementBindings()
 {
-    for (const ICallEntry& entry : s_GUIElement_Icalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_GUIElement_Icalls);
 }

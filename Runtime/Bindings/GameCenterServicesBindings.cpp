@@ -227,6 +227,5 @@ namespace
 
 void ExportGameCenterServicesBindings()
 {
-    for (const ICallEntry& entry : s_GameCenterServices_Icalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_GameCenterServices_Icalls);
 }

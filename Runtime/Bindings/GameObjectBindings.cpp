@@ -245,6 +245,5 @@ namespace
 
 void ExportNorvoEngineGameObjectBindings()
 {
-    for (const ICallEntry& entry : s_GameObject_Icalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_GameObject_Icalls);
 }

@@ -538,6 +538,5 @@ namespace
 
 void ExportNorvoEngineInputBindings()
 {
-    for (const ICallEntry& entry : s_NorvoEngineInput_Icalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_NorvoEngineInput_Icalls);
 }

@@ -245,6 +245,5 @@ namespace
 
 void ExportNorvoEngineLightBindings()
 {
-    for (const ICallEntry& entry : kLightCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kLightCalls);
 }

@@ -298,7 +298,6 @@ namespace
 
 void ExportMathBindings()
 {
-    for (const bindings::ICallEntry& entry : s_Math_Icalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    bindings::RegisterICalls(s_Math_Icalls);
     RegisterAnimationCurveBindings();
 }

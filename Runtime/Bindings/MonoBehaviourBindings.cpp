@@ -130,6 +130,5 @@ namespace
 
 void ExportNorvoEngineMonoBehaviourBindings()
 {
-    for (const ICallEntry& entry : s_MonoBehaviourICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_MonoBehaviourICalls);
 }

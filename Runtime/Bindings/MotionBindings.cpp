@@ -43,6 +43,5 @@ namespace
 
 void ExportMotionBindings()
 {
-    for (const ICallEntry& entry : s_MotionICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_MotionICalls);
 }

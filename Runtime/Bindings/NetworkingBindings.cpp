@@ -821,6 +821,5 @@ namespace
 
 void ExportNetworkingBindings()
 {
-    for (const ICallEntry& entry : s_Networking_Icalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_Networking_Icalls);
 }

@@ -134,6 +134,5 @@ namespace
 
 void ExportNorvoEngineObjectBindings()
 {
-    for (const ICallEntry& entry : s_Object_Icalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_Object_Icalls);
 }

@@ -263,6 +263,5 @@ void ExportPlayableBindings()
 {
     // The director clears a destroyed playable's native reference through this.
     DirectorManager::SetScriptReferenceClearer([](MonoObject* playable) { SetPlayableNode(playable, nullptr); });
-    for (const ICallEntry& entry : s_PlayableICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_PlayableICalls);
 }

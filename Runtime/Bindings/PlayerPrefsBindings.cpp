@@ -93,6 +93,5 @@ namespace
 
 void ExportPlayerPrefsBindings()
 {
-    for (const ICallEntry& entry : s_PlayerPrefs_Icalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_PlayerPrefs_Icalls);
 }

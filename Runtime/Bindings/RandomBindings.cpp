@@ -138,6 +138,5 @@ namespace
 
 void ExportNorvoEngineRandomBindings()
 {
-    for (const ICallEntry& entry : s_Random_Icalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_Random_Icalls);
 }

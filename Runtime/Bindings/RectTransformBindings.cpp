@@ -47,6 +47,5 @@ namespace
 
 void ExportRectTransformBindings()
 {
-    for (const ICallEntry& entry : s_RectTransform_Icalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_RectTransform_Icalls);
 }

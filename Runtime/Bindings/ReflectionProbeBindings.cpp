@@ -144,6 +144,5 @@ namespace
 
 void ExportReflectionProbeBindings()
 {
-    for (const ICallEntry& entry : kReflectionProbeCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kReflectionProbeCalls);
 }

@@ -24,6 +24,5 @@ namespace
 
 void ExportRuntimeUndoBindings()
 {
-    for (const ICallEntry& entry : s_RuntimeUndoICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_RuntimeUndoICalls);
 }

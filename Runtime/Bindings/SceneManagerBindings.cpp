@@ -156,6 +156,5 @@ namespace
 
 void ExportSceneManagerBindings()
 {
-    for (const ICallEntry& entry : s_SceneManagerICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_SceneManagerICalls);
 }

@@ -71,6 +71,5 @@ namespace
 
 void ExportSortingLayerBindings()
 {
-    for (const ICallEntry& entry : s_SortingLayerICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_SortingLayerICalls);
 }

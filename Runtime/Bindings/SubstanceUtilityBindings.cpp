@@ -429,6 +429,5 @@ namespace
 
 void ExportSubstanceUtilityBindings()
 {
-    for (const ICallEntry& entry : kSubstanceUtilityCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kSubstanceUtilityCalls);
 }

@@ -864,6 +864,5 @@ namespace
 
 void ExportTextureBindings()
 {
-    for (const ICallEntry& entry : kTextureCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kTextureCalls);
 }

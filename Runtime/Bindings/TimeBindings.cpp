@@ -79,6 +79,5 @@ namespace
 
 void ExportNorvoEngineTimeBindings()
 {
-    for (const ICallEntry& entry : s_TimeICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_TimeICalls);
 }

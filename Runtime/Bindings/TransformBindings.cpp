@@ -187,6 +187,5 @@ namespace
 
 void ExportNorvoEngineTransformBindings()
 {
-    for (const ICallEntry& entry : s_Transform_Icalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(s_Transform_Icalls);
 }

@@ -334,6 +334,5 @@ namespace
 
 void ExportUtilsBindings()
 {
-    for (const ICallEntry& entry : kEntries)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kEntries);
 }

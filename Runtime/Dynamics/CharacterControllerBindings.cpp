@@ -41,6 +41,5 @@ namespace
 
 void ExportCharacterControllerBindings()
 {
-    for (const ICallEntry& entry : kCharacterControllerCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kCharacterControllerCalls);
 }

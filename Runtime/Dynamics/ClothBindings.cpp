@@ -251,6 +251,5 @@ void ExportClothBindings()
     if (!registered)
         SetupModuleScriptingClasses(&FillClothScriptClasses, &ClearClothScriptClasses);
     registered = true;
-    for (const ICallEntry& entry : kClothCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kClothCalls);
 }

@@ -131,6 +131,5 @@ namespace
 
 void ExportColliderBindings()
 {
-    for (const ICallEntry& entry : kColliderCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kColliderCalls);
 }

@@ -244,8 +244,7 @@ MonoObject* ControllerColliderHitToScript(CharacterController& controller, const
 
 void ExportDynamicsBindings()
 {
-    for (const ICallEntry& entry : kDynamicsCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kDynamicsCalls);
     ExportJointBindings();
     ExportPhysicsQueryBindings();
     ExportRigidbodyBindings();

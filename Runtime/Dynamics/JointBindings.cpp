@@ -129,7 +129,6 @@ namespace
 
 int ExportJointBindings()
 {
-    for (const ICallEntry& entry : kJointCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kJointCalls);
     return int(sizeof(kJointCalls) / sizeof(kJointCalls[0]));
 }

@@ -398,8 +398,7 @@ MonoArray* ConvertNativeRaycastHitsToManaged(const dynamic_array<RaycastHit>& hi
 
 void ExportPhysicsQueryBindings()
 {
-    for (const ICallEntry& entry : kPhysicsQueryCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kPhysicsQueryCalls);
 }
 
 void InstallPhysicsQueryScriptClasses()

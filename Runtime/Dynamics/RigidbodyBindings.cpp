@@ -141,6 +141,5 @@ namespace
 
 void ExportRigidbodyBindings()
 {
-    for (const ICallEntry& entry : kRigidbodyCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kRigidbodyCalls);
 }

@@ -104,6 +104,5 @@ namespace
 
 void ExportWheelColliderBindings()
 {
-    for (const ICallEntry& entry : kWheelColliderCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kWheelColliderCalls);
 }

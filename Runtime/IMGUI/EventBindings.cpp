@@ -2,6 +2,7 @@
 // through its pointer field (except one made from a bare pointer); "Init",
 // "Cleanup", "InitCopy" and "InitPtr" run on any thread and touch only that
 // event, every other call checks for the main thread first.
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/IMGUI/IMGUIBindings.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -164,14 +165,9 @@ namespace
 #undef NORVO_EVENT
 #undef NORVO_EVENT_CHECK
 
-    struct EventCall
-    {
-        const char* name;
-        const void* function;
-    };
 #define NORVO_EVENT_ENTRY(name, function) {"NorvoEngine.Event::" name, reinterpret_cast<const void*>(&function)}
 
-    const EventCall s_EventCalls[] = {
+    const bindings::ICallEntry s_EventCalls[] = {
         NORVO_EVENT_ENTRY("Init", Event_CUSTOM_Init),
         NORVO_EVENT_ENTRY("Cleanup", Event_CUSTOM_Cleanup),
         NORVO_EVENT_ENTRY("InitCopy", Event_CUSTOM_InitCopy),
@@ -180,7 +176,8 @@ namespace
         NORVO_EVENT_ENTRY("get_type", Event_Get_Custom_PropType),
         NORVO_EVENT_ENTRY("set_type", Event_Set_Custom_PropType),
         NORVO_EVENT_ENTRY("GetTypeForControl", Event_CUSTOM_GetTypeForControl),
-        NORVO_EVENT_ENTRY("INTERNAL_CALL_Internal_SetMousePosition", Event_CUSTOM_INTERNAL_CALL_Internal_SetMousePosition),
+        NORVO_EVENT_ENTRY("INTERNAL_CALL_Internal_SetMousePosition",
+                          Event_CUSTOM_INTERNAL_CALL_Internal_SetMousePosition),
         NORVO_EVENT_ENTRY("Internal_GetMousePosition", Event_CUSTOM_Internal_GetMousePosition),
         NORVO_EVENT_ENTRY("INTERNAL_CALL_Internal_SetMouseDelta", Event_CUSTOM_INTERNAL_CALL_Internal_SetMouseDelta),
         NORVO_EVENT_ENTRY("Internal_GetMouseDelta", Event_CUSTOM_Internal_GetMouseDelta),
@@ -211,6 +208,5 @@ namespace
 
 void ExportEventBindings()
 {
-    for (const EventCall& entry : s_EventCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    bindings::RegisterICalls(s_EventCalls);
 }

@@ -1,6 +1,7 @@
 // The calls of NorvoEngine.GUI and NorvoEngine.GUILayoutUtility: each checks
 // that it runs on the main thread, then forwards to the current display's
 // GUI state, its controls and its windows.
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/IMGUI/IMGUIBindings.h"
 
 #include "Platform/Foundation/PreferencesStore.h"
@@ -248,18 +249,12 @@ namespace
         *result = IMGUI::GetWindowsBounds(GetGUIState());
     }
 
-    struct GUICall
-    {
-        const char* name;
-        const void* function;
-    };
-
 #define NORVO_GUI_ENTRY(member, function) {"NorvoEngine.GUI::" member, reinterpret_cast<const void*>(&function)}
 #define NORVO_GUI_COLOR_ENTRIES(prop)                                                                                  \
     NORVO_GUI_ENTRY("INTERNAL_get_" #prop, GUI_CUSTOM_INTERNAL_get_##prop),                                          \
         NORVO_GUI_ENTRY("INTERNAL_set_" #prop, GUI_CUSTOM_INTERNAL_set_##prop)
 
-    const GUICall s_GUICalls[] = {
+    const bindings::ICallEntry s_GUICalls[] = {
         NORVO_GUI_COLOR_ENTRIES(color),
         NORVO_GUI_COLOR_ENTRIES(backgroundColor),
         NORVO_GUI_COLOR_ENTRIES(contentColor),
@@ -298,9 +293,11 @@ namespace
     static_assert(sizeof(s_GUICalls) / sizeof(s_GUICalls[0]) == 35, "the GUI calls");
 
 #define NORVO_LAYOUT_ENTRY(member, function) {"NorvoEngine.GUILayoutUtility::" member, reinterpret_cast<const void*>(&function)}
-    const GUICall s_LayoutCalls[] = {
-        NORVO_LAYOUT_ENTRY("INTERNAL_CALL_Internal_GetWindowRect", GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_GetWindowRect),
-        NORVO_LAYOUT_ENTRY("INTERNAL_CALL_Internal_MoveWindow", GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow),
+    const bindings::ICallEntry s_LayoutCalls[] = {
+        NORVO_LAYOUT_ENTRY("INTERNAL_CALL_Internal_GetWindowRect",
+                           GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_GetWindowRect),
+        NORVO_LAYOUT_ENTRY("INTERNAL_CALL_Internal_MoveWindow",
+                           GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow),
         NORVO_LAYOUT_ENTRY("INTERNAL_CALL_GetWindowsBounds", GUILayoutUtility_CUSTOM_INTERNAL_CALL_GetWindowsBounds),
     };
 #undef NORVO_LAYOUT_ENTRY
@@ -308,12 +305,10 @@ namespace
 
 void ExportGUIBindings()
 {
-    for (const GUICall& entry : s_GUICalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    bindings::RegisterICalls(s_GUICalls);
 }
 
 void ExportGUILayoutUtilityBindings()
 {
-    for (const GUICall& entry : s_LayoutCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    bindings::RegisterICalls(s_LayoutCalls);
 }

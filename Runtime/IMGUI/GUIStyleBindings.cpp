@@ -4,6 +4,7 @@
 // a style. The allocation and release calls and the two loading-thread getters
 // run on any thread and touch only their own value; every other call checks
 // for the main thread first.
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/IMGUI/IMGUIBindings.h"
 
 #include "Platform/Foundation/PreferencesStore.h"
@@ -386,12 +387,6 @@ namespace
         return 60.0F / float(ticks);
     }
 
-    struct StyleCall
-    {
-        const char* name;
-        const void* function;
-    };
-
 #define NORVO_STATE_ENTRY(member, function) {"NorvoEngine.GUIStyleState::" member, reinterpret_cast<const void*>(&function)}
 #define NORVO_STYLE_ENTRY(member, function) {"NorvoEngine.GUIStyle::" member, reinterpret_cast<const void*>(&function)}
 #define NORVO_STYLE_PROPERTY_ENTRIES(prop)                                                                             \
@@ -400,12 +395,13 @@ namespace
     NORVO_STYLE_ENTRY("INTERNAL_get_" #prop, GUIStyle_CUSTOM_INTERNAL_get_##prop),                                   \
         NORVO_STYLE_ENTRY("INTERNAL_set_" #prop, GUIStyle_CUSTOM_INTERNAL_set_##prop)
 
-    const StyleCall s_StyleCalls[] = {
+    const bindings::ICallEntry s_StyleCalls[] = {
         NORVO_STATE_ENTRY("Init", GUIStyleState_CUSTOM_Init),
         NORVO_STATE_ENTRY("Cleanup", GUIStyleState_CUSTOM_Cleanup),
         NORVO_STATE_ENTRY("SetBackgroundInternal", GUIStyleState_CUSTOM_SetBackgroundInternal),
         NORVO_STATE_ENTRY("GetBackgroundInternal", GUIStyleState_CUSTOM_GetBackgroundInternal),
-        NORVO_STATE_ENTRY("GetBackgroundInternalFromDeserialization", GUIStyleState_CUSTOM_GetBackgroundInternalFromDeserialization),
+        NORVO_STATE_ENTRY("GetBackgroundInternalFromDeserialization",
+                          GUIStyleState_CUSTOM_GetBackgroundInternalFromDeserialization),
         NORVO_STATE_ENTRY("INTERNAL_get_textColor", GUIStyleState_CUSTOM_INTERNAL_get_textColor),
         NORVO_STATE_ENTRY("INTERNAL_set_textColor", GUIStyleState_CUSTOM_INTERNAL_set_textColor),
         NORVO_STYLE_ENTRY("Init", InitGUIStyleWrapper),
@@ -437,15 +433,20 @@ namespace
         NORVO_STYLE_ENTRY("SetDefaultFont", GUIStyle_CUSTOM_SetDefaultFont),
         NORVO_STYLE_ENTRY("Internal_Draw", GUIStyle_CUSTOM_Internal_Draw),
         NORVO_STYLE_ENTRY("INTERNAL_CALL_Internal_Draw2", GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2),
-        NORVO_STYLE_ENTRY("INTERNAL_CALL_Internal_DrawPrefixLabel", GUIStyle_CUSTOM_INTERNAL_CALL_Internal_DrawPrefixLabel),
+        NORVO_STYLE_ENTRY("INTERNAL_CALL_Internal_DrawPrefixLabel",
+                          GUIStyle_CUSTOM_INTERNAL_CALL_Internal_DrawPrefixLabel),
         NORVO_STYLE_ENTRY("INTERNAL_CALL_Internal_DrawCursor", GUIStyle_CUSTOM_INTERNAL_CALL_Internal_DrawCursor),
         NORVO_STYLE_ENTRY("Internal_DrawWithTextSelection", GUIStyle_CUSTOM_Internal_DrawWithTextSelection),
         NORVO_STYLE_ENTRY("Internal_GetCursorFlashOffset", GUIStyle_CUSTOM_Internal_GetCursorFlashOffset),
-        NORVO_STYLE_ENTRY("INTERNAL_CALL_Internal_GetCursorPixelPosition", GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorPixelPosition),
-        NORVO_STYLE_ENTRY("INTERNAL_CALL_Internal_GetCursorStringIndex", GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorStringIndex),
-        NORVO_STYLE_ENTRY("Internal_GetNumCharactersThatFitWithinWidth", GUIStyle_CUSTOM_Internal_GetNumCharactersThatFitWithinWidth),
+        NORVO_STYLE_ENTRY("INTERNAL_CALL_Internal_GetCursorPixelPosition",
+                          GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorPixelPosition),
+        NORVO_STYLE_ENTRY("INTERNAL_CALL_Internal_GetCursorStringIndex",
+                          GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorStringIndex),
+        NORVO_STYLE_ENTRY("Internal_GetNumCharactersThatFitWithinWidth",
+                          GUIStyle_CUSTOM_Internal_GetNumCharactersThatFitWithinWidth),
         NORVO_STYLE_ENTRY("Internal_CalcSize", GUIStyle_CUSTOM_Internal_CalcSize),
-        NORVO_STYLE_ENTRY("INTERNAL_CALL_Internal_CalcSizeWithConstraints", GUIStyle_CUSTOM_INTERNAL_CALL_Internal_CalcSizeWithConstraints),
+        NORVO_STYLE_ENTRY("INTERNAL_CALL_Internal_CalcSizeWithConstraints",
+                          GUIStyle_CUSTOM_INTERNAL_CALL_Internal_CalcSizeWithConstraints),
         NORVO_STYLE_ENTRY("Internal_CalcHeight", GUIStyle_CUSTOM_Internal_CalcHeight),
         NORVO_STYLE_ENTRY("Internal_CalcMinMaxWidth", GUIStyle_CUSTOM_Internal_CalcMinMaxWidth),
     };
@@ -458,8 +459,7 @@ namespace
 
 void ExportGUIStyleBindings()
 {
-    for (const StyleCall& entry : s_StyleCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    bindings::RegisterICalls(s_StyleCalls);
 }
 
 void ExportGUISkinBindings()

@@ -1,6 +1,7 @@
 // The calls of NorvoEngine.GUIUtility and NorvoEngine.GUIClip: each checks
 // that it runs on the main thread, then forwards to the current display's
 // GUI state, its clip stack, the GUI manager or the input layer.
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/IMGUI/IMGUIBindings.h"
 
 #include "PlatformDependent/OSX/Input/EventConversion.h"
@@ -204,11 +205,6 @@ namespace
 
 #undef NORVO_GUI_CHECK
 
-    struct GUIUtilityCall
-    {
-        const char* name;
-        const void* function;
-    };
 #define NORVO_GUI_ENTRY(name, function) {name, reinterpret_cast<const void*>(&function)}
 #define GUI_CLIP_ROW(name, call) NORVO_ICALL_OF_AT(name, call, NORVO_BINDINGS_UNIT("GUIUtility"))
     // The clip calls that hand back one value of the current clip stack.
@@ -217,7 +213,7 @@ namespace
     template<auto Member>
     using ClipInvoke = Invoke<Member, &Clip>;
 
-    const GUIUtilityCall s_GUIUtilityCalls[] = {
+    const bindings::ICallEntry s_GUIUtilityCalls[] = {
         NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::Internal_GetPixelsPerPoint",
                         GUIUtility_CUSTOM_Internal_GetPixelsPerPoint),
         NORVO_GUI_ENTRY("NorvoEngine.GUIUtility::GetControlID", GUIUtility_CUSTOM_GetControlID),
@@ -267,6 +263,5 @@ namespace
 
 void ExportGUIUtilityBindings()
 {
-    for (const GUIUtilityCall& entry : s_GUIUtilityCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    bindings::RegisterICalls(s_GUIUtilityCalls);
 }

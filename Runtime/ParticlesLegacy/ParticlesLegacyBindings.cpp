@@ -305,8 +305,7 @@ namespace
 
 void ExportParticlesLegacyBindings()
 {
-    for (const ICallEntry& entry : kParticlesLegacyCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kParticlesLegacyCalls);
 }
 
 void InitializeParticlesLegacyScriptingClasses()

@@ -328,6 +328,5 @@ namespace
 
 void ExportTerrainsBindings()
 {
-    for (const ICallEntry& entry : kTerrainsCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kTerrainsCalls);
 }

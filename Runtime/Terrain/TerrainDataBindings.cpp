@@ -560,6 +560,5 @@ namespace
 
 void ExportTerrainDataBindings()
 {
-    for (const ICallEntry& entry : kTerrainDataCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kTerrainDataCalls);
 }

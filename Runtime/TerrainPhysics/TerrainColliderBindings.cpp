@@ -36,6 +36,5 @@ namespace
 
 void ExportTerrainColliderBindings()
 {
-    for (const ICallEntry& entry : kTerrainColliderCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kTerrainColliderCalls);
 }

@@ -13,7 +13,6 @@ namespace bindings
     template<std::size_t N>
     void RegisterTextCalls(const ICallEntry (&calls)[N])
     {
-        for (const ICallEntry& entry : calls)
-            scripting_add_internal_call(entry.name, entry.function);
+        RegisterICalls(calls);
     }
 }

@@ -140,6 +140,5 @@ void ExportVRBindings()
                     InputTracking_CUSTOM_INTERNAL_CALL_GetLocalRotation),
         NORVO_ICALL("NorvoEngine.VR.InputTracking::Recenter", InputTracking_CUSTOM_Recenter),
     };
-    for (const bindings::ICallEntry& entry : kCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    bindings::RegisterICalls(kCalls);
 }

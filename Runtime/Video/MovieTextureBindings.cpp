@@ -63,6 +63,5 @@ namespace
 
 void ExportMovieTextureBindings()
 {
-    for (const ICallEntry& entry : kMovieTextureCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kMovieTextureCalls);
 }

@@ -237,6 +237,5 @@ namespace
 
 void ExportNorvoEngineWebCamTextureBindings()
 {
-    for (const ICallEntry& entry : kWebCamCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kWebCamCalls);
 }

@@ -175,6 +175,5 @@ namespace
 
 void ExportNavMeshAgentBindings()
 {
-    for (const ICallEntry& entry : kNavMeshAgentCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kNavMeshAgentCalls);
 }

@@ -73,6 +73,5 @@ namespace
 
 void ExportNavMeshObstacleBindings()
 {
-    for (const ICallEntry& entry : kNavMeshObstacleCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kNavMeshObstacleCalls);
 }

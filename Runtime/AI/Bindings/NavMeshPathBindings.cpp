@@ -96,6 +96,5 @@ namespace
 
 void ExportNavMeshPathBindings()
 {
-    for (const ICallEntry& entry : kNavMeshPathCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kNavMeshPathCalls);
 }

@@ -285,6 +285,5 @@ namespace
 
 void ExportNavMeshBindings()
 {
-    for (const ICallEntry& entry : kNavMeshCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kNavMeshCalls);
 }

@@ -75,6 +75,5 @@ namespace
 
 void ExportOffMeshLinkBindings()
 {
-    for (const ICallEntry& entry : kOffMeshLinkCalls)
-        scripting_add_internal_call(entry.name, entry.function);
+    RegisterICalls(kOffMeshLinkCalls);
 }

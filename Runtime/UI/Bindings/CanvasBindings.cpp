@@ -99,5 +99,5 @@ namespace
 
 void ExportUICanvasBindings()
 {
-    RegisterUICalls(kCanvasCalls);
+    RegisterICalls(kCanvasCalls);
 }

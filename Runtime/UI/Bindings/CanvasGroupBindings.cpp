@@ -23,5 +23,5 @@ namespace
 
 void ExportCanvasGroupBindings()
 {
-    RegisterUICalls(kCanvasGroupCalls);
+    RegisterICalls(kCanvasGroupCalls);
 }

@@ -110,5 +110,5 @@ namespace
 
 void ExportCanvasRendererBindings()
 {
-    RegisterUICalls(kCanvasRendererCalls);
+    RegisterICalls(kCanvasRendererCalls);
 }

@@ -42,5 +42,5 @@ namespace
 
 void ExportRectTransformUtilBindings()
 {
-    RegisterUICalls(kRectTransformUtilityCalls);
+    RegisterICalls(kRectTransformUtilityCalls);
 }
