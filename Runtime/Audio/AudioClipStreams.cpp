@@ -26,7 +26,6 @@ Mutex AudioClip::LegacyData::m_AudioQueueMutex;
 
 namespace
 {
-
     void LogNonLegacy(const char* operation, int instanceID)
     {
         DebugStringToFile(Format("Trying to call %s on non-legacy AudioClip!", operation), 0, __FILE__, __LINE__,
@@ -97,8 +96,9 @@ void AudioClip::ReleaseLegacyData()
         m_LegacyData->m_WWW->Release();
         m_LegacyData->m_WWW = nullptr;
     }
-    if (m_LegacyData->m_MovieSource != nullptr && gMovieAudioHooks.Get() != nullptr && gMovieAudioHooks.Get()->forgetAudioClip)
-        gMovieAudioHooks.Get()->forgetAudioClip(m_LegacyData->m_MovieSource, this);
+    const MovieAudioHooks* hooks = gMovieAudioHooks.Get();
+    if (m_LegacyData->m_MovieSource != nullptr && hooks != nullptr && hooks->forgetAudioClip)
+        hooks->forgetAudioClip(m_LegacyData->m_MovieSource, this);
     m_LegacyData->m_MovieSource = nullptr;
 }
 
@@ -311,9 +311,9 @@ void AudioClip::SetMoviePlayback(MoviePlayback* movie)
         data.m_WWW->Release();
         data.m_WWW = nullptr;
     }
-    const bool hooked = gMovieAudioHooks.Get() != nullptr;
-    m_Channels = hooked ? gMovieAudioHooks.Get()->getAudioChannelCount(movie) : 0;
-    m_Frequency = hooked ? gMovieAudioHooks.Get()->getAudioRate(movie) : 0;
+    const MovieAudioHooks* hooks = gMovieAudioHooks.Get();
+    m_Channels = hooks != nullptr ? hooks->getAudioChannelCount(movie) : 0;
+    m_Frequency = hooks != nullptr ? hooks->getAudioRate(movie) : 0;
     m_BitsPerSample = 16;
     data.m_SoundFormat = audiokit::kSoundFormatPCM16;
     data.m_SoundType = audiokit::kSoundTypeRaw;

@@ -43,37 +43,38 @@ constinit HookSlot<const VideoTextureHooks*> gVideoTextureHooks;
 
 void AudioModule::StopVideoTextures()
 {
-    if (gVideoTextureHooks.Get() != nullptr)
-        gVideoTextureHooks.Get()->stopVideoTextures();
+    if (const VideoTextureHooks* hooks = gVideoTextureHooks.Get())
+        hooks->stopVideoTextures();
 }
 
 void AudioModule::UpdateVideoTextures()
 {
-    if (gVideoTextureHooks.Get() != nullptr)
-        gVideoTextureHooks.Get()->updateVideoTextures();
+    if (const VideoTextureHooks* hooks = gVideoTextureHooks.Get())
+        hooks->updateVideoTextures();
 }
 
 void AudioModule::PauseVideoTextures()
 {
-    if (gVideoTextureHooks.Get() != nullptr)
-        gVideoTextureHooks.Get()->pauseVideoTextures();
+    if (const VideoTextureHooks* hooks = gVideoTextureHooks.Get())
+        hooks->pauseVideoTextures();
 }
 
 void AudioModule::SuspendVideoTextures()
 {
-    if (gVideoTextureHooks.Get() != nullptr)
-        gVideoTextureHooks.Get()->suspendVideoTextures();
+    if (const VideoTextureHooks* hooks = gVideoTextureHooks.Get())
+        hooks->suspendVideoTextures();
 }
 
 void AudioModule::ResumeVideoTextures()
 {
-    if (gVideoTextureHooks.Get() != nullptr)
-        gVideoTextureHooks.Get()->resumeVideoTextures();
+    if (const VideoTextureHooks* hooks = gVideoTextureHooks.Get())
+        hooks->resumeVideoTextures();
 }
 
 Object* AudioModule::CreateMovieTextureFromWWW(WWW& download)
 {
-    return gVideoTextureHooks.Get() != nullptr ? gVideoTextureHooks.Get()->createMovieTextureFromWWW(download) : nullptr;
+    const VideoTextureHooks* hooks = gVideoTextureHooks.Get();
+    return hooks != nullptr ? hooks->createMovieTextureFromWWW(download) : nullptr;
 }
 
 Object* AudioModule::CreateAudioClipFromWWW(WWW& download, bool stream, bool compressed, int audioType)
