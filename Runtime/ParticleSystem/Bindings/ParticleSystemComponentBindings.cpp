@@ -43,16 +43,12 @@ namespace
                                       : nullptr;
     }
 
-// A property getter that converts what the system answers.
-#define PROPERTY_GET(Prop, name, Type, expression)                                                                     \
-    Type ParticleSystem_Get_Custom_Prop##Prop(MonoObject* self)                                                        \
-    {                                                                                                                  \
-        MainThread("get_" name, __LINE__);                                                                             \
-        ParticleSystem& system = Receiver(self);                                                                       \
-        return expression;                                                                                             \
+    // The system's count, capped to what an int holds.
+    int ParticleSystem_Get_Custom_PropParticleCount(MonoObject* self)
+    {
+        MainThread("get_particleCount", __LINE__);
+        return int(std::min<size_t>(Receiver(self).GetParticleCount(), INT_MAX));
     }
-    PROPERTY_GET(ParticleCount, "particleCount", int, int(std::min<size_t>(system.GetParticleCount(), INT_MAX)))
-#undef PROPERTY_GET
 
     void ParticleSystem_CUSTOM_SetParticles(MonoObject* self, MonoArray* particles, int count)
     {
