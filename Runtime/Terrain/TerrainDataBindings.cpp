@@ -34,13 +34,6 @@ namespace
     BindingSite TerrainSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("Terrain"), line}; }
 
 #define TERRAIN_MAIN_THREAD(member) CheckMainThread(member, TerrainSite(__LINE__))
-// The calls that read one value in a way no row takes.
-#define TERRAIN_READ(Type, Function, member, expression)                                                               \
-    Type TerrainData_##Function(MonoObject* self)                                                                      \
-    {                                                                                                                  \
-        TERRAIN_MAIN_THREAD(member);                                                                                   \
-        return expression;                                                                                             \
-    }
 
     const char kHeightsOutOfBounds[] = "Trying to access out-of-bounds terrain height information.";
 
@@ -261,7 +254,12 @@ namespace
     }
 
     // 5-21: the height map
-    TERRAIN_READ(int, Get_Custom_PropHeightmapHeight, "get_heightmapHeight", HeightmapOf(self).GetHeight())
+    // GetHeight is overloaded with the sample read, so no row can name it.
+    int TerrainData_Get_Custom_PropHeightmapHeight(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("get_heightmapHeight");
+        return HeightmapOf(self).GetHeight();
+    }
 
     float TerrainData_CUSTOM_GetHeight(MonoObject* self, int x, int y)
     {
@@ -424,7 +422,11 @@ namespace
         trees.SetTree(index, *value);
     }
 
-    TERRAIN_READ(int, Get_Custom_PropTreeInstanceCount, "get_treeInstanceCount", int(TreesOf(self).GetInstances().size()))
+    int TerrainData_Get_Custom_PropTreeInstanceCount(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("get_treeInstanceCount");
+        return int(TreesOf(self).GetInstances().size());
+    }
 
     TERRAIN_PROTOTYPES(Tree, "treePrototypes", TreesOf, treePrototype, GetTreePrototypes, SetTreePrototypes, 1)
 
@@ -475,7 +477,6 @@ namespace
     }
 
 #undef TERRAIN_PROTOTYPES
-#undef TERRAIN_READ
 #undef TERRAIN_MAIN_THREAD
 
 #define TERRAIN_CALL(name, function) NORVO_ICALL("NorvoEngine.TerrainData::" name, function)
