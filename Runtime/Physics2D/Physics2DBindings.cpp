@@ -4,11 +4,9 @@
 // values by reference). A call that only calls one member is a Get, Set or
 // Invoke row; the rest are functions named after the script member.
 #include "Runtime/Physics2D/Physics2DBindings.h"
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
-#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Physics2D/AnchoredJoint2D.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
@@ -43,7 +41,6 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -55,8 +52,6 @@ namespace
     {
         return BindingSite{NORVO_BINDINGS_UNIT("Physics2D"), line};
     }
-
-    const float kPhysics2DBindingsInf = std::numeric_limits<float>::infinity();
 
     Physics2DManager& Manager2D() { return *GetPhysicsManager2D(); }
 
