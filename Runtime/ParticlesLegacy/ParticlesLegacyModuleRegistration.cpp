@@ -16,7 +16,7 @@ void RegisterModuleClasses_ParticlesLegacy(ClassRegistrationContext& context)
     NORVO_MODULE_CLASS(context, ParticleRenderer);
     NORVO_MODULE_CLASS(context, WorldParticleCollider);
     NORVO_MODULE_CLASS(context, MeshParticleEmitter);
-    NORVO_MODULE_CLASS_ID(context, ParticleEmitter, 88);
+    NORVO_MODULE_CLASS(context, ParticleEmitter);
 }
 
 void RegisterModuleICalls_ParticlesLegacy() { ExportParticlesLegacyBindings(); }

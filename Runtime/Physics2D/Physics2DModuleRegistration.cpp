@@ -17,7 +17,7 @@ void RegisterModuleClasses_Physics2D(ClassRegistrationContext& context)
 {
     NORVO_MODULE_CLASS(context, Physics2DSettings);
     NORVO_MODULE_CLASS_ID(context, Rigidbody2D, 50);
-    NORVO_MODULE_CLASS_ID(context, PhysicsMaterial2D, 62);
+    NORVO_MODULE_CLASS(context, PhysicsMaterial2D);
     NORVO_MODULE_CLASS_ID(context, Collider2D, 53);
     NORVO_MODULE_CLASS_ID(context, CircleCollider2D, 58);
     NORVO_MODULE_CLASS_ID(context, PolygonCollider2D, 60);
