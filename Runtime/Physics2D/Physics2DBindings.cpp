@@ -814,27 +814,29 @@ namespace
     }
 
     // The effectors' rows close the table.
-    const std::vector<Physics2DBindingEntry>& AllPhysics2DCalls()
+    std::vector<Physics2DBindingEntry> AllPhysics2DCalls()
     {
-        static std::deque<std::string> rowFunctionNames;
-        static const std::vector<Physics2DBindingEntry> all = [] {
-            size_t effectorCount = 0;
-            const Physics2DBindingEntry* effectors = GetEffector2DBindings(effectorCount);
-            std::vector<Physics2DBindingEntry> calls(std::begin(kPhysics2DCalls), std::end(kPhysics2DCalls));
-            calls.insert(calls.end(), effectors, effectors + effectorCount);
-            for (Physics2DBindingEntry& entry : calls)
-                if (entry.functionName == nullptr)
-                    entry.functionName = rowFunctionNames.emplace_back(RuleFunctionName(entry.call.name)).c_str();
-            return calls;
-        }();
-        return all;
+        size_t effectorCount = 0;
+        const Physics2DBindingEntry* effectors = GetEffector2DBindings(effectorCount);
+        std::vector<Physics2DBindingEntry> calls(std::begin(kPhysics2DCalls), std::end(kPhysics2DCalls));
+        calls.insert(calls.end(), effectors, effectors + effectorCount);
+        return calls;
     }
 }
 
+// Rows are named only for this listing; registering at start-up needs no names.
 const Physics2DBindingEntry* GetPhysics2DBindings(size_t& count)
 {
-    count = AllPhysics2DCalls().size();
-    return AllPhysics2DCalls().data();
+    static std::deque<std::string> rowFunctionNames;
+    static const std::vector<Physics2DBindingEntry> named = [] {
+        std::vector<Physics2DBindingEntry> calls = AllPhysics2DCalls();
+        for (Physics2DBindingEntry& entry : calls)
+            if (entry.functionName == nullptr)
+                entry.functionName = rowFunctionNames.emplace_back(RuleFunctionName(entry.call.name)).c_str();
+        return calls;
+    }();
+    count = named.size();
+    return named.data();
 }
 
 void ExportPhysics2DBindings()
