@@ -12,23 +12,14 @@ namespace
 {
     ParticleSystemRenderer& RendererOf(MonoObject* self) { return bindings::InstanceOrRaise<ParticleSystemRenderer>(self); }
 
-#define RENDERER_GET(Prop, name, Type, expression)                       \
-    Type ParticleSystemRenderer_Get_Custom_Prop##Prop(MonoObject* self)  \
-    {                                                                    \
-        MainThread("get_" name, __LINE__);                               \
-        const ParticleSystemRenderer& renderer = RendererOf(self);       \
-        return expression;                                               \
-    }
-#define RENDERER_SET(Prop, name, Type, statement)                                 \
-    void ParticleSystemRenderer_Set_Custom_Prop##Prop(MonoObject* self, Type value) \
-    {                                                                             \
-        MainThread("set_" name, __LINE__);                                        \
-        ParticleSystemRenderer& renderer = RendererOf(self);                      \
-        statement;                                                                \
-    }
-#define RENDERER_FIELD(Prop, name, Type, field) RENDERER_GET(Prop, name, Type, renderer.GetData().field)
-
     // Getters of the stored record's fields; their setters are rows.
+#define RENDERER_FIELD(Prop, name, Type, field)                                                                        \
+    Type ParticleSystemRenderer_Get_Custom_Prop##Prop(MonoObject* self)                                                \
+    {                                                                                                                  \
+        MainThread("get_" name, __LINE__);                                                                             \
+        const ParticleSystemRenderer& renderer = RendererOf(self);                                                     \
+        return renderer.GetData().field;                                                                               \
+    }
     RENDERER_FIELD(LengthScale, "lengthScale", float, lengthScale)
     RENDERER_FIELD(VelocityScale, "velocityScale", float, velocityScale)
     RENDERER_FIELD(CameraVelocityScale, "cameraVelocityScale", float, cameraVelocityScale)
@@ -36,11 +27,22 @@ namespace
     RENDERER_FIELD(Alignment, "alignment", int, renderAlignment)
     RENDERER_FIELD(MinParticleSize, "minParticleSize", float, minParticleSize)
     RENDERER_FIELD(MaxParticleSize, "maxParticleSize", float, maxParticleSize)
-    RENDERER_GET(Mesh, "mesh", MonoObject*, WrapperForInstanceID(renderer.GetMesh(0).GetInstanceID()))
-    RENDERER_SET(Mesh, "mesh", MonoObject*, (renderer.SetMesh(0, PPtr<Mesh>(InstanceIDOf(value))), renderer.UpdateCachedMesh()))
 #undef RENDERER_FIELD
-#undef RENDERER_SET
-#undef RENDERER_GET
+
+    MonoObject* ParticleSystemRenderer_Get_Custom_PropMesh(MonoObject* self)
+    {
+        MainThread("get_mesh", __LINE__);
+        const ParticleSystemRenderer& renderer = RendererOf(self);
+        return WrapperForInstanceID(renderer.GetMesh(0).GetInstanceID());
+    }
+
+    void ParticleSystemRenderer_Set_Custom_PropMesh(MonoObject* self, MonoObject* value)
+    {
+        MainThread("set_mesh", __LINE__);
+        ParticleSystemRenderer& renderer = RendererOf(self);
+        renderer.SetMesh(0, PPtr<Mesh>(InstanceIDOf(value)));
+        renderer.UpdateCachedMesh();
+    }
 
     void ParticleSystemRenderer_CUSTOM_INTERNAL_get_pivot(MonoObject* self, Vector3f* out)
     {
@@ -51,8 +53,6 @@ namespace
 #define RENDERER_CALL(method, function) NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::" method, function)
 #define RENDERER_ROW(method, call)                                                                                     \
     NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::" method, call, NORVO_PARTICLE_BINDINGS_UNIT)
-#define RENDERER_PAIR(name, Prop) \
-    RENDERER_CALL("get_" name, ParticleSystemRenderer_Get_Custom_Prop##Prop), RENDERER_CALL("set_" name, ParticleSystemRenderer_Set_Custom_Prop##Prop)
 #define RENDERER_ROWS(name, Prop)                                                                                      \
     RENDERER_ROW("get_" name, bindings::Get<&ParticleSystemRenderer::Get##Prop>),                                      \
         RENDERER_ROW("set_" name, bindings::Set<&ParticleSystemRenderer::Set##Prop>)
@@ -73,11 +73,11 @@ namespace
         RENDERER_ROWS("sortingFudge", SortingFudge),
         RENDERER_FIELD_PAIR("minParticleSize", MinParticleSize, SetMinParticleSize),
         RENDERER_FIELD_PAIR("maxParticleSize", MaxParticleSize, SetMaxParticleSize),
-        RENDERER_PAIR("mesh", Mesh),
+        RENDERER_CALL("get_mesh", ParticleSystemRenderer_Get_Custom_PropMesh),
+        RENDERER_CALL("set_mesh", ParticleSystemRenderer_Set_Custom_PropMesh),
     };
 #undef RENDERER_FIELD_PAIR
 #undef RENDERER_ROWS
-#undef RENDERER_PAIR
 #undef RENDERER_ROW
 #undef RENDERER_CALL
 }
