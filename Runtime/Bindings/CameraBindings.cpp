@@ -514,6 +514,5 @@ void ExportNorvoEngineCameraBindings()
         CAMERA_ICALL("INTERNAL_CALL_RaycastTry", Camera_RaycastTry),
         CAMERA_ICALL("INTERNAL_CALL_RaycastTry2D", Camera_RaycastTry2D),
     };
-    for (const ICallEntry& call : calls)
-        scripting_add_internal_call(call.name, call.function);
+    RegisterICalls(calls);
 }
