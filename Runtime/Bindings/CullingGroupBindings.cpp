@@ -175,3 +175,4 @@ void ExportCullingGroupBindings()
     };
     RegisterICalls(calls);
 }
+#undef CULLING_GROUP_ROW
