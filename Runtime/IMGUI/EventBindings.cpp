@@ -165,7 +165,7 @@ namespace
 #undef NORVO_EVENT
 #undef NORVO_EVENT_CHECK
 
-#define NORVO_EVENT_ENTRY(name, function) {"NorvoEngine.Event::" name, reinterpret_cast<const void*>(&function)}
+#define NORVO_EVENT_ENTRY(name, function) NORVO_ICALL("NorvoEngine.Event::" name, function)
 
     const bindings::ICallEntry s_EventCalls[] = {
         NORVO_EVENT_ENTRY("Init", Event_CUSTOM_Init),

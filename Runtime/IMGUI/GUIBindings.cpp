@@ -249,7 +249,7 @@ namespace
         *result = IMGUI::GetWindowsBounds(GetGUIState());
     }
 
-#define NORVO_GUI_ENTRY(member, function) {"NorvoEngine.GUI::" member, reinterpret_cast<const void*>(&function)}
+#define NORVO_GUI_ENTRY(member, function) NORVO_ICALL("NorvoEngine.GUI::" member, function)
 #define NORVO_GUI_COLOR_ENTRIES(prop)                                                                                  \
     NORVO_GUI_ENTRY("INTERNAL_get_" #prop, GUI_CUSTOM_INTERNAL_get_##prop),                                          \
         NORVO_GUI_ENTRY("INTERNAL_set_" #prop, GUI_CUSTOM_INTERNAL_set_##prop)
@@ -292,7 +292,7 @@ namespace
 #undef NORVO_GUI_COLOR_ENTRIES
     static_assert(sizeof(s_GUICalls) / sizeof(s_GUICalls[0]) == 35, "the GUI calls");
 
-#define NORVO_LAYOUT_ENTRY(member, function) {"NorvoEngine.GUILayoutUtility::" member, reinterpret_cast<const void*>(&function)}
+#define NORVO_LAYOUT_ENTRY(member, function) NORVO_ICALL("NorvoEngine.GUILayoutUtility::" member, function)
     const bindings::ICallEntry s_LayoutCalls[] = {
         NORVO_LAYOUT_ENTRY("INTERNAL_CALL_Internal_GetWindowRect",
                            GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_GetWindowRect),

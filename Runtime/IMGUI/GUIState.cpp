@@ -106,8 +106,8 @@ GUIState::~GUIState()
 
 void GUIState::SetEvent(const InputEvent& event)
 {
-    if (gMakeMasterEventCurrentHook.Get() != nullptr)
-        gMakeMasterEventCurrentHook.Get()(event.displayIndex);
+    if (MakeMasterEventCurrentHook makeMasterEventCurrent = gMakeMasterEventCurrentHook.Get())
+        makeMasterEventCurrent(event.displayIndex);
     *m_CurrentEvent = event;
 }
 

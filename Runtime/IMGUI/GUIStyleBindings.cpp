@@ -387,8 +387,8 @@ namespace
         return 60.0F / float(ticks);
     }
 
-#define NORVO_STATE_ENTRY(member, function) {"NorvoEngine.GUIStyleState::" member, reinterpret_cast<const void*>(&function)}
-#define NORVO_STYLE_ENTRY(member, function) {"NorvoEngine.GUIStyle::" member, reinterpret_cast<const void*>(&function)}
+#define NORVO_STATE_ENTRY(member, function) NORVO_ICALL("NorvoEngine.GUIStyleState::" member, function)
+#define NORVO_STYLE_ENTRY(member, function) NORVO_ICALL("NorvoEngine.GUIStyle::" member, function)
 #define NORVO_STYLE_PROPERTY_ENTRIES(prop)                                                                             \
     NORVO_STYLE_ENTRY("get_" #prop, GUIStyle_Get_Custom_Prop_##prop), NORVO_STYLE_ENTRY("set_" #prop, GUIStyle_Set_Custom_Prop_##prop)
 #define NORVO_STYLE_VECTOR_ENTRIES(prop)                                                                               \

@@ -1,8 +1,9 @@
 #pragma once
-#include "Runtime/Core/Hook.h"
 // What the dispatcher and the GUI state need of GUI windows. The window code
 // installs these at module start; without them there are no windows and
 // each call is a no-op.
+#include "Runtime/Core/Hook.h"
+
 class GUIState;
 struct ObjectGUIState;
 

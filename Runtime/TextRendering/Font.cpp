@@ -49,8 +49,8 @@ namespace TextRenderingPrivate
 
     void Font::InvokeFontTextureRebuiltCallback()
     {
-        if (gFontTextureRebuiltHook.Get() != nullptr)
-            gFontTextureRebuiltHook.Get()(*this);
+        if (FontTextureRebuiltHook* rebuilt = gFontTextureRebuiltHook.Get())
+            rebuilt(*this);
     }
 
     int GetTextRenderedFrameCount()
@@ -289,8 +289,8 @@ namespace TextRenderingPrivate
             }
             SetupDynamicFont();
             ResetCachedTexture();
-            if ((mode == kAwakeDefault || (mode & kAwakeLoadedFromFile) != 0) && gFontTextureRebuiltHook.Get() != nullptr)
-                gFontTextureRebuiltHook.Get()(*this);
+            if (mode == kAwakeDefault || (mode & kAwakeLoadedFromFile) != 0)
+                InvokeFontTextureRebuiltCallback();
         }
         if ((mode & kAwakeLoadedFromFile) == 0)
             ApplyToMeshes();

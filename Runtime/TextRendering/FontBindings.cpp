@@ -2,6 +2,7 @@
 // records, glyph requests and the line metrics.
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Bindings/LoadingBindingsUtility.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -185,5 +186,5 @@ namespace
 
 void ExportFontBindings()
 {
-    RegisterTextCalls(kFontCalls);
+    RegisterICalls(kFontCalls);
 }

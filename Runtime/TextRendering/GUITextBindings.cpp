@@ -138,5 +138,5 @@ namespace
 
 void ExportGUITextBindings()
 {
-    RegisterTextCalls(kGUITextCalls);
+    RegisterICalls(kGUITextCalls);
 }

@@ -2,6 +2,7 @@
 // generator through its pointer field; results reach scripts as raw copies
 // of the vertex, character and line records.
 #include "Runtime/Bindings/LoadingBindingsUtility.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingList.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/ScriptingTextGenerator.h"
@@ -166,5 +167,5 @@ namespace
 
 void ExportTextGeneratorBindings()
 {
-    RegisterTextCalls(kTextGeneratorCalls);
+    RegisterICalls(kTextGeneratorCalls);
 }

@@ -1,6 +1,7 @@
 // The internal calls of TextMesh. Setters go through the component, which
 // rebuilds its mesh only when the value changes.
 #include "Runtime/Bindings/LoadingBindingsUtility.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextBindingsSupport.h"
@@ -108,5 +109,5 @@ namespace
 
 void ExportTextMeshBindings()
 {
-    RegisterTextCalls(kTextMeshCalls);
+    RegisterICalls(kTextMeshCalls);
 }

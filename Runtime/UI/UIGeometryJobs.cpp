@@ -26,12 +26,6 @@ namespace
     ProfilerInformation gSortJob("Canvas.SortJob", kGroupRender);
     ProfilerInformation gPrepareBatchesJob("Canvas.PrepareBatchesJob", kGroupRender);
 
-    template<class T>
-    T* AllocateJobBlock(size_t count)
-    {
-        return static_cast<T*>(NORVO_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(T) * (count == 0 ? 1 : count), 16));
-    }
-
     void FreeJobBlock(void* block)
     {
         if (block != nullptr)

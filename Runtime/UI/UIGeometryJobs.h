@@ -5,6 +5,7 @@
 // entries, and write vertices and indices straight into the canvas's mapped
 // device buffers. The canvas completes the batches' fence and hands the
 // geometry-job fence back before it reads the batches again.
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/Jobs/BlockRangeJob.h"
 #include "Runtime/UI/UIBatchRecords.h"
@@ -61,6 +62,14 @@ namespace UI
         bool linearColorSpace;
         bool vertexColorsBGRA;
     };
+
+    // A block of job memory, as every job of the chain frees what it is
+    // handed when it ends.
+    template<class T>
+    T* AllocateJobBlock(size_t count)
+    {
+        return static_cast<T*>(NORVO_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(T) * (count == 0 ? 1 : count), 16));
+    }
 
     // Resets and sizes the output, then schedules the chain; nothing is
     // scheduled when count or either total is 0.

@@ -1,8 +1,8 @@
 #pragma once
-#include "Runtime/Core/Hook.h"
 // The registry of live web requests, the reference count of libcurl's
 // global state, the module's own job queue and the per-frame pump of
 // script download handlers. Everything is static.
+#include "Runtime/Core/Hook.h"
 #include <cstdint>
 
 class DownloadHandlerScript;

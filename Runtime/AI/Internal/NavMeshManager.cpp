@@ -284,8 +284,8 @@ int NavMeshManager::LoadDataInternal(const NavMeshData& data)
     m_Layers[layerID] = std::move(layer);
     if (m_Carving != nullptr)
         m_Carving->SetDirtyLayer(layerID);
-    if (gNavMeshLayerLoadedHook.Get() != nullptr)
-        gNavMeshLayerLoadedHook.Get()(layerID, tileCount);
+    if (LayerLoadedHook layerLoaded = gNavMeshLayerLoadedHook.Get())
+        layerLoaded(layerID, tileCount);
     return layerID;
 }
 

@@ -2,7 +2,6 @@
 // The geometry job's input made by hand, as the batch preparation leaves it:
 // the entries copied into job memory, each holding a reference on its mesh
 // data. The job frees the blocks and drops the references.
-#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/UI/UIGeometryJobs.h"
 #include <cstring>
@@ -10,28 +9,22 @@
 
 namespace canvastest
 {
-    template<class T>
-    T* AllocateGeometryJobBlock(size_t count)
-    {
-        return static_cast<T*>(NORVO_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(T) * (count == 0 ? 1 : count), 16));
-    }
-
     inline UI::UIGeometryJobData* MakeGeometryJobInput(const UI::TransformGeometryInstruction* entries, size_t count,
                                                        void* vertices, uint32_t vertexBytes, uint16_t* indices,
                                                        uint32_t indexCount, bool linear = false, bool bgra = false)
     {
-        UI::UIJobSharedData* shared = AllocateGeometryJobBlock<UI::UIJobSharedData>(1);
+        UI::UIJobSharedData* shared = UI::AllocateJobBlock<UI::UIJobSharedData>(1);
         shared->renderableCount = int32_t(count);
         shared->renderables = nullptr;
         shared->sortedRenderables = nullptr;
-        shared->geometry = AllocateGeometryJobBlock<UI::TransformGeometryInstruction>(count);
+        shared->geometry = UI::AllocateJobBlock<UI::TransformGeometryInstruction>(count);
         std::memcpy(static_cast<void*>(shared->geometry), entries, sizeof(UI::TransformGeometryInstruction) * count);
         for (size_t i = 0; i < count; ++i)
         {
             if (entries[i].valid && entries[i].meshData != nullptr)
                 entries[i].meshData->AddRef();
         }
-        UI::UIGeometryJobData* data = AllocateGeometryJobBlock<UI::UIGeometryJobData>(1);
+        UI::UIGeometryJobData* data = UI::AllocateJobBlock<UI::UIGeometryJobData>(1);
         new (data) UI::UIGeometryJobData();
         data->vertexData = vertices;
         data->indexData = indices;
