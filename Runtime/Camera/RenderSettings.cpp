@@ -361,8 +361,8 @@ Light* RenderSettings::GetSun() const
 {
     if (Light* sun = m_Sun)
         return sun;
-    return gFindBrightestDirectionalLightHook.Get() != nullptr ? gFindBrightestDirectionalLightHook.Get()(false)
-                                                      : FindBrightestDirectionalLight(false);
+    const FindBrightestDirectionalLightFunc findBrightest = gFindBrightestDirectionalLightHook.Get();
+    return findBrightest != nullptr ? findBrightest(false) : FindBrightestDirectionalLight(false);
 }
 
 float RenderSettings::CalcFogFactor(float distance) const
