@@ -206,10 +206,11 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int milliseconds)
         return false;
     if (!stopping && !activationAllowed && (flags & kStepWaitingForAll) == 0)
         return false;
-    if (gProceduralWorkHooks.Get().isProcessing != nullptr && gProceduralWorkHooks.Get().isProcessing())
+    const ProceduralWorkHooks& proceduralWork = gProceduralWorkHooks.Get();
+    if (proceduralWork.isProcessing != nullptr && proceduralWork.isProcessing())
     {
-        gProceduralWorkHooks.Get().update(stopping);
-        if (gProceduralWorkHooks.Get().isProcessing())
+        proceduralWork.update(stopping);
+        if (proceduralWork.isProcessing())
             return false;
     }
 
