@@ -322,7 +322,6 @@ void SetVRDeviceFactory(VRDeviceType type, VRDeviceFactory factory)
         State().factories[type] = factory;
 }
 
-// The VR module registers no classes.
 int GetVRPlayerPause()
 {
     return CurrentPause();
