@@ -39,7 +39,6 @@ namespace
 
     const char* const kDefaultSpotCookieName = "Soft.psd";
 
-
     // Loaded from the built-in resources; null, quietly, when they do not
     // hold it (players without the resource file, tests).
     PPtr<Texture2D> LoadBuiltinSpotCookie()
