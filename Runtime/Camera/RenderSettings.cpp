@@ -39,7 +39,6 @@ namespace
 
     const char* const kDefaultSpotCookieName = "Soft.psd";
 
-
     // Loaded from the built-in resources; null, quietly, when they do not
     // hold it (players without the resource file, tests).
     PPtr<Texture2D> LoadBuiltinSpotCookie()
@@ -361,8 +360,8 @@ Light* RenderSettings::GetSun() const
 {
     if (Light* sun = m_Sun)
         return sun;
-    return gFindBrightestDirectionalLightHook.Get() != nullptr ? gFindBrightestDirectionalLightHook.Get()(false)
-                                                      : FindBrightestDirectionalLight(false);
+    const FindBrightestDirectionalLightFunc findBrightest = gFindBrightestDirectionalLightHook.Get();
+    return findBrightest != nullptr ? findBrightest(false) : FindBrightestDirectionalLight(false);
 }
 
 float RenderSettings::CalcFogFactor(float distance) const

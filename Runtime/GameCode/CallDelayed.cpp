@@ -134,8 +134,8 @@ void DelayedCallManager::Erase(Container::iterator entry)
 
 void DelayedCallManager::Update(int mask)
 {
-    if (gDelayedCallPassHook.Get() != nullptr)
-        gDelayedCallPassHook.Get()();
+    if (const DelayedCallPassHook runDelayedCallPass = gDelayedCallPassHook.Get())
+        runDelayedCallPass();
     const double time = gClock != nullptr ? gClock->GetActiveTime() : 0.0;
     const int frame = gClock != nullptr ? gClock->GetFrameCount() : 0;
     ++m_UpdateStamp;

@@ -255,7 +255,8 @@ AsyncFence AsyncUploadManager::GetAsyncFence(const Object* object)
         if (found != m_ExternalByObject.end())
             return found->second;
     }
-    return gAsyncUploadTextureHooks.Get() != nullptr && gAsyncUploadTextureHooks.Get()->objectFence != nullptr ? gAsyncUploadTextureHooks.Get()->objectFence(*object) : 0;
+    const AsyncUploadTextureHooks* hooks = gAsyncUploadTextureHooks.Get();
+    return hooks != nullptr && hooks->objectFence != nullptr ? hooks->objectFence(*object) : 0;
 }
 
 void AsyncUploadManager::SetPendingFence(int instanceID, AsyncFence fence)
@@ -441,15 +442,17 @@ void AsyncUploadManager::DoScaledPaddedJob(void* data)
     // Crunched data whose de-crunch failed cannot be rebuilt.
     if (IsCrunchedTextureFormat(instruction.m_Format))
         return;
-    if (gAsyncUploadTextureHooks.Get() != nullptr && gAsyncUploadTextureHooks.Get()->scaleAndPad != nullptr)
-        gAsyncUploadTextureHooks.Get()->scaleAndPad(instruction);
+    const AsyncUploadTextureHooks* hooks = gAsyncUploadTextureHooks.Get();
+    if (hooks != nullptr && hooks->scaleAndPad != nullptr)
+        hooks->scaleAndPad(instruction);
 }
 
 void AsyncUploadManager::UploadInstruction(GfxDevice& device, FileTextureUploadInstruction& instruction)
 {
     if (!instruction.m_Fence.IsNull())
         CompleteFenceInternal(instruction.m_Fence);
-    const bool uploaded = gAsyncUploadTextureHooks.Get() != nullptr && gAsyncUploadTextureHooks.Get()->upload != nullptr && gAsyncUploadTextureHooks.Get()->upload(device, instruction);
+    const AsyncUploadTextureHooks* hooks = gAsyncUploadTextureHooks.Get();
+    const bool uploaded = hooks != nullptr && hooks->upload != nullptr && hooks->upload(device, instruction);
     if (!uploaded)
         ErrorString("AsyncResourceUpload failed.");
 }

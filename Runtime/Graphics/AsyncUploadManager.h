@@ -7,7 +7,7 @@
 //
 // The manager knows nothing of texture classes or devices: the texture
 // library installs the upload of one instruction, its scale-and-pad job and
-// the fence query of a texture object (SetAsyncUploadTextureHooks).
+// the fence query of a texture object (gAsyncUploadTextureHooks).
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Hook.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"

@@ -79,12 +79,13 @@ namespace GraphicsHelper
 
     void ClearByDrawingQuad(uint32_t clearFlags, const ColorRGBAf& color, float, uint32_t, const void* passContext)
     {
-        if (gScreenClearShaderHooks.Get().passCount == nullptr || gScreenClearShaderHooks.Get().applyPass == nullptr)
+        const ScreenClearShaderHooks& clearShader = gScreenClearShaderHooks.Get();
+        if (clearShader.passCount == nullptr || clearShader.applyPass == nullptr)
             return;
         // One pass per combination of the three clear flags.
-        if (gScreenClearShaderHooks.Get().passCount() != 8)
+        if (clearShader.passCount() != 8)
             return;
-        const ChannelAssigns channels = gScreenClearShaderHooks.Get().applyPass(int(clearFlags & 7), passContext);
+        const ChannelAssigns channels = clearShader.applyPass(int(clearFlags & 7), passContext);
         GfxDevice& device = *GetGfxDevice();
         const bool wireframe = device.GetWireframe();
         device.SetWireframe(false);

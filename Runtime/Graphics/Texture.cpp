@@ -269,8 +269,8 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
-    if (gProceduralReloadHook.Get() != nullptr)
-        gProceduralReloadHook.Get()(unload, load);
+    if (const Texture::ProceduralReloadHook reloadProcedural = gProceduralReloadHook.Get())
+        reloadProcedural(unload, load);
     // Sprites reload here once they exist.
 }
 

@@ -12,8 +12,8 @@ constinit HookSlot<TextureLimits::AnisoLimitHook> gAnisoLimitHook;
 
 void TextureLimits::SetAnisoLimit(int mode)
 {
-    if (gAnisoLimitHook.Get() != nullptr)
-        gAnisoLimitHook.Get()(mode);
+    if (const AnisoLimitHook setAnisoLimit = gAnisoLimitHook.Get())
+        setAnisoLimit(mode);
     else
         gAnisoLimit = mode;
 }
@@ -33,8 +33,10 @@ void TextureLimits::SetMasterTextureLimit(int limit, bool reload)
     if (limit == gMasterTextureLimit)
         return;
     gMasterTextureLimit = limit;
-    if (reload && gReloadAllTexturesHook.Get() != nullptr)
-        gReloadAllTexturesHook.Get()(limit);
+    if (!reload)
+        return;
+    if (const ReloadAllTexturesHook reloadAllTextures = gReloadAllTexturesHook.Get())
+        reloadAllTextures(limit);
 }
 
 int TextureLimits::GetMasterTextureLimit()

@@ -31,7 +31,6 @@ namespace
     ProfilerInformation gDeleteUnusedAssetsMarker("GC.DeleteUnusedAssets", kGroupLoading);
     ProfilerInformation gScriptableObjectDestroyMarker("ScriptableObject.OnDestroy", kGroupLoading);
 
-
     typedef std::chrono::steady_clock Clock;
 
     // Milliseconds through a single-precision count of seconds, as reported.
@@ -91,16 +90,26 @@ namespace
 
     void BeginLivenessWalk(GarbageCollectorThreadState& state)
     {
-        state.livenessState = gGarbageCollectorScriptHooks.Get().beginLivenessWalk != nullptr
-                                  ? gGarbageCollectorScriptHooks.Get().beginLivenessWalk(int(state.state->entries.size()), ReportFromLivenessWalk, &state)
+        const GarbageCollectorScriptHooks& hooks = gGarbageCollectorScriptHooks.Get();
+        state.livenessState = hooks.beginLivenessWalk != nullptr
+                                  ? hooks.beginLivenessWalk(int(state.state->entries.size()), ReportFromLivenessWalk,
+                                                            &state)
                                   : nullptr;
     }
 
     void EndLivenessWalk(GarbageCollectorThreadState& state)
     {
-        if (state.livenessState != nullptr && gGarbageCollectorScriptHooks.Get().endLivenessWalk != nullptr)
-            gGarbageCollectorScriptHooks.Get().endLivenessWalk(state.livenessState);
+        const GarbageCollectorScriptHooks& hooks = gGarbageCollectorScriptHooks.Get();
+        if (state.livenessState != nullptr && hooks.endLivenessWalk != nullptr)
+            hooks.endLivenessWalk(state.livenessState);
         state.livenessState = nullptr;
+    }
+
+    void WalkFromStatics(GarbageCollectorThreadState& state)
+    {
+        const GarbageCollectorScriptHooks& hooks = gGarbageCollectorScriptHooks.Get();
+        if (state.livenessState != nullptr && hooks.walkFromStatics != nullptr)
+            hooks.walkFromStatics(state.livenessState);
     }
 
     void FindAllLiveObjects(GarbageCollectorState& state)
@@ -207,13 +216,14 @@ namespace
     void NotifyScriptObjectsOfUnload(const dynamic_array<int>& scriptObjects)
     {
         PROFILER_AUTO(gScriptableObjectDestroyMarker);
-        if (gGarbageCollectorScriptHooks.Get().willUnloadScriptableObject == nullptr)
+        const GarbageCollectorScriptHooks& hooks = gGarbageCollectorScriptHooks.Get();
+        if (hooks.willUnloadScriptableObject == nullptr)
             return;
         for (int instanceID : scriptObjects)
         {
             // An earlier notification may have destroyed it.
             if (Object* object = Object::IDToPointer(instanceID))
-                gGarbageCollectorScriptHooks.Get().willUnloadScriptableObject(*object);
+                hooks.willUnloadScriptableObject(*object);
         }
     }
 }
@@ -245,10 +255,11 @@ void MarkDependencies(GarbageCollectorThreadState& state, std::uint32_t index)
                 static_cast<Norvo::Component&>(object).MarkGameObjectAndComponentDependencies(state);
             if (state.state->followScriptReferences)
             {
-                if (gGarbageCollectorScriptHooks.Get().getScriptInstanceID != nullptr)
-                    MarkInstanceIDAsRoot(gGarbageCollectorScriptHooks.Get().getScriptInstanceID(object), state);
-                if (state.livenessState != nullptr && gGarbageCollectorScriptHooks.Get().walkFromScriptObject != nullptr)
-                    gGarbageCollectorScriptHooks.Get().walkFromScriptObject(object, state.livenessState);
+                const GarbageCollectorScriptHooks& hooks = gGarbageCollectorScriptHooks.Get();
+                if (hooks.getScriptInstanceID != nullptr)
+                    MarkInstanceIDAsRoot(hooks.getScriptInstanceID(object), state);
+                if (state.livenessState != nullptr && hooks.walkFromScriptObject != nullptr)
+                    hooks.walkFromScriptObject(object, state.livenessState);
                 return;
             }
             break;
@@ -291,8 +302,7 @@ void GarbageCollectSharedAssets(bool followScriptReferences)
         state.rootCursor.store(int(state.rootList.size()));
 
         GetGarbageCollectorRootCallbacks().Invoke(threadState);
-        if (threadState.livenessState != nullptr && gGarbageCollectorScriptHooks.Get().walkFromStatics != nullptr)
-            gGarbageCollectorScriptHooks.Get().walkFromStatics(threadState.livenessState);
+        WalkFromStatics(threadState);
         MarkLoop(threadState);
 
         if (followScriptReferences)
@@ -386,8 +396,7 @@ void CalculateAllObjectReferences(dynamic_array<Object*>& objects, dynamic_array
     };
     group("ManagedStaticReferences", [&]() {
         BeginLivenessWalk(threadState);
-        if (threadState.livenessState != nullptr && gGarbageCollectorScriptHooks.Get().walkFromStatics != nullptr)
-            gGarbageCollectorScriptHooks.Get().walkFromStatics(threadState.livenessState);
+        WalkFromStatics(threadState);
         EndLivenessWalk(threadState);
     });
     group("Managers", [&]() {

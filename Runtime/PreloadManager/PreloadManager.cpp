@@ -20,15 +20,21 @@ namespace
 
     PreloadManager* gPreloadManager = nullptr;
 
-    void* CaptureScriptingDomain() { return gPreloadThreadScriptingHooks.Get() != nullptr ? gPreloadThreadScriptingHooks.Get()->captureDomain() : nullptr; }
+    void* CaptureScriptingDomain()
+    {
+        const PreloadThreadScriptingHooks* hooks = gPreloadThreadScriptingHooks.Get();
+        return hooks != nullptr ? hooks->captureDomain() : nullptr;
+    }
     void* AttachScriptingThread(void* domain)
     {
-        return gPreloadThreadScriptingHooks.Get() != nullptr && domain != nullptr ? gPreloadThreadScriptingHooks.Get()->attach(domain) : nullptr;
+        const PreloadThreadScriptingHooks* hooks = gPreloadThreadScriptingHooks.Get();
+        return hooks != nullptr && domain != nullptr ? hooks->attach(domain) : nullptr;
     }
     void DetachScriptingThread(void* attachment)
     {
-        if (gPreloadThreadScriptingHooks.Get() != nullptr && attachment != nullptr)
-            gPreloadThreadScriptingHooks.Get()->detach(attachment);
+        const PreloadThreadScriptingHooks* hooks = gPreloadThreadScriptingHooks.Get();
+        if (hooks != nullptr && attachment != nullptr)
+            hooks->detach(attachment);
     }
 
     // Procedural materials are stepped only while an operation integrates (below).
@@ -200,10 +206,11 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int milliseconds)
         return false;
     if (!stopping && !activationAllowed && (flags & kStepWaitingForAll) == 0)
         return false;
-    if (gProceduralWorkHooks.Get().isProcessing != nullptr && gProceduralWorkHooks.Get().isProcessing())
+    const ProceduralWorkHooks& proceduralWork = gProceduralWorkHooks.Get();
+    if (proceduralWork.isProcessing != nullptr && proceduralWork.isProcessing())
     {
-        gProceduralWorkHooks.Get().update(stopping);
-        if (gProceduralWorkHooks.Get().isProcessing())
+        proceduralWork.update(stopping);
+        if (proceduralWork.isProcessing())
             return false;
     }
 

@@ -7,7 +7,6 @@ namespace
     GfxDeviceRenderer NoDeviceRenderer() { return kGfxRendererNull; }
     int SystemPhysicalMemoryMB() { return systeminfo::GetPhysicalMemoryMB(); }
 
-
     NorvoStr FormatCaps(const char* format, const NorvoStr& deviceName, int major, int minor)
     {
         return NorvoStr(Format(format, deviceName.c_str(), major, minor));

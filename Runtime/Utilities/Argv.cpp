@@ -127,8 +127,9 @@ namespace HardwareInfoReporter
 
     void Shutdown()
     {
-        if (gPendingRequest != nullptr && gReleaseRequestHook.Get() != nullptr)
-            gReleaseRequestHook.Get()(gPendingRequest);
+        const ReleaseRequestFunc releaseRequest = gReleaseRequestHook.Get();
+        if (gPendingRequest != nullptr && releaseRequest != nullptr)
+            releaseRequest(gPendingRequest);
         gPendingRequest = nullptr;
     }
 

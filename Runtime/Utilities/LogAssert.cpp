@@ -342,7 +342,8 @@ StackTraceLogType GetStackTraceLogType() { return gStackTraceLogType; }
 
 int GetObjectInstanceID(const Object* object)
 {
-    if (object == nullptr || gObjectInstanceIDHook.Get() == nullptr)
+    const ObjectInstanceIDFunc instanceIDOf = gObjectInstanceIDHook.Get();
+    if (object == nullptr || instanceIDOf == nullptr)
         return 0;
-    return gObjectInstanceIDHook.Get()(object);
+    return instanceIDOf(object);
 }

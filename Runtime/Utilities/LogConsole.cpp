@@ -72,7 +72,8 @@ FILE* OpenConsole()
 
     // Until the settings exist the choice is taken again on every write.
     bool usePlayerLog = false;
-    if (gPlayerLogSettingsHook.Get() == nullptr || !gPlayerLogSettingsHook.Get()(&usePlayerLog))
+    const PlayerLogSettingsFunc readPlayerLogSetting = gPlayerLogSettingsHook.Get();
+    if (readPlayerLogSetting == nullptr || !readPlayerLogSetting(&usePlayerLog))
         return stdout;
 
     Mutex::AutoLock lock(ConsoleMutex());

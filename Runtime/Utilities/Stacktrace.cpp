@@ -17,7 +17,6 @@ namespace
     const char kScriptCodeMarker[] = "[Mono JITed code]                  ";
     static_assert(sizeof(kScriptCodeMarker) - 1 == 35, "marker is padded to 35 characters");
 
-
     // Symbolization and the script runtime's address lookup must not run
     // concurrently.
     Mutex& StacktraceMutex()
@@ -149,11 +148,13 @@ __attribute__((noinline)) std::string GetStacktrace(int skipFrames)
     void* frames[kTextStackFrames];
     int count = CaptureReturnAddresses(frames, kTextStackFrames);
     std::string text;
+    const MonoPmipFunc describeScriptFrame = gMonoPmipHook.Get();
     for (int i = skipFrames < 0 ? 0 : skipFrames; i < count; ++i)
     {
         std::string line = FormatFrameLine(i, frames[i]);
         std::string description;
-        if (line.find("???") != std::string::npos && gMonoPmipHook.Get() != nullptr && gMonoPmipHook.Get()(frames[i], description))
+        if (line.find("???") != std::string::npos && describeScriptFrame != nullptr &&
+            describeScriptFrame(frames[i], description))
             line = line.substr(0, 4) + kScriptCodeMarker + description;
         text += line;
         text += '\n';
@@ -219,12 +220,13 @@ ManagedStackFrameArray GetManagedStacktraceDetails(const SavedStacktrace& savedS
 {
     ManagedStackFrameArray result(SetCurrentMemoryOwner(kMemDynamicArray));
     result.reserve(savedStacktrace.GetFrameCount());
-    if (gTryGetManagedStackFrameDetailsHook.Get() == nullptr)
+    const TryGetManagedStackFrameDetailsFunc tryGetDetails = gTryGetManagedStackFrameDetailsHook.Get();
+    if (tryGetDetails == nullptr)
         return result;
     for (size_t i = 0; i < savedStacktrace.GetFrameCount(); ++i)
     {
         ManagedStackFrame frame;
-        if (gTryGetManagedStackFrameDetailsHook.Get()(savedStacktrace.GetFrames()[i], frame))
+        if (tryGetDetails(savedStacktrace.GetFrames()[i], frame))
             result.push_back(frame);
     }
     return result;

@@ -4,7 +4,6 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
-#include "Runtime/Modules/StaticModules.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
@@ -322,7 +321,6 @@ void SetVRDeviceFactory(VRDeviceType type, VRDeviceFactory factory)
         State().factories[type] = factory;
 }
 
-// The VR module registers no classes.
 int GetVRPlayerPause()
 {
     return CurrentPause();

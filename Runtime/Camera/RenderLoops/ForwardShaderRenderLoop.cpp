@@ -505,10 +505,7 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
     // scissor restored below is the first thing the flush could see.
     batch.Flush();
     SetNoShadowsKeywords(passContext);
-    if (scissorWasEnabled)
-        device.SetScissorRect(savedScissor);
-    else
-        device.DisableScissor();
+    ClearScissorRect(scissorWasEnabled, savedScissor, device);
 
     renderables.DrawUpTo(context.m_RenderQueueEnd, true);
     device.SetViewMatrix(context.m_CurCameraMatrix);

@@ -6,19 +6,6 @@ namespace
 {
     // How deep the calling thread is inside recorded calls.
     thread_local int t_RecordDepth = 0;
-
-    uint64_t Fnv1a(uint64_t hash, const void* data, size_t size)
-    {
-        const uint8_t* bytes = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < size; ++i)
-        {
-            hash ^= bytes[i];
-            hash *= 1099511628211ull;
-        }
-        return hash;
-    }
-
-    const uint64_t kFnvBasis = 14695981039346656037ull;
 }
 
 GfxDeviceRecording::GfxDeviceRecording(GfxDeviceRenderer renderer, int deviceLevel) : m_DeviceLevel(deviceLevel)
@@ -124,7 +111,7 @@ GfxDeviceRecording::Recorder::~Recorder()
     Mutex::AutoLock lock(m_Device.m_Mutex);
     Entry& entry = m_Device.m_Entries[m_Index];
     entry.arguments = std::move(m_Text);
-    entry.bulkHash = m_Hash;
+    entry.bulkHash = m_HasBulk ? m_BulkHash.Value() : 0;
 }
 
 void GfxDeviceRecording::Recorder::Append(const std::string& text)
@@ -144,13 +131,14 @@ void GfxDeviceRecording::Recorder::Bulk(const void* data, size_t size)
 {
     if (data == nullptr || size == 0)
         return;
-    m_Hash = Fnv1a(m_Hash == 0 ? kFnvBasis : m_Hash, data, size);
+    m_BulkHash.AddBytes(data, size);
+    m_HasBulk = true;
 }
 
 std::string GfxDeviceRecording::Recorder::HashText(const char* prefix, const void* data, size_t size)
 {
     char text[64];
-    snprintf(text, sizeof(text), "%s#%016llx", prefix, (unsigned long long)Fnv1a(kFnvBasis, data, size));
+    snprintf(text, sizeof(text), "%s#%016llx", prefix, (unsigned long long)StateHash().AddBytes(data, size).Value());
     return text;
 }
 

@@ -6,6 +6,7 @@
 // runs of the same calls compare equal. Count-only mode just counts calls.
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Testing/StateHash.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Mutex.h"
 #include <atomic>
@@ -141,7 +142,8 @@ public:
         bool m_Writes;
         size_t m_Index = 0;
         std::string m_Text;
-        uint64_t m_Hash = 0;
+        StateHash m_BulkHash;
+        bool m_HasBulk = false;
         const void* m_Deleted = nullptr;
     };
 
