@@ -533,6 +533,5 @@ void ExportShaderBindings()
         SHADER_ROW("ShaderVariantCollection::get_isWarmedUp", Get<&ShaderVariantCollection::IsWarmedUp>),
         SHADER_ROW("ShaderVariantCollection::WarmUp", Invoke<&ShaderVariantCollection::WarmupShaders>),
     };
-    for (const ICallEntry& call : calls)
-        scripting_add_internal_call(call.name, call.function);
+    RegisterICalls(calls);
 }

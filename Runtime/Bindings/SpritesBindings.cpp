@@ -265,6 +265,5 @@ void ExportSpritesBindings()
         SPRITES_ICALL("Sprites.DataUtility::INTERNAL_CALL_GetPadding", DataUtility_CUSTOM_INTERNAL_CALL_GetPadding),
         SPRITES_ICALL("Sprites.DataUtility::Internal_GetMinSize", DataUtility_CUSTOM_Internal_GetMinSize),
     };
-    for (const ICallEntry& call : calls)
-        scripting_add_internal_call(call.name, call.function);
+    RegisterICalls(calls);
 }
