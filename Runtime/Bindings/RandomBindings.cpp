@@ -117,7 +117,7 @@ namespace
         *value = WithPositiveW(s1 * sinf(a1), s1 * cosf(a1), s2 * sinf(a2), s2 * cosf(a2));
     }
 
-#define RANDOM_ENTRY(member, function) {"NorvoEngine.Random::" member, reinterpret_cast<const void*>(&function)}
+#define RANDOM_ENTRY(member, function) NORVO_ICALL("NorvoEngine.Random::" member, function)
 #define RANDOM_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Random::" member, call)
 
     const ICallEntry s_Random_Icalls[] = {

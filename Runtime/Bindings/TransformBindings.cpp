@@ -133,7 +133,7 @@ namespace
         return Scripting::ScriptingWrapperFor(transform.GetChild(index));
     }
 
-#define TRANSFORM_ENTRY(member, function) {"NorvoEngine.Transform::" member, reinterpret_cast<const void*>(&function)}
+#define TRANSFORM_ENTRY(member, function) NORVO_ICALL("NorvoEngine.Transform::" member, function)
 #define TRANSFORM_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Transform::" member, call)
 
     const ICallEntry s_Transform_Icalls[] = {
