@@ -14,7 +14,6 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Terrain/PerlinNoise/PerlinNoise.h"
 #include "Runtime/Utilities/LogAssert.h"
 

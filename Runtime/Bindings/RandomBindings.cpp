@@ -9,7 +9,6 @@
 #include "Runtime/Math/Random/Random.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
 #include <cmath>
 

@@ -4,7 +4,6 @@
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Graphics/RectTransform.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 using namespace bindings;

@@ -10,7 +10,6 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
