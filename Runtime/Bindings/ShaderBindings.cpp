@@ -533,5 +533,7 @@ void ExportShaderBindings()
         SHADER_ROW("ShaderVariantCollection::get_isWarmedUp", Get<&ShaderVariantCollection::IsWarmedUp>),
         SHADER_ROW("ShaderVariantCollection::WarmUp", Invoke<&ShaderVariantCollection::WarmupShaders>),
     };
+#undef SHADER_ROW
+#undef SHADER_ICALL
     RegisterICalls(calls);
 }
