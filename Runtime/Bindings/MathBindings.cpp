@@ -14,7 +14,6 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Terrain/PerlinNoise/PerlinNoise.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -251,7 +250,7 @@ namespace
     uint16_t Mathf_CUSTOM_FloatToHalf(float value) { return FloatToHalf(value); }
     float Mathf_CUSTOM_HalfToFloat(uint16_t value) { return HalfToFloat(value); }
 
-#define MATH_ENTRY(type, member, function) {"NorvoEngine." type "::" member, reinterpret_cast<const void*>(&function)}
+#define MATH_ENTRY(type, member, function) NORVO_ICALL("NorvoEngine." type "::" member, function)
 
     const bindings::ICallEntry s_Math_Icalls[] = {
         MATH_ENTRY("Vector3", "INTERNAL_CALL_Slerp", Vector3_CUSTOM_INTERNAL_CALL_Slerp),

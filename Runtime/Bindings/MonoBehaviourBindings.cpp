@@ -5,7 +5,6 @@
 #include "Runtime/Bindings/CoroutineRecordAccess.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/DelayedInvocations.h"
 #include "Runtime/Scripting/ICallString.h"
 

@@ -3,7 +3,6 @@
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
 using namespace bindings;
 

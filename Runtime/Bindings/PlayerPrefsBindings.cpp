@@ -74,7 +74,7 @@ namespace
         PlayerPrefs::Sync();
     }
 
-#define PREFS_ENTRY(member, function) {"NorvoEngine.PlayerPrefs::" member, reinterpret_cast<const void*>(&function)}
+#define PREFS_ENTRY(member, function) NORVO_ICALL("NorvoEngine.PlayerPrefs::" member, function)
 
     const ICallEntry s_PlayerPrefs_Icalls[] = {
         PREFS_ENTRY("TrySetInt", PlayerPrefs_CUSTOM_TrySetInt),

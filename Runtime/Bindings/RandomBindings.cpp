@@ -9,7 +9,6 @@
 #include "Runtime/Math/Random/Random.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
 #include <cmath>
 
@@ -117,7 +116,7 @@ namespace
         *value = WithPositiveW(s1 * sinf(a1), s1 * cosf(a1), s2 * sinf(a2), s2 * cosf(a2));
     }
 
-#define RANDOM_ENTRY(member, function) {"NorvoEngine.Random::" member, reinterpret_cast<const void*>(&function)}
+#define RANDOM_ENTRY(member, function) NORVO_ICALL("NorvoEngine.Random::" member, function)
 #define RANDOM_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Random::" member, call)
 
     const ICallEntry s_Random_Icalls[] = {

@@ -4,7 +4,6 @@
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Graphics/RectTransform.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 using namespace bindings;
@@ -19,7 +18,7 @@ namespace
             const_cast<Object*>(InstanceOrRaise<RectTransform>(self).GetDrivenByObject()));
     }
 
-#define RECT_ENTRY(member, function) {"NorvoEngine.RectTransform::" member, reinterpret_cast<const void*>(&function)}
+#define RECT_ENTRY(member, function) NORVO_ICALL("NorvoEngine.RectTransform::" member, function)
 #define RECT_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.RectTransform::" member, call)
 
     const ICallEntry s_RectTransform_Icalls[] = {

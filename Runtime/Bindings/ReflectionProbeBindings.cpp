@@ -10,7 +10,6 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 using namespace bindings;

@@ -1,9 +1,9 @@
 // The internal calls of NorvoEngine.Rendering.GraphicsSettings: the mode
 // and custom shader of each built-in deferred path.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -46,14 +46,16 @@ namespace
         CheckMainThread("GetCustomShader", RenderingClassesSite(__LINE__));
         return Scripting::GetScriptingWrapperForInstanceID(RenderingClassesShaderSettings(type).m_Shader.GetInstanceID());
     }
+
+    const ICallEntry s_RenderingClasses_Icalls[] = {
+        NORVO_ICALL("NorvoEngine.Rendering.GraphicsSettings::SetShaderMode", GraphicsSettings_CUSTOM_SetShaderMode),
+        NORVO_ICALL("NorvoEngine.Rendering.GraphicsSettings::GetShaderMode", GraphicsSettings_CUSTOM_GetShaderMode),
+        NORVO_ICALL("NorvoEngine.Rendering.GraphicsSettings::SetCustomShader", GraphicsSettings_CUSTOM_SetCustomShader),
+        NORVO_ICALL("NorvoEngine.Rendering.GraphicsSettings::GetCustomShader", GraphicsSettings_CUSTOM_GetCustomShader),
+    };
 }
 
 void ExportRenderingClassesBindings()
 {
-    scripting_add_internal_call("NorvoEngine.Rendering.GraphicsSettings::SetShaderMode", reinterpret_cast<const void*>(&GraphicsSettings_CUSTOM_SetShaderMode));
-    scripting_add_internal_call("NorvoEngine.Rendering.GraphicsSettings::GetShaderMode", reinterpret_cast<const void*>(&GraphicsSettings_CUSTOM_GetShaderMode));
-    scripting_add_internal_call("NorvoEngine.Rendering.GraphicsSettings::SetCustomShader",
-                                reinterpret_cast<const void*>(&GraphicsSettings_CUSTOM_SetCustomShader));
-    scripting_add_internal_call("NorvoEngine.Rendering.GraphicsSettings::GetCustomShader",
-                                reinterpret_cast<const void*>(&GraphicsSettings_CUSTOM_GetCustomShader));
+    RegisterICalls(s_RenderingClasses_Icalls);
 }

@@ -296,6 +296,5 @@ namespace
 
 void ExportRenderingCommandBufferBindings()
 {
-    for (const ICallEntry& call : s_RenderingCommandBuffer_Icalls)
-        scripting_add_internal_call(call.name, call.function);
+    RegisterICalls(s_RenderingCommandBuffer_Icalls);
 }

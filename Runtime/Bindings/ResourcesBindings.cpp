@@ -4,13 +4,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Bindings/LoadingBindingsUtility.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/PreloadManager/LoadOperation.h"
 #include "Runtime/PreloadManager/UnloadUnusedAssetsOperation.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingFindObjects.h"
@@ -140,15 +140,19 @@ namespace
         CheckMainThread("UnloadUnusedAssets");
         return AsyncOperationToScript(CreateUnloadUnusedAssetsOperation(true));
     }
+
+    const ICallEntry s_Resources_Icalls[] = {
+        NORVO_ICALL("NorvoEngine.Resources::FindObjectsOfTypeAll", Resources_CUSTOM_FindObjectsOfTypeAll),
+        NORVO_ICALL("NorvoEngine.Resources::Load", Resources_CUSTOM_Load),
+        NORVO_ICALL("NorvoEngine.Resources::LoadAsync", Resources_CUSTOM_LoadAsync),
+        NORVO_ICALL("NorvoEngine.Resources::LoadAll", Resources_CUSTOM_LoadAll),
+        NORVO_ICALL("NorvoEngine.Resources::GetBuiltinResource", Resources_CUSTOM_GetBuiltinResource),
+        NORVO_ICALL("NorvoEngine.Resources::UnloadAsset", Resources_CUSTOM_UnloadAsset),
+        NORVO_ICALL("NorvoEngine.Resources::UnloadUnusedAssets", Resources_CUSTOM_UnloadUnusedAssets),
+    };
 }
 
 void ExportResourcesBindings()
 {
-    scripting_add_internal_call("NorvoEngine.Resources::FindObjectsOfTypeAll", reinterpret_cast<const void*>(&Resources_CUSTOM_FindObjectsOfTypeAll));
-    scripting_add_internal_call("NorvoEngine.Resources::Load", reinterpret_cast<const void*>(&Resources_CUSTOM_Load));
-    scripting_add_internal_call("NorvoEngine.Resources::LoadAsync", reinterpret_cast<const void*>(&Resources_CUSTOM_LoadAsync));
-    scripting_add_internal_call("NorvoEngine.Resources::LoadAll", reinterpret_cast<const void*>(&Resources_CUSTOM_LoadAll));
-    scripting_add_internal_call("NorvoEngine.Resources::GetBuiltinResource", reinterpret_cast<const void*>(&Resources_CUSTOM_GetBuiltinResource));
-    scripting_add_internal_call("NorvoEngine.Resources::UnloadAsset", reinterpret_cast<const void*>(&Resources_CUSTOM_UnloadAsset));
-    scripting_add_internal_call("NorvoEngine.Resources::UnloadUnusedAssets", reinterpret_cast<const void*>(&Resources_CUSTOM_UnloadUnusedAssets));
+    RegisterICalls(s_Resources_Icalls);
 }

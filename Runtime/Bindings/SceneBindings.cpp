@@ -2,6 +2,7 @@
 // handle that never raise; a handle naming no scene answers null, false,
 // -1 or 0.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/SceneManager/NorvoScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -59,16 +60,19 @@ namespace
         return scene != nullptr ? scene->GetRootCount() : 0;
     }
 
-#define SCENE(member) "NorvoEngine.SceneManagement.Scene::" member
+#define SCENE_ENTRY(member, function) NORVO_ICALL("NorvoEngine.SceneManagement.Scene::" member, function)
+    const ICallEntry s_SceneICalls[] = {
+        SCENE_ENTRY("GetPathInternal", Scene_CUSTOM_GetPathInternal),
+        SCENE_ENTRY("GetNameInternal", Scene_CUSTOM_GetNameInternal),
+        SCENE_ENTRY("GetIsLoadedInternal", Scene_CUSTOM_GetIsLoadedInternal),
+        SCENE_ENTRY("GetIsDirtyInternal", Scene_CUSTOM_GetIsDirtyInternal),
+        SCENE_ENTRY("GetBuildIndexInternal", Scene_CUSTOM_GetBuildIndexInternal),
+        SCENE_ENTRY("GetRootCountInternal", Scene_CUSTOM_GetRootCountInternal),
+    };
+#undef SCENE_ENTRY
 }
 
 void ExportSceneBindings()
 {
-    scripting_add_internal_call(SCENE("GetPathInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetPathInternal));
-    scripting_add_internal_call(SCENE("GetNameInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetNameInternal));
-    scripting_add_internal_call(SCENE("GetIsLoadedInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetIsLoadedInternal));
-    scripting_add_internal_call(SCENE("GetIsDirtyInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetIsDirtyInternal));
-    scripting_add_internal_call(SCENE("GetBuildIndexInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetBuildIndexInternal));
-    scripting_add_internal_call(SCENE("GetRootCountInternal"), reinterpret_cast<const void*>(&Scene_CUSTOM_GetRootCountInternal));
+    RegisterICalls(s_SceneICalls);
 }
-#undef SCENE

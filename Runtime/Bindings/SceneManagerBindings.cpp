@@ -14,7 +14,6 @@
 #include "Runtime/SceneManager/NorvoScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SceneManager/SceneLoading.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
 using namespace bindings;
 

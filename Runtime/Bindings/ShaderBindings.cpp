@@ -533,6 +533,7 @@ void ExportShaderBindings()
         SHADER_ROW("ShaderVariantCollection::get_isWarmedUp", Get<&ShaderVariantCollection::IsWarmedUp>),
         SHADER_ROW("ShaderVariantCollection::WarmUp", Invoke<&ShaderVariantCollection::WarmupShaders>),
     };
-    for (const ICallEntry& call : calls)
-        scripting_add_internal_call(call.name, call.function);
+#undef SHADER_ROW
+#undef SHADER_ICALL
+    RegisterICalls(calls);
 }

@@ -1,9 +1,9 @@
 // The calls of NorvoEngine.Rendering.SphericalHarmonicsL2: each changes the
 // caller's value in place.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Math/SphericalHarmonics.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
 using namespace bindings;
 
@@ -31,14 +31,18 @@ namespace
         CheckMainThread("INTERNAL_CALL_AddDirectionalLightInternal", SphericalHarmonicsSite(__LINE__));
         sh->AddDirectionalLight(*direction, *color);
     }
+
+    const ICallEntry s_SphericalHarmonicsL2_Icalls[] = {
+        NORVO_ICALL("NorvoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_ClearInternal",
+                    SphericalHarmonicsL2_CUSTOM_INTERNAL_CALL_ClearInternal),
+        NORVO_ICALL("NorvoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddAmbientLightInternal",
+                    SphericalHarmonicsL2_CUSTOM_INTERNAL_CALL_AddAmbientLightInternal),
+        NORVO_ICALL("NorvoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddDirectionalLightInternal",
+                    SphericalHarmonicsL2_CUSTOM_INTERNAL_CALL_AddDirectionalLightInternal),
+    };
 }
 
 void ExportSphericalHarmonicsL2Bindings()
 {
-    scripting_add_internal_call("NorvoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_ClearInternal",
-                                reinterpret_cast<const void*>(&SphericalHarmonicsL2_CUSTOM_INTERNAL_CALL_ClearInternal));
-    scripting_add_internal_call("NorvoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddAmbientLightInternal",
-                                reinterpret_cast<const void*>(&SphericalHarmonicsL2_CUSTOM_INTERNAL_CALL_AddAmbientLightInternal));
-    scripting_add_internal_call("NorvoEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_AddDirectionalLightInternal",
-                                reinterpret_cast<const void*>(&SphericalHarmonicsL2_CUSTOM_INTERNAL_CALL_AddDirectionalLightInternal));
+    RegisterICalls(s_SphericalHarmonicsL2_Icalls);
 }

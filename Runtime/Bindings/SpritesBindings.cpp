@@ -265,6 +265,7 @@ void ExportSpritesBindings()
         SPRITES_ICALL("Sprites.DataUtility::INTERNAL_CALL_GetPadding", DataUtility_CUSTOM_INTERNAL_CALL_GetPadding),
         SPRITES_ICALL("Sprites.DataUtility::Internal_GetMinSize", DataUtility_CUSTOM_Internal_GetMinSize),
     };
-    for (const ICallEntry& call : calls)
-        scripting_add_internal_call(call.name, call.function);
+#undef SPRITES_ROW
+#undef SPRITES_ICALL
+    RegisterICalls(calls);
 }

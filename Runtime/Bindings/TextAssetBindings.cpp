@@ -1,6 +1,7 @@
 // The internal calls of NorvoEngine.TextAsset: its stored bytes as text (up
 // to the first zero byte) and as a byte array (all of them).
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Bindings/LoadingBindingsUtility.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -22,10 +23,14 @@ namespace
         const NorvoStr& script = InstanceOrRaise<TextAsset>(self).GetScript();
         return NewByteArray(script.data(), script.size());
     }
+
+    const ICallEntry s_TextAsset_Icalls[] = {
+        NORVO_ICALL("NorvoEngine.TextAsset::get_text", TextAsset_Get_Custom_PropText),
+        NORVO_ICALL("NorvoEngine.TextAsset::get_bytes", TextAsset_Get_Custom_PropBytes),
+    };
 }
 
 void ExportTextAssetBindings()
 {
-    scripting_add_internal_call("NorvoEngine.TextAsset::get_text", reinterpret_cast<const void*>(&TextAsset_Get_Custom_PropText));
-    scripting_add_internal_call("NorvoEngine.TextAsset::get_bytes", reinterpret_cast<const void*>(&TextAsset_Get_Custom_PropBytes));
+    RegisterICalls(s_TextAsset_Icalls);
 }

@@ -4,7 +4,6 @@
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
 using namespace bindings;
 

@@ -10,7 +10,6 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
@@ -133,7 +132,7 @@ namespace
         return Scripting::ScriptingWrapperFor(transform.GetChild(index));
     }
 
-#define TRANSFORM_ENTRY(member, function) {"NorvoEngine.Transform::" member, reinterpret_cast<const void*>(&function)}
+#define TRANSFORM_ENTRY(member, function) NORVO_ICALL("NorvoEngine.Transform::" member, function)
 #define TRANSFORM_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Transform::" member, call)
 
     const ICallEntry s_Transform_Icalls[] = {

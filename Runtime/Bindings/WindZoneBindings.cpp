@@ -1,8 +1,8 @@
 // The internal calls of NorvoEngine.WindZone: the zone's six serialized
 // fields, read and written directly.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Terrain/WindZone.h"
 
 using namespace bindings;
@@ -50,39 +50,26 @@ namespace
     NORVO_WINDZONE_FLOAT_PROPERTY(WindPulseFrequency, m_WindPulseFrequency, "get_windPulseFrequency", "set_windPulseFrequency")
 
 #undef NORVO_WINDZONE_FLOAT_PROPERTY
+
+#define WINDZONE_ENTRY(member, function) NORVO_ICALL("NorvoEngine.WindZone::" member, function)
+    const ICallEntry s_WindZoneICalls[] = {
+        WINDZONE_ENTRY("get_mode", WindZone_Get_Custom_PropMode),
+        WINDZONE_ENTRY("set_mode", WindZone_Set_Custom_PropMode),
+        WINDZONE_ENTRY("get_radius", WindZone_Get_Custom_PropRadius),
+        WINDZONE_ENTRY("set_radius", WindZone_Set_Custom_PropRadius),
+        WINDZONE_ENTRY("get_windMain", WindZone_Get_Custom_PropWindMain),
+        WINDZONE_ENTRY("set_windMain", WindZone_Set_Custom_PropWindMain),
+        WINDZONE_ENTRY("get_windTurbulence", WindZone_Get_Custom_PropWindTurbulence),
+        WINDZONE_ENTRY("set_windTurbulence", WindZone_Set_Custom_PropWindTurbulence),
+        WINDZONE_ENTRY("get_windPulseMagnitude", WindZone_Get_Custom_PropWindPulseMagnitude),
+        WINDZONE_ENTRY("set_windPulseMagnitude", WindZone_Set_Custom_PropWindPulseMagnitude),
+        WINDZONE_ENTRY("get_windPulseFrequency", WindZone_Get_Custom_PropWindPulseFrequency),
+        WINDZONE_ENTRY("set_windPulseFrequency", WindZone_Set_Custom_PropWindPulseFrequency),
+    };
+#undef WINDZONE_ENTRY
 }
 
 void ExportWindZoneBindings()
 {
-    const char* const names[] = {
-        "NorvoEngine.WindZone::get_mode",
-        "NorvoEngine.WindZone::set_mode",
-        "NorvoEngine.WindZone::get_radius",
-        "NorvoEngine.WindZone::set_radius",
-        "NorvoEngine.WindZone::get_windMain",
-        "NorvoEngine.WindZone::set_windMain",
-        "NorvoEngine.WindZone::get_windTurbulence",
-        "NorvoEngine.WindZone::set_windTurbulence",
-        "NorvoEngine.WindZone::get_windPulseMagnitude",
-        "NorvoEngine.WindZone::set_windPulseMagnitude",
-        "NorvoEngine.WindZone::get_windPulseFrequency",
-        "NorvoEngine.WindZone::set_windPulseFrequency",
-    };
-    const void* const functions[] = {
-        reinterpret_cast<const void*>(&WindZone_Get_Custom_PropMode),
-        reinterpret_cast<const void*>(&WindZone_Set_Custom_PropMode),
-        reinterpret_cast<const void*>(&WindZone_Get_Custom_PropRadius),
-        reinterpret_cast<const void*>(&WindZone_Set_Custom_PropRadius),
-        reinterpret_cast<const void*>(&WindZone_Get_Custom_PropWindMain),
-        reinterpret_cast<const void*>(&WindZone_Set_Custom_PropWindMain),
-        reinterpret_cast<const void*>(&WindZone_Get_Custom_PropWindTurbulence),
-        reinterpret_cast<const void*>(&WindZone_Set_Custom_PropWindTurbulence),
-        reinterpret_cast<const void*>(&WindZone_Get_Custom_PropWindPulseMagnitude),
-        reinterpret_cast<const void*>(&WindZone_Set_Custom_PropWindPulseMagnitude),
-        reinterpret_cast<const void*>(&WindZone_Get_Custom_PropWindPulseFrequency),
-        reinterpret_cast<const void*>(&WindZone_Set_Custom_PropWindPulseFrequency),
-    };
-    static_assert(sizeof(names) / sizeof(names[0]) == sizeof(functions) / sizeof(functions[0]), "one function per name");
-    for (size_t i = 0; i < sizeof(names) / sizeof(names[0]); ++i)
-        scripting_add_internal_call(names[i], functions[i]);
+    RegisterICalls(s_WindZoneICalls);
 }
