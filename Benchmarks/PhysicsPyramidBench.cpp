@@ -252,9 +252,8 @@ int main(int argc, char** argv)
     // Bullet's step of the same stacks takes its turn beside ours at each size.
     const std::vector<int> bodies = {100, 1000, 10000};
     std::vector<double> plain(bodies.size(), 1e300);
-    const std::vector<double> layer = MeasureBestPerItemBySize(bodies, kGrowthPasses, [&](int count) {
-        double& best = plain[size_t(std::find(bodies.begin(), bodies.end(), count) - bodies.begin())];
-        best = std::min(best, PlainStepPerBody(count));
+    const std::vector<double> layer = MeasureBestPerItemBySize(bodies, kGrowthPasses, [&](int count, size_t i) {
+        plain[i] = std::min(plain[i], PlainStepPerBody(count));
         return StepPerBody(count);
     });
     PrintBenchGrowth("physics-step", bodies, layer, "us", "body");
