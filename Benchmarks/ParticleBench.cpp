@@ -121,14 +121,12 @@ namespace
         // A second's emission fills it: afterwards as many are born as die.
         ParticleSystem& system = MakeBusySystem(count, float(count));
         SlotFrames(kGrowthFillFrames);
-        const size_t filled = system.GetParticleCount();
+        const bool filled = system.GetParticleCount() >= size_t(count) * 9 / 10;
         BenchCandidate ours{[] { SlotFrames(kGrowthFramesPerRound); }};
-        if (filled >= size_t(count) * 9 / 10)
+        if (filled)
             MeasureBestOf(kGrowthRounds, {&ours});
         DestroyGameObjectHierarchy(*system.GetGameObjectPtr());
-        if (filled < size_t(count) * 9 / 10)
-            return 0.0;
-        return ours.bestMs * 1e6 / kGrowthFramesPerRound / count;
+        return filled ? ours.bestMs * 1e6 / kGrowthFramesPerRound / count : 0.0;
     }
 
     bool BenchUpdateGrowth()
