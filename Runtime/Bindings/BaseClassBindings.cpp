@@ -2,7 +2,8 @@
 // scriptable objects, then the profiler (62 entries).
 #include "Runtime/Bindings/BaseClassBindings.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+
+#include <span>
 
 void ExportBaseClassBindings()
 {
@@ -10,7 +11,6 @@ void ExportBaseClassBindings()
     {
         size_t count = 0;
         const bindings::ICallEntry* entries = part(count);
-        for (size_t i = 0; i < count; ++i)
-            scripting_add_internal_call(entries[i].name, entries[i].function);
+        bindings::RegisterICalls(std::span(entries, count));
     }
 }

@@ -10,7 +10,6 @@
 #include "Runtime/Graphics/Billboard/BillboardBatchManager.h"
 #include "Runtime/Graphics/Billboard/BillboardRenderer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -157,7 +156,6 @@ void ExportBillboardRendererBindings()
         NORVO_ICALL("NorvoEngine.BillboardRenderer::get_billboard", BillboardRenderer_Get_Custom_PropBillboard),
         NORVO_ICALL("NorvoEngine.BillboardRenderer::set_billboard", BillboardRenderer_Set_Custom_PropBillboard),
     };
-    for (const ICallEntry& call : calls)
-        scripting_add_internal_call(call.name, call.function);
+    RegisterICalls(calls);
 }
 #undef BILLBOARD_ASSET_ROW

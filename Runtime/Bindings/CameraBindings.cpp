@@ -71,6 +71,7 @@ namespace
     CAMERA_GETTER(pixelWidth, int, camera.GetScreenViewportRectInt().width)
     CAMERA_GETTER(pixelHeight, int, camera.GetScreenViewportRectInt().height)
     CAMERA_GETTER(commandBufferCount, int, camera.GetRenderEventsContext().GetCommandBufferCount())
+#undef CAMERA_GETTER
 
     MonoArray* Camera_Get_layerCullDistances(MonoObject* self)
     {
@@ -396,9 +397,8 @@ namespace
     }
 
 #define CAMERA_ICALL(member, function) NORVO_ICALL("NorvoEngine.Camera::" member, function)
-#define CAMERA_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.Camera::" member, call, NORVO_BINDINGS_UNIT("NorvoEngineCamera"))
-#define CAMERA_ICALL_PROPERTY(Name)                                                                                    \
-    CAMERA_ICALL("get_" #Name, Camera_Get_##Name), CAMERA_ICALL("set_" #Name, Camera_Set_##Name)
+#define CAMERA_ROW(member, call)                                                                                       \
+    NORVO_ICALL_OF_AT("NorvoEngine.Camera::" member, call, NORVO_BINDINGS_UNIT("NorvoEngineCamera"))
 }
 
 void ExportNorvoEngineCameraBindings()
@@ -462,7 +462,8 @@ void ExportNorvoEngineCameraBindings()
         CAMERA_ROW("set_targetDisplay", Set<&Camera::SetTargetDisplay>),
         CAMERA_ROW("get_useOcclusionCulling", Get<&Camera::GetUseOcclusionCulling>),
         CAMERA_ROW("set_useOcclusionCulling", Set<&Camera::SetUseOcclusionCulling>),
-        CAMERA_ICALL_PROPERTY(layerCullDistances),
+        CAMERA_ICALL("get_layerCullDistances", Camera_Get_layerCullDistances),
+        CAMERA_ICALL("set_layerCullDistances", Camera_Set_layerCullDistances),
         CAMERA_ROW("get_layerCullSpherical", Get<&Camera::GetLayerCullSpherical>),
         CAMERA_ROW("set_layerCullSpherical", Set<&Camera::SetLayerCullSpherical>),
         CAMERA_ROW("get_depthTextureMode", Get<&Camera::GetDepthTextureMode>),
@@ -514,6 +515,7 @@ void ExportNorvoEngineCameraBindings()
         CAMERA_ICALL("INTERNAL_CALL_RaycastTry", Camera_RaycastTry),
         CAMERA_ICALL("INTERNAL_CALL_RaycastTry2D", Camera_RaycastTry2D),
     };
-    for (const ICallEntry& call : calls)
-        scripting_add_internal_call(call.name, call.function);
+    RegisterICalls(calls);
 }
+#undef CAMERA_ICALL
+#undef CAMERA_ROW

@@ -5,7 +5,6 @@
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingGetComponent.h"
 #include "Runtime/Scripting/ScriptingMessages.h"

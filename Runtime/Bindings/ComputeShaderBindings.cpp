@@ -205,6 +205,5 @@ namespace
 
 void ExportNorvoEngineComputeShaderBindings()
 {
-    for (const ICallEntry& call : s_NorvoEngineComputeShader_Icalls)
-        scripting_add_internal_call(call.name, call.function);
+    RegisterICalls(s_NorvoEngineComputeShader_Icalls);
 }

@@ -173,6 +173,6 @@ void ExportCullingGroupBindings()
         // A null or destroyed transform clears the reference transform.
         CULLING_GROUP_ROW("SetDistanceReferencePoint", GroupInvoke<&CullingGroup::SetDistanceReferenceTransform>),
     };
-    for (const ICallEntry& call : calls)
-        scripting_add_internal_call(call.name, call.function);
+    RegisterICalls(calls);
 }
+#undef CULLING_GROUP_ROW

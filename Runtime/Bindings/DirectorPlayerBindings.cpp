@@ -5,7 +5,6 @@
 #include "Runtime/Bindings/PlayableNode.h"
 #include "Runtime/Director/Core/DirectorPlayer.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
 using namespace bindings;
 

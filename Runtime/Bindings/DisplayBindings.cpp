@@ -4,7 +4,6 @@
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
 
@@ -102,6 +101,5 @@ void ExportNorvoEngineDisplayBindings()
         NORVO_ICALL("NorvoEngine.Display::SetParamsImpl", Display_SetParamsImpl),
         NORVO_ICALL("NorvoEngine.Display::RelativeMouseAtImpl", Display_RelativeMouseAtImpl),
     };
-    for (const ICallEntry& call : calls)
-        scripting_add_internal_call(call.name, call.function);
+    RegisterICalls(calls);
 }

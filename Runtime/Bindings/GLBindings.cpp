@@ -274,6 +274,7 @@ namespace
         NORVO_ICALL("NorvoEngine.GL::IssuePluginEventInternal", GL_CUSTOM_IssuePluginEventInternal),
         GL_ROW("RenderTargetBarrier", DeviceInvoke<&GfxDevice::RenderTargetBarrier>),
     };
+#undef GL_ROW
     static_assert(sizeof(kGLCalls) / sizeof(kGLCalls[0]) == 36, "GL has 36 calls");
 }
 

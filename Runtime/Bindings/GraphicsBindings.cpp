@@ -1,7 +1,8 @@
 // The Graphics area's export: every class group's calls, in table order.
 #include "Runtime/Bindings/GraphicsBindingsGroups.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
-#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+
+#include <span>
 
 namespace
 {
@@ -48,7 +49,6 @@ void ExportGraphicsBindings()
         if (source == nullptr)
             continue;
         const bindings::ICallGroup group = source();
-        for (size_t i = 0; i < group.count; ++i)
-            scripting_add_internal_call(group.entries[i].name, group.entries[i].function);
+        bindings::RegisterICalls(std::span(group.entries, group.count));
     }
 }

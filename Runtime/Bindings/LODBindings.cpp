@@ -160,7 +160,6 @@ void ExportLODBindings()
         NORVO_ICALL("NorvoEngine.LODGroup::set_crossFadeAnimationDuration",
                     LODGroup_Set_Custom_PropCrossFadeAnimationDuration),
     };
-    for (const ICallEntry& call : calls)
-        scripting_add_internal_call(call.name, call.function);
+    RegisterICalls(calls);
 }
 #undef LOD_ROW
