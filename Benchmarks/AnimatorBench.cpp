@@ -20,7 +20,6 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobTypes.h"
-#include "Runtime/Jobs/Jobs.h"
 
 #include <tbb/parallel_for.h>
 

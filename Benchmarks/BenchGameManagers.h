@@ -1,9 +1,10 @@
 #pragma once
 // The global managers a loaded game has, for benchmarks that run a camera:
-// each made unless the process has one, and only those made here destroyed,
-// last made first.
+// each made unless the process has one, the tag manager with the default
+// tags and layers, and only those made here destroyed, last made first.
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
 
 #include <vector>
 
@@ -20,6 +21,7 @@ public:
         for (int slot : slots)
             if (GetManagerPtrFromContext(slot) == nullptr && CreateGameManagerInContext(slot) != nullptr)
                 m_Created.push_back(slot);
+        GetTagManager().RegisterDefaultTagsAndLayerMasks();
     }
 
     ~BenchGameManagers()

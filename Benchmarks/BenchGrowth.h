@@ -8,18 +8,25 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <type_traits>
 #include <vector>
 
-// measure(size) returns one pass's cost per item at that size. The sizes take
-// turns, pass after pass, so that every size is measured under the same load;
-// the best pass of each size counts.
+// measure(size) returns one pass's cost per item at that size; a measure that
+// keeps something per size takes measure(size, index of the size) instead. The
+// sizes take turns, pass after pass, so that every size is measured under the
+// same load; the best pass of each size counts.
 template <class MeasurePerItem>
 std::vector<double> MeasureBestPerItemBySize(const std::vector<int>& sizes, int passes, MeasurePerItem&& measure)
 {
     std::vector<double> best(sizes.size(), 1e300);
     for (int pass = 0; pass < passes; ++pass)
         for (size_t i = 0; i < sizes.size(); ++i)
-            best[i] = std::min(best[i], double(measure(sizes[i])));
+        {
+            if constexpr (std::is_invocable_v<MeasurePerItem&, int, size_t>)
+                best[i] = std::min(best[i], double(measure(sizes[i], i)));
+            else
+                best[i] = std::min(best[i], double(measure(sizes[i])));
+        }
     return best;
 }
 

@@ -19,7 +19,6 @@
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CullResults.h"
@@ -124,7 +123,6 @@ namespace
 
             // The global managers a loaded game has, then the scene's settings.
             m_Managers.reset(new BenchGameManagers());
-            GetTagManager().RegisterDefaultTagsAndLayerMasks();
             GetBuildSettings().enableDynamicBatching = false;
             RenderSettings& renderSettings = GetRenderSettings();
             renderSettings.SetAmbientMode(RenderSettings::kAmbientFlat);

@@ -14,7 +14,6 @@
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
-#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/testing/SceneComponents.h"
 #include "Runtime/Graphics/Mesh/MeshTestFixture.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
@@ -158,7 +157,6 @@ int main()
     int status = 0;
     {
         BenchGameManagers managers;
-        GetTagManager().RegisterDefaultTagsAndLayerMasks();
         GetBuildSettings().enableDynamicBatching = false;
         if (GetRenderBufferManagerPtr() == nullptr)
             RenderBufferManager::InitRenderBufferManager();

@@ -19,15 +19,12 @@
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Benchmarks/SceneBenchStartup.h"
-#include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemSimulation.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <tbb/parallel_for.h>
 #include <cstdio>
 #include <cstring>
@@ -124,14 +121,12 @@ namespace
         // A second's emission fills it: afterwards as many are born as die.
         ParticleSystem& system = MakeBusySystem(count, float(count));
         SlotFrames(kGrowthFillFrames);
-        const size_t filled = system.GetParticleCount();
+        const bool filled = system.GetParticleCount() >= size_t(count) * 9 / 10;
         BenchCandidate ours{[] { SlotFrames(kGrowthFramesPerRound); }};
-        if (filled >= size_t(count) * 9 / 10)
+        if (filled)
             MeasureBestOf(kGrowthRounds, {&ours});
         DestroyGameObjectHierarchy(*system.GetGameObjectPtr());
-        if (filled < size_t(count) * 9 / 10)
-            return 0.0;
-        return ours.bestMs * 1e6 / kGrowthFramesPerRound / count;
+        return filled ? ours.bestMs * 1e6 / kGrowthFramesPerRound / count : 0.0;
     }
 
     bool BenchUpdateGrowth()

@@ -63,15 +63,25 @@ namespace
     constexpr int kGrowthStepsPerRound = 4;
     constexpr int kGrowthPasses = 3;
 
-    // Stacks of kGrowthStackHeight boxes on a square grid centred on the
-    // origin; the ground's half width reaches past the outer stacks.
-    template <class Place>
-    void ForEachStackBox(int bodies, float& groundHalfWidth, Place place)
+    // The stacks of a square grid of that many bodies stand on each side.
+    int StackGridSide(int bodies)
+    {
+        return (int)std::ceil(std::sqrt((float)(bodies / kGrowthStackHeight)));
+    }
+
+    // The ground's half width reaches past the outer stacks.
+    float StackGroundHalfWidth(int bodies)
+    {
+        return 0.5f * kGrowthSpacing * (float)StackGridSide(bodies) + 5;
+    }
+
+    // Stacks of kGrowthStackHeight boxes on a square grid centred on the origin.
+    template<class Place>
+    void ForEachStackBox(int bodies, Place place)
     {
         const int stacks = bodies / kGrowthStackHeight;
-        const int side = (int)std::ceil(std::sqrt((float)stacks));
+        const int side = StackGridSide(bodies);
         const float origin = -0.5f * kGrowthSpacing * (float)(side - 1);
-        groundHalfWidth = 0.5f * kGrowthSpacing * (float)side + 5;
         for (int stack = 0; stack < stacks; ++stack)
             for (int level = 0; level < kGrowthStackHeight; ++level)
                 place(origin + kGrowthSpacing * (float)(stack % side), 0.5f + (float)level,
@@ -134,12 +144,11 @@ namespace
     // Our fixed step of the stacks, every body kept awake.
     double StepPerBody(int bodies)
     {
-        float groundHalfWidth = 0;
-        ForEachStackBox(bodies, groundHalfWidth, [](float, float, float) {});
+        const float groundHalfWidth = StackGroundHalfWidth(bodies);
         Norvo::GameObject& ground = NewBody("Ground", Vector3f(0, -0.5f, 0), "BoxCollider", nullptr);
         ComponentOf<BoxCollider>(ground).SetSize(Vector3f(2 * groundHalfWidth, 1, 2 * groundHalfWidth));
         std::vector<Norvo::GameObject*> boxes;
-        ForEachStackBox(bodies, groundHalfWidth, [&](float x, float y, float z) {
+        ForEachStackBox(bodies, [&](float x, float y, float z) {
             Norvo::GameObject& box = NewBody("Box", Vector3f(x, y, z), "Rigidbody", "BoxCollider", nullptr);
             ComponentOf<Rigidbody>(box).SetSleepThreshold(0);
             boxes.push_back(&box);
@@ -220,10 +229,8 @@ namespace
     // Bullet's own step of the same stacks, for the figures beside ours.
     double PlainStepPerBody(int bodies)
     {
-        float groundHalfWidth = 0;
-        ForEachStackBox(bodies, groundHalfWidth, [](float, float, float) {});
-        PlainWorld plain(groundHalfWidth);
-        ForEachStackBox(bodies, groundHalfWidth, [&](float x, float y, float z) { plain.AddBox(btVector3(x, y, z), 0); });
+        PlainWorld plain(StackGroundHalfWidth(bodies));
+        ForEachStackBox(bodies, [&](float x, float y, float z) { plain.AddBox(btVector3(x, y, z), 0); });
         return BestStepPerBody([&] { plain.Step(); }, plain.boxes.size());
     }
 }
@@ -245,9 +252,8 @@ int main(int argc, char** argv)
     // Bullet's step of the same stacks takes its turn beside ours at each size.
     const std::vector<int> bodies = {100, 1000, 10000};
     std::vector<double> plain(bodies.size(), 1e300);
-    const std::vector<double> layer = MeasureBestPerItemBySize(bodies, kGrowthPasses, [&](int count) {
-        double& best = plain[size_t(std::find(bodies.begin(), bodies.end(), count) - bodies.begin())];
-        best = std::min(best, PlainStepPerBody(count));
+    const std::vector<double> layer = MeasureBestPerItemBySize(bodies, kGrowthPasses, [&](int count, size_t i) {
+        plain[i] = std::min(plain[i], PlainStepPerBody(count));
         return StepPerBody(count);
     });
     PrintBenchGrowth("physics-step", bodies, layer, "us", "body");

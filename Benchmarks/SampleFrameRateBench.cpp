@@ -20,6 +20,7 @@
 //   bench playground-window: <ours / stepped fps> (ours <n> fps, stepped-only <n> fps)
 #define GL_GLEXT_PROTOTYPES 1
 #include "Benchmarks/BenchLine.h"
+#include "PlatformDependent/OSX/TimeSinceStartup.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -43,7 +44,6 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -121,14 +121,6 @@ namespace
         double framesPerSecond = 0.0;
         double cpuMilliseconds = 0.0;
     };
-
-    // Seconds of CPU this process has used, all its threads together.
-    double ProcessCpuSeconds()
-    {
-        timespec used;
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-        return double(used.tv_sec) + double(used.tv_nsec) * 1e-9;
-    }
 
     // From the player's "Frame rate: <n> frames in <s> s (<r> fps), <c> ms
     // CPU per frame".
@@ -280,10 +272,10 @@ namespace
                 if (frames++ == 0)
                 {
                     firstEnd = lastEnd;
-                    firstCpu = ProcessCpuSeconds();
+                    firstCpu = GetProcessCpuSeconds();
                 }
             }
-            const double cpu = ProcessCpuSeconds() - firstCpu;
+            const double cpu = GetProcessCpuSeconds() - firstCpu;
             const double elapsed = std::chrono::duration<double>(lastEnd - firstEnd).count();
             if (frames < 2 || elapsed <= 0.0)
                 return {};

@@ -216,10 +216,9 @@ int main()
     }
     if (ok)
     {
-        const std::vector<double> perObject = MeasureBestPerItemBySize(sizes, kGrowthPasses, [&](int size) {
-            const BenchScene& scene = growthScenes[size_t(std::find(sizes.begin(), sizes.end(), size) - sizes.begin())];
+        const std::vector<double> perObject = MeasureBestPerItemBySize(sizes, kGrowthPasses, [&](int size, size_t i) {
             double load = 0.0;
-            ok = LoadOnce(scenes, scene, true, load) && ok;
+            ok = LoadOnce(scenes, growthScenes[i], true, load) && ok;
             return load * 1000.0 / size;
         });
         if (ok)

@@ -22,7 +22,6 @@
 #include "Runtime/Terrain/WindZone.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -149,10 +148,8 @@ int main()
 
     const std::vector<int> kSizes = {100, 1000, 10000};
     int localWinds[3] = {};
-    std::vector<double> best = MeasureBestPerItemBySize(kSizes, kPasses, [&](int count) {
-        size_t i = std::find(kSizes.begin(), kSizes.end(), count) - kSizes.begin();
-        return MeasureForest(*asset, count, localWinds[i]);
-    });
+    std::vector<double> best = MeasureBestPerItemBySize(
+        kSizes, kPasses, [&](int count, size_t i) { return MeasureForest(*asset, count, localWinds[i]); });
     for (int i = 0; i < 3; ++i)
     {
         if (localWinds[i] == 0)

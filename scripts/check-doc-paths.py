@@ -58,21 +58,21 @@ class Tree:
             parts = f.split("/")
             for i in range(1, len(parts)):
                 self.folders.add("/".join(parts[:i]))
+        self.everything = self.files | self.folders
         self.names = {}
         for f in files:
             self.names.setdefault(os.path.basename(f), []).append(f)
 
     def entries_of(self, folder):
         prefix = folder + "/" if folder else ""
-        return {p[len(prefix):].split("/")[0] for p in self.files | self.folders if p.startswith(prefix)}
+        return {p[len(prefix):].split("/")[0] for p in self.everything if p.startswith(prefix)}
 
     def names_something(self, path):
         path = path.rstrip("/")
-        if path in self.files or path in self.folders:
+        if path in self.everything:
             return True
-        everything = self.files | self.folders
         if any(ch in path for ch in "*?["):
-            return any(fnmatch.fnmatchcase(p, path) for p in everything)
+            return any(fnmatch.fnmatchcase(p, path) for p in self.everything)
         return any(f.startswith(path + ".") and "/" not in f[len(path):] for f in self.files)
 
 

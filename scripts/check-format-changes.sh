@@ -43,14 +43,13 @@ planted() {
   mkdir "$work/External"
   # A formatted first commit, then one change in the house style, one that
   # breaks it, and one that breaks it only in External/.
-  printf 'int Twice(int value)\n{\n    return value * 2;\n}\n' >"$work/Unit.cpp"
-  git -C "$work" init -q && git -C "$work" add -A &&
-    git -C "$work" -c user.name=check -c user.email=check@localhost commit -q -m first
-  check "$work" >/dev/null
-  [ $? -eq 77 ] || { echo "a first commit was not skipped"; ok=0; }
   commit() {
     git -C "$work" add -A && git -C "$work" -c user.name=check -c user.email=check@localhost commit -q -m "$1"
   }
+  printf 'int Twice(int value)\n{\n    return value * 2;\n}\n' >"$work/Unit.cpp"
+  git -C "$work" init -q && commit first
+  check "$work" >/dev/null
+  [ $? -eq 77 ] || { echo "a first commit was not skipped"; ok=0; }
   printf 'int Twice(int value)\n{\n    return value * 2;\n}\n\nint Thrice(int value)\n{\n    return value * 3;\n}\n' \
     >"$work/Unit.cpp"
   commit styled

@@ -120,13 +120,15 @@ void ScreenManagerOSXStandalone::CreateAndShowWindow(int width, int height, bool
             style |= PlatformWindow::kStyleResizable;
         if (m_PopUpWindow)
             style = AllowResizeableWindow() ? PlatformWindow::kStyleResizable : PlatformWindow::kStyleBorderless;
-        if (gPlayerWindowGLHook.Get() != nullptr)
+        // Read once, so that the window is made for OpenGL exactly when it is handed over.
+        const PlayerWindowGLHook windowGL = gPlayerWindowGLHook.Get();
+        if (windowGL != nullptr)
             style |= PlatformWindow::kStyleOpenGL;
         m_Window = PlatformWindow::Create(WindowTitle().c_str(), WindowRect{bounds.x, bounds.y, width, height}, style);
         if (m_Window == nullptr)
             return;
-        if (gPlayerWindowGLHook.Get() != nullptr)
-            gPlayerWindowGLHook.Get()(m_Window->GetSDLWindow());
+        if (windowGL != nullptr)
+            windowGL(m_Window->GetSDLWindow());
         // Centred; the top edge 50 points below the display's top when there is room.
         const WindowRect frame = m_Window->GetFrame();
         const WindowRect content = m_Window->GetContentRect();
@@ -151,8 +153,9 @@ void ScreenManagerOSXStandalone::CreateAndShowWindow(int width, int height, bool
 
 void ScreenManagerOSXStandalone::ReleaseWindow()
 {
-    if (gPlayerWindowGLHook.Get() != nullptr && m_Window != nullptr)
-        gPlayerWindowGLHook.Get()(nullptr);
+    const PlayerWindowGLHook windowGL = gPlayerWindowGLHook.Get();
+    if (windowGL != nullptr && m_Window != nullptr)
+        windowGL(nullptr);
     delete m_Window;
     m_Window = nullptr;
 }
