@@ -1,6 +1,7 @@
 #include "Samples/Shared/SampleSceneWriting.h"
 #include "Runtime/AI/Internal/NavMeshData.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
@@ -201,11 +202,13 @@ Norvo::Material& AddSampleMaterial(SampleSceneObjects& scene, ObjectFileWriter& 
 
 namespace
 {
+    const ShaderGpuProgramType kSampleProgramType = kShaderGpuProgramGLCore32;
+
     std::vector<std::uint8_t> LitProgramShaderBytes(const std::string& shaderText, const std::string& glsl, const std::string& name,
                                                     const std::vector<std::int64_t>& dependencyPathIDs)
     {
         GpuProgramEntryBuilder program;
-        program.programType = kShaderGpuProgramGLCore32;
+        program.programType = kSampleProgramType;
         program.code = glsl;
         program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
         program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelNormal, kVertexCompNormal}};
@@ -254,6 +257,14 @@ std::vector<std::uint8_t> SampleLitProgramShaderBytes(const std::string& shaderT
                                                       const std::vector<std::int64_t>& dependencyPathIDs)
 {
     return LitProgramShaderBytes(shaderText, glsl, SampleShaderName(shaderText), dependencyPathIDs);
+}
+
+std::vector<std::int32_t> SampleGraphicsAPIs()
+{
+    // Core GLSL runs on the OpenGL core device alone: the legacy device
+    // removes every pass of such a shader.
+    static_assert(kSampleProgramType >= kShaderGpuProgramGLCore32 && kSampleProgramType <= kShaderGpuProgramGLCore43);
+    return {kGfxRendererOpenGLCore};
 }
 
 std::string SampleShaderName(const std::string& shaderText)

@@ -192,12 +192,14 @@ namespace
     }
 
     // The game's settings: a 640 x 480 window without the resolution
-    // dialog, the assembly slots (the engine's, the reserved one, then the
-    // game's) and, when asked, the default quality level's vertical sync.
+    // dialog, the renderers its shaders run on, the assembly slots (the
+    // engine's, the reserved one, then the game's) and, when asked, the
+    // default quality level's vertical sync.
     void ConfigureManagers(const Options& options, Object& manager)
     {
         const int vSyncCount = options.vSyncCount;
         SetDebugBuildFlag(manager, options.debugBuild);
+        SetGraphicsAPIs(manager, SampleGraphicsAPIs());
         if (QualitySettings* quality = dynamic_cast<QualitySettings*>(&manager))
             if (vSyncCount >= 0)
                 quality->SetVSyncCount(vSyncCount);
