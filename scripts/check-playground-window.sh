@@ -7,7 +7,8 @@
 # from the sky behind them, the 2-D disc shows as a sprite, and the
 # terrain's mound shows its lit ground with its tree on top. It runs on the
 # device the game's build settings list and again with -force-glcore. The
-# run must quit by itself with exit code 0 and with its scripts' lines.
+# run must quit by itself with exit code 0 and with its scripts' lines, and
+# log no error or warning beyond the samples' allowed list.
 # Its sound goes to SDL2's disk audio driver, which writes each buffer to a
 # file as it would play it, one buffer's length of time after the other
 # (the driver's default delay): the file must hold silence up to the
@@ -66,6 +67,8 @@ run_window() {
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
   ! grep -q "Shader Unsupported" "$log" || { fail "$name: $(grep -m1 "Shader Unsupported" "$log")" "$log"; return 1; }
+  local logged
+  logged=$(log_clean "$log") || { fail "$name: logged $logged" "$log"; return 1; }
   local thrown
   thrown=$(no_script_exception "$log") || { fail "$name: a script threw: $thrown" "$log"; return 1; }
   grep -q "^Playground finished$" "$log" || { fail "$name: the scene did not finish" "$log"; return 1; }

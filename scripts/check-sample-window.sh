@@ -6,7 +6,7 @@
 # and a cube that turns between two screenshots half a second apart unless
 # its speed is 0. Without a -force option the player makes the device the
 # game's build settings list; no run may log a shader its device cannot
-# run.
+# run, nor any error or warning beyond the samples' allowed list.
 #   check-sample-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                          <Assembly-CSharp.dll> <framework folder> <scratch folder>
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,8 +29,8 @@ make_sample() {
 
 # run_sample <name> [player options...]: the player in a window on the
 # folder; true when it ended with exit code 0 within 20 s, logged the engine
-# version and no unsupported shader, started its script once, and wrote its
-# screenshot.
+# version, no unsupported shader and nothing beyond the allowed list,
+# started its script once, and wrote its screenshot.
 run_sample() {
   local name=$1 log="$work/$1.log" start
   shift
@@ -42,6 +42,8 @@ run_sample() {
   [ "$milliseconds" -le 20000 ] || { fail "$name: ended after $milliseconds ms" "$log"; return 1; }
   grep -q "^Initialize engine version: 5.3.1v1 (" "$log" || { fail "$name: no engine version line" "$log"; return 1; }
   ! grep -q "Shader Unsupported" "$log" || { fail "$name: $(grep -m1 "Shader Unsupported" "$log")" "$log"; return 1; }
+  local logged
+  logged=$(log_clean "$log") || { fail "$name: logged $logged" "$log"; return 1; }
   [ "$(grep -c "^Spinner started$" "$log")" -eq 1 ] || { fail "$name: \"Spinner started\" not logged once" "$log"; return 1; }
   [ -f "$work/$name.png" ] || { fail "$name: no screenshot" "$log"; return 1; }
 }

@@ -273,7 +273,11 @@ namespace
     {
         return ReadText(AppendPathName(folder, "Terrain.shader"), shaders.firstPass) &&
                ReadText(AppendPathName(folder, "TerrainAddPass.shader"), shaders.addPass) &&
-               ReadText(AppendPathName(folder, "TerrainBaseMap.shader"), shaders.baseMap);
+               ReadText(AppendPathName(folder, "TerrainBaseMap.shader"), shaders.baseMap) &&
+               ReadText(AppendPathName(folder, "TreeSoftOcclusion.shader"), shaders.tree) &&
+               ReadText(AppendPathName(folder, "TreeSoftOcclusionBillboard.shader"), shaders.treeBillboard) &&
+               ReadText(AppendPathName(folder, "BillboardTree.shader"), shaders.billboardTree) &&
+               ReadText(AppendPathName(folder, "BillboardTree.glsl"), shaders.billboardTreeGLSL);
     }
 
     bool WriteScene(const Options& options, const SampleShaderSources& sources, const PlaygroundTerrainShaders& terrainShaders)
