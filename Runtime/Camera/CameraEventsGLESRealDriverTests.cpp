@@ -1,8 +1,11 @@
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Camera/CommandBuffer/RenderEventsContext.h"
+#include "Platform/Occlusion/testing/TomeWriter.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Umbra/UmbraModule.h"
 #include <UnitTest++/UnitTest++.h>
 #include <string>
 
@@ -182,5 +185,50 @@ SUITE(CameraEventsGLESRealDriver)
             CHECK(!renderer->GetGameObjectPtr()->IsActive() && !renderer->IsInScene());
         Frame();
         CHECK_EQUAL("", Take());
+    }
+
+    TEST_FIXTURE(ScriptedFrameFixture, OcclusionDataOfTheScene_IsBuiltAtTheFirstCameraRender_AndABoxOutOfViewIsCulled)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        UmbraModule module;
+        IUmbra* savedUmbra = GetIUmbra();
+        SetIUmbra(&module);
+        Object* savedSettings = GetManagerPtrFromContext(ManagerContext::kSceneSettings);
+        SceneSettings* settings = NewTestObject<SceneSettings>(false);
+        SetManagerPtrInContext(ManagerContext::kSceneSettings, settings);
+
+        NewFrameCamera(false);
+        Mesh& plane = *kit.Plane();
+        Norvo::Material& material = *Unlit(ColorRGBAf(0, 1, 0, 1));
+        // The baked objects: one in view, one behind the camera.
+        MeshRenderer& inView = NewRenderer(plane, material, Vector3f(0, 0, 5));
+        MeshRenderer& behind = NewRenderer(plane, material, Vector3f(0, 0, -5));
+        Umbra::TomeContents contents;
+        contents.objectUserIDs = {0, 1};
+        contents.clusterCount = 1;
+        const std::vector<uint8_t> tome = Umbra::WriteTome(contents);
+        SceneSettings::RendererArray objects(kMemTempAlloc);
+        objects.push_back(PPtr<Renderer>(&inView));
+        objects.push_back(PPtr<Renderer>(&behind));
+        CHECK(settings->SetUmbraTome(objects, SceneSettings::PortalArray(kMemTempAlloc), tome.data(),
+                                     int(tome.size())) != nullptr);
+
+        Norvo::RendererScene& scene = Norvo::GetRendererScene();
+        Frame();
+        CHECK_EQUAL(2, scene.GetStaticObjectCount());
+        CHECK_EQUAL(0, inView.GetSceneHandle());
+        CHECK_EQUAL(1, behind.GetSceneHandle());
+        CHECK(scene.GetUmbraTome() == settings->GetUmbraTome());
+        CHECK_EQUAL("visible", ProbeOf("CameraEventProbe", "IsVisible", Obj(ScriptedFrameFixture::Wrap(&inView))));
+        CHECK_EQUAL("hidden", ProbeOf("CameraEventProbe", "IsVisible", Obj(ScriptedFrameFixture::Wrap(&behind))));
+        ReadBack();
+        CHECK_PIXEL(ColorRGBA32(0, 255, 0, 255), At(32, 32));
+
+        DestroySceneObjects();
+        DestroySingleObject(settings);
+        scene.CleanupUmbra();
+        SetManagerPtrInContext(ManagerContext::kSceneSettings, savedSettings);
+        SetIUmbra(savedUmbra);
     }
 }
