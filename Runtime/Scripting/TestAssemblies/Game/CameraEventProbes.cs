@@ -87,3 +87,28 @@ public class LogOnBecameInvisible : MonoBehaviour
 {
     void OnBecameInvisible() { CameraEventProbe.Log("invisible:" + name); }
 }
+
+// What a game makes of the active colour space: its own textures and
+// render textures.
+public static class ColorSpaceProbe
+{
+    // A 1 x 1 sRGB texture of the grey level as the material's main texture.
+    public static string UseSRGBTexture(Material material, float grey)
+    {
+        Texture2D texture = new Texture2D(1, 1, TextureFormat.RGBA32, false, false);
+        texture.SetPixel(0, 0, new Color(grey, grey, grey, 1));
+        texture.Apply();
+        material.mainTexture = texture;
+        return "ok";
+    }
+
+    public static string DefaultRenderTextureIsSRGB()
+    {
+        RenderTexture texture = new RenderTexture(16, 16, 0);
+        string answer = texture.sRGB ? "sRGB" : "linear";
+        Object.DestroyImmediate(texture);
+        return answer;
+    }
+
+    public static string ActiveColorSpace() { return QualitySettings.activeColorSpace.ToString(); }
+}
