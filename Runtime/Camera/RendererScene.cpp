@@ -127,10 +127,10 @@ namespace Norvo
         BaseRenderer* renderer = m_Nodes[handle].renderer;
         if (m_PreventAddRemove != 0)
         {
+            // From here on the node is no longer its renderer's, which may be
+            // destroyed before the node goes: nothing reaches the renderer
+            // through it. Culling jobs may still read the pointer.
             m_PendingRemoval.push_back(handle);
-            // The renderer may be destroyed before the node goes: the node
-            // must not reach it again.
-            m_Nodes[handle].renderer = nullptr;
             m_Nodes[handle].pendingRemoval = true;
             return renderer;
         }
@@ -161,12 +161,18 @@ namespace Norvo
             m_Visibility[handle] = m_Visibility[last] != 0 ? kVisibleThisPeriod : 0;
             if (m_Nodes[handle].boundsDirty)
                 m_DirtyAABBList.push_back(handle);
-            if (m_Nodes[handle].renderer != nullptr)
-                m_Nodes[handle].renderer->NotifySceneHandleChange(handle);
+            NotifyHandleChange(handle);
         }
         m_Nodes.resize_uninitialized(last);
         m_Bounds.resize_uninitialized(last);
         m_Visibility.resize_uninitialized(last);
+    }
+
+    void RendererScene::NotifyHandleChange(int handle)
+    {
+        const SceneNode& node = m_Nodes[handle];
+        if (node.renderer != nullptr && !node.pendingRemoval)
+            node.renderer->NotifySceneHandleChange(handle);
     }
 
     void RendererScene::MovePendingRemoval(int from, int to)
@@ -200,7 +206,7 @@ namespace Norvo
             if (handle >= count || !m_Nodes[handle].boundsDirty)
                 continue;
             SceneNode& node = m_Nodes[handle];
-            if (node.renderer != nullptr)
+            if (node.renderer != nullptr && !node.pendingRemoval)
                 node.renderer->GetWorldAABB(m_Bounds[handle]);
             node.boundsDirty = false;
         }
@@ -334,10 +340,8 @@ namespace Norvo
         std::swap(m_Nodes[a], m_Nodes[b]);
         std::swap(m_Bounds[a], m_Bounds[b]);
         std::swap(m_Visibility[a], m_Visibility[b]);
-        if (m_Nodes[a].renderer != nullptr)
-            m_Nodes[a].renderer->NotifySceneHandleChange(a);
-        if (m_Nodes[b].renderer != nullptr)
-            m_Nodes[b].renderer->NotifySceneHandleChange(b);
+        NotifyHandleChange(a);
+        NotifyHandleChange(b);
     }
 
     void RendererScene::InitializeUmbra()

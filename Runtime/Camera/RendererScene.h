@@ -53,8 +53,8 @@ namespace Norvo
         // prevented.
         int AddRenderer(BaseRenderer* renderer);
         // The node's renderer, or null after "Invalid SceneHandle". While
-        // prevented the node stays in place, marked and without its
-        // renderer, until EndCameraRender.
+        // prevented the node stays in place, marked, until EndCameraRender;
+        // the scene never calls its renderer again.
         BaseRenderer* RemoveRenderer(int handle) override;
         // What renderers reach through the scene interface.
         int AddRenderer(BaseRenderer& renderer) override { return AddRenderer(&renderer); }
@@ -113,6 +113,9 @@ namespace Norvo
         void RemovePendingRenderers();
         // Keeps the pending list naming a waiting node where it now sits.
         void MovePendingRemoval(int from, int to);
+        // Tells the node's renderer where its node now is, unless the node
+        // waits for removal.
+        void NotifyHandleChange(int handle);
         void SwapNodes(int a, int b);
         int AppendNode(BaseRenderer* renderer, uint32_t layer, const AABB& bounds);
 

@@ -136,23 +136,28 @@ SUITE(RendererScene)
         CHECK(R(7)->handleChanges.empty());
     }
 
-    TEST_FIXTURE(SceneFixture, PendingRemoval_MovedByALaterRemoval_NeverReachesItsRendererAndStillGoes)
+    TEST_FIXTURE(SceneFixture, PendingRemovals_MovedByLaterRemovals_NeverReachTheirRenderersAndStillGo)
     {
-        AddMany(4);
+        AddMany(5);
+        scene.SetDirtyAABB(4);
         scene.SetPreventAddRemoveRenderer(true);
+        Remove(*R(4));
         Remove(*R(3));
         scene.SetPreventAddRemoveRenderer(false);
-        // The renderer has left; it may be destroyed before the node goes.
-        CHECK(scene.GetRendererNode(3).renderer == nullptr);
+        // The game destroys one of them before the camera's render ends.
+        renderers[4].reset();
 
-        // Node 3 waits and moves into slot 0.
+        // Each waiting node moves into a freed slot: the destroyed renderer's
+        // node (bounds still dirty) into 0, then the other into 1.
         Remove(*R(0));
+        scene.RecalculateDirtyBounds();
+        Remove(*R(1));
         CHECK(R(3)->handleChanges.empty());
         CHECK_EQUAL(-1, R(3)->handle);
 
         scene.EndCameraRender();
-        CHECK(NodeOrder() == (std::vector<TestRenderer*>{R(2), R(1)}));
-        CHECK(R(2)->handleChanges == std::vector<int>{0});
+        CHECK(NodeOrder() == (std::vector<TestRenderer*>{R(2)}));
+        CHECK(R(2)->handleChanges == (std::vector<int>{1, 0}));
     }
 
     TEST_FIXTURE(SceneFixture, BecameInvisible_EveryRendererLeavingFromItsCallback_IsToldOnceAndGoes)
