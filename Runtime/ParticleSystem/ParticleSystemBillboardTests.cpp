@@ -97,10 +97,18 @@ SUITE(ParticleSystemBillboardTests)
             float sheetIndex;
             float blend, cu, cv, nu, nv;
         };
+        const float inf = std::numeric_limits<float>::infinity();
         const Case cases[] = {
             {0.6F, 0.4F, 0.0F, 0.0F, 0.5F, 0.0F},
             {0.0F, 0.0F, 0.0F, 0.5F, 0.5F, 0.5F},
             {0.8F, 0.2F, 0.5F, 0.0F, 0.0F, -0.5F},
+            {1.0F, 1.0F, 0.5F, 0.0F, 0.0F, -0.5F},
+            // Damaged curves: far outside the sheet shows its first or last frame.
+            {std::numeric_limits<float>::quiet_NaN(), 0.0F, 0.0F, 0.5F, 0.5F, 0.5F},
+            {-inf, 0.0F, 0.0F, 0.5F, 0.5F, 0.5F},
+            {-1e20F, 0.0F, 0.0F, 0.5F, 0.5F, 0.5F},
+            {inf, 1.0F, 0.5F, 0.0F, 0.0F, -0.5F},
+            {1e20F, 1.0F, 0.5F, 0.0F, 0.0F, -0.5F},
         };
         for (const Case& c : cases)
         {
@@ -116,38 +124,6 @@ SUITE(ParticleSystemBillboardTests)
             CHECK(Close(c.nv, v[3].tangent[1]));
             CHECK(Close(c.cu + 0.5F, v[1].uv[0]));
             CHECK(Close(c.cv + 0.5F, v[1].uv[1]));
-        }
-    }
-
-    // Damaged curves give indices far outside the sheet; they show its first
-    // or its last frame.
-    TEST(Sheet_NonFiniteOrHugeIndex_ShowsTheFirstOrTheLastFrame)
-    {
-        const float inf = std::numeric_limits<float>::infinity();
-        struct Case
-        {
-            float sheetIndex;
-            float blend, cu, cv, nu, nv;
-        };
-        const Case cases[] = {
-            {std::numeric_limits<float>::quiet_NaN(), 0.0F, 0.0F, 0.5F, 0.5F, 0.5F},
-            {-inf, 0.0F, 0.0F, 0.5F, 0.5F, 0.5F},
-            {-1e20F, 0.0F, 0.0F, 0.5F, 0.5F, 0.5F},
-            {inf, 1.0F, 0.5F, 0.0F, 0.0F, -0.5F},
-            {1e20F, 1.0F, 0.5F, 0.0F, 0.0F, -0.5F},
-            {1.0F, 1.0F, 0.5F, 0.0F, 0.0F, -0.5F},
-        };
-        for (const Case& c : cases)
-        {
-            BillboardSetup setup(1, true);
-            setup.SetSheet(2, 2);
-            setup.values.sheetIndex[0] = c.sheetIndex;
-            const std::vector<ParticleSystemVertex>& v = setup.Draw();
-            CHECK(Close(c.blend, v[0].tangent[2]));
-            CHECK(Close(c.cu, v[3].uv[0]));
-            CHECK(Close(c.cv, v[3].uv[1]));
-            CHECK(Close(c.nu, v[3].tangent[0]));
-            CHECK(Close(c.nv, v[3].tangent[1]));
         }
     }
 
