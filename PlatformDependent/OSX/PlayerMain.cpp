@@ -157,7 +157,7 @@ bool DoQuit(bool exitProcess)
     return true;
 }
 
-int PlayerMain(int argc, const char** argv)
+bool StartPlayerProcess(int argc, const char** argv)
 {
     SetupFileLimits();
     FileSystem::SetLocalHandlerFactory(&MakeLocalFileSystemOSX);
@@ -177,23 +177,33 @@ int PlayerMain(int argc, const char** argv)
     const bool batchMode = IsBatchmode();
     ApplyLogFileOptions();
     RunNativeTestsIfRequiredAndExit();
+    return batchMode;
+}
 
+void RunBatchModeFrames()
+{
+    for (;;)
+    {
+        PlayerLoop(true, true, nullptr);
+        CountPlayerFrame();
+        // A script may cancel the quit; the frames then go on.
+        if (PlayerInput::GetShouldQuit() && PlayerCleanup(false))
+            break;
+    }
+    LogFrameRateIfAsked();
+    DestroyRemainingContextsGL();
+    RuntimeCleanup();
+    ExitToShell();
+}
+
+int PlayerMain(int argc, const char** argv)
+{
+    const bool batchMode = StartPlayerProcess(argc, argv);
     InstallQuitSignals();
     if (batchMode)
     {
         SetupNorvoPlayer(true, argc, const_cast<char**>(argv));
-        for (;;)
-        {
-            PlayerLoop(true, true, nullptr);
-            CountPlayerFrame();
-            // A script may cancel the quit; the frames then go on.
-            if (PlayerInput::GetShouldQuit() && PlayerCleanup(false))
-                break;
-        }
-        LogFrameRateIfAsked();
-        DestroyRemainingContextsGL();
-        RuntimeCleanup();
-        ExitToShell();
+        RunBatchModeFrames();
     }
 
     // Window mode: the desktop application's run loop drives the frames.

@@ -6,6 +6,16 @@
 // in batch mode the process ends inside.
 int PlayerMain(int argc, const char** argv);
 
+// PlayerMain's first steps: file limits, the disk handler, the runtime, the
+// command line, the device and log options, then the native tests when the
+// command line asks for them (the process then ends). Returns whether the
+// player runs in batch mode.
+bool StartPlayerProcess(int argc, const char** argv);
+
+// Batch mode after SetupNorvoPlayer: frames back to back until the game
+// quits, then the shutdown; the process ends inside.
+[[noreturn]] void RunBatchModeFrames();
+
 // Application folder as current directory, data folder, script runtime,
 // engine, screen selector, graphics, screen options, first scene. Any
 // start-up failure prints one console line and ends the process with exit
