@@ -25,9 +25,13 @@ export CCACHE_SLOPPINESS := include_file_mtime,include_file_ctime
 CACHE_GB ?= 12
 CACHE_SIZE := if command -v ccache >/dev/null && ccache -p | grep -q '^(default) max_size'; then export CCACHE_MAXSIZE=$(CACHE_GB)G; fi;
 # What `make run` runs: the player and the sample game's data folder (which
-# builds the sample builder). SAMPLE=Playground runs the second sample.
+# builds the sample builder). SAMPLE=Playground or SAMPLE=Jukebox runs
+# another sample; scripts/run-player.sh refuses a name it does not know.
 SAMPLE ?= SpinningCube
-RUN_TARGETS := norvo-player $(if $(filter Playground,$(SAMPLE)),norvo_playground_data,norvo_sample_data)
+SAMPLE_DATA_SpinningCube := norvo_sample_data
+SAMPLE_DATA_Playground := norvo_playground_data
+SAMPLE_DATA_Jukebox := norvo_jukebox_data
+RUN_TARGETS := norvo-player $(or $(SAMPLE_DATA_$(SAMPLE)),norvo_sample_data)
 
 .PHONY: all deps build build-test test tsan-test fuzz fuzz-smoke run bench build-cost clean
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the player in batch mode on the jukebox sample with SDL2's disk audio
 # driver, which writes each buffer to a file as it would play it: the run
-# must quit by itself with exit code 0 once both clips have played, and the
-# file must hold the song and the tone exactly as libopenmpt and libmpg123
-# play the bank's entries (check-jukebox-sound.py).
+# must quit by itself with exit code 0 once both clips have played, logging
+# no error or warning beyond the samples' allowed list, and the file must
+# hold the song and the tone exactly as libopenmpt and libmpg123 play the
+# bank's entries (check-jukebox-sound.py).
 #   check-jukebox-sound.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                          <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
 #                          <norvo-audiokit-reference>
@@ -21,6 +22,7 @@ status=$?
 [ "$status" -eq 0 ] || { fail "exit code $status" "$log"; exit 1; }
 sanitizer_clean "$log" || { fail "sanitizer report" "$log"; exit 1; }
 thrown=$(no_script_exception "$log") || { fail "a script threw: $thrown" "$log"; exit 1; }
+logged=$(log_clean "$log") || { fail "logged $logged" "$log"; exit 1; }
 grep -q "^Jukebox finished$" "$log" || { fail "the jukebox did not finish" "$log"; exit 1; }
 heard=$(python3 "$here/check-jukebox-sound.py" "$raw" "$log" "$work/sample/sharedassets0.resource" "$reference" "$work" 2>&1) &&
   echo "ok   sound: $heard" || fail "$heard" "$log"

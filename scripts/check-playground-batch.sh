@@ -7,8 +7,8 @@
 # counter's text; beside them the 2-D disc's contact and bounce, the
 # terrain's tree under its wind zone, found its shaders, and the legacy
 # clip's end pose), each within its tolerance, and the run must quit by
-# itself with exit code 0; built to draw nothing, it steps through the same
-# lines.
+# itself with exit code 0, logging no error or warning beyond the samples'
+# allowed list; built to draw nothing, it steps through the same lines.
 #   check-playground-batch.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                             <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder>
 . "$(dirname "$0")/sample-check-common.sh" playground-batch "$@"
@@ -102,6 +102,8 @@ check_run() {
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return; }
   local thrown
   thrown=$(no_script_exception "$log") || { fail "$name: a script threw: $thrown" "$log"; return; }
+  local logged
+  logged=$(log_clean "$log") || { fail "$name: logged $logged" "$log"; return; }
   local problem
   problem=$(check_lines "$log" 2>&1) || { fail "$name: $problem" "$log"; return; }
   echo "ok   $name"

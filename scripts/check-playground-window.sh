@@ -5,8 +5,10 @@
 # the floor and not at their start heights, the particle burst shows where
 # the ball landed, the canvas text's glyphs differ
 # from the sky behind them, the 2-D disc shows as a sprite, and the
-# terrain's mound shows its lit ground with its tree on top. The
-# run must quit by itself with exit code 0 and with its scripts' lines.
+# terrain's mound shows its lit ground with its tree on top. It runs on the
+# device the game's build settings list and again with -force-glcore. The
+# run must quit by itself with exit code 0 and with its scripts' lines, and
+# log no error or warning beyond the samples' allowed list.
 # Its sound goes to SDL2's disk audio driver, which writes each buffer to a
 # file as it would play it, one buffer's length of time after the other
 # (the driver's default delay): the file must hold silence up to the
@@ -55,13 +57,18 @@ yellow_low=200,170,0 yellow_high=255,255,110
 # The terrain's lit brown: greener than the boxes' orange, never as bright.
 ground_low=150,110,55 ground_high=225,170,110
 
+# run_window <name> [player options...]
 run_window() {
   local name=$1 log="$work/$1.log" png="$work/$1.png" raw="$work/$1.raw" before=$failures
+  shift
   HOME="$work/home-$name" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" env -u NORVO_AUDIOKIT_WAV_FILE \
-    timeout -s KILL 90 "$player" -force-glcore -datafolder "$work/$name" >"$log" 2>&1 </dev/null
+    timeout -s KILL 90 "$player" "$@" -datafolder "$work/$name" >"$log" 2>&1 </dev/null
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
+  ! grep -q "Shader Unsupported" "$log" || { fail "$name: $(grep -m1 "Shader Unsupported" "$log")" "$log"; return 1; }
+  local logged
+  logged=$(log_clean "$log") || { fail "$name: logged $logged" "$log"; return 1; }
   local thrown
   thrown=$(no_script_exception "$log") || { fail "$name: a script threw: $thrown" "$log"; return 1; }
   grep -q "^Playground finished$" "$log" || { fail "$name: the scene did not finish" "$log"; return 1; }
@@ -120,6 +127,10 @@ cp -r "$work/sample" "$work/loose"
 rm "$work/loose/data.norvo3d"
 run_window loose
 
+build_sample "$work/forced" -sample Playground -shaders "$shaders" -screenshot "$work/forced.png" \
+  -screenshot-after-frames "$frames" || { echo "FAIL making the playground"; exit 1; }
+run_window forced -force-glcore
+
 build_sample "$work/archived" -sample Playground -shaders "$shaders" -screenshot "$work/archived.png" \
   -screenshot-after-frames "$frames" || { echo "FAIL making the playground"; exit 1; }
 (cd "$work/archived" && rm $loose_files)
@@ -127,6 +138,10 @@ run_window archived
 if [ -f "$work/loose.png" ] && [ -f "$work/archived.png" ]; then
   [ "$(python3 "$probe" checksum "$work/loose.png")" = "$(python3 "$probe" checksum "$work/archived.png")" ] &&
     echo "ok   same picture from the archive" || fail "the archive's picture differs"
+fi
+if [ -f "$work/loose.png" ] && [ -f "$work/forced.png" ]; then
+  [ "$(python3 "$probe" checksum "$work/loose.png")" = "$(python3 "$probe" checksum "$work/forced.png")" ] &&
+    echo "ok   same picture with -force-glcore" || fail "the picture with -force-glcore differs"
 fi
 
 [ "$failures" -eq 0 ]

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the player in batch mode on the sample game: built to quit after two
 # seconds, from loose files and from the data archive alone, it must start
-# its script once and end cleanly; with a damaged scene file or a flipped
+# its script once and end cleanly, logging no error or warning beyond the
+# samples' allowed list; with a damaged scene file or a flipped
 # byte in the archive's block it must fail with its own lines, never crash.
 # Built with baked navigation, its data must become one navigation layer.
 #   check-sample-batch.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
@@ -31,6 +32,8 @@ check_runs() {
   run_player "$name"
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return; }
+  local logged
+  logged=$(log_clean "$log") || { fail "$name: logged $logged" "$log"; return; }
   grep -q "^Initialize engine version: 5.3.1v1 (" "$log" || { fail "$name: no engine version line" "$log"; return; }
   local started
   started=$(grep -c "^Spinner started$" "$log")

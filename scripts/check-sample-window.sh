@@ -2,8 +2,11 @@
 # Runs the sample game in a window (under Xvfb with Mesa's software renderer)
 # and checks its screenshots: the configured 640 x 480 size, a cube that
 # stands out from the clear colour with a lit face brighter than its unlit
-# one, the same picture from the data archive alone, and a cube that turns
-# between two screenshots half a second apart unless its speed is 0.
+# one, the same picture with -force-glcore and from the data archive alone,
+# and a cube that turns between two screenshots half a second apart unless
+# its speed is 0. Without a -force option the player makes the device the
+# game's build settings list; no run may log a shader its device cannot
+# run, nor any error or warning beyond the samples' allowed list.
 #   check-sample-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                          <Assembly-CSharp.dll> <framework folder> <scratch folder>
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,18 +27,23 @@ make_sample() {
   fi
 }
 
-# run_sample <name>: the player in a window on the folder; true when it ended
-# with exit code 0 within 20 s, logged the engine version and started its
-# script once, and wrote its screenshot.
+# run_sample <name> [player options...]: the player in a window on the
+# folder; true when it ended with exit code 0 within 20 s, logged the engine
+# version, no unsupported shader and nothing beyond the allowed list,
+# started its script once, and wrote its screenshot.
 run_sample() {
   local name=$1 log="$work/$1.log" start
+  shift
   start=$(date +%s%N)
   # Preferences of earlier runs would override the configured size.
-  HOME="$work/home-$name" timeout -s KILL 60 "$player" -force-glcore -datafolder "$work/$name" >"$log" 2>&1 </dev/null
+  HOME="$work/home-$name" timeout -s KILL 60 "$player" "$@" -datafolder "$work/$name" >"$log" 2>&1 </dev/null
   local status=$? milliseconds=$((($(date +%s%N) - start) / 1000000))
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
   [ "$milliseconds" -le 20000 ] || { fail "$name: ended after $milliseconds ms" "$log"; return 1; }
   grep -q "^Initialize engine version: 5.3.1v1 (" "$log" || { fail "$name: no engine version line" "$log"; return 1; }
+  ! grep -q "Shader Unsupported" "$log" || { fail "$name: $(grep -m1 "Shader Unsupported" "$log")" "$log"; return 1; }
+  local logged
+  logged=$(log_clean "$log") || { fail "$name: logged $logged" "$log"; return 1; }
   [ "$(grep -c "^Spinner started$" "$log")" -eq 1 ] || { fail "$name: \"Spinner started\" not logged once" "$log"; return 1; }
   [ -f "$work/$name.png" ] || { fail "$name: no screenshot" "$log"; return 1; }
 }
@@ -55,6 +63,10 @@ if make_sample still 0 1.0 && run_sample still; then
   fi
   at_least "$bright" "$(python3 -c "print($dim + 40)")" && echo "ok   lit face brighter than unlit face" ||
     fail "cube luminance from $dim to $bright: no lit face"
+  if make_sample still-glcore 0 1.0 && run_sample still-glcore -force-glcore; then
+    [ "$(python3 "$probe" checksum "$work/still.png")" = "$(python3 "$probe" checksum "$work/still-glcore.png")" ] &&
+      echo "ok   same picture with -force-glcore" || fail "the picture with -force-glcore differs"
+  fi
   if make_sample still-archived 0 1.0 archive && run_sample still-archived; then
     [ "$(python3 "$probe" checksum "$work/still.png")" = "$(python3 "$probe" checksum "$work/still-archived.png")" ] &&
       echo "ok   same picture from the archive" || fail "the archive's picture differs"

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Runs the player on a sample game the build wrote: in a window when there
-# is a display, else in batch mode on the null device. Closing the window or
-# Ctrl-C ends it.
-#   run-player.sh [SpinningCube|Playground] [tree]
+# is a display, on the device the game's build settings list, else in batch
+# mode on the null device. Closing the window or Ctrl-C ends it; the
+# playground and the jukebox also end by themselves.
+#   run-player.sh [SpinningCube|Playground|Jukebox] [tree]
 set -eu
 sample=${1:-SpinningCube}
 tree=${2:-build}
 case "$sample" in
-  SpinningCube | Playground) ;;
+  SpinningCube | Playground | Jukebox) ;;
   *)
-    echo "Unknown sample '$sample': the samples are SpinningCube and Playground." >&2
+    echo "Unknown sample '$sample': the samples are SpinningCube, Playground and Jukebox." >&2
     exit 2
     ;;
 esac
@@ -20,8 +21,7 @@ if [ ! -f "$data/globalgamemanagers" ]; then
   exit 1
 fi
 if [ -n "${DISPLAY:-}" ]; then
-  # The samples' shader is written for the OpenGL core profile.
-  exec "$player" -force-glcore -datafolder "$data"
+  exec "$player" -datafolder "$data"
 fi
 echo "No display (DISPLAY is not set): running the sample in batch mode on the null device; Ctrl-C ends it."
 exec "$player" -batchmode -datafolder "$data"

@@ -3,8 +3,9 @@ using NorvoEngine;
 
 // Plays the song, then the tone, each from a frame of the output's clock,
 // logs the frames and quits once both have played out, after a short
-// silence. A run whose clock never gets there ends after a while with a line
-// that says so.
+// silence. A label in the window says what plays; with a screenshot path
+// one screenshot is taken while the song plays. A run whose clock never
+// gets there ends after a while with a line that says so.
 public class Jukebox : MonoBehaviour
 {
     // Time for the schedule to reach the mixer before the song starts; the
@@ -12,10 +13,24 @@ public class Jukebox : MonoBehaviour
     const double kLeadSeconds = 0.3;
     const double kGapSeconds = 0.3;
     const float kGiveUpAfterSeconds = 20.0f;
+    // The engine assembly's event types are plain numbers.
+    const int kRepaintEvent = 7;
 
+    // Empty takes no screenshot.
+    public string screenshotPath = "";
+
+    double m_SongStart;
+    double m_SongEnd;
+    double m_ToneStart;
+    double m_ToneEnd;
     double m_EndTime;
     float m_Elapsed;
     bool m_Quitting;
+    string m_Label = "";
+    GUIStyle m_LabelStyle;
+    // Set once a repaint has drawn the label of the song playing.
+    bool m_SongLabelDrawn;
+    bool m_ScreenshotTaken;
 
     void Start()
     {
@@ -26,7 +41,11 @@ public class Jukebox : MonoBehaviour
         long toneFrame = songFrame + (long)((song.clip.length + kGapSeconds) * rate);
         Schedule(song, songFrame, rate);
         Schedule(tone, toneFrame, rate);
-        m_EndTime = (double)toneFrame / rate + tone.clip.length + kGapSeconds;
+        m_SongStart = (double)songFrame / rate;
+        m_SongEnd = m_SongStart + song.clip.length;
+        m_ToneStart = (double)toneFrame / rate;
+        m_ToneEnd = m_ToneStart + tone.clip.length;
+        m_EndTime = m_ToneEnd + kGapSeconds;
     }
 
     static void Schedule(AudioSource source, long frame, int rate)
@@ -37,15 +56,48 @@ public class Jukebox : MonoBehaviour
         source.PlayScheduled((frame + 0.5) / rate);
     }
 
+    // What the window shows at an output time.
+    string LabelAt(double time)
+    {
+        if (time < m_SongStart)
+            return "Next: Song";
+        if (time < m_SongEnd)
+            return "Playing: Song";
+        if (time < m_ToneStart)
+            return "Next: Tone";
+        if (time < m_ToneEnd)
+            return "Playing: Tone";
+        return "Played: Song, Tone";
+    }
+
     void Update()
     {
         if (m_Quitting)
             return;
         m_Elapsed += Time.deltaTime;
+        m_Label = LabelAt(AudioSettings.dspTime);
+        if (!m_ScreenshotTaken && m_SongLabelDrawn && !string.IsNullOrEmpty(screenshotPath))
+        {
+            m_ScreenshotTaken = true;
+            Application.CaptureScreenshot(screenshotPath);
+        }
         if (AudioSettings.dspTime >= m_EndTime)
             Quit("Jukebox finished");
         else if (m_Elapsed > kGiveUpAfterSeconds)
             Quit(string.Format(CultureInfo.InvariantCulture, "Jukebox gave up at DSP time {0:F3} s", AudioSettings.dspTime));
+    }
+
+    void OnGUI()
+    {
+        if (m_LabelStyle == null)
+        {
+            m_LabelStyle = new GUIStyle();
+            m_LabelStyle.fontSize = 32;
+            m_LabelStyle.normal.textColor = new Color(1.0f, 1.0f, 1.0f, 1.0f);
+        }
+        GUI.Label(new Rect(32.0f, 32.0f, 576.0f, 48.0f), new GUIContent(m_Label), m_LabelStyle);
+        if (Event.current.type == kRepaintEvent && m_Label == "Playing: Song")
+            m_SongLabelDrawn = true;
     }
 
     void Quit(string line)

@@ -6,7 +6,10 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/testing/ObjectFileWriter.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Samples/Shared/SampleSceneWriting.h"
@@ -36,6 +39,7 @@ namespace
     const std::int64_t kJukeboxObjectID = 10;
     const std::int64_t kSongObjectID = 20;
     const std::int64_t kToneObjectID = 30;
+    const std::int64_t kCameraObjectID = 40;
 
     struct JukeboxClips
     {
@@ -116,7 +120,20 @@ namespace
         source.SetAudioClip(&clip);
     }
 
-    bool WriteScene(const std::string& path, SampleSceneObjects& scene, const JukeboxClips& clips)
+    // A camera that clears the window to a dark blue, under the script's
+    // label of what plays.
+    void AddCamera(SampleSceneObjects& scene, ObjectFileWriter& writer)
+    {
+        Norvo::GameObject& cameraObject = AddSampleGameObject(scene, writer, kCameraObjectID, "Main Camera",
+                                                              Vector3f(0, 0, -10), Vector3f(0, 0, 0));
+        Camera& camera = AddSampleComponent<Camera>(cameraObject, writer, kCameraObjectID + 2);
+        camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.12f, 0.25f, 1.0f));
+        camera.SetClearFlags(2); // solid colour
+        cameraObject.SetTag(5);  // "MainCamera"
+    }
+
+    bool WriteScene(const std::string& path, SampleSceneObjects& scene, const JukeboxClips& clips,
+                    const std::string& screenshotPath)
     {
         SerializedFileBuilder builder;
         ObjectFileWriter writer(builder);
@@ -126,9 +143,15 @@ namespace
 
         Norvo::GameObject& jukebox = AddSampleGameObject(scene, writer, kJukeboxObjectID, "Jukebox", Vector3f(0, 0, 0), Vector3f(0, 0, 0));
         AddSampleComponent<AudioListener>(jukebox, writer, kJukeboxObjectID + 2);
-        AddSampleScriptBehaviour(jukebox, writer, kJukeboxObjectID + 3, *clips.script, 0);
+        AddSampleScriptBehaviour(jukebox, writer, kJukeboxObjectID + 3, *clips.script, 0,
+                                 [screenshotPath](StreamedBinaryWrite<false>& transfer) {
+                                     NorvoStr storedPath(screenshotPath.c_str());
+                                     transfer.Transfer(storedPath, "screenshotPath");
+                                     transfer.Align();
+                                 });
         AddClipSource(scene, writer, kSongObjectID, kJukeboxSongName, *clips.song);
         AddClipSource(scene, writer, kToneObjectID, kJukeboxToneName, *clips.tone);
+        AddCamera(scene, writer);
 
         for (Norvo::GameObject* gameObject : scene.gameObjects)
             gameObject->Activate();
@@ -139,9 +162,10 @@ namespace
     }
 }
 
-bool WriteJukeboxScene(const std::string& dataFolder)
+bool WriteJukeboxScene(const std::string& dataFolder, const std::string& screenshotPath)
 {
     SampleSceneObjects scene;
     JukeboxClips clips;
-    return WriteSharedAssets(dataFolder, scene, clips) && WriteScene(AppendPathName(dataFolder, kSceneFile), scene, clips);
+    return WriteSharedAssets(dataFolder, scene, clips) &&
+           WriteScene(AppendPathName(dataFolder, kSceneFile), scene, clips, screenshotPath);
 }

@@ -2,9 +2,11 @@
 // The jukebox sample: a tracker song (XM) and a tone (MP3), stored as the two
 // entries of one sound bank, "sharedassets0.resource", on the audio sources
 // of the game objects "Song" and "Tone", which the Jukebox script plays one
-// after the other. Writes the scene, its shared assets and the bank into a
-// data folder.
+// after the other while a camera's window shows what plays. Writes the
+// scene, its shared assets and the bank into a data folder.
 #include <string>
 
 // Writes "level0", "sharedassets0.assets" and the bank into the folder.
-bool WriteJukeboxScene(const std::string& dataFolder);
+// With a screenshot path the script takes one screenshot while the song
+// plays.
+bool WriteJukeboxScene(const std::string& dataFolder, const std::string& screenshotPath = std::string());

@@ -34,6 +34,8 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/GpuProgramEnums.h"
+#include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/WindZone.h"
@@ -79,6 +81,12 @@ namespace
     const std::int64_t kTerrainBaseMapShaderID = 28;
     const std::int64_t kWalkClipID = 29;
     const std::int64_t kRunClipID = 30;
+    const std::int64_t kTreeShaderID = 31;
+    const std::int64_t kTreeBillboardShaderID = 32;
+    const std::int64_t kBillboardTreeShaderID = 33;
+    // The three detail shaders follow one another from here.
+    const std::int64_t kFirstDetailShaderID = 34;
+    const int kDetailShaderCount = 3;
     const std::int64_t kFirstScriptID = 10;
 
     // The scripts, in the order of their script-type entries in the scene.
@@ -204,7 +212,8 @@ namespace
         return sprite;
     }
 
-    // The first pass names the other two as its dependencies.
+    // The terrain's first pass names the other two as its dependencies, the
+    // tree's shader its billboard shader.
     void AddTerrainShaders(SerializedFileBuilder& builder, const SampleShaderSources& sources,
                            const PlaygroundTerrainShaders& terrainShaders)
     {
@@ -215,11 +224,30 @@ namespace
             std::vector<std::int64_t> dependencies;
         } shaders[] = {{kTerrainShaderID, terrainShaders.firstPass, {kTerrainAddPassShaderID, kTerrainBaseMapShaderID}},
                        {kTerrainAddPassShaderID, terrainShaders.addPass, {}},
-                       {kTerrainBaseMapShaderID, terrainShaders.baseMap, {}}};
+                       {kTerrainBaseMapShaderID, terrainShaders.baseMap, {}},
+                       {kTreeShaderID, terrainShaders.tree, {kTreeBillboardShaderID}},
+                       {kTreeBillboardShaderID, terrainShaders.treeBillboard, {}}};
         for (const auto& shader : shaders)
         {
             const std::vector<std::uint8_t> bytes = SampleLitProgramShaderBytes(shader.text, sources.shaderGLSL, shader.dependencies);
             builder.AddObject(shader.pathID, kShaderClassID, bytes.data(), bytes.size());
+        }
+
+        // Each corner of a far tree's quad: its foot, its colour, where it
+        // reads the imposter and how far it is spread.
+        const std::vector<std::uint8_t> billboardProgram = SampleProgramEntry(
+            terrainShaders.billboardTreeGLSL, {{kShaderChannelVertex, kVertexCompVertex},
+                                               {kShaderChannelColor, kVertexCompColor},
+                                               {kShaderChannelTexCoord0, kVertexCompTexCoord0},
+                                               {kShaderChannelTexCoord1, kVertexCompTexCoord0 + 1}});
+        const std::vector<std::uint8_t> billboard = SampleShaderBytes(terrainShaders.billboardTree, {billboardProgram},
+                                                                      {});
+        builder.AddObject(kBillboardTreeShaderID, kShaderClassID, billboard.data(), billboard.size());
+        for (int mode = 0; mode < kDetailShaderCount; ++mode)
+        {
+            const std::vector<std::uint8_t> detail = SampleShaderBytes(GetBuiltinDetailShaderText(mode),
+                                                                       {GetBuiltinDetailShaderProgram(mode)}, {});
+            builder.AddObject(kFirstDetailShaderID + mode, kShaderClassID, detail.data(), detail.size());
         }
     }
 
@@ -274,9 +302,13 @@ namespace
             writer.Add(kFirstScriptID + kind, *assets.scripts[kind]);
         }
         writer.Write();
-        for (std::int64_t material : {kFloorMaterialID, kBoxMaterialID, kBallMaterialID, kCharacterMaterialID, kLeafMaterialID, kBurstMaterialID})
+        for (std::int64_t material :
+             {kFloorMaterialID, kBoxMaterialID, kBallMaterialID, kCharacterMaterialID, kBurstMaterialID})
             if (!PointSampleMaterialAtShader(builder, material, kShaderID))
                 return false;
+        // The terrain draws its trees with the tree's own shader.
+        if (!PointSampleMaterialAtShader(builder, kLeafMaterialID, kTreeShaderID))
+            return false;
         return builder.WriteToFile(path);
     }
 
@@ -612,7 +644,11 @@ bool WritePlaygroundScene(const std::string& dataFolder, const SampleShaderSourc
 
 std::vector<SampleListedShader> PlaygroundListedShaders(const PlaygroundTerrainShaders& terrainShaders)
 {
-    return {{SampleShaderName(terrainShaders.firstPass), kTerrainShaderID},
-            {SampleShaderName(terrainShaders.addPass), kTerrainAddPassShaderID},
-            {SampleShaderName(terrainShaders.baseMap), kTerrainBaseMapShaderID}};
+    std::vector<SampleListedShader> listed = {{SampleShaderName(terrainShaders.firstPass), kTerrainShaderID},
+                                              {SampleShaderName(terrainShaders.addPass), kTerrainAddPassShaderID},
+                                              {SampleShaderName(terrainShaders.baseMap), kTerrainBaseMapShaderID},
+                                              {SampleShaderName(terrainShaders.billboardTree), kBillboardTreeShaderID}};
+    for (int mode = 0; mode < kDetailShaderCount; ++mode)
+        listed.push_back({SampleShaderName(GetBuiltinDetailShaderText(mode)), kFirstDetailShaderID + mode});
+    return listed;
 }

@@ -38,14 +38,22 @@ struct PlaygroundLayout
     bool drawn = true;
 };
 
-// The texts of the shaders the terrain looks up by name: its first pass,
-// the pass that adds further layers and the base map's; all three drawn by
-// the lit shader's program.
+// The sample's own texts of the shaders the terrain engine draws with: the
+// terrain's first pass, the pass that adds further layers and the base
+// map's, which the terrain looks up by name; the tree's shader and the
+// billboard shader it names as its dependency; the billboard shader of far
+// trees, looked up by name, with its GLSL program. All but the last are
+// drawn by the lit shader's program. The detail shaders, also looked up by
+// name, are the built-in resource writer's.
 struct PlaygroundTerrainShaders
 {
     std::string firstPass;
     std::string addPass;
     std::string baseMap;
+    std::string tree;
+    std::string treeBillboard;
+    std::string billboardTree;
+    std::string billboardTreeGLSL;
 };
 
 // Writes "level0" and "sharedassets0.assets" into the folder.

@@ -1,6 +1,7 @@
 #include "Samples/Shared/SampleSceneWriting.h"
 #include "Runtime/AI/Internal/NavMeshData.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
@@ -201,22 +202,29 @@ Norvo::Material& AddSampleMaterial(SampleSceneObjects& scene, ObjectFileWriter& 
 
 namespace
 {
-    std::vector<std::uint8_t> LitProgramShaderBytes(const std::string& shaderText, const std::string& glsl, const std::string& name,
-                                                    const std::vector<std::int64_t>& dependencyPathIDs)
+    const ShaderGpuProgramType kSampleProgramType = kShaderGpuProgramGLCore32;
+
+    std::vector<std::uint8_t> ShaderBytes(const std::string& shaderText, const std::string& name,
+                                          const std::vector<std::vector<std::uint8_t>>& programs,
+                                          const std::vector<std::int64_t>& dependencyPathIDs)
     {
-        GpuProgramEntryBuilder program;
-        program.programType = kShaderGpuProgramGLCore32;
-        program.code = glsl;
-        program.sourceChannelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
-        program.channelBindings = {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelNormal, kVertexCompNormal}};
         ShaderAssetBuilder shader;
         shader.name = name;
         shader.script = shaderText;
-        shader.entries = {program.Build()};
+        shader.entries = programs;
         for (std::int64_t pathID : dependencyPathIDs)
             shader.dependencies.emplace_back(0, pathID);
         shader.baked = true;
         return shader.Build();
+    }
+
+    std::vector<std::uint8_t> LitProgramShaderBytes(const std::string& shaderText, const std::string& glsl,
+                                                    const std::string& name,
+                                                    const std::vector<std::int64_t>& dependencyPathIDs)
+    {
+        const std::vector<std::uint8_t> program = SampleProgramEntry(
+            glsl, {{kShaderChannelVertex, kVertexCompVertex}, {kShaderChannelNormal, kVertexCompNormal}});
+        return ShaderBytes(shaderText, name, {program}, dependencyPathIDs);
     }
 
     // The registry's stored form: the shaders by reference and name, then
@@ -250,10 +258,37 @@ std::vector<std::uint8_t> SampleLitShaderBytes(const SampleShaderSources& source
     return LitProgramShaderBytes(sources.shaderText, sources.shaderGLSL, shaderName, {});
 }
 
+std::vector<std::uint8_t>
+SampleProgramEntry(const std::string& glsl, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& channelBindings)
+{
+    GpuProgramEntryBuilder program;
+    program.programType = kSampleProgramType;
+    program.code = glsl;
+    for (const auto& binding : channelBindings)
+        program.sourceChannelMask |= 1u << binding.first;
+    program.channelBindings = channelBindings;
+    return program.Build();
+}
+
+std::vector<std::uint8_t> SampleShaderBytes(const std::string& shaderText,
+                                            const std::vector<std::vector<std::uint8_t>>& programs,
+                                            const std::vector<std::int64_t>& dependencyPathIDs)
+{
+    return ShaderBytes(shaderText, SampleShaderName(shaderText), programs, dependencyPathIDs);
+}
+
 std::vector<std::uint8_t> SampleLitProgramShaderBytes(const std::string& shaderText, const std::string& glsl,
                                                       const std::vector<std::int64_t>& dependencyPathIDs)
 {
     return LitProgramShaderBytes(shaderText, glsl, SampleShaderName(shaderText), dependencyPathIDs);
+}
+
+std::vector<std::int32_t> SampleGraphicsAPIs()
+{
+    // Core GLSL runs on the OpenGL core device alone: the legacy device
+    // removes every pass of such a shader.
+    static_assert(kSampleProgramType >= kShaderGpuProgramGLCore32 && kSampleProgramType <= kShaderGpuProgramGLCore43);
+    return {kGfxRendererOpenGLCore};
 }
 
 std::string SampleShaderName(const std::string& shaderText)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Mesh;
@@ -82,6 +83,16 @@ Norvo::Material& AddSampleMaterial(SampleSceneObjects& scene, ObjectFileWriter& 
 
 // The lit shader's stored form, for meshes with positions and normals.
 std::vector<std::uint8_t> SampleLitShaderBytes(const SampleShaderSources& sources, const char* shaderName);
+// One GPU program entry of the samples' program type: the GLSL text and
+// the vertex input each shader channel it reads feeds, as (channel, input).
+std::vector<std::uint8_t>
+SampleProgramEntry(const std::string& glsl,
+                   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& channelBindings);
+// A shader text with its program entries, named as its text names it; its
+// dependencies are shaders at those path IDs of the same file.
+std::vector<std::uint8_t> SampleShaderBytes(const std::string& shaderText,
+                                            const std::vector<std::vector<std::uint8_t>>& programs,
+                                            const std::vector<std::int64_t>& dependencyPathIDs);
 // Another shader text drawn by the lit shader's GLSL program, named as its
 // text names it; its dependencies are shaders at those path IDs of the same
 // file.
@@ -89,6 +100,11 @@ std::vector<std::uint8_t> SampleLitProgramShaderBytes(const std::string& shaderT
                                                       const std::vector<std::int64_t>& dependencyPathIDs);
 // The name a shader text gives itself (`Shader "name"`), empty without one.
 std::string SampleShaderName(const std::string& shaderText);
+
+// The renderers that run the samples' GPU programs, in the order a game
+// lists them in its build settings: every program the sample writers store,
+// like the built-in resources' programs, is OpenGL core GLSL.
+std::vector<std::int32_t> SampleGraphicsAPIs();
 
 // A shader of the scene's assets file that the engine looks up by name.
 struct SampleListedShader

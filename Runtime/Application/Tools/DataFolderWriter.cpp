@@ -22,6 +22,12 @@ void SetDebugBuildFlag(Object& manager, bool debugBuild)
         settings->isDebugBuild = debugBuild;
 }
 
+void SetGraphicsAPIs(Object& manager, const std::vector<std::int32_t>& renderers)
+{
+    if (BuildSettings* settings = dynamic_cast<BuildSettings*>(&manager))
+        settings->m_GraphicsAPIs.assign(renderers.data(), renderers.data() + renderers.size());
+}
+
 bool WriteGlobalManagers(const std::string& path, int omittedSlot, const ManagerCustomizer& customize,
                          const ManagersFinisher& finish)
 {

@@ -2,6 +2,7 @@
 // What every data-folder tool writes alike in a built game's data folder:
 // the global managers file, the preload list of the global assets and the
 // packing of loose files into the data archive.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ bool WriteGlobalManagers(const std::string& path, int omittedSlot, const Manager
 // Sets the build settings' debug-build flag, which decides whether the game
 // opens its development-host link; any other manager is left alone.
 void SetDebugBuildFlag(Object& manager, bool debugBuild);
+
+// Sets the build settings' list of graphics APIs, the renderers the player
+// tries in order before its own defaults; any other manager is left alone.
+void SetGraphicsAPIs(Object& manager, const std::vector<std::int32_t>& renderers);
 
 // The preload list's stored form with no name, no assets and no
 // dependencies, at path ID 1.

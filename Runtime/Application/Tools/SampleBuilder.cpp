@@ -4,12 +4,14 @@
 // with the engine and script assemblies. The sample is the spinning cube
 // unless -sample names the playground or the jukebox (a tracker song and an
 // MP3 tone in a sound bank beside the scene); the lit shader's files are read from
-// -shaders, else from the sample's folder, the playground's terrain shader
-// texts from its own folder.
+// -shaders, else from the sample's folder, the playground's terrain and tree
+// shader texts from its own folder. Every sample's build settings list the
+// renderers its shaders run on.
 //   norvo-sample-builder <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
 //       [-sample SpinningCube|Playground|Jukebox] [-shaders <folder with Lit.shader and Lit.glsl>]
-//       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>] [-screenshot-after <s>]
+//       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot-after <s>] (the cube's)
+//       [-screenshot <path>] (every sample's; the jukebox takes it while its song plays)
 //       [-screenshot-after-frames <n>] (the playground's screenshot, at a fixed time step)
 //       [-draw all|nothing] (the playground without its camera and canvas: stepped, never drawn)
 //       [-vsync-count <n>] [-navigation-tiles <n>]
@@ -192,12 +194,14 @@ namespace
     }
 
     // The game's settings: a 640 x 480 window without the resolution
-    // dialog, the assembly slots (the engine's, the reserved one, then the
-    // game's) and, when asked, the default quality level's vertical sync.
+    // dialog, the renderers its shaders run on, the assembly slots (the
+    // engine's, the reserved one, then the game's) and, when asked, the
+    // default quality level's vertical sync.
     void ConfigureManagers(const Options& options, Object& manager)
     {
         const int vSyncCount = options.vSyncCount;
         SetDebugBuildFlag(manager, options.debugBuild);
+        SetGraphicsAPIs(manager, SampleGraphicsAPIs());
         if (QualitySettings* quality = dynamic_cast<QualitySettings*>(&manager))
             if (vSyncCount >= 0)
                 quality->SetVSyncCount(vSyncCount);
@@ -271,7 +275,11 @@ namespace
     {
         return ReadText(AppendPathName(folder, "Terrain.shader"), shaders.firstPass) &&
                ReadText(AppendPathName(folder, "TerrainAddPass.shader"), shaders.addPass) &&
-               ReadText(AppendPathName(folder, "TerrainBaseMap.shader"), shaders.baseMap);
+               ReadText(AppendPathName(folder, "TerrainBaseMap.shader"), shaders.baseMap) &&
+               ReadText(AppendPathName(folder, "TreeSoftOcclusion.shader"), shaders.tree) &&
+               ReadText(AppendPathName(folder, "TreeSoftOcclusionBillboard.shader"), shaders.treeBillboard) &&
+               ReadText(AppendPathName(folder, "BillboardTree.shader"), shaders.billboardTree) &&
+               ReadText(AppendPathName(folder, "BillboardTree.glsl"), shaders.billboardTreeGLSL);
     }
 
     bool WriteScene(const Options& options, const SampleShaderSources& sources, const PlaygroundTerrainShaders& terrainShaders)
@@ -279,7 +287,7 @@ namespace
         if (options.sample == SampleKind::kPlayground)
             return WritePlaygroundScene(options.dataFolder, sources, terrainShaders, options.playground);
         if (options.sample == SampleKind::kJukebox)
-            return WriteJukeboxScene(options.dataFolder);
+            return WriteJukeboxScene(options.dataFolder, options.spinner.screenshotPath);
         return WriteSpinningCubeScene(options.dataFolder, sources, options.spinner, BakeNavigation(options.navigationTiles));
     }
 

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs the jukebox in a window (under Xvfb with Mesa's software renderer,
+# SDL2's disk audio driver taking its sound) on the device the game's build
+# settings list and with -force-glcore, and checks the screenshot its script
+# takes while the song plays: the 640 x 480 window cleared to the camera's
+# dark blue, with the light glyphs of "Playing: Song" at the top left and
+# nothing else, the same picture on both devices. Each run must quit by
+# itself with exit code 0 once both clips have played, and log no error or
+# warning beyond the samples' allowed list. Last, scripts/run-player.sh (what
+# `make run SAMPLE=Jukebox` runs) plays the tree's own jukebox data folder.
+#   check-jukebox-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
+#                           <Assembly-CSharp.dll> <framework folder> <scratch folder> <shader folder> <tree>
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/sample-check-common.sh" jukebox-window "$@"
+shaders=$8
+tree=$9
+probe="$here/png-probe.py"
+at_least() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)" "$1" "$2"; }
+
+# The camera's clear colour (0.1, 0.12, 0.25) and the label's white.
+clear_low=20,25,56 clear_high=32,37,72
+light_low=180,180,180 light_high=255,255,255
+
+# finished_cleanly <name> <log> <exit code>
+finished_cleanly() {
+  local name=$1 log=$2 status=$3
+  [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
+  sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
+  local thrown logged
+  thrown=$(no_script_exception "$log") || { fail "$name: a script threw: $thrown" "$log"; return 1; }
+  ! grep -q "Shader Unsupported" "$log" || { fail "$name: $(grep -m1 "Shader Unsupported" "$log")" "$log"; return 1; }
+  logged=$(log_clean "$log") || { fail "$name: logged $logged" "$log"; return 1; }
+  grep -q "^Jukebox finished$" "$log" || { fail "$name: the jukebox did not finish" "$log"; return 1; }
+}
+
+# run_window <name> [player options...]
+run_window() {
+  local name=$1 log="$work/$1.log" png="$work/$1.png" before=$failures
+  shift
+  build_sample "$work/$name" -sample Jukebox -shaders "$shaders" -screenshot "$png" ||
+    { fail "$name: making the jukebox"; return 1; }
+  HOME="$work/home-$name" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$name.raw" env -u NORVO_AUDIOKIT_WAV_FILE \
+    timeout -s KILL 90 "$player" "$@" -datafolder "$work/$name" >"$log" 2>&1 </dev/null
+  finished_cleanly "$name" "$log" $? || return 1
+  [ -f "$png" ] || { fail "$name: no screenshot" "$log"; return 1; }
+  [ "$(python3 "$probe" size "$png")" = "640 480" ] || { fail "$name: screenshot is not 640 x 480"; return 1; }
+  # The label's glyphs: strokes with the clear colour between them.
+  local share
+  share=$(python3 "$probe" share "$png" 32 32 260 80 $light_low $light_high)
+  at_least "$share" 0.04 && at_least 0.5 "$share" || fail "$name: no label glyphs at the top left (light share $share)"
+  # Below the label the window shows only the clear colour.
+  share=$(python3 "$probe" share "$png" 0 100 639 479 $clear_low $clear_high)
+  at_least "$share" 0.999 || fail "$name: the window is not cleared to the camera's colour (share $share)"
+  [ "$failures" -eq "$before" ] && echo "ok   $name"
+}
+
+run_window listed
+run_window forced -force-glcore
+if [ -f "$work/listed.png" ] && [ -f "$work/forced.png" ]; then
+  [ "$(python3 "$probe" checksum "$work/listed.png")" = "$(python3 "$probe" checksum "$work/forced.png")" ] &&
+    echo "ok   same picture with -force-glcore" || fail "the picture with -force-glcore differs"
+fi
+
+log="$work/run-player.log"
+HOME="$work/home-run-player" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/run-player.raw" env -u NORVO_AUDIOKIT_WAV_FILE \
+  timeout -s KILL 90 "$here/run-player.sh" Jukebox "$tree" >"$log" 2>&1 </dev/null
+finished_cleanly run-player "$log" $? && echo "ok   run-player.sh Jukebox"
+
+[ "$failures" -eq 0 ]
