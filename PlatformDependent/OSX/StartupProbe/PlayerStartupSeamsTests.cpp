@@ -1,15 +1,13 @@
 #include "PlatformDependent/OSX/StartupProbe/HookMapTable.h"
 #include "PlatformDependent/OSX/StartupProbe/InstalledRecords.h"
 #include "PlatformDependent/OSX/StartupProbe/PendingInstalls.h"
+#include "PlatformDependent/OSX/StartupProbe/ProbeOptionPath.h"
 #include "PlatformDependent/OSX/StartupProbe/StartupSeamCheck.h"
-#include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Interfaces/IEnlighten.h"
-#include "Runtime/Utilities/Argv.h"
-#include "Runtime/Utilities/PathNameUtility.h"
 #include <UnitTest++/UnitTest++.h>
 #include <cstdio>
 #include <iterator>
@@ -70,12 +68,8 @@ SUITE(PlayerStartupSeamsTests)
     // (or pending) and says why.
     TEST(EveryMappedRecordAndFieldIsFilledOrBuiltIn)
     {
-        // The player has entered its own folder; a relative path is the
-        // command line's.
-        std::string mapPath = GetFirstValueForARGV("hookMap");
+        const std::string mapPath = ProbeOptionPath("hookMap");
         REQUIRE CHECK(!mapPath.empty());
-        if (mapPath[0] != '/')
-            mapPath = AppendPathName(GetLaunchDirectory(), mapPath);
         std::vector<MappedRecord> mapped;
         std::string error;
         const bool read = ReadHookMap(mapPath, mapped, error);
