@@ -60,4 +60,4 @@ namespace audiobindings
 
 #define AUDIO_MAIN_THREAD(member) bindings::CheckMainThread(member, audiobindings::AudioSite(__LINE__))
 // A Get, Set or Invoke row whose error entries come from the audio unit.
-#define AUDIO_ROW(name, call) NORVO_ICALL_OF_AT(name, call, NORVO_BINDINGS_UNIT("Audio"))
+#define AUDIO_ROW(name, call) NORVO_ICALL_OF_AT(name, NORVO_BINDINGS_UNIT("Audio"), call)

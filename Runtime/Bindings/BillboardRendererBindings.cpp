@@ -134,7 +134,7 @@ namespace
 }
 
 #define BILLBOARD_ASSET_ROW(member, call)                                                                              \
-    NORVO_ICALL_OF_AT("NorvoEngine.BillboardAsset::" member, call, NORVO_BINDINGS_UNIT("BillboardRenderer"))
+    NORVO_ICALL_OF_AT("NorvoEngine.BillboardAsset::" member, NORVO_BINDINGS_UNIT("BillboardRenderer"), call)
 
 void ExportBillboardRendererBindings()
 {

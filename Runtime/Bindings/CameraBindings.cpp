@@ -398,7 +398,7 @@ namespace
 
 #define CAMERA_ICALL(member, function) NORVO_ICALL("NorvoEngine.Camera::" member, function)
 #define CAMERA_ROW(member, call)                                                                                       \
-    NORVO_ICALL_OF_AT("NorvoEngine.Camera::" member, call, NORVO_BINDINGS_UNIT("NorvoEngineCamera"))
+    NORVO_ICALL_OF_AT("NorvoEngine.Camera::" member, NORVO_BINDINGS_UNIT("NorvoEngineCamera"), call)
 }
 
 void ExportNorvoEngineCameraBindings()

@@ -178,7 +178,7 @@ namespace
 #define NORVO_COMPUTESHADER_ICALL(member, function) NORVO_ICALL("NorvoEngine.ComputeShader::" member, function)
 #define NORVO_COMPUTEBUFFER_ICALL(member, function) NORVO_ICALL("NorvoEngine.ComputeBuffer::" member, function)
 #define NORVO_COMPUTESHADER_ROW(member, call)                                                                          \
-    NORVO_ICALL_OF_AT("NorvoEngine.ComputeShader::" member, call, NORVO_BINDINGS_UNIT("NorvoEngineComputeShader"))
+    NORVO_ICALL_OF_AT("NorvoEngine.ComputeShader::" member, NORVO_BINDINGS_UNIT("NorvoEngineComputeShader"), call)
     const ICallEntry s_NorvoEngineComputeShader_Icalls[] = {
         NORVO_COMPUTESHADER_ICALL("FindKernel", ComputeShader_CUSTOM_FindKernel),
         NORVO_COMPUTESHADER_ICALL("SetFloat", ComputeShader_CUSTOM_SetFloat),

@@ -147,7 +147,7 @@ namespace
 }
 
 #define CULLING_GROUP_ROW(member, call)                                                                                \
-    NORVO_ICALL_OF_AT("NorvoEngine.CullingGroup::" member, call, NORVO_BINDINGS_UNIT("CullingGroup"))
+    NORVO_ICALL_OF_AT("NorvoEngine.CullingGroup::" member, NORVO_BINDINGS_UNIT("CullingGroup"), call)
 
 void ExportCullingGroupBindings()
 {

@@ -233,7 +233,7 @@ namespace
         GLDevice().InsertCustomMarkerCallback(callback, eventID);
     }
 
-#define GL_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.GL::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
+#define GL_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.GL::" member, NORVO_BINDINGS_UNIT("Graphics"), call)
 
     const ICallEntry kGLCalls[] = {
         GL_ROW("Vertex3", DeviceInvoke<&GfxDevice::ImmediateVertex>),

@@ -143,7 +143,7 @@ namespace
     }
 
 #define GUITEXTURE_ROW(member, call)                                                                                   \
-    NORVO_ICALL_OF_AT("NorvoEngine.GUITexture::" member, call, NORVO_BINDINGS_UNIT("GUIElement"))
+    NORVO_ICALL_OF_AT("NorvoEngine.GUITexture::" member, NORVO_BINDINGS_UNIT("GUIElement"), call)
     const ICallEntry s_GUIElement_Icalls[] = {
         NORVO_ICALL("NorvoEngine.GUIElement::INTERNAL_CALL_HitTest", GUIElement_CUSTOM_INTERNAL_CALL_HitTest),
         NORVO_ICALL("NorvoEngine.GUIElement::INTERNAL_CALL_GetScreenRect",

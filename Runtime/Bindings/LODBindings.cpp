@@ -136,7 +136,7 @@ namespace
     using LODManagerGet = Get<Getter, &GetLODGroupManager>;
 }
 
-#define LOD_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.LODGroup::" member, call, NORVO_BINDINGS_UNIT("LOD"))
+#define LOD_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.LODGroup::" member, NORVO_BINDINGS_UNIT("LOD"), call)
 
 void ExportLODBindings()
 {

@@ -10,7 +10,7 @@ using namespace bindings;
 namespace
 {
 #define LENSFLARE_ROW(member, call)                                                                                    \
-    NORVO_ICALL_OF_AT("NorvoEngine.LensFlare::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
+    NORVO_ICALL_OF_AT("NorvoEngine.LensFlare::" member, NORVO_BINDINGS_UNIT("Graphics"), call)
     const ICallEntry kLensFlareCalls[] = {
         LENSFLARE_ROW("get_flare", Get<&LensFlare::GetFlare>),
         // A null or destroyed flare clears it.

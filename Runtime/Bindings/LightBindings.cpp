@@ -195,7 +195,7 @@ namespace
 #define LIGHT_CALL(Member, Function) NORVO_ICALL("NorvoEngine.Light::" Member, Function)
 #define LIGHT_PAIR(Name) LIGHT_CALL("get_" #Name, Light_Get_##Name), LIGHT_CALL("set_" #Name, Light_Set_##Name)
 #define LIGHT_ROW(Member, Call)                                                                                        \
-    NORVO_ICALL_OF_AT("NorvoEngine.Light::" Member, Call, NORVO_BINDINGS_UNIT("NorvoEngineLight"))
+    NORVO_ICALL_OF_AT("NorvoEngine.Light::" Member, NORVO_BINDINGS_UNIT("NorvoEngineLight"), Call)
 
     const ICallEntry kLightCalls[] = {
         LIGHT_ROW("get_type", Get<&Light::GetType>),

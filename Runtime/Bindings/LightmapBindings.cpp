@@ -150,7 +150,7 @@ namespace
     template<auto Setter>
     using LightmapSettingsSet = Set<Setter, &GetLightmapSettings>;
 
-#define LIGHTMAP_ROW(member, call) NORVO_ICALL_OF_AT(member, call, NORVO_BINDINGS_UNIT("Graphics"))
+#define LIGHTMAP_ROW(member, call) NORVO_ICALL_OF_AT(member, NORVO_BINDINGS_UNIT("Graphics"), call)
 
     const ICallEntry kLightProbesCalls[] = {
         NORVO_ICALL("NorvoEngine.LightProbes::INTERNAL_CALL_GetInterpolatedProbe",

@@ -655,7 +655,7 @@ namespace
     }
 
 #define MESH_FILTER_ROW(member, call)                                                                                  \
-    NORVO_ICALL_OF_AT("NorvoEngine.MeshFilter::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
+    NORVO_ICALL_OF_AT("NorvoEngine.MeshFilter::" member, NORVO_BINDINGS_UNIT("Graphics"), call)
 
     const ICallEntry kMeshFilterCalls[] = {
         MESH_FILTER_ROW("get_mesh", Get<&MeshFilter::GetInstantiatedMesh>),
@@ -670,7 +670,7 @@ namespace
 
 #define MESH_CALL(member, function) NORVO_ICALL("NorvoEngine.Mesh::" member, function)
 #define MESH_PROPERTY(Name) MESH_CALL("get_" #Name, Mesh_Get_##Name), MESH_CALL("set_" #Name, Mesh_Set_##Name)
-#define MESH_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.Mesh::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
+#define MESH_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.Mesh::" member, NORVO_BINDINGS_UNIT("Graphics"), call)
 
     // SetBounds has a per-submesh overload; the row sets the whole mesh's.
     constexpr void (Mesh::*kSetMeshBounds)(const AABB&) = &Mesh::SetBounds;

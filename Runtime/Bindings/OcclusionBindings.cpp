@@ -11,7 +11,7 @@ using namespace bindings;
 namespace
 {
 #define OCCLUSION_ROW(klass, member, call)                                                                             \
-    NORVO_ICALL_OF_AT("NorvoEngine." klass "::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
+    NORVO_ICALL_OF_AT("NorvoEngine." klass "::" member, NORVO_BINDINGS_UNIT("Graphics"), call)
     const ICallEntry kOcclusionAreaCalls[] = {
         OCCLUSION_ROW("OcclusionArea", "INTERNAL_get_center", Get<&OcclusionArea::GetCenter>),
         OCCLUSION_ROW("OcclusionArea", "INTERNAL_set_center", Set<&OcclusionArea::SetCenter>),

@@ -139,7 +139,7 @@ namespace
 
 #define QUALITY_ENTRY(member, function) NORVO_ICALL("NorvoEngine.QualitySettings::" member, function)
 #define QUALITY_ROW(member, call)                                                                                      \
-    NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
+    NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::" member, NORVO_BINDINGS_UNIT("Graphics"), call)
 #define QUALITY_PROPERTY(Name)                                                                                         \
     QUALITY_ENTRY("get_" #Name, QualitySettings_Get_##Name), QUALITY_ENTRY("set_" #Name, QualitySettings_Set_##Name)
 #define QUALITY_LEVEL(Name, Setter)                                                                                    \

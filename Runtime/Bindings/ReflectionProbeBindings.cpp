@@ -89,7 +89,7 @@ namespace
 #define PROBE_CALL(Member, Function) NORVO_ICALL("NorvoEngine.ReflectionProbe::" Member, Function)
 #define PROBE_PAIR(Name) PROBE_CALL("get_" #Name, ReflectionProbe_Get_##Name), PROBE_CALL("set_" #Name, ReflectionProbe_Set_##Name)
 #define PROBE_ROW(Member, Call)                                                                                        \
-    NORVO_ICALL_OF_AT("NorvoEngine.ReflectionProbe::" Member, Call, NORVO_BINDINGS_UNIT("ReflectionProbe"))
+    NORVO_ICALL_OF_AT("NorvoEngine.ReflectionProbe::" Member, NORVO_BINDINGS_UNIT("ReflectionProbe"), Call)
 
     const ICallEntry kReflectionProbeCalls[] = {
         PROBE_ROW("get_type", Get<&ReflectionProbe::GetType>),

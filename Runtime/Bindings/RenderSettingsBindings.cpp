@@ -32,7 +32,7 @@ namespace
     using RenderSettingsSet = Set<Setter, &GetRenderSettings>;
 
 #define RENDER_SETTINGS_ROW(member, call)                                                                              \
-    NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
+    NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::" member, NORVO_BINDINGS_UNIT("Graphics"), call)
 #define RENDER_SETTINGS_PAIR(get, set, Name, Getter, Setter)                                                           \
     RENDER_SETTINGS_ROW(get #Name, RenderSettingsGet<&RenderSettings::Getter>),                                        \
         RENDER_SETTINGS_ROW(set #Name, RenderSettingsSet<&RenderSettings::Setter>)

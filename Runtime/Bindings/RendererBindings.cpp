@@ -367,7 +367,7 @@ namespace
 #define RENDERER_PROPERTY(Name) RENDERER_PAIR("get_", "set_", Name)
 #define RENDERER_BY_REFERENCE(Name) RENDERER_PAIR("INTERNAL_get_", "INTERNAL_set_", Name)
 #define RENDERERS_ROW(scriptClass, member, call)                                                                       \
-    NORVO_ICALL_OF_AT("NorvoEngine." scriptClass "::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
+    NORVO_ICALL_OF_AT("NorvoEngine." scriptClass "::" member, NORVO_BINDINGS_UNIT("Graphics"), call)
 #define RENDERER_ROW(member, call) RENDERERS_ROW("Renderer", member, call)
 
     const ICallEntry s_Renderer_Icalls[] = {

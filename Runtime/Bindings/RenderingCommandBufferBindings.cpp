@@ -259,8 +259,8 @@ namespace
 
 #define NORVO_CMDBUF_ICALL(member, function) NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::" member, function)
 #define NORVO_CMDBUF_ROW(member, call)                                                                                 \
-    NORVO_ICALL_OF_AT("NorvoEngine.Rendering.CommandBuffer::" member, call,                                            \
-                      NORVO_BINDINGS_UNIT("RenderingCommandBuffer"))
+    NORVO_ICALL_OF_AT("NorvoEngine.Rendering.CommandBuffer::" member, NORVO_BINDINGS_UNIT("RenderingCommandBuffer"),   \
+                      call)
     const ICallEntry s_RenderingCommandBuffer_Icalls[] = {
         NORVO_CMDBUF_ICALL("InitBuffer", CommandBuffer_CUSTOM_InitBuffer),
         NORVO_CMDBUF_ICALL("ReleaseBuffer", CommandBuffer_CUSTOM_ReleaseBuffer),

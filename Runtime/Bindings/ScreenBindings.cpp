@@ -88,7 +88,7 @@ namespace
     SCREEN_ORIENTATION_FLAG(autorotateToLandscapeRight, ScreenManager::kAutorotateToLandscapeRight)
 #undef SCREEN_ORIENTATION_FLAG
 
-#define SCREEN_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.Screen::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
+#define SCREEN_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.Screen::" member, NORVO_BINDINGS_UNIT("Graphics"), call)
     const ICallEntry kScreenCalls[] = {
         NORVO_ICALL("NorvoEngine.Screen::get_resolutions", Screen_Get_resolutions),
         NORVO_ICALL("NorvoEngine.Screen::get_currentResolution", Screen_Get_currentResolution),

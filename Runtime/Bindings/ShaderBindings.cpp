@@ -462,7 +462,7 @@ namespace
 }
 
 #define SHADER_ICALL(name, function) NORVO_ICALL("NorvoEngine." name, function)
-#define SHADER_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine." name, call, NORVO_BINDINGS_UNIT("Shader"))
+#define SHADER_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine." name, NORVO_BINDINGS_UNIT("Shader"), call)
 
 void ExportShaderBindings()
 {

@@ -64,7 +64,7 @@ namespace
 
 #define SKINNED_CALL(member, function) NORVO_ICALL("NorvoEngine.SkinnedMeshRenderer::" member, function)
 #define SKINNED_ROW(member, call)                                                                                      \
-    NORVO_ICALL_OF_AT("NorvoEngine.SkinnedMeshRenderer::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
+    NORVO_ICALL_OF_AT("NorvoEngine.SkinnedMeshRenderer::" member, NORVO_BINDINGS_UNIT("Graphics"), call)
 
     const ICallEntry kSkinnedMeshRendererCalls[] = {
         SKINNED_CALL("get_bones", SkinnedMeshRenderer_Get_bones),

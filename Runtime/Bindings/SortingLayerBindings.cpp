@@ -56,7 +56,7 @@ namespace
 
 #define SORTINGLAYER_ENTRY(member, function) NORVO_ICALL("NorvoEngine.SortingLayer::" member, function)
 #define SORTINGLAYER_ROW(member, call)                                                                                 \
-    NORVO_ICALL_OF_AT("NorvoEngine.SortingLayer::" member, call, NORVO_BINDINGS_UNIT("SortingLayer"))
+    NORVO_ICALL_OF_AT("NorvoEngine.SortingLayer::" member, NORVO_BINDINGS_UNIT("SortingLayer"), call)
     const ICallEntry s_SortingLayerICalls[] = {
         SORTINGLAYER_ENTRY("GetSortingLayerIDsInternal", SortingLayer_CUSTOM_GetSortingLayerIDsInternal),
         SORTINGLAYER_ROW("GetLayerValueFromID", TagInvoke<&TagManager::GetSortingLayerValueFromUniqueID>),

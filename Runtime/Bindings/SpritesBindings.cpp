@@ -230,7 +230,7 @@ MonoObject* Sprite_CUSTOM_INTERNAL_CALL_Create(MonoObject* texture, const Rectf*
 }
 
 #define SPRITES_ICALL(name, function) NORVO_ICALL("NorvoEngine." name, function)
-#define SPRITES_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine." name, call, NORVO_BINDINGS_UNIT("Sprites"))
+#define SPRITES_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine." name, NORVO_BINDINGS_UNIT("Sprites"), call)
 
 void ExportSpritesBindings()
 {

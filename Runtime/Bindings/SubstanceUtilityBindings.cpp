@@ -356,7 +356,7 @@ namespace
         return array;
     }
 
-#define SUBSTANCE_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine." name, call, NORVO_BINDINGS_UNIT("SubstanceUtility"))
+#define SUBSTANCE_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine." name, NORVO_BINDINGS_UNIT("SubstanceUtility"), call)
     const ICallEntry kSubstanceUtilityCalls[] = {
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::GetProceduralPropertyDescriptions",
                     ProceduralMaterial_CUSTOM_GetProceduralPropertyDescriptions),

@@ -741,7 +741,8 @@ namespace
     }
 
 #define TEXTURE_CALL(klass, member, function) NORVO_ICALL("NorvoEngine." klass "::" member, function)
-#define TEXTURE_ROW(klass, member, call) NORVO_ICALL_OF_AT("NorvoEngine." klass "::" member, call, NORVO_BINDINGS_UNIT("Texture"))
+#define TEXTURE_ROW(klass, member, call)                                                                               \
+    NORVO_ICALL_OF_AT("NorvoEngine." klass "::" member, NORVO_BINDINGS_UNIT("Texture"), call)
 
     const ICallEntry kTextureCalls[] = {
         TEXTURE_CALL("Texture", "get_masterTextureLimit", Texture_Get_masterTextureLimit),

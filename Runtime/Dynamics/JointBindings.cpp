@@ -38,7 +38,7 @@ namespace
         joint.SetConnectedBody(PPtr<Rigidbody>(Scripting::GetInstanceIDFromScriptingWrapper(body)));
     }
 
-#define JOINT_ROW(name, call) NORVO_ICALL_OF_AT(name, call, NORVO_BINDINGS_UNIT("Joints"))
+#define JOINT_ROW(name, call) NORVO_ICALL_OF_AT(name, NORVO_BINDINGS_UNIT("Joints"), call)
 // A scalar property's get_/set_ rows; a record's INTERNAL_get_/INTERNAL_set_ rows.
 #define NORVO_JOINT_PROPERTY(Class, Name, Getter, Setter)                                                              \
     JOINT_ROW("NorvoEngine." #Class "::get_" #Name, Get<&Class::Getter>),                                              \

@@ -11,4 +11,4 @@ void InstallPhysicsQueryScriptClasses();
 
 // A Get, Set or Invoke row of the physics calls: its error entries name the
 // physics unit.
-#define NORVO_DYNAMICS_ROW(name, call) NORVO_ICALL_OF_AT(name, call, NORVO_BINDINGS_UNIT("Dynamics"))
+#define NORVO_DYNAMICS_ROW(name, call) NORVO_ICALL_OF_AT(name, NORVO_BINDINGS_UNIT("Dynamics"), call)

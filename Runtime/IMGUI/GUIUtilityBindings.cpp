@@ -205,7 +205,7 @@ namespace
 
 #undef NORVO_GUI_CHECK
 
-#define GUI_CLIP_ROW(name, call) NORVO_ICALL_OF_AT(name, call, NORVO_BINDINGS_UNIT("GUIUtility"))
+#define GUI_CLIP_ROW(name, call) NORVO_ICALL_OF_AT(name, NORVO_BINDINGS_UNIT("GUIUtility"), call)
     // The clip calls that hand back one value of the current clip stack.
     template<auto Getter>
     using ClipGet = Get<Getter, &Clip>;

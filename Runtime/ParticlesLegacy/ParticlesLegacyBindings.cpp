@@ -212,7 +212,7 @@ namespace
 #define NORVO_EMITTER(member, function) NORVO_ICALL("NorvoEngine.ParticleEmitter::" member, function)
 #define NORVO_ANIMATOR(member, function) NORVO_ICALL("NorvoEngine.ParticleAnimator::" member, function)
 #define NORVO_RENDERER(member, function) NORVO_ICALL("NorvoEngine.ParticleRenderer::" member, function)
-#define NORVO_PARTICLES_ROW(name, call) NORVO_ICALL_OF_AT(name, call, NORVO_BINDINGS_UNIT("ParticlesLegacy"))
+#define NORVO_PARTICLES_ROW(name, call) NORVO_ICALL_OF_AT(name, NORVO_BINDINGS_UNIT("ParticlesLegacy"), call)
 #define NORVO_EMITTER_ROW(member, call) NORVO_PARTICLES_ROW("NorvoEngine.ParticleEmitter::" member, call)
 #define NORVO_ANIMATOR_ROW(member, call) NORVO_PARTICLES_ROW("NorvoEngine.ParticleAnimator::" member, call)
 #define NORVO_RENDERER_ROW(member, call) NORVO_PARTICLES_ROW("NorvoEngine.ParticleRenderer::" member, call)

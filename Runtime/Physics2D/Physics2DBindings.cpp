@@ -518,8 +518,11 @@ namespace
     Physics2DBindingEntry{NORVO_ICALL("NorvoEngine." scriptClass "::" member, function), #function}
 // A plain property call, made by Get or Set; its function name is filled in
 // from the naming rule when the table is built.
-#define PHYSICS2D_ROW(scriptClass, member, call) \
-    Physics2DBindingEntry{NORVO_ICALL_OF_AT("NorvoEngine." scriptClass "::" member, call, NORVO_BINDINGS_UNIT("Physics2D")), nullptr}
+#define PHYSICS2D_ROW(scriptClass, member, call)                                                                       \
+    Physics2DBindingEntry                                                                                              \
+    {                                                                                                                  \
+        NORVO_ICALL_OF_AT("NorvoEngine." scriptClass "::" member, NORVO_BINDINGS_UNIT("Physics2D"), call), nullptr     \
+    }
 
     const Physics2DBindingEntry kPhysics2DCalls[] = {
         PHYSICS2D_ICALL("Physics2D", "get_velocityIterations", Physics2D_Get_Custom_PropVelocityIterations),

@@ -272,7 +272,7 @@ namespace
 #undef TERRAIN_MAIN_THREAD
 
 #define TERRAIN_CALL(name, function) NORVO_ICALL("NorvoEngine.Terrain::" name, function)
-#define TERRAIN_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine.Terrain::" name, call, NORVO_BINDINGS_UNIT("Terrain"))
+#define TERRAIN_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine.Terrain::" name, NORVO_BINDINGS_UNIT("Terrain"), call)
 #define TERRAIN_PROPERTY(name, Name) \
     TERRAIN_CALL("get_" name, Terrain_Get_Custom_Prop##Name), TERRAIN_CALL("set_" name, Terrain_Set_Custom_Prop##Name)
     const ICallEntry kTerrainsCalls[] = {

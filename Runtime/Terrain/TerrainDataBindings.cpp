@@ -481,7 +481,7 @@ namespace
 
 #define TERRAIN_CALL(name, function) NORVO_ICALL("NorvoEngine.TerrainData::" name, function)
 #define TERRAIN_ROW(name, call)                                                                                        \
-    NORVO_ICALL_OF_AT("NorvoEngine.TerrainData::" name, call, NORVO_BINDINGS_UNIT("Terrain"))
+    NORVO_ICALL_OF_AT("NorvoEngine.TerrainData::" name, NORVO_BINDINGS_UNIT("Terrain"), call)
     const ICallEntry kTerrainDataCalls[] = {
         TERRAIN_CALL("Internal_Create", TerrainData_CUSTOM_Internal_Create),
         TERRAIN_ROW("HasUser", Invoke<&TerrainData::HasUser>),

@@ -46,7 +46,7 @@ namespace
     }
 
 #define MOVIE_ROW(member, call)                                                                                        \
-    NORVO_ICALL_OF_AT("NorvoEngine.MovieTexture::" member, call, NORVO_BINDINGS_UNIT("MovieTexture"))
+    NORVO_ICALL_OF_AT("NorvoEngine.MovieTexture::" member, NORVO_BINDINGS_UNIT("MovieTexture"), call)
     const ICallEntry kMovieTextureCalls[] = {
         MOVIE_ROW("INTERNAL_CALL_Play", Invoke<&MovieTexture::Play>),
         MOVIE_ROW("INTERNAL_CALL_Stop", Invoke<&MovieTexture::Stop>),

@@ -207,7 +207,7 @@ namespace
 
 #define WEBCAM_ICALL(member, function) NORVO_ICALL("NorvoEngine.WebCamTexture::" member, function)
 #define WEBCAM_ROW(member, call)                                                                                       \
-    NORVO_ICALL_OF_AT("NorvoEngine.WebCamTexture::" member, call, NORVO_BINDINGS_UNIT("WebCamTexture"))
+    NORVO_ICALL_OF_AT("NorvoEngine.WebCamTexture::" member, NORVO_BINDINGS_UNIT("WebCamTexture"), call)
     const ICallEntry kWebCamCalls[] = {
         WEBCAM_ICALL("Internal_CreateWebCamTexture", Internal_CreateWebCamTexture),
         WEBCAM_ROW("INTERNAL_CALL_Play", Invoke<&BaseWebCamTexture::Play>),

@@ -106,7 +106,7 @@ namespace
 #define AGENT_CALL(name, function) NORVO_ICALL("NorvoEngine.NavMeshAgent::" name, function)
 #define AGENT_PROP(prop, Prop) AGENT_CALL("get_" #prop, NavMeshAgent_Get_Custom_Prop##Prop), AGENT_CALL("set_" #prop, NavMeshAgent_Set_Custom_Prop##Prop)
 #define AGENT_ROW(name, call)                                                                                          \
-    NORVO_ICALL_OF_AT("NorvoEngine.NavMeshAgent::" name, call, NORVO_BINDINGS_UNIT("NavMeshAgent"))
+    NORVO_ICALL_OF_AT("NorvoEngine.NavMeshAgent::" name, NORVO_BINDINGS_UNIT("NavMeshAgent"), call)
     // The getters read the field; the setters go through the member, which
     // clamps and hands the crowd the new block.
 #define AGENT_ROW_PROP(prop, Getter, Setter)                                                                           \

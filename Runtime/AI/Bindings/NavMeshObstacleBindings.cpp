@@ -45,7 +45,7 @@ namespace
 
 #define OBSTACLE_CALL(name, function) NORVO_ICALL("NorvoEngine.NavMeshObstacle::" name, function)
 #define OBSTACLE_ROW(name, call)                                                                                       \
-    NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::" name, call, NORVO_BINDINGS_UNIT("NavMeshObstacle"))
+    NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::" name, NORVO_BINDINGS_UNIT("NavMeshObstacle"), call)
 #define OBSTACLE_ROW_PROP(prop, Getter, Setter)                                                                        \
     OBSTACLE_ROW("get_" #prop, Get<&NavMeshObstacle::Getter>), OBSTACLE_ROW("set_" #prop, Set<&NavMeshObstacle::Setter>)
     const ICallEntry kNavMeshObstacleCalls[] = {

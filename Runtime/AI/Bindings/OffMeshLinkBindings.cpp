@@ -49,7 +49,7 @@ namespace
 
 #define LINK_CALL(name, function) NORVO_ICALL("NorvoEngine.OffMeshLink::" name, function)
 #define LINK_ROW(name, call)                                                                                           \
-    NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::" name, call, NORVO_BINDINGS_UNIT("OffMeshLink"))
+    NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::" name, NORVO_BINDINGS_UNIT("OffMeshLink"), call)
 #define LINK_ROW_PROP(prop, Getter, Setter)                                                                            \
     LINK_ROW("get_" #prop, Get<&OffMeshLink::Getter>), LINK_ROW("set_" #prop, Set<&OffMeshLink::Setter>)
     const ICallEntry kOffMeshLinkCalls[] = {

@@ -150,7 +150,7 @@ namespace
 
 #define COMPONENT_CALL(method, function) NORVO_ICALL("NorvoEngine.ParticleSystem::" method, function)
 #define COMPONENT_ROW(method, call)                                                                                    \
-    NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::" method, call, NORVO_PARTICLE_BINDINGS_UNIT)
+    NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::" method, NORVO_PARTICLE_BINDINGS_UNIT, call)
 #define COMPONENT_ROWS(name, Getter, Setter)                                                                           \
     COMPONENT_ROW("get_" name, ReceiverGet<&ParticleSystem::Getter>),                                                  \
         COMPONENT_ROW("set_" name, ReceiverSet<&ParticleSystem::Setter>)
@@ -203,7 +203,7 @@ namespace
         NORVO_ICALL("NorvoEngine.ParticleCollisionEvent::InstanceIDToColliderComponent",
                     ParticleCollisionEvent_CUSTOM_InstanceIDToColliderComponent),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemExtensionsImpl::GetSafeCollisionEventSize",
-                          bindings::Invoke<&ParticleSystem::GetSafeCollisionEventSize>, NORVO_PARTICLE_BINDINGS_UNIT),
+                          NORVO_PARTICLE_BINDINGS_UNIT, bindings::Invoke<&ParticleSystem::GetSafeCollisionEventSize>),
         NORVO_ICALL("NorvoEngine.ParticleSystemExtensionsImpl::GetCollisionEvents",
                     ParticleSystemExtensionsImpl_CUSTOM_GetCollisionEvents),
     };

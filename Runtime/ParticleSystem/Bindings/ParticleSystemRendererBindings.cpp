@@ -52,7 +52,7 @@ namespace
 
 #define RENDERER_CALL(method, function) NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::" method, function)
 #define RENDERER_ROW(method, call)                                                                                     \
-    NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::" method, call, NORVO_PARTICLE_BINDINGS_UNIT)
+    NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::" method, NORVO_PARTICLE_BINDINGS_UNIT, call)
 #define RENDERER_ROWS(name, Prop)                                                                                      \
     RENDERER_ROW("get_" name, bindings::Get<&ParticleSystemRenderer::Get##Prop>),                                      \
         RENDERER_ROW("set_" name, bindings::Set<&ParticleSystemRenderer::Set##Prop>)

@@ -61,7 +61,7 @@ namespace
         return Scripting::ScriptingWrapperFor(UI::GetDefaultUIMaterial());
     }
 
-#define CANVAS_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine.Canvas::" name, call, NORVO_BINDINGS_UNIT("UI"))
+#define CANVAS_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine.Canvas::" name, NORVO_BINDINGS_UNIT("UI"), call)
     const ICallEntry kCanvasCalls[] = {
         CANVAS_ROW("get_renderMode", Get<&Canvas::GetRenderMode>),
         CANVAS_ROW("set_renderMode", Set<&Canvas::SetRenderMode>),

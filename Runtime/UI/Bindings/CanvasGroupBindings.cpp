@@ -8,7 +8,7 @@ using UI::CanvasGroup;
 
 namespace
 {
-#define GROUP_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine.CanvasGroup::" name, call, NORVO_BINDINGS_UNIT("UI"))
+#define GROUP_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine.CanvasGroup::" name, NORVO_BINDINGS_UNIT("UI"), call)
 #define GROUP_ROW_PROP(name, Prop)                                                                                     \
     GROUP_ROW("get_" name, Get<&CanvasGroup::Get##Prop>), GROUP_ROW("set_" name, Set<&CanvasGroup::Set##Prop>)
     const ICallEntry kCanvasGroupCalls[] = {

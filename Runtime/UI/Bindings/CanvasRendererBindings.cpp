@@ -71,7 +71,7 @@ namespace
     }
 
 #define NORVO_CR(name, function) NORVO_ICALL("NorvoEngine.CanvasRenderer::" name, function)
-#define CR_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine.CanvasRenderer::" name, call, NORVO_BINDINGS_UNIT("UI"))
+#define CR_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine.CanvasRenderer::" name, NORVO_BINDINGS_UNIT("UI"), call)
     const ICallEntry kCanvasRendererCalls[] = {
         CR_ROW("INTERNAL_CALL_SetColor", Invoke<&CanvasRenderer::SetColor>),
         CR_ROW("INTERNAL_CALL_GetColor", Invoke<&CanvasRenderer::GetColor>),
