@@ -176,6 +176,10 @@ int PlayerMain(int argc, const char** argv)
         g_PopUpWindow = true;
     const bool batchMode = IsBatchmode();
     ApplyLogFileOptions();
+    // A device level that does not exist would quietly become another device.
+    const std::string unknownDevice = DescribeUnknownGLCoreLevelOption();
+    if (!unknownDevice.empty())
+        FailStartup((unknownDevice + "\nFailed to initialize engine graphics\n").c_str());
     RunNativeTestsIfRequiredAndExit();
 
     InstallQuitSignals();
