@@ -181,6 +181,12 @@ int PlayerMain(int argc, const char** argv)
     if (!unknownDevice.empty())
         FailStartup((unknownDevice + "\nFailed to initialize engine graphics\n").c_str());
     RunNativeTestsIfRequiredAndExit();
+    // The player holds no suites: a listing is all such a start asks for.
+    if (HasARGV("listNativeTests"))
+    {
+        RuntimeCleanup();
+        return 0;
+    }
 
     InstallQuitSignals();
     if (batchMode)
