@@ -94,7 +94,11 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
     const std::string dataFolder = SelectDataFolder();
     if (dataFolder.empty())
-        FailStartup("Failed to locate data folder\n");
+    {
+        printf_console("Failed to locate data folder\n");
+        const std::string problem = GetDataFolderOptionProblem();
+        FailStartup(problem.empty() ? "" : (problem + "\n").c_str());
+    }
 
     const std::string applicationPath = GetApplicationPath();
     // A game without scripts has no "Managed" folder and needs no runtime.
