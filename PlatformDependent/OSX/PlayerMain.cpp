@@ -1,5 +1,6 @@
 #include "PlatformDependent/OSX/PlayerMain.h"
 #include "PlatformDependent/OSX/FrameRateReport.h"
+#include "Runtime/Application/GameFileChecks.h"
 #include "Runtime/Application/PlayerInput.h"
 #include "Platform/Foundation/MainBundle.h"
 #include "PlatformDependent/OSX/LocalFileSystemOSX.h"
@@ -48,6 +49,14 @@ namespace
     {
         printf_console("%s", line);
         exit(1);
+    }
+
+    void FailStartupOnGameFileFault(const std::string& fault)
+    {
+        if (fault.empty())
+            return;
+        printf_console("%s\n", fault.c_str());
+        FailStartup("Failed to load the first scene\n");
     }
 
     // An interrupt or termination asks the game to quit: the frames end
@@ -136,11 +145,13 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetAllowCursorLock(true);
+    // A game whose first scene is missing or damaged has nothing to run.
+    FailStartupOnGameFileFault(FindFirstSceneFileFault(dataFolder));
     PlayerLoadFirstScene();
-    // A game whose first scene is damaged has nothing to run; the scene load
-    // has logged why.
+    // The scene load has logged why its own file is damaged.
     if (!GetFirstSceneLoadError().empty())
         FailStartup("Failed to load the first scene\n");
+    FailStartupOnGameFileFault(FindFirstSceneDependencyFault(dataFolder));
     PlayerInitState();
 }
 
