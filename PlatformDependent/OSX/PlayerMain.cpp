@@ -59,11 +59,41 @@ namespace
         FailStartup("Failed to load the first scene\n");
     }
 
-    // An interrupt or termination asks the game to quit: the frames end
-    // through the quit agreement and the ordered shutdown.
-    void RequestQuit(int)
+    // How long the frames get to end after an interrupt or termination.
+    const unsigned kQuitGraceSeconds = 10;
+    volatile sig_atomic_t gQuitSignal = 0;
+
+    // The signal's own default action: the process ends as killed by it.
+    void EndBySignal(int signal)
     {
+        struct sigaction action = {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+        raise(signal);
+    }
+
+    // A script stuck in a loop never lets the frames end: past the grace
+    // time the request is carried out without them.
+    void QuitGraceOver(int)
+    {
+        static const char kLine[] = "The player did not quit within 10 s of the termination request; it ends now\n";
+        static_assert(kQuitGraceSeconds == 10, "the line names the grace time");
+        const ssize_t written = write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
+        (void)written;
+        EndBySignal(gQuitSignal);
+    }
+
+    // An interrupt or termination asks the game to quit: the frames end
+    // through the quit agreement and the ordered shutdown. A second one, or
+    // the grace time running out, ends the process at once.
+    void RequestQuit(int signal)
+    {
+        if (gQuitSignal != 0)
+            EndBySignal(signal);
+        gQuitSignal = signal;
         PlayerInput::SetShouldQuit(true);
+        alarm(kQuitGraceSeconds);
     }
 
     void InstallQuitSignals()
@@ -73,6 +103,8 @@ namespace
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, nullptr);
         sigaction(SIGTERM, &action, nullptr);
+        action.sa_handler = QuitGraceOver;
+        sigaction(SIGALRM, &action, nullptr);
     }
 
     // The OpenGL contexts that outlived the device's clean-up: the main
@@ -90,7 +122,7 @@ namespace
 
 void ExitToShell()
 {
-    exit(0);
+    exit(PlayerInput::GetExitCode());
 }
 
 void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
@@ -162,7 +194,7 @@ void CountPlayerFrame()
 
 bool DoQuit(bool exitProcess)
 {
-    if (!PlayerCleanup(false))
+    if (!PlayerCleanup(PlayerInput::IsExitRequested()))
         return false;
     LogFrameRateIfAsked();
     DestroyRemainingContextsGL();
@@ -211,8 +243,9 @@ int PlayerMain(int argc, const char** argv)
         {
             PlayerLoop(true, true, nullptr);
             CountPlayerFrame();
-            // A script may cancel the quit; the frames then go on.
-            if (PlayerInput::GetShouldQuit() && PlayerCleanup(false))
+            // A script may cancel the quit, though not its own exit; the
+            // frames then go on.
+            if (PlayerInput::GetShouldQuit() && PlayerCleanup(PlayerInput::IsExitRequested()))
                 break;
         }
         LogFrameRateIfAsked();

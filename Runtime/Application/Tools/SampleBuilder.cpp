@@ -10,6 +10,7 @@
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
 //       [-sample SpinningCube|Playground|Jukebox] [-shaders <folder with Lit.shader and Lit.glsl>]
 //       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>] [-screenshot-after <s>]
+//       [-exit-code <n>] (the cube's quit is System.Environment.Exit(n)) [-hang-after <s>]
 //       [-screenshot-after-frames <n>] (the playground's screenshot, at a fixed time step)
 //       [-draw all|nothing] (the playground without its camera and canvas: stepped, never drawn)
 //       [-vsync-count <n>] [-navigation-tiles <n>]
@@ -143,6 +144,19 @@ namespace
             else if (name == "-quit-after")
             {
                 if (!ParseFloat(value, options.spinner.quitAfterSeconds))
+                    return false;
+            }
+            else if (name == "-exit-code")
+            {
+                char* end = nullptr;
+                const long code = std::strtol(value, &end, 10);
+                if (end == value || *end != '\0' || code < 0 || code > 255)
+                    return false;
+                options.spinner.exitCode = int(code);
+            }
+            else if (name == "-hang-after")
+            {
+                if (!ParseFloat(value, options.spinner.hangAfterSeconds))
                     return false;
             }
             else if (name == "-vsync-count")
@@ -320,9 +334,12 @@ int main(int argc, const char** argv)
     if (!ParseOptions(argc, argv, options))
     {
         fprintf(stderr,
-                "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll> -scripts <Assembly-CSharp.dll>"
-                " -framework <folder with mscorlib.dll> [-sample SpinningCube|Playground|Jukebox] [-shaders <folder>] [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
-                " [-screenshot-after <s>] [-screenshot-after-frames <n>] [-draw all|nothing] [-vsync-count <n>] [-navigation-tiles <n>] [-build debug|release]\n",
+                "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll> -scripts "
+                "<Assembly-CSharp.dll>"
+                " -framework <folder with mscorlib.dll> [-sample SpinningCube|Playground|Jukebox] [-shaders <folder>] "
+                "[-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
+                " [-screenshot-after <s>] [-exit-code <n>] [-hang-after <s>] [-screenshot-after-frames <n>] [-draw "
+                "all|nothing] [-vsync-count <n>] [-navigation-tiles <n>] [-build debug|release]\n",
                 argv[0]);
         return 2;
     }
