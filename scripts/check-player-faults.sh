@@ -141,29 +141,15 @@ if build_sample "$work/hangs" -hang-after 1; then
   log="$work/hangs.log"
   "$player" -batchmode -datafolder "$work/hangs" >"$log" 2>&1 </dev/null &
   pid=$!
-  for _ in $(seq 1 600); do
-    grep -q "^Spinner hangs$" "$log" && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  wait_for_line "$log" "$pid" "^Spinner hangs$"
   kill -TERM "$pid"
-  ended=0
-  for _ in $(seq 1 300); do
-    kill -0 "$pid" 2>/dev/null || { ended=1; break; }
-    sleep 0.1
-  done
-  if [ "$ended" -ne 1 ]; then
-    kill -KILL "$pid"
-    wait "$pid"
+  if ! wait_for_end "$pid" 30; then
     fail "hung script: still running 30 s after SIGTERM" "$log"
+  elif [ "$end_status" -ne 143 ] ||
+    ! grep -q "^The player did not quit within 10 s of the termination request; it ends now$" "$log"; then
+    fail "hung script: exit code $end_status or no line saying why" "$log"
   else
-    wait "$pid"
-    status=$?
-    if [ "$status" -ne 143 ] || ! grep -q "^The player did not quit within 10 s of the termination request; it ends now$" "$log"; then
-      fail "hung script: exit code $status or no line saying why" "$log"
-    else
-      echo "ok   hung script ends on SIGTERM"
-    fi
+    echo "ok   hung script ends on SIGTERM"
   fi
 else
   fail "making the hanging sample"

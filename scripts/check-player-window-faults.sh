@@ -82,34 +82,19 @@ fi
 log="$work/close.log"
 "$player" -force-glcore -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
 pid=$!
-for _ in $(seq 1 600); do
-  grep -q "^Spinner started$" "$log" && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+wait_for_line "$log" "$pid" "^Spinner started$"
 sleep 1
 if ! python3 "$here/x11-close-window.py" "$pid"; then
   fail "close: no window of the player to close" "$log"
 fi
-ended=0
-for _ in $(seq 1 200); do
-  kill -0 "$pid" 2>/dev/null || { ended=1; break; }
-  sleep 0.1
-done
-if [ "$ended" -ne 1 ]; then
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid"
+if ! wait_for_end "$pid" 20; then
   fail "close: still running 20 s after the window was closed" "$log"
+elif [ "$end_status" -ne 0 ]; then
+  fail "close: exit code $end_status" "$log"
+elif ! grep -q "^Closing the window quits without asking$" "$log"; then
+  fail "close: no line saying the close quits" "$log"
 else
-  wait "$pid"
-  status=$?
-  if [ "$status" -ne 0 ]; then
-    fail "close: exit code $status" "$log"
-  elif ! grep -q "^Closing the window quits without asking$" "$log"; then
-    fail "close: no line saying the close quits" "$log"
-  else
-    echo "ok   closing the window quits"
-  fi
+  echo "ok   closing the window quits"
 fi
 
 [ "$failures" -eq 0 ]

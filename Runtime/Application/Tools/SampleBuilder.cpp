@@ -80,6 +80,17 @@ namespace
         return end != text && *end == '\0';
     }
 
+    // A whole number from lowest to highest, nothing after it.
+    bool ParseInt(const char* text, long lowest, long highest, int& value)
+    {
+        char* end = nullptr;
+        const long number = std::strtol(text, &end, 10);
+        if (end == text || *end != '\0' || number < lowest || number > highest)
+            return false;
+        value = int(number);
+        return true;
+    }
+
     bool ParseOptions(int argc, const char** argv, Options& options)
     {
         if (argc < 2)
@@ -119,11 +130,8 @@ namespace
             }
             else if (name == "-screenshot-after-frames")
             {
-                char* end = nullptr;
-                const long frames = std::strtol(value, &end, 10);
-                if (end == value || *end != '\0' || frames < 1 || frames > 100000)
+                if (!ParseInt(value, 1, 100000, options.playground.screenshotAfterFrames))
                     return false;
-                options.playground.screenshotAfterFrames = int(frames);
             }
             else if (name == "-draw")
             {
@@ -148,11 +156,8 @@ namespace
             }
             else if (name == "-exit-code")
             {
-                char* end = nullptr;
-                const long code = std::strtol(value, &end, 10);
-                if (end == value || *end != '\0' || code < 0 || code > 255)
+                if (!ParseInt(value, 0, 255, options.spinner.exitCode))
                     return false;
-                options.spinner.exitCode = int(code);
             }
             else if (name == "-hang-after")
             {
@@ -163,11 +168,8 @@ namespace
             {
                 // Benchmarks run the window without vertical sync, so the
                 // frames are not paced to the refresh rate.
-                char* end = nullptr;
-                const long count = std::strtol(value, &end, 10);
-                if (end == value || *end != '\0' || count < 0 || count > 2)
+                if (!ParseInt(value, 0, 2, options.vSyncCount))
                     return false;
-                options.vSyncCount = int(count);
             }
             else if (name == "-build")
             {
@@ -177,11 +179,8 @@ namespace
             }
             else if (name == "-navigation-tiles")
             {
-                char* end = nullptr;
-                const long count = std::strtol(value, &end, 10);
-                if (end == value || *end != '\0' || count < 0 || count > 16)
+                if (!ParseInt(value, 0, 16, options.navigationTiles))
                     return false;
-                options.navigationTiles = int(count);
             }
             else
                 return false;
