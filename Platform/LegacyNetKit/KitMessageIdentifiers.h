@@ -12,6 +12,8 @@ enum KitMessageIdentifier : unsigned char
     ID_NO_FREE_INCOMING_CONNECTIONS = 18,
     ID_DISCONNECTION_NOTIFICATION = 19,
     ID_CONNECTION_LOST = 20,
+    // Our kit keeps no preset keys and never sends it; a peer's packet may still carry it.
+    ID_RSA_PUBLIC_KEY_MISMATCH = 21,
     ID_CONNECTION_BANNED = 22,
     ID_INVALID_PASSWORD = 23,
     ID_MODIFIED_PACKET = 26,

@@ -12,46 +12,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace
 {
-    const char* const kHiddenAttribute = "user.norvo.hidden";
     const char* const kAuthoringCacheFolder = "com.norvo3d.Editor";
     const size_t kMaxNameLength = 255;
-
-    // True when set; false when absent or when the disk keeps no attributes.
-    bool HasHiddenAttribute(const std::string& path)
-    {
-        return getxattr(path.c_str(), kHiddenAttribute, nullptr, 0) >= 0;
-    }
-
-    bool WriteHiddenAttribute(const std::string& path, bool hidden)
-    {
-        if (hidden)
-            return setxattr(path.c_str(), kHiddenAttribute, "1", 1, 0) == 0;
-        return removexattr(path.c_str(), kHiddenAttribute) == 0 || errno == ENODATA || errno == ENOTSUP;
-    }
-}
-
-bool LocalFileSystemOSX::IsHidden(FileEntryData& entry)
-{
-    const std::string path = NativePath(entry.path);
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && HasHiddenAttribute(path);
-}
-
-bool LocalFileSystemOSX::SetFlags(FileEntryData& entry, uint32_t bitsToClear, uint32_t bitsToSet)
-{
-    const std::string path = NativePath(entry.path);
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0)
-        return false;
-    const bool wasHidden = HasHiddenAttribute(path);
-    bool hidden = wasHidden && (bitsToClear & kHiddenFlag) == 0;
-    hidden = hidden || (bitsToSet & kHiddenFlag) != 0;
-    return hidden == wasHidden || WriteHiddenAttribute(path, hidden);
 }
 
 bool LocalFileSystemOSX::CreateAsFile(FileEntryData& entry)

@@ -1,19 +1,13 @@
 #pragma once
-// The player's local disk handler: the POSIX one with the application's
-// bundle layout, the user's Library folders, the hidden attribute (the
-// extended attribute "user.norvo.hidden"), exclusive file creation, deletion
-// in place of the trash, fully resolved link targets and whole-tree copies.
+// The player's local disk handler: the POSIX one (which keeps the hidden
+// flag) with the application's bundle layout, the user's Library folders,
+// exclusive file creation, deletion in place of the trash, fully resolved
+// link targets and whole-tree copies.
 #include "Runtime/VirtualFileSystem/LocalFileSystem/LocalFileSystemPosix.h"
 
 class LocalFileSystemOSX : public LocalFileSystemPosix
 {
 public:
-    // False when the status cannot be read or the disk keeps no attributes.
-    bool IsHidden(FileEntryData& entry) override;
-    // Only the hidden flag (4): cleared when in bitsToClear, then set when in
-    // bitsToSet. False for a missing entry, and when the disk cannot keep the
-    // attribute asked for.
-    bool SetFlags(FileEntryData& entry, uint32_t bitsToClear, uint32_t bitsToSet) override;
     // A new empty file in an existing folder; false when the name is 255
     // UTF-16 units or longer (logged), the folder is missing, or the file
     // exists.
@@ -37,8 +31,6 @@ public:
     std::string GetUserAppCacheFolder() override;
     // The system's text for the calling thread's errno.
     std::string LastErrorMessage() override;
-
-    static const uint32_t kHiddenFlag = 4;
 };
 
 // For FileSystem::SetLocalHandlerFactory.

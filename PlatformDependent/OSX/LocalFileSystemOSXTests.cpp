@@ -71,9 +71,11 @@ SUITE(LocalFileSystemOSXTests)
             CHECK_EQUAL(step.hidden, disk.IsHidden(file));
         }
 
-        // A leading dot hides nothing by itself.
+        // A leading dot hides by itself, and clearing the flag cannot undo it.
         FileEntryData dotted = Entry(File(".dotted"));
-        CHECK(!disk.IsHidden(dotted));
+        CHECK(disk.IsHidden(dotted));
+        CHECK(!disk.SetFlags(dotted, 4, 0));
+        CHECK(disk.IsHidden(dotted));
 
         FileEntryData missing = Entry(folder / "missing");
         const uint32_t masks[][2] = {{4, 0}, {0, 4}, {0, 0}};

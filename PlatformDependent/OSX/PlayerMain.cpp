@@ -204,7 +204,7 @@ bool DoQuit(bool exitProcess)
     return true;
 }
 
-int PlayerMain(int argc, const char** argv)
+bool StartPlayerProcess(int argc, const char** argv)
 {
     SetupFileLimits();
     FileSystem::SetLocalHandlerFactory(&MakeLocalFileSystemOSX);
@@ -232,26 +232,36 @@ int PlayerMain(int argc, const char** argv)
     if (HasARGV("listNativeTests"))
     {
         RuntimeCleanup();
-        return 0;
+        exit(0);
     }
+    return batchMode;
+}
 
+void RunBatchModeFrames()
+{
+    for (;;)
+    {
+        PlayerLoop(true, true, nullptr);
+        CountPlayerFrame();
+        // A script may cancel the quit, though not its own exit; the
+        // frames then go on.
+        if (PlayerInput::GetShouldQuit() && PlayerCleanup(PlayerInput::IsExitRequested()))
+            break;
+    }
+    LogFrameRateIfAsked();
+    DestroyRemainingContextsGL();
+    RuntimeCleanup();
+    ExitToShell();
+}
+
+int PlayerMain(int argc, const char** argv)
+{
+    const bool batchMode = StartPlayerProcess(argc, argv);
     InstallQuitSignals();
     if (batchMode)
     {
         SetupNorvoPlayer(true, argc, const_cast<char**>(argv));
-        for (;;)
-        {
-            PlayerLoop(true, true, nullptr);
-            CountPlayerFrame();
-            // A script may cancel the quit, though not its own exit; the
-            // frames then go on.
-            if (PlayerInput::GetShouldQuit() && PlayerCleanup(PlayerInput::IsExitRequested()))
-                break;
-        }
-        LogFrameRateIfAsked();
-        DestroyRemainingContextsGL();
-        RuntimeCleanup();
-        ExitToShell();
+        RunBatchModeFrames();
     }
 
     // Window mode: the desktop application's run loop drives the frames.

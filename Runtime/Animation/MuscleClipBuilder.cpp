@@ -338,6 +338,11 @@ void SetReferencePoseBuilder(ReferencePoseBuilder builder)
     s_ReferencePoseBuilder = builder;
 }
 
+ReferencePoseBuilder GetReferencePoseBuilder()
+{
+    return s_ReferencePoseBuilder;
+}
+
 void PatchMuscleClipWithInfo(AnimationClip* clip, const AnimationClipSettings& settings, bool isHuman,
                              kinetra::animation::ClipMuscleConstant* constant, kinetra::memory::Allocator& allocator)
 {

@@ -95,6 +95,7 @@ typedef void (*ReferencePoseBuilder)(AnimationClip& clip, AnimationClip& referen
                                      const kinetra::animation::ClipMuscleConstant& referenceConstant, float time,
                                      kinetra::memory::Allocator& allocator);
 void SetReferencePoseBuilder(ReferencePoseBuilder builder);
+ReferencePoseBuilder GetReferencePoseBuilder();
 
 // Writes the settings into the constant and computes its start and stop
 // values, and for human clips the delta pose and average speed. With a

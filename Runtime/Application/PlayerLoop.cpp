@@ -537,11 +537,6 @@ void PresentFrame()
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return;
-    // The blit material's channel assignment reaches the present once the
-    // screen manager hands one out.
-    ScreenManager* screen = GetScreenManagerPtr();
-    if (screen != nullptr && screen->HasBlitTexture())
-        screen->SetBlitMaterial();
     device->SetInvertProjectionMatrix(false);
     device->PresentFrame();
     gpu_time_sample();

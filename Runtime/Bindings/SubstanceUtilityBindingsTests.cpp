@@ -1,5 +1,6 @@
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
 #include "Runtime/Graphics/Substance/SubstanceArchive.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Graphics/Substance/testing/ProceduralPackageBuilder.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
@@ -208,6 +210,39 @@ SUITE(SubstanceUtilityBindingsTests)
         REQUIRE CHECK(tile->GetSubstanceHandle() != nullptr);
         CHECK_EQUAL("204,102,51,255 of 2 204,102,51,255 of 2 False 51,102,153,255 of 2",
                     SubstanceProbe("RebuildImmediately", Obj(Scripting::ScriptingWrapperFor(tile)), Str("Tile_Diffuse")));
+    }
+
+    // A script's own material of a renderer is a procedural clone: it keeps
+    // the inputs and regenerates its own textures, the shared one keeps its.
+    TEST_FIXTURE(SubstanceBindingsFixture, RendererMaterial_IsAProceduralCloneThatRegeneratesOnItsOwn)
+    {
+        ProceduralMaterial* tile = NewGeneratedTile();
+        REQUIRE CHECK(tile->GetSubstanceHandle() != nullptr);
+        const bool wasPlaying = IsWorldPlaying();
+        SetIsWorldPlaying(true);
+        std::string error;
+        Norvo::GameObject& holder = CreateGameObject("Holder", "Transform", nullptr);
+        MeshRenderer* renderer = static_cast<MeshRenderer*>(
+            AddComponent(holder, MeshRenderer::kClassID, nullptr, &error));
+        REQUIRE CHECK(renderer != nullptr);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Norvo::Material>(tile), 0);
+        const std::string seen = SubstanceProbe("RendererInstance", Obj(Scripting::ScriptingWrapperFor(renderer)),
+                                                Str("Tile_Diffuse"));
+        SetIsWorldPlaying(wasPlaying);
+        CHECK_EQUAL("ProceduralMaterial Tile (Instance) 800,400,200 True True | 51,102,153,255 of 2 | 204,102,51,255 "
+                    "of 2 True 200",
+                    seen);
+
+        ProceduralMaterial* instance = dynamic_cast<ProceduralMaterial*>(
+            static_cast<Norvo::Material*>(renderer->GetMaterial(0)));
+        REQUIRE CHECK(instance != nullptr && instance != tile);
+        CHECK(instance->GetSubstancePackage() == tile->GetSubstancePackage());
+        GetSubstanceSystem().WaitFinished();
+        DestroyObjectHighLevel(&holder, true);
+        for (const PPtr<ProceduralTexture>& texture : instance->GetTextures())
+            DestroySingleObject(texture);
+        DestroySingleObject(instance);
     }
 
     TEST_FIXTURE(SubstanceBindingsFixture, Preset_RoundTripsThroughTheScriptString)

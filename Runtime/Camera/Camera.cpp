@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Camera/CameraDisplays.h"
 #include <algorithm>
 #include <cstring>
@@ -29,6 +31,24 @@ namespace
     {
         static_cast<Camera*>(receiver)->TransformChanged();
     }
+
+    // What the render manager and the render loops ask of a camera's own
+    // state: the command buffers of an event, the culling jobs of results.
+    void ExecuteCameraEventBuffers(Camera& camera, int cameraEvent, ShaderPassContext& context)
+    {
+        camera.ExecuteCommandBuffers(cameraEvent, context);
+    }
+
+    void SetCameraEventHooks(bool installed)
+    {
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
+        hooks.executeCameraEvent = installed ? &ExecuteCameraEventBuffers : nullptr;
+        hooks.syncCullResults = installed ? &SyncFenceCullResults : nullptr;
+        gCameraRenderingHooks.Install(hooks);
+    }
+
+    RegisterRuntimeInitializeAndCleanup s_RegisterCameraEvents([](void*) { SetCameraEventHooks(true); },
+                                                               [](void*) { SetCameraEventHooks(false); });
 
     // The stored forms of the viewport and the culling mask carry their own
     // versions.

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
+#include "Runtime/Camera/CameraScriptEvents.h"
 #include "Runtime/Camera/Culling/CullingGroupManager.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -17,11 +18,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Interfaces/IUmbra.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTags.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -58,15 +55,7 @@ namespace
     {
         MessageData data;
         camera.SendMessageAny(kPreCull, data);
-        if (GetMonoManagerPtr() == nullptr)
-            return;
-        const CoreScriptingClasses* classes = GetCoreScriptingClassesPtr();
-        if (classes == nullptr || classes->camera_FireOnPreCull.IsNull())
-            return;
-        ScriptingInvocation invocation(classes->camera_FireOnPreCull);
-        invocation.arguments.AddObject(Scripting::ScriptingWrapperFor(&camera));
-        invocation.errorContextInstanceID = camera.GetInstanceID();
-        invocation.Invoke();
+        FireCameraScriptEvent(camera, "OnPreCull");
     }
 
     // Cleared on every way out of the cull.

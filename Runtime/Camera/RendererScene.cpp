@@ -2,6 +2,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Interfaces/IUmbra.h"
@@ -19,13 +20,42 @@ namespace
 
     Norvo::RendererScene* gRendererScene = nullptr;
 
+    // The render manager's bracket of every on-screen camera and its
+    // batch-mode bounds update.
+    void BeginCameraRender()
+    {
+        if (gRendererScene != nullptr)
+            gRendererScene->BeginCameraRender();
+    }
+    void EndCameraRender()
+    {
+        if (gRendererScene != nullptr)
+            gRendererScene->EndCameraRender();
+    }
+    void RecalculateDirtyBounds()
+    {
+        if (gRendererScene != nullptr)
+            gRendererScene->RecalculateDirtyBounds();
+    }
+
+    void SetSceneCameraHooks(bool installed)
+    {
+        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
+        hooks.beginCameraRender = installed ? &BeginCameraRender : nullptr;
+        hooks.endCameraRender = installed ? &EndCameraRender : nullptr;
+        hooks.recalculateDirtyBounds = installed ? &RecalculateDirtyBounds : nullptr;
+        gCameraRenderingHooks.Install(hooks);
+    }
+
     void CreateRendererScene(void*)
     {
         gRendererScene = NORVO_NEW(Norvo::RendererScene, kMemRenderer)();
         Norvo::SetIRendererScene(gRendererScene);
+        SetSceneCameraHooks(true);
     }
     void DestroyRendererScene(void*)
     {
+        SetSceneCameraHooks(false);
         Norvo::SetIRendererScene(nullptr);
         NORVO_DELETE(gRendererScene, kMemRenderer);
     }
@@ -97,6 +127,9 @@ namespace Norvo
         BaseRenderer* renderer = m_Nodes[handle].renderer;
         if (m_PreventAddRemove != 0)
         {
+            // From here on the node is no longer its renderer's, which may be
+            // destroyed before the node goes: nothing reaches the renderer
+            // through it. Culling jobs may still read the pointer.
             m_PendingRemoval.push_back(handle);
             m_Nodes[handle].pendingRemoval = true;
             return renderer;
@@ -120,18 +153,38 @@ namespace Norvo
         const int last = GetNodeCount() - 1;
         if (handle != last)
         {
+            if (m_Nodes[last].pendingRemoval)
+                MovePendingRemoval(last, handle);
             m_Nodes[handle] = m_Nodes[last];
             m_Bounds[handle] = m_Bounds[last];
             // A moved node counts as seen, so it gets no spurious became-visible.
             m_Visibility[handle] = m_Visibility[last] != 0 ? kVisibleThisPeriod : 0;
             if (m_Nodes[handle].boundsDirty)
                 m_DirtyAABBList.push_back(handle);
-            if (m_Nodes[handle].renderer != nullptr)
-                m_Nodes[handle].renderer->NotifySceneHandleChange(handle);
+            NotifyHandleChange(handle);
         }
         m_Nodes.resize_uninitialized(last);
         m_Bounds.resize_uninitialized(last);
         m_Visibility.resize_uninitialized(last);
+    }
+
+    void RendererScene::NotifyHandleChange(int handle)
+    {
+        const SceneNode& node = m_Nodes[handle];
+        if (node.renderer != nullptr && !node.pendingRemoval)
+            node.renderer->NotifySceneHandleChange(handle);
+    }
+
+    void RendererScene::MovePendingRemoval(int from, int to)
+    {
+        for (int32_t& entry : m_PendingRemoval)
+        {
+            if (entry == from)
+            {
+                entry = to;
+                return;
+            }
+        }
     }
 
     void RendererScene::SetDirtyAABB(int handle)
@@ -153,7 +206,7 @@ namespace Norvo
             if (handle >= count || !m_Nodes[handle].boundsDirty)
                 continue;
             SceneNode& node = m_Nodes[handle];
-            if (node.renderer != nullptr)
+            if (node.renderer != nullptr && !node.pendingRemoval)
                 node.renderer->GetWorldAABB(m_Bounds[handle]);
             node.boundsDirty = false;
         }
@@ -169,6 +222,11 @@ namespace Norvo
     }
 
     void RendererScene::EndCameraRender()
+    {
+        RemovePendingRenderers();
+    }
+
+    void RendererScene::RemovePendingRenderers()
     {
         if (m_PendingRemoval.empty())
             return;
@@ -191,15 +249,19 @@ namespace Norvo
 
     void RendererScene::NotifyInvisible()
     {
-        const int count = GetNodeCount();
-        for (int i = 0; i < count; ++i)
+        // The scripts told may remove renderers (a pool deactivating its
+        // object); the nodes stay in place until every node has been told.
+        SetPreventAddRemoveRenderer(true);
+        for (int i = 0; i < GetNodeCount(); ++i)
         {
-            uint8_t& flags = m_Visibility[i];
-            // A node waiting for removal may name a renderer that is gone.
+            const uint8_t flags = m_Visibility[i];
+            m_Visibility[i] = (flags & kVisibleThisPeriod) != 0 ? kVisiblePreviousPeriod : 0;
             if (flags == kVisiblePreviousPeriod && m_Nodes[i].renderer != nullptr && !m_Nodes[i].pendingRemoval)
                 m_Nodes[i].renderer->RendererBecameInvisible();
-            flags = (flags & kVisibleThisPeriod) != 0 ? kVisiblePreviousPeriod : 0;
         }
+        SetPreventAddRemoveRenderer(false);
+        if (!IsPreventAddRemoveRenderer())
+            RemovePendingRenderers();
     }
 
     void RendererScene::SceneAfterCullingOutputReady(const IndexList* visible, const RendererCullData* lists)
@@ -270,13 +332,16 @@ namespace Norvo
 
     void RendererScene::SwapNodes(int a, int b)
     {
+        if (m_Nodes[a].pendingRemoval != m_Nodes[b].pendingRemoval)
+        {
+            const bool aWaits = m_Nodes[a].pendingRemoval;
+            MovePendingRemoval(aWaits ? a : b, aWaits ? b : a);
+        }
         std::swap(m_Nodes[a], m_Nodes[b]);
         std::swap(m_Bounds[a], m_Bounds[b]);
         std::swap(m_Visibility[a], m_Visibility[b]);
-        if (m_Nodes[a].renderer != nullptr)
-            m_Nodes[a].renderer->NotifySceneHandleChange(a);
-        if (m_Nodes[b].renderer != nullptr)
-            m_Nodes[b].renderer->NotifySceneHandleChange(b);
+        NotifyHandleChange(a);
+        NotifyHandleChange(b);
     }
 
     void RendererScene::InitializeUmbra()

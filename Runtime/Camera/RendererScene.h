@@ -53,7 +53,8 @@ namespace Norvo
         // prevented.
         int AddRenderer(BaseRenderer* renderer);
         // The node's renderer, or null after "Invalid SceneHandle". While
-        // prevented the node stays in place, marked, until EndCameraRender.
+        // prevented the node stays in place, marked, until EndCameraRender;
+        // the scene never calls its renderer again.
         BaseRenderer* RemoveRenderer(int handle) override;
         // What renderers reach through the scene interface.
         int AddRenderer(BaseRenderer& renderer) override { return AddRenderer(&renderer); }
@@ -72,7 +73,8 @@ namespace Norvo
         bool IsPreventAddRemoveRenderer() const { return m_PreventAddRemove != 0; }
 
         // Closes the visibility period of the previous frame: sends
-        // became-invisible to renderers seen then and not since.
+        // became-invisible to renderers seen then and not since. Removals
+        // the callbacks ask for wait until every node has been told.
         void NotifyInvisible();
         // The after-culling-output callback of the global scene.
         static void SceneAfterCullingOutputReady(const IndexList* visible, const RendererCullData* lists);
@@ -107,6 +109,13 @@ namespace Norvo
 
     private:
         void RemoveImmediately(int handle);
+        // The deferred removals, largest handle first.
+        void RemovePendingRenderers();
+        // Keeps the pending list naming a waiting node where it now sits.
+        void MovePendingRemoval(int from, int to);
+        // Tells the node's renderer where its node now is, unless the node
+        // waits for removal.
+        void NotifyHandleChange(int handle);
         void SwapNodes(int a, int b);
         int AppendNode(BaseRenderer* renderer, uint32_t layer, const AABB& bounds);
 

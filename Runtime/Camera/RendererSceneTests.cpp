@@ -136,6 +136,69 @@ SUITE(RendererScene)
         CHECK(R(7)->handleChanges.empty());
     }
 
+    TEST_FIXTURE(SceneFixture, PendingRemovals_MovedByLaterRemovals_NeverReachTheirRenderersAndStillGo)
+    {
+        AddMany(5);
+        scene.SetDirtyAABB(4);
+        scene.SetPreventAddRemoveRenderer(true);
+        Remove(*R(4));
+        Remove(*R(3));
+        scene.SetPreventAddRemoveRenderer(false);
+        // The game destroys one of them before the camera's render ends.
+        renderers[4].reset();
+
+        // Each waiting node moves into a freed slot: the destroyed renderer's
+        // node (bounds still dirty) into 0, then the other into 1.
+        Remove(*R(0));
+        scene.RecalculateDirtyBounds();
+        Remove(*R(1));
+        CHECK(R(3)->handleChanges.empty());
+        CHECK_EQUAL(-1, R(3)->handle);
+
+        scene.EndCameraRender();
+        CHECK(NodeOrder() == (std::vector<TestRenderer*>{R(2)}));
+        CHECK(R(2)->handleChanges == (std::vector<int>{1, 0}));
+    }
+
+    TEST_FIXTURE(SceneFixture, BecameInvisible_EveryRendererLeavingFromItsCallback_IsToldOnceAndGoes)
+    {
+        // A pool: each renderer leaves the scene when told it became invisible.
+        struct LeavingRenderer : TestRenderer
+        {
+            explicit LeavingRenderer(RendererScene& in) : owner(in) {}
+            void RendererBecameInvisible() override
+            {
+                TestRenderer::RendererBecameInvisible();
+                owner.RemoveRenderer(handle);
+                handle = -1;
+            }
+            RendererScene& owner;
+        };
+        std::vector<std::unique_ptr<LeavingRenderer>> pool;
+        std::vector<int> seen;
+        for (int i = 0; i < 50; ++i)
+        {
+            pool.push_back(std::make_unique<LeavingRenderer>(scene));
+            pool.back()->handle = scene.AddRenderer(pool.back().get());
+            seen.push_back(pool.back()->handle);
+        }
+        // One that stays, seen with them.
+        TestRenderer& staying = Add();
+        seen.push_back(staying.handle);
+        See(scene, {}, seen);
+        scene.NotifyInvisible(); // seen in the period before
+        scene.NotifyInvisible(); // and not since: every one is told
+        CHECK_EQUAL(1, scene.GetNodeCount());
+        for (const auto& renderer : pool)
+        {
+            CHECK_EQUAL(1, renderer->becameInvisible);
+            CHECK_EQUAL(-1, renderer->handle);
+        }
+        CHECK_EQUAL(0, staying.handle);
+        scene.NotifyInvisible();
+        CHECK_EQUAL(1, staying.becameInvisible);
+    }
+
     TEST_FIXTURE(SceneFixture, Visibility_OneBecameVisiblePerFrame_BecameInvisibleOnceTwoFramesAfterLastSeen)
     {
         AddMany(2);

@@ -139,6 +139,9 @@ namespace
         {
             ProcessIndexListIsNodeVisibleStep1(parameters, lists.nodes, begin, end, slice);
             CullDynamicObjectsUmbra(lists.bounds, data.occlusionBuffer, slice);
+            // The occlusion kit keeps no depth and passes every box, the
+            // ones out of view too: the view's planes still cull.
+            CullObjectsWithoutUmbra(parameters, lists.bounds, slice);
             ProcessIndexListIsNodeVisibleStep2(parameters, lists.nodes, lists.bounds, slice);
         }
         else
@@ -164,6 +167,8 @@ namespace
                     visible.indices[kept++] = visible.indices[i];
             visible.size = kept;
             ProcessIndexListIsNodeVisibleInOut(parameters, lists.nodes, lists.bounds, visible);
+            // The kit's list holds every object of the tome, in view or not.
+            CullObjectsWithoutUmbra(parameters, lists.bounds, visible);
         }
         else
         {

@@ -6,8 +6,8 @@ class Object;
 #include "Runtime/BaseClasses/ScriptingObjectSeam.h"
 
 void ExportDynamicsBindings();
-// The joint classes' calls (part of the above); answers their count.
-int ExportJointBindings();
+// The joint classes' calls (part of the above).
+void ExportJointBindings();
 // The script classes the module reads and the conversion of contact records.
 void InstallDynamicsScriptSupport();
 void UninstallDynamicsScriptSupport();

@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Bindings/WorkerThreadSweep.h"
 #include "Runtime/Dynamics/BoxCollider.h"
@@ -133,6 +134,33 @@ SUITE(DynamicsBindingsTests)
         // A contact point names only colliders.
         CHECK(ColliderFromInstanceId(ballCollider->GetInstanceID()) == ballCollider);
         CHECK(ColliderFromInstanceId(ball.GetInstanceID()) == nullptr);
+    }
+
+    // Every internal call the physics classes declare, 384 in all, has its
+    // native function once the module has registered its calls.
+    TEST_FIXTURE(DynamicsBindingsFixture, EveryDeclaredCallResolves)
+    {
+        struct Case
+        {
+            const char* className;
+            int count;
+        };
+        const Case cases[] = {
+            {"PhysicMaterial", 15}, {"Rigidbody", 68},         {"ConstantForce", 8},
+            {"Collider", 14},       {"BoxCollider", 4},        {"SphereCollider", 4},
+            {"MeshCollider", 4},    {"CapsuleCollider", 8},    {"Physics", 42},
+            {"RaycastHit", 1},      {"WheelCollider", 30},     {"CharacterController", 19},
+            {"Joint", 18},          {"HingeJoint", 14},        {"SpringJoint", 10},
+            {"CharacterJoint", 20}, {"ConfigurableJoint", 62}, {"Cloth", 42},
+            {"ContactPoint", 1},
+        };
+        int total = 0;
+        for (const Case& c : cases)
+        {
+            CHECK_EQUAL("", bindingstest::CensusProblem("NorvoEngine", c.className, c.count));
+            total += c.count;
+        }
+        CHECK_EQUAL(384, total);
     }
 
     TEST(RegisterModule_WithAFullModuleList_IsReported)

@@ -127,8 +127,7 @@ namespace
 #undef JOINT_ROW
 }
 
-int ExportJointBindings()
+void ExportJointBindings()
 {
     RegisterICalls(kJointCalls);
-    return int(sizeof(kJointCalls) / sizeof(kJointCalls[0]));
 }

@@ -104,11 +104,6 @@ SUITE(JointBindingsTests)
         CHECK_EQUAL("System.NullReferenceException: ", Probe("Read", Obj(destroyed)));
     }
 
-    TEST(JointCalls_AreOnePerPropertyAccessor)
-    {
-        // 18 base, 14 hinge, 10 spring, 20 character and 62 configurable.
-        CHECK_EQUAL(124, ExportJointBindings());
-    }
     TEST_FIXTURE(JointBindingsFixture, BodyAndColliderMembers_AreTypedAsBodiesAndColliders)
     {
         const struct

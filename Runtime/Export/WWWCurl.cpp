@@ -45,6 +45,11 @@ void WWWCurl::SetWebStreamFeed(WebStreamFeed feed)
     gWebStreamFeed.store(feed);
 }
 
+WWWCurl::WebStreamFeed WWWCurl::GetWebStreamFeed()
+{
+    return gWebStreamFeed.load();
+}
+
 void WWWCurl::AttachArchiveStream(WWWArchiveStream* stream)
 {
     if (stream != nullptr)

@@ -56,6 +56,7 @@ public:
     // only once a download ended without error or cancellation.
     typedef void (*WebStreamFeed)(WWWCurl& download, bool finished);
     static void SetWebStreamFeed(WebStreamFeed feed);
+    static WebStreamFeed GetWebStreamFeed();
     // Download thread, once: the stream the feed made for this download,
     // which takes over its bundle, done, cached and error answers.
     void AttachArchiveStream(WWWArchiveStream* stream);

@@ -49,6 +49,11 @@ namespace UI
         gReapplyDrivenPropertiesCall = call;
     }
 
+    RectTransformReapplyDrivenPropertiesCall* GetRectTransformReapplyDrivenPropertiesCall()
+    {
+        return gReapplyDrivenPropertiesCall;
+    }
+
     bool RectTransformValuesEqual(float a, float b)
     {
         const float tolerance = std::max(1e-6F * std::max(std::fabs(a), std::fabs(b)), 8e-5F);

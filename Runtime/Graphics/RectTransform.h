@@ -38,6 +38,7 @@ namespace UI
     // only while the scripting manager exists; the scripting runtime installs it.
     typedef void RectTransformReapplyDrivenPropertiesCall(RectTransform& rectTransform);
     void SetRectTransformReapplyDrivenPropertiesCall(RectTransformReapplyDrivenPropertiesCall* call);
+    RectTransformReapplyDrivenPropertiesCall* GetRectTransformReapplyDrivenPropertiesCall();
 
     class RectTransform : public Transform
     {

@@ -144,10 +144,20 @@ IMPLEMENT_OBJECT_SERIALIZE(RenderTexture)
 void RenderTexture::InitializeClass()
 {
     RenderTextureMap::Initialize();
+    // The map holds device surfaces, so it goes with the device.
+    GfxDeviceDestroyHooks hooks = gGfxDeviceDestroyHooks.Get();
+    hooks.cleanupRenderTextureMap = &RenderTextureMap::Cleanup;
+    gGfxDeviceDestroyHooks.Install(hooks);
 }
 
 void RenderTexture::CleanupClass()
 {
+    GfxDeviceDestroyHooks hooks = gGfxDeviceDestroyHooks.Get();
+    if (hooks.cleanupRenderTextureMap == &RenderTextureMap::Cleanup)
+    {
+        hooks.cleanupRenderTextureMap = nullptr;
+        gGfxDeviceDestroyHooks.Install(hooks);
+    }
     RenderTextureMap::Cleanup();
 }
 

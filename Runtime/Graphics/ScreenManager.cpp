@@ -1,19 +1,14 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/ScreenManagerBatchMode.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Shaders/MaterialHooks.h"
 #include <cstdlib>
 
 namespace
 {
     ScreenManager* gScreenManager = nullptr;
 
-    const int kShaderClassID = 48;
     const int kBlitObjectHideFlags = 61;
-    const char* const kBlitShaderName = "Internal-BlitCopy.shader";
-    const char* const kMainTexProperty = "_MainTex";
 
     // ScreenOrientation of the player settings' default orientations 0 to 3.
     int ConcreteOrientation(int defaultOrientation)
@@ -33,9 +28,7 @@ void LowerResBlitTexture::SetDataSize(int width, int height)
 
 ScreenManager::~ScreenManager()
 {
-    // The blit objects live as long as the screen manager.
-    if (m_BlitMaterial != nullptr)
-        DestroySingleObject(m_BlitMaterial);
+    // The blit texture lives as long as the screen manager.
     if (m_BlitTexture != nullptr)
         DestroySingleObject(m_BlitTexture);
 }
@@ -167,27 +160,6 @@ LowerResBlitTexture& ScreenManager::GetBlitTexture()
         m_BlitTexture = texture;
     }
     return *m_BlitTexture;
-}
-
-int ScreenManager::SetBlitMaterial()
-{
-    LowerResBlitTexture& texture = GetBlitTexture();
-    texture.SetDataSize(GetWidth(), GetHeight());
-
-    const MaterialHooks* material = gMaterialHooks.Get();
-    if (material == nullptr)
-        return 0;
-    if (m_BlitMaterial == nullptr)
-    {
-        Object* shader = GetBuiltinResourceManager().GetResource(kShaderClassID, kBlitShaderName);
-        if (shader == nullptr)
-            return 0;
-        m_BlitMaterial = material->createMaterial(shader, kBlitObjectHideFlags, false);
-        if (m_BlitMaterial == nullptr)
-            return 0;
-        material->setTexture(m_BlitMaterial, kMainTexProperty, &texture);
-    }
-    return material->setPassSlow(m_BlitMaterial, 0, 0, true);
 }
 
 void InitScreenManager()

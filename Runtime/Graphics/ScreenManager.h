@@ -121,11 +121,6 @@ public:
     bool HasBlitTexture() const { return m_BlitTexture != nullptr; }
     // Made on first use.
     LowerResBlitTexture& GetBlitTexture();
-    // At presentation by a blit: sizes the blit texture to the output, makes
-    // the blit material on first use and sets its pass up; answers the
-    // pass's channel assignment (0 without a material).
-    int SetBlitMaterial();
-    Object* GetBlitMaterial() const { return m_BlitMaterial; }
 
 protected:
     // For the platform subclass at the end of every completed mode change.
@@ -150,7 +145,6 @@ private:
     int m_ScreenOrientation = 1;
     int m_RequestedOrientation = 0;
     LowerResBlitTexture* m_BlitTexture = nullptr;
-    Object* m_BlitMaterial = nullptr;
 };
 
 // The platform's screen manager, between engine start and clean-up.

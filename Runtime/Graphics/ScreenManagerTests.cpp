@@ -1,9 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerBatchMode.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Shaders/MaterialHooks.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <string>
 #include <vector>
@@ -20,75 +18,6 @@ namespace
         resolution.refreshRate = refreshRate;
         return resolution;
     }
-
-    class StandInObject : public Object
-    {
-    public:
-        StandInObject(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
-    };
-
-    // What the blit material's set-up asked of the shader system.
-    struct BlitCalls
-    {
-        Object* shader = nullptr;
-        std::vector<std::string> lookups;
-        int materialsMade = 0;
-        int shaderOfMaterial = 0;
-        int hideFlagsOfMaterial = 0;
-        std::string textureProperty;
-        Object* texture = nullptr;
-        int passSetups = 0;
-    };
-    BlitCalls* gBlitCalls = nullptr;
-
-    Object* LookUpBuiltin(int classID, const char* name)
-    {
-        gBlitCalls->lookups.push_back(std::to_string(classID) + " " + name);
-        return classID == 48 && std::string(name) == "Internal-BlitCopy.shader" ? gBlitCalls->shader : nullptr;
-    }
-
-    Object* CreateMaterial(Object* shader, int hideFlags, bool)
-    {
-        ++gBlitCalls->materialsMade;
-        gBlitCalls->shaderOfMaterial = shader->GetInstanceID();
-        gBlitCalls->hideFlagsOfMaterial = hideFlags;
-        // The screen manager owns its material.
-        StandInObject* material = static_cast<StandInObject*>(
-            ProduceObjectOfClass<StandInObject>(kMemBaseObject, kObjectCreationMainThread));
-        return Object::AllocateAndAssignInstanceID(material);
-    }
-
-    void SetTexture(Object*, const char* propertyName, Object* texture)
-    {
-        gBlitCalls->textureProperty = propertyName;
-        gBlitCalls->texture = texture;
-    }
-
-    int SetPassSlow(Object*, int passIndex, int subShaderIndex, bool)
-    {
-        ++gBlitCalls->passSetups;
-        return passIndex == 0 && subShaderIndex == 0 ? 0x15 : -1;
-    }
-
-    const MaterialHooks kRecordingMaterialHooks = {&CreateMaterial, &SetTexture, &SetPassSlow};
-
-    struct BlitFixture : TestFixtureBase
-    {
-        BlitFixture()
-        {
-            calls.shader = NewTestObject<StandInObject>(true);
-            gBlitCalls = &calls;
-            GetBuiltinResourceManager().SetResourceLookup(&LookUpBuiltin);
-        }
-        ~BlitFixture() override
-        {
-            GetBuiltinResourceManager().SetResourceLookup(nullptr);
-            gBlitCalls = nullptr;
-        }
-
-        BlitCalls calls;
-        ScopedHook<const MaterialHooks*> recordingMaterials{gMaterialHooks, &kRecordingMaterialHooks};
-    };
 
     int gDidSwitchCount = 0;
     void CountDidSwitch()
@@ -241,7 +170,7 @@ SUITE(ScreenManagerTests)
         player->allowedAutorotateToLandscapeLeft = saved[3];
     }
 
-    TEST_FIXTURE(BlitFixture, SetBlitMaterial_SizesTheTextureAndMakesTheMaterialOnce)
+    TEST_FIXTURE(TestFixtureBase, BlitTexture_IsMadeOnce_AndItsTexelSizeFollowsTheDataSize)
     {
         RecordingScreenManager screen;
         CHECK(!screen.HasBlitTexture());
@@ -251,37 +180,13 @@ SUITE(ScreenManagerTests)
         CHECK_EQUAL(61, texture.GetHideFlags());
         CHECK(texture.GetInstanceID() != 0);
 
-        for (int frame = 0; frame < 2; ++frame)
-        {
-            CHECK_EQUAL(0x15, screen.SetBlitMaterial());
-            CHECK_EQUAL(1280, texture.GetDataWidth());
-            CHECK_EQUAL(800, texture.GetDataHeight());
-            CHECK_EQUAL(1.0f / 1280.0f, texture.GetTexelSizeX());
-            CHECK_EQUAL(1.0f / 800.0f, texture.GetTexelSizeY());
-        }
-        CHECK_EQUAL(1, calls.materialsMade);
-        CHECK(calls.lookups == std::vector<std::string>{"48 Internal-BlitCopy.shader"});
-        CHECK_EQUAL(calls.shader->GetInstanceID(), calls.shaderOfMaterial);
-        CHECK_EQUAL(61, calls.hideFlagsOfMaterial);
-        CHECK_EQUAL("_MainTex", calls.textureProperty);
-        CHECK_EQUAL(static_cast<Object*>(&texture), calls.texture);
-        CHECK_EQUAL(2, calls.passSetups);
-        CHECK(screen.GetBlitMaterial() != nullptr);
-
-        // A new output size follows on the next presentation.
-        screen.width = 640;
-        screen.SetBlitMaterial();
+        texture.SetDataSize(1280, 800);
+        CHECK_EQUAL(1280, texture.GetDataWidth());
+        CHECK_EQUAL(800, texture.GetDataHeight());
+        CHECK_EQUAL(1.0f / 1280.0f, texture.GetTexelSizeX());
+        CHECK_EQUAL(1.0f / 800.0f, texture.GetTexelSizeY());
+        texture.SetDataSize(640, 800);
         CHECK_EQUAL(1.0f / 640.0f, texture.GetTexelSizeX());
-    }
-
-    TEST_FIXTURE(BlitFixture, SetBlitMaterial_WithoutTheShaderMakesNoMaterial)
-    {
-        calls.shader = nullptr;
-        RecordingScreenManager screen;
-        CHECK_EQUAL(0, screen.SetBlitMaterial());
-        CHECK_EQUAL(0, calls.materialsMade);
-        CHECK(screen.HasBlitTexture());
-        CHECK(screen.GetBlitMaterial() == nullptr);
     }
 
     TEST(BatchMode_TakesTheLastSwitchedSize)

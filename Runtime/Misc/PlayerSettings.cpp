@@ -36,6 +36,17 @@ namespace
     {
         return value < 0 ? 0 : (value >= count ? count - 1 : value);
     }
+
+    // The device's capabilities decide whether linear is possible, so the
+    // answer waits for the device as well as for the settings.
+    bool ValidatedColorSpaceOfSettings(ColorSpace* colorSpace)
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        if (settings == nullptr || !IsGfxDevice())
+            return false;
+        *colorSpace = settings->GetValidatedColorSpace();
+        return true;
+    }
 }
 
 template<class TransferFunction>
@@ -83,10 +94,12 @@ void PlayerSettings::InitializeClass()
     RegisterAllowNameConversion("PlayerSettings", "iPhoneBundleVersion", "bundleVersion");
     RegisterAllowNameConversion("PlayerSettings", "enableHWStatistics", "submitAnalytics");
     SetPlayerSettingsBundleFallback({&StoredBundleIdentifier, &StoredBundleVersion});
+    gValidatedColorSpaceHook.Install(&ValidatedColorSpaceOfSettings);
 }
 
 void PlayerSettings::CleanupClass()
 {
+    gValidatedColorSpaceHook.Install(nullptr);
     SetPlayerSettingsBundleFallback({nullptr, nullptr});
 }
 

@@ -72,6 +72,10 @@ void NetworkManager::ProcessPacket(const Packet& packet)
     case ID_CONNECTION_LOST:
         Disconnected(packet, identifier);
         break;
+    case ID_RSA_PUBLIC_KEY_MISMATCH:
+        ErrorString("We preset an RSA public key which does not match what the system we connected to is using.");
+        SendEngineMessage(kConnectionAttemptFailed, identifier);
+        break;
     case ID_CONNECTION_BANNED:
         ErrorString("We are banned from the system we attempted to connect to.");
         SendEngineMessage(kConnectionAttemptFailed, identifier);

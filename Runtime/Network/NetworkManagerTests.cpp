@@ -255,9 +255,14 @@ SUITE(NetworkManager)
         logtest::LogCapture quiet;
         struct Case { unsigned char identifier; const char* text; };
         const Case cases[] = {
-            {legacynet::ID_CONNECTION_ATTEMPT_FAILED, "The connection request to 127.0.0.1:40000 failed. Are you sure the server can be connected to?"},
-            {legacynet::ID_ALREADY_CONNECTED, "Failed to connect to 127.0.0.1:40000 because this system is already connected."},
-            {legacynet::ID_NO_FREE_INCOMING_CONNECTIONS, "The system we attempted to connect to is not accepting new connections."},
+            {legacynet::ID_CONNECTION_ATTEMPT_FAILED,
+             "The connection request to 127.0.0.1:40000 failed. Are you sure the server can be connected to?"},
+            {legacynet::ID_ALREADY_CONNECTED,
+             "Failed to connect to 127.0.0.1:40000 because this system is already connected."},
+            {legacynet::ID_NO_FREE_INCOMING_CONNECTIONS,
+             "The system we attempted to connect to is not accepting new connections."},
+            {legacynet::ID_RSA_PUBLIC_KEY_MISMATCH,
+             "We preset an RSA public key which does not match what the system we connected to is using."},
             {legacynet::ID_CONNECTION_BANNED, "We are banned from the system we attempted to connect to."},
             {legacynet::ID_INVALID_PASSWORD, "has refused our connection because we did not set the correct password."},
         };

@@ -5,6 +5,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemTestValues.h"
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -96,10 +97,18 @@ SUITE(ParticleSystemBillboardTests)
             float sheetIndex;
             float blend, cu, cv, nu, nv;
         };
+        const float inf = std::numeric_limits<float>::infinity();
         const Case cases[] = {
             {0.6F, 0.4F, 0.0F, 0.0F, 0.5F, 0.0F},
             {0.0F, 0.0F, 0.0F, 0.5F, 0.5F, 0.5F},
             {0.8F, 0.2F, 0.5F, 0.0F, 0.0F, -0.5F},
+            {1.0F, 1.0F, 0.5F, 0.0F, 0.0F, -0.5F},
+            // Damaged curves: far outside the sheet shows its first or last frame.
+            {std::numeric_limits<float>::quiet_NaN(), 0.0F, 0.0F, 0.5F, 0.5F, 0.5F},
+            {-inf, 0.0F, 0.0F, 0.5F, 0.5F, 0.5F},
+            {-1e20F, 0.0F, 0.0F, 0.5F, 0.5F, 0.5F},
+            {inf, 1.0F, 0.5F, 0.0F, 0.0F, -0.5F},
+            {1e20F, 1.0F, 0.5F, 0.0F, 0.0F, -0.5F},
         };
         for (const Case& c : cases)
         {

@@ -107,17 +107,18 @@ namespace
         {
             if (!hasSheet)
                 return {0.0F, 0.0F, 0.0F, 0.0F, 1.0F, 1.0F, 0.0F};
-            const float f = values.sheetIndex[i] * temp.numTiles;
-            const int frame = int(f);
+            const ParticleSystemTempData::SheetTile at = temp.SheetTileAt(values.sheetIndex[i]);
+            const uint32_t frame = at.frame;
+            const uint32_t across = uint32_t(tilesX);
             SheetFrame sheet;
             sheet.width = temp.invTilesX;
             sheet.height = temp.invTilesY;
-            sheet.blend = f - float(frame);
-            sheet.cu = float(frame % tilesX) * temp.invTilesX;
-            sheet.cv = (1.0F - temp.invTilesY) - float(frame / tilesX) * temp.invTilesY;
+            sheet.blend = at.blend;
+            sheet.cu = float(frame % across) * temp.invTilesX;
+            sheet.cv = (1.0F - temp.invTilesY) - float(frame / across) * temp.invTilesY;
             // The next frame does not wrap: past the last it lies below the sheet.
-            sheet.nu = float((frame + 1) % tilesX) * temp.invTilesX;
-            sheet.nv = (1.0F - temp.invTilesY) - float((frame + 1) / tilesX) * temp.invTilesY;
+            sheet.nu = float((frame + 1) % across) * temp.invTilesX;
+            sheet.nv = (1.0F - temp.invTilesY) - float((frame + 1) / across) * temp.invTilesY;
             return sheet;
         }
 

@@ -118,11 +118,11 @@ namespace
         float sheetU = 0.0F, sheetV = 0.0F, blend = 0.0F;
         if (kSheet)
         {
-            const float f = values.sheetIndex[particle] * temp.numTiles;
-            const int frame = int(f);
-            blend = f - float(frame);
-            sheetU = float(frame % context.tilesX) * temp.invTilesX;
-            sheetV = (1.0F - temp.invTilesY) - float(frame / context.tilesX) * temp.invTilesY;
+            const ParticleSystemTempData::SheetTile at = temp.SheetTileAt(values.sheetIndex[particle]);
+            const uint32_t across = uint32_t(context.tilesX);
+            blend = at.blend;
+            sheetU = float(at.frame % across) * temp.invTilesX;
+            sheetV = (1.0F - temp.invTilesY) - float(at.frame / across) * temp.invTilesY;
         }
         for (uint32_t v = 0; v < mesh.vertexCount; ++v)
         {

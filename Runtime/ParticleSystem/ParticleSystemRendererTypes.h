@@ -108,6 +108,27 @@ struct ParticleSystemTempData
     ParticleSystemTempMeshData meshData;
 
     bool HasSheetFrames() const { return (tilesY & kParticleHasSheetFramesBit) != 0; }
+
+    struct SheetTile
+    {
+        uint32_t frame;
+        // Towards the next frame, 0 to 1.
+        float blend;
+    };
+    // The sheet frame at a position along the sheet, 0 to 1. A position from
+    // damaged curves (NaN, infinite or out of range) shows the first or the
+    // last frame, never one past the sheet.
+    SheetTile SheetTileAt(float sheetIndex) const
+    {
+        const float position = sheetIndex > 0.0F ? (sheetIndex < 1.0F ? sheetIndex : 1.0F) : 0.0F;
+        const float tiles = numTiles >= 1.0F ? numTiles : 1.0F;
+        const float f = position * tiles;
+        const uint32_t last = uint32_t(tiles) - 1;
+        uint32_t frame = uint32_t(f);
+        if (frame > last)
+            frame = last;
+        return {frame, f - float(frame)};
+    }
     uint16_t TilesDown() const { return uint16_t(tilesY & ~uint16_t(kParticleHasSheetFramesBit)); }
 };
 

@@ -5,6 +5,11 @@
 #include "External/Box2D/Box2D/Dynamics/Joints/b2WeldJoint.h"
 #include "External/Box2D/Box2D/Dynamics/Joints/b2WheelJoint.h"
 #include "External/Box2D/Box2D/Dynamics/b2Body.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationBinder.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Physics2D/FixedJoint2D.h"
 #include "Runtime/Physics2D/FrictionJoint2D.h"
 #include "Runtime/Physics2D/Joint2DTestFixture.h"
@@ -373,6 +378,70 @@ SUITE(RelativeJoint2DTests)
         CHECK_EQUAL(1e6F, joint.GetMaxTorque());
         CHECK_EQUAL(1.0F, joint.GetCorrectionScale());
         CHECK_EQUAL(1.0F, live->GetCorrectionFactor());
+    }
+
+    // A clip writes the joint's stored fields; sampled on its own the joint
+    // pushes them into its live joint, played by the object's animation the
+    // joint is made again from them. Either way the live joint gets them
+    // limited as the setters limit them.
+    TEST_FIXTURE(JointFixture, AnimatedOffsetsAndLimits_ReachTheLiveJoint)
+    {
+        if (GetAnimationManager() == nullptr)
+            AnimationManager::InitializeClass();
+        AnimationState::InitializeClass();
+        AnimationClip* clip = NewTestObject<AnimationClip>(true);
+        clip->SetName("drive");
+        clip->SetLegacy(true);
+        const struct
+        {
+            const char* attribute;
+            float value;
+        } curves[] = {{"m_LinearOffset.x", 3.0F},
+                      {"m_LinearOffset.y", -1.0F},
+                      {"m_AngularOffset", 90.0F},
+                      {"m_MaxForce", 5e6F},
+                      {"m_CorrectionScale", -2.0F}};
+        for (const auto& curve : curves)
+        {
+            AnimationCurveTpl<float> keys;
+            keys.GetKeys().push_back(KeyframeTpl<float>(0.0F, curve.value));
+            keys.GetKeys().push_back(KeyframeTpl<float>(1.0F, curve.value));
+            clip->AddFloatCurve(keys, "", RelativeJoint2D::kClassID, curve.attribute);
+        }
+        clip->ClearCachedRange();
+
+        for (const bool byComponent : {false, true})
+        {
+            Norvo::GameObject& a = Place("A", 0.0F, 0.0F,
+                                         {Rigidbody2D::kClassID, RelativeJoint2D::kClassID, Animation::kClassID});
+            Norvo::GameObject& b = Place("B", 5.0F, 5.0F, {Rigidbody2D::kClassID});
+            RelativeJoint2D& joint = Get<RelativeJoint2D>(a);
+            joint.SetAutoConfigureOffset(false);
+            joint.SetConnectedBody(&Get<Rigidbody2D>(b));
+            REQUIRE CHECK(joint.GetJoint() != nullptr);
+            if (byComponent)
+            {
+                Animation& animation = Get<Animation>(a);
+                Animation::Animations clips;
+                clips.push_back(PPtr<AnimationClip>(clip));
+                animation.SetClips(clips);
+                animation.BuildAnimationStates();
+                REQUIRE CHECK(animation.Play(NorvoStr("drive"), 0));
+                animation.Sample();
+            }
+            else
+                SampleAnimation(a, *clip, 0.5F, 0);
+
+            const b2MotorJoint* live = static_cast<b2MotorJoint*>(joint.GetJoint());
+            REQUIRE CHECK(live != nullptr);
+            CHECK_CLOSE(3.0F, live->GetLinearOffset().x, 1e-6F);
+            CHECK_CLOSE(-1.0F, live->GetLinearOffset().y, 1e-6F);
+            CHECK_CLOSE(1.5707964F, live->GetAngularOffset(), 1e-6F);
+            CHECK_EQUAL(1e6F, live->GetMaxForce());
+            CHECK_EQUAL(0.0F, live->GetCorrectionFactor());
+            CHECK_EQUAL(1e6F, joint.GetMaxForce());
+            CHECK_EQUAL(0.0F, joint.GetCorrectionScale());
+        }
     }
 }
 

@@ -47,6 +47,11 @@ void RelativeJoint2D::Reset()
 void RelativeJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
+    LimitStoredValues();
+}
+
+void RelativeJoint2D::LimitStoredValues()
+{
     m_MaxForce = IsFinite(m_MaxForce) ? ClampJointValue2D(m_MaxForce, 0.0F) : 10000.0F;
     m_MaxTorque = IsFinite(m_MaxTorque) ? ClampJointValue2D(m_MaxTorque, 0.0F) : 10000.0F;
     m_CorrectionScale = IsFinite(m_CorrectionScale) ? ClampJointRatio2D(m_CorrectionScale) : 0.3F;
@@ -158,6 +163,8 @@ void RelativeJoint2D::Create()
     const b2Body* bodyB = FetchBodyB();
     if (bodyA == nullptr || bodyB == nullptr)
         return;
+    // Animation writes the fields directly, past the setters' limits.
+    LimitStoredValues();
     b2MotorJointDef def;
     def.collideConnected = false;
     def.maxForce = m_MaxForce;

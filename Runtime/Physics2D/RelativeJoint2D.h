@@ -40,6 +40,9 @@ public:
 
 private:
     b2MotorJoint* GetMotorJoint() const;
+    // Forces, torque and the correction scale into their ranges, non-finite
+    // values to their defaults.
+    void LimitStoredValues();
 
     float m_MaxForce = 10000.0F;
     float m_MaxTorque = 10000.0F;

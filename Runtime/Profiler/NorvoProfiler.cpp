@@ -130,6 +130,18 @@ void NorvoProfiler::InstallHooks() { gProfilerHooks.Install(&kProfilerHooks); }
 void NorvoProfiler::SetStatsCollector(ProfilerStatsCollector collector) { gStatsCollector.store(collector); }
 void NorvoProfiler::SetFrameSender(ProfilerFrameSender sender) { gFrameSender.store(sender); }
 void NorvoProfiler::SetRenderThreadControl(ProfilerRenderThreadControl control) { gRenderThreadControl.store(control); }
+ProfilerStatsCollector NorvoProfiler::GetStatsCollector()
+{
+    return gStatsCollector.load();
+}
+ProfilerFrameSender NorvoProfiler::GetFrameSender()
+{
+    return gFrameSender.load();
+}
+ProfilerRenderThreadControl NorvoProfiler::GetRenderThreadControl()
+{
+    return gRenderThreadControl.load();
+}
 
 void NorvoProfiler::Initialize()
 {

@@ -48,6 +48,9 @@ public:
     static void SetStatsCollector(ProfilerStatsCollector collector);
     static void SetFrameSender(ProfilerFrameSender sender);
     static void SetRenderThreadControl(ProfilerRenderThreadControl control);
+    static ProfilerStatsCollector GetStatsCollector();
+    static ProfilerFrameSender GetFrameSender();
+    static ProfilerRenderThreadControl GetRenderThreadControl();
     // The text log's rating of a frame rate.
     static const char* FramerateRating(float fps);
 

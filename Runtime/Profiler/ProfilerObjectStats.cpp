@@ -17,6 +17,10 @@ void profiler_begin_instance_id(ProfilerInformation* information, int instanceID
 }
 
 void SetProfilerObjectInstanceIDReader(ProfilerObjectInstanceIDReader reader) { gInstanceIDReader.store(reader); }
+ProfilerObjectInstanceIDReader GetProfilerObjectInstanceIDReader()
+{
+    return gInstanceIDReader.load();
+}
 
 int GetProfilerObjectInstanceID(const Object* object)
 {

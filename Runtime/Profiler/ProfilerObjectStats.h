@@ -11,6 +11,7 @@ void profiler_begin_instance_id(ProfilerInformation* information, int instanceID
 
 typedef int (*ProfilerObjectInstanceIDReader)(const Object* object);
 void SetProfilerObjectInstanceIDReader(ProfilerObjectInstanceIDReader reader);
+ProfilerObjectInstanceIDReader GetProfilerObjectInstanceIDReader();
 // 0 for null or before the object model installed its reader.
 int GetProfilerObjectInstanceID(const Object* object);
 

@@ -4,16 +4,58 @@
 #include "Runtime/Threads/ExtendedAtomicOps.h"
 #include <climits>
 
-SUITE(AtomicOps)
+namespace
 {
-    TEST(AtomicExchange)
+    // Every thread changes one shared word many times; any non-atomic step
+    // loses updates and leaves the totals off.
+    class ContendedAtomicsFixture : public MultiThreadedTestFixture
+    {
+    public:
+        static constexpr int kThreads = 4;
+        static constexpr int kRounds = 20000;
+
+        ContendedAtomicsFixture() : MultiThreadedTestFixture(kThreads, GetStartProcessor()) {}
+
+        void ThreadFunc(unsigned long) override
+        {
+            for (int i = 0; i < kRounds; ++i)
+            {
+                AtomicIncrement(&m_Counter);
+                AtomicAdd(&m_Counter, 3);
+                AtomicSub(&m_Counter, 2);
+                AtomicDecrement(&m_Down);
+                // Compare-exchange loop: add 2 the hard way.
+                int seen;
+                do
+                    seen = __atomic_load_n(&m_Swapped, __ATOMIC_RELAXED);
+                while (!AtomicCompareExchange(&m_Swapped, seen, seen + 2));
+                atomic_fetch_add(&m_Extended, 1, memory_order_relaxed);
+                atomic_retain(&m_References);
+            }
+            for (int i = 0; i < kRounds; ++i)
+                if (atomic_release(&m_References))
+                    AtomicIncrement(&m_ReachedZero);
+        }
+
+        volatile int m_Counter = 0;
+        volatile int m_Down = 0;
+        volatile int m_Swapped = 0;
+        atomic_word m_Extended = 0;
+        atomic_word m_References = 1; // the fixture's own reference keeps it above 0
+        volatile int m_ReachedZero = 0;
+    };
+}
+
+SUITE(AtomicOpsTests)
+{
+    TEST(AtomicOps_AtomicExchange)
     {
         volatile int value = 3;
         CHECK_EQUAL(3, AtomicExchange(&value, 7));
         CHECK_EQUAL(7, value);
     }
 
-    TEST(AtomicCompareExchange)
+    TEST(AtomicOps_AtomicCompareExchange)
     {
         volatile int value = 1;
         CHECK_EQUAL(true, AtomicCompareExchange(&value, 1, 2));
@@ -25,7 +67,7 @@ SUITE(AtomicOps)
     }
 
     // The arithmetic forms return the value after the change.
-    TEST(ArithmeticReturnsTheNewValue)
+    TEST(AtomicOps_ArithmeticReturnsTheNewValue)
     {
         volatile int value = 0;
         CHECK_EQUAL(1, AtomicIncrement(&value));
@@ -40,11 +82,24 @@ SUITE(AtomicOps)
         CHECK_EQUAL(7, value);
     }
 
-    TEST(ArithmeticWrapsAroundAtTheLimits)
+    TEST(AtomicOps_ArithmeticWrapsAroundAtTheLimits)
     {
         volatile int value = INT_MAX;
         CHECK_EQUAL(INT_MIN, AtomicIncrement(&value));
         CHECK_EQUAL(INT_MAX, AtomicDecrement(&value));
+    }
+
+    TEST_FIXTURE(ContendedAtomicsFixture, AtomicOps_ReadModifyWrite_UnderContention_LosesNoUpdate)
+    {
+        Run();
+        const int total = kThreads * kRounds;
+        CHECK_EQUAL(2 * total, m_Counter);
+        CHECK_EQUAL(-total, m_Down);
+        CHECK_EQUAL(2 * total, m_Swapped);
+        CHECK_EQUAL(total, m_Extended);
+        CHECK_EQUAL(0, m_ReachedZero);
+        CHECK_EQUAL(1, m_References);
+        CHECK_EQUAL(true, atomic_release(&m_References));
     }
 }
 
@@ -156,63 +211,5 @@ SUITE(ExtendedAtomicOps_Simple)
         int* expected = &slots[0];
         CHECK(atomic_compare_exchange_strong(&pointer, expected, &slots[1], memory_order_acq_rel));
         CHECK(atomic_exchange(&pointer, &slots[0]) == &slots[1]);
-    }
-}
-
-namespace
-{
-    // Every thread changes one shared word many times; any non-atomic step
-    // loses updates and leaves the totals off.
-    class ContendedAtomicsFixture : public MultiThreadedTestFixture
-    {
-    public:
-        static constexpr int kThreads = 4;
-        static constexpr int kRounds = 20000;
-
-        ContendedAtomicsFixture() : MultiThreadedTestFixture(kThreads, GetStartProcessor()) {}
-
-        void ThreadFunc(unsigned long) override
-        {
-            for (int i = 0; i < kRounds; ++i)
-            {
-                AtomicIncrement(&m_Counter);
-                AtomicAdd(&m_Counter, 3);
-                AtomicSub(&m_Counter, 2);
-                AtomicDecrement(&m_Down);
-                // Compare-exchange loop: add 2 the hard way.
-                int seen;
-                do
-                    seen = __atomic_load_n(&m_Swapped, __ATOMIC_RELAXED);
-                while (!AtomicCompareExchange(&m_Swapped, seen, seen + 2));
-                atomic_fetch_add(&m_Extended, 1, memory_order_relaxed);
-                atomic_retain(&m_References);
-            }
-            for (int i = 0; i < kRounds; ++i)
-                if (atomic_release(&m_References))
-                    AtomicIncrement(&m_ReachedZero);
-        }
-
-        volatile int m_Counter = 0;
-        volatile int m_Down = 0;
-        volatile int m_Swapped = 0;
-        atomic_word m_Extended = 0;
-        atomic_word m_References = 1;   // the fixture's own reference keeps it above 0
-        volatile int m_ReachedZero = 0;
-    };
-}
-
-SUITE(AtomicOpsTests)
-{
-    TEST_FIXTURE(ContendedAtomicsFixture, AtomicOps_ReadModifyWrite_UnderContention_LosesNoUpdate)
-    {
-        Run();
-        const int total = kThreads * kRounds;
-        CHECK_EQUAL(2 * total, m_Counter);
-        CHECK_EQUAL(-total, m_Down);
-        CHECK_EQUAL(2 * total, m_Swapped);
-        CHECK_EQUAL(total, m_Extended);
-        CHECK_EQUAL(0, m_ReachedZero);
-        CHECK_EQUAL(1, m_References);
-        CHECK_EQUAL(true, atomic_release(&m_References));
     }
 }

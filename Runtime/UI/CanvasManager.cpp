@@ -273,6 +273,11 @@ namespace UI
         gWillRenderCanvasesScriptCall = call;
     }
 
+    WillRenderCanvasesScriptCall* GetWillRenderCanvasesScriptCall()
+    {
+        return gWillRenderCanvasesScriptCall;
+    }
+
     void InitializeCanvasManager()
     {
         if (gCanvasManager != nullptr)

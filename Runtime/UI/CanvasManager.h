@@ -77,4 +77,5 @@ namespace UI
     // the UI installs it. Called only while the script runtime runs.
     typedef void WillRenderCanvasesScriptCall();
     void SetWillRenderCanvasesScriptCall(WillRenderCanvasesScriptCall* call);
+    WillRenderCanvasesScriptCall* GetWillRenderCanvasesScriptCall();
 }

@@ -68,8 +68,9 @@ SUITE(CanvasRectTransformTests)
             int screenHeight;
             float scale;
         };
+        // Perspective: 2 * 100 * tan(30 degrees) / 1000.
         const Case cases[] = {
-            {false, 1000, 2.0F * 100.0F * std::tan(30.0F * 3.14159265F / 180.0F) / 1000.0F},
+            {false, 1000, 0.1154700F},
             {true, 1000, 0.01F},
             {false, 0, 1.0F},
         };
@@ -81,8 +82,9 @@ SUITE(CanvasRectTransformTests)
             camera->SetOrthographic(test.orthographic);
             Canvas* canvas = MakeCameraCanvas("Canvas");
             canvas->UpdateCanvasRectTransform(true);
-            CHECK(Near(test.scale, RectOf(canvas)->GetLocalScale().x, 1e-5F));
-            CHECK(Near(0.11547F, 2.0F * 100.0F * std::tan(30.0F * 3.14159265F / 180.0F) / 1000.0F));
+            const Vector3f scale = RectOf(canvas)->GetLocalScale();
+            CHECK(Near(test.scale, scale.x, 1e-5F));
+            CHECK(Near(test.scale, scale.y, 1e-5F) && Near(test.scale, scale.z, 1e-5F));
             // 100 units along the camera's forward (+x after the turn).
             const Vector3f position = TransformOf(canvas)->GetPosition();
             CHECK(Near(101.0F, position.x, 1e-3F));

@@ -128,22 +128,7 @@ void CheckBatchModeErrorString(const std::string& error)
 
 namespace HardwareInfoReporter
 {
-    namespace
-    {
-        void* gPendingRequest = nullptr;
-    }
-
-    constinit HookSlot<ReleaseRequestFunc> gReleaseRequestHook;
-
     bool ReportHardwareInfo() { return IsHumanControllingUs(); }
 
-    void Shutdown()
-    {
-        const ReleaseRequestFunc releaseRequest = gReleaseRequestHook.Get();
-        if (gPendingRequest != nullptr && releaseRequest != nullptr)
-            releaseRequest(gPendingRequest);
-        gPendingRequest = nullptr;
-    }
-
-    void SetPendingRequest(void* request) { gPendingRequest = request; }
+    void Shutdown() {}
 }

@@ -4,7 +4,6 @@
 // arguments up to the next one that begins with a dash.
 #include <string>
 #include <vector>
-#include "Runtime/Core/Hook.h"
 
 void SetupArgv(int argc, const char** argv);
 bool HasARGV(const std::string& name);
@@ -36,9 +35,7 @@ namespace HardwareInfoReporter
 {
     // Sends nothing; tells whether a person is at the controls.
     bool ReportHardwareInfo();
+    // The end of the report: since it sends nothing, no request is left to
+    // release.
     void Shutdown();
-    // The web layer installs how a pending request is released.
-    typedef void (*ReleaseRequestFunc)(void* request);
-    extern HookSlot<ReleaseRequestFunc> gReleaseRequestHook;
-    void SetPendingRequest(void* request);
 }

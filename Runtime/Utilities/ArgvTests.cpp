@@ -83,21 +83,11 @@ SUITE(ArgvTests)
         SetRelaunchApplicationArguments({});
     }
 
-    TEST_FIXTURE(ArgvFixture, HardwareReporterReleasesOnlyAPendingRequest)
+    TEST_FIXTURE(ArgvFixture, HardwareReporterTellsWhetherAPersonIsAtTheControls)
     {
-        static int released = 0;
-        released = 0;
-        {
-            ScopedHook countReleases(HardwareInfoReporter::gReleaseRequestHook, [](void*) { ++released; });
-            HardwareInfoReporter::Shutdown();
-            CHECK_EQUAL(0, released);
-            int request = 0;
-            HardwareInfoReporter::SetPendingRequest(&request);
-            HardwareInfoReporter::Shutdown();
-            HardwareInfoReporter::Shutdown();
-            CHECK_EQUAL(1, released);
-        }
         Set({"player"});
         CHECK(HardwareInfoReporter::ReportHardwareInfo());
+        Set({"player", "-batchmode"});
+        CHECK(!HardwareInfoReporter::ReportHardwareInfo());
     }
 }

@@ -40,6 +40,11 @@ void FileSystem::SetLocalHandlerFactory(LocalHandlerFactory factory)
     gLocalHandlerFactory = factory != nullptr ? factory : MakePosixHandler;
 }
 
+FileSystem::LocalHandlerFactory FileSystem::GetLocalHandlerFactory()
+{
+    return gLocalHandlerFactory;
+}
+
 void FileSystem::Start()
 {
     if (gFileSystem == nullptr)

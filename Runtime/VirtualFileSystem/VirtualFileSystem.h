@@ -30,6 +30,7 @@ public:
     // installs its own before the runtime starts; null restores the POSIX one.
     typedef LocalFileSystemHandler* (*LocalHandlerFactory)();
     static void SetLocalHandlerFactory(LocalHandlerFactory factory);
+    static LocalHandlerFactory GetLocalHandlerFactory();
 
     FileSystemHandler* GetHandlerForPath(const char* path);
     // Null is ignored; a handler may be mounted twice. The mounter keeps

@@ -137,9 +137,8 @@ namespace
             return true;
         }
 
-        // The flat and the nested tree: three folders, four files. Names in
-        // hidden are spelled with a leading '.', which is what hides an entry
-        // on this platform's disk (it keeps no hidden attribute).
+        // The flat and the nested tree: three folders, four files. Entries
+        // whose last name is in hidden get the hidden flag.
         void CreateFoldersWithFiles(std::initializer_list<const char*> hidden = {})
         {
             CreateTree({"EmptyFolder", "OneFile", "TwoFilesFolder"},
@@ -164,32 +163,26 @@ namespace
         std::string m_TestFolder;
 
     private:
-        static std::string Spell(const std::string& path, std::initializer_list<const char*> hidden)
+        static bool IsNamedIn(const std::string& path, std::initializer_list<const char*> names)
         {
-            std::string spelled;
-            size_t start = 0;
-            while (start <= path.size())
-            {
-                size_t end = path.find('/', start);
-                if (end == std::string::npos)
-                    end = path.size();
-                std::string component = path.substr(start, end - start);
-                for (const char* name : hidden)
-                    if (component == name)
-                        component = "." + component;
-                spelled += (spelled.empty() ? "" : "/") + component;
-                start = end + 1;
-            }
-            return spelled;
+            const std::string last = path.substr(path.rfind('/') + 1);
+            for (const char* name : names)
+                if (last == name)
+                    return true;
+            return false;
         }
 
         void CreateTree(std::initializer_list<const char*> folders, std::initializer_list<const char*> files,
                         std::initializer_list<const char*> hidden)
         {
             for (const char* folder : folders)
-                CreateFileSystemEntry(Spell(folder, hidden).c_str()).CreateAsDir();
+                CreateFileSystemEntry(folder).CreateAsDir();
             for (const char* file : files)
-                CreateFileSystemEntry(Spell(file, hidden).c_str()).CreateAsFile();
+                CreateFileSystemEntry(file).CreateAsFile();
+            for (std::initializer_list<const char*> entries : {folders, files})
+                for (const char* path : entries)
+                    if (IsNamedIn(path, hidden))
+                        CreateFileSystemEntry(path).SetFlags(0, 4);
         }
     };
 
@@ -486,6 +479,14 @@ SUITE(VirtualFileSystemTests)
         FileSystemEntry file = CreateFileSystemEntry("testFile.ext");
         file.CreateAsFile();
         CHECK(!file.isHidden());
+    }
+
+    TEST_FIXTURE(VirtualFileSystemFixture, SetFlags_Hidden_FileIsHidden)
+    {
+        FileSystemEntry file = CreateFileSystemEntry("testFile.ext");
+        file.CreateAsFile();
+        file.SetFlags(0, 4);
+        CHECK(file.isHidden());
     }
 
     TEST_FIXTURE(VirtualFileSystemFixture, FileSystemEnumeratorEnumerate_EmptyFolders_CountsThem)

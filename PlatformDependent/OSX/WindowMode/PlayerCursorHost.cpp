@@ -17,6 +17,11 @@ namespace
 
 void SetPlayerCursorTextures(const PlayerCursorTextures& textures) { s_PlayerCursorTextures = textures; }
 
+const PlayerCursorTextures& GetPlayerCursorTextures()
+{
+    return s_PlayerCursorTextures;
+}
+
 void SetPlayerCursorDrawing(const PlayerCursorDrawing& drawing) { s_PlayerCursorDrawing = drawing; }
 
 const PlayerCursorDrawing& GetPlayerCursorDrawing() { return s_PlayerCursorDrawing; }

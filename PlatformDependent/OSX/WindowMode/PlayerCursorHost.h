@@ -30,6 +30,7 @@ struct PlayerCursorTextures
     Object* (*blackTexture)() = nullptr;
 };
 void SetPlayerCursorTextures(const PlayerCursorTextures& textures);
+const PlayerCursorTextures& GetPlayerCursorTextures();
 
 class PlayerCursorHost : public Cursors::CursorHost
 {

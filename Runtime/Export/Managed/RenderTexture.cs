@@ -11,7 +11,8 @@ namespace NorvoEngine
             this.height = height;
             this.depth = depth;
             this.format = format;
-            Internal_SetSRGBReadWrite(this, readWrite == RenderTextureReadWrite.sRGB);
+            // Default follows the active colour space, as sRGB does.
+            Internal_SetSRGBReadWrite(this, readWrite != RenderTextureReadWrite.Linear);
         }
 
         public RenderTexture(int width, int height, int depth, RenderTextureFormat format) : this(width, height, depth, format, RenderTextureReadWrite.Default) {}

@@ -76,6 +76,16 @@ void MeshFilter::SetEmitterMeshHandOff(MeshHandOff handOff)
     gEmitterMeshHandOff = handOff;
 }
 
+MeshFilter::MeshHandOff MeshFilter::GetRendererMeshHandOff()
+{
+    return gRendererMeshHandOff;
+}
+
+MeshFilter::MeshHandOff MeshFilter::GetEmitterMeshHandOff()
+{
+    return gEmitterMeshHandOff;
+}
+
 void MeshFilter::SetSharedMesh(PPtr<Object> mesh)
 {
     m_Mesh.SetInstanceID(mesh.GetInstanceID());

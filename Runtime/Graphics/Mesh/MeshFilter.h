@@ -36,6 +36,8 @@ public:
     static void SetRendererMeshHandOff(MeshHandOff handOff);
     // The legacy mesh particle emitter, class 87 or derived.
     static void SetEmitterMeshHandOff(MeshHandOff handOff);
+    static MeshHandOff GetRendererMeshHandOff();
+    static MeshHandOff GetEmitterMeshHandOff();
 
 private:
     void PassMeshOn(bool onlyWhenDifferent);

@@ -58,6 +58,8 @@ public:
     // A new material sharing this one's package, inputs and (until its
     // first rebuild) textures; flagged as a clone with textures pending.
     ProceduralMaterial* Clone();
+    // A script's own instance (renderer.material) is such a clone.
+    Norvo::Material* NewInstanceObject() override { return Clone(); }
     // A clone's first rebuild: its own textures, then its own link.
     void RebuildClone();
 

@@ -20,7 +20,6 @@ namespace Norvo
 
     namespace
     {
-        const ClassIDType kProceduralMaterialClassID = 185;
         const int kDefaultMaterialHideFlags = 61;
         // With no run-time shader at all, materials draw in the geometry queue.
         const int kFallbackRenderQueue = 2000;
@@ -323,14 +322,7 @@ namespace Norvo
                               &owner);
         material->EnsurePropertiesBuilt();
 
-        Material* instance = nullptr;
-        if (material->GetClassID() == kProceduralMaterialClassID)
-        {
-            // The procedural material clones itself once its subsystem exists.
-            instance = nullptr;
-        }
-        if (instance == nullptr)
-            instance = CreateObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+        Material* instance = material->NewInstanceObject();
         if (instance == nullptr)
             return nullptr;
         instance->SetName((std::string(material->GetName()) + " (Instance)").c_str());
@@ -346,6 +338,11 @@ namespace Norvo
         instance->CopySettingsFromOther(*material);
         instance->m_SavedProperties = material->m_SavedProperties;
         return instance;
+    }
+
+    Material* Material::NewInstanceObject()
+    {
+        return CreateObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
     }
 
     // Copying ------------------------------------------------------------------

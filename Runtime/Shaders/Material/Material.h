@@ -65,6 +65,9 @@ namespace Norvo
         static Material* GetDefault();
         static Material* GetDefaultDiffuseMaterial();
         static Material* GetInstantiatedMaterial(Material* material, Object& owner, bool allowInEditMode);
+        // The new object an instance of this material starts from; a
+        // procedural material answers a clone that keeps its inputs.
+        virtual Material* NewInstanceObject();
         void ApplyMaterialPropertyDrawers() {}
 
         // Shader.

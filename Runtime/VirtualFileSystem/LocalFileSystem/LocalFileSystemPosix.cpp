@@ -18,10 +18,44 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace
 {
+    // The disk keeps no hidden flag of its own: a dot-name hides an entry, and
+    // the flag set through SetFlags is kept in this extended attribute.
+    const char* const kHiddenAttribute = "user.norvo.hidden";
+    const uint32_t kHiddenFlag = 4;
+
+    bool IsDotName(const std::string& name)
+    {
+        return name.size() > 1 && name[0] == '.' && name != "..";
+    }
+
+    // The last component, trailing separators aside.
+    std::string LastComponent(const char* path)
+    {
+        std::string name(path);
+        while (name.size() > 1 && (name.back() == '/' || name.back() == '\\'))
+            name.pop_back();
+        const size_t slash = name.find_last_of("/\\");
+        return slash == std::string::npos ? name : name.substr(slash + 1);
+    }
+
+    // False when absent or when the disk keeps no attributes.
+    bool HasHiddenAttribute(const std::string& nativePath)
+    {
+        return getxattr(nativePath.c_str(), kHiddenAttribute, nullptr, 0) >= 0;
+    }
+
+    bool WriteHiddenAttribute(const std::string& nativePath, bool hidden)
+    {
+        if (hidden)
+            return setxattr(nativePath.c_str(), kHiddenAttribute, "1", 1, 0) == 0;
+        return removexattr(nativePath.c_str(), kHiddenAttribute) == 0 || errno == ENODATA || errno == ENOTSUP;
+    }
+
     FILE* Stream(const FileEntryData& entry)
     {
         return static_cast<FILE*>(entry.handlerData);
@@ -263,9 +297,13 @@ bool LocalFileSystemPosix::IsDir(FileEntryData& entry)
     return stat(NativePath(entry.path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool LocalFileSystemPosix::IsHidden(FileEntryData&)
+bool LocalFileSystemPosix::IsHidden(FileEntryData& entry)
 {
-    return false;
+    const std::string path = NativePath(entry.path);
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return false;
+    return IsDotName(LastComponent(entry.path)) || HasHiddenAttribute(path);
 }
 
 bool LocalFileSystemPosix::IsSymLink(FileEntryData& entry)
@@ -329,9 +367,19 @@ bool LocalFileSystemPosix::IsFileLocked(FileEntryData& entry)
     return !exclusive;
 }
 
-bool LocalFileSystemPosix::SetFlags(FileEntryData&, uint32_t, uint32_t)
+bool LocalFileSystemPosix::SetFlags(FileEntryData& entry, uint32_t bitsToClear, uint32_t bitsToSet)
 {
-    return true;
+    const std::string path = NativePath(entry.path);
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return false;
+    const bool wasMarked = HasHiddenAttribute(path);
+    bool marked = wasMarked && (bitsToClear & kHiddenFlag) == 0;
+    marked = marked || (bitsToSet & kHiddenFlag) != 0;
+    if (marked != wasMarked && !WriteHiddenAttribute(path, marked))
+        return false;
+    // Asked to unhide, a dot-name still hides the entry.
+    return marked || (bitsToClear & kHiddenFlag) == 0 || !IsDotName(LastComponent(entry.path));
 }
 
 bool LocalFileSystemPosix::CreateAsFile(FileEntryData& entry)
@@ -468,7 +516,8 @@ bool LocalFileSystemPosix::AtomicMove(FileEntryData& from, FileEntryData& to)
 bool LocalFileSystemPosix::Enumerate(const char* folder, dynamic_array<FileEntryInfo>& results, bool recursive,
                                      void** context, FileEnumerationFlag flags)
 {
-    DIR* directory = opendir(NativePath(folder).c_str());
+    const std::string nativeFolder = NativePath(folder);
+    DIR* directory = opendir(nativeFolder.c_str());
     if (directory == nullptr)
         return false;
 
@@ -509,7 +558,7 @@ bool LocalFileSystemPosix::Enumerate(const char* folder, dynamic_array<FileEntry
         info.isDirectory = hasStatus && S_ISDIR(status.st_mode);
         info.isSymLink = hasStatus && S_ISLNK(status.st_mode);
         info.lastModified = hasStatus ? ToDateTime(status.st_mtime) : DateTime();
-        info.isHidden = name[0] == '.';
+        info.isHidden = IsDotName(name) || (hasStatus && HasHiddenAttribute(nativeFolder + "/" + name));
         if (IsLeftOutByEnumerationFlags(flags, name, info.isDirectory, info.isHidden))
             continue;
         results.push_back(info);

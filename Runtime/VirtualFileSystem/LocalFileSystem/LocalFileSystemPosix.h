@@ -39,14 +39,18 @@ public:
     bool Parent(FileEntryData& entry, std::string& parentPath) override;
     const char* Filename(FileEntryData& entry) override;
     bool IsDir(FileEntryData& entry) override;
-    // This disk keeps no hidden attribute.
+    // A dot-name, or an entry given the hidden flag (4) through SetFlags;
+    // false when the status cannot be read. The listing marks the same.
     bool IsHidden(FileEntryData& entry) override;
     bool IsSymLink(FileEntryData& entry) override;
     DateTime LastModified(FileEntryData& entry) override;
     // A file another holder has locked or that cannot be opened; a folder
     // holding such a file at any depth.
     bool IsLocked(FileEntryData& entry) override;
-    // Succeeds without changing anything: there are no flags to keep.
+    // Only the hidden flag (4): cleared when in bitsToClear, then set when in
+    // bitsToSet; the other bits change nothing. False for a missing entry,
+    // when the disk cannot keep the flag, and when clearing it leaves a
+    // dot-name, which stays hidden.
     bool SetFlags(FileEntryData& entry, uint32_t bitsToClear, uint32_t bitsToSet) override;
     // Creates the file or empties an existing one.
     bool CreateAsFile(FileEntryData& entry) override;

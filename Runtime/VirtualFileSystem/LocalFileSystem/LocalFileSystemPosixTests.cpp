@@ -276,6 +276,60 @@ SUITE(LocalFileSystemPosixTests)
             CHECK_EQUAL(c.listed, Joined(Listed(folder.Path(), false, FileEnumerationFlag(c.flags))));
     }
 
+    TEST(HiddenEntries_DotNamesAndTheHiddenFlag_TheEntryAndTheListingAgree)
+    {
+        TemporaryFolder folder;
+        struct Case
+        {
+            const char* name;
+            bool folder;
+            uint32_t clear, set;
+            bool setFlagsResult;
+            bool hidden;
+        };
+        const Case cases[] = {
+            {"plain.txt", false, 0, 0, true, false},
+            {".dotted", false, 0, 0, true, true},
+            {"marked.txt", false, 0, 4, true, true},
+            {"markedDir", true, 0, 4, true, true},
+            {".git", true, 0, 4, true, true},
+            // Only bit 4 is a flag here; clearing it again unhides.
+            {"others.txt", false, 0, 1 | 2 | 8, true, false},
+            {"unmarked.txt", false, 4, 0, true, false},
+            // A dot-name stays hidden whatever the flag says.
+            {".kept", false, 4, 0, false, true},
+        };
+        for (const Case& c : cases)
+        {
+            if (c.folder)
+                MakeFolder(folder / c.name);
+            else
+                WriteText(folder / c.name, "");
+            FileSystemEntry entry = Entry(folder / c.name);
+            if (std::string(c.name) == "unmarked.txt")
+                REQUIRE CHECK(entry.SetFlags(0, 4) && entry.isHidden());
+            CHECK_EQUAL(c.setFlagsResult, entry.SetFlags(c.clear, c.set));
+            CHECK_EQUAL(c.hidden, entry.isHidden());
+        }
+        dynamic_array<FileEntryInfo> records;
+        REQUIRE CHECK(GetFileSystem().Enumerate(folder.Path().c_str(), records, false, kEnumerateAll));
+        CHECK_EQUAL(sizeof(cases) / sizeof(cases[0]), size_t(records.size()));
+        for (const FileEntryInfo& record : records)
+        {
+            const std::string name = std::string(record.path).substr(folder.Path().size() + 1);
+            for (const Case& c : cases)
+                if (name == c.name)
+                    CHECK_EQUAL(c.hidden, record.isHidden);
+        }
+        CHECK_EQUAL("others.txt plain.txt unmarked.txt",
+                    Joined(Listed(folder.Path(), false, kSkipHiddenFiles | kSkipHiddenDirectories)));
+
+        // A missing entry is neither hidden nor flagged.
+        FileSystemEntry missing = Entry(folder / "missing");
+        CHECK(!missing.SetFlags(0, 4));
+        CHECK(!missing.isHidden());
+    }
+
     TEST(RecursiveEnumeration_ListsContentsRightAfterTheirFolder_AndSkipsLeftOutFolders)
     {
         TemporaryFolder folder;

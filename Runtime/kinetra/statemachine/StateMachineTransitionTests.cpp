@@ -152,4 +152,40 @@ SUITE(StateMachineTransitions)
         CHECK_EQUAL(1u, unsigned(flags[8]));
         CHECK_EQUAL(0u, unsigned(flags[1]));
     }
+
+    // An any-state transition whose condition keeps holding: once in its
+    // destination it fires again only when it may go to its own state.
+    TEST(AnyStateTransitionToTheCurrentState_FiresOnlyWhenItMayRestartIt)
+    {
+        for (const bool canTransitionToSelf : {false, true})
+        {
+            StateMachineRig rig;
+            rig.AddState(0);
+            rig.AddState(1);
+            TransitionConstant* any = rig.AddTransition(-1, 1, {rig.Condition(kConditionIf, BoolParam(0))}, 0.25f);
+            any->m_CanTransitionToSelf = canTransitionToSelf;
+            rig.Build();
+            rig.SetBool(0, true);
+            for (int frame = 0; frame < 10 && (rig.memory->m_InTransition || rig.memory->m_CurrentStateIndex != 1);
+                 ++frame)
+                rig.Evaluate(0.1f);
+            REQUIRE CHECK_EQUAL(1u, rig.memory->m_CurrentStateIndex);
+            REQUIRE CHECK(!rig.memory->m_InTransition);
+
+            int restarts = 0;
+            float time = rig.memory->m_CurrentStatePreviousTime;
+            for (int frame = 0; frame < 5; ++frame)
+            {
+                rig.Evaluate(0.1f);
+                if (rig.memory->m_InTransition)
+                    ++restarts;
+                // Left alone, the state's time runs on.
+                else if (!canTransitionToSelf)
+                    CHECK(rig.memory->m_CurrentStatePreviousTime > time);
+                time = rig.memory->m_CurrentStatePreviousTime;
+            }
+            CHECK_EQUAL(canTransitionToSelf, restarts > 0);
+            CHECK_EQUAL(1u, rig.memory->m_CurrentStateIndex);
+        }
+    }
 }

@@ -110,6 +110,26 @@ public static class ProceduralMaterialProbe
         return seen + " " + material.isProcessing + " " + FirstPixel(material, output);
     }
 
+    // The renderer's own material: its type, name and inputs, whether a
+    // second ask gives the same one, then a new colour rebuilt on it; the
+    // shared material keeps its colour and its pixels.
+    public static string RendererInstance(Renderer renderer, string output)
+    {
+        ProceduralMaterial shared = (ProceduralMaterial)renderer.sharedMaterial;
+        Material own = renderer.material;
+        ProceduralMaterial instance = own as ProceduralMaterial;
+        if (instance == null)
+            return "a " + own.GetType().Name;
+        Color color = instance.GetProceduralColor("color");
+        string seen = own.GetType().Name + " " + own.name + " " + F(color.r) + "," + F(color.g) + "," + F(color.b) + " " +
+                      (renderer.material == own) + " " + (instance != shared);
+        instance.SetProceduralColor("color", new Color(0.2f, 0.4f, 0.6f, 1.0f));
+        instance.RebuildTexturesImmediately();
+        return seen + " | " + FirstPixel(instance, output) + " | " + FirstPixel(shared, output) + " " +
+               (instance.GetGeneratedTexture(output) != shared.GetGeneratedTexture(output)) + " " +
+               F(shared.GetProceduralColor("color").b);
+    }
+
     public static string Preset(ProceduralMaterial material, string preset)
     {
         if (preset != null)

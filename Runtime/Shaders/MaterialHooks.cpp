@@ -1,3 +1,0 @@
-#include "Runtime/Shaders/MaterialHooks.h"
-
-constinit HookSlot<const MaterialHooks*> gMaterialHooks;
