@@ -63,6 +63,9 @@ namespace loadtest
         {
             m_Writer.MapToExternal(object, path, pathID);
         }
+        // References to object go to pathID of this file, whose stored
+        // bytes the caller adds to the built file.
+        void MapToPathID(const Object& object, std::int64_t pathID) { m_Writer.MapToPathID(object, pathID); }
         std::int64_t PathIDOf(const Object& object) const
         {
             for (size_t i = 0; i < m_Objects.size(); ++i)
