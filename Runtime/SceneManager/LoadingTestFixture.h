@@ -26,11 +26,13 @@ namespace loadtest
         FileContents() : m_Writer(m_Builder) {}
         ~FileContents() { DestroyLive(); }
 
-        // A game object with a transform, under parent when given.
-        Transform* AddGameObject(const char* name, Transform* parent = nullptr)
+        // A game object with a transform (or a class derived from it), under
+        // parent when given.
+        Transform* AddGameObject(const char* name, Transform* parent = nullptr,
+                                 ClassIDType transformClass = Transform::kClassID)
         {
             Norvo::GameObject* gameObject = Make<Norvo::GameObject>(Norvo::GameObject::kClassID);
-            Transform* transform = Make<Transform>(Transform::kClassID);
+            Transform* transform = Make<Transform>(transformClass);
             gameObject->AddComponentInternal(transform);
             gameObject->SetName(name);
             if (parent != nullptr)
