@@ -43,10 +43,8 @@ namespace PluginGraphicsDeviceAdapterTestsDetail
     struct StartedDeviceFixture
     {
         StartedDeviceFixture()
-            : folder(kValidGameAssembly), scope(StandardAssemblyNames()), savedCaps(GetGraphicsCaps()),
-              hostDevice(nullptr), savedBatchMode(GetGraphicsBatchMode())
+            : savedCaps(GetGraphicsCaps()), hostDevice(nullptr), savedBatchMode(GetGraphicsBatchMode())
         {
-            scope.Reload();
             UnloadAllPlugins();
             ForgetRecorderTrace();
             SetPluginExecutableFinder(FindGamePlugin);
@@ -64,8 +62,7 @@ namespace PluginGraphicsDeviceAdapterTestsDetail
             GetGraphicsCaps() = savedCaps;
         }
 
-        DataFolder folder;
-        ManagerScope scope;
+        LoadedTestGame game;
         GraphicsCaps savedCaps;
         ScopedGfxDeviceForTests hostDevice;
         bool savedBatchMode;

@@ -30,19 +30,13 @@ namespace GarbageCollectorScriptHooksInstallTestsDetail
     // before the fixture's files and scenes and down after them.
     struct GameScripts
     {
-        GameScripts()
-            : device(kGfxRendererNull), deviceScope(&device), savedCaps(GetGraphicsCaps()), folder(kValidGameAssembly),
-              scope(StandardAssemblyNames())
-        {
-            scope.Reload();
-        }
+        GameScripts() : device(kGfxRendererNull), deviceScope(&device), savedCaps(GetGraphicsCaps()) {}
         ~GameScripts() { GetGraphicsCaps() = savedCaps; }
 
         GfxDeviceRecording device;
         ScopedGfxDeviceForTests deviceScope;
         GraphicsCaps savedCaps;
-        DataFolder folder;
-        ManagerScope scope;
+        LoadedTestGame game;
     };
 
     // Puts a manager of the test into its slot; the one it replaces is kept

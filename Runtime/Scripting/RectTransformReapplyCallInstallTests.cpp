@@ -11,15 +11,6 @@ namespace RectTransformReapplyCallInstallTestsDetail
 {
     using namespace scriptmanagertest;
 
-    // The test game's scripts, up before the fixture's scene and down after.
-    struct GameScripts
-    {
-        GameScripts() : folder(kValidGameAssembly), scope(StandardAssemblyNames()) { scope.Reload(); }
-
-        DataFolder folder;
-        ManagerScope scope;
-    };
-
     std::string Watcher(const char* method, const char* argument = nullptr)
     {
         ScriptingInvocation invocation(GameClass("", "DrivenLayoutWatcher"), method);
@@ -30,8 +21,9 @@ namespace RectTransformReapplyCallInstallTestsDetail
     }
 
     // A scene of a user-interface panel with a label under it, and the
-    // watcher subscribed before it loads.
-    struct PanelSceneFixture : GameScripts, loadtest::LoadingFixture
+    // watcher subscribed before it loads; the test game's scripts are up
+    // before the scene and down after it.
+    struct PanelSceneFixture : LoadedTestGame, loadtest::LoadingFixture
     {
         PanelSceneFixture()
         {
