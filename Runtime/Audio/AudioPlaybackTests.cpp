@@ -1,6 +1,7 @@
 // From the global settings file to sound in a WAV file: the player's way of
 // starting audio, then a clip played through the manager's group tree.
 #include <UnitTest++/UnitTest++.h>
+#include "Platform/AudioKit/testing/AudioKitHeapMeter.h"
 #include "Platform/AudioKit/testing/AudioKitMpegBuilder.h"
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
 #include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
@@ -161,6 +162,93 @@ SUITE(AudioPlaybackTests)
         for (size_t i = start; i < mixed.size(); ++i)
             if (mixed[i] != float(samples[(i - start) % samples.size()]) / 32768.0f)
                 ++mismatches;
+        CHECK_EQUAL(0, mismatches);
+    }
+
+    TEST_FIXTURE(AudioPlaybackFixture, LongTrackerClipKeptCompressed_OpensAtTheModulesCost_AndPlaysOnThreeVoices)
+    {
+        // About 4 KB of XM whose song lasts 29 minutes: 12 orders of a 60-row pattern at speed 31 and 32 BPM.
+        audiokit_testing::TrackerSong song = audiokit_testing::SimpleTrackerSong(4);
+        song.rows = 60;
+        song.speed = 31;
+        song.bpm = 32;
+        song.orders = 12;
+        audiokit_testing::BankEntry xm;
+        xm.type = audiokit::kSoundTypeXM;
+        xm.data = audiokit_testing::MakeXm(song);
+        REQUIRE CHECK(audiokit_testing::ModuleFramesWithLibrary(xm.data, 48000) > uint64_t(28 * 60) * 48000);
+        const int kBlocks = 16;
+        const std::vector<float> reference = audiokit_testing::RenderModuleWithLibrary(xm.data, 48000, nullptr,
+                                                                                       kBlocks * 1024);
+
+        output.driverData = folder.Path() + "/voices.wav";
+        AudioManager::SetOutputOverrideForTests(&output);
+        audiotest::StoredAudioSettings settings;
+        settings.dspBufferSize = 1024;
+        settings.volume = 1.0f;
+        REQUIRE CHECK(WriteManagers(settings));
+        const std::vector<uint8_t> bank = audiokit_testing::MakeBank({xm});
+        const std::string resourcePath = folder.Path() + "/voices.resource";
+        audiokit_testing::WriteFileBytes(resourcePath, bank);
+        AudioManager* manager = dynamic_cast<AudioManager*>(
+            LoadManager(kAudioGlobalManagersPath, ManagerContext::kAudioManager));
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        SetManagerPtrInContext(ManagerContext::kAudioManager, manager);
+
+        // A tracker clip kept compressed gives each of its channels a sound of its own.
+        audiokit_testing::HeapPeakMeter meter;
+        AudioClip* clip = static_cast<AudioClip*>(
+            Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        clip->Reset();
+        clip->SetName("voices");
+        clip->SetFormat(2, 48000, 16, 1.0f);
+        clip->SetTrackerFormat(true);
+        clip->SetLoadType(SampleClip::kCompressedInMemory);
+        StreamedResource resource;
+        resource.m_Source = resourcePath.c_str();
+        resource.m_Offset = 0;
+        resource.m_Size = bank.size();
+        clip->SetResource(resource);
+        clip->AwakeFromLoad(kAwakeDefault);
+        for (int voice = 0; voice < 3; ++voice)
+        {
+            SoundChannel channel = clip->AllocateChannel(false, 0);
+            CHECK(channel.IsValid());
+            if (channel.IsValid())
+            {
+                CHECK_EQUAL(int(audiokit::kOK), channel->setChannelGroup(manager->GetChannelGroup_FX_UseVolume()));
+                CHECK_EQUAL(int(audiokit::kOK), channel->set3DPanLevel(0.0f));
+            }
+        }
+        for (int block = 0; block < kBlocks; ++block)
+        {
+            manager->GetFMODSystem()->stepOutput(1);
+            manager->Update();
+            manager->UpdateSoundManager();
+        }
+        if (audiokit_testing::HeapPeakMeter::Available())
+            CHECK(meter.PeakAboveStart() < (64ll << 20) + int64_t(xm.data.size()));
+        DestroySingleObject(clip);
+        SetManagerPtrInContext(ManagerContext::kAudioManager, savedManager);
+        UnloadManagers();
+
+        // The three voices start together; each is the library's render.
+        const std::vector<float> mixed = audiokit_testing::ReadFloatWav(output.driverData);
+        REQUIRE CHECK(mixed.size() >= reference.size());
+        auto threeVoices = [&](size_t i) {
+            float sum = 0.0f;
+            for (int voice = 0; voice < 3; ++voice)
+                sum += reference[i];
+            return sum;
+        };
+        size_t start = 0;
+        while (start < 2048 && mixed[start] != threeVoices(0))
+            start += 2;
+        int mismatches = 0;
+        for (size_t i = 0; start + i < mixed.size() && i < reference.size(); ++i)
+            if (mixed[start + i] != threeVoices(i))
+                ++mismatches;
+        CHECK(start < 2048);
         CHECK_EQUAL(0, mismatches);
     }
 
