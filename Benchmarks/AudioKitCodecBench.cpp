@@ -52,6 +52,17 @@ namespace
         return frames;
 }
 
+// libopenmpt's module of `module`, to play its song once; null when it does not read it.
+openmpt_module* OpenModuleWithLibrary(const std::vector<uint8_t>& module)
+{
+    openmpt_module* mod = openmpt_module_create_from_memory2(module.data(), module.size(), openmpt_log_func_silent,
+                                                             nullptr, openmpt_error_func_ignore, nullptr, nullptr,
+                                                             nullptr, nullptr);
+    if (mod != nullptr)
+        openmpt_module_set_repeat_count(mod, 0);
+    return mod;
+}
+
 bool BenchMpegDecode(audiokit::System* system, const std::string& folder)
 {
     const int rate = 44100;
@@ -123,12 +134,9 @@ bool BenchTrackerRender(audiokit::System* system, const std::string& folder)
     BenchCandidate peer;
     peer.run = [&]() {
         peerFrames = 0;
-        openmpt_module* mod = openmpt_module_create_from_memory2(module.data(), module.size(), openmpt_log_func_silent,
-                                                                 nullptr, openmpt_error_func_ignore, nullptr, nullptr,
-                                                                 nullptr, nullptr);
+        openmpt_module* mod = OpenModuleWithLibrary(module);
         if (mod == nullptr)
             return;
-        openmpt_module_set_repeat_count(mod, 0);
         for (;;)
         {
             const size_t room = std::min<size_t>(peerSamples.size() / 2 - peerFrames, 4096);
@@ -173,12 +181,9 @@ bool BenchLongSongOpen(audiokit::System* system, const std::string& folder)
     double peerSeconds = 0.0;
     BenchCandidate peer;
     peer.run = [&]() {
-        openmpt_module* mod = openmpt_module_create_from_memory2(module.data(), module.size(), openmpt_log_func_silent,
-                                                                 nullptr, openmpt_error_func_ignore, nullptr, nullptr,
-                                                                 nullptr, nullptr);
+        openmpt_module* mod = OpenModuleWithLibrary(module);
         if (mod == nullptr)
             return;
-        openmpt_module_set_repeat_count(mod, 0);
         peerSeconds = openmpt_module_get_duration_seconds(mod);
         openmpt_module_destroy(mod);
     };

@@ -199,6 +199,16 @@ Result SoundMakeDecoder(SystemImpl* sys, SoundImpl* snd, ByteSource& src, SoundT
     return r;
 }
 
+// A decoded sound's samples are float frames at the decoder's rate.
+void SoundTakeDecodedFormat(SoundImpl* snd, const Decoder& dec)
+{
+    snd->channels = dec.channels;
+    snd->format = kSoundFormatPCMFloat;
+    snd->bits = 32;
+    snd->defaultFrequency = float(dec.rate);
+    snd->lengthFrames = dec.lengthFrames;
+}
+
 // Tracker music as a sample: the module is kept and checked by opening it
 // once; nothing is rendered until a channel plays it, so opening costs the
 // module's size whatever length the song declares.
@@ -217,11 +227,7 @@ Result SoundKeepModule(SystemImpl* sys, SoundImpl* snd, ByteSource& src)
         snd->module.reset();
         return r;
     }
-    snd->channels = dec->channels;
-    snd->format = kSoundFormatPCMFloat;
-    snd->bits = 32;
-    snd->defaultFrequency = float(dec->rate);
-    snd->lengthFrames = dec->lengthFrames;
+    SoundTakeDecodedFormat(snd, *dec);
     return kOK;
 }
 
@@ -292,11 +298,7 @@ Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSour
         Result r = SoundMakeDecoder(sys, snd, *src, type, &dec);
         if (r != kOK)
             return r;
-        snd->channels = dec->channels;
-        snd->format = kSoundFormatPCMFloat;
-        snd->bits = 32;
-        snd->defaultFrequency = float(dec->rate);
-        snd->lengthFrames = dec->lengthFrames;
+        SoundTakeDecodedFormat(snd, *dec);
         if (stream)
         {
             snd->isStream = true;

@@ -67,10 +67,13 @@ namespace
         }
 
         // Plays a clip of one bank entry (in a resource file) through the
-        // settings file's manager for `blocks` blocks into a WAV of its own; the
-        // mixed samples of that stereo 48 kHz file.
+        // settings file's manager for `blocks` blocks into a WAV of its own, on
+        // `voices` channels started together; the mixed samples of that stereo
+        // 48 kHz file. A load type of -1 keeps the clip's; `heapPeak`, when
+        // given, gets the live heap's peak from the clip's load to its last block.
         std::vector<float> PlayStoredClip(const char* name, const audiokit_testing::BankEntry& entry, bool tracker,
-                                          int blocks, int* musicChannels = nullptr)
+                                          int blocks, int* musicChannels = nullptr, int loadType = -1, int voices = 1,
+                                          int64_t* heapPeak = nullptr)
         {
             output.driverData = folder.Path() + "/" + name + ".wav";
             AudioManager::SetOutputOverrideForTests(&output);
@@ -87,11 +90,14 @@ namespace
                 return {};
             SetManagerPtrInContext(ManagerContext::kAudioManager, manager);
             CHECK_EQUAL(1024, manager->GetActiveConfiguration().dspBufferSize);
+            audiokit_testing::HeapPeakMeter meter;
             AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
             clip->Reset();
             clip->SetName(name);
             clip->SetFormat(2, 48000, 16, 1.0f);
             clip->SetTrackerFormat(tracker);
+            if (loadType >= 0)
+                clip->SetLoadType(loadType);
             StreamedResource resource;
             resource.m_Source = resourcePath.c_str();
             resource.m_Offset = 0;
@@ -101,10 +107,12 @@ namespace
             if (musicChannels != nullptr)
                 *musicChannels = SoundHandleAPI::GetMusicChannelCount(clip->GetSoundHandle());
             // The WAV writer mixes nothing before it is stepped, so the group is set in time.
-            SoundChannel channel = clip->AllocateChannel(false, 0);
-            CHECK(channel.IsValid());
-            if (channel.IsValid())
+            for (int voice = 0; voice < voices; ++voice)
             {
+                SoundChannel channel = clip->AllocateChannel(false, 0);
+                CHECK(channel.IsValid());
+                if (!channel.IsValid())
+                    continue;
                 CHECK_EQUAL(int(audiokit::kOK), channel->setChannelGroup(manager->GetChannelGroup_FX_UseVolume()));
                 // Played 2D: the kit's 3D panning would spread the samples over the speakers.
                 CHECK_EQUAL(int(audiokit::kOK), channel->set3DPanLevel(0.0f));
@@ -115,6 +123,8 @@ namespace
                 manager->Update();
                 manager->UpdateSoundManager();
             }
+            if (heapPeak != nullptr)
+                *heapPeak = meter.PeakAboveStart();
             DestroySingleObject(clip);
             // Closing the kit finishes the file.
             SetManagerPtrInContext(ManagerContext::kAudioManager, savedManager);
@@ -181,59 +191,14 @@ SUITE(AudioPlaybackTests)
         const std::vector<float> reference = audiokit_testing::RenderModuleWithLibrary(xm.data, 48000, nullptr,
                                                                                        kBlocks * 1024);
 
-        output.driverData = folder.Path() + "/voices.wav";
-        AudioManager::SetOutputOverrideForTests(&output);
-        audiotest::StoredAudioSettings settings;
-        settings.dspBufferSize = 1024;
-        settings.volume = 1.0f;
-        REQUIRE CHECK(WriteManagers(settings));
-        const std::vector<uint8_t> bank = audiokit_testing::MakeBank({xm});
-        const std::string resourcePath = folder.Path() + "/voices.resource";
-        audiokit_testing::WriteFileBytes(resourcePath, bank);
-        AudioManager* manager = dynamic_cast<AudioManager*>(
-            LoadManager(kAudioGlobalManagersPath, ManagerContext::kAudioManager));
-        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
-        SetManagerPtrInContext(ManagerContext::kAudioManager, manager);
-
         // A tracker clip kept compressed gives each of its channels a sound of its own.
-        audiokit_testing::HeapPeakMeter meter;
-        AudioClip* clip = static_cast<AudioClip*>(
-            Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
-        clip->Reset();
-        clip->SetName("voices");
-        clip->SetFormat(2, 48000, 16, 1.0f);
-        clip->SetTrackerFormat(true);
-        clip->SetLoadType(SampleClip::kCompressedInMemory);
-        StreamedResource resource;
-        resource.m_Source = resourcePath.c_str();
-        resource.m_Offset = 0;
-        resource.m_Size = bank.size();
-        clip->SetResource(resource);
-        clip->AwakeFromLoad(kAwakeDefault);
-        for (int voice = 0; voice < 3; ++voice)
-        {
-            SoundChannel channel = clip->AllocateChannel(false, 0);
-            CHECK(channel.IsValid());
-            if (channel.IsValid())
-            {
-                CHECK_EQUAL(int(audiokit::kOK), channel->setChannelGroup(manager->GetChannelGroup_FX_UseVolume()));
-                CHECK_EQUAL(int(audiokit::kOK), channel->set3DPanLevel(0.0f));
-            }
-        }
-        for (int block = 0; block < kBlocks; ++block)
-        {
-            manager->GetFMODSystem()->stepOutput(1);
-            manager->Update();
-            manager->UpdateSoundManager();
-        }
+        int64_t heapPeak = 0;
+        const std::vector<float> mixed = PlayStoredClip("voices", xm, true, kBlocks, nullptr,
+                                                        SampleClip::kCompressedInMemory, 3, &heapPeak);
         if (audiokit_testing::HeapPeakMeter::Available())
-            CHECK(meter.PeakAboveStart() < (64ll << 20) + int64_t(xm.data.size()));
-        DestroySingleObject(clip);
-        SetManagerPtrInContext(ManagerContext::kAudioManager, savedManager);
-        UnloadManagers();
+            CHECK(heapPeak < (64ll << 20) + int64_t(xm.data.size()));
 
         // The three voices start together; each is the library's render.
-        const std::vector<float> mixed = audiokit_testing::ReadFloatWav(output.driverData);
         REQUIRE CHECK(mixed.size() >= reference.size());
         auto threeVoices = [&](size_t i) {
             float sum = 0.0f;
