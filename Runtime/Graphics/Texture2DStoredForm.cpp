@@ -187,7 +187,8 @@ void Texture2D::Transfer(TransferFunction& transfer)
         dynamic_array<uint8_t> stored(kMemTempAlloc);
         stored.resize_uninitialized(count);
         transfer.TransferTypelessData(count, stored.data());
-        memcpy(m_TexData->GetRawData(), stored.data(), size_t(capacity));
+        if (capacity != 0)
+            memcpy(m_TexData->GetRawData(), stored.data(), size_t(capacity));
     }
     if (transfer.IsSwappingBytes())
         ConvertTextureEndianessRead(textureFormat, m_TexData->GetRawData(), size_t(capacity));
