@@ -6,6 +6,7 @@
 // words, the send queues and the event buses.
 #include "Runtime/Networking/LanvoCommunicationBus.h"
 #include "Runtime/Networking/LanvoConnections.h"
+#include "Runtime/Networking/LanvoHandshakeCookie.h"
 #include "Runtime/Networking/LanvoTimer.h"
 #include <atomic>
 #include <cstdint>
@@ -19,6 +20,7 @@ namespace Lanvo
     struct HostTopology;
     class VirtualUserHost;
     class NetworkSimulator;
+    struct ConnectRequest;
 
     class Host
     {
@@ -77,6 +79,14 @@ namespace Lanvo
         void HandleBroadcastPacket(LanvoMemoryBuffer* buffer);
         void PresortPingPacket(NetConnection& connection, LanvoMemoryBuffer* buffer);
         void HandleConnectionMessage(const PresortedMessage& entry);
+        // A request no slot is kept for: answered with a cookie ping naming
+        // a free slot; false when no slot is free.
+        bool AnswerWithCookie(const ConnectRequest& request, const LanvoMemoryBuffer& buffer);
+        // A ping to a free slot that echoes a cookie takes the slot, as an
+        // accepted handshake; false for any other ping.
+        bool AdmitAnsweredCookie(NetConnection& connection, const LanvoMemoryBuffer& buffer);
+        // The disconnect reason for a request this slot's settings refuse.
+        uint8_t RefusalReason(const ConnectRequest& request, const NetConnection& connection) const;
         void LogRefusedConnectRequests();
         void HandleDisconnectionMessages();
         void HandlePingMessages();
@@ -157,5 +167,8 @@ namespace Lanvo
         uint32_t m_RelayPingTimeout;
         uint64_t m_IncomingMessages = 0;
         std::atomic<int32_t>* m_IncomingCounter = nullptr;
+        HandshakeCookie m_Cookie;
+        // Where the search for the slot a cookie ping names starts.
+        uint16_t m_NextCookieSlot = 0;
     };
 }
