@@ -2,6 +2,7 @@
 #include "Runtime/Networking/LanvoHandshakeAdmission.h"
 #include "Runtime/Networking/LanvoHandshakeCookie.h"
 #include "Runtime/Networking/LanvoTestPeers.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -289,6 +290,41 @@ SUITE(LanvoHandshakeAdmission)
         PoppedEvent event = PumpUntilEvent(host, {&host});
         CHECK_EQUAL(int(Lanvo::kRecConnect), int(event.kind));
         CHECK_EQUAL(int(slot), int(event.connection));
+    }
+
+    // Two slots: one open handshake fills the pending half, a cookie's echo
+    // takes the other, and a third request finds no slot at all.
+    TEST(RequestWithNoSlotFree_IsRefusedAndCounted_InOneLine)
+    {
+        LanvoConnectionConfig config = QuickConfig();
+        config.DisconnectTimeout = 1500;
+        Peer host(config, 2);
+        const uint32_t checksum = host.User().GetTopology().defaultConfig.checksum;
+        RawPeer pending, answering, late;
+        pending.SendTo(host.Port(), ConnectRequestBytes(1, 11, checksum));
+        REQUIRE CHECK(!pending.Receive(1000, {&host}).empty());
+        answering.SendTo(host.Port(), ConnectRequestBytes(2, 21, checksum));
+        std::vector<uint8_t> bytes = answering.Receive(1000, {&host});
+        Lanvo::PingPacket ping;
+        REQUIRE CHECK(Lanvo::ReadPing(bytes.data(), bytes.size(), ping));
+        Lanvo::PingPacket reply;
+        reply.header.type = Lanvo::kPing;
+        reply.header.packetId = 5;
+        reply.header.session = 21;
+        reply.header.senderConnectionId = 2;
+        reply.header.receiverConnectionId = ping.header.senderConnectionId;
+        reply.echoedSession = ping.header.session;
+        std::vector<uint8_t> out(Lanvo::kPingSize);
+        Lanvo::WritePing(out.data(), out.size(), reply);
+        answering.SendTo(host.Port(), out);
+        REQUIRE CHECK_EQUAL(int(Lanvo::kRecConnect), int(PumpUntilEvent(host, {&host}).kind));
+
+        logtest::LogCapture capture;
+        late.SendTo(host.Port(), ConnectRequestBytes(3, 31, checksum));
+        CHECK(late.Receive(200, {&host}).empty());
+        CHECK(capture.Text().find(
+                  "Warning: 1 connection requests refused: too many handshakes are waiting or no slot is free") !=
+              std::string::npos);
     }
 
     TEST(Cookie_MatchesOnlyItsOwnPeerAndSlot_ForOneWindowAfterItsOwn)

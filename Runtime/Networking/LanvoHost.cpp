@@ -124,7 +124,7 @@ namespace Lanvo
         const uint32_t now = GetCurrentTimeStamp();
         if (m_RefusedConnectRequests == 0 || uint32_t(now - m_RefusalLogTime) < 1000)
             return;
-        printf_console("Warning: {%d} connection requests refused: too many handshakes are waiting\n",
+        printf_console("Warning: %d connection requests refused: too many handshakes are waiting or no slot is free\n",
                        m_RefusedConnectRequests);
         m_RefusedConnectRequests = 0;
         m_RefusalLogTime = now;
