@@ -92,8 +92,22 @@ namespace Lanvo
         void HandlePingMessages();
         void DeliverUserPacket(NetConnection& connection, LanvoMemoryBuffer* buffer);
         // False after closing the connection for a malformed packet.
+        // Reliable messages of one packet refused by the window, told to the
+        // log in one line per kind, so that a packet of stale messages costs
+        // a line rather than one each.
+        struct ReliableRefusals
+        {
+            int older = 0;
+            int younger = 0;
+            int gaps = 0;
+            uint16_t youngerLast = 0;
+            uint16_t youngerId = 0;
+            void Log() const;
+        };
         bool DeliverMessages(NetConnection& connection, LanvoMemoryBuffer* buffer, size_t offset);
-        bool AcceptReliable(NetConnection& connection, uint16_t reliableId);
+        bool DeliverMessagesCounted(NetConnection& connection, LanvoMemoryBuffer* buffer, size_t offset,
+                                    ReliableRefusals& refusals);
+        bool AcceptReliable(NetConnection& connection, uint16_t reliableId, ReliableRefusals& refusals);
         void DeliverEvent(NetConnection& connection, NetChannel& channel, UserMessageEvent* event, uint8_t sequence);
         void DeliverStateUpdateEvent(UserMessageEvent* event, NetConnection& connection, NetChannel& channel);
         void UpdateConnectionAcks(NetConnection& connection, uint16_t ackId, uint64_t mask);

@@ -572,6 +572,37 @@ namespace Lanvo
 
     bool Host::DeliverMessages(NetConnection& connection, LanvoMemoryBuffer* buffer, size_t offset)
     {
+        ReliableRefusals refusals;
+        const bool delivered = DeliverMessagesCounted(connection, buffer, offset, refusals);
+        refusals.Log();
+        return delivered;
+    }
+
+    void Host::ReliableRefusals::Log() const
+    {
+        if (older == 1)
+            printf_console("Warning: receive reliable message older then window size\n");
+        else if (older > 1)
+            printf_console("Warning: receive reliable message older then window size, %d messages of one packet\n",
+                           older);
+        if (younger == 1)
+            printf_console(
+                "Warning: receive reliable message younger than window size last was {%d} incoming is {%d}\n",
+                int(youngerLast), int(youngerId));
+        else if (younger > 1)
+            printf_console(
+                "Warning: receive reliable message younger than window size last was {%d} incoming is {%d}, %d "
+                "messages of one packet\n",
+                int(youngerLast), int(youngerId), younger);
+        if (gaps == 1)
+            printf_console("Warning: not all old messages was acknowledged\n");
+        else if (gaps > 1)
+            printf_console("Warning: not all old messages was acknowledged, %d messages of one packet\n", gaps);
+    }
+
+    bool Host::DeliverMessagesCounted(NetConnection& connection, LanvoMemoryBuffer* buffer, size_t offset,
+                                      ReliableRefusals& refusals)
+    {
         const uint8_t* data = buffer->Data();
         size_t length = buffer->length;
         uint32_t delivered = 0;
@@ -626,7 +657,7 @@ namespace Lanvo
             event->hostId = m_UserHost.GetId();
             event->connectionId = connection.id;
             event->channelId = channelIndex;
-            if ((flags & kQosReliable) && !AcceptReliable(connection, message.reliableId))
+            if ((flags & kQosReliable) && !AcceptReliable(connection, message.reliableId, refusals))
             {
                 FreeReceivedEvent(event);
                 continue;
@@ -718,7 +749,7 @@ namespace Lanvo
             m_ReceivedEvents.Discard(notice);
     }
 
-    bool Host::AcceptReliable(NetConnection& connection, uint16_t reliableId)
+    bool Host::AcceptReliable(NetConnection& connection, uint16_t reliableId, ReliableRefusals& refusals)
     {
         uint32_t width = AckWindowWidth(connection.config->AckKind);
         uint64_t windowMask = width == 64 ? ~uint64_t(0) : 0xFFFFFFFFull;
@@ -728,7 +759,7 @@ namespace Lanvo
         {
             if (behind >= width)
             {
-                printf_console("Warning: receive reliable message older then window size\n");
+                ++refusals.older;
                 return false;
             }
             connection.ackPacing.ResetSendAckCounter();
@@ -741,8 +772,11 @@ namespace Lanvo
         uint16_t ahead = uint16_t(reliableId - last);
         if (ahead >= width)
         {
-            printf_console("Warning: receive reliable message younger than window size last was {%d} incoming is {%d}\n",
-                           int(last), int(reliableId));
+            if (refusals.younger++ == 0)
+            {
+                refusals.youngerLast = last;
+                refusals.youngerId = reliableId;
+            }
             return false;
         }
         connection.ackPacing.ResetSendAckCounter();
@@ -750,7 +784,7 @@ namespace Lanvo
         uint64_t leaving = (windowMask >> (width - ahead)) << (width - ahead) & windowMask;
         if ((connection.receiveMask & leaving) != leaving)
         {
-            printf_console("Warning: not all old messages was acknowledged\n");
+            ++refusals.gaps;
             return false;
         }
         connection.receiveMask = ((connection.receiveMask << ahead) | 1) & windowMask;

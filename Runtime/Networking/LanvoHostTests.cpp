@@ -404,6 +404,50 @@ SUITE(LanvoHostTests)
         }
     }
 
+    // A packet of many reliable messages outside the window logs one line
+    // for them, with their count; a lone one keeps its own line.
+    TEST(ReliableMessagesOutsideTheWindow_OnePacketCostsOneLine)
+    {
+        struct Case
+        {
+            uint16_t firstId;
+            int count;
+            const char* line;
+        };
+        const Case cases[] = {
+            {100, 150,
+             "Warning: receive reliable message younger than window size last was {0} incoming is {100}, 150 messages "
+             "of one packet\n"},
+            {65000, 150, "Warning: receive reliable message older then window size, 150 messages of one packet\n"},
+            {65000, 1, "Warning: receive reliable message older then window size\n"},
+        };
+        for (const Case& c : cases)
+        {
+            Peer host(ConfigWith({LanvoQosType::Reliable}), 2);
+            RawPeer raw;
+            RawConnection link;
+            REQUIRE CHECK(RawHandshake(raw, host, link));
+            std::vector<uint8_t> messages(6, 0);
+            for (int i = 0; i < c.count; ++i)
+            {
+                Lanvo::MessageHeader header;
+                header.reliableId = uint16_t(c.firstId + i);
+                std::vector<uint8_t> bytes = Message(Lanvo::kQosReliable, header, {uint8_t(i)});
+                messages.insert(messages.end(), bytes.begin(), bytes.end());
+            }
+            logtest::LogCapture capture;
+            raw.SendTo(host.Port(), UserPacket(link, messages));
+            PumpUntil(
+                {&host}, [&] { return LoggedText(capture, "window size"); }, 500);
+            PumpUntil(
+                {&host}, [] { return false; }, 20);
+            const std::string text = capture.Text();
+            CHECK(text.find(c.line) != std::string::npos);
+            CHECK_EQUAL(text.find("window size"), text.rfind("window size"));
+            CHECK_EQUAL(int(Lanvo::kRecNothing), int(host.Pop().kind));
+        }
+    }
+
     TEST(FragmentIdsWrapFrom255To1_TheNewMessageWins)
     {
         Peer host(ConfigWith({LanvoQosType::UnreliableFragmented}), 2);
