@@ -4,7 +4,7 @@
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/testing/LocalHttpServer.h"
-#include "Runtime/WebRequest/testing/ResidentMemory.h"
+#include "Runtime/Testing/ResidentMemory.h"
 #include "Runtime/WebRequest/testing/ScopedTransferLimits.h"
 
 #include <UnitTest++/UnitTest++.h>

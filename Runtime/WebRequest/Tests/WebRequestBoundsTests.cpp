@@ -1,6 +1,6 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/Helpers/HttpHelper.h"
-#include "Runtime/WebRequest/testing/ResidentMemory.h"
+#include "Runtime/Testing/ResidentMemory.h"
 #include "Runtime/WebRequest/testing/ScopedTransferLimits.h"
 #include "Runtime/WebRequest/Tests/WebRequestLiveFixture.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/WebRequest/testing/ResidentMemory.h"
+#include "Runtime/Testing/ResidentMemory.h"
 
 #include <cstdio>
 #include <unistd.h>
