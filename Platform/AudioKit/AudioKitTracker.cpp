@@ -113,7 +113,9 @@ bool LooksLikeTracker(ByteSource& source)
 
 Result MakeTrackerDecoder(ByteSource& source, int rate, std::unique_ptr<Decoder>* out, TrackerInfo* info)
 {
-    if (source.size() == 0 || source.size() > kTrackerMaxModuleBytes)
+    if (source.size() > kTrackerMaxModuleBytes)
+        return kErrFileTooLarge;
+    if (source.size() == 0)
         return kErrFileBad;
     KitVector<uint8_t> bytes(size_t(source.size()));
     if (source.readAt(0, bytes.data(), bytes.size()) != bytes.size())

@@ -112,6 +112,28 @@ SUITE(WWWCurl)
         refused->Release();
     }
 
+    // A body in an encoding the caller did not ask for is refused, not
+    // decoded; one it asked for is decoded.
+    TEST(ContentEncoding_NotAskedForIsRefused_AskedForIsDecoded)
+    {
+        LocalHttpServer server;
+        server.SetResponse("/gzip", LocalHttpServer::Gzipped("hello"));
+        WWW::Headers asking;
+        asking["Accept-Encoding"] = "gzip";
+        WWW* plain = Start(server.Url("/gzip"));
+        REQUIRE CHECK(WaitDone(*plain));
+        WWW* asked = Start(server.Url("/gzip"), nullptr, -1, asking);
+        REQUIRE CHECK(WaitDone(*asked));
+        REQUIRE CHECK(plain->GetError() != nullptr);
+        CHECK_EQUAL("The response is in the content encoding \"gzip\", which the request did not ask for",
+                    std::string(plain->GetError()));
+        CHECK_EQUAL("", Body(*plain));
+        CHECK(asked->GetError() == nullptr);
+        CHECK_EQUAL("hello", Body(*asked));
+        plain->Release();
+        asked->Release();
+    }
+
     TEST(Eta_IsInfiniteBeforeProgressAndZeroWhenDone_AndHeadersGetAnExtraLineEnd)
     {
         LocalHttpServer server;
