@@ -95,6 +95,16 @@ namespace LanvoHandshakeAdmissionTestsDetail
         bool m_Open = true;
     };
 
+    sockaddr_storage Address(const char* ip, uint16_t port)
+    {
+        sockaddr_storage storage = {};
+        sockaddr_in& in = reinterpret_cast<sockaddr_in&>(storage);
+        in.sin_family = AF_INET;
+        in.sin_port = htons(port);
+        inet_pton(AF_INET, ip, &in.sin_addr);
+        return storage;
+    }
+
     std::vector<std::string> ManyLoopbackAddresses(int count)
     {
         std::vector<std::string> addresses;
@@ -253,17 +263,7 @@ SUITE(LanvoHandshakeAdmission)
         CHECK_EQUAL(int(Lanvo::kConnectionFree), host.User().ConnectionState(slot));
 
         auto answer = [&](RawPeer& from, uint16_t senderId, uint16_t session, uint16_t echoed) {
-            Lanvo::PingPacket reply;
-            reply.header.type = Lanvo::kPing;
-            reply.header.packetId = 5;
-            reply.header.session = session;
-            reply.header.senderConnectionId = senderId;
-            reply.header.receiverConnectionId = slot;
-            reply.sentTime = 1;
-            reply.echoedSession = echoed;
-            std::vector<uint8_t> out(Lanvo::kPingSize);
-            Lanvo::WritePing(out.data(), out.size(), reply);
-            from.SendTo(host.Port(), out);
+            from.SendTo(host.Port(), PingBytes(senderId, session, slot, echoed, 5));
         };
         struct Forgery
         {
@@ -307,16 +307,7 @@ SUITE(LanvoHandshakeAdmission)
         std::vector<uint8_t> bytes = answering.Receive(1000, {&host});
         Lanvo::PingPacket ping;
         REQUIRE CHECK(Lanvo::ReadPing(bytes.data(), bytes.size(), ping));
-        Lanvo::PingPacket reply;
-        reply.header.type = Lanvo::kPing;
-        reply.header.packetId = 5;
-        reply.header.session = 21;
-        reply.header.senderConnectionId = 2;
-        reply.header.receiverConnectionId = ping.header.senderConnectionId;
-        reply.echoedSession = ping.header.session;
-        std::vector<uint8_t> out(Lanvo::kPingSize);
-        Lanvo::WritePing(out.data(), out.size(), reply);
-        answering.SendTo(host.Port(), out);
+        answering.SendTo(host.Port(), PingBytes(2, 21, ping.header.senderConnectionId, ping.header.session, 5));
         REQUIRE CHECK_EQUAL(int(Lanvo::kRecConnect), int(PumpUntilEvent(host, {&host}).kind));
 
         logtest::LogCapture capture;
@@ -330,15 +321,7 @@ SUITE(LanvoHandshakeAdmission)
     TEST(Cookie_MatchesOnlyItsOwnPeerAndSlot_ForOneWindowAfterItsOwn)
     {
         const Lanvo::HandshakeCookie cookie(0x1234567890ABCDEFull);
-        auto address = [](const char* ip, uint16_t port) {
-            sockaddr_storage storage = {};
-            sockaddr_in& in = reinterpret_cast<sockaddr_in&>(storage);
-            in.sin_family = AF_INET;
-            in.sin_port = htons(port);
-            inet_pton(AF_INET, ip, &in.sin_addr);
-            return storage;
-        };
-        const sockaddr_storage peer = address("127.0.0.1", 4000);
+        const sockaddr_storage peer = Address("127.0.0.1", 4000);
         const uint32_t sent = 100000;
         const Lanvo::HandshakeCookie::Reply reply = cookie.For(peer, 7, 99, 3, sent);
         CHECK(reply.session & 1);
@@ -354,8 +337,8 @@ SUITE(LanvoHandshakeAdmission)
             {peer, 7, 99, 3, sent, true},
             {peer, 7, 99, 3, sent + window, true},
             {peer, 7, 99, 3, sent + 2 * window, false},
-            {address("127.0.0.2", 4000), 7, 99, 3, sent, false},
-            {address("127.0.0.1", 4001), 7, 99, 3, sent, false},
+            {Address("127.0.0.2", 4000), 7, 99, 3, sent, false},
+            {Address("127.0.0.1", 4001), 7, 99, 3, sent, false},
             {peer, 8, 99, 3, sent, false},
             {peer, 7, 98, 3, sent, false},
             {peer, 7, 99, 4, sent, false},
@@ -411,17 +394,9 @@ SUITE(LanvoHandshakeAdmission)
 
     TEST(Sources_CompareTheHostPartOnly)
     {
-        auto address = [](const char* ip, uint16_t port) {
-            sockaddr_storage storage = {};
-            sockaddr_in& in = reinterpret_cast<sockaddr_in&>(storage);
-            in.sin_family = AF_INET;
-            in.sin_port = htons(port);
-            inet_pton(AF_INET, ip, &in.sin_addr);
-            return storage;
-        };
-        CHECK(Lanvo::HandshakeAdmission::SameSource(address("127.0.0.2", 1), address("127.0.0.2", 2)));
-        CHECK(!Lanvo::HandshakeAdmission::SameSource(address("127.0.0.2", 1), address("127.0.0.1", 1)));
-        CHECK(!Lanvo::HandshakeAdmission::SameEndpoint(address("127.0.0.2", 1), address("127.0.0.2", 2)));
-        CHECK(Lanvo::HandshakeAdmission::SameEndpoint(address("127.0.0.2", 1), address("127.0.0.2", 1)));
+        CHECK(Lanvo::HandshakeAdmission::SameSource(Address("127.0.0.2", 1), Address("127.0.0.2", 2)));
+        CHECK(!Lanvo::HandshakeAdmission::SameSource(Address("127.0.0.2", 1), Address("127.0.0.1", 1)));
+        CHECK(!Lanvo::HandshakeAdmission::SameEndpoint(Address("127.0.0.2", 1), Address("127.0.0.2", 2)));
+        CHECK(Lanvo::HandshakeAdmission::SameEndpoint(Address("127.0.0.2", 1), Address("127.0.0.2", 1)));
     }
 }

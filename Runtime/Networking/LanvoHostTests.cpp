@@ -44,17 +44,8 @@ namespace lanvohosttests
             return false;
         link.hostId = parsed.header.senderConnectionId;
         link.hostSession = parsed.header.session;
-        Lanvo::PingPacket reply;
-        reply.header.type = Lanvo::kPing;
-        reply.header.packetId = link.nextPacketId++;
-        reply.header.session = link.rawSession;
-        reply.header.senderConnectionId = link.rawId;
-        reply.header.receiverConnectionId = link.hostId;
-        reply.sentTime = 1;
-        reply.echoedSession = link.hostSession;
-        std::vector<uint8_t> bytes(Lanvo::kPingSize);
-        Lanvo::WritePing(bytes.data(), bytes.size(), reply);
-        raw.SendTo(host.Port(), bytes);
+        raw.SendTo(host.Port(),
+                   PingBytes(link.rawId, link.rawSession, link.hostId, link.hostSession, link.nextPacketId++));
         PoppedEvent event = PumpUntilEvent(host, {&host});
         return event.kind == Lanvo::kRecConnect && event.connection == link.hostId;
     }

@@ -6,7 +6,6 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 
 SUITE(NorvoWebRequestFailureTexts)
@@ -18,56 +17,41 @@ SUITE(NorvoWebRequestFailureTexts)
     {
         ScopedTransferLimits limits(0.0, 1024 * 1024);
         LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        auto lying = [](const char* length) {
+            LocalHttpServer::Response response;
+            response.body = "abc";
+            response.contentLengthOverride = length;
+            return response;
+        };
+        LocalHttpServer::Response bigHeader;
+        bigHeader.body = "abc";
+        bigHeader.headers.push_back({"X-Big", std::string(1 << 20, 'a')});
         struct Case
         {
             const char* path;
-            std::function<LocalHttpServer::Response()> response;
+            LocalHttpServer::Response response;
             WebError code;
             const char* line;
         };
         const Case cases[] = {
-            {"/negative",
-             [] {
-                 LocalHttpServer::Response r;
-                 r.body = "abc";
-                 r.contentLengthOverride = "-5";
-                 return r;
-             },
-             kWebErrorUnknownHTTPError, "failed (Generic/unknown HTTP error): Invalid Content-Length"},
-            {"/short",
-             [] {
-                 LocalHttpServer::Response r;
-                 r.body = "abc";
-                 r.contentLengthOverride = "100";
-                 return r;
-             },
-             kWebErrorReceiveFailed, "failed (Failed to receive data): transfer closed with 97 bytes remaining to read"},
-            {"/file", [] { return LocalHttpServer::Redirect(302, "file:///etc/passwd"); }, kWebErrorUnsupportedProtocol,
+            {"/negative", lying("-5"), kWebErrorUnknownHTTPError,
+             "failed (Generic/unknown HTTP error): Invalid Content-Length"},
+            {"/short", lying("100"), kWebErrorReceiveFailed,
+             "failed (Failed to receive data): transfer closed with 97 bytes remaining to read"},
+            {"/file", LocalHttpServer::Redirect(302, "file:///etc/passwd"), kWebErrorUnsupportedProtocol,
              "Web request to file:///etc/passwd failed (Unsupported Protocol): only http and https URLs are requested"},
-            {"/gopher", [] { return LocalHttpServer::Redirect(302, "gopher://127.0.0.1:1/x"); }, kWebErrorUnsupportedProtocol,
+            {"/gopher", LocalHttpServer::Redirect(302, "gopher://127.0.0.1:1/x"), kWebErrorUnsupportedProtocol,
              "Web request to gopher://127.0.0.1:1/x failed (Unsupported Protocol)"},
-            {"/big-header",
-             [] {
-                 LocalHttpServer::Response r;
-                 r.body = "abc";
-                 r.headers.push_back({"X-Big", std::string(1 << 20, 'a')});
-                 return r;
-             },
-             kWebErrorUnknownHTTPError, "failed (Generic/unknown HTTP error): the reply's headers are larger than libcurl takes"},
-            {"/over-cap",
-             [] {
-                 LocalHttpServer::Response r;
-                 r.body = "abc";
-                 r.contentLengthOverride = "2000000";
-                 return r;
-             },
-             kWebErrorUnableToWriteData, "the body reaches 2000000 bytes, over its limit of 1048576 bytes"},
-            {"/gzip", [] { return LocalHttpServer::Gzipped("hello"); },
-             kWebErrorUnrecognizedContentEncoding, "the reply is in the content encoding \"gzip\", which the request did not ask for"},
+            {"/big-header", bigHeader, kWebErrorUnknownHTTPError,
+             "failed (Generic/unknown HTTP error): the reply's headers are larger than libcurl takes"},
+            {"/over-cap", lying("2000000"), kWebErrorUnableToWriteData,
+             "the body reaches 2000000 bytes, over its limit of 1048576 bytes"},
+            {"/gzip", LocalHttpServer::Gzipped("hello"), kWebErrorUnrecognizedContentEncoding,
+             "the reply is in the content encoding \"gzip\", which the request did not ask for"},
         };
         for (const Case& c : cases)
         {
-            server.SetResponse(c.path, c.response());
+            server.SetResponse(c.path, c.response);
             NorvoWebRequest* request = NewRequest(server.Url(c.path));
             CountingDownloadHandler* handler = AttachBuffer(request);
             logtest::LogCapture capture;
