@@ -20,40 +20,6 @@ namespace LanvoHandshakeAdmissionTestsDetail
         return count;
     }
 
-    // Connect requests that never answer the host's ping, each with its own
-    // id and session, from one address at one a millisecond.
-    class RequestFlood
-    {
-    public:
-        RequestFlood(const char* address, Peer& host)
-            : m_To(Loopback(host.Port())), m_Checksum(host.User().GetTopology().defaultConfig.checksum)
-        {
-            m_Open = m_Socket.Open(address, 0);
-            m_Start = Lanvo::GetCurrentTimeStamp();
-        }
-        bool IsOpen() const { return m_Open; }
-        int Sent() const { return m_Sent; }
-        // Sends what is due by now, up to total.
-        void SendDue(int total)
-        {
-            const int due = std::min(total, int(Lanvo::GetCurrentTimeStamp() - m_Start) + 1);
-            for (; m_Sent < due; ++m_Sent)
-            {
-                std::vector<uint8_t> request =
-                    ConnectRequestBytes(uint16_t(m_Sent % 60000 + 1), uint16_t(2 * m_Sent + 1), m_Checksum);
-                m_Socket.Send(request.data(), request.size(), reinterpret_cast<sockaddr*>(&m_To), sizeof(m_To));
-            }
-        }
-
-    private:
-        UdpSocket m_Socket;
-        sockaddr_in m_To;
-        uint32_t m_Checksum;
-        uint32_t m_Start = 0;
-        int m_Sent = 0;
-        bool m_Open = false;
-    };
-
     // Connect requests that never answer, dealt round-robin over sockets
     // bound to the given addresses, at a steady rate per millisecond.
     class SpreadFlood
@@ -144,7 +110,7 @@ SUITE(LanvoHandshakeAdmission)
         config.DisconnectTimeout = 1500;
         Peer host(config, 16);
         Peer good(config, 2);
-        RequestFlood flood("127.0.0.2", host);
+        SpreadFlood flood({"127.0.0.2"}, host, 1);
         REQUIRE CHECK(host.IsOpen() && good.IsOpen() && flood.IsOpen());
         const int slots = host.User().ConnectionCount() - 1;
         int mostPending = 0;
@@ -357,7 +323,7 @@ SUITE(LanvoHandshakeAdmission)
     TEST(OpenHandshakesThatTimeOut_AreNeverReported)
     {
         Peer host(QuickConfig(), 16);
-        RequestFlood flood("127.0.0.2", host);
+        SpreadFlood flood({"127.0.0.2"}, host, 1);
         REQUIRE CHECK(host.IsOpen() && flood.IsOpen());
         int disconnects = 0;
         int mostPending = 0;
