@@ -35,3 +35,12 @@ std::uint64_t SanitizerShadowOf(std::uint64_t bytes)
     return 0;
 #endif
 }
+
+bool ResidentMemoryDropsFreedBlocks()
+{
+#if defined(__SANITIZE_THREAD__)
+    return false;
+#else
+    return true;
+#endif
+}

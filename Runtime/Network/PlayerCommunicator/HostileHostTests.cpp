@@ -219,7 +219,8 @@ SUITE(HostileHostTests)
                "16\n",
                (unsigned long long)(before >> 20), (unsigned long long)(mostHeld >> 20),
                (unsigned long long)(after >> 20), (unsigned long long)(mostNetworkMemory >> 20));
-        CHECK(after < before + (32u << 20));
+        if (ResidentMemoryDropsFreedBlocks())
+            CHECK(after < before + (32u << 20));
     }
 
     // Sixteen sockets that never say a word take every slot; once they have
