@@ -171,8 +171,6 @@ SUITE(HostileHostTests)
         // ring of at most 8 MiB that the bytes passed through.
         const size_t kMostHeldPerHost = (9u << 20) + (9u << 18) + (64u << 10) + GeneralConnection::kStreamBufferSize;
         const uint64_t before = ResidentBytesOfLiveMemory();
-        uint64_t mostHeld = 0;
-        size_t mostNetworkMemory = 0;
         for (int round = 0; round < kRounds; ++round)
         {
             std::vector<std::unique_ptr<testhost::TcpPeer>> hosts;
@@ -206,19 +204,13 @@ SUITE(HostileHostTests)
                 if (from == 0)
                 {
                     const size_t held = GetMemoryManager().GetAllocatedMemory(kMemNetwork) - networkBefore;
-                    mostNetworkMemory = std::max(mostNetworkMemory, held);
                     CHECK(held <= kHosts * kMostHeldPerHost);
                 }
             }
-            mostHeld = std::max(mostHeld, ResidentBytesOfLiveMemory());
             hosts.clear();
             REQUIRE CHECK(PollUntil([] { return Hosts() == 0; }));
         }
         const uint64_t after = ResidentBytesOfLiveMemory();
-        printf("resident %llu MB before, %llu MB at most while held, %llu MB after; network memory %llu MB at 9 MiB of "
-               "16\n",
-               (unsigned long long)(before >> 20), (unsigned long long)(mostHeld >> 20),
-               (unsigned long long)(after >> 20), (unsigned long long)(mostNetworkMemory >> 20));
         if (ResidentMemoryDropsFreedBlocks())
             CHECK(after < before + (32u << 20));
     }
