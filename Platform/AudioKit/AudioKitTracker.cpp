@@ -113,7 +113,9 @@ bool LooksLikeTracker(ByteSource& source)
 Result ReadTrackerModule(ByteSource& source, KitBuffer* bytes)
 {
     // The size is checked before the buffer is made.
-    if (source.size() == 0 || source.size() > kTrackerMaxModuleBytes)
+    if (source.size() > kTrackerMaxModuleBytes)
+        return kErrFileTooLarge;
+    if (source.size() == 0)
         return kErrFileBad;
     if (!bytes->allocate(source.size()))
         return kErrMemory;
