@@ -1,6 +1,7 @@
 # Sourced by the sample checks: their arguments, a scratch folder removed on
 # exit, the failure counter, a sample builder call, the sanitizer check and
-# the check of the log's error and warning entries.
+# the check of the log's error and warning entries, and waits on a player run in
+# the background.
 #   . sample-check-common.sh <name> <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                            <Assembly-CSharp.dll> <framework folder> <scratch folder>
 set -u
@@ -33,4 +34,31 @@ build_sample() {
   local folder=$1
   shift
   "$builder" "$folder" -sources "$sources" -managed "$managed" -scripts "$scripts" -framework "$framework" "$@"
+}
+
+# wait_for_line <log> <pid> <pattern>: true once the log has a line matching
+# the pattern (grep -E); false when the process ended first or 60 s passed.
+wait_for_line() {
+  for _ in $(seq 1 600); do
+    grep -qE "$3" "$1" && return 0
+    kill -0 "$2" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_for_end <pid> <seconds>: true when the process ended within them, its
+# exit status then in end_status; otherwise it is killed.
+wait_for_end() {
+  for _ in $(seq 1 $(($2 * 10))); do
+    if ! kill -0 "$1" 2>/dev/null; then
+      wait "$1"
+      end_status=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null
+  wait "$1"
+  return 1
 }

@@ -2,6 +2,8 @@
 #include "Platform/HID/HIDUtilities.h"
 #include <SDL2/SDL.h>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace
@@ -44,6 +46,32 @@ namespace
             keyDown.hasMarkedText = true;
             keyDown.markedText = composition.characters;
         }
+    }
+}
+
+namespace
+{
+    const char* OrUnset(const char* value)
+    {
+        return value != nullptr && *value != '\0' ? value : "unset";
+    }
+
+    // Without a window system SDL falls back to drivers that show nothing;
+    // a window run there would draw for no one and end as a success. Only
+    // a driver the user chose by name is taken as meant.
+    bool OpenedARealDisplay()
+    {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* chosen = getenv("SDL_VIDEODRIVER");
+        const bool showsNothing = driver == nullptr || strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0;
+        if (!showsNothing || (chosen != nullptr && *chosen != '\0'))
+            return true;
+        fprintf(stderr,
+                "No display could be opened (DISPLAY %s, WAYLAND_DISPLAY %s): the window needs an X11 or Wayland "
+                "display; -batchmode runs the game without one\n",
+                OrUnset(getenv("DISPLAY")), OrUnset(getenv("WAYLAND_DISPLAY")));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
     }
 }
 
@@ -127,9 +155,11 @@ int ApplicationMain(ApplicationDelegate& delegate)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
-        fprintf(stderr, "No display: %s\n", SDL_GetError());
+        fprintf(stderr, "No display could be opened: %s\n", SDL_GetError());
         return 1;
     }
+    if (!OpenedARealDisplay())
+        return 1;
     gStopRequested = false;
     gApplicationActive = true;
     delegate.ApplicationDidFinishLaunching();

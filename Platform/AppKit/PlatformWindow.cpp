@@ -1,5 +1,6 @@
 #include "Platform/AppKit/PlatformWindow.h"
 #include <SDL2/SDL.h>
+#include <cstdio>
 
 namespace
 {
@@ -20,7 +21,10 @@ namespace
         data.buttons = buttons;
         int answer = 0;
         if (SDL_ShowMessageBox(&data, &answer) != 0)
-            return 0;
+        {
+            fprintf(stderr, "The question '%s' could not be shown: %s\n", message, SDL_GetError());
+            return -1;
+        }
         return answer == 1 ? 1 : 0;
     }
 }

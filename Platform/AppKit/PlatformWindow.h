@@ -61,7 +61,8 @@ private:
 };
 
 // A modal question with a default button (answer 1) and a cancel button
-// (answer 0). Tests install a presenter that answers without showing.
+// (answer 0); -1 when it could not be shown, which is logged. Tests install
+// a presenter that answers without showing.
 typedef int (*AlertPresenter)(PlatformWindow* window, const char* message, const char* defaultButton,
                               const char* cancelButton);
 int ShowAlertSheet(PlatformWindow* window, const char* message, const char* defaultButton, const char* cancelButton);

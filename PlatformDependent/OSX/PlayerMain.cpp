@@ -1,5 +1,6 @@
 #include "PlatformDependent/OSX/PlayerMain.h"
 #include "PlatformDependent/OSX/FrameRateReport.h"
+#include "Runtime/Application/GameFileChecks.h"
 #include "Runtime/Application/PlayerInput.h"
 #include "Platform/Foundation/MainBundle.h"
 #include "PlatformDependent/OSX/LocalFileSystemOSX.h"
@@ -50,11 +51,49 @@ namespace
         exit(1);
     }
 
-    // An interrupt or termination asks the game to quit: the frames end
-    // through the quit agreement and the ordered shutdown.
-    void RequestQuit(int)
+    void FailStartupOnGameFileFault(const std::string& fault)
     {
+        if (fault.empty())
+            return;
+        printf_console("%s\n", fault.c_str());
+        FailStartup("Failed to load the first scene\n");
+    }
+
+    // How long the frames get to end after an interrupt or termination.
+    const unsigned kQuitGraceSeconds = 10;
+    volatile sig_atomic_t gQuitSignal = 0;
+
+    // The signal's own default action: the process ends as killed by it.
+    void EndBySignal(int signal)
+    {
+        struct sigaction action = {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+        raise(signal);
+    }
+
+    // A script stuck in a loop never lets the frames end: past the grace
+    // time the request is carried out without them.
+    void QuitGraceOver(int)
+    {
+        static const char kLine[] = "The player did not quit within 10 s of the termination request; it ends now\n";
+        static_assert(kQuitGraceSeconds == 10, "the line names the grace time");
+        const ssize_t written = write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
+        (void)written;
+        EndBySignal(gQuitSignal);
+    }
+
+    // An interrupt or termination asks the game to quit: the frames end
+    // through the quit agreement and the ordered shutdown. A second one, or
+    // the grace time running out, ends the process at once.
+    void RequestQuit(int signal)
+    {
+        if (gQuitSignal != 0)
+            EndBySignal(signal);
+        gQuitSignal = signal;
         PlayerInput::SetShouldQuit(true);
+        alarm(kQuitGraceSeconds);
     }
 
     void InstallQuitSignals()
@@ -64,6 +103,8 @@ namespace
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, nullptr);
         sigaction(SIGTERM, &action, nullptr);
+        action.sa_handler = QuitGraceOver;
+        sigaction(SIGALRM, &action, nullptr);
     }
 
     // The OpenGL contexts that outlived the device's clean-up: the main
@@ -81,7 +122,7 @@ namespace
 
 void ExitToShell()
 {
-    exit(0);
+    exit(PlayerInput::GetExitCode());
 }
 
 void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
@@ -94,7 +135,11 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
     const std::string dataFolder = SelectDataFolder();
     if (dataFolder.empty())
-        FailStartup("Failed to locate data folder\n");
+    {
+        printf_console("Failed to locate data folder\n");
+        const std::string problem = GetDataFolderOptionProblem();
+        FailStartup(problem.empty() ? "" : (problem + "\n").c_str());
+    }
 
     const std::string applicationPath = GetApplicationPath();
     // A game without scripts has no "Managed" folder and needs no runtime.
@@ -132,11 +177,13 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetAllowCursorLock(true);
+    // A game whose first scene is missing or damaged has nothing to run.
+    FailStartupOnGameFileFault(FindFirstSceneFileFault(dataFolder));
     PlayerLoadFirstScene();
-    // A game whose first scene is damaged has nothing to run; the scene load
-    // has logged why.
+    // The scene load has logged why its own file is damaged.
     if (!GetFirstSceneLoadError().empty())
         FailStartup("Failed to load the first scene\n");
+    FailStartupOnGameFileFault(FindFirstSceneDependencyFault(dataFolder));
     PlayerInitState();
 }
 
@@ -147,7 +194,7 @@ void CountPlayerFrame()
 
 bool DoQuit(bool exitProcess)
 {
-    if (!PlayerCleanup(false))
+    if (!PlayerCleanup(PlayerInput::IsExitRequested()))
         return false;
     LogFrameRateIfAsked();
     DestroyRemainingContextsGL();
@@ -176,7 +223,17 @@ bool StartPlayerProcess(int argc, const char** argv)
         g_PopUpWindow = true;
     const bool batchMode = IsBatchmode();
     ApplyLogFileOptions();
+    // A device level that does not exist would quietly become another device.
+    const std::string unknownDevice = DescribeUnknownGLCoreLevelOption();
+    if (!unknownDevice.empty())
+        FailStartup((unknownDevice + "\nFailed to initialize engine graphics\n").c_str());
     RunNativeTestsIfRequiredAndExit();
+    // The player holds no suites: a listing is all such a start asks for.
+    if (HasARGV("listNativeTests"))
+    {
+        RuntimeCleanup();
+        exit(0);
+    }
     return batchMode;
 }
 
@@ -186,8 +243,9 @@ void RunBatchModeFrames()
     {
         PlayerLoop(true, true, nullptr);
         CountPlayerFrame();
-        // A script may cancel the quit; the frames then go on.
-        if (PlayerInput::GetShouldQuit() && PlayerCleanup(false))
+        // A script may cancel the quit, though not its own exit; the
+        // frames then go on.
+        if (PlayerInput::GetShouldQuit() && PlayerCleanup(PlayerInput::IsExitRequested()))
             break;
     }
     LogFrameRateIfAsked();

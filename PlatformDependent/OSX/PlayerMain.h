@@ -8,8 +8,9 @@ int PlayerMain(int argc, const char** argv);
 
 // PlayerMain's first steps: file limits, the disk handler, the runtime, the
 // command line, the device and log options, then the native tests when the
-// command line asks for them (the process then ends). Returns whether the
-// player runs in batch mode.
+// command line asks for them (the process then ends, after a listing too:
+// the player holds no suites). An unknown device level ends the process with
+// exit code 1. Returns whether the player runs in batch mode.
 bool StartPlayerProcess(int argc, const char** argv);
 
 // Batch mode after SetupNorvoPlayer: frames back to back until the game
@@ -30,7 +31,8 @@ void CountPlayerFrame();
 // and, with exitProcess, the process ends without returning.
 bool DoQuit(bool exitProcess);
 
-// Ends the process successfully.
+// Ends the process: with the code of a script's System.Environment.Exit
+// when one asked for it, else successfully.
 [[noreturn]] void ExitToShell();
 
 extern int s_ArgC;

@@ -1,6 +1,9 @@
 #include "PlatformDependent/OSX/ScreenOptions.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "PlatformDependent/OSX/PlayerPrefs.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <climits>
 
@@ -11,24 +14,83 @@ namespace
         const char* option;
         const char* preferenceKey;
         int minimum;
+        // What a message calls the value; null for an option that takes any.
+        const char* what;
+        bool isSize;
     };
 
+    const char* const kWidthKey = "Screenmanager Resolution Width";
+    const char* const kHeightKey = "Screenmanager Resolution Height";
+
     const ScreenOption kScreenOptions[] = {
-        {"screen-fullscreen", "Screenmanager Is Fullscreen mode", INT_MIN},
-        {"screen-width", "Screenmanager Resolution Width", 300},
-        {"screen-height", "Screenmanager Resolution Height", 200},
-        {"screen-quality", "NorvoGraphicsQuality", 1}};
+        {"screen-fullscreen", "Screenmanager Is Fullscreen mode", INT_MIN, nullptr, false},
+        {"screen-width", kWidthKey, 300, "width", true},
+        {"screen-height", kHeightKey, 200, "height", true},
+        {"screen-quality", "NorvoGraphicsQuality", 1, "quality level", false}};
+
+    // The back buffer is a render target of the device: a window larger
+    // than its largest one cannot be drawn. 0 when no device tells.
+    int LargestScreenSize()
+    {
+        return GetGraphicsCaps().maxRenderTextureSize;
+    }
+
+    // A size stored by an earlier run that the device cannot give would
+    // keep every later window from opening; the game's default size is
+    // taken instead.
+    void ForgetStoredSizeBeyond(int largest)
+    {
+        if (!PlayerPrefs::HasKey(kWidthKey) && !PlayerPrefs::HasKey(kHeightKey))
+            return;
+        const int width = PlayerPrefs::GetInt(kWidthKey, 1);
+        const int height = PlayerPrefs::GetInt(kHeightKey, 1);
+        const bool tooLarge = largest > 0 && (width > largest || height > largest);
+        if (!tooLarge && width > 0 && height > 0)
+            return;
+        const std::string file = PlayerPrefs::GetUserDefaults().GetStore().GetFilePath();
+        if (tooLarge)
+            printf_console(
+                "Ignoring the stored window size %d x %d (%s): larger than %d, the largest the graphics device "
+                "draws; the game's default size is used\n",
+                width, height, file.c_str(), largest);
+        else
+            printf_console("Ignoring the stored window size %d x %d (%s): no window has that size; the game's default "
+                           "size is used\n",
+                           width, height, file.c_str());
+        PlayerPrefs::DeleteKey(kWidthKey);
+        PlayerPrefs::DeleteKey(kHeightKey);
+    }
+
+    void ApplyOption(const ScreenOption& option, int largest)
+    {
+        if (!HasARGV(option.option))
+            return;
+        // A negative number after a size reads as an option of its own; it
+        // is named all the same. The full-screen switch keeps any value.
+        const std::string value = option.what != nullptr ? GetValueTextForARGV(option.option)
+                                                         : GetFirstValueForARGV(option.option);
+        if (value.empty())
+        {
+            if (option.what != nullptr)
+                printf_console("Ignoring -%s: it has no value\n", option.option);
+            return;
+        }
+        const int number = StringToInt(value);
+        if (number < option.minimum)
+            printf_console("Ignoring -%s %s: the %s is a whole number of at least %d\n", option.option, value.c_str(),
+                           option.what, option.minimum);
+        else if (option.isSize && largest > 0 && number > largest)
+            printf_console("Ignoring -%s %s: larger than %d, the largest the graphics device draws\n", option.option,
+                           value.c_str(), largest);
+        else
+            PlayerPrefs::SetInt(option.preferenceKey, number);
+    }
 }
 
 void ApplyScreenOptionsToPreferences()
 {
+    const int largest = LargestScreenSize();
+    ForgetStoredSizeBeyond(largest);
     for (const ScreenOption& option : kScreenOptions)
-    {
-        const std::string value = GetFirstValueForARGV(option.option);
-        if (value.empty())
-            continue;
-        const int number = StringToInt(value);
-        if (number >= option.minimum)
-            PlayerPrefs::SetInt(option.preferenceKey, number);
-    }
+        ApplyOption(option, largest);
 }

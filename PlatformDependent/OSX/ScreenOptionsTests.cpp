@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "PlatformDependent/OSX/PlayerPrefs.h"
 #include "PlatformDependent/OSX/ScreenOptions.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstdlib>
@@ -31,7 +32,18 @@ namespace
             SetupArgv(int(commandLine.size()), commandLine.data());
             ApplyScreenOptionsToPreferences();
         }
+        // The device's largest render target for one case; 0 tells nothing.
+        struct LargestRenderTarget
+        {
+            explicit LargestRenderTarget(int size) : saved(GetGraphicsCaps().maxRenderTextureSize)
+            {
+                GetGraphicsCaps().maxRenderTextureSize = size;
+            }
+            ~LargestRenderTarget() { GetGraphicsCaps().maxRenderTextureSize = saved; }
+            int saved;
+        };
         logtest::ScopedConfigHome configHome;
+        LargestRenderTarget unknownLargest{0};
         int savedArgc;
         const char** savedArgv;
         std::vector<const char*> commandLine;
@@ -72,6 +84,47 @@ SUITE(ScreenOptionsTests)
             CHECK_EQUAL(c.height, PlayerPrefs::GetInt("Screenmanager Resolution Height", -1));
             CHECK_EQUAL(c.fullscreen, PlayerPrefs::GetInt("Screenmanager Is Fullscreen mode", -1));
             CHECK_EQUAL(c.quality, PlayerPrefs::GetInt("NorvoGraphicsQuality", -1));
+        }
+    }
+
+    TEST_FIXTURE(ScreenOptionsFixture, Sizes_BeyondTheDevicesLargestTarget_AreRefused)
+    {
+        LargestRenderTarget largest(4096);
+        struct Case
+        {
+            std::vector<const char*> arguments;
+            int width, height;
+        };
+        const Case cases[] = {{{"-screen-width", "4096", "-screen-height", "4096"}, 4096, 4096},
+                              {{"-screen-width", "4097"}, 1024, 768},
+                              {{"-screen-height", "100000"}, 1024, 768},
+                              {{"-screen-width", "-1"}, 1024, 768}};
+        for (const Case& c : cases)
+        {
+            Apply(c.arguments);
+            CHECK_EQUAL(c.width, PlayerPrefs::GetInt("Screenmanager Resolution Width", -1));
+            CHECK_EQUAL(c.height, PlayerPrefs::GetInt("Screenmanager Resolution Height", -1));
+        }
+    }
+
+    TEST_FIXTURE(ScreenOptionsFixture, StoredSizes_TheDeviceCannotGive_AreForgotten)
+    {
+        LargestRenderTarget largest(4096);
+        struct Case
+        {
+            int storedWidth, storedHeight;
+            bool kept;
+        };
+        const Case cases[] = {{4096, 2000, true}, {100000, 100000, false}, {640, 5000, false}, {0, 480, false}};
+        for (const Case& c : cases)
+        {
+            Apply({});
+            PlayerPrefs::SetInt("Screenmanager Resolution Width", c.storedWidth);
+            PlayerPrefs::SetInt("Screenmanager Resolution Height", c.storedHeight);
+            ApplyScreenOptionsToPreferences();
+            CHECK_EQUAL(c.kept, PlayerPrefs::HasKey("Screenmanager Resolution Width"));
+            CHECK_EQUAL(c.kept, PlayerPrefs::HasKey("Screenmanager Resolution Height"));
+            CHECK_EQUAL(1, PlayerPrefs::GetInt("Screenmanager Is Fullscreen mode", -1));
         }
     }
 }

@@ -5,6 +5,8 @@
 namespace
 {
     std::atomic<bool> gQuitRequested{false};
+    std::atomic<bool> gExitRequested{false};
+    std::atomic<int> gExitCode{0};
 }
 
 namespace PlayerInput
@@ -28,6 +30,23 @@ namespace PlayerInput
             else
                 input->CancelQuitApplication();
         }
+    }
+
+    void RequestExit(int code)
+    {
+        gExitCode.store(code);
+        gExitRequested.store(true);
+        SetShouldQuit(true);
+    }
+
+    bool IsExitRequested()
+    {
+        return gExitRequested.load();
+    }
+
+    int GetExitCode()
+    {
+        return gExitCode.load();
     }
 
     void ProcessInput()

@@ -8,6 +8,12 @@ namespace PlayerInput
     bool GetShouldQuit();
     // Safe from a signal handler.
     void SetShouldQuit(bool quit);
+    // A script's System.Environment.Exit: a quit no script can cancel,
+    // after which the process ends with the code. From any thread.
+    void RequestExit(int code);
+    bool IsExitRequested();
+    // 0 until an exit is requested.
+    int GetExitCode();
     void ProcessInput();
     void InputEndFrame();
     bool GetTextFieldInput();

@@ -34,7 +34,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
+#include <vector>
 
 const char* const kGlobalGameManagersPath = "globalgamemanagers";
 const char* const kGlobalGameManagersAssetPath = "globalgamemanagers.assets";
@@ -61,13 +64,22 @@ namespace
     char s_LaunchDirectory[PATH_MAX] = {};
     const bool s_LaunchDirectoryRead = getcwd(s_LaunchDirectory, sizeof(s_LaunchDirectory)) != nullptr;
 
-    std::string ChooseDataFolder()
+    std::string DataFolderOptionPath()
     {
         std::string chosen = GetFirstValueForARGV("datafolder");
         if (!chosen.empty() && chosen[0] != '/' && s_LaunchDirectoryRead)
             chosen = AppendPathName(s_LaunchDirectory, chosen);
-        if (!chosen.empty() && IsValidDataFolder(chosen))
-            return chosen;
+        return chosen;
+    }
+
+    std::string ChooseDataFolder()
+    {
+        // Another game found beside the player is not the one asked for.
+        if (HasARGV("datafolder"))
+        {
+            const std::string chosen = DataFolderOptionPath();
+            return !chosen.empty() && IsValidDataFolder(chosen) ? chosen : std::string();
+        }
         const std::string application = GetApplicationPath();
         const std::string candidates[] = {AppendPathName(application, "Contents/Resources/Data"),
                                           AppendPathName(application, "Contents/Data"),
@@ -126,6 +138,30 @@ std::string SelectDataFolder()
     if (s_DataFolder == nullptr)
         s_DataFolder = new std::string(ChooseDataFolder());
     return *s_DataFolder;
+}
+
+std::string GetDataFolderOptionProblem()
+{
+    if (!HasARGV("datafolder"))
+        return std::string();
+    const std::vector<std::string> values = GetValuesForARGV("datafolder");
+    if (values.empty())
+        return "-datafolder needs the path of a game's data folder";
+    if (values[0].empty())
+        return "-datafolder was given an empty path";
+    const std::string path = DataFolderOptionPath();
+    const std::string named = "The data folder '" + path + "' (-datafolder) ";
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return named + "does not exist";
+    if (!std::filesystem::is_directory(path, error))
+        return named + "is a file, not a folder";
+    if (std::filesystem::is_empty(path, error))
+        return named + "is empty";
+    if (!IsValidDataFolder(path))
+        return named + "is not a game's: it holds neither " + kGlobalGameManagersPath + " nor " +
+               kPlayerDataBundleFilename;
+    return std::string();
 }
 
 void ResetSelectedDataFolderForTests() { ReleaseDataFolder(nullptr); }

@@ -9,9 +9,14 @@ void RuntimeInitialize();
 void RuntimeCleanup();
 bool IsRuntimeInitialized();
 
-// The first valid of the option "datafolder" and the bundle's data folders;
-// decided on the first call and kept. Empty when none is valid.
+// The folder of the option "datafolder" when it is given (only that one),
+// else the first valid of the bundle's data folders; decided on the first
+// call and kept. Empty when none is valid.
 std::string SelectDataFolder();
+// Why the folder of the option "datafolder" cannot be used, naming it (no
+// value, empty, missing, not a folder, empty folder, not a game's); empty
+// when it can, or when the option is not given.
+std::string GetDataFolderOptionProblem();
 // A folder holding "globalgamemanagers" or "data.norvo3d".
 bool IsValidDataFolder(const std::string& folder);
 // Forgets the kept choice (tests).

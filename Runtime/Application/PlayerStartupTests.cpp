@@ -273,7 +273,7 @@ SUITE(PlayerStartupTests)
         }
     }
 
-    TEST_FIXTURE(DataFolderFixture, SelectDataFolder_TakesTheOptionWhenValidElseTheBundleFoldersInOrder)
+    TEST_FIXTURE(DataFolderFixture, SelectDataFolder_TakesOnlyTheOptionWhenGivenElseTheBundleFoldersInOrder)
     {
         const std::string resources = AppendPathName(application, "Contents/Resources/Data");
         const std::string contents = AppendPathName(application, "Contents/Data");
@@ -286,17 +286,56 @@ SUITE(PlayerStartupTests)
         Touch(beside, "globalgamemanagers");
         CHECK_EQUAL(beside, Select({}));
         Touch(contents, "data.norvo3d");
-        CHECK_EQUAL(contents, Select({"-datafolder", chosen.c_str()}));
+        CHECK_EQUAL(contents, Select({}));
         Touch(resources, "globalgamemanagers");
-        CHECK_EQUAL(resources, Select({"-datafolder", chosen.c_str()}));
+        CHECK_EQUAL(resources, Select({}));
+        // A folder named on the command line is the only one tried.
+        CHECK_EQUAL("", Select({"-datafolder", chosen.c_str()}));
+        CHECK_EQUAL("", Select({"-datafolder", ""}));
+        CHECK_EQUAL("", Select({"-datafolder"}));
 
         // A folder with only the data archive counts.
         Touch(chosen, "data.norvo3d");
         CHECK_EQUAL(chosen, Select({"-datafolder", chosen.c_str()}));
-        CHECK_EQUAL(resources, Select({"-datafolder", ""}));
 
         // The first choice is kept for the run.
-        CHECK_EQUAL(resources, SelectDataFolder());
+        std::filesystem::remove(AppendPathName(chosen, "data.norvo3d"));
+        CHECK_EQUAL(chosen, SelectDataFolder());
+    }
+
+    TEST_FIXTURE(DataFolderFixture, DataFolderOptionProblem_NamesThePathAndWhy)
+    {
+        const std::string chosen = AppendPathName(folder.Path(), "Chosen");
+        const std::string missing = AppendPathName(folder.Path(), "Missing");
+        const std::string notGame = AppendPathName(folder.Path(), "NotAGame");
+        const std::string file = AppendPathName(folder.Path(), "file.txt");
+        CreateDirectoryRecursive(notGame);
+        Touch(notGame, "readme.txt");
+        WriteBytesToFile("x", 1, file);
+        struct Case
+        {
+            std::vector<const char*> arguments;
+            std::string problem;
+        };
+        const Case cases[] = {
+            {{}, ""},
+            {{"-datafolder"}, "-datafolder needs the path of a game's data folder"},
+            {{"-datafolder", ""}, "-datafolder was given an empty path"},
+            {{"-datafolder", missing.c_str()}, "The data folder '" + missing + "' (-datafolder) does not exist"},
+            {{"-datafolder", file.c_str()}, "The data folder '" + file + "' (-datafolder) is a file, not a folder"},
+            {{"-datafolder", chosen.c_str()}, "The data folder '" + chosen + "' (-datafolder) is empty"},
+            {{"-datafolder", notGame.c_str()},
+             "The data folder '" + notGame +
+                 "' (-datafolder) is not a game's: it holds neither globalgamemanagers nor data.norvo3d"},
+        };
+        for (const Case& c : cases)
+        {
+            Select(c.arguments);
+            CHECK_EQUAL(c.problem, GetDataFolderOptionProblem());
+        }
+        Touch(chosen, "globalgamemanagers");
+        Select({"-datafolder", chosen.c_str()});
+        CHECK_EQUAL("", GetDataFolderOptionProblem());
     }
 
     TEST_FIXTURE(DataFolderFixture, SelectDataFolder_ReadsARelativeOptionFromTheLaunchDirectory)

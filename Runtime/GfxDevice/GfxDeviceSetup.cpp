@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include "PlatformDependent/OSX/GLContextOSX.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
 #include <cstdlib>
@@ -90,6 +91,16 @@ namespace
         return CreateClientGfxDevice(renderer, flags, factory);
     }
 
+    const struct
+    {
+        const char* option;
+        int level;
+    } kCoreLevels[] = {
+        {"force-glcore32", 6},  {"force-glcore33", 7},  {"force-glcore40", 8},
+        {"force-glcore41", 9},  {"force-glcore42", 10}, {"force-glcore43", 11},
+        {"force-glcore44", 12}, {"force-glcore45", 13}, {"force-glcore", 13},
+    };
+
     bool IsBatchRun()
     {
         if (gEnvironment.batchRun >= 0)
@@ -109,11 +120,6 @@ void ParseGfxDeviceArgs()
     else
         g_ForcedGfxThreadingMode = 3;
 
-    static const struct { const char* option; int level; } kCoreLevels[] = {
-        {"force-glcore32", 6},  {"force-glcore33", 7},  {"force-glcore40", 8},
-        {"force-glcore41", 9},  {"force-glcore42", 10}, {"force-glcore43", 11},
-        {"force-glcore44", 12}, {"force-glcore45", 13}, {"force-glcore", 13},
-    };
     for (const auto& core : kCoreLevels)
     {
         if (HasARGV(core.option))
@@ -128,6 +134,24 @@ void ParseGfxDeviceArgs()
         g_ForcedGfxRenderer = kGfxRendererOpenGL;
         g_ForcedGLLevel = kGfxLevelCore21;
     }
+}
+
+std::string DescribeUnknownGLCoreLevelOption()
+{
+    for (int i = 1; i < GetArgc(); ++i)
+    {
+        const char* argument = GetArgv()[i];
+        if (argument == nullptr || argument[0] != '-' || StrNICmp(argument + 1, "force-glcore", 12) != 0)
+            continue;
+        bool listed = false;
+        for (const auto& core : kCoreLevels)
+            listed |= StrICmp(argument + 1, core.option) == 0;
+        if (!listed)
+            return std::string("Unknown OpenGL core level: ") + argument +
+                   "; the options are -force-glcore, -force-glcore32, -force-glcore33 and -force-glcore40 to "
+                   "-force-glcore45";
+    }
+    return std::string();
 }
 
 bool IsThreadableGfxDevice(GfxDeviceRenderer renderer)

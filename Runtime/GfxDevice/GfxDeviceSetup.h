@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class GfxDevice;
 
@@ -30,6 +31,9 @@ extern GfxDeviceLevelGL g_ForcedGLLevel;
 // Reads the graphics options; the player's entry calls it once before any
 // device exists.
 void ParseGfxDeviceArgs();
+// A line naming the option of the -force-glcore family that asks for a
+// level no device has (-force-glcore99); empty when there is none.
+std::string DescribeUnknownGLCoreLevelOption();
 // Chooses, creates and (unless flags has kGfxCreateNotCurrent) installs
 // the device; null when no back end could be made.
 GfxDevice* InitializeGfxDevice(unsigned flags);

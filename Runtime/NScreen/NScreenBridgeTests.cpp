@@ -16,6 +16,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/mman.h>
@@ -214,8 +215,14 @@ SUITE(NScreenBridgeTests)
         CHECK(bridge->GetSharedMem() == nullptr);
         Frame();
         CHECK_EQUAL(0.0F, input->GetMousePosition().x);
-        // Opening made an empty segment; the owner would have removed it.
-        shm_unlink(("/" + NScreenSegmentName(client)).c_str());
+        // Only a host makes the segment: none is left behind.
+        const int left = shm_open(("/" + NScreenSegmentName(client)).c_str(), O_RDONLY, 0);
+        CHECK(left < 0);
+        if (left >= 0)
+        {
+            close(left);
+            shm_unlink(("/" + NScreenSegmentName(client)).c_str());
+        }
     }
 
     TEST_FIXTURE(BridgeFixture, TheScreen_IsCopiedOpaque_OnlyOnceTheSizesMatch)

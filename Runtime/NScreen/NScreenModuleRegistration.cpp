@@ -8,7 +8,11 @@
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/NScreen/NScreenBridge.h"
 #include "Runtime/Utilities/Argv.h"
-#include "Runtime/Utilities/Word.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -34,6 +38,28 @@ namespace
         if (NScreenBridge* bridge = LiveBridge())
             bridge->Shutdown();
     }
+
+    // A whole number of 0 or more; anything else is named and leaves the
+    // bridge off rather than attaching to host 0.
+    bool ParseClientNumber(const std::string& text, int& number)
+    {
+        char* end = nullptr;
+        errno = 0;
+        const long value = text.empty() || text[0] < '0' || text[0] > '9' ? -1 : std::strtol(text.c_str(), &end, 10);
+        if (value >= 0 && errno == 0 && *end == '\0' && value <= INT_MAX)
+        {
+            number = int(value);
+            return true;
+        }
+        if (text.empty())
+            printf_console("Ignoring -nscreenid: it has no host number; the remote screen stays off\n");
+        else
+            printf_console(
+                "Ignoring -nscreenid '%s': the host number is a whole number of 0 or more; the remote screen "
+                "stays off\n",
+                text.c_str());
+        return false;
+    }
 }
 
 NScreenBridge* GetNScreenBridge()
@@ -52,7 +78,9 @@ void InitializeModule_NScreen()
 {
     if (!HasARGV("nscreenid") || LiveBridge() != nullptr)
         return;
-    const int clientNumber = StringToInt(GetFirstValueForARGV("nscreenid"));
+    int clientNumber = 0;
+    if (!ParseClientNumber(GetValueTextForARGV("nscreenid"), clientNumber))
+        return;
     NScreenBridge* bridge = CreateObjectFromCode<NScreenBridge>(AwakeFromLoadMode(4), kMemBaseObject);
     bridge->SetHideFlags(kBridgeHideFlags);
     bridge->InitClient(clientNumber);

@@ -42,10 +42,16 @@ bool NScreenSharedMem::Init()
 {
     m_Descriptor = -1;
     m_Name = "/" + m_Name;
-    m_Descriptor = shm_open(m_Name.c_str(), O_CREAT | O_RDWR, 0600);
+    // Only the host makes the segment: a player that made it would leave an
+    // empty one behind when no host runs.
+    m_Descriptor = shm_open(m_Name.c_str(), m_Owner ? O_CREAT | O_RDWR : O_RDWR, 0600);
     if (m_Descriptor < 0)
     {
-        printf_console("NScreenSharedMem: Unable to open shared memory: %d, errno: %s\n", m_Descriptor, strerror(errno));
+        const int error = errno;
+        printf_console("NScreenSharedMem: Unable to open shared memory: %d, errno: %s\n", m_Descriptor,
+                       strerror(error));
+        if (!m_Owner && error == ENOENT)
+            printf_console("NScreenSharedMem: no remote-screen host has made the segment '%s'\n", m_Name.c_str());
         return false;
     }
     if (m_Owner && ftruncate(m_Descriptor, off_t(m_Length)) != 0)

@@ -60,12 +60,26 @@ namespace
 
     // The preprocessor calls scripts, which may log again on this thread.
     thread_local bool t_ExtractingStacktrace = false;
+
+    uint32_t gUnloggedExceptionHandle = 0;
 }
 
 namespace Scripting
 {
+    void SetUnloggedException(MonoException* exception)
+    {
+        if (gUnloggedExceptionHandle != 0)
+            mono_gchandle_free(gUnloggedExceptionHandle);
+        gUnloggedExceptionHandle = exception != nullptr
+                                       ? mono_gchandle_new(reinterpret_cast<MonoObject*>(exception), false)
+                                       : 0;
+    }
+
     void LogException(MonoException* exception, int instanceID, const std::string& prefix)
     {
+        if (gUnloggedExceptionHandle != 0 &&
+            mono_gchandle_get_target(gUnloggedExceptionHandle) == reinterpret_cast<MonoObject*>(exception))
+            return;
         StackTraceInfo info;
         scripting_stack_trace_info_for(exception, info);
         if (!prefix.empty())

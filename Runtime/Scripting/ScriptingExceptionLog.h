@@ -21,6 +21,10 @@ namespace Scripting
     // Mode of the entry: an exception, printed plainly, with file and line.
     enum { kLogExceptionMode = 0x20104 };
     void LogException(MonoException* exception, int instanceID, const std::string& prefix);
+    // An exception raised only to leave the scripts' frames at once (a
+    // script's exit request) is never logged. Held through a GC handle
+    // until replaced; null forgets it. Main thread.
+    void SetUnloggedException(MonoException* exception);
 }
 
 void scripting_stack_trace_info_for(MonoException* exception, StackTraceInfo& info);

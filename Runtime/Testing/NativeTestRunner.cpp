@@ -209,7 +209,8 @@ void RunNativeTestsIfRequiredAndExit()
         return;
 
     const std::string category = GetFirstValueForARGV("nativeTestsCategory");
-    TestFilter filter(GetValuesForARGV(run ? "runNativeTests" : "listNativeTests"));
+    const std::vector<std::string> words = GetValuesForARGV(run ? "runNativeTests" : "listNativeTests");
+    TestFilter filter(words);
     if (HasARGV("nativeTestsShard"))
     {
         int index = 0, count = 0;
@@ -221,7 +222,15 @@ void RunNativeTestsIfRequiredAndExit()
         filter.RestrictToShard(SelectTestList(category), index, count);
     }
     if (run)
+    {
+        // A mistyped suite would otherwise pass as a run of no tests.
+        const std::vector<size_t> unmatched = filter.WordsMatchingNoTest(SelectTestList(category));
+        for (size_t index : unmatched)
+            fprintf(stderr, "-runNativeTests: no suite or test matches '%s'\n", words[index].c_str());
+        if (!unmatched.empty())
+            exit(2);
         RunFromCommandLine(category, filter);
+    }
 
     SetLogEntryHandler(nullptr);
     ListTests(SelectTestList(category), filter);

@@ -66,6 +66,15 @@ bool ParseTestShard(const std::string& text, int& index, int& count)
     return true;
 }
 
+namespace
+{
+    bool WordMatches(const std::string& word, const UnitTest::Test* test)
+    {
+        return ToLowerAscii(test->m_details.suiteName).find(word) != std::string::npos ||
+               ToLowerAscii(test->m_details.testName).find(word) != std::string::npos;
+    }
+}
+
 bool TestFilter::operator()(const UnitTest::Test* test) const
 {
     if (IsIgnored(test))
@@ -74,14 +83,26 @@ bool TestFilter::operator()(const UnitTest::Test* test) const
         return false;
     if (m_Words.empty())
         return true;
-    const std::string suite = ToLowerAscii(test->m_details.suiteName);
-    const std::string name = ToLowerAscii(test->m_details.testName);
     for (const std::string& w : m_Words)
     {
-        if (suite.find(w) != std::string::npos || name.find(w) != std::string::npos)
+        if (WordMatches(w, test))
             return true;
     }
     return false;
+}
+
+std::vector<size_t> TestFilter::WordsMatchingNoTest(const UnitTest::TestList& list) const
+{
+    std::vector<size_t> unmatched;
+    for (size_t i = 0; i < m_Words.size(); ++i)
+    {
+        bool matched = false;
+        for (const UnitTest::Test* t = list.GetHead(); t != nullptr && !matched; t = t->m_nextTest)
+            matched = !IsIgnored(t) && WordMatches(m_Words[i], t);
+        if (!matched)
+            unmatched.push_back(i);
+    }
+    return unmatched;
 }
 
 bool TestNameFilter::operator()(const UnitTest::Test* test) const

@@ -1,5 +1,6 @@
 #pragma once
 // Which registered tests a run or a listing takes.
+#include <cstddef>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -17,6 +18,9 @@ public:
     explicit TestFilter(const std::vector<std::string>& words);
     bool operator()(const UnitTest::Test* test) const;
     const std::vector<std::string>& GetWords() const { return m_Words; }
+    // The positions of the words that match no test of <list> that is not
+    // ignored, in order: a mistyped suite name is one.
+    std::vector<size_t> WordsMatchingNoTest(const UnitTest::TestList& list) const;
 
     // Admits only the suites of shard <index> of <count> (1-based): the
     // suites of <list>, numbered in the order they registered, dealt out in

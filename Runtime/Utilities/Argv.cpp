@@ -68,6 +68,18 @@ std::string GetFirstValueForARGV(const std::string& name)
     return values.empty() ? std::string() : values[0];
 }
 
+std::string GetValueTextForARGV(const std::string& name)
+{
+    const std::vector<std::string> values = GetValuesForARGV(name);
+    if (!values.empty())
+        return values[0];
+    const int i = FindOption(name);
+    if (i < 0 || i + 1 >= gArgc || gArgv[i + 1] == nullptr)
+        return std::string();
+    const char* next = gArgv[i + 1];
+    return next[0] == '-' && next[1] >= '0' && next[1] <= '9' ? std::string(next) : std::string();
+}
+
 int GetArgc() { return gArgc; }
 const char** GetArgv() { return gArgv; }
 

@@ -9,6 +9,10 @@ void SetupArgv(int argc, const char** argv);
 bool HasARGV(const std::string& name);
 std::vector<std::string> GetValuesForARGV(const std::string& name);
 std::string GetFirstValueForARGV(const std::string& name);
+// The first value, or else the argument right after the option when it is a
+// negative number (which reads as an option): what a message about a bad
+// value names. Empty when neither is there.
+std::string GetValueTextForARGV(const std::string& name);
 int GetArgc();
 const char** GetArgv();
 std::vector<std::string> GetAllArguments();

@@ -53,6 +53,10 @@ SUITE(ArgvTests)
         CHECK(GetValuesForARGV("z").empty());
         CHECK_EQUAL("", GetFirstValueForARGV("z"));
         CHECK(GetValuesForARGV("n").empty()); // a negative number reads as an option
+        // Messages about a bad value still name it.
+        CHECK_EQUAL("-1", GetValueTextForARGV("n"));
+        CHECK_EQUAL("1", GetValueTextForARGV("x"));
+        CHECK_EQUAL("", GetValueTextForARGV("z"));
         CHECK_EQUAL(9u, GetAllArguments().size());
     }
 

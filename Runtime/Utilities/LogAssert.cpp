@@ -12,6 +12,7 @@
 #include <atomic>
 #include <mutex>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace
@@ -116,8 +117,14 @@ void DebugStringToFile(const char* message, int errorNum, const char* file, int 
 
     if (gStackTraceLogType == StackTraceLogFull)
     {
-        stackTrace = GetStacktrace(0);
-        strippedStackTrace = stackTrace;
+        // The script frames the preprocessor found, then the native ones.
+        const std::string native = GetStacktrace(0);
+        for (std::string* trace : {&stackTrace, &strippedStackTrace})
+        {
+            if (!trace->empty() && trace->back() != '\n')
+                *trace += '\n';
+            *trace += native;
+        }
     }
     else if (gStackTraceLogType == StackTraceLogNone)
     {

@@ -263,6 +263,19 @@ SUITE(LogAssertTests)
         CHECK(gCallbackMessages[0].stackTrace.find("UnitTest::") != std::string::npos);
     }
 
+    TEST_FIXTURE(LogFixture, FullStackTraceType_KeepsTheScriptFramesBeforeTheNativeOnes)
+    {
+        RegisterLogPreprocessor(FakePreprocessor);
+        {
+            StackTraceTypeScope full(StackTraceLogFull);
+            DebugStringToFile("M", 0, "F", 12, kLogModeError);
+        }
+        RegisterLogPreprocessor(nullptr);
+        CHECK_EQUAL(0u, console.Text().find("M\nSST\n0   "));
+        CHECK_EQUAL(1u, gCallbackMessages.size());
+        CHECK_EQUAL(0u, gCallbackMessages[0].stackTrace.find("ST\n0   "));
+    }
+
     TEST_FIXTURE(LogFixture, ConsoleSink_UnregisterOnlyClearsTheSameSink)
     {
         gSinkMessages.clear();

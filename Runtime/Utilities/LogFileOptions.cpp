@@ -1,16 +1,52 @@
 #include "Runtime/Utilities/LogFileOptions.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+namespace
+{
+    void OpenCleanedLogFile()
+    {
+        const std::string path = GetFirstValueForARGV("cleanedLogFile");
+        if (path.empty())
+        {
+            fputs("Failed to open the cleaned log file: -cleanedLogFile has no path\n", stderr);
+            return;
+        }
+        FILE* file = fopen(path.c_str(), "w");
+        if (file == nullptr)
+        {
+            fprintf(stderr, "Failed to open the cleaned log file %s: %s\n", path.c_str(), strerror(errno));
+            return;
+        }
+        InitializeCleanedLogFile(file);
+    }
+
+    const char* const kStackTraceLogTypeNames[] = {"None", "ScriptOnly", "Full"};
+
+    // The argument registry takes only the exact names; any other value
+    // leaves the type as it was, which the line says.
+    void ReportUnknownStackTraceLogType()
+    {
+        const std::string value = GetFirstValueForARGV("stackTraceLogType");
+        for (const char* name : kStackTraceLogTypeNames)
+            if (value == name)
+                return;
+        const int kept = int(GetStackTraceLogType());
+        printf_console(
+            "Ignoring -stackTraceLogType '%s': the types are None, ScriptOnly and Full; stack traces stay %s\n",
+            value.c_str(), kept >= 0 && kept <= 2 ? kStackTraceLogTypeNames[kept] : "as they were");
+    }
+}
 
 void ApplyLogFileOptions()
 {
     if (HasARGV("logfile"))
         LogOutputToSpecificFile(GetFirstValueForARGV("logfile").c_str());
     if (HasARGV("cleanedLogFile"))
-    {
-        std::string path = GetFirstValueForARGV("cleanedLogFile");
-        if (FILE* file = path.empty() ? nullptr : fopen(path.c_str(), "w"))
-            InitializeCleanedLogFile(file);
-    }
+        OpenCleanedLogFile();
+    if (HasARGV("stackTraceLogType"))
+        ReportUnknownStackTraceLogType();
 }

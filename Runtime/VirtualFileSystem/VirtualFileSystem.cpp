@@ -142,7 +142,20 @@ void FileSystem::MountDataFolderFileSystem(const char* dataFolder, const char* a
     Mutex::AutoLock lock(m_HandlersMutex);
     m_DataArchive = archiveHandler;
     m_DataArchiveChain = chain;
+    m_DataArchivePath = archivePath;
     m_Root = chain;
+}
+
+std::string FileSystem::DescribeDataArchiveEntry(const char* path)
+{
+    Mutex::AutoLock lock(m_HandlersMutex);
+    if (m_DataArchive == nullptr || path == nullptr)
+        return std::string();
+    const ArchiveFileSystem& archive = *static_cast<ArchiveFileSystem*>(m_DataArchive);
+    Mutex::AutoLock archiveLock(archive.GetLock());
+    if (archive.FindItemByPath(path).node == nullptr)
+        return std::string();
+    return std::string("the entry '") + archive.GetLocalPath(path) + "' of the archive '" + m_DataArchivePath + "'";
 }
 
 bool FileSystem::Delete(const char* path, bool recursive)

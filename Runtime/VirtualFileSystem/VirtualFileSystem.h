@@ -48,6 +48,10 @@ public:
     // when the archive exists, paths no mounted handler claims are looked
     // up in it before the disk.
     void MountDataFolderFileSystem(const char* dataFolder, const char* archivePath);
+    // "the entry 'level0' of the archive '/game/Data/data.norvo3d'" when the
+    // mounted data archive serves the path; empty when it does not, so a
+    // message about a file can say where its bytes come from.
+    std::string DescribeDataArchiveEntry(const char* path);
 
     LocalFileSystemHandler* LocalFileSystem() { return m_Local; }
 
@@ -88,6 +92,7 @@ private:
     FileSystemHandler* m_DataArchive;
     // m_Root while the data archive is mounted: the archive, then the disk.
     FileSystemHandler* m_DataArchiveChain;
+    std::string m_DataArchivePath;
     // Owned; mounted on demand.
     MemoryFileSystem* m_MemoryFileSystem;
     // Mount order; not owned.

@@ -2,7 +2,8 @@ using NorvoEngine;
 
 // Spins its object about the world's up axis; optionally takes one
 // screenshot (after the first second unless told otherwise) and quits after
-// a while.
+// a while, or leaves the process with an exit code then, or stops
+// returning from its update (for the player's own checks).
 public class Spinner : MonoBehaviour
 {
     public float degreesPerSecond = 45.0f;
@@ -11,6 +12,10 @@ public class Spinner : MonoBehaviour
     // Empty takes no screenshot.
     public string screenshotPath = "";
     public float screenshotAfterSeconds = 1.0f;
+    // 0 or more: quits through System.Environment.Exit with this code.
+    public int exitCode = -1;
+    // Above 0: from then on the update never returns.
+    public float hangAfterSeconds = 0.0f;
 
     float m_Elapsed;
     bool m_ScreenshotTaken;
@@ -35,7 +40,19 @@ public class Spinner : MonoBehaviour
         if (!m_QuitRequested && quitAfterSeconds > 0.0f && m_Elapsed >= quitAfterSeconds)
         {
             m_QuitRequested = true;
-            Application.Quit();
+            if (exitCode >= 0)
+            {
+                System.Environment.Exit(exitCode);
+                Debug.Log("Spinner went on after its exit");
+            }
+            else
+                Application.Quit();
+        }
+        if (hangAfterSeconds > 0.0f && m_Elapsed >= hangAfterSeconds)
+        {
+            Debug.Log("Spinner hangs");
+            while (hangAfterSeconds > 0.0f)
+                m_Elapsed += 1.0f;
         }
     }
 }

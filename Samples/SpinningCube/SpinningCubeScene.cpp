@@ -125,11 +125,15 @@ namespace
             float quitAfterSeconds = spinner.quitAfterSeconds;
             NorvoStr screenshotPath(spinner.screenshotPath.c_str());
             float screenshotAfterSeconds = spinner.screenshotAfterSeconds;
+            int exitCode = spinner.exitCode;
+            float hangAfterSeconds = spinner.hangAfterSeconds;
             transfer.Transfer(degreesPerSecond, "degreesPerSecond");
             transfer.Transfer(quitAfterSeconds, "quitAfterSeconds");
             transfer.Transfer(screenshotPath, "screenshotPath");
             transfer.Align();
             transfer.Transfer(screenshotAfterSeconds, "screenshotAfterSeconds");
+            transfer.Transfer(exitCode, "exitCode");
+            transfer.Transfer(hangAfterSeconds, "hangAfterSeconds");
         });
 
         for (Norvo::GameObject* gameObject : scene.gameObjects)

@@ -18,6 +18,10 @@ struct SpinnerSettings
     // Empty takes no screenshot.
     std::string screenshotPath;
     float screenshotAfterSeconds = 1.0f;
+    // 0 or more: the quit is System.Environment.Exit with this code.
+    int exitCode = -1;
+    // Above 0: the script's update never returns from then on.
+    float hangAfterSeconds = 0.0f;
 };
 
 using SpinningCubeSources = SampleShaderSources;

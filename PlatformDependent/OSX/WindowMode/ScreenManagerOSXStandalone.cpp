@@ -5,6 +5,7 @@
 #include "PlatformDependent/OSX/WindowMode/ShellGfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -239,7 +240,11 @@ bool ScreenManagerOSXStandalone::WindowShouldClose()
 {
     if (InputManager* input = GetInputManagerPtr())
         input->ResetInputAxes();
-    if (ShowAlertSheet(m_Window, "Do you really want to quit?", "Quit", "Cancel") == 1)
+    // A question nobody can see cannot be answered: the close then quits.
+    const int answer = ShowAlertSheet(m_Window, "Do you really want to quit?", "Quit", "Cancel");
+    if (answer < 0)
+        printf_console("Closing the window quits without asking\n");
+    if (answer != 0)
         if (InputManager* input = GetInputManagerPtr())
             input->QuitApplication();
     return false;

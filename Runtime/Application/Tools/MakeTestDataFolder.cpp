@@ -1,7 +1,8 @@
 // Writes a small data folder the player can start from: every registered
-// global game manager in "globalgamemanagers" with its default values, and
-// an empty preload list in "globalgamemanagers.assets"; with -archive both
-// lie only inside the folder's "data.norvo3d". For the player's own
+// global game manager in "globalgamemanagers" with its default values, an
+// empty preload list in "globalgamemanagers.assets" and an empty first scene
+// "level0"; with -archive the three lie only inside the folder's
+// "data.norvo3d". For the player's own
 // start-up checks. The folder is a release game's: it opens no
 // development-host link.
 //   norvo-make-test-datafolder <folder> [-omit-slot <n>] [-archive]
@@ -16,6 +17,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+namespace
+{
+    const char* const kFirstSceneFile = "level0";
+}
 
 int main(int argc, const char** argv)
 {
@@ -41,11 +47,16 @@ int main(int argc, const char** argv)
 
     SerializedFileBuilder assets;
     AddEmptyPreloadList(assets);
+    // Every game has a first scene; this one holds nothing.
+    SerializedFileBuilder scene;
     const bool written = CreateDirectoryRecursive(folder) &&
                          WriteGlobalManagers(AppendPathName(folder, kGlobalGameManagersPath), omittedSlot,
                                              [](int, Object& manager) { SetDebugBuildFlag(manager, false); }) &&
                          assets.WriteToFile(AppendPathName(folder, kGlobalGameManagersAssetPath)) &&
-                         (!archive || PackIntoDataArchive(folder, {kGlobalGameManagersPath, kGlobalGameManagersAssetPath}, true));
+                         scene.WriteToFile(AppendPathName(folder, kFirstSceneFile)) &&
+                         (!archive ||
+                          PackIntoDataArchive(
+                              folder, {kGlobalGameManagersPath, kGlobalGameManagersAssetPath, kFirstSceneFile}, true));
     if (!written)
         fprintf(stderr, "Could not write the data folder %s\n", folder.c_str());
 

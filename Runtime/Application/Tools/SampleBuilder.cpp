@@ -11,6 +11,7 @@
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
 //       [-sample SpinningCube|Playground|Jukebox] [-shaders <folder with Lit.shader and Lit.glsl>]
 //       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot-after <s>] (the cube's)
+//       [-exit-code <n>] (the cube's quit is System.Environment.Exit(n)) [-hang-after <s>] (the cube's)
 //       [-screenshot <path>] (every sample's; the jukebox takes it while its song plays)
 //       [-screenshot-after-frames <n>] (the playground's screenshot, at a fixed time step)
 //       [-draw all|nothing] (the playground without its camera and canvas: stepped, never drawn)
@@ -81,6 +82,17 @@ namespace
         return end != text && *end == '\0';
     }
 
+    // A whole number from lowest to highest, nothing after it.
+    bool ParseInt(const char* text, long lowest, long highest, int& value)
+    {
+        char* end = nullptr;
+        const long number = std::strtol(text, &end, 10);
+        if (end == text || *end != '\0' || number < lowest || number > highest)
+            return false;
+        value = int(number);
+        return true;
+    }
+
     bool ParseOptions(int argc, const char** argv, Options& options)
     {
         if (argc < 2)
@@ -120,11 +132,8 @@ namespace
             }
             else if (name == "-screenshot-after-frames")
             {
-                char* end = nullptr;
-                const long frames = std::strtol(value, &end, 10);
-                if (end == value || *end != '\0' || frames < 1 || frames > 100000)
+                if (!ParseInt(value, 1, 100000, options.playground.screenshotAfterFrames))
                     return false;
-                options.playground.screenshotAfterFrames = int(frames);
             }
             else if (name == "-draw")
             {
@@ -147,15 +156,22 @@ namespace
                 if (!ParseFloat(value, options.spinner.quitAfterSeconds))
                     return false;
             }
+            else if (name == "-exit-code")
+            {
+                if (!ParseInt(value, 0, 255, options.spinner.exitCode))
+                    return false;
+            }
+            else if (name == "-hang-after")
+            {
+                if (!ParseFloat(value, options.spinner.hangAfterSeconds))
+                    return false;
+            }
             else if (name == "-vsync-count")
             {
                 // Benchmarks run the window without vertical sync, so the
                 // frames are not paced to the refresh rate.
-                char* end = nullptr;
-                const long count = std::strtol(value, &end, 10);
-                if (end == value || *end != '\0' || count < 0 || count > 2)
+                if (!ParseInt(value, 0, 2, options.vSyncCount))
                     return false;
-                options.vSyncCount = int(count);
             }
             else if (name == "-build")
             {
@@ -165,11 +181,8 @@ namespace
             }
             else if (name == "-navigation-tiles")
             {
-                char* end = nullptr;
-                const long count = std::strtol(value, &end, 10);
-                if (end == value || *end != '\0' || count < 0 || count > 16)
+                if (!ParseInt(value, 0, 16, options.navigationTiles))
                     return false;
-                options.navigationTiles = int(count);
             }
             else
                 return false;
@@ -328,9 +341,12 @@ int main(int argc, const char** argv)
     if (!ParseOptions(argc, argv, options))
     {
         fprintf(stderr,
-                "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll> -scripts <Assembly-CSharp.dll>"
-                " -framework <folder with mscorlib.dll> [-sample SpinningCube|Playground|Jukebox] [-shaders <folder>] [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
-                " [-screenshot-after <s>] [-screenshot-after-frames <n>] [-draw all|nothing] [-vsync-count <n>] [-navigation-tiles <n>] [-build debug|release]\n",
+                "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll> -scripts "
+                "<Assembly-CSharp.dll>"
+                " -framework <folder with mscorlib.dll> [-sample SpinningCube|Playground|Jukebox] [-shaders <folder>] "
+                "[-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
+                " [-screenshot-after <s>] [-exit-code <n>] [-hang-after <s>] [-screenshot-after-frames <n>] [-draw "
+                "all|nothing] [-vsync-count <n>] [-navigation-tiles <n>] [-build debug|release]\n",
                 argv[0]);
         return 2;
     }

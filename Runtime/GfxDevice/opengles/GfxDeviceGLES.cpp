@@ -16,6 +16,7 @@
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -41,6 +42,37 @@ namespace
     }
 
     const GraphicsCapsGLES& CapsGLES() { return GetGraphicsCaps().gles; }
+
+    // By level, from 1: the display suffix, then the same without extensions.
+    const char* const kLevelNames[][2] = {
+        {" <OpenGL ES 2.0>", " <OpenGL ES 2.0 (no extensions)>"},
+        {" <OpenGL ES 3.0>", " <OpenGL ES 3.0 (no extensions)>"},
+        {" <OpenGL ES 3.1>", " <OpenGL ES 3.1 (no extensions)>"},
+        {" <OpenGL ES 3.1 AEP>", " <OpenGL ES 3.1 AEP (no extensions)>"},
+        {" <OpenGL 2.1 (deprecated)>", " <OpenGL 2.1 (deprecated)>"},
+        {" <OpenGL 3.2>", " <OpenGL 3.2 (no extensions)>"},
+        {" <OpenGL 3.3>", " <OpenGL 3.3 (no extensions)>"},
+        {" <OpenGL 4.0>", " <OpenGL 4.0 (no extensions)>"},
+        {" <OpenGL 4.1>", " <OpenGL 4.1 (no extensions)>"},
+        {" <OpenGL 4.2>", " <OpenGL 4.2 (no extensions)>"},
+        {" <OpenGL 4.3>", " <OpenGL 4.3 (no extensions)>"},
+        {" <OpenGL 4.4>", " <OpenGL 4.4 (no extensions)>"},
+        {" <OpenGL 4.5>", " <OpenGL 4.5 (no extensions)>"},
+    };
+
+    bool IsNamedLevel(int level)
+    {
+        return level >= kGfxLevelES2 && level <= kGfxLevelCore45;
+    }
+
+    // "OpenGL 4.1": the suffix without its brackets.
+    std::string LevelName(int level)
+    {
+        if (!IsNamedLevel(level))
+            return "OpenGL";
+        const std::string suffix = kLevelNames[level - 1][0];
+        return suffix.substr(2, suffix.size() - 3);
+    }
 }
 
 VertexDeclaration* VertexDeclarationCacheGLES::CreateVertexDeclaration(const VertexChannelsInfo& layout)
@@ -64,6 +96,10 @@ GfxDevice* CreateGLESGfxDevice(GfxDeviceLevelGL requested)
         NORVO_DELETE(device, kMemGfxDevice);
         return nullptr;
     }
+    // The line before gives the context's version; the device keeps to its
+    // own level, which the system or the driver may have lowered.
+    printf_console("OPENGL LOG: The device runs at level %s (asked for %s)\n",
+                   LevelName(device->GetDeviceLevel()).c_str(), LevelName(requested).c_str());
     // Without the maker every shader of the device's family loads unsupported.
     RegisterGlslGpuProgramMakerGLES();
     return device;
@@ -71,26 +107,11 @@ GfxDevice* CreateGLESGfxDevice(GfxDeviceLevelGL requested)
 
 const char* GetGfxDeviceLevelNames()
 {
-    static const char* const kNames[][2] = {
-        { " <OpenGL ES 2.0>", " <OpenGL ES 2.0 (no extensions)>" },
-        { " <OpenGL ES 3.0>", " <OpenGL ES 3.0 (no extensions)>" },
-        { " <OpenGL ES 3.1>", " <OpenGL ES 3.1 (no extensions)>" },
-        { " <OpenGL ES 3.1 AEP>", " <OpenGL ES 3.1 AEP (no extensions)>" },
-        { " <OpenGL 2.1 (deprecated)>", " <OpenGL 2.1 (deprecated)>" },
-        { " <OpenGL 3.2>", " <OpenGL 3.2 (no extensions)>" },
-        { " <OpenGL 3.3>", " <OpenGL 3.3 (no extensions)>" },
-        { " <OpenGL 4.0>", " <OpenGL 4.0 (no extensions)>" },
-        { " <OpenGL 4.1>", " <OpenGL 4.1 (no extensions)>" },
-        { " <OpenGL 4.2>", " <OpenGL 4.2 (no extensions)>" },
-        { " <OpenGL 4.3>", " <OpenGL 4.3 (no extensions)>" },
-        { " <OpenGL 4.4>", " <OpenGL 4.4 (no extensions)>" },
-        { " <OpenGL 4.5>", " <OpenGL 4.5 (no extensions)>" },
-    };
     const GfxDevice* device = GetUncheckedGfxDevice();
     const int level = device != nullptr ? device->GetDeviceLevel() : 0;
-    if (level < kGfxLevelES2 || level > kGfxLevelCore45)
+    if (!IsNamedLevel(level))
         return " <OpenGL>";
-    return kNames[level - 1][HasARGV("force-clamped") ? 1 : 0];
+    return kLevelNames[level - 1][HasARGV("force-clamped") ? 1 : 0];
 }
 
 GfxDeviceGLES::GfxDeviceGLES() : m_State(g_DeviceStateGLES), m_ConstantBuffers(m_Api)

@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <algorithm>
 
 namespace
@@ -18,7 +19,14 @@ namespace
 
 std::string FormatCorruptedFileMessage(const std::string& path)
 {
-    return "The file '" + path + "' is corrupted! Remove it and launch norvo again!\n[Position out of bounds!]";
+    std::string message = "The file '" + path +
+                          "' is corrupted! Remove it and launch norvo again!\n[Position out of bounds!]";
+    // A file of the data archive exists nowhere on disk under that name.
+    const std::string entry = FileSystemIsMounted() ? GetFileSystem().DescribeDataArchiveEntry(path.c_str())
+                                                    : std::string();
+    if (!entry.empty())
+        message += "\nIt is " + entry + ".";
+    return message;
 }
 
 CachedReader::CachedReader()

@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# Runs the player as a newcomer would get it wrong: bad data folders, missing
+# and damaged game files, a script that exits or hangs, no display, bad
+# device and log options, the remote screen without a host, and the test
+# host asked for suites that do not exist. Every case must end on its own
+# with its exit code and the lines that say why, naming the path or value.
+#   check-player-faults.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
+#                          <Assembly-CSharp.dll> <framework folder> <scratch folder> <norvo-native-tests>
+. "$(dirname "$0")/sample-check-common.sh" player-faults "$@"
+test_host=$8
+
+build_sample "$work/quits" -quit-after 1 || { echo "FAIL making the sample"; exit 1; }
+rm "$work/quits/data.norvo3d"
+
+# copy_game <name>: a fresh copy of the sample (loose files), in $game.
+copy_game() {
+  game="$work/$1"
+  rm -rf "$game"
+  cp -r "$work/quits" "$game"
+}
+
+# expect <name> <exit code> <command...>, then the lines expected in order on
+# stdin: the command must end within 60 s with that code, every line in its
+# output in that order, no sanitizer report and no script exception.
+expect() {
+  local name=$1 code=$2 log="$work/$1.log"
+  shift 2
+  timeout -s KILL 60 "$@" >"$log" 2>&1 </dev/null
+  local status=$?
+  [ "$status" -eq "$code" ] || { fail "$name: exit code $status, expected $code" "$log"; return 1; }
+  sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
+  no_script_exception "$log" >/dev/null || { fail "$name: a script exception" "$log"; return 1; }
+  local remaining line
+  remaining=$(cat "$log")
+  while IFS= read -r line; do
+    case "$remaining" in
+      *"$line"*) remaining=${remaining#*"$line"} ;;
+      *) fail "$name: missing (in order) '$line'" "$log"; return 1 ;;
+    esac
+  done
+  echo "ok   $name"
+}
+
+# The data folder named on the command line is the only one tried, even
+# with a game beside the executable.
+mkdir -p "$work/layout" "$work/empty" "$work/not-a-game"
+cp -r "$work/quits" "$work/layout/Data"
+ln "$player" "$work/layout/norvo-player" 2>/dev/null || cp "$player" "$work/layout/norvo-player"
+touch "$work/not-a-game/readme.txt"
+beside="$work/layout/norvo-player"
+expect "datafolder missing" 1 "$beside" -batchmode -datafolder "$work/no/such/path" <<LINES
+Failed to locate data folder
+The data folder '$work/no/such/path' (-datafolder) does not exist
+LINES
+expect "datafolder empty path" 1 "$beside" -batchmode -datafolder "" <<LINES
+Failed to locate data folder
+-datafolder was given an empty path
+LINES
+expect "datafolder without value" 1 "$beside" -batchmode -datafolder <<LINES
+Failed to locate data folder
+-datafolder needs the path of a game's data folder
+LINES
+expect "datafolder empty folder" 1 "$beside" -batchmode -datafolder "$work/empty" <<LINES
+Failed to locate data folder
+The data folder '$work/empty' (-datafolder) is empty
+LINES
+expect "datafolder not a game" 1 "$beside" -batchmode -datafolder "$work/not-a-game" <<LINES
+Failed to locate data folder
+The data folder '$work/not-a-game' (-datafolder) is not a game's: it holds neither globalgamemanagers nor data.norvo3d
+LINES
+
+# Missing and damaged game files end the start, naming the file.
+copy_game level0-missing
+rm "$game/level0"
+expect "first scene missing" 1 "$player" -batchmode -datafolder "$game" <<LINES
+The first scene's file '$game/level0' is missing
+Failed to load the first scene
+LINES
+copy_game level0-folder
+rm "$game/level0"
+mkdir "$game/level0"
+expect "first scene a folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
+The first scene's file '$game/level0' is a folder
+Failed to load the first scene
+LINES
+copy_game shared-missing
+rm "$game/sharedassets0.assets"
+expect "shared assets missing" 1 "$player" -batchmode -datafolder "$game" <<LINES
+The file '$game/sharedassets0.assets' that the first scene uses is missing
+Failed to load the first scene
+LINES
+copy_game shared-truncated
+size=$(stat -c %s "$game/sharedassets0.assets")
+truncate -s $((size / 2)) "$game/sharedassets0.assets"
+expect "shared assets truncated" 1 "$player" -batchmode -datafolder "$game" <<LINES
+The file '$game/sharedassets0.assets' that the first scene uses cannot be read: Unknown error occurred while loading 'sharedassets0.assets'.
+Failed to load the first scene
+LINES
+copy_game no-managed
+rm -r "$game/Managed"
+expect "no Managed folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
+The game's scripts need the folder '$game/Managed', which is missing
+Failed to load the first scene
+LINES
+# The archive alone, its block table's first byte flipped: the settings it
+# holds are named with the archive they come from.
+game="$work/archive-damaged"
+build_sample "$game" -quit-after 1 || fail "making the archived sample"
+(cd "$game" && rm $loose_files)
+python3 - "$game/data.norvo3d" <<'PY'
+import struct, sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+pos = data.index(b'\0') + 1 + 4           # signature, format version
+for _ in range(2):                         # the two version texts
+    pos = data.index(b'\0', pos) + 1
+pos += 8                                   # the archive's size
+compressed_table = struct.unpack('>I', data[pos:pos + 4])[0]
+first = pos + 12 + compressed_table        # the first byte of the one block
+data[first] ^= 0xFF
+open(path, 'wb').write(data)
+PY
+expect "archive entry damaged" 1 "$player" -batchmode -datafolder "$game" <<LINES
+The file '$game/globalgamemanagers' is corrupted!
+It is the entry 'globalgamemanagers' of the archive '$game/data.norvo3d'.
+Failed to initialize engine
+LINES
+
+# A script's System.Environment.Exit(3) winds the player down and ends it
+# with 3; the script goes no further than its exit.
+build_sample "$work/exits" -quit-after 1 -exit-code 3 || fail "making the exiting sample"
+expect "script exit code" 3 "$player" -batchmode -datafolder "$work/exits" <<LINES
+Spinner started
+LINES
+grep -q "Spinner went on after its exit" "$work/script exit code.log" &&
+  fail "script exit code: the script went on after its exit" "$work/script exit code.log"
+
+# A script that never returns: SIGTERM still ends the player once the grace
+# time is over, as killed by the signal (128 + 15).
+if build_sample "$work/hangs" -hang-after 1; then
+  log="$work/hangs.log"
+  "$player" -batchmode -datafolder "$work/hangs" >"$log" 2>&1 </dev/null &
+  pid=$!
+  wait_for_line "$log" "$pid" "^Spinner hangs$"
+  kill -TERM "$pid"
+  if ! wait_for_end "$pid" 30; then
+    fail "hung script: still running 30 s after SIGTERM" "$log"
+  elif [ "$end_status" -ne 143 ] ||
+    ! grep -q "^The player did not quit within 10 s of the termination request; it ends now$" "$log"; then
+    fail "hung script: exit code $end_status or no line saying why" "$log"
+  else
+    echo "ok   hung script ends on SIGTERM"
+  fi
+else
+  fail "making the hanging sample"
+fi
+
+# Without -batchmode and without a display (none, or a dead one), the player
+# says so and fails instead of running with nothing drawn.
+dead=1000
+while [ -e "/tmp/.X11-unix/X$dead" ]; do dead=$((dead + 1)); done
+expect "no display" 1 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$player" -datafolder "$work/quits" <<LINES
+No display could be opened (DISPLAY unset, WAYLAND_DISPLAY unset)
+LINES
+expect "dead display" 1 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$dead" "$player" -datafolder "$work/quits" <<LINES
+No display could be opened (DISPLAY :$dead, WAYLAND_DISPLAY unset)
+LINES
+
+# The device asked for is the device made, or the start says why not.
+expect "unknown core level" 1 "$player" -batchmode -force-glcore99 -datafolder "$work/quits" <<LINES
+Unknown OpenGL core level: -force-glcore99
+Failed to initialize engine graphics
+LINES
+expect "core level 3.3" 0 "$player" -batchmode -force-glcore33 -datafolder "$work/quits" <<LINES
+OPENGL LOG: Creating OpenGL
+OPENGL LOG: The device runs at level OpenGL 3.3 (asked for OpenGL 3.3)
+Spinner started
+LINES
+
+# Log options that fail say so; the game still runs.
+expect "log options" 0 "$player" -batchmode -cleanedLogFile "$work/no/such/folder/clean.txt" -stackTraceLogType full \
+  -datafolder "$work/quits" <<LINES
+Failed to open the cleaned log file $work/no/such/folder/clean.txt: No such file or directory
+Ignoring -stackTraceLogType 'full': the types are None, ScriptOnly and Full; stack traces stay ScriptOnly
+Spinner started
+LINES
+# Full keeps the script's frames before the native ones.
+expect "full stack traces" 0 "$player" -batchmode -stackTraceLogType Full -datafolder "$work/quits" <<LINES
+Spinner started
+Spinner:Start()
+DebugStringToFile
+LINES
+
+# The remote screen without a host leaves nothing in /dev/shm; a host
+# number that is not one is refused by name.
+host=$(( ($$ % 10000) + 900000 ))
+expect "remote screen without host" 0 "$player" -batchmode -nscreenid "$host" -datafolder "$work/quits" <<LINES
+NScreenSharedMem: no remote-screen host has made the segment '/NorvoRemoteGameNScreen$host'
+Spinner started
+LINES
+if [ -e "/dev/shm/NorvoRemoteGameNScreen$host" ]; then
+  rm -f "/dev/shm/NorvoRemoteGameNScreen$host"
+  fail "remote screen without host: a segment was left in /dev/shm"
+fi
+host0_before=0
+[ -e /dev/shm/NorvoRemoteGameNScreen0 ] && host0_before=1
+for value in abc -1; do
+  expect "remote screen host $value" 0 "$player" -batchmode -nscreenid "$value" -datafolder "$work/quits" <<LINES
+Ignoring -nscreenid '$value': the host number is a whole number of 0 or more; the remote screen stays off
+Spinner started
+LINES
+done
+if [ "$host0_before" -eq 0 ] && [ -e /dev/shm/NorvoRemoteGameNScreen0 ]; then
+  rm -f /dev/shm/NorvoRemoteGameNScreen0
+  fail "a bad host number attached to host 0"
+fi
+
+# The player holds no suites: it lists them and ends, without the game.
+expect "player test listing" 0 "$player" -batchmode -listNativeTests -datafolder "$work/quits" <<LINES
+0 tests
+LINES
+grep -q "^Initialize engine version" "$work/player test listing.log" &&
+  fail "player test listing: the game started after the listing" "$work/player test listing.log"
+
+# A test run whose words match no suite or test fails, naming them.
+expect "test run matching nothing" 2 "$test_host" -runNativeTests NoSuchSuiteAtAll <<LINES
+-runNativeTests: no suite or test matches 'NoSuchSuiteAtAll'
+LINES
+
+[ "$failures" -eq 0 ]
