@@ -13,9 +13,6 @@ namespace
 using bindings::CheckMainThread;
 using bindings::NodeOrRaise;
 
-template<auto Getter>
-using ClipPlayableGet = bindings::Get<Getter, &NodeOrRaise<AnimationClipPlayable>>;
-
 void AnimationClipPlayable_CUSTOM_InstantiateEnginePlayable(MonoObject* self, MonoObject* clip)
 {
     CheckMainThread("InstantiateEnginePlayable");
@@ -35,17 +32,16 @@ void AnimationClipPlayable_Set_Custom_PropSpeed(MonoObject* self, float speed)
     NodeOrRaise<AnimationClipPlayable>(self).m_Speed = speed;
 }
 
-#define CLIP_PLAYABLE_ICALL(member, function) NORVO_ICALL("NorvoEngine.Experimental.Director.AnimationClipPlayable::" member, function)
-#define CLIP_PLAYABLE_ROW(member, call)                                                                                \
-    NORVO_ICALL_OF("NorvoEngine.Experimental.Director.AnimationClipPlayable::" member, call)
 const bindings::ICallEntry kAnimationClipPlayableICalls[] = {
-    CLIP_PLAYABLE_ICALL("InstantiateEnginePlayable", AnimationClipPlayable_CUSTOM_InstantiateEnginePlayable),
-    CLIP_PLAYABLE_ROW("get_clip", ClipPlayableGet<&AnimationClipPlayable::GetLiveClip>),
-    CLIP_PLAYABLE_ICALL("get_speed", AnimationClipPlayable_Get_Custom_PropSpeed),
-    CLIP_PLAYABLE_ICALL("set_speed", AnimationClipPlayable_Set_Custom_PropSpeed),
+    NORVO_ICALL("NorvoEngine.Experimental.Director.AnimationClipPlayable::InstantiateEnginePlayable",
+                AnimationClipPlayable_CUSTOM_InstantiateEnginePlayable),
+    NORVO_ICALL_OF("NorvoEngine.Experimental.Director.AnimationClipPlayable::get_clip",
+                   bindings::Get<&AnimationClipPlayable::GetLiveClip, &NodeOrRaise<AnimationClipPlayable>>),
+    NORVO_ICALL("NorvoEngine.Experimental.Director.AnimationClipPlayable::get_speed",
+                AnimationClipPlayable_Get_Custom_PropSpeed),
+    NORVO_ICALL("NorvoEngine.Experimental.Director.AnimationClipPlayable::set_speed",
+                AnimationClipPlayable_Set_Custom_PropSpeed),
 };
-#undef CLIP_PLAYABLE_ICALL
-#undef CLIP_PLAYABLE_ROW
 } // namespace
 
 const bindings::ICallEntry* GetAnimationClipPlayableICalls(size_t& count)

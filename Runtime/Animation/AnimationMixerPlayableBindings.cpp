@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Bindings/PlayableNode.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
 namespace
@@ -18,6 +19,9 @@ void AnimationMixerPlayable_CUSTOM_InstantiateEnginePlayable(MonoObject* self)
 
 void ExportAnimationMixerPlayableBindings()
 {
-    scripting_add_internal_call("NorvoEngine.Experimental.Director.AnimationMixerPlayable::InstantiateEnginePlayable",
-                                reinterpret_cast<const void*>(&AnimationMixerPlayable_CUSTOM_InstantiateEnginePlayable));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.Experimental.Director.AnimationMixerPlayable::InstantiateEnginePlayable",
+                    AnimationMixerPlayable_CUSTOM_InstantiateEnginePlayable),
+    };
+    bindings::RegisterICalls(calls);
 }

@@ -103,19 +103,26 @@ MonoArray* AnimatorOverrideController_CUSTOM_GetOverrideClips(MonoObject* self)
     return array;
 }
 
-#define OVERRIDE_ICALL(member, function) NORVO_ICALL("NorvoEngine.AnimatorOverrideController::" member, AnimatorOverrideController_##function)
 const bindings::ICallEntry kAnimatorOverrideControllerICalls[] = {
-    OVERRIDE_ICALL("Internal_CreateAnimationSet", CUSTOM_Internal_CreateAnimationSet),
-    OVERRIDE_ICALL("get_runtimeAnimatorController", Get_Custom_PropRuntimeAnimatorController),
-    OVERRIDE_ICALL("set_runtimeAnimatorController", Set_Custom_PropRuntimeAnimatorController),
-    OVERRIDE_ICALL("Internal_GetClipByName", CUSTOM_Internal_GetClipByName),
-    OVERRIDE_ICALL("Internal_SetClipByName", CUSTOM_Internal_SetClipByName),
-    OVERRIDE_ICALL("Internal_GetClip", CUSTOM_Internal_GetClip),
-    OVERRIDE_ICALL("Internal_SetClip", CUSTOM_Internal_SetClip),
-    OVERRIDE_ICALL("GetOriginalClips", CUSTOM_GetOriginalClips),
-    OVERRIDE_ICALL("GetOverrideClips", CUSTOM_GetOverrideClips),
+    NORVO_ICALL("NorvoEngine.AnimatorOverrideController::Internal_CreateAnimationSet",
+                AnimatorOverrideController_CUSTOM_Internal_CreateAnimationSet),
+    NORVO_ICALL("NorvoEngine.AnimatorOverrideController::get_runtimeAnimatorController",
+                AnimatorOverrideController_Get_Custom_PropRuntimeAnimatorController),
+    NORVO_ICALL("NorvoEngine.AnimatorOverrideController::set_runtimeAnimatorController",
+                AnimatorOverrideController_Set_Custom_PropRuntimeAnimatorController),
+    NORVO_ICALL("NorvoEngine.AnimatorOverrideController::Internal_GetClipByName",
+                AnimatorOverrideController_CUSTOM_Internal_GetClipByName),
+    NORVO_ICALL("NorvoEngine.AnimatorOverrideController::Internal_SetClipByName",
+                AnimatorOverrideController_CUSTOM_Internal_SetClipByName),
+    NORVO_ICALL("NorvoEngine.AnimatorOverrideController::Internal_GetClip",
+                AnimatorOverrideController_CUSTOM_Internal_GetClip),
+    NORVO_ICALL("NorvoEngine.AnimatorOverrideController::Internal_SetClip",
+                AnimatorOverrideController_CUSTOM_Internal_SetClip),
+    NORVO_ICALL("NorvoEngine.AnimatorOverrideController::GetOriginalClips",
+                AnimatorOverrideController_CUSTOM_GetOriginalClips),
+    NORVO_ICALL("NorvoEngine.AnimatorOverrideController::GetOverrideClips",
+                AnimatorOverrideController_CUSTOM_GetOverrideClips),
 };
-#undef OVERRIDE_ICALL
 } // namespace
 
 const bindings::ICallEntry* GetAnimatorOverrideControllerICalls(size_t& count)

@@ -171,49 +171,42 @@ unsigned char HumanPoseHandler_CUSTOM_INTERNAL_CALL_Internal_SetHumanPose(MonoOb
     return ToBool(handler->SetHumanPose(*bodyPosition, *bodyRotation, values));
 }
 
-#define AVATAR_ICALL(name, function) NORVO_ICALL("NorvoEngine.Avatar::" name, function)
-#define AVATAR_ROW(name, call) NORVO_ICALL_OF("NorvoEngine.Avatar::" name, call)
-#define TRAIT_ICALL(name, function) NORVO_ICALL("NorvoEngine.HumanTrait::" name, function)
-#define HANDLER_ICALL(name, function) NORVO_ICALL("NorvoEngine.HumanPoseHandler::" name, function)
-
 const bindings::ICallEntry kAvatarICalls[] = {
-    AVATAR_ROW("get_isValid", Get<&Avatar::IsValid>),
-    AVATAR_ICALL("get_isHuman", Avatar_Get_Custom_PropIsHuman),
-    AVATAR_ROW("SetMuscleMinMax", Invoke<&Avatar::SetMuscleMinMax>),
-    AVATAR_ROW("SetParameter", Invoke<&Avatar::SetParameter>),
-    AVATAR_ROW("GetAxisLength", Invoke<&Avatar::GetAxisLength>),
-    AVATAR_ROW("INTERNAL_CALL_GetPreRotation", Invoke<&Avatar::GetPreRotation>),
-    AVATAR_ROW("INTERNAL_CALL_GetPostRotation", Invoke<&Avatar::GetPostRotation>),
-    AVATAR_ROW("INTERNAL_CALL_GetZYPostQ", Invoke<&Avatar::GetZYPostQ>),
-    AVATAR_ROW("INTERNAL_CALL_GetZYRoll", Invoke<&Avatar::GetZYRoll>),
-    AVATAR_ROW("INTERNAL_CALL_GetLimitSign", Invoke<&Avatar::GetLimitSign>),
-    TRAIT_ICALL("get_MuscleCount", HumanTrait_Get_Custom_PropMuscleCount),
-    TRAIT_ICALL("get_MuscleName", HumanTrait_Get_Custom_PropMuscleName),
-    TRAIT_ICALL("get_BoneCount", HumanTrait_Get_Custom_PropBoneCount),
-    TRAIT_ICALL("get_BoneName", HumanTrait_Get_Custom_PropBoneName),
-    TRAIT_ICALL("MuscleFromBone", HumanTrait_CUSTOM_MuscleFromBone),
-    TRAIT_ICALL("BoneFromMuscle", HumanTrait_CUSTOM_BoneFromMuscle),
-    TRAIT_ICALL("RequiredBone", HumanTrait_CUSTOM_RequiredBone),
-    TRAIT_ICALL("get_RequiredBoneCount", HumanTrait_Get_Custom_PropRequiredBoneCount),
-    TRAIT_ICALL("HasCollider", HumanTrait_CUSTOM_HasCollider),
-    TRAIT_ICALL("GetMuscleDefaultMin", HumanTrait_CUSTOM_GetMuscleDefaultMin),
-    TRAIT_ICALL("GetMuscleDefaultMax", HumanTrait_CUSTOM_GetMuscleDefaultMax),
-    TRAIT_ICALL("GetParentBone", HumanTrait_CUSTOM_GetParentBone),
+    NORVO_ICALL_OF("NorvoEngine.Avatar::get_isValid", Get<&Avatar::IsValid>),
+    NORVO_ICALL("NorvoEngine.Avatar::get_isHuman", Avatar_Get_Custom_PropIsHuman),
+    NORVO_ICALL_OF("NorvoEngine.Avatar::SetMuscleMinMax", Invoke<&Avatar::SetMuscleMinMax>),
+    NORVO_ICALL_OF("NorvoEngine.Avatar::SetParameter", Invoke<&Avatar::SetParameter>),
+    NORVO_ICALL_OF("NorvoEngine.Avatar::GetAxisLength", Invoke<&Avatar::GetAxisLength>),
+    NORVO_ICALL_OF("NorvoEngine.Avatar::INTERNAL_CALL_GetPreRotation", Invoke<&Avatar::GetPreRotation>),
+    NORVO_ICALL_OF("NorvoEngine.Avatar::INTERNAL_CALL_GetPostRotation", Invoke<&Avatar::GetPostRotation>),
+    NORVO_ICALL_OF("NorvoEngine.Avatar::INTERNAL_CALL_GetZYPostQ", Invoke<&Avatar::GetZYPostQ>),
+    NORVO_ICALL_OF("NorvoEngine.Avatar::INTERNAL_CALL_GetZYRoll", Invoke<&Avatar::GetZYRoll>),
+    NORVO_ICALL_OF("NorvoEngine.Avatar::INTERNAL_CALL_GetLimitSign", Invoke<&Avatar::GetLimitSign>),
+    NORVO_ICALL("NorvoEngine.HumanTrait::get_MuscleCount", HumanTrait_Get_Custom_PropMuscleCount),
+    NORVO_ICALL("NorvoEngine.HumanTrait::get_MuscleName", HumanTrait_Get_Custom_PropMuscleName),
+    NORVO_ICALL("NorvoEngine.HumanTrait::get_BoneCount", HumanTrait_Get_Custom_PropBoneCount),
+    NORVO_ICALL("NorvoEngine.HumanTrait::get_BoneName", HumanTrait_Get_Custom_PropBoneName),
+    NORVO_ICALL("NorvoEngine.HumanTrait::MuscleFromBone", HumanTrait_CUSTOM_MuscleFromBone),
+    NORVO_ICALL("NorvoEngine.HumanTrait::BoneFromMuscle", HumanTrait_CUSTOM_BoneFromMuscle),
+    NORVO_ICALL("NorvoEngine.HumanTrait::RequiredBone", HumanTrait_CUSTOM_RequiredBone),
+    NORVO_ICALL("NorvoEngine.HumanTrait::get_RequiredBoneCount", HumanTrait_Get_Custom_PropRequiredBoneCount),
+    NORVO_ICALL("NorvoEngine.HumanTrait::HasCollider", HumanTrait_CUSTOM_HasCollider),
+    NORVO_ICALL("NorvoEngine.HumanTrait::GetMuscleDefaultMin", HumanTrait_CUSTOM_GetMuscleDefaultMin),
+    NORVO_ICALL("NorvoEngine.HumanTrait::GetMuscleDefaultMax", HumanTrait_CUSTOM_GetMuscleDefaultMax),
+    NORVO_ICALL("NorvoEngine.HumanTrait::GetParentBone", HumanTrait_CUSTOM_GetParentBone),
 };
 static_assert(sizeof(kAvatarICalls) / sizeof(kAvatarICalls[0]) == 22, "the avatar and trait calls");
 
 const bindings::ICallEntry kHumanPoseHandlerICalls[] = {
-    HANDLER_ICALL("Dispose", HumanPoseHandler_CUSTOM_Dispose),
-    HANDLER_ICALL("Internal_HumanPoseHandler", HumanPoseHandler_CUSTOM_Internal_HumanPoseHandler),
-    HANDLER_ICALL("INTERNAL_CALL_Internal_GetHumanPose", HumanPoseHandler_CUSTOM_INTERNAL_CALL_Internal_GetHumanPose),
-    HANDLER_ICALL("INTERNAL_CALL_Internal_SetHumanPose", HumanPoseHandler_CUSTOM_INTERNAL_CALL_Internal_SetHumanPose),
+    NORVO_ICALL("NorvoEngine.HumanPoseHandler::Dispose", HumanPoseHandler_CUSTOM_Dispose),
+    NORVO_ICALL("NorvoEngine.HumanPoseHandler::Internal_HumanPoseHandler",
+                HumanPoseHandler_CUSTOM_Internal_HumanPoseHandler),
+    NORVO_ICALL("NorvoEngine.HumanPoseHandler::INTERNAL_CALL_Internal_GetHumanPose",
+                HumanPoseHandler_CUSTOM_INTERNAL_CALL_Internal_GetHumanPose),
+    NORVO_ICALL("NorvoEngine.HumanPoseHandler::INTERNAL_CALL_Internal_SetHumanPose",
+                HumanPoseHandler_CUSTOM_INTERNAL_CALL_Internal_SetHumanPose),
 };
 static_assert(sizeof(kHumanPoseHandlerICalls) / sizeof(kHumanPoseHandlerICalls[0]) == 4, "the pose handler calls");
-
-#undef AVATAR_ICALL
-#undef AVATAR_ROW
-#undef TRAIT_ICALL
-#undef HANDLER_ICALL
 } // namespace
 
 const bindings::ICallEntry* GetAvatarICalls(size_t& count)

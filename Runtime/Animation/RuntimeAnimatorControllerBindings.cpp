@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimatorScriptArrays.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
 namespace
@@ -18,6 +19,9 @@ MonoArray* RuntimeAnimatorController_Get_Custom_PropAnimationClips(MonoObject* s
 
 void ExportRuntimeAnimatorControllerBindings()
 {
-    scripting_add_internal_call("NorvoEngine.RuntimeAnimatorController::get_animationClips",
-                                reinterpret_cast<const void*>(&RuntimeAnimatorController_Get_Custom_PropAnimationClips));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.RuntimeAnimatorController::get_animationClips",
+                    RuntimeAnimatorController_Get_Custom_PropAnimationClips),
+    };
+    bindings::RegisterICalls(calls);
 }

@@ -4,6 +4,7 @@
 // ends with the script's code once the player has wound down. On the main
 // thread the script's frames are left at once, as an exit leaves them.
 #include "Runtime/Application/PlayerInput.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/RegisterAllInternalCalls.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
@@ -27,7 +28,10 @@ namespace
 
     void RegisterEnvironmentExit()
     {
-        scripting_add_internal_call("System.Environment::Exit", reinterpret_cast<const void*>(&EnvironmentExit));
+        const bindings::ICallEntry calls[] = {
+            NORVO_ICALL("System.Environment::Exit", EnvironmentExit),
+        };
+        bindings::RegisterICalls(calls);
     }
 
     void AddExitCall(void*)

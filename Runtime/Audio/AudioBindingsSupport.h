@@ -10,9 +10,12 @@
 
 namespace audiobindings
 {
+    // The generated unit the audio calls' error entries come from.
+    inline constexpr char kAudioUnit[] = NORVO_BINDINGS_UNIT("Audio");
+
     inline bindings::BindingSite AudioSite(int line)
     {
-        return bindings::BindingSite{NORVO_BINDINGS_UNIT("Audio"), line};
+        return bindings::BindingSite{kAudioUnit, line};
     }
 
     inline void AudioWarning(const char* message, int instanceID)
@@ -59,5 +62,3 @@ namespace audiobindings
 }
 
 #define AUDIO_MAIN_THREAD(member) bindings::CheckMainThread(member, audiobindings::AudioSite(__LINE__))
-// A Get, Set or Invoke row whose error entries come from the audio unit.
-#define AUDIO_ROW(name, call) NORVO_ICALL_OF_AT(name, call, NORVO_BINDINGS_UNIT("Audio"))

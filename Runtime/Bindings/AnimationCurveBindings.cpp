@@ -131,27 +131,26 @@ namespace
         }
     }
 
-#define CURVE_ENTRY(member, function) {"NorvoEngine.AnimationCurve::" member, reinterpret_cast<const void*>(&function)}
-
     const bindings::ICallEntry s_AnimationCurve_Icalls[] = {
-        CURVE_ENTRY("Cleanup", AnimationCurve_CUSTOM_Cleanup),
-        CURVE_ENTRY("Evaluate", AnimationCurve_CUSTOM_Evaluate),
-        CURVE_ENTRY("AddKey", AnimationCurve_CUSTOM_AddKey),
-        CURVE_ENTRY("INTERNAL_CALL_AddKey_Internal", AnimationCurve_CUSTOM_INTERNAL_CALL_AddKey_Internal),
-        CURVE_ENTRY("INTERNAL_CALL_MoveKey", AnimationCurve_CUSTOM_INTERNAL_CALL_MoveKey),
-        CURVE_ENTRY("RemoveKey", AnimationCurve_CUSTOM_RemoveKey),
-        CURVE_ENTRY("get_length", AnimationCurve_Get_Custom_PropLength),
-        CURVE_ENTRY("SetKeys", AnimationCurve_CUSTOM_SetKeys),
-        CURVE_ENTRY("INTERNAL_CALL_GetKey_Internal", AnimationCurve_CUSTOM_INTERNAL_CALL_GetKey_Internal),
-        CURVE_ENTRY("GetKeys", AnimationCurve_CUSTOM_GetKeys),
-        CURVE_ENTRY("SmoothTangents", AnimationCurve_CUSTOM_SmoothTangents),
-        CURVE_ENTRY("get_preWrapMode", AnimationCurve_Get_Custom_PropPreWrapMode),
-        CURVE_ENTRY("set_preWrapMode", AnimationCurve_Set_Custom_PropPreWrapMode),
-        CURVE_ENTRY("get_postWrapMode", AnimationCurve_Get_Custom_PropPostWrapMode),
-        CURVE_ENTRY("set_postWrapMode", AnimationCurve_Set_Custom_PropPostWrapMode),
-        CURVE_ENTRY("Init", AnimationCurve_CUSTOM_Init),
+        NORVO_ICALL("NorvoEngine.AnimationCurve::Cleanup", AnimationCurve_CUSTOM_Cleanup),
+        NORVO_ICALL("NorvoEngine.AnimationCurve::Evaluate", AnimationCurve_CUSTOM_Evaluate),
+        NORVO_ICALL("NorvoEngine.AnimationCurve::AddKey", AnimationCurve_CUSTOM_AddKey),
+        NORVO_ICALL("NorvoEngine.AnimationCurve::INTERNAL_CALL_AddKey_Internal",
+                    AnimationCurve_CUSTOM_INTERNAL_CALL_AddKey_Internal),
+        NORVO_ICALL("NorvoEngine.AnimationCurve::INTERNAL_CALL_MoveKey", AnimationCurve_CUSTOM_INTERNAL_CALL_MoveKey),
+        NORVO_ICALL("NorvoEngine.AnimationCurve::RemoveKey", AnimationCurve_CUSTOM_RemoveKey),
+        NORVO_ICALL("NorvoEngine.AnimationCurve::get_length", AnimationCurve_Get_Custom_PropLength),
+        NORVO_ICALL("NorvoEngine.AnimationCurve::SetKeys", AnimationCurve_CUSTOM_SetKeys),
+        NORVO_ICALL("NorvoEngine.AnimationCurve::INTERNAL_CALL_GetKey_Internal",
+                    AnimationCurve_CUSTOM_INTERNAL_CALL_GetKey_Internal),
+        NORVO_ICALL("NorvoEngine.AnimationCurve::GetKeys", AnimationCurve_CUSTOM_GetKeys),
+        NORVO_ICALL("NorvoEngine.AnimationCurve::SmoothTangents", AnimationCurve_CUSTOM_SmoothTangents),
+        NORVO_ICALL("NorvoEngine.AnimationCurve::get_preWrapMode", AnimationCurve_Get_Custom_PropPreWrapMode),
+        NORVO_ICALL("NorvoEngine.AnimationCurve::set_preWrapMode", AnimationCurve_Set_Custom_PropPreWrapMode),
+        NORVO_ICALL("NorvoEngine.AnimationCurve::get_postWrapMode", AnimationCurve_Get_Custom_PropPostWrapMode),
+        NORVO_ICALL("NorvoEngine.AnimationCurve::set_postWrapMode", AnimationCurve_Set_Custom_PropPostWrapMode),
+        NORVO_ICALL("NorvoEngine.AnimationCurve::Init", AnimationCurve_CUSTOM_Init),
     };
-#undef CURVE_ENTRY
     static_assert(sizeof(s_AnimationCurve_Icalls) / sizeof(s_AnimationCurve_Icalls[0]) == 16, "the curve entries");
 }
 

@@ -208,30 +208,30 @@ namespace
         return NewStringArray(paths);
     }
 
-#define BUNDLE_ENTRY(name, function) {name, reinterpret_cast<const void*>(&function)}
     const ICallEntry kEntries[] = {
-        BUNDLE_ENTRY("NorvoEngine.AssetBundleCreateRequest::get_assetBundle", AssetBundleCreateRequest_Get_Custom_PropAssetBundle),
-        BUNDLE_ENTRY("NorvoEngine.AssetBundleCreateRequest::DisableCompatibilityChecks",
-                     AssetBundleCreateRequest_CUSTOM_DisableCompatibilityChecks),
-        BUNDLE_ENTRY("NorvoEngine.AssetBundle::LoadFromFileAsync", AssetBundle_CUSTOM_LoadFromFileAsync),
-        BUNDLE_ENTRY("NorvoEngine.AssetBundle::LoadFromFile", AssetBundle_CUSTOM_LoadFromFile),
-        BUNDLE_ENTRY("NorvoEngine.AssetBundle::LoadFromMemoryAsync", AssetBundle_CUSTOM_LoadFromMemoryAsync),
-        BUNDLE_ENTRY("NorvoEngine.AssetBundle::LoadFromMemory", AssetBundle_CUSTOM_LoadFromMemory),
-        BUNDLE_ENTRY("NorvoEngine.AssetBundle::get_mainAsset", AssetBundle_Get_Custom_PropMainAsset),
-        BUNDLE_ENTRY("NorvoEngine.AssetBundle::Contains", AssetBundle_CUSTOM_Contains),
-        BUNDLE_ENTRY("NorvoEngine.AssetBundle::Load", AssetBundle_CUSTOM_Load),
-        BUNDLE_ENTRY("NorvoEngine.AssetBundle::LoadAsync", AssetBundle_CUSTOM_LoadAsync),
-        BUNDLE_ENTRY("NorvoEngine.AssetBundle::LoadAll", AssetBundle_CUSTOM_LoadAll),
-        BUNDLE_ENTRY("NorvoEngine.AssetBundle::LoadAsset_Internal", AssetBundle_CUSTOM_LoadAsset_Internal),
-        BUNDLE_ENTRY("NorvoEngine.AssetBundle::LoadAssetAsync_Internal", AssetBundle_CUSTOM_LoadAssetAsync_Internal),
-        BUNDLE_ENTRY("NorvoEngine.AssetBundle::LoadAssetWithSubAssets_Internal", AssetBundle_CUSTOM_LoadAssetWithSubAssets_Internal),
-        BUNDLE_ENTRY("NorvoEngine.AssetBundle::LoadAssetWithSubAssetsAsync_Internal",
-                     AssetBundle_CUSTOM_LoadAssetWithSubAssetsAsync_Internal),
-        BUNDLE_ENTRY("NorvoEngine.AssetBundle::Unload", AssetBundle_CUSTOM_Unload),
-        BUNDLE_ENTRY("NorvoEngine.AssetBundle::GetAllAssetNames", AssetBundle_CUSTOM_GetAllAssetNames),
-        BUNDLE_ENTRY("NorvoEngine.AssetBundle::GetAllScenePaths", AssetBundle_CUSTOM_GetAllScenePaths),
+        NORVO_ICALL("NorvoEngine.AssetBundleCreateRequest::get_assetBundle",
+                    AssetBundleCreateRequest_Get_Custom_PropAssetBundle),
+        NORVO_ICALL("NorvoEngine.AssetBundleCreateRequest::DisableCompatibilityChecks",
+                    AssetBundleCreateRequest_CUSTOM_DisableCompatibilityChecks),
+        NORVO_ICALL("NorvoEngine.AssetBundle::LoadFromFileAsync", AssetBundle_CUSTOM_LoadFromFileAsync),
+        NORVO_ICALL("NorvoEngine.AssetBundle::LoadFromFile", AssetBundle_CUSTOM_LoadFromFile),
+        NORVO_ICALL("NorvoEngine.AssetBundle::LoadFromMemoryAsync", AssetBundle_CUSTOM_LoadFromMemoryAsync),
+        NORVO_ICALL("NorvoEngine.AssetBundle::LoadFromMemory", AssetBundle_CUSTOM_LoadFromMemory),
+        NORVO_ICALL("NorvoEngine.AssetBundle::get_mainAsset", AssetBundle_Get_Custom_PropMainAsset),
+        NORVO_ICALL("NorvoEngine.AssetBundle::Contains", AssetBundle_CUSTOM_Contains),
+        NORVO_ICALL("NorvoEngine.AssetBundle::Load", AssetBundle_CUSTOM_Load),
+        NORVO_ICALL("NorvoEngine.AssetBundle::LoadAsync", AssetBundle_CUSTOM_LoadAsync),
+        NORVO_ICALL("NorvoEngine.AssetBundle::LoadAll", AssetBundle_CUSTOM_LoadAll),
+        NORVO_ICALL("NorvoEngine.AssetBundle::LoadAsset_Internal", AssetBundle_CUSTOM_LoadAsset_Internal),
+        NORVO_ICALL("NorvoEngine.AssetBundle::LoadAssetAsync_Internal", AssetBundle_CUSTOM_LoadAssetAsync_Internal),
+        NORVO_ICALL("NorvoEngine.AssetBundle::LoadAssetWithSubAssets_Internal",
+                    AssetBundle_CUSTOM_LoadAssetWithSubAssets_Internal),
+        NORVO_ICALL("NorvoEngine.AssetBundle::LoadAssetWithSubAssetsAsync_Internal",
+                    AssetBundle_CUSTOM_LoadAssetWithSubAssetsAsync_Internal),
+        NORVO_ICALL("NorvoEngine.AssetBundle::Unload", AssetBundle_CUSTOM_Unload),
+        NORVO_ICALL("NorvoEngine.AssetBundle::GetAllAssetNames", AssetBundle_CUSTOM_GetAllAssetNames),
+        NORVO_ICALL("NorvoEngine.AssetBundle::GetAllScenePaths", AssetBundle_CUSTOM_GetAllScenePaths),
     };
-#undef BUNDLE_ENTRY
 }
 
 void ExportAssetBundleBindings()

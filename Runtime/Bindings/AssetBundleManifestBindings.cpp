@@ -2,6 +2,7 @@
 // queries, answered as script arrays.
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Bindings/LoadingBindingsUtility.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -51,12 +52,17 @@ namespace
 
 void ExportAssetBundleManifestBindings()
 {
-    scripting_add_internal_call("NorvoEngine.AssetBundleManifest::GetAllAssetBundles", reinterpret_cast<const void*>(&AssetBundleManifest_CUSTOM_GetAllAssetBundles));
-    scripting_add_internal_call("NorvoEngine.AssetBundleManifest::GetAllAssetBundlesWithVariant",
-        reinterpret_cast<const void*>(&AssetBundleManifest_CUSTOM_GetAllAssetBundlesWithVariant));
-    scripting_add_internal_call("NorvoEngine.AssetBundleManifest::INTERNAL_CALL_GetAssetBundleHash",
-        reinterpret_cast<const void*>(&AssetBundleManifest_CUSTOM_INTERNAL_CALL_GetAssetBundleHash));
-    scripting_add_internal_call("NorvoEngine.AssetBundleManifest::GetDirectDependencies",
-        reinterpret_cast<const void*>(&AssetBundleManifest_CUSTOM_GetDirectDependencies));
-    scripting_add_internal_call("NorvoEngine.AssetBundleManifest::GetAllDependencies", reinterpret_cast<const void*>(&AssetBundleManifest_CUSTOM_GetAllDependencies));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.AssetBundleManifest::GetAllAssetBundles",
+                    AssetBundleManifest_CUSTOM_GetAllAssetBundles),
+        NORVO_ICALL("NorvoEngine.AssetBundleManifest::GetAllAssetBundlesWithVariant",
+                    AssetBundleManifest_CUSTOM_GetAllAssetBundlesWithVariant),
+        NORVO_ICALL("NorvoEngine.AssetBundleManifest::INTERNAL_CALL_GetAssetBundleHash",
+                    AssetBundleManifest_CUSTOM_INTERNAL_CALL_GetAssetBundleHash),
+        NORVO_ICALL("NorvoEngine.AssetBundleManifest::GetDirectDependencies",
+                    AssetBundleManifest_CUSTOM_GetDirectDependencies),
+        NORVO_ICALL("NorvoEngine.AssetBundleManifest::GetAllDependencies",
+                    AssetBundleManifest_CUSTOM_GetAllDependencies),
+    };
+    bindings::RegisterICalls(calls);
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Bindings/AsyncOperationBindings.h"
 
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -110,13 +111,16 @@ AsyncOperation& bindings::AsyncOperationOrRaise(MonoObject* object)
 
 void ExportNorvoEngineAsyncOperationBindings()
 {
-    scripting_add_internal_call("NorvoEngine.AsyncOperation::InternalDestroy", reinterpret_cast<const void*>(&AsyncOperation_CUSTOM_InternalDestroy));
-    scripting_add_internal_call("NorvoEngine.AsyncOperation::get_isDone", reinterpret_cast<const void*>(&AsyncOperation_Get_Custom_PropIsDone));
-    scripting_add_internal_call("NorvoEngine.AsyncOperation::get_progress", reinterpret_cast<const void*>(&AsyncOperation_Get_Custom_PropProgress));
-    scripting_add_internal_call("NorvoEngine.AsyncOperation::get_priority", reinterpret_cast<const void*>(&AsyncOperation_Get_Custom_PropPriority));
-    scripting_add_internal_call("NorvoEngine.AsyncOperation::set_priority", reinterpret_cast<const void*>(&AsyncOperation_Set_Custom_PropPriority));
-    scripting_add_internal_call("NorvoEngine.AsyncOperation::get_allowSceneActivation",
-        reinterpret_cast<const void*>(&AsyncOperation_Get_Custom_PropAllowSceneActivation));
-    scripting_add_internal_call("NorvoEngine.AsyncOperation::set_allowSceneActivation",
-        reinterpret_cast<const void*>(&AsyncOperation_Set_Custom_PropAllowSceneActivation));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.AsyncOperation::InternalDestroy", AsyncOperation_CUSTOM_InternalDestroy),
+        NORVO_ICALL("NorvoEngine.AsyncOperation::get_isDone", AsyncOperation_Get_Custom_PropIsDone),
+        NORVO_ICALL("NorvoEngine.AsyncOperation::get_progress", AsyncOperation_Get_Custom_PropProgress),
+        NORVO_ICALL("NorvoEngine.AsyncOperation::get_priority", AsyncOperation_Get_Custom_PropPriority),
+        NORVO_ICALL("NorvoEngine.AsyncOperation::set_priority", AsyncOperation_Set_Custom_PropPriority),
+        NORVO_ICALL("NorvoEngine.AsyncOperation::get_allowSceneActivation",
+                    AsyncOperation_Get_Custom_PropAllowSceneActivation),
+        NORVO_ICALL("NorvoEngine.AsyncOperation::set_allowSceneActivation",
+                    AsyncOperation_Set_Custom_PropAllowSceneActivation),
+    };
+    bindings::RegisterICalls(calls);
 }

@@ -8,13 +8,11 @@ using namespace bindings;
 
 namespace
 {
-#define BEHAVIOUR_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Behaviour::" member, call)
     const ICallEntry s_BehaviourICalls[] = {
-        BEHAVIOUR_ROW("get_enabled", Get<&Behaviour::GetEnabled>),
-        BEHAVIOUR_ROW("set_enabled", Set<&Behaviour::SetEnabled>),
-        BEHAVIOUR_ROW("get_isActiveAndEnabled", Get<&Behaviour::IsAddedToManager>),
+        NORVO_ICALL_OF("NorvoEngine.Behaviour::get_enabled", Get<&Behaviour::GetEnabled>),
+        NORVO_ICALL_OF("NorvoEngine.Behaviour::set_enabled", Set<&Behaviour::SetEnabled>),
+        NORVO_ICALL_OF("NorvoEngine.Behaviour::get_isActiveAndEnabled", Get<&Behaviour::IsAddedToManager>),
     };
-#undef BEHAVIOUR_ROW
 }
 
 void ExportNorvoEngineBehaviourBindings()

@@ -133,21 +133,28 @@ namespace
     }
 }
 
-#define BILLBOARD_ASSET_ROW(member, call)                                                                              \
-    NORVO_ICALL_OF_AT("NorvoEngine.BillboardAsset::" member, call, NORVO_BINDINGS_UNIT("BillboardRenderer"))
-
 void ExportBillboardRendererBindings()
 {
+    constexpr char kBillboardRendererUnit[] = NORVO_BINDINGS_UNIT("BillboardRenderer");
     const ICallEntry calls[] = {
-        BILLBOARD_ASSET_ROW("get_width", Get<&BillboardAsset::GetWidth>),
-        BILLBOARD_ASSET_ROW("set_width", Set<&BillboardAsset::SetWidth>),
-        BILLBOARD_ASSET_ROW("get_height", Get<&BillboardAsset::GetHeight>),
-        BILLBOARD_ASSET_ROW("set_height", Set<&BillboardAsset::SetHeight>),
-        BILLBOARD_ASSET_ROW("get_bottom", Get<&BillboardAsset::GetBottom>),
-        BILLBOARD_ASSET_ROW("set_bottom", Set<&BillboardAsset::SetBottom>),
-        BILLBOARD_ASSET_ROW("get_imageCount", Get<&BillboardAsset::GetNumImages>),
-        BILLBOARD_ASSET_ROW("get_vertexCount", Get<&BillboardAsset::GetNumVertices>),
-        BILLBOARD_ASSET_ROW("get_indexCount", Get<&BillboardAsset::GetNumIndices>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BillboardAsset::get_width", kBillboardRendererUnit,
+                          Get<&BillboardAsset::GetWidth>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BillboardAsset::set_width", kBillboardRendererUnit,
+                          Set<&BillboardAsset::SetWidth>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BillboardAsset::get_height", kBillboardRendererUnit,
+                          Get<&BillboardAsset::GetHeight>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BillboardAsset::set_height", kBillboardRendererUnit,
+                          Set<&BillboardAsset::SetHeight>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BillboardAsset::get_bottom", kBillboardRendererUnit,
+                          Get<&BillboardAsset::GetBottom>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BillboardAsset::set_bottom", kBillboardRendererUnit,
+                          Set<&BillboardAsset::SetBottom>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BillboardAsset::get_imageCount", kBillboardRendererUnit,
+                          Get<&BillboardAsset::GetNumImages>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BillboardAsset::get_vertexCount", kBillboardRendererUnit,
+                          Get<&BillboardAsset::GetNumVertices>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BillboardAsset::get_indexCount", kBillboardRendererUnit,
+                          Get<&BillboardAsset::GetNumIndices>),
         NORVO_ICALL("NorvoEngine.BillboardAsset::get_material", BillboardAsset_Get_Custom_PropMaterial),
         NORVO_ICALL("NorvoEngine.BillboardAsset::set_material", BillboardAsset_Set_Custom_PropMaterial),
         NORVO_ICALL("NorvoEngine.BillboardAsset::MakeRenderMesh", BillboardAsset_CUSTOM_MakeRenderMesh),
@@ -158,4 +165,3 @@ void ExportBillboardRendererBindings()
     };
     RegisterICalls(calls);
 }
-#undef BILLBOARD_ASSET_ROW

@@ -169,6 +169,22 @@ SUITE(BindingRowTests)
         CHECK(row.function == reinterpret_cast<const void*>(&GetLocked::Call<"A::get_locked">));
     }
 
+    // A row at a unit takes its call last, so the call's Source stays in the
+    // row, commas and all; the unit and the row's line go into the native call.
+    TEST(UnitRows_TakeTheCallLast_WithItsSource)
+    {
+        static constexpr char kUnit[] = "artifacts/generated/common/runtime/RowTestBindings.gen";
+        using GetGear = bindings::Get<&Gearbox::GetGear, &TheGearbox>;
+        TheGearbox() = Gearbox();
+        TheGearbox().gear = Gear::kHigh;
+
+        constexpr int kRowLine = __LINE__ + 1;
+        const bindings::ICallEntry row = NORVO_ICALL_OF_AT("A::get_gear", kUnit, Get<&Gearbox::GetGear, &TheGearbox>);
+        CHECK_EQUAL(std::string("A::get_gear"), row.name);
+        CHECK(row.function == reinterpret_cast<const void*>(&GetGear::Call<"A::get_gear", kUnit, kRowLine>));
+        CHECK_EQUAL(7, reinterpret_cast<int (*)()>(const_cast<void*>(row.function))());
+    }
+
     // The member runs on what the Source fetched for self; the Source's own
     // failure is what the caller sees, and the member is not called.
     TEST_FIXTURE(ScriptFrameFixture, SelfSourceRows_FetchThroughTheSourceAndKeepItsFailure)

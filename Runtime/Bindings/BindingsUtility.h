@@ -338,12 +338,17 @@ namespace bindings
     };
 }
 
-// A registration row whose native call Get, Set or Invoke makes; the _AT form names
-// the unit (NORVO_BINDINGS_UNIT) its error entries come from, at the row's line.
-// The call may hold commas (a Source); in the _AT form, name it by an alias.
+// A registration row whose native call Get, Set or Invoke makes, under the
+// call's full script name. The _AT form names the generated unit its error
+// entries come from (a char array holding NORVO_BINDINGS_UNIT(area)), at the
+// row's line:
+//   NORVO_ICALL_OF_AT("NorvoEngine.Camera::get_fieldOfView", kCameraUnit, bindings::Get<&Camera::GetFov>)
+// The call comes last, so it may hold commas (a Source).
 #define NORVO_ICALL_OF(name, ...)                                                                                      \
     {                                                                                                                  \
         name, reinterpret_cast<const void*>(&__VA_ARGS__::Call<name>)                                                  \
     }
-#define NORVO_ICALL_OF_AT(name, call, unit) {name, reinterpret_cast<const void*>(&call::Call<name, unit, __LINE__>)}
-
+#define NORVO_ICALL_OF_AT(name, unit, ...)                                                                             \
+    {                                                                                                                  \
+        name, reinterpret_cast<const void*>(&__VA_ARGS__::Call<name, unit, __LINE__>)                                  \
+    }

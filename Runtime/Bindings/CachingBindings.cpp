@@ -21,15 +21,10 @@ namespace
         int expires;
     };
 
-    Cache& CurrentCache() { return GetCachingManager().GetCurrentCache(); }
-    template<auto Getter>
-    using CachingGet = Get<Getter, &GetCachingManager>;
-    template<auto Setter>
-    using CachingSet = Set<Setter, &GetCachingManager>;
-    template<auto Member>
-    using CacheInvoke = Invoke<Member, &CurrentCache>;
-    template<auto Setter>
-    using CacheSet = Set<Setter, &CurrentCache>;
+    Cache& CurrentCache()
+    {
+        return GetCachingManager().GetCurrentCache();
+    }
 
     unsigned char Caching_CUSTOM_CleanNamedCache(MonoString* name)
     {
@@ -83,32 +78,37 @@ namespace
         return array;
     }
 
-#define CACHING_ENTRY(member, function) NORVO_ICALL("NorvoEngine.Caching::" member, function)
-#define CACHING_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Caching::" member, call)
     const ICallEntry s_CachingICalls[] = {
-        CACHING_ROW("CleanCache", CacheInvoke<&Cache::CleanCache>),
-        CACHING_ENTRY("CleanNamedCache", Caching_CUSTOM_CleanNamedCache),
-        CACHING_ENTRY("DeleteFromCache", Caching_CUSTOM_DeleteFromCache),
-        CACHING_ENTRY("GetVersionFromCache", Caching_CUSTOM_GetVersionFromCache),
-        CACHING_ENTRY("INTERNAL_CALL_IsVersionCached", Caching_CUSTOM_INTERNAL_CALL_IsVersionCached),
-        CACHING_ENTRY("INTERNAL_CALL_MarkAsUsed", Caching_CUSTOM_INTERNAL_CALL_MarkAsUsed),
-        CACHING_ENTRY("get_index", Caching_Get_Custom_PropIndex),
-        CACHING_ROW("get_spaceFree", CachingGet<&CachingManager::GetCachingDiskSpaceFree>),
-        CACHING_ROW("get_maximumAvailableDiskSpace", CachingGet<&CachingManager::GetMaximumDiskSpaceAvailable>),
-        CACHING_ROW("set_maximumAvailableDiskSpace", CachingSet<&CachingManager::SetMaximumDiskSpaceAvailable>),
-        CACHING_ROW("get_spaceOccupied", CachingGet<&CachingManager::GetCachingDiskSpaceUsed>),
-        CACHING_ROW("get_spaceAvailable", CachingGet<&CachingManager::GetCachingDiskSpaceFree>),
-        CACHING_ROW("get_spaceUsed", CachingGet<&CachingManager::GetCachingDiskSpaceUsed>),
-        CACHING_ROW("get_expirationDelay", CachingGet<&CachingManager::GetExpirationDelay>),
-        CACHING_ROW("set_expirationDelay", CacheSet<&Cache::SetExpirationDelay>),
-        CACHING_ROW("get_enabled", CachingGet<&CachingManager::GetEnabled>),
-        CACHING_ROW("set_enabled", CachingSet<&CachingManager::SetEnabled>),
-        CACHING_ROW("get_compressionEnabled", CachingGet<&CachingManager::GetCompressionEnabled>),
-        CACHING_ROW("set_compressionEnabled", CachingSet<&CachingManager::SetCompressionEnabled>),
-        CACHING_ROW("get_ready", CachingGet<&CachingManager::GetIsReady>),
+        NORVO_ICALL_OF("NorvoEngine.Caching::CleanCache", Invoke<&Cache::CleanCache, &CurrentCache>),
+        NORVO_ICALL("NorvoEngine.Caching::CleanNamedCache", Caching_CUSTOM_CleanNamedCache),
+        NORVO_ICALL("NorvoEngine.Caching::DeleteFromCache", Caching_CUSTOM_DeleteFromCache),
+        NORVO_ICALL("NorvoEngine.Caching::GetVersionFromCache", Caching_CUSTOM_GetVersionFromCache),
+        NORVO_ICALL("NorvoEngine.Caching::INTERNAL_CALL_IsVersionCached", Caching_CUSTOM_INTERNAL_CALL_IsVersionCached),
+        NORVO_ICALL("NorvoEngine.Caching::INTERNAL_CALL_MarkAsUsed", Caching_CUSTOM_INTERNAL_CALL_MarkAsUsed),
+        NORVO_ICALL("NorvoEngine.Caching::get_index", Caching_Get_Custom_PropIndex),
+        NORVO_ICALL_OF("NorvoEngine.Caching::get_spaceFree",
+                       Get<&CachingManager::GetCachingDiskSpaceFree, &GetCachingManager>),
+        NORVO_ICALL_OF("NorvoEngine.Caching::get_maximumAvailableDiskSpace",
+                       Get<&CachingManager::GetMaximumDiskSpaceAvailable, &GetCachingManager>),
+        NORVO_ICALL_OF("NorvoEngine.Caching::set_maximumAvailableDiskSpace",
+                       Set<&CachingManager::SetMaximumDiskSpaceAvailable, &GetCachingManager>),
+        NORVO_ICALL_OF("NorvoEngine.Caching::get_spaceOccupied",
+                       Get<&CachingManager::GetCachingDiskSpaceUsed, &GetCachingManager>),
+        NORVO_ICALL_OF("NorvoEngine.Caching::get_spaceAvailable",
+                       Get<&CachingManager::GetCachingDiskSpaceFree, &GetCachingManager>),
+        NORVO_ICALL_OF("NorvoEngine.Caching::get_spaceUsed",
+                       Get<&CachingManager::GetCachingDiskSpaceUsed, &GetCachingManager>),
+        NORVO_ICALL_OF("NorvoEngine.Caching::get_expirationDelay",
+                       Get<&CachingManager::GetExpirationDelay, &GetCachingManager>),
+        NORVO_ICALL_OF("NorvoEngine.Caching::set_expirationDelay", Set<&Cache::SetExpirationDelay, &CurrentCache>),
+        NORVO_ICALL_OF("NorvoEngine.Caching::get_enabled", Get<&CachingManager::GetEnabled, &GetCachingManager>),
+        NORVO_ICALL_OF("NorvoEngine.Caching::set_enabled", Set<&CachingManager::SetEnabled, &GetCachingManager>),
+        NORVO_ICALL_OF("NorvoEngine.Caching::get_compressionEnabled",
+                       Get<&CachingManager::GetCompressionEnabled, &GetCachingManager>),
+        NORVO_ICALL_OF("NorvoEngine.Caching::set_compressionEnabled",
+                       Set<&CachingManager::SetCompressionEnabled, &GetCachingManager>),
+        NORVO_ICALL_OF("NorvoEngine.Caching::get_ready", Get<&CachingManager::GetIsReady, &GetCachingManager>),
     };
-#undef CACHING_ENTRY
-#undef CACHING_ROW
 }
 
 void ExportCachingBindings()

@@ -1,5 +1,6 @@
 // The internal call of NorvoEngine.ColorUtility: HTML colour parsing.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Math/HTMLColor.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -23,5 +24,8 @@ namespace
 
 void ExportColorUtilityBindings()
 {
-    scripting_add_internal_call("NorvoEngine.ColorUtility::DoTryParseHtmlColor", reinterpret_cast<const void*>(&ColorUtility_CUSTOM_DoTryParseHtmlColor));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.ColorUtility::DoTryParseHtmlColor", ColorUtility_CUSTOM_DoTryParseHtmlColor),
+    };
+    bindings::RegisterICalls(calls);
 }

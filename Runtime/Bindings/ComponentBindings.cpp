@@ -79,21 +79,18 @@ namespace
         Scripting::BroadcastScriptingMessage(gameObject, ICallString(methodName).AsUTF8().c_str(), value);
     }
 
-#define COMPONENT_ENTRY(member, function) NORVO_ICALL("NorvoEngine.Component::" member, function)
-#define COMPONENT_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Component::" member, call)
     const ICallEntry s_ComponentICalls[] = {
-        COMPONENT_ENTRY("get_transform", Component_Get_Custom_PropTransform),
-        COMPONENT_ROW("get_gameObject", Get<&Norvo::Component::GetGameObjectPtr>),
-        COMPONENT_ENTRY("GetComponentFastPath", Component_CUSTOM_GetComponentFastPath),
-        COMPONENT_ENTRY("GetComponent", Component_CUSTOM_GetComponent),
-        COMPONENT_ENTRY("GetComponentsForListInternal", Component_CUSTOM_GetComponentsForListInternal),
-        COMPONENT_ENTRY("CompareTag", Component_CUSTOM_CompareTag),
-        COMPONENT_ENTRY("SendMessageUpwards", Component_CUSTOM_SendMessageUpwards),
-        COMPONENT_ENTRY("SendMessage", Component_CUSTOM_SendMessage),
-        COMPONENT_ENTRY("BroadcastMessage", Component_CUSTOM_BroadcastMessage),
+        NORVO_ICALL("NorvoEngine.Component::get_transform", Component_Get_Custom_PropTransform),
+        NORVO_ICALL_OF("NorvoEngine.Component::get_gameObject", Get<&Norvo::Component::GetGameObjectPtr>),
+        NORVO_ICALL("NorvoEngine.Component::GetComponentFastPath", Component_CUSTOM_GetComponentFastPath),
+        NORVO_ICALL("NorvoEngine.Component::GetComponent", Component_CUSTOM_GetComponent),
+        NORVO_ICALL("NorvoEngine.Component::GetComponentsForListInternal",
+                    Component_CUSTOM_GetComponentsForListInternal),
+        NORVO_ICALL("NorvoEngine.Component::CompareTag", Component_CUSTOM_CompareTag),
+        NORVO_ICALL("NorvoEngine.Component::SendMessageUpwards", Component_CUSTOM_SendMessageUpwards),
+        NORVO_ICALL("NorvoEngine.Component::SendMessage", Component_CUSTOM_SendMessage),
+        NORVO_ICALL("NorvoEngine.Component::BroadcastMessage", Component_CUSTOM_BroadcastMessage),
     };
-#undef COMPONENT_ENTRY
-#undef COMPONENT_ROW
 }
 
 void ExportNorvoEngineComponentBindings()

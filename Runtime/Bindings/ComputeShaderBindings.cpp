@@ -175,31 +175,26 @@ namespace
         ComputeBuffer::CopyCount(IntPtrFieldOf<ComputeBuffer>(source), IntPtrFieldOf<ComputeBuffer>(destination), unsigned(destinationOffset));
     }
 
-#define NORVO_COMPUTESHADER_ICALL(member, function) NORVO_ICALL("NorvoEngine.ComputeShader::" member, function)
-#define NORVO_COMPUTEBUFFER_ICALL(member, function) NORVO_ICALL("NorvoEngine.ComputeBuffer::" member, function)
-#define NORVO_COMPUTESHADER_ROW(member, call)                                                                          \
-    NORVO_ICALL_OF_AT("NorvoEngine.ComputeShader::" member, call, NORVO_BINDINGS_UNIT("NorvoEngineComputeShader"))
+    constexpr char kComputeShaderUnit[] = NORVO_BINDINGS_UNIT("NorvoEngineComputeShader");
     const ICallEntry s_NorvoEngineComputeShader_Icalls[] = {
-        NORVO_COMPUTESHADER_ICALL("FindKernel", ComputeShader_CUSTOM_FindKernel),
-        NORVO_COMPUTESHADER_ICALL("SetFloat", ComputeShader_CUSTOM_SetFloat),
-        NORVO_COMPUTESHADER_ICALL("SetInt", ComputeShader_CUSTOM_SetInt),
-        NORVO_COMPUTESHADER_ICALL("INTERNAL_CALL_SetVector", ComputeShader_CUSTOM_INTERNAL_CALL_SetVector),
-        NORVO_COMPUTESHADER_ICALL("Internal_SetFloats", ComputeShader_CUSTOM_Internal_SetFloats),
-        NORVO_COMPUTESHADER_ICALL("Internal_SetInts", ComputeShader_CUSTOM_Internal_SetInts),
-        NORVO_COMPUTESHADER_ICALL("SetTexture", ComputeShader_CUSTOM_SetTexture),
-        NORVO_COMPUTESHADER_ICALL("SetBuffer", ComputeShader_CUSTOM_SetBuffer),
-        NORVO_COMPUTESHADER_ROW("Dispatch", Invoke<&ComputeShader::DispatchComputeShader>),
-        NORVO_COMPUTEBUFFER_ICALL("InitBuffer", ComputeBuffer_CUSTOM_InitBuffer),
-        NORVO_COMPUTEBUFFER_ICALL("DestroyBuffer", ComputeBuffer_CUSTOM_DestroyBuffer),
-        NORVO_COMPUTEBUFFER_ICALL("get_count", ComputeBuffer_Get_Custom_PropCount),
-        NORVO_COMPUTEBUFFER_ICALL("get_stride", ComputeBuffer_Get_Custom_PropStride),
-        NORVO_COMPUTEBUFFER_ICALL("InternalSetData", ComputeBuffer_CUSTOM_InternalSetData),
-        NORVO_COMPUTEBUFFER_ICALL("InternalGetData", ComputeBuffer_CUSTOM_InternalGetData),
-        NORVO_COMPUTEBUFFER_ICALL("CopyCount", ComputeBuffer_CUSTOM_CopyCount),
+        NORVO_ICALL("NorvoEngine.ComputeShader::FindKernel", ComputeShader_CUSTOM_FindKernel),
+        NORVO_ICALL("NorvoEngine.ComputeShader::SetFloat", ComputeShader_CUSTOM_SetFloat),
+        NORVO_ICALL("NorvoEngine.ComputeShader::SetInt", ComputeShader_CUSTOM_SetInt),
+        NORVO_ICALL("NorvoEngine.ComputeShader::INTERNAL_CALL_SetVector", ComputeShader_CUSTOM_INTERNAL_CALL_SetVector),
+        NORVO_ICALL("NorvoEngine.ComputeShader::Internal_SetFloats", ComputeShader_CUSTOM_Internal_SetFloats),
+        NORVO_ICALL("NorvoEngine.ComputeShader::Internal_SetInts", ComputeShader_CUSTOM_Internal_SetInts),
+        NORVO_ICALL("NorvoEngine.ComputeShader::SetTexture", ComputeShader_CUSTOM_SetTexture),
+        NORVO_ICALL("NorvoEngine.ComputeShader::SetBuffer", ComputeShader_CUSTOM_SetBuffer),
+        NORVO_ICALL_OF_AT("NorvoEngine.ComputeShader::Dispatch", kComputeShaderUnit,
+                          Invoke<&ComputeShader::DispatchComputeShader>),
+        NORVO_ICALL("NorvoEngine.ComputeBuffer::InitBuffer", ComputeBuffer_CUSTOM_InitBuffer),
+        NORVO_ICALL("NorvoEngine.ComputeBuffer::DestroyBuffer", ComputeBuffer_CUSTOM_DestroyBuffer),
+        NORVO_ICALL("NorvoEngine.ComputeBuffer::get_count", ComputeBuffer_Get_Custom_PropCount),
+        NORVO_ICALL("NorvoEngine.ComputeBuffer::get_stride", ComputeBuffer_Get_Custom_PropStride),
+        NORVO_ICALL("NorvoEngine.ComputeBuffer::InternalSetData", ComputeBuffer_CUSTOM_InternalSetData),
+        NORVO_ICALL("NorvoEngine.ComputeBuffer::InternalGetData", ComputeBuffer_CUSTOM_InternalGetData),
+        NORVO_ICALL("NorvoEngine.ComputeBuffer::CopyCount", ComputeBuffer_CUSTOM_CopyCount),
     };
-#undef NORVO_COMPUTESHADER_ICALL
-#undef NORVO_COMPUTEBUFFER_ICALL
-#undef NORVO_COMPUTESHADER_ROW
     static_assert(sizeof(s_NorvoEngineComputeShader_Icalls) / sizeof(s_NorvoEngineComputeShader_Icalls[0]) == 16, "the compute calls");
 }
 

@@ -1,5 +1,6 @@
 // The internal calls of NorvoEngine.CrashReport: this player keeps no crash
 // reports, so every answer is empty.
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
@@ -20,7 +21,10 @@ namespace
 
 void ExportCrashReporterBindings()
 {
-    scripting_add_internal_call("NorvoEngine.CrashReport::GetReports", reinterpret_cast<const void*>(&CrashReport_CUSTOM_GetReports));
-    scripting_add_internal_call("NorvoEngine.CrashReport::GetReportData", reinterpret_cast<const void*>(&CrashReport_CUSTOM_GetReportData));
-    scripting_add_internal_call("NorvoEngine.CrashReport::RemoveReport", reinterpret_cast<const void*>(&CrashReport_CUSTOM_RemoveReport));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.CrashReport::GetReports", CrashReport_CUSTOM_GetReports),
+        NORVO_ICALL("NorvoEngine.CrashReport::GetReportData", CrashReport_CUSTOM_GetReportData),
+        NORVO_ICALL("NorvoEngine.CrashReport::RemoveReport", CrashReport_CUSTOM_RemoveReport),
+    };
+    bindings::RegisterICalls(calls);
 }

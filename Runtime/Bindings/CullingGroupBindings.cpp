@@ -20,13 +20,6 @@ namespace
 {
     BindingSite CullingGroupSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("CullingGroup"), line}; }
 
-    template<auto Getter>
-    using GroupGet = Get<Getter, kIntPtrField>;
-    template<auto Setter>
-    using GroupSet = Set<Setter, kIntPtrField>;
-    template<auto Member>
-    using GroupInvoke = Invoke<Member, kIntPtrField>;
-
     void ReleaseScriptCullingGroup(CullingGroup* group)
     {
         if (group != nullptr)
@@ -146,33 +139,35 @@ namespace
     }
 }
 
-#define CULLING_GROUP_ROW(member, call)                                                                                \
-    NORVO_ICALL_OF_AT("NorvoEngine.CullingGroup::" member, call, NORVO_BINDINGS_UNIT("CullingGroup"))
-
 void ExportCullingGroupBindings()
 {
+    constexpr char kCullingGroupUnit[] = NORVO_BINDINGS_UNIT("CullingGroup");
     const ICallEntry calls[] = {
         NORVO_ICALL("NorvoEngine.CullingGroup::Init", CullingGroup_CUSTOM_Init),
         NORVO_ICALL("NorvoEngine.CullingGroup::Dispose", CullingGroup_CUSTOM_Dispose),
         NORVO_ICALL("NorvoEngine.CullingGroup::FinalizerFailure", CullingGroup_CUSTOM_FinalizerFailure),
-        CULLING_GROUP_ROW("get_enabled", GroupGet<&CullingGroup::IsEnabled>),
-        CULLING_GROUP_ROW("set_enabled", GroupSet<&CullingGroup::SetEnabled>),
+        NORVO_ICALL_OF_AT("NorvoEngine.CullingGroup::get_enabled", kCullingGroupUnit,
+                          Get<&CullingGroup::IsEnabled, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.CullingGroup::set_enabled", kCullingGroupUnit,
+                          Set<&CullingGroup::SetEnabled, kIntPtrField>),
         NORVO_ICALL("NorvoEngine.CullingGroup::get_targetCamera", CullingGroup_Get_Custom_PropTargetCamera),
         NORVO_ICALL("NorvoEngine.CullingGroup::set_targetCamera", CullingGroup_Set_Custom_PropTargetCamera),
         NORVO_ICALL("NorvoEngine.CullingGroup::SetBoundingSpheres", CullingGroup_CUSTOM_SetBoundingSpheres),
         // A negative count or index arrives as a large unsigned value, which
         // the group refuses.
-        CULLING_GROUP_ROW("SetBoundingSphereCount", GroupInvoke<&CullingGroup::SetBoundingSphereCount>),
-        CULLING_GROUP_ROW("EraseSwapBack", GroupInvoke<&CullingGroup::EraseSwapBack>),
+        NORVO_ICALL_OF_AT("NorvoEngine.CullingGroup::SetBoundingSphereCount", kCullingGroupUnit,
+                          Invoke<&CullingGroup::SetBoundingSphereCount, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.CullingGroup::EraseSwapBack", kCullingGroupUnit,
+                          Invoke<&CullingGroup::EraseSwapBack, kIntPtrField>),
         NORVO_ICALL("NorvoEngine.CullingGroup::QueryIndices", CullingGroup_CUSTOM_QueryIndices),
         NORVO_ICALL("NorvoEngine.CullingGroup::IsVisible", CullingGroup_CUSTOM_IsVisible),
         NORVO_ICALL("NorvoEngine.CullingGroup::GetDistance", CullingGroup_CUSTOM_GetDistance),
         NORVO_ICALL("NorvoEngine.CullingGroup::SetBoundingDistances", CullingGroup_CUSTOM_SetBoundingDistances),
-        CULLING_GROUP_ROW("INTERNAL_CALL_SetDistanceReferencePoint",
-                          GroupInvoke<&CullingGroup::SetDistanceReferencePoint>),
+        NORVO_ICALL_OF_AT("NorvoEngine.CullingGroup::INTERNAL_CALL_SetDistanceReferencePoint", kCullingGroupUnit,
+                          Invoke<&CullingGroup::SetDistanceReferencePoint, kIntPtrField>),
         // A null or destroyed transform clears the reference transform.
-        CULLING_GROUP_ROW("SetDistanceReferencePoint", GroupInvoke<&CullingGroup::SetDistanceReferenceTransform>),
+        NORVO_ICALL_OF_AT("NorvoEngine.CullingGroup::SetDistanceReferencePoint", kCullingGroupUnit,
+                          Invoke<&CullingGroup::SetDistanceReferenceTransform, kIntPtrField>),
     };
     RegisterICalls(calls);
 }
-#undef CULLING_GROUP_ROW

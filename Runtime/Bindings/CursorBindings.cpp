@@ -1,6 +1,7 @@
 // The internal calls of NorvoEngine.Cursor: the cursor image goes to the
 // cursor layer, visibility and locking to the screen manager.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/Vector2.h"
@@ -49,9 +50,12 @@ namespace
 
 void ExportCursorBindings()
 {
-    scripting_add_internal_call("NorvoEngine.Cursor::INTERNAL_CALL_SetCursor", reinterpret_cast<const void*>(&Cursor_CUSTOM_INTERNAL_CALL_SetCursor));
-    scripting_add_internal_call("NorvoEngine.Cursor::get_visible", reinterpret_cast<const void*>(&Cursor_Get_Custom_PropVisible));
-    scripting_add_internal_call("NorvoEngine.Cursor::set_visible", reinterpret_cast<const void*>(&Cursor_Set_Custom_PropVisible));
-    scripting_add_internal_call("NorvoEngine.Cursor::get_lockState", reinterpret_cast<const void*>(&Cursor_Get_Custom_PropLockState));
-    scripting_add_internal_call("NorvoEngine.Cursor::set_lockState", reinterpret_cast<const void*>(&Cursor_Set_Custom_PropLockState));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.Cursor::INTERNAL_CALL_SetCursor", Cursor_CUSTOM_INTERNAL_CALL_SetCursor),
+        NORVO_ICALL("NorvoEngine.Cursor::get_visible", Cursor_Get_Custom_PropVisible),
+        NORVO_ICALL("NorvoEngine.Cursor::set_visible", Cursor_Set_Custom_PropVisible),
+        NORVO_ICALL("NorvoEngine.Cursor::get_lockState", Cursor_Get_Custom_PropLockState),
+        NORVO_ICALL("NorvoEngine.Cursor::set_lockState", Cursor_Set_Custom_PropLockState),
+    };
+    bindings::RegisterICalls(calls);
 }

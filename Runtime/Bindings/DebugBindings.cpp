@@ -4,6 +4,7 @@
 #include "Runtime/Bindings/DebugBindings.h"
 
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Math/Color.h"
@@ -93,14 +94,17 @@ namespace
 
 void ExportNorvoEngineDebugBindings()
 {
-    scripting_add_internal_call("NorvoEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&DebugLogHandler_CUSTOM_Internal_Log));
-    scripting_add_internal_call("NorvoEngine.DebugLogHandler::Internal_LogException", reinterpret_cast<const void*>(&DebugLogHandler_CUSTOM_Internal_LogException));
-    scripting_add_internal_call("NorvoEngine.Debug::INTERNAL_CALL_DrawLine", reinterpret_cast<const void*>(&Debug_CUSTOM_INTERNAL_CALL_DrawLine));
-    scripting_add_internal_call("NorvoEngine.Debug::Break", reinterpret_cast<const void*>(&Debug_CUSTOM_Break));
-    scripting_add_internal_call("NorvoEngine.Debug::DebugBreak", reinterpret_cast<const void*>(&Debug_CUSTOM_DebugBreak));
-    scripting_add_internal_call("NorvoEngine.Debug::ClearDeveloperConsole", reinterpret_cast<const void*>(&Debug_CUSTOM_ClearDeveloperConsole));
-    scripting_add_internal_call("NorvoEngine.Debug::get_developerConsoleVisible", reinterpret_cast<const void*>(&Debug_Get_Custom_PropDeveloperConsoleVisible));
-    scripting_add_internal_call("NorvoEngine.Debug::set_developerConsoleVisible", reinterpret_cast<const void*>(&Debug_Set_Custom_PropDeveloperConsoleVisible));
-    scripting_add_internal_call("NorvoEngine.Debug::get_isDebugBuild", reinterpret_cast<const void*>(&Debug_Get_Custom_PropIsDebugBuild));
-    scripting_add_internal_call("NorvoEngine.Debug::OpenConsoleFile", reinterpret_cast<const void*>(&Debug_CUSTOM_OpenConsoleFile));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.DebugLogHandler::Internal_Log", DebugLogHandler_CUSTOM_Internal_Log),
+        NORVO_ICALL("NorvoEngine.DebugLogHandler::Internal_LogException", DebugLogHandler_CUSTOM_Internal_LogException),
+        NORVO_ICALL("NorvoEngine.Debug::INTERNAL_CALL_DrawLine", Debug_CUSTOM_INTERNAL_CALL_DrawLine),
+        NORVO_ICALL("NorvoEngine.Debug::Break", Debug_CUSTOM_Break),
+        NORVO_ICALL("NorvoEngine.Debug::DebugBreak", Debug_CUSTOM_DebugBreak),
+        NORVO_ICALL("NorvoEngine.Debug::ClearDeveloperConsole", Debug_CUSTOM_ClearDeveloperConsole),
+        NORVO_ICALL("NorvoEngine.Debug::get_developerConsoleVisible", Debug_Get_Custom_PropDeveloperConsoleVisible),
+        NORVO_ICALL("NorvoEngine.Debug::set_developerConsoleVisible", Debug_Set_Custom_PropDeveloperConsoleVisible),
+        NORVO_ICALL("NorvoEngine.Debug::get_isDebugBuild", Debug_Get_Custom_PropIsDebugBuild),
+        NORVO_ICALL("NorvoEngine.Debug::OpenConsoleFile", Debug_CUSTOM_OpenConsoleFile),
+    };
+    bindings::RegisterICalls(calls);
 }

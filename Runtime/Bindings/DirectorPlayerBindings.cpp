@@ -16,18 +16,17 @@ namespace
         InstanceOrRaise<DirectorPlayer>(self).Play(PlayableNodeOf(playable), customData);
     }
 
-#define DIRECTOR_ICALL(member, function) NORVO_ICALL("NorvoEngine.Experimental.Director.DirectorPlayer::" member, function)
-#define DIRECTOR_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Experimental.Director.DirectorPlayer::" member, call)
     const ICallEntry s_DirectorPlayerICalls[] = {
-        DIRECTOR_ICALL("PlayInternal", DirectorPlayer_CUSTOM_PlayInternal),
-        DIRECTOR_ROW("Stop", Invoke<&DirectorPlayer::Stop>),
-        DIRECTOR_ROW("SetTime", Invoke<&DirectorPlayer::SetTime>),
-        DIRECTOR_ROW("GetTime", Invoke<&DirectorPlayer::GetTime>),
-        DIRECTOR_ROW("SetTimeUpdateMode", Invoke<&DirectorPlayer::SetTimeUpdateMode>),
-        DIRECTOR_ROW("GetTimeUpdateMode", Invoke<&DirectorPlayer::GetTimeUpdateMode>),
+        NORVO_ICALL("NorvoEngine.Experimental.Director.DirectorPlayer::PlayInternal",
+                    DirectorPlayer_CUSTOM_PlayInternal),
+        NORVO_ICALL_OF("NorvoEngine.Experimental.Director.DirectorPlayer::Stop", Invoke<&DirectorPlayer::Stop>),
+        NORVO_ICALL_OF("NorvoEngine.Experimental.Director.DirectorPlayer::SetTime", Invoke<&DirectorPlayer::SetTime>),
+        NORVO_ICALL_OF("NorvoEngine.Experimental.Director.DirectorPlayer::GetTime", Invoke<&DirectorPlayer::GetTime>),
+        NORVO_ICALL_OF("NorvoEngine.Experimental.Director.DirectorPlayer::SetTimeUpdateMode",
+                       Invoke<&DirectorPlayer::SetTimeUpdateMode>),
+        NORVO_ICALL_OF("NorvoEngine.Experimental.Director.DirectorPlayer::GetTimeUpdateMode",
+                       Invoke<&DirectorPlayer::GetTimeUpdateMode>),
     };
-#undef DIRECTOR_ICALL
-#undef DIRECTOR_ROW
 }
 
 void ExportDirectorPlayerBindings()

@@ -2,6 +2,7 @@
 // which work without realtime GI, and the scheduling calls, which reach it
 // only while its interface is installed.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Graphics/GISettings.h"
@@ -97,15 +98,18 @@ namespace
 
 void ExportDynamicGIBindings()
 {
-    scripting_add_internal_call("NorvoEngine.DynamicGI::get_indirectScale", reinterpret_cast<const void*>(&DynamicGI_Get_Custom_PropIndirectScale));
-    scripting_add_internal_call("NorvoEngine.DynamicGI::set_indirectScale", reinterpret_cast<const void*>(&DynamicGI_Set_Custom_PropIndirectScale));
-    scripting_add_internal_call("NorvoEngine.DynamicGI::get_updateThreshold", reinterpret_cast<const void*>(&DynamicGI_Get_Custom_PropUpdateThreshold));
-    scripting_add_internal_call("NorvoEngine.DynamicGI::set_updateThreshold", reinterpret_cast<const void*>(&DynamicGI_Set_Custom_PropUpdateThreshold));
-    scripting_add_internal_call("NorvoEngine.DynamicGI::INTERNAL_CALL_SetEmissive", reinterpret_cast<const void*>(&DynamicGI_CUSTOM_INTERNAL_CALL_SetEmissive));
-    scripting_add_internal_call("NorvoEngine.DynamicGI::UpdateMaterialsForRenderer", reinterpret_cast<const void*>(&DynamicGI_CUSTOM_UpdateMaterialsForRenderer));
-    scripting_add_internal_call("NorvoEngine.DynamicGI::INTERNAL_CALL_UpdateMaterialsForTerrain",
-                                reinterpret_cast<const void*>(&DynamicGI_CUSTOM_INTERNAL_CALL_UpdateMaterialsForTerrain));
-    scripting_add_internal_call("NorvoEngine.DynamicGI::UpdateEnvironment", reinterpret_cast<const void*>(&DynamicGI_CUSTOM_UpdateEnvironment));
-    scripting_add_internal_call("NorvoEngine.DynamicGI::get_synchronousMode", reinterpret_cast<const void*>(&DynamicGI_Get_Custom_PropSynchronousMode));
-    scripting_add_internal_call("NorvoEngine.DynamicGI::set_synchronousMode", reinterpret_cast<const void*>(&DynamicGI_Set_Custom_PropSynchronousMode));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.DynamicGI::get_indirectScale", DynamicGI_Get_Custom_PropIndirectScale),
+        NORVO_ICALL("NorvoEngine.DynamicGI::set_indirectScale", DynamicGI_Set_Custom_PropIndirectScale),
+        NORVO_ICALL("NorvoEngine.DynamicGI::get_updateThreshold", DynamicGI_Get_Custom_PropUpdateThreshold),
+        NORVO_ICALL("NorvoEngine.DynamicGI::set_updateThreshold", DynamicGI_Set_Custom_PropUpdateThreshold),
+        NORVO_ICALL("NorvoEngine.DynamicGI::INTERNAL_CALL_SetEmissive", DynamicGI_CUSTOM_INTERNAL_CALL_SetEmissive),
+        NORVO_ICALL("NorvoEngine.DynamicGI::UpdateMaterialsForRenderer", DynamicGI_CUSTOM_UpdateMaterialsForRenderer),
+        NORVO_ICALL("NorvoEngine.DynamicGI::INTERNAL_CALL_UpdateMaterialsForTerrain",
+                    DynamicGI_CUSTOM_INTERNAL_CALL_UpdateMaterialsForTerrain),
+        NORVO_ICALL("NorvoEngine.DynamicGI::UpdateEnvironment", DynamicGI_CUSTOM_UpdateEnvironment),
+        NORVO_ICALL("NorvoEngine.DynamicGI::get_synchronousMode", DynamicGI_Get_Custom_PropSynchronousMode),
+        NORVO_ICALL("NorvoEngine.DynamicGI::set_synchronousMode", DynamicGI_Set_Custom_PropSynchronousMode),
+    };
+    bindings::RegisterICalls(calls);
 }

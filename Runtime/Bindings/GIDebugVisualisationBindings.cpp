@@ -2,6 +2,7 @@
 // debug overlay's cycling and texture type, and the reset of the runtime
 // input textures. Without realtime GI or its overlay they do nothing.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -106,17 +107,27 @@ namespace
 
 void ExportGIDebugVisualisationBindings()
 {
-    scripting_add_internal_call("NorvoEngineInternal.GIDebugVisualisation::ResetRuntimeInputTextures",
-                                reinterpret_cast<const void*>(&GIDebugVisualisation_CUSTOM_ResetRuntimeInputTextures));
-    scripting_add_internal_call("NorvoEngineInternal.GIDebugVisualisation::PlayCycleMode", reinterpret_cast<const void*>(&GIDebugVisualisation_CUSTOM_PlayCycleMode));
-    scripting_add_internal_call("NorvoEngineInternal.GIDebugVisualisation::PauseCycleMode", reinterpret_cast<const void*>(&GIDebugVisualisation_CUSTOM_PauseCycleMode));
-    scripting_add_internal_call("NorvoEngineInternal.GIDebugVisualisation::StopCycleMode", reinterpret_cast<const void*>(&GIDebugVisualisation_CUSTOM_StopCycleMode));
-    scripting_add_internal_call("NorvoEngineInternal.GIDebugVisualisation::get_cycleMode", reinterpret_cast<const void*>(&GIDebugVisualisation_Get_Custom_PropCycleMode));
-    scripting_add_internal_call("NorvoEngineInternal.GIDebugVisualisation::get_pauseCycleMode",
-                                reinterpret_cast<const void*>(&GIDebugVisualisation_Get_Custom_PropPauseCycleMode));
-    scripting_add_internal_call("NorvoEngineInternal.GIDebugVisualisation::get_texType", reinterpret_cast<const void*>(&GIDebugVisualisation_Get_Custom_PropTexType));
-    scripting_add_internal_call("NorvoEngineInternal.GIDebugVisualisation::set_texType", reinterpret_cast<const void*>(&GIDebugVisualisation_Set_Custom_PropTexType));
-    scripting_add_internal_call("NorvoEngineInternal.GIDebugVisualisation::CycleSkipInstances",
-                                reinterpret_cast<const void*>(&GIDebugVisualisation_CUSTOM_CycleSkipInstances));
-    scripting_add_internal_call("NorvoEngineInternal.GIDebugVisualisation::CycleSkipSystems", reinterpret_cast<const void*>(&GIDebugVisualisation_CUSTOM_CycleSkipSystems));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngineInternal.GIDebugVisualisation::ResetRuntimeInputTextures",
+                    GIDebugVisualisation_CUSTOM_ResetRuntimeInputTextures),
+        NORVO_ICALL("NorvoEngineInternal.GIDebugVisualisation::PlayCycleMode",
+                    GIDebugVisualisation_CUSTOM_PlayCycleMode),
+        NORVO_ICALL("NorvoEngineInternal.GIDebugVisualisation::PauseCycleMode",
+                    GIDebugVisualisation_CUSTOM_PauseCycleMode),
+        NORVO_ICALL("NorvoEngineInternal.GIDebugVisualisation::StopCycleMode",
+                    GIDebugVisualisation_CUSTOM_StopCycleMode),
+        NORVO_ICALL("NorvoEngineInternal.GIDebugVisualisation::get_cycleMode",
+                    GIDebugVisualisation_Get_Custom_PropCycleMode),
+        NORVO_ICALL("NorvoEngineInternal.GIDebugVisualisation::get_pauseCycleMode",
+                    GIDebugVisualisation_Get_Custom_PropPauseCycleMode),
+        NORVO_ICALL("NorvoEngineInternal.GIDebugVisualisation::get_texType",
+                    GIDebugVisualisation_Get_Custom_PropTexType),
+        NORVO_ICALL("NorvoEngineInternal.GIDebugVisualisation::set_texType",
+                    GIDebugVisualisation_Set_Custom_PropTexType),
+        NORVO_ICALL("NorvoEngineInternal.GIDebugVisualisation::CycleSkipInstances",
+                    GIDebugVisualisation_CUSTOM_CycleSkipInstances),
+        NORVO_ICALL("NorvoEngineInternal.GIDebugVisualisation::CycleSkipSystems",
+                    GIDebugVisualisation_CUSTOM_CycleSkipSystems),
+    };
+    bindings::RegisterICalls(calls);
 }

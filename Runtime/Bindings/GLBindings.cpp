@@ -38,13 +38,6 @@ namespace
 
     GfxDevice& GLDevice() { return *GetGfxDevice(); }
 
-    template<auto Getter>
-    using DeviceGet = Get<Getter, &GLDevice>;
-    template<auto Setter>
-    using DeviceSet = Set<Setter, &GLDevice>;
-    template<auto Member>
-    using DeviceInvoke = Invoke<Member, &GLDevice>;
-
     void GL_CUSTOM_INTERNAL_CALL_Vertex(const Vector3f* v)
     {
         CheckMainThread("INTERNAL_CALL_Vertex", GraphicsSite(__LINE__));
@@ -233,15 +226,14 @@ namespace
         GLDevice().InsertCustomMarkerCallback(callback, eventID);
     }
 
-#define GL_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.GL::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
-
     const ICallEntry kGLCalls[] = {
-        GL_ROW("Vertex3", DeviceInvoke<&GfxDevice::ImmediateVertex>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GL::Vertex3", kGraphicsUnit, Invoke<&GfxDevice::ImmediateVertex, &GLDevice>),
         NORVO_ICALL("NorvoEngine.GL::INTERNAL_CALL_Vertex", GL_CUSTOM_INTERNAL_CALL_Vertex),
         NORVO_ICALL("NorvoEngine.GL::INTERNAL_CALL_Color", GL_CUSTOM_INTERNAL_CALL_Color),
         NORVO_ICALL("NorvoEngine.GL::INTERNAL_CALL_TexCoord", GL_CUSTOM_INTERNAL_CALL_TexCoord),
         NORVO_ICALL("NorvoEngine.GL::TexCoord2", GL_CUSTOM_TexCoord2),
-        GL_ROW("TexCoord3", DeviceInvoke<&GfxDevice::ImmediateTexCoordAll>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GL::TexCoord3", kGraphicsUnit,
+                          Invoke<&GfxDevice::ImmediateTexCoordAll, &GLDevice>),
         NORVO_ICALL("NorvoEngine.GL::MultiTexCoord2", GL_CUSTOM_MultiTexCoord2),
         NORVO_ICALL("NorvoEngine.GL::MultiTexCoord3", GL_CUSTOM_MultiTexCoord3),
         NORVO_ICALL("NorvoEngine.GL::INTERNAL_CALL_MultiTexCoord", GL_CUSTOM_INTERNAL_CALL_MultiTexCoord),
@@ -251,30 +243,37 @@ namespace
         NORVO_ICALL("NorvoEngine.GL::LoadPixelMatrix", GL_CUSTOM_LoadPixelMatrix),
         NORVO_ICALL("NorvoEngine.GL::LoadPixelMatrixArgs", GL_CUSTOM_LoadPixelMatrixArgs),
         NORVO_ICALL("NorvoEngine.GL::INTERNAL_CALL_Viewport", GL_CUSTOM_INTERNAL_CALL_Viewport),
-        GL_ROW("INTERNAL_CALL_LoadProjectionMatrix", DeviceInvoke<&GfxDevice::SetProjectionMatrix>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GL::INTERNAL_CALL_LoadProjectionMatrix", kGraphicsUnit,
+                          Invoke<&GfxDevice::SetProjectionMatrix, &GLDevice>),
         NORVO_ICALL("NorvoEngine.GL::LoadIdentity", GL_CUSTOM_LoadIdentity),
-        GL_ROW("INTERNAL_get_modelview", DeviceGet<&GfxDevice::GetWorldViewMatrix>),
-        GL_ROW("INTERNAL_set_modelview", DeviceSet<&GfxDevice::SetViewMatrix>),
-        GL_ROW("INTERNAL_CALL_MultMatrix", DeviceInvoke<&GfxDevice::SetWorldMatrix>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GL::INTERNAL_get_modelview", kGraphicsUnit,
+                          Get<&GfxDevice::GetWorldViewMatrix, &GLDevice>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GL::INTERNAL_set_modelview", kGraphicsUnit,
+                          Set<&GfxDevice::SetViewMatrix, &GLDevice>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GL::INTERNAL_CALL_MultMatrix", kGraphicsUnit,
+                          Invoke<&GfxDevice::SetWorldMatrix, &GLDevice>),
         NORVO_ICALL("NorvoEngine.GL::PushMatrix", GL_CUSTOM_PushMatrix),
         NORVO_ICALL("NorvoEngine.GL::PopMatrix", GL_CUSTOM_PopMatrix),
         NORVO_ICALL("NorvoEngine.GL::INTERNAL_CALL_GetGPUProjectionMatrix",
                     GL_CUSTOM_INTERNAL_CALL_GetGPUProjectionMatrix),
-        GL_ROW("get_wireframe", DeviceGet<&GfxDevice::GetWireframe>),
-        GL_ROW("set_wireframe", DeviceSet<&GfxDevice::SetWireframe>),
-        GL_ROW("get_sRGBWrite", DeviceGet<&GfxDevice::GetSRGBWrite>),
-        GL_ROW("set_sRGBWrite", DeviceSet<&GfxDevice::SetSRGBWrite>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GL::get_wireframe", kGraphicsUnit, Get<&GfxDevice::GetWireframe, &GLDevice>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GL::set_wireframe", kGraphicsUnit, Set<&GfxDevice::SetWireframe, &GLDevice>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GL::get_sRGBWrite", kGraphicsUnit, Get<&GfxDevice::GetSRGBWrite, &GLDevice>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GL::set_sRGBWrite", kGraphicsUnit, Set<&GfxDevice::SetSRGBWrite, &GLDevice>),
         NORVO_ICALL("NorvoEngine.GL::get_invertCulling", GL_CUSTOM_get_invertCulling),
-        GL_ROW("set_invertCulling", DeviceSet<&GfxDevice::SetUserBackfaceMode>),
-        GL_ROW("SetRevertBackfacing", DeviceInvoke<&GfxDevice::SetUserBackfaceMode>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GL::set_invertCulling", kGraphicsUnit,
+                          Set<&GfxDevice::SetUserBackfaceMode, &GLDevice>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GL::SetRevertBackfacing", kGraphicsUnit,
+                          Invoke<&GfxDevice::SetUserBackfaceMode, &GLDevice>),
         NORVO_ICALL("NorvoEngine.GL::INTERNAL_CALL_Internal_Clear", GL_CUSTOM_INTERNAL_CALL_Internal_Clear),
         NORVO_ICALL("NorvoEngine.GL::ClearWithSkybox", GL_CUSTOM_ClearWithSkybox),
         NORVO_ICALL("NorvoEngine.GL::InvalidateState", GL_CUSTOM_InvalidateState),
-        GL_ROW("IssuePluginEvent", DeviceInvoke<&GfxDevice::InsertCustomMarker>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GL::IssuePluginEvent", kGraphicsUnit,
+                          Invoke<&GfxDevice::InsertCustomMarker, &GLDevice>),
         NORVO_ICALL("NorvoEngine.GL::IssuePluginEventInternal", GL_CUSTOM_IssuePluginEventInternal),
-        GL_ROW("RenderTargetBarrier", DeviceInvoke<&GfxDevice::RenderTargetBarrier>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GL::RenderTargetBarrier", kGraphicsUnit,
+                          Invoke<&GfxDevice::RenderTargetBarrier, &GLDevice>),
     };
-#undef GL_ROW
     static_assert(sizeof(kGLCalls) / sizeof(kGLCalls[0]) == 36, "GL has 36 calls");
 }
 

@@ -142,19 +142,20 @@ namespace
         return Scripting::ScriptingWrapperFor(layer.HitTest(Vector2f(screenPosition->x, screenPosition->y)));
     }
 
-#define GUITEXTURE_ROW(member, call)                                                                                   \
-    NORVO_ICALL_OF_AT("NorvoEngine.GUITexture::" member, call, NORVO_BINDINGS_UNIT("GUIElement"))
+    constexpr char kGUIElementUnit[] = NORVO_BINDINGS_UNIT("GUIElement");
     const ICallEntry s_GUIElement_Icalls[] = {
         NORVO_ICALL("NorvoEngine.GUIElement::INTERNAL_CALL_HitTest", GUIElement_CUSTOM_INTERNAL_CALL_HitTest),
         NORVO_ICALL("NorvoEngine.GUIElement::INTERNAL_CALL_GetScreenRect",
                     GUIElement_CUSTOM_INTERNAL_CALL_GetScreenRect),
-        GUITEXTURE_ROW("INTERNAL_get_color", Get<&GUITexture::GetColor>),
-        GUITEXTURE_ROW("INTERNAL_set_color", Set<&GUITexture::SetColor>),
-        GUITEXTURE_ROW("get_texture", Get<&GUITexture::GetTexture>),
-        GUITEXTURE_ROW("set_texture", Set<&GUITexture::SetTexture>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUITexture::INTERNAL_get_color", kGUIElementUnit, Get<&GUITexture::GetColor>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUITexture::INTERNAL_set_color", kGUIElementUnit, Set<&GUITexture::SetColor>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUITexture::get_texture", kGUIElementUnit, Get<&GUITexture::GetTexture>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUITexture::set_texture", kGUIElementUnit, Set<&GUITexture::SetTexture>),
         // The inset is read at every draw: nothing to rebuild.
-        GUITEXTURE_ROW("INTERNAL_get_pixelInset", Get<&GUITexture::GetPixelInset>),
-        GUITEXTURE_ROW("INTERNAL_set_pixelInset", Set<&GUITexture::SetPixelInset>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUITexture::INTERNAL_get_pixelInset", kGUIElementUnit,
+                          Get<&GUITexture::GetPixelInset>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUITexture::INTERNAL_set_pixelInset", kGUIElementUnit,
+                          Set<&GUITexture::SetPixelInset>),
         NORVO_ICALL("NorvoEngine.GUITexture::get_border", GUITexture_Get_Custom_PropBorder),
         NORVO_ICALL("NorvoEngine.GUITexture::set_border", GUITexture_Set_Custom_PropBorder),
         NORVO_ICALL("NorvoEngine.GUILayer::INTERNAL_CALL_HitTest", GUILayer_CUSTOM_INTERNAL_CALL_HitTest),
@@ -173,7 +174,6 @@ namespace
         NORVO_ICALL("NorvoEngine.RectOffset::INTERNAL_CALL_Add", RectOffset_CUSTOM_INTERNAL_CALL_Add),
         NORVO_ICALL("NorvoEngine.RectOffset::INTERNAL_CALL_Remove", RectOffset_CUSTOM_INTERNAL_CALL_Remove),
     };
-#undef GUITEXTURE_ROW
 }
 
 void ExportGUIElementBindings()

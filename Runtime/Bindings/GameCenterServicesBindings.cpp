@@ -24,9 +24,10 @@ using GameCenter::GcLocalUser;
 
 namespace
 {
-    GcLocalUser& LocalUser() { return *GcLocalUser::GetInstance(); }
-    template<auto Member>
-    using LocalUserInvoke = Invoke<Member, &LocalUser>;
+    GcLocalUser& LocalUser()
+    {
+        return *GcLocalUser::GetInstance();
+    }
     MonoString* Text(const std::string& text) { return scripting_string_new(text.c_str()); }
 
     std::vector<std::string> Strings(MonoArray* array)
@@ -189,40 +190,50 @@ namespace
     // Any thread, the finaliser's among them.
     void GcLeaderboard_CUSTOM_Dispose(MonoObject* self) { DropNativeLeaderboard(self); }
 
-#define PLATFORM_ICALL(member, function) NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" member, function)
-#define LEADERBOARD_ICALL(member, function) NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GcLeaderboard::" member, function)
-#define PLATFORM_ROW(member, call)                                                                                     \
-    NORVO_ICALL_OF("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" member, call)
     const ICallEntry s_GameCenterServices_Icalls[] = {
-        PLATFORM_ROW("Internal_Authenticate", LocalUserInvoke<&GcLocalUser::Authenticate>),
-        PLATFORM_ROW("Internal_Authenticated", LocalUserInvoke<&GcLocalUser::GetAuthenticated>),
-        PLATFORM_ICALL("Internal_UserName", GameCenterPlatform_CUSTOM_Internal_UserName),
-        PLATFORM_ICALL("Internal_UserID", GameCenterPlatform_CUSTOM_Internal_UserID),
-        PLATFORM_ROW("Internal_Underage", LocalUserInvoke<&GcLocalUser::GetIsUnderage>),
-        PLATFORM_ICALL("Internal_UserImage", GameCenterPlatform_CUSTOM_Internal_UserImage),
-        PLATFORM_ROW("Internal_LoadFriends", LocalUserInvoke<&GcLocalUser::LoadFriends>),
-        PLATFORM_ICALL("Internal_LoadAchievementDescriptions",
-                       GameCenterPlatform_CUSTOM_Internal_LoadAchievementDescriptions),
-        PLATFORM_ICALL("Internal_LoadAchievements", GameCenterPlatform_CUSTOM_Internal_LoadAchievements),
-        PLATFORM_ICALL("Internal_ReportProgress", GameCenterPlatform_CUSTOM_Internal_ReportProgress),
-        PLATFORM_ICALL("Internal_ReportScore", GameCenterPlatform_CUSTOM_Internal_ReportScore),
-        PLATFORM_ICALL("Internal_LoadScores", GameCenterPlatform_CUSTOM_Internal_LoadScores),
-        PLATFORM_ICALL("Internal_ShowAchievementsUI", GameCenterPlatform_CUSTOM_Internal_ShowAchievementsUI),
-        PLATFORM_ICALL("Internal_ShowLeaderboardUI", GameCenterPlatform_CUSTOM_Internal_ShowLeaderboardUI),
-        PLATFORM_ICALL("Internal_LoadUsers", GameCenterPlatform_CUSTOM_Internal_LoadUsers),
-        PLATFORM_ICALL("Internal_ResetAllAchievements", GameCenterPlatform_CUSTOM_Internal_ResetAllAchievements),
-        PLATFORM_ICALL("Internal_ShowDefaultAchievementBanner",
-                       GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner),
-        PLATFORM_ICALL("Internal_ShowSpecificLeaderboardUI",
-                       GameCenterPlatform_CUSTOM_Internal_ShowSpecificLeaderboardUI),
-        LEADERBOARD_ICALL("Internal_LoadScores", GcLeaderboard_CUSTOM_Internal_LoadScores),
-        LEADERBOARD_ICALL("Internal_LoadScoresWithUsers", GcLeaderboard_CUSTOM_Internal_LoadScoresWithUsers),
-        LEADERBOARD_ICALL("Loading", GcLeaderboard_CUSTOM_Loading),
-        LEADERBOARD_ICALL("Dispose", GcLeaderboard_CUSTOM_Dispose),
+        NORVO_ICALL_OF("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticate",
+                       Invoke<&GcLocalUser::Authenticate, &LocalUser>),
+        NORVO_ICALL_OF("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticated",
+                       Invoke<&GcLocalUser::GetAuthenticated, &LocalUser>),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName",
+                    GameCenterPlatform_CUSTOM_Internal_UserName),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserID",
+                    GameCenterPlatform_CUSTOM_Internal_UserID),
+        NORVO_ICALL_OF("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Underage",
+                       Invoke<&GcLocalUser::GetIsUnderage, &LocalUser>),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserImage",
+                    GameCenterPlatform_CUSTOM_Internal_UserImage),
+        NORVO_ICALL_OF("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadFriends",
+                       Invoke<&GcLocalUser::LoadFriends, &LocalUser>),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievementDescriptions",
+                    GameCenterPlatform_CUSTOM_Internal_LoadAchievementDescriptions),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievements",
+                    GameCenterPlatform_CUSTOM_Internal_LoadAchievements),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportProgress",
+                    GameCenterPlatform_CUSTOM_Internal_ReportProgress),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportScore",
+                    GameCenterPlatform_CUSTOM_Internal_ReportScore),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadScores",
+                    GameCenterPlatform_CUSTOM_Internal_LoadScores),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI",
+                    GameCenterPlatform_CUSTOM_Internal_ShowAchievementsUI),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI",
+                    GameCenterPlatform_CUSTOM_Internal_ShowLeaderboardUI),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadUsers",
+                    GameCenterPlatform_CUSTOM_Internal_LoadUsers),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ResetAllAchievements",
+                    GameCenterPlatform_CUSTOM_Internal_ResetAllAchievements),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowDefaultAchievementBanner",
+                    GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowSpecificLeaderboardUI",
+                    GameCenterPlatform_CUSTOM_Internal_ShowSpecificLeaderboardUI),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores",
+                    GcLeaderboard_CUSTOM_Internal_LoadScores),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers",
+                    GcLeaderboard_CUSTOM_Internal_LoadScoresWithUsers),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading", GcLeaderboard_CUSTOM_Loading),
+        NORVO_ICALL("NorvoEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose", GcLeaderboard_CUSTOM_Dispose),
     };
-#undef PLATFORM_ICALL
-#undef LEADERBOARD_ICALL
-#undef PLATFORM_ROW
 }
 
 void ExportGameCenterServicesBindings()

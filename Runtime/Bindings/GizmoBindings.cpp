@@ -2,6 +2,7 @@
 // each call only checks the thread; the getters answer fixed values and the
 // setters store nothing.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -91,20 +92,21 @@ namespace
 
 void ExportGizmoBindings()
 {
-    scripting_add_internal_call("NorvoEngine.Gizmos::INTERNAL_CALL_DrawLine", reinterpret_cast<const void*>(&Gizmos_CUSTOM_INTERNAL_CALL_DrawLine));
-    scripting_add_internal_call("NorvoEngine.Gizmos::INTERNAL_CALL_DrawWireSphere",
-                                reinterpret_cast<const void*>(&Gizmos_CUSTOM_INTERNAL_CALL_DrawWireSphere));
-    scripting_add_internal_call("NorvoEngine.Gizmos::INTERNAL_CALL_DrawSphere", reinterpret_cast<const void*>(&Gizmos_CUSTOM_INTERNAL_CALL_DrawSphere));
-    scripting_add_internal_call("NorvoEngine.Gizmos::INTERNAL_CALL_DrawWireCube", reinterpret_cast<const void*>(&Gizmos_CUSTOM_INTERNAL_CALL_DrawWireCube));
-    scripting_add_internal_call("NorvoEngine.Gizmos::INTERNAL_CALL_DrawCube", reinterpret_cast<const void*>(&Gizmos_CUSTOM_INTERNAL_CALL_DrawCube));
-    scripting_add_internal_call("NorvoEngine.Gizmos::INTERNAL_CALL_DrawMesh", reinterpret_cast<const void*>(&Gizmos_CUSTOM_INTERNAL_CALL_DrawMesh));
-    scripting_add_internal_call("NorvoEngine.Gizmos::INTERNAL_CALL_DrawWireMesh", reinterpret_cast<const void*>(&Gizmos_CUSTOM_INTERNAL_CALL_DrawWireMesh));
-    scripting_add_internal_call("NorvoEngine.Gizmos::INTERNAL_CALL_DrawIcon", reinterpret_cast<const void*>(&Gizmos_CUSTOM_INTERNAL_CALL_DrawIcon));
-    scripting_add_internal_call("NorvoEngine.Gizmos::INTERNAL_CALL_DrawGUITexture",
-                                reinterpret_cast<const void*>(&Gizmos_CUSTOM_INTERNAL_CALL_DrawGUITexture));
-    scripting_add_internal_call("NorvoEngine.Gizmos::INTERNAL_get_color", reinterpret_cast<const void*>(&Gizmos_CUSTOM_INTERNAL_get_color));
-    scripting_add_internal_call("NorvoEngine.Gizmos::INTERNAL_set_color", reinterpret_cast<const void*>(&Gizmos_CUSTOM_INTERNAL_set_color));
-    scripting_add_internal_call("NorvoEngine.Gizmos::INTERNAL_get_matrix", reinterpret_cast<const void*>(&Gizmos_CUSTOM_INTERNAL_get_matrix));
-    scripting_add_internal_call("NorvoEngine.Gizmos::INTERNAL_set_matrix", reinterpret_cast<const void*>(&Gizmos_CUSTOM_INTERNAL_set_matrix));
-    scripting_add_internal_call("NorvoEngine.Gizmos::INTERNAL_CALL_DrawFrustum", reinterpret_cast<const void*>(&Gizmos_CUSTOM_INTERNAL_CALL_DrawFrustum));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.Gizmos::INTERNAL_CALL_DrawLine", Gizmos_CUSTOM_INTERNAL_CALL_DrawLine),
+        NORVO_ICALL("NorvoEngine.Gizmos::INTERNAL_CALL_DrawWireSphere", Gizmos_CUSTOM_INTERNAL_CALL_DrawWireSphere),
+        NORVO_ICALL("NorvoEngine.Gizmos::INTERNAL_CALL_DrawSphere", Gizmos_CUSTOM_INTERNAL_CALL_DrawSphere),
+        NORVO_ICALL("NorvoEngine.Gizmos::INTERNAL_CALL_DrawWireCube", Gizmos_CUSTOM_INTERNAL_CALL_DrawWireCube),
+        NORVO_ICALL("NorvoEngine.Gizmos::INTERNAL_CALL_DrawCube", Gizmos_CUSTOM_INTERNAL_CALL_DrawCube),
+        NORVO_ICALL("NorvoEngine.Gizmos::INTERNAL_CALL_DrawMesh", Gizmos_CUSTOM_INTERNAL_CALL_DrawMesh),
+        NORVO_ICALL("NorvoEngine.Gizmos::INTERNAL_CALL_DrawWireMesh", Gizmos_CUSTOM_INTERNAL_CALL_DrawWireMesh),
+        NORVO_ICALL("NorvoEngine.Gizmos::INTERNAL_CALL_DrawIcon", Gizmos_CUSTOM_INTERNAL_CALL_DrawIcon),
+        NORVO_ICALL("NorvoEngine.Gizmos::INTERNAL_CALL_DrawGUITexture", Gizmos_CUSTOM_INTERNAL_CALL_DrawGUITexture),
+        NORVO_ICALL("NorvoEngine.Gizmos::INTERNAL_get_color", Gizmos_CUSTOM_INTERNAL_get_color),
+        NORVO_ICALL("NorvoEngine.Gizmos::INTERNAL_set_color", Gizmos_CUSTOM_INTERNAL_set_color),
+        NORVO_ICALL("NorvoEngine.Gizmos::INTERNAL_get_matrix", Gizmos_CUSTOM_INTERNAL_get_matrix),
+        NORVO_ICALL("NorvoEngine.Gizmos::INTERNAL_set_matrix", Gizmos_CUSTOM_INTERNAL_set_matrix),
+        NORVO_ICALL("NorvoEngine.Gizmos::INTERNAL_CALL_DrawFrustum", Gizmos_CUSTOM_INTERNAL_CALL_DrawFrustum),
+    };
+    bindings::RegisterICalls(calls);
 }

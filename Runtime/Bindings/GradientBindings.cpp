@@ -3,6 +3,7 @@
 // main-thread check: gradients are made by constructors on the loading
 // thread and freed by finalizers.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -149,13 +150,15 @@ namespace
 
 void ExportGradientBindings()
 {
-    scripting_add_internal_call("NorvoEngine.Gradient::Init", reinterpret_cast<const void*>(&Gradient_CUSTOM_Init));
-    scripting_add_internal_call("NorvoEngine.Gradient::Cleanup", reinterpret_cast<const void*>(&Gradient_CUSTOM_Cleanup));
-    scripting_add_internal_call("NorvoEngine.Gradient::INTERNAL_CALL_Evaluate",
-                                reinterpret_cast<const void*>(&Gradient_CUSTOM_INTERNAL_CALL_Evaluate));
-    scripting_add_internal_call("NorvoEngine.Gradient::get_colorKeys", reinterpret_cast<const void*>(&Gradient_Get_Custom_PropColorKeys));
-    scripting_add_internal_call("NorvoEngine.Gradient::set_colorKeys", reinterpret_cast<const void*>(&Gradient_Set_Custom_PropColorKeys));
-    scripting_add_internal_call("NorvoEngine.Gradient::get_alphaKeys", reinterpret_cast<const void*>(&Gradient_Get_Custom_PropAlphaKeys));
-    scripting_add_internal_call("NorvoEngine.Gradient::set_alphaKeys", reinterpret_cast<const void*>(&Gradient_Set_Custom_PropAlphaKeys));
-    scripting_add_internal_call("NorvoEngine.Gradient::SetKeys", reinterpret_cast<const void*>(&Gradient_CUSTOM_SetKeys));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.Gradient::Init", Gradient_CUSTOM_Init),
+        NORVO_ICALL("NorvoEngine.Gradient::Cleanup", Gradient_CUSTOM_Cleanup),
+        NORVO_ICALL("NorvoEngine.Gradient::INTERNAL_CALL_Evaluate", Gradient_CUSTOM_INTERNAL_CALL_Evaluate),
+        NORVO_ICALL("NorvoEngine.Gradient::get_colorKeys", Gradient_Get_Custom_PropColorKeys),
+        NORVO_ICALL("NorvoEngine.Gradient::set_colorKeys", Gradient_Set_Custom_PropColorKeys),
+        NORVO_ICALL("NorvoEngine.Gradient::get_alphaKeys", Gradient_Get_Custom_PropAlphaKeys),
+        NORVO_ICALL("NorvoEngine.Gradient::set_alphaKeys", Gradient_Set_Custom_PropAlphaKeys),
+        NORVO_ICALL("NorvoEngine.Gradient::SetKeys", Gradient_CUSTOM_SetKeys),
+    };
+    bindings::RegisterICalls(calls);
 }

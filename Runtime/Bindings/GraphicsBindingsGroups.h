@@ -9,9 +9,12 @@
 namespace bindings
 {
     // The generated unit every Graphics call reports its main-thread error from.
-    inline constexpr const char* kGraphicsBindingsFile = NORVO_BINDINGS_UNIT("Graphics");
+    inline constexpr char kGraphicsUnit[] = NORVO_BINDINGS_UNIT("Graphics");
 
-    inline BindingSite GraphicsSite(int line) { return BindingSite{kGraphicsBindingsFile, line}; }
+    inline BindingSite GraphicsSite(int line)
+    {
+        return BindingSite{kGraphicsUnit, line};
+    }
 
     struct ICallGroup
     {

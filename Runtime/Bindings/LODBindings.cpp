@@ -130,36 +130,36 @@ namespace
             Scripting::RaiseArgumentException("Duration must be positive.");
         GetLODGroupManager().SetCrossFadeAnimationDuration(value);
     }
-
-    // The cross-fade duration is one for all groups: the manager's.
-    template<auto Getter>
-    using LODManagerGet = Get<Getter, &GetLODGroupManager>;
 }
-
-#define LOD_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.LODGroup::" member, call, NORVO_BINDINGS_UNIT("LOD"))
 
 void ExportLODBindings()
 {
+    constexpr char kLODUnit[] = NORVO_BINDINGS_UNIT("LOD");
     const ICallEntry calls[] = {
-        LOD_ROW("INTERNAL_get_localReferencePoint", Get<&LODGroup::GetLocalReferencePoint>),
-        LOD_ROW("INTERNAL_set_localReferencePoint", Set<&LODGroup::SetLocalReferencePoint>),
-        LOD_ROW("get_size", Get<&LODGroup::GetSize>),
-        LOD_ROW("set_size", Set<&LODGroup::SetSize>),
-        LOD_ROW("get_lodCount", Get<&LODGroup::GetLODCount>),
-        LOD_ROW("get_fadeMode", Get<&LODGroup::GetFadeMode>),
-        LOD_ROW("set_fadeMode", Set<&LODGroup::SetFadeMode>),
-        LOD_ROW("get_animateCrossFading", Get<&LODGroup::GetAnimateCrossFading>),
-        LOD_ROW("set_animateCrossFading", Set<&LODGroup::SetAnimateCrossFading>),
-        LOD_ROW("get_enabled", Get<&LODGroup::GetEnabled>),
-        LOD_ROW("set_enabled", Set<&LODGroup::SetEnabled>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LODGroup::INTERNAL_get_localReferencePoint", kLODUnit,
+                          Get<&LODGroup::GetLocalReferencePoint>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LODGroup::INTERNAL_set_localReferencePoint", kLODUnit,
+                          Set<&LODGroup::SetLocalReferencePoint>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LODGroup::get_size", kLODUnit, Get<&LODGroup::GetSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LODGroup::set_size", kLODUnit, Set<&LODGroup::SetSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LODGroup::get_lodCount", kLODUnit, Get<&LODGroup::GetLODCount>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LODGroup::get_fadeMode", kLODUnit, Get<&LODGroup::GetFadeMode>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LODGroup::set_fadeMode", kLODUnit, Set<&LODGroup::SetFadeMode>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LODGroup::get_animateCrossFading", kLODUnit,
+                          Get<&LODGroup::GetAnimateCrossFading>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LODGroup::set_animateCrossFading", kLODUnit,
+                          Set<&LODGroup::SetAnimateCrossFading>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LODGroup::get_enabled", kLODUnit, Get<&LODGroup::GetEnabled>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LODGroup::set_enabled", kLODUnit, Set<&LODGroup::SetEnabled>),
         NORVO_ICALL("NorvoEngine.LODGroup::RecalculateBounds", LODGroup_CUSTOM_RecalculateBounds),
         NORVO_ICALL("NorvoEngine.LODGroup::GetLODs", LODGroup_CUSTOM_GetLODs),
         NORVO_ICALL("NorvoEngine.LODGroup::SetLODs", LODGroup_CUSTOM_SetLODs),
         NORVO_ICALL("NorvoEngine.LODGroup::ForceLOD", LODGroup_CUSTOM_ForceLOD),
-        LOD_ROW("get_crossFadeAnimationDuration", LODManagerGet<&LODGroupManager::GetCrossFadeAnimationDuration>),
+        // The cross-fade duration is one for all groups: the manager's.
+        NORVO_ICALL_OF_AT("NorvoEngine.LODGroup::get_crossFadeAnimationDuration", kLODUnit,
+                          Get<&LODGroupManager::GetCrossFadeAnimationDuration, &GetLODGroupManager>),
         NORVO_ICALL("NorvoEngine.LODGroup::set_crossFadeAnimationDuration",
                     LODGroup_Set_Custom_PropCrossFadeAnimationDuration),
     };
     RegisterICalls(calls);
 }
-#undef LOD_ROW

@@ -2,6 +2,7 @@
 // manager.
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ICallString.h"
@@ -27,6 +28,9 @@ namespace
 
 void ExportLayerMaskBindings()
 {
-    scripting_add_internal_call("NorvoEngine.LayerMask::LayerToName", reinterpret_cast<const void*>(&LayerMask_CUSTOM_LayerToName));
-    scripting_add_internal_call("NorvoEngine.LayerMask::NameToLayer", reinterpret_cast<const void*>(&LayerMask_CUSTOM_NameToLayer));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.LayerMask::LayerToName", LayerMask_CUSTOM_LayerToName),
+        NORVO_ICALL("NorvoEngine.LayerMask::NameToLayer", LayerMask_CUSTOM_NameToLayer),
+    };
+    bindings::RegisterICalls(calls);
 }

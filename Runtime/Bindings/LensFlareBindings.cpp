@@ -9,20 +9,17 @@ using namespace bindings;
 
 namespace
 {
-#define LENSFLARE_ROW(member, call)                                                                                    \
-    NORVO_ICALL_OF_AT("NorvoEngine.LensFlare::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
     const ICallEntry kLensFlareCalls[] = {
-        LENSFLARE_ROW("get_flare", Get<&LensFlare::GetFlare>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LensFlare::get_flare", kGraphicsUnit, Get<&LensFlare::GetFlare>),
         // A null or destroyed flare clears it.
-        LENSFLARE_ROW("set_flare", Set<&LensFlare::SetFlare>),
-        LENSFLARE_ROW("get_brightness", Get<&LensFlare::GetBrightness>),
-        LENSFLARE_ROW("set_brightness", Set<&LensFlare::SetBrightness>),
-        LENSFLARE_ROW("get_fadeSpeed", Get<&LensFlare::GetFadeSpeed>),
-        LENSFLARE_ROW("set_fadeSpeed", Set<&LensFlare::SetFadeSpeed>),
-        LENSFLARE_ROW("INTERNAL_get_color", Get<&LensFlare::GetColor>),
-        LENSFLARE_ROW("INTERNAL_set_color", Set<&LensFlare::SetColor>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LensFlare::set_flare", kGraphicsUnit, Set<&LensFlare::SetFlare>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LensFlare::get_brightness", kGraphicsUnit, Get<&LensFlare::GetBrightness>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LensFlare::set_brightness", kGraphicsUnit, Set<&LensFlare::SetBrightness>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LensFlare::get_fadeSpeed", kGraphicsUnit, Get<&LensFlare::GetFadeSpeed>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LensFlare::set_fadeSpeed", kGraphicsUnit, Set<&LensFlare::SetFadeSpeed>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LensFlare::INTERNAL_get_color", kGraphicsUnit, Get<&LensFlare::GetColor>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LensFlare::INTERNAL_set_color", kGraphicsUnit, Set<&LensFlare::SetColor>),
     };
-#undef LENSFLARE_ROW
 }
 
 namespace bindings

@@ -188,58 +188,61 @@ namespace
         return array;
     }
 
-    // The pixel light count is the current quality level's.
-    template<auto Setter>
-    using LightQualitySet = Set<Setter, &GetQualitySettings>;
-
-#define LIGHT_CALL(Member, Function) NORVO_ICALL("NorvoEngine.Light::" Member, Function)
-#define LIGHT_PAIR(Name) LIGHT_CALL("get_" #Name, Light_Get_##Name), LIGHT_CALL("set_" #Name, Light_Set_##Name)
-#define LIGHT_ROW(Member, Call)                                                                                        \
-    NORVO_ICALL_OF_AT("NorvoEngine.Light::" Member, Call, NORVO_BINDINGS_UNIT("NorvoEngineLight"))
-
+    constexpr char kLightUnit[] = NORVO_BINDINGS_UNIT("NorvoEngineLight");
     const ICallEntry kLightCalls[] = {
-        LIGHT_ROW("get_type", Get<&Light::GetType>),
-        LIGHT_ROW("set_type", Set<&Light::SetType>),
-        LIGHT_ROW("INTERNAL_get_color", Get<&Light::GetColor>),
-        LIGHT_ROW("INTERNAL_set_color", Set<&Light::SetColor>),
-        LIGHT_ROW("get_intensity", Get<&Light::GetIntensity>),
-        LIGHT_ROW("set_intensity", Set<&Light::SetIntensity>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::get_type", kLightUnit, Get<&Light::GetType>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::set_type", kLightUnit, Set<&Light::SetType>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::INTERNAL_get_color", kLightUnit, Get<&Light::GetColor>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::INTERNAL_set_color", kLightUnit, Set<&Light::SetColor>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::get_intensity", kLightUnit, Get<&Light::GetIntensity>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::set_intensity", kLightUnit, Set<&Light::SetIntensity>),
         // Belongs to the light itself, never to the shared record.
-        LIGHT_ROW("get_bounceIntensity", Get<&Light::GetBounceIntensity>),
-        LIGHT_ROW("set_bounceIntensity", Set<&Light::SetBounceIntensity>),
-        LIGHT_ROW("get_shadows", Get<&Light::GetShadowType>),
-        LIGHT_CALL("set_shadows", Light_Set_shadows),
-        LIGHT_PAIR(shadowStrength),
-        LIGHT_PAIR(shadowBias),
-        LIGHT_PAIR(shadowNormalBias),
-        LIGHT_PAIR(shadowNearPlane),
-        LIGHT_PAIR(shadowSoftness),
-        LIGHT_PAIR(shadowSoftnessFade),
-        LIGHT_PAIR(range),
-        LIGHT_PAIR(spotAngle),
-        LIGHT_PAIR(cookieSize),
-        LIGHT_ROW("get_cookie", Get<&Light::GetCookie>),
-        LIGHT_ROW("set_cookie", Set<&Light::SetCookie>),
-        LIGHT_ROW("get_flare", Get<&Light::GetFlare>),
-        LIGHT_ROW("set_flare", Set<&Light::SetFlare>),
-        LIGHT_PAIR(renderMode),
-        LIGHT_ROW("get_alreadyLightmapped", Get<&Light::GetActuallyLightmapped>),
-        LIGHT_ROW("set_alreadyLightmapped", Set<&Light::SetActuallyLightmapped>),
-        LIGHT_PAIR(cullingMask),
-        LIGHT_CALL("AddCommandBuffer", Light_CUSTOM_AddCommandBuffer),
-        LIGHT_CALL("RemoveCommandBuffer", Light_CUSTOM_RemoveCommandBuffer),
-        LIGHT_CALL("RemoveCommandBuffers", Light_CUSTOM_RemoveCommandBuffers),
-        LIGHT_ROW("RemoveAllCommandBuffers", Invoke<&Light::RemoveAllCommandBuffers>),
-        LIGHT_CALL("GetCommandBuffers", Light_CUSTOM_GetCommandBuffers),
-        LIGHT_CALL("get_commandBufferCount", Light_Get_commandBufferCount),
-        LIGHT_CALL("GetLights", Light_CUSTOM_GetLights),
-        LIGHT_CALL("get_pixelLightCount", Light_Get_pixelLightCount),
-        LIGHT_ROW("set_pixelLightCount", LightQualitySet<&QualitySettings::SetPixelLightCount>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::get_bounceIntensity", kLightUnit, Get<&Light::GetBounceIntensity>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::set_bounceIntensity", kLightUnit, Set<&Light::SetBounceIntensity>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::get_shadows", kLightUnit, Get<&Light::GetShadowType>),
+        NORVO_ICALL("NorvoEngine.Light::set_shadows", Light_Set_shadows),
+        NORVO_ICALL("NorvoEngine.Light::get_shadowStrength", Light_Get_shadowStrength),
+        NORVO_ICALL("NorvoEngine.Light::set_shadowStrength", Light_Set_shadowStrength),
+        NORVO_ICALL("NorvoEngine.Light::get_shadowBias", Light_Get_shadowBias),
+        NORVO_ICALL("NorvoEngine.Light::set_shadowBias", Light_Set_shadowBias),
+        NORVO_ICALL("NorvoEngine.Light::get_shadowNormalBias", Light_Get_shadowNormalBias),
+        NORVO_ICALL("NorvoEngine.Light::set_shadowNormalBias", Light_Set_shadowNormalBias),
+        NORVO_ICALL("NorvoEngine.Light::get_shadowNearPlane", Light_Get_shadowNearPlane),
+        NORVO_ICALL("NorvoEngine.Light::set_shadowNearPlane", Light_Set_shadowNearPlane),
+        NORVO_ICALL("NorvoEngine.Light::get_shadowSoftness", Light_Get_shadowSoftness),
+        NORVO_ICALL("NorvoEngine.Light::set_shadowSoftness", Light_Set_shadowSoftness),
+        NORVO_ICALL("NorvoEngine.Light::get_shadowSoftnessFade", Light_Get_shadowSoftnessFade),
+        NORVO_ICALL("NorvoEngine.Light::set_shadowSoftnessFade", Light_Set_shadowSoftnessFade),
+        NORVO_ICALL("NorvoEngine.Light::get_range", Light_Get_range),
+        NORVO_ICALL("NorvoEngine.Light::set_range", Light_Set_range),
+        NORVO_ICALL("NorvoEngine.Light::get_spotAngle", Light_Get_spotAngle),
+        NORVO_ICALL("NorvoEngine.Light::set_spotAngle", Light_Set_spotAngle),
+        NORVO_ICALL("NorvoEngine.Light::get_cookieSize", Light_Get_cookieSize),
+        NORVO_ICALL("NorvoEngine.Light::set_cookieSize", Light_Set_cookieSize),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::get_cookie", kLightUnit, Get<&Light::GetCookie>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::set_cookie", kLightUnit, Set<&Light::SetCookie>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::get_flare", kLightUnit, Get<&Light::GetFlare>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::set_flare", kLightUnit, Set<&Light::SetFlare>),
+        NORVO_ICALL("NorvoEngine.Light::get_renderMode", Light_Get_renderMode),
+        NORVO_ICALL("NorvoEngine.Light::set_renderMode", Light_Set_renderMode),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::get_alreadyLightmapped", kLightUnit, Get<&Light::GetActuallyLightmapped>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::set_alreadyLightmapped", kLightUnit, Set<&Light::SetActuallyLightmapped>),
+        NORVO_ICALL("NorvoEngine.Light::get_cullingMask", Light_Get_cullingMask),
+        NORVO_ICALL("NorvoEngine.Light::set_cullingMask", Light_Set_cullingMask),
+        NORVO_ICALL("NorvoEngine.Light::AddCommandBuffer", Light_CUSTOM_AddCommandBuffer),
+        NORVO_ICALL("NorvoEngine.Light::RemoveCommandBuffer", Light_CUSTOM_RemoveCommandBuffer),
+        NORVO_ICALL("NorvoEngine.Light::RemoveCommandBuffers", Light_CUSTOM_RemoveCommandBuffers),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::RemoveAllCommandBuffers", kLightUnit,
+                          Invoke<&Light::RemoveAllCommandBuffers>),
+        NORVO_ICALL("NorvoEngine.Light::GetCommandBuffers", Light_CUSTOM_GetCommandBuffers),
+        NORVO_ICALL("NorvoEngine.Light::get_commandBufferCount", Light_Get_commandBufferCount),
+        NORVO_ICALL("NorvoEngine.Light::GetLights", Light_CUSTOM_GetLights),
+        NORVO_ICALL("NorvoEngine.Light::get_pixelLightCount", Light_Get_pixelLightCount),
+        // The pixel light count is the current quality level's.
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::set_pixelLightCount", kLightUnit,
+                          Set<&QualitySettings::SetPixelLightCount, &GetQualitySettings>),
     };
 
-#undef LIGHT_ROW
-#undef LIGHT_PAIR
-#undef LIGHT_CALL
     static_assert(sizeof(kLightCalls) / sizeof(kLightCalls[0]) == 47, "the Light area has 47 calls");
 }
 

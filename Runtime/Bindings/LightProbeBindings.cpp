@@ -1,6 +1,7 @@
 // The internal calls of NorvoEngine.LightProbeGroup: the player keeps no
 // probe positions, so the getter hands back an empty array.
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -26,8 +27,9 @@ namespace
 
 void ExportLightProbeBindings()
 {
-    scripting_add_internal_call("NorvoEngine.LightProbeGroup::get_probePositions",
-                                reinterpret_cast<const void*>(&LightProbeGroup_Get_probePositions));
-    scripting_add_internal_call("NorvoEngine.LightProbeGroup::set_probePositions",
-                                reinterpret_cast<const void*>(&LightProbeGroup_Set_probePositions));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.LightProbeGroup::get_probePositions", LightProbeGroup_Get_probePositions),
+        NORVO_ICALL("NorvoEngine.LightProbeGroup::set_probePositions", LightProbeGroup_Set_probePositions),
+    };
+    bindings::RegisterICalls(calls);
 }

@@ -144,21 +144,13 @@ namespace
         settings.AwakeFromLoad(kAwakeDefault);
     }
 
-    // The scene's one set of lightmap settings.
-    template<auto Getter>
-    using LightmapSettingsGet = Get<Getter, &GetLightmapSettings>;
-    template<auto Setter>
-    using LightmapSettingsSet = Set<Setter, &GetLightmapSettings>;
-
-#define LIGHTMAP_ROW(member, call) NORVO_ICALL_OF_AT(member, call, NORVO_BINDINGS_UNIT("Graphics"))
-
     const ICallEntry kLightProbesCalls[] = {
         NORVO_ICALL("NorvoEngine.LightProbes::INTERNAL_CALL_GetInterpolatedProbe",
                     LightProbes_CUSTOM_GetInterpolatedProbe),
         NORVO_ICALL("NorvoEngine.LightProbes::get_positions", LightProbes_Get_positions),
         NORVO_ICALL("NorvoEngine.LightProbes::get_bakedProbes", LightProbes_Get_bakedProbes),
         NORVO_ICALL("NorvoEngine.LightProbes::set_bakedProbes", LightProbes_Set_bakedProbes),
-        LIGHTMAP_ROW("NorvoEngine.LightProbes::get_count", Get<&LightProbes::GetNumProbes>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LightProbes::get_count", kGraphicsUnit, Get<&LightProbes::GetNumProbes>),
         NORVO_ICALL("NorvoEngine.LightProbes::get_cellCount", LightProbes_Get_cellCount),
     };
 
@@ -167,16 +159,15 @@ namespace
         NORVO_ICALL("NorvoEngine.LightmapSettings::set_lightmaps", LightmapSettings_Set_lightmaps),
         NORVO_ICALL("NorvoEngine.LightmapSettings::get_lightmapsModeLegacy", LightmapSettings_Get_lightmapsModeLegacy),
         NORVO_ICALL("NorvoEngine.LightmapSettings::set_lightmapsModeLegacy", LightmapSettings_Set_lightmapsModeLegacy),
-        LIGHTMAP_ROW("NorvoEngine.LightmapSettings::get_lightmapsMode",
-                     LightmapSettingsGet<&LightmapSettings::GetLightmapsMode>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LightmapSettings::get_lightmapsMode", kGraphicsUnit,
+                          Get<&LightmapSettings::GetLightmapsMode, &GetLightmapSettings>),
         NORVO_ICALL("NorvoEngine.LightmapSettings::set_lightmapsMode", LightmapSettings_Set_lightmapsMode),
-        LIGHTMAP_ROW("NorvoEngine.LightmapSettings::get_lightProbes",
-                     LightmapSettingsGet<&LightmapSettings::GetLightProbes>),
-        LIGHTMAP_ROW("NorvoEngine.LightmapSettings::set_lightProbes",
-                     LightmapSettingsSet<&LightmapSettings::SetLightProbes>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LightmapSettings::get_lightProbes", kGraphicsUnit,
+                          Get<&LightmapSettings::GetLightProbes, &GetLightmapSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LightmapSettings::set_lightProbes", kGraphicsUnit,
+                          Set<&LightmapSettings::SetLightProbes, &GetLightmapSettings>),
         NORVO_ICALL("NorvoEngine.LightmapSettings::Reset", LightmapSettings_CUSTOM_Reset),
     };
-#undef LIGHTMAP_ROW
 }
 
 namespace bindings

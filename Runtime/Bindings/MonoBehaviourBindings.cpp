@@ -104,27 +104,25 @@ namespace
         ScriptComponentOrRaise(self, kStopMessage).StopCoroutineManaged(record);
     }
 
-#define MONOBEHAVIOUR_ENTRY(member, function) NORVO_ICALL("NorvoEngine.MonoBehaviour::" member, function)
-#define MONOBEHAVIOUR_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.MonoBehaviour::" member, call)
     const ICallEntry s_MonoBehaviourICalls[] = {
-        MONOBEHAVIOUR_ENTRY(".ctor", MonoBehaviour_CUSTOM_MonoBehaviour),
-        MONOBEHAVIOUR_ENTRY("Internal_CancelInvokeAll", MonoBehaviour_CUSTOM_Internal_CancelInvokeAll),
-        MONOBEHAVIOUR_ENTRY("Internal_IsInvokingAll", MonoBehaviour_CUSTOM_Internal_IsInvokingAll),
-        MONOBEHAVIOUR_ENTRY("Invoke", MonoBehaviour_CUSTOM_Invoke),
-        MONOBEHAVIOUR_ENTRY("InvokeRepeating", MonoBehaviour_CUSTOM_InvokeRepeating),
-        MONOBEHAVIOUR_ENTRY("CancelInvoke", MonoBehaviour_CUSTOM_CancelInvoke),
-        MONOBEHAVIOUR_ENTRY("IsInvoking", MonoBehaviour_CUSTOM_IsInvoking),
-        MONOBEHAVIOUR_ENTRY("StartCoroutine_Auto", MonoBehaviour_CUSTOM_StartCoroutine_Auto),
-        MONOBEHAVIOUR_ENTRY("StartCoroutine", MonoBehaviour_CUSTOM_StartCoroutine),
-        MONOBEHAVIOUR_ENTRY("StopCoroutine", MonoBehaviour_CUSTOM_StopCoroutine),
-        MONOBEHAVIOUR_ENTRY("StopCoroutineViaEnumerator_Auto", MonoBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto),
-        MONOBEHAVIOUR_ENTRY("StopCoroutine_Auto", MonoBehaviour_CUSTOM_StopCoroutine_Auto),
-        MONOBEHAVIOUR_ROW("StopAllCoroutines", Invoke<&MonoBehaviour::StopAllCoroutines>),
-        MONOBEHAVIOUR_ROW("get_useGUILayout", Get<&MonoBehaviour::GetUseGUILayout>),
-        MONOBEHAVIOUR_ROW("set_useGUILayout", Set<&MonoBehaviour::SetUseGUILayout>),
+        NORVO_ICALL("NorvoEngine.MonoBehaviour::.ctor", MonoBehaviour_CUSTOM_MonoBehaviour),
+        NORVO_ICALL("NorvoEngine.MonoBehaviour::Internal_CancelInvokeAll",
+                    MonoBehaviour_CUSTOM_Internal_CancelInvokeAll),
+        NORVO_ICALL("NorvoEngine.MonoBehaviour::Internal_IsInvokingAll", MonoBehaviour_CUSTOM_Internal_IsInvokingAll),
+        NORVO_ICALL("NorvoEngine.MonoBehaviour::Invoke", MonoBehaviour_CUSTOM_Invoke),
+        NORVO_ICALL("NorvoEngine.MonoBehaviour::InvokeRepeating", MonoBehaviour_CUSTOM_InvokeRepeating),
+        NORVO_ICALL("NorvoEngine.MonoBehaviour::CancelInvoke", MonoBehaviour_CUSTOM_CancelInvoke),
+        NORVO_ICALL("NorvoEngine.MonoBehaviour::IsInvoking", MonoBehaviour_CUSTOM_IsInvoking),
+        NORVO_ICALL("NorvoEngine.MonoBehaviour::StartCoroutine_Auto", MonoBehaviour_CUSTOM_StartCoroutine_Auto),
+        NORVO_ICALL("NorvoEngine.MonoBehaviour::StartCoroutine", MonoBehaviour_CUSTOM_StartCoroutine),
+        NORVO_ICALL("NorvoEngine.MonoBehaviour::StopCoroutine", MonoBehaviour_CUSTOM_StopCoroutine),
+        NORVO_ICALL("NorvoEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto",
+                    MonoBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto),
+        NORVO_ICALL("NorvoEngine.MonoBehaviour::StopCoroutine_Auto", MonoBehaviour_CUSTOM_StopCoroutine_Auto),
+        NORVO_ICALL_OF("NorvoEngine.MonoBehaviour::StopAllCoroutines", Invoke<&MonoBehaviour::StopAllCoroutines>),
+        NORVO_ICALL_OF("NorvoEngine.MonoBehaviour::get_useGUILayout", Get<&MonoBehaviour::GetUseGUILayout>),
+        NORVO_ICALL_OF("NorvoEngine.MonoBehaviour::set_useGUILayout", Set<&MonoBehaviour::SetUseGUILayout>),
     };
-#undef MONOBEHAVIOUR_ENTRY
-#undef MONOBEHAVIOUR_ROW
 }
 
 void ExportNorvoEngineMonoBehaviourBindings()

@@ -24,21 +24,17 @@ namespace
         return 0;
     }
 
-#define MOTION_ICALL(member, function) NORVO_ICALL("NorvoEngine.Motion::" member, function)
-#define MOTION_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Motion::" member, call)
     const ICallEntry s_MotionICalls[] = {
-        MOTION_ROW("get_averageDuration", Get<&Motion::GetAverageDuration>),
-        MOTION_ROW("get_averageAngularSpeed", Get<&Motion::GetAverageAngularSpeed>),
-        MOTION_ROW("INTERNAL_get_averageSpeed", Get<&Motion::GetAverageSpeed>),
-        MOTION_ROW("get_apparentSpeed", Get<&Motion::GetApparentSpeed>),
-        MOTION_ROW("get_isLooping", Get<&Motion::IsLooping>),
-        MOTION_ROW("get_legacy", Get<&Motion::IsLegacy>),
-        MOTION_ROW("get_isHumanMotion", Get<&Motion::IsHumanMotion>),
-        MOTION_ICALL("ValidateIfRetargetable", Motion_CUSTOM_ValidateIfRetargetable),
-        MOTION_ICALL("get_isAnimatorMotion", Motion_Get_Custom_PropIsAnimatorMotion),
+        NORVO_ICALL_OF("NorvoEngine.Motion::get_averageDuration", Get<&Motion::GetAverageDuration>),
+        NORVO_ICALL_OF("NorvoEngine.Motion::get_averageAngularSpeed", Get<&Motion::GetAverageAngularSpeed>),
+        NORVO_ICALL_OF("NorvoEngine.Motion::INTERNAL_get_averageSpeed", Get<&Motion::GetAverageSpeed>),
+        NORVO_ICALL_OF("NorvoEngine.Motion::get_apparentSpeed", Get<&Motion::GetApparentSpeed>),
+        NORVO_ICALL_OF("NorvoEngine.Motion::get_isLooping", Get<&Motion::IsLooping>),
+        NORVO_ICALL_OF("NorvoEngine.Motion::get_legacy", Get<&Motion::IsLegacy>),
+        NORVO_ICALL_OF("NorvoEngine.Motion::get_isHumanMotion", Get<&Motion::IsHumanMotion>),
+        NORVO_ICALL("NorvoEngine.Motion::ValidateIfRetargetable", Motion_CUSTOM_ValidateIfRetargetable),
+        NORVO_ICALL("NorvoEngine.Motion::get_isAnimatorMotion", Motion_Get_Custom_PropIsAnimatorMotion),
     };
-#undef MOTION_ICALL
-#undef MOTION_ROW
 }
 
 void ExportMotionBindings()

@@ -108,28 +108,25 @@ namespace
         return ToBool(persistence != nullptr && persistence->IsObjectAvailable(instanceID));
     }
 
-#define OBJECT_ENTRY(member, function) NORVO_ICALL("NorvoEngine.Object::" member, function)
-#define OBJECT_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Object::" member, call)
     const ICallEntry s_Object_Icalls[] = {
-        OBJECT_ENTRY("Internal_CloneSingle", Object_CUSTOM_Internal_CloneSingle),
-        OBJECT_ENTRY("INTERNAL_CALL_Internal_InstantiateSingle",
-                     Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle),
-        OBJECT_ENTRY("Destroy", Object_CUSTOM_Destroy),
-        OBJECT_ENTRY("DestroyImmediate", Object_CUSTOM_DestroyImmediate),
-        OBJECT_ENTRY("FindObjectsOfType", Object_CUSTOM_FindObjectsOfType),
-        OBJECT_ENTRY("get_name", Object_Get_Custom_PropName),
-        OBJECT_ENTRY("set_name", Object_Set_Custom_PropName),
-        OBJECT_ENTRY("DontDestroyOnLoad", Object_CUSTOM_DontDestroyOnLoad),
-        OBJECT_ROW("get_hideFlags", Get<&Object::GetHideFlags>),
-        OBJECT_ROW("set_hideFlags", Set<&Object::SetHideFlags>),
-        OBJECT_ENTRY("DestroyObject", Object_CUSTOM_DestroyObject),
-        OBJECT_ENTRY("FindSceneObjectsOfType", Object_CUSTOM_FindSceneObjectsOfType),
-        OBJECT_ENTRY("FindObjectsOfTypeIncludingAssets", Object_CUSTOM_FindObjectsOfTypeIncludingAssets),
-        OBJECT_ENTRY("ToString", Object_CUSTOM_ToString),
-        OBJECT_ENTRY("DoesObjectWithInstanceIDExist", Object_CUSTOM_DoesObjectWithInstanceIDExist),
+        NORVO_ICALL("NorvoEngine.Object::Internal_CloneSingle", Object_CUSTOM_Internal_CloneSingle),
+        NORVO_ICALL("NorvoEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
+                    Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle),
+        NORVO_ICALL("NorvoEngine.Object::Destroy", Object_CUSTOM_Destroy),
+        NORVO_ICALL("NorvoEngine.Object::DestroyImmediate", Object_CUSTOM_DestroyImmediate),
+        NORVO_ICALL("NorvoEngine.Object::FindObjectsOfType", Object_CUSTOM_FindObjectsOfType),
+        NORVO_ICALL("NorvoEngine.Object::get_name", Object_Get_Custom_PropName),
+        NORVO_ICALL("NorvoEngine.Object::set_name", Object_Set_Custom_PropName),
+        NORVO_ICALL("NorvoEngine.Object::DontDestroyOnLoad", Object_CUSTOM_DontDestroyOnLoad),
+        NORVO_ICALL_OF("NorvoEngine.Object::get_hideFlags", Get<&Object::GetHideFlags>),
+        NORVO_ICALL_OF("NorvoEngine.Object::set_hideFlags", Set<&Object::SetHideFlags>),
+        NORVO_ICALL("NorvoEngine.Object::DestroyObject", Object_CUSTOM_DestroyObject),
+        NORVO_ICALL("NorvoEngine.Object::FindSceneObjectsOfType", Object_CUSTOM_FindSceneObjectsOfType),
+        NORVO_ICALL("NorvoEngine.Object::FindObjectsOfTypeIncludingAssets",
+                    Object_CUSTOM_FindObjectsOfTypeIncludingAssets),
+        NORVO_ICALL("NorvoEngine.Object::ToString", Object_CUSTOM_ToString),
+        NORVO_ICALL("NorvoEngine.Object::DoesObjectWithInstanceIDExist", Object_CUSTOM_DoesObjectWithInstanceIDExist),
     };
-#undef OBJECT_ENTRY
-#undef OBJECT_ROW
 }
 
 void ExportNorvoEngineObjectBindings()

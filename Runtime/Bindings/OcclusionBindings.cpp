@@ -10,20 +10,19 @@ using namespace bindings;
 
 namespace
 {
-#define OCCLUSION_ROW(klass, member, call)                                                                             \
-    NORVO_ICALL_OF_AT("NorvoEngine." klass "::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
     const ICallEntry kOcclusionAreaCalls[] = {
-        OCCLUSION_ROW("OcclusionArea", "INTERNAL_get_center", Get<&OcclusionArea::GetCenter>),
-        OCCLUSION_ROW("OcclusionArea", "INTERNAL_set_center", Set<&OcclusionArea::SetCenter>),
-        OCCLUSION_ROW("OcclusionArea", "INTERNAL_get_size", Get<&OcclusionArea::GetSize>),
-        OCCLUSION_ROW("OcclusionArea", "INTERNAL_set_size", Set<&OcclusionArea::SetSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OcclusionArea::INTERNAL_get_center", kGraphicsUnit,
+                          Get<&OcclusionArea::GetCenter>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OcclusionArea::INTERNAL_set_center", kGraphicsUnit,
+                          Set<&OcclusionArea::SetCenter>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OcclusionArea::INTERNAL_get_size", kGraphicsUnit, Get<&OcclusionArea::GetSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OcclusionArea::INTERNAL_set_size", kGraphicsUnit, Set<&OcclusionArea::SetSize>),
     };
 
     const ICallEntry kOcclusionPortalCalls[] = {
-        OCCLUSION_ROW("OcclusionPortal", "get_open", Get<&OcclusionPortal::GetIsOpen>),
-        OCCLUSION_ROW("OcclusionPortal", "set_open", Set<&OcclusionPortal::SetIsOpen>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OcclusionPortal::get_open", kGraphicsUnit, Get<&OcclusionPortal::GetIsOpen>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OcclusionPortal::set_open", kGraphicsUnit, Set<&OcclusionPortal::SetIsOpen>),
     };
-#undef OCCLUSION_ROW
 }
 
 namespace bindings

@@ -61,13 +61,10 @@ namespace bindings
 namespace
 {
     // The released check.
-    Playable& NodeOrRaise(MonoObject* self) { return bindings::NodeOrRaise<Playable>(self); }
-    template<auto Getter>
-    using PlayableGet = Get<Getter, &bindings::NodeOrRaise<Playable>>;
-    template<auto Setter>
-    using PlayableSet = Set<Setter, &bindings::NodeOrRaise<Playable>>;
-    template<auto Member>
-    using PlayableInvoke = Invoke<Member, &bindings::NodeOrRaise<Playable>>;
+    Playable& NodeOrRaise(MonoObject* self)
+    {
+        return bindings::NodeOrRaise<Playable>(self);
+    }
 
     MonoObject* ConnectedScriptObject(const Playable* playable) { return Playable::GetScriptInstance(playable); }
 
@@ -230,33 +227,40 @@ namespace
         FillResults(results, OutputObjects(NodeOrRaise(self)));
     }
 
-#define PLAYABLE_ICALL(member, function) NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::" member, function)
-#define PLAYABLE_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Experimental.Director.Playable::" member, call)
     const ICallEntry s_PlayableICalls[] = {
-        PLAYABLE_ICALL("GetUniqueIDInternal", Playable_CUSTOM_GetUniqueIDInternal),
-        PLAYABLE_ICALL("ReleaseEnginePlayable", Playable_CUSTOM_ReleaseEnginePlayable),
-        PLAYABLE_ICALL("InstantiateEnginePlayable", Playable_CUSTOM_InstantiateEnginePlayable),
-        PLAYABLE_ICALL("GenerateUniqueId", Playable_CUSTOM_GenerateUniqueId),
-        PLAYABLE_ICALL("SetInputWeightInternal", Playable_CUSTOM_SetInputWeightInternal),
-        PLAYABLE_ROW("GetInputWeightInternal", PlayableInvoke<&Playable::GetInputWeight>),
-        PLAYABLE_ROW("get_time", PlayableGet<&Playable::GetTime>),
-        PLAYABLE_ROW("set_time", PlayableSet<&Playable::SetTime>),
-        PLAYABLE_ROW("get_state", PlayableGet<&Playable::GetPlayState>),
-        PLAYABLE_ICALL("set_state", Playable_Set_Custom_PropState),
-        PLAYABLE_ICALL("ConnectInternal", Playable_CUSTOM_ConnectInternal),
-        PLAYABLE_ICALL("DisconnectInternal", Playable_CUSTOM_DisconnectInternal),
-        PLAYABLE_ICALL("GetInput", Playable_CUSTOM_GetInput),
-        PLAYABLE_ICALL("GetInputs", Playable_CUSTOM_GetInputs),
-        PLAYABLE_ICALL("get_inputCount", Playable_Get_Custom_PropInputCount),
-        PLAYABLE_ICALL("get_outputCount", Playable_Get_Custom_PropOutputCount),
-        PLAYABLE_ROW("ClearInputs", PlayableInvoke<&Playable::ClearInputs>),
-        PLAYABLE_ICALL("GetOutput", Playable_CUSTOM_GetOutput),
-        PLAYABLE_ICALL("GetOutputs", Playable_CUSTOM_GetOutputs),
-        PLAYABLE_ICALL("GetInputsInternal", Playable_CUSTOM_GetInputsInternal),
-        PLAYABLE_ICALL("GetOutputsInternal", Playable_CUSTOM_GetOutputsInternal),
+        NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::GetUniqueIDInternal",
+                    Playable_CUSTOM_GetUniqueIDInternal),
+        NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::ReleaseEnginePlayable",
+                    Playable_CUSTOM_ReleaseEnginePlayable),
+        NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::InstantiateEnginePlayable",
+                    Playable_CUSTOM_InstantiateEnginePlayable),
+        NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::GenerateUniqueId", Playable_CUSTOM_GenerateUniqueId),
+        NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::SetInputWeightInternal",
+                    Playable_CUSTOM_SetInputWeightInternal),
+        NORVO_ICALL_OF("NorvoEngine.Experimental.Director.Playable::GetInputWeightInternal",
+                       Invoke<&Playable::GetInputWeight, &bindings::NodeOrRaise<Playable>>),
+        NORVO_ICALL_OF("NorvoEngine.Experimental.Director.Playable::get_time",
+                       Get<&Playable::GetTime, &bindings::NodeOrRaise<Playable>>),
+        NORVO_ICALL_OF("NorvoEngine.Experimental.Director.Playable::set_time",
+                       Set<&Playable::SetTime, &bindings::NodeOrRaise<Playable>>),
+        NORVO_ICALL_OF("NorvoEngine.Experimental.Director.Playable::get_state",
+                       Get<&Playable::GetPlayState, &bindings::NodeOrRaise<Playable>>),
+        NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::set_state", Playable_Set_Custom_PropState),
+        NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::ConnectInternal", Playable_CUSTOM_ConnectInternal),
+        NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::DisconnectInternal",
+                    Playable_CUSTOM_DisconnectInternal),
+        NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::GetInput", Playable_CUSTOM_GetInput),
+        NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::GetInputs", Playable_CUSTOM_GetInputs),
+        NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::get_inputCount", Playable_Get_Custom_PropInputCount),
+        NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::get_outputCount", Playable_Get_Custom_PropOutputCount),
+        NORVO_ICALL_OF("NorvoEngine.Experimental.Director.Playable::ClearInputs",
+                       Invoke<&Playable::ClearInputs, &bindings::NodeOrRaise<Playable>>),
+        NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::GetOutput", Playable_CUSTOM_GetOutput),
+        NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::GetOutputs", Playable_CUSTOM_GetOutputs),
+        NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::GetInputsInternal", Playable_CUSTOM_GetInputsInternal),
+        NORVO_ICALL("NorvoEngine.Experimental.Director.Playable::GetOutputsInternal",
+                    Playable_CUSTOM_GetOutputsInternal),
     };
-#undef PLAYABLE_ICALL
-#undef PLAYABLE_ROW
 }
 
 void ExportPlayableBindings()

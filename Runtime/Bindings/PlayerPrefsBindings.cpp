@@ -74,21 +74,18 @@ namespace
         PlayerPrefs::Sync();
     }
 
-#define PREFS_ENTRY(member, function) NORVO_ICALL("NorvoEngine.PlayerPrefs::" member, function)
-
     const ICallEntry s_PlayerPrefs_Icalls[] = {
-        PREFS_ENTRY("TrySetInt", PlayerPrefs_CUSTOM_TrySetInt),
-        PREFS_ENTRY("TrySetFloat", PlayerPrefs_CUSTOM_TrySetFloat),
-        PREFS_ENTRY("TrySetSetString", PlayerPrefs_CUSTOM_TrySetSetString),
-        PREFS_ENTRY("GetInt", PlayerPrefs_CUSTOM_GetInt),
-        PREFS_ENTRY("GetFloat", PlayerPrefs_CUSTOM_GetFloat),
-        PREFS_ENTRY("GetString", PlayerPrefs_CUSTOM_GetString),
-        PREFS_ENTRY("HasKey", PlayerPrefs_CUSTOM_HasKey),
-        PREFS_ENTRY("DeleteKey", PlayerPrefs_CUSTOM_DeleteKey),
-        PREFS_ENTRY("DeleteAll", PlayerPrefs_CUSTOM_DeleteAll),
-        PREFS_ENTRY("Save", PlayerPrefs_CUSTOM_Save),
+        NORVO_ICALL("NorvoEngine.PlayerPrefs::TrySetInt", PlayerPrefs_CUSTOM_TrySetInt),
+        NORVO_ICALL("NorvoEngine.PlayerPrefs::TrySetFloat", PlayerPrefs_CUSTOM_TrySetFloat),
+        NORVO_ICALL("NorvoEngine.PlayerPrefs::TrySetSetString", PlayerPrefs_CUSTOM_TrySetSetString),
+        NORVO_ICALL("NorvoEngine.PlayerPrefs::GetInt", PlayerPrefs_CUSTOM_GetInt),
+        NORVO_ICALL("NorvoEngine.PlayerPrefs::GetFloat", PlayerPrefs_CUSTOM_GetFloat),
+        NORVO_ICALL("NorvoEngine.PlayerPrefs::GetString", PlayerPrefs_CUSTOM_GetString),
+        NORVO_ICALL("NorvoEngine.PlayerPrefs::HasKey", PlayerPrefs_CUSTOM_HasKey),
+        NORVO_ICALL("NorvoEngine.PlayerPrefs::DeleteKey", PlayerPrefs_CUSTOM_DeleteKey),
+        NORVO_ICALL("NorvoEngine.PlayerPrefs::DeleteAll", PlayerPrefs_CUSTOM_DeleteAll),
+        NORVO_ICALL("NorvoEngine.PlayerPrefs::Save", PlayerPrefs_CUSTOM_Save),
     };
-#undef PREFS_ENTRY
 }
 
 void ExportPlayerPrefsBindings()

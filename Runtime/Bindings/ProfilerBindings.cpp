@@ -15,11 +15,10 @@ using namespace bindings;
 
 namespace
 {
-    NorvoProfiler& P() { return NorvoProfiler::Get(); }
-    template<auto Getter>
-    using ProfilerGet = Get<Getter, &P>;
-    template<auto Setter>
-    using ProfilerSet = Set<Setter, &P>;
+    NorvoProfiler& P()
+    {
+        return NorvoProfiler::Get();
+    }
 
     unsigned char Profiler_Get_Custom_PropSupported()
     {
@@ -128,18 +127,18 @@ namespace
         NORVO_ICALL("NorvoEngine.Profiler::get_supported", Profiler_Get_Custom_PropSupported),
         NORVO_ICALL("NorvoEngine.Profiler::get_logFile", Profiler_Get_Custom_PropLogFile),
         NORVO_ICALL("NorvoEngine.Profiler::set_logFile", Profiler_Set_Custom_PropLogFile),
-        NORVO_ICALL_OF("NorvoEngine.Profiler::get_enableBinaryLog", ProfilerGet<&NorvoProfiler::GetBinaryLogEnabled>),
-        NORVO_ICALL_OF("NorvoEngine.Profiler::set_enableBinaryLog", ProfilerSet<&NorvoProfiler::SetBinaryLogEnabled>),
-        NORVO_ICALL_OF("NorvoEngine.Profiler::get_enabled", ProfilerGet<&NorvoProfiler::GetEnabled>),
-        NORVO_ICALL_OF("NorvoEngine.Profiler::set_enabled", ProfilerSet<&NorvoProfiler::SetEnabled>),
+        NORVO_ICALL_OF("NorvoEngine.Profiler::get_enableBinaryLog", Get<&NorvoProfiler::GetBinaryLogEnabled, &P>),
+        NORVO_ICALL_OF("NorvoEngine.Profiler::set_enableBinaryLog", Set<&NorvoProfiler::SetBinaryLogEnabled, &P>),
+        NORVO_ICALL_OF("NorvoEngine.Profiler::get_enabled", Get<&NorvoProfiler::GetEnabled, &P>),
+        NORVO_ICALL_OF("NorvoEngine.Profiler::set_enabled", Set<&NorvoProfiler::SetEnabled, &P>),
         NORVO_ICALL("NorvoEngine.Profiler::AddFramesFromFile", Profiler_CUSTOM_AddFramesFromFile),
         NORVO_ICALL("NorvoEngine.Profiler::BeginSample", Profiler_CUSTOM_BeginSample),
         NORVO_ICALL("NorvoEngine.Profiler::BeginSampleOnly", Profiler_CUSTOM_BeginSampleOnly),
         NORVO_ICALL("NorvoEngine.Profiler::EndSample", Profiler_CUSTOM_EndSample),
         NORVO_ICALL_OF("NorvoEngine.Profiler::get_maxNumberOfSamplesPerFrame",
-                       ProfilerGet<&NorvoProfiler::GetMaxProfilerSamples>),
+                       Get<&NorvoProfiler::GetMaxProfilerSamples, &P>),
         NORVO_ICALL_OF("NorvoEngine.Profiler::set_maxNumberOfSamplesPerFrame",
-                       ProfilerSet<&NorvoProfiler::SetMaxProfilerSamples>),
+                       Set<&NorvoProfiler::SetMaxProfilerSamples, &P>),
         NORVO_ICALL("NorvoEngine.Profiler::get_usedHeapSize", Profiler_Get_Custom_PropUsedHeapSize),
         NORVO_ICALL("NorvoEngine.Profiler::GetRuntimeMemorySize", Profiler_CUSTOM_GetRuntimeMemorySize),
         NORVO_ICALL("NorvoEngine.Profiler::GetMonoHeapSize", Profiler_CUSTOM_GetMonoHeapSize),

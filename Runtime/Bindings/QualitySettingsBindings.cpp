@@ -129,60 +129,90 @@ namespace
 
 #undef QUALITY_LEVEL_GETTER
 
-    template<auto Member>
-    using QualityInvoke = Invoke<Member, &GetQualitySettings>;
-    template<auto Setter>
-    using QualitySet = Set<Setter, &GetQualitySettings>;
-    // The colour spaces are the player's settings.
-    template<auto Getter>
-    using ColorSpaceGet = Get<Getter, &GetPlayerSettings>;
-
-#define QUALITY_ENTRY(member, function) NORVO_ICALL("NorvoEngine.QualitySettings::" member, function)
-#define QUALITY_ROW(member, call)                                                                                      \
-    NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
-#define QUALITY_PROPERTY(Name)                                                                                         \
-    QUALITY_ENTRY("get_" #Name, QualitySettings_Get_##Name), QUALITY_ENTRY("set_" #Name, QualitySettings_Set_##Name)
-#define QUALITY_LEVEL(Name, Setter)                                                                                    \
-    QUALITY_ENTRY("get_" #Name, QualitySettings_Get_##Name),                                                           \
-        QUALITY_ROW("set_" #Name, QualitySet<&QualitySettings::Setter>)
-
     const ICallEntry s_QualitySettings_Icalls[] = {
-        QUALITY_ENTRY("get_names", QualitySettings_Get_names),
-        QUALITY_ROW("GetQualityLevel", QualityInvoke<&QualitySettings::GetCurrentIndex>),
-        QUALITY_ROW("SetQualityLevel", QualityInvoke<&QualitySettings::SetCurrentIndex>),
-        QUALITY_ROW("get_currentLevel", QualityInvoke<&QualitySettings::GetCurrentIndex>),
-        QUALITY_ENTRY("set_currentLevel", QualitySettings_Set_currentLevel),
-        QUALITY_ENTRY("IncreaseLevel", QualitySettings_CUSTOM_IncreaseLevel),
-        QUALITY_ENTRY("DecreaseLevel", QualitySettings_CUSTOM_DecreaseLevel),
-        QUALITY_LEVEL(pixelLightCount, SetPixelLightCount),
-        QUALITY_LEVEL(shadowProjection, SetShadowProjection),
-        QUALITY_LEVEL(shadowCascades, SetShadowCascades),
-        QUALITY_LEVEL(shadowDistance, SetShadowDistance),
-        QUALITY_LEVEL(shadowNearPlaneOffset, SetShadowNearPlaneOffset),
-        QUALITY_LEVEL(shadowCascade2Split, SetShadowCascade2Split),
-        QUALITY_ENTRY("INTERNAL_get_shadowCascade4Split", QualitySettings_Get_shadowCascade4Split),
-        QUALITY_ENTRY("INTERNAL_set_shadowCascade4Split", QualitySettings_Set_shadowCascade4Split),
-        QUALITY_LEVEL(masterTextureLimit, SetMasterTextureLimit),
-        QUALITY_LEVEL(anisotropicFiltering, SetAnisotropicTextures),
-        QUALITY_LEVEL(lodBias, SetLODBias),
-        QUALITY_LEVEL(maximumLODLevel, SetMaximumLODLevel),
-        QUALITY_LEVEL(particleRaycastBudget, SetParticleRaycastBudget),
-        QUALITY_LEVEL(softVegetation, SetSoftVegetation),
-        QUALITY_LEVEL(realtimeReflectionProbes, SetRealtimeReflectionProbes),
-        QUALITY_LEVEL(billboardsFaceCameraPosition, SetBillboardsFaceCameraPosition),
-        QUALITY_PROPERTY(maxQueuedFrames),
-        QUALITY_LEVEL(vSyncCount, SetVSyncCount),
-        QUALITY_LEVEL(antiAliasing, SetAntiAliasing),
-        QUALITY_ROW("get_desiredColorSpace", ColorSpaceGet<&PlayerSettings::GetDesiredColorSpace>),
-        QUALITY_ROW("get_activeColorSpace", ColorSpaceGet<&PlayerSettings::GetValidatedColorSpace>),
-        QUALITY_LEVEL(blendWeights, SetBlendWeights),
-        QUALITY_PROPERTY(asyncUploadTimeSlice),
-        QUALITY_PROPERTY(asyncUploadBufferSize),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_names", QualitySettings_Get_names),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::GetQualityLevel", kGraphicsUnit,
+                          Invoke<&QualitySettings::GetCurrentIndex, &GetQualitySettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::SetQualityLevel", kGraphicsUnit,
+                          Invoke<&QualitySettings::SetCurrentIndex, &GetQualitySettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::get_currentLevel", kGraphicsUnit,
+                          Invoke<&QualitySettings::GetCurrentIndex, &GetQualitySettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::set_currentLevel", QualitySettings_Set_currentLevel),
+        NORVO_ICALL("NorvoEngine.QualitySettings::IncreaseLevel", QualitySettings_CUSTOM_IncreaseLevel),
+        NORVO_ICALL("NorvoEngine.QualitySettings::DecreaseLevel", QualitySettings_CUSTOM_DecreaseLevel),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_pixelLightCount", QualitySettings_Get_pixelLightCount),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::set_pixelLightCount", kGraphicsUnit,
+                          Set<&QualitySettings::SetPixelLightCount, &GetQualitySettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_shadowProjection", QualitySettings_Get_shadowProjection),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::set_shadowProjection", kGraphicsUnit,
+                          Set<&QualitySettings::SetShadowProjection, &GetQualitySettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_shadowCascades", QualitySettings_Get_shadowCascades),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::set_shadowCascades", kGraphicsUnit,
+                          Set<&QualitySettings::SetShadowCascades, &GetQualitySettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_shadowDistance", QualitySettings_Get_shadowDistance),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::set_shadowDistance", kGraphicsUnit,
+                          Set<&QualitySettings::SetShadowDistance, &GetQualitySettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_shadowNearPlaneOffset",
+                    QualitySettings_Get_shadowNearPlaneOffset),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::set_shadowNearPlaneOffset", kGraphicsUnit,
+                          Set<&QualitySettings::SetShadowNearPlaneOffset, &GetQualitySettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_shadowCascade2Split", QualitySettings_Get_shadowCascade2Split),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::set_shadowCascade2Split", kGraphicsUnit,
+                          Set<&QualitySettings::SetShadowCascade2Split, &GetQualitySettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::INTERNAL_get_shadowCascade4Split",
+                    QualitySettings_Get_shadowCascade4Split),
+        NORVO_ICALL("NorvoEngine.QualitySettings::INTERNAL_set_shadowCascade4Split",
+                    QualitySettings_Set_shadowCascade4Split),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_masterTextureLimit", QualitySettings_Get_masterTextureLimit),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::set_masterTextureLimit", kGraphicsUnit,
+                          Set<&QualitySettings::SetMasterTextureLimit, &GetQualitySettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_anisotropicFiltering", QualitySettings_Get_anisotropicFiltering),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::set_anisotropicFiltering", kGraphicsUnit,
+                          Set<&QualitySettings::SetAnisotropicTextures, &GetQualitySettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_lodBias", QualitySettings_Get_lodBias),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::set_lodBias", kGraphicsUnit,
+                          Set<&QualitySettings::SetLODBias, &GetQualitySettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_maximumLODLevel", QualitySettings_Get_maximumLODLevel),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::set_maximumLODLevel", kGraphicsUnit,
+                          Set<&QualitySettings::SetMaximumLODLevel, &GetQualitySettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_particleRaycastBudget",
+                    QualitySettings_Get_particleRaycastBudget),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::set_particleRaycastBudget", kGraphicsUnit,
+                          Set<&QualitySettings::SetParticleRaycastBudget, &GetQualitySettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_softVegetation", QualitySettings_Get_softVegetation),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::set_softVegetation", kGraphicsUnit,
+                          Set<&QualitySettings::SetSoftVegetation, &GetQualitySettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_realtimeReflectionProbes",
+                    QualitySettings_Get_realtimeReflectionProbes),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::set_realtimeReflectionProbes", kGraphicsUnit,
+                          Set<&QualitySettings::SetRealtimeReflectionProbes, &GetQualitySettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_billboardsFaceCameraPosition",
+                    QualitySettings_Get_billboardsFaceCameraPosition),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::set_billboardsFaceCameraPosition", kGraphicsUnit,
+                          Set<&QualitySettings::SetBillboardsFaceCameraPosition, &GetQualitySettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_maxQueuedFrames", QualitySettings_Get_maxQueuedFrames),
+        NORVO_ICALL("NorvoEngine.QualitySettings::set_maxQueuedFrames", QualitySettings_Set_maxQueuedFrames),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_vSyncCount", QualitySettings_Get_vSyncCount),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::set_vSyncCount", kGraphicsUnit,
+                          Set<&QualitySettings::SetVSyncCount, &GetQualitySettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_antiAliasing", QualitySettings_Get_antiAliasing),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::set_antiAliasing", kGraphicsUnit,
+                          Set<&QualitySettings::SetAntiAliasing, &GetQualitySettings>),
+        // The colour spaces are the player's settings.
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::get_desiredColorSpace", kGraphicsUnit,
+                          Get<&PlayerSettings::GetDesiredColorSpace, &GetPlayerSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::get_activeColorSpace", kGraphicsUnit,
+                          Get<&PlayerSettings::GetValidatedColorSpace, &GetPlayerSettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_blendWeights", QualitySettings_Get_blendWeights),
+        NORVO_ICALL_OF_AT("NorvoEngine.QualitySettings::set_blendWeights", kGraphicsUnit,
+                          Set<&QualitySettings::SetBlendWeights, &GetQualitySettings>),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_asyncUploadTimeSlice", QualitySettings_Get_asyncUploadTimeSlice),
+        NORVO_ICALL("NorvoEngine.QualitySettings::set_asyncUploadTimeSlice", QualitySettings_Set_asyncUploadTimeSlice),
+        NORVO_ICALL("NorvoEngine.QualitySettings::get_asyncUploadBufferSize",
+                    QualitySettings_Get_asyncUploadBufferSize),
+        NORVO_ICALL("NorvoEngine.QualitySettings::set_asyncUploadBufferSize",
+                    QualitySettings_Set_asyncUploadBufferSize),
     };
-#undef QUALITY_LEVEL
-#undef QUALITY_PROPERTY
-#undef QUALITY_ROW
-#undef QUALITY_ENTRY
     static_assert(sizeof(s_QualitySettings_Icalls) / sizeof(s_QualitySettings_Icalls[0]) == 51, "the quality settings calls");
 }
 

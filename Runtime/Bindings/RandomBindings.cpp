@@ -26,11 +26,6 @@ namespace
 
     float Draw() { return GetScriptingRand().GetFloat(); }
 
-    template<auto Getter>
-    using RandGet = Get<Getter, &GetScriptingRand>;
-    template<auto Setter>
-    using RandSet = Set<Setter, &GetScriptingRand>;
-
     float Random_CUSTOM_Range(float min, float max)
     {
         CheckMainThread("Range");
@@ -116,23 +111,18 @@ namespace
         *value = WithPositiveW(s1 * sinf(a1), s1 * cosf(a1), s2 * sinf(a2), s2 * cosf(a2));
     }
 
-#define RANDOM_ENTRY(member, function) NORVO_ICALL("NorvoEngine.Random::" member, function)
-#define RANDOM_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Random::" member, call)
-
     const ICallEntry s_Random_Icalls[] = {
-        RANDOM_ROW("get_seed", RandGet<&Rand::GetSeed>),
-        RANDOM_ROW("set_seed", RandSet<&Rand::SetSeed>),
-        RANDOM_ENTRY("Range", Random_CUSTOM_Range),
-        RANDOM_ENTRY("RandomRangeInt", Random_CUSTOM_RandomRangeInt),
-        RANDOM_ENTRY("get_value", Random_Get_Custom_PropValue),
-        RANDOM_ENTRY("INTERNAL_get_insideUnitSphere", Random_CUSTOM_INTERNAL_get_insideUnitSphere),
-        RANDOM_ENTRY("GetRandomUnitCircle", Random_CUSTOM_GetRandomUnitCircle),
-        RANDOM_ENTRY("INTERNAL_get_onUnitSphere", Random_CUSTOM_INTERNAL_get_onUnitSphere),
-        RANDOM_ENTRY("INTERNAL_get_rotation", Random_CUSTOM_INTERNAL_get_rotation),
-        RANDOM_ENTRY("INTERNAL_get_rotationUniform", Random_CUSTOM_INTERNAL_get_rotationUniform),
+        NORVO_ICALL_OF("NorvoEngine.Random::get_seed", Get<&Rand::GetSeed, &GetScriptingRand>),
+        NORVO_ICALL_OF("NorvoEngine.Random::set_seed", Set<&Rand::SetSeed, &GetScriptingRand>),
+        NORVO_ICALL("NorvoEngine.Random::Range", Random_CUSTOM_Range),
+        NORVO_ICALL("NorvoEngine.Random::RandomRangeInt", Random_CUSTOM_RandomRangeInt),
+        NORVO_ICALL("NorvoEngine.Random::get_value", Random_Get_Custom_PropValue),
+        NORVO_ICALL("NorvoEngine.Random::INTERNAL_get_insideUnitSphere", Random_CUSTOM_INTERNAL_get_insideUnitSphere),
+        NORVO_ICALL("NorvoEngine.Random::GetRandomUnitCircle", Random_CUSTOM_GetRandomUnitCircle),
+        NORVO_ICALL("NorvoEngine.Random::INTERNAL_get_onUnitSphere", Random_CUSTOM_INTERNAL_get_onUnitSphere),
+        NORVO_ICALL("NorvoEngine.Random::INTERNAL_get_rotation", Random_CUSTOM_INTERNAL_get_rotation),
+        NORVO_ICALL("NorvoEngine.Random::INTERNAL_get_rotationUniform", Random_CUSTOM_INTERNAL_get_rotationUniform),
     };
-#undef RANDOM_ENTRY
-#undef RANDOM_ROW
 }
 
 void ExportNorvoEngineRandomBindings()

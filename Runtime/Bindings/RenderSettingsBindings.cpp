@@ -26,53 +26,100 @@ namespace
         return Scripting::ScriptingWrapperFor(&GetRenderSettings());
     }
 
-    template<auto Getter>
-    using RenderSettingsGet = Get<Getter, &GetRenderSettings>;
-    template<auto Setter>
-    using RenderSettingsSet = Set<Setter, &GetRenderSettings>;
-
-#define RENDER_SETTINGS_ROW(member, call)                                                                              \
-    NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
-#define RENDER_SETTINGS_PAIR(get, set, Name, Getter, Setter)                                                           \
-    RENDER_SETTINGS_ROW(get #Name, RenderSettingsGet<&RenderSettings::Getter>),                                        \
-        RENDER_SETTINGS_ROW(set #Name, RenderSettingsSet<&RenderSettings::Setter>)
-#define RENDER_SETTINGS_PROPERTY(Name, Getter, Setter) RENDER_SETTINGS_PAIR("get_", "set_", Name, Getter, Setter)
-#define RENDER_SETTINGS_BY_REFERENCE(Name, Getter, Setter)                                                             \
-    RENDER_SETTINGS_PAIR("INTERNAL_get_", "INTERNAL_set_", Name, Getter, Setter)
-
     const ICallEntry s_RenderSettings_Icalls[] = {
-        RENDER_SETTINGS_PROPERTY(fog, GetUseFog, SetUseFog),
-        RENDER_SETTINGS_PROPERTY(fogMode, GetFogMode, SetFogMode),
-        RENDER_SETTINGS_BY_REFERENCE(fogColor, GetFogColor, SetFogColor),
-        RENDER_SETTINGS_PROPERTY(fogDensity, GetFogDensity, SetFogDensity),
-        RENDER_SETTINGS_PROPERTY(fogStartDistance, GetLinearFogStart, SetLinearFogStart),
-        RENDER_SETTINGS_PROPERTY(fogEndDistance, GetLinearFogEnd, SetLinearFogEnd),
-        RENDER_SETTINGS_PROPERTY(ambientMode, GetAmbientMode, SetAmbientMode),
-        RENDER_SETTINGS_BY_REFERENCE(ambientSkyColor, GetAmbientSkyColor, SetAmbientSkyColor),
-        RENDER_SETTINGS_BY_REFERENCE(ambientEquatorColor, GetAmbientEquatorColor, SetAmbientEquatorColor),
-        RENDER_SETTINGS_BY_REFERENCE(ambientGroundColor, GetAmbientGroundColor, SetAmbientGroundColor),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::get_fog", kGraphicsUnit,
+                          Get<&RenderSettings::GetUseFog, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::set_fog", kGraphicsUnit,
+                          Set<&RenderSettings::SetUseFog, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::get_fogMode", kGraphicsUnit,
+                          Get<&RenderSettings::GetFogMode, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::set_fogMode", kGraphicsUnit,
+                          Set<&RenderSettings::SetFogMode, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::INTERNAL_get_fogColor", kGraphicsUnit,
+                          Get<&RenderSettings::GetFogColor, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::INTERNAL_set_fogColor", kGraphicsUnit,
+                          Set<&RenderSettings::SetFogColor, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::get_fogDensity", kGraphicsUnit,
+                          Get<&RenderSettings::GetFogDensity, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::set_fogDensity", kGraphicsUnit,
+                          Set<&RenderSettings::SetFogDensity, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::get_fogStartDistance", kGraphicsUnit,
+                          Get<&RenderSettings::GetLinearFogStart, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::set_fogStartDistance", kGraphicsUnit,
+                          Set<&RenderSettings::SetLinearFogStart, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::get_fogEndDistance", kGraphicsUnit,
+                          Get<&RenderSettings::GetLinearFogEnd, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::set_fogEndDistance", kGraphicsUnit,
+                          Set<&RenderSettings::SetLinearFogEnd, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::get_ambientMode", kGraphicsUnit,
+                          Get<&RenderSettings::GetAmbientMode, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::set_ambientMode", kGraphicsUnit,
+                          Set<&RenderSettings::SetAmbientMode, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::INTERNAL_get_ambientSkyColor", kGraphicsUnit,
+                          Get<&RenderSettings::GetAmbientSkyColor, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::INTERNAL_set_ambientSkyColor", kGraphicsUnit,
+                          Set<&RenderSettings::SetAmbientSkyColor, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::INTERNAL_get_ambientEquatorColor", kGraphicsUnit,
+                          Get<&RenderSettings::GetAmbientEquatorColor, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::INTERNAL_set_ambientEquatorColor", kGraphicsUnit,
+                          Set<&RenderSettings::SetAmbientEquatorColor, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::INTERNAL_get_ambientGroundColor", kGraphicsUnit,
+                          Get<&RenderSettings::GetAmbientGroundColor, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::INTERNAL_set_ambientGroundColor", kGraphicsUnit,
+                          Set<&RenderSettings::SetAmbientGroundColor, &GetRenderSettings>),
         // A second name for the sky colour.
-        RENDER_SETTINGS_BY_REFERENCE(ambientLight, GetAmbientSkyColor, SetAmbientSkyColor),
-        RENDER_SETTINGS_PROPERTY(ambientIntensity, GetAmbientIntensity, SetAmbientIntensity),
-        RENDER_SETTINGS_BY_REFERENCE(ambientProbe, GetAmbientProbe, SetAmbientProbe),
-        RENDER_SETTINGS_PROPERTY(reflectionIntensity, GetReflectionIntensity, SetReflectionIntensity),
-        RENDER_SETTINGS_PROPERTY(reflectionBounces, GetReflectionBounces, SetReflectionBounces),
-        RENDER_SETTINGS_PROPERTY(haloStrength, GetHaloStrength, SetHaloStrength),
-        RENDER_SETTINGS_PROPERTY(flareStrength, GetFlareStrength, SetFlareStrength),
-        RENDER_SETTINGS_PROPERTY(flareFadeSpeed, GetFlareFadeSpeed, SetFlareFadeSpeed),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::INTERNAL_get_ambientLight", kGraphicsUnit,
+                          Get<&RenderSettings::GetAmbientSkyColor, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::INTERNAL_set_ambientLight", kGraphicsUnit,
+                          Set<&RenderSettings::SetAmbientSkyColor, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::get_ambientIntensity", kGraphicsUnit,
+                          Get<&RenderSettings::GetAmbientIntensity, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::set_ambientIntensity", kGraphicsUnit,
+                          Set<&RenderSettings::SetAmbientIntensity, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::INTERNAL_get_ambientProbe", kGraphicsUnit,
+                          Get<&RenderSettings::GetAmbientProbe, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::INTERNAL_set_ambientProbe", kGraphicsUnit,
+                          Set<&RenderSettings::SetAmbientProbe, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::get_reflectionIntensity", kGraphicsUnit,
+                          Get<&RenderSettings::GetReflectionIntensity, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::set_reflectionIntensity", kGraphicsUnit,
+                          Set<&RenderSettings::SetReflectionIntensity, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::get_reflectionBounces", kGraphicsUnit,
+                          Get<&RenderSettings::GetReflectionBounces, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::set_reflectionBounces", kGraphicsUnit,
+                          Set<&RenderSettings::SetReflectionBounces, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::get_haloStrength", kGraphicsUnit,
+                          Get<&RenderSettings::GetHaloStrength, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::set_haloStrength", kGraphicsUnit,
+                          Set<&RenderSettings::SetHaloStrength, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::get_flareStrength", kGraphicsUnit,
+                          Get<&RenderSettings::GetFlareStrength, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::set_flareStrength", kGraphicsUnit,
+                          Set<&RenderSettings::SetFlareStrength, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::get_flareFadeSpeed", kGraphicsUnit,
+                          Get<&RenderSettings::GetFlareFadeSpeed, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::set_flareFadeSpeed", kGraphicsUnit,
+                          Set<&RenderSettings::SetFlareFadeSpeed, &GetRenderSettings>),
         // A null or destroyed material clears the skybox.
-        RENDER_SETTINGS_PROPERTY(skybox, GetSkyboxMaterial, SetSkyboxMaterial),
-        RENDER_SETTINGS_PROPERTY(defaultReflectionMode, GetDefaultReflectionMode, SetDefaultReflectionMode),
-        RENDER_SETTINGS_PROPERTY(defaultReflectionResolution, GetDefaultReflectionResolution,
-                                 SetDefaultReflectionResolution),
-        RENDER_SETTINGS_PROPERTY(customReflection, GetCustomReflection, SetCustomReflection),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::get_skybox", kGraphicsUnit,
+                          Get<&RenderSettings::GetSkyboxMaterial, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::set_skybox", kGraphicsUnit,
+                          Set<&RenderSettings::SetSkyboxMaterial, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::get_defaultReflectionMode", kGraphicsUnit,
+                          Get<&RenderSettings::GetDefaultReflectionMode, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::set_defaultReflectionMode", kGraphicsUnit,
+                          Set<&RenderSettings::SetDefaultReflectionMode, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::get_defaultReflectionResolution", kGraphicsUnit,
+                          Get<&RenderSettings::GetDefaultReflectionResolution, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::set_defaultReflectionResolution", kGraphicsUnit,
+                          Set<&RenderSettings::SetDefaultReflectionResolution, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::get_customReflection", kGraphicsUnit,
+                          Get<&RenderSettings::GetCustomReflection, &GetRenderSettings>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RenderSettings::set_customReflection", kGraphicsUnit,
+                          Set<&RenderSettings::SetCustomReflection, &GetRenderSettings>),
         NORVO_ICALL("NorvoEngine.RenderSettings::Reset", RenderSettings_CUSTOM_Reset),
         NORVO_ICALL("NorvoEngine.RenderSettings::GetRenderSettings", RenderSettings_CUSTOM_GetRenderSettings),
     };
-#undef RENDER_SETTINGS_BY_REFERENCE
-#undef RENDER_SETTINGS_PROPERTY
-#undef RENDER_SETTINGS_PAIR
-#undef RENDER_SETTINGS_ROW
     static_assert(sizeof(s_RenderSettings_Icalls) / sizeof(s_RenderSettings_Icalls[0]) == 46, "the render settings calls");
 }
 

@@ -361,55 +361,62 @@ namespace
                                     renderer.GetReflectionProbeUsage());
     }
 
-#define RENDERER_PAIR(get, set, Name)                                                       \
-    NORVO_ICALL("NorvoEngine.Renderer::" get #Name, Renderer_Get_##Name),                   \
-        NORVO_ICALL("NorvoEngine.Renderer::" set #Name, Renderer_Set_##Name)
-#define RENDERER_PROPERTY(Name) RENDERER_PAIR("get_", "set_", Name)
-#define RENDERER_BY_REFERENCE(Name) RENDERER_PAIR("INTERNAL_get_", "INTERNAL_set_", Name)
-#define RENDERERS_ROW(scriptClass, member, call)                                                                       \
-    NORVO_ICALL_OF_AT("NorvoEngine." scriptClass "::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
-#define RENDERER_ROW(member, call) RENDERERS_ROW("Renderer", member, call)
-
     const ICallEntry s_Renderer_Icalls[] = {
-        RENDERER_PROPERTY(staticBatchRootTransform),
+        NORVO_ICALL("NorvoEngine.Renderer::get_staticBatchRootTransform", Renderer_Get_staticBatchRootTransform),
+        NORVO_ICALL("NorvoEngine.Renderer::set_staticBatchRootTransform", Renderer_Set_staticBatchRootTransform),
         NORVO_ICALL("NorvoEngine.Renderer::get_staticBatchIndex", Renderer_Get_staticBatchIndex),
         NORVO_ICALL("NorvoEngine.Renderer::SetSubsetIndex", Renderer_CUSTOM_SetSubsetIndex),
         NORVO_ICALL("NorvoEngine.Renderer::get_isPartOfStaticBatch", Renderer_Get_isPartOfStaticBatch),
-        RENDERER_ROW("INTERNAL_get_worldToLocalMatrix", Get<&Renderer::GetWorldToLocalMatrix>),
-        RENDERER_ROW("INTERNAL_get_localToWorldMatrix", Get<&Renderer::GetLocalToWorldMatrix>),
-        RENDERER_ROW("get_enabled", Get<&Renderer::GetEnabled>),
-        RENDERER_ROW("set_enabled", Set<&Renderer::SetEnabled>),
-        RENDERER_PROPERTY(shadowCastingMode),
-        RENDERER_PROPERTY(castShadows),
-        RENDERER_PROPERTY(receiveShadows),
-        RENDERER_PROPERTY(material),
-        RENDERER_PROPERTY(sharedMaterial),
-        RENDERER_PROPERTY(materials),
-        RENDERER_PROPERTY(sharedMaterials),
+        NORVO_ICALL_OF_AT("NorvoEngine.Renderer::INTERNAL_get_worldToLocalMatrix", kGraphicsUnit,
+                          Get<&Renderer::GetWorldToLocalMatrix>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Renderer::INTERNAL_get_localToWorldMatrix", kGraphicsUnit,
+                          Get<&Renderer::GetLocalToWorldMatrix>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Renderer::get_enabled", kGraphicsUnit, Get<&Renderer::GetEnabled>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Renderer::set_enabled", kGraphicsUnit, Set<&Renderer::SetEnabled>),
+        NORVO_ICALL("NorvoEngine.Renderer::get_shadowCastingMode", Renderer_Get_shadowCastingMode),
+        NORVO_ICALL("NorvoEngine.Renderer::set_shadowCastingMode", Renderer_Set_shadowCastingMode),
+        NORVO_ICALL("NorvoEngine.Renderer::get_castShadows", Renderer_Get_castShadows),
+        NORVO_ICALL("NorvoEngine.Renderer::set_castShadows", Renderer_Set_castShadows),
+        NORVO_ICALL("NorvoEngine.Renderer::get_receiveShadows", Renderer_Get_receiveShadows),
+        NORVO_ICALL("NorvoEngine.Renderer::set_receiveShadows", Renderer_Set_receiveShadows),
+        NORVO_ICALL("NorvoEngine.Renderer::get_material", Renderer_Get_material),
+        NORVO_ICALL("NorvoEngine.Renderer::set_material", Renderer_Set_material),
+        NORVO_ICALL("NorvoEngine.Renderer::get_sharedMaterial", Renderer_Get_sharedMaterial),
+        NORVO_ICALL("NorvoEngine.Renderer::set_sharedMaterial", Renderer_Set_sharedMaterial),
+        NORVO_ICALL("NorvoEngine.Renderer::get_materials", Renderer_Get_materials),
+        NORVO_ICALL("NorvoEngine.Renderer::set_materials", Renderer_Set_materials),
+        NORVO_ICALL("NorvoEngine.Renderer::get_sharedMaterials", Renderer_Get_sharedMaterials),
+        NORVO_ICALL("NorvoEngine.Renderer::set_sharedMaterials", Renderer_Set_sharedMaterials),
         NORVO_ICALL("NorvoEngine.Renderer::INTERNAL_get_bounds", Renderer_Get_bounds),
-        RENDERER_PROPERTY(lightmapIndex),
-        RENDERER_PROPERTY(realtimeLightmapIndex),
-        RENDERER_BY_REFERENCE(lightmapScaleOffset),
-        RENDERER_BY_REFERENCE(realtimeLightmapScaleOffset),
+        NORVO_ICALL("NorvoEngine.Renderer::get_lightmapIndex", Renderer_Get_lightmapIndex),
+        NORVO_ICALL("NorvoEngine.Renderer::set_lightmapIndex", Renderer_Set_lightmapIndex),
+        NORVO_ICALL("NorvoEngine.Renderer::get_realtimeLightmapIndex", Renderer_Get_realtimeLightmapIndex),
+        NORVO_ICALL("NorvoEngine.Renderer::set_realtimeLightmapIndex", Renderer_Set_realtimeLightmapIndex),
+        NORVO_ICALL("NorvoEngine.Renderer::INTERNAL_get_lightmapScaleOffset", Renderer_Get_lightmapScaleOffset),
+        NORVO_ICALL("NorvoEngine.Renderer::INTERNAL_set_lightmapScaleOffset", Renderer_Set_lightmapScaleOffset),
+        NORVO_ICALL("NorvoEngine.Renderer::INTERNAL_get_realtimeLightmapScaleOffset",
+                    Renderer_Get_realtimeLightmapScaleOffset),
+        NORVO_ICALL("NorvoEngine.Renderer::INTERNAL_set_realtimeLightmapScaleOffset",
+                    Renderer_Set_realtimeLightmapScaleOffset),
         NORVO_ICALL("NorvoEngine.Renderer::get_isVisible", Renderer_Get_isVisible),
-        RENDERER_PROPERTY(useLightProbes),
-        RENDERER_PROPERTY(probeAnchor),
-        RENDERER_PROPERTY(reflectionProbeUsage),
+        NORVO_ICALL("NorvoEngine.Renderer::get_useLightProbes", Renderer_Get_useLightProbes),
+        NORVO_ICALL("NorvoEngine.Renderer::set_useLightProbes", Renderer_Set_useLightProbes),
+        NORVO_ICALL("NorvoEngine.Renderer::get_probeAnchor", Renderer_Get_probeAnchor),
+        NORVO_ICALL("NorvoEngine.Renderer::set_probeAnchor", Renderer_Set_probeAnchor),
+        NORVO_ICALL("NorvoEngine.Renderer::get_reflectionProbeUsage", Renderer_Get_reflectionProbeUsage),
+        NORVO_ICALL("NorvoEngine.Renderer::set_reflectionProbeUsage", Renderer_Set_reflectionProbeUsage),
         NORVO_ICALL("NorvoEngine.Renderer::SetPropertyBlock", Renderer_CUSTOM_SetPropertyBlock),
         NORVO_ICALL("NorvoEngine.Renderer::GetPropertyBlock", Renderer_CUSTOM_GetPropertyBlock),
-        RENDERER_PROPERTY(sortingLayerName),
-        RENDERER_ROW("get_sortingLayerID", Get<&Renderer::GetSortingLayerID>),
-        RENDERER_ROW("set_sortingLayerID", Set<&Renderer::SetSortingLayerID>),
-        RENDERER_ROW("get_sortingOrder", Get<&Renderer::GetSortingOrder>),
+        NORVO_ICALL("NorvoEngine.Renderer::get_sortingLayerName", Renderer_Get_sortingLayerName),
+        NORVO_ICALL("NorvoEngine.Renderer::set_sortingLayerName", Renderer_Set_sortingLayerName),
+        NORVO_ICALL_OF_AT("NorvoEngine.Renderer::get_sortingLayerID", kGraphicsUnit, Get<&Renderer::GetSortingLayerID>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Renderer::set_sortingLayerID", kGraphicsUnit, Set<&Renderer::SetSortingLayerID>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Renderer::get_sortingOrder", kGraphicsUnit, Get<&Renderer::GetSortingOrder>),
         NORVO_ICALL("NorvoEngine.Renderer::set_sortingOrder", Renderer_Set_sortingOrder),
         NORVO_ICALL("NorvoEngine.Renderer::GetClosestReflectionProbesInternal",
                     Renderer_CUSTOM_GetClosestReflectionProbesInternal),
     };
     static_assert(sizeof(s_Renderer_Icalls) / sizeof(s_Renderer_Icalls[0]) == 48, "the renderer calls");
-#undef RENDERER_ROW
-#undef RENDERER_BY_REFERENCE
-#undef RENDERER_PROPERTY
-#undef RENDERER_PAIR
 
     // Projector: plain field access, no notification ------------------------
 
@@ -424,52 +431,54 @@ namespace
         InstanceOrRaise<Projector>(self).SetIgnoreLayers(uint32_t(value));
     }
 
-#define PROJECTOR_ROW(member, call) RENDERERS_ROW("Projector", member, call)
     const ICallEntry s_Projector_Icalls[] = {
-        PROJECTOR_ROW("get_nearClipPlane", Get<&Projector::GetNearClipPlane>),
-        PROJECTOR_ROW("set_nearClipPlane", Set<&Projector::SetNearClipPlane>),
-        PROJECTOR_ROW("get_farClipPlane", Get<&Projector::GetFarClipPlane>),
-        PROJECTOR_ROW("set_farClipPlane", Set<&Projector::SetFarClipPlane>),
-        PROJECTOR_ROW("get_fieldOfView", Get<&Projector::GetFieldOfView>),
-        PROJECTOR_ROW("set_fieldOfView", Set<&Projector::SetFieldOfView>),
-        PROJECTOR_ROW("get_aspectRatio", Get<&Projector::GetAspectRatio>),
-        PROJECTOR_ROW("set_aspectRatio", Set<&Projector::SetAspectRatio>),
-        PROJECTOR_ROW("get_orthographic", Get<&Projector::GetOrthographic>),
-        PROJECTOR_ROW("set_orthographic", Set<&Projector::SetOrthographic>),
-        PROJECTOR_ROW("get_orthographicSize", Get<&Projector::GetOrthographicSize>),
-        PROJECTOR_ROW("set_orthographicSize", Set<&Projector::SetOrthographicSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Projector::get_nearClipPlane", kGraphicsUnit, Get<&Projector::GetNearClipPlane>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Projector::set_nearClipPlane", kGraphicsUnit, Set<&Projector::SetNearClipPlane>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Projector::get_farClipPlane", kGraphicsUnit, Get<&Projector::GetFarClipPlane>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Projector::set_farClipPlane", kGraphicsUnit, Set<&Projector::SetFarClipPlane>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Projector::get_fieldOfView", kGraphicsUnit, Get<&Projector::GetFieldOfView>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Projector::set_fieldOfView", kGraphicsUnit, Set<&Projector::SetFieldOfView>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Projector::get_aspectRatio", kGraphicsUnit, Get<&Projector::GetAspectRatio>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Projector::set_aspectRatio", kGraphicsUnit, Set<&Projector::SetAspectRatio>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Projector::get_orthographic", kGraphicsUnit, Get<&Projector::GetOrthographic>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Projector::set_orthographic", kGraphicsUnit, Set<&Projector::SetOrthographic>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Projector::get_orthographicSize", kGraphicsUnit,
+                          Get<&Projector::GetOrthographicSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Projector::set_orthographicSize", kGraphicsUnit,
+                          Set<&Projector::SetOrthographicSize>),
         NORVO_ICALL("NorvoEngine.Projector::get_ignoreLayers", Projector_Get_ignoreLayers),
         NORVO_ICALL("NorvoEngine.Projector::set_ignoreLayers", Projector_Set_ignoreLayers),
-        PROJECTOR_ROW("get_material", Get<&Projector::GetMaterial>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Projector::get_material", kGraphicsUnit, Get<&Projector::GetMaterial>),
         // Stored only: a null or destroyed material means none.
-        PROJECTOR_ROW("set_material", Set<&Projector::SetMaterial>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Projector::set_material", kGraphicsUnit, Set<&Projector::SetMaterial>),
     };
     static_assert(sizeof(s_Projector_Icalls) / sizeof(s_Projector_Icalls[0]) == 16, "the projector calls");
-#undef PROJECTOR_ROW
 
     // Skybox ------------------------------------------------------------------
 
     const ICallEntry s_Skybox_Icalls[] = {
-        RENDERERS_ROW("Skybox", "get_material", Get<&Skybox::GetMaterial>),
-        RENDERERS_ROW("Skybox", "set_material", Set<&Skybox::SetMaterial>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Skybox::get_material", kGraphicsUnit, Get<&Skybox::GetMaterial>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Skybox::set_material", kGraphicsUnit, Set<&Skybox::SetMaterial>),
     };
 
     // TrailRenderer -----------------------------------------------------------
 
-#define TRAIL_ROW(member, call) RENDERERS_ROW("TrailRenderer", member, call)
     const ICallEntry s_TrailRenderer_Icalls[] = {
-        TRAIL_ROW("get_time", Get<&TrailRenderer::GetTime>),
-        TRAIL_ROW("set_time", Set<&TrailRenderer::SetTime>),
-        TRAIL_ROW("get_startWidth", Get<&TrailRenderer::GetStartWidth>),
-        TRAIL_ROW("set_startWidth", Set<&TrailRenderer::SetStartWidth>),
-        TRAIL_ROW("get_endWidth", Get<&TrailRenderer::GetEndWidth>),
-        TRAIL_ROW("set_endWidth", Set<&TrailRenderer::SetEndWidth>),
-        TRAIL_ROW("get_autodestruct", Get<&TrailRenderer::GetAutodestruct>),
-        TRAIL_ROW("set_autodestruct", Set<&TrailRenderer::SetAutodestruct>),
-        TRAIL_ROW("Clear", Invoke<&TrailRenderer::Clear>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TrailRenderer::get_time", kGraphicsUnit, Get<&TrailRenderer::GetTime>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TrailRenderer::set_time", kGraphicsUnit, Set<&TrailRenderer::SetTime>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TrailRenderer::get_startWidth", kGraphicsUnit,
+                          Get<&TrailRenderer::GetStartWidth>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TrailRenderer::set_startWidth", kGraphicsUnit,
+                          Set<&TrailRenderer::SetStartWidth>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TrailRenderer::get_endWidth", kGraphicsUnit, Get<&TrailRenderer::GetEndWidth>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TrailRenderer::set_endWidth", kGraphicsUnit, Set<&TrailRenderer::SetEndWidth>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TrailRenderer::get_autodestruct", kGraphicsUnit,
+                          Get<&TrailRenderer::GetAutodestruct>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TrailRenderer::set_autodestruct", kGraphicsUnit,
+                          Set<&TrailRenderer::SetAutodestruct>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TrailRenderer::Clear", kGraphicsUnit, Invoke<&TrailRenderer::Clear>),
     };
     static_assert(sizeof(s_TrailRenderer_Icalls) / sizeof(s_TrailRenderer_Icalls[0]) == 9, "the trail renderer calls");
-#undef TRAIL_ROW
 
     // LineRenderer ------------------------------------------------------------
 
@@ -503,18 +512,24 @@ namespace
     const ICallEntry s_LineRenderer_Icalls[] = {
         NORVO_ICALL("NorvoEngine.LineRenderer::INTERNAL_CALL_SetWidth", LineRenderer_CUSTOM_INTERNAL_CALL_SetWidth),
         NORVO_ICALL("NorvoEngine.LineRenderer::INTERNAL_CALL_SetColors", LineRenderer_CUSTOM_INTERNAL_CALL_SetColors),
-        RENDERERS_ROW("LineRenderer", "INTERNAL_CALL_SetVertexCount", Invoke<&LineRenderer::SetVertexCount>),
-        RENDERERS_ROW("LineRenderer", "INTERNAL_CALL_SetPosition", Invoke<&LineRenderer::SetPosition>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LineRenderer::INTERNAL_CALL_SetVertexCount", kGraphicsUnit,
+                          Invoke<&LineRenderer::SetVertexCount>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LineRenderer::INTERNAL_CALL_SetPosition", kGraphicsUnit,
+                          Invoke<&LineRenderer::SetPosition>),
         NORVO_ICALL("NorvoEngine.LineRenderer::SetPositions", LineRenderer_CUSTOM_SetPositions),
-        RENDERERS_ROW("LineRenderer", "get_useWorldSpace", Get<&LineRenderer::GetUseWorldSpace>),
-        RENDERERS_ROW("LineRenderer", "set_useWorldSpace", Set<&LineRenderer::SetUseWorldSpace>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LineRenderer::get_useWorldSpace", kGraphicsUnit,
+                          Get<&LineRenderer::GetUseWorldSpace>),
+        NORVO_ICALL_OF_AT("NorvoEngine.LineRenderer::set_useWorldSpace", kGraphicsUnit,
+                          Set<&LineRenderer::SetUseWorldSpace>),
     };
 
     // MeshRenderer ------------------------------------------------------------
 
     const ICallEntry s_MeshRenderer_Icalls[] = {
-        RENDERERS_ROW("MeshRenderer", "get_additionalVertexStreams", Get<&MeshRenderer::GetAdditionalVertexStreams>),
-        RENDERERS_ROW("MeshRenderer", "set_additionalVertexStreams", Set<&MeshRenderer::SetAdditionalVertexStreams>),
+        NORVO_ICALL_OF_AT("NorvoEngine.MeshRenderer::get_additionalVertexStreams", kGraphicsUnit,
+                          Get<&MeshRenderer::GetAdditionalVertexStreams>),
+        NORVO_ICALL_OF_AT("NorvoEngine.MeshRenderer::set_additionalVertexStreams", kGraphicsUnit,
+                          Set<&MeshRenderer::SetAdditionalVertexStreams>),
     };
 
     // StaticBatchingUtility ---------------------------------------------------
@@ -602,8 +617,6 @@ namespace
         NORVO_ICALL("NorvoEngine.StaticBatchingUtility::InternalCombineIndices", StaticBatchingUtility_CUSTOM_InternalCombineIndices),
     };
 }
-
-#undef RENDERERS_ROW
 
 bindings::ICallGroup bindings::RendererICalls() { return MakeICallGroup(s_Renderer_Icalls); }
 bindings::ICallGroup bindings::ProjectorICalls() { return MakeICallGroup(s_Projector_Icalls); }

@@ -51,9 +51,6 @@ namespace
 
     RenderingCommandBuffer& CommandBufferOf(MonoObject* self) { return IntPtrFieldOrRaise<RenderingCommandBuffer>(self); }
 
-    template<auto Member>
-    using BufferInvoke = Invoke<Member, kIntPtrField>;
-
     void CommandBuffer_CUSTOM_InitBuffer(MonoObject* self)
     {
         CheckMainThread("InitBuffer", CommandBufferSite(__LINE__));
@@ -257,40 +254,48 @@ namespace
         CommandBufferOf(self).AddIssuePluginEvent(reinterpret_cast<RenderPluginEventCallback>(callback), eventID);
     }
 
-#define NORVO_CMDBUF_ICALL(member, function) NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::" member, function)
-#define NORVO_CMDBUF_ROW(member, call)                                                                                 \
-    NORVO_ICALL_OF_AT("NorvoEngine.Rendering.CommandBuffer::" member, call,                                            \
-                      NORVO_BINDINGS_UNIT("RenderingCommandBuffer"))
+    constexpr char kRenderingCommandBufferUnit[] = NORVO_BINDINGS_UNIT("RenderingCommandBuffer");
     const ICallEntry s_RenderingCommandBuffer_Icalls[] = {
-        NORVO_CMDBUF_ICALL("InitBuffer", CommandBuffer_CUSTOM_InitBuffer),
-        NORVO_CMDBUF_ICALL("ReleaseBuffer", CommandBuffer_CUSTOM_ReleaseBuffer),
-        NORVO_CMDBUF_ICALL("get_name", CommandBuffer_Get_Custom_PropName),
-        NORVO_CMDBUF_ICALL("set_name", CommandBuffer_Set_Custom_PropName),
-        NORVO_CMDBUF_ICALL("get_sizeInBytes", CommandBuffer_Get_Custom_PropSizeInBytes),
-        NORVO_CMDBUF_ROW("Clear", BufferInvoke<&RenderingCommandBuffer::ClearCommands>),
-        NORVO_CMDBUF_ICALL("INTERNAL_CALL_DrawMesh", CommandBuffer_CUSTOM_INTERNAL_CALL_DrawMesh),
-        NORVO_CMDBUF_ICALL("DrawRenderer", CommandBuffer_CUSTOM_DrawRenderer),
-        NORVO_CMDBUF_ICALL("INTERNAL_CALL_DrawProcedural", CommandBuffer_CUSTOM_INTERNAL_CALL_DrawProcedural),
-        NORVO_CMDBUF_ICALL("INTERNAL_CALL_DrawProceduralIndirect",
-                           CommandBuffer_CUSTOM_INTERNAL_CALL_DrawProceduralIndirect),
-        NORVO_CMDBUF_ICALL("SetRenderTarget_Single", CommandBuffer_CUSTOM_SetRenderTarget_Single),
-        NORVO_CMDBUF_ICALL("SetRenderTarget_ColDepth", CommandBuffer_CUSTOM_SetRenderTarget_ColDepth),
-        NORVO_CMDBUF_ICALL("SetRenderTarget_Multiple", CommandBuffer_CUSTOM_SetRenderTarget_Multiple),
-        NORVO_CMDBUF_ICALL("Blit_Texture", CommandBuffer_CUSTOM_Blit_Texture),
-        NORVO_CMDBUF_ICALL("Blit_Identifier", CommandBuffer_CUSTOM_Blit_Identifier),
-        NORVO_CMDBUF_ICALL("GetTemporaryRT", CommandBuffer_CUSTOM_GetTemporaryRT),
-        NORVO_CMDBUF_ICALL("ReleaseTemporaryRT", CommandBuffer_CUSTOM_ReleaseTemporaryRT),
-        NORVO_CMDBUF_ICALL("INTERNAL_CALL_ClearRenderTarget", CommandBuffer_CUSTOM_INTERNAL_CALL_ClearRenderTarget),
-        NORVO_CMDBUF_ICALL("SetGlobalFloat", CommandBuffer_CUSTOM_SetGlobalFloat),
-        NORVO_CMDBUF_ICALL("INTERNAL_CALL_SetGlobalVector", CommandBuffer_CUSTOM_INTERNAL_CALL_SetGlobalVector),
-        NORVO_CMDBUF_ICALL("INTERNAL_CALL_SetGlobalColor", CommandBuffer_CUSTOM_INTERNAL_CALL_SetGlobalColor),
-        NORVO_CMDBUF_ICALL("INTERNAL_CALL_SetGlobalMatrix", CommandBuffer_CUSTOM_INTERNAL_CALL_SetGlobalMatrix),
-        NORVO_CMDBUF_ICALL("SetGlobalTexture_Impl", CommandBuffer_CUSTOM_SetGlobalTexture_Impl),
-        NORVO_CMDBUF_ICALL("SetShadowSamplingMode_Impl", CommandBuffer_CUSTOM_SetShadowSamplingMode_Impl),
-        NORVO_CMDBUF_ICALL("IssuePluginEventInternal", CommandBuffer_CUSTOM_IssuePluginEventInternal),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::InitBuffer", CommandBuffer_CUSTOM_InitBuffer),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::ReleaseBuffer", CommandBuffer_CUSTOM_ReleaseBuffer),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::get_name", CommandBuffer_Get_Custom_PropName),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::set_name", CommandBuffer_Set_Custom_PropName),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::get_sizeInBytes", CommandBuffer_Get_Custom_PropSizeInBytes),
+        NORVO_ICALL_OF_AT("NorvoEngine.Rendering.CommandBuffer::Clear", kRenderingCommandBufferUnit,
+                          Invoke<&RenderingCommandBuffer::ClearCommands, kIntPtrField>),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::INTERNAL_CALL_DrawMesh",
+                    CommandBuffer_CUSTOM_INTERNAL_CALL_DrawMesh),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::DrawRenderer", CommandBuffer_CUSTOM_DrawRenderer),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::INTERNAL_CALL_DrawProcedural",
+                    CommandBuffer_CUSTOM_INTERNAL_CALL_DrawProcedural),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::INTERNAL_CALL_DrawProceduralIndirect",
+                    CommandBuffer_CUSTOM_INTERNAL_CALL_DrawProceduralIndirect),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::SetRenderTarget_Single",
+                    CommandBuffer_CUSTOM_SetRenderTarget_Single),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::SetRenderTarget_ColDepth",
+                    CommandBuffer_CUSTOM_SetRenderTarget_ColDepth),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::SetRenderTarget_Multiple",
+                    CommandBuffer_CUSTOM_SetRenderTarget_Multiple),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::Blit_Texture", CommandBuffer_CUSTOM_Blit_Texture),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::Blit_Identifier", CommandBuffer_CUSTOM_Blit_Identifier),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::GetTemporaryRT", CommandBuffer_CUSTOM_GetTemporaryRT),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::ReleaseTemporaryRT", CommandBuffer_CUSTOM_ReleaseTemporaryRT),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::INTERNAL_CALL_ClearRenderTarget",
+                    CommandBuffer_CUSTOM_INTERNAL_CALL_ClearRenderTarget),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::SetGlobalFloat", CommandBuffer_CUSTOM_SetGlobalFloat),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::INTERNAL_CALL_SetGlobalVector",
+                    CommandBuffer_CUSTOM_INTERNAL_CALL_SetGlobalVector),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::INTERNAL_CALL_SetGlobalColor",
+                    CommandBuffer_CUSTOM_INTERNAL_CALL_SetGlobalColor),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::INTERNAL_CALL_SetGlobalMatrix",
+                    CommandBuffer_CUSTOM_INTERNAL_CALL_SetGlobalMatrix),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::SetGlobalTexture_Impl",
+                    CommandBuffer_CUSTOM_SetGlobalTexture_Impl),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::SetShadowSamplingMode_Impl",
+                    CommandBuffer_CUSTOM_SetShadowSamplingMode_Impl),
+        NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::IssuePluginEventInternal",
+                    CommandBuffer_CUSTOM_IssuePluginEventInternal),
     };
-#undef NORVO_CMDBUF_ICALL
-#undef NORVO_CMDBUF_ROW
     static_assert(sizeof(s_RenderingCommandBuffer_Icalls) / sizeof(s_RenderingCommandBuffer_Icalls[0]) == 25, "the command buffer calls");
 }
 

@@ -60,16 +60,14 @@ namespace
         return scene != nullptr ? scene->GetRootCount() : 0;
     }
 
-#define SCENE_ENTRY(member, function) NORVO_ICALL("NorvoEngine.SceneManagement.Scene::" member, function)
     const ICallEntry s_SceneICalls[] = {
-        SCENE_ENTRY("GetPathInternal", Scene_CUSTOM_GetPathInternal),
-        SCENE_ENTRY("GetNameInternal", Scene_CUSTOM_GetNameInternal),
-        SCENE_ENTRY("GetIsLoadedInternal", Scene_CUSTOM_GetIsLoadedInternal),
-        SCENE_ENTRY("GetIsDirtyInternal", Scene_CUSTOM_GetIsDirtyInternal),
-        SCENE_ENTRY("GetBuildIndexInternal", Scene_CUSTOM_GetBuildIndexInternal),
-        SCENE_ENTRY("GetRootCountInternal", Scene_CUSTOM_GetRootCountInternal),
+        NORVO_ICALL("NorvoEngine.SceneManagement.Scene::GetPathInternal", Scene_CUSTOM_GetPathInternal),
+        NORVO_ICALL("NorvoEngine.SceneManagement.Scene::GetNameInternal", Scene_CUSTOM_GetNameInternal),
+        NORVO_ICALL("NorvoEngine.SceneManagement.Scene::GetIsLoadedInternal", Scene_CUSTOM_GetIsLoadedInternal),
+        NORVO_ICALL("NorvoEngine.SceneManagement.Scene::GetIsDirtyInternal", Scene_CUSTOM_GetIsDirtyInternal),
+        NORVO_ICALL("NorvoEngine.SceneManagement.Scene::GetBuildIndexInternal", Scene_CUSTOM_GetBuildIndexInternal),
+        NORVO_ICALL("NorvoEngine.SceneManagement.Scene::GetRootCountInternal", Scene_CUSTOM_GetRootCountInternal),
     };
-#undef SCENE_ENTRY
 }
 
 void ExportSceneBindings()

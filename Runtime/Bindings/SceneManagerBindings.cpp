@@ -19,9 +19,10 @@ using namespace bindings;
 
 namespace
 {
-    RuntimeSceneManager& Scenes() { return *GetSceneManager(); }
-    template<auto Getter>
-    using ScenesGet = Get<Getter, &Scenes>;
+    RuntimeSceneManager& Scenes()
+    {
+        return *GetSceneManager();
+    }
 
     int HandleOf(const NorvoScene* scene) { return scene != nullptr ? scene->GetHandle() : 0; }
 
@@ -133,24 +134,30 @@ namespace
         NorvoScene::AddRootToScene(*scene, *transform);
     }
 
-#define SCENE_MANAGER_ENTRY(member, function) NORVO_ICALL("NorvoEngine.SceneManagement.SceneManager::" member, function)
-#define SCENE_MANAGER_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.SceneManagement.SceneManager::" member, call)
     const ICallEntry s_SceneManagerICalls[] = {
-        SCENE_MANAGER_ROW("get_sceneCount", ScenesGet<&RuntimeSceneManager::GetSceneCount>),
-        SCENE_MANAGER_ENTRY("get_sceneCountInBuildSettings", SceneManager_Get_Custom_PropSceneCountInBuildSettings),
-        SCENE_MANAGER_ENTRY("INTERNAL_CALL_GetActiveScene", SceneManager_CUSTOM_INTERNAL_CALL_GetActiveScene),
-        SCENE_MANAGER_ENTRY("INTERNAL_CALL_SetActiveScene", SceneManager_CUSTOM_INTERNAL_CALL_SetActiveScene),
-        SCENE_MANAGER_ENTRY("INTERNAL_CALL_GetSceneByPath", SceneManager_CUSTOM_INTERNAL_CALL_GetSceneByPath),
-        SCENE_MANAGER_ENTRY("INTERNAL_CALL_GetSceneByName", SceneManager_CUSTOM_INTERNAL_CALL_GetSceneByName),
-        SCENE_MANAGER_ENTRY("INTERNAL_CALL_GetSceneAt", SceneManager_CUSTOM_INTERNAL_CALL_GetSceneAt),
-        SCENE_MANAGER_ENTRY("LoadSceneAsyncNameIndexInternal", SceneManager_CUSTOM_LoadSceneAsyncNameIndexInternal),
-        SCENE_MANAGER_ENTRY("UnloadSceneNameIndexInternal", SceneManager_CUSTOM_UnloadSceneNameIndexInternal),
-        SCENE_MANAGER_ENTRY("INTERNAL_CALL_MergeScenes", SceneManager_CUSTOM_INTERNAL_CALL_MergeScenes),
-        SCENE_MANAGER_ENTRY("INTERNAL_CALL_MoveGameObjectToScene",
-                            SceneManager_CUSTOM_INTERNAL_CALL_MoveGameObjectToScene),
+        NORVO_ICALL_OF("NorvoEngine.SceneManagement.SceneManager::get_sceneCount",
+                       Get<&RuntimeSceneManager::GetSceneCount, &Scenes>),
+        NORVO_ICALL("NorvoEngine.SceneManagement.SceneManager::get_sceneCountInBuildSettings",
+                    SceneManager_Get_Custom_PropSceneCountInBuildSettings),
+        NORVO_ICALL("NorvoEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene",
+                    SceneManager_CUSTOM_INTERNAL_CALL_GetActiveScene),
+        NORVO_ICALL("NorvoEngine.SceneManagement.SceneManager::INTERNAL_CALL_SetActiveScene",
+                    SceneManager_CUSTOM_INTERNAL_CALL_SetActiveScene),
+        NORVO_ICALL("NorvoEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetSceneByPath",
+                    SceneManager_CUSTOM_INTERNAL_CALL_GetSceneByPath),
+        NORVO_ICALL("NorvoEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetSceneByName",
+                    SceneManager_CUSTOM_INTERNAL_CALL_GetSceneByName),
+        NORVO_ICALL("NorvoEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetSceneAt",
+                    SceneManager_CUSTOM_INTERNAL_CALL_GetSceneAt),
+        NORVO_ICALL("NorvoEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal",
+                    SceneManager_CUSTOM_LoadSceneAsyncNameIndexInternal),
+        NORVO_ICALL("NorvoEngine.SceneManagement.SceneManager::UnloadSceneNameIndexInternal",
+                    SceneManager_CUSTOM_UnloadSceneNameIndexInternal),
+        NORVO_ICALL("NorvoEngine.SceneManagement.SceneManager::INTERNAL_CALL_MergeScenes",
+                    SceneManager_CUSTOM_INTERNAL_CALL_MergeScenes),
+        NORVO_ICALL("NorvoEngine.SceneManagement.SceneManager::INTERNAL_CALL_MoveGameObjectToScene",
+                    SceneManager_CUSTOM_INTERNAL_CALL_MoveGameObjectToScene),
     };
-#undef SCENE_MANAGER_ENTRY
-#undef SCENE_MANAGER_ROW
 }
 
 void ExportSceneManagerBindings()

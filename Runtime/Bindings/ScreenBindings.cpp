@@ -22,13 +22,6 @@ namespace
     };
     static_assert(sizeof(ScreenBindingResolution) == 12, "Resolution crosses as 12 bytes");
 
-    template<auto Getter>
-    using ScreenGet = Get<Getter, &GetScreenManager>;
-    template<auto Setter>
-    using ScreenSet = Set<Setter, &GetScreenManager>;
-    template<auto Member>
-    using ScreenInvoke = Invoke<Member, &GetScreenManager>;
-
     ScreenBindingResolution ScreenBindingResolutionOf(const ScreenManager::Resolution& resolution)
     {
         return ScreenBindingResolution{resolution.width, resolution.height, resolution.refreshRate};
@@ -88,15 +81,16 @@ namespace
     SCREEN_ORIENTATION_FLAG(autorotateToLandscapeRight, ScreenManager::kAutorotateToLandscapeRight)
 #undef SCREEN_ORIENTATION_FLAG
 
-#define SCREEN_ROW(member, call) NORVO_ICALL_OF_AT("NorvoEngine.Screen::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
     const ICallEntry kScreenCalls[] = {
         NORVO_ICALL("NorvoEngine.Screen::get_resolutions", Screen_Get_resolutions),
         NORVO_ICALL("NorvoEngine.Screen::get_currentResolution", Screen_Get_currentResolution),
-        SCREEN_ROW("SetResolution", ScreenInvoke<&ScreenManager::RequestResolution>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Screen::SetResolution", kGraphicsUnit,
+                          Invoke<&ScreenManager::RequestResolution, &GetScreenManager>),
         NORVO_ICALL("NorvoEngine.Screen::get_width", Screen_Get_width),
         NORVO_ICALL("NorvoEngine.Screen::get_height", Screen_Get_height),
-        SCREEN_ROW("get_dpi", ScreenGet<&ScreenManager::GetDPI>),
-        SCREEN_ROW("get_fullScreen", ScreenGet<&ScreenManager::IsFullScreen>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Screen::get_dpi", kGraphicsUnit, Get<&ScreenManager::GetDPI, &GetScreenManager>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Screen::get_fullScreen", kGraphicsUnit,
+                          Get<&ScreenManager::IsFullScreen, &GetScreenManager>),
         NORVO_ICALL("NorvoEngine.Screen::set_fullScreen", Screen_Set_fullScreen),
         NORVO_ICALL("NorvoEngine.Screen::get_autorotateToPortrait", Screen_Get_autorotateToPortrait),
         NORVO_ICALL("NorvoEngine.Screen::set_autorotateToPortrait", Screen_Set_autorotateToPortrait),
@@ -108,12 +102,15 @@ namespace
         NORVO_ICALL("NorvoEngine.Screen::set_autorotateToLandscapeLeft", Screen_Set_autorotateToLandscapeLeft),
         NORVO_ICALL("NorvoEngine.Screen::get_autorotateToLandscapeRight", Screen_Get_autorotateToLandscapeRight),
         NORVO_ICALL("NorvoEngine.Screen::set_autorotateToLandscapeRight", Screen_Set_autorotateToLandscapeRight),
-        SCREEN_ROW("get_orientation", ScreenGet<&ScreenManager::GetScreenOrientation>),
-        SCREEN_ROW("set_orientation", ScreenSet<&ScreenManager::RequestOrientation>),
-        SCREEN_ROW("get_sleepTimeout", ScreenGet<&ScreenManager::GetScreenTimeout>),
-        SCREEN_ROW("set_sleepTimeout", ScreenSet<&ScreenManager::SetScreenTimeout>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Screen::get_orientation", kGraphicsUnit,
+                          Get<&ScreenManager::GetScreenOrientation, &GetScreenManager>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Screen::set_orientation", kGraphicsUnit,
+                          Set<&ScreenManager::RequestOrientation, &GetScreenManager>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Screen::get_sleepTimeout", kGraphicsUnit,
+                          Get<&ScreenManager::GetScreenTimeout, &GetScreenManager>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Screen::set_sleepTimeout", kGraphicsUnit,
+                          Set<&ScreenManager::SetScreenTimeout, &GetScreenManager>),
     };
-#undef SCREEN_ROW
 }
 
 namespace bindings

@@ -62,29 +62,33 @@ namespace
         renderer.BakeMesh(InstanceOrRaise<Mesh>(mesh));
     }
 
-#define SKINNED_CALL(member, function) NORVO_ICALL("NorvoEngine.SkinnedMeshRenderer::" member, function)
-#define SKINNED_ROW(member, call)                                                                                      \
-    NORVO_ICALL_OF_AT("NorvoEngine.SkinnedMeshRenderer::" member, call, NORVO_BINDINGS_UNIT("Graphics"))
-
     const ICallEntry kSkinnedMeshRendererCalls[] = {
-        SKINNED_CALL("get_bones", SkinnedMeshRenderer_Get_bones),
-        SKINNED_CALL("set_bones", SkinnedMeshRenderer_Set_bones),
-        SKINNED_CALL("get_rootBone", SkinnedMeshRenderer_Get_rootBone),
-        SKINNED_ROW("set_rootBone", Set<&SkinnedMeshRenderer::SetRootBone>),
-        SKINNED_ROW("get_quality", Get<&SkinnedMeshRenderer::GetQuality>),
-        SKINNED_ROW("set_quality", Set<&SkinnedMeshRenderer::SetQuality>),
-        SKINNED_ROW("get_sharedMesh", Get<&SkinnedMeshRenderer::GetMesh>),
-        SKINNED_ROW("set_sharedMesh", Set<&SkinnedMeshRenderer::SetMesh>),
-        SKINNED_ROW("get_updateWhenOffscreen", Get<&SkinnedMeshRenderer::GetUpdateWhenOffscreen>),
-        SKINNED_ROW("set_updateWhenOffscreen", Set<&SkinnedMeshRenderer::SetUpdateWhenOffscreen>),
-        SKINNED_CALL("INTERNAL_get_localBounds", SkinnedMeshRenderer_Get_localBounds),
-        SKINNED_ROW("INTERNAL_set_localBounds", Set<&SkinnedMeshRenderer::SetLocalAABB>),
-        SKINNED_CALL("BakeMesh", SkinnedMeshRenderer_CUSTOM_BakeMesh),
-        SKINNED_ROW("GetBlendShapeWeight", Invoke<&SkinnedMeshRenderer::GetBlendShapeWeight>),
-        SKINNED_ROW("SetBlendShapeWeight", Invoke<&SkinnedMeshRenderer::SetBlendShapeWeight>),
+        NORVO_ICALL("NorvoEngine.SkinnedMeshRenderer::get_bones", SkinnedMeshRenderer_Get_bones),
+        NORVO_ICALL("NorvoEngine.SkinnedMeshRenderer::set_bones", SkinnedMeshRenderer_Set_bones),
+        NORVO_ICALL("NorvoEngine.SkinnedMeshRenderer::get_rootBone", SkinnedMeshRenderer_Get_rootBone),
+        NORVO_ICALL_OF_AT("NorvoEngine.SkinnedMeshRenderer::set_rootBone", kGraphicsUnit,
+                          Set<&SkinnedMeshRenderer::SetRootBone>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SkinnedMeshRenderer::get_quality", kGraphicsUnit,
+                          Get<&SkinnedMeshRenderer::GetQuality>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SkinnedMeshRenderer::set_quality", kGraphicsUnit,
+                          Set<&SkinnedMeshRenderer::SetQuality>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SkinnedMeshRenderer::get_sharedMesh", kGraphicsUnit,
+                          Get<&SkinnedMeshRenderer::GetMesh>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SkinnedMeshRenderer::set_sharedMesh", kGraphicsUnit,
+                          Set<&SkinnedMeshRenderer::SetMesh>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SkinnedMeshRenderer::get_updateWhenOffscreen", kGraphicsUnit,
+                          Get<&SkinnedMeshRenderer::GetUpdateWhenOffscreen>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SkinnedMeshRenderer::set_updateWhenOffscreen", kGraphicsUnit,
+                          Set<&SkinnedMeshRenderer::SetUpdateWhenOffscreen>),
+        NORVO_ICALL("NorvoEngine.SkinnedMeshRenderer::INTERNAL_get_localBounds", SkinnedMeshRenderer_Get_localBounds),
+        NORVO_ICALL_OF_AT("NorvoEngine.SkinnedMeshRenderer::INTERNAL_set_localBounds", kGraphicsUnit,
+                          Set<&SkinnedMeshRenderer::SetLocalAABB>),
+        NORVO_ICALL("NorvoEngine.SkinnedMeshRenderer::BakeMesh", SkinnedMeshRenderer_CUSTOM_BakeMesh),
+        NORVO_ICALL_OF_AT("NorvoEngine.SkinnedMeshRenderer::GetBlendShapeWeight", kGraphicsUnit,
+                          Invoke<&SkinnedMeshRenderer::GetBlendShapeWeight>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SkinnedMeshRenderer::SetBlendShapeWeight", kGraphicsUnit,
+                          Invoke<&SkinnedMeshRenderer::SetBlendShapeWeight>),
     };
-#undef SKINNED_ROW
-#undef SKINNED_CALL
 }
 
 namespace bindings

@@ -14,13 +14,11 @@ using namespace bindings;
 
 namespace
 {
+    constexpr char kSortingLayerUnit[] = NORVO_BINDINGS_UNIT("SortingLayer");
     BindingSite SortingLayerSite(int line)
     {
-        return BindingSite{NORVO_BINDINGS_UNIT("SortingLayer"), line};
+        return BindingSite{kSortingLayerUnit, line};
     }
-
-    template<auto Member>
-    using TagInvoke = Invoke<Member, &GetTagManager>;
 
     MonoArray* SortingLayer_CUSTOM_GetSortingLayerIDsInternal()
     {
@@ -54,19 +52,17 @@ namespace
         return scripting_string_new(GetTagManager().GetSortingLayerNameFromUniqueID(id).c_str());
     }
 
-#define SORTINGLAYER_ENTRY(member, function) NORVO_ICALL("NorvoEngine.SortingLayer::" member, function)
-#define SORTINGLAYER_ROW(member, call)                                                                                 \
-    NORVO_ICALL_OF_AT("NorvoEngine.SortingLayer::" member, call, NORVO_BINDINGS_UNIT("SortingLayer"))
     const ICallEntry s_SortingLayerICalls[] = {
-        SORTINGLAYER_ENTRY("GetSortingLayerIDsInternal", SortingLayer_CUSTOM_GetSortingLayerIDsInternal),
-        SORTINGLAYER_ROW("GetLayerValueFromID", TagInvoke<&TagManager::GetSortingLayerValueFromUniqueID>),
-        SORTINGLAYER_ENTRY("GetLayerValueFromName", SortingLayer_CUSTOM_GetLayerValueFromName),
-        SORTINGLAYER_ENTRY("NameToID", SortingLayer_CUSTOM_NameToID),
-        SORTINGLAYER_ENTRY("IDToName", SortingLayer_CUSTOM_IDToName),
-        SORTINGLAYER_ROW("IsValid", TagInvoke<&TagManager::IsSortingLayerUniqueIDValid>),
+        NORVO_ICALL("NorvoEngine.SortingLayer::GetSortingLayerIDsInternal",
+                    SortingLayer_CUSTOM_GetSortingLayerIDsInternal),
+        NORVO_ICALL_OF_AT("NorvoEngine.SortingLayer::GetLayerValueFromID", kSortingLayerUnit,
+                          Invoke<&TagManager::GetSortingLayerValueFromUniqueID, &GetTagManager>),
+        NORVO_ICALL("NorvoEngine.SortingLayer::GetLayerValueFromName", SortingLayer_CUSTOM_GetLayerValueFromName),
+        NORVO_ICALL("NorvoEngine.SortingLayer::NameToID", SortingLayer_CUSTOM_NameToID),
+        NORVO_ICALL("NorvoEngine.SortingLayer::IDToName", SortingLayer_CUSTOM_IDToName),
+        NORVO_ICALL_OF_AT("NorvoEngine.SortingLayer::IsValid", kSortingLayerUnit,
+                          Invoke<&TagManager::IsSortingLayerUniqueIDValid, &GetTagManager>),
     };
-#undef SORTINGLAYER_ENTRY
-#undef SORTINGLAYER_ROW
 }
 
 void ExportSortingLayerBindings()

@@ -229,43 +229,45 @@ MonoObject* Sprite_CUSTOM_INTERNAL_CALL_Create(MonoObject* texture, const Rectf*
     return Scripting::ScriptingWrapperFor(sprite);
 }
 
-#define SPRITES_ICALL(name, function) NORVO_ICALL("NorvoEngine." name, function)
-#define SPRITES_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine." name, call, NORVO_BINDINGS_UNIT("Sprites"))
-
 void ExportSpritesBindings()
 {
+    constexpr char kSpritesUnit[] = NORVO_BINDINGS_UNIT("Sprites");
     const ICallEntry calls[] = {
-        SPRITES_ICALL("Sprite::INTERNAL_CALL_Create", Sprite_CUSTOM_INTERNAL_CALL_Create),
-        SPRITES_ICALL("Sprite::INTERNAL_get_bounds", Sprite_CUSTOM_INTERNAL_get_bounds),
-        SPRITES_ROW("Sprite::INTERNAL_get_rect", Get<&Sprite::GetRect>),
-        SPRITES_ROW("Sprite::get_pixelsPerUnit", Get<&Sprite::GetPixelsToUnits>),
-        SPRITES_ICALL("Sprite::get_texture", Sprite_Get_Custom_PropTexture),
-        SPRITES_ICALL("Sprite::get_associatedAlphaSplitTexture", Sprite_Get_Custom_PropAssociatedAlphaSplitTexture),
-        SPRITES_ICALL("Sprite::INTERNAL_get_textureRect", Sprite_CUSTOM_INTERNAL_get_textureRect),
-        SPRITES_ICALL("Sprite::get_packed", Sprite_Get_Custom_PropPacked),
-        SPRITES_ICALL("Sprite::get_packingMode", Sprite_Get_Custom_PropPackingMode),
-        SPRITES_ICALL("Sprite::get_packingRotation", Sprite_Get_Custom_PropPackingRotation),
-        SPRITES_ICALL("Sprite::Internal_GetTextureRectOffset", Sprite_CUSTOM_Internal_GetTextureRectOffset),
-        SPRITES_ROW("Sprite::Internal_GetPivot", Invoke<&Sprite::GetPivot>),
-        SPRITES_ROW("Sprite::INTERNAL_get_border", Get<&Sprite::GetBorder>),
-        SPRITES_ICALL("Sprite::get_vertices", Sprite_Get_Custom_PropVertices),
-        SPRITES_ICALL("Sprite::get_triangles", Sprite_Get_Custom_PropTriangles),
-        SPRITES_ICALL("Sprite::get_uv", Sprite_Get_Custom_PropUv),
-        SPRITES_ICALL("Sprite::OverrideGeometry", Sprite_CUSTOM_OverrideGeometry),
-        SPRITES_ICALL("SpriteRenderer::GetSprite_INTERNAL", SpriteRenderer_CUSTOM_GetSprite_INTERNAL),
-        SPRITES_ICALL("SpriteRenderer::SetSprite_INTERNAL", SpriteRenderer_CUSTOM_SetSprite_INTERNAL),
-        SPRITES_ROW("SpriteRenderer::INTERNAL_get_color", Get<&SpriteRenderer::GetColor>),
-        SPRITES_ROW("SpriteRenderer::INTERNAL_set_color", Set<&SpriteRenderer::SetColor>),
-        SPRITES_ROW("SpriteRenderer::get_flipX", Get<&SpriteRenderer::GetFlipX>),
-        SPRITES_ROW("SpriteRenderer::set_flipX", Set<&SpriteRenderer::SetFlipX>),
-        SPRITES_ROW("SpriteRenderer::get_flipY", Get<&SpriteRenderer::GetFlipY>),
-        SPRITES_ROW("SpriteRenderer::set_flipY", Set<&SpriteRenderer::SetFlipY>),
-        SPRITES_ICALL("Sprites.DataUtility::INTERNAL_CALL_GetInnerUV", DataUtility_CUSTOM_INTERNAL_CALL_GetInnerUV),
-        SPRITES_ICALL("Sprites.DataUtility::INTERNAL_CALL_GetOuterUV", DataUtility_CUSTOM_INTERNAL_CALL_GetOuterUV),
-        SPRITES_ICALL("Sprites.DataUtility::INTERNAL_CALL_GetPadding", DataUtility_CUSTOM_INTERNAL_CALL_GetPadding),
-        SPRITES_ICALL("Sprites.DataUtility::Internal_GetMinSize", DataUtility_CUSTOM_Internal_GetMinSize),
+        NORVO_ICALL("NorvoEngine.Sprite::INTERNAL_CALL_Create", Sprite_CUSTOM_INTERNAL_CALL_Create),
+        NORVO_ICALL("NorvoEngine.Sprite::INTERNAL_get_bounds", Sprite_CUSTOM_INTERNAL_get_bounds),
+        NORVO_ICALL_OF_AT("NorvoEngine.Sprite::INTERNAL_get_rect", kSpritesUnit, Get<&Sprite::GetRect>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Sprite::get_pixelsPerUnit", kSpritesUnit, Get<&Sprite::GetPixelsToUnits>),
+        NORVO_ICALL("NorvoEngine.Sprite::get_texture", Sprite_Get_Custom_PropTexture),
+        NORVO_ICALL("NorvoEngine.Sprite::get_associatedAlphaSplitTexture",
+                    Sprite_Get_Custom_PropAssociatedAlphaSplitTexture),
+        NORVO_ICALL("NorvoEngine.Sprite::INTERNAL_get_textureRect", Sprite_CUSTOM_INTERNAL_get_textureRect),
+        NORVO_ICALL("NorvoEngine.Sprite::get_packed", Sprite_Get_Custom_PropPacked),
+        NORVO_ICALL("NorvoEngine.Sprite::get_packingMode", Sprite_Get_Custom_PropPackingMode),
+        NORVO_ICALL("NorvoEngine.Sprite::get_packingRotation", Sprite_Get_Custom_PropPackingRotation),
+        NORVO_ICALL("NorvoEngine.Sprite::Internal_GetTextureRectOffset", Sprite_CUSTOM_Internal_GetTextureRectOffset),
+        NORVO_ICALL_OF_AT("NorvoEngine.Sprite::Internal_GetPivot", kSpritesUnit, Invoke<&Sprite::GetPivot>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Sprite::INTERNAL_get_border", kSpritesUnit, Get<&Sprite::GetBorder>),
+        NORVO_ICALL("NorvoEngine.Sprite::get_vertices", Sprite_Get_Custom_PropVertices),
+        NORVO_ICALL("NorvoEngine.Sprite::get_triangles", Sprite_Get_Custom_PropTriangles),
+        NORVO_ICALL("NorvoEngine.Sprite::get_uv", Sprite_Get_Custom_PropUv),
+        NORVO_ICALL("NorvoEngine.Sprite::OverrideGeometry", Sprite_CUSTOM_OverrideGeometry),
+        NORVO_ICALL("NorvoEngine.SpriteRenderer::GetSprite_INTERNAL", SpriteRenderer_CUSTOM_GetSprite_INTERNAL),
+        NORVO_ICALL("NorvoEngine.SpriteRenderer::SetSprite_INTERNAL", SpriteRenderer_CUSTOM_SetSprite_INTERNAL),
+        NORVO_ICALL_OF_AT("NorvoEngine.SpriteRenderer::INTERNAL_get_color", kSpritesUnit,
+                          Get<&SpriteRenderer::GetColor>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SpriteRenderer::INTERNAL_set_color", kSpritesUnit,
+                          Set<&SpriteRenderer::SetColor>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SpriteRenderer::get_flipX", kSpritesUnit, Get<&SpriteRenderer::GetFlipX>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SpriteRenderer::set_flipX", kSpritesUnit, Set<&SpriteRenderer::SetFlipX>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SpriteRenderer::get_flipY", kSpritesUnit, Get<&SpriteRenderer::GetFlipY>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SpriteRenderer::set_flipY", kSpritesUnit, Set<&SpriteRenderer::SetFlipY>),
+        NORVO_ICALL("NorvoEngine.Sprites.DataUtility::INTERNAL_CALL_GetInnerUV",
+                    DataUtility_CUSTOM_INTERNAL_CALL_GetInnerUV),
+        NORVO_ICALL("NorvoEngine.Sprites.DataUtility::INTERNAL_CALL_GetOuterUV",
+                    DataUtility_CUSTOM_INTERNAL_CALL_GetOuterUV),
+        NORVO_ICALL("NorvoEngine.Sprites.DataUtility::INTERNAL_CALL_GetPadding",
+                    DataUtility_CUSTOM_INTERNAL_CALL_GetPadding),
+        NORVO_ICALL("NorvoEngine.Sprites.DataUtility::Internal_GetMinSize", DataUtility_CUSTOM_Internal_GetMinSize),
     };
-#undef SPRITES_ROW
-#undef SPRITES_ICALL
     RegisterICalls(calls);
 }

@@ -28,9 +28,10 @@ using namespace bindings;
 
 namespace
 {
+    constexpr char kSubstanceUtilityUnit[] = NORVO_BINDINGS_UNIT("SubstanceUtility");
     BindingSite SubstanceSite(int line)
     {
-        return BindingSite{NORVO_BINDINGS_UNIT("SubstanceUtility"), line};
+        return BindingSite{kSubstanceUtilityUnit, line};
     }
 
     // The instance fields of the script class ProceduralPropertyDescription,
@@ -356,7 +357,6 @@ namespace
         return array;
     }
 
-#define SUBSTANCE_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine." name, call, NORVO_BINDINGS_UNIT("SubstanceUtility"))
     const ICallEntry kSubstanceUtilityCalls[] = {
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::GetProceduralPropertyDescriptions",
                     ProceduralMaterial_CUSTOM_GetProceduralPropertyDescriptions),
@@ -388,21 +388,29 @@ namespace
                     ProceduralMaterial_CUSTOM_IsProceduralPropertyCached),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::CacheProceduralProperty",
                     ProceduralMaterial_CUSTOM_CacheProceduralProperty),
-        SUBSTANCE_ROW("ProceduralMaterial::ClearCache", Invoke<&ProceduralMaterial::ClearCache>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ProceduralMaterial::ClearCache", kSubstanceUtilityUnit,
+                          Invoke<&ProceduralMaterial::ClearCache>),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::get_cacheSize", ProceduralMaterial_Get_Custom_PropCacheSize),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::set_cacheSize", ProceduralMaterial_Set_Custom_PropCacheSize),
-        SUBSTANCE_ROW("ProceduralMaterial::get_animationUpdateRate", Get<&ProceduralMaterial::GetAnimationUpdateRate>),
-        SUBSTANCE_ROW("ProceduralMaterial::set_animationUpdateRate", Set<&ProceduralMaterial::SetAnimationUpdateRate>),
-        SUBSTANCE_ROW("ProceduralMaterial::RebuildTextures", Invoke<&ProceduralMaterial::RebuildTextures>),
-        SUBSTANCE_ROW("ProceduralMaterial::RebuildTexturesImmediately",
-                      Invoke<&ProceduralMaterial::RebuildTexturesImmediately>),
-        SUBSTANCE_ROW("ProceduralMaterial::get_isProcessing", Get<&ProceduralMaterial::IsProcessing>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ProceduralMaterial::get_animationUpdateRate", kSubstanceUtilityUnit,
+                          Get<&ProceduralMaterial::GetAnimationUpdateRate>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ProceduralMaterial::set_animationUpdateRate", kSubstanceUtilityUnit,
+                          Set<&ProceduralMaterial::SetAnimationUpdateRate>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ProceduralMaterial::RebuildTextures", kSubstanceUtilityUnit,
+                          Invoke<&ProceduralMaterial::RebuildTextures>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ProceduralMaterial::RebuildTexturesImmediately", kSubstanceUtilityUnit,
+                          Invoke<&ProceduralMaterial::RebuildTexturesImmediately>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ProceduralMaterial::get_isProcessing", kSubstanceUtilityUnit,
+                          Get<&ProceduralMaterial::IsProcessing>),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::StopRebuilds", ProceduralMaterial_CUSTOM_StopRebuilds),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::get_isCachedDataAvailable",
                     ProceduralMaterial_Get_Custom_PropIsCachedDataAvailable),
-        SUBSTANCE_ROW("ProceduralMaterial::get_isLoadTimeGenerated", Get<&ProceduralMaterial::IsLoadTimeGenerated>),
-        SUBSTANCE_ROW("ProceduralMaterial::set_isLoadTimeGenerated", Set<&ProceduralMaterial::SetLoadTimeGenerated>),
-        SUBSTANCE_ROW("ProceduralMaterial::get_loadingBehavior", Get<&ProceduralMaterial::GetLoadingBehavior>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ProceduralMaterial::get_isLoadTimeGenerated", kSubstanceUtilityUnit,
+                          Get<&ProceduralMaterial::IsLoadTimeGenerated>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ProceduralMaterial::set_isLoadTimeGenerated", kSubstanceUtilityUnit,
+                          Set<&ProceduralMaterial::SetLoadTimeGenerated>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ProceduralMaterial::get_loadingBehavior", kSubstanceUtilityUnit,
+                          Get<&ProceduralMaterial::GetLoadingBehavior>),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::get_isSupported", ProceduralMaterial_Get_Custom_PropIsSupported),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::get_substanceProcessorUsage",
                     ProceduralMaterial_Get_Custom_PropSubstanceProcessorUsage),
@@ -414,16 +422,22 @@ namespace
                     ProceduralMaterial_CUSTOM_GetGeneratedTextures),
         NORVO_ICALL("NorvoEngine.ProceduralMaterial::GetGeneratedTexture",
                     ProceduralMaterial_CUSTOM_GetGeneratedTexture),
-        SUBSTANCE_ROW("ProceduralMaterial::get_isReadable", Get<&ProceduralMaterial::IsReadable>),
-        SUBSTANCE_ROW("ProceduralMaterial::set_isReadable", Set<&ProceduralMaterial::SetReadable>),
-        SUBSTANCE_ROW("ProceduralTexture::GetProceduralOutputType", Invoke<&ProceduralTexture::GetType>),
-        SUBSTANCE_ROW("ProceduralTexture::GetProceduralMaterial", Invoke<&ProceduralTexture::GetOwner>),
-        SUBSTANCE_ROW("ProceduralTexture::get_hasAlpha", Get<&ProceduralTexture::HasAlpha>),
-        SUBSTANCE_ROW("ProceduralTexture::HasBeenGenerated", Invoke<&ProceduralTexture::HasBeenGenerated>),
-        SUBSTANCE_ROW("ProceduralTexture::get_format", Get<&ProceduralTexture::GetProceduralFormat>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ProceduralMaterial::get_isReadable", kSubstanceUtilityUnit,
+                          Get<&ProceduralMaterial::IsReadable>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ProceduralMaterial::set_isReadable", kSubstanceUtilityUnit,
+                          Set<&ProceduralMaterial::SetReadable>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ProceduralTexture::GetProceduralOutputType", kSubstanceUtilityUnit,
+                          Invoke<&ProceduralTexture::GetType>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ProceduralTexture::GetProceduralMaterial", kSubstanceUtilityUnit,
+                          Invoke<&ProceduralTexture::GetOwner>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ProceduralTexture::get_hasAlpha", kSubstanceUtilityUnit,
+                          Get<&ProceduralTexture::HasAlpha>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ProceduralTexture::HasBeenGenerated", kSubstanceUtilityUnit,
+                          Invoke<&ProceduralTexture::HasBeenGenerated>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ProceduralTexture::get_format", kSubstanceUtilityUnit,
+                          Get<&ProceduralTexture::GetProceduralFormat>),
         NORVO_ICALL("NorvoEngine.ProceduralTexture::GetPixels32", ProceduralTexture_CUSTOM_GetPixels32),
     };
-#undef SUBSTANCE_ROW
     static_assert(sizeof(kSubstanceUtilityCalls) / sizeof(kSubstanceUtilityCalls[0]) == 45, "the area's calls");
 }
 

@@ -9,11 +9,6 @@ using namespace bindings;
 
 namespace
 {
-    template<auto Getter>
-    using TimeGet = Get<Getter, &GetTimeManager>;
-    template<auto Setter>
-    using TimeSet = Set<Setter, &GetTimeManager>;
-
     float Time_Get_Custom_PropTime()
     {
         CheckMainThread("get_time");
@@ -50,30 +45,31 @@ namespace
         return static_cast<float>(GetTimeManager().GetRealtime());
     }
 
-#define TIME_ENTRY(member, function) NORVO_ICALL("NorvoEngine.Time::" member, function)
-#define TIME_ROW(member, call) NORVO_ICALL_OF("NorvoEngine.Time::" member, call)
     const ICallEntry s_TimeICalls[] = {
-        TIME_ENTRY("get_time", Time_Get_Custom_PropTime),
-        TIME_ENTRY("get_timeSinceLevelLoad", Time_Get_Custom_PropTimeSinceLevelLoad),
-        TIME_ROW("get_deltaTime", TimeGet<&TimeManager::GetDeltaTime>),
-        TIME_ENTRY("get_fixedTime", Time_Get_Custom_PropFixedTime),
-        TIME_ENTRY("get_unscaledTime", Time_Get_Custom_PropUnscaledTime),
-        TIME_ENTRY("get_unscaledDeltaTime", Time_Get_Custom_PropUnscaledDeltaTime),
-        TIME_ROW("get_fixedDeltaTime", TimeGet<&TimeManager::GetFixedDeltaTime>),
-        TIME_ROW("set_fixedDeltaTime", TimeSet<&TimeManager::SetFixedDeltaTime>),
-        TIME_ROW("get_maximumDeltaTime", TimeGet<&TimeManager::GetMaximumDeltaTime>),
-        TIME_ROW("set_maximumDeltaTime", TimeSet<&TimeManager::SetMaximumDeltaTime>),
-        TIME_ROW("get_smoothDeltaTime", TimeGet<&TimeManager::GetSmoothDeltaTime>),
-        TIME_ROW("get_timeScale", TimeGet<&TimeManager::GetTimeScale>),
-        TIME_ROW("set_timeScale", TimeSet<&TimeManager::SetTimeScale>),
-        TIME_ROW("get_frameCount", TimeGet<&TimeManager::GetFrameCount>),
-        TIME_ROW("get_renderedFrameCount", TimeGet<&TimeManager::GetRenderFrameCount>),
-        TIME_ENTRY("get_realtimeSinceStartup", Time_Get_Custom_PropRealtimeSinceStartup),
-        TIME_ROW("get_captureFramerate", TimeGet<&TimeManager::GetCaptureFramerate>),
-        TIME_ROW("set_captureFramerate", TimeSet<&TimeManager::SetCaptureFramerate>),
+        NORVO_ICALL("NorvoEngine.Time::get_time", Time_Get_Custom_PropTime),
+        NORVO_ICALL("NorvoEngine.Time::get_timeSinceLevelLoad", Time_Get_Custom_PropTimeSinceLevelLoad),
+        NORVO_ICALL_OF("NorvoEngine.Time::get_deltaTime", Get<&TimeManager::GetDeltaTime, &GetTimeManager>),
+        NORVO_ICALL("NorvoEngine.Time::get_fixedTime", Time_Get_Custom_PropFixedTime),
+        NORVO_ICALL("NorvoEngine.Time::get_unscaledTime", Time_Get_Custom_PropUnscaledTime),
+        NORVO_ICALL("NorvoEngine.Time::get_unscaledDeltaTime", Time_Get_Custom_PropUnscaledDeltaTime),
+        NORVO_ICALL_OF("NorvoEngine.Time::get_fixedDeltaTime", Get<&TimeManager::GetFixedDeltaTime, &GetTimeManager>),
+        NORVO_ICALL_OF("NorvoEngine.Time::set_fixedDeltaTime", Set<&TimeManager::SetFixedDeltaTime, &GetTimeManager>),
+        NORVO_ICALL_OF("NorvoEngine.Time::get_maximumDeltaTime",
+                       Get<&TimeManager::GetMaximumDeltaTime, &GetTimeManager>),
+        NORVO_ICALL_OF("NorvoEngine.Time::set_maximumDeltaTime",
+                       Set<&TimeManager::SetMaximumDeltaTime, &GetTimeManager>),
+        NORVO_ICALL_OF("NorvoEngine.Time::get_smoothDeltaTime", Get<&TimeManager::GetSmoothDeltaTime, &GetTimeManager>),
+        NORVO_ICALL_OF("NorvoEngine.Time::get_timeScale", Get<&TimeManager::GetTimeScale, &GetTimeManager>),
+        NORVO_ICALL_OF("NorvoEngine.Time::set_timeScale", Set<&TimeManager::SetTimeScale, &GetTimeManager>),
+        NORVO_ICALL_OF("NorvoEngine.Time::get_frameCount", Get<&TimeManager::GetFrameCount, &GetTimeManager>),
+        NORVO_ICALL_OF("NorvoEngine.Time::get_renderedFrameCount",
+                       Get<&TimeManager::GetRenderFrameCount, &GetTimeManager>),
+        NORVO_ICALL("NorvoEngine.Time::get_realtimeSinceStartup", Time_Get_Custom_PropRealtimeSinceStartup),
+        NORVO_ICALL_OF("NorvoEngine.Time::get_captureFramerate",
+                       Get<&TimeManager::GetCaptureFramerate, &GetTimeManager>),
+        NORVO_ICALL_OF("NorvoEngine.Time::set_captureFramerate",
+                       Set<&TimeManager::SetCaptureFramerate, &GetTimeManager>),
     };
-#undef TIME_ENTRY
-#undef TIME_ROW
 }
 
 void ExportNorvoEngineTimeBindings()

@@ -51,22 +51,20 @@ namespace
 
 #undef NORVO_WINDZONE_FLOAT_PROPERTY
 
-#define WINDZONE_ENTRY(member, function) NORVO_ICALL("NorvoEngine.WindZone::" member, function)
     const ICallEntry s_WindZoneICalls[] = {
-        WINDZONE_ENTRY("get_mode", WindZone_Get_Custom_PropMode),
-        WINDZONE_ENTRY("set_mode", WindZone_Set_Custom_PropMode),
-        WINDZONE_ENTRY("get_radius", WindZone_Get_Custom_PropRadius),
-        WINDZONE_ENTRY("set_radius", WindZone_Set_Custom_PropRadius),
-        WINDZONE_ENTRY("get_windMain", WindZone_Get_Custom_PropWindMain),
-        WINDZONE_ENTRY("set_windMain", WindZone_Set_Custom_PropWindMain),
-        WINDZONE_ENTRY("get_windTurbulence", WindZone_Get_Custom_PropWindTurbulence),
-        WINDZONE_ENTRY("set_windTurbulence", WindZone_Set_Custom_PropWindTurbulence),
-        WINDZONE_ENTRY("get_windPulseMagnitude", WindZone_Get_Custom_PropWindPulseMagnitude),
-        WINDZONE_ENTRY("set_windPulseMagnitude", WindZone_Set_Custom_PropWindPulseMagnitude),
-        WINDZONE_ENTRY("get_windPulseFrequency", WindZone_Get_Custom_PropWindPulseFrequency),
-        WINDZONE_ENTRY("set_windPulseFrequency", WindZone_Set_Custom_PropWindPulseFrequency),
+        NORVO_ICALL("NorvoEngine.WindZone::get_mode", WindZone_Get_Custom_PropMode),
+        NORVO_ICALL("NorvoEngine.WindZone::set_mode", WindZone_Set_Custom_PropMode),
+        NORVO_ICALL("NorvoEngine.WindZone::get_radius", WindZone_Get_Custom_PropRadius),
+        NORVO_ICALL("NorvoEngine.WindZone::set_radius", WindZone_Set_Custom_PropRadius),
+        NORVO_ICALL("NorvoEngine.WindZone::get_windMain", WindZone_Get_Custom_PropWindMain),
+        NORVO_ICALL("NorvoEngine.WindZone::set_windMain", WindZone_Set_Custom_PropWindMain),
+        NORVO_ICALL("NorvoEngine.WindZone::get_windTurbulence", WindZone_Get_Custom_PropWindTurbulence),
+        NORVO_ICALL("NorvoEngine.WindZone::set_windTurbulence", WindZone_Set_Custom_PropWindTurbulence),
+        NORVO_ICALL("NorvoEngine.WindZone::get_windPulseMagnitude", WindZone_Get_Custom_PropWindPulseMagnitude),
+        NORVO_ICALL("NorvoEngine.WindZone::set_windPulseMagnitude", WindZone_Set_Custom_PropWindPulseMagnitude),
+        NORVO_ICALL("NorvoEngine.WindZone::get_windPulseFrequency", WindZone_Get_Custom_PropWindPulseFrequency),
+        NORVO_ICALL("NorvoEngine.WindZone::set_windPulseFrequency", WindZone_Set_Custom_PropWindPulseFrequency),
     };
-#undef WINDZONE_ENTRY
 }
 
 void ExportWindZoneBindings()

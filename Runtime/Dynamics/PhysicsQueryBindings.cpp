@@ -58,14 +58,6 @@ namespace
 
     PhysicsManager& QueryManager() { return GetPhysicsManager(); }
 
-    // Calls on the manager that only call one member.
-    template<auto Getter>
-    using PhysicsManagerGet = Get<Getter, &QueryManager>;
-    template<auto Setter>
-    using PhysicsManagerSet = Set<Setter, &QueryManager>;
-    template<auto Member>
-    using PhysicsManagerInvoke = Invoke<Member, &QueryManager>;
-
     // Hits into the first elements of a script array: value words copied,
     // collider words stored as script objects.
     void StoreHitsInScriptArray(MonoArray* array, const RaycastHit* hits, int count)
@@ -339,52 +331,70 @@ namespace
         *value = CalculateRaycastTexcoord(hit, texcoord);
     }
 
-#define NORVO_PHYSICS_ICALL(name, function) NORVO_ICALL("NorvoEngine.Physics::" name, function)
-#define NORVO_PHYSICS_ROW(name, call) NORVO_DYNAMICS_ROW("NorvoEngine.Physics::" name, call)
-#define NORVO_PHYSICS_SETTING(name) NORVO_PHYSICS_ICALL("get_" #name, Physics_get_##name), NORVO_PHYSICS_ICALL("set_" #name, Physics_set_##name)
-#define NORVO_PHYSICS_MANAGER_SETTING(name, Name)                                                                      \
-    NORVO_PHYSICS_ROW("get_" #name, PhysicsManagerGet<&PhysicsManager::Get##Name>),                                    \
-        NORVO_PHYSICS_ROW("set_" #name, PhysicsManagerSet<&PhysicsManager::Set##Name>)
     const ICallEntry kPhysicsQueryCalls[] = {
-        NORVO_PHYSICS_ICALL("INTERNAL_get_gravity", Physics_INTERNAL_get_gravity),
-        NORVO_PHYSICS_ROW("INTERNAL_set_gravity", PhysicsManagerSet<&PhysicsManager::SetGravity>),
-        NORVO_PHYSICS_SETTING(minPenetrationForPenalty),
-        NORVO_PHYSICS_MANAGER_SETTING(defaultContactOffset, DefaultContactOffset),
-        NORVO_PHYSICS_MANAGER_SETTING(bounceThreshold, BounceThreshold),
-        NORVO_PHYSICS_SETTING(sleepVelocity),
-        NORVO_PHYSICS_SETTING(sleepAngularVelocity),
-        NORVO_PHYSICS_SETTING(maxAngularVelocity),
-        NORVO_PHYSICS_MANAGER_SETTING(solverIterationCount, SolverIterationCount),
-        NORVO_PHYSICS_MANAGER_SETTING(sleepThreshold, SleepThreshold),
-        NORVO_PHYSICS_MANAGER_SETTING(queriesHitTriggers, QueriesHitTriggers),
-        NORVO_PHYSICS_SETTING(penetrationPenaltyForce),
-        NORVO_PHYSICS_ICALL("INTERNAL_CALL_Internal_Raycast", Physics_INTERNAL_CALL_Internal_Raycast),
-        NORVO_PHYSICS_ICALL("INTERNAL_CALL_Internal_RaycastTest", Physics_INTERNAL_CALL_Internal_RaycastTest),
-        NORVO_PHYSICS_ICALL("INTERNAL_CALL_RaycastAll", Physics_INTERNAL_CALL_RaycastAll),
-        NORVO_PHYSICS_ICALL("INTERNAL_CALL_RaycastNonAlloc", Physics_INTERNAL_CALL_RaycastNonAlloc),
-        NORVO_PHYSICS_ICALL("INTERNAL_CALL_Internal_CapsuleCast", Physics_INTERNAL_CALL_Internal_CapsuleCast),
-        NORVO_PHYSICS_ICALL("INTERNAL_CALL_CapsuleCastAll", Physics_INTERNAL_CALL_CapsuleCastAll),
-        NORVO_PHYSICS_ICALL("INTERNAL_CALL_CapsuleCastNonAlloc", Physics_INTERNAL_CALL_CapsuleCastNonAlloc),
-        NORVO_PHYSICS_ICALL("INTERNAL_CALL_Internal_BoxCast", Physics_INTERNAL_CALL_Internal_BoxCast),
-        NORVO_PHYSICS_ICALL("INTERNAL_CALL_BoxCastAll", Physics_INTERNAL_CALL_BoxCastAll),
-        NORVO_PHYSICS_ICALL("INTERNAL_CALL_BoxCastNonAlloc", Physics_INTERNAL_CALL_BoxCastNonAlloc),
-        NORVO_PHYSICS_ICALL("INTERNAL_CALL_OverlapSphere", Physics_INTERNAL_CALL_OverlapSphere),
-        NORVO_PHYSICS_ICALL("INTERNAL_CALL_OverlapSphereNonAlloc", Physics_INTERNAL_CALL_OverlapSphereNonAlloc),
-        NORVO_PHYSICS_ICALL("INTERNAL_CALL_OverlapBox", Physics_INTERNAL_CALL_OverlapBox),
-        NORVO_PHYSICS_ICALL("INTERNAL_CALL_OverlapBoxNonAlloc", Physics_INTERNAL_CALL_OverlapBoxNonAlloc),
-        NORVO_PHYSICS_ROW("INTERNAL_CALL_CheckSphere", PhysicsManagerInvoke<&PhysicsManager::SphereTest>),
-        NORVO_PHYSICS_ROW("INTERNAL_CALL_CheckCapsule", PhysicsManagerInvoke<&PhysicsManager::CapsuleTest>),
-        NORVO_PHYSICS_ROW("INTERNAL_CALL_CheckBox", PhysicsManagerInvoke<&PhysicsManager::BoxTest>),
-        NORVO_PHYSICS_ICALL("IgnoreCollision", Physics_IgnoreCollision),
-        NORVO_PHYSICS_ICALL("IgnoreLayerCollision", Physics_IgnoreLayerCollision),
-        NORVO_PHYSICS_ICALL("GetIgnoreLayerCollision", Physics_GetIgnoreLayerCollision),
+        NORVO_ICALL("NorvoEngine.Physics::INTERNAL_get_gravity", Physics_INTERNAL_get_gravity),
+        NORVO_ICALL_OF_AT("NorvoEngine.Physics::INTERNAL_set_gravity", kDynamicsUnit,
+                          Set<&PhysicsManager::SetGravity, &QueryManager>),
+        NORVO_ICALL("NorvoEngine.Physics::get_minPenetrationForPenalty", Physics_get_minPenetrationForPenalty),
+        NORVO_ICALL("NorvoEngine.Physics::set_minPenetrationForPenalty", Physics_set_minPenetrationForPenalty),
+        NORVO_ICALL_OF_AT("NorvoEngine.Physics::get_defaultContactOffset", kDynamicsUnit,
+                          Get<&PhysicsManager::GetDefaultContactOffset, &QueryManager>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Physics::set_defaultContactOffset", kDynamicsUnit,
+                          Set<&PhysicsManager::SetDefaultContactOffset, &QueryManager>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Physics::get_bounceThreshold", kDynamicsUnit,
+                          Get<&PhysicsManager::GetBounceThreshold, &QueryManager>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Physics::set_bounceThreshold", kDynamicsUnit,
+                          Set<&PhysicsManager::SetBounceThreshold, &QueryManager>),
+        NORVO_ICALL("NorvoEngine.Physics::get_sleepVelocity", Physics_get_sleepVelocity),
+        NORVO_ICALL("NorvoEngine.Physics::set_sleepVelocity", Physics_set_sleepVelocity),
+        NORVO_ICALL("NorvoEngine.Physics::get_sleepAngularVelocity", Physics_get_sleepAngularVelocity),
+        NORVO_ICALL("NorvoEngine.Physics::set_sleepAngularVelocity", Physics_set_sleepAngularVelocity),
+        NORVO_ICALL("NorvoEngine.Physics::get_maxAngularVelocity", Physics_get_maxAngularVelocity),
+        NORVO_ICALL("NorvoEngine.Physics::set_maxAngularVelocity", Physics_set_maxAngularVelocity),
+        NORVO_ICALL_OF_AT("NorvoEngine.Physics::get_solverIterationCount", kDynamicsUnit,
+                          Get<&PhysicsManager::GetSolverIterationCount, &QueryManager>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Physics::set_solverIterationCount", kDynamicsUnit,
+                          Set<&PhysicsManager::SetSolverIterationCount, &QueryManager>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Physics::get_sleepThreshold", kDynamicsUnit,
+                          Get<&PhysicsManager::GetSleepThreshold, &QueryManager>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Physics::set_sleepThreshold", kDynamicsUnit,
+                          Set<&PhysicsManager::SetSleepThreshold, &QueryManager>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Physics::get_queriesHitTriggers", kDynamicsUnit,
+                          Get<&PhysicsManager::GetQueriesHitTriggers, &QueryManager>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Physics::set_queriesHitTriggers", kDynamicsUnit,
+                          Set<&PhysicsManager::SetQueriesHitTriggers, &QueryManager>),
+        NORVO_ICALL("NorvoEngine.Physics::get_penetrationPenaltyForce", Physics_get_penetrationPenaltyForce),
+        NORVO_ICALL("NorvoEngine.Physics::set_penetrationPenaltyForce", Physics_set_penetrationPenaltyForce),
+        NORVO_ICALL("NorvoEngine.Physics::INTERNAL_CALL_Internal_Raycast", Physics_INTERNAL_CALL_Internal_Raycast),
+        NORVO_ICALL("NorvoEngine.Physics::INTERNAL_CALL_Internal_RaycastTest",
+                    Physics_INTERNAL_CALL_Internal_RaycastTest),
+        NORVO_ICALL("NorvoEngine.Physics::INTERNAL_CALL_RaycastAll", Physics_INTERNAL_CALL_RaycastAll),
+        NORVO_ICALL("NorvoEngine.Physics::INTERNAL_CALL_RaycastNonAlloc", Physics_INTERNAL_CALL_RaycastNonAlloc),
+        NORVO_ICALL("NorvoEngine.Physics::INTERNAL_CALL_Internal_CapsuleCast",
+                    Physics_INTERNAL_CALL_Internal_CapsuleCast),
+        NORVO_ICALL("NorvoEngine.Physics::INTERNAL_CALL_CapsuleCastAll", Physics_INTERNAL_CALL_CapsuleCastAll),
+        NORVO_ICALL("NorvoEngine.Physics::INTERNAL_CALL_CapsuleCastNonAlloc",
+                    Physics_INTERNAL_CALL_CapsuleCastNonAlloc),
+        NORVO_ICALL("NorvoEngine.Physics::INTERNAL_CALL_Internal_BoxCast", Physics_INTERNAL_CALL_Internal_BoxCast),
+        NORVO_ICALL("NorvoEngine.Physics::INTERNAL_CALL_BoxCastAll", Physics_INTERNAL_CALL_BoxCastAll),
+        NORVO_ICALL("NorvoEngine.Physics::INTERNAL_CALL_BoxCastNonAlloc", Physics_INTERNAL_CALL_BoxCastNonAlloc),
+        NORVO_ICALL("NorvoEngine.Physics::INTERNAL_CALL_OverlapSphere", Physics_INTERNAL_CALL_OverlapSphere),
+        NORVO_ICALL("NorvoEngine.Physics::INTERNAL_CALL_OverlapSphereNonAlloc",
+                    Physics_INTERNAL_CALL_OverlapSphereNonAlloc),
+        NORVO_ICALL("NorvoEngine.Physics::INTERNAL_CALL_OverlapBox", Physics_INTERNAL_CALL_OverlapBox),
+        NORVO_ICALL("NorvoEngine.Physics::INTERNAL_CALL_OverlapBoxNonAlloc", Physics_INTERNAL_CALL_OverlapBoxNonAlloc),
+        NORVO_ICALL_OF_AT("NorvoEngine.Physics::INTERNAL_CALL_CheckSphere", kDynamicsUnit,
+                          Invoke<&PhysicsManager::SphereTest, &QueryManager>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Physics::INTERNAL_CALL_CheckCapsule", kDynamicsUnit,
+                          Invoke<&PhysicsManager::CapsuleTest, &QueryManager>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Physics::INTERNAL_CALL_CheckBox", kDynamicsUnit,
+                          Invoke<&PhysicsManager::BoxTest, &QueryManager>),
+        NORVO_ICALL("NorvoEngine.Physics::IgnoreCollision", Physics_IgnoreCollision),
+        NORVO_ICALL("NorvoEngine.Physics::IgnoreLayerCollision", Physics_IgnoreLayerCollision),
+        NORVO_ICALL("NorvoEngine.Physics::GetIgnoreLayerCollision", Physics_GetIgnoreLayerCollision),
         NORVO_ICALL("NorvoEngine.RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord",
                     RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord),
     };
-#undef NORVO_PHYSICS_MANAGER_SETTING
-#undef NORVO_PHYSICS_SETTING
-#undef NORVO_PHYSICS_ROW
-#undef NORVO_PHYSICS_ICALL
 }
 
 MonoArray* ConvertNativeRaycastHitsToManaged(const dynamic_array<RaycastHit>& hits)

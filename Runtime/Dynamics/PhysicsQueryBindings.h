@@ -1,5 +1,7 @@
 #pragma once
 // Internal calls of Physics, RaycastHit, the colliders, Rigidbody and ConstantForce.
+#include "Runtime/Bindings/BindingsUtility.h"
+
 void ExportPhysicsQueryBindings();
 void ExportRigidbodyBindings();
 void ExportColliderBindings();
@@ -9,6 +11,5 @@ void ExportClothBindings();
 // The script classes the query calls make arrays of.
 void InstallPhysicsQueryScriptClasses();
 
-// A Get, Set or Invoke row of the physics calls: its error entries name the
-// physics unit.
-#define NORVO_DYNAMICS_ROW(name, call) NORVO_ICALL_OF_AT(name, call, NORVO_BINDINGS_UNIT("Dynamics"))
+// The generated unit the physics calls' error entries come from.
+inline constexpr char kDynamicsUnit[] = NORVO_BINDINGS_UNIT("Dynamics");

@@ -249,58 +249,53 @@ namespace
         *result = IMGUI::GetWindowsBounds(GetGUIState());
     }
 
-#define NORVO_GUI_ENTRY(member, function) NORVO_ICALL("NorvoEngine.GUI::" member, function)
-#define NORVO_GUI_COLOR_ENTRIES(prop)                                                                                  \
-    NORVO_GUI_ENTRY("INTERNAL_get_" #prop, GUI_CUSTOM_INTERNAL_get_##prop),                                          \
-        NORVO_GUI_ENTRY("INTERNAL_set_" #prop, GUI_CUSTOM_INTERNAL_set_##prop)
-
     const bindings::ICallEntry s_GUICalls[] = {
-        NORVO_GUI_COLOR_ENTRIES(color),
-        NORVO_GUI_COLOR_ENTRIES(backgroundColor),
-        NORVO_GUI_COLOR_ENTRIES(contentColor),
-        NORVO_GUI_ENTRY("get_changed", GUI_Get_Custom_PropChanged),
-        NORVO_GUI_ENTRY("set_changed", GUI_Set_Custom_PropChanged),
-        NORVO_GUI_ENTRY("get_enabled", GUI_Get_Custom_PropEnabled),
-        NORVO_GUI_ENTRY("set_enabled", GUI_Set_Custom_PropEnabled),
-        NORVO_GUI_ENTRY("get_depth", GUI_Get_Custom_PropDepth),
-        NORVO_GUI_ENTRY("set_depth", GUI_Set_Custom_PropDepth),
-        NORVO_GUI_ENTRY("Internal_GetTooltip", GUI_CUSTOM_Internal_GetTooltip),
-        NORVO_GUI_ENTRY("Internal_SetTooltip", GUI_CUSTOM_Internal_SetTooltip),
-        NORVO_GUI_ENTRY("Internal_GetMouseTooltip", GUI_CUSTOM_Internal_GetMouseTooltip),
-        NORVO_GUI_ENTRY("INTERNAL_CALL_DoLabel", GUI_CUSTOM_INTERNAL_CALL_DoLabel),
-        NORVO_GUI_ENTRY("INTERNAL_CALL_DoButton", GUI_CUSTOM_INTERNAL_CALL_DoButton),
-        NORVO_GUI_ENTRY("INTERNAL_CALL_DoToggle", GUI_CUSTOM_INTERNAL_CALL_DoToggle),
-        NORVO_GUI_ENTRY("SetNextControlName", GUI_CUSTOM_SetNextControlName),
-        NORVO_GUI_ENTRY("GetNameOfFocusedControl", GUI_CUSTOM_GetNameOfFocusedControl),
-        NORVO_GUI_ENTRY("FocusControl", GUI_CUSTOM_FocusControl),
-        NORVO_GUI_ENTRY("InitializeGUIClipTexture", GUI_CUSTOM_InitializeGUIClipTexture),
-        NORVO_GUI_ENTRY("get_blendMaterial", GUI_Get_Custom_PropBlendMaterial),
-        NORVO_GUI_ENTRY("get_blitMaterial", GUI_Get_Custom_PropBlitMaterial),
-        NORVO_GUI_ENTRY("get_usePageScrollbars", GUI_Get_Custom_PropUsePageScrollbars),
-        NORVO_GUI_ENTRY("InternalRepaintEditorWindow", GUI_CUSTOM_InternalRepaintEditorWindow),
-        NORVO_GUI_ENTRY("INTERNAL_CALL_DoWindow", GUI_CUSTOM_INTERNAL_CALL_DoWindow),
-        NORVO_GUI_ENTRY("INTERNAL_CALL_DoModalWindow", GUI_CUSTOM_INTERNAL_CALL_DoModalWindow),
-        NORVO_GUI_ENTRY("INTERNAL_CALL_DragWindow", GUI_CUSTOM_INTERNAL_CALL_DragWindow),
-        NORVO_GUI_ENTRY("BringWindowToFront", GUI_CUSTOM_BringWindowToFront),
-        NORVO_GUI_ENTRY("BringWindowToBack", GUI_CUSTOM_BringWindowToBack),
-        NORVO_GUI_ENTRY("FocusWindow", GUI_CUSTOM_FocusWindow),
-        NORVO_GUI_ENTRY("UnfocusWindow", GUI_CUSTOM_UnfocusWindow),
-        NORVO_GUI_ENTRY("Internal_BeginWindows", GUI_CUSTOM_Internal_BeginWindows),
-        NORVO_GUI_ENTRY("Internal_EndWindows", GUI_CUSTOM_Internal_EndWindows),
+        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_get_color", GUI_CUSTOM_INTERNAL_get_color),
+        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_set_color", GUI_CUSTOM_INTERNAL_set_color),
+        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_get_backgroundColor", GUI_CUSTOM_INTERNAL_get_backgroundColor),
+        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_set_backgroundColor", GUI_CUSTOM_INTERNAL_set_backgroundColor),
+        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_get_contentColor", GUI_CUSTOM_INTERNAL_get_contentColor),
+        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_set_contentColor", GUI_CUSTOM_INTERNAL_set_contentColor),
+        NORVO_ICALL("NorvoEngine.GUI::get_changed", GUI_Get_Custom_PropChanged),
+        NORVO_ICALL("NorvoEngine.GUI::set_changed", GUI_Set_Custom_PropChanged),
+        NORVO_ICALL("NorvoEngine.GUI::get_enabled", GUI_Get_Custom_PropEnabled),
+        NORVO_ICALL("NorvoEngine.GUI::set_enabled", GUI_Set_Custom_PropEnabled),
+        NORVO_ICALL("NorvoEngine.GUI::get_depth", GUI_Get_Custom_PropDepth),
+        NORVO_ICALL("NorvoEngine.GUI::set_depth", GUI_Set_Custom_PropDepth),
+        NORVO_ICALL("NorvoEngine.GUI::Internal_GetTooltip", GUI_CUSTOM_Internal_GetTooltip),
+        NORVO_ICALL("NorvoEngine.GUI::Internal_SetTooltip", GUI_CUSTOM_Internal_SetTooltip),
+        NORVO_ICALL("NorvoEngine.GUI::Internal_GetMouseTooltip", GUI_CUSTOM_Internal_GetMouseTooltip),
+        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_CALL_DoLabel", GUI_CUSTOM_INTERNAL_CALL_DoLabel),
+        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_CALL_DoButton", GUI_CUSTOM_INTERNAL_CALL_DoButton),
+        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_CALL_DoToggle", GUI_CUSTOM_INTERNAL_CALL_DoToggle),
+        NORVO_ICALL("NorvoEngine.GUI::SetNextControlName", GUI_CUSTOM_SetNextControlName),
+        NORVO_ICALL("NorvoEngine.GUI::GetNameOfFocusedControl", GUI_CUSTOM_GetNameOfFocusedControl),
+        NORVO_ICALL("NorvoEngine.GUI::FocusControl", GUI_CUSTOM_FocusControl),
+        NORVO_ICALL("NorvoEngine.GUI::InitializeGUIClipTexture", GUI_CUSTOM_InitializeGUIClipTexture),
+        NORVO_ICALL("NorvoEngine.GUI::get_blendMaterial", GUI_Get_Custom_PropBlendMaterial),
+        NORVO_ICALL("NorvoEngine.GUI::get_blitMaterial", GUI_Get_Custom_PropBlitMaterial),
+        NORVO_ICALL("NorvoEngine.GUI::get_usePageScrollbars", GUI_Get_Custom_PropUsePageScrollbars),
+        NORVO_ICALL("NorvoEngine.GUI::InternalRepaintEditorWindow", GUI_CUSTOM_InternalRepaintEditorWindow),
+        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_CALL_DoWindow", GUI_CUSTOM_INTERNAL_CALL_DoWindow),
+        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_CALL_DoModalWindow", GUI_CUSTOM_INTERNAL_CALL_DoModalWindow),
+        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_CALL_DragWindow", GUI_CUSTOM_INTERNAL_CALL_DragWindow),
+        NORVO_ICALL("NorvoEngine.GUI::BringWindowToFront", GUI_CUSTOM_BringWindowToFront),
+        NORVO_ICALL("NorvoEngine.GUI::BringWindowToBack", GUI_CUSTOM_BringWindowToBack),
+        NORVO_ICALL("NorvoEngine.GUI::FocusWindow", GUI_CUSTOM_FocusWindow),
+        NORVO_ICALL("NorvoEngine.GUI::UnfocusWindow", GUI_CUSTOM_UnfocusWindow),
+        NORVO_ICALL("NorvoEngine.GUI::Internal_BeginWindows", GUI_CUSTOM_Internal_BeginWindows),
+        NORVO_ICALL("NorvoEngine.GUI::Internal_EndWindows", GUI_CUSTOM_Internal_EndWindows),
     };
-#undef NORVO_GUI_ENTRY
-#undef NORVO_GUI_COLOR_ENTRIES
     static_assert(sizeof(s_GUICalls) / sizeof(s_GUICalls[0]) == 35, "the GUI calls");
 
-#define NORVO_LAYOUT_ENTRY(member, function) NORVO_ICALL("NorvoEngine.GUILayoutUtility::" member, function)
     const bindings::ICallEntry s_LayoutCalls[] = {
-        NORVO_LAYOUT_ENTRY("INTERNAL_CALL_Internal_GetWindowRect",
-                           GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_GetWindowRect),
-        NORVO_LAYOUT_ENTRY("INTERNAL_CALL_Internal_MoveWindow",
-                           GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow),
-        NORVO_LAYOUT_ENTRY("INTERNAL_CALL_GetWindowsBounds", GUILayoutUtility_CUSTOM_INTERNAL_CALL_GetWindowsBounds),
+        NORVO_ICALL("NorvoEngine.GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect",
+                    GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_GetWindowRect),
+        NORVO_ICALL("NorvoEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow",
+                    GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow),
+        NORVO_ICALL("NorvoEngine.GUILayoutUtility::INTERNAL_CALL_GetWindowsBounds",
+                    GUILayoutUtility_CUSTOM_INTERNAL_CALL_GetWindowsBounds),
     };
-#undef NORVO_LAYOUT_ENTRY
 }
 
 void ExportGUIBindings()

@@ -205,13 +205,7 @@ namespace
 
 #undef NORVO_GUI_CHECK
 
-#define GUI_CLIP_ROW(name, call) NORVO_ICALL_OF_AT(name, call, NORVO_BINDINGS_UNIT("GUIUtility"))
-    // The clip calls that hand back one value of the current clip stack.
-    template<auto Getter>
-    using ClipGet = Get<Getter, &Clip>;
-    template<auto Member>
-    using ClipInvoke = Invoke<Member, &Clip>;
-
+    constexpr char kGUIUtilityUnit[] = NORVO_BINDINGS_UNIT("GUIUtility");
     const bindings::ICallEntry s_GUIUtilityCalls[] = {
         NORVO_ICALL("NorvoEngine.GUIUtility::Internal_GetPixelsPerPoint", GUIUtility_CUSTOM_Internal_GetPixelsPerPoint),
         NORVO_ICALL("NorvoEngine.GUIUtility::GetControlID", GUIUtility_CUSTOM_GetControlID),
@@ -238,8 +232,10 @@ namespace
         NORVO_ICALL("NorvoEngine.GUIUtility::set_textFieldInput", GUIUtility_Set_Custom_PropTextFieldInput),
         NORVO_ICALL("NorvoEngine.GUIClip::INTERNAL_CALL_Push", GUIClip_CUSTOM_INTERNAL_CALL_Push),
         NORVO_ICALL("NorvoEngine.GUIClip::Pop", GUIClip_CUSTOM_Pop),
-        GUI_CLIP_ROW("NorvoEngine.GUIClip::INTERNAL_CALL_GetTopRect", ClipInvoke<&GUIClipState::GetTopRect>),
-        GUI_CLIP_ROW("NorvoEngine.GUIClip::get_enabled", ClipGet<&GUIClipState::GetEnabled>),
+        // The clip calls that hand back one value of the current clip stack.
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIClip::INTERNAL_CALL_GetTopRect", kGUIUtilityUnit,
+                          Invoke<&GUIClipState::GetTopRect, &Clip>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIClip::get_enabled", kGUIUtilityUnit, Get<&GUIClipState::GetEnabled, &Clip>),
         NORVO_ICALL("NorvoEngine.GUIClip::INTERNAL_CALL_Unclip_Vector2", GUIClip_CUSTOM_INTERNAL_CALL_Unclip_Vector2),
         NORVO_ICALL("NorvoEngine.GUIClip::INTERNAL_get_topmostRect", GUIClip_CUSTOM_INTERNAL_get_topmostRect),
         NORVO_ICALL("NorvoEngine.GUIClip::INTERNAL_CALL_Unclip_Rect", GUIClip_CUSTOM_INTERNAL_CALL_Unclip_Rect),
@@ -247,13 +243,14 @@ namespace
         NORVO_ICALL("NorvoEngine.GUIClip::INTERNAL_CALL_Internal_Clip_Rect",
                     GUIClip_CUSTOM_INTERNAL_CALL_Internal_Clip_Rect),
         NORVO_ICALL("NorvoEngine.GUIClip::Reapply", GUIClip_CUSTOM_Reapply),
-        GUI_CLIP_ROW("NorvoEngine.GUIClip::INTERNAL_CALL_GetMatrix", ClipInvoke<&GUIClipState::GetMatrix>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIClip::INTERNAL_CALL_GetMatrix", kGUIUtilityUnit,
+                          Invoke<&GUIClipState::GetMatrix, &Clip>),
         NORVO_ICALL("NorvoEngine.GUIClip::INTERNAL_CALL_SetMatrix", GUIClip_CUSTOM_INTERNAL_CALL_SetMatrix),
-        GUI_CLIP_ROW("NorvoEngine.GUIClip::INTERNAL_get_visibleRect", ClipGet<&GUIClipState::GetVisibleRect>),
-        GUI_CLIP_ROW("NorvoEngine.GUIClip::Internal_GetAbsoluteMousePosition",
-                     ClipInvoke<&GUIClipState::GetAbsoluteMousePosition>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIClip::INTERNAL_get_visibleRect", kGUIUtilityUnit,
+                          Get<&GUIClipState::GetVisibleRect, &Clip>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIClip::Internal_GetAbsoluteMousePosition", kGUIUtilityUnit,
+                          Invoke<&GUIClipState::GetAbsoluteMousePosition, &Clip>),
     };
-#undef GUI_CLIP_ROW
     static_assert(sizeof(s_GUIUtilityCalls) / sizeof(s_GUIUtilityCalls[0]) == 35, "the GUIUtility and GUIClip calls");
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/NorvoAds/NorvoAdsBindings.h"
 
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/NorvoAds/NorvoAdsSettings.h"
 #include "Runtime/NorvoConnect/ServiceSettingsBindingSupport.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -97,32 +98,32 @@ namespace
     void SetCampaignDataURL(MonoString*) { CheckMainThread("SetCampaignDataURL"); }
 }
 
-// Names stay literals: the registry may keep the pointer.
-#define NORVO_ADS_CALL(className, name, function) \
-    scripting_add_internal_call("NorvoEngine.Advertisements." className "::" name, reinterpret_cast<const void*>(&function))
-
 void ExportNorvoAdsBindings()
 {
-    NORVO_ADS_CALL("NorvoAdsManager", "get_enabled", GetEnabled);
-    NORVO_ADS_CALL("NorvoAdsManager", "set_enabled", SetEnabled);
-    NORVO_ADS_CALL("NorvoAdsManager", "IsPlatformEnabled", IsPlatformEnabled);
-    NORVO_ADS_CALL("NorvoAdsManager", "SetPlatformEnabled", SetPlatformEnabled);
-    NORVO_ADS_CALL("NorvoAdsManager", "get_initializeOnStartup", GetInitializeOnStartup);
-    NORVO_ADS_CALL("NorvoAdsManager", "set_initializeOnStartup", SetInitializeOnStartup);
-    NORVO_ADS_CALL("NorvoAdsManager", "get_testMode", GetTestMode);
-    NORVO_ADS_CALL("NorvoAdsManager", "set_testMode", SetTestMode);
-    NORVO_ADS_CALL("NorvoAdsManager", "GetGameId", GetGameId);
-    NORVO_ADS_CALL("NorvoAdsManager", "SetGameId", SetGameId);
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.Advertisements.NorvoAdsManager::get_enabled", GetEnabled),
+        NORVO_ICALL("NorvoEngine.Advertisements.NorvoAdsManager::set_enabled", SetEnabled),
+        NORVO_ICALL("NorvoEngine.Advertisements.NorvoAdsManager::IsPlatformEnabled", IsPlatformEnabled),
+        NORVO_ICALL("NorvoEngine.Advertisements.NorvoAdsManager::SetPlatformEnabled", SetPlatformEnabled),
+        NORVO_ICALL("NorvoEngine.Advertisements.NorvoAdsManager::get_initializeOnStartup", GetInitializeOnStartup),
+        NORVO_ICALL("NorvoEngine.Advertisements.NorvoAdsManager::set_initializeOnStartup", SetInitializeOnStartup),
+        NORVO_ICALL("NorvoEngine.Advertisements.NorvoAdsManager::get_testMode", GetTestMode),
+        NORVO_ICALL("NorvoEngine.Advertisements.NorvoAdsManager::set_testMode", SetTestMode),
+        NORVO_ICALL("NorvoEngine.Advertisements.NorvoAdsManager::GetGameId", GetGameId),
+        NORVO_ICALL("NorvoEngine.Advertisements.NorvoAdsManager::SetGameId", SetGameId),
+    };
+    bindings::RegisterICalls(calls);
 }
 
 void ExportNorvoAdsInternalBindings()
 {
-    NORVO_ADS_CALL("NorvoAdsInternal", "RegisterNative", RegisterNative);
-    NORVO_ADS_CALL("NorvoAdsInternal", "Init", Init);
-    NORVO_ADS_CALL("NorvoAdsInternal", "Show", Show);
-    NORVO_ADS_CALL("NorvoAdsInternal", "CanShowAds", CanShowAds);
-    NORVO_ADS_CALL("NorvoAdsInternal", "SetLogLevel", SetLogLevel);
-    NORVO_ADS_CALL("NorvoAdsInternal", "SetCampaignDataURL", SetCampaignDataURL);
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.Advertisements.NorvoAdsInternal::RegisterNative", RegisterNative),
+        NORVO_ICALL("NorvoEngine.Advertisements.NorvoAdsInternal::Init", Init),
+        NORVO_ICALL("NorvoEngine.Advertisements.NorvoAdsInternal::Show", Show),
+        NORVO_ICALL("NorvoEngine.Advertisements.NorvoAdsInternal::CanShowAds", CanShowAds),
+        NORVO_ICALL("NorvoEngine.Advertisements.NorvoAdsInternal::SetLogLevel", SetLogLevel),
+        NORVO_ICALL("NorvoEngine.Advertisements.NorvoAdsInternal::SetCampaignDataURL", SetCampaignDataURL),
+    };
+    bindings::RegisterICalls(calls);
 }
-
-#undef NORVO_ADS_CALL

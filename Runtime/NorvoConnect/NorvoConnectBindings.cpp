@@ -1,5 +1,6 @@
 #include "Runtime/NorvoConnect/NorvoConnectBindings.h"
 
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/NorvoConnect/NorvoConnectSettings.h"
 #include "Runtime/NorvoConnect/ServiceSettingsBindingSupport.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
@@ -80,30 +81,32 @@ namespace
     }
 }
 
-// Names stay literals: the registry may keep the pointer.
-#define NORVO_CONNECT_CALL(className, name, function) \
-    scripting_add_internal_call("NorvoEngine.Connect." className "::" name, reinterpret_cast<const void*>(&function))
-
 void ExportNorvoPurchasingSettingsBindings()
 {
-    NORVO_CONNECT_CALL("NorvoPurchasingSettings", "get_enabled", PurchasingGetEnabled);
-    NORVO_CONNECT_CALL("NorvoPurchasingSettings", "set_enabled", PurchasingSetEnabled);
-    NORVO_CONNECT_CALL("NorvoPurchasingSettings", "get_testMode", PurchasingGetTestMode);
-    NORVO_CONNECT_CALL("NorvoPurchasingSettings", "set_testMode", PurchasingSetTestMode);
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.Connect.NorvoPurchasingSettings::get_enabled", PurchasingGetEnabled),
+        NORVO_ICALL("NorvoEngine.Connect.NorvoPurchasingSettings::set_enabled", PurchasingSetEnabled),
+        NORVO_ICALL("NorvoEngine.Connect.NorvoPurchasingSettings::get_testMode", PurchasingGetTestMode),
+        NORVO_ICALL("NorvoEngine.Connect.NorvoPurchasingSettings::set_testMode", PurchasingSetTestMode),
+    };
+    bindings::RegisterICalls(calls);
 }
 
 void ExportNorvoAnalyticsSettingsBindings()
 {
-    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "get_enabled", AnalyticsGetEnabled);
-    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "set_enabled", AnalyticsSetEnabled);
-    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "get_initializeOnStartup", AnalyticsGetInitializeOnStartup);
-    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "set_initializeOnStartup", AnalyticsSetInitializeOnStartup);
-    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "get_testMode", AnalyticsGetTestMode);
-    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "set_testMode", AnalyticsSetTestMode);
-    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "get_testEventUrl", AnalyticsGetTestEventUrl);
-    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "set_testEventUrl", AnalyticsSetTestEventUrl);
-    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "get_testConfigUrl", AnalyticsGetTestConfigUrl);
-    NORVO_CONNECT_CALL("NorvoAnalyticsSettings", "set_testConfigUrl", AnalyticsSetTestConfigUrl);
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.Connect.NorvoAnalyticsSettings::get_enabled", AnalyticsGetEnabled),
+        NORVO_ICALL("NorvoEngine.Connect.NorvoAnalyticsSettings::set_enabled", AnalyticsSetEnabled),
+        NORVO_ICALL("NorvoEngine.Connect.NorvoAnalyticsSettings::get_initializeOnStartup",
+                    AnalyticsGetInitializeOnStartup),
+        NORVO_ICALL("NorvoEngine.Connect.NorvoAnalyticsSettings::set_initializeOnStartup",
+                    AnalyticsSetInitializeOnStartup),
+        NORVO_ICALL("NorvoEngine.Connect.NorvoAnalyticsSettings::get_testMode", AnalyticsGetTestMode),
+        NORVO_ICALL("NorvoEngine.Connect.NorvoAnalyticsSettings::set_testMode", AnalyticsSetTestMode),
+        NORVO_ICALL("NorvoEngine.Connect.NorvoAnalyticsSettings::get_testEventUrl", AnalyticsGetTestEventUrl),
+        NORVO_ICALL("NorvoEngine.Connect.NorvoAnalyticsSettings::set_testEventUrl", AnalyticsSetTestEventUrl),
+        NORVO_ICALL("NorvoEngine.Connect.NorvoAnalyticsSettings::get_testConfigUrl", AnalyticsGetTestConfigUrl),
+        NORVO_ICALL("NorvoEngine.Connect.NorvoAnalyticsSettings::set_testConfigUrl", AnalyticsSetTestConfigUrl),
+    };
+    bindings::RegisterICalls(calls);
 }
-
-#undef NORVO_CONNECT_CALL

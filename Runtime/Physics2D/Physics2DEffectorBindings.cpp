@@ -1,7 +1,6 @@
-// The effectors' internal calls: each property is listed once and makes its
-// engine functions and its table rows, on the common frame of the module's
-// calls (main-thread check with the member's name, the instance or a
-// NullReferenceException).
+// The effectors' internal calls: a Get or Set row per property, on the common
+// frame of the module's calls (main-thread check with the member's name, the
+// instance or a NullReferenceException).
 #include "Runtime/Physics2D/Physics2DEffectorBindings.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Physics2D/AreaEffector2D.h"
@@ -9,112 +8,159 @@
 #include "Runtime/Physics2D/PlatformEffector2D.h"
 #include "Runtime/Physics2D/PointEffector2D.h"
 #include "Runtime/Physics2D/SurfaceEffector2D.h"
-#include <type_traits>
 
 using namespace bindings;
 
 namespace
 {
-    BindingSite EffectorSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("Physics2D"), line}; }
-
-    // How a native value crosses: bools as one byte, enumerations as int.
-    template<class T, class Enable = void>
-    struct EffectorScriptValue
-    {
-        typedef T Script;
-        static Script Out(T value) { return value; }
-        static T In(Script value) { return value; }
+    const Physics2DBindingEntry kEffector2DCalls[] = {
+        NORVO_ICALL_OF_AT("NorvoEngine.Effector2D::get_useColliderMask", kPhysics2DUnit,
+                          Get<&Effector2D::GetUseColliderMask>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Effector2D::set_useColliderMask", kPhysics2DUnit,
+                          Set<&Effector2D::SetUseColliderMask>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Effector2D::get_colliderMask", kPhysics2DUnit,
+                          Get<&Effector2D::GetColliderMask>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Effector2D::set_colliderMask", kPhysics2DUnit,
+                          Set<&Effector2D::SetColliderMask>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Effector2D::get_requiresCollider", kPhysics2DUnit,
+                          Get<&Effector2D::RequiresCollider>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Effector2D::get_designedForTrigger", kPhysics2DUnit,
+                          Get<&Effector2D::DesignedForTrigger>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Effector2D::get_designedForNonTrigger", kPhysics2DUnit,
+                          Get<&Effector2D::DesignedForNonTrigger>),
+        NORVO_ICALL_OF_AT("NorvoEngine.AreaEffector2D::get_forceAngle", kPhysics2DUnit,
+                          Get<&AreaEffector2D::GetForceAngle>),
+        NORVO_ICALL_OF_AT("NorvoEngine.AreaEffector2D::set_forceAngle", kPhysics2DUnit,
+                          Set<&AreaEffector2D::SetForceAngle>),
+        NORVO_ICALL_OF_AT("NorvoEngine.AreaEffector2D::get_useGlobalAngle", kPhysics2DUnit,
+                          Get<&AreaEffector2D::GetUseGlobalAngle>),
+        NORVO_ICALL_OF_AT("NorvoEngine.AreaEffector2D::set_useGlobalAngle", kPhysics2DUnit,
+                          Set<&AreaEffector2D::SetUseGlobalAngle>),
+        NORVO_ICALL_OF_AT("NorvoEngine.AreaEffector2D::get_forceMagnitude", kPhysics2DUnit,
+                          Get<&AreaEffector2D::GetForceMagnitude>),
+        NORVO_ICALL_OF_AT("NorvoEngine.AreaEffector2D::set_forceMagnitude", kPhysics2DUnit,
+                          Set<&AreaEffector2D::SetForceMagnitude>),
+        NORVO_ICALL_OF_AT("NorvoEngine.AreaEffector2D::get_forceVariation", kPhysics2DUnit,
+                          Get<&AreaEffector2D::GetForceVariation>),
+        NORVO_ICALL_OF_AT("NorvoEngine.AreaEffector2D::set_forceVariation", kPhysics2DUnit,
+                          Set<&AreaEffector2D::SetForceVariation>),
+        NORVO_ICALL_OF_AT("NorvoEngine.AreaEffector2D::get_drag", kPhysics2DUnit, Get<&AreaEffector2D::GetDrag>),
+        NORVO_ICALL_OF_AT("NorvoEngine.AreaEffector2D::set_drag", kPhysics2DUnit, Set<&AreaEffector2D::SetDrag>),
+        NORVO_ICALL_OF_AT("NorvoEngine.AreaEffector2D::get_angularDrag", kPhysics2DUnit,
+                          Get<&AreaEffector2D::GetAngularDrag>),
+        NORVO_ICALL_OF_AT("NorvoEngine.AreaEffector2D::set_angularDrag", kPhysics2DUnit,
+                          Set<&AreaEffector2D::SetAngularDrag>),
+        NORVO_ICALL_OF_AT("NorvoEngine.AreaEffector2D::get_forceTarget", kPhysics2DUnit,
+                          Get<&AreaEffector2D::GetForceTarget>),
+        NORVO_ICALL_OF_AT("NorvoEngine.AreaEffector2D::set_forceTarget", kPhysics2DUnit,
+                          Set<&AreaEffector2D::SetForceTarget>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BuoyancyEffector2D::get_surfaceLevel", kPhysics2DUnit,
+                          Get<&BuoyancyEffector2D::GetSurfaceLevel>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BuoyancyEffector2D::set_surfaceLevel", kPhysics2DUnit,
+                          Set<&BuoyancyEffector2D::SetSurfaceLevel>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BuoyancyEffector2D::get_density", kPhysics2DUnit,
+                          Get<&BuoyancyEffector2D::GetDensity>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BuoyancyEffector2D::set_density", kPhysics2DUnit,
+                          Set<&BuoyancyEffector2D::SetDensity>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BuoyancyEffector2D::get_linearDrag", kPhysics2DUnit,
+                          Get<&BuoyancyEffector2D::GetLinearDrag>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BuoyancyEffector2D::set_linearDrag", kPhysics2DUnit,
+                          Set<&BuoyancyEffector2D::SetLinearDrag>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BuoyancyEffector2D::get_angularDrag", kPhysics2DUnit,
+                          Get<&BuoyancyEffector2D::GetAngularDrag>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BuoyancyEffector2D::set_angularDrag", kPhysics2DUnit,
+                          Set<&BuoyancyEffector2D::SetAngularDrag>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BuoyancyEffector2D::get_flowAngle", kPhysics2DUnit,
+                          Get<&BuoyancyEffector2D::GetFlowAngle>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BuoyancyEffector2D::set_flowAngle", kPhysics2DUnit,
+                          Set<&BuoyancyEffector2D::SetFlowAngle>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BuoyancyEffector2D::get_flowMagnitude", kPhysics2DUnit,
+                          Get<&BuoyancyEffector2D::GetFlowMagnitude>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BuoyancyEffector2D::set_flowMagnitude", kPhysics2DUnit,
+                          Set<&BuoyancyEffector2D::SetFlowMagnitude>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BuoyancyEffector2D::get_flowVariation", kPhysics2DUnit,
+                          Get<&BuoyancyEffector2D::GetFlowVariation>),
+        NORVO_ICALL_OF_AT("NorvoEngine.BuoyancyEffector2D::set_flowVariation", kPhysics2DUnit,
+                          Set<&BuoyancyEffector2D::SetFlowVariation>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PointEffector2D::get_forceMagnitude", kPhysics2DUnit,
+                          Get<&PointEffector2D::GetForceMagnitude>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PointEffector2D::set_forceMagnitude", kPhysics2DUnit,
+                          Set<&PointEffector2D::SetForceMagnitude>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PointEffector2D::get_forceVariation", kPhysics2DUnit,
+                          Get<&PointEffector2D::GetForceVariation>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PointEffector2D::set_forceVariation", kPhysics2DUnit,
+                          Set<&PointEffector2D::SetForceVariation>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PointEffector2D::get_distanceScale", kPhysics2DUnit,
+                          Get<&PointEffector2D::GetDistanceScale>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PointEffector2D::set_distanceScale", kPhysics2DUnit,
+                          Set<&PointEffector2D::SetDistanceScale>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PointEffector2D::get_drag", kPhysics2DUnit, Get<&PointEffector2D::GetDrag>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PointEffector2D::set_drag", kPhysics2DUnit, Set<&PointEffector2D::SetDrag>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PointEffector2D::get_angularDrag", kPhysics2DUnit,
+                          Get<&PointEffector2D::GetAngularDrag>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PointEffector2D::set_angularDrag", kPhysics2DUnit,
+                          Set<&PointEffector2D::SetAngularDrag>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PointEffector2D::get_forceSource", kPhysics2DUnit,
+                          Get<&PointEffector2D::GetForceSource>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PointEffector2D::set_forceSource", kPhysics2DUnit,
+                          Set<&PointEffector2D::SetForceSource>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PointEffector2D::get_forceTarget", kPhysics2DUnit,
+                          Get<&PointEffector2D::GetForceTarget>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PointEffector2D::set_forceTarget", kPhysics2DUnit,
+                          Set<&PointEffector2D::SetForceTarget>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PointEffector2D::get_forceMode", kPhysics2DUnit,
+                          Get<&PointEffector2D::GetForceMode>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PointEffector2D::set_forceMode", kPhysics2DUnit,
+                          Set<&PointEffector2D::SetForceMode>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PlatformEffector2D::get_useOneWay", kPhysics2DUnit,
+                          Get<&PlatformEffector2D::GetUseOneWay>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PlatformEffector2D::set_useOneWay", kPhysics2DUnit,
+                          Set<&PlatformEffector2D::SetUseOneWay>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PlatformEffector2D::get_useOneWayGrouping", kPhysics2DUnit,
+                          Get<&PlatformEffector2D::GetUseOneWayGrouping>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PlatformEffector2D::set_useOneWayGrouping", kPhysics2DUnit,
+                          Set<&PlatformEffector2D::SetUseOneWayGrouping>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PlatformEffector2D::get_useSideFriction", kPhysics2DUnit,
+                          Get<&PlatformEffector2D::GetUseSideFriction>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PlatformEffector2D::set_useSideFriction", kPhysics2DUnit,
+                          Set<&PlatformEffector2D::SetUseSideFriction>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PlatformEffector2D::get_useSideBounce", kPhysics2DUnit,
+                          Get<&PlatformEffector2D::GetUseSideBounce>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PlatformEffector2D::set_useSideBounce", kPhysics2DUnit,
+                          Set<&PlatformEffector2D::SetUseSideBounce>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PlatformEffector2D::get_surfaceArc", kPhysics2DUnit,
+                          Get<&PlatformEffector2D::GetSurfaceArc>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PlatformEffector2D::set_surfaceArc", kPhysics2DUnit,
+                          Set<&PlatformEffector2D::SetSurfaceArc>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PlatformEffector2D::get_sideArc", kPhysics2DUnit,
+                          Get<&PlatformEffector2D::GetSideArc>),
+        NORVO_ICALL_OF_AT("NorvoEngine.PlatformEffector2D::set_sideArc", kPhysics2DUnit,
+                          Set<&PlatformEffector2D::SetSideArc>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SurfaceEffector2D::get_speed", kPhysics2DUnit,
+                          Get<&SurfaceEffector2D::GetSpeed>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SurfaceEffector2D::set_speed", kPhysics2DUnit,
+                          Set<&SurfaceEffector2D::SetSpeed>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SurfaceEffector2D::get_speedVariation", kPhysics2DUnit,
+                          Get<&SurfaceEffector2D::GetSpeedVariation>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SurfaceEffector2D::set_speedVariation", kPhysics2DUnit,
+                          Set<&SurfaceEffector2D::SetSpeedVariation>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SurfaceEffector2D::get_forceScale", kPhysics2DUnit,
+                          Get<&SurfaceEffector2D::GetForceScale>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SurfaceEffector2D::set_forceScale", kPhysics2DUnit,
+                          Set<&SurfaceEffector2D::SetForceScale>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SurfaceEffector2D::get_useContactForce", kPhysics2DUnit,
+                          Get<&SurfaceEffector2D::GetUseContactForce>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SurfaceEffector2D::set_useContactForce", kPhysics2DUnit,
+                          Set<&SurfaceEffector2D::SetUseContactForce>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SurfaceEffector2D::get_useFriction", kPhysics2DUnit,
+                          Get<&SurfaceEffector2D::GetUseFriction>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SurfaceEffector2D::set_useFriction", kPhysics2DUnit,
+                          Set<&SurfaceEffector2D::SetUseFriction>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SurfaceEffector2D::get_useBounce", kPhysics2DUnit,
+                          Get<&SurfaceEffector2D::GetUseBounce>),
+        NORVO_ICALL_OF_AT("NorvoEngine.SurfaceEffector2D::set_useBounce", kPhysics2DUnit,
+                          Set<&SurfaceEffector2D::SetUseBounce>),
     };
-
-    template<>
-    struct EffectorScriptValue<bool>
-    {
-        typedef unsigned char Script;
-        static Script Out(bool value) { return ToBool(value); }
-        static bool In(Script value) { return value != 0; }
-    };
-
-    template<class T>
-    struct EffectorScriptValue<T, typename std::enable_if<std::is_enum<T>::value>::type>
-    {
-        typedef int Script;
-        static Script Out(T value) { return int(value); }
-        static T In(Script value) { return T(value); }
-    };
-
-// PROP(class, Prop, member, native type, getter, setter), READ(class, Prop, member, native type, getter)
-#define EFFECTOR2D_CALLS(PROP, READ)                                                                                 \
-    PROP(Effector2D, UseColliderMask, useColliderMask, bool, GetUseColliderMask, SetUseColliderMask)                 \
-    PROP(Effector2D, ColliderMask, colliderMask, int, GetColliderMask, SetColliderMask)                              \
-    READ(Effector2D, RequiresCollider, requiresCollider, bool, RequiresCollider)                                     \
-    READ(Effector2D, DesignedForTrigger, designedForTrigger, bool, DesignedForTrigger)                               \
-    READ(Effector2D, DesignedForNonTrigger, designedForNonTrigger, bool, DesignedForNonTrigger)                      \
-    PROP(AreaEffector2D, ForceAngle, forceAngle, float, GetForceAngle, SetForceAngle)                                \
-    PROP(AreaEffector2D, UseGlobalAngle, useGlobalAngle, bool, GetUseGlobalAngle, SetUseGlobalAngle)                 \
-    PROP(AreaEffector2D, ForceMagnitude, forceMagnitude, float, GetForceMagnitude, SetForceMagnitude)                \
-    PROP(AreaEffector2D, ForceVariation, forceVariation, float, GetForceVariation, SetForceVariation)                \
-    PROP(AreaEffector2D, Drag, drag, float, GetDrag, SetDrag)                                                        \
-    PROP(AreaEffector2D, AngularDrag, angularDrag, float, GetAngularDrag, SetAngularDrag)                            \
-    PROP(AreaEffector2D, ForceTarget, forceTarget, EffectorSelection2D, GetForceTarget, SetForceTarget)              \
-    PROP(BuoyancyEffector2D, SurfaceLevel, surfaceLevel, float, GetSurfaceLevel, SetSurfaceLevel)                    \
-    PROP(BuoyancyEffector2D, Density, density, float, GetDensity, SetDensity)                                        \
-    PROP(BuoyancyEffector2D, LinearDrag, linearDrag, float, GetLinearDrag, SetLinearDrag)                            \
-    PROP(BuoyancyEffector2D, AngularDrag, angularDrag, float, GetAngularDrag, SetAngularDrag)                        \
-    PROP(BuoyancyEffector2D, FlowAngle, flowAngle, float, GetFlowAngle, SetFlowAngle)                                \
-    PROP(BuoyancyEffector2D, FlowMagnitude, flowMagnitude, float, GetFlowMagnitude, SetFlowMagnitude)                \
-    PROP(BuoyancyEffector2D, FlowVariation, flowVariation, float, GetFlowVariation, SetFlowVariation)                \
-    PROP(PointEffector2D, ForceMagnitude, forceMagnitude, float, GetForceMagnitude, SetForceMagnitude)               \
-    PROP(PointEffector2D, ForceVariation, forceVariation, float, GetForceVariation, SetForceVariation)               \
-    PROP(PointEffector2D, DistanceScale, distanceScale, float, GetDistanceScale, SetDistanceScale)                   \
-    PROP(PointEffector2D, Drag, drag, float, GetDrag, SetDrag)                                                       \
-    PROP(PointEffector2D, AngularDrag, angularDrag, float, GetAngularDrag, SetAngularDrag)                           \
-    PROP(PointEffector2D, ForceSource, forceSource, EffectorSelection2D, GetForceSource, SetForceSource)             \
-    PROP(PointEffector2D, ForceTarget, forceTarget, EffectorSelection2D, GetForceTarget, SetForceTarget)             \
-    PROP(PointEffector2D, ForceMode, forceMode, EffectorForceMode2D, GetForceMode, SetForceMode)                     \
-    PROP(PlatformEffector2D, UseOneWay, useOneWay, bool, GetUseOneWay, SetUseOneWay)                                 \
-    PROP(PlatformEffector2D, UseOneWayGrouping, useOneWayGrouping, bool, GetUseOneWayGrouping, SetUseOneWayGrouping) \
-    PROP(PlatformEffector2D, UseSideFriction, useSideFriction, bool, GetUseSideFriction, SetUseSideFriction)         \
-    PROP(PlatformEffector2D, UseSideBounce, useSideBounce, bool, GetUseSideBounce, SetUseSideBounce)                 \
-    PROP(PlatformEffector2D, SurfaceArc, surfaceArc, float, GetSurfaceArc, SetSurfaceArc)                            \
-    PROP(PlatformEffector2D, SideArc, sideArc, float, GetSideArc, SetSideArc)                                        \
-    PROP(SurfaceEffector2D, Speed, speed, float, GetSpeed, SetSpeed)                                                 \
-    PROP(SurfaceEffector2D, SpeedVariation, speedVariation, float, GetSpeedVariation, SetSpeedVariation)             \
-    PROP(SurfaceEffector2D, ForceScale, forceScale, float, GetForceScale, SetForceScale)                             \
-    PROP(SurfaceEffector2D, UseContactForce, useContactForce, bool, GetUseContactForce, SetUseContactForce)          \
-    PROP(SurfaceEffector2D, UseFriction, useFriction, bool, GetUseFriction, SetUseFriction)                          \
-    PROP(SurfaceEffector2D, UseBounce, useBounce, bool, GetUseBounce, SetUseBounce)
-
-#define EFFECTOR2D_GETTER(Class, Prop, member, Type, Getter)                                                         \
-    EffectorScriptValue<Type>::Script Class##_Get_Custom_Prop##Prop(MonoObject* self)                               \
-    {                                                                                                                \
-        CheckMainThread("get_" #member, EffectorSite(__LINE__));                                                     \
-        return EffectorScriptValue<Type>::Out(InstanceOrRaise<Class>(self).Getter());                                \
-    }
-#define EFFECTOR2D_PROPERTY(Class, Prop, member, Type, Getter, Setter)                                               \
-    EFFECTOR2D_GETTER(Class, Prop, member, Type, Getter)                                                             \
-    void Class##_Set_Custom_Prop##Prop(MonoObject* self, EffectorScriptValue<Type>::Script value)                   \
-    {                                                                                                                \
-        CheckMainThread("set_" #member, EffectorSite(__LINE__));                                                     \
-        InstanceOrRaise<Class>(self).Setter(EffectorScriptValue<Type>::In(value));                                   \
-    }
-
-    EFFECTOR2D_CALLS(EFFECTOR2D_PROPERTY, EFFECTOR2D_GETTER)
-
-#define EFFECTOR2D_GET_ROW(Class, Prop, member, Type, Getter)                                                        \
-    Physics2DBindingEntry{NORVO_ICALL("NorvoEngine." #Class "::get_" #member, Class##_Get_Custom_Prop##Prop),        \
-                          #Class "_Get_Custom_Prop" #Prop},
-#define EFFECTOR2D_ROWS(Class, Prop, member, Type, Getter, Setter)                                                   \
-    EFFECTOR2D_GET_ROW(Class, Prop, member, Type, Getter)                                                            \
-    Physics2DBindingEntry{NORVO_ICALL("NorvoEngine." #Class "::set_" #member, Class##_Set_Custom_Prop##Prop),        \
-                          #Class "_Set_Custom_Prop" #Prop},
-
-    const Physics2DBindingEntry kEffector2DCalls[] = {EFFECTOR2D_CALLS(EFFECTOR2D_ROWS, EFFECTOR2D_GET_ROW)};
-
-#undef EFFECTOR2D_ROWS
-#undef EFFECTOR2D_GET_ROW
-#undef EFFECTOR2D_PROPERTY
-#undef EFFECTOR2D_GETTER
-#undef EFFECTOR2D_CALLS
 }
 
 const Physics2DBindingEntry* GetEffector2DBindings(size_t& count)

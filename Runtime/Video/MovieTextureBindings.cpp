@@ -11,9 +11,10 @@ using namespace bindings;
 
 namespace
 {
+    constexpr char kMovieTextureUnit[] = NORVO_BINDINGS_UNIT("MovieTexture");
     BindingSite MovieSite(int line)
     {
-        return BindingSite{NORVO_BINDINGS_UNIT("MovieTexture"), line};
+        return BindingSite{kMovieTextureUnit, line};
     }
 
 #define MOVIE_MAIN_THREAD(member) CheckMainThread(member, MovieSite(__LINE__))
@@ -45,20 +46,22 @@ namespace
         return MovieOf(self).GetMoviePlayback().GetMovieDuration();
     }
 
-#define MOVIE_ROW(member, call)                                                                                        \
-    NORVO_ICALL_OF_AT("NorvoEngine.MovieTexture::" member, call, NORVO_BINDINGS_UNIT("MovieTexture"))
     const ICallEntry kMovieTextureCalls[] = {
-        MOVIE_ROW("INTERNAL_CALL_Play", Invoke<&MovieTexture::Play>),
-        MOVIE_ROW("INTERNAL_CALL_Stop", Invoke<&MovieTexture::Stop>),
-        MOVIE_ROW("INTERNAL_CALL_Pause", Invoke<&MovieTexture::Pause>),
+        NORVO_ICALL_OF_AT("NorvoEngine.MovieTexture::INTERNAL_CALL_Play", kMovieTextureUnit,
+                          Invoke<&MovieTexture::Play>),
+        NORVO_ICALL_OF_AT("NorvoEngine.MovieTexture::INTERNAL_CALL_Stop", kMovieTextureUnit,
+                          Invoke<&MovieTexture::Stop>),
+        NORVO_ICALL_OF_AT("NorvoEngine.MovieTexture::INTERNAL_CALL_Pause", kMovieTextureUnit,
+                          Invoke<&MovieTexture::Pause>),
         NORVO_ICALL("NorvoEngine.MovieTexture::get_audioClip", MovieTexture_Get_Custom_PropAudioClip),
         NORVO_ICALL("NorvoEngine.MovieTexture::get_loop", MovieTexture_Get_Custom_PropLoop),
         NORVO_ICALL("NorvoEngine.MovieTexture::set_loop", MovieTexture_Set_Custom_PropLoop),
-        MOVIE_ROW("get_isPlaying", Get<&MovieTexture::IsMoviePlaying>),
-        MOVIE_ROW("get_isReadyToPlay", Get<&MovieTexture::ReadyToPlay>),
+        NORVO_ICALL_OF_AT("NorvoEngine.MovieTexture::get_isPlaying", kMovieTextureUnit,
+                          Get<&MovieTexture::IsMoviePlaying>),
+        NORVO_ICALL_OF_AT("NorvoEngine.MovieTexture::get_isReadyToPlay", kMovieTextureUnit,
+                          Get<&MovieTexture::ReadyToPlay>),
         NORVO_ICALL("NorvoEngine.MovieTexture::get_duration", MovieTexture_Get_Custom_PropDuration),
     };
-#undef MOVIE_ROW
 }
 
 void ExportMovieTextureBindings()

@@ -21,9 +21,10 @@ using namespace bindings;
 
 namespace
 {
+    constexpr char kWebCamTextureUnit[] = NORVO_BINDINGS_UNIT("WebCamTexture");
     BindingSite WebCamSite(int line)
     {
-        return BindingSite{NORVO_BINDINGS_UNIT("WebCamTexture"), line};
+        return BindingSite{kWebCamTextureUnit, line};
     }
 
 #define WEBCAM_MAIN_THREAD(member) CheckMainThread(member, WebCamSite(__LINE__))
@@ -205,33 +206,35 @@ namespace
         return colors;
     }
 
-#define WEBCAM_ICALL(member, function) NORVO_ICALL("NorvoEngine.WebCamTexture::" member, function)
-#define WEBCAM_ROW(member, call)                                                                                       \
-    NORVO_ICALL_OF_AT("NorvoEngine.WebCamTexture::" member, call, NORVO_BINDINGS_UNIT("WebCamTexture"))
     const ICallEntry kWebCamCalls[] = {
-        WEBCAM_ICALL("Internal_CreateWebCamTexture", Internal_CreateWebCamTexture),
-        WEBCAM_ROW("INTERNAL_CALL_Play", Invoke<&BaseWebCamTexture::Play>),
-        WEBCAM_ROW("INTERNAL_CALL_Pause", Invoke<&BaseWebCamTexture::Pause>),
-        WEBCAM_ROW("INTERNAL_CALL_Stop", Invoke<&BaseWebCamTexture::Stop>),
-        WEBCAM_ROW("get_isPlaying", Get<&BaseWebCamTexture::IsPlaying>),
-        WEBCAM_ICALL("get_deviceName", get_deviceName),
-        WEBCAM_ICALL("set_deviceName", set_deviceName),
-        WEBCAM_ICALL("get_requestedFPS", get_requestedFPS),
-        WEBCAM_ICALL("set_requestedFPS", set_requestedFPS),
-        WEBCAM_ICALL("get_requestedWidth", get_requestedWidth),
-        WEBCAM_ICALL("set_requestedWidth", set_requestedWidth),
-        WEBCAM_ICALL("get_requestedHeight", get_requestedHeight),
-        WEBCAM_ICALL("set_requestedHeight", set_requestedHeight),
-        WEBCAM_ICALL("get_devices", get_devices),
-        WEBCAM_ICALL("INTERNAL_CALL_GetPixel", INTERNAL_CALL_GetPixel),
-        WEBCAM_ICALL("GetPixels", GetPixels),
-        WEBCAM_ICALL("GetPixels32", GetPixels32),
-        WEBCAM_ROW("get_videoRotationAngle", Get<&BaseWebCamTexture::GetVideoRotationAngle>),
-        WEBCAM_ROW("get_videoVerticallyMirrored", Get<&BaseWebCamTexture::IsVideoVerticallyMirrored>),
-        WEBCAM_ROW("get_didUpdateThisFrame", Get<&BaseWebCamTexture::DidUpdateThisFrame>),
+        NORVO_ICALL("NorvoEngine.WebCamTexture::Internal_CreateWebCamTexture", Internal_CreateWebCamTexture),
+        NORVO_ICALL_OF_AT("NorvoEngine.WebCamTexture::INTERNAL_CALL_Play", kWebCamTextureUnit,
+                          Invoke<&BaseWebCamTexture::Play>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WebCamTexture::INTERNAL_CALL_Pause", kWebCamTextureUnit,
+                          Invoke<&BaseWebCamTexture::Pause>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WebCamTexture::INTERNAL_CALL_Stop", kWebCamTextureUnit,
+                          Invoke<&BaseWebCamTexture::Stop>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WebCamTexture::get_isPlaying", kWebCamTextureUnit,
+                          Get<&BaseWebCamTexture::IsPlaying>),
+        NORVO_ICALL("NorvoEngine.WebCamTexture::get_deviceName", get_deviceName),
+        NORVO_ICALL("NorvoEngine.WebCamTexture::set_deviceName", set_deviceName),
+        NORVO_ICALL("NorvoEngine.WebCamTexture::get_requestedFPS", get_requestedFPS),
+        NORVO_ICALL("NorvoEngine.WebCamTexture::set_requestedFPS", set_requestedFPS),
+        NORVO_ICALL("NorvoEngine.WebCamTexture::get_requestedWidth", get_requestedWidth),
+        NORVO_ICALL("NorvoEngine.WebCamTexture::set_requestedWidth", set_requestedWidth),
+        NORVO_ICALL("NorvoEngine.WebCamTexture::get_requestedHeight", get_requestedHeight),
+        NORVO_ICALL("NorvoEngine.WebCamTexture::set_requestedHeight", set_requestedHeight),
+        NORVO_ICALL("NorvoEngine.WebCamTexture::get_devices", get_devices),
+        NORVO_ICALL("NorvoEngine.WebCamTexture::INTERNAL_CALL_GetPixel", INTERNAL_CALL_GetPixel),
+        NORVO_ICALL("NorvoEngine.WebCamTexture::GetPixels", GetPixels),
+        NORVO_ICALL("NorvoEngine.WebCamTexture::GetPixels32", GetPixels32),
+        NORVO_ICALL_OF_AT("NorvoEngine.WebCamTexture::get_videoRotationAngle", kWebCamTextureUnit,
+                          Get<&BaseWebCamTexture::GetVideoRotationAngle>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WebCamTexture::get_videoVerticallyMirrored", kWebCamTextureUnit,
+                          Get<&BaseWebCamTexture::IsVideoVerticallyMirrored>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WebCamTexture::get_didUpdateThisFrame", kWebCamTextureUnit,
+                          Get<&BaseWebCamTexture::DidUpdateThisFrame>),
     };
-#undef WEBCAM_ROW
-#undef WEBCAM_ICALL
     static_assert(std::size(kWebCamCalls) == 20, "every call of the webcam texture");
 }
 

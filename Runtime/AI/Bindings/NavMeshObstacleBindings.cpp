@@ -43,32 +43,47 @@ namespace
 
 #undef OBSTACLE_MAIN_THREAD
 
-#define OBSTACLE_CALL(name, function) NORVO_ICALL("NorvoEngine.NavMeshObstacle::" name, function)
-#define OBSTACLE_ROW(name, call)                                                                                       \
-    NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::" name, call, NORVO_BINDINGS_UNIT("NavMeshObstacle"))
-#define OBSTACLE_ROW_PROP(prop, Getter, Setter)                                                                        \
-    OBSTACLE_ROW("get_" #prop, Get<&NavMeshObstacle::Getter>), OBSTACLE_ROW("set_" #prop, Set<&NavMeshObstacle::Setter>)
+    constexpr char kNavMeshObstacleUnit[] = NORVO_BINDINGS_UNIT("NavMeshObstacle");
     const ICallEntry kNavMeshObstacleCalls[] = {
-        OBSTACLE_CALL("get_height", NavMeshObstacle_Get_Custom_PropHeight),
-        OBSTACLE_ROW("set_height", Set<&NavMeshObstacle::SetHeight>),
-        OBSTACLE_CALL("get_radius", NavMeshObstacle_Get_Custom_PropRadius),
-        OBSTACLE_ROW("set_radius", Set<&NavMeshObstacle::SetRadius>),
-        OBSTACLE_ROW("INTERNAL_get_velocity", Get<&NavMeshObstacle::GetVelocity>),
-        OBSTACLE_ROW("INTERNAL_set_velocity", Set<&NavMeshObstacle::SetVelocity>),
-        OBSTACLE_ROW_PROP(carving, GetCarving, SetCarving),
-        OBSTACLE_ROW_PROP(carveOnlyStationary, GetCarveOnlyStationary, SetCarveOnlyStationary),
-        OBSTACLE_ROW_PROP(carvingMoveThreshold, GetMoveThreshold, SetMoveThreshold),
-        OBSTACLE_ROW_PROP(carvingTimeToStationary, GetTimeToStationary, SetTimeToStationary),
-        OBSTACLE_ROW_PROP(shape, GetShape, SetShape),
-        OBSTACLE_ROW("INTERNAL_get_center", Get<&NavMeshObstacle::GetCenter>),
-        OBSTACLE_ROW("INTERNAL_set_center", Set<&NavMeshObstacle::SetCenter>),
-        OBSTACLE_CALL("INTERNAL_get_size", NavMeshObstacle_CUSTOM_INTERNAL_get_size),
-        OBSTACLE_CALL("INTERNAL_set_size", NavMeshObstacle_CUSTOM_INTERNAL_set_size),
-        OBSTACLE_ROW("FitExtents", Invoke<&NavMeshObstacle::FitExtents>),
+        NORVO_ICALL("NorvoEngine.NavMeshObstacle::get_height", NavMeshObstacle_Get_Custom_PropHeight),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::set_height", kNavMeshObstacleUnit,
+                          Set<&NavMeshObstacle::SetHeight>),
+        NORVO_ICALL("NorvoEngine.NavMeshObstacle::get_radius", NavMeshObstacle_Get_Custom_PropRadius),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::set_radius", kNavMeshObstacleUnit,
+                          Set<&NavMeshObstacle::SetRadius>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::INTERNAL_get_velocity", kNavMeshObstacleUnit,
+                          Get<&NavMeshObstacle::GetVelocity>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::INTERNAL_set_velocity", kNavMeshObstacleUnit,
+                          Set<&NavMeshObstacle::SetVelocity>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::get_carving", kNavMeshObstacleUnit,
+                          Get<&NavMeshObstacle::GetCarving>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::set_carving", kNavMeshObstacleUnit,
+                          Set<&NavMeshObstacle::SetCarving>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::get_carveOnlyStationary", kNavMeshObstacleUnit,
+                          Get<&NavMeshObstacle::GetCarveOnlyStationary>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::set_carveOnlyStationary", kNavMeshObstacleUnit,
+                          Set<&NavMeshObstacle::SetCarveOnlyStationary>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::get_carvingMoveThreshold", kNavMeshObstacleUnit,
+                          Get<&NavMeshObstacle::GetMoveThreshold>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::set_carvingMoveThreshold", kNavMeshObstacleUnit,
+                          Set<&NavMeshObstacle::SetMoveThreshold>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::get_carvingTimeToStationary", kNavMeshObstacleUnit,
+                          Get<&NavMeshObstacle::GetTimeToStationary>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::set_carvingTimeToStationary", kNavMeshObstacleUnit,
+                          Set<&NavMeshObstacle::SetTimeToStationary>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::get_shape", kNavMeshObstacleUnit,
+                          Get<&NavMeshObstacle::GetShape>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::set_shape", kNavMeshObstacleUnit,
+                          Set<&NavMeshObstacle::SetShape>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::INTERNAL_get_center", kNavMeshObstacleUnit,
+                          Get<&NavMeshObstacle::GetCenter>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::INTERNAL_set_center", kNavMeshObstacleUnit,
+                          Set<&NavMeshObstacle::SetCenter>),
+        NORVO_ICALL("NorvoEngine.NavMeshObstacle::INTERNAL_get_size", NavMeshObstacle_CUSTOM_INTERNAL_get_size),
+        NORVO_ICALL("NorvoEngine.NavMeshObstacle::INTERNAL_set_size", NavMeshObstacle_CUSTOM_INTERNAL_set_size),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::FitExtents", kNavMeshObstacleUnit,
+                          Invoke<&NavMeshObstacle::FitExtents>),
     };
-#undef OBSTACLE_ROW_PROP
-#undef OBSTACLE_ROW
-#undef OBSTACLE_CALL
 }
 
 void ExportNavMeshObstacleBindings()

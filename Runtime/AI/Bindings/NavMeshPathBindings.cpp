@@ -82,16 +82,14 @@ namespace
 
 #undef PATH_MAIN_THREAD
 
-#define PATH_CALL(name, function) NORVO_ICALL("NorvoEngine.NavMeshPath::" name, function)
     const ICallEntry kNavMeshPathCalls[] = {
-        PATH_CALL(".ctor", NavMeshPath_CUSTOM_NavMeshPath),
-        PATH_CALL("DestroyNavMeshPath", NavMeshPath_CUSTOM_DestroyNavMeshPath),
-        PATH_CALL("GetCornersNonAlloc", NavMeshPath_CUSTOM_GetCornersNonAlloc),
-        PATH_CALL("CalculateCornersInternal", NavMeshPath_CUSTOM_CalculateCornersInternal),
-        PATH_CALL("ClearCornersInternal", NavMeshPath_CUSTOM_ClearCornersInternal),
-        PATH_CALL("get_status", NavMeshPath_Get_Custom_PropStatus),
+        NORVO_ICALL("NorvoEngine.NavMeshPath::.ctor", NavMeshPath_CUSTOM_NavMeshPath),
+        NORVO_ICALL("NorvoEngine.NavMeshPath::DestroyNavMeshPath", NavMeshPath_CUSTOM_DestroyNavMeshPath),
+        NORVO_ICALL("NorvoEngine.NavMeshPath::GetCornersNonAlloc", NavMeshPath_CUSTOM_GetCornersNonAlloc),
+        NORVO_ICALL("NorvoEngine.NavMeshPath::CalculateCornersInternal", NavMeshPath_CUSTOM_CalculateCornersInternal),
+        NORVO_ICALL("NorvoEngine.NavMeshPath::ClearCornersInternal", NavMeshPath_CUSTOM_ClearCornersInternal),
+        NORVO_ICALL("NorvoEngine.NavMeshPath::get_status", NavMeshPath_Get_Custom_PropStatus),
     };
-#undef PATH_CALL
 }
 
 void ExportNavMeshPathBindings()

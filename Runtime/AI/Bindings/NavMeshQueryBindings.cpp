@@ -259,28 +259,29 @@ namespace
 
 #undef NAVMESH_MAIN_THREAD
 
-#define NAVMESH_CALL(name, function) NORVO_ICALL("NorvoEngine.NavMesh::" name, function)
     const ICallEntry kNavMeshCalls[] = {
-        NAVMESH_CALL("INTERNAL_CALL_Raycast", NavMesh_CUSTOM_INTERNAL_CALL_Raycast),
-        NAVMESH_CALL("INTERNAL_CALL_CalculatePathInternal", NavMesh_CUSTOM_INTERNAL_CALL_CalculatePathInternal),
-        NAVMESH_CALL("INTERNAL_CALL_FindClosestEdge", NavMesh_CUSTOM_INTERNAL_CALL_FindClosestEdge),
-        NAVMESH_CALL("INTERNAL_CALL_SamplePosition", NavMesh_CUSTOM_INTERNAL_CALL_SamplePosition),
-        NAVMESH_CALL("SetLayerCost", NavMesh_CUSTOM_SetLayerCost),
-        NAVMESH_CALL("GetLayerCost", NavMesh_CUSTOM_GetLayerCost),
-        NAVMESH_CALL("GetNavMeshLayerFromName", NavMesh_CUSTOM_GetNavMeshLayerFromName),
-        NAVMESH_CALL("SetAreaCost", NavMesh_CUSTOM_SetAreaCost),
-        NAVMESH_CALL("GetAreaCost", NavMesh_CUSTOM_GetAreaCost),
-        NAVMESH_CALL("GetAreaFromName", NavMesh_CUSTOM_GetAreaFromName),
-        NAVMESH_CALL("TriangulateInternal", NavMesh_CUSTOM_TriangulateInternal),
-        NAVMESH_CALL("Triangulate", NavMesh_CUSTOM_Triangulate),
-        NAVMESH_CALL("AddOffMeshLinks", NavMesh_CUSTOM_AddOffMeshLinks),
-        NAVMESH_CALL("RestoreNavMesh", NavMesh_CUSTOM_RestoreNavMesh),
-        NAVMESH_CALL("SetAvoidancePredictionTime", NavMesh_CUSTOM_SetAvoidancePredictionTime),
-        NAVMESH_CALL("GetAvoidancePredictionTime", NavMesh_CUSTOM_GetAvoidancePredictionTime),
-        NAVMESH_CALL("SetPathfindingIterationsPerFrame", NavMesh_CUSTOM_SetPathfindingIterationsPerFrame),
-        NAVMESH_CALL("GetPathfindingIterationsPerFrame", NavMesh_CUSTOM_GetPathfindingIterationsPerFrame),
+        NORVO_ICALL("NorvoEngine.NavMesh::INTERNAL_CALL_Raycast", NavMesh_CUSTOM_INTERNAL_CALL_Raycast),
+        NORVO_ICALL("NorvoEngine.NavMesh::INTERNAL_CALL_CalculatePathInternal",
+                    NavMesh_CUSTOM_INTERNAL_CALL_CalculatePathInternal),
+        NORVO_ICALL("NorvoEngine.NavMesh::INTERNAL_CALL_FindClosestEdge", NavMesh_CUSTOM_INTERNAL_CALL_FindClosestEdge),
+        NORVO_ICALL("NorvoEngine.NavMesh::INTERNAL_CALL_SamplePosition", NavMesh_CUSTOM_INTERNAL_CALL_SamplePosition),
+        NORVO_ICALL("NorvoEngine.NavMesh::SetLayerCost", NavMesh_CUSTOM_SetLayerCost),
+        NORVO_ICALL("NorvoEngine.NavMesh::GetLayerCost", NavMesh_CUSTOM_GetLayerCost),
+        NORVO_ICALL("NorvoEngine.NavMesh::GetNavMeshLayerFromName", NavMesh_CUSTOM_GetNavMeshLayerFromName),
+        NORVO_ICALL("NorvoEngine.NavMesh::SetAreaCost", NavMesh_CUSTOM_SetAreaCost),
+        NORVO_ICALL("NorvoEngine.NavMesh::GetAreaCost", NavMesh_CUSTOM_GetAreaCost),
+        NORVO_ICALL("NorvoEngine.NavMesh::GetAreaFromName", NavMesh_CUSTOM_GetAreaFromName),
+        NORVO_ICALL("NorvoEngine.NavMesh::TriangulateInternal", NavMesh_CUSTOM_TriangulateInternal),
+        NORVO_ICALL("NorvoEngine.NavMesh::Triangulate", NavMesh_CUSTOM_Triangulate),
+        NORVO_ICALL("NorvoEngine.NavMesh::AddOffMeshLinks", NavMesh_CUSTOM_AddOffMeshLinks),
+        NORVO_ICALL("NorvoEngine.NavMesh::RestoreNavMesh", NavMesh_CUSTOM_RestoreNavMesh),
+        NORVO_ICALL("NorvoEngine.NavMesh::SetAvoidancePredictionTime", NavMesh_CUSTOM_SetAvoidancePredictionTime),
+        NORVO_ICALL("NorvoEngine.NavMesh::GetAvoidancePredictionTime", NavMesh_CUSTOM_GetAvoidancePredictionTime),
+        NORVO_ICALL("NorvoEngine.NavMesh::SetPathfindingIterationsPerFrame",
+                    NavMesh_CUSTOM_SetPathfindingIterationsPerFrame),
+        NORVO_ICALL("NorvoEngine.NavMesh::GetPathfindingIterationsPerFrame",
+                    NavMesh_CUSTOM_GetPathfindingIterationsPerFrame),
     };
-#undef NAVMESH_CALL
 }
 
 void ExportNavMeshBindings()

@@ -47,30 +47,40 @@ namespace
 
 #undef LINK_MAIN_THREAD
 
-#define LINK_CALL(name, function) NORVO_ICALL("NorvoEngine.OffMeshLink::" name, function)
-#define LINK_ROW(name, call)                                                                                           \
-    NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::" name, call, NORVO_BINDINGS_UNIT("OffMeshLink"))
-#define LINK_ROW_PROP(prop, Getter, Setter)                                                                            \
-    LINK_ROW("get_" #prop, Get<&OffMeshLink::Getter>), LINK_ROW("set_" #prop, Set<&OffMeshLink::Setter>)
+    constexpr char kOffMeshLinkUnit[] = NORVO_BINDINGS_UNIT("OffMeshLink");
     const ICallEntry kOffMeshLinkCalls[] = {
         NORVO_ICALL("NorvoEngine.OffMeshLinkData::GetOffMeshLinkInternal",
                     OffMeshLinkData_CUSTOM_GetOffMeshLinkInternal),
-        LINK_ROW_PROP(activated, GetActivated, SetActivated),
-        LINK_ROW("get_occupied", Get<&OffMeshLink::GetOccupied>),
-        LINK_ROW_PROP(costOverride, GetCostOverride, SetCostOverride),
-        LINK_ROW_PROP(biDirectional, GetBiDirectional, SetBiDirectional),
-        LINK_ROW("UpdatePositions", Invoke<&OffMeshLink::UpdatePositions>),
-        LINK_CALL("get_navMeshLayer", OffMeshLink_Get_Custom_PropNavMeshLayer),
-        LINK_CALL("set_navMeshLayer", OffMeshLink_Set_Custom_PropNavMeshLayer),
-        LINK_CALL("get_area", OffMeshLink_Get_Custom_PropArea),
-        LINK_CALL("set_area", OffMeshLink_Set_Custom_PropArea),
-        LINK_ROW_PROP(autoUpdatePositions, GetAutoUpdatePositions, SetAutoUpdatePositions),
-        LINK_ROW_PROP(startTransform, GetStartTransform, SetStartTransform),
-        LINK_ROW_PROP(endTransform, GetEndTransform, SetEndTransform),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::get_activated", kOffMeshLinkUnit, Get<&OffMeshLink::GetActivated>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::set_activated", kOffMeshLinkUnit, Set<&OffMeshLink::SetActivated>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::get_occupied", kOffMeshLinkUnit, Get<&OffMeshLink::GetOccupied>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::get_costOverride", kOffMeshLinkUnit,
+                          Get<&OffMeshLink::GetCostOverride>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::set_costOverride", kOffMeshLinkUnit,
+                          Set<&OffMeshLink::SetCostOverride>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::get_biDirectional", kOffMeshLinkUnit,
+                          Get<&OffMeshLink::GetBiDirectional>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::set_biDirectional", kOffMeshLinkUnit,
+                          Set<&OffMeshLink::SetBiDirectional>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::UpdatePositions", kOffMeshLinkUnit,
+                          Invoke<&OffMeshLink::UpdatePositions>),
+        NORVO_ICALL("NorvoEngine.OffMeshLink::get_navMeshLayer", OffMeshLink_Get_Custom_PropNavMeshLayer),
+        NORVO_ICALL("NorvoEngine.OffMeshLink::set_navMeshLayer", OffMeshLink_Set_Custom_PropNavMeshLayer),
+        NORVO_ICALL("NorvoEngine.OffMeshLink::get_area", OffMeshLink_Get_Custom_PropArea),
+        NORVO_ICALL("NorvoEngine.OffMeshLink::set_area", OffMeshLink_Set_Custom_PropArea),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::get_autoUpdatePositions", kOffMeshLinkUnit,
+                          Get<&OffMeshLink::GetAutoUpdatePositions>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::set_autoUpdatePositions", kOffMeshLinkUnit,
+                          Set<&OffMeshLink::SetAutoUpdatePositions>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::get_startTransform", kOffMeshLinkUnit,
+                          Get<&OffMeshLink::GetStartTransform>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::set_startTransform", kOffMeshLinkUnit,
+                          Set<&OffMeshLink::SetStartTransform>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::get_endTransform", kOffMeshLinkUnit,
+                          Get<&OffMeshLink::GetEndTransform>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::set_endTransform", kOffMeshLinkUnit,
+                          Set<&OffMeshLink::SetEndTransform>),
     };
-#undef LINK_ROW_PROP
-#undef LINK_ROW
-#undef LINK_CALL
 }
 
 void ExportOffMeshLinkBindings()

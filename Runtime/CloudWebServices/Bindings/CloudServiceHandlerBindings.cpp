@@ -1,6 +1,7 @@
 #include "Runtime/CloudWebServices/Bindings/CloudServiceHandlerBindings.h"
 
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/CloudWebServices/CloudServiceHandler.h"
 #include "Runtime/CloudWebServices/CloudWebServicesManager.h"
 #include "Runtime/CloudWebServices/Bindings/DownloadScriptCallback.h"
@@ -258,22 +259,28 @@ MonoString* CloudService_Get_Custom_PropServiceFolderName(MonoObject* self)
 void ExportCloudServiceHandlerBindings()
 {
     CloudDownloadScriptCallback::Install();
-#define CLOUD_SERVICE_ICALL(name, function) \
-    scripting_add_internal_call("NorvoEngine.Cloud.Service.CloudService::" name, reinterpret_cast<const void*>(&function))
-    CLOUD_SERVICE_ICALL("InternalCreate", CloudService_CUSTOM_InternalCreate);
-    CLOUD_SERVICE_ICALL("InternalDestroy", CloudService_CUSTOM_InternalDestroy);
-    CLOUD_SERVICE_ICALL("Initialize", CloudService_CUSTOM_Initialize);
-    CLOUD_SERVICE_ICALL("StartEventHandler", CloudService_CUSTOM_StartEventHandler);
-    CLOUD_SERVICE_ICALL("PauseEventHandler", CloudService_CUSTOM_PauseEventHandler);
-    CLOUD_SERVICE_ICALL("StopEventHandler", CloudService_CUSTOM_StopEventHandler);
-    CLOUD_SERVICE_ICALL("InternalStartEventDispatcher", CloudService_CUSTOM_InternalStartEventDispatcher);
-    CLOUD_SERVICE_ICALL("PauseEventDispatcher", CloudService_CUSTOM_PauseEventDispatcher);
-    CLOUD_SERVICE_ICALL("StopEventDispatcher", CloudService_CUSTOM_StopEventDispatcher);
-    CLOUD_SERVICE_ICALL("ResetNetworkRetryIndex", CloudService_CUSTOM_ResetNetworkRetryIndex);
-    CLOUD_SERVICE_ICALL("QueueEvent", CloudService_CUSTOM_QueueEvent);
-    CLOUD_SERVICE_ICALL("InternalSaveFileFromServer", CloudService_CUSTOM_InternalSaveFileFromServer);
-    CLOUD_SERVICE_ICALL("SaveFile", CloudService_CUSTOM_SaveFile);
-    CLOUD_SERVICE_ICALL("RestoreFile", CloudService_CUSTOM_RestoreFile);
-    CLOUD_SERVICE_ICALL("get_serviceFolderName", CloudService_Get_Custom_PropServiceFolderName);
-#undef CLOUD_SERVICE_ICALL
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.Cloud.Service.CloudService::InternalCreate", CloudService_CUSTOM_InternalCreate),
+        NORVO_ICALL("NorvoEngine.Cloud.Service.CloudService::InternalDestroy", CloudService_CUSTOM_InternalDestroy),
+        NORVO_ICALL("NorvoEngine.Cloud.Service.CloudService::Initialize", CloudService_CUSTOM_Initialize),
+        NORVO_ICALL("NorvoEngine.Cloud.Service.CloudService::StartEventHandler", CloudService_CUSTOM_StartEventHandler),
+        NORVO_ICALL("NorvoEngine.Cloud.Service.CloudService::PauseEventHandler", CloudService_CUSTOM_PauseEventHandler),
+        NORVO_ICALL("NorvoEngine.Cloud.Service.CloudService::StopEventHandler", CloudService_CUSTOM_StopEventHandler),
+        NORVO_ICALL("NorvoEngine.Cloud.Service.CloudService::InternalStartEventDispatcher",
+                    CloudService_CUSTOM_InternalStartEventDispatcher),
+        NORVO_ICALL("NorvoEngine.Cloud.Service.CloudService::PauseEventDispatcher",
+                    CloudService_CUSTOM_PauseEventDispatcher),
+        NORVO_ICALL("NorvoEngine.Cloud.Service.CloudService::StopEventDispatcher",
+                    CloudService_CUSTOM_StopEventDispatcher),
+        NORVO_ICALL("NorvoEngine.Cloud.Service.CloudService::ResetNetworkRetryIndex",
+                    CloudService_CUSTOM_ResetNetworkRetryIndex),
+        NORVO_ICALL("NorvoEngine.Cloud.Service.CloudService::QueueEvent", CloudService_CUSTOM_QueueEvent),
+        NORVO_ICALL("NorvoEngine.Cloud.Service.CloudService::InternalSaveFileFromServer",
+                    CloudService_CUSTOM_InternalSaveFileFromServer),
+        NORVO_ICALL("NorvoEngine.Cloud.Service.CloudService::SaveFile", CloudService_CUSTOM_SaveFile),
+        NORVO_ICALL("NorvoEngine.Cloud.Service.CloudService::RestoreFile", CloudService_CUSTOM_RestoreFile),
+        NORVO_ICALL("NorvoEngine.Cloud.Service.CloudService::get_serviceFolderName",
+                    CloudService_Get_Custom_PropServiceFolderName),
+    };
+    bindings::RegisterICalls(calls);
 }

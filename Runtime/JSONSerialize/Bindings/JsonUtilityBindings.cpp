@@ -1,5 +1,6 @@
 #include "Runtime/JSONSerialize/Bindings/JsonUtilityBindings.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/JSONSerialize/JSONUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -107,8 +108,10 @@ void JsonUtility_CUSTOM_FromJsonOverwrite(MonoString* json, MonoObject* objectTo
 
 void ExportJsonUtilityBindings()
 {
-    scripting_add_internal_call("NorvoEngine.JsonUtility::ToJson", reinterpret_cast<const void*>(&JsonUtility_CUSTOM_ToJson));
-    scripting_add_internal_call("NorvoEngine.JsonUtility::FromJson", reinterpret_cast<const void*>(&JsonUtility_CUSTOM_FromJson));
-    scripting_add_internal_call("NorvoEngine.JsonUtility::FromJsonOverwrite",
-                                reinterpret_cast<const void*>(&JsonUtility_CUSTOM_FromJsonOverwrite));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.JsonUtility::ToJson", JsonUtility_CUSTOM_ToJson),
+        NORVO_ICALL("NorvoEngine.JsonUtility::FromJson", JsonUtility_CUSTOM_FromJson),
+        NORVO_ICALL("NorvoEngine.JsonUtility::FromJsonOverwrite", JsonUtility_CUSTOM_FromJsonOverwrite),
+    };
+    bindings::RegisterICalls(calls);
 }

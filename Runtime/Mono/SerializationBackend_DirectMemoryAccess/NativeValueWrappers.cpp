@@ -1,6 +1,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/NativeValueWrappers.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/RegisterAllInternalCalls.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -47,8 +48,11 @@ namespace
     void RegisterNativeValueWrapperCalls()
     {
         // RectOffset's pair is the GUI element area's.
-        scripting_add_internal_call("NorvoEngine.GUIStyle::Init", reinterpret_cast<const void*>(&InitGUIStyleWrapper));
-        scripting_add_internal_call("NorvoEngine.GUIStyle::Cleanup", reinterpret_cast<const void*>(&CleanupGUIStyleWrapper));
+        const bindings::ICallEntry calls[] = {
+            NORVO_ICALL("NorvoEngine.GUIStyle::Init", InitGUIStyleWrapper),
+            NORVO_ICALL("NorvoEngine.GUIStyle::Cleanup", CleanupGUIStyleWrapper),
+        };
+        bindings::RegisterICalls(calls);
     }
 
     // Joins the internal calls the runtime registers when it starts.

@@ -2,6 +2,7 @@
 
 #include "Platform/SystemInfo/SystemInfo.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/NorvoAnalytics/Manager/NorvoAnalyticsManager.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
@@ -37,10 +38,12 @@ namespace
 
 void ExportNorvoAnalyticsManagerBindings()
 {
-    scripting_add_internal_call("NorvoEngine.Analytics.NorvoAnalyticsManager::get_norvoAdsId",
-                                reinterpret_cast<const void*>(&GetNorvoAdsId));
-    scripting_add_internal_call("NorvoEngine.Analytics.NorvoAnalyticsManager::get_norvoAdsTrackingEnabled",
-                                reinterpret_cast<const void*>(&GetNorvoAdsTrackingEnabled));
-    scripting_add_internal_call("NorvoEngine.Analytics.NorvoAnalyticsManager::get_deviceUniqueIdentifier",
-                                reinterpret_cast<const void*>(&GetDeviceUniqueIdentifier));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.Analytics.NorvoAnalyticsManager::get_norvoAdsId", GetNorvoAdsId),
+        NORVO_ICALL("NorvoEngine.Analytics.NorvoAnalyticsManager::get_norvoAdsTrackingEnabled",
+                    GetNorvoAdsTrackingEnabled),
+        NORVO_ICALL("NorvoEngine.Analytics.NorvoAnalyticsManager::get_deviceUniqueIdentifier",
+                    GetDeviceUniqueIdentifier),
+    };
+    bindings::RegisterICalls(calls);
 }

@@ -13,10 +13,9 @@
 
 namespace particlebindings
 {
-    // Where the error entries of the particle calls say they come from (the
-    // literal for Get, Set and Invoke rows).
-#define NORVO_PARTICLE_BINDINGS_UNIT "artifacts/generated/common/modules/ParticleSystem/ParticleSystemBindings.gen"
-    constexpr const char* kBindingsUnit = NORVO_PARTICLE_BINDINGS_UNIT;
+    // Where the error entries of the particle calls say they come from.
+    inline constexpr char kBindingsUnit[] =
+        "artifacts/generated/common/modules/ParticleSystem/ParticleSystemBindings.gen";
 
     // The script min-max curve: references take 8 bytes here.
     struct MonoMinMaxCurve
@@ -181,11 +180,8 @@ namespace particlebindings
     }
 
 // An engine object kept as a persistent reference.
-#define PARTICLE_MODULE_OBJECT(Group, Name, field)                                                     \
-    PARTICLE_MODULE_SETTER(Group, Name, MonoObject*, module.field.SetInstanceID(particlebindings::InstanceIDOf(value))) \
-    PARTICLE_MODULE_GETTER(Group, Name, MonoObject*, particlebindings::WrapperForInstanceID(module.field.GetInstanceID()))
-
-// Registration rows: "NorvoEngine.ParticleSystem/<Group>::<Method>".
-#define PARTICLE_MODULE_CALL(Group, Method) \
-    NORVO_ICALL("NorvoEngine.ParticleSystem/" #Group "::" #Method, ParticleSystem_##Group##_CUSTOM_##Method)
-#define PARTICLE_MODULE_PAIR(Group, Name) PARTICLE_MODULE_CALL(Group, Set##Name), PARTICLE_MODULE_CALL(Group, Get##Name)
+#define PARTICLE_MODULE_OBJECT(Group, Name, field)                                                                     \
+    PARTICLE_MODULE_SETTER(Group, Name, MonoObject*,                                                                   \
+                           module.field.SetInstanceID(particlebindings::InstanceIDOf(value)))                          \
+    PARTICLE_MODULE_GETTER(Group, Name, MonoObject*,                                                                   \
+                           particlebindings::WrapperForInstanceID(module.field.GetInstanceID()))

@@ -20,20 +20,13 @@ namespace
 {
     const int kColliderClassID = 56;
 
+    // The instance, once the particle jobs that may touch it have finished.
     ParticleSystem& Receiver(MonoObject* self)
     {
         ParticleSystem& system = bindings::InstanceOrRaise<ParticleSystem>(self);
         ParticleSystem::SyncJobs();
         return system;
     }
-
-    // Calls that only call one member of the waited-for receiver.
-    template<auto Getter>
-    using ReceiverGet = bindings::Get<Getter, &Receiver>;
-    template<auto Setter>
-    using ReceiverSet = bindings::Set<Setter, &Receiver>;
-    template<auto Member>
-    using ReceiverInvoke = bindings::Invoke<Member, &Receiver>;
 
     int ArrayLength(MonoArray* array) { return int(std::min<uint32_t>(scripting_array_length_safe(array), INT_MAX)); }
 
@@ -148,69 +141,120 @@ namespace
         return system.GetCollisionEventsExternal(gameObject.GetInstanceID(), first, length);
     }
 
-#define COMPONENT_CALL(method, function) NORVO_ICALL("NorvoEngine.ParticleSystem::" method, function)
-#define COMPONENT_ROW(method, call)                                                                                    \
-    NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::" method, call, NORVO_PARTICLE_BINDINGS_UNIT)
-#define COMPONENT_ROWS(name, Getter, Setter)                                                                           \
-    COMPONENT_ROW("get_" name, ReceiverGet<&ParticleSystem::Getter>),                                                  \
-        COMPONENT_ROW("set_" name, ReceiverSet<&ParticleSystem::Setter>)
-#define METHOD_CALL(method) COMPONENT_CALL(#method, ParticleSystem_CUSTOM_##method)
     const bindings::ICallEntry kComponentCalls[] = {
         NORVO_ICALL("NorvoEngine.ParticleSystem/Particle::GetCurrentSize",
                     ParticleSystem_Particle_CUSTOM_GetCurrentSize),
         NORVO_ICALL("NorvoEngine.ParticleSystem/Particle::INTERNAL_CALL_GetCurrentColor",
                     ParticleSystem_Particle_CUSTOM_INTERNAL_CALL_GetCurrentColor),
-        COMPONENT_ROWS("startDelay", GetStartDelay, SetStartDelay),
-        COMPONENT_ROW("get_isPlaying", ReceiverGet<&ParticleSystem::IsPlaying>),
-        COMPONENT_ROW("get_isStopped", ReceiverGet<&ParticleSystem::IsStopped>),
-        COMPONENT_ROW("get_isPaused", ReceiverGet<&ParticleSystem::IsPaused>),
-        COMPONENT_ROWS("loop", GetLoop, SetLoop),
-        COMPONENT_ROWS("playOnAwake", GetPlayOnAwake, SetPlayOnAwake),
-        COMPONENT_ROWS("time", GetSecPosition, SetSecPosition),
-        COMPONENT_ROW("get_duration", ReceiverGet<&ParticleSystem::GetLengthInSec>),
-        COMPONENT_ROWS("playbackSpeed", GetPlaybackSpeed, SetPlaybackSpeed),
-        COMPONENT_CALL("get_particleCount", ParticleSystem_Get_Custom_PropParticleCount),
-        COMPONENT_ROWS("enableEmission", GetEnableEmission, SetEnableEmission),
-        COMPONENT_ROWS("emissionRate", GetEmissionRate, SetEmissionRate),
-        COMPONENT_ROWS("startSpeed", GetStartSpeed, SetStartSpeed),
-        COMPONENT_ROWS("startSize", GetStartSize, SetStartSize),
-        COMPONENT_ROW("INTERNAL_get_startColor", ReceiverGet<&ParticleSystem::GetStartColor>),
-        COMPONENT_ROW("INTERNAL_set_startColor", ReceiverSet<&ParticleSystem::SetStartColor>),
-        COMPONENT_ROWS("startRotation", GetStartRotation, SetStartRotation),
-        COMPONENT_ROW("INTERNAL_get_startRotation3D", ReceiverGet<&ParticleSystem::GetStartRotation3D>),
-        COMPONENT_ROW("INTERNAL_set_startRotation3D", ReceiverSet<&ParticleSystem::SetStartRotation3D>),
-        COMPONENT_ROWS("startLifetime", GetStartLifeTime, SetStartLifeTime),
-        COMPONENT_ROWS("gravityModifier", GetGravityModifier, SetGravityModifier),
-        COMPONENT_ROWS("maxParticles", GetMaxNumParticles, SetMaxNumParticles),
-        COMPONENT_ROWS("simulationSpace", GetSimulationSpace, SetSimulationSpace),
-        COMPONENT_ROWS("scalingMode", GetScalingMode, SetScalingMode),
-        COMPONENT_ROWS("randomSeed", GetRandomSeed, SetRandomSeed),
-        METHOD_CALL(SetParticles),
-        METHOD_CALL(GetParticles),
-        COMPONENT_ROW("Internal_Simulate", ReceiverInvoke<&ParticleSystem::Simulate>),
-        METHOD_CALL(Internal_Play),
-        COMPONENT_ROW("Internal_Stop", ReceiverInvoke<&ParticleSystem::Stop>),
-        COMPONENT_ROW("Internal_Pause", ReceiverInvoke<&ParticleSystem::Pause>),
-        METHOD_CALL(Internal_Clear),
-        COMPONENT_ROW("Internal_IsAlive", ReceiverInvoke<&ParticleSystem::IsAlive>),
-        COMPONENT_ROW("INTERNAL_CALL_Emit", ReceiverInvoke<&ParticleSystem::Emit>),
-        METHOD_CALL(Internal_EmitOld),
-        COMPONENT_ROW("Internal_Emit", ReceiverInvoke<&ParticleSystem::EmitParticlesExternal>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_startDelay", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetStartDelay, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_startDelay", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetStartDelay, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_isPlaying", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::IsPlaying, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_isStopped", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::IsStopped, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_isPaused", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::IsPaused, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_loop", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetLoop, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_loop", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetLoop, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_playOnAwake", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetPlayOnAwake, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_playOnAwake", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetPlayOnAwake, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_time", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetSecPosition, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_time", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetSecPosition, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_duration", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetLengthInSec, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_playbackSpeed", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetPlaybackSpeed, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_playbackSpeed", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetPlaybackSpeed, &Receiver>),
+        NORVO_ICALL("NorvoEngine.ParticleSystem::get_particleCount", ParticleSystem_Get_Custom_PropParticleCount),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_enableEmission", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetEnableEmission, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_enableEmission", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetEnableEmission, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_emissionRate", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetEmissionRate, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_emissionRate", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetEmissionRate, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_startSpeed", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetStartSpeed, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_startSpeed", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetStartSpeed, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_startSize", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetStartSize, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_startSize", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetStartSize, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::INTERNAL_get_startColor", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetStartColor, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::INTERNAL_set_startColor", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetStartColor, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_startRotation", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetStartRotation, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_startRotation", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetStartRotation, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::INTERNAL_get_startRotation3D", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetStartRotation3D, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::INTERNAL_set_startRotation3D", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetStartRotation3D, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_startLifetime", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetStartLifeTime, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_startLifetime", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetStartLifeTime, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_gravityModifier", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetGravityModifier, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_gravityModifier", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetGravityModifier, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_maxParticles", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetMaxNumParticles, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_maxParticles", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetMaxNumParticles, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_simulationSpace", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetSimulationSpace, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_simulationSpace", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetSimulationSpace, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_scalingMode", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetScalingMode, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_scalingMode", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetScalingMode, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::get_randomSeed", kBindingsUnit,
+                          bindings::Get<&ParticleSystem::GetRandomSeed, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::set_randomSeed", kBindingsUnit,
+                          bindings::Set<&ParticleSystem::SetRandomSeed, &Receiver>),
+        NORVO_ICALL("NorvoEngine.ParticleSystem::SetParticles", ParticleSystem_CUSTOM_SetParticles),
+        NORVO_ICALL("NorvoEngine.ParticleSystem::GetParticles", ParticleSystem_CUSTOM_GetParticles),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::Internal_Simulate", kBindingsUnit,
+                          bindings::Invoke<&ParticleSystem::Simulate, &Receiver>),
+        NORVO_ICALL("NorvoEngine.ParticleSystem::Internal_Play", ParticleSystem_CUSTOM_Internal_Play),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::Internal_Stop", kBindingsUnit,
+                          bindings::Invoke<&ParticleSystem::Stop, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::Internal_Pause", kBindingsUnit,
+                          bindings::Invoke<&ParticleSystem::Pause, &Receiver>),
+        NORVO_ICALL("NorvoEngine.ParticleSystem::Internal_Clear", ParticleSystem_CUSTOM_Internal_Clear),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::Internal_IsAlive", kBindingsUnit,
+                          bindings::Invoke<&ParticleSystem::IsAlive, &Receiver>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::INTERNAL_CALL_Emit", kBindingsUnit,
+                          bindings::Invoke<&ParticleSystem::Emit, &Receiver>),
+        NORVO_ICALL("NorvoEngine.ParticleSystem::Internal_EmitOld", ParticleSystem_CUSTOM_Internal_EmitOld),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem::Internal_Emit", kBindingsUnit,
+                          bindings::Invoke<&ParticleSystem::EmitParticlesExternal, &Receiver>),
     };
     const bindings::ICallEntry kCollisionEventCalls[] = {
         NORVO_ICALL("NorvoEngine.ParticleCollisionEvent::InstanceIDToCollider",
                     ParticleCollisionEvent_CUSTOM_InstanceIDToCollider),
         NORVO_ICALL("NorvoEngine.ParticleCollisionEvent::InstanceIDToColliderComponent",
                     ParticleCollisionEvent_CUSTOM_InstanceIDToColliderComponent),
-        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemExtensionsImpl::GetSafeCollisionEventSize",
-                          bindings::Invoke<&ParticleSystem::GetSafeCollisionEventSize>, NORVO_PARTICLE_BINDINGS_UNIT),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemExtensionsImpl::GetSafeCollisionEventSize", kBindingsUnit,
+                          bindings::Invoke<&ParticleSystem::GetSafeCollisionEventSize>),
         NORVO_ICALL("NorvoEngine.ParticleSystemExtensionsImpl::GetCollisionEvents",
                     ParticleSystemExtensionsImpl_CUSTOM_GetCollisionEvents),
     };
-#undef METHOD_CALL
-#undef COMPONENT_ROWS
-#undef COMPONENT_ROW
-#undef COMPONENT_CALL
 }
 
 namespace particlebindings

@@ -50,36 +50,55 @@ namespace
         *out = RendererOf(self).GetData().pivot;
     }
 
-#define RENDERER_CALL(method, function) NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::" method, function)
-#define RENDERER_ROW(method, call)                                                                                     \
-    NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::" method, call, NORVO_PARTICLE_BINDINGS_UNIT)
-#define RENDERER_ROWS(name, Prop)                                                                                      \
-    RENDERER_ROW("get_" name, bindings::Get<&ParticleSystemRenderer::Get##Prop>),                                      \
-        RENDERER_ROW("set_" name, bindings::Set<&ParticleSystemRenderer::Set##Prop>)
-#define RENDERER_FIELD_PAIR(name, Prop, Setter)                                                                        \
-    RENDERER_CALL("get_" name, ParticleSystemRenderer_Get_Custom_Prop##Prop),                                          \
-        RENDERER_ROW("set_" name, bindings::Set<&ParticleSystemRenderer::Setter>)
     const bindings::ICallEntry kRendererCalls[] = {
         // The two modes keep their low 16 bits and read back zero-extended.
-        RENDERER_ROWS("renderMode", RenderMode),
-        RENDERER_FIELD_PAIR("lengthScale", LengthScale, SetLengthScale),
-        RENDERER_FIELD_PAIR("velocityScale", VelocityScale, SetVelocityScale),
-        RENDERER_FIELD_PAIR("cameraVelocityScale", CameraVelocityScale, SetCameraVelocityScale),
-        RENDERER_FIELD_PAIR("normalDirection", NormalDirection, SetNormalDirection),
-        RENDERER_FIELD_PAIR("alignment", Alignment, SetRenderAlignment),
-        RENDERER_CALL("INTERNAL_get_pivot", ParticleSystemRenderer_CUSTOM_INTERNAL_get_pivot),
-        RENDERER_ROW("INTERNAL_set_pivot", bindings::Set<&ParticleSystemRenderer::SetPivot>),
-        RENDERER_ROWS("sortMode", SortMode),
-        RENDERER_ROWS("sortingFudge", SortingFudge),
-        RENDERER_FIELD_PAIR("minParticleSize", MinParticleSize, SetMinParticleSize),
-        RENDERER_FIELD_PAIR("maxParticleSize", MaxParticleSize, SetMaxParticleSize),
-        RENDERER_CALL("get_mesh", ParticleSystemRenderer_Get_Custom_PropMesh),
-        RENDERER_CALL("set_mesh", ParticleSystemRenderer_Set_Custom_PropMesh),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::get_renderMode", kBindingsUnit,
+                          bindings::Get<&ParticleSystemRenderer::GetRenderMode>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_renderMode", kBindingsUnit,
+                          bindings::Set<&ParticleSystemRenderer::SetRenderMode>),
+        NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::get_lengthScale",
+                    ParticleSystemRenderer_Get_Custom_PropLengthScale),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_lengthScale", kBindingsUnit,
+                          bindings::Set<&ParticleSystemRenderer::SetLengthScale>),
+        NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::get_velocityScale",
+                    ParticleSystemRenderer_Get_Custom_PropVelocityScale),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_velocityScale", kBindingsUnit,
+                          bindings::Set<&ParticleSystemRenderer::SetVelocityScale>),
+        NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::get_cameraVelocityScale",
+                    ParticleSystemRenderer_Get_Custom_PropCameraVelocityScale),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_cameraVelocityScale", kBindingsUnit,
+                          bindings::Set<&ParticleSystemRenderer::SetCameraVelocityScale>),
+        NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::get_normalDirection",
+                    ParticleSystemRenderer_Get_Custom_PropNormalDirection),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_normalDirection", kBindingsUnit,
+                          bindings::Set<&ParticleSystemRenderer::SetNormalDirection>),
+        NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::get_alignment",
+                    ParticleSystemRenderer_Get_Custom_PropAlignment),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_alignment", kBindingsUnit,
+                          bindings::Set<&ParticleSystemRenderer::SetRenderAlignment>),
+        NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::INTERNAL_get_pivot",
+                    ParticleSystemRenderer_CUSTOM_INTERNAL_get_pivot),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::INTERNAL_set_pivot", kBindingsUnit,
+                          bindings::Set<&ParticleSystemRenderer::SetPivot>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::get_sortMode", kBindingsUnit,
+                          bindings::Get<&ParticleSystemRenderer::GetSortMode>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_sortMode", kBindingsUnit,
+                          bindings::Set<&ParticleSystemRenderer::SetSortMode>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::get_sortingFudge", kBindingsUnit,
+                          bindings::Get<&ParticleSystemRenderer::GetSortingFudge>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_sortingFudge", kBindingsUnit,
+                          bindings::Set<&ParticleSystemRenderer::SetSortingFudge>),
+        NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::get_minParticleSize",
+                    ParticleSystemRenderer_Get_Custom_PropMinParticleSize),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_minParticleSize", kBindingsUnit,
+                          bindings::Set<&ParticleSystemRenderer::SetMinParticleSize>),
+        NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::get_maxParticleSize",
+                    ParticleSystemRenderer_Get_Custom_PropMaxParticleSize),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_maxParticleSize", kBindingsUnit,
+                          bindings::Set<&ParticleSystemRenderer::SetMaxParticleSize>),
+        NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::get_mesh", ParticleSystemRenderer_Get_Custom_PropMesh),
+        NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::set_mesh", ParticleSystemRenderer_Set_Custom_PropMesh),
     };
-#undef RENDERER_FIELD_PAIR
-#undef RENDERER_ROWS
-#undef RENDERER_ROW
-#undef RENDERER_CALL
 }
 
 namespace particlebindings

@@ -8,17 +8,18 @@ using UI::CanvasGroup;
 
 namespace
 {
-#define GROUP_ROW(name, call) NORVO_ICALL_OF_AT("NorvoEngine.CanvasGroup::" name, call, NORVO_BINDINGS_UNIT("UI"))
-#define GROUP_ROW_PROP(name, Prop)                                                                                     \
-    GROUP_ROW("get_" name, Get<&CanvasGroup::Get##Prop>), GROUP_ROW("set_" name, Set<&CanvasGroup::Set##Prop>)
     const ICallEntry kCanvasGroupCalls[] = {
-        GROUP_ROW_PROP("alpha", Alpha),
-        GROUP_ROW_PROP("interactable", Interactable),
-        GROUP_ROW_PROP("blocksRaycasts", BlocksRaycasts),
-        GROUP_ROW_PROP("ignoreParentGroups", IgnoreParentGroups),
+        NORVO_ICALL_OF_AT("NorvoEngine.CanvasGroup::get_alpha", kUIUnit, Get<&CanvasGroup::GetAlpha>),
+        NORVO_ICALL_OF_AT("NorvoEngine.CanvasGroup::set_alpha", kUIUnit, Set<&CanvasGroup::SetAlpha>),
+        NORVO_ICALL_OF_AT("NorvoEngine.CanvasGroup::get_interactable", kUIUnit, Get<&CanvasGroup::GetInteractable>),
+        NORVO_ICALL_OF_AT("NorvoEngine.CanvasGroup::set_interactable", kUIUnit, Set<&CanvasGroup::SetInteractable>),
+        NORVO_ICALL_OF_AT("NorvoEngine.CanvasGroup::get_blocksRaycasts", kUIUnit, Get<&CanvasGroup::GetBlocksRaycasts>),
+        NORVO_ICALL_OF_AT("NorvoEngine.CanvasGroup::set_blocksRaycasts", kUIUnit, Set<&CanvasGroup::SetBlocksRaycasts>),
+        NORVO_ICALL_OF_AT("NorvoEngine.CanvasGroup::get_ignoreParentGroups", kUIUnit,
+                          Get<&CanvasGroup::GetIgnoreParentGroups>),
+        NORVO_ICALL_OF_AT("NorvoEngine.CanvasGroup::set_ignoreParentGroups", kUIUnit,
+                          Set<&CanvasGroup::SetIgnoreParentGroups>),
     };
-#undef GROUP_ROW_PROP
-#undef GROUP_ROW
 }
 
 void ExportCanvasGroupBindings()

@@ -6,9 +6,11 @@
 
 namespace bindings
 {
+    inline constexpr char kUIUnit[] = NORVO_BINDINGS_UNIT("UI");
+
     inline BindingSite UISite(int line)
     {
-        return BindingSite{NORVO_BINDINGS_UNIT("UI"), line};
+        return BindingSite{kUIUnit, line};
     }
 }
 

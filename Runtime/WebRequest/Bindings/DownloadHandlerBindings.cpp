@@ -5,6 +5,7 @@
 #include "Runtime/WebRequest/Bindings/HandlerObjectBinding.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Misc/UTF8.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -296,22 +297,33 @@ void webrequestbindings::InitializeScriptingMethods(bool force)
 
 void ExportDownloadHandlerBindings()
 {
-    webrequestbindings::AddCall("DownloadHandler::InternalCreateString", reinterpret_cast<const void*>(&DownloadHandler_CUSTOM_InternalCreateString));
-    webrequestbindings::AddCall("DownloadHandler::InternalCreateScript", reinterpret_cast<const void*>(&DownloadHandler_CUSTOM_InternalCreateScript));
-    webrequestbindings::AddCall("DownloadHandler::InternalCreateTexture", reinterpret_cast<const void*>(&DownloadHandler_CUSTOM_InternalCreateTexture));
-    webrequestbindings::AddCall("DownloadHandler::InternalCreateWebStream",
-        reinterpret_cast<const void*>(&DownloadHandler_CUSTOM_InternalCreateWebStream));
-    webrequestbindings::AddCall("DownloadHandler::INTERNAL_CALL_InternalCreateWebStream",
-        reinterpret_cast<const void*>(&DownloadHandler_CUSTOM_INTERNAL_CALL_InternalCreateWebStream));
-    webrequestbindings::AddCall("DownloadHandler::InternalDestroy", reinterpret_cast<const void*>(&DownloadHandler_CUSTOM_InternalDestroy));
-    webrequestbindings::AddCall("DownloadHandler::get_isDone", reinterpret_cast<const void*>(&DownloadHandler_Get_Custom_PropIsDone));
-    webrequestbindings::AddCall("DownloadHandlerBuffer::InternalGetData", reinterpret_cast<const void*>(&DownloadHandlerBuffer_CUSTOM_InternalGetData));
-    webrequestbindings::AddCall("DownloadHandlerBuffer::InternalGetText", reinterpret_cast<const void*>(&DownloadHandlerBuffer_CUSTOM_InternalGetText));
-    webrequestbindings::AddCall("DownloadHandlerScript::InternalSetPreallocatedBuffer",
-        reinterpret_cast<const void*>(&DownloadHandlerScript_CUSTOM_InternalSetPreallocatedBuffer));
-    webrequestbindings::AddCall("DownloadHandlerTexture::InternalGetTexture",
-        reinterpret_cast<const void*>(&DownloadHandlerTexture_CUSTOM_InternalGetTexture));
-    webrequestbindings::AddCall("DownloadHandlerTexture::InternalGetData", reinterpret_cast<const void*>(&DownloadHandlerTexture_CUSTOM_InternalGetData));
-    webrequestbindings::AddCall("DownloadHandlerAssetBundle::get_assetBundle",
-        reinterpret_cast<const void*>(&DownloadHandlerAssetBundle_Get_Custom_PropAssetBundle));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.DownloadHandler::InternalCreateString",
+                    DownloadHandler_CUSTOM_InternalCreateString),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.DownloadHandler::InternalCreateScript",
+                    DownloadHandler_CUSTOM_InternalCreateScript),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.DownloadHandler::InternalCreateTexture",
+                    DownloadHandler_CUSTOM_InternalCreateTexture),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.DownloadHandler::InternalCreateWebStream",
+                    DownloadHandler_CUSTOM_InternalCreateWebStream),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.DownloadHandler::INTERNAL_CALL_InternalCreateWebStream",
+                    DownloadHandler_CUSTOM_INTERNAL_CALL_InternalCreateWebStream),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.DownloadHandler::InternalDestroy",
+                    DownloadHandler_CUSTOM_InternalDestroy),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.DownloadHandler::get_isDone",
+                    DownloadHandler_Get_Custom_PropIsDone),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.DownloadHandlerBuffer::InternalGetData",
+                    DownloadHandlerBuffer_CUSTOM_InternalGetData),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.DownloadHandlerBuffer::InternalGetText",
+                    DownloadHandlerBuffer_CUSTOM_InternalGetText),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.DownloadHandlerScript::InternalSetPreallocatedBuffer",
+                    DownloadHandlerScript_CUSTOM_InternalSetPreallocatedBuffer),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.DownloadHandlerTexture::InternalGetTexture",
+                    DownloadHandlerTexture_CUSTOM_InternalGetTexture),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.DownloadHandlerTexture::InternalGetData",
+                    DownloadHandlerTexture_CUSTOM_InternalGetData),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.DownloadHandlerAssetBundle::get_assetBundle",
+                    DownloadHandlerAssetBundle_Get_Custom_PropAssetBundle),
+    };
+    bindings::RegisterICalls(calls);
 }

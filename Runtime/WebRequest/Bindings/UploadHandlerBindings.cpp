@@ -4,6 +4,7 @@
 #include "Runtime/WebRequest/Bindings/HandlerObjectBinding.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/WebRequest/UploadHandler/UploadHandlerRaw.h"
@@ -84,13 +85,19 @@ UploadHandler* webrequestbindings::UploadHandlerOf(MonoObject* object)
 
 void ExportUploadHandlerBindings()
 {
-    webrequestbindings::AddCall("UploadHandler::InternalCreateRaw", reinterpret_cast<const void*>(&UploadHandler_CUSTOM_InternalCreateRaw));
-    webrequestbindings::AddCall("UploadHandler::InternalDestroy", reinterpret_cast<const void*>(&UploadHandler_CUSTOM_InternalDestroy));
-    webrequestbindings::AddCall("UploadHandlerRaw::InternalGetContentType",
-        reinterpret_cast<const void*>(&UploadHandlerRaw_CUSTOM_InternalGetContentType));
-    webrequestbindings::AddCall("UploadHandlerRaw::InternalSetContentType",
-        reinterpret_cast<const void*>(&UploadHandlerRaw_CUSTOM_InternalSetContentType));
-    webrequestbindings::AddCall("UploadHandlerRaw::InternalGetData", reinterpret_cast<const void*>(&UploadHandlerRaw_CUSTOM_InternalGetData));
-    webrequestbindings::AddCall("UploadHandlerRaw::InternalGetProgress",
-        reinterpret_cast<const void*>(&UploadHandlerRaw_CUSTOM_InternalGetProgress));
+    const bindings::ICallEntry calls[] = {
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.UploadHandler::InternalCreateRaw",
+                    UploadHandler_CUSTOM_InternalCreateRaw),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.UploadHandler::InternalDestroy",
+                    UploadHandler_CUSTOM_InternalDestroy),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.UploadHandlerRaw::InternalGetContentType",
+                    UploadHandlerRaw_CUSTOM_InternalGetContentType),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.UploadHandlerRaw::InternalSetContentType",
+                    UploadHandlerRaw_CUSTOM_InternalSetContentType),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.UploadHandlerRaw::InternalGetData",
+                    UploadHandlerRaw_CUSTOM_InternalGetData),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.UploadHandlerRaw::InternalGetProgress",
+                    UploadHandlerRaw_CUSTOM_InternalGetProgress),
+    };
+    bindings::RegisterICalls(calls);
 }

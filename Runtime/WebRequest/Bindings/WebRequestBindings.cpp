@@ -4,6 +4,7 @@
 #include "Runtime/WebRequest/Bindings/WebRequestBindings.h"
 #include "Runtime/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Bindings/BindingsUtility.h"
+#include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -306,59 +307,49 @@ namespace
             .SetDownloadHandler(webrequestbindings::DownloadHandlerOf(handler));
     }
 
-    struct Call
-    {
-        const char* name;
-        const void* function;
+    const bindings::ICallEntry kWebRequestCalls[] = {
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::InternalCreate", InternalCreate),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::InternalDestroy", InternalDestroy),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::InternalBegin", InternalBegin),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::InternalAbort", InternalAbort),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::InternalSetMethod", InternalSetMethod),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::InternalSetCustomMethod",
+                    InternalSetCustomMethod),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::InternalGetMethod", InternalGetMethod),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::InternalGetCustomMethod",
+                    InternalGetCustomMethod),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::InternalGetError", InternalGetError),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::get_error", GetErrorText),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::get_useHttpContinue", GetUseHttpContinue),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::set_useHttpContinue", SetUseHttpContinue),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::InternalGetUrl", InternalGetUrl),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::InternalSetUrl", InternalSetUrl),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::get_responseCode", GetResponseCode),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::get_uploadProgress", GetUploadProgress),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::get_isModifiable", GetIsModifiable),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::get_isDone", GetIsDone),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::get_isError", GetIsError),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::get_downloadProgress", GetDownloadProgress),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::get_uploadedBytes", GetUploadedBytes),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::get_downloadedBytes", GetDownloadedBytes),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::get_redirectLimit", GetRedirectLimit),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::set_redirectLimit", SetRedirectLimit),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::get_chunkedTransfer", GetChunkedTransfer),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::set_chunkedTransfer", SetChunkedTransfer),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::GetRequestHeader", GetRequestHeader),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::InternalSetRequestHeader",
+                    InternalSetRequestHeader),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::GetResponseHeader", GetResponseHeader),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::InternalGetResponseHeaderKeys",
+                    InternalGetResponseHeaderKeys),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::get_uploadHandler", GetUploadHandler),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::set_uploadHandler", SetUploadHandler),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::get_downloadHandler", GetDownloadHandler),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::set_downloadHandler", SetDownloadHandler),
     };
-
-#define WEB_CALL(name, function) {name, reinterpret_cast<const void*>(&function)}
-    const Call kWebRequestCalls[] = {
-        WEB_CALL("InternalCreate", InternalCreate),
-        WEB_CALL("InternalDestroy", InternalDestroy),
-        WEB_CALL("InternalBegin", InternalBegin),
-        WEB_CALL("InternalAbort", InternalAbort),
-        WEB_CALL("InternalSetMethod", InternalSetMethod),
-        WEB_CALL("InternalSetCustomMethod", InternalSetCustomMethod),
-        WEB_CALL("InternalGetMethod", InternalGetMethod),
-        WEB_CALL("InternalGetCustomMethod", InternalGetCustomMethod),
-        WEB_CALL("InternalGetError", InternalGetError),
-        WEB_CALL("get_error", GetErrorText),
-        WEB_CALL("get_useHttpContinue", GetUseHttpContinue),
-        WEB_CALL("set_useHttpContinue", SetUseHttpContinue),
-        WEB_CALL("InternalGetUrl", InternalGetUrl),
-        WEB_CALL("InternalSetUrl", InternalSetUrl),
-        WEB_CALL("get_responseCode", GetResponseCode),
-        WEB_CALL("get_uploadProgress", GetUploadProgress),
-        WEB_CALL("get_isModifiable", GetIsModifiable),
-        WEB_CALL("get_isDone", GetIsDone),
-        WEB_CALL("get_isError", GetIsError),
-        WEB_CALL("get_downloadProgress", GetDownloadProgress),
-        WEB_CALL("get_uploadedBytes", GetUploadedBytes),
-        WEB_CALL("get_downloadedBytes", GetDownloadedBytes),
-        WEB_CALL("get_redirectLimit", GetRedirectLimit),
-        WEB_CALL("set_redirectLimit", SetRedirectLimit),
-        WEB_CALL("get_chunkedTransfer", GetChunkedTransfer),
-        WEB_CALL("set_chunkedTransfer", SetChunkedTransfer),
-        WEB_CALL("GetRequestHeader", GetRequestHeader),
-        WEB_CALL("InternalSetRequestHeader", InternalSetRequestHeader),
-        WEB_CALL("GetResponseHeader", GetResponseHeader),
-        WEB_CALL("InternalGetResponseHeaderKeys", InternalGetResponseHeaderKeys),
-        WEB_CALL("get_uploadHandler", GetUploadHandler),
-        WEB_CALL("set_uploadHandler", SetUploadHandler),
-        WEB_CALL("get_downloadHandler", GetDownloadHandler),
-        WEB_CALL("set_downloadHandler", SetDownloadHandler),
-    };
-#undef WEB_CALL
-}
-
-void webrequestbindings::AddCall(const char* name, const void* function)
-{
-    scripting_add_internal_call((std::string("NorvoEngine.Experimental.Networking.") + name).c_str(), function);
 }
 
 void ExportWebRequestBindings()
 {
-    for (const Call& call : kWebRequestCalls)
-        webrequestbindings::AddCall((std::string("NorvoWebRequest::") + call.name).c_str(), call.function);
+    bindings::RegisterICalls(kWebRequestCalls);
 }

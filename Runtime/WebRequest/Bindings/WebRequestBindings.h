@@ -17,8 +17,6 @@ namespace webrequestbindings
     DownloadHandler* DownloadHandlerOf(MonoObject* object);
     // The script object a handler is bound to, or null when it is gone.
     MonoObject* ScriptObjectOf(unsigned int handle);
-    // Registers "NorvoEngine.Experimental.Networking." + name.
-    void AddCall(const char* name, const void* function);
     // After a script domain reload: the script handler's base methods.
     void InitializeScriptingMethods(bool force);
 }
