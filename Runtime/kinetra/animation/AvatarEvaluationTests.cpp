@@ -69,7 +69,7 @@ void StageTestFeet(StageTestRig& rig, const math::_float4& left, const math::_fl
 }
 } // namespace
 
-SUITE(KinetraAvatarStages)
+SUITE(KinetraAvatarEvaluationTests)
 {
 TEST(Pivot_WeightFollowsTheFootThatMovesLess)
 {

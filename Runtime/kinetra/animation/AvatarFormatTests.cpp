@@ -142,7 +142,7 @@ void AvatarTestCheckSameSkeleton(const skeleton::Skeleton& a, const skeleton::Sk
 }
 } // namespace
 
-SUITE(KinetraAvatarFormats)
+SUITE(KinetraAvatarFormatTests)
 {
 TEST(Blob_RecordSizesAndPlacesFor4ByteTargets)
 {
