@@ -5,8 +5,9 @@
     check-player-options.py --planted <LayeringTable.txt>
 
 Three lists are compared, each in both directions (read but not listed, listed but read by nothing):
-- Command-line options of norvo-player and norvo-native-tests: what the units of the project's libraries (suite
-  libraries left out) and the two executables' own units read through Runtime/Utilities/Argv.h, against the first
+- Command-line options of norvo-player and norvo-native-tests: what the units (and their headers) of every library a
+  suite library reaches, the test host linking them all, and the two executables' own units read through
+  Runtime/Utilities/Argv.h, against the first
   column of the tables headed "| Option |" in docs/PLAYER-OPTIONS.md. Names are compared without letter case, as the
   player reads them. A unit that reads an option through a variable (a table of options) or walks the raw arguments
   (GetArgv) names its options as the first text of its table's rows ({"screen-width", ...}); one that does neither
@@ -24,6 +25,9 @@ import os
 import re
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from planted_tree import report_planted  # noqa: E402
 
 OPTIONS_PAGE = "docs/PLAYER-OPTIONS.md"
 BUILDER_PAGE = "Samples/README.md"
@@ -205,12 +209,17 @@ def planted(root, units):
     builder_text = open(builder_page[0]).read()
     with tempfile.TemporaryDirectory(prefix="norvo-options.") as work:
         # The -vrmode row and the NORVO_PROXYSERVER row go; an option and a variable nothing reads join.
-        kept = [l for l in text.splitlines() if not l.startswith("| `-vrmode") and not l.startswith("| `NORVO_PROXYSERVER`")]
+        kept = [line for line in text.splitlines()
+                if not line.startswith("| `-vrmode") and not line.startswith("| `NORVO_PROXYSERVER`")]
         if len(kept) != len(text.splitlines()) - 2:
             sys.exit("check-player-options --planted: the page has no -vrmode or NORVO_PROXYSERVER row to take out")
-        page = "\n".join(kept).replace("| `-batchmode` |", "| `-planted-unread-option` | Planted. |\n| `-batchmode` |", 1)
+        page = "\n".join(kept).replace("| `-batchmode` |",
+                                        "| `-planted-unread-option` | Planted. |\n| `-batchmode` |", 1)
         page = page.replace("| `NORVO_GIVE_CHANCE_TO_ATTACH_DEBUGGER` |",
                             "| `NORVO_PLANTED_UNREAD` | Planted. |\n| `NORVO_GIVE_CHANCE_TO_ATTACH_DEBUGGER` |", 1)
+        if "-planted-unread-option" not in page or "NORVO_PLANTED_UNREAD" not in page:
+            sys.exit("check-player-options --planted: the page has no -batchmode or "
+                     "NORVO_GIVE_CHANCE_TO_ATTACH_DEBUGGER row to plant beside")
         with open(os.path.join(work, "PLAYER-OPTIONS.md"), "w") as out:
             out.write(page)
         builder = builder_text.replace("- `-vsync-count <n>`", "- `-planted-builder-option <n>`", 1)
@@ -221,15 +230,16 @@ def planted(root, units):
         unlisted = os.path.join(work, "PlantedOptionReader.cpp")
         with open(unlisted, "w") as out:
             out.write('// HasARGV("plantedInComment") is no read.\n'
-                      'bool Planted() { return HasARGV("plantedUnlistedOption") || getenv("NORVO_PLANTED_UNLISTED"); }\n')
+                      'bool Planted()\n'
+                      '{\n'
+                      '    return HasARGV("plantedUnlistedOption") || getenv("NORVO_PLANTED_UNLISTED");\n'
+                      '}\n')
         untabled = os.path.join(work, "PlantedTableReader.cpp")
         with open(untabled, "w") as out:
             out.write("bool Planted(const char* name) { return HasARGV(name); }\n")
         problems = check(root, units, (os.path.join(work, "PLAYER-OPTIONS.md"), OPTIONS_PAGE),
                          (os.path.join(work, "README.md"), BUILDER_PAGE), builder_unit,
                          [("planted/PlantedOptionReader.cpp", unlisted), ("planted/PlantedTableReader.cpp", untabled)])
-    for line in problems:
-        print("  planted case: " + line)
     expected = [
         f"{OPTIONS_PAGE} does not list the option -vrmode (Runtime/VR/VRModule.cpp reads it)",
         f"{OPTIONS_PAGE} lists the option -planted-unread-option, which nothing reads",
@@ -242,17 +252,10 @@ def planted(root, units):
         f"{BUILDER_PAGE} does not list the builder option -vsync-count ({BUILDER_UNIT} reads it)",
         f"{BUILDER_PAGE} lists the builder option -planted-builder-option, which {BUILDER_UNIT} does not read",
     ]
-    missed = [e for e in expected if e not in problems]
-    extra = [p for p in problems if p not in expected]
-    for line in missed:
-        print("the check did not report: " + line)
-    for line in extra:
-        print("the check reported more than was planted: " + line)
-    if missed or extra:
-        return 1
-    print("the check catches an option, a variable and a builder option taken out of the pages, unknown ones put in, "
-          "an unlisted option and variable of a planted unit and a planted table without names")
-    return 0
+    return report_planted(problems, expected,
+                          "the check catches an option, a variable and a builder option taken out of the pages, "
+                          "unknown ones put in, an unlisted option and variable of a planted unit and a planted "
+                          "table without names")
 
 
 def main(argv):

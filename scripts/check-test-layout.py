@@ -19,6 +19,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from planted_tree import report_planted  # noqa: E402
+
 PLAYER_LIBRARY = "norvo_shell"  # what norvo-player links (PlatformDependent/OSX/CMakeLists.txt)
 TEST_LIBRARY_ROOTS = ("Runtime/", "Platform/", "PlatformDependent/")
 OWN_FOLDERS = ("Runtime/Testing/", "Runtime/Application/Tools/")
@@ -127,8 +130,6 @@ def planted(root, closures, units, allow, allow_name):
     allow = list(allow) + [("Runtime/Planted/PlantedSharedTests.cpp", "PlantedHeaderSuite"),
                            ("Runtime/Planted/PlantedGoneTests.cpp", "PlantedGone")]
     problems = check(root, closures, units, allow, allow_name, read)
-    for line in problems:
-        print("  planted case: " + line)
     expected = [
         "Runtime/Planted/PlantedWidgetTests.cpp: the suite PlantedGadgetTests is not named after its file "
         f"(PlantedWidgetTests): rename it, or list it in {allow_name} with the reason",
@@ -137,17 +138,9 @@ def planted(root, closures, units, allow, allow_name):
         "Runtime/Planted/PlantedFixture.cpp belongs to the test library norvo_planted_testing but lies outside a "
         "testing/ folder",
     ]
-    missed = [e for e in expected if e not in problems]
-    extra = [p for p in problems if p not in expected]
-    for line in missed:
-        print("the check did not report: " + line)
-    for line in extra:
-        print("the check reported more than was planted: " + line)
-    if missed or extra:
-        return 1
-    print("the check catches a suite named after no file, a stale allow entry and a test library unit outside "
-          "testing/, and passes the suites named after their file and a listed one")
-    return 0
+    return report_planted(problems, expected,
+                          "the check catches a suite named after no file, a stale allow entry and a test library "
+                          "unit outside testing/, and passes the suites named after their file and a listed one")
 
 
 def main(argv):
