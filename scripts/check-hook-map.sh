@@ -75,7 +75,7 @@ def pending_list():
     with open(pending_header) as header:
         text = header.read()
     body = text[text.index("kPendingInstalls"):]
-    return set(re.findall(r'"([^"]+)"', body[:body.index("};")]))
+    return set(re.findall(r'"([^"]+)"', body[:body.index(";")]))
 
 
 def rows(path):

@@ -7,7 +7,9 @@
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Misc/PluginGraphicsDevice.h"
 #include "Runtime/Misc/Plugins.h"
+#include "Runtime/GfxDevice/PluginGraphicsDeviceAdapter.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
@@ -777,17 +779,20 @@ GfxDevice* GetGfxDevice() { return gCurrentDevice; }
 GfxDevice* GetMainThreadGfxDevice() { return gCurrentDevice; }
 GfxDevice* GetUncheckedGfxDevice() { return gCurrentDevice; }
 
+// Plug-ins see the device start-up made for as long as it is current.
 void SetGfxDevice(GfxDevice* device)
 {
     gCurrentDevice = device;
     gOwnsCurrentDevice = device != nullptr;
     SetGfxDevicePresent(device != nullptr);
+    SetPluginGraphicsDevice(device != nullptr ? &GetPluginGraphicsDeviceAdapter() : nullptr);
 }
 
 void DestroyGfxDevice()
 {
     if (gCurrentDevice == nullptr)
         return;
+    SetPluginGraphicsDevice(nullptr);
     if (gOwnsCurrentDevice)
         NORVO_DELETE(gCurrentDevice, kMemGfxDevice);
     gCurrentDevice = nullptr;
@@ -834,7 +839,10 @@ GfxThreadingMode GetGfxThreadingMode() { return gThreadingMode; }
 void SetGfxDeviceForTests(GfxDevice* device)
 {
     if (gOwnsCurrentDevice)
+    {
+        SetPluginGraphicsDevice(nullptr);
         NORVO_DELETE(gCurrentDevice, kMemGfxDevice);
+    }
     gCurrentDevice = device;
     gOwnsCurrentDevice = false;
     SetGfxDevicePresent(device != nullptr);

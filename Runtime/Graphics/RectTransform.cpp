@@ -44,9 +44,12 @@ namespace UI
         return previous;
     }
 
-    void SetRectTransformReapplyDrivenPropertiesCall(RectTransformReapplyDrivenPropertiesCall* call)
+    RectTransformReapplyDrivenPropertiesCall*
+    SetRectTransformReapplyDrivenPropertiesCall(RectTransformReapplyDrivenPropertiesCall* call)
     {
+        RectTransformReapplyDrivenPropertiesCall* previous = gReapplyDrivenPropertiesCall;
         gReapplyDrivenPropertiesCall = call;
+        return previous;
     }
 
     RectTransformReapplyDrivenPropertiesCall* GetRectTransformReapplyDrivenPropertiesCall()

@@ -35,9 +35,11 @@ namespace UI
 
     // Asks the script side to reapply the properties layout components drive
     // ("SendReapplyDrivenProperties" of the managed RectTransform). Called
-    // only while the scripting manager exists; the scripting runtime installs it.
+    // only while the scripting manager exists; the script manager installs it
+    // at start-up. Answers the call it replaces.
     typedef void RectTransformReapplyDrivenPropertiesCall(RectTransform& rectTransform);
-    void SetRectTransformReapplyDrivenPropertiesCall(RectTransformReapplyDrivenPropertiesCall* call);
+    RectTransformReapplyDrivenPropertiesCall*
+    SetRectTransformReapplyDrivenPropertiesCall(RectTransformReapplyDrivenPropertiesCall* call);
     RectTransformReapplyDrivenPropertiesCall* GetRectTransformReapplyDrivenPropertiesCall();
 
     class RectTransform : public Transform

@@ -91,19 +91,21 @@ namespace
         }
         static void Record(RectTransform& rect) { Calls().push_back(&rect); }
 
-        ReapplyCounter() : savedManager(GetManagerPtrFromContext(ManagerContext::kMonoManager))
+        ReapplyCounter()
+            : savedManager(GetManagerPtrFromContext(ManagerContext::kMonoManager)),
+              savedCall(UI::SetRectTransformReapplyDrivenPropertiesCall(&Record))
         {
             SetManagerPtrInContext(ManagerContext::kMonoManager, nullptr);
-            UI::SetRectTransformReapplyDrivenPropertiesCall(&Record);
         }
         ~ReapplyCounter()
         {
-            UI::SetRectTransformReapplyDrivenPropertiesCall(nullptr);
+            UI::SetRectTransformReapplyDrivenPropertiesCall(savedCall);
             SetManagerPtrInContext(ManagerContext::kMonoManager, savedManager);
             Calls().clear();
         }
 
         Object* savedManager;
+        UI::RectTransformReapplyDrivenPropertiesCall* savedCall;
     };
 
     struct ReapplyFixture : HierarchyFixture

@@ -88,7 +88,9 @@ void SetMainBundleInfoValueSource(MainBundleInfoValueSource source)
     s_MainBundleInfoValue = source != nullptr ? source : ReadMainBundleInfoValue;
 }
 
-void SetPlayerSettingsBundleFallback(const PlayerSettingsBundleFallback& fallback)
+PlayerSettingsBundleFallback SetPlayerSettingsBundleFallback(const PlayerSettingsBundleFallback& fallback)
 {
+    const PlayerSettingsBundleFallback previous = s_PlayerSettingsFallback;
     s_PlayerSettingsFallback = fallback;
+    return previous;
 }

@@ -46,10 +46,10 @@ void SetMainBundleInfoValueSource(MainBundleInfoValueSource source);
 
 // Where identifier and version come from when the bundle has none: the
 // player settings' bundle fields. Installed by the player settings; null
-// members answer empty.
+// members answer empty. Answers the fallback it replaces.
 struct PlayerSettingsBundleFallback
 {
     core::string (*bundleIdentifier)();
     core::string (*bundleVersion)();
 };
-void SetPlayerSettingsBundleFallback(const PlayerSettingsBundleFallback& fallback);
+PlayerSettingsBundleFallback SetPlayerSettingsBundleFallback(const PlayerSettingsBundleFallback& fallback);

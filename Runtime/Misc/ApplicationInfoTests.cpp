@@ -16,19 +16,23 @@ SUITE(ApplicationInfoTests)
     core::string SettingsIdentifier() { return core::string("com.settings.game"); }
     core::string SettingsVersion() { return core::string("3.0"); }
 
+    // The player settings' fallback the host installed comes back after.
     struct SourcesFixture
     {
         SourcesFixture()
+            : savedFallback(
+                  SetPlayerSettingsBundleFallback(PlayerSettingsBundleFallback{SettingsIdentifier, SettingsVersion}))
         {
             gInfoPlist.clear();
             SetMainBundleInfoValueSource(ReadTestInfoPlist);
-            SetPlayerSettingsBundleFallback(PlayerSettingsBundleFallback{SettingsIdentifier, SettingsVersion});
         }
         ~SourcesFixture()
         {
             SetMainBundleInfoValueSource(nullptr);
-            SetPlayerSettingsBundleFallback(PlayerSettingsBundleFallback{nullptr, nullptr});
+            SetPlayerSettingsBundleFallback(savedFallback);
         }
+
+        PlayerSettingsBundleFallback savedFallback;
     };
 
     TEST_FIXTURE(SourcesFixture, IdentifierAndVersion_PreferTheBundleThenThePlayerSettings)
@@ -72,7 +76,19 @@ SUITE(ApplicationInfoTests)
         CHECK_EQUAL(0, info.GetInstallMode());
     }
 
-    TEST(WithoutAnySource_IdentifierAndVersionAreEmpty)
+    // The main bundle's reader, which finds no Info.plist here, and no
+    // fallback; the host's fallback comes back after.
+    struct NoFallbackFixture
+    {
+        NoFallbackFixture()
+            : savedFallback(SetPlayerSettingsBundleFallback(PlayerSettingsBundleFallback{nullptr, nullptr}))
+        {}
+        ~NoFallbackFixture() { SetPlayerSettingsBundleFallback(savedFallback); }
+
+        PlayerSettingsBundleFallback savedFallback;
+    };
+
+    TEST_FIXTURE(NoFallbackFixture, WithoutAnySource_IdentifierAndVersionAreEmpty)
     {
         ApplicationInfo info;
         CHECK_EQUAL("", info.GetBundleIdentifier().c_str());

@@ -119,6 +119,8 @@ public:
     void StopCoroutineManaged(Coroutine* coroutine);
     void StopAllCoroutines();
     int GetActiveCoroutineCount() const;
+    // Each running coroutine's managed enumerator, in start order.
+    void VisitCoroutineEnumerators(void (*visit)(MonoObject* enumerator, void* userData), void* userData);
 
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }

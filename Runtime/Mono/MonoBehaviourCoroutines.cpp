@@ -364,3 +364,9 @@ int MonoBehaviour::GetActiveCoroutineCount() const
 {
     return int(m_ActiveCoroutines.size_slow());
 }
+
+void MonoBehaviour::VisitCoroutineEnumerators(void (*visit)(MonoObject* enumerator, void* userData), void* userData)
+{
+    for (ListNode<Coroutine>& node : m_ActiveCoroutines)
+        visit(node.GetData()->m_CoroutineEnumerator, userData);
+}

@@ -97,4 +97,14 @@ namespace scriptmanagertest
     int ClassLibraryInitCount();
     // A class of the test game's assembly (loaded by a reload first).
     MonoClass* GameClass(const char* nameSpace, const char* name);
+
+    // The test game loaded: its data folder and a script manager over the
+    // standard assemblies, reloaded, for as long as this lives.
+    struct LoadedTestGame
+    {
+        LoadedTestGame() : folder(kValidGameAssembly), scope(StandardAssemblyNames()) { scope.Reload(); }
+
+        DataFolder folder;
+        ManagerScope scope;
+    };
 }

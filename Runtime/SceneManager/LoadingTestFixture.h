@@ -26,11 +26,13 @@ namespace loadtest
         FileContents() : m_Writer(m_Builder) {}
         ~FileContents() { DestroyLive(); }
 
-        // A game object with a transform, under parent when given.
-        Transform* AddGameObject(const char* name, Transform* parent = nullptr)
+        // A game object with a transform (or a class derived from it), under
+        // parent when given.
+        Transform* AddGameObject(const char* name, Transform* parent = nullptr,
+                                 ClassIDType transformClass = Transform::kClassID)
         {
             Norvo::GameObject* gameObject = Make<Norvo::GameObject>(Norvo::GameObject::kClassID);
-            Transform* transform = Make<Transform>(Transform::kClassID);
+            Transform* transform = Make<Transform>(transformClass);
             gameObject->AddComponentInternal(transform);
             gameObject->SetName(name);
             if (parent != nullptr)
@@ -63,6 +65,9 @@ namespace loadtest
         {
             m_Writer.MapToExternal(object, path, pathID);
         }
+        // References to object go to pathID of this file, whose stored
+        // bytes the caller adds to the built file.
+        void MapToPathID(const Object& object, std::int64_t pathID) { m_Writer.MapToPathID(object, pathID); }
         std::int64_t PathIDOf(const Object& object) const
         {
             for (size_t i = 0; i < m_Objects.size(); ++i)

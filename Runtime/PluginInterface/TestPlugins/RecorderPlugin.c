@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 typedef struct { uint64_t first; uint64_t second; } Identifier;
 typedef struct
@@ -25,6 +26,9 @@ extern void NorvoTestPluginTrace(const char* event) __attribute__((weak));
 
 static const Graphics* s_Graphics;
 static int s_Releases;
+/* The plug-in's own record of the same events, for a script that asks it. */
+static char s_OwnTrace[4096];
+static size_t s_OwnTraceLength;
 
 static void Trace(const char* format, int a, int b)
 {
@@ -33,6 +37,23 @@ static void Trace(const char* format, int a, int b)
     snprintf(text + length, sizeof(text) - length, format, a, b);
     if (NorvoTestPluginTrace)
         NorvoTestPluginTrace(text);
+    size_t textLength = strlen(text);
+    if (s_OwnTraceLength + textLength < sizeof(s_OwnTrace))
+    {
+        memcpy(s_OwnTrace + s_OwnTraceLength, text, textLength + 1);
+        s_OwnTraceLength += textLength;
+    }
+}
+
+/* What the player told this plug-in since the last call, then forgotten; the
+   text stays valid until the next call. */
+const char* RecorderPluginTakeTrace(void)
+{
+    static char taken[sizeof(s_OwnTrace)];
+    memcpy(taken, s_OwnTrace, s_OwnTraceLength + 1);
+    s_OwnTraceLength = 0;
+    s_OwnTrace[0] = '\0';
+    return taken;
 }
 
 static void OnDeviceEvent(int eventType)

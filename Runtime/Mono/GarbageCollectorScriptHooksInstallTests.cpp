@@ -1,0 +1,225 @@
+#include <UnitTest++/UnitTest++.h>
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptManagerTestData.h"
+#include "Runtime/SceneManager/LoadingTestFixture.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/testing/ShaderAssetTestFixture.h"
+#include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <map>
+#include <string>
+
+namespace GarbageCollectorScriptHooksInstallTestsDetail
+{
+    using namespace scriptmanagertest;
+
+    const char* const kResourcesFile = "resources.assets";
+    const std::int64_t kPaintShaderPathID = 100;
+
+    // A device for the shaders to parse on and the test game's scripts, up
+    // before the fixture's files and scenes and down after them.
+    struct GameScripts
+    {
+        GameScripts() : device(kGfxRendererNull), deviceScope(&device), savedCaps(GetGraphicsCaps()) {}
+        ~GameScripts() { GetGraphicsCaps() = savedCaps; }
+
+        GfxDeviceRecording device;
+        ScopedGfxDeviceForTests deviceScope;
+        GraphicsCaps savedCaps;
+        LoadedTestGame game;
+    };
+
+    // Puts a manager of the test into its slot; the one it replaces is kept
+    // loaded meanwhile, so the test's collections leave it alone.
+    class ScopedManager
+    {
+    public:
+        ScopedManager(ManagerContext::Slot slot, Object& manager)
+            : m_Slot(slot), m_Previous(GetManagerPtrFromContext(slot)), m_PreviousFlags(0)
+        {
+            if (m_Previous != nullptr)
+            {
+                m_PreviousFlags = m_Previous->GetHideFlags();
+                m_Previous->SetHideFlagsObjectOnly(m_PreviousFlags | kKeepLoadedFlag);
+            }
+            SetManagerPtrInContext(slot, &manager);
+        }
+        ~ScopedManager()
+        {
+            SetManagerPtrInContext(m_Slot, m_Previous);
+            if (m_Previous != nullptr)
+                m_Previous->SetHideFlagsObjectOnly(m_PreviousFlags);
+        }
+        ScopedManager(const ScopedManager&) = delete;
+        ScopedManager& operator=(const ScopedManager&) = delete;
+
+    private:
+        static const int kKeepLoadedFlag = 32;
+        ManagerContext::Slot m_Slot;
+        Object* m_Previous;
+        int m_PreviousFlags;
+    };
+
+    std::string Keeper(const char* method)
+    {
+        ScriptingInvocation invocation(GameClass("", "AssetKeeper"), method);
+        MonoObject* result = invocation.Invoke();
+        return result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result)) : std::string();
+    }
+
+    std::string TakeScriptLog()
+    {
+        ScriptingInvocation take(GameClass("", "LifecycleLog"), "Take");
+        return scripting_cpp_string_for(reinterpret_cast<MonoString*>(take.Invoke()));
+    }
+
+    // A game of two scenes whose Resources table lists, all from one file,
+    // the prefabs "Ship", "Beacon" and "Crate", a material "Paint" over a
+    // shader of its own and a material "Dropped".
+    struct KeeperGameFixture : GameScripts, loadtest::LoadingFixture
+    {
+        KeeperGameFixture()
+            : settings(*NewTestObject<BuildSettings>(false)), resources(*NewTestObject<ResourceManager>(false)),
+              delayed(*NewTestObject<DelayedCallManager>(false)),
+              settingsSlot(ManagerContext::kBuildSettings, settings),
+              resourcesSlot(ManagerContext::kResourceManager, resources),
+              delayedSlot(ManagerContext::kDelayedCallManager, delayed)
+        {
+            settings.scenes = {"Assets/First.scene", "Assets/Second.scene"};
+            settings.AwakeFromLoad(kAwakeLoadedFromFile);
+            WriteScene("level0", "FirstRoot");
+            WriteScene("level1", "SecondRoot");
+            WriteResources();
+            RegisterScript("AssetKeeper");
+            RegisterScript("Notes");
+            TakeScriptLog();
+        }
+
+        ~KeeperGameFixture() override
+        {
+            Keeper("Forget");
+            TakeScriptLog();
+            // The coroutine's pending step goes before its manager.
+            delayed.ClearAll();
+        }
+
+        // The game's script asset of the class, as its script manager lists it.
+        static void RegisterScript(const char* className)
+        {
+            MonoScript* script = static_cast<MonoScript*>(
+                Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+            script->InitializeAndRegisterScript(NorvoStr(), NorvoStr(className), NorvoStr(""),
+                                                NorvoStr("Assembly-CSharp.dll"), false);
+            script->AwakeFromLoad(kAwakeCreatedByCode);
+        }
+
+        void WriteScene(const char* file, const char* rootName)
+        {
+            loadtest::FileContents scene;
+            scene.AddGameObject(rootName);
+            Write(file, scene);
+        }
+
+        void WriteResources()
+        {
+            loadtest::FileContents assets;
+            Transform* ship = assets.AddGameObject("Ship");
+            Transform* beacon = assets.AddGameObject("Beacon");
+            Transform* crate = assets.AddGameObject("Crate");
+            Norvo::Material* paint = assets.Add<Norvo::Material>(Norvo::Material::kClassID, "Paint");
+            Prismal::FastPropertyName color;
+            color.Init("_Color");
+            paint->GetWritableSavedProperties().m_Colors[color] = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
+            // The material's shader is stored as a build stores it, text and
+            // programs; a stand-in carries the reference.
+            Shader* standIn = nullptr;
+            {
+                logtest::LogCapture emptyShaderWarning;
+                standIn = NewTestObject<Shader>(false);
+            }
+            paint->SetShader(standIn);
+            assets.MapToPathID(*standIn, kPaintShaderPathID);
+            Norvo::Material* dropped = assets.Add<Norvo::Material>(Norvo::Material::kClassID, "Dropped");
+
+            const std::pair<const char*, Object*> listed[] = {{"ship", ship->GetGameObjectPtr()},
+                                                              {"paint", paint},
+                                                              {"beacon", beacon->GetGameObjectPtr()},
+                                                              {"crate", crate->GetGameObjectPtr()},
+                                                              {"dropped", dropped}};
+            for (const auto& [path, object] : listed)
+            {
+                const int instanceID = GetPersistentManager().GetInstanceIDFromPathAndFileID(kResourcesFile,
+                                                                                             assets.PathIDOf(*object));
+                resources.GetContainer().insert(std::make_pair(NorvoStr(path), PPtr<Object>(instanceID)));
+                resourceIDs[path] = instanceID;
+            }
+
+            SerializedFileBuilder& file = assets.Build();
+            ShaderAssetBuilder shader;
+            shader.script = shadertest::ShaderText("Keeper/Paint",
+                                                   "Properties { _Color (\"Color\", Color) = (1,1,1,1) } SubShader { " +
+                                                       shadertest::PassWith("") + " }");
+            shader.entries = shadertest::ProgramEntries();
+            const std::vector<std::uint8_t> bytes = shader.Build();
+            file.AddObject(kPaintShaderPathID, Shader::kClassID, bytes.data(), bytes.size());
+            WriteFile(kResourcesFile, file);
+        }
+
+        // Runs the game: the first scene, the keeper made in it, then the
+        // collection the step sets off; answers what the keeper can still do.
+        std::string Play(const char* collectingStep)
+        {
+            scenes.LoadScene("Assets/First.scene", "level0", "", NorvoGUID(), 0, RuntimeSceneManager::kLoadSceneSingle);
+            Keeper("Begin");
+            Keeper(collectingStep);
+            GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+            return Keeper("Use");
+        }
+
+        static bool IsLoaded(int instanceID) { return Object::IDToPointer(instanceID) != nullptr; }
+
+        BuildSettings& settings;
+        ResourceManager& resources;
+        DelayedCallManager& delayed;
+        ScopedManager settingsSlot;
+        ScopedManager resourcesSlot;
+        ScopedManager delayedSlot;
+        std::map<std::string, int> resourceIDs;
+    };
+}
+
+using namespace GarbageCollectorScriptHooksInstallTestsDetail;
+
+SUITE(GarbageCollectorScriptHooksInstallTests)
+{
+    // What the keeper holds in its fields, its statics and its running
+    // coroutine is kept and still works; the material and the scriptable
+    // object nothing holds go, the scriptable object told before it goes.
+    void CheckKeeperAfter(KeeperGameFixture & game, const char* collectingStep)
+    {
+        CHECK_EQUAL("Ship(Clone) Beacon(Clone) Paint (0.25,0.5,0.75,1) kept", game.Play(collectingStep));
+        CHECK(!KeeperGameFixture::IsLoaded(game.resourceIDs["dropped"]));
+        CHECK(KeeperGameFixture::IsLoaded(game.resourceIDs["crate"]));
+        CHECK_EQUAL("Notes.OnDisable dropped", TakeScriptLog());
+    }
+
+    TEST_FIXTURE(KeeperGameFixture, SingleModeSceneLoad_KeepsWhatScriptsHold)
+    {
+        CheckKeeperAfter(*this, "LoadSecondScene");
+    }
+
+    TEST_FIXTURE(KeeperGameFixture, UnloadUnusedAssets_KeepsWhatScriptsHold)
+    {
+        CheckKeeperAfter(*this, "UnloadUnusedAssets");
+    }
+}
