@@ -10,7 +10,7 @@
 #include "Benchmarks/BenchLine.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Utilities/Compression/Compression.h"
-#include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/TestArchiveBuilder.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdint>

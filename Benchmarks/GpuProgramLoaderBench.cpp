@@ -6,7 +6,7 @@
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/MedianTiming.h"
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/GpuPrograms/GpuProgramLoader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParserData.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"

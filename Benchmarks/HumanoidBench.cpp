@@ -11,7 +11,7 @@
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/kinetra/human/HumanRetarget.h"
 #include "Runtime/kinetra/human/HumanSolve.h"
-#include "Runtime/kinetra/human/Tests/TestHumanoid.h"
+#include "Runtime/kinetra/human/testing/TestHumanoid.h"
 
 #include <cmath>
 #include <cstdio>

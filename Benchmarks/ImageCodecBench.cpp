@@ -6,7 +6,7 @@
 //   bench <name>: <peer time / ours> (ours <ms> ms, <peer> <ms> ms)
 #include "Benchmarks/BestTimeComparison.h"
 #include "Runtime/Graphics/ImageDecoder.h"
-#include "Runtime/Graphics/ImageFixtureBuilder.h"
+#include "Runtime/Graphics/testing/ImageFixtureBuilder.h"
 #include "Runtime/Graphics/ImageSizes.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include <chrono>

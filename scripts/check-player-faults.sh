@@ -215,6 +215,13 @@ if [ "$host0_before" -eq 0 ] && [ -e /dev/shm/NorvoRemoteGameNScreen0 ]; then
   fail "a bad host number attached to host 0"
 fi
 
+# A VR device option without a known device name is named; the game runs
+# without VR.
+expect "unknown VR device" 0 "$player" -batchmode -vrmode warp-drive -datafolder "$work/quits" <<LINES
+-vrmode 'warp-drive' names no VR device (the devices are none, stereo, split, oculus, morpheus, hololens): it asks for none
+Spinner started
+LINES
+
 # The player holds no suites: it lists them and ends, without the game.
 expect "player test listing" 0 "$player" -batchmode -listNativeTests -datafolder "$work/quits" <<LINES
 0 tests

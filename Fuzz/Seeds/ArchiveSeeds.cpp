@@ -3,7 +3,7 @@
 // counts and offsets are hostile. The same set seeds the records, the block
 // reader and the mounted file system.
 #include "Fuzz/Seeds/SeedSet.h"
-#include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/TestArchiveBuilder.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
 
 namespace
 {

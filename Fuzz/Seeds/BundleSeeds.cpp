@@ -6,7 +6,7 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include "Runtime/Utilities/Word.h"
-#include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/TestArchiveBuilder.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
 #include <climits>
 
 namespace

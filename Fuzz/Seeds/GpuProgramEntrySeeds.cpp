@@ -2,7 +2,7 @@
 // reach every field and binding kind, and hostile ones (lengths whose
 // padding wraps, counts of billions over a few bytes, unknown dimensions).
 #include "Fuzz/Seeds/SeedSet.h"
-#include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // interlacing, JPEG files in both subsamplings, and files whose header
 // claims sizes far beyond their bytes.
 #include "Fuzz/Seeds/SeedSet.h"
-#include "Runtime/Graphics/ImageFixtureBuilder.h"
+#include "Runtime/Graphics/testing/ImageFixtureBuilder.h"
 #include <zlib.h>
 
 namespace

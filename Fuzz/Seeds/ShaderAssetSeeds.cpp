@@ -3,7 +3,7 @@
 // decode that comes up short, bytes that are not LZ4, entry tables whose
 // count, offset or size pass the end or wrap in 32 bits).
 #include "Fuzz/Seeds/SeedSet.h"
-#include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/testing/ShaderAssetBuilder.h"
 #include <cstring>
 

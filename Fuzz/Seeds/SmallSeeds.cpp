@@ -1,7 +1,7 @@
 // Seeds of the small targets: codec blocks, preferences files and command
 // lines.
 #include "Fuzz/Seeds/SeedSet.h"
-#include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/TestArchiveBuilder.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
 #include <string>
 
 namespace

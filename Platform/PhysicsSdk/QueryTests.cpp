@@ -101,7 +101,7 @@ namespace
     const float kQueryNaN = std::numeric_limits<float>::quiet_NaN();
 }
 
-SUITE(PhysicsQueryTests)
+SUITE(PhysicsSdkQueryTests)
 {
     TEST_FIXTURE(QuerySceneFixture, Raycast_ClosestBlock_AtEveryDistanceUpToTheLargest)
     {

@@ -129,7 +129,7 @@ namespace
                                             Vec3(0.8f, -0.3f, -1.5f)};
 }
 
-SUITE(PhysicsVehicles)
+SUITE(PhysicsVehicleTests)
 {
     TEST(SlotCountsAndSubStepsAreBounded)
     {

@@ -3,7 +3,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
-#include "Runtime/Animation/Tests/ControllerTestAsset.h"
+#include "Runtime/Animation/testing/ControllerTestAsset.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
 #include "Runtime/Animation/Tests/AnimatorScriptAssemblies.h"

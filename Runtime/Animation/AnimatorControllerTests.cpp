@@ -2,7 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
-#include "Runtime/Animation/Tests/ControllerTestAsset.h"
+#include "Runtime/Animation/testing/ControllerTestAsset.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/Mono/MonoBehaviour.h"

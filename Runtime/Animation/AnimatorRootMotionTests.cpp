@@ -7,7 +7,7 @@
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
 #include "Runtime/Animation/Tests/HumanoidAnimatorFixture.h"
-#include "Runtime/Animation/Tests/TestHumanoidRig.h"
+#include "Runtime/Animation/testing/TestHumanoidRig.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"

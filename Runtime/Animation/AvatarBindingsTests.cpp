@@ -6,7 +6,7 @@
 #include "Runtime/Animation/AvatarBuilder.h"
 #include "Runtime/Animation/HumanDescriptionScripting.h"
 #include "Runtime/Animation/Tests/AvatarTestSupport.h"
-#include "Runtime/Animation/Tests/TestHumanoidRig.h"
+#include "Runtime/Animation/testing/TestHumanoidRig.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/InternalCallCensus.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/HumanTrait.h"
-#include "Runtime/Animation/Tests/TestHumanoidRig.h"
+#include "Runtime/Animation/testing/TestHumanoidRig.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/Tests/ControllerTestAsset.h"
+#include "Runtime/Animation/testing/ControllerTestAsset.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/kinetra/animation/BlendTree.h"
 #include "Runtime/kinetra/animation/Controller.h"

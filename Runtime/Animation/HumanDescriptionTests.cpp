@@ -1,6 +1,6 @@
 #include "Runtime/Animation/HumanDescriptionScripting.h"
 
-#include "Runtime/Animation/Tests/TestHumanoidRig.h"
+#include "Runtime/Animation/testing/TestHumanoidRig.h"
 #include "Runtime/Mono/ScriptFrameFixture.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"

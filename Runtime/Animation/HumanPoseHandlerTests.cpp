@@ -4,7 +4,7 @@
 #include "Runtime/Animation/AvatarBuilder.h"
 #include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Animation/Tests/AvatarTestSupport.h"
-#include "Runtime/Animation/Tests/TestHumanoidRig.h"
+#include "Runtime/Animation/testing/TestHumanoidRig.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"

@@ -7,7 +7,7 @@
 #include "Runtime/AssetBundles/AssetBundleUnloading.h"
 #include "Runtime/Misc/BackgroundJobQueue.h"
 #include "Runtime/SceneManager/LoadingTestFixture.h"
-#include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/TestArchiveBuilder.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
 #include <fstream>
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 
 #include <UnitTest++/UnitTest++.h>
 

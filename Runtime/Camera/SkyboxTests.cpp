@@ -33,7 +33,7 @@ namespace
     }
 }
 
-SUITE(SkyboxDrawing)
+SUITE(SkyboxTests)
 {
     TEST_FIXTURE(SkyFixture, NullMaterial_NoDeviceCall)
     {

@@ -29,7 +29,7 @@ namespace
     };
 }
 
-SUITE(SceneQueryTests)
+SUITE(PhysicsQueryTests)
 {
     TEST_FIXTURE(QueryRowFixture, RaycastAll_ThroughMoreCollidersThanTheTouchBufferReturnsEveryOne)
     {

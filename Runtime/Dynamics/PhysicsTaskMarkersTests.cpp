@@ -46,7 +46,7 @@ namespace PhysicsTaskMarkersTestsDetail
 
 using namespace PhysicsTaskMarkersTestsDetail;
 
-SUITE(PhysicsTaskMarkerTests)
+SUITE(PhysicsTaskMarkersTests)
 {
     TEST(TaskMarkers_ArePrefixedCutAt127CharactersAndSharedPerName)
     {

@@ -124,7 +124,7 @@ namespace
     };
 }
 
-SUITE(DelayedCallManagerTests)
+SUITE(CallDelayedTests)
 {
     TEST_FIXTURE(DelayedCallFixture, Update_RunsDueCallsByTimeThenQueueOrder)
     {

@@ -1,7 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/Graphics/ImageEncoding.h"
-#include "Runtime/Graphics/ImageFixtureBuilder.h"
+#include "Runtime/Graphics/testing/ImageFixtureBuilder.h"
 #include <png.h>
 #include <vector>
 #include <zlib.h>

@@ -1,7 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/Graphics/LineRenderer.h"
-#include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 #include <string>
 
 // A line renderer in a whole camera frame on the core device over the

@@ -1,6 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Graphics/DXTCompression.h"
-#include "Runtime/Graphics/ImageFixtureBuilder.h"
+#include "Runtime/Graphics/testing/ImageFixtureBuilder.h"
 #include "Runtime/Graphics/ImageSizes.h"
 #include "Runtime/Graphics/LoadImageIntoTexture.h"
 #include "Runtime/Graphics/Texture2D.h"

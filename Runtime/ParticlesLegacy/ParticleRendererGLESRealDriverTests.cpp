@@ -3,7 +3,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/ParticlesLegacy/EllipsoidParticleEmitter.h"
 #include "Runtime/ParticlesLegacy/ParticleRenderer.h"
-#include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 #include <algorithm>
 #include <string>
 

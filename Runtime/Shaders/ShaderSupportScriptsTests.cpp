@@ -3,7 +3,7 @@
 #include "Runtime/Shaders/ShaderSupportScripts.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 
-SUITE(CGProgramTests)
+SUITE(ShaderSupportScriptsTests)
 {
     TEST_FIXTURE(TestFixtureBase, SetCGProgram_NamesTheProgramAfterItsLastPathComponent)
     {

@@ -3,7 +3,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 
 #include "Runtime/Serialize/ObjectTransferUtility.h"
-#include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Runtime/Shaders/ShaderImpl/Pass.h"
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"

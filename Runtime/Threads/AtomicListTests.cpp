@@ -23,7 +23,7 @@ namespace
     };
 }
 
-SUITE(AtomicListTest)
+SUITE(AtomicListTests)
 {
     TEST_FIXTURE(AtomicListFixture, AddPutsTheChainInFrontOnlyWhileTheTagMatches)
     {

@@ -2,7 +2,7 @@
 #include "Runtime/Threads/AtomicStressTestCommon.h"
 #include "Runtime/Threads/MutexLockedContainers.h"
 
-SUITE(MutexLockedContainersTest)
+SUITE(MutexLockedContainersTests)
 {
     TEST(StackIsLastInFirstOut)
     {

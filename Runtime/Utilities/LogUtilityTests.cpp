@@ -31,7 +31,7 @@ namespace
     };
 }
 
-SUITE(LogRepeatingTests)
+SUITE(LogUtilityTests)
 {
     TEST_FIXTURE(RepeatingFixture, SameTextModeAndObject_LogsOnce)
     {

@@ -45,7 +45,7 @@ namespace
     RuntimeStatic<Counted> gRootHolder(kMemUtility, 16, "TestArea", "an object name longer than thirty-two characters");
 }
 
-SUITE(RuntimeInitializeTests)
+SUITE(RegisterRuntimeInitializeAndCleanupTests)
 {
     TEST_FIXTURE(TableFixture, Initializers_RunByAscendingOrderAndCleanupsInReverse)
     {

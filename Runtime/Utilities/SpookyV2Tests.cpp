@@ -38,7 +38,7 @@ namespace
     };
 }
 
-SUITE(SpookyHashTests)
+SUITE(SpookyV2Tests)
 {
     TEST(Hash128_GivesSMHasherVerificationCode)
     {

@@ -91,6 +91,9 @@ void VRCleanupGfxResources()
 
 void CreateRequestedDevice()
 {
+    const std::string unknown = DescribeUnknownVRModeOption();
+    if (!unknown.empty())
+        printf_console("%s\n", unknown.c_str());
     CreateVRModule(VRDevice::DetermineWhichVRDeviceIsRequested());
 }
 
@@ -118,6 +121,23 @@ VRDeviceType ChooseVRDevice(const VRDeviceChoice& choice)
         if (candidate == VRDevice::GetDeviceName(static_cast<VRDeviceType>(type)))
             return static_cast<VRDeviceType>(type);
     return kVRDeviceNone;
+}
+
+std::string DescribeUnknownVRModeOption()
+{
+    if (!HasARGV("vrmode"))
+        return std::string();
+    const std::string name = GetFirstValueForARGV("vrmode");
+    std::string devices;
+    for (int type = 0; type < kVRDeviceTypeCount; ++type)
+    {
+        const char* device = VRDevice::GetDeviceName(static_cast<VRDeviceType>(type));
+        if (!name.empty() && LowerAscii(name) == device)
+            return std::string();
+        devices += std::string(type == 0 ? "" : ", ") + device;
+    }
+    const std::string what = name.empty() ? "-vrmode has no device name" : "-vrmode '" + name + "' names no VR device";
+    return what + " (the devices are " + devices + "): it asks for none";
 }
 
 namespace

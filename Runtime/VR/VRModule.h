@@ -19,6 +19,9 @@ struct VRDeviceChoice
     int stereoPreference = 1;
 };
 VRDeviceType ChooseVRDevice(const VRDeviceChoice& choice);
+// The line naming a "vrmode" option without a value or with one that names
+// no device (which asks for none); empty without the option or for a device.
+std::string DescribeUnknownVRModeOption();
 
 // Installs the early-frame slot, the graphics resource callbacks and the
 // device's re-creation hooks.

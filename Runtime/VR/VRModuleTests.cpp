@@ -137,6 +137,33 @@ SUITE(VRModuleTests)
         }
     }
 
+    TEST(DescribeUnknownVRModeOption_NamesAMissingOrUnknownDevice)
+    {
+        const char* const kDevices =
+            " (the devices are none, stereo, split, oculus, morpheus, hololens): it asks for none";
+        struct Case
+        {
+            std::vector<const char*> commandLine;
+            std::string expected;
+        };
+        const Case cases[] = {
+            {{"player"}, ""},
+            {{"player", "-vrmode", "SPLIT"}, ""},
+            {{"player", "-vrmode", "none"}, ""},
+            {{"player", "-vrmode", "warp-drive"}, std::string("-vrmode 'warp-drive' names no VR device") + kDevices},
+            {{"player", "-vrmode"}, std::string("-vrmode has no device name") + kDevices},
+            {{"player", "-vrmode", "-batchmode"}, std::string("-vrmode has no device name") + kDevices},
+        };
+        DeviceChoiceScope scope;
+        for (const Case& test : cases)
+        {
+            SetupArgv(int(test.commandLine.size()), const_cast<const char**>(test.commandLine.data()));
+            const std::string described = DescribeUnknownVRModeOption();
+            SetupArgv(scope.savedArgc, scope.savedArgv);
+            CHECK_EQUAL(test.expected, described);
+        }
+    }
+
     // Records the calls that reach it; present and focused unless told otherwise.
     class ProbeDevice : public VRDevice
     {

@@ -1,7 +1,7 @@
 #include "Samples/Playground/PlaygroundController.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
-#include "Runtime/Animation/Tests/ControllerTestAsset.h"
+#include "Runtime/Animation/testing/ControllerTestAsset.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/kinetra/animation/BlendTree.h"
 #include "Runtime/kinetra/animation/Clip.h"

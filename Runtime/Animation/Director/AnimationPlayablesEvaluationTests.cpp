@@ -205,7 +205,7 @@ namespace
     };
 }
 
-SUITE(AnimationPlayableEvaluationTests)
+SUITE(AnimationPlayablesEvaluationTests)
 {
     TEST(RootWritingNothing_EndsWithEveryDefaultAndEveryFlag)
     {

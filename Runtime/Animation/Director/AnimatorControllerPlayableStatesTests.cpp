@@ -2,7 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
-#include "Runtime/Animation/Tests/ControllerTestAsset.h"
+#include "Runtime/Animation/testing/ControllerTestAsset.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/kinetra/animation/Controller.h"

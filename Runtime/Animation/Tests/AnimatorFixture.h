@@ -6,7 +6,7 @@
 // transition), override controllers of them, and the director stages an
 // animator's graph is registered in.
 #include "Runtime/Animation/Tests/AnimatorTestScene.h"
-#include "Runtime/Animation/Tests/ControllerTestAsset.h"
+#include "Runtime/Animation/testing/ControllerTestAsset.h"
 #include "Runtime/Director/Core/DirectorTypes.h"
 #include "Runtime/Math/Vector3.h"
 

@@ -15,7 +15,7 @@
 #include "Runtime/kinetra/animation/Avatar.h"
 #include "Runtime/kinetra/animation/Tests/AvatarConstantTestWriter.h"
 #include "Runtime/kinetra/animation/Tests/RecordStreamTestIO.h"
-#include "Runtime/kinetra/human/Tests/TestHumanoid.h"
+#include "Runtime/kinetra/human/testing/TestHumanoid.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBuilder.h"
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
-#include "Runtime/Animation/Tests/TestHumanoidRig.h"
+#include "Runtime/Animation/testing/TestHumanoidRig.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 

@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
-#include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/testing/ShaderAssetReading.h"

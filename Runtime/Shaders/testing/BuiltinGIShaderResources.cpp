@@ -4,7 +4,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/testing/BuiltinResourceWriter.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
-#include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/testing/ShaderAssetBuilder.h"

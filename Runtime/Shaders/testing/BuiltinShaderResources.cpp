@@ -4,7 +4,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/testing/BuiltinResourceWriter.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
-#include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/testing/ShaderAssetBuilder.h"
 #include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"

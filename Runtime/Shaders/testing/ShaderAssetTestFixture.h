@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
-#include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/testing/ShaderAssetBuilder.h"
 #include "Runtime/Shaders/testing/ShaderAssetReading.h"
 #include "Runtime/Shaders/GraphicsCaps.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Utilities/Compression/Compression.h"
 #include "Runtime/Utilities/Compression/LzmaDecompressor.h"
 #include "Runtime/Utilities/dynamic_array.h"
-#include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/TestArchiveBuilder.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
 #include <algorithm>
 #include <cstring>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageConverter.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
-#include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/TestArchiveBuilder.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
 #include <algorithm>
 #include <atomic>
 #include <fstream>

@@ -7,7 +7,7 @@
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
-#include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/TestArchiveBuilder.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
 #include <filesystem>
 #include <fstream>
 #include <iterator>

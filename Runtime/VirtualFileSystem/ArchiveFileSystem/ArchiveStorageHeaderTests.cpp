@@ -4,7 +4,7 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageHeader.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/MemoryArchiveStream.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/SerializedFileAssetPath.h"
-#include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/TestArchiveBuilder.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
 #include <algorithm>
 #include <cstring>
 #include <functional>

@@ -11,7 +11,7 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
-#include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/TestArchiveBuilder.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
 #include <atomic>
 #include <cstring>

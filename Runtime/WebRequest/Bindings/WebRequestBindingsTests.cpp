@@ -1,7 +1,7 @@
 // The web request calls from script: their checks, messages and results
 // against the local test server.
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
-#include "Runtime/Graphics/ImageFixtureBuilder.h"
+#include "Runtime/Graphics/testing/ImageFixtureBuilder.h"
 #include "Runtime/Graphics/TextureTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/Bindings/WebRequestBindings.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/ImageFixtureBuilder.h"
+#include "Runtime/Graphics/testing/ImageFixtureBuilder.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureTestFixture.h"
 #include "Runtime/Jobs/JobSystemForTests.h"

@@ -1,6 +1,6 @@
 #include "Runtime/kinetra/animation/AvatarEvaluation.h"
 #include "Runtime/kinetra/human/HumanRetarget.h"
-#include "Runtime/kinetra/human/Tests/TestHumanoid.h"
+#include "Runtime/kinetra/human/testing/TestHumanoid.h"
 #include "Runtime/kinetra/skeleton/SkeletonTestUtilities.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -69,7 +69,7 @@ void StageTestFeet(StageTestRig& rig, const math::_float4& left, const math::_fl
 }
 } // namespace
 
-SUITE(KinetraAvatarStages)
+SUITE(KinetraAvatarEvaluationTests)
 {
 TEST(Pivot_WeightFollowsTheFootThatMovesLess)
 {

@@ -2,7 +2,7 @@
 #include "Runtime/kinetra/animation/Tests/AvatarConstantTestTree.h"
 #include "Runtime/kinetra/animation/Tests/AvatarConstantTestWriter.h"
 #include "Runtime/kinetra/animation/Tests/RecordStreamTestIO.h"
-#include "Runtime/kinetra/human/Tests/TestHumanoid.h"
+#include "Runtime/kinetra/human/testing/TestHumanoid.h"
 #include "Runtime/kinetra/memory/ChainedAllocator.h"
 #include "Runtime/kinetra/skeleton/SkeletonTestUtilities.h"
 
@@ -142,7 +142,7 @@ void AvatarTestCheckSameSkeleton(const skeleton::Skeleton& a, const skeleton::Sk
 }
 } // namespace
 
-SUITE(KinetraAvatarFormats)
+SUITE(KinetraAvatarFormatTests)
 {
 TEST(Blob_RecordSizesAndPlacesFor4ByteTargets)
 {

@@ -1,6 +1,6 @@
 #include "Runtime/kinetra/animation/Avatar.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
-#include "Runtime/kinetra/human/Tests/TestHumanoid.h"
+#include "Runtime/kinetra/human/testing/TestHumanoid.h"
 #include "Runtime/kinetra/memory/ChainedAllocator.h"
 #include "Runtime/kinetra/skeleton/SkeletonTestUtilities.h"
 

@@ -83,7 +83,7 @@ struct ControllerRig : StateMachineRig
 };
 } // namespace
 
-SUITE(ControllerRecords)
+SUITE(KinetraControllerTests)
 {
     TEST(MemoryBlobsKeepTheirFieldOffsetsOnBothPointerWidths)
     {

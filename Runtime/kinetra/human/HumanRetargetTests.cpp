@@ -1,5 +1,5 @@
 #include "Runtime/kinetra/human/HumanRetarget.h"
-#include "Runtime/kinetra/human/Tests/TestHumanoid.h"
+#include "Runtime/kinetra/human/testing/TestHumanoid.h"
 #include "Runtime/kinetra/skeleton/SkeletonAxes.h"
 #include "Runtime/kinetra/skeleton/SkeletonTestUtilities.h"
 

@@ -63,7 +63,7 @@ struct LimbIKFixture
 };
 } // namespace
 
-SUITE(KinetraLimbIK)
+SUITE(KinetraSkeletonIKTests)
 {
 TEST_FIXTURE(LimbIKFixture, TwoBone_GoalsInReach_EndReachesTheGoal)
 {

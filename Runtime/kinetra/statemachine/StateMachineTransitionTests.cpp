@@ -8,7 +8,7 @@ using namespace kinetra;
 using namespace kinetra::statemachine;
 using namespace statemachinetest;
 
-SUITE(StateMachineTransitions)
+SUITE(StateMachineTransitionTests)
 {
     TEST_FIXTURE(StateMachineRig, ExitTimesFireOncePerLoopOrOnceAboveOne)
     {

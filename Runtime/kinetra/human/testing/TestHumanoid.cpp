@@ -1,4 +1,4 @@
-#include "Runtime/kinetra/human/Tests/TestHumanoid.h"
+#include "Runtime/kinetra/human/testing/TestHumanoid.h"
 
 #include "Runtime/kinetra/generic/Crc32.h"
 

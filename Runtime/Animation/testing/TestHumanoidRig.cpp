@@ -1,11 +1,11 @@
-#include "Runtime/Animation/Tests/TestHumanoidRig.h"
+#include "Runtime/Animation/testing/TestHumanoidRig.h"
 
 #include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Graphics/TransformPaths.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/kinetra/human/Tests/TestHumanoid.h"
+#include "Runtime/kinetra/human/testing/TestHumanoid.h"
 
 #include <vector>
 

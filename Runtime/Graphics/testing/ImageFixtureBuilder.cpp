@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/ImageFixtureBuilder.h"
+#include "Runtime/Graphics/testing/ImageFixtureBuilder.h"
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/TestArchiveBuilder.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/GpuPrograms/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 
 void GpuProgramEntryBuilder::AppendWord(std::vector<uint8_t>& out, uint32_t value)
 {

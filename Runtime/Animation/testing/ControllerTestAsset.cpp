@@ -1,4 +1,4 @@
-#include "Runtime/Animation/Tests/ControllerTestAsset.h"
+#include "Runtime/Animation/testing/ControllerTestAsset.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/kinetra/animation/BlendTree.h"
