@@ -1,9 +1,12 @@
 // Two codecs of the audio kit against plain loops over their libraries, on
 // files the kit's test builders write: a 20 s stereo MP3 decoded into memory
 // through createSound against a plain mpg123_read loop (float output, as
-// ours), and an XM module rendered whole at 48 kHz through createSound
-// against an openmpt_module_read_interleaved_float_stereo loop. Peer time /
-// our time; both keep every frame in memory, as a sample does.
+// ours), and an XM module rendered whole at 48 kHz through createSound and a
+// lock of all its samples against an openmpt_module_read_interleaved_float_stereo
+// loop. Peer time / our time; both keep every frame in memory, as a sample
+// does. Then the open of a 4 KB module whose song lasts 29 minutes (a tracker
+// sample keeps its module and renders as it plays) against libopenmpt
+// opening the same bytes.
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/BestTimeComparison.h"
 #include "Platform/AudioKit/AudioKit.h"
@@ -21,20 +24,43 @@
 
 namespace
 {
-// Frames of a sample sound the kit opens from `path` as `type`; 0 on failure.
-unsigned int KitSampleFrames(audiokit::System* system, const std::string& path, audiokit::SoundType type)
+    // Frames of a sample sound the kit opens from `path` as `type`, its samples
+    // locked whole when asked (a tracker sample renders then); 0 on failure.
+    unsigned int KitSampleFrames(audiokit::System* system, const std::string& path, audiokit::SoundType type,
+                                 bool lockSamples = false)
+    {
+        audiokit::CreateSoundExInfo info{};
+        info.cbsize = audiokit::kCreateSoundExInfoSize;
+        info.suggestedsoundtype = type;
+        audiokit::Sound* sound = nullptr;
+        if (system->createSound(path.c_str(), audiokit::kModeSoftware | audiokit::kModeCreateSample, &info, &sound) !=
+            audiokit::kOK)
+            return 0;
+        unsigned int frames = 0;
+        sound->getLength(&frames, audiokit::kTimeUnitPCM);
+        if (lockSamples)
+        {
+            void* p1 = nullptr;
+            void* p2 = nullptr;
+            unsigned int l1 = 0, l2 = 0;
+            if (sound->lock(0, frames * 8, &p1, &p2, &l1, &l2) != audiokit::kOK || l1 != frames * 8)
+                frames = 0;
+            else
+                sound->unlock(p1, p2, l1, l2);
+        }
+        sound->release();
+        return frames;
+}
+
+// libopenmpt's module of `module`, to play its song once; null when it does not read it.
+openmpt_module* OpenModuleWithLibrary(const std::vector<uint8_t>& module)
 {
-    audiokit::CreateSoundExInfo info{};
-    info.cbsize = audiokit::kCreateSoundExInfoSize;
-    info.suggestedsoundtype = type;
-    audiokit::Sound* sound = nullptr;
-    if (system->createSound(path.c_str(), audiokit::kModeSoftware | audiokit::kModeCreateSample, &info, &sound) !=
-        audiokit::kOK)
-        return 0;
-    unsigned int frames = 0;
-    sound->getLength(&frames, audiokit::kTimeUnitPCM);
-    sound->release();
-    return frames;
+    openmpt_module* mod = openmpt_module_create_from_memory2(module.data(), module.size(), openmpt_log_func_silent,
+                                                             nullptr, openmpt_error_func_ignore, nullptr, nullptr,
+                                                             nullptr, nullptr);
+    if (mod != nullptr)
+        openmpt_module_set_repeat_count(mod, 0);
+    return mod;
 }
 
 bool BenchMpegDecode(audiokit::System* system, const std::string& folder)
@@ -102,18 +128,15 @@ bool BenchTrackerRender(audiokit::System* system, const std::string& folder)
     const int rate = 48000;
     unsigned int oursFrames = 0;
     BenchCandidate ours;
-    ours.run = [&]() { oursFrames = KitSampleFrames(system, path, audiokit::kSoundTypeXM); };
+    ours.run = [&]() { oursFrames = KitSampleFrames(system, path, audiokit::kSoundTypeXM, true); };
     size_t peerFrames = 0;
     std::vector<float> peerSamples(size_t(rate) * 2 * 20);
     BenchCandidate peer;
     peer.run = [&]() {
         peerFrames = 0;
-        openmpt_module* mod = openmpt_module_create_from_memory2(module.data(), module.size(), openmpt_log_func_silent,
-                                                                 nullptr, openmpt_error_func_ignore, nullptr, nullptr,
-                                                                 nullptr, nullptr);
+        openmpt_module* mod = OpenModuleWithLibrary(module);
         if (mod == nullptr)
             return;
-        openmpt_module_set_repeat_count(mod, 0);
         for (;;)
         {
             const size_t room = std::min<size_t>(peerSamples.size() / 2 - peerFrames, 4096);
@@ -139,6 +162,43 @@ bool BenchTrackerRender(audiokit::System* system, const std::string& folder)
     ReportBestTimes("audiokit-tracker-render", ours, "openmpt_module_read_interleaved_float_stereo", peer);
     return true;
 }
+
+bool BenchLongSongOpen(audiokit::System* system, const std::string& folder)
+{
+    // One 60-row pattern played 12 times at speed 31 and 32 BPM: 29 minutes.
+    audiokit_testing::TrackerSong song = audiokit_testing::SimpleTrackerSong(4);
+    song.rows = 60;
+    song.speed = 31;
+    song.bpm = 32;
+    song.orders = 12;
+    const std::vector<uint8_t> module = audiokit_testing::MakeXm(song);
+    const std::string path = folder + "-long.xm";
+    if (!audiokit_testing::WriteFileBytes(path, module))
+        return false;
+    unsigned int oursFrames = 0;
+    BenchCandidate ours;
+    ours.run = [&]() { oursFrames = KitSampleFrames(system, path, audiokit::kSoundTypeXM); };
+    double peerSeconds = 0.0;
+    BenchCandidate peer;
+    peer.run = [&]() {
+        openmpt_module* mod = OpenModuleWithLibrary(module);
+        if (mod == nullptr)
+            return;
+        peerSeconds = openmpt_module_get_duration_seconds(mod);
+        openmpt_module_destroy(mod);
+    };
+    ours.run();
+    peer.run();
+    MeasureBestOf(9, ours, peer);
+    std::remove(path.c_str());
+    if (oursFrames == 0 || peerSeconds < 28 * 60)
+    {
+        PrintBenchFailure("audiokit-tracker-open", "frames %u, song %.0f s", oursFrames, peerSeconds);
+        return false;
+    }
+    ReportBestTimes("audiokit-tracker-open", ours, "openmpt_module_create_from_memory2", peer);
+    return true;
+}
 } // namespace
 
 int main()
@@ -152,6 +212,7 @@ int main()
         return 1;
     const bool mpeg = BenchMpegDecode(system, folder);
     const bool tracker = BenchTrackerRender(system, folder);
+    const bool longSong = BenchLongSongOpen(system, folder);
     system->release();
-    return mpeg && tracker ? 0 : 1;
+    return mpeg && tracker && longSong ? 0 : 1;
 }

@@ -14,9 +14,16 @@
 //   figure physics-step-<n>: <us per body> us
 //   bench physics-step-growth: <cost at 100 / cost at 10,000> (...)
 //   figure physics-step-bullet-<n>: <us per body> us
+// Then how destroying bodies grows: the same stacks, stepped until they
+// touch, their game objects destroyed one by one, cost per body, and
+// Bullet's own removal of its stacks beside it:
+//   figure physics-destroy-<n>: <us per body> us
+//   bench physics-destroy-growth: <cost at 100 / cost at 10,000> (...)
+//   figure physics-destroy-bullet-<n>: <us per body> us
 #include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -161,6 +168,34 @@ namespace
         return perBody;
     }
 
+    constexpr int kDestroySettleSteps = 3;
+
+    double MicrosecondsSince(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // The stacks stepped until they touch, then every body destroyed, per body.
+    double DestroyPerBody(int bodies)
+    {
+        const float groundHalfWidth = StackGroundHalfWidth(bodies);
+        Norvo::GameObject& ground = NewBody("Ground", Vector3f(0, -0.5f, 0), "BoxCollider", nullptr);
+        ComponentOf<BoxCollider>(ground).SetSize(Vector3f(2 * groundHalfWidth, 1, 2 * groundHalfWidth));
+        std::vector<Norvo::GameObject*> boxes;
+        ForEachStackBox(bodies, [&](float x, float y, float z) {
+            boxes.push_back(&NewBody("Box", Vector3f(x, y, z), "Rigidbody", "BoxCollider", nullptr));
+        });
+        GetTimeManager().SetFixedDeltaTime(kDt);
+        for (int i = 0; i < kDestroySettleSteps; ++i)
+            GetPhysicsManager().FixedUpdate();
+        const auto start = std::chrono::steady_clock::now();
+        for (Norvo::GameObject* box : boxes)
+            DestroyGameObjectHierarchy(*box);
+        const double perBody = MicrosecondsSince(start) / (double)boxes.size();
+        DestroyGameObjectHierarchy(ground);
+        return perBody;
+    }
+
     // A plain Bullet world with the layer's solver settings, a static ground
     // box and unit boxes of mass 1.
     struct PlainWorld
@@ -233,6 +268,25 @@ namespace
         ForEachStackBox(bodies, [&](float x, float y, float z) { plain.AddBox(btVector3(x, y, z), 0); });
         return BestStepPerBody([&] { plain.Step(); }, plain.boxes.size());
     }
+
+    // Bullet's own removal of the same touching stacks, per body.
+    double PlainDestroyPerBody(int bodies)
+    {
+        PlainWorld plain(StackGroundHalfWidth(bodies));
+        ForEachStackBox(bodies, [&](float x, float y, float z) { plain.AddBox(btVector3(x, y, z), kSleepThreshold); });
+        for (int i = 0; i < kDestroySettleSteps; ++i)
+            plain.Step();
+        const size_t count = plain.boxes.size();
+        const auto start = std::chrono::steady_clock::now();
+        for (btRigidBody* box : plain.boxes)
+        {
+            plain.world.removeRigidBody(box);
+            delete box;
+        }
+        const double perBody = MicrosecondsSince(start) / (double)count;
+        plain.boxes.clear();
+        return perBody;
+    }
 }
 
 // With "<rounds>" that many rounds are run (one, for profiling).
@@ -259,5 +313,14 @@ int main(int argc, char** argv)
     PrintBenchGrowth("physics-step", bodies, layer, "us", "body");
     for (size_t i = 0; i < bodies.size(); ++i)
         PrintBenchFigure(("physics-step-bullet-" + std::to_string(bodies[i])).c_str(), plain[i], "us");
+
+    std::vector<double> plainDestroy(bodies.size(), 1e300);
+    const std::vector<double> destroy = MeasureBestPerItemBySize(bodies, kGrowthPasses, [&](int count, size_t i) {
+        plainDestroy[i] = std::min(plainDestroy[i], PlainDestroyPerBody(count));
+        return DestroyPerBody(count);
+    });
+    PrintBenchGrowth("physics-destroy", bodies, destroy, "us", "body");
+    for (size_t i = 0; i < bodies.size(); ++i)
+        PrintBenchFigure(("physics-destroy-bullet-" + std::to_string(bodies[i])).c_str(), plainDestroy[i], "us");
     return 0;
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The development-host link opens only for a development game. The sample
 # runs as a release game, as a debug build and with a connection config file
-# that asks for script debugging; each time the player's own sockets are
+# that asks for script debugging, and once with a file that only listens, for
+# a host that switches the profiler on and must get frames within 2 s; each
+# time the player's own sockets are
 # read from /proc/<pid>/fd and /proc/net, and a listener on the announcement
 # group counts what the player sends there. Everything runs in a network
 # namespace of its own with only loopback, so no datagram can leave the
@@ -149,6 +151,68 @@ if check_listens configured; then
   else
     echo "ok   configured debugger agent on $agent"
   fi
+fi
+
+# A host on a real socket switches the profiler on: frames come within 2 s.
+# The host's side speaks the message header (magic 0x4E8F, id, size) itself.
+profiler_host() {
+  python3 - "$1" <<'PY'
+import socket, struct, sys, time
+s = socket.create_connection(('127.0.0.1', int(sys.argv[1])), timeout=5)
+s.sendall(struct.pack('<HHI', 0x4E8F, 33, 4) + struct.pack('<I', 1))
+start = time.monotonic()
+s.settimeout(0.1)
+data = b''
+while time.monotonic() - start < 2.0:
+    try:
+        chunk = s.recv(1 << 16)
+    except socket.timeout:
+        continue
+    if not chunk:
+        print('closed before a frame came')
+        sys.exit(1)
+    data += chunk
+    while len(data) >= 8:
+        magic, ident, size = struct.unpack('<HHI', data[:8])
+        if magic != 0x4E8F:
+            print('a message without the header magic')
+            sys.exit(1)
+        if len(data) < 8 + size:
+            break
+        if ident == 32:
+            print('a frame after %.2f s' % (time.monotonic() - start))
+            sys.exit(0)
+        data = data[8 + size:]
+print('no frame within 2 s')
+sys.exit(1)
+PY
+}
+
+cp -r "$work/release" "$work/profiled"
+rm -f "$work/profiled/PlayerConnectionConfigFile"
+build_sample "$work/profiled" -quit-after 8 >/dev/null || { echo "FAIL making the profiled sample"; exit 1; }
+echo "listen 0 0 0" >"$work/profiled/PlayerConnectionConfigFile"
+log="$work/profiled.log"
+timeout -s KILL 60 "$player" -batchmode -datafolder "$work/profiled" >"$log" 2>&1 </dev/null &
+pid=$!
+port=""
+for _ in $(seq 1 300); do
+  port=$(sed -n 's/^PlayerConnection initialized network socket : 0\.0\.0\.0 \([0-9]*\)$/\1/p' "$log" | head -n1)
+  if [ -n "$port" ] && grep -q "^Spinner started$" "$log"; then break; fi
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  fail "profiled: no listen line" "$log"
+elif ! answer=$(profiler_host "$port"); then
+  fail "profiled: $answer" "$log"
+else
+  echo "ok   profiled: $answer"
+fi
+wait "$pid"
+status=$?
+if [ "$status" -ne 0 ]; then
+  fail "profiled: exit code $status" "$log"
 fi
 
 [ "$failures" -eq 0 ]

@@ -203,6 +203,7 @@ void SystemImpl::shutdown()
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i].inUse)
             freeSlot(int(i));
+    freeRetiredVoices();
     if (record)
     {
         for (int i = 0; i < record->count(); ++i)

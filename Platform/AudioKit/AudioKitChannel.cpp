@@ -65,6 +65,8 @@ void SystemImpl::freeSlot(int index)
         }
     }
     detachChannelFromGroup(index);
+    retireVoice(slot.voice);
+    slot.voice = nullptr;
     if (slot.sound)
         --slot.sound->playingChannels;
     if (slot.playDSP)
@@ -104,12 +106,22 @@ Result SystemImpl::startChannel(SoundImpl* sound, DSPImpl* dsp, bool paused, Cha
 {
     if (!initialised || !master)
         return kErrUninitialized;
+    // A voice of its own opens the module and renders its start before the
+    // lock is taken, so the mixer does not wait on it; a ready sound's
+    // module no longer changes.
+    std::unique_ptr<VoiceStream, void (*)(VoiceStream*)> voice(nullptr, [](VoiceStream* v) { KitDelete(v); });
+    if (sound && sound->openState.load() == kOpenStateReady && sound->rendersPerVoice())
+    {
+        voice.reset(MakeVoiceStream(this, sound));
+        if (!voice)
+            return kErrMemory;
+    }
     std::lock_guard<std::recursive_mutex> lock(mutex);
     if (sound)
     {
         if (sound->openState.load() != kOpenStateReady)
             return kErrNotReady;
-        if (!sound->isStream && !sound->data.data())
+        if (!sound->isStream && !sound->data.data() && !voice)
             return kErrFormat; // a bank itself holds no samples
         if (sound->isStream && sound->playingChannels > 0)
         {
@@ -148,7 +160,10 @@ Result SystemImpl::startChannel(SoundImpl* sound, DSPImpl* dsp, bool paused, Cha
         slot.priority = sound->defaultPriority;
         slot.mode = sound->mode;
         slot.loopCount = sound->loopCount;
-        if (sound->isStream && sound->ring)
+        slot.voice = voice.release();
+        if (slot.voice)
+            slot.streamStartFrame = 0;
+        else if (sound->isStream && sound->ring)
         {
             std::lock_guard<std::mutex> decode(sound->ring->decodeMutex);
             sound->ring->loop = (slot.mode & (kModeLoopNormal | kModeLoopBidi)) != 0;
@@ -433,6 +448,15 @@ Result Channel::setPosition(unsigned int position, TimeUnit postype)
         return kErrInvalidParam;
     if (frame >= snd->lengthFrames && snd->lengthFrames)
         return kErrInvalidPosition;
+    if (VoiceStream* voice = slot->voice)
+    {
+        std::lock_guard<std::mutex> decode(voice->ring.decodeMutex);
+        FillRing(voice->ring, *voice->decoder, true, frame);
+        slot->streamStartFrame = frame;
+        slot->position = 0.0;
+        ++slot->positionSerial;
+        return kOK;
+    }
     if (snd->isStream && snd->ring)
     {
         std::lock_guard<std::mutex> decode(snd->ring->decodeMutex);
@@ -459,7 +483,7 @@ Result Channel::getPosition(unsigned int* position, TimeUnit postype)
         return kOK;
     }
     uint64_t frame = uint64_t(std::max(0.0, slot->position));
-    if (snd->isStream)
+    if (ChannelRing(*slot))
     {
         frame += slot->streamStartFrame;
         if (snd->lengthFrames)

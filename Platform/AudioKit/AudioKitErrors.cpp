@@ -30,7 +30,7 @@ const char* const kKitErrorTexts[kErrorStringCount] = {
     /* 21 */ "The disc was removed while it was being read.",
     /* 22 */ "The end of the file was reached before all the data it promises.",
     /* 23 */ "The file was not found.",
-    /* 24 */ "The file is not wanted.",
+    /* 24 */ "The file is larger than the kit reads.",
     /* 25 */ "The sound is in a format this kit does not read.",
     /* 26 */ "An HTTP error occurred.",
     /* 27 */ "The HTTP server refused access.",

@@ -173,9 +173,16 @@ struct TrackerInfo
 };
 // A song whose length estimate passes a day is taken as damaged.
 constexpr uint64_t kTrackerMaxStreamSeconds = 24 * 3600;
-// Songs rendered whole into sample memory at open are at most this long.
+// Songs rendered whole into sample memory (a lock of the samples) are at most this long.
 constexpr uint64_t kTrackerMaxSampleSeconds = 30 * 60;
+// Modules are held whole (libopenmpt reads them from memory): bigger files are refused.
+constexpr uint64_t kTrackerMaxModuleBytes = 64ull << 20;
+// The whole module of `source` into `bytes` (kErrFileBad when empty or past the bound).
+Result ReadTrackerModule(ByteSource& source, KitBuffer* bytes);
 Result MakeTrackerDecoder(ByteSource& source, int rate, std::unique_ptr<Decoder>* out, TrackerInfo* info);
+// The same over a module already in memory; the decoder keeps no pointer to it.
+Result MakeTrackerDecoderFromBytes(const uint8_t* bytes, uint64_t size, int rate, std::unique_ptr<Decoder>* out,
+                                   TrackerInfo* info);
 bool IsTrackerType(SoundType type);
 bool LooksLikeTracker(ByteSource& source);
 
@@ -328,6 +335,10 @@ public:
     CreateSoundExInfo exinfo{};
     bool hasExinfo = false;
     std::unique_ptr<ByteSource> source;       // kept by streams and banks
+    // Tracker music opened as a sample keeps its module, not its render:
+    // every channel that plays it renders from a module instance of its own.
+    KitBuffer module{kMemoryStreamFile};
+    bool rendersPerVoice() const { return module.data() != nullptr; }
     std::unique_ptr<Decoder> streamDecoder;   // streams
     StreamRing* ring = nullptr;               // streams
     int musicChannels = 0;                    // tracker music: the module's channels
@@ -353,6 +364,17 @@ struct StreamRing
     std::mutex decodeMutex;              // held while the decoder runs
 };
 
+// One channel's own render of a sound that renders as it plays: its
+// decoder and the ring the streaming thread fills from it. The channel's
+// slot owns it; once the slot is freed it waits in the system's retired
+// list until neither the mixer nor the streaming thread can hold it.
+struct VoiceStream
+{
+    std::unique_ptr<Decoder> decoder;
+    StreamRing ring;
+    std::atomic<int> users{0}; // streaming passes under way
+};
+
 struct ChannelSlot
 {
     uint32_t generation = 1;
@@ -376,6 +398,7 @@ struct ChannelSlot
     bool stopping = false;       // its end callback is running
     bool isVirtual = false;
     uint64_t streamStartFrame = 0;
+    VoiceStream* voice = nullptr; // a sound that renders per voice: this channel's render
     Vector pos3D{}, vel3D{}, cone{0, 0, 1};
     float minDistance = 1.0f, maxDistance = 10000.0f;
     float coneInside = 360.0f, coneOutside = 360.0f, coneOutsideVolume = 1.0f;
@@ -525,6 +548,12 @@ public:
     void mixBlock(float* out, unsigned int frames);
     void waitMixIdle();
 
+    // Voices of freed channels still in reach of the mixer or the streaming thread.
+    KitVector<VoiceStream*> retiredVoices;
+    // Frees a freed channel's voice now, or once nothing can hold it (under the lock).
+    void retireVoice(VoiceStream* voice);
+    void freeRetiredVoices();
+
     // channels
     Channel* makeHandle(int slot) const;
     ChannelSlot* slotOf(const Channel* handle, int* index = nullptr);
@@ -585,6 +614,17 @@ float ReverbPrepareUnit(SystemImpl* s);
 // caller holds the ring's decode mutex. Restarts the decoder at `frame` first
 // when `restart` is set (the ring is emptied).
 void FillStreamRing(SoundImpl* sound, bool restart, uint64_t frame);
+void FillRing(StreamRing& ring, Decoder& decoder, bool restart, uint64_t frame);
+// A channel's own voice of a sound that renders per voice, its ring filled
+// from the start; null when the module does not open again or memory fails.
+VoiceStream* MakeVoiceStream(SystemImpl* system, SoundImpl* sound);
+// The ring a channel plays from: its own voice's or its stream sound's; null for samples.
+StreamRing* ChannelRing(const ChannelSlot& slot);
+// A sound that renders per voice holds its render from the start up to at
+// least byte `end` of its samples (or all of them) in `data`; kErrMemory for
+// a render longer than kTrackerMaxSampleSeconds.
+Result RenderModulePrefix(SoundImpl* sound, uint64_t end);
+bool AllocateStreamRing(StreamRing& ring, SystemImpl* system, const SoundImpl* sound);
 
 inline SystemImpl* Impl(System* s) { return static_cast<SystemImpl*>(s); }
 inline SoundImpl* Impl(Sound* s) { return static_cast<SoundImpl*>(s); }

@@ -289,6 +289,8 @@ int MixAddNode(SystemImpl* s, MixPlan& plan, DSPImpl* u, int depth)
 
 void MixBuildPlan(SystemImpl* s, MixPlan& plan, unsigned int frames)
 {
+    // The last block is rendered: voices freed since then are out of its reach.
+    s->freeRetiredVoices();
     plan.nodes.clear();
     plan.inputs.clear();
     plan.voices.clear();
@@ -373,9 +375,9 @@ void MixBuildPlan(SystemImpl* s, MixPlan& plan, unsigned int frames)
             v.length = snd->lengthFrames;
             v.loopStart = snd->loopStart;
             v.loopEnd = snd->loopEnd;
-            if (snd->isStream && snd->ring)
+            if (StreamRing* ring = ChannelRing(slot))
             {
-                v.ring = snd->ring;
+                v.ring = ring;
                 v.ring->loop = v.loop;
                 v.ringWrite = v.ring->writeFrame.load();
                 v.ringEnded = v.ring->ended.load() || v.ring->failed.load();

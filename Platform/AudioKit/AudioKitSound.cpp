@@ -67,13 +67,7 @@ Result SoundMakeRing(SoundImpl* snd, SystemImpl* sys)
     StreamRing* ring = KitNew<StreamRing>();
     if (!ring)
         return kErrMemory;
-    uint64_t capacity = std::max<uint64_t>(16384, uint64_t(sys->blockLength) * uint64_t(sys->numBuffers) * 4);
-    if (snd->hasExinfo && snd->exinfo.decodebuffersize)
-        capacity = std::max<uint64_t>(capacity, uint64_t(snd->exinfo.decodebuffersize) * 4);
-    capacity = std::min<uint64_t>(capacity, 1u << 20);
-    ring->channels = snd->channels;
-    ring->capacityFrames = capacity;
-    if (!ring->frames.allocate(capacity * uint64_t(snd->channels) * sizeof(float)))
+    if (!AllocateStreamRing(*ring, sys, snd))
     {
         KitDelete(ring);
         return kErrMemory;
@@ -202,10 +196,39 @@ Result SoundMakeDecoder(SystemImpl* sys, SoundImpl* snd, ByteSource& src, SoundT
     Result r = MakeTrackerDecoder(src, sys->sampleRate, dec, &info);
     snd->type = info.type;
     snd->musicChannels = info.musicChannels;
-    const bool stream = (snd->mode & kModeCreateStream) != 0;
-    if (r == kOK && !stream && (*dec)->lengthFrames > kTrackerMaxSampleSeconds * uint64_t((*dec)->rate))
-        return kErrMemory; // too long to hold rendered: it plays as a stream
     return r;
+}
+
+// A decoded sound's samples are float frames at the decoder's rate.
+void SoundTakeDecodedFormat(SoundImpl* snd, const Decoder& dec)
+{
+    snd->channels = dec.channels;
+    snd->format = kSoundFormatPCMFloat;
+    snd->bits = 32;
+    snd->defaultFrequency = float(dec.rate);
+    snd->lengthFrames = dec.lengthFrames;
+}
+
+// Tracker music as a sample: the module is kept and checked by opening it
+// once; nothing is rendered until a channel plays it, so opening costs the
+// module's size whatever length the song declares.
+Result SoundKeepModule(SystemImpl* sys, SoundImpl* snd, ByteSource& src)
+{
+    Result r = ReadTrackerModule(src, &snd->module);
+    if (r != kOK)
+        return r;
+    std::unique_ptr<Decoder> dec;
+    TrackerInfo info;
+    r = MakeTrackerDecoderFromBytes(snd->module.data(), snd->module.size(), sys->sampleRate, &dec, &info);
+    snd->type = info.type;
+    snd->musicChannels = info.musicChannels;
+    if (r != kOK)
+    {
+        snd->module.reset();
+        return r;
+    }
+    SoundTakeDecodedFormat(snd, *dec);
+    return kOK;
 }
 
 Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSource> src, SoundType type,
@@ -267,17 +290,15 @@ Result SoundFromSource(SystemImpl* sys, SoundImpl* snd, std::unique_ptr<ByteSour
         }
         return SoundLoadPCM(snd, *src, pcm);
     }
+    if (IsTrackerType(type) && !stream)
+        return SoundKeepModule(sys, snd, *src);
     if (type == kSoundTypeOggVorbis || type == kSoundTypeMPEG || IsTrackerType(type))
     {
         std::unique_ptr<Decoder> dec;
         Result r = SoundMakeDecoder(sys, snd, *src, type, &dec);
         if (r != kOK)
             return r;
-        snd->channels = dec->channels;
-        snd->format = kSoundFormatPCMFloat;
-        snd->bits = 32;
-        snd->defaultFrequency = float(dec->rate);
-        snd->lengthFrames = dec->lengthFrames;
+        SoundTakeDecodedFormat(snd, *dec);
         if (stream)
         {
             snd->isStream = true;
@@ -381,12 +402,27 @@ Result SoundOpenUser(SystemImpl* sys, SoundImpl* snd)
 }
 } // namespace
 
+bool AllocateStreamRing(StreamRing& ring, SystemImpl* sys, const SoundImpl* snd)
+{
+    uint64_t capacity = std::max<uint64_t>(16384, uint64_t(sys->blockLength) * uint64_t(sys->numBuffers) * 4);
+    if (snd->hasExinfo && snd->exinfo.decodebuffersize)
+        capacity = std::max<uint64_t>(capacity, uint64_t(snd->exinfo.decodebuffersize) * 4);
+    capacity = std::min<uint64_t>(capacity, 1u << 20);
+    ring.channels = snd->channels;
+    ring.capacityFrames = capacity;
+    return ring.frames.allocate(capacity * uint64_t(snd->channels) * sizeof(float));
+}
+
 void FillStreamRing(SoundImpl* snd, bool restart, uint64_t frame)
 {
-    StreamRing* ring = snd->ring;
-    Decoder* dec = snd->streamDecoder.get();
-    if (!ring || !dec)
-        return;
+    if (snd->ring && snd->streamDecoder)
+        FillRing(*snd->ring, *snd->streamDecoder, restart, frame);
+}
+
+void FillRing(StreamRing& ringRef, Decoder& decoder, bool restart, uint64_t frame)
+{
+    StreamRing* ring = &ringRef;
+    Decoder* dec = &decoder;
     if (restart)
     {
         ring->readFrame = 0;
@@ -439,11 +475,18 @@ void FillStreamRing(SoundImpl* snd, bool restart, uint64_t frame)
     }
 }
 
-// The streams that play, each counted as in use until serviced.
-static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& work)
+// The streams and channel voices that play, each counted as in use until serviced.
+static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& work, KitVector<VoiceStream*>& voices)
 {
     work.clear();
+    voices.clear();
     std::lock_guard<std::recursive_mutex> lock(sys->mutex);
+    for (const ChannelSlot& slot : sys->slots)
+        if (slot.inUse && slot.voice)
+        {
+            ++slot.voice->users;
+            voices.push_back(slot.voice);
+        }
     for (SoundImpl* s : sys->sounds)
     {
         // The open worker fills a sound's sub-sounds without the lock: only
@@ -464,7 +507,7 @@ static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& w
     }
 }
 
-static void SoundServiceStreams(KitVector<SoundImpl*>& work)
+static void SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStream*>& voices)
 {
     for (SoundImpl* s : work)
     {
@@ -475,18 +518,29 @@ static void SoundServiceStreams(KitVector<SoundImpl*>& work)
         --s->streamUsers;
     }
     work.clear();
+    for (VoiceStream* v : voices)
+    {
+        {
+            std::lock_guard<std::mutex> decode(v->ring.decodeMutex);
+            FillRing(v->ring, *v->decoder, false, 0);
+        }
+        --v->users;
+    }
+    voices.clear();
 }
 
 void SystemImpl::fillStreamsNow()
 {
     KitVector<SoundImpl*> work;
-    SoundCollectPlayingStreams(this, work);
-    SoundServiceStreams(work);
+    KitVector<VoiceStream*> voices;
+    SoundCollectPlayingStreams(this, work, voices);
+    SoundServiceStreams(work, voices);
 }
 
 void SystemImpl::streamWorkerLoop()
 {
     KitVector<SoundImpl*> work;
+    KitVector<VoiceStream*> voices;
     for (;;)
     {
         {
@@ -495,8 +549,8 @@ void SystemImpl::streamWorkerLoop()
             if (workStop)
                 return;
         }
-        SoundCollectPlayingStreams(this, work);
-        SoundServiceStreams(work);
+        SoundCollectPlayingStreams(this, work, voices);
+        SoundServiceStreams(work, voices);
     }
 }
 
@@ -721,6 +775,12 @@ Result Sound::lock(unsigned int offset, unsigned int length, void** ptr1, void**
         *len2 = 0;
     if (snd->openState.load() != kOpenStateReady)
         return kErrNotReady;
+    if (snd->rendersPerVoice())
+    {
+        Result r = RenderModulePrefix(snd, uint64_t(offset) + length);
+        if (r != kOK)
+            return r;
+    }
     if (snd->isStream || !snd->data.data())
         return kErrBadCommand;
     uint64_t size = snd->data.size();
@@ -931,6 +991,12 @@ Result Sound::setLoopPoints(unsigned int loopstart, TimeUnit loopstarttype, unsi
     snd->loopEnd = b;
     if (snd->ring)
         snd->ring->loopStart = a;
+    for (ChannelSlot& slot : snd->system->slots)
+        if (slot.inUse && slot.sound == snd && slot.voice)
+        {
+            std::lock_guard<std::mutex> decode(slot.voice->ring.decodeMutex);
+            slot.voice->ring.loopStart = a;
+        }
     return kOK;
 }
 
@@ -968,7 +1034,8 @@ Result Sound::getMusicNumChannels(int* numchannels)
 Result Sound::getMemoryInfo(unsigned int, unsigned int, unsigned int* memoryused, MemoryUsageDetails* details)
 {
     SoundImpl* snd = Impl(this);
-    uint64_t bytes = sizeof(SoundImpl) + snd->data.size() + (snd->ring ? snd->ring->frames.size() : 0);
+    uint64_t bytes = sizeof(SoundImpl) + snd->data.size() + snd->module.size() +
+                     (snd->ring ? snd->ring->frames.size() : 0);
     for (SoundImpl* sub : snd->subSounds)
         bytes += sizeof(SoundImpl) + sub->data.size() + (sub->ring ? sub->ring->frames.size() : 0);
     if (memoryused)

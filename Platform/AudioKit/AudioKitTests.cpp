@@ -1,6 +1,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/testing/AudioKitTestFixture.h"
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
+#include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
 
 #include <UnitTest++/UnitTest++.h>
 #include <vorbis/vorbisfile.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -971,5 +973,23 @@ TEST_FIXTURE(KitFixture, SdlDummyDriver_MixesThroughTheDevice)
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else
         unsetenv("SDL_AUDIODRIVER");
+}
+
+// A module larger than the kit reads is refused as too large, before any of
+// it is read, not as a damaged file.
+TEST_FIXTURE(KitFixture, TrackerModuleOverTheLimit_IsRefusedAsTooLarge)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    REQUIRE CHECK(WriteFileBytes(Path("huge.xm"), MakeXm(SimpleTrackerSong(2))));
+    // Sparse: the file takes no disk past its module.
+    REQUIRE CHECK_EQUAL(0, truncate(Path("huge.xm").c_str(), off_t(64ull << 20) + 1));
+    CreateSoundExInfo info{};
+    info.cbsize = kCreateSoundExInfoSize;
+    info.suggestedsoundtype = kSoundTypeXM;
+    Sound* sound = nullptr;
+    const Result r = system->createSound(Path("huge.xm").c_str(), kModeSoftware | kModeCreateSample, &info, &sound);
+    CHECK_EQUAL(int(kErrFileTooLarge), int(r));
+    CHECK(sound == nullptr);
+    CHECK_EQUAL("The file is larger than the kit reads.", std::string(errorString(r)));
 }
 }

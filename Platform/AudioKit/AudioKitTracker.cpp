@@ -1,6 +1,7 @@
 // Tracker music (IT, XM, S3M, MOD) rendered by libopenmpt into stereo float
 // frames at the kit's mixing rate. The song plays once; a looping sound
-// loops the rendered song.
+// loops the rendered song. A module instance holds its own copy of what it
+// read: the bytes it was made from may go once it exists.
 #include "Platform/AudioKit/AudioKitInternal.h"
 
 #include <libopenmpt/libopenmpt.h>
@@ -14,8 +15,6 @@ namespace detail
 {
 namespace
 {
-// libopenmpt reads the whole module into memory: bigger files are refused.
-constexpr uint64_t kTrackerMaxModuleBytes = 64ull << 20;
 constexpr size_t kTrackerRenderChunk = 4096;
 
 class TrackerDecoder : public Decoder
@@ -111,17 +110,41 @@ bool LooksLikeTracker(ByteSource& source)
                                      nullptr, &error, nullptr) == OPENMPT_PROBE_FILE_HEADER_RESULT_SUCCESS;
 }
 
+Result ReadTrackerModule(ByteSource& source, KitBuffer* bytes)
+{
+    // The size is checked before the buffer is made.
+    if (source.size() > kTrackerMaxModuleBytes)
+        return kErrFileTooLarge;
+    if (source.size() == 0)
+        return kErrFileBad;
+    if (!bytes->allocate(source.size()))
+        return kErrMemory;
+    if (source.readAt(0, bytes->data(), bytes->size()) != bytes->size())
+    {
+        bytes->reset();
+        return kErrFileBad;
+    }
+    return kOK;
+}
+
 Result MakeTrackerDecoder(ByteSource& source, int rate, std::unique_ptr<Decoder>* out, TrackerInfo* info)
 {
-    if (source.size() == 0 || source.size() > kTrackerMaxModuleBytes)
-        return kErrFileBad;
-    KitVector<uint8_t> bytes(size_t(source.size()));
-    if (source.readAt(0, bytes.data(), bytes.size()) != bytes.size())
+    KitBuffer bytes(kMemoryStreamFile);
+    Result r = ReadTrackerModule(source, &bytes);
+    if (r != kOK)
+        return r;
+    return MakeTrackerDecoderFromBytes(bytes.data(), bytes.size(), rate, out, info);
+}
+
+Result MakeTrackerDecoderFromBytes(const uint8_t* bytes, uint64_t size, int rate, std::unique_ptr<Decoder>* out,
+                                   TrackerInfo* info)
+{
+    if (!bytes || size == 0)
         return kErrFileBad;
     int error = 0;
-    openmpt_module* module =
-        openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
-                                           openmpt_error_func_ignore, nullptr, &error, nullptr, nullptr);
+    openmpt_module* module = openmpt_module_create_from_memory2(bytes, size_t(size), openmpt_log_func_silent, nullptr,
+                                                                openmpt_error_func_ignore, nullptr, &error, nullptr,
+                                                                nullptr);
     if (!module)
         return kErrFormat;
     std::unique_ptr<TrackerDecoder> d(new TrackerDecoder());

@@ -2,12 +2,15 @@
 // same module, as samples, as a stream through the mixer, looping, and the
 // module's channel count; damaged modules fail their open.
 #include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/testing/AudioKitHeapMeter.h"
 #include "Platform/AudioKit/testing/AudioKitTestFixture.h"
 #include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
 
 #include <UnitTest++/UnitTest++.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,18 @@ void SetModEffect(std::vector<uint8_t>& mod, int row, int channel, unsigned effe
     const size_t cell = 1084 + size_t(row * 4 + channel) * 4;
     mod[cell + 2] = uint8_t((mod[cell + 2] & 0xF0) | effect);
     mod[cell + 3] = uint8_t(param);
+}
+
+// About 4 KB of XM whose order list plays one 60-row pattern 12 times at
+// speed 31 and 32 BPM (2.42 s a row): a song of 29 minutes.
+std::vector<uint8_t> LongSongXm()
+{
+    TrackerSong song = SimpleTrackerSong(4);
+    song.rows = 60;
+    song.speed = 31;
+    song.bpm = 32;
+    song.orders = 12;
+    return MakeXm(song);
 }
 
 const TrackerCase kTrackerCases[] = {
@@ -191,7 +206,7 @@ TEST_FIXTURE(KitFixture, DamagedModules_FailTheOpen)
     CHECK_EQUAL(0, musicChannels);
 }
 
-TEST_FIXTURE(KitFixture, SongTooLongToHoldRendered_IsRefusedAsASample_AndStreams)
+TEST_FIXTURE(KitFixture, SongTooLongToHoldRendered_PlaysAsASampleAndAsAStream_ButIsNeverRenderedWhole)
 {
     REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
     // 64 rows at speed 31 and 32 BPM, each row held 16 times: about 41 minutes.
@@ -202,12 +217,88 @@ TEST_FIXTURE(KitFixture, SongTooLongToHoldRendered_IsRefusedAsASample_AndStreams
     SetModEffect(mod, 0, 2, 0xF, 0x20);
     for (int row = 0; row < 64; ++row)
         SetModEffect(mod, row, 1, 0xE, 0xEF);
-    CHECK(Load("long.mod", mod) == nullptr);
-    CHECK_EQUAL(int(kErrMemory), int(lastResult));
-    Sound* stream = Load("long.mod", mod, kModeSoftware | kModeCreateStream);
-    REQUIRE CHECK(stream != nullptr);
-    unsigned int ms = 0;
-    CHECK_EQUAL(int(kOK), int(stream->getLength(&ms, kTimeUnitMS)));
-    CHECK(ms > 30u * 60 * 1000);
+    const std::vector<float> start = RenderModuleWithLibrary(mod, 48000, nullptr, 4096);
+    for (Mode mode : {kModeSoftware | kModeCreateSample, kModeSoftware | kModeCreateStream})
+    {
+        Sound* sound = Load("long.mod", mod, mode);
+        REQUIRE CHECK(sound != nullptr);
+        unsigned int ms = 0;
+        CHECK_EQUAL(int(kOK), int(sound->getLength(&ms, kTimeUnitMS)));
+        CHECK(ms > 30u * 60 * 1000);
+        unsigned int bytes = 0;
+        CHECK_EQUAL(int(kOK), int(sound->getLength(&bytes, kTimeUnitPCMBytes)));
+        void* p1 = nullptr;
+        void* p2 = nullptr;
+        unsigned int l1 = 0, l2 = 0;
+        if (mode & kModeCreateSample)
+        {
+            // Its whole render is more than sample memory holds; its start is not.
+            CHECK_EQUAL(int(kErrMemory), int(sound->lock(0, bytes, &p1, &p2, &l1, &l2)));
+            REQUIRE CHECK_EQUAL(int(kOK), int(sound->lock(0, 4096 * 8, &p1, &p2, &l1, &l2)));
+            REQUIRE CHECK_EQUAL(4096u * 8, l1);
+            CHECK(std::equal(start.begin(), start.end(), static_cast<const float*>(p1)));
+            sound->unlock(p1, p2, l1, l2);
+        }
+        Channel* channel = nullptr;
+        CHECK_EQUAL(int(kOK), int(system->playSound(kChannelFree, sound, false, &channel)));
+        system->stepOutput(2);
+        sound->release();
+    }
+}
+
+TEST_FIXTURE(KitFixture, LongSongModule_OpensAtTheModulesCost_AndPlaysOnThreeVoicesAsLibopenmptRendersIt)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    const std::vector<uint8_t> module = LongSongXm();
+    CHECK(module.size() < 5000);
+    const uint64_t songFrames = ModuleFramesWithLibrary(module, 48000);
+    CHECK(songFrames > uint64_t(28 * 60) * 48000 && songFrames < uint64_t(30 * 60) * 48000);
+    const int kBlocks = 48;
+    const size_t kStarts[3] = {0, 7 * 1024, 19 * 1024}; // the voices start in these frames
+    const std::vector<float> reference = RenderModuleWithLibrary(module, 48000, nullptr, kBlocks * 1024);
+    REQUIRE CHECK_EQUAL(size_t(kBlocks) * 1024 * 2, reference.size());
+    WriteFileBytes(Path("long.xm"), module);
+
+    HeapPeakMeter meter;
+    const auto opening = std::chrono::steady_clock::now();
+    Sound* sound = nullptr;
+    REQUIRE CHECK_EQUAL(int(kOK), int(system->createSound(Path("long.xm").c_str(), kModeSoftware | kModeCreateSample,
+                                                          nullptr, &sound)));
+    const double openSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
+    CHECK(openSeconds < 1.0); // a guard: a render of the whole song takes seconds
+    unsigned int frames = 0;
+    CHECK_EQUAL(int(kOK), int(sound->getLength(&frames, kTimeUnitPCM)));
+    CHECK_EQUAL(songFrames, uint64_t(frames));
+    for (int block = 0, voice = 0; block < kBlocks; ++block)
+    {
+        if (voice < 3 && kStarts[voice] == size_t(block) * 1024)
+        {
+            Channel* channel = nullptr;
+            CHECK_EQUAL(int(kOK), int(system->playSound(kChannelFree, sound, false, &channel)));
+            ++voice;
+        }
+        system->stepOutput(1);
+    }
+    if (HeapPeakMeter::Available())
+        CHECK(meter.PeakAboveStart() < (64ll << 20) + int64_t(module.size()));
+    std::printf("tracker module of %zu bytes, a %.1f-minute song: opened in %.1f ms, heap peak %.1f MB on 3 voices\n",
+                module.size(), double(songFrames) / 48000 / 60, openSeconds * 1000,
+                double(meter.PeakAboveStart()) / (1 << 20));
+    system->close();
+
+    // Each voice is the library's render from its own start; the mixer adds them in the order they started.
+    const std::vector<float> out = ReadFloatWav(wavPath);
+    REQUIRE CHECK_EQUAL(reference.size(), out.size());
+    size_t mismatches = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        float expected = 0.0f;
+        for (size_t start : kStarts)
+            if (i >= start * 2)
+                expected += reference[i - start * 2];
+        if (out[i] != expected)
+            ++mismatches;
+    }
+    CHECK_EQUAL(0u, mismatches);
 }
 }

@@ -32,6 +32,9 @@ enum Result : int
     kErrFileCouldNotSeek = 20,
     kErrFileEOF = 22,
     kErrFileNotFound = 23,
+    // The kit's own use of the slot its table calls "unwanted": a file larger
+    // than the kit reads (a tracker module over 64 MB).
+    kErrFileTooLarge = 24,
     kErrFormat = 25,
     kErrInitialization = 31,
     kErrInitialized = 32,

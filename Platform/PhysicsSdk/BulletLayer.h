@@ -10,6 +10,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
+#include "Platform/PhysicsSdk/ProxyPairCache.h"
 
 namespace physicssdk::detail
 {
@@ -440,6 +441,7 @@ namespace physicssdk::detail
         SdkImpl& m_Sdk;
         btDefaultCollisionConfiguration* m_Configuration = nullptr;
         btCollisionDispatcher* m_CollisionDispatcher = nullptr;
+        ProxyPairCache* m_PairCache = nullptr; // the broadphase's, kept by the scene
         btDbvtBroadphase* m_Broadphase = nullptr;
         btSequentialImpulseConstraintSolver* m_Solver = nullptr;
         btDiscreteDynamicsWorld* m_World = nullptr;

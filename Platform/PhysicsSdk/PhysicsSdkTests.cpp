@@ -259,6 +259,31 @@ SUITE(PhysicsSdkTests)
         CHECK_CLOSE(19.5f, top, 0.2f);
     }
 
+    TEST_FIXTURE(SdkFixture, RemovedActor_WakesTheBodiesItTouched_AndNoOthers)
+    {
+        Ground(scene);
+        RigidDynamic* stacks[2][2];
+        for (int stack = 0; stack < 2; ++stack)
+            for (int level = 0; level < 2; ++level)
+                stacks[stack][level] = Dynamic(scene, BoxGeometry(0.5f, 0.5f, 0.5f),
+                                               Vec3(4.0f * (float)stack, 0.5f + (float)level, 0));
+        Step(scene, 5);
+        for (auto& stack : stacks)
+            for (RigidDynamic* box : stack)
+                box->putToSleep();
+        RigidDynamic* removed = stacks[0][0];
+        actors.erase(std::find(actors.begin(), actors.end(), removed));
+        removed->release();
+        CHECK(!stacks[0][1]->isSleeping());
+        CHECK(stacks[1][0]->isSleeping());
+        CHECK(stacks[1][1]->isSleeping());
+        // The box left in the air falls; the other stack stays as it was.
+        const float before = stacks[0][1]->getGlobalPose().p.y;
+        Step(scene, 10);
+        CHECK(stacks[0][1]->getGlobalPose().p.y < before - 0.05f);
+        CHECK(stacks[1][1]->isSleeping());
+    }
+
     TEST_FIXTURE(SdkFixture, Memory_GoesThroughTheAllocator_SixteenAligned_AndAllComesBack)
     {
         PyramidHash(nullptr, 10);

@@ -114,7 +114,8 @@ namespace physicssdk::detail
         auto* dispatcher = new PhysicsLayerDispatcher(m_Configuration, *this);
         dispatcher->setNearCallback(physicsLayerNearCallback);
         m_CollisionDispatcher = dispatcher;
-        m_Broadphase = new btDbvtBroadphase();
+        m_PairCache = new ProxyPairCache();
+        m_Broadphase = new btDbvtBroadphase(m_PairCache);
         m_Solver = new btSequentialImpulseConstraintSolver();
         m_World = new PhysicsLayerWorld(*this, m_CollisionDispatcher, m_Broadphase, m_Solver, m_Configuration);
         m_World->setInternalTickCallback(physicsLayerPreTick, this, true);
@@ -133,6 +134,7 @@ namespace physicssdk::detail
         delete m_World;
         delete m_Solver;
         delete m_Broadphase;
+        delete m_PairCache;
         delete m_CollisionDispatcher;
         delete m_Configuration;
     }
@@ -211,16 +213,28 @@ namespace physicssdk::detail
 
     void SceneImpl::wakeTouching(ActorCore& core)
     {
-        btDispatcher* dispatcher = m_World->getDispatcher();
-        for (int i = 0; i < dispatcher->getNumManifolds(); ++i)
+        // Only the body's own pairs can hold its contacts.
+        btBroadphaseProxy* proxy = core.body().getBroadphaseHandle();
+        const btAlignedObjectArray<btBroadphaseProxy*>* partners = proxy ? m_PairCache->partnersOf(proxy) : nullptr;
+        btManifoldArray manifolds;
+        for (int i = 0; partners != nullptr && i < partners->size(); ++i)
         {
-            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-            if (!m->getNumContacts())
+            btBroadphasePair* pair = m_PairCache->findPair(proxy, (*partners)[i]);
+            if (pair == nullptr || pair->m_algorithm == nullptr)
                 continue;
-            const btCollisionObject* other = m->getBody0() == &core.body() ? m->getBody1()
-                                           : m->getBody1() == &core.body() ? m->getBody0() : nullptr;
-            if (other && other->getUserPointer())
-                ((ActorCore*)other->getUserPointer())->wake();
+            manifolds.resize(0);
+            pair->m_algorithm->getAllContactManifolds(manifolds);
+            for (int j = 0; j < manifolds.size(); ++j)
+            {
+                const btPersistentManifold* m = manifolds[j];
+                if (!m->getNumContacts())
+                    continue;
+                const btCollisionObject* other = m->getBody0() == &core.body()   ? m->getBody1()
+                                                 : m->getBody1() == &core.body() ? m->getBody0()
+                                                                                 : nullptr;
+                if (other && other->getUserPointer())
+                    ((ActorCore*)other->getUserPointer())->wake();
+            }
         }
     }
 

@@ -1,16 +1,19 @@
 // The animation module's entries in the module lists.
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindings.h"
-#include "Runtime/Animation/AnimationPlayableBindings.h"
-#include "Runtime/Animation/ControllerAssetBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationPlayableBindings.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorBindings.h"
-#include "Runtime/Animation/AnimatorUtilityBindings.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/AnimatorUtilityBindings.h"
 #include "Runtime/Animation/Avatar.h"
-#include "Runtime/Animation/KinetraAnimation.h"
 #include "Runtime/Animation/AvatarBindings.h"
+#include "Runtime/Animation/ControllerAssetBindings.h"
+#include "Runtime/Animation/KinetraAnimation.h"
 #include "Runtime/Animation/Motion.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Modules/StaticModules.h"
 
@@ -19,9 +22,9 @@ void RegisterModuleClasses_Animation(ClassRegistrationContext& context)
     NORVO_MODULE_CLASS(context, AnimationClip);
     NORVO_MODULE_CLASS(context, Avatar);
     NORVO_MODULE_CLASS(context, AnimatorController);
-    NORVO_MODULE_CLASS_ID(context, RuntimeAnimatorController, 93);
-    NORVO_MODULE_CLASS_ID(context, Animator, 95);
-    NORVO_MODULE_CLASS_ID(context, Animation, 111);
+    NORVO_MODULE_CLASS(context, RuntimeAnimatorController);
+    NORVO_MODULE_CLASS(context, Animator);
+    NORVO_MODULE_CLASS(context, Animation);
     NORVO_MODULE_CLASS(context, Motion);
     NORVO_MODULE_CLASS(context, AnimatorOverrideController);
 }

@@ -1,34 +1,53 @@
 // The audio module's entries in the module lists.
+#include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioBindings.h"
+#include "Runtime/Audio/AudioChorusFilter.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioDistortionFilter.h"
+#include "Runtime/Audio/AudioEchoFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioHighPassFilter.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioMixerBindings.h"
+#include "Runtime/Audio/AudioMixerGroup.h"
+#include "Runtime/Audio/AudioMixerSnapshot.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioReverbFilter.h"
+#include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/SampleClip.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Modules/StaticModules.h"
+#include "Runtime/Video/BaseVideoTexture.h"
+#include "Runtime/Video/MovieTexture.h"
 #include "Runtime/Video/VideoBindings.h"
+#include "Runtime/Video/WebCamTexture.h"
 
 void RegisterModuleClasses_Audio(ClassRegistrationContext& context)
 {
     NORVO_MODULE_CLASS(context, AudioManager);
-    NORVO_MODULE_CLASS_ID(context, AudioListener, 81);
-    NORVO_MODULE_CLASS_ID(context, AudioSource, 82);
-    NORVO_MODULE_CLASS_ID(context, AudioClip, 83);
-    NORVO_MODULE_CLASS_ID(context, AudioBehaviour, 180);
-    NORVO_MODULE_CLASS_ID(context, SampleClip, 271);
-    NORVO_MODULE_CLASS_ID(context, AudioReverbFilter, 164);
-    NORVO_MODULE_CLASS_ID(context, AudioHighPassFilter, 165);
-    NORVO_MODULE_CLASS_ID(context, AudioChorusFilter, 166);
-    NORVO_MODULE_CLASS_ID(context, AudioReverbZone, 167);
-    NORVO_MODULE_CLASS_ID(context, AudioEchoFilter, 168);
-    NORVO_MODULE_CLASS_ID(context, AudioLowPassFilter, 169);
-    NORVO_MODULE_CLASS_ID(context, AudioDistortionFilter, 170);
-    NORVO_MODULE_CLASS_ID(context, AudioFilter, 181);
-    NORVO_MODULE_CLASS_ID(context, AudioMixer, 240);
-    NORVO_MODULE_CLASS_ID(context, AudioMixerGroup, 273);
-    NORVO_MODULE_CLASS_ID(context, AudioMixerSnapshot, 272);
-    NORVO_MODULE_CLASS_ID(context, BaseVideoTexture, 237);
-    NORVO_MODULE_CLASS_ID(context, MovieTexture, 152);
-    NORVO_MODULE_CLASS_ID(context, WebCamTexture, 158);
+    NORVO_MODULE_CLASS(context, AudioListener);
+    NORVO_MODULE_CLASS(context, AudioSource);
+    NORVO_MODULE_CLASS(context, AudioClip);
+    NORVO_MODULE_CLASS(context, AudioBehaviour);
+    NORVO_MODULE_CLASS(context, SampleClip);
+    NORVO_MODULE_CLASS(context, AudioReverbFilter);
+    NORVO_MODULE_CLASS(context, AudioHighPassFilter);
+    NORVO_MODULE_CLASS(context, AudioChorusFilter);
+    NORVO_MODULE_CLASS(context, AudioReverbZone);
+    NORVO_MODULE_CLASS(context, AudioEchoFilter);
+    NORVO_MODULE_CLASS(context, AudioLowPassFilter);
+    NORVO_MODULE_CLASS(context, AudioDistortionFilter);
+    NORVO_MODULE_CLASS(context, AudioFilter);
+    NORVO_MODULE_CLASS(context, AudioMixer);
+    NORVO_MODULE_CLASS(context, AudioMixerGroup);
+    NORVO_MODULE_CLASS(context, AudioMixerSnapshot);
+    NORVO_MODULE_CLASS(context, BaseVideoTexture);
+    NORVO_MODULE_CLASS(context, MovieTexture);
+    NORVO_MODULE_CLASS(context, WebCamTexture);
 }
 
 void RegisterModuleICalls_Audio()

@@ -1,6 +1,7 @@
 // From the global settings file to sound in a WAV file: the player's way of
 // starting audio, then a clip played through the manager's group tree.
 #include <UnitTest++/UnitTest++.h>
+#include "Platform/AudioKit/testing/AudioKitHeapMeter.h"
 #include "Platform/AudioKit/testing/AudioKitMpegBuilder.h"
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
 #include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
@@ -66,10 +67,13 @@ namespace
         }
 
         // Plays a clip of one bank entry (in a resource file) through the
-        // settings file's manager for `blocks` blocks into a WAV of its own; the
-        // mixed samples of that stereo 48 kHz file.
+        // settings file's manager for `blocks` blocks into a WAV of its own, on
+        // `voices` channels started together; the mixed samples of that stereo
+        // 48 kHz file. A load type of -1 keeps the clip's; `heapPeak`, when
+        // given, gets the live heap's peak from the clip's load to its last block.
         std::vector<float> PlayStoredClip(const char* name, const audiokit_testing::BankEntry& entry, bool tracker,
-                                          int blocks, int* musicChannels = nullptr)
+                                          int blocks, int* musicChannels = nullptr, int loadType = -1, int voices = 1,
+                                          int64_t* heapPeak = nullptr)
         {
             output.driverData = folder.Path() + "/" + name + ".wav";
             AudioManager::SetOutputOverrideForTests(&output);
@@ -86,11 +90,14 @@ namespace
                 return {};
             SetManagerPtrInContext(ManagerContext::kAudioManager, manager);
             CHECK_EQUAL(1024, manager->GetActiveConfiguration().dspBufferSize);
+            audiokit_testing::HeapPeakMeter meter;
             AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
             clip->Reset();
             clip->SetName(name);
             clip->SetFormat(2, 48000, 16, 1.0f);
             clip->SetTrackerFormat(tracker);
+            if (loadType >= 0)
+                clip->SetLoadType(loadType);
             StreamedResource resource;
             resource.m_Source = resourcePath.c_str();
             resource.m_Offset = 0;
@@ -100,10 +107,12 @@ namespace
             if (musicChannels != nullptr)
                 *musicChannels = SoundHandleAPI::GetMusicChannelCount(clip->GetSoundHandle());
             // The WAV writer mixes nothing before it is stepped, so the group is set in time.
-            SoundChannel channel = clip->AllocateChannel(false, 0);
-            CHECK(channel.IsValid());
-            if (channel.IsValid())
+            for (int voice = 0; voice < voices; ++voice)
             {
+                SoundChannel channel = clip->AllocateChannel(false, 0);
+                CHECK(channel.IsValid());
+                if (!channel.IsValid())
+                    continue;
                 CHECK_EQUAL(int(audiokit::kOK), channel->setChannelGroup(manager->GetChannelGroup_FX_UseVolume()));
                 // Played 2D: the kit's 3D panning would spread the samples over the speakers.
                 CHECK_EQUAL(int(audiokit::kOK), channel->set3DPanLevel(0.0f));
@@ -114,6 +123,8 @@ namespace
                 manager->Update();
                 manager->UpdateSoundManager();
             }
+            if (heapPeak != nullptr)
+                *heapPeak = meter.PeakAboveStart();
             DestroySingleObject(clip);
             // Closing the kit finishes the file.
             SetManagerPtrInContext(ManagerContext::kAudioManager, savedManager);
@@ -161,6 +172,48 @@ SUITE(AudioPlaybackTests)
         for (size_t i = start; i < mixed.size(); ++i)
             if (mixed[i] != float(samples[(i - start) % samples.size()]) / 32768.0f)
                 ++mismatches;
+        CHECK_EQUAL(0, mismatches);
+    }
+
+    TEST_FIXTURE(AudioPlaybackFixture, LongTrackerClipKeptCompressed_OpensAtTheModulesCost_AndPlaysOnThreeVoices)
+    {
+        // About 4 KB of XM whose song lasts 29 minutes: 12 orders of a 60-row pattern at speed 31 and 32 BPM.
+        audiokit_testing::TrackerSong song = audiokit_testing::SimpleTrackerSong(4);
+        song.rows = 60;
+        song.speed = 31;
+        song.bpm = 32;
+        song.orders = 12;
+        audiokit_testing::BankEntry xm;
+        xm.type = audiokit::kSoundTypeXM;
+        xm.data = audiokit_testing::MakeXm(song);
+        REQUIRE CHECK(audiokit_testing::ModuleFramesWithLibrary(xm.data, 48000) > uint64_t(28 * 60) * 48000);
+        const int kBlocks = 16;
+        const std::vector<float> reference = audiokit_testing::RenderModuleWithLibrary(xm.data, 48000, nullptr,
+                                                                                       kBlocks * 1024);
+
+        // A tracker clip kept compressed gives each of its channels a sound of its own.
+        int64_t heapPeak = 0;
+        const std::vector<float> mixed = PlayStoredClip("voices", xm, true, kBlocks, nullptr,
+                                                        SampleClip::kCompressedInMemory, 3, &heapPeak);
+        if (audiokit_testing::HeapPeakMeter::Available())
+            CHECK(heapPeak < (64ll << 20) + int64_t(xm.data.size()));
+
+        // The three voices start together; each is the library's render.
+        REQUIRE CHECK(mixed.size() >= reference.size());
+        auto threeVoices = [&](size_t i) {
+            float sum = 0.0f;
+            for (int voice = 0; voice < 3; ++voice)
+                sum += reference[i];
+            return sum;
+        };
+        size_t start = 0;
+        while (start < 2048 && mixed[start] != threeVoices(0))
+            start += 2;
+        int mismatches = 0;
+        for (size_t i = 0; start + i < mixed.size() && i < reference.size(); ++i)
+            if (mixed[start + i] != threeVoices(i))
+                ++mismatches;
+        CHECK(start < 2048);
         CHECK_EQUAL(0, mismatches);
     }
 

@@ -28,18 +28,30 @@ struct ClassRegistrationContext
 // Does nothing in the player.
 void ValidateRegisteredClassID(ClassRegistrationContext& context, ClassIDType classID, const char* name);
 
-// A module's registration of one class: declares and calls its
-// RegisterClass_<Name>, then validates the ID. The plain form takes the ID
-// from the class, whose header the module must reach; the _ID form takes a
-// literal for a class defined in a library the module does not include.
-#define NORVO_MODULE_CLASS_ID(context, Name, classID) \
-    do                                                \
-    {                                                 \
-        void RegisterClass_##Name();                  \
-        RegisterClass_##Name();                       \
-        ValidateRegisteredClassID(context, classID, #Name); \
+// Declares and calls the RegisterClass_<Name> that the class's own unit
+// defines. The core list uses it alone, as it includes no class headers.
+#define NORVO_REGISTER_CLASS(Name)                                                                                     \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        void RegisterClass_##Name();                                                                                   \
+        RegisterClass_##Name();                                                                                        \
     } while (0)
-#define NORVO_MODULE_CLASS(context, Name) NORVO_MODULE_CLASS_ID(context, Name, Name::kClassID)
+
+// A module's registration of one class, whose header the module includes:
+// registers it and validates the class's own ID. The _IN form is for a
+// class in a namespace, whose header declares its RegisterClass_<Name>.
+#define NORVO_MODULE_CLASS(context, Name)                                                                              \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        NORVO_REGISTER_CLASS(Name);                                                                                    \
+        ValidateRegisteredClassID(context, Name::kClassID, #Name);                                                     \
+    } while (0)
+#define NORVO_MODULE_CLASS_IN(context, Namespace, Name)                                                                \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        Namespace::RegisterClass_##Name();                                                                             \
+        ValidateRegisteredClassID(context, Namespace::Name::kClassID, #Name);                                          \
+    } while (0)
 
 // The body of RegisterClass_<Name> for a class with only a RegisterClass
 // hook, and for one that also has InitializeClass and CleanupClass.

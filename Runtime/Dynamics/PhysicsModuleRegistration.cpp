@@ -1,30 +1,48 @@
 // The physics module's entries in the module lists.
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/Cloth.h"
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/ConfigurableJoint.h"
+#include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/DynamicsBindings.h"
+#include "Runtime/Dynamics/FixedJoint.h"
+#include "Runtime/Dynamics/HingeJoint.h"
+#include "Runtime/Dynamics/Joint.h"
+#include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsServices.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Dynamics/SpringJoint.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Modules/StaticModules.h"
 
 void RegisterModuleClasses_Physics(ClassRegistrationContext& context)
 {
-    NORVO_MODULE_CLASS_ID(context, Rigidbody, 54);
-    NORVO_MODULE_CLASS_ID(context, PhysicsManager, 55);
-    NORVO_MODULE_CLASS_ID(context, Collider, 56);
-    NORVO_MODULE_CLASS_ID(context, Joint, 57);
-    NORVO_MODULE_CLASS_ID(context, HingeJoint, 59);
-    NORVO_MODULE_CLASS_ID(context, MeshCollider, 64);
-    NORVO_MODULE_CLASS_ID(context, BoxCollider, 65);
-    NORVO_MODULE_CLASS_ID(context, ConstantForce, 75);
-    NORVO_MODULE_CLASS_ID(context, PhysicMaterial, 134);
-    NORVO_MODULE_CLASS_ID(context, SphereCollider, 135);
-    NORVO_MODULE_CLASS_ID(context, CapsuleCollider, 136);
-    NORVO_MODULE_CLASS_ID(context, FixedJoint, 138);
-    NORVO_MODULE_CLASS_ID(context, CharacterController, 143);
-    NORVO_MODULE_CLASS_ID(context, CharacterJoint, 144);
-    NORVO_MODULE_CLASS_ID(context, SpringJoint, 145);
-    NORVO_MODULE_CLASS_ID(context, WheelCollider, 146);
-    NORVO_MODULE_CLASS_ID(context, ConfigurableJoint, 153);
-    NORVO_MODULE_CLASS_ID(context, Cloth, 183);
+    NORVO_MODULE_CLASS(context, Rigidbody);
+    NORVO_MODULE_CLASS(context, PhysicsManager);
+    NORVO_MODULE_CLASS(context, Collider);
+    NORVO_MODULE_CLASS(context, Joint);
+    NORVO_MODULE_CLASS(context, HingeJoint);
+    NORVO_MODULE_CLASS(context, MeshCollider);
+    NORVO_MODULE_CLASS(context, BoxCollider);
+    NORVO_MODULE_CLASS(context, ConstantForce);
+    NORVO_MODULE_CLASS(context, PhysicMaterial);
+    NORVO_MODULE_CLASS(context, SphereCollider);
+    NORVO_MODULE_CLASS(context, CapsuleCollider);
+    NORVO_MODULE_CLASS(context, FixedJoint);
+    NORVO_MODULE_CLASS(context, CharacterController);
+    NORVO_MODULE_CLASS(context, CharacterJoint);
+    NORVO_MODULE_CLASS(context, SpringJoint);
+    NORVO_MODULE_CLASS(context, WheelCollider);
+    NORVO_MODULE_CLASS(context, ConfigurableJoint);
+    NORVO_MODULE_CLASS(context, Cloth);
 }
 
 void RegisterModuleICalls_Physics()

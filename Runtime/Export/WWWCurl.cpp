@@ -1,4 +1,5 @@
 #include "Runtime/Export/WWWCurl.h"
+#include "Runtime/WebRequest/Transports/CurlContentEncoding.h"
 #include "Runtime/Export/WWWArchiveStream.h"
 #include "PlatformDependent/OSX/PlatformUtilities.h"
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
@@ -197,6 +198,9 @@ int WWWCurl::Transfer()
     ApplyTrustedAuthorities(handle);
 
     Headers sent = m_Headers;
+    m_AsksForEncodings = false;
+    for (const Headers::value_type& header : sent)
+        m_AsksForEncodings = m_AsksForEncodings || CurlContentEncoding::IsAcceptEncodingHeader(header.first);
     if (m_HasBody)
     {
         m_BytesPosted = 0;
@@ -338,6 +342,13 @@ size_t WWWCurl::HeaderCallback(char* data, size_t size, size_t count, void* down
     // A redirect's length is its own body's; a 304's describes no body.
     const bool redirect = self.m_HeaderStatus >= 300 && self.m_HeaderStatus < 400;
     const bool bodyFollows = !redirect && CurlTransferLimits::StatusHasBody(self.m_HeaderStatus);
+    std::string encoding;
+    if (bodyFollows && !self.m_AsksForEncodings && CurlContentEncoding::ParseEncodedLine(data, length, encoding))
+    {
+        self.StopWithError("The response is in the content encoding \"" + encoding +
+                           "\", which the request did not ask for");
+        return 0;
+    }
     if (bodyFollows && std::sscanf(line.c_str(), "Content-Length: %llu", &announced) == 1)
     {
         // A length the download cannot hold fails before its body comes.

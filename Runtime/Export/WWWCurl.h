@@ -111,6 +111,9 @@ private:
     std::string m_TransferError;
     // The status of the response whose headers are arriving.
     long m_HeaderStatus = 0;
+    // The caller's headers ask for encodings: libcurl decodes those; without
+    // them a body in any encoding but identity is refused.
+    bool m_AsksForEncodings = false;
     std::uint64_t m_BodyLimit = CurlTransferLimits::GetBufferLimit();
     CurlIdleWatch m_IdleWatch;
 

@@ -4,7 +4,7 @@
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/testing/LocalHttpServer.h"
-#include "Runtime/WebRequest/testing/ResidentMemory.h"
+#include "Runtime/Testing/ResidentMemory.h"
 #include "Runtime/WebRequest/testing/ScopedTransferLimits.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -110,6 +110,28 @@ SUITE(WWWCurl)
         CHECK_EQUAL("", Body(*refused));
         followed->Release();
         refused->Release();
+    }
+
+    // A body in an encoding the caller did not ask for is refused, not
+    // decoded; one it asked for is decoded.
+    TEST(ContentEncoding_NotAskedForIsRefused_AskedForIsDecoded)
+    {
+        LocalHttpServer server;
+        server.SetResponse("/gzip", LocalHttpServer::Gzipped("hello"));
+        WWW::Headers asking;
+        asking["Accept-Encoding"] = "gzip";
+        WWW* plain = Start(server.Url("/gzip"));
+        REQUIRE CHECK(WaitDone(*plain));
+        WWW* asked = Start(server.Url("/gzip"), nullptr, -1, asking);
+        REQUIRE CHECK(WaitDone(*asked));
+        REQUIRE CHECK(plain->GetError() != nullptr);
+        CHECK_EQUAL("The response is in the content encoding \"gzip\", which the request did not ask for",
+                    std::string(plain->GetError()));
+        CHECK_EQUAL("", Body(*plain));
+        CHECK(asked->GetError() == nullptr);
+        CHECK_EQUAL("hello", Body(*asked));
+        plain->Release();
+        asked->Release();
     }
 
     TEST(Eta_IsInfiniteBeforeProgressAndZeroWhenDone_AndHeadersGetAnExtraLineEnd)

@@ -141,6 +141,11 @@ protected:
     void CreateScaledAndPaddedData(SharedTextureData*& scaled, SharedTextureData*& padded);
     SharedTextureData* AllocateScaledOrPaddedData(TextureFormat format) const;
     uint32_t UploadFlags(bool create, bool mainTexture) const;
+    // Reading: steps over pixels that are not loaded and reads the stream record after them.
+    template<class TransferFunction>
+    void RefuseStoredPixels(TransferFunction& transfer, unsigned count, bool refused);
+    // The resource stream of m_StreamData holds `bytes` of pixels, in its record and in its file.
+    bool StreamHoldsPixels(uint64_t bytes) const;
 
     SharedTextureData* m_TexData = nullptr;
     TextureDimension m_TextureDimension = kTexDimNone;

@@ -10,6 +10,7 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <algorithm>
 #include <climits>
@@ -116,24 +117,46 @@ void Texture2D::Transfer(TransferFunction& transfer)
     const TextureFormat textureFormat = TextureFormat(format);
     const bool empty = width == 0 && height == 0 && imageCount == 0 && count == 0;
     const bool valid = StoredLayoutValid(width, height, textureFormat, imageSize, imageCount, mipCount);
+    // The reader has already checked that the count's bytes are in the file.
+    const uint64_t capacity = valid ? uint64_t(imageSize) * uint64_t(imageCount) : 0;
+    const bool wantsMemory = m_IsReadable || (transfer.GetFlags() & kAllocateEmptyBlocks) != 0;
     DestroyTexture();
-    if (empty || !valid)
+    if (empty || !valid || (count != 0 && count < capacity))
     {
         // A texture written without pixels reads back without a block.
-        if (!empty)
-        ErrorStringObject(Format("Texture2D '%s' has stored sizes, format or counts that do not describe its pixels (%d x %d, format %d, "
-                                 "%d images of %d bytes, %d mips); the pixels are not loaded",
-                                 GetName(), width, height, format, imageCount, imageSize, mipCount)
-                              .c_str(),
-                          this);
-        m_DataWidth = m_DataHeight = 0;
-        transfer.TransferTypelessData(count, nullptr);
-        m_StreamData = StreamingInfo();
-        transfer.Transfer(m_StreamData, "m_StreamData");
-        // Nothing is queued for pixels that were refused.
-        if (!empty)
-            m_StreamData = StreamingInfo();
+        if (!empty && !valid)
+            ErrorStringObject(Format("Texture2D '%s' has stored sizes, format or counts that do not describe its "
+                                     "pixels (%d x %d, format %d, "
+                                     "%d images of %d bytes, %d mips); the pixels are not loaded",
+                                     GetName(), width, height, format, imageCount, imageSize, mipCount)
+                                  .c_str(),
+                              this);
+        else if (!empty)
+            ErrorStringObject(
+                Format("Texture2D '%s' stores %u bytes of pixels for a block of %llu bytes; the pixels are not loaded",
+                       GetName(), count, (unsigned long long)capacity)
+                    .c_str(),
+                this);
+        RefuseStoredPixels(transfer, count, !empty);
         return;
+    }
+    // Pixels that are not inline lie in the resource stream named after them:
+    // its record is read before any block is sized.
+    if (count == 0)
+    {
+        transfer.Transfer(m_StreamData, "m_StreamData");
+        if (wantsMemory && m_StreamData.path.empty())
+        {
+            ErrorStringObject(
+                Format("Texture2D '%s' is readable but holds none of its %llu bytes of pixels, inline or in a "
+                       "resource stream; the pixels are not loaded",
+                       GetName(), (unsigned long long)capacity)
+                    .c_str(),
+                this);
+            m_DataWidth = m_DataHeight = 0;
+            m_StreamData = StreamingInfo();
+            return;
+        }
     }
 
     m_DataWidth = width;
@@ -143,15 +166,19 @@ void Texture2D::Transfer(TransferFunction& transfer)
     m_GLHeight = GetNextAllowedTextureSize(height, mipCount > 1, textureFormat);
     m_MipCount = mipCount;
 
-    const bool allocate = count != 0 || m_IsReadable || (transfer.GetFlags() & kAllocateEmptyBlocks) != 0;
+    // The block is sized only for bytes known to be there: inline ones, or a
+    // resource stream that holds the whole block (a short one fails when the
+    // loader reads it, as any unreadable stream does).
+    const bool allocate = count != 0 || (wantsMemory && StreamHoldsPixels(capacity));
     const MemLabelId label = GetMemoryLabel().identifier == kMemTextureCacheId ? kMemTextureCache : kMemTexture;
     m_TexData = new (kMemTexture) SharedTextureData(label, width, height, textureFormat, imageSize, imageCount, mipCount, true, allocate);
     m_TexelSizeX = m_GLWidth > 0 ? 1.0F / float(m_GLWidth) : 1.0F;
     m_TexelSizeY = m_GLHeight > 0 ? 1.0F / float(m_GLHeight) : 1.0F;
     UpdatePOTStatus();
+    if (count == 0)
+        return;
 
-    const uint64_t capacity = allocate ? uint64_t(imageSize) * uint64_t(imageCount) : 0;
-    if (count <= capacity)
+    if (count == capacity)
         transfer.TransferTypelessData(count, m_TexData->GetRawData());
     else
     {
@@ -163,9 +190,29 @@ void Texture2D::Transfer(TransferFunction& transfer)
         if (capacity != 0)
             memcpy(m_TexData->GetRawData(), stored.data(), size_t(capacity));
     }
-    if (transfer.IsSwappingBytes() && capacity != 0)
-        ConvertTextureEndianessRead(textureFormat, m_TexData->GetRawData(), size_t(std::min<uint64_t>(count, capacity)));
+    if (transfer.IsSwappingBytes())
+        ConvertTextureEndianessRead(textureFormat, m_TexData->GetRawData(), size_t(capacity));
     transfer.Transfer(m_StreamData, "m_StreamData");
+}
+
+template<class TransferFunction>
+void Texture2D::RefuseStoredPixels(TransferFunction& transfer, unsigned count, bool refused)
+{
+    m_DataWidth = m_DataHeight = 0;
+    transfer.TransferTypelessData(count, nullptr);
+    m_StreamData = StreamingInfo();
+    transfer.Transfer(m_StreamData, "m_StreamData");
+    // Nothing is queued for pixels that were refused.
+    if (refused)
+        m_StreamData = StreamingInfo();
+}
+
+bool Texture2D::StreamHoldsPixels(uint64_t bytes) const
+{
+    if (m_StreamData.path.empty() || m_StreamData.size < bytes)
+        return false;
+    FileSystemEntry entry(GetFileSystem().ToAbsolute(m_StreamData.path.c_str()).c_str());
+    return entry.Exists() && entry.Size() >= uint64_t(m_StreamData.offset) + bytes;
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Texture2D)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -29,6 +30,8 @@ namespace
         bool readable = true;
         int dimension = kTexDim2D;
         std::vector<uint8_t> bytes = std::vector<uint8_t>(64, 5);
+        bool writeStream = false;
+        StreamingInfo stream;
 
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
@@ -49,6 +52,8 @@ namespace
             unsigned count = unsigned(bytes.size());
             transfer.TransferTypeless(&count, "image data", kMetaHidden);
             transfer.TransferTypelessData(count, bytes.data());
+            if (writeStream)
+                transfer.Transfer(stream, "m_StreamData");
         }
     };
 
@@ -234,6 +239,61 @@ SUITE(Texture2DStoredFormTests)
         CHECK(texture->GetTexData() != nullptr);
         if (texture->GetTexData() != nullptr)
             CHECK_EQUAL(9, int(texture->GetTexData()->GetRawData()[63]));
+    }
+
+    TEST_FIXTURE(StoredFixture, PixelBlock_IsSizedOnlyForBytesInTheObjectOrInItsResourceStream)
+    {
+        logtest::TemporaryFolder folder;
+        const std::string resource = folder.Path() + "/pixels.resS";
+        FILE* file = fopen(resource.c_str(), "wb");
+        const std::vector<uint8_t> held(16 + 64, 7);
+        fwrite(held.data(), 1, held.size(), file);
+        fclose(file);
+        // A readable 16384 x 16384 texture with its mips declares a block of 1.4 GB.
+        const int kSide = 16384;
+        const int bigImage = int(CalculateMipMapOffset64(kSide, kSide, kTexFormatRGBA32, 15));
+        struct Case
+        {
+            const char* name;
+            int side, imageSize, mips;
+            size_t inlineBytes;
+            const char* streamPath; // null: no stream record
+            const char* error;      // null: none expected
+            bool block, memory;
+        };
+        const Case cases[] = {
+            {"no bytes anywhere", kSide, bigImage, 15, 0, nullptr, "is readable but holds none of its", false, false},
+            {"one inline byte", kSide, bigImage, 15, 1, nullptr, "stores 1 bytes of pixels for a block of", false,
+             false},
+            {"a stream shorter than the block", kSide, bigImage, 15, 0, resource.c_str(), nullptr, true, false},
+            {"a stream that holds the block", 4, 64, 1, 0, resource.c_str(), nullptr, true, true},
+            {"every byte inline", 4, 64, 1, 64, nullptr, nullptr, true, true},
+        };
+        for (const Case& c : cases)
+        {
+            StoredTexture stored;
+            stored.width = stored.height = c.side;
+            stored.imageSize = c.imageSize;
+            stored.mipCount = c.mips;
+            stored.bytes.assign(c.inlineBytes, 9);
+            stored.writeStream = c.streamPath != nullptr;
+            if (c.streamPath)
+            {
+                stored.stream.offset = 16;
+                stored.stream.size = uint32_t(c.imageSize);
+                stored.stream.path = c.streamPath;
+            }
+            if (c.error)
+                ExpectLogMessageTriggeredByTest(LogType_Error, c.error);
+            Texture2D* texture = Read(stored);
+            const SharedTextureData* data = texture->GetTexData();
+            const bool held = c.block == (data != nullptr) && c.memory == (data != nullptr && data->HasData()) &&
+                              texture->GetDataWidth() == (c.block ? c.side : 0) &&
+                              std::string(texture->GetStreamData().path.c_str()) ==
+                                  (c.block && c.streamPath ? c.streamPath : "");
+            if (!held)
+                CHECK_EQUAL(c.name, "not held as the case says");
+        }
     }
 
     TEST_FIXTURE(StoredFixture, Awake_InlinePixelsUploadAndStreamedOnesWaitForTheirFence)

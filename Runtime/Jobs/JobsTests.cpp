@@ -265,8 +265,14 @@ SUITE(JobsTests)
                 }
                 dispatcher.KickJobs();
                 CHECK(RunJobsUntil([&] { return counter.load() == c.jobs; }));
-                for (int i = 0; i < c.jobs; ++i)
-                    CHECK(IsFenceDone(fences[i]));
+                // A worker may have run the last job's body and not yet closed
+                // its group: the fences are waited for, not read once.
+                CHECK(RunJobsUntil([&] {
+                    for (int i = 0; i < c.jobs; ++i)
+                        if (!IsFenceDone(fences[i]))
+                            return false;
+                    return true;
+                }));
             }
             DrainGlobalQueue();
         });

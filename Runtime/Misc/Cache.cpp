@@ -28,8 +28,8 @@ Cache::~Cache()
 
 void Cache::StopIndexReader()
 {
-    m_Ready.store(true);
-    // A reader that already finished is joined too.
+    // A reader stopped half way leaves the index partial, so not ready; a
+    // reader that already finished is joined too.
     m_IndexReader.WaitForExit(true);
 }
 
@@ -107,8 +107,8 @@ void* Cache::ReadCacheIndexThreaded(void* data)
     GetFolderContentsAtPath(cache.GetFolder(std::string(), false), entries);
     for (const std::string& entry : entries)
     {
-        if (cache.m_Ready.load() || cache.m_IndexReader.IsQuitSignaled())
-            break;
+        if (cache.m_IndexReader.IsQuitSignaled())
+            return nullptr;
         if (IsDirectoryCreated(entry))
             cache.AddToCache(entry, std::int64_t(GetFolderSizeRecursive(entry)));
     }
@@ -202,6 +202,8 @@ bool Cache::CleanCache()
         return false;
     m_BytesUsed = 0;
     m_CachedFiles.clear();
+    // An empty index of an empty cache is complete.
+    m_Ready.store(true);
     return true;
 }
 

@@ -204,6 +204,30 @@ SUITE(CachingManagerTests)
         CHECK(scanned.GetCachingDiskSpaceUsed() > 150);
     }
 
+    TEST_FIXTURE(CachingFixture, StoppedIndexReader_LeavesItsPartialIndexNotReady)
+    {
+        // Enough entries that a stop lands half way through the scan.
+        const size_t kEntries = 2000;
+        for (size_t i = 0; i < kEntries; ++i)
+            MakeEntry(Format("entry-%05zu", i), 0);
+        // A lock in the cache's folder makes a clean fail after it stopped the reader.
+        File lock;
+        CHECK(lock.Open(cache.GetFolder("__lock", false), kWritePermission) && lock.Lock(kExclusive, false));
+        bool stoppedHalfWay = false;
+        for (int attempt = 0; attempt < 5 && !stoppedHalfWay; ++attempt)
+        {
+            Cache scanned;
+            scanned.ReadCacheIndex(cache.GetName(), true);
+            CHECK(!scanned.CleanCache());
+            const size_t indexed = scanned.GetIndexForTests().size();
+            stoppedHalfWay = indexed < kEntries;
+            // Ready only with every entry indexed, so that free space is never counted from part of them.
+            CHECK_EQUAL(indexed == kEntries, scanned.IsReady());
+        }
+        CHECK(stoppedHalfWay);
+        lock.Close();
+    }
+
     TEST_FIXTURE(CachingFixture, FreeSpace_EvictsOldestFirstAndSparesLockedFolders)
     {
         const std::int32_t now = CachingManager::GenerateTimeStamp();

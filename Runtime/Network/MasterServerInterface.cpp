@@ -13,6 +13,7 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -568,6 +569,10 @@ void MasterServerInterface::ProcessHostList(const Packet& packet)
     KitTable table;
     if (!DeserializeTable(stream, table))
         ErrorString("Dropped a host list from the master server that could not be read (" + std::to_string(packet.data.size()) + " bytes)");
+    // A reply full of bad rows costs one line for each kind of fault.
+    size_t skippedRows = 0;
+    size_t oddAddressCells = 0;
+    size_t firstOddLength = 0;
     for (const KitTableRow& row : table.rows)
     {
         const KitTableCell* gameName = PresentCell(row, kReplyGameName);
@@ -575,7 +580,7 @@ void MasterServerInterface::ProcessHostList(const Packet& packet)
         const KitTableCell* ip = PresentCell(row, kReplyIP);
         if (!gameName || !guid || !ip || ip->bytes.empty() || NumberAt(row, kReplyPort) == 0)
         {
-            ErrorString("Received malformed data in the host list from the master server\n");
+            ++skippedRows;
             continue;
         }
         HostData host;
@@ -592,9 +597,8 @@ void MasterServerInterface::ProcessHostList(const Packet& packet)
         const size_t length = ip->bytes.size();
         if (length % kLocalIPLength != 0)
         {
-            char text[96];
-            std::snprintf(text, sizeof(text), "Malformed data inside IP information packet. Size was %f", double(length));
-            ErrorString(text);
+            if (oddAddressCells++ == 0)
+                firstOddLength = length;
         }
         else
         {
@@ -608,6 +612,18 @@ void MasterServerInterface::ProcessHostList(const Packet& packet)
         }
         m_HostList.push_back(std::move(host));
     }
+    if (skippedRows == 1)
+        ErrorString("Received malformed data in the host list from the master server\n");
+    else if (skippedRows > 1)
+        ErrorString(Format("Received malformed data in the host list from the master server: %zu hosts skipped\n",
+                           skippedRows));
+    if (oddAddressCells == 1)
+        ErrorString(Format("Malformed data inside IP information packet. Size was %f", double(firstOddLength)));
+    else if (oddAddressCells > 1)
+        ErrorString(Format(
+            "Malformed data inside IP information packet of %zu hosts, the first of size %zu: they are listed without "
+            "addresses",
+            oddAddressCells, firstOddLength));
     SendEngineMessage(kMasterServerEvent, kHostListReceived);
 }
 

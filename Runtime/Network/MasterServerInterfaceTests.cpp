@@ -333,11 +333,14 @@ SUITE(MasterServerInterface)
 
         const std::string text = capture.Text();
         CHECK(text.find("Malformed data inside IP information packet. Size was 20.000000") != std::string::npos);
+        // The three bad rows share one line.
         size_t malformed = 0;
         for (size_t at = text.find("Received malformed data in the host list from the master server"); at != std::string::npos;
              at = text.find("Received malformed data in the host list from the master server", at + 1))
             ++malformed;
-        CHECK_EQUAL(3u, malformed);
+        CHECK_EQUAL(1u, malformed);
+        CHECK(text.find("Received malformed data in the host list from the master server: 3 hosts skipped") !=
+              std::string::npos);
     }
 
     TEST_FIXTURE(MasterServerFixture, DamagedMessages_AreLoggedAndDropped)

@@ -375,13 +375,22 @@ void NetworkManager::MsgClientInit(const Packet& packet)
         return;
     m_PlayerID = message.clientPlayer;
     m_Allocator.Clear(int(message.batchSize), m_MinimumViewIDs, message.serverPlayer, message.clientPlayer);
+    // A server that lies about many batches costs one line, not one each.
+    size_t refused = 0;
+    unsigned firstRefused = 0;
     for (unsigned batch : message.batches)
     {
         if (m_Allocator.HoldsPackableIDs(batch))
             m_Allocator.FeedAvailableBatchOnClient(batch);
-        else
-            NetworkError("Refused view ID batch " + std::to_string(batch) + " from the server: its IDs have no packed form");
+        else if (refused++ == 0)
+            firstRefused = batch;
     }
+    if (refused == 1)
+        NetworkError("Refused view ID batch " + std::to_string(firstRefused) +
+                     " from the server: its IDs have no packed form");
+    else if (refused > 1)
+        NetworkError("Refused " + std::to_string(refused) + " view ID batches from the server, the first " +
+                     std::to_string(firstRefused) + ": their IDs have no packed form");
     m_Players.clear();
     PlayerTable server;
     server.playerIndex = message.serverPlayer;

@@ -10,6 +10,7 @@
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <string>
+#include <vector>
 
 using namespace nettest;
 
@@ -41,6 +42,21 @@ NetworkViewID SceneID(unsigned id)
     NetworkViewID result;
     result.SetSceneID(id);
     return result;
+}
+
+// A client-init message: server 0, the client 1, batches of 50.
+legacynet::BitStream ClientInit(const std::vector<uint32_t>& batches)
+{
+    legacynet::BitStream init;
+    init.Write(uint8_t(kMsgClientInit));
+    init.Write(int32_t(kNetworkProtocolVersion));
+    init.Write(int32_t(0));
+    init.Write(int32_t(1));
+    init.Write(uint32_t(50));
+    init.Write(uint32_t(batches.size()));
+    for (uint32_t batch : batches)
+        init.Write(batch);
+    return init;
 }
 
 struct ListedViewFixture : TestFixtureBase
@@ -97,18 +113,8 @@ SUITE(NetworkViewIDBatchTests)
         REQUIRE CHECK_EQUAL(0, client.manager.Connect("127.0.0.1", server.port, 0, ""));
         REQUIRE CHECK(PumpWith({&client.manager}, {&server}, [&] { return server.Find(kMsgNewConnection) != nullptr; }));
         const legacynet::SystemAddress clientAddress = server.Find(kMsgNewConnection)->systemAddress;
-        // Server 0, this client 1, batches of 50: two whole ones and one whose
-        // IDs lie past every packed form.
-        legacynet::BitStream init;
-        init.Write(uint8_t(kMsgClientInit));
-        init.Write(int32_t(kNetworkProtocolVersion));
-        init.Write(int32_t(0));
-        init.Write(int32_t(1));
-        init.Write(uint32_t(50));
-        init.Write(uint32_t(3));
-        for (uint32_t batch : {1u, 2u, 0x7FFFFFF0u})
-            init.Write(batch);
-        REQUIRE CHECK(server.Send(init, clientAddress));
+        // Two whole batches and one whose IDs lie past every packed form.
+        REQUIRE CHECK(server.Send(ClientInit({1u, 2u, 0x7FFFFFF0u}), clientAddress));
         REQUIRE CHECK(PumpWith({&client.manager}, {&server}, [&] { return client.manager.IsClient(); }));
         CHECK_EQUAL(100u, AvailableIDs(client.manager));
         CHECK(HasLogged(capture, "Refused view ID batch 2147483632 from the server: its IDs have no packed form"));
@@ -134,6 +140,27 @@ SUITE(NetworkViewIDBatchTests)
         CHECK(answer(5, [&] { return AvailableIDs(client.manager) == 148u; }));
         CHECK_EQUAL(0, client.manager.GetViewIDAllocator().m_RequestedBatches);
         CHECK(client.manager.IsClient());
+    }
+
+    TEST(HostileServer_ClientInitWithTenThousandBadBatches_CostsOneLine)
+    {
+        logtest::LogCapture capture;
+        FakeService server;
+        RecordingManager client;
+        REQUIRE CHECK_EQUAL(0, client.manager.Connect("127.0.0.1", server.port, 0, ""));
+        REQUIRE CHECK(
+            PumpWith({&client.manager}, {&server}, [&] { return server.Find(kMsgNewConnection) != nullptr; }));
+        std::vector<uint32_t> batches(10000);
+        for (size_t i = 0; i < batches.size(); ++i)
+            batches[i] = 0x7FFFFFF0u - uint32_t(i);
+        batches[5000] = 3;
+        REQUIRE CHECK(server.Send(ClientInit(batches), server.Find(kMsgNewConnection)->systemAddress));
+        REQUIRE CHECK(PumpWith({&client.manager}, {&server}, [&] { return client.manager.IsClient(); }));
+        CHECK_EQUAL(50u, AvailableIDs(client.manager));
+        CHECK_EQUAL(1u, CountLines(capture.Text(), "view ID batch"));
+        CHECK(HasLogged(
+            capture,
+            "Refused 9999 view ID batches from the server, the first 2147483632: their IDs have no packed form"));
     }
 
     TEST(AllocateViewID_ServerFeedsItselfAndAnEmptyPoolGivesTheZeroID)

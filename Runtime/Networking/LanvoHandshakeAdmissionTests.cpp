@@ -1,6 +1,12 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Networking/LanvoHandshakeAdmission.h"
+#include "Runtime/Networking/LanvoHandshakeCookie.h"
 #include "Runtime/Networking/LanvoTestPeers.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace lanvotest;
 
@@ -14,39 +20,64 @@ namespace LanvoHandshakeAdmissionTestsDetail
         return count;
     }
 
-    // Connect requests that never answer the host's ping, each with its own
-    // id and session, from one address at one a millisecond.
-    class RequestFlood
+    // Connect requests that never answer, dealt round-robin over sockets
+    // bound to the given addresses, at a steady rate per millisecond.
+    class SpreadFlood
     {
     public:
-        RequestFlood(const char* address, Peer& host)
-            : m_To(Loopback(host.Port())), m_Checksum(host.User().GetTopology().defaultConfig.checksum)
+        SpreadFlood(const std::vector<std::string>& addresses, Peer& host, int perMillisecond)
+            : m_To(Loopback(host.Port())), m_Checksum(host.User().GetTopology().defaultConfig.checksum),
+              m_PerMillisecond(perMillisecond)
         {
-            m_Open = m_Socket.Open(address, 0);
+            for (const std::string& address : addresses)
+            {
+                m_Sockets.emplace_back(new UdpSocket);
+                m_Open = m_Sockets.back()->Open(address.c_str(), 0) && m_Open;
+            }
             m_Start = Lanvo::GetCurrentTimeStamp();
         }
-        bool IsOpen() const { return m_Open; }
+        bool IsOpen() const { return m_Open && !m_Sockets.empty(); }
         int Sent() const { return m_Sent; }
-        // Sends what is due by now, up to total.
         void SendDue(int total)
         {
-            const int due = std::min(total, int(Lanvo::GetCurrentTimeStamp() - m_Start) + 1);
+            const int due = std::min(total, int(Lanvo::GetCurrentTimeStamp() - m_Start + 1) * m_PerMillisecond);
             for (; m_Sent < due; ++m_Sent)
             {
-                std::vector<uint8_t> request =
-                    ConnectRequestBytes(uint16_t(m_Sent % 60000 + 1), uint16_t(2 * m_Sent + 1), m_Checksum);
-                m_Socket.Send(request.data(), request.size(), reinterpret_cast<sockaddr*>(&m_To), sizeof(m_To));
+                // Ids and sessions of their own, so that no request repeats another.
+                std::vector<uint8_t> request = ConnectRequestBytes(
+                    uint16_t(m_Sent % 60000 + 1), uint16_t(2 * (m_Sent * 7919 % 30000) + 1), m_Checksum);
+                UdpSocket& socket = *m_Sockets[size_t(m_Sent) % m_Sockets.size()];
+                socket.Send(request.data(), request.size(), reinterpret_cast<sockaddr*>(&m_To), sizeof(m_To));
             }
         }
 
     private:
-        UdpSocket m_Socket;
+        std::vector<std::unique_ptr<UdpSocket>> m_Sockets;
         sockaddr_in m_To;
         uint32_t m_Checksum;
+        int m_PerMillisecond;
         uint32_t m_Start = 0;
         int m_Sent = 0;
-        bool m_Open = false;
+        bool m_Open = true;
     };
+
+    sockaddr_storage Address(const char* ip, uint16_t port)
+    {
+        sockaddr_storage storage = {};
+        sockaddr_in& in = reinterpret_cast<sockaddr_in&>(storage);
+        in.sin_family = AF_INET;
+        in.sin_port = htons(port);
+        inet_pton(AF_INET, ip, &in.sin_addr);
+        return storage;
+    }
+
+    std::vector<std::string> ManyLoopbackAddresses(int count)
+    {
+        std::vector<std::string> addresses;
+        for (int i = 0; i < count; ++i)
+            addresses.push_back("127.1." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 2));
+        return addresses;
+    }
 }
 
 SUITE(LanvoHandshakeAdmission)
@@ -79,7 +110,7 @@ SUITE(LanvoHandshakeAdmission)
         config.DisconnectTimeout = 1500;
         Peer host(config, 16);
         Peer good(config, 2);
-        RequestFlood flood("127.0.0.2", host);
+        SpreadFlood flood({"127.0.0.2"}, host, 1);
         REQUIRE CHECK(host.IsOpen() && good.IsOpen() && flood.IsOpen());
         const int slots = host.User().ConnectionCount() - 1;
         int mostPending = 0;
@@ -107,12 +138,192 @@ SUITE(LanvoHandshakeAdmission)
         CHECK(mostPending <= Lanvo::HandshakeAdmission::PerSourceLimit(slots) + 1);
     }
 
+    // During a flood of 10,000 requests that never answer, from many
+    // addresses or from the good peer's own, fresh good peers try one after
+    // another: each must be connected within a second.
+    TEST(LongRequestFlood_FromManyAddressesOrTheGoodPeersOwn_LetsNineOfTenGoodPeersIn)
+    {
+        const int kFloodSize = 10000;
+        const int kTries = 10;
+        struct Case
+        {
+            const char* name;
+            std::vector<std::string> addresses;
+        };
+        const Case cases[] = {
+            {"many addresses", ManyLoopbackAddresses(250)},
+            {"the good peer's address", std::vector<std::string>(4, "127.0.0.1")},
+        };
+        for (const Case& c : cases)
+        {
+            LanvoConnectionConfig config = QuickConfig();
+            config.DisconnectTimeout = 1500;
+            Peer host(config, 16);
+            SpreadFlood flood(c.addresses, host, 1);
+            REQUIRE CHECK(host.IsOpen() && flood.IsOpen());
+            auto step = [&] {
+                flood.SendDue(kFloodSize);
+                host.Pop();
+            };
+            PumpUntil(
+                {&host}, [&] { return flood.Sent() >= 200; }, 1000, step);
+            int connected = 0;
+            for (int attempt = 0; attempt < kTries; ++attempt)
+            {
+                Peer good(config, 2);
+                REQUIRE CHECK(good.IsOpen());
+                uint8_t error = 0;
+                const uint16_t id = good.User().Connect("127.0.0.1", host.Port(), 0, error);
+                REQUIRE CHECK(id != 0);
+                bool in = false;
+                const uint32_t start = Lanvo::GetCurrentTimeStamp();
+                PumpUntil(
+                    {&host, &good},
+                    [&] {
+                        in = in || good.Pop().kind == Lanvo::kRecConnect;
+                        return in;
+                    },
+                    1000, step);
+                if (in && Lanvo::GetCurrentTimeStamp() - start <= 1000)
+                {
+                    ++connected;
+                    good.User().Disconnect(id, error);
+                    PumpUntil(
+                        {&host, &good}, [] { return false; }, 20, step);
+                }
+            }
+            CHECK(flood.Sent() < kFloodSize); // every try ran during the flood
+            if (connected < 9)
+                printf("%s: %d of %d good peers connected\n", c.name, connected, kTries);
+            CHECK(connected >= 9);
+        }
+    }
+
+    // With the pending half full, a request is answered without a slot; the
+    // slot named is taken only by the echo of the ping from the requester.
+    TEST(RequestWhilePendingIsFull_IsAnsweredWithoutASlot_AndOnlyItsOwnEchoTakesOne)
+    {
+        LanvoConnectionConfig config = QuickConfig();
+        config.DisconnectTimeout = 1500;
+        Peer host(config, 16);
+        const uint32_t checksum = host.User().GetTopology().defaultConfig.checksum;
+        const int pendingLimit = Lanvo::HandshakeAdmission::PendingLimit(host.User().ConnectionCount() - 1);
+        std::vector<std::string> addresses;
+        for (int i = 0; i < pendingLimit; ++i)
+            addresses.push_back("127.0.1." + std::to_string(i + 2));
+        SpreadFlood flood(addresses, host, pendingLimit);
+        REQUIRE CHECK(host.IsOpen() && flood.IsOpen());
+        REQUIRE CHECK(PumpUntil({&host}, [&] {
+            flood.SendDue(pendingLimit);
+            return CountInState(host, Lanvo::kConnectionAccepted) == pendingLimit;
+        }));
+
+        RawPeer raw, stranger;
+        raw.SendTo(host.Port(), ConnectRequestBytes(7, 99, checksum));
+        std::vector<uint8_t> bytes = raw.Receive(1000, {&host});
+        Lanvo::PingPacket ping;
+        REQUIRE CHECK(Lanvo::ReadPing(bytes.data(), bytes.size(), ping));
+        const uint16_t slot = ping.header.senderConnectionId;
+        CHECK_EQUAL(99, int(ping.echoedSession));
+        CHECK_EQUAL(7, int(ping.header.receiverConnectionId));
+        CHECK_EQUAL(int(Lanvo::kConnectionFree), host.User().ConnectionState(slot));
+
+        auto answer = [&](RawPeer& from, uint16_t senderId, uint16_t session, uint16_t echoed) {
+            from.SendTo(host.Port(), PingBytes(senderId, session, slot, echoed, 5));
+        };
+        struct Forgery
+        {
+            RawPeer* from;
+            uint16_t senderId;
+            uint16_t session;
+            uint16_t echoed;
+        };
+        const Forgery forgeries[] = {
+            {&raw, 7, 99, uint16_t(ping.header.session + 2)}, // a guessed session
+            {&stranger, 7, 99, ping.header.session},          // another port
+            {&raw, 8, 99, ping.header.session},               // another id
+            {&raw, 7, 101, ping.header.session},              // another session
+        };
+        for (const Forgery& f : forgeries)
+        {
+            answer(*f.from, f.senderId, f.session, f.echoed);
+            PumpUntil(
+                {&host}, [] { return false; }, 30);
+            CHECK_EQUAL(int(Lanvo::kConnectionFree), host.User().ConnectionState(slot));
+            CHECK_EQUAL(int(Lanvo::kRecNothing), int(host.Pop().kind));
+        }
+        answer(raw, 7, 99, ping.header.session);
+        PoppedEvent event = PumpUntilEvent(host, {&host});
+        CHECK_EQUAL(int(Lanvo::kRecConnect), int(event.kind));
+        CHECK_EQUAL(int(slot), int(event.connection));
+    }
+
+    // Two slots: one open handshake fills the pending half, a cookie's echo
+    // takes the other, and a third request finds no slot at all.
+    TEST(RequestWithNoSlotFree_IsRefusedAndCounted_InOneLine)
+    {
+        LanvoConnectionConfig config = QuickConfig();
+        config.DisconnectTimeout = 1500;
+        Peer host(config, 2);
+        const uint32_t checksum = host.User().GetTopology().defaultConfig.checksum;
+        RawPeer pending, answering, late;
+        pending.SendTo(host.Port(), ConnectRequestBytes(1, 11, checksum));
+        REQUIRE CHECK(!pending.Receive(1000, {&host}).empty());
+        answering.SendTo(host.Port(), ConnectRequestBytes(2, 21, checksum));
+        std::vector<uint8_t> bytes = answering.Receive(1000, {&host});
+        Lanvo::PingPacket ping;
+        REQUIRE CHECK(Lanvo::ReadPing(bytes.data(), bytes.size(), ping));
+        answering.SendTo(host.Port(), PingBytes(2, 21, ping.header.senderConnectionId, ping.header.session, 5));
+        REQUIRE CHECK_EQUAL(int(Lanvo::kRecConnect), int(PumpUntilEvent(host, {&host}).kind));
+
+        logtest::LogCapture capture;
+        late.SendTo(host.Port(), ConnectRequestBytes(3, 31, checksum));
+        CHECK(late.Receive(200, {&host}).empty());
+        CHECK(capture.Text().find(
+                  "Warning: 1 connection requests refused: too many handshakes are waiting or no slot is free") !=
+              std::string::npos);
+    }
+
+    TEST(Cookie_MatchesOnlyItsOwnPeerAndSlot_ForOneWindowAfterItsOwn)
+    {
+        const Lanvo::HandshakeCookie cookie(0x1234567890ABCDEFull);
+        const sockaddr_storage peer = Address("127.0.0.1", 4000);
+        const uint32_t sent = 100000;
+        const Lanvo::HandshakeCookie::Reply reply = cookie.For(peer, 7, 99, 3, sent);
+        CHECK(reply.session & 1);
+        struct Case
+        {
+            sockaddr_storage from;
+            uint16_t id, session, slot;
+            uint32_t now;
+            bool matches;
+        };
+        const uint32_t window = 1u << Lanvo::HandshakeCookie::kEpochShift;
+        const Case cases[] = {
+            {peer, 7, 99, 3, sent, true},
+            {peer, 7, 99, 3, sent + window, true},
+            {peer, 7, 99, 3, sent + 2 * window, false},
+            {Address("127.0.0.2", 4000), 7, 99, 3, sent, false},
+            {Address("127.0.0.1", 4001), 7, 99, 3, sent, false},
+            {peer, 8, 99, 3, sent, false},
+            {peer, 7, 98, 3, sent, false},
+            {peer, 7, 99, 4, sent, false},
+        };
+        for (const Case& c : cases)
+        {
+            Lanvo::HandshakeCookie::Reply found;
+            CHECK_EQUAL(c.matches, cookie.Matches(c.from, c.id, c.session, c.slot, reply.session, c.now, found));
+            if (c.matches)
+                CHECK_EQUAL(int(reply.packetId), int(found.packetId));
+        }
+    }
+
     // Requests whose handshakes time out never reach the game as
     // disconnects, and their slots are free again.
     TEST(OpenHandshakesThatTimeOut_AreNeverReported)
     {
         Peer host(QuickConfig(), 16);
-        RequestFlood flood("127.0.0.2", host);
+        SpreadFlood flood({"127.0.0.2"}, host, 1);
         REQUIRE CHECK(host.IsOpen() && flood.IsOpen());
         int disconnects = 0;
         int mostPending = 0;
@@ -149,17 +360,9 @@ SUITE(LanvoHandshakeAdmission)
 
     TEST(Sources_CompareTheHostPartOnly)
     {
-        auto address = [](const char* ip, uint16_t port) {
-            sockaddr_storage storage = {};
-            sockaddr_in& in = reinterpret_cast<sockaddr_in&>(storage);
-            in.sin_family = AF_INET;
-            in.sin_port = htons(port);
-            inet_pton(AF_INET, ip, &in.sin_addr);
-            return storage;
-        };
-        CHECK(Lanvo::HandshakeAdmission::SameSource(address("127.0.0.2", 1), address("127.0.0.2", 2)));
-        CHECK(!Lanvo::HandshakeAdmission::SameSource(address("127.0.0.2", 1), address("127.0.0.1", 1)));
-        CHECK(!Lanvo::HandshakeAdmission::SameEndpoint(address("127.0.0.2", 1), address("127.0.0.2", 2)));
-        CHECK(Lanvo::HandshakeAdmission::SameEndpoint(address("127.0.0.2", 1), address("127.0.0.2", 1)));
+        CHECK(Lanvo::HandshakeAdmission::SameSource(Address("127.0.0.2", 1), Address("127.0.0.2", 2)));
+        CHECK(!Lanvo::HandshakeAdmission::SameSource(Address("127.0.0.2", 1), Address("127.0.0.1", 1)));
+        CHECK(!Lanvo::HandshakeAdmission::SameEndpoint(Address("127.0.0.2", 1), Address("127.0.0.2", 2)));
+        CHECK(Lanvo::HandshakeAdmission::SameEndpoint(Address("127.0.0.2", 1), Address("127.0.0.2", 1)));
     }
 }

@@ -18,7 +18,7 @@ namespace Lanvo
                const HostTopology& topology, EventBus& receivedEvents, CommunicationBuses& buses)
         : m_UserHost(userHost), m_Buses(buses), m_ReceivedEvents(receivedEvents), m_RelayHost(relayHost),
           m_MaxPacketSize(topology.maxPacketSize), m_RelayConnectTimeout(topology.defaultConfig.RelayConnectTimeout),
-          m_RelayPingTimeout(topology.defaultConfig.RelayPingTimeout)
+          m_RelayPingTimeout(topology.defaultConfig.RelayPingTimeout), m_Cookie(uint64_t(GetRand()) << 32 | GetRand())
     {
         m_Timer.reset(new Timer(topology.minUpdateTimeout, topology.maxTimeout, GetCurrentTimeStamp()));
         int family = AF_INET;
@@ -124,7 +124,7 @@ namespace Lanvo
         const uint32_t now = GetCurrentTimeStamp();
         if (m_RefusedConnectRequests == 0 || uint32_t(now - m_RefusalLogTime) < 1000)
             return;
-        printf_console("Warning: {%d} connection requests refused: too many handshakes are waiting\n",
+        printf_console("Warning: %d connection requests refused: too many handshakes are waiting or no slot is free\n",
                        m_RefusedConnectRequests);
         m_RefusedConnectRequests = 0;
         m_RefusalLogTime = now;

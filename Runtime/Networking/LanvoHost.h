@@ -6,6 +6,7 @@
 // words, the send queues and the event buses.
 #include "Runtime/Networking/LanvoCommunicationBus.h"
 #include "Runtime/Networking/LanvoConnections.h"
+#include "Runtime/Networking/LanvoHandshakeCookie.h"
 #include "Runtime/Networking/LanvoTimer.h"
 #include <atomic>
 #include <cstdint>
@@ -19,6 +20,7 @@ namespace Lanvo
     struct HostTopology;
     class VirtualUserHost;
     class NetworkSimulator;
+    struct ConnectRequest;
 
     class Host
     {
@@ -77,13 +79,35 @@ namespace Lanvo
         void HandleBroadcastPacket(LanvoMemoryBuffer* buffer);
         void PresortPingPacket(NetConnection& connection, LanvoMemoryBuffer* buffer);
         void HandleConnectionMessage(const PresortedMessage& entry);
+        // A request no slot is kept for: answered with a cookie ping naming
+        // a free slot; false when no slot is free.
+        bool AnswerWithCookie(const ConnectRequest& request, const LanvoMemoryBuffer& buffer);
+        // A ping to a free slot that echoes a cookie takes the slot, as an
+        // accepted handshake; false for any other ping.
+        bool AdmitAnsweredCookie(NetConnection& connection, const LanvoMemoryBuffer& buffer);
+        // The disconnect reason for a request this slot's settings refuse.
+        uint8_t RefusalReason(const ConnectRequest& request, const NetConnection& connection) const;
         void LogRefusedConnectRequests();
         void HandleDisconnectionMessages();
         void HandlePingMessages();
         void DeliverUserPacket(NetConnection& connection, LanvoMemoryBuffer* buffer);
         // False after closing the connection for a malformed packet.
+        // Reliable messages of one packet refused by the window, told to the
+        // log in one line per kind, so that a packet of stale messages costs
+        // a line rather than one each.
+        struct ReliableRefusals
+        {
+            int older = 0;
+            int younger = 0;
+            int gaps = 0;
+            uint16_t youngerLast = 0;
+            uint16_t youngerId = 0;
+            void Log() const;
+        };
         bool DeliverMessages(NetConnection& connection, LanvoMemoryBuffer* buffer, size_t offset);
-        bool AcceptReliable(NetConnection& connection, uint16_t reliableId);
+        bool DeliverMessagesCounted(NetConnection& connection, LanvoMemoryBuffer* buffer, size_t offset,
+                                    ReliableRefusals& refusals);
+        bool AcceptReliable(NetConnection& connection, uint16_t reliableId, ReliableRefusals& refusals);
         void DeliverEvent(NetConnection& connection, NetChannel& channel, UserMessageEvent* event, uint8_t sequence);
         void DeliverStateUpdateEvent(UserMessageEvent* event, NetConnection& connection, NetChannel& channel);
         void UpdateConnectionAcks(NetConnection& connection, uint16_t ackId, uint64_t mask);
@@ -157,5 +181,8 @@ namespace Lanvo
         uint32_t m_RelayPingTimeout;
         uint64_t m_IncomingMessages = 0;
         std::atomic<int32_t>* m_IncomingCounter = nullptr;
+        HandshakeCookie m_Cookie;
+        // Where the search for the slot a cookie ping names starts.
+        uint16_t m_NextCookieSlot = 0;
     };
 }

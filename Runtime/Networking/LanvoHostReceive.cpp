@@ -143,7 +143,7 @@ namespace Lanvo
         if (header.receiverConnectionId != 0)
         {
             connection = &m_Connections[header.receiverConnectionId];
-            if (IsOutOfService(connection->State()))
+            if (IsOutOfService(connection->State()) && !(type == kPing && AdmitAnsweredCookie(*connection, *buffer)))
                 return;
             if (connection->remoteSession != 0 && connection->remoteSession != header.session)
             {
@@ -261,7 +261,9 @@ namespace Lanvo
                 return;
             case HandshakeAdmission::kTooManyPending:
             case HandshakeAdmission::kTooManyFromSource:
-                ++m_RefusedConnectRequests;
+                // A relayed peer is reached only through its relay: no cookie.
+                if (request.header.type != kConnectRequest || !AnswerWithCookie(request, *buffer))
+                    ++m_RefusedConnectRequests;
                 DropBufferReference(buffer);
                 return;
             case HandshakeAdmission::kAdmit:
@@ -275,11 +277,7 @@ namespace Lanvo
             return;
         }
         NetConnection& connection = m_Connections[slot];
-        uint8_t reason = kDisconnectNormal;
-        if (request.libVersion != kLibVersion)
-            reason = kDisconnectVersionMismatch;
-        if (request.checksum != connection.config->checksum)
-            reason = kDisconnectConfigMismatch;
+        const uint8_t reason = RefusalReason(request, connection);
         RelayNetworkUser relay;
         if (request.header.type == kRelayedConnectRequest)
         {
@@ -314,6 +312,89 @@ namespace Lanvo
         if (!connection.IsInTimerList())
             m_Timer->AddPingTimer(connection, connection.config->MinUpdateTimeout, GetCurrentTimeStamp());
         connection.SetState(kConnectionAccepted);
+    }
+
+    uint8_t Host::RefusalReason(const ConnectRequest& request, const NetConnection& connection) const
+    {
+        if (request.checksum != connection.config->checksum)
+            return kDisconnectConfigMismatch;
+        if (request.libVersion != kLibVersion)
+            return kDisconnectVersionMismatch;
+        return kDisconnectNormal;
+    }
+
+    bool Host::AnswerWithCookie(const ConnectRequest& request, const LanvoMemoryBuffer& buffer)
+    {
+        const uint16_t first = uint16_t(m_UserHost.GetTopology().specialCount + 1);
+        if (first >= m_ConnectionCount)
+            return false;
+        const uint16_t span = uint16_t(m_ConnectionCount - first);
+        uint16_t slot = 0;
+        for (uint16_t step = 0; step < span && slot == 0; ++step)
+        {
+            const uint16_t candidate = uint16_t(first + (m_NextCookieSlot + step) % span);
+            if (m_Connections[candidate].State() == kConnectionFree)
+                slot = candidate;
+        }
+        if (slot == 0)
+            return false;
+        // The next answer names another slot, so that peers answered at
+        // the same time rarely meet on one.
+        m_NextCookieSlot = uint16_t((slot - first + 1) % span);
+        const NetConnection& connection = m_Connections[slot];
+        const uint8_t reason = RefusalReason(request, connection);
+        if (reason != kDisconnectNormal)
+        {
+            SendDisconnect(buffer.address, buffer.addressLength, nullptr, 0, request.header.senderConnectionId, 0,
+                           reason);
+            return true;
+        }
+        const uint32_t now = GetCurrentTimeStamp();
+        const HandshakeCookie::Reply reply = m_Cookie.For(buffer.address, request.header.senderConnectionId,
+                                                          request.header.session, slot, now);
+        LanvoMemoryBuffer* out = m_Buses.sentPacketBus.Allocate();
+        if (!out)
+            return true;
+        PingPacket ping;
+        ping.header.type = kPing;
+        ping.header.packetId = reply.packetId;
+        ping.header.session = reply.session;
+        ping.header.senderConnectionId = slot;
+        ping.header.receiverConnectionId = request.header.senderConnectionId;
+        ping.sentTime = now;
+        ping.echoedSession = request.header.session;
+        const size_t length = WritePing(out->Data(), out->capacity, ping);
+        Send(buffer.address, buffer.addressLength, out->Data(), length);
+        m_Buses.sentPacketBus.Discard(out);
+        return true;
+    }
+
+    bool Host::AdmitAnsweredCookie(NetConnection& connection, const LanvoMemoryBuffer& buffer)
+    {
+        PingPacket ping;
+        if (connection.id <= m_UserHost.GetTopology().specialCount || connection.State() != kConnectionFree ||
+            !ReadPing(buffer.Data(), buffer.length, ping))
+            return false;
+        HandshakeCookie::Reply reply;
+        if (!m_Cookie.Matches(buffer.address, ping.header.senderConnectionId, ping.header.session, connection.id,
+                              ping.echoedSession, GetCurrentTimeStamp(), reply))
+            return false;
+        // The user half may be taking the same free slot for a connect.
+        int32_t expected = kConnectionFree;
+        if (!connection.state->compare_exchange_strong(expected, kConnectionPreparing))
+            return false;
+        CleanupConnectionInterthreadEvents(connection);
+        connection.lastReceiveTime = GetCurrentTimeStamp();
+        connection.address = buffer.address;
+        connection.addressLength = buffer.addressLength;
+        connection.remoteId = ping.header.senderConnectionId;
+        connection.remoteSession = ping.header.session;
+        connection.session = reply.session;
+        connection.packetId = reply.packetId;
+        if (!connection.IsInTimerList())
+            m_Timer->AddPingTimer(connection, connection.config->MinUpdateTimeout, GetCurrentTimeStamp());
+        connection.SetState(kConnectionAccepted);
+        return true;
     }
 
     void Host::HandleDisconnectionMessages()
@@ -491,6 +572,37 @@ namespace Lanvo
 
     bool Host::DeliverMessages(NetConnection& connection, LanvoMemoryBuffer* buffer, size_t offset)
     {
+        ReliableRefusals refusals;
+        const bool delivered = DeliverMessagesCounted(connection, buffer, offset, refusals);
+        refusals.Log();
+        return delivered;
+    }
+
+    void Host::ReliableRefusals::Log() const
+    {
+        if (older == 1)
+            printf_console("Warning: receive reliable message older then window size\n");
+        else if (older > 1)
+            printf_console("Warning: receive reliable message older then window size, %d messages of one packet\n",
+                           older);
+        if (younger == 1)
+            printf_console(
+                "Warning: receive reliable message younger than window size last was {%d} incoming is {%d}\n",
+                int(youngerLast), int(youngerId));
+        else if (younger > 1)
+            printf_console(
+                "Warning: receive reliable message younger than window size last was {%d} incoming is {%d}, %d "
+                "messages of one packet\n",
+                int(youngerLast), int(youngerId), younger);
+        if (gaps == 1)
+            printf_console("Warning: not all old messages was acknowledged\n");
+        else if (gaps > 1)
+            printf_console("Warning: not all old messages was acknowledged, %d messages of one packet\n", gaps);
+    }
+
+    bool Host::DeliverMessagesCounted(NetConnection& connection, LanvoMemoryBuffer* buffer, size_t offset,
+                                      ReliableRefusals& refusals)
+    {
         const uint8_t* data = buffer->Data();
         size_t length = buffer->length;
         uint32_t delivered = 0;
@@ -545,7 +657,7 @@ namespace Lanvo
             event->hostId = m_UserHost.GetId();
             event->connectionId = connection.id;
             event->channelId = channelIndex;
-            if ((flags & kQosReliable) && !AcceptReliable(connection, message.reliableId))
+            if ((flags & kQosReliable) && !AcceptReliable(connection, message.reliableId, refusals))
             {
                 FreeReceivedEvent(event);
                 continue;
@@ -637,7 +749,7 @@ namespace Lanvo
             m_ReceivedEvents.Discard(notice);
     }
 
-    bool Host::AcceptReliable(NetConnection& connection, uint16_t reliableId)
+    bool Host::AcceptReliable(NetConnection& connection, uint16_t reliableId, ReliableRefusals& refusals)
     {
         uint32_t width = AckWindowWidth(connection.config->AckKind);
         uint64_t windowMask = width == 64 ? ~uint64_t(0) : 0xFFFFFFFFull;
@@ -647,7 +759,7 @@ namespace Lanvo
         {
             if (behind >= width)
             {
-                printf_console("Warning: receive reliable message older then window size\n");
+                ++refusals.older;
                 return false;
             }
             connection.ackPacing.ResetSendAckCounter();
@@ -660,8 +772,11 @@ namespace Lanvo
         uint16_t ahead = uint16_t(reliableId - last);
         if (ahead >= width)
         {
-            printf_console("Warning: receive reliable message younger than window size last was {%d} incoming is {%d}\n",
-                           int(last), int(reliableId));
+            if (refusals.younger++ == 0)
+            {
+                refusals.youngerLast = last;
+                refusals.youngerId = reliableId;
+            }
             return false;
         }
         connection.ackPacing.ResetSendAckCounter();
@@ -669,7 +784,7 @@ namespace Lanvo
         uint64_t leaving = (windowMask >> (width - ahead)) << (width - ahead) & windowMask;
         if ((connection.receiveMask & leaving) != leaving)
         {
-            printf_console("Warning: not all old messages was acknowledged\n");
+            ++refusals.gaps;
             return false;
         }
         connection.receiveMask = ((connection.receiveMask << ahead) | 1) & windowMask;

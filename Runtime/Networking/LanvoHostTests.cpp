@@ -44,17 +44,8 @@ namespace lanvohosttests
             return false;
         link.hostId = parsed.header.senderConnectionId;
         link.hostSession = parsed.header.session;
-        Lanvo::PingPacket reply;
-        reply.header.type = Lanvo::kPing;
-        reply.header.packetId = link.nextPacketId++;
-        reply.header.session = link.rawSession;
-        reply.header.senderConnectionId = link.rawId;
-        reply.header.receiverConnectionId = link.hostId;
-        reply.sentTime = 1;
-        reply.echoedSession = link.hostSession;
-        std::vector<uint8_t> bytes(Lanvo::kPingSize);
-        Lanvo::WritePing(bytes.data(), bytes.size(), reply);
-        raw.SendTo(host.Port(), bytes);
+        raw.SendTo(host.Port(),
+                   PingBytes(link.rawId, link.rawSession, link.hostId, link.hostSession, link.nextPacketId++));
         PoppedEvent event = PumpUntilEvent(host, {&host});
         return event.kind == Lanvo::kRecConnect && event.connection == link.hostId;
     }
@@ -401,6 +392,50 @@ SUITE(LanvoHostTests)
             PoppedEvent event = PumpUntilEvent(host, {&host}, 500);
             CHECK_EQUAL(int(Lanvo::kRecData), int(event.kind));
             CHECK(event.data == std::vector<uint8_t>(4, number));
+        }
+    }
+
+    // A packet of many reliable messages outside the window logs one line
+    // for them, with their count; a lone one keeps its own line.
+    TEST(ReliableMessagesOutsideTheWindow_OnePacketCostsOneLine)
+    {
+        struct Case
+        {
+            uint16_t firstId;
+            int count;
+            const char* line;
+        };
+        const Case cases[] = {
+            {100, 150,
+             "Warning: receive reliable message younger than window size last was {0} incoming is {100}, 150 messages "
+             "of one packet\n"},
+            {65000, 150, "Warning: receive reliable message older then window size, 150 messages of one packet\n"},
+            {65000, 1, "Warning: receive reliable message older then window size\n"},
+        };
+        for (const Case& c : cases)
+        {
+            Peer host(ConfigWith({LanvoQosType::Reliable}), 2);
+            RawPeer raw;
+            RawConnection link;
+            REQUIRE CHECK(RawHandshake(raw, host, link));
+            std::vector<uint8_t> messages(6, 0);
+            for (int i = 0; i < c.count; ++i)
+            {
+                Lanvo::MessageHeader header;
+                header.reliableId = uint16_t(c.firstId + i);
+                std::vector<uint8_t> bytes = Message(Lanvo::kQosReliable, header, {uint8_t(i)});
+                messages.insert(messages.end(), bytes.begin(), bytes.end());
+            }
+            logtest::LogCapture capture;
+            raw.SendTo(host.Port(), UserPacket(link, messages));
+            PumpUntil(
+                {&host}, [&] { return LoggedText(capture, "window size"); }, 500);
+            PumpUntil(
+                {&host}, [] { return false; }, 20);
+            const std::string text = capture.Text();
+            CHECK(text.find(c.line) != std::string::npos);
+            CHECK_EQUAL(text.find("window size"), text.rfind("window size"));
+            CHECK_EQUAL(int(Lanvo::kRecNothing), int(host.Pop().kind));
         }
     }
 

@@ -177,6 +177,24 @@ namespace lanvotest
         UdpSocket m_Socket;
     };
 
+    // A ping as a hand-played peer sends it: its own id and session, the
+    // host's slot, and the host's session echoed.
+    inline std::vector<uint8_t> PingBytes(uint16_t senderId, uint16_t session, uint16_t receiverId,
+                                          uint16_t echoedSession, uint16_t packetId)
+    {
+        Lanvo::PingPacket ping;
+        ping.header.type = Lanvo::kPing;
+        ping.header.packetId = packetId;
+        ping.header.session = session;
+        ping.header.senderConnectionId = senderId;
+        ping.header.receiverConnectionId = receiverId;
+        ping.sentTime = 1;
+        ping.echoedSession = echoedSession;
+        std::vector<uint8_t> bytes(Lanvo::kPingSize);
+        Lanvo::WritePing(bytes.data(), bytes.size(), ping);
+        return bytes;
+    }
+
     inline std::vector<uint8_t> ConnectRequestBytes(uint16_t senderId, uint16_t session, uint32_t checksum, uint16_t packetId = 1)
     {
         Lanvo::ConnectRequest request;

@@ -198,7 +198,7 @@ namespace Lanvo
         const size_t room = size_t(std::max(buffers.GetElementSize(), 0));
         if (size_t(length) + overhead > room)
         {
-            ErrorString(Format("Message is too long for the web socket host: {%d} bytes, at most {%d}", int(length),
+            ErrorString(Format("Message is too long for the web socket host: %d bytes, at most %d", int(length),
                                int(room > overhead ? room - overhead : 0)));
             error = kNetErrMessageTooLong;
             return false;
@@ -492,8 +492,9 @@ namespace Lanvo
         LanvoMemoryBuffer* buffer = connection->assembly;
         if (length > buffer->capacity - connection->assembled)
         {
-            ErrorString(Format("Incoming web socket message is too long: at least {%u} bytes, more than {%d}; closing connection {%d}",
-                               unsigned(connection->assembled + length), int(buffer->capacity), int(connection->connectionId)));
+            ErrorString(Format(
+                "Incoming web socket message is too long: at least %u bytes, more than %d; closing connection %d",
+                unsigned(connection->assembled + length), int(buffer->capacity), int(connection->connectionId)));
             DropAssembly(*connection);
             return -1;
         }

@@ -289,9 +289,10 @@ SUITE(LanvoWsHostTests)
         Popped closed = fixture.PumpUntilEvent({&client});
         CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(closed.kind));
         // Both texts say how long the message was and what fits.
-        CHECK(capture.Text().find("Message is too long for the web socket host: {12000} bytes, at most {") != std::string::npos);
-        CHECK(capture.Text().find("Incoming web socket message is too long: at least {") != std::string::npos);
-        CHECK(capture.Text().find(" bytes, more than {12000}; closing connection {1}") != std::string::npos);
+        CHECK(capture.Text().find("Message is too long for the web socket host: 12000 bytes, at most ") !=
+              std::string::npos);
+        CHECK(capture.Text().find("Incoming web socket message is too long: at least ") != std::string::npos);
+        CHECK(capture.Text().find(" bytes, more than 12000; closing connection 1") != std::string::npos);
         CHECK(fixture.PumpUntil({&client}, [&] { return client.Closed(); }));
     }
 

@@ -21,8 +21,7 @@ namespace
 void RegisterModuleClasses_ParticleSystem(ClassRegistrationContext& context)
 {
     NORVO_MODULE_CLASS(context, ParticleSystem);
-    RegisterClass_ParticleSystemRenderer();
-    ValidateRegisteredClassID(context, ParticleSystem::kParticleSystemRendererClassID, "ParticleSystemRenderer");
+    NORVO_MODULE_CLASS(context, ParticleSystemRenderer);
 }
 
 void InitializeModule_ParticleSystem()

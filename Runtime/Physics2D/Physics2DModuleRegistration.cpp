@@ -3,10 +3,35 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Modules/StaticModules.h"
+#include "Runtime/Physics2D/AnchoredJoint2D.h"
+#include "Runtime/Physics2D/AreaEffector2D.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/BuoyancyEffector2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/ConstantForce2D.h"
+#include "Runtime/Physics2D/DistanceJoint2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
+#include "Runtime/Physics2D/FixedJoint2D.h"
+#include "Runtime/Physics2D/FrictionJoint2D.h"
+#include "Runtime/Physics2D/HingeJoint2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DBindings.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DMaterial.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PhysicsUpdateBehaviour2D.h"
+#include "Runtime/Physics2D/PlatformEffector2D.h"
+#include "Runtime/Physics2D/PointEffector2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
+#include "Runtime/Physics2D/RelativeJoint2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/SliderJoint2D.h"
+#include "Runtime/Physics2D/SpringJoint2D.h"
+#include "Runtime/Physics2D/SurfaceEffector2D.h"
+#include "Runtime/Physics2D/TargetJoint2D.h"
+#include "Runtime/Physics2D/WheelJoint2D.h"
 
 namespace
 {
@@ -16,32 +41,32 @@ namespace
 void RegisterModuleClasses_Physics2D(ClassRegistrationContext& context)
 {
     NORVO_MODULE_CLASS(context, Physics2DSettings);
-    NORVO_MODULE_CLASS_ID(context, Rigidbody2D, 50);
+    NORVO_MODULE_CLASS(context, Rigidbody2D);
     NORVO_MODULE_CLASS(context, PhysicsMaterial2D);
-    NORVO_MODULE_CLASS_ID(context, Collider2D, 53);
-    NORVO_MODULE_CLASS_ID(context, CircleCollider2D, 58);
-    NORVO_MODULE_CLASS_ID(context, PolygonCollider2D, 60);
-    NORVO_MODULE_CLASS_ID(context, BoxCollider2D, 61);
-    NORVO_MODULE_CLASS_ID(context, EdgeCollider2D, 68);
-    NORVO_MODULE_CLASS_ID(context, Joint2D, 230);
-    NORVO_MODULE_CLASS_ID(context, AnchoredJoint2D, 229);
-    NORVO_MODULE_CLASS_ID(context, DistanceJoint2D, 232);
-    NORVO_MODULE_CLASS_ID(context, FrictionJoint2D, 256);
-    NORVO_MODULE_CLASS_ID(context, HingeJoint2D, 233);
-    NORVO_MODULE_CLASS_ID(context, RelativeJoint2D, 254);
-    NORVO_MODULE_CLASS_ID(context, SliderJoint2D, 234);
-    NORVO_MODULE_CLASS_ID(context, SpringJoint2D, 231);
-    NORVO_MODULE_CLASS_ID(context, TargetJoint2D, 257);
-    NORVO_MODULE_CLASS_ID(context, FixedJoint2D, 255);
-    NORVO_MODULE_CLASS_ID(context, WheelJoint2D, 235);
-    NORVO_MODULE_CLASS_ID(context, PhysicsUpdateBehaviour2D, 246);
-    NORVO_MODULE_CLASS_ID(context, ConstantForce2D, 247);
-    NORVO_MODULE_CLASS_ID(context, Effector2D, 248);
-    NORVO_MODULE_CLASS_ID(context, AreaEffector2D, 249);
-    NORVO_MODULE_CLASS_ID(context, BuoyancyEffector2D, 253);
-    NORVO_MODULE_CLASS_ID(context, PointEffector2D, 250);
-    NORVO_MODULE_CLASS_ID(context, PlatformEffector2D, 251);
-    NORVO_MODULE_CLASS_ID(context, SurfaceEffector2D, 252);
+    NORVO_MODULE_CLASS(context, Collider2D);
+    NORVO_MODULE_CLASS(context, CircleCollider2D);
+    NORVO_MODULE_CLASS(context, PolygonCollider2D);
+    NORVO_MODULE_CLASS(context, BoxCollider2D);
+    NORVO_MODULE_CLASS(context, EdgeCollider2D);
+    NORVO_MODULE_CLASS(context, Joint2D);
+    NORVO_MODULE_CLASS(context, AnchoredJoint2D);
+    NORVO_MODULE_CLASS(context, DistanceJoint2D);
+    NORVO_MODULE_CLASS(context, FrictionJoint2D);
+    NORVO_MODULE_CLASS(context, HingeJoint2D);
+    NORVO_MODULE_CLASS(context, RelativeJoint2D);
+    NORVO_MODULE_CLASS(context, SliderJoint2D);
+    NORVO_MODULE_CLASS(context, SpringJoint2D);
+    NORVO_MODULE_CLASS(context, TargetJoint2D);
+    NORVO_MODULE_CLASS(context, FixedJoint2D);
+    NORVO_MODULE_CLASS(context, WheelJoint2D);
+    NORVO_MODULE_CLASS(context, PhysicsUpdateBehaviour2D);
+    NORVO_MODULE_CLASS(context, ConstantForce2D);
+    NORVO_MODULE_CLASS(context, Effector2D);
+    NORVO_MODULE_CLASS(context, AreaEffector2D);
+    NORVO_MODULE_CLASS(context, BuoyancyEffector2D);
+    NORVO_MODULE_CLASS(context, PointEffector2D);
+    NORVO_MODULE_CLASS(context, PlatformEffector2D);
+    NORVO_MODULE_CLASS(context, SurfaceEffector2D);
 }
 
 void RegisterModuleICalls_Physics2D()

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <sstream>
 #include <vector>
 
 namespace
@@ -84,25 +85,24 @@ SUITE(Physics2DModuleTests)
     // the order.
     TEST(Registration_RunsInTheModuleOrder)
     {
+        // The child prints the IDs it logged; its exit code says only that it ran.
         logtest::ChildResult child = logtest::RunInChildProcess([] {
             logtest::LogCapture log;
             ClassRegistrationContext context;
             RegisterModuleClasses_Physics2D(context);
-            std::vector<int> ids;
             std::string text = log.Text();
             const std::string marker = "ClassID: ";
             for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1))
-                ids.push_back(std::atoi(text.c_str() + at + marker.size()));
-            if (ids.size() != 27)
-                return 2;
-            for (size_t i = 0; i < ids.size(); ++i)
-            {
-                if (ids[i] != kPhysics2DClasses[i].classID)
-                    return 3;
-            }
-            return 0;
+                std::printf("%d\n", std::atoi(text.c_str() + at + marker.size()));
         });
-        CHECK_EQUAL(0, child.exitCode);
+        REQUIRE CHECK_EQUAL(0, child.exitCode);
+        std::vector<int> ids;
+        std::istringstream printed(child.output);
+        for (int id; printed >> id;)
+            ids.push_back(id);
+        REQUIRE CHECK_EQUAL(27u, ids.size());
+        for (size_t i = 0; i < ids.size(); ++i)
+            CHECK_EQUAL(kPhysics2DClasses[i].classID, ids[i]);
     }
 
     TEST_FIXTURE(Physics2DTestFixture, Manager_ListsTheConcreteColliderClasses)

@@ -2,6 +2,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
 #include "Runtime/Profiler/ProfilerWordStream.h"
 #include <cstring>
@@ -128,7 +129,10 @@ void ProfilerConnection::EnableProfilerMessage(const void* data, unsigned size, 
     else if (guid != s_Instance->m_Target)
         return;
     NorvoProfiler& profiler = NorvoProfiler::Get();
-    profiler.SetModeFlags(int(mode));
+    // A player is always playing, and its loop records only in playing
+    // mode: a word without that bit would switch the profiler on and
+    // record nothing.
+    profiler.SetModeFlags(int(mode | kModePlaying));
     profiler.SetEnabled(enable);
 }
 

@@ -98,6 +98,8 @@ SUITE(ProfilerConnectionTests)
         CHECK(PollUntil([&] { return link->GetTarget() != firstGuid; }));
         const unsigned secondGuid = link->GetTarget();
         CHECK_EQUAL(1, profiler.GetModeFlags() & 1);
+        // The host's word lacks the playing bit; the player keeps it.
+        CHECK_EQUAL(int(kModePlaying), profiler.GetModeFlags() & kModePlaying);
 
         // Off from a host that is not the target, and a payload shorter
         // than its word: both ignored.

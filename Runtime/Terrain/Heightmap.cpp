@@ -614,7 +614,18 @@ void Heightmap::ValidateAfterRead()
                              m_Width, m_Height, m_Levels, (long long)m_Heights.size(),
                              (long long)m_PrecomputedError.size(), (long long)m_MinMaxPatchHeights.size()).c_str(),
                       0, __FILE__, __LINE__, kLogModeError, m_Owner != nullptr ? m_Owner->GetInstanceID() : 0);
-    m_Levels = std::clamp<int>(m_Levels, 1, kMaxLevels);
+    // The flat map is no larger than the heights the file held could fill,
+    // or a small map: a stored level count alone sizes no block.
+    int supplied = 1;
+    while (supplied < kMaxLevels && SquareSamples(supplied + 1) <= int64_t(m_Heights.size()))
+        ++supplied;
+    m_Levels = std::clamp<int>(m_Levels, 1, std::max<int>(supplied, kResetLevels));
     m_Width = m_Height = 16 * (1 << m_Levels) + 1;
     Reallocate();
+}
+
+int64_t Heightmap::SquareSamples(int levels)
+{
+    const int64_t side = 16 * (int64_t(1) << levels) + 1;
+    return side * side;
 }

@@ -41,6 +41,9 @@ public:
         kPatchSamples = 17,
         kMaxResolution = 2048 * 17,
         kMaxLevels = 11,
+        // A damaged map is reset flat at its own level count, up to this one
+        // unless its stored heights fill a larger one.
+        kResetLevels = 3,
         kMaxHeight = 32766,
     };
 
@@ -119,6 +122,8 @@ public:
 
 private:
     void Reallocate();
+    // Samples of the square map of `levels` levels.
+    static int64_t SquareSamples(int levels);
     int PatchOffset(int level) const;
     void NotifyOwner(int flags);
     void* BuildPhysicsHeightField();

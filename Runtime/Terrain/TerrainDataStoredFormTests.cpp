@@ -625,11 +625,12 @@ SUITE(TerrainDataStoredFormTests)
             int width, levels, heights;
             int expectedLevels;
         } cases[] = {
-            {33, 1, 1000, 1},      // too few heights
-            {65, 1, 65 * 65, 1},   // width of another level count
-            {33, -2, 33 * 33, 1},  // levels out of range
-            {33, 3, 33 * 33, 3},   // width of fewer levels
-            {33, 0, 33 * 33, 1},
+            {33, 1, 1000, 1},                         // too few heights
+            {65, 1, 65 * 65, 1},                      // width of another level count
+            {33, -2, 33 * 33, 1},                     // levels out of range
+            {33, 3, 33 * 33, 3},                      // width of fewer levels
+            {33, 0, 33 * 33, 1},   {32769, 11, 0, 3}, // the most levels and no heights: a small map, not 2 GB
+            {65, 9, 257 * 257, 4},                    // the heights fill a map of 4 levels
         };
         for (const Case& c : cases)
         {

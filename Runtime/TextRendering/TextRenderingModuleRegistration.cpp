@@ -9,12 +9,9 @@
 
 void RegisterModuleClasses_TextRendering(ClassRegistrationContext& context)
 {
-    TextRenderingPrivate::RegisterClass_Font();
-    ValidateRegisteredClassID(context, 128, "Font");
-    TextRenderingPrivate::RegisterClass_GUIText();
-    ValidateRegisteredClassID(context, 132, "GUIText");
-    TextRenderingPrivate::RegisterClass_TextMesh();
-    ValidateRegisteredClassID(context, 102, "TextMesh");
+    NORVO_MODULE_CLASS_IN(context, TextRenderingPrivate, Font);
+    NORVO_MODULE_CLASS_IN(context, TextRenderingPrivate, GUIText);
+    NORVO_MODULE_CLASS_IN(context, TextRenderingPrivate, TextMesh);
 }
 
 void RegisterModuleICalls_TextRendering() { ExportTextRenderingBindings(); }

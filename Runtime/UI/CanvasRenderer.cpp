@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/UI/BatchGeneration.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -113,7 +114,22 @@ namespace UI
                 WarningString(Format("Mesh has more than the %d submeshes. Extra submeshes will be ignored.",
                                      int(kMaxUIInstructionSubMeshes)));
             for (uint32_t i = 0; i < count; ++i)
-                m_SubMeshes.push_back(mesh->GetSubMesh(i));
+            {
+                const SubMesh& subMesh = mesh->GetSubMesh(i);
+                // Batching leaves such a sub-mesh out: the element says so once.
+                if (subMesh.vertexCount > kMaxSubBatchVertices && i < kMaxUIInstructionSubMeshes &&
+                    !m_WarnedOfOversizedSubMesh)
+                {
+                    m_WarnedOfOversizedSubMesh = true;
+                    DebugStringToFile(
+                        Format("Canvas element '%s' has a sub-mesh of %u vertices, more than the %d one canvas "
+                               "draw holds; it is not drawn.",
+                               GetName(), subMesh.vertexCount, int(kMaxSubBatchVertices))
+                            .c_str(),
+                        0, __FILE__, __LINE__, kLogModeWarning, GetObjectInstanceID(this));
+                }
+                m_SubMeshes.push_back(subMesh);
+            }
         }
         MarkDirty(kSyncBreaksBatch | kSyncVertexPtr | kSyncBounds | kSyncWorldRect);
     }

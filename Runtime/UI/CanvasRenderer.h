@@ -150,6 +150,8 @@ namespace UI
         int32_t m_PotentialVertexCount;
         int32_t m_PotentialIndexCount;
         bool m_IgnoreNextTransformChange;
+        // A sub-mesh too large for one canvas draw was reported (once per renderer).
+        bool m_WarnedOfOversizedSubMesh = false;
         CanvasHandle m_MainHandle;
         CanvasHandle m_PopHandle;
     };

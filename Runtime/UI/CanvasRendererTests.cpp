@@ -243,6 +243,32 @@ SUITE(CanvasRendererTests)
         CHECK_EQUAL(48, renderer->GetPotentialIndexCount());
     }
 
+    TEST_FIXTURE(RendererFixture, SubMeshBeyondOneCanvasDraw_WarnsOncePerElement)
+    {
+        // One triangle whose sub-mesh spans all of 70,000 vertices (more
+        // than scripts may set, as a stored mesh can hold).
+        Mesh* big = NewTestObject<Mesh>(true);
+        big->ResizeVertices(70000, 1u << kShaderChannelVertex);
+        big->SetSubMeshCount(1, false);
+        const uint16_t triangle[] = {0, 1, 2};
+        big->SetIndicesComplex(triangle, 3, 0, kPrimitiveTriangles,
+                               Mesh::kIndicesFrom16Bit | Mesh::kIndicesWholeVertexRange);
+        REQUIRE CHECK_EQUAL(70000u, big->GetSubMesh(0).vertexCount);
+        CanvasRenderer* second = MakeRenderer("Second", TransformOf(canvas));
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "Canvas element 'Renderer' has a sub-mesh of 70000 vertices");
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "Canvas element 'Second' has a sub-mesh of 70000 vertices");
+        // Rebuilt every frame, an element still says it once.
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            renderer->SetMesh(big);
+            second->SetMesh(big);
+            Manager().UpdateDirtyRenderers(canvas);
+            canvas->UpdateBatches(false);
+        }
+        // A mesh one draw holds says nothing.
+        renderer->SetMesh(NewMesh(1));
+    }
+
     TEST_FIXTURE(RendererFixture, PopInstruction_FollowsAllChildren_WithThePopMaterial)
     {
         CanvasRenderer* child = MakeRenderer("Child", TransformOf(renderer));

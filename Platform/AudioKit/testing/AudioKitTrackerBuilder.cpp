@@ -99,14 +99,14 @@ std::vector<uint8_t> MakeXm(const TrackerSong& song)
     PutText(out, "norvo writer", 20);
     PutLE16(out, 0x0104);
     PutLE32(out, 276);        // header size from this field
-    PutLE16(out, 1);          // song length
+    PutLE16(out, unsigned(std::clamp(song.orders, 1, 256))); // song length: pattern 0 every time
     PutLE16(out, 0);          // restart
     PutLE16(out, unsigned(song.channels));
     PutLE16(out, 1);          // patterns
     PutLE16(out, 1);          // instruments
     PutLE16(out, 1);          // linear frequencies
     PutLE16(out, unsigned(song.speed));
-    PutLE16(out, 125);        // BPM
+    PutLE16(out, unsigned(song.bpm));
     for (int i = 0; i < 256; ++i)
         out.push_back(0);
     // The pattern, unpacked: note, instrument, volume, effect, parameter.
@@ -352,7 +352,8 @@ std::vector<uint8_t> MakeIt(const TrackerSong& song)
     return out;
 }
 
-std::vector<float> RenderModuleWithLibrary(const std::vector<uint8_t>& module, int rate, int* channels)
+std::vector<float> RenderModuleWithLibrary(const std::vector<uint8_t>& module, int rate, int* channels,
+                                           uint64_t maxFrames)
 {
     std::vector<float> frames;
     openmpt_module* mod = openmpt_module_create_from_memory2(module.data(), module.size(), openmpt_log_func_silent,
@@ -366,7 +367,8 @@ std::vector<float> RenderModuleWithLibrary(const std::vector<uint8_t>& module, i
     float block[4096 * 2];
     for (;;)
     {
-        size_t got = openmpt_module_read_interleaved_float_stereo(mod, rate, 4096, block);
+        const size_t want = size_t(std::min<uint64_t>(4096, maxFrames - frames.size() / 2));
+        size_t got = want ? openmpt_module_read_interleaved_float_stereo(mod, rate, want, block) : 0;
         if (got == 0)
             break;
         frames.insert(frames.end(), block, block + got * 2);

@@ -20,6 +20,8 @@ struct TrackerSong
     int channels = 4;          // MOD: always 4
     int rows = 64;             // rows of the one pattern, at most 64
     int speed = 3;             // ticks per row
+    int bpm = 125;             // XM: the tempo (32..255)
+    int orders = 1;            // XM: how many times the order list plays the pattern (1..256)
     std::vector<TrackerNote> notes;
     std::vector<int8_t> wave;  // the sample's one looped period
 };
@@ -32,8 +34,10 @@ std::vector<uint8_t> MakeS3m(const TrackerSong& song);
 // IT patterns hold at least 32 rows.
 std::vector<uint8_t> MakeIt(const TrackerSong& song);
 
-// Stereo float frames libopenmpt renders from `module` at `rate`, played once.
-std::vector<float> RenderModuleWithLibrary(const std::vector<uint8_t>& module, int rate, int* channels = nullptr);
+// Stereo float frames libopenmpt renders from `module` at `rate`, played
+// once, or only its first `maxFrames`.
+std::vector<float> RenderModuleWithLibrary(const std::vector<uint8_t>& module, int rate, int* channels = nullptr,
+                                           uint64_t maxFrames = UINT64_MAX);
 // The song's length in frames at `rate` as libopenmpt estimates it, played
 // once (its render may run a few ticks past it); 0 when it cannot read it.
 uint64_t ModuleFramesWithLibrary(const std::vector<uint8_t>& module, int rate);

@@ -24,8 +24,11 @@ public:
     // Up to size received bytes; -1 when none yet; 0 once the peer is gone
     // and everything it sent was read.
     int Recv(void* buffer, uint32_t size);
+    // Open, or closed with received bytes still to read.
     bool IsConnected() const;
     bool IsArtificiallyConnected() const { return m_ArtificiallyConnected.load(); }
+    // The socket itself: false once the peer closed or Shutdown ran.
+    bool IsSocketOpen() const { return m_Connected.load(); }
     bool CanSendNonblocking(uint32_t size) const { return m_SendBuffer.GetFree() >= size; }
     // Waits up to ms for size bytes of room in the send ring; false when
     // there is none then or the stream ended.

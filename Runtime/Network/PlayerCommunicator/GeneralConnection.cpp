@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ifaddrs.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <time.h>
 
@@ -24,13 +25,10 @@ namespace
 // ---- Connection
 
 GeneralConnection::Connection::Connection(int socketHandle)
-    : m_PendingHeader()
-    , m_PendingData(nullptr)
-    , m_DataIsCopy(false)
-    , m_HasHeader(false)
-    , m_Copy(nullptr)
-    , m_CopiedBytes(0)
-    , m_Stream(new ThreadedSocketStream(socketHandle, kStreamBufferSize, kStreamBufferSize))
+    : m_PendingHeader(), m_PendingData(nullptr), m_DataIsCopy(false), m_HasHeader(false), m_Copy(nullptr),
+      m_CopiedBytes(0), m_CopyCapacity(0), m_LargestCopy(0), m_ConnectedSince(streamsocket::MonotonicNanoseconds()),
+      m_HasSentMessage(false), m_Dropped(false),
+      m_Stream(new ThreadedSocketStream(socketHandle, kStreamBufferSize, kStreamBufferSize))
 {
 }
 
@@ -39,6 +37,11 @@ GeneralConnection::Connection::~Connection()
     ReleaseReceivedMessage();
     free_alloc_internal(m_Copy, kMemNetwork);
     m_Stream->Shutdown();
+    m_Stream.reset();
+    // The C library keeps large freed blocks in its arenas, where the next
+    // host's may not fit: a host that sent a large message gives them back.
+    if (m_LargestCopy >= kGatherFromSize)
+        malloc_trim(0);
 }
 
 bool GeneralConnection::Connection::IsConnected() const { return m_Stream->IsConnected(); }
@@ -46,6 +49,7 @@ bool GeneralConnection::Connection::HasBytesToSend() const { return m_Stream->Ge
 
 void GeneralConnection::Connection::Drop(const char* reason)
 {
+    m_Dropped.store(true);
     ErrorString(Format("Dropping the host connection: %s", reason));
     m_Stream->Shutdown();
 }
@@ -67,7 +71,9 @@ bool GeneralConnection::Connection::QueueWhole(const void* data, uint32_t size)
 void GeneralConnection::Connection::SendMessage(NetworkMessage& header, const void* data)
 {
     std::lock_guard<std::mutex> lock(m_SendLock);
-    if (!m_Stream->IsConnected())
+    // A host that closed its end gets nothing more; what it sent before is
+    // still read, and the poll reports it as closed.
+    if (!m_Stream->IsSocketOpen())
         return;
     const uint32_t size = header.GetDataSize();
     const uint64_t total = uint64_t(size) + sizeof(NetworkMessage);
@@ -83,7 +89,7 @@ void GeneralConnection::Connection::SendMessage(NetworkMessage& header, const vo
     }
     if (!m_Stream->WaitForSendRoom(uint32_t(total), kSendRoomWaitMs))
     {
-        if (m_Stream->IsConnected())
+        if (m_Stream->IsSocketOpen())
             Drop("it does not read what is sent and its send buffer is full");
         return;
     }
@@ -131,6 +137,48 @@ const void* GeneralConnection::Connection::AwaitRest()
     return nullptr;
 }
 
+const void* GeneralConnection::Connection::Deliver(NetworkMessage* out, void* data, bool isCopy)
+{
+    m_PendingData = data;
+    m_DataIsCopy = isCopy;
+    *out = m_PendingHeader;
+    m_HasHeader = false;
+    m_HasSentMessage.store(true);
+    return m_PendingData;
+}
+
+bool GeneralConnection::Connection::Gather(uint32_t size)
+{
+    const uint32_t wanted = std::min(size - m_CopiedBytes, m_Stream->GetRecvBuffer().GetUsed());
+    // A claimed size alone costs no memory.
+    if (wanted == 0)
+        return true;
+    if (m_CopiedBytes + wanted > m_CopyCapacity)
+    {
+        // A quarter more than is needed, in whole steps, so that growing
+        // stays rare and the room left over small.
+        const uint64_t needed = uint64_t(m_CopiedBytes) + wanted;
+        const uint64_t roomy = (needed + needed / 4 + kGatherStep - 1) / kGatherStep * kGatherStep;
+        const uint32_t capacity = uint32_t(std::min<uint64_t>(std::max<uint64_t>(roomy, kGatherFromSize), size));
+        void* copy = realloc_internal(m_Copy, capacity, 16, kMemNetwork, kAllocateOptionReturnNullIfOutOfMemory,
+                                      __FILE__, __LINE__);
+        if (copy == nullptr)
+        {
+            free_alloc_internal(m_Copy, kMemNetwork);
+            m_Copy = nullptr;
+            m_CopiedBytes = m_CopyCapacity = 0;
+            m_HasHeader = false;
+            Drop(Format("no memory for a message of %u bytes", size).c_str());
+            return false;
+        }
+        m_Copy = copy;
+        m_CopyCapacity = capacity;
+        m_LargestCopy = std::max(m_LargestCopy, capacity);
+    }
+    m_CopiedBytes += TakeReceived(static_cast<uint8_t*>(m_Copy) + m_CopiedBytes, wanted);
+    return true;
+}
+
 const void* GeneralConnection::Connection::ReceiveMessage(NetworkMessage* out)
 {
     std::lock_guard<std::mutex> lock(m_ReceiveLock);
@@ -143,38 +191,25 @@ const void* GeneralConnection::Connection::ReceiveMessage(NetworkMessage* out)
     const uint32_t size = m_PendingHeader.GetDataSize();
     if (m_Copy == nullptr)
     {
+        static char s_NoPayload;
+        if (size == 0)
+            return Deliver(out, &s_NoPayload, false);
         uint32_t span = 0;
         const void* inPlace = received.GetReadPtr(span);
         if (received.GetUsed() >= size && span >= size && inPlace != nullptr)
-        {
-            m_PendingData = const_cast<void*>(inPlace);
-            m_DataIsCopy = false;
-            *out = m_PendingHeader;
-            m_HasHeader = false;
-            return m_PendingData;
-        }
-        // A payload the ring cannot hold is copied out, but only once the
-        // ring is full: a claimed size alone costs no memory.
-        if (received.GetUsed() < size && received.GetFree() != 0)
+            return Deliver(out, const_cast<void*>(inPlace), false);
+        // A small message waits for its rest in the ring.
+        if (size < kGatherFromSize && received.GetUsed() < size)
             return AwaitRest();
-        m_Copy = NORVO_MALLOC_NULL(kMemNetwork, size);
-        m_CopiedBytes = 0;
-        if (m_Copy == nullptr)
-        {
-            m_HasHeader = false;
-            Drop(Format("no memory for a message of %u bytes", size).c_str());
-            return nullptr;
-        }
     }
-    m_CopiedBytes += TakeReceived(static_cast<uint8_t*>(m_Copy) + m_CopiedBytes, size - m_CopiedBytes);
+    if (!Gather(size))
+        return nullptr;
     if (m_CopiedBytes < size)
         return AwaitRest();
-    m_PendingData = m_Copy;
-    m_DataIsCopy = true;
+    void* whole = m_Copy;
     m_Copy = nullptr;
-    *out = m_PendingHeader;
-    m_HasHeader = false;
-    return m_PendingData;
+    m_CopiedBytes = m_CopyCapacity = 0;
+    return Deliver(out, whole, true);
 }
 
 void GeneralConnection::Connection::ReleaseReceivedMessage()
@@ -369,10 +404,32 @@ void GeneralConnection::Poll()
             connection.ReleaseReceivedMessage();
         }
         if (!connection.IsConnected())
+        {
+            if (!connection.WasDropped())
+                printf_console("Development host %u closed the connection\n", entry.first);
             gone.push_back(entry.first);
+        }
     }
     for (unsigned guid : gone)
         Disconnect(guid);
+}
+
+unsigned GeneralConnection::FindSilentConnection(uint64_t graceNs)
+{
+    const uint64_t now = streamsocket::MonotonicNanoseconds();
+    unsigned found = 0;
+    uint64_t oldest = UINT64_MAX;
+    for (const auto& entry : CopyConnections())
+    {
+        const Connection& connection = *entry.second;
+        const uint64_t since = connection.GetConnectedSince();
+        if (!connection.HasSentMessage() && now - since >= graceNs && since < oldest)
+        {
+            oldest = since;
+            found = entry.first;
+        }
+    }
+    return found;
 }
 
 bool GeneralConnection::HasBytesToSend()

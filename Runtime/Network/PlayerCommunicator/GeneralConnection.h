@@ -50,7 +50,15 @@ public:
         kSendRoomWaitMs = 10,
         // Larger announced payloads drop the peer: nothing the player takes
         // from a host comes near it.
-        kMaxReceivedPayloadSize = 16 * 1024 * 1024
+        kMaxReceivedPayloadSize = 16 * 1024 * 1024,
+        // A payload at least this large, or one the ring cannot hand out in
+        // one piece, is gathered into a buffer of its own from its first
+        // bytes on: each byte is held once, in the ring until the next poll
+        // or in that buffer, which grows with what came (a quarter more, in
+        // steps of kGatherStep, never past the announced size). A partial
+        // message so holds at most 1.25 times what arrived, plus 64 KiB.
+        kGatherFromSize = 256 * 1024,
+        kGatherStep = 64 * 1024
     };
 
 #pragma pack(push, 1)
@@ -90,6 +98,12 @@ public:
         bool IsConnected() const;
         bool HasBytesToSend() const;
         ThreadedSocketStream& GetStream() { return *m_Stream; }
+        // Whether the peer has sent one whole message yet, and since when
+        // it is connected (monotonic nanoseconds).
+        bool HasSentMessage() const { return m_HasSentMessage.load(); }
+        uint64_t GetConnectedSince() const { return m_ConnectedSince; }
+        // Whether this side ended the stream for a fault it logged.
+        bool WasDropped() const { return m_Dropped.load(); }
 
     private:
         bool TakeHeader();
@@ -97,6 +111,9 @@ public:
         uint32_t TakeReceived(void* buffer, uint32_t size);
         // Ends the stream when its peer is gone with a message unfinished.
         const void* AwaitRest();
+        // Moves what the ring holds of the payload into the copy, growing it.
+        bool Gather(uint32_t size);
+        const void* Deliver(NetworkMessage* out, void* data, bool isCopy);
         bool QueueWhole(const void* data, uint32_t size);
         void Drop(const char* reason);
 
@@ -106,9 +123,16 @@ public:
         void* m_PendingData;
         bool m_DataIsCopy;
         bool m_HasHeader;
-        // A payload larger than the ring, gathered across polls.
+        // A payload gathered across polls, and the room it has.
         void* m_Copy;
         uint32_t m_CopiedBytes;
+        uint32_t m_CopyCapacity;
+        // The most this connection's copies held, so that its end can hand
+        // large freed blocks back to the system.
+        uint32_t m_LargestCopy;
+        uint64_t m_ConnectedSince;
+        std::atomic<bool> m_HasSentMessage;
+        std::atomic<bool> m_Dropped;
         std::unique_ptr<ThreadedSocketStream> m_Stream;
     };
 
@@ -150,6 +174,9 @@ public:
     // it alive while the main thread removes the peer.
     std::shared_ptr<Connection> GetConnection(unsigned guid);
     size_t GetConnectionCount();
+    // The longest-connected peer that has sent no whole message in its
+    // first graceNs nanoseconds; 0 when there is none.
+    unsigned FindSilentConnection(uint64_t graceNs);
     bool HasConnections() { return GetConnectionCount() != 0; }
 
     // guid 0 sends to every peer. Any thread.

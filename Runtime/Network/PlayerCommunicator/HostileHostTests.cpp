@@ -1,15 +1,19 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/ScopedLogCapture.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Network/testing/LoopbackPlayerConnection.h"
 #include "Runtime/Network/testing/TestHost.h"
 #include "Runtime/Profiler/ProfilerConnection.h"
+#include "Runtime/Testing/ResidentMemory.h"
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <memory>
 #include <thread>
@@ -102,6 +106,13 @@ namespace HostileHostTestsDetail
     {
         return {0x8F, 0x4E, uint8_t(id), uint8_t(id >> 8), uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
     }
+
+    // A send that the player stops reading fails after seconds, not never.
+    void BoundSends(testhost::TcpPeer& host, long seconds)
+    {
+        timeval limit = {seconds, 0};
+        setsockopt(host.GetHandle(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    }
 }
 using namespace HostileHostTestsDetail;
 
@@ -144,6 +155,117 @@ SUITE(HostileHostTests)
             good.Close();
             CHECK(PollUntil([] { return Hosts() == 0; }));
         }
+    }
+
+    // Sixteen hosts each send 15 MiB of a 16 MiB message and leave, eight
+    // times over. Halfway through, each partial message holds little more
+    // than what arrived; after the rounds the process's memory is back.
+    TEST_FIXTURE(HostileHostFixture, HostsLeavingInsideLargeMessages_HoldWhatArrivedOnce_AndGiveItBack)
+    {
+        const int kHosts = 16;
+        const int kRounds = 8;
+        const size_t kFirstPart = 8 + (9u << 20);
+        std::vector<uint8_t> bytes = Header(GeneralConnection::kLogMessage, 16u << 20);
+        bytes.resize(8 + (15u << 20), 0x41);
+        // What arrived, a quarter more and a growth step, beside the receive
+        // ring of at most 8 MiB that the bytes passed through.
+        const size_t kMostHeldPerHost = (9u << 20) + (9u << 18) + (64u << 10) + GeneralConnection::kStreamBufferSize;
+        const uint64_t before = ResidentBytesOfLiveMemory();
+        for (int round = 0; round < kRounds; ++round)
+        {
+            std::vector<std::unique_ptr<testhost::TcpPeer>> hosts;
+            for (int i = 0; i < kHosts; ++i)
+            {
+                hosts.emplace_back(new testhost::TcpPeer);
+                REQUIRE CHECK(Connect(*hosts.back()));
+                BoundSends(*hosts.back(), 10);
+            }
+            const size_t networkBefore = GetMemoryManager().GetAllocatedMemory(kMemNetwork);
+            for (const auto& [from, to] :
+                 {std::pair<size_t, size_t>(0, kFirstPart), std::pair<size_t, size_t>(kFirstPart, bytes.size())})
+            {
+                std::atomic<int> sent(0);
+                std::vector<std::thread> senders;
+                for (auto& host : hosts)
+                    senders.emplace_back([&, peer = host.get(), from = from, to = to] {
+                        sent += peer->SendBytes(bytes.data() + from, to - from) ? 1 : 0;
+                    });
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (sent.load() < kHosts && std::chrono::steady_clock::now() < end)
+                {
+                    PlayerConnection::Poll();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                for (std::thread& sender : senders)
+                    sender.join();
+                REQUIRE CHECK_EQUAL(kHosts, sent.load());
+                for (int i = 0; i < 20; ++i)
+                    PlayerConnection::Poll();
+                if (from == 0)
+                {
+                    const size_t held = GetMemoryManager().GetAllocatedMemory(kMemNetwork) - networkBefore;
+                    CHECK(held <= kHosts * kMostHeldPerHost);
+                }
+            }
+            hosts.clear();
+            REQUIRE CHECK(PollUntil([] { return Hosts() == 0; }));
+        }
+        const uint64_t after = ResidentBytesOfLiveMemory();
+        if (ResidentMemoryDropsFreedBlocks())
+            CHECK(after < before + (32u << 20));
+    }
+
+    // Sixteen sockets that never say a word take every slot; once they have
+    // been silent for the grace time, a real host still gets in and served.
+    TEST_FIXTURE(HostileHostFixture, SixteenSilentSockets_GiveWayToARealHost)
+    {
+        std::vector<std::unique_ptr<testhost::TcpPeer>> silent;
+        for (int i = 0; i < PlayerConnection::kMaxConnectedHosts; ++i)
+        {
+            silent.emplace_back(new testhost::TcpPeer);
+            REQUIRE CHECK(Connect(*silent.back()));
+        }
+        LongestFrameMs(PlayerConnection::kSilentHostGraceMs + 100);
+        ScopedLogCapture log;
+        testhost::TcpPeer host;
+        const auto start = std::chrono::steady_clock::now();
+        REQUIRE CHECK(host.Connect(PlayerConnection::Get().GetListenPort()));
+        const uint32_t enable = 1;
+        REQUIRE CHECK(host.SendMessage(GeneralConnection::kEnableProfilerMessage, &enable, 4));
+        REQUIRE CHECK(host.SendMessage(GeneralConnection::kGetMemorySnapshotMessage, nullptr, 0));
+        testhost::Message reply;
+        bool served = false;
+        LongestFrameMs(1000, [&] {
+            return served = host.ReceiveMessage(reply, 0) && reply.id == GeneralConnection::kMemorySnapshotDataMessage;
+        });
+        CHECK(served);
+        CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(1));
+        CHECK_EQUAL(size_t(PlayerConnection::kMaxConnectedHosts), Hosts());
+        CHECK_EQUAL(1, log.CountOf("it sent nothing in 3 s and every slot is taken"));
+        // The host dropped is the first of the silent ones, and it is closed.
+        uint8_t byte = 0;
+        CHECK(!silent.front()->ReceiveBytes(&byte, 1, 500));
+        CHECK(!silent.front()->StaysQuiet(0));
+    }
+
+    // A host that closes in the middle of a message it sent is logged as
+    // closed, not as one that does not read.
+    TEST_FIXTURE(HostileHostFixture, AHostThatClosesWithBytesUnread_IsLoggedAsClosed)
+    {
+        testhost::TcpPeer host;
+        REQUIRE CHECK(Connect(host));
+        std::vector<uint8_t> bytes = Header(GeneralConnection::kLogMessage, 16u << 20);
+        bytes.resize(8 + (3u << 20), 0x41);
+        REQUIRE CHECK(host.SendBytes(bytes.data(), bytes.size()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ScopedLogCapture log;
+        host.Close();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::string line(64, 'x');
+        PlayerConnection::Get().SendMessage(0, GeneralConnection::kLogMessage, line.data(), unsigned(line.size()));
+        CHECK(PollUntil([] { return Hosts() == 0; }));
+        CHECK_EQUAL(0, log.CountOf("does not read what is sent"));
+        CHECK_EQUAL(1, log.CountOf("closed the connection"));
     }
 
     TEST_FIXTURE(HostileHostFixture, SnapshotRequestsNeverRead_DropTheHostWithoutLongFrames)

@@ -270,9 +270,17 @@ void PlayerConnection::AcceptPendingHosts()
             break;
         if (GetConnectionCount() >= kMaxConnectedHosts)
         {
-            close(handle);
-            ++refused;
-            continue;
+            // Idle sockets must not hold the slots against a real host.
+            const unsigned silent = FindSilentConnection(uint64_t(kSilentHostGraceMs) * 1000000ull);
+            if (silent == 0)
+            {
+                close(handle);
+                ++refused;
+                continue;
+            }
+            WarningString(Format("PlayerConnection dropped host %u: it sent nothing in %d s and every slot is taken",
+                                 silent, int(kSilentHostGraceMs / 1000)));
+            Disconnect(silent);
         }
         char dotted[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &peer.sin_addr, dotted, sizeof(dotted));

@@ -27,8 +27,12 @@ public:
         kListenPortBase = 55000,
         kMaxConnectAddresses = 10,
         kProtocolVersion = 1048832,
-        // More hosts than this are accepted and closed at once, logged.
-        kMaxConnectedHosts = 16
+        // More hosts than this are accepted and closed at once, logged,
+        // unless one of those connected has stayed silent (below).
+        kMaxConnectedHosts = 16,
+        // A host that has sent no whole message this long after connecting
+        // gives its slot to a new one when every slot is taken.
+        kSilentHostGraceMs = 3000
     };
 
     // Ports and addresses the tests move so parallel runs do not collide and

@@ -11,12 +11,9 @@
 
 void RegisterModuleClasses_UI(ClassRegistrationContext& context)
 {
-    UI::RegisterClass_CanvasRenderer();
-    ValidateRegisteredClassID(context, 222, "CanvasRenderer");
-    UI::RegisterClass_CanvasGroup();
-    ValidateRegisteredClassID(context, 225, "CanvasGroup");
-    UI::RegisterClass_Canvas();
-    ValidateRegisteredClassID(context, 223, "Canvas");
+    NORVO_MODULE_CLASS_IN(context, UI, CanvasRenderer);
+    NORVO_MODULE_CLASS_IN(context, UI, CanvasGroup);
+    NORVO_MODULE_CLASS_IN(context, UI, Canvas);
 }
 
 void RegisterModuleICalls_UI()

@@ -15,7 +15,8 @@ void DownloadHandlerBuffer::RefuseOverLimit(std::uint64_t bytes)
 {
     if (GetRefusal() != kWebErrorOK)
         return;
-    Refuse(kWebErrorOutOfMemory);
+    // Memory did not run out: the handler refuses a body past its limit.
+    Refuse(kWebErrorUnableToWriteData);
     CurlTransferLimits::LogBodyOverLimit(nullptr, bytes, m_Limit);
 }
 

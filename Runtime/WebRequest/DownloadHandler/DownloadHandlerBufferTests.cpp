@@ -92,7 +92,7 @@ SUITE(DownloadHandlerBuffer)
         const Case cases[] = {
             {1000, 1000, kWebErrorOK},
             {20 * 1024 * 1024, DownloadHandler::kMaxContentLengthReservation, kWebErrorOK},
-            {std::uint64_t(1000000000000000ull), 0, kWebErrorOutOfMemory},
+            {std::uint64_t(1000000000000000ull), 0, kWebErrorUnableToWriteData},
         };
         ExpectLogMessageTriggeredByTest(LogType_Error, "the body reaches 1000000000000000 bytes, over its limit of 268435456");
         for (const Case& c : cases)
@@ -107,7 +107,7 @@ SUITE(DownloadHandlerBuffer)
         CHECK_EQUAL(4u, handler->OnReceiveData(buf, 4));
         ExpectLogMessageTriggeredByTest(LogType_Error, "the body reaches 5 bytes, over its limit of 4 bytes");
         CHECK_EQUAL(0u, handler->OnReceiveData(buf, 1));
-        CHECK_EQUAL(kWebErrorOutOfMemory, handler->GetRefusal());
+        CHECK_EQUAL(kWebErrorUnableToWriteData, handler->GetRefusal());
         CHECK_EQUAL(4u, handler->GetBytesReceived());
         CHECK_EQUAL(0u, handler->OnReceiveData(buf, 1));
     }

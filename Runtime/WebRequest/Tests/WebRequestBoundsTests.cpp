@@ -1,6 +1,6 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/Helpers/HttpHelper.h"
-#include "Runtime/WebRequest/testing/ResidentMemory.h"
+#include "Runtime/Testing/ResidentMemory.h"
 #include "Runtime/WebRequest/testing/ScopedTransferLimits.h"
 #include "Runtime/WebRequest/Tests/WebRequestLiveFixture.h"
 
@@ -103,7 +103,7 @@ SUITE(NorvoWebRequestBounds)
             const std::uint64_t before = ResidentBytesOfLiveMemory();
             REQUIRE CHECK(Run(request));
             const std::uint64_t after = ResidentBytesOfLiveMemory();
-            CHECK_EQUAL(kWebErrorOutOfMemory, request->GetErrorCode());
+            CHECK_EQUAL(kWebErrorUnableToWriteData, request->GetErrorCode());
             CHECK_EQUAL(1, handler->GetAbortCount());
             CHECK(handler->GetLength() <= c.mostKept);
             // The body grew by doubling up to the limit: the blocks it left

@@ -73,13 +73,15 @@ SUITE(NorvoWebRequestPipeline)
         REQUIRE CHECK(Run(missing));
         REQUIRE CHECK(Run(limited));
         REQUIRE CHECK(Run(final));
+        ExpectLogMessageTriggeredByTest(LogType_Error,
+                                        "Web request to file:///etc/passwd failed (Unsupported Protocol)");
         REQUIRE CHECK(Run(local));
         CHECK_EQUAL(kWebErrorInvalidRedirect, missing->GetErrorCode());
         CHECK_EQUAL(kWebErrorRedirectLimitExceeded, limited->GetErrorCode());
         CHECK_EQUAL(3u, limited->GetResponseCount());
         CHECK_EQUAL(kNorvoWebRequestComplete, final->GetStatus());
         CHECK_EQUAL(304, final->GetResponses().back().GetStatusCode());
-        CHECK(local->GetErrorCode() > kWebErrorOKFromCache);
+        CHECK_EQUAL(kWebErrorUnsupportedProtocol, local->GetErrorCode());
         CHECK_EQUAL(0u, localHandler->GetLength());
         CHECK_EQUAL(1u + 3u + 1u + 1u, server.GetRequestCount());
     }

@@ -216,7 +216,7 @@ SUITE(TransportCurl)
         REQUIRE CHECK(Run(request));
         CHECK_EQUAL(0u, handler->GetMemorySize());
         CHECK_EQUAL("", handler->GetText());
-        CHECK_EQUAL(kWebErrorOutOfMemory, request->GetErrorCode());
+        CHECK_EQUAL(kWebErrorUnableToWriteData, request->GetErrorCode());
         CHECK_EQUAL(1, handler->GetAbortCount());
     }
 }

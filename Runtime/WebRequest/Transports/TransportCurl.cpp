@@ -5,6 +5,9 @@
 #include "Runtime/WebRequest/Helpers/HeaderHelper.h"
 #include "Runtime/WebRequest/Helpers/HttpHelper.h"
 #include "Runtime/WebRequest/NorvoWebRequestManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include "Runtime/WebRequest/Transports/CurlContentEncoding.h"
 #include "Runtime/WebRequest/Transports/CurlTrustedAuthorities.h"
 #include "Runtime/WebRequest/UploadHandler/UploadHandler.h"
 
@@ -19,6 +22,11 @@ namespace
     CURL* Handle(void* handle)
     {
         return static_cast<CURL*>(handle);
+    }
+
+    bool IsWebScheme(const std::string& url)
+    {
+        return strncasecmp(url.c_str(), "http://", 7) == 0 || strncasecmp(url.c_str(), "https://", 8) == 0;
     }
 
     // A "Content-Length" header line with a plain decimal value.
@@ -143,6 +151,11 @@ WebError TransportCurl::DoRequest(const std::string& url, unsigned int timeoutMs
     m_UploadHandler = uploadHandler;
     m_DownloadHandler = downloadHandler;
     m_HeadRequest = method == kHttpVerbHEAD;
+    m_Url = url;
+    m_Refusal = kWebErrorOK;
+    m_RefusalText.clear();
+    m_CurlError[0] = '\0';
+    m_HeadersDone = false;
 
     CURL* handle = Handle(m_Handle);
     const std::string userAgent = GetUserAgent();
@@ -159,6 +172,7 @@ WebError TransportCurl::DoRequest(const std::string& url, unsigned int timeoutMs
     curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent.c_str());
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &TransportCurl::CurlReceiveHeaderCallback);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, m_CurlError);
     // Only the web's schemes: a request URL, or a Location it follows, may
     // not reach local files or other protocols.
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -231,7 +245,20 @@ WebError TransportCurl::DoRequest(const std::string& url, unsigned int timeoutMs
     m_IdleWatch.Start();
     const CURLcode result = curl_easy_perform(handle);
     m_Response = nullptr;
-    return ResultOf(result);
+    std::string detail;
+    const WebError outcome = ResultOf(result, detail);
+    if (!detail.empty())
+        ErrorString(
+            Format("Web request to %s failed (%s): %s", url.c_str(), GetWebErrorString(outcome), detail.c_str()));
+    return outcome;
+}
+
+void TransportCurl::RefuseResponse(WebError code, const std::string& why)
+{
+    if (m_Refusal != kWebErrorOK)
+        return;
+    m_Refusal = code;
+    m_RefusalText = why;
 }
 
 bool TransportCurl::BodyFollows() const
@@ -240,7 +267,7 @@ bool TransportCurl::BodyFollows() const
     return !m_HeadRequest && !HttpHelper::IsRedirectCode(status) && CurlTransferLimits::StatusHasBody(status);
 }
 
-WebError TransportCurl::ResultOf(int curlCode) const
+WebError TransportCurl::ResultOf(int curlCode, std::string& detail) const
 {
     if (curlCode == CURLE_OK)
         return kWebErrorOK;
@@ -248,6 +275,38 @@ WebError TransportCurl::ResultOf(int curlCode) const
         return kWebErrorRequestTimeout;
     if (m_DownloadHandler != nullptr && m_DownloadHandler->GetRefusal() != kWebErrorOK)
         return m_DownloadHandler->GetRefusal();
+    if (m_Refusal != kWebErrorOK)
+    {
+        detail = m_RefusalText;
+        return m_Refusal;
+    }
+    const std::string said = m_CurlError[0] != '\0' ? std::string(m_CurlError)
+                                                    : std::string(curl_easy_strerror(CURLcode(curlCode)));
+    switch (curlCode)
+    {
+        // Only http and https are let through (CURLOPT_PROTOCOLS_STR), so a
+        // URL of another scheme, a followed redirect's too, is refused here.
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            if (!IsWebScheme(m_Url))
+            {
+                detail = "only http and https URLs are requested";
+                return kWebErrorUnsupportedProtocol;
+            }
+            break;
+        // A reply that breaks the protocol, such as a negative length.
+        case CURLE_WEIRD_SERVER_REPLY: detail = said; return kWebErrorUnknownHTTPError;
+        // The connection closed before the body the server announced.
+        case CURLE_PARTIAL_FILE: detail = said; return kWebErrorReceiveFailed;
+        // libcurl refuses headers past its limit as out of memory.
+        case CURLE_OUT_OF_MEMORY:
+            if (!m_HeadersDone)
+            {
+                detail = "the reply's headers are larger than libcurl takes";
+                return kWebErrorUnknownHTTPError;
+            }
+            break;
+        default: break;
+    }
     return TransformCurlErrorToWebError(curlCode);
 }
 
@@ -317,6 +376,17 @@ size_t TransportCurl::ReceiveHeaderCallback(const char* data, size_t size, size_
     {
         Mutex::AutoLock lock(*m_ResponseMutex);
         m_Response->GetHeaders().SetAllHeaders(data, length);
+    }
+    if (length <= 2 && (data[0] == '\r' || data[0] == '\n'))
+        m_HeadersDone = true;
+    // Requests ask for the identity encoding only (scripts may not set
+    // Accept-Encoding): a body in another one is refused, not decoded.
+    std::string encoding;
+    if (BodyFollows() && CurlContentEncoding::ParseEncodedLine(data, length, encoding))
+    {
+        RefuseResponse(kWebErrorUnrecognizedContentEncoding,
+                       "the reply is in the content encoding \"" + encoding + "\", which the request did not ask for");
+        return 0;
     }
     // libcurl reports no total for a chunked body, so the length a server
     // announces is taken from its header, before any of the body.

@@ -66,8 +66,13 @@ private:
     size_t ReceiveHeaderCallback(const char* data, size_t size, size_t count);
     int ProgressCallback(long long downloadTotal, long long downloadNow, long long uploadNow);
     // The attempt's outcome once libcurl returned: a silence or a refused
-    // body names its own cause.
-    WebError ResultOf(int curlCode) const;
+    // body names its own cause, and so do the results the table leaves
+    // unknown that this transport can tell apart; for those, detail gets
+    // what happened.
+    WebError ResultOf(int curlCode, std::string& detail) const;
+    // Refuses the response now arriving: the attempt ends with code, and the
+    // log says why.
+    void RefuseResponse(WebError code, const std::string& why);
     // Whether the response now arriving has a body for the handler.
     bool BodyFollows() const;
 
@@ -86,4 +91,11 @@ private:
     bool m_Retained = false;
     CurlIdleWatch m_IdleWatch;
     bool m_HeadRequest = false;
+    // The blank line that ends a reply's headers has come.
+    bool m_HeadersDone = false;
+    std::string m_Url;
+    WebError m_Refusal = kWebErrorOK;
+    std::string m_RefusalText;
+    // libcurl's own text of the attempt's failure (CURLOPT_ERRORBUFFER).
+    char m_CurlError[256] = {};
 };

@@ -3,6 +3,7 @@
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -251,6 +252,23 @@ LocalHttpServer::Response LocalHttpServer::Redirect(int status, const std::strin
     if (!location.empty())
         response.headers.emplace_back("Location", location);
     response.body = "moved";
+    return response;
+}
+
+LocalHttpServer::Response LocalHttpServer::Gzipped(const std::string& text)
+{
+    z_stream stream = {};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+    Response response;
+    response.body.assign(deflateBound(&stream, uLong(text.size())) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = uInt(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&response.body[0]);
+    stream.avail_out = uInt(response.body.size());
+    deflate(&stream, Z_FINISH);
+    response.body.resize(stream.total_out);
+    deflateEnd(&stream);
+    response.headers.push_back({"Content-Encoding", "gzip"});
     return response;
 }
 

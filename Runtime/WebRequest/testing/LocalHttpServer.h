@@ -91,6 +91,8 @@ public:
     // same path answers the same way until replaced. Unknown paths get 404.
     void SetResponse(const std::string& path, const Response& response);
     static Response Redirect(int status, const std::string& location);
+    // The text gzip-compressed, with "Content-Encoding: gzip".
+    static Response Gzipped(const std::string& text);
 
     std::vector<RecordedRequest> GetRequests();
     size_t GetRequestCount();

@@ -1,4 +1,4 @@
-#include "Runtime/WebRequest/testing/ResidentMemory.h"
+#include "Runtime/Testing/ResidentMemory.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -33,5 +33,14 @@ std::uint64_t SanitizerShadowOf(std::uint64_t bytes)
 #else
     (void)bytes;
     return 0;
+#endif
+}
+
+bool ResidentMemoryDropsFreedBlocks()
+{
+#if defined(__SANITIZE_THREAD__)
+    return false;
+#else
+    return true;
 #endif
 }

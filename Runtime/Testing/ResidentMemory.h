@@ -6,6 +6,10 @@
 
 std::uint64_t ResidentBytesOfLiveMemory();
 
+// Whether freed memory leaves the resident count: not under ThreadSanitizer,
+// whose allocator keeps freed blocks and cannot be asked to hand them back.
+bool ResidentMemoryDropsFreedBlocks();
+
 // What a sanitizer's shadow adds to the resident memory for blocks of that
 // many bytes touched (AddressSanitizer: an eighth; ThreadSanitizer: at most
 // four and a half times); 0 in other builds.

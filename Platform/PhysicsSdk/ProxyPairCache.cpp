@@ -1,0 +1,93 @@
+#include "Platform/PhysicsSdk/ProxyPairCache.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace physicssdk::detail
+{
+    btBroadphasePair* ProxyPairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1)
+    {
+        const bool known = findPair(proxy0, proxy1) != nullptr;
+        btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
+        if (pair != nullptr && !known)
+        {
+            link(proxy0, proxy1);
+            link(proxy1, proxy0);
+        }
+        return pair;
+    }
+
+    void* ProxyPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
+                                                btDispatcher* dispatcher)
+    {
+        if (findPair(proxy0, proxy1) != nullptr)
+        {
+            unlink(proxy0, proxy1);
+            unlink(proxy1, proxy0);
+        }
+        return btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+    }
+
+    void ProxyPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher)
+    {
+        const btAlignedObjectArray<btBroadphaseProxy*>* partners = partnersOf(proxy);
+        if (partners == nullptr)
+            return;
+        // Cleaning moves no pair: Bullet's sweep meets them in array order.
+        std::vector<btBroadphasePair*> pairs;
+        for (int i = 0; i < partners->size(); ++i)
+            if (btBroadphasePair* pair = findPair(proxy, (*partners)[i]))
+                pairs.push_back(pair);
+        std::sort(pairs.begin(), pairs.end());
+        for (btBroadphasePair* pair : pairs)
+            cleanOverlappingPair(*pair, dispatcher);
+    }
+
+    void ProxyPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher)
+    {
+        // A removal moves the last pair into the hole, where Bullet's sweep
+        // looks next: the lowest index left is always the next one it takes.
+        while (btBroadphasePair* pair = lowestPairOf(proxy))
+            removeOverlappingPair(pair->m_pProxy0, pair->m_pProxy1, dispatcher);
+    }
+
+    const btAlignedObjectArray<btBroadphaseProxy*>* ProxyPairCache::partnersOf(btBroadphaseProxy* proxy) const
+    {
+        auto it = m_Partners.find(proxy);
+        return it == m_Partners.end() ? nullptr : &it->second;
+    }
+
+    void ProxyPairCache::link(btBroadphaseProxy* from, btBroadphaseProxy* to)
+    {
+        m_Partners[from].push_back(to);
+    }
+
+    void ProxyPairCache::unlink(btBroadphaseProxy* from, btBroadphaseProxy* to)
+    {
+        auto it = m_Partners.find(from);
+        if (it == m_Partners.end())
+            return;
+        btAlignedObjectArray<btBroadphaseProxy*>& partners = it->second;
+        const int index = partners.findLinearSearch(to);
+        if (index < partners.size())
+        {
+            partners.swap(index, partners.size() - 1);
+            partners.pop_back();
+        }
+        if (partners.size() == 0)
+            m_Partners.erase(it);
+    }
+
+    btBroadphasePair* ProxyPairCache::lowestPairOf(btBroadphaseProxy* proxy)
+    {
+        const btAlignedObjectArray<btBroadphaseProxy*>* partners = partnersOf(proxy);
+        btBroadphasePair* lowest = nullptr;
+        for (int i = 0; partners != nullptr && i < partners->size(); ++i)
+        {
+            btBroadphasePair* pair = findPair(proxy, (*partners)[i]);
+            if (pair != nullptr && (lowest == nullptr || pair < lowest))
+                lowest = pair;
+        }
+        return lowest;
+    }
+}

@@ -1,0 +1,98 @@
+// The pair cache that knows each proxy's pairs, against Bullet's own hashed
+// cache as the reference: the same pairs in the same array order while
+// proxies come and go, and each proxy's partners exactly the pairs it is in.
+#include <UnitTest++/UnitTest++.h>
+
+#include "Platform/PhysicsSdk/ProxyPairCache.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace ProxyPairCacheTestsDetail
+{
+    typedef std::vector<std::pair<int, int>> PairList;
+
+    // A square of unit boxes 0.9 apart, each overlapping its eight neighbours,
+    // in a broadphase over `cache` (null: Bullet's own).
+    struct BoxField
+    {
+        explicit BoxField(btOverlappingPairCache* cache) : broadphase(cache) {}
+        ~BoxField()
+        {
+            for (btBroadphaseProxy* proxy : proxies)
+                if (proxy)
+                    broadphase.destroyProxy(proxy, &dispatcher);
+        }
+        void Fill(int side)
+        {
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                {
+                    const btVector3 low(0.9f * (float)x, 0.9f * (float)y, 0), high = low + btVector3(1, 1, 1);
+                    proxies.push_back(
+                        broadphase.createProxy(low, high, BOX_SHAPE_PROXYTYPE, nullptr, 1, -1, &dispatcher));
+                }
+            broadphase.calculateOverlappingPairs(&dispatcher);
+        }
+        void Remove(size_t index)
+        {
+            broadphase.destroyProxy(proxies[index], &dispatcher);
+            proxies[index] = nullptr;
+            broadphase.calculateOverlappingPairs(&dispatcher);
+        }
+        // The pairs by their proxies' ids, in array order.
+        PairList Pairs()
+        {
+            PairList pairs;
+            btBroadphasePairArray& array = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+            for (int i = 0; i < array.size(); ++i)
+                pairs.emplace_back(array[i].m_pProxy0->m_uniqueId, array[i].m_pProxy1->m_uniqueId);
+            return pairs;
+        }
+
+        btDefaultCollisionConfiguration configuration;
+        btCollisionDispatcher dispatcher{&configuration};
+        btDbvtBroadphase broadphase;
+        std::vector<btBroadphaseProxy*> proxies;
+    };
+}
+
+SUITE(ProxyPairCacheTests)
+{
+    using namespace ProxyPairCacheTestsDetail;
+
+    TEST(RemovedProxies_LeaveThePairsBulletsOwnCacheLeaves_AndEveryPartnerIsAPair)
+    {
+        physicssdk::detail::ProxyPairCache cache;
+        BoxField ours(&cache), bullets(nullptr);
+        ours.Fill(12);
+        bullets.Fill(12);
+        REQUIRE CHECK(ours.Pairs().size() > 300);
+        CHECK(ours.Pairs() == bullets.Pairs());
+        for (size_t index : {0, 77, 30, 143, 5, 78, 66})
+        {
+            ours.Remove(index);
+            bullets.Remove(index);
+            CHECK(ours.Pairs() == bullets.Pairs());
+        }
+        const PairList pairs = ours.Pairs();
+        size_t mismatched = 0;
+        for (btBroadphaseProxy* proxy : ours.proxies)
+        {
+            if (!proxy)
+                continue;
+            std::vector<int> partners, inPairs;
+            if (const btAlignedObjectArray<btBroadphaseProxy*>* list = cache.partnersOf(proxy))
+                for (int i = 0; i < list->size(); ++i)
+                    partners.push_back((*list)[i]->m_uniqueId);
+            for (const std::pair<int, int>& pair : pairs)
+                if (pair.first == proxy->m_uniqueId || pair.second == proxy->m_uniqueId)
+                    inPairs.push_back(pair.first == proxy->m_uniqueId ? pair.second : pair.first);
+            std::sort(partners.begin(), partners.end());
+            std::sort(inPairs.begin(), inPairs.end());
+            mismatched += partners != inPairs;
+        }
+        CHECK_EQUAL(0u, mismatched);
+    }
+}
