@@ -4,23 +4,27 @@
 # stands out from the clear colour with a lit face brighter than its unlit
 # one, the same picture with -force-glcore and from the data archive alone,
 # and a cube that turns between two screenshots half a second apart unless
-# its speed is 0. Without a -force option the player makes the device the
-# game's build settings list; no run may log a shader its device cannot
-# run, nor any error or warning beyond the samples' allowed list.
+# its speed is 0; then the screen mode changed by the script at run time, in
+# a window and as a down-scaled full screen. Without a -force option the
+# player makes the device the game's build settings list; no run may log a
+# shader its device cannot run, nor any error or warning beyond the
+# samples' allowed list.
 #   check-sample-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                          <Assembly-CSharp.dll> <framework folder> <scratch folder>
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/sample-check-common.sh" sample-window "$@"
 probe="$here/png-probe.py"
 
-# make_sample <name> <degrees per second> <screenshot after> [archive]: a data
-# folder whose script quits after two seconds and takes one screenshot.
+# make_sample <name> <degrees per second> <screenshot after> [archive|loose
+# [builder options...]]: a data folder whose script quits after two seconds
+# and takes one screenshot.
 make_sample() {
-  local name=$1 degrees=$2 after=$3
+  local name=$1 degrees=$2 after=$3 files=${4:-loose}
+  shift $(($# < 4 ? $# : 4))
   build_sample "$work/$name" -quit-after 2 -degrees-per-second "$degrees" -screenshot "$work/$name.png" \
-    -screenshot-after "$after" ||
+    -screenshot-after "$after" "$@" ||
     { fail "$name: making the sample"; return 1; }
-  if [ "${4:-}" = archive ]; then
+  if [ "$files" = archive ]; then
     (cd "$work/$name" && rm $loose_files)
   else
     rm "$work/$name/data.norvo3d"
@@ -49,6 +53,8 @@ run_sample() {
 }
 
 at_least() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)" "$1" "$2"; }
+# proportions <png>: the width of what differs from the clear colour over its height.
+proportions() { python3 "$probe" bounds "$1" | awk '$1 != "none" { printf "%.3f", ($3 - $1 + 1) / ($4 - $2 + 1) }'; }
 
 # The still cube: the picture itself, and the same picture from the archive
 # and half a second later.
@@ -81,6 +87,38 @@ fi
 if make_sample turning 45 1.0 && run_sample turning && make_sample turning-later 45 1.5 && run_sample turning-later; then
   difference=$(python3 "$probe" difference "$work/turning.png" "$work/turning-later.png")
   at_least "$difference" 8 && echo "ok   the cube turns" || fail "the turning cube changed only by $difference"
+fi
+
+# The script asks for 800 x 500 in its first frame: in a window, and as a
+# full screen, which is rendered at that size off screen and stretched over
+# the 1440 x 900 display when shown. The screenshot is the frame the game
+# drew: the new size, the cube on the clear colour, and the camera's aspect
+# following the screen, so the cube keeps its proportions at 640 x 480.
+if [ -f "$work/still.png" ]; then
+  still_proportions=$(proportions "$work/still.png")
+  for mode in window:-resolution:False full-screen:-fullscreen-resolution:True; do
+    IFS=: read -r kind option full_screen <<<"$mode"
+    name="resized-$kind"
+    make_sample "$name" 0 1.0 loose "$option" 800x500 && run_sample "$name" || continue
+    size=$(python3 "$probe" size "$work/$name.png")
+    [ "$size" = "800 500" ] && echo "ok   $kind: screenshot of the new size" || fail "$kind: screenshot is $size, not 800 500"
+    line="Spinner screen 800 x 500, full screen $full_screen, camera aspect 1.600"
+    grep -qxF "$line" "$work/$name.log" && echo "ok   $kind: the script sees the new mode" ||
+      fail "$kind: no line '$line'" "$work/$name.log"
+    read -r share bright dim corners < <(python3 "$probe" scene "$work/$name.png")
+    if at_least "$share" 0.01 && at_least 0.6 "$share" && [ "$corners" = 1 ]; then
+      echo "ok   $kind: cube stands out from the clear colour"
+    else
+      fail "$kind: $share of the picture differs from the clear colour (corners clear: $corners)"
+    fi
+    resized_proportions=$(proportions "$work/$name.png")
+    ratio=$(python3 -c "print(float('${resized_proportions:-0}') / float('$still_proportions'))")
+    if at_least "$ratio" 0.95 && at_least 1.05 "$ratio"; then
+      echo "ok   $kind: the cube keeps its proportions"
+    else
+      fail "$kind: the cube's width over height is $resized_proportions, at 640 x 480 $still_proportions"
+    fi
+  done
 fi
 
 [ "$failures" -eq 0 ]

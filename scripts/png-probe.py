@@ -6,6 +6,8 @@
                                       picture, the bright and dim ends (95th and 5th percentile of
                                       luminance) among them, and 1 when all four corners show the clear
                                       colour (a centred object), else 0
+  png-probe.py bounds <png>           the smallest rectangle holding every pixel unlike the clear colour, as
+                                      x0 y0 x1 y1 (inclusive, from the top left); "none" when there is none
   png-probe.py checksum <png>         an 8 x 8 grid of cell averages, each quantised to 16 levels
   png-probe.py difference <a> <b>     mean absolute channel difference over the pixels unlike the clear
                                       colour in either picture
@@ -85,6 +87,11 @@ def main():
             return
         print('%.4f %.1f %.1f %d' % (len(values) / float(width * height), values[int(len(values) * 0.95)],
                                      values[int(len(values) * 0.05)], corners_clear))
+    elif command == 'bounds':
+        mask = unlike_clear(rows)
+        xs = [x for row in mask for x, unlike in enumerate(row) if unlike]
+        ys = [y for y, row in enumerate(mask) if any(row)]
+        print('%d %d %d %d' % (min(xs), min(ys), max(xs), max(ys)) if xs else 'none')
     elif command == 'checksum':
         cells = []
         for cy in range(8):

@@ -1,6 +1,9 @@
 #include "Platform/GLContext/GLContextBackends.h"
 #include <SDL2/SDL.h>
 #include <GL/gl.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace glcontext
 {
@@ -81,7 +84,15 @@ namespace sdl
             return false;
         }
         SetAttributes(context.format, share != nullptr);
-        context.sdlContext = SDL_GL_CreateContext(target);
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            // Mesa's driver keeps a few blocks of every context it makes
+            // after the context is deleted: the leak check at exit would
+            // report each window context a mode change replaced.
+            __lsan::ScopedDisabler driverAllocations;
+#endif
+            context.sdlContext = SDL_GL_CreateContext(target);
+        }
         if (context.sdlContext == nullptr)
             error = ErrorText("SDL_GL_CreateContext");
         SDL_GL_ResetAttributes();

@@ -33,6 +33,17 @@ namespace
                                                         : nullptr);
     }
 
+    // The samples of the framebuffer the current context presents.
+    int WindowFramebufferSamples(ApiGLES& api)
+    {
+        const GLuint previous = api.GetFramebufferBinding(gl::kDrawFramebuffer);
+        api.BindFramebuffer(gl::kDrawFramebuffer, 0);
+        GLint samples = 0;
+        api.glGetIntegerv(GL_SAMPLES, &samples);
+        api.BindFramebuffer(gl::kDrawFramebuffer, previous);
+        return samples;
+    }
+
     void PreBlitStandaloneScreen()
     {
         if (ScreenManagerOSXStandalone* screen = GetStandaloneScreenManagerPtr())
@@ -157,6 +168,7 @@ void PlayerShellGfxDevice::SetupDownscaledBuffers(int width, int height, int sam
     ReleaseDownscaledBuffers();
     GfxDevice& device = *GetGfxDevice();
     const uint32_t colorFlags = kDownscaledSurfaceFlags | (linearColorSpace ? kSRGBSurfaceFlag : 0u);
+    m_DownscaledColorFlags = colorFlags;
     m_DownscaledColor = device.CreateRenderColorSurface(TextureID(), width, height, samples, 1, kTexDim2D,
                                                         kRTFormatARGB32, colorFlags);
     m_DownscaledDepth = device.CreateRenderDepthSurface(TextureID(), width, height, samples, kTexDim2D,
@@ -187,7 +199,9 @@ void PlayerShellGfxDevice::ReleaseDownscaledBuffers()
     device.DestroyRenderSurface(m_DownscaledDepth);
     if (m_ResolveColor.IsValid())
         device.DestroyRenderSurface(m_ResolveColor);
-    m_DownscaledColor = m_DownscaledDepth = m_ResolveColor = RenderSurfaceHandle();
+    if (m_DisplayColor.IsValid())
+        device.DestroyRenderSurface(m_DisplayColor);
+    m_DownscaledColor = m_DownscaledDepth = m_ResolveColor = m_DisplayColor = RenderSurfaceHandle();
 }
 
 // Runs where the frame is presented, on the thread that owns the GL context.
@@ -197,12 +211,39 @@ bool PlayerShellGfxDevice::PreBlit(int renderingWidth, int renderingHeight, int 
         return false;
     GfxDeviceGLES& device = static_cast<GfxDeviceGLES&>(*GetRealGfxDevice());
     GfxFramebufferGLES& framebuffer = device.GetFramebuffer();
+    ApiGLES& api = device.GetApi();
     const GLuint source = framebuffer.GetFramebufferNameFromColorAttachment(m_DownscaledColor.object);
     const GLuint resolve =
         m_ResolveColor.IsValid() ? framebuffer.GetFramebufferNameFromColorAttachment(m_ResolveColor.object) : 0;
-    device.GetApi().BlitFramebuffer(source, gl::kReadColor0, 0, resolve, 0, 0, renderingWidth, renderingHeight, 0, 0,
-                                    displayWidth, displayHeight, gl::kMaskColor);
+    // Asked at each present: the main context draws into a hidden window of
+    // its own until the player window exists.
+    if (WindowFramebufferSamples(api) == 0)
+    {
+        api.BlitFramebuffer(source, gl::kReadColor0, 0, resolve, 0, 0, renderingWidth, renderingHeight, 0, 0,
+                            displayWidth, displayHeight, gl::kMaskColor);
+        return true;
+    }
+    // The window's framebuffer keeps the sample count of the context that
+    // first drew into it, and a blit into a multisampled framebuffer cannot
+    // scale: the frame is stretched into a display-sized buffer first.
+    const GLuint display = DisplaySizedFramebuffer(device, displayWidth, displayHeight);
+    api.BlitFramebuffer(source, gl::kReadColor0, display, resolve, 0, 0, renderingWidth, renderingHeight, 0, 0,
+                        displayWidth, displayHeight, gl::kMaskColor);
+    api.BlitFramebuffer(display, gl::kReadColor0, 0, displayWidth, displayHeight, gl::kMaskColor);
     return true;
+}
+
+GLuint PlayerShellGfxDevice::DisplaySizedFramebuffer(GfxDeviceGLES& device, int width, int height)
+{
+    RenderSurfaceBase* color = m_DisplayColor.object;
+    if (color == nullptr || color->width != width || color->height != height)
+    {
+        if (m_DisplayColor.IsValid())
+            device.DestroyRenderSurface(m_DisplayColor);
+        m_DisplayColor = device.CreateRenderColorSurface(TextureID(), width, height, 1, 1, kTexDim2D, kRTFormatARGB32,
+                                                         m_DownscaledColorFlags);
+    }
+    return device.GetFramebuffer().GetFramebufferNameFromColorAttachment(m_DisplayColor.object);
 }
 
 void InstallPlayerShellGfxDevice(PlayerShellGfxDevice& device)

@@ -9,6 +9,8 @@
 #include "PlatformDependent/OSX/WindowMode/ShellGfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 
+class GfxDeviceGLES;
+
 class PlayerShellGfxDevice : public ShellGfxDevice
 {
 public:
@@ -42,12 +44,17 @@ public:
 
 private:
     void UseDownscaledBackBuffer();
+    // The display-sized single-sample buffer a frame is stretched into
+    // before it is copied into a multisampled window framebuffer.
+    unsigned int DisplaySizedFramebuffer(GfxDeviceGLES& device, int width, int height);
 
     ShellGLContext* m_Main = nullptr;
     int m_NextContextID = 1;
     RenderSurfaceHandle m_DownscaledColor;
     RenderSurfaceHandle m_DownscaledDepth;
     RenderSurfaceHandle m_ResolveColor;
+    RenderSurfaceHandle m_DisplayColor;
+    uint32_t m_DownscaledColorFlags = 0;
 };
 
 // Installs device as the shell's device and the screen manager's part of

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <UnitTest++/UnitTest++.h>
 
 namespace playershelldevicetest
@@ -67,11 +68,23 @@ namespace playershelldevicetest
         std::unique_ptr<ScreenManagerOSXStandalone> screen;
         ScreenManager* savedScreen = nullptr;
     };
+
+    // The RGBA pixel at (x, y) of the window's own framebuffer.
+    uint32_t WindowPixel(ApiGLES& api, int x, int y)
+    {
+        const GLuint previous = api.GetFramebufferBinding(gl::kReadFramebuffer);
+        api.BindFramebuffer(gl::kReadFramebuffer, 0);
+        uint8_t rgba[4] = {};
+        api.glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        api.BindFramebuffer(gl::kReadFramebuffer, previous);
+        return uint32_t(rgba[0]) << 24 | uint32_t(rgba[1]) << 16 | uint32_t(rgba[2]) << 8 | rgba[3];
+    }
 }
 
 SUITE(PlayerShellGfxDevice)
 {
     using playershelldevicetest::PlayerShellDeviceFixture;
+    using playershelldevicetest::WindowPixel;
 
     TEST_FIXTURE(PlayerShellDeviceFixture, DownscaledFullscreen_IsTheDevicesBackBufferAndStretchesAtPresent)
     {
@@ -124,5 +137,54 @@ SUITE(PlayerShellGfxDevice)
             printf("PlayerShellGfxDevice: the X server offers no multisampled visual; the sample count is not read back\n");
         else
             CHECK_EQUAL(4, samples);
+    }
+
+    TEST_FIXTURE(PlayerShellDeviceFixture, AntiAliasedWindow_DownscaledFrameIsReadBackAndStretchedOverIt)
+    {
+        if (!ready)
+            return;
+        ScopedIgnoreDriverAllocationsGL ignore;
+        ApiGLES& api = device->GetApi();
+        // The window is first drawn into by an anti-aliased context, as a
+        // game that starts windowed with anti-aliasing has it.
+        settings.antiAliasing = 4;
+        CHECK(screen->SetResolutionImmediate(640, 480, false, 0));
+        ContextGLES::Present();
+        CHECK(screen->SetResolutionImmediate(1280, 720, true, 0));
+        REQUIRE CHECK(screen->IsDownscaling());
+        GLint windowSamples = 0;
+        api.BindFramebuffer(gl::kDrawFramebuffer, 0);
+        api.glGetIntegerv(GL_SAMPLES, &windowSamples);
+        if (windowSamples == 0)
+        {
+            printf("PlayerShellGfxDevice: the X server offers no multisampled visual; the stretch into one is not "
+                   "checked\n");
+            return;
+        }
+
+        // The frame drawn into the multisampled down-scaled back buffer.
+        device->BeginFrame();
+        device->SetViewport(RectT<int>(0, 0, 1280, 720));
+        device->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        std::vector<uint8_t> pixels(1280 * 720 * 4, 0x5A);
+        REQUIRE CHECK(device->CaptureScreenshot(0, 0, 1280, 720, pixels.data()));
+        int wrong = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            wrong += pixels[i] != 255 || pixels[i + 1] != 0 || pixels[i + 2] != 0 || pixels[i + 3] != 255;
+        CHECK_EQUAL(0, wrong);
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), api.glGetError());
+
+        // Stretched over the window, whose framebuffer held something else.
+        api.BindFramebuffer(gl::kDrawFramebuffer, 0);
+        api.glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        api.glClear(GL_COLOR_BUFFER_BIT);
+        screen->PreBlit();
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), api.glGetError());
+        CHECK_EQUAL(0xFF0000FFu, WindowPixel(api, 10, 10));
+        CHECK_EQUAL(0xFF0000FFu, WindowPixel(api, 300, 200));
+        device->EndFrame();
+
+        CHECK(screen->SetResolutionImmediate(800, 600, false, 0));
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), api.glGetError());
     }
 }

@@ -1,9 +1,10 @@
 using NorvoEngine;
 
-// Spins its object about the world's up axis; optionally takes one
-// screenshot (after the first second unless told otherwise) and quits after
-// a while, or leaves the process with an exit code then, or stops
-// returning from its update (for the player's own checks).
+// Spins its object about the world's up axis; optionally changes the
+// screen mode in its first frame, takes one screenshot (after the first
+// second unless told otherwise) and quits after a while, or leaves the
+// process with an exit code then, or stops returning from its update (for
+// the player's own checks).
 public class Spinner : MonoBehaviour
 {
     public float degreesPerSecond = 45.0f;
@@ -16,10 +17,15 @@ public class Spinner : MonoBehaviour
     public int exitCode = -1;
     // Above 0: from then on the update never returns.
     public float hangAfterSeconds = 0.0f;
+    // Above 0: the size Screen.SetResolution asks for in the first frame.
+    public int resolutionWidth = 0;
+    public int resolutionHeight = 0;
+    public bool resolutionFullScreen = false;
 
     float m_Elapsed;
     bool m_ScreenshotTaken;
     bool m_QuitRequested;
+    bool m_ResolutionRequested;
 
     void Start()
     {
@@ -32,10 +38,18 @@ public class Spinner : MonoBehaviour
         transform.RotateAround(Vector3.up, degreesPerSecond * deltaTime * Mathf.Deg2Rad);
         m_Elapsed += deltaTime;
 
+        if (!m_ResolutionRequested && resolutionWidth > 0 && resolutionHeight > 0)
+        {
+            m_ResolutionRequested = true;
+            Screen.SetResolution(resolutionWidth, resolutionHeight, resolutionFullScreen);
+        }
         if (!m_ScreenshotTaken && m_Elapsed >= screenshotAfterSeconds && !string.IsNullOrEmpty(screenshotPath))
         {
             m_ScreenshotTaken = true;
             Application.CaptureScreenshot(screenshotPath);
+            if (m_ResolutionRequested)
+                Debug.Log("Spinner screen " + Screen.width + " x " + Screen.height + ", full screen " + Screen.fullScreen +
+                          ", camera aspect " + Camera.main.aspect.ToString("0.000", System.Globalization.CultureInfo.InvariantCulture));
         }
         if (!m_QuitRequested && quitAfterSeconds > 0.0f && m_Elapsed >= quitAfterSeconds)
         {

@@ -127,6 +127,9 @@ namespace
             float screenshotAfterSeconds = spinner.screenshotAfterSeconds;
             int exitCode = spinner.exitCode;
             float hangAfterSeconds = spinner.hangAfterSeconds;
+            int resolutionWidth = spinner.resolutionWidth;
+            int resolutionHeight = spinner.resolutionHeight;
+            bool resolutionFullScreen = spinner.resolutionFullScreen;
             transfer.Transfer(degreesPerSecond, "degreesPerSecond");
             transfer.Transfer(quitAfterSeconds, "quitAfterSeconds");
             transfer.Transfer(screenshotPath, "screenshotPath");
@@ -134,6 +137,10 @@ namespace
             transfer.Transfer(screenshotAfterSeconds, "screenshotAfterSeconds");
             transfer.Transfer(exitCode, "exitCode");
             transfer.Transfer(hangAfterSeconds, "hangAfterSeconds");
+            transfer.Transfer(resolutionWidth, "resolutionWidth");
+            transfer.Transfer(resolutionHeight, "resolutionHeight");
+            transfer.Transfer(resolutionFullScreen, "resolutionFullScreen");
+            transfer.Align();
         });
 
         for (Norvo::GameObject* gameObject : scene.gameObjects)

@@ -22,6 +22,10 @@ struct SpinnerSettings
     int exitCode = -1;
     // Above 0: the script's update never returns from then on.
     float hangAfterSeconds = 0.0f;
+    // Above 0: the screen mode the script asks for in its first frame.
+    int resolutionWidth = 0;
+    int resolutionHeight = 0;
+    bool resolutionFullScreen = false;
 };
 
 using SpinningCubeSources = SampleShaderSources;

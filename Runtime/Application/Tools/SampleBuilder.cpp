@@ -12,6 +12,7 @@
 //       [-sample SpinningCube|Playground|Jukebox] [-shaders <folder with Lit.shader and Lit.glsl>]
 //       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot-after <s>] (the cube's)
 //       [-exit-code <n>] (the cube's quit is System.Environment.Exit(n)) [-hang-after <s>] (the cube's)
+//       [-resolution <w>x<h>] [-fullscreen-resolution <w>x<h>] (the cube's first frame asks for that mode)
 //       [-screenshot <path>] (every sample's; the jukebox takes it while its song plays)
 //       [-screenshot-after-frames <n>] (the playground's screenshot, at a fixed time step)
 //       [-draw all|nothing] (the playground without its camera and canvas: stepped, never drawn)
@@ -93,6 +94,16 @@ namespace
         return true;
     }
 
+    // "<width>x<height>", each a whole number from 1 to 16384.
+    bool ParseSize(const char* text, int& width, int& height)
+    {
+        const char* separator = std::strchr(text, 'x');
+        if (separator == nullptr)
+            return false;
+        const std::string widthText(text, separator);
+        return ParseInt(widthText.c_str(), 1, 16384, width) && ParseInt(separator + 1, 1, 16384, height);
+    }
+
     bool ParseOptions(int argc, const char** argv, Options& options)
     {
         if (argc < 2)
@@ -165,6 +176,12 @@ namespace
             {
                 if (!ParseFloat(value, options.spinner.hangAfterSeconds))
                     return false;
+            }
+            else if (name == "-resolution" || name == "-fullscreen-resolution")
+            {
+                if (!ParseSize(value, options.spinner.resolutionWidth, options.spinner.resolutionHeight))
+                    return false;
+                options.spinner.resolutionFullScreen = name == "-fullscreen-resolution";
             }
             else if (name == "-vsync-count")
             {
@@ -345,8 +362,9 @@ int main(int argc, const char** argv)
                 "<Assembly-CSharp.dll>"
                 " -framework <folder with mscorlib.dll> [-sample SpinningCube|Playground|Jukebox] [-shaders <folder>] "
                 "[-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
-                " [-screenshot-after <s>] [-exit-code <n>] [-hang-after <s>] [-screenshot-after-frames <n>] [-draw "
-                "all|nothing] [-vsync-count <n>] [-navigation-tiles <n>] [-build debug|release]\n",
+                " [-screenshot-after <s>] [-exit-code <n>] [-hang-after <s>] [-resolution|-fullscreen-resolution "
+                "<w>x<h>] [-screenshot-after-frames <n>] [-draw all|nothing] [-vsync-count <n>] [-navigation-tiles "
+                "<n>] [-build debug|release]\n",
                 argv[0]);
         return 2;
     }

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureEntryGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -84,11 +85,11 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
 {
     if (rgba32 == nullptr || width <= 0 || height <= 0)
         return false;
-    // The pending targets are what the frame drew into.
-    GetFramebuffer().Prepare();
-    m_Api.BindFramebuffer(gl::kReadFramebuffer, m_Api.GetFramebufferBinding(gl::kDrawFramebuffer));
-    m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
-    return true;
+    // The pending targets are what the frame drew into. A multisampled
+    // off-screen back buffer (the down-scaled full screen) cannot be read
+    // directly: the readback resolves it first.
+    ImageReference image(width, height, width * 4, kTexFormatRGBA32, rgba32);
+    return ReadbackImage(image, left, bottom, width, height, 0, 0);
 }
 
 bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
