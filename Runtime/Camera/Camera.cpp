@@ -132,7 +132,7 @@ void Camera::InitializeClass()
     s_SoftParticlesKeyword = keywords::Create("SOFTPARTICLES_ON");
     s_HDRKeyword = keywords::Create("NORVO_HDR_ON");
     s_GammaColorSpaceKeyword = keywords::Create("NORVO_COLORSPACE_GAMMA");
-    SetCameraIntermediateRenderersFunc([](Camera& camera) { return &camera.GetIntermediateRenderers(); });
+    gCameraIntermediateRenderersHook.Install([](Camera& camera) { return &camera.GetIntermediateRenderers(); });
 }
 
 void Camera::Reset()

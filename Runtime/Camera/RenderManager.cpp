@@ -26,7 +26,6 @@ namespace
     {
         behaviour.InvokeOnRenderObject();
     }
-    RenderManager::RenderObjectInvoker s_RenderObjectInvoker = &InvokeScriptOnRenderObject;
 
     // What render textures ask of the cameras.
     bool GetCurrentCameraScreenViewport(RectInt& viewport)
@@ -126,8 +125,8 @@ void RenderManager::InitializeClass()
     services.getCurrentCameraScreenViewport = &GetCurrentCameraScreenViewport;
     services.getRenderingCameraRect = &GetRenderingCameraRect;
     services.onRenderSurfaceDestroyed = &ForgetDestroyedSurface;
-    SetRenderTextureCameraServices(services);
-    DrawUtil::SetCurrentCameraViewFunc(&GetCurrentCameraView);
+    gRenderTextureCameraHooks.Install(services);
+    DrawUtil::gCurrentCameraViewHook.Install(&GetCurrentCameraView);
     if (gCameraRenderingHooks.Get().initializeHaloManager != nullptr)
         gCameraRenderingHooks.Get().initializeHaloManager();
 }
@@ -139,16 +138,11 @@ void RenderManager::CleanupClass()
     if (gCameraRenderingHooks.Get().cleanupHaloManager != nullptr)
         gCameraRenderingHooks.Get().cleanupHaloManager();
     NORVO_DELETE(s_RenderManager, kMemRenderer);
-    SetRenderTextureCameraServices(RenderTextureCameraServices());
-    DrawUtil::SetCurrentCameraViewFunc(nullptr);
+    gRenderTextureCameraHooks.Install(RenderTextureCameraServices());
+    DrawUtil::gCurrentCameraViewHook.Install(nullptr);
 }
 
-RenderManager::RenderObjectInvoker RenderManager::SetRenderObjectInvokerForTests(RenderObjectInvoker invoker)
-{
-    RenderObjectInvoker previous = s_RenderObjectInvoker;
-    s_RenderObjectInvoker = invoker != nullptr ? invoker : &InvokeScriptOnRenderObject;
-    return previous;
-}
+constinit HookSlot<RenderManager::RenderObjectInvoker> gRenderObjectInvokerHook(&InvokeScriptOnRenderObject);
 
 Camera* RenderManager::GetCurrentCameraPtr() const
 {
@@ -357,7 +351,7 @@ void RenderManager::InvokeOnRenderObjectCallbacks()
         ListNode<MonoBehaviour>& node = *pending.begin();
         node.RemoveFromList();
         m_OnRenderObjectCallbacks.push_back(node);
-        s_RenderObjectInvoker(*node.GetData());
+        gRenderObjectInvokerHook.Get()(*node.GetData());
     }
 }
 

@@ -36,6 +36,15 @@ SUITE(HookTests)
         CHECK_EQUAL(1, gBuiltInSlot.Get()());
     }
 
+    TEST(BuiltIn_IsTheFallbackWhateverIsInstalled)
+    {
+        CHECK(gEmptySlot.BuiltIn() == nullptr);
+        CHECK(gBuiltInSlot.BuiltIn() == &BuiltIn);
+        ScopedHook installed(gBuiltInSlot, &Installed);
+        CHECK(gBuiltInSlot.BuiltIn() == &BuiltIn);
+        CHECK(gBuiltInSlot.Get() != gBuiltInSlot.BuiltIn());
+    }
+
     TEST(ScopedHook_PutsThePreviousRecordBack_InnermostFirst)
     {
         const struct

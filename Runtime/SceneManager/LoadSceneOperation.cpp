@@ -79,14 +79,15 @@ namespace
 
     void InstallSceneLoading(void*)
     {
-        SetSceneLoadOperationFactories(SceneLoadOperationFactories{CreateLoadSceneOperation, CreateUnloadUnusedAssetsOperation});
+        gSceneLoadOperationHooks.Install(
+            SceneLoadOperationFactories{CreateLoadSceneOperation, CreateUnloadUnusedAssetsOperation});
         GetGarbageCollectorRootCallbacks().Register(MarkSceneManagersAsRoots);
     }
 
     void UninstallSceneLoading(void*)
     {
         GetGarbageCollectorRootCallbacks().Unregister(MarkSceneManagersAsRoots);
-        SetSceneLoadOperationFactories(SceneLoadOperationFactories{nullptr, nullptr});
+        gSceneLoadOperationHooks.Install(SceneLoadOperationFactories());
     }
 
     RegisterRuntimeInitializeAndCleanup gSceneLoadingInstall(InstallSceneLoading, UninstallSceneLoading);

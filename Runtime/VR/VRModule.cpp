@@ -167,8 +167,10 @@ void InitializeVRModule()
         if (State().factories[type] == nullptr)
             State().factories[type] = builtin[type];
     gPlayerLoopCallbacks.VREarlyUpdate = &VREarlyUpdate;
-    VRDevice::SetRecreateDeviceFunction(&RequestRecreateVRDevice);
-    VRDevice::SetRecreateEyeTexturesFunction(&RequestRecreateVREyeTextures);
+    VRDeviceRecreateHooks recreate;
+    recreate.device = &RequestRecreateVRDevice;
+    recreate.eyeTextures = &RequestRecreateVREyeTextures;
+    gVRDeviceRecreateHooks.Install(recreate);
 }
 
 void CleanupVRModule()
@@ -245,8 +247,9 @@ void VRDevice::RequestVRDevice(VRDeviceType type, bool force)
     if (!RequireVRSupport())
         return;
     const int current = State().device != nullptr ? State().device->GetDeviceType() : kVRDeviceNone;
-    if (type >= 0 && type < kVRDeviceTypeCount && (type != current || force) && s_RecreateDevice != nullptr)
-        s_RecreateDevice(type);
+    const auto recreate = gVRDeviceRecreateHooks.Get().device;
+    if (type >= 0 && type < kVRDeviceTypeCount && (type != current || force) && recreate != nullptr)
+        recreate(type);
 }
 
 void VREarlyUpdate()
