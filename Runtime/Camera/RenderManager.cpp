@@ -77,8 +77,8 @@ namespace
 
     void SyncCullingJobs(CullResults& results)
     {
-        if (gCameraRenderingHooks.Get().syncCullResults != nullptr)
-            gCameraRenderingHooks.Get().syncCullResults(results);
+        if (const auto syncCullResults = gCameraRenderingHooks.Get().syncCullResults)
+            syncCullResults(results);
     }
 
     // Culls and, when the camera is still enabled after its culling
@@ -127,16 +127,16 @@ void RenderManager::InitializeClass()
     services.onRenderSurfaceDestroyed = &ForgetDestroyedSurface;
     gRenderTextureCameraHooks.Install(services);
     DrawUtil::gCurrentCameraViewHook.Install(&GetCurrentCameraView);
-    if (gCameraRenderingHooks.Get().initializeHaloManager != nullptr)
-        gCameraRenderingHooks.Get().initializeHaloManager();
+    if (const auto initializeHaloManager = gCameraRenderingHooks.Get().initializeHaloManager)
+        initializeHaloManager();
 }
 
 void RenderManager::CleanupClass()
 {
     if (s_RenderManager == nullptr)
         return;
-    if (gCameraRenderingHooks.Get().cleanupHaloManager != nullptr)
-        gCameraRenderingHooks.Get().cleanupHaloManager();
+    if (const auto cleanupHaloManager = gCameraRenderingHooks.Get().cleanupHaloManager)
+        cleanupHaloManager();
     NORVO_DELETE(s_RenderManager, kMemRenderer);
     gRenderTextureCameraHooks.Install(RenderTextureCameraServices());
     DrawUtil::gCurrentCameraViewHook.Install(nullptr);
@@ -300,8 +300,8 @@ void RenderManager::UpdateAllRenderers()
     if (IParticleSystem* particles = GetIParticleSystem())
         particles->SyncJobs();
     PROFILER_AUTO(gUpdateDirtyRenderersMarker);
-    if (gCameraRenderingHooks.Get().updateAllRenderersInternal != nullptr)
-        gCameraRenderingHooks.Get().updateAllRenderersInternal(true);
+    if (const auto updateAllRenderersInternal = gCameraRenderingHooks.Get().updateAllRenderersInternal)
+        updateAllRenderersInternal(true);
 }
 
 bool RenderManager::IsDisplayReferencedByCameras(int display) const

@@ -54,7 +54,10 @@ SUITE(HookTests)
         } cases[] = {{&gEmptySlot, 0}, {&gBuiltInSlot, 1}};
         for (const auto& c : cases)
         {
-            auto call = [&] { return c.slot->Get() != nullptr ? c.slot->Get()() : 0; };
+            auto call = [&] {
+                const auto hook = c.slot->Get();
+                return hook != nullptr ? hook() : 0;
+            };
             {
                 ScopedHook outer(*c.slot, &Installed);
                 CHECK_EQUAL(2, call());

@@ -260,12 +260,12 @@ void LoadSceneOperation::PlayerLoadSceneFromThread()
             object->SetHideFlagsObjectOnly(object->GetHideFlags() & ~kHideFlagKeptAcrossLoad);
     }
 
-    if (gSceneActivationHooks.Get().resetInput != nullptr)
-        gSceneActivationHooks.Get().resetInput();
+    if (const auto resetInput = gSceneActivationHooks.Get().resetInput)
+        resetInput();
     m_AwakeQueue.RegisterObjectInstanceIDs();
     CompleteAwakeSequence();
-    if (gSceneActivationHooks.Get().cleanupAfterLoad != nullptr)
-        gSceneActivationHooks.Get().cleanupAfterLoad();
+    if (const auto cleanupAfterLoad = gSceneActivationHooks.Get().cleanupAfterLoad)
+        cleanupAfterLoad();
 
     MessageData buildIndex;
     buildIndex.SetData(m_Scene->GetBuildIndex(), kMessageParamInt);

@@ -43,13 +43,14 @@ ModuleState& State()
 
 int CurrentPause()
 {
-    return gVRPlayerPauseHooks.Get().getPause != nullptr ? gVRPlayerPauseHooks.Get().getPause() : kPauseRunning;
+    const auto getPause = gVRPlayerPauseHooks.Get().getPause;
+    return getPause != nullptr ? getPause() : kPauseRunning;
 }
 
 void SetPause(int state)
 {
-    if (gVRPlayerPauseHooks.Get().setPause != nullptr)
-        gVRPlayerPauseHooks.Get().setPause(state);
+    if (const auto setPause = gVRPlayerPauseHooks.Get().setPause)
+        setPause(state);
 }
 
 bool VRSupported()
