@@ -64,9 +64,10 @@ bool BenchPasses()
     const float ours = crowd.Checksum();
     for (Transform* bone : crowd.bones)
         bone->SetLocalPosition(Vector3f::zero);
-    AnimatorUpdatePipeline::SetJobGroupRunner(&TbbJobGroup);
-    crowd.Frames(1, kFrameDelta);
-    AnimatorUpdatePipeline::SetJobGroupRunner(nullptr);
+    {
+        ScopedHook tbb(gJobGroupRunnerHook, &TbbJobGroup);
+        crowd.Frames(1, kFrameDelta);
+    }
     const float peer = crowd.Checksum();
     if (!(peer > 0.0f) || !(ours > 0.0f))
     {
@@ -75,9 +76,8 @@ bool BenchPasses()
     }
     BenchCandidate ourRun{[&crowd] { crowd.Frames(kFrames, kFrameDelta); }};
     BenchCandidate tbbRun{[&crowd] {
-        AnimatorUpdatePipeline::SetJobGroupRunner(&TbbJobGroup);
+        ScopedHook tbb(gJobGroupRunnerHook, &TbbJobGroup);
         crowd.Frames(kFrames, kFrameDelta);
-        AnimatorUpdatePipeline::SetJobGroupRunner(nullptr);
     }};
     MeasureBestOf(5, ourRun, tbbRun);
     ReportBestTimes("animator-passes", ourRun, "tbb", tbbRun);

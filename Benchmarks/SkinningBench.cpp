@@ -147,7 +147,7 @@ namespace
         // The first renderer's deformed vertices after one pass with kernel.
         std::vector<float> DeformedBy(SkinMeshFunc kernel)
         {
-            SetSkinMeshFunction(kernel);
+            ScopedHook skinWith(gSkinMeshHook, kernel);
             SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateNonCloth, nullptr);
             for (SkinnedMeshRenderer* renderer : renderers)
                 renderer->EndCurrentSkinningInstance();
@@ -182,7 +182,7 @@ namespace
     {
         BenchCandidate candidate;
         candidate.run = [&scene, kernel] {
-            SetSkinMeshFunction(kernel);
+            ScopedHook skinWith(gSkinMeshHook, kernel);
             scene.RunFrames();
         };
         return candidate;
@@ -227,6 +227,5 @@ int main()
         ReportBestTimes((name + "sse2").c_str(), sse2, "scalar", scalar);
         ReportBestTimes((name + "scalar").c_str(), scalar, "loop", loop);
     }
-    SetSkinMeshFunction(nullptr);
     return 0;
 }

@@ -30,8 +30,8 @@ namespace fuzz
         if (keepLog == nullptr || keepLog[0] != '1')
         {
             SetStackTraceLogType(StackTraceLogNone);
-            SetLogEntryHandler(DropLogEntry);
-            RegisterLogToConsole(DropConsoleText);
+            gLogEntryHandlerHook.Install(DropLogEntry);
+            gLogToConsoleHook.Install(DropConsoleText);
         }
     }
 

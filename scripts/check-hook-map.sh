@@ -1,74 +1,133 @@
 #!/usr/bin/env bash
 # Proves the hook tables of docs/ARCHITECTURE.md ("### Hook slots" and
-# "### Setter hooks") name every hook of the tree and no other, and that each
-# record and field is installed, built in or pending:
+# "### Setter hooks") name every hook of the tree and no other, that each
+# record and field is installed, built in or pending, that each slot says why
+# it exists, and that the tree keeps the one hook shape:
 # - a slot is an `extern HookSlot<...> g<Name>;` declaration in a header; a
 #   setter is a declaration of Set*Services, Set*Link, Set*Device or Set*Call
-#   taking a pointer or reference, outside the test helpers; the older setters
+#   taking a pointer or reference, outside the test helpers; the other setters
 #   the table lists need only be declared in the header their row names;
-# - a row is "| `name` | `header` | fields | installed by |"; the fields are
-#   "-" or backticked names, each optionally followed by " (built in: <why>)"
-#   or " (pending)"; "installed by" holds backticked units, "built in: <why>"
-#   or "pending";
+# - a row is "| `name` | `header` | fields | installed by | why |"; the fields
+#   are "-" or backticked names, each optionally followed by
+#   " (built in: <why>)" or " (pending)"; "installed by" holds backticked
+#   units, "built in: <why>" or "pending";
+# - a slot's "why" is "upward: `caller` calls `callee`, ...", "suites: <what>"
+#   or "module switch: <what>"; a "suites" slot is named by some test unit.
+#   With the layering table the configuration writes, an "upward" caller must
+#   be the library of the unit that defines the slot, no callee may be in its
+#   dependency closure, every unit the row names must belong to the caller or
+#   a callee, and every callee must have one; the units a "suites" or "module
+#   switch" row names belong to the slot's own library;
+# - a setter's "why not a slot" is not empty;
+# - no namespace-scope function pointer or record of a unit outside the tests
+#   is set by a function visible to other units (scripts/hook_scan.py) unless
+#   that function has a setter row;
+# - no slot is read to check it and read again to call it (read it once into
+#   a local);
 # - a pending mark names an entry of
 #   PlatformDependent/OSX/StartupProbe/PendingInstalls.h, and each entry there
 #   a pending record or field of the tables.
 # Whether the records are really filled is the start-up probe's business
 # (CTest PlayerStartupSeams).
-#   check-hook-map.sh <ARCHITECTURE.md>
-#   check-hook-map.sh --planted <ARCHITECTURE.md>
-# With --planted the check runs on copies with one fault planted each and
-# passes only when it reports every one.
+#   check-hook-map.sh <ARCHITECTURE.md> [<LayeringTable.txt>]
+#   check-hook-map.sh --planted <ARCHITECTURE.md> [<LayeringTable.txt>]
+# With --planted the check runs on copies (and on planted units) with one
+# fault each and passes only when it reports every one.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 exec python3 - "$root" "$@" <<'PY'
+import contextlib
+import io
 import os
 import re
-import subprocess
 import sys
-import tempfile
 
 root = sys.argv[1]
+sys.path.insert(0, os.path.join(root, "scripts"))
+import hook_scan  # noqa: E402
+
 args = sys.argv[2:]
 planted = bool(args) and args[0] == "--planted"
 if planted:
     args = args[1:]
-if len(args) != 1 or not os.path.isfile(args[0]) or os.path.getsize(args[0]) == 0:
-    sys.stderr.write("usage: check-hook-map.sh [--planted] <ARCHITECTURE.md>\n")
+if not 1 <= len(args) <= 2 or not all(os.path.isfile(a) and os.path.getsize(a) > 0 for a in args):
+    sys.stderr.write("usage: check-hook-map.sh [--planted] <ARCHITECTURE.md> [<LayeringTable.txt>]\n")
     sys.exit(2)
 doc = args[0]
+layering_path = args[1] if len(args) == 2 else None
 pending_header = os.path.join(root, "PlatformDependent/OSX/StartupProbe/PendingInstalls.h")
 TABLES = ("### Hook slots", "### Setter hooks")
-SLOT = re.compile(r"^\s*extern HookSlot<.*> +(g\w+);")
+ROW_FORM = "| `name` | `header` | fields | installed by | why |"
+SLOT = re.compile(r"^\s*extern HookSlot<.*> +(g\w+);", re.M)
+SLOT_DEFINITION = re.compile(r"\bconstinit HookSlot<.*> +(?:\w+::)*(g\w+)\b")
 SETTER = re.compile(r"^\s*(?:static\s+)?(?:void|[A-Za-z_][\w:]*\s*\*)\s+(Set\w*(?:Services|Link|Device|Call))\s*\("
-                    r"\s*(?:const\s+)?[\w:]+\s*[*&]")
+                    r"\s*(?:const\s+)?[\w:]+\s*[*&]", re.M)
 TEST_HELPER = re.compile(r"(Tests|TestFixture|TestScope|Testing)\.h$")
 FIELD = re.compile(r"`(\w+)`(?: \(([^)]*)\))?")
+UPWARD = re.compile(r"^upward: `(\w+)` calls (`\w+`(?:, `\w+`)*)$")
+UNIT = re.compile(r"`([\w/.+-]+\.(?:cpp|mm|c))`")
 
 
-def headers():
-    for top in ("Runtime", "PlatformDependent", "Platform"):
-        for folder, _, files in os.walk(os.path.join(root, top)):
-            for name in sorted(files):
-                if name.endswith(".h"):
-                    yield os.path.join(folder, name)
+class Scan:
+    """What the check reads of the sources, once; planted units are added."""
+
+    def __init__(self, units):
+        self.units = units
+        self.kinds = hook_scan.pointer_types(units)
+        self.setters = hook_scan.setters(units, self.kinds)
+        self.double_reads = hook_scan.double_reads(units)
+        self.test_names = {word for relative, text in units.items()
+                           if hook_scan.is_test_unit(relative) or relative.startswith(("Benchmarks/", "Fuzz/"))
+                           for word in re.findall(r"\bg\w+", text)}
+
+    def with_unit(self, relative, text):
+        copy = Scan.__new__(Scan)
+        blanked = hook_scan.blank(text)
+        copy.units = dict(self.units)
+        copy.units[relative] = blanked
+        copy.kinds = self.kinds
+        copy.test_names = self.test_names
+        copy.setters = self.setters + [s for s in hook_scan.scan_unit(relative, blanked, self.kinds)]
+        copy.double_reads = self.double_reads + hook_scan.double_reads({relative: blanked})
+        return copy
+
+    def slots(self):
+        return {m.group(1) for relative, text in self.units.items() if relative.endswith(".h") and "HookSlot" in text
+                for m in SLOT.finditer(text)}
+
+    def definitions(self):
+        return {m.group(1): relative for relative, text in self.units.items()
+                if relative.endswith(".cpp") and "HookSlot" in text for m in SLOT_DEFINITION.finditer(text)}
+
+    def declared_setters(self):
+        found = set()
+        for relative, text in self.units.items():
+            if not relative.endswith(".h") or not relative.startswith(hook_scan.SETTER_TOPS) or "Set" not in text:
+                continue
+            if "/testing/" in relative or TEST_HELPER.search(relative):
+                continue
+            found.update((relative, m.group(1)) for m in SETTER.finditer(text))
+        return found
+
+    def named_by_tests(self, name):
+        return name in self.test_names
 
 
-def declared():
-    slots, setters = set(), set()
-    for path in headers():
-        relative = os.path.relpath(path, root)
-        helper = "/testing/" in relative or TEST_HELPER.search(relative)
-        with open(path, errors="replace") as header:
-            for line in header:
-                m = SLOT.match(line)
-                if m:
-                    slots.add(m.group(1))
-                m = SETTER.match(line)
-                if m and not helper:
-                    setters.add((relative, m.group(1)))
-    return slots, setters
+def read_layering(path):
+    """(library of each unit, relative to the checkout; closure of each library)."""
+    roots, owners, closure = [], {}, {}
+    with open(path) as table:
+        for line in table:
+            fields = line.rstrip("\n").split("|")
+            if fields[0] == "root":
+                roots.append(fields[1])
+            elif fields[0] == "owner":
+                owners[fields[1]] = fields[2]
+            elif fields[0] == "library":
+                closure[fields[1]] = set(filter(None, fields[2].split(";")))
+    source = roots[0] if roots else root
+    return {os.path.relpath(path, source): library for path, library in owners.items()}, closure
 
 
 def pending_list():
@@ -78,19 +137,17 @@ def pending_list():
     return set(re.findall(r'"([^"]+)"', body[:body.index(";")]))
 
 
-def rows(path):
+def rows(text):
     """{table heading: [(line number, cells)]} of the two tables."""
     tables, current = {}, None
-    with open(path) as page:
-        for number, line in enumerate(page, 1):
-            line = line.rstrip("\n")
-            if line.startswith("#"):
-                current = line if line in TABLES else None
-                if current:
-                    tables[current] = []
-                continue
-            if current and line.startswith("| `"):
-                tables[current].append((number, [c.strip() for c in line.split("|")[1:-1]]))
+    for number, line in enumerate(text.split("\n"), 1):
+        if line.startswith("#"):
+            current = line if line in TABLES else None
+            if current:
+                tables[current] = []
+            continue
+        if current and line.startswith("| `"):
+            tables[current].append((number, [c.strip() for c in line.split("|")[1:-1]]))
     return tables
 
 
@@ -100,11 +157,52 @@ def mark_problem(where, mark):
     return f"{where} is marked \"{mark}\", neither \"built in: <why>\" nor \"pending\""
 
 
-def check(path):
+def reason_problems(name, fields, installed, reason, scan, definitions, layering):
+    if not reason.startswith(("upward: ", "suites: ", "module switch: ")) or not reason.split(": ", 1)[1].strip():
+        return [f"{name} says why it exists as \"{reason}\", not \"upward: `caller` calls `callee`\", "
+                "\"suites: <what>\" or \"module switch: <what>\""]
+    upward = UPWARD.match(reason)
+    if reason.startswith("upward: ") and not upward:
+        return [f"{name}: \"{reason}\" is not \"upward: `caller` calls `callee`, ...\""]
+    if reason.startswith("suites: ") and not scan.named_by_tests(name):
+        return [f"{name} says suites replace it, but no test unit names it"]
+    if layering is None:
+        return []
+    owners, closure = layering
+    definition = definitions.get(name)
+    own = owners.get(definition) if definition else None
+    if own is None:
+        return [f"{name}: no library holds the unit that defines it"]
+    units = UNIT.findall(fields + " " + installed)
     problems = []
-    slots, setters = declared()
+    if upward:
+        caller = upward.group(1)
+        callees = re.findall(r"`(\w+)`", upward.group(2))
+        if caller != own:
+            problems.append(f"{name} says `{caller}` calls upward, but `{definition}` belongs to `{own}`")
+        for callee in callees:
+            if callee == caller or callee in closure.get(caller, set()):
+                problems.append(f"{name} says `{caller}` calls `{callee}` upward, but `{caller}` may link it")
+            if not any(owners.get(unit) == callee for unit in units):
+                problems.append(f"{name} says `{caller}` calls `{callee}`, but the row names no unit of `{callee}`")
+        for unit in units:
+            if owners.get(unit) not in [caller] + callees:
+                problems.append(f"{name} names `{unit}` of `{owners.get(unit)}`, neither the caller nor a callee")
+    else:
+        for unit in units:
+            if owners.get(unit) != own:
+                problems.append(f"{name} is installed from `{unit}` of `{owners.get(unit)}`, not its own `{own}`: "
+                                "say \"upward\"")
+    return problems
+
+
+def check(text, scan, layering, label):
+    problems = []
+    slots = scan.slots()
+    setters = scan.declared_setters()
+    definitions = scan.definitions()
     pending = pending_list()
-    tables = rows(path)
+    tables = rows(text)
     for heading in TABLES:
         if heading not in tables:
             problems.append(f"no \"{heading}\" table")
@@ -113,11 +211,16 @@ def check(path):
     for heading, table in tables.items():
         for number, cells in table:
             where = f"line {number}"
-            if len(cells) != 4 or not re.fullmatch(r"`[\w:]+`", cells[0]):
-                problems.append(f"{where}: not \"| `name` | `header` | fields | installed by |\"")
+            if len(cells) != 5 or not re.fullmatch(r"`[\w:]+`", cells[0]):
+                problems.append(f"{where}: not \"{ROW_FORM}\"")
                 continue
-            name, header, fields, installed = cells[0].strip("`"), cells[1].strip("`"), cells[2], cells[3]
+            name, header, fields, installed, reason = (cells[0].strip("`"), cells[1].strip("`"), cells[2], cells[3],
+                                                       cells[4])
             names[heading].append((name, header))
+            if heading == TABLES[0]:
+                problems.extend(reason_problems(name, fields, installed, reason, scan, definitions, layering))
+            elif not reason:
+                problems.append(f"{name} stays a setter without saying why")
             if "tests only" in installed or "tests only" in fields:
                 problems.append(f"{name} is marked \"tests only\": install it in the start-up, or mark it built in")
             if installed == "pending":
@@ -156,12 +259,22 @@ def check(path):
         failed = True
     for name, header in names[TABLES[1]]:
         bare = name.split("::")[-1]
-        full = os.path.join(root, header)
         if (header, bare) in setters:
             continue
+        full = os.path.join(root, header)
         if not os.path.isfile(full) or not re.search(r"\b%s\s*\(" % re.escape(bare), open(full, errors="replace").read()):
             print(f"extra setter: {name} ({header})")
             failed = True
+    setter_names = {bare for _, bare in named_setters}
+    for setter in scan.setters:
+        if setter.function.split("::")[-1] not in setter_names:
+            print(f"setter not a slot: {setter.unit}:{setter.line}: {setter.variable} is set by {setter.function}; "
+                  "make it a HookSlot, or give its setter a row with the reason")
+            failed = True
+    for read in scan.double_reads:
+        print(f"read twice: {read.unit}:{read.line}: {read.read} is tested, then read again to call it; "
+              "read it once into a local")
+        failed = True
     for name in sorted(marked_pending - pending):
         problems.append(f"{name} is marked pending, but PendingInstalls.h does not list it")
     for name in sorted(pending - marked_pending):
@@ -169,20 +282,23 @@ def check(path):
     for problem in problems:
         print(f"problem: {problem}")
     if failed or problems:
-        print(f"the hook tables of {path} do not match the hooks of the tree: add a row for each missing slot or setter "
-              "(name, header, fields, installers), take out each extra one, and give each record and field its "
-              "installers, \"built in: <why>\" or \"pending\"")
+        print(f"the hook tables of {label} do not match the hooks of the tree: add a row for each missing slot or "
+              "setter (name, header, fields, installers, why), take out each extra one, give each record and field "
+              "its installers, \"built in: <why>\" or \"pending\", and keep each hook a slot read once")
         return 1
-    print(f"{path} names all {len(slots)} hook slots and {len(setters)} setters, each installed, built in or pending")
+    print(f"{label} names all {len(slots)} hook slots and {len(named_setters)} setters, each installed, built in or "
+          f"pending, with its reason{' checked against the libraries' if layering else ''}")
     return 0
 
 
-if not planted:
-    sys.exit(check(doc))
-
-# Planted copies: each fault alone, each must be reported.
 with open(doc) as page:
     original = page.read()
+tree = Scan(hook_scan.read_units(root))
+layering = read_layering(layering_path) if layering_path else None
+if not planted:
+    sys.exit(check(original, tree, layering, doc))
+
+# Planted copies: each fault alone, each must be reported.
 slot_rows = [l for l in original.splitlines() if re.match(r"^\| `g\w+` \|", l)]
 setter_rows = [l for l in original.splitlines() if re.match(r"^\| `[\w:]*Set\w*` \|", l)]
 first_slot = slot_rows[0]
@@ -191,7 +307,13 @@ field_row = next(l for l in slot_rows if re.search(r"\| `\w+`, `\w+`", l))
 field_row_name = field_row.split("`")[1]
 installed_row = next(l for l in slot_rows if l.split("|")[4].strip().startswith("`"))
 installed_row_name = installed_row.split("`")[1]
-pattern_setters = {name for _, name in declared()[1]}
+upward_row = next(l for l in slot_rows if UPWARD.match(l.split("|")[5].strip()))
+upward_row_name = upward_row.split("`")[1]
+upward_caller = UPWARD.match(upward_row.split("|")[5].strip()).group(1)
+unbacked_row = next(l for l in slot_rows if l.split("|")[5].strip().startswith("upward: ")
+                    and not tree.named_by_tests(l.split("`")[1]))
+unbacked_row_name = unbacked_row.split("`")[1]
+pattern_setters = {name for _, name in tree.declared_setters()}
 first_setter = next(l for l in setter_rows if l.split("`")[1].split("::")[-1] in pattern_setters)
 first_setter_name = first_setter.split("`")[1].split("::")[-1]
 
@@ -203,53 +325,75 @@ def add_row(text, heading, row):
     return text[:end] + row + "\n" + text[end:]
 
 
-def with_fields(row, fields):
+def with_cell(row, index, value):
     cells = row.split("|")
-    cells[3] = f" {fields} "
-    return "|".join(cells)
-
-
-def with_installers(row, installed):
-    cells = row.split("|")
-    cells[4] = f" {installed} "
+    cells[index] = f" {value} "
     return "|".join(cells)
 
 
 first_field = re.search(r"`(\w+)`", field_row.split("|")[3]).group(1)
+planted_setter = ("Runtime/Planted/PlantedSetter.cpp",
+                  "namespace\n{\n    void (*gPlantedCall)() = nullptr;\n}\n\n"
+                  "void SetPlantedCall(void (*call)())\n{\n    gPlantedCall = call;\n}\n")
+planted_read = ("Runtime/Planted/PlantedRead.cpp",
+                "void CallPlanted(Camera& camera)\n{\n"
+                "    if (gCameraRenderingHooks.Get().cull != nullptr)\n"
+                "        gCameraRenderingHooks.Get().cull(camera);\n}\n")
 cases = [
-    ("a slot taken out", original.replace(first_slot + "\n", ""), f"missing: {first_slot_name}"),
-    ("an unknown slot put in", add_row(original, TABLES[0], "| `gPlantedNoSuchHook` | `x` | - | `x` |"),
+    ("a slot taken out", original.replace(first_slot + "\n", ""), None, f"missing: {first_slot_name}"),
+    ("an unknown slot put in",
+     add_row(original, TABLES[0], "| `gPlantedNoSuchHook` | `x` | - | `x` | suites: none |"), None,
      "extra: gPlantedNoSuchHook"),
-    ("a setter taken out", original.replace(first_setter + "\n", ""), f"missing setter: {first_setter_name}"),
+    ("a setter taken out", original.replace(first_setter + "\n", ""), None, f"missing setter: {first_setter_name}"),
     ("an unknown setter put in",
-     add_row(original, TABLES[1], "| `SetPlantedServices` | `Runtime/Core/Hook.h` | - | `x` |"),
+     add_row(original, TABLES[1], "| `SetPlantedServices` | `Runtime/Core/Hook.h` | - | `x` | none |"), None,
      "extra setter: SetPlantedServices"),
-    ("a slot installed by tests only", original.replace(installed_row, with_installers(installed_row, "tests only")),
-     f"problem: {installed_row_name} is marked \"tests only\""),
+    ("a slot installed by tests only", original.replace(installed_row, with_cell(installed_row, 4, "tests only")),
+     None, f"problem: {installed_row_name} is marked \"tests only\""),
     ("a field with neither installers nor a built-in mark",
-     original.replace(field_row, with_fields(field_row, field_row.split("|")[3].strip().replace(
-         f"`{first_field}`", f"`{first_field}` (tests only)", 1))),
+     original.replace(field_row, with_cell(field_row, 3, field_row.split("|")[3].strip().replace(
+         f"`{first_field}`", f"`{first_field}` (tests only)", 1))), None,
      f"problem: field {first_field} of {field_row_name} is marked \"tests only\""),
     ("a built-in mark without its reason",
-     original.replace(field_row, with_fields(field_row, field_row.split("|")[3].strip().replace(
-         f"`{first_field}`", f"`{first_field}` (built in: )", 1))),
+     original.replace(field_row, with_cell(field_row, 3, field_row.split("|")[3].strip().replace(
+         f"`{first_field}`", f"`{first_field}` (built in: )", 1))), None,
      f"problem: field {first_field} of {field_row_name} is marked \"built in: \""),
-    ("a pending mark the list lacks", original.replace(installed_row, with_installers(installed_row, "pending")),
+    ("a pending mark the list lacks", original.replace(installed_row, with_cell(installed_row, 4, "pending")), None,
      f"problem: {installed_row_name} is marked pending, but PendingInstalls.h does not list it"),
+    ("a slot without its reason", original.replace(first_slot, with_cell(first_slot, 5, "because")), None,
+     f"problem: {first_slot_name} says why it exists as \"because\""),
+    ("a suites reason no test backs",
+     original.replace(unbacked_row, with_cell(unbacked_row, 5, "suites: none really")), None,
+     f"problem: {unbacked_row_name} says suites replace it, but no test unit names it"),
+    ("a setter of a planted unit", original, planted_setter,
+     f"setter not a slot: {planted_setter[0]}:3: gPlantedCall is set by SetPlantedCall"),
+    ("a slot read twice in a planted unit", original, planted_read,
+     f"read twice: {planted_read[0]}:3: gCameraRenderingHooks.Get().cull"),
 ]
+if layering:
+    wrong_caller = "norvo_planted_library"
+    cases += [
+        ("an upward reason with another caller",
+         original.replace(upward_row, with_cell(upward_row, 5, upward_row.split("|")[5].strip().replace(
+             f"`{upward_caller}`", f"`{wrong_caller}`", 1))), None,
+         f"problem: {upward_row_name} says `{wrong_caller}` calls upward"),
+        ("an upward reason whose callee the caller links",
+         original.replace(upward_row, with_cell(upward_row, 5, f"upward: `{upward_caller}` calls `norvo_core`")), None,
+         f"problem: {upward_row_name} says `{upward_caller}` calls `norvo_core` upward, but `{upward_caller}` may "
+         "link it"),
+    ]
 ok = True
-with tempfile.TemporaryDirectory(prefix="norvo-hookmap.") as work:
-    for what, text, expected in cases:
-        copy = os.path.join(work, "ARCHITECTURE.md")
-        with open(copy, "w") as page:
-            page.write(text)
-        result = subprocess.run([os.path.join(root, "scripts/check-hook-map.sh"), copy], capture_output=True, text=True)
-        lines = result.stdout.splitlines()
-        reported = result.returncode == 1 and any(line.startswith(expected) for line in lines)
-        print(f"  planted case, {what}: {'reported' if reported else 'NOT reported'}")
-        if not reported:
-            ok = False
-            print("\n".join("    " + line for line in lines))
+for what, text, unit, expected in cases:
+    scan = tree.with_unit(*unit) if unit else tree
+    output = io.StringIO()
+    with contextlib.redirect_stdout(output):
+        code = check(text, scan, layering, "the planted copy")
+    lines = output.getvalue().splitlines()
+    reported = code == 1 and any(line.startswith(expected) for line in lines)
+    print(f"  planted case, {what}: {'reported' if reported else 'NOT reported'}")
+    if not reported:
+        ok = False
+        print("\n".join("    " + line for line in lines))
 if ok:
     print("the check catches every planted fault")
 sys.exit(0 if ok else 1)

@@ -4,8 +4,6 @@
 
 namespace
 {
-    AlertPresenter gAlertPresenter = nullptr;
-
     int ShowMessageBox(PlatformWindow* window, const char* message, const char* defaultButton, const char* cancelButton)
     {
         const SDL_MessageBoxButtonData buttons[] = {
@@ -28,6 +26,8 @@ namespace
         return answer == 1 ? 1 : 0;
     }
 }
+
+constinit HookSlot<AlertPresenter> gAlertPresenterHook(&ShowMessageBox);
 
 PlatformWindow* PlatformWindow::Create(const char* title, const WindowRect& content, std::uint32_t styleMask)
 {
@@ -119,10 +119,7 @@ int PlatformWindow::GetDisplayIndex() const { return SDL_GetWindowDisplayIndex(m
 
 int ShowAlertSheet(PlatformWindow* window, const char* message, const char* defaultButton, const char* cancelButton)
 {
-    AlertPresenter presenter = gAlertPresenter != nullptr ? gAlertPresenter : &ShowMessageBox;
-    return presenter(window, message, defaultButton, cancelButton);
+    return gAlertPresenterHook.Get()(window, message, defaultButton, cancelButton);
 }
-
-void SetAlertPresenterForTests(AlertPresenter presenter) { gAlertPresenter = presenter; }
 
 void UpdateSystemActivity() { SDL_DisableScreenSaver(); }

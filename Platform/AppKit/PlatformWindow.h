@@ -1,6 +1,7 @@
 #pragma once
 // The player's top-level window over SDL. Coordinates are in points with a
 // top-left origin; with no window manager the frame is the content.
+#include "Runtime/Core/Hook.h"
 #include <cstdint>
 
 struct SDL_Window;
@@ -66,8 +67,8 @@ private:
 typedef int (*AlertPresenter)(PlatformWindow* window, const char* message, const char* defaultButton,
                               const char* cancelButton);
 int ShowAlertSheet(PlatformWindow* window, const char* message, const char* defaultButton, const char* cancelButton);
-// Null restores the message box.
-void SetAlertPresenterForTests(AlertPresenter presenter);
+// The message box; null puts it back.
+extern HookSlot<AlertPresenter> gAlertPresenterHook;
 
 // Keeps the screen awake while the game wants it.
 void UpdateSystemActivity();

@@ -38,6 +38,8 @@ namespace audiokit
 {
 Result memoryInitialize(void* poolmem, int poollen, MemoryAllocCallback alloc, MemoryReallocCallback realloc,
                         MemoryFreeCallback free, MemoryType memtypeflags);
+// Whether memoryInitialize left callbacks in place of the C library.
+bool memoryHasCallbacks();
 Result systemCreate(System** system);
 Result debugSetLevel(int level);
 int debugGetLevel();

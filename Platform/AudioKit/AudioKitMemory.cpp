@@ -29,6 +29,11 @@ Result memoryInitialize(void* poolmem, int poollen, MemoryAllocCallback alloc, M
     return kOK;
 }
 
+bool memoryHasCallbacks()
+{
+    return s_KitAllocHook != nullptr;
+}
+
 Result debugSetLevel(int level)
 {
     s_KitDebugLevel = level;

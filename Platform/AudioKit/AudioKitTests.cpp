@@ -102,6 +102,7 @@ TEST_FIXTURE(KitFixture, Memory_GoesThroughTheInstalledCallbacks)
     s_LiveBlocks = 0;
     s_SampleBytes = 0;
     memoryInitialize(nullptr, 0, CountingAlloc, nullptr, CountingFree, kMemoryAll);
+    CHECK(memoryHasCallbacks());
     REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
     Sound* sound = Load("m.wav", MakeWav(2, 48000, 16, std::vector<float>(20000, 0.1f)));
     REQUIRE CHECK(sound != nullptr);
@@ -112,6 +113,7 @@ TEST_FIXTURE(KitFixture, Memory_GoesThroughTheInstalledCallbacks)
     system = nullptr;
     CHECK_EQUAL(0, int64_t(s_LiveBlocks));
     memoryInitialize(nullptr, 0, nullptr, nullptr, nullptr, kMemoryAll);
+    CHECK(!memoryHasCallbacks());
 }
 
 TEST_FIXTURE(KitFixture, SoftwareFormat_OutsideTheRateRangeIsRefused)

@@ -23,7 +23,6 @@ namespace hid
 
         std::vector<std::unique_ptr<ListedDevice>> gDevices;
         std::vector<Device> gExtraDevices;
-        void (*gDevicesChanged)() = nullptr;
 
         ListedDevice* Find(const Device* device)
         {
@@ -259,18 +258,15 @@ namespace hid
                 return true;
             case SDL_JOYDEVICEADDED:
             case SDL_JOYDEVICEREMOVED:
-                if (gDevicesChanged != nullptr)
-                    gDevicesChanged();
+                if (const DevicesChangedCallback devicesChanged = gDevicesChangedHook.Get())
+                    devicesChanged();
                 return true;
             default:
                 return false;
         }
     }
 
-    void SetDevicesChangedCallback(void (*callback)())
-    {
-        gDevicesChanged = callback;
-    }
+    constinit HookSlot<DevicesChangedCallback> gDevicesChangedHook;
 
     void AddExtraDevice(const Device& device)
     {

@@ -5,6 +5,7 @@
 // controllers come from SDL; mice and keyboards are not listed (their state
 // comes from the window system). Main thread only: SDL's joystick calls and
 // events stay on the event thread. Includes no engine header.
+#include "Runtime/Core/Hook.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -92,7 +93,9 @@ namespace hid
     // Joystick events append reports; device arrival and removal run the
     // devices-changed callback. False for events that are none of these.
     bool ProcessSDLEvent(const SDL_Event& event);
-    void SetDevicesChangedCallback(void (*callback)());
+    // Installed by the input layer, which lists the devices again.
+    typedef void (*DevicesChangedCallback)();
+    extern HookSlot<DevicesChangedCallback> gDevicesChangedHook;
 
     // The SDL hat bitmask as the HID hat position.
     int HatPositionFromSDL(std::uint8_t sdlHat);

@@ -20,10 +20,10 @@ namespace
     RegisterRuntimeInitializeAndCleanup s_NorvoWebStreamsCallbacks(
         [](void*) {
             NorvoWebStream::InitializeNorvoWebStreams();
-            WWWCurl::SetWebStreamFeed(&FeedNorvoWebStreamFromDownload);
+            gWebStreamFeedHook.Install(&FeedNorvoWebStreamFromDownload);
         },
         [](void*) {
-            WWWCurl::SetWebStreamFeed(nullptr);
+            gWebStreamFeedHook.Install(nullptr);
             NorvoWebStream::CleanupNorvoWebStreams();
         });
 }

@@ -58,8 +58,22 @@ namespace Cursors
 
         NoTexturesHost gNoTexturesHost;
         SDLCursorPlatform gSDLPlatform;
-        CursorHost* gHost = &gNoTexturesHost;
-        CursorPlatform* gPlatform = &gSDLPlatform;
+    }
+
+    constinit HookSlot<CursorHost*> gCursorHostHook(&gNoTexturesHost);
+    constinit HookSlot<CursorPlatform*> gCursorPlatformHook(&gSDLPlatform);
+
+    namespace
+    {
+        CursorHost& Host()
+        {
+            return *gCursorHostHook.Get();
+        }
+        CursorPlatform& Platform()
+        {
+            return *gCursorPlatformHook.Get();
+        }
+
         std::unique_ptr<CursorManager> s_CursorManager;
 
         CursorManager& Manager()
@@ -77,13 +91,13 @@ namespace Cursors
         void Activate(const NorvoCursor& cursor)
         {
             if (cursor.hardwareCursor != nullptr)
-                gPlatform->SetActiveCursor(cursor.hardwareCursor);
+                Platform().SetActiveCursor(cursor.hardwareCursor);
         }
 
         void ReplaceDefaultCursor(CursorManager& manager, CursorHandle cursor)
         {
             if (manager.defaultCursor.hardwareCursor != nullptr && manager.defaultCursor.hardwareCursor != cursor)
-                gPlatform->ReleaseCursor(manager.defaultCursor.hardwareCursor);
+                Platform().ReleaseCursor(manager.defaultCursor.hardwareCursor);
             manager.defaultCursor.hardwareCursor = cursor;
         }
 
@@ -92,36 +106,27 @@ namespace Cursors
             if (!SameHotspot(entry.hotspot, hotspot))
                 return false;
             if (mode == kSoftwareCursor)
-                return entry.softwareTexture != 0 && gHost->ResolveInstanceID(entry.softwareTexture) != nullptr;
+                return entry.softwareTexture != 0 && Host().ResolveInstanceID(entry.softwareTexture) != nullptr;
             if (mode == kHardwareCursor)
                 return entry.hardwareCursor != nullptr;
             return true;
         }
     }
 
-    void SetCursorHost(CursorHost* host)
-    {
-        gHost = host != nullptr ? host : &gNoTexturesHost;
-    }
-
-    void SetCursorPlatform(CursorPlatform* platform)
-    {
-        gPlatform = platform != nullptr ? platform : &gSDLPlatform;
-    }
-
     CursorHandle CreateNSCursor(Object* texture, const Vector2f& hotspot)
     {
         CursorTexture info;
         std::vector<std::uint8_t> pixels;
-        if (texture == nullptr || !gHost->GetTexture(texture, info) || info.width <= 0 || info.height <= 0 ||
-            !gHost->ReadPixels(texture, pixels) || pixels.size() < size_t(info.width) * size_t(info.height) * 4)
+        CursorHost& host = Host();
+        if (texture == nullptr || !host.GetTexture(texture, info) || info.width <= 0 || info.height <= 0 ||
+            !host.ReadPixels(texture, pixels) || pixels.size() < size_t(info.width) * size_t(info.height) * 4)
             return nullptr;
         // Texture rows run bottom-up, the cursor image's top-down.
         const size_t rowBytes = size_t(info.width) * 4;
         std::vector<std::uint8_t> rows(rowBytes * size_t(info.height));
         for (int i = 0; i < info.height; ++i)
             std::memcpy(&rows[size_t(i) * rowBytes], &pixels[size_t(info.height - 1 - i) * rowBytes], rowBytes);
-        return gPlatform->CreateColorCursor(rows.data(), info.width, info.height, int(hotspot.x), int(hotspot.y));
+        return Platform().CreateColorCursor(rows.data(), info.width, info.height, int(hotspot.x), int(hotspot.y));
     }
 
     void InitializeCursors(Object* texture, const Vector2f& hotspot)
@@ -135,7 +140,7 @@ namespace Cursors
         }
         else
         {
-            ReplaceDefaultCursor(manager, gPlatform->CreateArrowCursor());
+            ReplaceDefaultCursor(manager, Platform().CreateArrowCursor());
             manager.defaultCursor.softwareTexture = 0;
         }
         manager.defaultTexture = texture;
@@ -148,7 +153,8 @@ namespace Cursors
     {
         CursorManager& manager = Manager();
         CursorTexture info;
-        if (texture == nullptr || !gHost->GetTexture(texture, info))
+        CursorHost& host = Host();
+        if (texture == nullptr || !host.GetTexture(texture, info))
         {
             manager.currentCursor = manager.defaultCursor;
             Activate(manager.currentCursor);
@@ -157,7 +163,7 @@ namespace Cursors
         auto found = manager.cache.find(info.textureID);
         if (found != manager.cache.end() && !IsReusable(found->second, hotspot, mode))
         {
-            gPlatform->ReleaseCursor(found->second.hardwareCursor);
+            Platform().ReleaseCursor(found->second.hardwareCursor);
             manager.cache.erase(found);
             found = manager.cache.end();
         }
@@ -170,8 +176,8 @@ namespace Cursors
             else
             {
                 // The system cursor goes invisible; the texture is drawn instead.
-                entry.hardwareCursor = CreateNSCursor(gHost->GetBlackTexture(), Vector2f());
-                entry.softwareTexture = gHost->GetInstanceID(texture);
+                entry.hardwareCursor = CreateNSCursor(host.GetBlackTexture(), Vector2f());
+                entry.softwareTexture = host.GetInstanceID(texture);
             }
             found = manager.cache.emplace(info.textureID, entry).first;
         }
@@ -187,7 +193,7 @@ namespace Cursors
     Object* GetSoftwareCursor()
     {
         const int id = Manager().currentCursor.softwareTexture;
-        return id != 0 ? gHost->ResolveInstanceID(id) : nullptr;
+        return id != 0 ? Host().ResolveInstanceID(id) : nullptr;
     }
 
     Vector2f GetCursorHotspot()
@@ -204,24 +210,26 @@ namespace Cursors
     {
         Object* texture = GetSoftwareCursor();
         CursorTexture info;
-        if (texture == nullptr || !gHost->GetShowCursor() || !gHost->GetTexture(texture, info))
+        CursorHost& host = Host();
+        if (texture == nullptr || !host.GetShowCursor() || !host.GetTexture(texture, info))
             return;
-        gHost->BeginScreenPixelDrawing();
-        const Vector2f mouse = gHost->GetMousePosition();
+        host.BeginScreenPixelDrawing();
+        const Vector2f mouse = host.GetMousePosition();
         const Vector2f hotspot = GetCursorHotspot();
         const std::uint8_t neutral[4] = {128, 128, 128, 128};
-        gHost->DrawGUITexture(std::trunc(mouse.x - hotspot.x), std::trunc(mouse.y + hotspot.y), float(info.width),
-                              -float(info.height), texture, neutral);
-        gHost->EndScreenPixelDrawing();
+        host.DrawGUITexture(std::trunc(mouse.x - hotspot.x), std::trunc(mouse.y + hotspot.y), float(info.width),
+                            -float(info.height), texture, neutral);
+        host.EndScreenPixelDrawing();
     }
 
     void CleanupCursors()
     {
         if (!s_CursorManager)
             return;
+        CursorPlatform& platform = Platform();
         for (auto& entry : s_CursorManager->cache)
-            gPlatform->ReleaseCursor(entry.second.hardwareCursor);
-        gPlatform->ReleaseCursor(s_CursorManager->defaultCursor.hardwareCursor);
+            platform.ReleaseCursor(entry.second.hardwareCursor);
+        platform.ReleaseCursor(s_CursorManager->defaultCursor.hardwareCursor);
         s_CursorManager.reset();
     }
 

@@ -6,6 +6,7 @@
 // mouse every frame). What textures, the screen and the GUI drawing give
 // comes through a host; the system cursor objects through the platform.
 // Main thread only.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Math/Vector2.h"
 #include <cstdint>
 #include <vector>
@@ -60,9 +61,10 @@ namespace Cursors
         virtual void ReleaseCursor(CursorHandle cursor) = 0;
     };
 
-    // Null restores the defaults: a host that knows no textures, and SDL.
-    void SetCursorHost(CursorHost* host);
-    void SetCursorPlatform(CursorPlatform* platform);
+    // The built-ins: a host that knows no textures, and SDL; null puts them
+    // back. The player's window mode installs its host.
+    extern HookSlot<CursorHost*> gCursorHostHook;
+    extern HookSlot<CursorPlatform*> gCursorPlatformHook;
 
     enum CursorMode
     {

@@ -116,17 +116,19 @@ namespace
         CursorFixture()
         {
             Cursors::CleanupCursors();
-            Cursors::SetCursorHost(&host);
-            Cursors::SetCursorPlatform(&platform);
+            Cursors::gCursorHostHook.Install(&host);
+            Cursors::gCursorPlatformHook.Install(&platform);
         }
         ~CursorFixture()
         {
+            // The cursors go back to this platform before the built-ins return.
             Cursors::CleanupCursors();
-            Cursors::SetCursorHost(nullptr);
-            Cursors::SetCursorPlatform(nullptr);
         }
         RecordingHost host;
         RecordingPlatform platform;
+        ScopedHook<Cursors::CursorHost*> keepHost{Cursors::gCursorHostHook, Cursors::gCursorHostHook.Get()};
+        ScopedHook<Cursors::CursorPlatform*> keepPlatform{Cursors::gCursorPlatformHook,
+                                                          Cursors::gCursorPlatformHook.Get()};
     };
 }
 

@@ -24,7 +24,6 @@ namespace
             return 0;
         return samples > 1 ? samples : 0;
     }
-    ChooseFSAALevelFunc s_ChooseFSAALevel = LeastChooseFSAALevel;
 
     // Borrows the device's thread ownership when the calling thread lacks it.
     class ScopedDeviceOwnership
@@ -76,6 +75,8 @@ namespace
         return context;
     }
 }
+
+constinit HookSlot<ChooseFSAALevelFunc> gChooseFSAALevelHook(&LeastChooseFSAALevel);
 
 uint32_t DisplayIDToOpenGLDisplayMask(unsigned int display)
 {
@@ -176,7 +177,7 @@ GraphicsContextGL MakeNewContextGL(GfxDeviceLevelGL level, int width, int height
     {
         if (*samples < 0)
             *samples = QualityAntiAliasing();
-        *samples = s_ChooseFSAALevel(width, height, colorBits / 8, 4, depthBytes, *samples);
+        *samples = gChooseFSAALevelHook.Get()(width, height, colorBits / 8, 4, depthBytes, *samples);
         sampleCount = *samples;
     }
 
@@ -266,13 +267,6 @@ void SetDisplayID(unsigned int display)
 void SetContextWindowGL(void* sdlWindow)
 {
     s_ContextWindow = sdlWindow;
-}
-
-ChooseFSAALevelFunc SetChooseFSAALevelFuncGL(ChooseFSAALevelFunc func)
-{
-    const ChooseFSAALevelFunc previous = s_ChooseFSAALevel;
-    s_ChooseFSAALevel = func != nullptr ? func : LeastChooseFSAALevel;
-    return previous;
 }
 
 bool ContextGLES::Create(int)

@@ -3,6 +3,7 @@
 // master that every context shares objects with, and the window contexts the
 // screen manager makes for mode changes and secondary displays. The registry
 // (GraphicsContextGL.h) activates, presents and destroys them.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/opengl/GraphicsContextGL.h"
 
@@ -41,9 +42,10 @@ void SetContextWindowGL(void* sdlWindow);
 
 // The sample count the buffers of a window can afford. The render-buffer
 // side owns the real choice, which the player installs at start-up; until
-// then multisampling is taken as requested when the device has it.
+// then multisampling is taken as requested when the device has it. Null puts
+// that back.
 typedef int (*ChooseFSAALevelFunc)(int width, int height, int colorBytes, int frontBufferBytes, int depthBytes, int samples);
-ChooseFSAALevelFunc SetChooseFSAALevelFuncGL(ChooseFSAALevelFunc func);
+extern HookSlot<ChooseFSAALevelFunc> gChooseFSAALevelHook;
 
 // The core device's view of its context.
 struct ContextGLES

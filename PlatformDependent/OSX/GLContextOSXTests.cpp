@@ -94,7 +94,7 @@ SUITE(GLContextOSX)
 
     TEST_FIXTURE(GLContextFixture, MakeNewContextGL_WritesTheChosenSampleCountBackEvenOnFailure)
     {
-        SetChooseFSAALevelFuncGL(RecordingFSAALevel);
+        ScopedHook recording(gChooseFSAALevelHook, RecordingFSAALevel);
         QualitySettings* quality = GetQualitySettingsPtr();
         const int qualitySamples = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
         // A count no configuration offers makes creation fail after the choice.

@@ -7,9 +7,15 @@
 
 namespace
 {
-    void InstallContextSampleChoice(void*) { SetChooseFSAALevelFuncGL(&ChooseSuitableFSAALevel); }
+    void InstallContextSampleChoice(void*)
+    {
+        gChooseFSAALevelHook.Install(&ChooseSuitableFSAALevel);
+    }
 
-    void RemoveContextSampleChoice(void*) { SetChooseFSAALevelFuncGL(nullptr); }
+    void RemoveContextSampleChoice(void*)
+    {
+        gChooseFSAALevelHook.Install(nullptr);
+    }
 
     RegisterRuntimeInitializeAndCleanup s_RegisterContextSampleChoice(InstallContextSampleChoice, RemoveContextSampleChoice);
 }

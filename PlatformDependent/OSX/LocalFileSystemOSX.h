@@ -33,5 +33,5 @@ public:
     std::string LastErrorMessage() override;
 };
 
-// For FileSystem::SetLocalHandlerFactory.
+// For gLocalFileHandlerFactoryHook.
 LocalFileSystemHandler* MakeLocalFileSystemOSX();

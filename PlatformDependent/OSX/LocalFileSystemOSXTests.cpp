@@ -44,12 +44,12 @@ SUITE(LocalFileSystemOSXTests)
 {
     TEST(LocalHandlerFactory_GivesTheNextFileSystemItsDiskHandlerUntilReset)
     {
-        FileSystem::SetLocalHandlerFactory(&MakeLocalFileSystemOSX);
+        ScopedHook keep(gLocalFileHandlerFactoryHook, &MakeLocalFileSystemOSX);
         {
             FileSystem player;
             CHECK(dynamic_cast<LocalFileSystemOSX*>(player.LocalFileSystem()) != nullptr);
         }
-        FileSystem::SetLocalHandlerFactory(nullptr);
+        gLocalFileHandlerFactoryHook.Install(nullptr);
         FileSystem plain;
         CHECK(dynamic_cast<LocalFileSystemOSX*>(plain.LocalFileSystem()) == nullptr);
         CHECK(plain.LocalFileSystem() != nullptr);

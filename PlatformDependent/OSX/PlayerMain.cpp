@@ -207,7 +207,7 @@ bool DoQuit(bool exitProcess)
 bool StartPlayerProcess(int argc, const char** argv)
 {
     SetupFileLimits();
-    FileSystem::SetLocalHandlerFactory(&MakeLocalFileSystemOSX);
+    gLocalFileHandlerFactoryHook.Install(&MakeLocalFileSystemOSX);
     RuntimeInitialize();
     // The disk handler learns where the application lies; the folders the
     // start-up asks for are derived from it.

@@ -248,16 +248,16 @@ GLuint PlayerShellGfxDevice::DisplaySizedFramebuffer(GfxDeviceGLES& device, int 
 
 void InstallPlayerShellGfxDevice(PlayerShellGfxDevice& device)
 {
-    SetShellGfxDevice(&device);
-    GraphicsContextHooksGL hooks = SetGraphicsContextHooksGL(GraphicsContextHooksGL());
+    gShellGfxDeviceHook.Install(&device);
+    GraphicsContextHooksGL hooks = gGraphicsContextGLHooks.Get();
     hooks.preBlit = &PreBlitStandaloneScreen;
-    SetGraphicsContextHooksGL(hooks);
+    gGraphicsContextGLHooks.Install(hooks);
 }
 
 void RemovePlayerShellGfxDevice()
 {
-    SetShellGfxDevice(nullptr);
-    GraphicsContextHooksGL hooks = SetGraphicsContextHooksGL(GraphicsContextHooksGL());
+    gShellGfxDeviceHook.Install(nullptr);
+    GraphicsContextHooksGL hooks = gGraphicsContextGLHooks.Get();
     hooks.preBlit = nullptr;
-    SetGraphicsContextHooksGL(hooks);
+    gGraphicsContextGLHooks.Install(hooks);
 }

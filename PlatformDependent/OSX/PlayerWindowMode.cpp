@@ -62,8 +62,8 @@ int RunPlayerWindowMode()
 
     // The window knows the mouse's place and the cursors' neighbours.
     static PlayerCursorHost cursorHost;
-    Cursors::SetCursorHost(&cursorHost);
-    SetMousePointMapping(&StandaloneMousePointMapping);
+    Cursors::gCursorHostHook.Install(&cursorHost);
+    gMousePointMappingHook.Install(&StandaloneMousePointMapping);
 
     PlayerCoreServices services;
     PlayerAppDelegate delegate(services, GetMainRunLoopTimers());

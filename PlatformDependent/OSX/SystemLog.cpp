@@ -1,20 +1,14 @@
 #include "PlatformDependent/OSX/SystemLog.h"
-#include <atomic>
 #include <syslog.h>
 
-namespace
-{
-    std::atomic<SystemLogHandler> gHandler{nullptr};
-}
+constinit HookSlot<SystemLogHandler> gSystemLogHandlerHook;
 
 void WriteSystemLog(const std::string& text)
 {
-    if (SystemLogHandler handler = gHandler.load())
+    if (const SystemLogHandler handler = gSystemLogHandlerHook.Get())
     {
         handler(text);
         return;
     }
     syslog(LOG_NOTICE, "%s", text.c_str());
 }
-
-void SetSystemLogHandlerForTests(SystemLogHandler handler) { gHandler.store(handler); }

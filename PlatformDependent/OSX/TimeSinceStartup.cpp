@@ -1,12 +1,11 @@
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
-#include <atomic>
 #include <mutex>
 #include <time.h>
 
+constinit HookSlot<TimeSinceStartupSource> gTimeSinceStartupSourceHook;
+
 namespace
 {
-    std::atomic<TimeSinceStartupSource> gTestSource{nullptr};
-
     double MonotonicSeconds()
     {
         timespec now;
@@ -42,16 +41,11 @@ double GetProcessCpuSeconds()
 
 double GetTimeSinceStartup()
 {
-    if (TimeSinceStartupSource source = gTestSource.load(std::memory_order_acquire))
+    if (const TimeSinceStartupSource source = gTimeSinceStartupSourceHook.Get())
         return source();
     static std::mutex mutex;
     static NonDecreasingElapsedTime elapsed;
     std::lock_guard<std::mutex> lock(mutex);
     // Read under the lock, so a later reader never gets an earlier reading.
     return elapsed.Next(MonotonicSeconds());
-}
-
-void SetTimeSinceStartupSourceForTests(TimeSinceStartupSource source)
-{
-    gTestSource.store(source, std::memory_order_release);
 }

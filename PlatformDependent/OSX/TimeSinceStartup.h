@@ -1,15 +1,16 @@
 #pragma once
 // The engine's clock: seconds since the first call, for frame timing, idle
 // times and time stamps. It never runs backward. Callable from any thread.
+#include "Runtime/Core/Hook.h"
 
 double GetTimeSinceStartup();
 
 // CPU seconds the process has used, all its threads together.
 double GetProcessCpuSeconds();
 
-// Tests drive the clock through their own source; null restores the real one.
+// Tests drive the clock through their own source; null: the real clock.
 typedef double (*TimeSinceStartupSource)();
-void SetTimeSinceStartupSourceForTests(TimeSinceStartupSource source);
+extern HookSlot<TimeSinceStartupSource> gTimeSinceStartupSourceHook;
 
 // Turns readings of a clock into seconds since the first reading that never
 // decrease: a step backward is absorbed into an offset, so the result holds

@@ -30,9 +30,10 @@ SUITE(TimeSinceStartupTests)
             CHECK(now >= previous);
             previous = now;
         }
-        SetTimeSinceStartupSourceForTests(FixedSource);
-        CHECK_EQUAL(42.0, GetTimeSinceStartup());
-        SetTimeSinceStartupSourceForTests(nullptr);
+        {
+            ScopedHook fixed(gTimeSinceStartupSourceHook, FixedSource);
+            CHECK_EQUAL(42.0, GetTimeSinceStartup());
+        }
         CHECK(GetTimeSinceStartup() >= previous);
     }
 

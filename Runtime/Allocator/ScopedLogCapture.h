@@ -11,14 +11,10 @@ class ScopedLogCapture
 {
 public:
     ScopedLogCapture()
-        : m_Previous(GetLogEntryHandler())
     {
         s_Length = 0;
         s_Text[0] = '\0';
-        SetLogEntryHandler(&Capture);
     }
-    // Puts the previous handler (the test reporter's, in the test host) back.
-    ~ScopedLogCapture() { SetLogEntryHandler(m_Previous); }
     ScopedLogCapture(const ScopedLogCapture&) = delete;
     ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
 
@@ -49,7 +45,8 @@ private:
         return false;
     }
 
-    LogEntryHandler m_Previous;
+    // Puts the previous handler (the test reporter's, in the test host) back.
+    ScopedHook<LogEntryHandler> m_Capture{gLogEntryHandlerHook, &Capture};
     static inline char s_Text[16384];
     static inline size_t s_Length = 0;
 };

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/AnimatorSampleHook.h"
 #include "Runtime/Animation/AnimatorUpdatePipeline.h"
+#include "Runtime/Animation/AnimatorVisibilityCulling.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/AvatarRootSearch.h"
@@ -59,8 +60,6 @@ math::trsX TransformToAvatarX(const Transform& transform)
                       math::float4(scale.x, scale.y, scale.z, 1.0f));
 }
 } // namespace
-
-constinit HookSlot<Animator::PipelineHooks> gAnimatorPipelineHooks;
 
 // ---- data sets
 
@@ -182,8 +181,7 @@ void Animator::InitializeClass()
     kinetra::animation::InitializeMuscleClipTables();
     HumanTrait::InitializeClass();
     gAnimatorSampleHook.Install(&SampleWithAnimator);
-    SetReferencePoseBuilder(&BuildClipReferencePose);
-    AnimatorUpdatePipeline::Install();
+    gReferencePoseBuilderHook.Install(&BuildClipReferencePose);
 }
 
 void Animator::CleanupClass()
@@ -278,28 +276,25 @@ void Animator::OnAddComponent(Object* component)
 {
     if (component == nullptr || !component->IsDerivedFrom(Renderer::kClassID))
         return;
-    if (GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActive() && gAnimatorPipelineHooks.Get().initializeVisibilityCulling != nullptr)
-        gAnimatorPipelineHooks.Get().initializeVisibilityCulling(*this);
+    if (GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActive())
+        AnimatorVisibilityCulling::InitializeVisibilityCulling(*this);
 }
 
-// ---- pipeline hooks
+// ---- update passes
 
 void Animator::BatchedFKPass(const DirectorJobArray& jobs)
 {
-    if (gAnimatorPipelineHooks.Get().firstPass != nullptr)
-        gAnimatorPipelineHooks.Get().firstPass(jobs);
+    AnimatorUpdatePipeline::FirstPass(jobs);
 }
 
 void Animator::BatchedIKPass(const DirectorJobArray& jobs)
 {
-    if (gAnimatorPipelineHooks.Get().secondPass != nullptr)
-        gAnimatorPipelineHooks.Get().secondPass(jobs);
+    AnimatorUpdatePipeline::SecondPass(jobs);
 }
 
 void Animator::UpdateWithDelta(float delta)
 {
-    if (gAnimatorPipelineHooks.Get().updateWithDelta != nullptr)
-        gAnimatorPipelineHooks.Get().updateWithDelta(*this, delta);
+    AnimatorUpdatePipeline::UpdateWithDelta(*this, delta);
 }
 
 void Animator::GetStages(dynamic_array<StageDesc>& stages)
@@ -347,11 +342,9 @@ void Animator::RemoveFromManager()
 void Animator::Deactivate(Norvo::DeactivateOperation operation)
 {
     Super::Deactivate(operation);
-    if (gAnimatorPipelineHooks.Get().clearRelatedPropertyBlocks != nullptr)
-        gAnimatorPipelineHooks.Get().clearRelatedPropertyBlocks(*this);
+    AnimatorVisibilityCulling::ClearRelatedPropertyBlocks(*this);
     ClearObject();
-    if (gAnimatorPipelineHooks.Get().clearContainedRenderers != nullptr)
-        gAnimatorPipelineHooks.Get().clearContainedRenderers(*this);
+    AnimatorVisibilityCulling::ClearContainedRenderers(*this);
 }
 
 void Animator::Reset()
@@ -406,8 +399,8 @@ void Animator::Rebind()
 {
     m_BoundPlayable = nullptr;
     CreateObject();
-    if (GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActive() && gAnimatorPipelineHooks.Get().initializeVisibilityCulling != nullptr)
-        gAnimatorPipelineHooks.Get().initializeVisibilityCulling(*this);
+    if (GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActive())
+        AnimatorVisibilityCulling::InitializeVisibilityCulling(*this);
 }
 
 void Animator::CreateObject()
@@ -425,8 +418,7 @@ void Animator::CreateObject()
     SetupAvatarDataSet(avatarConstant, m_AvatarDataSet, false);
     CreateBindings();
     CreatePlayableMemory();
-    if (gAnimatorPipelineHooks.Get().collectAnimatedRenderers != nullptr)
-        gAnimatorPipelineHooks.Get().collectAnimatedRenderers(*this);
+    AnimatorVisibilityCulling::CollectAnimatedRenderers(*this);
 }
 
 void Animator::ClearObject()
@@ -1017,8 +1009,7 @@ void Animator::SetCullingMode(CullingMode mode)
     if (m_CullingMode == mode)
         return;
     m_CullingMode = mode;
-    if (gAnimatorPipelineHooks.Get().cullingModeChanged != nullptr)
-        gAnimatorPipelineHooks.Get().cullingModeChanged(*this);
+    AnimatorVisibilityCulling::InitializeVisibilityCulling(*this);
 }
 
 void Animator::SetUpdateMode(UpdateMode mode)

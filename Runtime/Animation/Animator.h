@@ -8,7 +8,6 @@
 #include "Runtime/Animation/AnimatorInfo.h"
 #include "Runtime/Animation/Director/AnimationPlayableEvaluation.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Core/Hook.h"
 #include "Runtime/Director/Core/DirectorPlayer.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/Quaternion.h"
@@ -431,19 +430,6 @@ public:
     // The hash of a script string's name: its low bytes when all code units are ASCII, else its UTF-8 bytes; 0 for null.
     static int ScriptingStringToCRC32(MonoString* name);
 
-    // The update passes' stage callbacks: what the update pipeline installs.
-    struct PipelineHooks
-    {
-        DirectorStageCallback firstPass = nullptr;
-        DirectorStageCallback secondPass = nullptr;
-        // Culling: contained renderers recollected, released, and the animated ones gathered.
-        void (*initializeVisibilityCulling)(Animator& animator) = nullptr;
-        void (*clearContainedRenderers)(Animator& animator) = nullptr;
-        void (*collectAnimatedRenderers)(Animator& animator) = nullptr;
-        void (*clearRelatedPropertyBlocks)(Animator& animator) = nullptr;
-        void (*cullingModeChanged)(Animator& animator) = nullptr;
-        void (*updateWithDelta)(Animator& animator, float delta) = nullptr;
-    };
     static void BatchedFKPass(const DirectorJobArray& jobs);
     static void BatchedIKPass(const DirectorJobArray& jobs);
     // A script's manual update by delta seconds: both passes, even when disabled.
@@ -524,6 +510,5 @@ private:
     AnimatorControllerPlayable* m_ControllerPlayable;
     AnimationPlayable* m_BoundPlayable;
 };
-extern HookSlot<Animator::PipelineHooks> gAnimatorPipelineHooks;
 
 void RegisterClass_Animator();

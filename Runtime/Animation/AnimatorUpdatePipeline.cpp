@@ -49,8 +49,6 @@ ProfilerInformation gFireAnimationEventsMarker("Animator.FireAnimationEvents", k
 // Batches up to this size keep their job records on the stack.
 const int kStackJobCount = 248;
 
-AnimatorUpdatePipeline::JobGroupRunner s_JobGroupRunner = nullptr;
-
 // A listed animator with its id: a callback may destroy it outright, so
 // every step looks it up again before touching it.
 struct AnimatorRef
@@ -147,9 +145,9 @@ void RunJobGroup(const AnimatorList& animators, JobFunc function)
     }
     if (count == 0)
         return;
-    if (s_JobGroupRunner != nullptr)
+    if (const AnimatorUpdatePipeline::JobGroupRunner runner = gJobGroupRunnerHook.Get())
     {
-        s_JobGroupRunner(jobs, count);
+        runner(jobs, count);
         return;
     }
     JobFence fence;
@@ -433,24 +431,7 @@ void RunSecondPass(const DirectorJobArray& jobs, bool manual, const FrameDeltas&
 }
 } // namespace
 
-void AnimatorUpdatePipeline::Install()
-{
-    Animator::PipelineHooks hooks;
-    hooks.firstPass = &FirstPass;
-    hooks.secondPass = &SecondPass;
-    hooks.initializeVisibilityCulling = &AnimatorVisibilityCulling::InitializeVisibilityCulling;
-    hooks.clearContainedRenderers = &AnimatorVisibilityCulling::ClearContainedRenderers;
-    hooks.collectAnimatedRenderers = &AnimatorVisibilityCulling::CollectAnimatedRenderers;
-    hooks.clearRelatedPropertyBlocks = &AnimatorVisibilityCulling::ClearRelatedPropertyBlocks;
-    hooks.cullingModeChanged = &AnimatorVisibilityCulling::InitializeVisibilityCulling;
-    hooks.updateWithDelta = &UpdateWithDelta;
-    gAnimatorPipelineHooks.Install(hooks);
-}
-
-void AnimatorUpdatePipeline::SetJobGroupRunner(JobGroupRunner runner)
-{
-    s_JobGroupRunner = runner;
-}
+constinit HookSlot<AnimatorUpdatePipeline::JobGroupRunner> gJobGroupRunnerHook;
 
 void AnimatorUpdatePipeline::FirstPass(const DirectorJobArray& jobs)
 {

@@ -4,6 +4,7 @@
 // then retargeting, the per-layer IK callbacks, IK and write-back. Heavy
 // steps run as one job per animator; whatever may call scripts or touch the
 // scene runs on the main thread between the job groups.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Director/Core/DirectorTypes.h"
 
 struct Job;
@@ -13,9 +14,6 @@ class Animator;
 class AnimatorUpdatePipeline
 {
 public:
-    // Hands the passes and the culling entry points to the Animator.
-    static void Install();
-
     static void FirstPass(const DirectorJobArray& jobs);
     static void SecondPass(const DirectorJobArray& jobs);
     static void UpdateAvatars(const DirectorJobArray& jobs, bool firstPass, bool secondPass, bool manual);
@@ -25,10 +23,8 @@ public:
     static void UpdateWithDelta(Animator& animator, float delta);
 
     // Runs one group of per-animator jobs and returns once all are done.
-    // Null (the default) runs them on our job system; another scheduler may
-    // be put in to measure ours against it on the very same passes.
+    // gJobGroupRunnerHook.
     typedef void (*JobGroupRunner)(const Job* jobs, int count);
-    static void SetJobGroupRunner(JobGroupRunner runner);
 
     // The steps of one animator; the jobs call the first four.
     static void ProcessAnimationsStep(Animator& animator);
@@ -40,3 +36,7 @@ public:
     // Whether some initialised controller playable of the animator has an IK pass on the layer.
     static bool NeedsIKOnLayer(Animator& animator, int layer);
 };
+
+// Null (the default) runs the groups on our job system; another scheduler may
+// be put in to measure ours against it on the very same passes.
+extern HookSlot<AnimatorUpdatePipeline::JobGroupRunner> gJobGroupRunnerHook;

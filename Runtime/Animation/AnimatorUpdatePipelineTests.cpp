@@ -271,10 +271,10 @@ SUITE(AnimatorUpdatePipelineTests)
             animators.push_back(static_cast<Animator*>(AddComponent(GameObjectOf(character), "Animator", nullptr)));
         }
         const int count = kOthers + 1;
-        AnimatorUpdatePipeline::SetJobGroupRunner(&CountingRunner);
         const bool clearedCases[] = {false, true};
         for (bool cleared : clearedCases)
         {
+            ScopedHook runner(gJobGroupRunnerHook, &CountingRunner);
             for (Animator* each : animators)
             {
                 each->SetRuntimeAnimatorController(nullptr);
@@ -305,7 +305,6 @@ SUITE(AnimatorUpdatePipelineTests)
                             " events",
                         seen);
         }
-        AnimatorUpdatePipeline::SetJobGroupRunner(nullptr);
         for (size_t i = 1; i < animators.size(); ++i)
             DestroyObjectHighLevel(animators[i], true);
     }
@@ -520,9 +519,10 @@ SUITE(AnimatorUpdatePipelineTests)
         REQUIRE CHECK(animator->GetPlayableController() != nullptr);
         s_RunnerGroups = 0;
         s_RunnerJobs = 0;
-        AnimatorUpdatePipeline::SetJobGroupRunner(&CountingRunner);
-        RunStages(0.1f);
-        AnimatorUpdatePipeline::SetJobGroupRunner(nullptr);
+        {
+            ScopedHook runner(gJobGroupRunnerHook, &CountingRunner);
+            RunStages(0.1f);
+        }
         // A generic animator: the evaluation group, then the write group.
         CHECK_EQUAL(2, s_RunnerGroups);
         CHECK_EQUAL(2, s_RunnerJobs);

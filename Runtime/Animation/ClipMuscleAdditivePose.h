@@ -17,7 +17,7 @@ void InitClipMuscleAdditivePose(kinetra::animation::ClipMuscleConstant& constant
                                 const NorvoEngine::Animation::AnimationSetBindings* bindings, float time,
                                 kinetra::memory::Allocator& allocator);
 
-// What the muscle clip builder calls (SetReferencePoseBuilder): the two
+// What the muscle clip builder calls (gReferencePoseBuilderHook): the two
 // clips' set bindings around InitClipMuscleAdditivePose.
 void BuildClipReferencePose(AnimationClip& clip, AnimationClip& reference, kinetra::animation::ClipMuscleConstant& constant,
                             const kinetra::animation::ClipMuscleConstant& referenceConstant, float time,

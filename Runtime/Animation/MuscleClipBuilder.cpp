@@ -328,20 +328,7 @@ kinetra::animation::ClipMuscleConstant* BuildMuscleClip(const KinetraClipBuilder
     return constant;
 }
 
-namespace
-{
-ReferencePoseBuilder s_ReferencePoseBuilder = nullptr;
-}
-
-void SetReferencePoseBuilder(ReferencePoseBuilder builder)
-{
-    s_ReferencePoseBuilder = builder;
-}
-
-ReferencePoseBuilder GetReferencePoseBuilder()
-{
-    return s_ReferencePoseBuilder;
-}
+constinit HookSlot<ReferencePoseBuilder> gReferencePoseBuilderHook;
 
 void PatchMuscleClipWithInfo(AnimationClip* clip, const AnimationClipSettings& settings, bool isHuman,
                              kinetra::animation::ClipMuscleConstant* constant, kinetra::memory::Allocator& allocator)
@@ -375,8 +362,9 @@ void PatchMuscleClipWithInfo(AnimationClip* clip, const AnimationClipSettings& s
     // Dereferencing loads the clip when it is not in memory yet.
     AnimationClip* reference = settings.m_ReferencePoseClip;
     const kinetra::animation::ClipMuscleConstant* referenceConstant = reference != nullptr ? reference->GetRuntimeAsset() : nullptr;
-    if (referenceConstant != nullptr && s_ReferencePoseBuilder != nullptr)
-        s_ReferencePoseBuilder(*clip, *reference, *constant, *referenceConstant, settings.m_ReferencePoseTime, allocator);
+    const ReferencePoseBuilder buildReferencePose = gReferencePoseBuilderHook.Get();
+    if (referenceConstant != nullptr && buildReferencePose != nullptr)
+        buildReferencePose(*clip, *reference, *constant, *referenceConstant, settings.m_ReferencePoseTime, allocator);
 }
 
 void CstToAnimationClipSettings(const kinetra::animation::ClipMuscleConstant* constant, AnimationClipSettings& settings)

@@ -5,6 +5,7 @@
 // say which property each value drives. For authoring and import code; the
 // player loads ready-built muscle clips.
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
 #include "Runtime/kinetra/memory/Allocator.h"
@@ -94,8 +95,7 @@ kinetra::animation::ClipMuscleConstant* BuildMuscleClip(const KinetraClipBuilder
 typedef void (*ReferencePoseBuilder)(AnimationClip& clip, AnimationClip& reference, kinetra::animation::ClipMuscleConstant& constant,
                                      const kinetra::animation::ClipMuscleConstant& referenceConstant, float time,
                                      kinetra::memory::Allocator& allocator);
-void SetReferencePoseBuilder(ReferencePoseBuilder builder);
-ReferencePoseBuilder GetReferencePoseBuilder();
+extern HookSlot<ReferencePoseBuilder> gReferencePoseBuilderHook;
 
 // Writes the settings into the constant and computes its start and stop
 // values, and for human clips the delta pose and average speed. With a

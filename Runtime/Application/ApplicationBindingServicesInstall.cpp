@@ -20,10 +20,13 @@ namespace
         services.streamingAssetsPath = &GetStreamingAssetsPath;
         services.persistentDataPath = &GetPersistentDataPathApplicationSpecific;
         services.temporaryCachePath = &GetTemporaryCachePathApplicationSpecific;
-        SetApplicationBindingServices(services);
+        gApplicationBindingHooks.Install(services);
     }
 
-    void RemoveApplicationBindingServices(void*) { SetApplicationBindingServices(ApplicationBindingServices{}); }
+    void RemoveApplicationBindingServices(void*)
+    {
+        gApplicationBindingHooks.Install(ApplicationBindingServices());
+    }
 
     RegisterRuntimeInitializeAndCleanup gApplicationBindingServices(InstallApplicationBindingServices, RemoveApplicationBindingServices, 0);
 }

@@ -7,12 +7,12 @@ namespace
 {
     void InstallDefaultCacheName(void*)
     {
-        CachingManager::SetDefaultCacheNameFunction(&GetDefaultApplicationIdentifierForCache);
+        gDefaultCacheNameHook.Install(&GetDefaultApplicationIdentifierForCache);
     }
 
     void RemoveDefaultCacheName(void*)
     {
-        CachingManager::SetDefaultCacheNameFunction(nullptr);
+        gDefaultCacheNameHook.Install(nullptr);
     }
 
     RegisterRuntimeInitializeAndCleanup gCachingStartup(InstallDefaultCacheName, RemoveDefaultCacheName, 0);

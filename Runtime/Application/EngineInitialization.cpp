@@ -145,7 +145,10 @@ bool InitializeEngineNoGraphics()
     InstallProfilerRenderThreadControl();
     InstallProfilerGPUTimerDevice();
     ProfilerConnection::Initialize();
-    ProfilerConnection::SetMemoryReportProviders(MemorySnapshots::CaptureMemorySnapshot, ObjectMemoryProfiler::TakeMemorySnapshot);
+    ProfilerConnection::MemoryReportProviders memoryReports;
+    memoryReports.snapshot = MemorySnapshots::CaptureMemorySnapshot;
+    memoryReports.objectReport = ObjectMemoryProfiler::TakeMemorySnapshot;
+    gProfilerMemoryReportHooks.Install(memoryReports);
     profiler::InitializeProfilerInstrumentation();
     FrameDebugger::Initialize();
     InitializeBatchDelete();

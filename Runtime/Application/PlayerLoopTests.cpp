@@ -18,17 +18,12 @@ namespace
     {
         PlayerLoopFixture()
         {
-            SetTimeSinceStartupSourceForTests(&LeapingClock);
             time = NewTestObject<SteppedTimeManager>(true);
             installedTime = new ScopedTimeManager(time);
             time->ResetTime(true);
             time->SetFixedDeltaTime(0.02f);
         }
-        ~PlayerLoopFixture() override
-        {
-            delete installedTime;
-            SetTimeSinceStartupSourceForTests(nullptr);
-        }
+        ~PlayerLoopFixture() override { delete installedTime; }
 
         // Fixed time caught up with frame time 1.00; the next frame lands on frameTime.
         void PrepareFixedTimeAtOneSecond(double frameTime)
@@ -46,6 +41,7 @@ namespace
         RecordingScreenManager screen;
         SteppedTimeManager* time;
         ScopedTimeManager* installedTime;
+        ScopedHook<TimeSinceStartupSource> clock{gTimeSinceStartupSourceHook, &LeapingClock};
     };
 
     // One frame's slots, in the order of the frame's steps, with two fixed passes.

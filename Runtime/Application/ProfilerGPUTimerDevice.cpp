@@ -47,5 +47,5 @@ namespace
 void InstallProfilerGPUTimerDevice()
 {
     static CurrentDeviceTimers s_Timers;
-    GPUProfiler::SetDevice(&s_Timers);
+    gGPUProfilerDeviceHook.Install(&s_Timers);
 }

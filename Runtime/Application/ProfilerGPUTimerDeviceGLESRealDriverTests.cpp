@@ -25,18 +25,16 @@ namespace
 
     struct ProfiledDeviceFixture : GfxDeviceGLESFixture
     {
-        ProfiledDeviceFixture() : previous(GPUProfiler::GetDevice())
+        ProfiledDeviceFixture()
         {
             NorvoProfiler::Get().ResetForTests();
             InstallProfilerGPUTimerDevice();
-            NorvoProfiler::SetFrameSender(RecordSent);
+            gProfilerFrameSenderHook.Install(RecordSent);
         }
         ~ProfiledDeviceFixture()
         {
-            NorvoProfiler::SetFrameSender(nullptr);
             NorvoProfiler::Get().ResetForTests();
             NorvoProfiler::CleanupGfx();
-            GPUProfiler::SetDevice(previous);
             gSentSamples.clear();
             gSentGPUTimes.clear();
         }
@@ -61,7 +59,8 @@ namespace
             }
         }
 
-        GPUProfilerDevice* previous;
+        ScopedHook<GPUProfilerDevice*> keepDevice{gGPUProfilerDeviceHook, gGPUProfilerDeviceHook.Get()};
+        ScopedHook<ProfilerFrameSender> keepSender{gProfilerFrameSenderHook, gProfilerFrameSenderHook.Get()};
     };
 
     struct PacedHeadset : IVRDevice
@@ -115,7 +114,7 @@ SUITE(ProfilerGPUTimerDeviceGLESRealDriver)
             gSentGPUTimes.clear();
             GetGraphicsCaps().supportsTimerQuery = c.supported;
             GetGraphicsCaps().buggyTimerQuery = c.buggy;
-            CHECK(!GPUProfiler::GetDevice()->HasTimerQueries());
+            CHECK(!gGPUProfilerDeviceHook.Get()->HasTimerQueries());
             RunFrames();
             REQUIRE CHECK_EQUAL(1u, gSentSamples.size());
             CHECK(gSentSamples[0].empty());
@@ -126,7 +125,7 @@ SUITE(ProfilerGPUTimerDeviceGLESRealDriver)
 
     TEST_FIXTURE(ProfiledDeviceFixture, HeadsetPacingFrames_IsReportedThroughTheInstalledVRDevice)
     {
-        GPUProfilerDevice* timers = GPUProfiler::GetDevice();
+        GPUProfilerDevice* timers = gGPUProfilerDeviceHook.Get();
         IVRDevice* previousVR = GetIVRDevice();
         SetIVRDevice(nullptr);
         CHECK(!timers->VRDisablesVSync());

@@ -12,4 +12,7 @@ namespace
     }
 }
 
-void InstallProfilerRenderThreadControl() { NorvoProfiler::SetRenderThreadControl(SendToRenderThread); }
+void InstallProfilerRenderThreadControl()
+{
+    gProfilerRenderThreadControlHook.Install(SendToRenderThread);
+}

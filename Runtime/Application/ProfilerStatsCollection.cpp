@@ -213,6 +213,6 @@ void CollectProfilerStats(AllProfilerStats& stats)
 
 void InstallProfilerStatsCollection()
 {
-    GfxDeviceStats::SetRelatedIDMemorySizeFunc(RelatedIDMemorySize);
-    NorvoProfiler::SetStatsCollector(CollectFrameStats);
+    gRelatedIDMemorySizeHook.Install(RelatedIDMemorySize);
+    gProfilerStatsCollectorHook.Install(CollectFrameStats);
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Application/ProfilerStatsCollection.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/INetwork.h"
@@ -47,7 +48,6 @@ namespace
         }
         ~ModuleStatsFixture()
         {
-            NorvoProfiler::SetStatsCollector(nullptr);
             NorvoProfiler::Get().ResetForTests();
             SetIPhysics2D(saved2D);
             SetIPhysics(saved3D);
@@ -64,6 +64,10 @@ namespace
             NorvoProfiler::RecordPreviousFrame(kModePlaying);
             return NorvoProfiler::Get().GetCurrentFrame();
         }
+        ScopedHook<ProfilerStatsCollector> keepCollector{gProfilerStatsCollectorHook,
+                                                         gProfilerStatsCollectorHook.Get()};
+        ScopedHook<GfxDeviceStats::RelatedMemorySizeFunc> keepSizes{gRelatedIDMemorySizeHook,
+                                                                    gRelatedIDMemorySizeHook.Get()};
         Counting2DPhysics physics2D;
         CountingNetwork network;
         IPhysics2D* saved2D;

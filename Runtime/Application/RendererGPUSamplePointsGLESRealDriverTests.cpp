@@ -40,15 +40,14 @@ namespace
 
     struct RendererSamplesFixture : cameratest::SceneGLESFixture
     {
-        RendererSamplesFixture() : SceneGLESFixture(kSampledTargetSize), previous(GPUProfiler::GetDevice())
+        RendererSamplesFixture() : SceneGLESFixture(kSampledTargetSize)
         {
             NorvoProfiler::Get().ResetForTests();
             InstallProfilerGPUTimerDevice();
-            NorvoProfiler::SetFrameSender(RecordSentNames);
+            gProfilerFrameSenderHook.Install(RecordSentNames);
         }
         ~RendererSamplesFixture() override
         {
-            NorvoProfiler::SetFrameSender(nullptr);
             NorvoProfiler::Get().ResetForTests();
             if (device != nullptr)
             {
@@ -58,11 +57,11 @@ namespace
                 if (texture != nullptr)
                     DestroySingleObject(texture);
             }
-            GPUProfiler::SetDevice(previous);
             gSentNames.clear();
         }
 
-        GPUProfilerDevice* previous;
+        ScopedHook<GPUProfilerDevice*> keepDevice{gGPUProfilerDeviceHook, gGPUProfilerDeviceHook.Get()};
+        ScopedHook<ProfilerFrameSender> keepSender{gProfilerFrameSenderHook, gProfilerFrameSenderHook.Get()};
         RenderTexture* texture = nullptr;
     };
 }

@@ -15,13 +15,13 @@ namespace
         hooks.cleanupAfterLoad = CleanupAfterLoad;
         hooks.resetInput = ResetInput;
         gSceneActivationHooks.Install(hooks);
-        SetCollectSceneGameObjectsFunction(CollectSceneGameObjects);
+        gCollectSceneGameObjectsHook.Install(CollectSceneGameObjects);
     }
 
     void UninstallSceneLoadingHooks(void*)
     {
         gSceneActivationHooks.Install(SceneActivationHooks());
-        SetCollectSceneGameObjectsFunction(nullptr);
+        gCollectSceneGameObjectsHook.Install(nullptr);
     }
 
     RegisterRuntimeInitializeAndCleanup gSceneLoadingHooks(InstallSceneLoadingHooks, UninstallSceneLoadingHooks);

@@ -7,30 +7,15 @@
 
 #include <cstring>
 
-namespace
-{
-    WWW::Factory gFactory = nullptr;
-    WWW::RequestFactory gRequestFactory = nullptr;
-}
-
-void WWW::SetFactory(Factory factory)
-{
-    gFactory = factory;
-}
+constinit HookSlot<WWW::Factory> gWWWFactoryHook;
+constinit HookSlot<WWW::RequestFactory> gWWWRequestFactoryHook;
 
 WWW* WWW::Create(const char* url, bool storeInCache, const Hash128& version, std::uint32_t crc)
 {
-    if (gFactory != nullptr)
-        return gFactory(url, storeInCache, version, crc);
+    if (const Factory factory = gWWWFactoryHook.Get())
+        return factory(url, storeInCache, version, crc);
     // The built-in transport cannot store into the disk cache.
     return Create(url, nullptr, -1, Headers(), version, crc);
-}
-
-WWW::RequestFactory WWW::SetRequestFactory(RequestFactory factory)
-{
-    RequestFactory previous = gRequestFactory;
-    gRequestFactory = factory;
-    return previous;
 }
 
 WWW* WWW::Create(const char* url, const void* postData, int postLength, const Headers& headers, const Hash128& version,
@@ -41,8 +26,8 @@ WWW* WWW::Create(const char* url, const void* postData, int postLength, const He
     Headers sent = headers;
     if (std::strlen(url) >= 4 && std::strncmp(url, "http", 4) == 0)
         sent["X-Norvo-Version"] = kNorvoVersion;
-    if (gRequestFactory != nullptr)
-        return gRequestFactory(url, postData, postLength, sent, version, crc);
+    if (const RequestFactory factory = gWWWRequestFactoryHook.Get())
+        return factory(url, postData, postLength, sent, version, crc);
     return new WWWCurl(url, postData, postLength, sent, version, crc);
 }
 

@@ -4,6 +4,7 @@
 // bundle in the disk cache. Downloads are made through an installable
 // factory, so this layer runs over any transport; the web layer installs
 // its own, tests install local ones.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Hash128.h"
@@ -25,10 +26,9 @@ public:
         kWWWTypeCached = 2
     };
 
+    // gWWWFactoryHook. Without a factory, a plain download that stores
+    // nothing. Bundle downloads send no post data and no extra headers.
     typedef WWW* (*Factory)(const char* url, bool storeInCache, const Hash128& version, std::uint32_t crc);
-    static void SetFactory(Factory factory);
-    // Without a factory, a plain download that stores nothing. Bundle
-    // downloads send no post data and no extra headers.
     static WWW* Create(const char* url, bool storeInCache, const Hash128& version, std::uint32_t crc);
 
     // Request headers by name; a later value for a name replaces the earlier.
@@ -37,8 +37,6 @@ public:
     // -1 sends no body. "http" URLs get the engine's version header.
     typedef WWW* (*RequestFactory)(const char* url, const void* postData, int postLength, const Headers& headers,
                                    const Hash128& version, std::uint32_t crc);
-    // Null restores the built-in transport; returns the factory it replaces.
-    static RequestFactory SetRequestFactory(RequestFactory factory);
     static WWW* Create(const char* url, const void* postData, int postLength, const Headers& headers, const Hash128& version,
                        std::uint32_t crc);
 
@@ -117,6 +115,10 @@ private:
     AudioClip* m_AudioClip = nullptr;
     std::atomic<int> m_RefCount{1};
 };
+
+// The downloads tests make instead of the built-in transport.
+extern HookSlot<WWW::Factory> gWWWFactoryHook;
+extern HookSlot<WWW::RequestFactory> gWWWRequestFactoryHook;
 
 // The repeating delayed call of CallWhenDone. Its callback is public so that
 // stopping a behaviour's coroutines can cancel the downloads they wait for.

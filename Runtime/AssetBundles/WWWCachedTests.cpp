@@ -91,13 +91,8 @@ namespace
             version.hashData.bytes[5] = 1;
             url = WriteBytes("level.bundle", BundleArchive(kLzmaStream, "CAB-level", BundleFileBytes("level")));
             LocalFileWWW::s_Log = &log;
-            WWW::SetFactory(&LocalFileWWW::Make);
         }
-        ~CachedDownloadFixture() override
-        {
-            WWW::SetFactory(nullptr);
-            LocalFileWWW::s_Log = nullptr;
-        }
+        ~CachedDownloadFixture() override { LocalFileWWW::s_Log = nullptr; }
 
         // Console lines of the downloads are expected as they come.
         AssetBundle* Fetch(WWWCached*& www)
@@ -113,6 +108,7 @@ namespace
         Hash128 version;
         std::string url;
         LocalFileWWW::Log log;
+        ScopedHook<WWW::Factory> localFiles{gWWWFactoryHook, &LocalFileWWW::Make};
     };
 }
 

@@ -28,7 +28,6 @@ namespace
     {
         EffectHostFixture()
         {
-            SetPluginExecutableFinder(EffectHostTestFinder);
             FindAndLoadNorvoPlugin("Recorder", &handle);
             setListed = reinterpret_cast<void (*)(int)>(dlsym(handle, "RecorderPluginSetListedEffects"));
             gainReleases = reinterpret_cast<int (*)()>(dlsym(handle, "RecorderPluginGainReleases"));
@@ -40,7 +39,6 @@ namespace
                 setListed(5);
             ReleaseAudioEffectDefinitions();
             UnloadAllPlugins();
-            SetPluginExecutableFinder(nullptr);
         }
 
         AudioEffectInternalDefinition* Find(const char* name) { return GetAudioEffectDefinition(name, nullptr, 0); }
@@ -51,6 +49,7 @@ namespace
         void (*setListed)(int) = nullptr;
         int (*gainReleases)() = nullptr;
         AudioManager* manager = nullptr;
+        ScopedHook<PluginExecutableFinder> finder{gPluginExecutableFinderHook, EffectHostTestFinder};
     };
 
     // Runs a unit's read callback as the mixer thread would.

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/LocalSerializedObjectIdentifier.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ScriptingObjectSeam.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstddef>
 #include <cstdint>
@@ -153,9 +154,8 @@ public:
     static Object* IDToPointer(int instanceID);
     // Zeroes every ID that is in the table, so the caller loads the rest.
     static void CheckInstanceIDsLoaded(int* instanceIDs, int count);
-    // Called with the instance ID in destruction step 1; null for none.
+    // Called with the instance ID in destruction step 1 (gObjectDestroyedHook).
     typedef void DestroyedCallback(int instanceID);
-    static void RegisterDestroyedCallback(DestroyedCallback* callback);
 
     // The object table, between runtime start-up and shutdown. Written only
     // under the object-creation lock; read without it on the main thread.
@@ -233,6 +233,9 @@ private:
     ScriptingObjectPtr m_CachedScriptingObject;
     int m_ProfilerStatsIndex;
 };
+
+// Nothing watches destructions in a game; null for none.
+extern HookSlot<Object::DestroyedCallback*> gObjectDestroyedHook;
 
 // The main-thread dereference of an instance ID (no lock): the table's
 // object, else for a positive ID the persistent manager's; null for 0.

@@ -7,13 +7,9 @@
 namespace
 {
     bool gDisableImmediateDestruction = false;
-    Object::DestroyedCallback* gDestroyedCallback = nullptr;
 }
 
-void Object::RegisterDestroyedCallback(DestroyedCallback* callback)
-{
-    gDestroyedCallback = callback;
-}
+constinit HookSlot<Object::DestroyedCallback*> gObjectDestroyedHook;
 
 void SetDisableImmediateDestruction(bool disable)
 {
@@ -58,8 +54,8 @@ void delete_object_internal_step1(Object* object)
     if (inTable && IsInObjectTable(object, instanceID))
         Object::ms_IDToPointer->erase(instanceID);
 
-    if (gDestroyedCallback != nullptr)
-        gDestroyedCallback(instanceID);
+    if (Object::DestroyedCallback* const destroyed = gObjectDestroyedHook.Get())
+        destroyed(instanceID);
 
     object->MainThreadCleanup();
     object->m_InstanceID = 0;

@@ -341,7 +341,7 @@ SUITE(ObjectTableTests)
     {
         static std::vector<int> destroyedIDs;
         destroyedIDs.clear();
-        Object::RegisterDestroyedCallback([](int instanceID) { destroyedIDs.push_back(instanceID); });
+        ScopedHook destroyed(gObjectDestroyedHook, [](int instanceID) { destroyedIDs.push_back(instanceID); });
         TestFixtureBase fixture;
         CleanupRecorder* object = fixture.NewTestObject<CleanupRecorder>(false);
         int instanceID = object->GetInstanceID();
@@ -354,7 +354,6 @@ SUITE(ObjectTableTests)
         CHECK(!CleanupRecorder::foundInTableDuringCleanup);
         CHECK(destroyedIDs == std::vector<int>{instanceID});
         delete_object_internal_step2(object);
-        Object::RegisterDestroyedCallback(nullptr);
         delete_object_internal(nullptr);
         DestroySingleObject(nullptr);
         UnloadObject(nullptr);

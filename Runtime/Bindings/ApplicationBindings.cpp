@@ -41,8 +41,6 @@ using namespace bindings;
 
 namespace
 {
-    ApplicationBindingServices gServices = {};
-
     const char* const kNorvoVersion = "1.0.0f1";
     // This player always reports reachability through the local area network.
     const int kInternetReachability = 2;
@@ -170,8 +168,8 @@ namespace
     void Application_CUSTOM_CaptureScreenshot(MonoString* fileName, int superSize)
     {
         CheckMainThread("CaptureScreenshot");
-        if (gServices.queueScreenshot != nullptr)
-            gServices.queueScreenshot(ICallString(fileName).AsUTF8(), superSize);
+        if (const auto queueScreenshot = gApplicationBindingHooks.Get().queueScreenshot)
+            queueScreenshot(ICallString(fileName).AsUTF8(), superSize);
     }
 
     unsigned char Application_Get_Custom_PropRunInBackground()
@@ -184,8 +182,8 @@ namespace
     void Application_Set_Custom_PropRunInBackground(unsigned char value)
     {
         CheckMainThread("set_runInBackground");
-        if (gServices.setRunInBackground != nullptr)
-            gServices.setRunInBackground(value != 0);
+        if (const auto setRunInBackground = gApplicationBindingHooks.Get().setRunInBackground)
+            setRunInBackground(value != 0);
     }
 
     unsigned char Application_Get_Custom_PropIsBatchmode()
@@ -240,25 +238,25 @@ namespace
     MonoString* Application_Get_Custom_PropDataPath()
     {
         CheckMainThread("get_dataPath");
-        return Folder(gServices.dataPath);
+        return Folder(gApplicationBindingHooks.Get().dataPath);
     }
 
     MonoString* Application_Get_Custom_PropStreamingAssetsPath()
     {
         CheckMainThread("get_streamingAssetsPath");
-        return Folder(gServices.streamingAssetsPath);
+        return Folder(gApplicationBindingHooks.Get().streamingAssetsPath);
     }
 
     MonoString* Application_Get_Custom_PropPersistentDataPath()
     {
         CheckMainThread("get_persistentDataPath");
-        return Folder(gServices.persistentDataPath);
+        return Folder(gApplicationBindingHooks.Get().persistentDataPath);
     }
 
     MonoString* Application_Get_Custom_PropTemporaryCachePath()
     {
         CheckMainThread("get_temporaryCachePath");
-        return Folder(gServices.temporaryCachePath);
+        return Folder(gApplicationBindingHooks.Get().temporaryCachePath);
     }
 
     MonoString* Application_Get_Custom_PropSrcValue()
@@ -393,14 +391,15 @@ namespace
     int Application_Get_Custom_PropTargetFrameRate()
     {
         CheckMainThread("get_targetFrameRate");
-        return gServices.getTargetFrameRate != nullptr ? gServices.getTargetFrameRate() : -1;
+        const auto getTargetFrameRate = gApplicationBindingHooks.Get().getTargetFrameRate;
+        return getTargetFrameRate != nullptr ? getTargetFrameRate() : -1;
     }
 
     void Application_Set_Custom_PropTargetFrameRate(int rate)
     {
         CheckMainThread("set_targetFrameRate");
-        if (gServices.setTargetFrameRate != nullptr)
-            gServices.setTargetFrameRate(rate);
+        if (const auto setTargetFrameRate = gApplicationBindingHooks.Get().setTargetFrameRate)
+            setTargetFrameRate(rate);
     }
 
     int Application_Get_Custom_PropSystemLanguage()
@@ -538,14 +537,7 @@ namespace
     };
 }
 
-void SetApplicationBindingServices(const ApplicationBindingServices& services)
-{
-    gServices = services;
-}
-const ApplicationBindingServices& GetApplicationBindingServices()
-{
-    return gServices;
-}
+constinit HookSlot<ApplicationBindingServices> gApplicationBindingHooks;
 
 void ExportNorvoEngineApplicationBindings()
 {

@@ -38,7 +38,7 @@ namespace
         DebugBindingsFixture()
         {
             gEntries = &entries;
-            RegisterLogToConsole(&RecordEntry);
+            gLogToConsoleHook.Install(&RecordEntry);
         }
         ~DebugBindingsFixture() override
         {

@@ -63,14 +63,11 @@ namespace
         {
             ResetGameCenter();
             GameCenter::SetScriptBridge(&bridge);
-            // The wrapper's console lines stay out of the system log.
-            SetSystemLogHandlerForTests([](const std::string&) {});
         }
         ~GameCenterBindingsFixture() override
         {
             ResetGameCenter();
             GameCenter::SetScriptBridge(nullptr);
-            SetSystemLogHandlerForTests(nullptr);
         }
 
         template<class... Adders>
@@ -94,6 +91,8 @@ namespace
         }
 
         RecordingBridge bridge;
+        // The wrapper's console lines stay out of the system log.
+        ScopedHook<SystemLogHandler> systemLog{gSystemLogHandlerHook, [](const std::string&) {}};
     };
 }
 

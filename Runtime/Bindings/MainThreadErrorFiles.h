@@ -24,9 +24,9 @@ namespace bindingstest
         MainThreadErrorFiles()
         {
             Files().clear();
-            Previous() = RegisterLogPreprocessor(&Record);
+            Previous() = gLogPreprocessorHook.Install(&Record);
         }
-        ~MainThreadErrorFiles() { RegisterLogPreprocessor(Previous()); }
+        ~MainThreadErrorFiles() { gLogPreprocessorHook.Install(Previous()); }
         MainThreadErrorFiles(const MainThreadErrorFiles&) = delete;
         MainThreadErrorFiles& operator=(const MainThreadErrorFiles&) = delete;
         std::vector<std::string> Seen() const { return Files(); }

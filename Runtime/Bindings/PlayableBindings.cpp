@@ -266,6 +266,6 @@ namespace
 void ExportPlayableBindings()
 {
     // The director clears a destroyed playable's native reference through this.
-    DirectorManager::SetScriptReferenceClearer([](MonoObject* playable) { SetPlayableNode(playable, nullptr); });
+    gScriptReferenceClearerHook.Install([](MonoObject* playable) { SetPlayableNode(playable, nullptr); });
     RegisterICalls(s_PlayableICalls);
 }

@@ -20,7 +20,7 @@ namespace
     // The file and line of the error entries logged meanwhile.
     struct LoggedSites
     {
-        LoggedSites() { Current() = this, RegisterLogToConsole(Record); }
+        LoggedSites() { Current() = this, gLogToConsoleHook.Install(Record); }
         ~LoggedSites() { UnregisterLogToConsole(Record), Current() = nullptr; }
 
         static LoggedSites*& Current()

@@ -51,16 +51,14 @@ namespace
     struct SceneBindingsFixture : scriptframetest::ScriptFrameFixture
     {
         SceneBindingsFixture()
-            : manager(*GetSceneManager()),
-              settings(*NewTestObject<BuildSettings>(true)),
-              previousSettings(GetManagerPtrFromContext(ManagerContext::kBuildSettings)),
-              previousFactories(GetSceneLoadOperationFactories())
+            : manager(*GetSceneManager()), settings(*NewTestObject<BuildSettings>(true)),
+              previousSettings(GetManagerPtrFromContext(ManagerContext::kBuildSettings))
         {
             settings.scenes = {"Assets/Scenes/Menu.scene", "Assets/Scenes/Level1.scene", "Assets/Scenes/Level2.scene",
                                "Assets/Other/Credits.scene", "Assets/Scenes/Boss.scene"};
             settings.AwakeFromLoad(kAwakeLoadedFromFile);
             SetManagerPtrInContext(ManagerContext::kBuildSettings, &settings);
-            SetSceneLoadOperationFactories(SceneLoadOperationFactories{MakeSceneLoad, MakeUnload});
+            gSceneLoadOperationHooks.Install(SceneLoadOperationFactories{MakeSceneLoad, MakeUnload});
             menu = NewScene("Assets/Scenes/Menu.scene", 0, NorvoScene::kLoaded);
             level = NewScene("Assets/Scenes/Level1.scene", 1, NorvoScene::kLoading);
             credits = NewScene("Assets/Other/Credits.scene", 3, NorvoScene::kNotLoaded);
@@ -71,7 +69,6 @@ namespace
             GetPreloadManager().WaitForAllAsyncOperationsToComplete();
             while (manager.GetSceneCount() > 0)
                 manager.RemoveSceneWithoutDestroyingGameObjects(manager.GetSceneAt(manager.GetSceneCount() - 1));
-            SetSceneLoadOperationFactories(previousFactories);
             SetManagerPtrInContext(ManagerContext::kBuildSettings, previousSettings);
         }
 
@@ -97,7 +94,7 @@ namespace
         RuntimeSceneManager& manager;
         BuildSettings& settings;
         Object* previousSettings;
-        SceneLoadOperationFactories previousFactories;
+        ScopedHook<SceneLoadOperationFactories> keepFactories{gSceneLoadOperationHooks, gSceneLoadOperationHooks.Get()};
         NorvoScene* menu;
         NorvoScene* level;
         NorvoScene* credits;

@@ -22,19 +22,15 @@ namespace
         TimeBindingsFixture() : saved(GetManagerPtrFromContext(ManagerContext::kTimeManager))
         {
             gNow = 0.0;
-            SetTimeSinceStartupSourceForTests(&ReadClock);
             time = NewTestObject<TimeManager>(true);
             SetManagerPtrInContext(ManagerContext::kTimeManager, time);
             time->ResetTime(true);
         }
-        ~TimeBindingsFixture() override
-        {
-            SetManagerPtrInContext(ManagerContext::kTimeManager, saved);
-            SetTimeSinceStartupSourceForTests(nullptr);
-        }
+        ~TimeBindingsFixture() override { SetManagerPtrInContext(ManagerContext::kTimeManager, saved); }
 
         Object* saved;
         TimeManager* time;
+        ScopedHook<TimeSinceStartupSource> clock{gTimeSinceStartupSourceHook, &ReadClock};
     };
 
     const char* const kScaleOutOfRange = "Time.timeScale is out of range. Needs to be between 0 and 100.";

@@ -86,16 +86,15 @@ namespace
 
     struct ScriptedDownloadFixture : ScriptFrameFixture
     {
-        ScriptedDownloadFixture() : previous(WWW::SetRequestFactory(&ScriptedDownload::Make)) { ScriptedDownload::s_Record = &record; }
+        ScriptedDownloadFixture() { ScriptedDownload::s_Record = &record; }
         ~ScriptedDownloadFixture() override
         {
             Utils("Destroy");
-            WWW::SetRequestFactory(previous);
             ScriptedDownload::s_Record = nullptr;
         }
 
         ScriptedDownload::Record record;
-        WWW::RequestFactory previous;
+        ScopedHook<WWW::RequestFactory> scripted{gWWWRequestFactoryHook, &ScriptedDownload::Make};
     };
 }
 

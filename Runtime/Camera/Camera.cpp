@@ -132,7 +132,7 @@ void Camera::InitializeClass()
     s_SoftParticlesKeyword = keywords::Create("SOFTPARTICLES_ON");
     s_HDRKeyword = keywords::Create("NORVO_HDR_ON");
     s_GammaColorSpaceKeyword = keywords::Create("NORVO_COLORSPACE_GAMMA");
-    SetCameraIntermediateRenderersFunc([](Camera& camera) { return &camera.GetIntermediateRenderers(); });
+    gCameraIntermediateRenderersHook.Install([](Camera& camera) { return &camera.GetIntermediateRenderers(); });
 }
 
 void Camera::Reset()
@@ -219,8 +219,8 @@ void Camera::MainThreadCleanup()
 {
     if (RenderTexture* target = m_TargetTexture)
         target->Release();
-    if (gCameraRenderingHooks.Get().cleanupAfterRendering != nullptr)
-        gCameraRenderingHooks.Get().cleanupAfterRendering(*this, nullptr);
+    if (const auto cleanupAfterRendering = gCameraRenderingHooks.Get().cleanupAfterRendering)
+        cleanupAfterRendering(*this, nullptr);
     // A script may destroy the camera in the middle of its render.
     CleanupDepthTextures();
     ClearShadowMapCache(m_ShadowCache);
@@ -275,14 +275,14 @@ void Camera::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture
 void Camera::ClearIntermediateRenderers(unsigned long startIndex)
 {
     m_IntermediateRenderers->Clear(startIndex);
-    if (gCameraRenderingHooks.Get().clearIntermediateRenderers != nullptr)
-        gCameraRenderingHooks.Get().clearIntermediateRenderers(*this, startIndex);
+    if (const auto clearIntermediateRenderers = gCameraRenderingHooks.Get().clearIntermediateRenderers)
+        clearIntermediateRenderers(*this, startIndex);
 }
 
 void Camera::Cull(CullResults& results)
 {
-    if (gCameraRenderingHooks.Get().cull != nullptr)
-        gCameraRenderingHooks.Get().cull(*this, results);
+    if (const auto cull = gCameraRenderingHooks.Get().cull)
+        cull(*this, results);
 }
 
 void Camera::DirtyView()

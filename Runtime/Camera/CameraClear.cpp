@@ -50,7 +50,8 @@ uint32_t Camera::GetClearNoSkyboxMask(uint32_t clearMode, bool colorOnly)
 
 Norvo::Material* Camera::GetSkyboxMaterial() const
 {
-    return gCameraRenderingHooks.Get().getSkyboxMaterial != nullptr ? gCameraRenderingHooks.Get().getSkyboxMaterial(*this) : nullptr;
+    const auto getSkyboxMaterial = gCameraRenderingHooks.Get().getSkyboxMaterial;
+    return getSkyboxMaterial != nullptr ? getSkyboxMaterial(*this) : nullptr;
 }
 
 void Camera::Clear()
@@ -71,8 +72,8 @@ void Camera::RenderSkybox()
     if (skybox == nullptr)
         return;
     ExecuteCameraEvent(kRenderCameraEventBeforeSkybox, *g_SharedPassContext);
-    if (gCameraRenderingHooks.Get().renderSkybox != nullptr)
-        gCameraRenderingHooks.Get().renderSkybox(skybox, *this);
+    if (const auto renderSkybox = gCameraRenderingHooks.Get().renderSkybox)
+        renderSkybox(skybox, *this);
     ExecuteCameraEvent(kRenderCameraEventAfterSkybox, *g_SharedPassContext);
 }
 
@@ -102,8 +103,8 @@ void Camera::ClearWithSkybox(bool clearDepth, const Camera* camera)
     SetClippingPlaneShaderProps(*device);
     if (clearDepth)
         GraphicsHelper::Clear(kClearDepthStencil, ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F), 1.0F, 0, &*g_SharedPassContext);
-    if (gCameraRenderingHooks.Get().renderSkybox != nullptr)
-        gCameraRenderingHooks.Get().renderSkybox(skybox, *camera);
+    if (const auto renderSkybox = gCameraRenderingHooks.Get().renderSkybox)
+        renderSkybox(skybox, *camera);
 }
 
 void Camera::ClearFramebuffer(uint32_t clearFlags, const Rectf& rect, const ColorRGBAf& color)

@@ -32,8 +32,6 @@ namespace
 
     const int kForwardPath = 1;
 
-    ShouldUseShadowsFunc gShouldUseShadows = nullptr;
-
     int TagIDOf(const std::string& tag)
     {
         return tag.empty() ? -1 : shadertag::GetShaderTagID(tag);
@@ -113,15 +111,7 @@ uint32_t CameraCullFlags(const Camera& camera, bool standalone)
     return flags;
 }
 
-void SetShouldUseShadowsFunc(ShouldUseShadowsFunc func)
-{
-    gShouldUseShadows = func;
-}
-
-ShouldUseShadowsFunc GetShouldUseShadowsFunc()
-{
-    return gShouldUseShadows;
-}
+constinit HookSlot<ShouldUseShadowsFunc> gShouldUseShadowsHook;
 
 void Camera::StandaloneCull(Shader* replacementShader, const std::string& replacementTag, CullResults& results)
 {
@@ -342,7 +332,8 @@ void Camera::CalculateFarCullDistances(float* distances, float baseFarDistance) 
 
 bool Camera::CalculateCanDoShadows() const
 {
-    if (gShouldUseShadows == nullptr || !gShouldUseShadows(true))
+    const ShouldUseShadowsFunc shouldUseShadows = gShouldUseShadowsHook.Get();
+    if (shouldUseShadows == nullptr || !shouldUseShadows(true))
         return false;
     // Not with an oblique near plane.
     const Matrix4x4f& projection = GetProjectionMatrix();

@@ -1,6 +1,7 @@
 #pragma once
 // A camera's culling request and the answers culling needs from the steps
 // built above it. The culling itself is Camera::CustomCull (CameraCulling.cpp).
+#include "Runtime/Core/Hook.h"
 #include <cstdint>
 
 class Camera;
@@ -38,6 +39,4 @@ uint32_t CameraCullFlags(const Camera& camera, bool standalone);
 // Whether shadows are in use; the shadow-map preparation installs it.
 // Absent, there are no shadows.
 typedef bool (*ShouldUseShadowsFunc)(bool forRendering);
-void SetShouldUseShadowsFunc(ShouldUseShadowsFunc func);
-ShouldUseShadowsFunc GetShouldUseShadowsFunc();
-
+extern HookSlot<ShouldUseShadowsFunc> gShouldUseShadowsHook;

@@ -290,7 +290,7 @@ SUITE(CameraCullingTests)
 
     TEST_FIXTURE(CullFixture, LODGroups_ShowTheLevelOfTheCameraDistance)
     {
-        SetTimeSinceStartupSourceForTests(&TestClock);
+        ScopedHook clock(gTimeSinceStartupSourceHook, &TestClock);
         LODGroupManager& manager = GetLODGroupManager();
         const float savedBias = manager.GetLODBias();
         const int savedMaximum = manager.GetMaximumLODLevel();
@@ -340,7 +340,6 @@ SUITE(CameraCullingTests)
         manager.DestroyCameraLODData(camera);
         manager.SetLODBias(savedBias);
         manager.SetMaximumLODLevel(savedMaximum);
-        SetTimeSinceStartupSourceForTests(nullptr);
     }
 
     TEST_FIXTURE(CullFixture, IntermediateRenderers_SceneWideAndTheCamerasOwnAreCulled)
@@ -348,8 +347,7 @@ SUITE(CameraCullingTests)
         static IntermediateRenderers* s_Own = nullptr;
         IntermediateRenderers own;
         s_Own = &own;
-        const CameraIntermediateRenderersFunc cameraLists = GetCameraIntermediateRenderersFunc();
-        SetCameraIntermediateRenderersFunc([](Camera&) { return s_Own; });
+        ScopedHook ownList(gCameraIntermediateRenderersHook, [](Camera&) { return s_Own; });
         const AABB unitBox(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f));
         Matrix4x4f ahead = Matrix4x4f::identity, behind = Matrix4x4f::identity;
         ahead.SetTranslate(Vector3f(0, 0, 5));
@@ -372,7 +370,6 @@ SUITE(CameraCullingTests)
         CHECK_EQUAL(1u, visible.count(ownAhead));
 
         SyncFenceCullResults(results);
-        SetCameraIntermediateRenderersFunc(cameraLists);
         own.Clear(0);
         GetSceneIntermediateRenderers().Clear(0);
     }
@@ -420,11 +417,10 @@ SUITE(CameraCullingTests)
             {[](bool) { return true; }, true, false},
         };
         // The shadow-map preparation installs its answer at start-up.
-        const ShouldUseShadowsFunc installed = GetShouldUseShadowsFunc();
-        CHECK(installed == &ShouldUseShadows);
+        CHECK(gShouldUseShadowsHook.Get() == &ShouldUseShadows);
         for (const Case& c : cases)
         {
-            SetShouldUseShadowsFunc(c.shadows);
+            ScopedHook shadows(gShouldUseShadowsHook, c.shadows);
             camera->ResetProjectionMatrix();
             if (c.oblique)
             {
@@ -434,7 +430,6 @@ SUITE(CameraCullingTests)
             }
             CHECK_EQUAL(c.expected, camera->CalculateCanDoShadows());
         }
-        SetShouldUseShadowsFunc(installed);
         camera->ResetProjectionMatrix();
 
         camera->SetFar(20.0f);

@@ -55,8 +55,9 @@ void Camera::UpdateDepthTextures(const CullResults& results, ShaderPassContext& 
         mode |= kDepthTexDepthBit;
     // No replacement shader is marked as drawing the screen-space shadow
     // depth, so a replacement pass never asks for it.
-    if (!deferred && results.replacementShader == nullptr && gCameraRenderingHooks.Get().needsScreenSpaceShadowDepth != nullptr &&
-        gCameraRenderingHooks.Get().needsScreenSpaceShadowDepth(*this, results))
+    const auto needsScreenSpaceShadowDepth = gCameraRenderingHooks.Get().needsScreenSpaceShadowDepth;
+    if (!deferred && results.replacementShader == nullptr && needsScreenSpaceShadowDepth != nullptr &&
+        needsScreenSpaceShadowDepth(*this, results))
         mode |= kDepthTexDepthBit;
     if (deferred)
     {
@@ -110,8 +111,8 @@ void Camera::RenderDepthTexture(const CullResults& results, ShaderPassContext& c
                                              ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F), kRenderCameraEventBeforeDepthTexture, context);
     if (m_DepthTexture != nullptr)
     {
-        if (gCameraRenderingHooks.Get().renderSceneDepthPass != nullptr)
-            gCameraRenderingHooks.Get().renderSceneDepthPass(*this, results, context);
+        if (const auto renderSceneDepthPass = gCameraRenderingHooks.Get().renderSceneDepthPass)
+            renderSceneDepthPass(*this, results, context);
         device->SetBackfaceMode(false);
         static const Prismal::FastPropertyName depthName = Prismal::MakeFastPropertyName("_CameraDepthTexture");
         static const Prismal::FastPropertyName lastDepthName = Prismal::MakeFastPropertyName("_LastCameraDepthTexture");
@@ -145,8 +146,8 @@ void Camera::RenderDepthNormalsTexture(const CullResults& results, ShaderPassCon
                                                     context);
     if (m_DepthNormalsTexture != nullptr)
     {
-        if (gCameraRenderingHooks.Get().renderSceneShaderReplacement != nullptr)
-            gCameraRenderingHooks.Get().renderSceneShaderReplacement(*this, results, shader, "RenderType", context);
+        if (const auto renderSceneShaderReplacement = gCameraRenderingHooks.Get().renderSceneShaderReplacement)
+            renderSceneShaderReplacement(*this, results, shader, "RenderType", context);
         device->SetBackfaceMode(false);
         static const Prismal::FastPropertyName normalsName = Prismal::MakeFastPropertyName("_CameraDepthNormalsTexture");
         static const Prismal::FastPropertyName lastNormalsName = Prismal::MakeFastPropertyName("_LastCameraDepthNormalsTexture");

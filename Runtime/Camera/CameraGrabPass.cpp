@@ -83,12 +83,12 @@ namespace
         services.releaseTempTexture = &ReleaseTempTexture;
         services.fillFromCurrentTarget = &FillFromCurrentTarget;
         services.setGlobalTexture = &SetGlobalTexture;
-        Prismal::SetGrabPassServices(services);
+        Prismal::gGrabPassHooks.Install(services);
     }
 
     void RemoveGrabPassServices(void*)
     {
-        Prismal::SetGrabPassServices(Prismal::GrabPassServices());
+        Prismal::gGrabPassHooks.Install(Prismal::GrabPassServices());
     }
 
     RegisterRuntimeInitializeAndCleanup s_RegisterGrabPassServices(InstallGrabPassServices, RemoveGrabPassServices);

@@ -93,8 +93,8 @@ namespace
 
 void Camera::ExecuteCameraEvent(int cameraEvent, ShaderPassContext& context)
 {
-    if (gCameraRenderingHooks.Get().executeCameraEvent != nullptr)
-        gCameraRenderingHooks.Get().executeCameraEvent(*this, cameraEvent, context);
+    if (const auto executeCameraEvent = gCameraRenderingHooks.Get().executeCameraEvent)
+        executeCameraEvent(*this, cameraEvent, context);
 }
 
 void Camera::Render(CullResults& results, ShaderPassContext& context, int renderFlags)
@@ -138,8 +138,9 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         MessageData data;
         if (Norvo::GameObject* gameObject = GetGameObjectPtr())
             gameObject->SendMessageAny(kPreRender, data);
-        if (IsAlive(instanceID) && gCameraRenderingHooks.Get().fireCameraScriptCallback != nullptr)
-            gCameraRenderingHooks.Get().fireCameraScriptCallback(*this, "OnPreRender");
+        const auto fireCameraScriptCallback = gCameraRenderingHooks.Get().fireCameraScriptCallback;
+        if (IsAlive(instanceID) && fireCameraScriptCallback != nullptr)
+            fireCameraScriptCallback(*this, "OnPreRender");
         if (!IsAlive(instanceID))
         {
             EndRenderOfDestroyedCamera(results);
@@ -202,8 +203,8 @@ void Camera::DoRender(CullResults& results, CameraRenderLoopFunc renderLoop, int
 
     if (renderLoop != nullptr)
         renderLoop(*this, m_RenderLoop, results);
-    else if (gCameraRenderingHooks.Get().doRenderLoop != nullptr)
-        gCameraRenderingHooks.Get().doRenderLoop(*this, m_RenderLoop, results);
+    else if (const auto doRenderLoop = gCameraRenderingHooks.Get().doRenderLoop)
+        doRenderLoop(*this, m_RenderLoop, results);
 
     const int instanceID = GetInstanceID();
     if ((renderFlags & kRenderFlagNoScriptCallbacks) == 0 && IsAlive(instanceID))
@@ -211,13 +212,15 @@ void Camera::DoRender(CullResults& results, CameraRenderLoopFunc renderLoop, int
         MessageData data;
         if (Norvo::GameObject* gameObject = GetGameObjectPtr())
             gameObject->SendMessageAny(kPostRender, data);
-        if (IsAlive(instanceID) && gCameraRenderingHooks.Get().fireCameraScriptCallback != nullptr)
-            gCameraRenderingHooks.Get().fireCameraScriptCallback(*this, "OnPostRender");
+        const auto fireCameraScriptCallback = gCameraRenderingHooks.Get().fireCameraScriptCallback;
+        if (IsAlive(instanceID) && fireCameraScriptCallback != nullptr)
+            fireCameraScriptCallback(*this, "OnPostRender");
     }
     // A post-render script may have destroyed the camera.
+    const auto renderGIOverlays = gCameraRenderingHooks.Get().renderGIOverlays;
     if (IsAlive(instanceID) && ((renderFlags & kRenderFlagStandalone) != 0 || GetEnabled()) &&
-        gCameraRenderingHooks.Get().renderGIOverlays != nullptr)
-        gCameraRenderingHooks.Get().renderGIOverlays(*this);
+        renderGIOverlays != nullptr)
+        renderGIOverlays(*this);
 
     if (device != nullptr)
         device->SetBackfaceMode(false);
@@ -462,22 +465,22 @@ std::vector<std::string> Camera::GetHDRWarnings() const
 
 void Camera::DoRenderPostLayers()
 {
-    if (gCameraRenderingHooks.Get().renderFlareLayer != nullptr)
-        gCameraRenderingHooks.Get().renderFlareLayer(*this);
+    if (const auto renderFlareLayer = gCameraRenderingHooks.Get().renderFlareLayer)
+        renderFlareLayer(*this);
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->InvokeOnRenderObjectCallbacks();
 }
 
 void Camera::DoRenderGUILayer()
 {
-    if (gCameraRenderingHooks.Get().renderGUILayer != nullptr)
-        gCameraRenderingHooks.Get().renderGUILayer(*this);
+    if (const auto renderGUILayer = gCameraRenderingHooks.Get().renderGUILayer)
+        renderGUILayer(*this);
 }
 
 void Camera::CleanupAfterRendering(const CullResults* results)
 {
-    if (gCameraRenderingHooks.Get().cleanupAfterRendering != nullptr)
-        gCameraRenderingHooks.Get().cleanupAfterRendering(*this, results);
+    if (const auto cleanupAfterRendering = gCameraRenderingHooks.Get().cleanupAfterRendering)
+        cleanupAfterRendering(*this, results);
     CleanupDepthTextures();
     if (!m_IsStereoRenderingToTexture)
         ClearShadowMapCache(m_ShadowCache);

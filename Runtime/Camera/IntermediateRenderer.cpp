@@ -17,6 +17,8 @@
 #include "Runtime/Utilities/RuntimeStatic.h"
 #include <atomic>
 
+constinit HookSlot<CameraIntermediateRenderersFunc> gCameraIntermediateRenderersHook;
+
 namespace
 {
     ProfilerInformation gCanvasRenderSubBatch("CanvasBatchIntermediateRenderer.RenderSubBatch", kGroupRender);
@@ -59,14 +61,13 @@ namespace
         pool->pool.Deallocate(memory);
     }
 
-    std::atomic<CameraIntermediateRenderersFunc> gCameraLists{nullptr};
     RuntimeStatic<IntermediateRenderers> s_SceneIntermediateRenderers(kMemRenderer);
 
     IntermediateRenderers* ListFor(Camera* camera)
     {
         if (camera != nullptr)
         {
-            if (CameraIntermediateRenderersFunc lookup = gCameraLists.load(std::memory_order_acquire))
+            if (const CameraIntermediateRenderersFunc lookup = gCameraIntermediateRenderersHook.Get())
                 return lookup(*camera);
         }
         return s_SceneIntermediateRenderers.Get();
@@ -283,19 +284,9 @@ void CanvasBatchIntermediateRenderer::Render(int, const ChannelAssigns& channels
     }
 }
 
-void SetCameraIntermediateRenderersFunc(CameraIntermediateRenderersFunc func)
-{
-    gCameraLists.store(func, std::memory_order_release);
-}
-
-CameraIntermediateRenderersFunc GetCameraIntermediateRenderersFunc()
-{
-    return gCameraLists.load(std::memory_order_acquire);
-}
-
 IntermediateRenderers* GetCameraIntermediateRenderers(Camera& camera)
 {
-    CameraIntermediateRenderersFunc lookup = gCameraLists.load(std::memory_order_acquire);
+    const CameraIntermediateRenderersFunc lookup = gCameraIntermediateRenderersHook.Get();
     return lookup != nullptr ? lookup(camera) : nullptr;
 }
 

@@ -6,6 +6,7 @@
 // Clear after use.
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/IntermediateUsers.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstddef>
@@ -152,8 +153,7 @@ void AddIntermediateRenderer(IntermediateRenderer* renderer, Camera* camera);
 // The list of a camera; the camera class installs the lookup. Without it
 // (or for a null camera) renderers go to the scene-wide list.
 typedef IntermediateRenderers* (*CameraIntermediateRenderersFunc)(Camera& camera);
-void SetCameraIntermediateRenderersFunc(CameraIntermediateRenderersFunc func);
-CameraIntermediateRenderersFunc GetCameraIntermediateRenderersFunc();
+extern HookSlot<CameraIntermediateRenderersFunc> gCameraIntermediateRenderersHook;
 // The camera's own list; null without the lookup (its renderers are then in
 // the scene-wide list).
 IntermediateRenderers* GetCameraIntermediateRenderers(Camera& camera);

@@ -18,7 +18,7 @@ namespace
 {
     struct IntermediateFixture : materialtest::MaterialFixture
     {
-        IntermediateFixture() : queue(kMemTempAlloc), cameraLists(GetCameraIntermediateRenderersFunc())
+        IntermediateFixture() : queue(kMemTempAlloc)
         {
             channels.Bind(kShaderChannelVertex, kVertexCompVertex);
             material = MakeMaterial(*MakeShader("Intermediate"));
@@ -28,7 +28,6 @@ namespace
             queue.Cleanup();
             list.Clear(0);
             GetSceneIntermediateRenderers().Clear(0);
-            SetCameraIntermediateRenderersFunc(cameraLists);
             GetMeshVertexFormatManager().ReleaseAll();
         }
 
@@ -57,7 +56,8 @@ namespace
 
         RenderNodeQueue queue;
         // The camera class's lookup, put back after the tests that replace it.
-        CameraIntermediateRenderersFunc cameraLists;
+        ScopedHook<CameraIntermediateRenderersFunc> keepCameraLists{gCameraIntermediateRenderersHook,
+                                                                    gCameraIntermediateRenderersHook.Get()};
         IntermediateRenderers list;
         ChannelAssigns channels;
         Material* material = nullptr;
@@ -235,7 +235,7 @@ SUITE(IntermediateRendererTests)
 
         IntermediateRenderers cameraList;
         gCameraList = &cameraList;
-        SetCameraIntermediateRenderersFunc(&CameraList);
+        ScopedHook cameraLists(gCameraIntermediateRenderersHook, &CameraList);
         Camera* camera = reinterpret_cast<Camera*>(&cameraList);
         AddMeshIntermediateRenderer(Matrix4x4f::identity, nullptr, PPtr<Material>(), 0, kShadowCastingOff, false, 0, camera);
         CHECK_EQUAL(1u, cameraList.GetRendererCount());

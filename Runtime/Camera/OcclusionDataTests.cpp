@@ -50,7 +50,6 @@ namespace
                 GetIUmbra()->SetOcclusionPortalEnabled(Scene().tome, &Scene().gates, index, open);
             };
             link.getUmbraTome = [] { return Scene().tome; };
-            SetRendererSceneOcclusionLink(&link);
         }
 
         ~OcclusionDataFixture() override
@@ -65,7 +64,6 @@ namespace
             for (SceneSettings* settings : settingsObjects)
                 DestroySingleObject(settings);
             SetManagerPtrInContext(ManagerContext::kSceneSettings, savedSettings);
-            SetRendererSceneOcclusionLink(nullptr);
             SetIUmbra(savedUmbra);
         }
 
@@ -116,6 +114,7 @@ namespace
 
         UmbraModule module;
         RendererSceneOcclusionLink link;
+        ScopedHook<const RendererSceneOcclusionLink*> scopedLink{gRendererSceneOcclusionLinkHook, &link};
         IUmbra* savedUmbra;
         Object* savedSettings;
         std::vector<SceneSettings*> settingsObjects;

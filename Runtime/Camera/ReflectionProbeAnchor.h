@@ -3,6 +3,7 @@
 // renderer is queued as a render node. The probes live above the render
 // nodes: their manager installs the lookup at start-up. Without it the
 // sampling bounds move to the anchor and no probe is found.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Geometry/AABB.h"
 #include <cstdint>
 
@@ -18,5 +19,4 @@ struct ProbeAnchorResult
 ProbeAnchorResult FindProbeFromAnchor(Transform* anchor, AABB& bounds);
 
 typedef ProbeAnchorResult (*ProbeAnchorLookup)(Transform& anchor, AABB& bounds);
-// Null restores the stand-in; returns the lookup it replaces.
-ProbeAnchorLookup SetProbeAnchorLookup(ProbeAnchorLookup lookup);
+extern HookSlot<ProbeAnchorLookup> gProbeAnchorLookupHook;

@@ -129,8 +129,14 @@ namespace
         return result;
     }
 
-    void InstallAnchorLookup(void*) { SetProbeAnchorLookup(&LookUpAnchor); }
-    void RemoveAnchorLookup(void*) { SetProbeAnchorLookup(nullptr); }
+    void InstallAnchorLookup(void*)
+    {
+        gProbeAnchorLookupHook.Install(&LookUpAnchor);
+    }
+    void RemoveAnchorLookup(void*)
+    {
+        gProbeAnchorLookupHook.Install(nullptr);
+    }
     RegisterRuntimeInitializeAndCleanup s_RegisterAnchorLookup(InstallAnchorLookup, RemoveAnchorLookup);
 }
 

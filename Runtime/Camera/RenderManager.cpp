@@ -26,7 +26,6 @@ namespace
     {
         behaviour.InvokeOnRenderObject();
     }
-    RenderManager::RenderObjectInvoker s_RenderObjectInvoker = &InvokeScriptOnRenderObject;
 
     // What render textures ask of the cameras.
     bool GetCurrentCameraScreenViewport(RectInt& viewport)
@@ -78,8 +77,8 @@ namespace
 
     void SyncCullingJobs(CullResults& results)
     {
-        if (gCameraRenderingHooks.Get().syncCullResults != nullptr)
-            gCameraRenderingHooks.Get().syncCullResults(results);
+        if (const auto syncCullResults = gCameraRenderingHooks.Get().syncCullResults)
+            syncCullResults(results);
     }
 
     // Culls and, when the camera is still enabled after its culling
@@ -126,29 +125,24 @@ void RenderManager::InitializeClass()
     services.getCurrentCameraScreenViewport = &GetCurrentCameraScreenViewport;
     services.getRenderingCameraRect = &GetRenderingCameraRect;
     services.onRenderSurfaceDestroyed = &ForgetDestroyedSurface;
-    SetRenderTextureCameraServices(services);
-    DrawUtil::SetCurrentCameraViewFunc(&GetCurrentCameraView);
-    if (gCameraRenderingHooks.Get().initializeHaloManager != nullptr)
-        gCameraRenderingHooks.Get().initializeHaloManager();
+    gRenderTextureCameraHooks.Install(services);
+    DrawUtil::gCurrentCameraViewHook.Install(&GetCurrentCameraView);
+    if (const auto initializeHaloManager = gCameraRenderingHooks.Get().initializeHaloManager)
+        initializeHaloManager();
 }
 
 void RenderManager::CleanupClass()
 {
     if (s_RenderManager == nullptr)
         return;
-    if (gCameraRenderingHooks.Get().cleanupHaloManager != nullptr)
-        gCameraRenderingHooks.Get().cleanupHaloManager();
+    if (const auto cleanupHaloManager = gCameraRenderingHooks.Get().cleanupHaloManager)
+        cleanupHaloManager();
     NORVO_DELETE(s_RenderManager, kMemRenderer);
-    SetRenderTextureCameraServices(RenderTextureCameraServices());
-    DrawUtil::SetCurrentCameraViewFunc(nullptr);
+    gRenderTextureCameraHooks.Install(RenderTextureCameraServices());
+    DrawUtil::gCurrentCameraViewHook.Install(nullptr);
 }
 
-RenderManager::RenderObjectInvoker RenderManager::SetRenderObjectInvokerForTests(RenderObjectInvoker invoker)
-{
-    RenderObjectInvoker previous = s_RenderObjectInvoker;
-    s_RenderObjectInvoker = invoker != nullptr ? invoker : &InvokeScriptOnRenderObject;
-    return previous;
-}
+constinit HookSlot<RenderManager::RenderObjectInvoker> gRenderObjectInvokerHook(&InvokeScriptOnRenderObject);
 
 Camera* RenderManager::GetCurrentCameraPtr() const
 {
@@ -306,8 +300,8 @@ void RenderManager::UpdateAllRenderers()
     if (IParticleSystem* particles = GetIParticleSystem())
         particles->SyncJobs();
     PROFILER_AUTO(gUpdateDirtyRenderersMarker);
-    if (gCameraRenderingHooks.Get().updateAllRenderersInternal != nullptr)
-        gCameraRenderingHooks.Get().updateAllRenderersInternal(true);
+    if (const auto updateAllRenderersInternal = gCameraRenderingHooks.Get().updateAllRenderersInternal)
+        updateAllRenderersInternal(true);
 }
 
 bool RenderManager::IsDisplayReferencedByCameras(int display) const
@@ -357,7 +351,7 @@ void RenderManager::InvokeOnRenderObjectCallbacks()
         ListNode<MonoBehaviour>& node = *pending.begin();
         node.RemoveFromList();
         m_OnRenderObjectCallbacks.push_back(node);
-        s_RenderObjectInvoker(*node.GetData());
+        gRenderObjectInvokerHook.Get()(*node.GetData());
     }
 }
 

@@ -8,6 +8,7 @@
 // OnRenderObject. One instance; main thread only.
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include <list>
@@ -65,9 +66,8 @@ public:
     const CameraContainer& GetCamerasToAdd() const { return m_CamerasToAdd; }
     const CameraContainer& GetCamerasToRemove() const { return m_CamerasToRemove; }
 
-    // Tests stand in for the script call of each behaviour.
+    // gRenderObjectInvokerHook.
     typedef void (*RenderObjectInvoker)(MonoBehaviour& behaviour);
-    static RenderObjectInvoker SetRenderObjectInvokerForTests(RenderObjectInvoker invoker);
 
 private:
     void AddRemoveCamerasDelayed();
@@ -83,6 +83,9 @@ private:
     Renderables m_Renderables;
     RenderObjectCallbacks m_OnRenderObjectCallbacks;
 };
+
+// The script call of each behaviour; tests stand in for it.
+extern HookSlot<RenderManager::RenderObjectInvoker> gRenderObjectInvokerHook;
 
 // Null before InitializeClass and after CleanupClass.
 RenderManager& GetRenderManager();

@@ -35,12 +35,8 @@ namespace
 
     struct RenderObjectFixture : CameraFixture
     {
-        RenderObjectFixture() : saved(RenderManager::SetRenderObjectInvokerForTests(&InvokeReceiver)) { ReceivedCalls().clear(); }
-        ~RenderObjectFixture() override
-        {
-            RenderManager::SetRenderObjectInvokerForTests(saved);
-            ReceivedCalls().clear();
-        }
+        RenderObjectFixture() { ReceivedCalls().clear(); }
+        ~RenderObjectFixture() override { ReceivedCalls().clear(); }
 
         std::string Received() const
         {
@@ -50,7 +46,7 @@ namespace
             return text;
         }
 
-        RenderManager::RenderObjectInvoker saved;
+        ScopedHook<RenderManager::RenderObjectInvoker> receiver{gRenderObjectInvokerHook, &InvokeReceiver};
     };
 
     class NamedRenderable : public Renderable
@@ -242,7 +238,7 @@ SUITE(RenderManagerTests)
 
     TEST_FIXTURE(CameraFixture, DrawMeshView_IsTheCurrentCamerasWorldToCamera_NoneWithoutACurrentCamera)
     {
-        DrawUtil::CurrentCameraViewFunc currentView = DrawUtil::GetCurrentCameraViewFunc();
+        const DrawUtil::CurrentCameraViewFunc currentView = DrawUtil::gCurrentCameraViewHook.Get();
         REQUIRE CHECK(currentView != nullptr);
         Camera* camera = NewCamera("main");
         TransformOf(*camera).SetPosition(Vector3f(0, 0, 5));

@@ -16,7 +16,6 @@ namespace
     const int kSceneRendererClassID = 25;
 
     ProfilerInformation gRecalcBounds("Recalc Bounds", kGroupRender);
-    SceneOcclusionDataSource gOcclusionDataSource = nullptr;
 
     Norvo::RendererScene* gRendererScene = nullptr;
 
@@ -62,10 +61,7 @@ namespace
     RegisterRuntimeInitializeAndCleanup gRendererSceneLifetime(CreateRendererScene, DestroyRendererScene);
 }
 
-void SetSceneOcclusionDataSource(SceneOcclusionDataSource source)
-{
-    gOcclusionDataSource = source;
-}
+constinit HookSlot<SceneOcclusionDataSource> gSceneOcclusionDataSourceHook;
 
 namespace Norvo
 {
@@ -351,7 +347,8 @@ namespace Norvo
 
         SceneOcclusionData data;
         IUmbra* umbra = GetIUmbra();
-        if (umbra == nullptr || gOcclusionDataSource == nullptr || !gOcclusionDataSource(data) || data.tome == nullptr)
+        const SceneOcclusionDataSource source = gSceneOcclusionDataSourceHook.Get();
+        if (umbra == nullptr || source == nullptr || !source(data) || data.tome == nullptr)
             return;
         const int objectCount = umbra->GetUmbraObjectCount(data.tome);
         for (int i = 0; i < objectCount; ++i)

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RendererSceneInterface.h"
 #include "Runtime/Camera/SceneNode.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
@@ -29,7 +30,7 @@ struct SceneOcclusionData
 // False without scene settings or without a tome. Installed by the level's
 // occlusion settings; absent, the scene has no static part.
 typedef bool (*SceneOcclusionDataSource)(SceneOcclusionData& data);
-void SetSceneOcclusionDataSource(SceneOcclusionDataSource source);
+extern HookSlot<SceneOcclusionDataSource> gSceneOcclusionDataSourceHook;
 
 namespace Norvo
 {

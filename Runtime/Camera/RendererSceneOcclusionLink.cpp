@@ -22,26 +22,29 @@ namespace
         return scene != nullptr ? scene->GetUmbraTome() : nullptr;
     }
 
-    const RendererSceneOcclusionLink kSceneLink = {&SceneCleanupPVSAndRequestRebuild, &SceneSetOcclusionPortalEnabled,
-                                                   &SceneUmbraTome};
-    const RendererSceneOcclusionLink* gLink = &kSceneLink;
+    constexpr RendererSceneOcclusionLink kSceneLink = {&SceneCleanupPVSAndRequestRebuild,
+                                                       &SceneSetOcclusionPortalEnabled, &SceneUmbraTome};
 }
 
-void SetRendererSceneOcclusionLink(const RendererSceneOcclusionLink* link) { gLink = link != nullptr ? link : &kSceneLink; }
+constinit HookSlot<const RendererSceneOcclusionLink*> gRendererSceneOcclusionLinkHook(&kSceneLink);
 
 namespace RendererSceneOcclusion
 {
     void CleanupPVSAndRequestRebuild()
     {
-        if (gLink->cleanupPVSAndRequestRebuild != nullptr)
-            gLink->cleanupPVSAndRequestRebuild();
+        if (const auto cleanup = gRendererSceneOcclusionLinkHook.Get()->cleanupPVSAndRequestRebuild)
+            cleanup();
     }
 
     void SetOcclusionPortalEnabled(unsigned portalIndex, bool open)
     {
-        if (gLink->setOcclusionPortalEnabled != nullptr)
-            gLink->setOcclusionPortalEnabled(portalIndex, open);
+        if (const auto setEnabled = gRendererSceneOcclusionLinkHook.Get()->setOcclusionPortalEnabled)
+            setEnabled(portalIndex, open);
     }
 
-    const Umbra::Tome* GetUmbraTome() { return gLink->getUmbraTome != nullptr ? gLink->getUmbraTome() : nullptr; }
+    const Umbra::Tome* GetUmbraTome()
+    {
+        const auto getUmbraTome = gRendererSceneOcclusionLinkHook.Get()->getUmbraTome;
+        return getUmbraTome != nullptr ? getUmbraTome() : nullptr;
+    }
 }

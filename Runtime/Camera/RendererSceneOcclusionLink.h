@@ -3,6 +3,7 @@
 // set-up, open or close one gate of its gate states, and name the tome it
 // uses. By default they reach the renderer scene (nothing while it does not
 // exist); tests put a link of their own in its place.
+#include "Runtime/Core/Hook.h"
 namespace Umbra
 {
     class Tome;
@@ -16,7 +17,7 @@ struct RendererSceneOcclusionLink
 };
 
 // Null restores the renderer scene's link; the link is kept by address.
-void SetRendererSceneOcclusionLink(const RendererSceneOcclusionLink* link);
+extern HookSlot<const RendererSceneOcclusionLink*> gRendererSceneOcclusionLinkHook;
 
 namespace RendererSceneOcclusion
 {

@@ -17,8 +17,6 @@ namespace
 {
     struct SceneFixture
     {
-        ~SceneFixture() { SetSceneOcclusionDataSource(nullptr); }
-
         TestRenderer& Add()
         {
             renderers.push_back(std::make_unique<TestRenderer>());
@@ -254,7 +252,7 @@ SUITE(RendererScene)
         OcclusionSource& source = OcclusionSource::Current();
         source.instanceIDs = {a->GetInstanceID(), b->GetInstanceID(), 0};
         source.tome.objectUserIDs = {1, 2, 0, 1, 7};
-        SetSceneOcclusionDataSource(OcclusionSource::Get);
+        ScopedHook occlusionSource(gSceneOcclusionDataSourceHook, OcclusionSource::Get);
 
         scene.CleanupPVSAndRequestRebuild();
         CHECK(scene.IsOcclusionRebuildRequested());

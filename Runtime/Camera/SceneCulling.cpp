@@ -53,9 +53,12 @@ namespace
             component->SendMessageAny(kOnWillRenderObject, data);
         }
     }
-    WillRenderObjectSender gWillRenderObjectSender = SendWillRenderObjectToComponent;
+}
 
+constinit HookSlot<WillRenderObjectSender> gWillRenderObjectSenderHook(&SendWillRenderObjectToComponent);
 
+namespace
+{
     void CopyTransformInfo(BaseRenderer& renderer, VisibleNode& record)
     {
         const TransformInfo& info = renderer.GetTransformInfo();
@@ -423,13 +426,6 @@ namespace
     }
 }
 
-WillRenderObjectSender SetWillRenderObjectSender(WillRenderObjectSender sender)
-{
-    WillRenderObjectSender previous = gWillRenderObjectSender;
-    gWillRenderObjectSender = sender != nullptr ? sender : SendWillRenderObjectToComponent;
-    return previous;
-}
-
 float CalculateSceneNodeLODFade(const SceneNode& node, const SceneCullingParameters& parameters)
 {
     if (node.lodMask == 0 || parameters.lodDataArrays == nullptr ||
@@ -445,8 +441,9 @@ void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)
 {
     Norvo::RendererScene& scene = Norvo::GetRendererScene();
     scene.SetPreventAddRemoveRenderer(true);
+    const WillRenderObjectSender send = gWillRenderObjectSenderHook.Get();
     for (BaseRenderer* renderer : renderers)
-        gWillRenderObjectSender(*renderer);
+        send(*renderer);
     scene.SetPreventAddRemoveRenderer(false);
 }
 

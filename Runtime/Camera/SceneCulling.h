@@ -3,6 +3,7 @@
 // frustum, layer and LOD tests for every list, the visible records, the
 // script and module callbacks, all fanned out to jobs from the main thread.
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Core/Hook.h"
 
 class Camera;
 
@@ -25,7 +26,7 @@ void CullIntermediateRenderersOnly(const SceneCullingParameters& parameters, Cul
 float CalculateSceneNodeLODFade(const SceneNode& node, const SceneCullingParameters& parameters);
 
 void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers);
-// How the message reaches one renderer; the default sends it to the
-// renderer's component. Returns the previous sender.
+// How the message reaches one renderer; the built-in sends it to the
+// renderer's component.
 typedef void (*WillRenderObjectSender)(BaseRenderer& renderer);
-WillRenderObjectSender SetWillRenderObjectSender(WillRenderObjectSender sender);
+extern HookSlot<WillRenderObjectSender> gWillRenderObjectSenderHook;

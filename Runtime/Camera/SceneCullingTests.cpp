@@ -97,7 +97,6 @@ namespace
         {
             while (scene.GetNodeCount() > 0)
                 scene.RemoveRenderer(scene.GetNodeCount() - 1);
-            SetWillRenderObjectSender(nullptr);
         }
         void Prepare(CullResults& results)
         {
@@ -283,7 +282,7 @@ SUITE(SceneCulling)
         scene.GetRendererNode(renderers[1].handle).needsCullCallback = true;
         // The script moves its object and destroys renderer 3; a shadowed
         // light's caster job must be done by then.
-        SetWillRenderObjectSender([](BaseRenderer& r) {
+        ScopedHook sender(gWillRenderObjectSenderHook, [](BaseRenderer& r) {
             gEvents.push_back(gCasterJobDone.load() ? "will" : "will while casters run");
             static_cast<TestRenderer&>(r).SetWorldBounds(AABB(Vector3f(2, 0, 0), Vector3f(1, 1, 1)));
             Norvo::GetRendererScene().RemoveRenderer(Norvo::GetRendererScene().GetNodeCount() - 1);

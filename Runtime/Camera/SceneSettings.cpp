@@ -123,8 +123,14 @@ namespace
         return true;
     }
 
-    void InitializeSceneSettingsClass() { SetSceneOcclusionDataSource(&CurrentSceneOcclusionData); }
-    void CleanupSceneSettingsClass() { SetSceneOcclusionDataSource(nullptr); }
+    void InitializeSceneSettingsClass()
+    {
+        gSceneOcclusionDataSourceHook.Install(&CurrentSceneOcclusionData);
+    }
+    void CleanupSceneSettingsClass()
+    {
+        gSceneOcclusionDataSourceHook.Install(nullptr);
+    }
 }
 
 void RegisterClass_SceneSettings()

@@ -231,8 +231,14 @@ namespace
 {
     // Cameras ask through the culling code whether to cast shadows at all;
     // without this answer no frame ever has shadows.
-    void InstallShouldUseShadows(void*) { SetShouldUseShadowsFunc(&ShouldUseShadows); }
-    void RemoveShouldUseShadows(void*) { SetShouldUseShadowsFunc(nullptr); }
+    void InstallShouldUseShadows(void*)
+    {
+        gShouldUseShadowsHook.Install(&ShouldUseShadows);
+    }
+    void RemoveShouldUseShadows(void*)
+    {
+        gShouldUseShadowsHook.Install(nullptr);
+    }
     RegisterRuntimeInitializeAndCleanup s_RegisterShouldUseShadows(InstallShouldUseShadows, RemoveShouldUseShadows);
 }
 

@@ -105,10 +105,9 @@ namespace
                              const Matrix4x4f& viewMatrix, const Vector3f& viewPosition)
     {
         ShadowCasterView view = {&header, cascade};
-        if (gCameraRenderingHooks.Get().renderWithBillboardShaderProps != nullptr)
-            gCameraRenderingHooks.Get().renderWithBillboardShaderProps(header.passContext.keywords, device.GetBuiltinParamValues(),
-                                                                     faceViewPosition, viewMatrix, viewPosition,
-                                                                     &RenderShadowCasterView, &view);
+        if (const auto renderWithBillboardShaderProps = gCameraRenderingHooks.Get().renderWithBillboardShaderProps)
+            renderWithBillboardShaderProps(header.passContext.keywords, device.GetBuiltinParamValues(),
+                                           faceViewPosition, viewMatrix, viewPosition, &RenderShadowCasterView, &view);
         else
             RenderShadowCasterView(&view);
     }

@@ -14,12 +14,12 @@ namespace NorvoEngine
 {
 namespace CloudWebService
 {
+    constinit HookSlot<CloudServiceHandler::PersistentDataPathSource> gCloudPersistentDataPathHook;
+    constinit HookSlot<CloudDownloadCallbackHooks> gCloudDownloadCallbackHooks;
+
     namespace
     {
-        CloudServiceHandler::PersistentDataPathSource gPersistentDataPath = nullptr;
         ICloudServiceHandlerRegistry* gRegistry = nullptr;
-        CloudServiceHandler::DownloadCallback gDownloadCallback = nullptr;
-        CloudServiceHandler::DownloadCallbackRelease gDownloadCallbackRelease = nullptr;
 
         // The file restore refuses anything bigger: scripts keep small files here.
         const uint64_t kMaxRestoredFileSize = 64ull * 1024 * 1024;
@@ -38,8 +38,9 @@ namespace CloudWebService
 
         void DestroyDownload(WebFileDownloader* download, bool reported)
         {
-            if (!reported && download->m_CallbackHandle != 0 && gDownloadCallbackRelease != nullptr)
-                gDownloadCallbackRelease(download->m_CallbackHandle);
+            const CloudServiceHandler::DownloadCallbackRelease release = gCloudDownloadCallbackHooks.Get().release;
+            if (!reported && download->m_CallbackHandle != 0 && release != nullptr)
+                release(download->m_CallbackHandle);
             download->GetClient().Abort();
             NORVO_DELETE(download, kMemCloudService);
         }
@@ -65,11 +66,6 @@ namespace CloudWebService
         }
     }
 
-    void CloudServiceHandler::SetPersistentDataPathSource(PersistentDataPathSource source)
-    {
-        gPersistentDataPath = source;
-    }
-
     void CloudServiceHandler::SetRegistry(ICloudServiceHandlerRegistry* registry)
     {
         gRegistry = registry;
@@ -78,16 +74,6 @@ namespace CloudWebService
     ICloudServiceHandlerRegistry* CloudServiceHandler::GetRegistry()
     {
         return gRegistry;
-    }
-
-    void CloudServiceHandler::SetDownloadCallback(DownloadCallback callback)
-    {
-        gDownloadCallback = callback;
-    }
-
-    void CloudServiceHandler::SetDownloadCallbackRelease(DownloadCallbackRelease release)
-    {
-        gDownloadCallbackRelease = release;
     }
 
     CloudServiceHandler::CloudServiceHandler() : m_DataDispatcher(m_RestClient) {}
@@ -121,7 +107,8 @@ namespace CloudWebService
         if (m_Initialized != 0)
             return false;
         m_ProjectId = projectId;
-        const std::string root = gPersistentDataPath != nullptr ? gPersistentDataPath() : std::string();
+        const PersistentDataPathSource persistentDataPath = gCloudPersistentDataPathHook.Get();
+        const std::string root = persistentDataPath != nullptr ? persistentDataPath() : std::string();
         m_ServiceFolder = JoinFolders({root.c_str(), "Norvo", projectId.c_str(), m_ServiceName.c_str()});
         m_ArchivedEventsFolder = NorvoStr(AppendPathName(m_ServiceFolder.c_str(), "ArchivedEvents"));
         if (!FileSystemEntry(m_ArchivedEventsFolder.c_str()).FolderExists())
@@ -310,15 +297,16 @@ namespace CloudWebService
             return;
         download->UpdateEntityTag();
         const int status = int(download->GetClient().GetResponseStatus());
-        if (download->m_CallbackHandle != 0 && !download->m_CallbackMethod.empty() && gDownloadCallback != nullptr)
-            gDownloadCallback(download->m_CallbackHandle, download->m_CallbackMethod, download->GetFileName(),
-                              download->GetEntityTag(), download->IsChanged(), status);
+        const CloudDownloadCallbackHooks& callbacks = gCloudDownloadCallbackHooks.Get();
+        if (download->m_CallbackHandle != 0 && !download->m_CallbackMethod.empty() && callbacks.call != nullptr)
+            callbacks.call(download->m_CallbackHandle, download->m_CallbackMethod, download->GetFileName(),
+                           download->GetEntityTag(), download->IsChanged(), status);
         if (m_Listener != nullptr)
             m_Listener->OnSaveFileFromServerDone(download->GetFileName(), download->GetEntityTag(), download->IsChanged(),
                                                  status);
         m_Downloads.pop_front();
-        if (download->m_CallbackHandle != 0 && gDownloadCallbackRelease != nullptr)
-            gDownloadCallbackRelease(download->m_CallbackHandle);
+        if (download->m_CallbackHandle != 0 && callbacks.release != nullptr)
+            callbacks.release(download->m_CallbackHandle);
         download->m_CallbackHandle = 0;
         DestroyDownload(download, true);
         if (!m_Downloads.empty())

@@ -9,6 +9,7 @@
 #include "Runtime/CloudWebServices/Dispatcher/DataDispatcher.h"
 #include "Runtime/CloudWebServices/Session/SessionEventManager.h"
 #include "Runtime/CloudWebServices/WebRequest/WWW/WWWRestClient.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Utilities/NorvoStr.h"
 #include <atomic>
 #include <cstdint>
@@ -68,10 +69,9 @@ namespace CloudWebService
 
         static const uint32_t kDispatcherBufferSize = 2048;
 
-        // The folder under which services keep their data; set by the
-        // module (the application's persistent data path) or by tests.
+        // The folder under which services keep their data
+        // (gCloudPersistentDataPathHook).
         typedef std::string (*PersistentDataPathSource)();
-        static void SetPersistentDataPathSource(PersistentDataPathSource source);
         // Null while no manager exists.
         static void SetRegistry(ICloudServiceHandlerRegistry* registry);
         static ICloudServiceHandlerRegistry* GetRegistry();
@@ -79,10 +79,8 @@ namespace CloudWebService
         // The script layer's call of a download's callback method.
         typedef void (*DownloadCallback)(uint32_t handle, const NorvoStr& method, const NorvoStr& fileName,
                                          const NorvoStr& entityTag, bool changed, int status);
-        static void SetDownloadCallback(DownloadCallback callback);
         // Frees a callback handle of a download that is dropped unreported.
         typedef void (*DownloadCallbackRelease)(uint32_t handle);
-        static void SetDownloadCallbackRelease(DownloadCallbackRelease release);
 
         CloudServiceHandler();
         ~CloudServiceHandler();
@@ -159,5 +157,16 @@ namespace CloudWebService
         std::list<WebFileDownloader*> m_Downloads;
         ICloudServiceHandlerListener* m_Listener = nullptr;
     };
+
+    // Set by the module (the application's persistent data path) or by tests.
+    extern HookSlot<CloudServiceHandler::PersistentDataPathSource> gCloudPersistentDataPathHook;
+
+    // What the script layer installs for downloads with a callback method.
+    struct CloudDownloadCallbackHooks
+    {
+        CloudServiceHandler::DownloadCallback call = nullptr;
+        CloudServiceHandler::DownloadCallbackRelease release = nullptr;
+    };
+    extern HookSlot<CloudDownloadCallbackHooks> gCloudDownloadCallbackHooks;
 }
 }

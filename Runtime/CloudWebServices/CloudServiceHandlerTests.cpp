@@ -55,7 +55,6 @@ namespace
         HandlerFixture() : server(LocalHttpServer::kHttp, 4.0)
         {
             gPersistentRoot = TestFiles::FreshSessionDirectory("persistent");
-            CloudServiceHandler::SetPersistentDataPathSource(TestPersistentRoot);
             handler = NORVO_NEW(CloudServiceHandler, kMemCloudService)();
             handler->SetServiceInfo(CloudServiceHandler::Analytics);
             handler->SetICloudServiceHandlerListener(&listener);
@@ -63,7 +62,6 @@ namespace
         ~HandlerFixture()
         {
             handler->Release();
-            CloudServiceHandler::SetPersistentDataPathSource(nullptr);
             FileSystemEntry(gPersistentRoot.c_str()).Delete(true);
         }
 
@@ -94,6 +92,8 @@ namespace
 
         LocalHttpServer server;
         RecordingHandlerListener listener;
+        ScopedHook<CloudServiceHandler::PersistentDataPathSource> root{gCloudPersistentDataPathHook,
+                                                                       TestPersistentRoot};
         CloudServiceHandler* handler = nullptr;
     };
 }

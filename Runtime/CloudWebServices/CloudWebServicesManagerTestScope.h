@@ -20,13 +20,12 @@ namespace CloudWebService
             SetManagerPtrInContext(ManagerContext::kCloudWebServicesManager, nullptr);
             manager = static_cast<CloudWebServicesManager*>(CreateGameManagerInContext(ManagerContext::kCloudWebServicesManager));
             Root() = TestFiles::FreshSessionDirectory(folderName);
-            CloudServiceHandler::SetPersistentDataPathSource(&RootSource);
+            gCloudPersistentDataPathHook.Install(&RootSource);
         }
         ~CloudWebServicesManagerTestScope()
         {
             DestroyManager();
             SetManagerPtrInContext(ManagerContext::kCloudWebServicesManager, m_Saved);
-            CloudServiceHandler::SetPersistentDataPathSource(nullptr);
             FileSystemEntry(Root().c_str()).Delete(true);
         }
         CloudWebServicesManagerTestScope(const CloudWebServicesManagerTestScope&) = delete;
@@ -53,6 +52,8 @@ namespace CloudWebService
         static std::string RootSource() { return Root(); }
 
         Object* m_Saved = nullptr;
+        ScopedHook<CloudServiceHandler::PersistentDataPathSource> m_KeepRoot{gCloudPersistentDataPathHook,
+                                                                             gCloudPersistentDataPathHook.Get()};
     };
 }
 }

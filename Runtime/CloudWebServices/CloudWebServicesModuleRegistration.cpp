@@ -12,8 +12,8 @@ namespace
     // arrive after the module.
     std::string PersistentDataPath()
     {
-        const ApplicationBindingServices& services = GetApplicationBindingServices();
-        return services.persistentDataPath != nullptr ? services.persistentDataPath() : std::string();
+        const auto persistentDataPath = gApplicationBindingHooks.Get().persistentDataPath;
+        return persistentDataPath != nullptr ? persistentDataPath() : std::string();
     }
 }
 
@@ -29,10 +29,10 @@ void RegisterModuleICalls_CloudWebServices()
 
 void InitializeModule_CloudWebServices()
 {
-    NorvoEngine::CloudWebService::CloudServiceHandler::SetPersistentDataPathSource(&PersistentDataPath);
+    NorvoEngine::CloudWebService::gCloudPersistentDataPathHook.Install(&PersistentDataPath);
 }
 
 void CleanupModule_CloudWebServices()
 {
-    NorvoEngine::CloudWebService::CloudServiceHandler::SetPersistentDataPathSource(nullptr);
+    NorvoEngine::CloudWebService::gCloudPersistentDataPathHook.Install(nullptr);
 }

@@ -51,6 +51,10 @@ public:
             return m_Record;
     }
 
+    // The record a pointer slot falls back to; null for a slot without one.
+    // Tells an installed record from the built-in.
+    Record BuiltIn() const requires kAtomic { return m_Fallback; }
+
     HookSlot(const HookSlot&) = delete;
     HookSlot& operator=(const HookSlot&) = delete;
 

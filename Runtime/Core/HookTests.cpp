@@ -36,6 +36,15 @@ SUITE(HookTests)
         CHECK_EQUAL(1, gBuiltInSlot.Get()());
     }
 
+    TEST(BuiltIn_IsTheFallbackWhateverIsInstalled)
+    {
+        CHECK(gEmptySlot.BuiltIn() == nullptr);
+        CHECK(gBuiltInSlot.BuiltIn() == &BuiltIn);
+        ScopedHook installed(gBuiltInSlot, &Installed);
+        CHECK(gBuiltInSlot.BuiltIn() == &BuiltIn);
+        CHECK(gBuiltInSlot.Get() != gBuiltInSlot.BuiltIn());
+    }
+
     TEST(ScopedHook_PutsThePreviousRecordBack_InnermostFirst)
     {
         const struct
@@ -45,7 +54,10 @@ SUITE(HookTests)
         } cases[] = {{&gEmptySlot, 0}, {&gBuiltInSlot, 1}};
         for (const auto& c : cases)
         {
-            auto call = [&] { return c.slot->Get() != nullptr ? c.slot->Get()() : 0; };
+            auto call = [&] {
+                const auto hook = c.slot->Get();
+                return hook != nullptr ? hook() : 0;
+            };
             {
                 ScopedHook outer(*c.slot, &Installed);
                 CHECK_EQUAL(2, call());

@@ -28,7 +28,6 @@ namespace
     const float kMinCharacterSize = 0.00001F;
 
     physicssdk::ControllerManager* gControllerManager = nullptr;
-    CharacterController::SendHitFunction gSendControllerHit = nullptr;
 
     physicssdk::ControllerManager* CharacterControllerManager()
     {
@@ -204,10 +203,7 @@ void CharacterController::CleanupClass()
     CleanupControllerManager();
 }
 
-void CharacterController::SetSendHitFunction(SendHitFunction function)
-{
-    gSendControllerHit = function;
-}
+constinit HookSlot<CharacterController::SendHitFunction> gControllerHitSenderHook(&SendControllerHitWithoutScript);
 
 void CharacterController::CleanupControllerManager()
 {
@@ -540,7 +536,7 @@ int CharacterController::Move(const Vector3f& motion)
     hits.swap(gControllerHitReport.hits);
     bool destructionWasDisabled = GetDisableImmediateDestruction();
     SetDisableImmediateDestruction(true);
-    SendHitFunction send = gSendControllerHit != nullptr ? gSendControllerHit : &SendControllerHitWithoutScript;
+    const SendHitFunction send = gControllerHitSenderHook.Get();
     for (const ColliderHitRecord& hit : hits)
     {
         send(*this, hit);

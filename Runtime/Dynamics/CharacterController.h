@@ -5,6 +5,7 @@
 // the transform and reports every surface touched with
 // "OnControllerColliderHit". The capsule is the layer's character
 // controller, whose kinematic actor and shape live in the main scene.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Math/Vector2.h"
 
@@ -27,11 +28,9 @@ public:
         Vector3f point, normal, moveDirection;
         float moveLength = 0.0F;
     };
-    // Turns a hit into the script record and sends "OnControllerColliderHit";
-    // installed by the bindings. Without it the message goes out with no
-    // script object.
+    // Turns a hit into the script record and sends "OnControllerColliderHit"
+    // (gControllerHitSenderHook).
     typedef void (*SendHitFunction)(CharacterController& controller, const ColliderHitRecord& hit);
-    static void SetSendHitFunction(SendHitFunction function);
 
     CharacterController(MemLabelId label, ObjectCreationMode mode);
     ~CharacterController() override;
@@ -104,5 +103,9 @@ private:
     int m_CollisionFlags;
     double m_LastMoveTime;
 };
+
+// Installed by the bindings. The built-in sends the message with no script
+// object; null puts it back.
+extern HookSlot<CharacterController::SendHitFunction> gControllerHitSenderHook;
 
 void RegisterClass_CharacterController();

@@ -32,9 +32,9 @@ namespace
             Norvo::GameObject& ground = NewObject("Ground", Vector3f(0, -1, 0), nullptr, "BoxCollider", nullptr);
             ground.GetTransformPtr()->SetLocalScale(Vector3f(100, 2, 100));
             gCharacterTestHits.clear();
-            CharacterController::SetSendHitFunction(&RecordCharacterTestHit);
         }
-        ~CharacterFixture() override { CharacterController::SetSendHitFunction(nullptr); }
+
+        ScopedHook<CharacterController::SendHitFunction> recordHits{gControllerHitSenderHook, &RecordCharacterTestHit};
 
         // Radius 0.3, height 2, skin 0.08: the pivot stands 1.08 above the ground.
         CharacterController& NewCharacter(const Vector3f& at = Vector3f(0, 1.08F, 0))

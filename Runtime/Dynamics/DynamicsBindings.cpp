@@ -271,12 +271,12 @@ void InstallDynamicsScriptSupport()
         SetupModuleScriptingClasses(&FillPhysicsScriptingClasses, &ClearPhysicsScriptingClasses);
     classesRegistered = true;
     InstallPhysicsQueryScriptClasses();
-    SetConvertContactToMonoFunction(&ConvertCollisionToScript);
-    CharacterController::SetSendHitFunction(&SendControllerHitToScript);
+    gConvertContactToMonoHook.Install(&ConvertCollisionToScript);
+    gControllerHitSenderHook.Install(&SendControllerHitToScript);
 }
 
 void UninstallDynamicsScriptSupport()
 {
-    SetConvertContactToMonoFunction(nullptr);
-    CharacterController::SetSendHitFunction(nullptr);
+    gConvertContactToMonoHook.Install(nullptr);
+    gControllerHitSenderHook.Install(nullptr);
 }

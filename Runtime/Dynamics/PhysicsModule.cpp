@@ -13,7 +13,6 @@
 namespace
 {
     PhysicsModule* gPhysicsModule = nullptr;
-    ConvertContactToMonoFunction gConvertContactToMono = nullptr;
 
     SimulatedBody* BodyOf(Norvo::Component& rigidbody) { return dynamic_cast<SimulatedBody*>(&rigidbody); }
 
@@ -90,7 +89,8 @@ void PhysicsModule::CapsuleColliderSetHeight(Norvo::Component& collider, float h
 
 MonoObject* PhysicsModule::ConvertContactToMono(Collision* collision)
 {
-    return gConvertContactToMono != nullptr && collision != nullptr ? gConvertContactToMono(collision) : nullptr;
+    const ConvertContactToMonoFunction convert = gConvertContactToMonoHook.Get();
+    return convert != nullptr && collision != nullptr ? convert(collision) : nullptr;
 }
 
 void PhysicsModule::GetProfilerStats(PhysicsStats& stats)
@@ -114,10 +114,7 @@ bool PhysicsModule::GetClothWorldBounds(Cloth& cloth, AABB& outBounds)
     return cloth.GetWorldBounds(outBounds);
 }
 
-void SetConvertContactToMonoFunction(ConvertContactToMonoFunction function)
-{
-    gConvertContactToMono = function;
-}
+constinit HookSlot<ConvertContactToMonoFunction> gConvertContactToMonoHook;
 
 void InitializePhysicsModule()
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The physics module's side of the engine: its IPhysics and its player-loop
 // slots.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Interfaces/IPhysics.h"
 
 class PhysicsModule : public IPhysics
@@ -29,7 +30,7 @@ public:
 // Script conversion of contact records: installed by the bindings, which
 // see the script runtime.
 typedef MonoObject* (*ConvertContactToMonoFunction)(Collision* collision);
-void SetConvertContactToMonoFunction(ConvertContactToMonoFunction function);
+extern HookSlot<ConvertContactToMonoFunction> gConvertContactToMonoHook;
 
 void InitializePhysicsModule();
 void CleanupPhysicsModule();

@@ -24,9 +24,9 @@ namespace
     // the body grows past it with the data actually received.
     const size_t kMaxAnnouncedReservation = 16 * 1024 * 1024;
     const long kMaxRedirects = 32;
-
-    std::atomic<WWWCurl::WebStreamFeed> gWebStreamFeed{nullptr};
 }
+
+constinit HookSlot<WWWCurl::WebStreamFeed> gWebStreamFeedHook;
 
 bool WWWCurl::BeginsWithArchiveSignature(const std::uint8_t* data, size_t size)
 {
@@ -39,16 +39,6 @@ bool WWWCurl::BeginsWithArchiveSignature(const std::uint8_t* data, size_t size)
             return true;
     }
     return false;
-}
-
-void WWWCurl::SetWebStreamFeed(WebStreamFeed feed)
-{
-    gWebStreamFeed.store(feed);
-}
-
-WWWCurl::WebStreamFeed WWWCurl::GetWebStreamFeed()
-{
-    return gWebStreamFeed.load();
 }
 
 void WWWCurl::AttachArchiveStream(WWWArchiveStream* stream)
@@ -421,7 +411,7 @@ void WWWCurl::SetErrorFromResponseHeaders()
 
 void WWWCurl::FeedNorvoWebStream(bool finished)
 {
-    if (WebStreamFeed feed = gWebStreamFeed.load())
+    if (const WebStreamFeed feed = gWebStreamFeedHook.Get())
         feed(*this, finished);
 }
 

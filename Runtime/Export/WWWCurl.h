@@ -3,6 +3,7 @@
 // collects the whole body in memory, readable while it grows. libcurl
 // follows redirects itself here (at most 32, only to http and https).
 #include "Runtime/AssetBundles/WWW.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/WebRequest/Transports/CurlTransferLimits.h"
@@ -51,12 +52,10 @@ public:
 
     const Headers& GetRequestHeaders() const { return m_Headers; }
 
-    // Hands the body to the packed-archive stream as it arrives; installed
-    // by the web stream module. Called on the download thread; finished
-    // only once a download ended without error or cancellation.
+    // Hands the body to the packed-archive stream as it arrives
+    // (gWebStreamFeedHook). Called on the download thread; finished only
+    // once a download ended without error or cancellation.
     typedef void (*WebStreamFeed)(WWWCurl& download, bool finished);
-    static void SetWebStreamFeed(WebStreamFeed feed);
-    static WebStreamFeed GetWebStreamFeed();
     // Download thread, once: the stream the feed made for this download,
     // which takes over its bundle, done, cached and error answers.
     void AttachArchiveStream(WWWArchiveStream* stream);
@@ -135,3 +134,6 @@ private:
     int m_BundleInstanceID = 0;
     Thread m_Thread;
 };
+
+// Installed by the web stream module.
+extern HookSlot<WWWCurl::WebStreamFeed> gWebStreamFeedHook;

@@ -1,18 +1,4 @@
 #include "Runtime/Geometry/TextureAtlasAccess.h"
-#include <atomic>
 
-namespace
-{
-    // Atlases are also packed on the loading thread.
-    std::atomic<AtlasImageServices*> s_AtlasImageServices{nullptr};
-}
-
-AtlasImageServices* SetAtlasImageServices(AtlasImageServices* services)
-{
-    return s_AtlasImageServices.exchange(services);
-}
-
-AtlasImageServices* GetAtlasImageServices()
-{
-    return s_AtlasImageServices.load();
-}
+// Atlases are also packed on the loading thread; the slot reads atomically.
+constinit HookSlot<AtlasImageServices*> gAtlasImageServicesHook;

@@ -3,6 +3,7 @@
 // device. The texture code implements these (over Texture2D, the image
 // blitters and the device caps) and installs the services at start-up; the
 // geometry code stays below it.
+#include "Runtime/Core/Hook.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -98,8 +99,6 @@ protected:
     ~AtlasImageServices() = default;
 };
 
-// Installs the services (null removes them) and returns the previous ones;
-// they must outlive their installation. Without services atlases cannot be
-// packed.
-AtlasImageServices* SetAtlasImageServices(AtlasImageServices* services);
-AtlasImageServices* GetAtlasImageServices();
+// The services must outlive their installation. Without services atlases
+// cannot be packed.
+extern HookSlot<AtlasImageServices*> gAtlasImageServicesHook;

@@ -298,7 +298,7 @@ namespace
 bool PackTextureAtlas(AtlasTexture* atlas, int maxAtlasSize, int textureCount, AtlasTexture* const* textures,
                       Rectf* outRects, int padding, int textureOptions)
 {
-    const AtlasImageServices* services = GetAtlasImageServices();
+    const AtlasImageServices* const services = gAtlasImageServicesHook.Get();
     if (services == nullptr)
     {
         ErrorString(kNoServicesMessage);
@@ -378,7 +378,7 @@ bool PackTextureAtlas(AtlasTexture* atlas, int maxAtlasSize, int textureCount, A
 bool PackTextureAtlasSimple(AtlasTexture* atlas, int maxAtlasSize, int textureCount, AtlasTexture* const* textures,
                             Rectf* outRects, int padding, bool upload, bool makeNoLongerReadable)
 {
-    const AtlasImageServices* services = GetAtlasImageServices();
+    const AtlasImageServices* const services = gAtlasImageServicesHook.Get();
     if (services == nullptr)
     {
         ErrorString(kNoServicesMessage);

@@ -178,10 +178,9 @@ SUITE(TextureAtlasBuilderTests)
 
     struct AtlasFixture
     {
-        AtlasFixture() : previous(SetAtlasImageServices(&services)), atlas(services) {}
+        AtlasFixture() : atlas(services) {}
         ~AtlasFixture()
         {
-            SetAtlasImageServices(previous);
             for (FakeTexture* texture : sources)
                 delete texture;
         }
@@ -203,7 +202,7 @@ SUITE(TextureAtlasBuilderTests)
         size_t AtlasOffset(const uint8_t* pointer) const { return size_t(pointer - atlas.data.data()); }
 
         FakeImageServices services;
-        AtlasImageServices* previous;
+        ScopedHook<AtlasImageServices*> scopedServices{gAtlasImageServicesHook, &services};
         FakeTexture atlas;
         std::vector<FakeTexture*> sources;
         std::vector<Rectf> rects;
@@ -571,7 +570,7 @@ SUITE(TextureAtlasBuilderTests)
 
     TEST_FIXTURE(AtlasFixture, WithoutImageServices_NothingIsPacked)
     {
-        SetAtlasImageServices(nullptr);
+        ScopedHook none(gAtlasImageServicesHook, nullptr);
         Source(64, 64, kARGB32);
         ExpectLogMessageTriggeredByTest(LogType_Error, "no image services are installed");
         CHECK(!Pack(All(), 2048));

@@ -1,10 +1,10 @@
 #include "Runtime/GfxDevice/BatchRendering.h"
 #include <cstring>
 
+constinit HookSlot<TransformVerticesFunc> gTransformVerticesHook;
+
 namespace
 {
-    TransformVerticesFunc gTransformVertices = nullptr;
-
     bool Stitches(size_t vertexOffset, bool triangleStrip, size_t indicesWritten)
     {
         return triangleStrip && vertexOffset != 0 && indicesWritten != 0;
@@ -110,6 +110,3 @@ bool CanDynamicBatch(const DynamicBatchCandidate& mesh)
            !mesh.hasExtraStreams && mesh.topology != kPrimitiveLineStrip &&
            mesh.indexDemand <= kDynamicBatchMaxFirstMeshIndices && !mesh.oddNegativeScale;
 }
-
-void SetTransformVerticesFunc(TransformVerticesFunc func) { gTransformVertices = func; }
-TransformVerticesFunc GetTransformVerticesFunc() { return gTransformVertices; }

@@ -2,6 +2,7 @@
 // The index transforms and limits batching works with: the device's
 // dynamic batching writes through them, and the batch renderer's walk over
 // instances decides with them what may share one draw.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include <cstddef>
@@ -65,5 +66,4 @@ bool CanDynamicBatch(const DynamicBatchCandidate& mesh);
 typedef uint32_t (*TransformVerticesFunc)(uint8_t* destination, const Matrix4x4f& matrix,
                                           const VertexBufferData& source, uint32_t firstVertex, uint32_t vertexCount,
                                           uint32_t channels, GfxTransformVerticesFlags flags);
-void SetTransformVerticesFunc(TransformVerticesFunc func);
-TransformVerticesFunc GetTransformVerticesFunc();
+extern HookSlot<TransformVerticesFunc> gTransformVerticesHook;

@@ -31,9 +31,7 @@ namespace
     // device writes, with no transform installed to read the stand-in data.
     struct NoVertexTransformScope
     {
-        NoVertexTransformScope() : saved(GetTransformVerticesFunc()) { SetTransformVerticesFunc(nullptr); }
-        ~NoVertexTransformScope() { SetTransformVerticesFunc(saved); }
-        TransformVerticesFunc saved;
+        ScopedHook<TransformVerticesFunc> noTransform{gTransformVerticesHook, nullptr};
     };
 
     class BatchDevice : private NoVertexTransformScope, public GfxDeviceRecording

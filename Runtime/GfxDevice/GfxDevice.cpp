@@ -27,32 +27,21 @@
 // The OpenGL level forced from the command line; both the device selection and the GL contexts read it.
 GfxDeviceLevelGL g_ForcedGLLevel = kGfxLevelUninitialized;
 
-namespace
-{
-    void (*gSharedTextureDataReleaser)(SharedTextureData*) = nullptr;
-    void (*gSharedMeshDataReleaser)(SharedMeshData*) = nullptr;
-}
-
-void SetSharedMeshDataReleaser(void (*release)(SharedMeshData* data))
-{
-    gSharedMeshDataReleaser = release;
-}
+constinit HookSlot<SharedTextureDataReleaser> gSharedTextureDataReleaserHook;
+constinit HookSlot<SharedMeshDataReleaser> gSharedMeshDataReleaserHook;
 
 void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
 {
-    if (data != nullptr && gSharedMeshDataReleaser != nullptr)
-        gSharedMeshDataReleaser(data);
-}
-
-void SetSharedTextureDataReleaser(void (*release)(SharedTextureData* data))
-{
-    gSharedTextureDataReleaser = release;
+    const SharedMeshDataReleaser release = gSharedMeshDataReleaserHook.Get();
+    if (data != nullptr && release != nullptr)
+        release(data);
 }
 
 void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
 {
-    if (data != nullptr && gSharedTextureDataReleaser != nullptr)
-        gSharedTextureDataReleaser(data);
+    const SharedTextureDataReleaser release = gSharedTextureDataReleaserHook.Get();
+    if (data != nullptr && release != nullptr)
+        release(data);
 }
 
 CallbackArray<GfxDevice::PlainCallback> GfxDevice::InitializeGfxDeviceResourcesCallbacks;
@@ -638,7 +627,7 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferDat
         NORVO_FREE(kMemTempAlloc, triangles);
 
     const size_t vertexBytes = size_t(vertexCount) * batch.stride;
-    if (TransformVerticesFunc transform = GetTransformVerticesFunc())
+    if (const TransformVerticesFunc transform = gTransformVerticesHook.Get())
         transform(batch.vertexWrite, matrix, vertices, firstVertex, vertexCount, batch.channelMask, flags);
     else
         memset(batch.vertexWrite, 0, vertexBytes);
@@ -785,14 +774,14 @@ void SetGfxDevice(GfxDevice* device)
     gCurrentDevice = device;
     gOwnsCurrentDevice = device != nullptr;
     SetGfxDevicePresent(device != nullptr);
-    SetPluginGraphicsDevice(device != nullptr ? &GetPluginGraphicsDeviceAdapter() : nullptr);
+    gPluginGraphicsDeviceHook.Install(device != nullptr ? &GetPluginGraphicsDeviceAdapter() : nullptr);
 }
 
 void DestroyGfxDevice()
 {
     if (gCurrentDevice == nullptr)
         return;
-    SetPluginGraphicsDevice(nullptr);
+    gPluginGraphicsDeviceHook.Install(nullptr);
     if (gOwnsCurrentDevice)
         NORVO_DELETE(gCurrentDevice, kMemGfxDevice);
     gCurrentDevice = nullptr;
@@ -840,7 +829,7 @@ void SetGfxDeviceForTests(GfxDevice* device)
 {
     if (gOwnsCurrentDevice)
     {
-        SetPluginGraphicsDevice(nullptr);
+        gPluginGraphicsDeviceHook.Install(nullptr);
         NORVO_DELETE(gCurrentDevice, kMemGfxDevice);
     }
     gCurrentDevice = device;

@@ -428,9 +428,11 @@ inline GfxDevice* GetGfxDevicePtr() { return GetUncheckedGfxDevice(); }
 void SetGfxDevice(GfxDevice* device);
 // The texture library installs how a pixel block is released (a library up);
 // absent, the device releases nothing.
-void SetSharedTextureDataReleaser(void (*release)(SharedTextureData* data));
+typedef void (*SharedTextureDataReleaser)(SharedTextureData* data);
+extern HookSlot<SharedTextureDataReleaser> gSharedTextureDataReleaserHook;
 // The mesh library installs how mesh data is released, the same way.
-void SetSharedMeshDataReleaser(void (*release)(SharedMeshData* data));
+typedef void (*SharedMeshDataReleaser)(SharedMeshData* data);
+extern HookSlot<SharedMeshDataReleaser> gSharedMeshDataReleaserHook;
 // Destroys the current device (if any) and frees what belongs to it.
 void DestroyGfxDevice();
 GfxDevice* GetRealGfxDevice();

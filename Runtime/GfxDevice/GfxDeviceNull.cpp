@@ -21,8 +21,6 @@ namespace
         uint64_t GetElapsed(uint32_t) override { return kInvalidTime; }
     };
 
-    NullDeviceDynamicVBOCreator gDynamicVBOCreator = nullptr;
-
     template<typename Map>
     void DeleteAll(Map& table)
     {
@@ -295,11 +293,9 @@ void GfxDeviceNull::EndTimerQueries() {}
 DynamicVBO* GfxDeviceNull::CreateDynamicVBO()
 {
     // Every program that renders links the buffer library, which installs it.
-    AssertMsg(gDynamicVBOCreator != nullptr, "The dynamic geometry buffer library is not linked");
-    return gDynamicVBOCreator != nullptr ? gDynamicVBOCreator(*this) : nullptr;
+    const NullDeviceDynamicVBOCreator create = gNullDeviceDynamicVBOHook.Get();
+    AssertMsg(create != nullptr, "The dynamic geometry buffer library is not linked");
+    return create != nullptr ? create(*this) : nullptr;
 }
 
-void SetNullDeviceDynamicVBOCreator(NullDeviceDynamicVBOCreator creator)
-{
-    gDynamicVBOCreator = creator;
-}
+constinit HookSlot<NullDeviceDynamicVBOCreator> gNullDeviceDynamicVBOHook;

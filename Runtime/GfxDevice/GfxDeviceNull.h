@@ -4,6 +4,7 @@
 // stored, buffers live on the heap, textures are dropped, readbacks fail,
 // timers never have a result and the dynamic geometry buffer packs chunks
 // into those heap buffers.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include <map>
 
@@ -68,4 +69,4 @@ private:
 // The dynamic geometry buffer library (a layer up) installs how the null
 // device makes its buffer.
 typedef DynamicVBO* (*NullDeviceDynamicVBOCreator)(GfxDevice& device);
-void SetNullDeviceDynamicVBOCreator(NullDeviceDynamicVBOCreator creator);
+extern HookSlot<NullDeviceDynamicVBOCreator> gNullDeviceDynamicVBOHook;

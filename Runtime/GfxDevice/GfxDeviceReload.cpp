@@ -6,10 +6,11 @@ constinit HookSlot<GfxDeviceReloadHooks> gGfxDeviceReloadHooks;
 
 void GfxDevice::CommonReloadResources(uint32_t flags)
 {
-    if ((flags & kGfxReloadTextures) && gGfxDeviceReloadHooks.Get().reloadTextures != nullptr)
-        gGfxDeviceReloadHooks.Get().reloadTextures();
+    const GfxDeviceReloadHooks& hooks = gGfxDeviceReloadHooks.Get();
+    if ((flags & kGfxReloadTextures) && hooks.reloadTextures != nullptr)
+        hooks.reloadTextures();
     if (flags & kGfxReloadShaders)
         ErrorString("Cannot reload shaders on this platform");
-    if ((flags & kGfxReloadReleaseRenderTextures) && gGfxDeviceReloadHooks.Get().releaseRenderTextures != nullptr)
-        gGfxDeviceReloadHooks.Get().releaseRenderTextures();
+    if ((flags & kGfxReloadReleaseRenderTextures) && hooks.releaseRenderTextures != nullptr)
+        hooks.releaseRenderTextures();
 }

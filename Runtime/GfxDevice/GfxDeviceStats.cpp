@@ -1,24 +1,22 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Utilities/TimeTicks.h"
-#include <atomic>
 #include <climits>
 
 namespace
 {
-    int64_t NoRelatedMemory(uint32_t) { return 0; }
-    std::atomic<GfxDeviceStats::RelatedMemorySizeFunc> gRelatedMemorySize{&NoRelatedMemory};
+    int64_t NoRelatedMemory(uint32_t)
+    {
+        return 0;
+    }
 
     const unsigned long long gStartTicks = TimeTicks::GetTicks100NanosecondsMonotonic();
 }
 
+constinit HookSlot<GfxDeviceStats::RelatedMemorySizeFunc> gRelatedIDMemorySizeHook(&NoRelatedMemory);
+
 double GetGfxStatsTimeSinceStartup()
 {
     return double(TimeTicks::GetTicks100NanosecondsMonotonic() - gStartTicks) * 1e-7;
-}
-
-void GfxDeviceStats::SetRelatedIDMemorySizeFunc(RelatedMemorySizeFunc func)
-{
-    gRelatedMemorySize.store(func != nullptr ? func : &NoRelatedMemory);
 }
 
 GfxDeviceStats::GfxDeviceStats()
@@ -49,7 +47,7 @@ int GfxDeviceStats::SetScreenParams(int width, int height, int c, int d, int e, 
 
 void GfxDeviceStats::AccumulateUsedTextureUsage()
 {
-    RelatedMemorySizeFunc relatedSize = gRelatedMemorySize.load();
+    const RelatedMemorySizeFunc relatedSize = gRelatedIDMemorySizeHook.Get();
     m_Draw.usedTextureCount += int32_t(m_Draw.usedTextures.size());
     for (uint32_t id : m_Draw.usedTextures)
         m_Draw.usedTextureBytes += int32_t(relatedSize(id));

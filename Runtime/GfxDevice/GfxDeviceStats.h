@@ -1,6 +1,7 @@
 #pragma once
 // What the device was asked to do in one frame. Every device holds the
 // current record and a saved one; the profiler reads the current one.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include <cstdint>
 #include <set>
@@ -104,10 +105,9 @@ public:
     // The render thread takes out the time it slept waiting for commands.
     void SubtractRenderFrameTime(float seconds) { m_RenderFrameTime -= seconds; }
 
-    // The memory profiler's bytes related to an identifier; 0 until the
-    // profiler provides them.
+    // The memory profiler's bytes related to an identifier
+    // (gRelatedIDMemorySizeHook).
     typedef int64_t (*RelatedMemorySizeFunc)(uint32_t id);
-    static void SetRelatedIDMemorySizeFunc(RelatedMemorySizeFunc func);
 
 private:
     StateStats m_State;
@@ -127,6 +127,9 @@ private:
     float m_RenderFrameTime = 0.0f;
     bool m_IsCollecting = false;
 };
+
+// 0 for every identifier until the profiler installs its sizes.
+extern HookSlot<GfxDeviceStats::RelatedMemorySizeFunc> gRelatedIDMemorySizeHook;
 
 // Seconds of the monotonic clock since the process started.
 double GetGfxStatsTimeSinceStartup();

@@ -49,13 +49,14 @@ SUITE(GfxDeviceStatsTests)
         stats.AccumulateUsedTextureUsage();
         CHECK_EQUAL(0, stats.GetDrawStats().usedTextureCount);
 
-        GfxDeviceStats::SetRelatedIDMemorySizeFunc(&TenBytesPerID);
-        stats.BeginFrameStats();
-        stats.AddUsedTexture(TextureID(3));
-        stats.AddUsedTexture(TextureID(3));
-        stats.AddUsedTexture(TextureID(5));
-        stats.AccumulateUsedTextureUsage();
-        GfxDeviceStats::SetRelatedIDMemorySizeFunc(nullptr);
+        {
+            ScopedHook sizes(gRelatedIDMemorySizeHook, &TenBytesPerID);
+            stats.BeginFrameStats();
+            stats.AddUsedTexture(TextureID(3));
+            stats.AddUsedTexture(TextureID(3));
+            stats.AddUsedTexture(TextureID(5));
+            stats.AccumulateUsedTextureUsage();
+        }
         CHECK_EQUAL(2, stats.GetDrawStats().usedTextureCount);
         CHECK_EQUAL(80, stats.GetDrawStats().usedTextureBytes);
         CHECK(stats.GetDrawStats().usedTextures.empty());

@@ -47,7 +47,7 @@ namespace PluginGraphicsDeviceAdapterTestsDetail
         {
             UnloadAllPlugins();
             ForgetRecorderTrace();
-            SetPluginExecutableFinder(FindGamePlugin);
+            gPluginExecutableFinderHook.Install(FindGamePlugin);
             SetGraphicsBatchMode(true);
             logtest::LogCapture forcedDeviceLine;
             device = InitializeGfxDevice(0);
@@ -55,7 +55,6 @@ namespace PluginGraphicsDeviceAdapterTestsDetail
         ~StartedDeviceFixture()
         {
             UnloadAllPlugins();
-            SetPluginExecutableFinder(nullptr);
             SetGfxDeviceForTests(nullptr);
             SetGraphicsBatchMode(savedBatchMode);
             SetNorvoGraphicsRenderer(kNorvoGfxRendererNull);
@@ -67,6 +66,7 @@ namespace PluginGraphicsDeviceAdapterTestsDetail
         ScopedGfxDeviceForTests hostDevice;
         bool savedBatchMode;
         GfxDevice* device = nullptr;
+        ScopedHook<PluginExecutableFinder> keepFinder{gPluginExecutableFinderHook, gPluginExecutableFinderHook.Get()};
     };
 }
 

@@ -1,18 +1,9 @@
 #include "Runtime/GfxDevice/RenderTextureFormatLookup.h"
 
-namespace
-{
-    RenderTextureFormatLookup gLookup = nullptr;
-}
-
-RenderTextureFormatLookup SetRenderTextureFormatLookup(RenderTextureFormatLookup lookup)
-{
-    const RenderTextureFormatLookup previous = gLookup;
-    gLookup = lookup;
-    return previous;
-}
+constinit HookSlot<RenderTextureFormatLookup> gRenderTextureFormatLookupHook;
 
 RenderTextureFormat GetRenderTextureFormatOfTexture(TextureID texture)
 {
-    return gLookup != nullptr ? gLookup(texture) : RenderTextureFormat(-1);
+    const RenderTextureFormatLookup lookup = gRenderTextureFormatLookupHook.Get();
+    return lookup != nullptr ? lookup(texture) : RenderTextureFormat(-1);
 }

@@ -21,13 +21,17 @@ namespace
     ProfilerInformation gBatchDrawStatic("Batch.DrawStatic", kGroupRender);
     ProfilerInformation gBatchDrawDynamic("Batch.DrawDynamic", kGroupRender);
 
-    BatchRendererInfoFunc gRendererInfo = nullptr;
-
     // The device writes batched vertices through this; without it they
     // would be zeros and batched objects would vanish.
-    void InstallTransformVertices(void*) { SetTransformVerticesFunc(TransformVertices); }
-    void RemoveTransformVertices(void*) { SetTransformVerticesFunc(nullptr); }
-    RegisterRuntimeInitializeAndCleanup gTransformVerticesHook(InstallTransformVertices, RemoveTransformVertices);
+    void InstallTransformVertices(void*)
+    {
+        gTransformVerticesHook.Install(TransformVertices);
+    }
+    void RemoveTransformVertices(void*)
+    {
+        gTransformVerticesHook.Install(nullptr);
+    }
+    RegisterRuntimeInitializeAndCleanup gTransformVerticesInstall(InstallTransformVertices, RemoveTransformVertices);
 
     bool HasChannel(const VertexBufferData& source, uint32_t channels, int channel)
     {
@@ -38,9 +42,10 @@ namespace
     bool ReadInstance(const BatchInstanceData& instance, BatchRendererInfo& info)
     {
         info = BatchRendererInfo();
-        if (gRendererInfo == nullptr || instance.renderer == nullptr)
+        const BatchRendererInfoFunc readInfo = gBatchRendererInfoHook.Get();
+        if (readInfo == nullptr || instance.renderer == nullptr)
             return false;
-        gRendererInfo(*instance.renderer, info);
+        readInfo(*instance.renderer, info);
         if (info.kind != kBatchRendererMesh && info.kind < kBatchRendererFirstIntermediate)
             return false;
         if (info.kind >= kBatchRendererFirstIntermediate)
@@ -167,15 +172,7 @@ namespace
     };
 }
 
-void SetBatchRendererInfoFunc(BatchRendererInfoFunc func)
-{
-    gRendererInfo = func;
-}
-
-BatchRendererInfoFunc GetBatchRendererInfoFunc()
-{
-    return gRendererInfo;
-}
+constinit HookSlot<BatchRendererInfoFunc> gBatchRendererInfoHook;
 
 void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssigns& assigns, bool sharedProperties)
 {

@@ -2,6 +2,7 @@
 // Draws several objects of one material pass with as few device draws as it
 // can: static-batch members as one draw over many index ranges, small meshes
 // transformed into one dynamic chunk, the rest one by one.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/TransformType.h"
 #include <cstddef>
@@ -56,8 +57,7 @@ struct BatchRendererInfo
 
 // The renderer layer installs the reader; without one no instance is drawn.
 typedef void (*BatchRendererInfoFunc)(BaseRenderer& renderer, BatchRendererInfo& out);
-void SetBatchRendererInfoFunc(BatchRendererInfoFunc func);
-BatchRendererInfoFunc GetBatchRendererInfoFunc();
+extern HookSlot<BatchRendererInfoFunc> gBatchRendererInfoHook;
 
 void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssigns& assigns, bool sharedProperties);
 // The batch callback of mesh render nodes: instances name their nodes.

@@ -72,15 +72,12 @@ namespace
 
     struct BatchFixture : BatchDeviceScope, MeshFixture
     {
-        BatchFixture() : savedInfoFunc(GetBatchRendererInfoFunc())
+        BatchFixture()
         {
-            SetBatchRendererInfoFunc(&ReadFakeRenderer);
             channels.Bind(kShaderChannelVertex, kVertexCompVertex);
             channels.Bind(kShaderChannelNormal, kVertexCompNormal);
             channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
         }
-        ~BatchFixture() { SetBatchRendererInfoFunc(savedInfoFunc); }
-
         // count positions and one triangle sub-mesh per entry of indexCounts,
         // its indices cycling over the vertices.
         Mesh* NewMeshWithSubMeshes(uint32_t vertexCount, const std::vector<uint32_t>& indexCounts,
@@ -123,7 +120,7 @@ namespace
             RenderMultipleMeshes(data, channels, true);
         }
 
-        BatchRendererInfoFunc savedInfoFunc;
+        ScopedHook<BatchRendererInfoFunc> fakeRenderers{gBatchRendererInfoHook, &ReadFakeRenderer};
         ChannelAssigns channels;
         std::vector<FakeRenderer> renderers;
         std::vector<BatchInstanceData> instances;
@@ -277,7 +274,7 @@ SUITE(BatchRendererTests)
     TEST(DynamicBatching_WritesVerticesThroughTheInstalledTransform)
     {
         // Without it the device writes batched vertices as zeros.
-        CHECK(GetTransformVerticesFunc() == &TransformVertices);
+        CHECK(gTransformVerticesHook.Get() == &TransformVertices);
     }
 
     TEST_FIXTURE(BatchFixture, TransformVertices_TransformsFromTheFirstVertexAndCopiesColourAndUVAsOneBlock)

@@ -35,10 +35,13 @@ namespace
         PlayerCursorTextures textures;
         textures.read = &ReadCursorTexture;
         textures.blackTexture = &BuiltinBlackTexture;
-        SetPlayerCursorTextures(textures);
+        gPlayerCursorTextureHooks.Install(textures);
     }
 
-    void RemoveCursorTextureReading(void*) { SetPlayerCursorTextures(PlayerCursorTextures()); }
+    void RemoveCursorTextureReading(void*)
+    {
+        gPlayerCursorTextureHooks.Install(PlayerCursorTextures());
+    }
 
     RegisterRuntimeInitializeAndCleanup s_RegisterCursorTextureReading(InstallCursorTextureReading, RemoveCursorTextureReading);
 }

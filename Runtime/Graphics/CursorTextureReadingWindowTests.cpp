@@ -24,7 +24,7 @@ namespace CursorTextureReadingWindowTestsDetail
     {
         CursorWindowFixture()
         {
-            Cursors::SetCursorHost(&host);
+            Cursors::gCursorHostHook.Install(&host);
             // Opened once for the process and only on an X display, as the
             // player window's suite does; without one the test returns at once.
             static const bool s_Video = getenv("DISPLAY") != nullptr && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -46,7 +46,6 @@ namespace CursorTextureReadingWindowTestsDetail
         ~CursorWindowFixture() override
         {
             Cursors::CleanupCursors();
-            Cursors::SetCursorHost(nullptr);
             if (display != nullptr)
                 XCloseDisplay(display);
             if (window != nullptr)
@@ -75,6 +74,7 @@ namespace CursorTextureReadingWindowTestsDetail
         GfxDeviceRecording device;
         ScopedGfxDeviceForTests scope{&device, &device};
         PlayerCursorHost host;
+        ScopedHook<Cursors::CursorHost*> keepHost{Cursors::gCursorHostHook, Cursors::gCursorHostHook.Get()};
         SDL_Window* window = nullptr;
         Display* display = nullptr;
         bool ready = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Free functions renderers draw through on the current device: meshes and
 // sub-meshes, vertex-less procedural geometry and vertex colours.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -52,8 +53,7 @@ namespace DrawUtil
     // The current camera's world-to-camera matrix as DrawMesh reads it; the
     // camera layer installs it. Returns false when no camera is current.
     typedef bool (*CurrentCameraViewFunc)(Matrix4x4f& worldToCamera);
-    void SetCurrentCameraViewFunc(CurrentCameraViewFunc func);
-    CurrentCameraViewFunc GetCurrentCameraViewFunc();
+    extern HookSlot<CurrentCameraViewFunc> gCurrentCameraViewHook;
 
     void DrawProcedural(GfxPrimitiveType primitive, int vertexCount, int instanceCount);
     void DrawProceduralIndirect(GfxPrimitiveType primitive, ComputeBufferID argsBuffer, uint32_t argsOffset);

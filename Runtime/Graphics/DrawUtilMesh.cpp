@@ -12,7 +12,6 @@ namespace
 {
     ProfilerInformation gMeshDrawVBO("Mesh.DrawVBO", kGroupRender);
     ProfilerInformation gTextDynamicChunk("TextRendering.RenderMeshWithDynamicChunk", kGroupRender);
-    DrawUtil::CurrentCameraViewFunc gCurrentCameraView = nullptr;
 
     void DrawSubMeshIfIndexed(const ChannelAssigns& channels, Mesh& mesh, int subMeshIndex)
     {
@@ -28,7 +27,8 @@ namespace
         const Matrix4x4f savedView = device.GetViewMatrix();
         const Matrix4x4f savedWorld = device.GetWorldMatrix();
         Matrix4x4f worldToCamera;
-        if (gCurrentCameraView != nullptr && gCurrentCameraView(worldToCamera))
+        const DrawUtil::CurrentCameraViewFunc currentCameraView = DrawUtil::gCurrentCameraViewHook.Get();
+        if (currentCameraView != nullptr && currentCameraView(worldToCamera))
             device.SetViewMatrix(worldToCamera);
         device.SetWorldMatrixAndType(matrix, type);
 
@@ -124,13 +124,5 @@ namespace DrawUtil
         DrawMeshWithMatrix(channels, mesh, matrix, kTransformUniformScale, subMeshIndex);
     }
 
-    void SetCurrentCameraViewFunc(CurrentCameraViewFunc func)
-    {
-        gCurrentCameraView = func;
-    }
-
-    CurrentCameraViewFunc GetCurrentCameraViewFunc()
-    {
-        return gCurrentCameraView;
-    }
+    constinit HookSlot<CurrentCameraViewFunc> gCurrentCameraViewHook;
 }

@@ -59,11 +59,7 @@ namespace
     // Meshes are destroyed while the device is still installed.
     struct DrawMeshFixture : CapturingDeviceScope, MeshFixture
     {
-        DrawMeshFixture()
-        {
-            channels.Bind(kShaderChannelVertex, kVertexCompVertex);
-        }
-        ~DrawMeshFixture() { DrawUtil::SetCurrentCameraViewFunc(nullptr); }
+        DrawMeshFixture() { channels.Bind(kShaderChannelVertex, kVertexCompVertex); }
 
         // A quad with three triangle sub-meshes of 3, 6 and 3 indices.
         Mesh* NewThreeSubMeshMesh()
@@ -167,7 +163,7 @@ namespace SuiteDrawUtilTests
 
         device.draws.clear();
         gCameraView = Translation(-7);
-        DrawUtil::SetCurrentCameraViewFunc(&CameraIsCurrent);
+        ScopedHook cameraView(DrawUtil::gCurrentCameraViewHook, &CameraIsCurrent);
         DrawUtil::DrawMesh(channels, *mesh, Vector3f(1, 2, 3), Quaternionf::identity(), 1);
         CHECK_EQUAL(1u, device.draws.size());
         if (device.draws.size() == 1)

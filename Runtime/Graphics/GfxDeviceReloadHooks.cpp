@@ -29,13 +29,13 @@ namespace
     void InstallHooks(void*)
     {
         gGfxDeviceReloadHooks.Install(kHooks);
-        SetRenderTextureFormatLookup(&FormatOfRenderTexture);
+        gRenderTextureFormatLookupHook.Install(&FormatOfRenderTexture);
     }
 
     void RemoveHooks(void*)
     {
         gGfxDeviceReloadHooks.Install(GfxDeviceReloadHooks());
-        SetRenderTextureFormatLookup(nullptr);
+        gRenderTextureFormatLookupHook.Install(nullptr);
     }
 
     RegisterRuntimeInitializeAndCleanup gReloadHooks(InstallHooks, RemoveHooks);

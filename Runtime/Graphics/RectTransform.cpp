@@ -15,9 +15,6 @@ namespace
     // The five vectors' nodes in generated type trees.
     const TransferMetaFlags kRectVectorMetaFlags = TransferMetaFlags(0x200000);
 
-    UI::RectTransformSpriteQuery* gSpriteQuery = nullptr;
-    UI::RectTransformReapplyDrivenPropertiesCall* gReapplyDrivenPropertiesCall = nullptr;
-
     void SendDimensionsChange(Norvo::Component& component)
     {
         MessageData data;
@@ -37,25 +34,8 @@ namespace
 
 namespace UI
 {
-    RectTransformSpriteQuery* SetRectTransformSpriteQuery(RectTransformSpriteQuery* query)
-    {
-        RectTransformSpriteQuery* previous = gSpriteQuery;
-        gSpriteQuery = query;
-        return previous;
-    }
-
-    RectTransformReapplyDrivenPropertiesCall*
-    SetRectTransformReapplyDrivenPropertiesCall(RectTransformReapplyDrivenPropertiesCall* call)
-    {
-        RectTransformReapplyDrivenPropertiesCall* previous = gReapplyDrivenPropertiesCall;
-        gReapplyDrivenPropertiesCall = call;
-        return previous;
-    }
-
-    RectTransformReapplyDrivenPropertiesCall* GetRectTransformReapplyDrivenPropertiesCall()
-    {
-        return gReapplyDrivenPropertiesCall;
-    }
+    constinit HookSlot<RectTransformSpriteQuery*> gRectTransformSpriteQueryHook;
+    constinit HookSlot<RectTransformReapplyDrivenPropertiesCall*> gRectTransformReapplyDrivenPropertiesHook;
 
     bool RectTransformValuesEqual(float a, float b)
     {
@@ -126,7 +106,8 @@ namespace UI
             return;
 
         RectTransformSpriteInfo sprite = {};
-        if (gSpriteQuery == nullptr || !gSpriteQuery(*spriteRenderer, sprite))
+        RectTransformSpriteQuery* const query = gRectTransformSpriteQueryHook.Get();
+        if (query == nullptr || !query(*spriteRenderer, sprite))
         {
             SetSizeDelta(Vector2f(1.0F, 1.0F));
             return;
@@ -343,8 +324,9 @@ namespace UI
 
     void RectTransform::SendReapplyDrivenProperties()
     {
-        if (gReapplyDrivenPropertiesCall != nullptr && IsManagerContextAvailable(ManagerContext::kMonoManager))
-            gReapplyDrivenPropertiesCall(*this);
+        RectTransformReapplyDrivenPropertiesCall* const reapply = gRectTransformReapplyDrivenPropertiesHook.Get();
+        if (reapply != nullptr && IsManagerContextAvailable(ManagerContext::kMonoManager))
+            reapply(*this);
     }
 }
 

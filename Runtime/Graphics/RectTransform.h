@@ -5,6 +5,7 @@
 // give the rectangle, and the rectangle gives the local x and y position,
 // which this class writes itself. A changed rectangle is pushed down into
 // child RectTransforms and announced with "OnRectTransformDimensionsChange".
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
@@ -29,18 +30,15 @@ namespace UI
     // Fills info from the sprite renderer's "m_Sprite"; false when the
     // reference is unset or names no sprite. The renderer module installs it.
     typedef bool RectTransformSpriteQuery(Norvo::Component& spriteRenderer, RectTransformSpriteInfo& info);
-    // Null uninstalls; without a query every sprite renderer counts as empty.
-    // Answers the query it replaces.
-    RectTransformSpriteQuery* SetRectTransformSpriteQuery(RectTransformSpriteQuery* query);
+    // Without a query every sprite renderer counts as empty.
+    extern HookSlot<RectTransformSpriteQuery*> gRectTransformSpriteQueryHook;
 
     // Asks the script side to reapply the properties layout components drive
     // ("SendReapplyDrivenProperties" of the managed RectTransform). Called
     // only while the scripting manager exists; the script manager installs it
-    // at start-up. Answers the call it replaces.
+    // at start-up.
     typedef void RectTransformReapplyDrivenPropertiesCall(RectTransform& rectTransform);
-    RectTransformReapplyDrivenPropertiesCall*
-    SetRectTransformReapplyDrivenPropertiesCall(RectTransformReapplyDrivenPropertiesCall* call);
-    RectTransformReapplyDrivenPropertiesCall* GetRectTransformReapplyDrivenPropertiesCall();
+    extern HookSlot<RectTransformReapplyDrivenPropertiesCall*> gRectTransformReapplyDrivenPropertiesHook;
 
     class RectTransform : public Transform
     {

@@ -91,21 +91,19 @@ namespace
         }
         static void Record(RectTransform& rect) { Calls().push_back(&rect); }
 
-        ReapplyCounter()
-            : savedManager(GetManagerPtrFromContext(ManagerContext::kMonoManager)),
-              savedCall(UI::SetRectTransformReapplyDrivenPropertiesCall(&Record))
+        ReapplyCounter() : savedManager(GetManagerPtrFromContext(ManagerContext::kMonoManager))
         {
             SetManagerPtrInContext(ManagerContext::kMonoManager, nullptr);
         }
         ~ReapplyCounter()
         {
-            UI::SetRectTransformReapplyDrivenPropertiesCall(savedCall);
             SetManagerPtrInContext(ManagerContext::kMonoManager, savedManager);
             Calls().clear();
         }
 
         Object* savedManager;
-        UI::RectTransformReapplyDrivenPropertiesCall* savedCall;
+        ScopedHook<UI::RectTransformReapplyDrivenPropertiesCall*> call{UI::gRectTransformReapplyDrivenPropertiesHook,
+                                                                       &Record};
     };
 
     struct ReapplyFixture : HierarchyFixture
@@ -158,17 +156,15 @@ namespace
 
     struct AddedFromCodeFixture : HierarchyFixture
     {
-        AddedFromCodeFixture() : savedQuery(UI::SetRectTransformSpriteQuery(&AnswerSpriteCase)) {}
         ~AddedFromCodeFixture() override
         {
-            UI::SetRectTransformSpriteQuery(savedQuery);
             gSpriteCase = nullptr;
             gAskedRenderer = nullptr;
             for (int instanceID : ownedIDs)
                 DestroySingleObject(Object::IDToPointer(instanceID));
         }
 
-        UI::RectTransformSpriteQuery* savedQuery;
+        ScopedHook<UI::RectTransformSpriteQuery*> query{UI::gRectTransformSpriteQueryHook, &AnswerSpriteCase};
 
         // Not destroyed by the fixture's base: the added RectTransform replaces it.
         Transform* NewReplaceableTransform(const char* name, Transform* parent = nullptr)

@@ -84,9 +84,9 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, DepthBu
 
     if (width <= 0 || height <= 0)
     {
-        const RenderTextureCameraServices& cameras = GetRenderTextureCameraServices();
+        const auto getCurrentCameraScreenViewport = gRenderTextureCameraHooks.Get().getCurrentCameraScreenViewport;
         RectInt viewport;
-        if (cube || cameras.getCurrentCameraScreenViewport == nullptr || !cameras.getCurrentCameraScreenViewport(viewport))
+        if (cube || getCurrentCameraScreenViewport == nullptr || !getCurrentCameraScreenViewport(viewport))
             return nullptr;
         width = width >= 0 ? viewport.width : viewport.width / -width;
         height = height >= 0 ? viewport.height : viewport.height / -height;

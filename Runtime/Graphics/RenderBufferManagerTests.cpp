@@ -116,7 +116,7 @@ SUITE(RenderBufferManagerTests)
         CHECK(Get(-1, -1) == nullptr);
         RenderTextureCameraServices cameras;
         cameras.getCurrentCameraScreenViewport = &CurrentCamera;
-        SetRenderTextureCameraServices(cameras);
+        ScopedHook scopedCameras(gRenderTextureCameraHooks, cameras);
         CHECK(Get(-1, -1, RenderBufferManager::kRBCubemap) == nullptr);
         CHECK_EQUAL(0u, pool.GetTakenCount());
     }
@@ -125,7 +125,7 @@ SUITE(RenderBufferManagerTests)
     {
         RenderTextureCameraServices cameras;
         cameras.getCurrentCameraScreenViewport = &CurrentCamera;
-        SetRenderTextureCameraServices(cameras);
+        ScopedHook scopedCameras(gRenderTextureCameraHooks, cameras);
         struct Case
         {
             int width, height;

@@ -25,8 +25,6 @@ namespace
         return list;
     }
 
-    RenderTextureCameraServices gCameraServices;
-
     bool IsPowerOfTwo(int value)
     {
         return value > 0 && (value & (value - 1)) == 0;
@@ -95,15 +93,7 @@ DepthBufferFormat DepthBufferFormatFromBits(int bits)
     return bits <= 16 ? kDepthFormat16 : kDepthFormat24;
 }
 
-void SetRenderTextureCameraServices(const RenderTextureCameraServices& services)
-{
-    gCameraServices = services;
-}
-
-const RenderTextureCameraServices& GetRenderTextureCameraServices()
-{
-    return gCameraServices;
-}
+constinit HookSlot<RenderTextureCameraServices> gRenderTextureCameraHooks;
 
 RenderTexture::RenderTexture(MemLabelId label, ObjectCreationMode mode) : Texture(label, mode), m_RenderTexturesNode(this)
 {
@@ -537,12 +527,13 @@ void RenderTexture::DestroySurfaces()
     ChangeDeviceRenderTextureBytes(-m_RegisteredSizeForStats);
     m_RegisteredSizeForStats = 0;
     GfxDevice* device = GetGfxDevice();
+    const auto onRenderSurfaceDestroyed = gRenderTextureCameraHooks.Get().onRenderSurfaceDestroyed;
     for (RenderSurfaceHandle* handle : {&m_ColorHandle, &m_ResolvedColorHandle, &m_DepthHandle})
     {
         if (!handle->IsValid())
             continue;
-        if (gCameraServices.onRenderSurfaceDestroyed != nullptr)
-            gCameraServices.onRenderSurfaceDestroyed(handle->object, this);
+        if (onRenderSurfaceDestroyed != nullptr)
+            onRenderSurfaceDestroyed(handle->object, this);
         if (device != nullptr)
             device->DestroyRenderSurface(*handle);
         handle->Reset();

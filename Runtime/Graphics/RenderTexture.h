@@ -5,6 +5,7 @@
 // while the surfaces exist every setting is frozen. All render textures are
 // kept in one registry for counts and memory estimates. SetActive and the
 // surface operations live in RenderTextureActive.cpp. Main thread only.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Rect.h"
@@ -196,8 +197,7 @@ struct RenderTextureCameraServices
     // Every camera forgets the surface.
     void (*onRenderSurfaceDestroyed)(RenderSurfaceBase* surface, RenderTexture* texture) = nullptr;
 };
-void SetRenderTextureCameraServices(const RenderTextureCameraServices& services);
-const RenderTextureCameraServices& GetRenderTextureCameraServices();
+extern HookSlot<RenderTextureCameraServices> gRenderTextureCameraHooks;
 
 // Null: the back buffer's answer.
 bool RenderTextureSupportsStencil(RenderTexture* texture);

@@ -53,8 +53,8 @@ namespace
     RectInt BackBufferViewport(GfxDevice& device)
     {
         Rectf cameraRect;
-        const RenderTextureCameraServices& cameras = GetRenderTextureCameraServices();
-        if (cameras.getRenderingCameraRect != nullptr && cameras.getRenderingCameraRect(cameraRect))
+        const auto getRenderingCameraRect = gRenderTextureCameraHooks.Get().getRenderingCameraRect;
+        if (getRenderingCameraRect != nullptr && getRenderingCameraRect(cameraRect))
             return RectfToRectInt(cameraRect);
         if (ScreenManager* screen = GetScreenManagerPtr())
             return RectInt(0, 0, screen->GetWidth(), screen->GetHeight());

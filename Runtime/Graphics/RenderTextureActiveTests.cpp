@@ -165,7 +165,7 @@ SUITE(RenderTextureActiveTests)
         gCameraRect = Rectf(10.4f, 20.6f, 100.2f, 50.0f);
         RenderTextureCameraServices cameras;
         cameras.getRenderingCameraRect = &RenderingCamera;
-        SetRenderTextureCameraServices(cameras);
+        ScopedHook scopedCameras(gRenderTextureCameraHooks, cameras);
         device.GetBackBufferColorSurface().object->flags = 2048;
         CHECK(RenderTexture::SetActive(nullptr));
         CHECK(device.viewports.back() == RectInt(10, 21, 101, 50));

@@ -83,7 +83,7 @@ public:
 
 struct RenderTextureDeviceScope
 {
-    RenderTextureDeviceScope() : savedCaps(GetGraphicsCaps()), savedCameras(GetRenderTextureCameraServices())
+    RenderTextureDeviceScope() : savedCaps(GetGraphicsCaps())
     {
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.supportsRenderTextures = true;
@@ -110,16 +110,12 @@ struct RenderTextureDeviceScope
         for (uint32_t& mask : caps.supportedDepthMSAASampleCounts)
             mask = ~0u;
     }
-    ~RenderTextureDeviceScope()
-    {
-        GetGraphicsCaps() = savedCaps;
-        SetRenderTextureCameraServices(savedCameras);
-    }
+    ~RenderTextureDeviceScope() { GetGraphicsCaps() = savedCaps; }
 
     RenderTextureTestDevice device;
     ScopedGfxDeviceForTests scope{&device, &device};
     GraphicsCaps savedCaps;
-    RenderTextureCameraServices savedCameras;
+    ScopedHook<RenderTextureCameraServices> keepCameras{gRenderTextureCameraHooks, gRenderTextureCameraHooks.Get()};
 };
 
 // The device scope is the first base: the fixture's textures are destroyed

@@ -505,7 +505,7 @@ SUITE(RenderTextureTests)
         sDestroyed = &destroyed;
         RenderTextureCameraServices cameras;
         cameras.onRenderSurfaceDestroyed = [](RenderSurfaceBase* surface, RenderTexture*) { sDestroyed->push_back(surface); };
-        SetRenderTextureCameraServices(cameras);
+        ScopedHook scopedCameras(gRenderTextureCameraHooks, cameras);
 
         CHECK(RenderTexture::SetActive(texture));
         CHECK(RenderTexture::GetActive(0) == texture);

@@ -139,8 +139,14 @@ bool SharedTextureData::GetCrunchDecompressedTextureData(const TextureData& sour
 namespace
 {
     void ReleasePixelBlock(SharedTextureData* data) { data->Release(); }
-    void InstallPixelBlockReleaser(void*) { SetSharedTextureDataReleaser(ReleasePixelBlock); }
-    void RemovePixelBlockReleaser(void*) { SetSharedTextureDataReleaser(nullptr); }
+    void InstallPixelBlockReleaser(void*)
+    {
+        gSharedTextureDataReleaserHook.Install(ReleasePixelBlock);
+    }
+    void RemovePixelBlockReleaser(void*)
+    {
+        gSharedTextureDataReleaserHook.Install(nullptr);
+    }
 
     // The devices hand uploaded pixel blocks back through this.
     RegisterRuntimeInitializeAndCleanup gPixelBlockReleaser(InstallPixelBlockReleaser, RemovePixelBlockReleaser);

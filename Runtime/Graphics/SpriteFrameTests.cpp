@@ -299,8 +299,7 @@ SUITE(SpriteFrameTests)
 
     TEST_FIXTURE(EmptySprite, RectTransformSpriteQuery_ReadsTheSpriteRendererSprite)
     {
-        UI::RectTransformSpriteQuery* installed = UI::SetRectTransformSpriteQuery(nullptr);
-        UI::SetRectTransformSpriteQuery(installed);
+        UI::RectTransformSpriteQuery* const installed = UI::gRectTransformSpriteQueryHook.Get();
         REQUIRE CHECK(installed != nullptr);
 
         Texture2D* texture = NewTestObject<Texture2D>(true);

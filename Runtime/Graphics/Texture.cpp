@@ -98,14 +98,14 @@ void Texture::InitializeClass()
         gTextureIDMap = NORVO_NEW(TextureIDMap, kMemTexture)();
     gReloadAllTexturesHook.Install(&ReloadForNewLimit);
     gAnisoLimitHook.Install(&ApplyAnisoMode);
-    SetShaderPropertySheetTextureReader(&DescribeForPropertySheet);
+    gShaderPropertySheetTextureHook.Install(&DescribeForPropertySheet);
 }
 
 void Texture::CleanupClass()
 {
     gReloadAllTexturesHook.Install(nullptr);
     gAnisoLimitHook.Install(nullptr);
-    SetShaderPropertySheetTextureReader(nullptr);
+    gShaderPropertySheetTextureHook.Install(nullptr);
     NORVO_DELETE(gTextureIDMap, kMemTexture);
 }
 

@@ -118,8 +118,8 @@ public:
     void InstallServicesOnce()
     {
         static TextureAtlasImageServices s_TextureAtlasServices;
-        if (GetAtlasImageServices() == nullptr)
-            SetAtlasImageServices(&s_TextureAtlasServices);
+        if (gAtlasImageServicesHook.Get() == nullptr)
+            gAtlasImageServicesHook.Install(&s_TextureAtlasServices);
     }
 }
 

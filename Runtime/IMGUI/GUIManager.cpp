@@ -11,8 +11,11 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <iterator>
@@ -76,11 +79,27 @@ namespace
         ProfilerInformation* m_Marker;
         GfxDevice* m_Device;
     };
+
+    // "SendMouseEvents.SetMouseMoved", once the script classes are known.
+    void SetMouseMoved()
+    {
+        const CoreScriptingClasses* core = GetCoreScriptingClassesPtr();
+        if (core == nullptr || core->sendMouseEvents_SetMouseMoved.IsNull())
+            return;
+        ScriptingInvocationNoArgs invocation(core->sendMouseEvents_SetMouseMoved);
+        MonoException* ignored = nullptr;
+        invocation.Invoke(&ignored);
+    }
+
+    // The behaviour allowed alone while a permission dialog shows, or 0.
+    int GetAuthorizationDialogID()
+    {
+        Norvo::Component* dialog = GetUserAuthorizationManager().GetAuthorizationDialog();
+        return dialog != nullptr ? dialog->GetInstanceID() : 0;
+    }
 }
 
 GUIManager* GetGUIManagerPtr() { return gGUIManager; }
-
-constinit HookSlot<GUIManagerScriptHooks> gGUIManagerScriptHooks;
 
 void GUIManager::InitGUIManager()
 {
@@ -210,8 +229,7 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool isInput)
     master.LoadIntoGUIState(state);
     state.BeginFrame(1.0F);
 
-    const int dialog =
-        gGUIManagerScriptHooks.Get().getAuthorizationDialog != nullptr ? gGUIManagerScriptHooks.Get().getAuthorizationDialog() : 0;
+    const int dialog = GetAuthorizationDialogID();
     const bool consoleVisible = m_HasConsole && m_IsConsoleVisible != nullptr && m_IsConsoleVisible();
     const size_t userCount = GetGUIScriptUserCount();
     if (dialog == 0 && userCount == 0 && !consoleVisible)
@@ -345,8 +363,8 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool isInput)
     master.EndFrame();
     state.EndFrame();
     m_MouseUsed = state.m_MouseUsed != 0;
-    if (m_MouseUsed && gGUIManagerScriptHooks.Get().setMouseMoved != nullptr)
-        gGUIManagerScriptHooks.Get().setMouseMoved();
+    if (m_MouseUsed)
+        SetMouseMoved();
     callerEvent.type = event.type;
     GUIStatePopDisplayIndex();
 }

@@ -4,7 +4,6 @@
 // behaviours sorted by the depth their OnGUI leaves, with the GUI windows
 // bracketed once among them; cycles keyboard focus on Tab.
 #include "Runtime/Allocator/MemoryPoolNodeAllocator.h"
-#include "Runtime/Core/Hook.h"
 #include "Runtime/IMGUI/GUIKeyboardState.h"
 #include "Runtime/Misc/InputEvent.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -83,14 +82,3 @@ private:
 
 // Null outside module initialisation and clean-up.
 GUIManager* GetGUIManagerPtr();
-
-// The calls the dispatcher makes around the behaviours; the module installs
-// the scripted ones. Tests replace them to watch the order.
-struct GUIManagerScriptHooks
-{
-    // "SendMouseEvents.SetMouseMoved".
-    void (*setMouseMoved)() = nullptr;
-    // The behaviour allowed alone while a permission dialog shows, or 0.
-    int (*getAuthorizationDialog)() = nullptr;
-};
-extern HookSlot<GUIManagerScriptHooks> gGUIManagerScriptHooks;

@@ -3,7 +3,9 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/IMGUI/GUIWindowHooks.h"
 #include "Runtime/IMGUI/IDList.h"
+#include "Runtime/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/IMGUI/NamedKeyControlList.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/TextUtil.h"
 
@@ -21,9 +23,20 @@ namespace
             NORVO_DELETE(pointer, kMemEditorGui);
         pointer = nullptr;
     }
-}
 
-constinit HookSlot<MakeMasterEventCurrentHook> gMakeMasterEventCurrentHook;
+    // The scripts' "Internal_MakeMasterEventCurrent"; without the GUI's script
+    // classes SetEvent only copies.
+    void MakeMasterEventCurrent(int display)
+    {
+        const IMGUIScriptingClasses* classes = GetIMGUIScriptingClasses();
+        if (classes == nullptr || classes->makeMasterEventCurrent.IsNull())
+            return;
+        ScriptingInvocation invocation(classes->makeMasterEventCurrent);
+        invocation.arguments.AddInt(display);
+        MonoException* ignored = nullptr;
+        invocation.Invoke(&ignored);
+    }
+}
 
 // ---- Multi-frame part ----
 
@@ -106,8 +119,7 @@ GUIState::~GUIState()
 
 void GUIState::SetEvent(const InputEvent& event)
 {
-    if (MakeMasterEventCurrentHook makeMasterEventCurrent = gMakeMasterEventCurrentHook.Get())
-        makeMasterEventCurrent(event.displayIndex);
+    MakeMasterEventCurrent(event.displayIndex);
     *m_CurrentEvent = event;
 }
 

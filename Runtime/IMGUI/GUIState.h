@@ -4,7 +4,6 @@
 // tooltips, plus the eternal state every display shares (control-ID
 // counter, hot control). The display being handled is the top of a display
 // index stack.
-#include "Runtime/Core/Hook.h"
 #include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Misc/InputEvent.h"
@@ -158,8 +157,3 @@ namespace IMGUI
     int GetEventType(const GUIState& state, const InputEvent& event);
     int GetEventTypeForControl(const GUIState& state, const InputEvent& event, int controlID);
 }
-
-// The scripts' "Internal_MakeMasterEventCurrent"; installed by the module.
-// Absent, SetEvent only copies.
-typedef void (*MakeMasterEventCurrentHook)(int display);
-extern HookSlot<MakeMasterEventCurrentHook> gMakeMasterEventCurrentHook;

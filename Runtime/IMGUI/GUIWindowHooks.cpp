@@ -6,52 +6,57 @@ namespace IMGUI
 
     void BeginWindows(GUIState& state, bool setupClipping, bool ignoreModalWindow)
     {
-        if (gGUIWindowHooks.Get().beginWindows != nullptr)
-            gGUIWindowHooks.Get().beginWindows(state, setupClipping, ignoreModalWindow);
+        if (const auto beginWindows = gGUIWindowHooks.Get().beginWindows)
+            beginWindows(state, setupClipping, ignoreModalWindow);
     }
 
     void EndWindows(GUIState& state, bool ignoreModalWindow)
     {
-        if (gGUIWindowHooks.Get().endWindows != nullptr)
-            gGUIWindowHooks.Get().endWindows(state, ignoreModalWindow);
+        if (const auto endWindows = gGUIWindowHooks.Get().endWindows)
+            endWindows(state, ignoreModalWindow);
     }
 
     void RepaintModalWindow(GUIState& state)
     {
-        if (gGUIWindowHooks.Get().repaintModalWindow != nullptr)
-            gGUIWindowHooks.Get().repaintModalWindow(state);
+        if (const auto repaintModalWindow = gGUIWindowHooks.Get().repaintModalWindow)
+            repaintModalWindow(state);
     }
 
     bool HasModalWindow(GUIState& state)
     {
-        return gGUIWindowHooks.Get().hasModalWindow != nullptr && gGUIWindowHooks.Get().hasModalWindow(state);
+        const auto hasModalWindow = gGUIWindowHooks.Get().hasModalWindow;
+        return hasModalWindow != nullptr && hasModalWindow(state);
     }
 
     ObjectGUIState* GetFocusedWindow(GUIState& state)
     {
-        return gGUIWindowHooks.Get().getFocusedWindow != nullptr ? gGUIWindowHooks.Get().getFocusedWindow(state) : nullptr;
+        const auto getFocusedWindow = gGUIWindowHooks.Get().getFocusedWindow;
+        return getFocusedWindow != nullptr ? getFocusedWindow(state) : nullptr;
     }
 
     void FocusWindow(GUIState& state, int windowID)
     {
-        if (gGUIWindowHooks.Get().focusWindow != nullptr)
-            gGUIWindowHooks.Get().focusWindow(state, windowID);
+        if (const auto focusWindow = gGUIWindowHooks.Get().focusWindow)
+            focusWindow(state, windowID);
     }
 
     int GetCurrentWindowID(GUIState& state)
     {
-        return gGUIWindowHooks.Get().getCurrentWindowID != nullptr ? gGUIWindowHooks.Get().getCurrentWindowID(state) : -1;
+        const auto getCurrentWindowID = gGUIWindowHooks.Get().getCurrentWindowID;
+        return getCurrentWindowID != nullptr ? getCurrentWindowID(state) : -1;
     }
 
     void ReleaseWindowFrameObjects(GUIWindowState* windows)
     {
-        if (windows != nullptr && gGUIWindowHooks.Get().releaseFrameObjects != nullptr)
-            gGUIWindowHooks.Get().releaseFrameObjects(*windows);
+        const auto releaseFrameObjects = gGUIWindowHooks.Get().releaseFrameObjects;
+        if (windows != nullptr && releaseFrameObjects != nullptr)
+            releaseFrameObjects(*windows);
     }
 
     void DestroyWindowState(GUIWindowState* windows)
     {
-        if (windows != nullptr && gGUIWindowHooks.Get().destroyWindowState != nullptr)
-            gGUIWindowHooks.Get().destroyWindowState(windows);
+        const auto destroyWindowState = gGUIWindowHooks.Get().destroyWindowState;
+        if (windows != nullptr && destroyWindowState != nullptr)
+            destroyWindowState(windows);
     }
 }

@@ -10,11 +10,8 @@
 #include "Runtime/IMGUI/IDList.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/IMGUIScriptingClasses.h"
-#include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace
 {
@@ -22,27 +19,6 @@ namespace
 
     ObjectGUIState* CreateObjectGUIState() { return NORVO_NEW(ObjectGUIState, kMemEditorGui)(); }
     void DestroyObjectGUIState(ObjectGUIState* state) { NORVO_DELETE(state, kMemEditorGui); }
-
-    void MakeMasterEventCurrent(int display)
-    {
-        const IMGUIScriptingClasses* classes = GetIMGUIScriptingClasses();
-        if (classes == nullptr || classes->makeMasterEventCurrent.IsNull())
-            return;
-        ScriptingInvocation invocation(classes->makeMasterEventCurrent);
-        invocation.arguments.AddInt(display);
-        MonoException* ignored = nullptr;
-        invocation.Invoke(&ignored);
-    }
-
-    void SetMouseMoved()
-    {
-        const CoreScriptingClasses* core = GetCoreScriptingClassesPtr();
-        if (core == nullptr || core->sendMouseEvents_SetMouseMoved.IsNull())
-            return;
-        ScriptingInvocationNoArgs invocation(core->sendMouseEvents_SetMouseMoved);
-        MonoException* ignored = nullptr;
-        invocation.Invoke(&ignored);
-    }
 
     // The console takes part in every dispatch after the behaviours.
     bool ConsoleDoGUI(int, int, int, int)
@@ -62,12 +38,6 @@ namespace
         DeveloperConsole* console = GetDeveloperConsolePtr();
         return console != nullptr && console->IsVisible();
     }
-
-    int GetAuthorizationDialogID()
-    {
-        Norvo::Component* dialog = GetUserAuthorizationManager().GetAuthorizationDialog();
-        return dialog != nullptr ? dialog->GetInstanceID() : 0;
-    }
 }
 
 void RegisterModuleClasses_IMGUI(ClassRegistrationContext&) {}
@@ -83,11 +53,6 @@ void InitializeModule_IMGUI()
     stateHooks.create = &CreateObjectGUIState;
     stateHooks.destroy = &DestroyObjectGUIState;
     gMonoBehaviourGUIStateHooks.Install(stateHooks);
-    gMakeMasterEventCurrentHook.Install(&MakeMasterEventCurrent);
-    GUIManagerScriptHooks scriptHooks;
-    scriptHooks.setMouseMoved = &SetMouseMoved;
-    scriptHooks.getAuthorizationDialog = &GetAuthorizationDialogID;
-    gGUIManagerScriptHooks.Install(scriptHooks);
     IMGUI::InstallGUIWindowHooks();
     GUIManager::InitGUIManager();
     if (GUIManager* manager = GetGUIManagerPtr())
@@ -104,8 +69,6 @@ void CleanupModule_IMGUI()
     GUIManager::CleanupGUIManager();
     IMGUI::gGUIWindowHooks.Install(IMGUI::GUIWindowHooks());
     CleanupIMGUIScriptingClasses();
-    gMakeMasterEventCurrentHook.Install(nullptr);
-    gGUIManagerScriptHooks.Install(GUIManagerScriptHooks());
     if (gIMGUIModule != nullptr)
         NORVO_DELETE(gIMGUIModule, kMemEditorGui);
     SetIIMGUI(nullptr);

@@ -29,11 +29,9 @@ namespace
         {
             gNow = 0.0;
             gStepPerRead = 0.0;
-            SetTimeSinceStartupSourceForTests(&FakeClock);
             time = NewTestObject<TimeManager>(true);
             time->ResetTime(true);
         }
-        ~TimeManagerFixture() override { SetTimeSinceStartupSourceForTests(nullptr); }
 
         // One frame of the player loop that took `seconds` of real time;
         // answers the fixed steps it took.
@@ -48,6 +46,7 @@ namespace
         }
 
         TimeManager* time;
+        ScopedHook<TimeSinceStartupSource> clock{gTimeSinceStartupSourceHook, &FakeClock};
     };
 }
 

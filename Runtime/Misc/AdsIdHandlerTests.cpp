@@ -59,11 +59,9 @@ SUITE(AdsIdHandlerTests)
             gJobs.clear();
             gMainThreadJobs.clear();
             gNow = 1000.0;
-            SetTimeSinceStartupSourceForTests(Now);
             handler.SetServices(AdsIdHandlerServices{NewHandle, FreeHandle, GetTarget, Invoke, ScheduleJob,
                                                      ScheduleMainThreadJob});
         }
-        ~HandlerFixture() { SetTimeSinceStartupSourceForTests(nullptr); }
 
         // A platform source delivering an identifier through the fetch job.
         void DeliverIdentifier(const char* adsId, bool tracking)
@@ -76,6 +74,7 @@ SUITE(AdsIdHandlerTests)
 
         AdsIdHandler handler;
         RecordingListener listener;
+        ScopedHook<TimeSinceStartupSource> clock{gTimeSinceStartupSourceHook, Now};
     };
 
     TEST_FIXTURE(HandlerFixture, RequestsWithoutAnIdentifier_AnswerFalseAndStayQueued)

@@ -15,9 +15,6 @@ namespace
         return core::string(value.c_str(), value.size());
     }
 
-    MainBundleInfoValueSource s_MainBundleInfoValue = ReadMainBundleInfoValue;
-    PlayerSettingsBundleFallback s_PlayerSettingsFallback = {nullptr, nullptr};
-
     NorvoStr ToNorvoStr(const core::string& text)
     {
         return NorvoStr(text.c_str(), text.size());
@@ -29,23 +26,28 @@ namespace
     }
 }
 
+constinit HookSlot<MainBundleInfoValueSource> gMainBundleInfoValueHook(&ReadMainBundleInfoValue);
+constinit HookSlot<PlayerSettingsBundleFallback> gPlayerSettingsBundleHooks;
+
 NorvoStr ApplicationInfo::GetBundleIdentifier()
 {
+    const MainBundleInfoValueSource infoValue = gMainBundleInfoValueHook.Get();
     if (m_BundleIdentifier.empty())
-        m_BundleIdentifier = ToNorvoStr(s_MainBundleInfoValue("CFBundleIdentifier"));
+        m_BundleIdentifier = ToNorvoStr(infoValue("CFBundleIdentifier"));
     if (m_BundleIdentifier.empty())
-        m_BundleIdentifier = FromFallback(s_PlayerSettingsFallback.bundleIdentifier);
+        m_BundleIdentifier = FromFallback(gPlayerSettingsBundleHooks.Get().bundleIdentifier);
     return m_BundleIdentifier;
 }
 
 NorvoStr ApplicationInfo::GetVersion()
 {
+    const MainBundleInfoValueSource infoValue = gMainBundleInfoValueHook.Get();
     if (m_Version.empty())
-        m_Version = ToNorvoStr(s_MainBundleInfoValue("CFBundleVersion"));
+        m_Version = ToNorvoStr(infoValue("CFBundleVersion"));
     if (m_Version.empty())
-        m_Version = ToNorvoStr(s_MainBundleInfoValue("CFBundleShortVersionString"));
+        m_Version = ToNorvoStr(infoValue("CFBundleShortVersionString"));
     if (m_Version.empty())
-        m_Version = FromFallback(s_PlayerSettingsFallback.bundleVersion);
+        m_Version = FromFallback(gPlayerSettingsBundleHooks.Get().bundleVersion);
     return m_Version;
 }
 
@@ -81,16 +83,4 @@ void ApplicationInfo::SetVersion(const char* version)
 ApplicationInfo* GetApplicationInfo()
 {
     return s_ApplicationInfo.Get();
-}
-
-void SetMainBundleInfoValueSource(MainBundleInfoValueSource source)
-{
-    s_MainBundleInfoValue = source != nullptr ? source : ReadMainBundleInfoValue;
-}
-
-PlayerSettingsBundleFallback SetPlayerSettingsBundleFallback(const PlayerSettingsBundleFallback& fallback)
-{
-    const PlayerSettingsBundleFallback previous = s_PlayerSettingsFallback;
-    s_PlayerSettingsFallback = fallback;
-    return previous;
 }

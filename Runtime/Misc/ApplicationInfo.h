@@ -2,6 +2,7 @@
 // What the running application is: its bundle identifier, version, sandbox
 // type and install mode, asked of the platform once and cached.
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Utilities/NorvoStr.h"
 
 class ApplicationInfo
@@ -39,17 +40,17 @@ private:
 ApplicationInfo* GetApplicationInfo();
 
 // The main bundle's Info.plist entry for a key, empty when the entry or the
-// Info.plist is missing. Tests install their own; null restores the main
-// bundle's reader.
+// Info.plist is missing. Tests install their own; null puts the main
+// bundle's reader back.
 typedef core::string (*MainBundleInfoValueSource)(const char* key);
-void SetMainBundleInfoValueSource(MainBundleInfoValueSource source);
+extern HookSlot<MainBundleInfoValueSource> gMainBundleInfoValueHook;
 
 // Where identifier and version come from when the bundle has none: the
 // player settings' bundle fields. Installed by the player settings; null
-// members answer empty. Answers the fallback it replaces.
+// members answer empty.
 struct PlayerSettingsBundleFallback
 {
-    core::string (*bundleIdentifier)();
-    core::string (*bundleVersion)();
+    core::string (*bundleIdentifier)() = nullptr;
+    core::string (*bundleVersion)() = nullptr;
 };
-PlayerSettingsBundleFallback SetPlayerSettingsBundleFallback(const PlayerSettingsBundleFallback& fallback);
+extern HookSlot<PlayerSettingsBundleFallback> gPlayerSettingsBundleHooks;

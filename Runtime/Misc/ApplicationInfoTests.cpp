@@ -19,20 +19,11 @@ SUITE(ApplicationInfoTests)
     // The player settings' fallback the host installed comes back after.
     struct SourcesFixture
     {
-        SourcesFixture()
-            : savedFallback(
-                  SetPlayerSettingsBundleFallback(PlayerSettingsBundleFallback{SettingsIdentifier, SettingsVersion}))
-        {
-            gInfoPlist.clear();
-            SetMainBundleInfoValueSource(ReadTestInfoPlist);
-        }
-        ~SourcesFixture()
-        {
-            SetMainBundleInfoValueSource(nullptr);
-            SetPlayerSettingsBundleFallback(savedFallback);
-        }
+        SourcesFixture() { gInfoPlist.clear(); }
 
-        PlayerSettingsBundleFallback savedFallback;
+        ScopedHook<PlayerSettingsBundleFallback> fallback{
+            gPlayerSettingsBundleHooks, PlayerSettingsBundleFallback{SettingsIdentifier, SettingsVersion}};
+        ScopedHook<MainBundleInfoValueSource> infoPlist{gMainBundleInfoValueHook, ReadTestInfoPlist};
     };
 
     TEST_FIXTURE(SourcesFixture, IdentifierAndVersion_PreferTheBundleThenThePlayerSettings)
@@ -80,12 +71,7 @@ SUITE(ApplicationInfoTests)
     // fallback; the host's fallback comes back after.
     struct NoFallbackFixture
     {
-        NoFallbackFixture()
-            : savedFallback(SetPlayerSettingsBundleFallback(PlayerSettingsBundleFallback{nullptr, nullptr}))
-        {}
-        ~NoFallbackFixture() { SetPlayerSettingsBundleFallback(savedFallback); }
-
-        PlayerSettingsBundleFallback savedFallback;
+        ScopedHook<PlayerSettingsBundleFallback> noFallback{gPlayerSettingsBundleHooks, PlayerSettingsBundleFallback()};
     };
 
     TEST_FIXTURE(NoFallbackFixture, WithoutAnySource_IdentifierAndVersionAreEmpty)

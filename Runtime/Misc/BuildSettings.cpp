@@ -80,14 +80,14 @@ void BuildSettings::RegisterClass()
 // again per object and fill the list after 64 objects.
 void BuildSettings::InitializeClass()
 {
-    SetPreloadedPluginNamesSource(&GetPreloadedPluginNames);
+    gPreloadedPluginNamesHook.Install(&GetPreloadedPluginNames);
     GlobalCallbacks::Get().initializedEngineNoGraphics.Register(&PluginsInitializePreloadedPlugins);
 }
 
 void BuildSettings::CleanupClass()
 {
     GlobalCallbacks::Get().initializedEngineNoGraphics.Unregister(&PluginsInitializePreloadedPlugins);
-    SetPreloadedPluginNamesSource(nullptr);
+    gPreloadedPluginNamesHook.Install(nullptr);
 }
 
 NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(BuildSettings)

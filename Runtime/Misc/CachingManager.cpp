@@ -22,8 +22,6 @@ namespace
     {
         return "Norvo";
     }
-
-    CachingManager::DefaultCacheNameFunction gDefaultCacheName = &DefaultCacheName;
     CachingManager* gCachingManager = nullptr;
     GlobalCachingManager* gGlobalCachingManager = nullptr;
 
@@ -86,10 +84,7 @@ std::uint64_t GetFolderSizeRecursive(const std::string& folder)
     return size;
 }
 
-void CachingManager::SetDefaultCacheNameFunction(DefaultCacheNameFunction function)
-{
-    gDefaultCacheName = function != nullptr ? function : &DefaultCacheName;
-}
+constinit HookSlot<CachingManager::DefaultCacheNameFunction> gDefaultCacheNameHook(&DefaultCacheName);
 
 CachingManager::CachingManager() : m_CurrentCache(nullptr), m_Enabled(false), m_CompressionEnabled(true)
 {
@@ -110,7 +105,7 @@ void CachingManager::Dispose()
 void CachingManager::Reset()
 {
     Dispose();
-    SetCurrentCache(gDefaultCacheName(), LLONG_MAX, false);
+    SetCurrentCache(gDefaultCacheNameHook.Get()(), LLONG_MAX, false);
     GlobalCachingManager::CacheList scratch;
     GlobalCachingManager::ReadCacheIndices(scratch, false);
     GlobalCachingManager::DestroyCaches(scratch);

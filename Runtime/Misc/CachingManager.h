@@ -3,6 +3,7 @@
 // base is HOME joined with "Library/Caches"), the current cache and the two
 // flags scripts set, the entry "__info" files, the shared temporary folder
 // of entries being written, and the list of every cache on the machine.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Misc/Cache.h"
 #include "Runtime/Utilities/Hash128.h"
 #include <cstdint>
@@ -21,10 +22,8 @@ public:
     // The file name of an entry's info and of a cache folder's own.
     static constexpr const char* kInfoFilename = "__info";
 
-    // The name of the default cache; the player installs its application
-    // identifier at start-up.
+    // The name of the default cache (gDefaultCacheNameHook).
     typedef std::string (*DefaultCacheNameFunction)();
-    static void SetDefaultCacheNameFunction(DefaultCacheNameFunction function);
 
     CachingManager();
     ~CachingManager();
@@ -77,6 +76,10 @@ private:
     bool m_Enabled;
     bool m_CompressionEnabled;
 };
+
+// "Norvo" until the player installs its application identifier at start-up;
+// null puts it back.
+extern HookSlot<CachingManager::DefaultCacheNameFunction> gDefaultCacheNameHook;
 
 CachingManager& GetCachingManager();
 // Null until something used the cache.

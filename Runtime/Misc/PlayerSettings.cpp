@@ -93,14 +93,14 @@ void PlayerSettings::InitializeClass()
     RegisterAllowNameConversion("PlayerSettings", "iPhoneBundleIdentifier", "bundleIdentifier");
     RegisterAllowNameConversion("PlayerSettings", "iPhoneBundleVersion", "bundleVersion");
     RegisterAllowNameConversion("PlayerSettings", "enableHWStatistics", "submitAnalytics");
-    SetPlayerSettingsBundleFallback({&StoredBundleIdentifier, &StoredBundleVersion});
+    gPlayerSettingsBundleHooks.Install({&StoredBundleIdentifier, &StoredBundleVersion});
     gValidatedColorSpaceHook.Install(&ValidatedColorSpaceOfSettings);
 }
 
 void PlayerSettings::CleanupClass()
 {
     gValidatedColorSpaceHook.Install(nullptr);
-    SetPlayerSettingsBundleFallback({nullptr, nullptr});
+    gPlayerSettingsBundleHooks.Install(PlayerSettingsBundleFallback());
 }
 
 void PlayerSettings::PostInitializeClass()

@@ -3,6 +3,7 @@
 // sits above this library, so it installs an implementation of this interface
 // when a device exists and removes it when the device goes; while none is
 // installed there is no device.
+#include "Runtime/Core/Hook.h"
 class IPluginGraphicsDevice
 {
 public:
@@ -24,6 +25,6 @@ public:
     virtual void AfterPluginRender() = 0;
 };
 
-// Null when no device exists.
-IPluginGraphicsDevice* GetPluginGraphicsDevice();
-void SetPluginGraphicsDevice(IPluginGraphicsDevice* device);
+// Null when no device exists; the device library installs its adapter with
+// the device.
+extern HookSlot<IPluginGraphicsDevice*> gPluginGraphicsDeviceHook;

@@ -132,9 +132,6 @@ namespace
         return core::string(path.c_str(), path.size());
     }
 
-    std::atomic<PluginExecutableFinder> s_FindPluginExecutable{FindInApplicationBundle};
-    std::atomic<PreloadedPluginNamesSource> s_PreloadedPluginNames{nullptr};
-
     // Names come from stored settings and script imports: one that is empty,
     // "." or "..", or holds a separator or a NUL, would reach outside the
     // plug-in folder, so it is never searched for.
@@ -188,6 +185,8 @@ namespace
 }
 
 constinit HookSlot<PluginsBeforeUnloadHook> gPluginsBeforeUnloadHook;
+constinit HookSlot<PluginExecutableFinder> gPluginExecutableFinderHook(&FindInApplicationBundle);
+constinit HookSlot<PreloadedPluginNamesSource> gPreloadedPluginNamesHook;
 
 const char* FindAndLoadNorvoPlugin(const core::string& name, void** handle)
 {
@@ -199,7 +198,7 @@ const char* FindAndLoadNorvoPlugin(const core::string& name, void** handle)
         PluginPathNameContainer::PathNameMap::iterator entry = map.find(name);
         if (entry == map.end())
         {
-            core::string path = IsPlainPluginName(name) ? s_FindPluginExecutable.load()(name.c_str()) : name;
+            core::string path = IsPlainPluginName(name) ? gPluginExecutableFinderHook.Get()(name.c_str()) : name;
             entry = map.insert(PluginPathNameContainer::PathEntry(name, path)).first;
         }
         resolved = entry->second.c_str();
@@ -248,14 +247,14 @@ void RegisterPlugin(void* handle, const NorvoPluginFunctions& functions)
     // meanwhile reach the plug-in.
     if (functions.pluginLoad != nullptr)
     {
-        IPluginGraphicsDevice* device = GetPluginGraphicsDevice();
+        IPluginGraphicsDevice* const device = gPluginGraphicsDeviceHook.Get();
         ScopedDeviceOwnership ownership(device);
         functions.pluginLoad(GetNorvoInterfaces());
         if (device != nullptr && RendererSharesStateWithPlugins(device->GetRenderer()))
             device->InvalidateState();
     }
 
-    IPluginGraphicsDevice* device = GetPluginGraphicsDevice();
+    IPluginGraphicsDevice* const device = gPluginGraphicsDeviceHook.Get();
     if (device != nullptr && functions.setGraphicsDevice != nullptr)
     {
         ScopedDeviceOwnership ownership(device);
@@ -266,7 +265,7 @@ void RegisterPlugin(void* handle, const NorvoPluginFunctions& functions)
 
 void PluginsInitializePreloadedPlugins()
 {
-    PreloadedPluginNamesSource source = s_PreloadedPluginNames.load();
+    const PreloadedPluginNamesSource source = gPreloadedPluginNamesHook.Get();
     dynamic_array<core::string> names;
     if (source == nullptr || !source(names))
         return;
@@ -289,7 +288,7 @@ void PluginsSetGraphicsDevice(void* device, int renderer, int eventType)
 
 void PluginsRenderMarker(int eventID)
 {
-    IPluginGraphicsDevice* device = GetPluginGraphicsDevice();
+    IPluginGraphicsDevice* const device = gPluginGraphicsDeviceHook.Get();
     if (device == nullptr)
         return;
     for (PluginRecord* record = s_PluginRegistry.First(); record != nullptr; record = NorvoPluginRegistry::Next(record))
@@ -331,14 +330,4 @@ void UnloadAllPlugins()
     Mutex::AutoLock lock(PluginPathNameContainer::gPathNameMapLock);
     if (PluginPathNameContainer::gPathNameMap != nullptr)
         PluginPathNameContainer::gPathNameMap->clear();
-}
-
-void SetPluginExecutableFinder(PluginExecutableFinder finder)
-{
-    s_FindPluginExecutable.store(finder != nullptr ? finder : FindInApplicationBundle);
-}
-
-void SetPreloadedPluginNamesSource(PreloadedPluginNamesSource source)
-{
-    s_PreloadedPluginNames.store(source);
 }

@@ -71,9 +71,9 @@ extern HookSlot<PluginsBeforeUnloadHook> gPluginsBeforeUnloadHook;
 // in the application bundle, or the name itself when there is none. Tests
 // install their own; null restores the application bundle's search.
 typedef core::string (*PluginExecutableFinder)(const char* name);
-void SetPluginExecutableFinder(PluginExecutableFinder finder);
+extern HookSlot<PluginExecutableFinder> gPluginExecutableFinderHook;
 
 // The build settings' "preloadedPlugins", in list order; false while no build
-// settings exist. The build settings install it; null removes it.
+// settings exist. The build settings install it.
 typedef bool (*PreloadedPluginNamesSource)(dynamic_array<core::string>& names);
-void SetPreloadedPluginNamesSource(PreloadedPluginNamesSource source);
+extern HookSlot<PreloadedPluginNamesSource> gPreloadedPluginNamesHook;

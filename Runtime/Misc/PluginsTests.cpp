@@ -78,14 +78,12 @@ SUITE(PluginsTests)
                 {"NotELF", folder / "NotELF.so"},
             };
             std::ofstream(folder / "NotELF.so") << "not a shared object\n";
-            SetPluginExecutableFinder(FindInTestFiles);
         }
         ~PluginFixture()
         {
-            SetPluginGraphicsDevice(nullptr);
+            // Plug-ins unload without a device.
+            gPluginGraphicsDeviceHook.Install(nullptr);
             UnloadAllPlugins();
-            SetPluginExecutableFinder(nullptr);
-            SetPreloadedPluginNamesSource(nullptr);
             SetNorvoGraphicsRenderer(kNorvoGfxRendererNull);
         }
         int Added() const { return PluginsGetCount() - countBefore; }
@@ -93,6 +91,8 @@ SUITE(PluginsTests)
         logtest::TemporaryFolder folder;
         RecordingDevice device;
         const int countBefore;
+        ScopedHook<PluginExecutableFinder> finder{gPluginExecutableFinderHook, FindInTestFiles};
+        ScopedHook<IPluginGraphicsDevice*> noDevice{gPluginGraphicsDeviceHook, nullptr};
     };
 
     TEST_FIXTURE(PluginFixture, LoadingAPluginTwice_RunsItsLoadEntryOnce)
@@ -120,7 +120,7 @@ SUITE(PluginsTests)
         CHECK(handle != nullptr);
         CHECK_EQUAL(1, Added());
 
-        SetPluginGraphicsDevice(&device);
+        gPluginGraphicsDeviceHook.Install(&device);
         PluginsSetGraphicsDevice(nullptr, kNorvoGfxRendererOpenGLCore, kNorvoGfxDeviceEventInitialize);
         PluginsRenderMarker(3);
         NorvoAudioEffectDefinition** untouched = reinterpret_cast<NorvoAudioEffectDefinition**>(&handle);
@@ -160,7 +160,7 @@ SUITE(PluginsTests)
     {
         gPreloadedNames = {core::string("RecorderA"), core::string("RecorderB"), core::string("Empty")};
         gBuildSettingsExist = true;
-        SetPreloadedPluginNamesSource(PreloadedNames);
+        ScopedHook names(gPreloadedPluginNamesHook, PreloadedNames);
         PluginsInitializePreloadedPlugins();
 
         CHECK_EQUAL(3, Added());
@@ -177,7 +177,7 @@ SUITE(PluginsTests)
         PluginsInitializePreloadedPlugins();
         gPreloadedNames = {core::string("RecorderA")};
         gBuildSettingsExist = false;
-        SetPreloadedPluginNamesSource(PreloadedNames);
+        ScopedHook names(gPreloadedPluginNamesHook, PreloadedNames);
         PluginsInitializePreloadedPlugins();
         CHECK_EQUAL(0, Added());
         CHECK_EQUAL("", gTrace);
@@ -210,12 +210,12 @@ SUITE(PluginsTests)
         {
             device.renderer = c.renderer;
             device.ownsRealDevice = c.ownsRealDevice;
-            SetPluginGraphicsDevice(&device);
+            gPluginGraphicsDeviceHook.Install(&device);
             gTrace.clear();
             FindAndLoadNorvoPlugin("RecorderA", nullptr);
             CHECK_EQUAL(c.trace, gTrace);
 
-            SetPluginGraphicsDevice(nullptr);
+            gPluginGraphicsDeviceHook.Install(nullptr);
             UnloadAllPlugins();
         }
     }
@@ -230,7 +230,7 @@ SUITE(PluginsTests)
         PluginsRenderMarker(7);
         CHECK_EQUAL("", gTrace);  // no device
 
-        SetPluginGraphicsDevice(&device);
+        gPluginGraphicsDeviceHook.Install(&device);
         PluginsRenderMarker(7);
         CHECK_EQUAL("before;A:render(7);after;before;B:render(7);after;", gTrace);
     }
@@ -248,7 +248,7 @@ SUITE(PluginsTests)
         FindAndLoadNorvoPlugin("RecorderA", nullptr);
         device.renderer = kNorvoGfxRendererMetal;
         device.beforeRender = LoadRecorderB;
-        SetPluginGraphicsDevice(&device);
+        gPluginGraphicsDeviceHook.Install(&device);
         gTrace.clear();
         gOpenedB.clear();
 
@@ -291,7 +291,7 @@ SUITE(PluginsTests)
 
     TEST_FIXTURE(PluginFixture, NameThatCouldLeaveThePluginFolder_IsNeitherSearchedNorLoaded)
     {
-        SetPluginExecutableFinder(FindAlwaysRecorderA);
+        ScopedHook alwaysRecorderA(gPluginExecutableFinderHook, FindAlwaysRecorderA);
         const std::string names[] = {"../x", "..", ".", "", "a/b", "/abs", "a\\b", std::string("a\0b", 3)};
         for (const std::string& name : names)
         {

@@ -23,14 +23,9 @@ namespace
                 instanceIDs.push_back(slot.first);
         }
     }
-
-    CollectSceneGameObjectsFunction gCollectSceneGameObjects = CollectNonPersistentGameObjects;
 }
 
-void SetCollectSceneGameObjectsFunction(CollectSceneGameObjectsFunction function)
-{
-    gCollectSceneGameObjects = function != nullptr ? function : CollectNonPersistentGameObjects;
-}
+constinit HookSlot<CollectSceneGameObjectsFunction> gCollectSceneGameObjectsHook(&CollectNonPersistentGameObjects);
 
 void UnloadGameScene()
 {
@@ -38,7 +33,7 @@ void UnloadGameScene()
     {
         PROFILER_AUTO(gUnloadSceneMarker);
         dynamic_array<int> gameObjects(kMemTempAlloc);
-        gCollectSceneGameObjects(gameObjects);
+        gCollectSceneGameObjectsHook.Get()(gameObjects);
 
         // Roots first, each with its hierarchy; then whatever was left of
         // hierarchies whose root was not collected.

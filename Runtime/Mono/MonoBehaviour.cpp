@@ -73,16 +73,18 @@ MonoBehaviour::~MonoBehaviour()
         coroutine.m_ListNode.RemoveFromList();
         coroutine.m_Behaviour = nullptr;
     }
-    if (m_GUIState != nullptr && gMonoBehaviourGUIStateHooks.Get().destroy != nullptr)
-        gMonoBehaviourGUIStateHooks.Get().destroy(m_GUIState);
+    const auto destroyGUIState = gMonoBehaviourGUIStateHooks.Get().destroy;
+    if (m_GUIState != nullptr && destroyGUIState != nullptr)
+        destroyGUIState(m_GUIState);
     m_GUIState = nullptr;
     ReleaseScriptCache();
 }
 
 ObjectGUIState* MonoBehaviour::GetObjectGUIState()
 {
-    if (m_GUIState == nullptr && gMonoBehaviourGUIStateHooks.Get().create != nullptr)
-        m_GUIState = gMonoBehaviourGUIStateHooks.Get().create();
+    const auto createGUIState = gMonoBehaviourGUIStateHooks.Get().create;
+    if (m_GUIState == nullptr && createGUIState != nullptr)
+        m_GUIState = createGUIState();
     return m_GUIState;
 }
 

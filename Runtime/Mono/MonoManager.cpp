@@ -124,7 +124,7 @@ MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
     if (!gFallbackHandlerRegistered && mono_get_root_domain() != nullptr)
         gFallbackHandlerRegistered = mono_dl_fallback_register(mono_fallback_dlopen, mono_fallback_lookup_symbol, mono_fallback_close, nullptr) != nullptr;
     CleanupClassIDMaps();
-    SetMonoClassWithAssemblyNameLookup(&LookUpThroughManager);
+    gMonoClassWithAssemblyNameHook.Install(&LookUpThroughManager);
     m_InstalledObjectSeam = InstallMonoScriptingObjectSeam();
     m_InstalledClassSeam = InstallMonoScriptingClassSeam();
     // The class information word lives in the runtime extensions' side
@@ -137,7 +137,7 @@ MonoManager::~MonoManager()
         gClassIDToVTable = nullptr;
     if (gClassIDToClass == m_ClassIDToScriptingClass.data())
         gClassIDToClass = nullptr;
-    SetMonoClassWithAssemblyNameLookup(nullptr);
+    gMonoClassWithAssemblyNameHook.Install(nullptr);
     UninstallMonoScriptingObjectSeam(m_InstalledObjectSeam);
     UninstallMonoScriptingClassSeam(m_InstalledClassSeam);
 }
@@ -173,14 +173,14 @@ void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
     if (mono_get_root_domain() == nullptr)
         return;
     ReloadAssembly();
-    RegisterLogPreprocessor(ExtractMonoStacktrace);
+    gLogPreprocessorHook.Install(ExtractMonoStacktrace);
 }
 
 void MonoManager::MainThreadCleanup()
 {
     gClassIDToVTable = nullptr;
     gClassIDToClass = nullptr;
-    RegisterLogPreprocessor(nullptr);
+    gLogPreprocessorHook.Install(nullptr);
     Super::MainThreadCleanup();
 }
 

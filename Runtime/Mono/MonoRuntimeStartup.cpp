@@ -236,7 +236,7 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
 
 void CleanupMono()
 {
-    RegisterLogPreprocessor(nullptr);
+    gLogPreprocessorHook.Install(nullptr);
     gTryGetManagedStackFrameDetailsHook.Install(nullptr);
     gMonoPmipHook.Install(nullptr);
     gScriptingStringHooks.Install(nullptr);

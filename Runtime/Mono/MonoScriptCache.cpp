@@ -44,8 +44,6 @@ namespace
         NetworkInstantiateValidateCallback, nullptr, AudioFilterReadValidateCallback, nullptr,
         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
-    RegisterMonoRPCCallback gRegisterMonoRPC = nullptr;
-
     int ScriptManagerInstanceID(Object* monoManager)
     {
         if (monoManager == nullptr)
@@ -228,14 +226,15 @@ namespace
     void ReportRemoteProcedures(MonoClass* klass)
     {
         MonoClass* rpc = GetCoreScriptingClasses().rpc;
-        if (gRegisterMonoRPC == nullptr || rpc == nullptr)
+        const RegisterMonoRPCCallback registerRPC = gRegisterMonoRPCHook.Get();
+        if (registerRPC == nullptr || rpc == nullptr)
             return;
         std::vector<ScriptingMethodMono> methods;
         CollectMethods(klass, methods);
         for (const ScriptingMethodMono& method : methods)
         {
             if (scripting_method_is_instance(method) && scripting_method_has_attribute(method, rpc))
-                gRegisterMonoRPC(scripting_method_get_name(method));
+                registerRPC(scripting_method_get_name(method));
         }
     }
 
@@ -306,19 +305,12 @@ MonoScriptCache::MonoScriptCache()
 
 // The serialization cache is the managed serialization's to free; it stays
 // null until that layer builds one.
-namespace
-{
-    std::atomic<CachedSerializationDataDeleter> gSerializationDataDeleter(nullptr);
-}
-
-void SetCachedSerializationDataDeleter(CachedSerializationDataDeleter deleter)
-{
-    gSerializationDataDeleter.store(deleter, std::memory_order_release);
-}
+constinit HookSlot<CachedSerializationDataDeleter> gCachedSerializationDataDeleterHook;
+constinit HookSlot<RegisterMonoRPCCallback> gRegisterMonoRPCHook;
 
 MonoScriptCache::~MonoScriptCache()
 {
-    CachedSerializationDataDeleter deleter = gSerializationDataDeleter.load(std::memory_order_acquire);
+    const CachedSerializationDataDeleter deleter = gCachedSerializationDataDeleterHook.Get();
     if (serializationCache != nullptr && deleter != nullptr)
         deleter(serializationCache);
 }
@@ -449,13 +441,6 @@ void RegisterValidateMethodCallback(int slot, ValidateMethodCallback callback, c
 const char* GetMonoScriptMethodName(int slot)
 {
     return slot >= 0 && slot < kFixedSlotCount ? gMethodNames[slot] : nullptr;
-}
-
-RegisterMonoRPCCallback RegisterMonoRPC(RegisterMonoRPCCallback callback)
-{
-    const RegisterMonoRPCCallback previous = gRegisterMonoRPC;
-    gRegisterMonoRPC = callback;
-    return previous;
 }
 
 bool CheckMethodParameters(const ScriptingMethodMono& method, MonoClass* scriptClass, MonoClass* const* expectedClasses, int count,

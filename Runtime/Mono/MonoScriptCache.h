@@ -4,6 +4,7 @@
 // and messages it implements (checked when the cache is built, so nothing
 // with a wrong signature is ever called) and, later, its serialization
 // queues. Reference counted; registered with the scripting manager by hash.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Utilities/NorvoStr.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -91,7 +92,7 @@ struct MonoScriptCache
 // The managed serializer frees a cache's serialization queues through this
 // when the cache goes; without it installed there are none.
 typedef void (*CachedSerializationDataDeleter)(CachedSerializationData* data);
-void SetCachedSerializationDataDeleter(CachedSerializationDataDeleter deleter);
+extern HookSlot<CachedSerializationDataDeleter> gCachedSerializationDataDeleterHook;
 
 bool IsValidScriptType(int type);
 // Empty for values without a text; "Unknown" stands for an empty name.
@@ -112,8 +113,8 @@ MonoScriptCache* FindOrCreateAndRetainMonoScriptCache(MonoClass* klass, int init
 // first cache is built.
 void RegisterValidateMethodCallback(int slot, ValidateMethodCallback callback, const char* name);
 const char* GetMonoScriptMethodName(int slot);
-// Answers the callback it replaces, so that a caller can put it back.
-RegisterMonoRPCCallback RegisterMonoRPC(RegisterMonoRPCCallback callback);
+// The legacy network views' list of remote procedure names.
+extern HookSlot<RegisterMonoRPCCallback> gRegisterMonoRPCHook;
 
 // Whether the method's parameters are the expected classes (or bases of
 // them, or System.Object); logs the mismatch otherwise.

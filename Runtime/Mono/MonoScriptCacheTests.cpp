@@ -171,11 +171,12 @@ SUITE(MonoScriptCacheTests)
     {
         static std::vector<std::string> names;
         names.clear();
-        // Whatever was installed is put back for the suites after.
-        const RegisterMonoRPCCallback previous = RegisterMonoRPC([](const char* name) { names.push_back(name); });
-        Build("RemoteCalls");
-        CHECK(LogSink::Entries().empty());
-        RegisterMonoRPC(previous);
+        {
+            // Whatever was installed is put back for the suites after.
+            ScopedHook recordNames(gRegisterMonoRPCHook, [](const char* name) { names.push_back(name); });
+            Build("RemoteCalls");
+            CHECK(LogSink::Entries().empty());
+        }
         CHECK(names == (std::vector<std::string>{"Fire", "Hit"}));
     }
 

@@ -293,20 +293,13 @@ namespace
     }
 }
 
-namespace
-{
-    MonoClassWithAssemblyNameLookup s_ClassWithAssemblyNameLookup = nullptr;
-}
-
-void SetMonoClassWithAssemblyNameLookup(MonoClassWithAssemblyNameLookup lookup)
-{
-    s_ClassWithAssemblyNameLookup = lookup;
-}
+constinit HookSlot<MonoClassWithAssemblyNameLookup> gMonoClassWithAssemblyNameHook;
 
 MonoClass* GetMonoClassWithAssemblyName(const char* className, const char* nameSpace, const char* assemblyName)
 {
     MonoClass* answer = nullptr;
-    if (s_ClassWithAssemblyNameLookup != nullptr && s_ClassWithAssemblyNameLookup(className, nameSpace, assemblyName, answer))
+    const MonoClassWithAssemblyNameLookup lookup = gMonoClassWithAssemblyNameHook.Get();
+    if (lookup != nullptr && lookup(className, nameSpace, assemblyName, answer))
         return answer;
     std::string wanted = WithoutDllExtension(assemblyName);
     MonoImage* image = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Value helpers between native and managed code: strings, boxed values,
 // arrays, fields, default construction and assembly loading.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Utilities/ScriptingStringHooks.h"
 #include <cstdarg>
@@ -67,8 +68,8 @@ MonoClass* GetMonoClassWithAssemblyName(const char* className, const char* nameS
 // False when it has no answer (no script manager right now).
 typedef bool (*MonoClassWithAssemblyNameLookup)(const char* className, const char* nameSpace, const char* assemblyName,
                                                 MonoClass*& result);
-// Null puts the loaded-assembly search back.
-void SetMonoClassWithAssemblyNameLookup(MonoClassWithAssemblyNameLookup lookup);
+// Null: the loaded-assembly search.
+extern HookSlot<MonoClassWithAssemblyNameLookup> gMonoClassWithAssemblyNameHook;
 inline void* ResolveMonoMethodPointer(MonoDomain*, MonoMethod*) { return nullptr; }
 
 // Whether the calling thread is attached; logs "Thread is not attached to

@@ -130,7 +130,7 @@ namespace scriptmanagertest
     LogSink::LogSink()
     {
         Entries().clear();
-        RegisterLogToConsole(Sink);
+        gLogToConsoleHook.Install(Sink);
     }
 
     LogSink::~LogSink()

@@ -43,7 +43,7 @@ void CopyUnreadBits(BitStream& from, BitStream& to)
 
 void NetworkView::InitializeClass()
 {
-    RegisterMonoRPC(&NetworkView::RegisterRPC);
+    gRegisterMonoRPCHook.Install(&NetworkView::RegisterRPC);
 }
 
 void NetworkView::RegisterRPC(const char* name)

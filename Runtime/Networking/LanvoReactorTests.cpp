@@ -23,8 +23,7 @@ namespace lanvoreactortests
 
     struct TestClockScope
     {
-        TestClockScope() { SetTimeSinceStartupSourceForTests(&TestClock); }
-        ~TestClockScope() { SetTimeSinceStartupSourceForTests(nullptr); }
+        ScopedHook<TimeSinceStartupSource> clock{gTimeSinceStartupSourceHook, &TestClock};
     };
 
     bool WaitFor(const std::function<bool()>& done, uint32_t milliseconds)

@@ -90,14 +90,14 @@ void MeshParticleEmitter::ResetRandSeedForMeshParticleEmitter() { gMeshEmitterRa
 
 void MeshParticleEmitter::InitializeClass()
 {
-    MeshFilter::SetEmitterMeshHandOff(&TakeMeshFromFilter);
+    gEmitterMeshHandOffHook.Install(&TakeMeshFromFilter);
     if (!GlobalCallbacks::Get().loadSceneFromThread.IsRegistered(&ResetRandSeedForMeshParticleEmitter))
         GlobalCallbacks::Get().loadSceneFromThread.Register(&ResetRandSeedForMeshParticleEmitter);
 }
 
 void MeshParticleEmitter::CleanupClass()
 {
-    MeshFilter::SetEmitterMeshHandOff(nullptr);
+    gEmitterMeshHandOffHook.Install(nullptr);
     GlobalCallbacks::Get().loadSceneFromThread.Unregister(&ResetRandSeedForMeshParticleEmitter);
 }
 

@@ -8,10 +8,10 @@
 #include <atomic>
 
 int g_CurrentGPUSection = 0;
+constinit HookSlot<GPUProfilerDevice*> gGPUProfilerDeviceHook;
 
 namespace
 {
-    std::atomic<GPUProfilerDevice*> gDevice(nullptr);
     // Written on the main thread only, read by the threads issuing GPU work.
     std::atomic<bool> gCollectingThisFrame(false);
 
@@ -30,12 +30,6 @@ namespace
         return pool;
     }
 
-    bool DeviceHasTimerQueries()
-    {
-        GPUProfilerDevice* device = gDevice.load();
-        return device != nullptr && device->HasTimerQueries();
-    }
-
     uint32_t ToMicroseconds(uint64_t elapsed)
     {
         if (elapsed == ~uint64_t(0) || elapsed == ~uint64_t(0) - 1)
@@ -48,18 +42,18 @@ void gpu_time_sample() { GPUProfiler::GPUTimeSample(); }
 
 namespace GPUProfiler
 {
-    void SetDevice(GPUProfilerDevice* device) { gDevice.store(device); }
-    GPUProfilerDevice* GetDevice() { return gDevice.load(); }
     bool IsCollectingThisFrame() { return gCollectingThisFrame.load(std::memory_order_relaxed); }
 
     void BeginFrame()
     {
         PROFILER_AUTO(gBeginQueriesProf);
-        const bool collect = NorvoProfiler::Get().GetEnabledThisFrame() && (NorvoProfiler::Get().GetModeFlags() & kModeGPU) != 0 &&
-                             DeviceHasTimerQueries();
+        GPUProfilerDevice* const device = gGPUProfilerDeviceHook.Get();
+        const bool collect = NorvoProfiler::Get().GetEnabledThisFrame() &&
+                             (NorvoProfiler::Get().GetModeFlags() & kModeGPU) != 0 && device != nullptr &&
+                             device->HasTimerQueries();
         gCollectingThisFrame.store(collect);
         if (collect)
-            gDevice.load()->BeginTimerQueries();
+            device->BeginTimerQueries();
     }
 
     void EndFrame()
@@ -70,7 +64,7 @@ namespace GPUProfiler
             return;
         PROFILER_AUTO(gEndQueriesProf);
         GPUTimeSample();
-        if (GPUProfilerDevice* device = gDevice.load())
+        if (GPUProfilerDevice* const device = gGPUProfilerDeviceHook.Get())
             device->EndTimerQueries();
         gCollectingThisFrame.store(false);
     }
@@ -80,7 +74,7 @@ namespace GPUProfiler
         if (!gCollectingThisFrame.load(std::memory_order_relaxed))
             return;
         NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
-        GPUProfilerDevice* device = gDevice.load();
+        GPUProfilerDevice* const device = gGPUProfilerDeviceHook.Get();
         // A thread outside a recorded frame has no sample to charge.
         if (recorder == nullptr || device == nullptr || recorder->GetOpenDepth() == 0)
             return;
@@ -94,7 +88,7 @@ namespace GPUProfiler
 
     bool CollectGPUTime(std::vector<ProfilerData::GPUTime>& samples, bool waitForAll)
     {
-        GPUProfilerDevice* device = gDevice.load();
+        GPUProfilerDevice* const device = gGPUProfilerDeviceHook.Get();
         if (device == nullptr || !device->HasTimerQueries())
             return false;
         uint32_t flags = waitForAll ? (kWaitForGPU | kWaitForRenderThread) : kWaitForGPU;
@@ -150,7 +144,7 @@ namespace GPUProfiler
                 return query;
             }
         }
-        GPUProfilerDevice* device = gDevice.load();
+        GPUProfilerDevice* const device = gGPUProfilerDeviceHook.Get();
         return device != nullptr ? device->CreateTimerQuery() : nullptr;
     }
 
@@ -169,7 +163,7 @@ namespace GPUProfiler
             Mutex::AutoLock lock(PoolLock());
             pooled.swap(Pool());
         }
-        GPUProfilerDevice* device = gDevice.load();
+        GPUProfilerDevice* const device = gGPUProfilerDeviceHook.Get();
         if (device == nullptr)
             return;
         for (void* query : pooled)

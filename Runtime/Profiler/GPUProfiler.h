@@ -3,6 +3,7 @@
 // timer query under the thread's innermost open sample; the finished frame
 // reads them back into microseconds. The graphics layer installs the
 // device; without one (or without timer queries) nothing is sampled.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Profiler/ProfilerSample.h"
 
 #include <cstdint>
@@ -27,6 +28,9 @@ public:
     virtual bool VRDisablesVSync() = 0;
 };
 
+// Installed by the graphics layer.
+extern HookSlot<GPUProfilerDevice*> gGPUProfilerDeviceHook;
+
 namespace GPUProfiler
 {
     enum : uint32_t
@@ -35,9 +39,6 @@ namespace GPUProfiler
         kWaitForRenderThread = 2,
         kUnknownTime = 0xFFFFFFFF
     };
-
-    void SetDevice(GPUProfilerDevice* device);
-    GPUProfilerDevice* GetDevice();
 
     // Main thread, at the frame's start and end.
     void BeginFrame();

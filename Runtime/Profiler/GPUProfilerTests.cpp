@@ -76,17 +76,14 @@ namespace
         {
             profiler.ResetForTests();
             GPUProfiler::FreeAllTimerQueries();
-            previous = GPUProfiler::GetDevice();
-            GPUProfiler::SetDevice(&timers);
-            NorvoProfiler::SetFrameSender(RecordSent);
+            gGPUProfilerDeviceHook.Install(&timers);
+            gProfilerFrameSenderHook.Install(RecordSent);
         }
         ~GPUProfilerFixture()
         {
-            NorvoProfiler::SetFrameSender(nullptr);
             gSent.clear();
             profiler.ResetForTests();
             GPUProfiler::FreeAllTimerQueries();
-            GPUProfiler::SetDevice(previous);
             g_CurrentGPUSection = 0;
         }
 
@@ -121,8 +118,9 @@ namespace
         }
 
         NorvoProfiler& profiler;
-        GPUProfilerDevice* previous;
         ScriptedTimers timers;
+        ScopedHook<GPUProfilerDevice*> keepDevice{gGPUProfilerDeviceHook, gGPUProfilerDeviceHook.Get()};
+        ScopedHook<ProfilerFrameSender> keepSender{gProfilerFrameSenderHook, gProfilerFrameSenderHook.Get()};
     };
 }
 

@@ -31,7 +31,7 @@ namespace
     int InstanceIDOf(const Object* object) { return object != nullptr ? object->GetInstanceID() : 0; }
     struct InstanceIDReaderInstaller
     {
-        InstanceIDReaderInstaller() { SetProfilerObjectInstanceIDReader(InstanceIDOf); }
+        InstanceIDReaderInstaller() { gProfilerObjectInstanceIDHook.Install(InstanceIDOf); }
     } gInstanceIDReaderInstaller;
 }
 

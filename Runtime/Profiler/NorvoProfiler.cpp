@@ -12,7 +12,6 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
-#include <atomic>
 #include <pthread.h>
 
 namespace
@@ -24,10 +23,6 @@ namespace
     RegisterRuntimeInitializeAndCleanup gMainThreadRecorder(RegisterMainThread, UnregisterMainThread, 0);
 
     ProfilerInformation gFinalizeProfilingFrame("Profiler.FinalizeAndSendFrame", kGroupOverhead);
-
-    std::atomic<ProfilerStatsCollector> gStatsCollector(nullptr);
-    std::atomic<ProfilerFrameSender> gFrameSender(nullptr);
-    std::atomic<ProfilerRenderThreadControl> gRenderThreadControl(nullptr);
 
     FILE* OpenLog(const std::string& path, const char* opening)
     {
@@ -100,6 +95,10 @@ namespace
                                           HookEndFrameSeparateThread};
 }
 
+constinit HookSlot<ProfilerStatsCollector> gProfilerStatsCollectorHook;
+constinit HookSlot<ProfilerFrameSender> gProfilerFrameSenderHook;
+constinit HookSlot<ProfilerRenderThreadControl> gProfilerRenderThreadControlHook;
+
 const char* NorvoProfiler::FramerateRating(float fps)
 {
     if (fps < 10)
@@ -126,22 +125,6 @@ NorvoProfiler::~NorvoProfiler()
 }
 
 void NorvoProfiler::InstallHooks() { gProfilerHooks.Install(&kProfilerHooks); }
-
-void NorvoProfiler::SetStatsCollector(ProfilerStatsCollector collector) { gStatsCollector.store(collector); }
-void NorvoProfiler::SetFrameSender(ProfilerFrameSender sender) { gFrameSender.store(sender); }
-void NorvoProfiler::SetRenderThreadControl(ProfilerRenderThreadControl control) { gRenderThreadControl.store(control); }
-ProfilerStatsCollector NorvoProfiler::GetStatsCollector()
-{
-    return gStatsCollector.load();
-}
-ProfilerFrameSender NorvoProfiler::GetFrameSender()
-{
-    return gFrameSender.load();
-}
-ProfilerRenderThreadControl NorvoProfiler::GetRenderThreadControl()
-{
-    return gRenderThreadControl.load();
-}
 
 void NorvoProfiler::Initialize()
 {
@@ -239,7 +222,7 @@ void NorvoProfiler::RecordPreviousFrame(int mode)
 
 void NorvoProfiler::RenderThreadControl(int control, uint32_t parameter)
 {
-    if (ProfilerRenderThreadControl send = gRenderThreadControl.load())
+    if (const ProfilerRenderThreadControl send = gProfilerRenderThreadControlHook.Get())
         send(control, parameter);
 }
 
@@ -364,7 +347,7 @@ ProfilerFrameData* NorvoProfiler::SaveCurrentFrameRecording()
     else
         frame = new ProfilerFrameData(threadCount, index);
     m_MainRecorder->SaveToFrameData(*frame);
-    if (ProfilerStatsCollector collect = gStatsCollector.load())
+    if (const ProfilerStatsCollector collect = gProfilerStatsCollectorHook.Get())
         collect(*frame);
     RenderThreadControl(kProfilerRenderEndFrame, uint32_t(index));
     if (JobQueueCreated())
@@ -389,7 +372,7 @@ void NorvoProfiler::FinalizeAndStoreFrame(ProfilerFrameData* frame)
         if (!frame->m_Threads.empty())
             frame->m_GPUTime = uint32_t(GPUProfiler::ComputeGPUTime(frame->m_Threads[0].m_GPUSamples));
         LogFrame(*frame);
-        if (ProfilerFrameSender send = gFrameSender.load())
+        if (const ProfilerFrameSender send = gProfilerFrameSenderHook.Get())
             send(*frame);
         // Only the main thread's queries are read; the others go back unread.
         frame->ReleaseTimerQueries();

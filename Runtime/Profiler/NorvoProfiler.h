@@ -4,6 +4,7 @@
 // wait two frames (for other threads' samples) before they are finalised:
 // logged and handed to the host link. Frame steps belong to the main
 // thread; registration and other threads' saves take the locks.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Threads/Mutex.h"
 
 #include <cstdint>
@@ -25,6 +26,10 @@ typedef void (*ProfilerFrameSender)(const ProfilerFrameData& frame);
 // The render thread's frame control: 0 begin (mode), 1 end (frame index), 2 active (0/1).
 typedef void (*ProfilerRenderThreadControl)(int control, uint32_t parameter);
 
+extern HookSlot<ProfilerStatsCollector> gProfilerStatsCollectorHook;
+extern HookSlot<ProfilerFrameSender> gProfilerFrameSenderHook;
+extern HookSlot<ProfilerRenderThreadControl> gProfilerRenderThreadControlHook;
+
 class NorvoProfiler
 {
 public:
@@ -45,12 +50,6 @@ public:
     // Before the graphics device goes: every timer query is deleted.
     static void CleanupGfx();
     static void InstallHooks();
-    static void SetStatsCollector(ProfilerStatsCollector collector);
-    static void SetFrameSender(ProfilerFrameSender sender);
-    static void SetRenderThreadControl(ProfilerRenderThreadControl control);
-    static ProfilerStatsCollector GetStatsCollector();
-    static ProfilerFrameSender GetFrameSender();
-    static ProfilerRenderThreadControl GetRenderThreadControl();
     // The text log's rating of a frame rate.
     static const char* FramerateRating(float fps);
 

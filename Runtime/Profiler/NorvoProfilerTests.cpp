@@ -48,7 +48,6 @@ namespace
         ProfilerFixture() : profiler(NorvoProfiler::Get()), recorder(NorvoProfilerPerThread::GetCurrent()) { profiler.ResetForTests(); }
         ~ProfilerFixture()
         {
-            NorvoProfiler::SetFrameSender(nullptr);
             gSentFrames.clear();
             if (recorder != nullptr && recorder->IsActive())
                 profiler.EndFrame();
@@ -202,7 +201,7 @@ SUITE(NorvoProfilerTests)
 
     TEST_FIXTURE(ProfilerFixture, Records_FirstIndexIsTwo_AFrameIsFinalisedTwoFramesLater_RecordsArePooled)
     {
-        NorvoProfiler::SetFrameSender(RecordSentFrame);
+        ScopedHook sender(gProfilerFrameSenderHook, RecordSentFrame);
         RunFrame();
         REQUIRE CHECK(profiler.GetCurrentFrame() != nullptr);
         CHECK_EQUAL(2, profiler.GetCurrentFrame()->m_FrameIndex);
@@ -226,7 +225,7 @@ SUITE(NorvoProfilerTests)
 
     TEST_FIXTURE(ProfilerFixture, Disabled_StartsNothing_WaitingRecordsStayUntilProfilingResumes)
     {
-        NorvoProfiler::SetFrameSender(RecordSentFrame);
+        ScopedHook sender(gProfilerFrameSenderHook, RecordSentFrame);
         RunFrame();
         RunFrame();
         profiler.SetEnabled(false);
@@ -321,7 +320,7 @@ SUITE(NorvoProfilerTests)
 
     TEST_FIXTURE(ProfilerFixture, OtherThreads_SaveIntoTheRecordOfTheirIndex_ReusedRecordsGrow_UnfilledSlotsAreCleared)
     {
-        NorvoProfiler::SetFrameSender(RecordSentFrame);
+        ScopedHook sender(gProfilerFrameSenderHook, RecordSentFrame);
         // Records made while only the main thread is registered.
         RunFrame();
         RunFrame();

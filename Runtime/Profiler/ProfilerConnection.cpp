@@ -10,9 +10,6 @@
 namespace
 {
     ProfilerConnection* s_Instance = nullptr;
-    ProfilerConnection::MemorySnapshotCapture s_SnapshotCapture = nullptr;
-    ProfilerConnection::ObjectMemoryReport s_ObjectReport = nullptr;
-    ProfilerConnection::InstrumentationProviders s_Instrumentation;
 
     // A function name ended by a zero byte inside the payload, else null.
     const char* NameInPayload(const void* data, unsigned size)
@@ -37,13 +34,8 @@ namespace
 
 ProfilerConnection* ProfilerConnection::Get() { return s_Instance; }
 
-void ProfilerConnection::SetInstrumentationProviders(const InstrumentationProviders& providers) { s_Instrumentation = providers; }
-
-void ProfilerConnection::SetMemoryReportProviders(MemorySnapshotCapture snapshot, ObjectMemoryReport report)
-{
-    s_SnapshotCapture = snapshot;
-    s_ObjectReport = report;
-}
+constinit HookSlot<ProfilerConnection::MemoryReportProviders> gProfilerMemoryReportHooks;
+constinit HookSlot<ProfilerConnection::InstrumentationProviders> gProfilerInstrumentationHooks;
 
 void ProfilerConnection::Initialize()
 {
@@ -51,14 +43,14 @@ void ProfilerConnection::Initialize()
         return;
     s_Instance = NORVO_NEW(ProfilerConnection, kMemProfiler)();
     s_Instance->PrepareConnections();
-    NorvoProfiler::SetFrameSender(SendFrame);
+    gProfilerFrameSenderHook.Install(SendFrame);
 }
 
 void ProfilerConnection::Cleanup()
 {
     if (s_Instance == nullptr)
         return;
-    NorvoProfiler::SetFrameSender(nullptr);
+    gProfilerFrameSenderHook.Install(nullptr);
     s_Instance->RemoveConnections();
     NORVO_DELETE(s_Instance, kMemProfiler);
     s_Instance = nullptr;
@@ -140,39 +132,43 @@ void ProfilerConnection::HandleCaptureHeapshotMessage(const void*, unsigned, uns
 
 void ProfilerConnection::GetMemorySnapshot(const void*, unsigned, unsigned guid)
 {
-    if (s_Instance == nullptr || guid != s_Instance->m_Target || s_SnapshotCapture == nullptr)
+    const auto snapshot = gProfilerMemoryReportHooks.Get().snapshot;
+    if (s_Instance == nullptr || guid != s_Instance->m_Target || snapshot == nullptr)
         return;
     std::vector<unsigned char> bytes;
-    s_SnapshotCapture(bytes);
+    snapshot(bytes);
     PlayerConnection::Get().SendMessage(guid, GeneralConnection::kMemorySnapshotDataMessage, bytes.data(), unsigned(bytes.size()));
 }
 
 void ProfilerConnection::GetObjectMemoryProfile(const void*, unsigned, unsigned guid)
 {
-    if (s_Instance == nullptr || guid != s_Instance->m_Target || s_ObjectReport == nullptr)
+    const auto objectReport = gProfilerMemoryReportHooks.Get().objectReport;
+    if (s_Instance == nullptr || guid != s_Instance->m_Target || objectReport == nullptr)
         return;
     std::vector<int32_t> words;
-    s_ObjectReport(words);
+    objectReport(words);
     PlayerConnection::Get().SendMessage(guid, GeneralConnection::kObjectMemoryProfileDataMessage, words.data(),
                                         unsigned(words.size() * sizeof(int32_t)));
 }
 
 void ProfilerConnection::HandleQueryInstrumentableFunctionsMessage(const void*, unsigned, unsigned guid)
 {
-    if (s_Instance == nullptr || guid != s_Instance->m_Target || s_Instrumentation.getSerializedProfilerFunctions == nullptr)
+    const auto getSerializedProfilerFunctions = gProfilerInstrumentationHooks.Get().getSerializedProfilerFunctions;
+    if (s_Instance == nullptr || guid != s_Instance->m_Target || getSerializedProfilerFunctions == nullptr)
         return;
     std::vector<int32_t> words;
-    s_Instrumentation.getSerializedProfilerFunctions(words);
+    getSerializedProfilerFunctions(words);
     SendFunctionList(words);
 }
 
 void ProfilerConnection::HandleQueryFunctionCalleesMessage(const void* data, unsigned size, unsigned)
 {
     const char* name = NameInPayload(data, size);
-    if (s_Instance == nullptr || name == nullptr || s_Instrumentation.getSerializedCalleeFunctions == nullptr)
+    const auto getSerializedCalleeFunctions = gProfilerInstrumentationHooks.Get().getSerializedCalleeFunctions;
+    if (s_Instance == nullptr || name == nullptr || getSerializedCalleeFunctions == nullptr)
         return;
     std::vector<int32_t> words;
-    s_Instrumentation.getSerializedCalleeFunctions(name, words);
+    getSerializedCalleeFunctions(name, words);
     // Answered to the target, whoever asked.
     SendFunctionList(words);
 }
@@ -180,24 +176,27 @@ void ProfilerConnection::HandleQueryFunctionCalleesMessage(const void* data, uns
 void ProfilerConnection::HandleBeginInstrumentFunctionMessage(const void* data, unsigned size, unsigned)
 {
     const char* name = NameInPayload(data, size);
-    if (name != nullptr && s_Instrumentation.beginInstrumentFunction != nullptr)
-        s_Instrumentation.beginInstrumentFunction(name);
+    const auto beginInstrumentFunction = gProfilerInstrumentationHooks.Get().beginInstrumentFunction;
+    if (name != nullptr && beginInstrumentFunction != nullptr)
+        beginInstrumentFunction(name);
 }
 
 void ProfilerConnection::HandleEndInstrumentFunctionMessage(const void* data, unsigned size, unsigned)
 {
     const char* name = NameInPayload(data, size);
-    if (name != nullptr && s_Instrumentation.endInstrumentFunction != nullptr)
-        s_Instrumentation.endInstrumentFunction(name);
+    const auto endInstrumentFunction = gProfilerInstrumentationHooks.Get().endInstrumentFunction;
+    if (name != nullptr && endInstrumentFunction != nullptr)
+        endInstrumentFunction(name);
 }
 
 void ProfilerConnection::HandleSetAutoInstrumentedAssembliesMessage(const void* data, unsigned size, unsigned)
 {
-    if (data == nullptr || size < sizeof(int32_t) || s_Instrumentation.setAutoInstrumentedAssemblies == nullptr)
+    const auto setAutoInstrumentedAssemblies = gProfilerInstrumentationHooks.Get().setAutoInstrumentedAssemblies;
+    if (data == nullptr || size < sizeof(int32_t) || setAutoInstrumentedAssemblies == nullptr)
         return;
     int32_t assemblyTypes = 0;
     std::memcpy(&assemblyTypes, data, sizeof(assemblyTypes));
-    s_Instrumentation.setAutoInstrumentedAssemblies(assemblyTypes);
+    setAutoInstrumentedAssemblies(assemblyTypes);
 }
 
 void ProfilerConnection::SendFrameDataToEditor(const ProfilerFrameData& frame)

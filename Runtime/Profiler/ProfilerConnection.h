@@ -3,6 +3,7 @@
 // target; it switches profiling on and off and receives every finished
 // frame. A host that connects while no connected host is the target becomes
 // it; otherwise only switching profiling on moves the target.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Network/PlayerCommunicator/GeneralConnection.h"
 #include <cstdint>
 #include <vector>
@@ -16,13 +17,17 @@ public:
     static constexpr unsigned kNoTarget = 0xFFFFFFFFu;
 
     // The memory snapshot (bytes) and the object memory report (words) come
-    // from above the profiler; without them the requests go unanswered.
-    typedef void (*MemorySnapshotCapture)(std::vector<unsigned char>& out);
-    typedef void (*ObjectMemoryReport)(std::vector<int32_t>& out);
-    static void SetMemoryReportProviders(MemorySnapshotCapture snapshot, ObjectMemoryReport report);
+    // from above the profiler (gProfilerMemoryReportHooks); without them the
+    // requests go unanswered.
+    struct MemoryReportProviders
+    {
+        void (*snapshot)(std::vector<unsigned char>& out) = nullptr;
+        void (*objectReport)(std::vector<int32_t>& out) = nullptr;
+    };
 
-    // What the script instrumentation offers the host; a missing entry
-    // leaves its requests unanswered.
+    // What the script instrumentation offers the host
+    // (gProfilerInstrumentationHooks); a missing entry leaves its requests
+    // unanswered.
     struct InstrumentationProviders
     {
         void (*getSerializedProfilerFunctions)(std::vector<int32_t>& out) = nullptr;
@@ -31,7 +36,6 @@ public:
         void (*endInstrumentFunction)(const char* name) = nullptr;
         void (*setAutoInstrumentedAssemblies)(int32_t assemblyTypes) = nullptr;
     };
-    static void SetInstrumentationProviders(const InstrumentationProviders& providers);
 
     // Needs the player connection; without one there is nothing to wire.
     static void Initialize();
@@ -61,3 +65,6 @@ private:
 
     unsigned m_Target = kNoTarget;
 };
+
+extern HookSlot<ProfilerConnection::MemoryReportProviders> gProfilerMemoryReportHooks;
+extern HookSlot<ProfilerConnection::InstrumentationProviders> gProfilerInstrumentationHooks;

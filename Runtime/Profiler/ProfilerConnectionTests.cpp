@@ -150,7 +150,10 @@ SUITE(ProfilerConnectionTests)
 
     TEST_FIXTURE(ProfilerLinkFixture, MemoryRequests_AnsweredOnceAndOnlyForTheTarget)
     {
-        ProfilerConnection::SetMemoryReportProviders(FakeSnapshot, FakeReport);
+        ProfilerConnection::MemoryReportProviders fakes;
+        fakes.snapshot = FakeSnapshot;
+        fakes.objectReport = FakeReport;
+        ScopedHook memoryReports(gProfilerMemoryReportHooks, fakes);
         testhost::TcpPeer first, second;
         // The first host to connect is the target.
         REQUIRE CHECK(ConnectHost(second));
@@ -183,7 +186,6 @@ SUITE(ProfilerConnectionTests)
             CHECK(second.StaysQuiet(50));
             CHECK(first.StaysQuiet(50));
         }
-        ProfilerConnection::SetMemoryReportProviders(nullptr, nullptr);
     }
 
     TEST_FIXTURE(ProfilerLinkFixture, Instrumentation_RepliesGoToTheTarget_PayloadsWithoutTheirDataAreIgnored)
@@ -194,7 +196,7 @@ SUITE(ProfilerConnectionTests)
         providers.beginInstrumentFunction = FakeBegin;
         providers.endInstrumentFunction = FakeEnd;
         providers.setAutoInstrumentedAssemblies = FakeAssemblies;
-        ProfilerConnection::SetInstrumentationProviders(providers);
+        ScopedHook instrumentation(gProfilerInstrumentationHooks, providers);
         gInstrumentationCalls.clear();
         testhost::TcpPeer asker, target;
         REQUIRE CHECK(ConnectHost(target));
@@ -222,6 +224,5 @@ SUITE(ProfilerConnectionTests)
         CHECK_EQUAL(8u, reply.payload.size());
         CHECK(target.StaysQuiet(50));
         CHECK(asker.StaysQuiet(50));
-        ProfilerConnection::SetInstrumentationProviders(ProfilerConnection::InstrumentationProviders());
     }
 }

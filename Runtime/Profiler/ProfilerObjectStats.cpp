@@ -2,9 +2,10 @@
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include <atomic>
 
+constinit HookSlot<ProfilerObjectInstanceIDReader> gProfilerObjectInstanceIDHook;
+
 namespace
 {
-    std::atomic<ProfilerObjectInstanceIDReader> gInstanceIDReader(nullptr);
     std::atomic<uint32_t> gGCAllocationCount(0);
     std::atomic<uint32_t> gGCAllocationBytes(0);
 }
@@ -16,15 +17,9 @@ void profiler_begin_instance_id(ProfilerInformation* information, int instanceID
         recorder->BeginSample(information, instanceID);
 }
 
-void SetProfilerObjectInstanceIDReader(ProfilerObjectInstanceIDReader reader) { gInstanceIDReader.store(reader); }
-ProfilerObjectInstanceIDReader GetProfilerObjectInstanceIDReader()
-{
-    return gInstanceIDReader.load();
-}
-
 int GetProfilerObjectInstanceID(const Object* object)
 {
-    ProfilerObjectInstanceIDReader reader = gInstanceIDReader.load(std::memory_order_relaxed);
+    const ProfilerObjectInstanceIDReader reader = gProfilerObjectInstanceIDHook.Get();
     return object != nullptr && reader != nullptr ? reader(object) : 0;
 }
 

@@ -2,6 +2,7 @@
 // What the profiler takes from the object model, which sits above it:
 // samples tagged with an instance ID, the reader of an object's instance ID
 // the object model installs, and the frame's managed allocation counters.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Profiler/ProfilerInformation.h"
 #include <cstdint>
 
@@ -10,8 +11,7 @@ class Object;
 void profiler_begin_instance_id(ProfilerInformation* information, int instanceID);
 
 typedef int (*ProfilerObjectInstanceIDReader)(const Object* object);
-void SetProfilerObjectInstanceIDReader(ProfilerObjectInstanceIDReader reader);
-ProfilerObjectInstanceIDReader GetProfilerObjectInstanceIDReader();
+extern HookSlot<ProfilerObjectInstanceIDReader> gProfilerObjectInstanceIDHook;
 // 0 for null or before the object model installed its reader.
 int GetProfilerObjectInstanceID(const Object* object);
 

@@ -79,14 +79,15 @@ namespace
 
     void InstallSceneLoading(void*)
     {
-        SetSceneLoadOperationFactories(SceneLoadOperationFactories{CreateLoadSceneOperation, CreateUnloadUnusedAssetsOperation});
+        gSceneLoadOperationHooks.Install(
+            SceneLoadOperationFactories{CreateLoadSceneOperation, CreateUnloadUnusedAssetsOperation});
         GetGarbageCollectorRootCallbacks().Register(MarkSceneManagersAsRoots);
     }
 
     void UninstallSceneLoading(void*)
     {
         GetGarbageCollectorRootCallbacks().Unregister(MarkSceneManagersAsRoots);
-        SetSceneLoadOperationFactories(SceneLoadOperationFactories{nullptr, nullptr});
+        gSceneLoadOperationHooks.Install(SceneLoadOperationFactories());
     }
 
     RegisterRuntimeInitializeAndCleanup gSceneLoadingInstall(InstallSceneLoading, UninstallSceneLoading);
@@ -259,12 +260,12 @@ void LoadSceneOperation::PlayerLoadSceneFromThread()
             object->SetHideFlagsObjectOnly(object->GetHideFlags() & ~kHideFlagKeptAcrossLoad);
     }
 
-    if (gSceneActivationHooks.Get().resetInput != nullptr)
-        gSceneActivationHooks.Get().resetInput();
+    if (const auto resetInput = gSceneActivationHooks.Get().resetInput)
+        resetInput();
     m_AwakeQueue.RegisterObjectInstanceIDs();
     CompleteAwakeSequence();
-    if (gSceneActivationHooks.Get().cleanupAfterLoad != nullptr)
-        gSceneActivationHooks.Get().cleanupAfterLoad();
+    if (const auto cleanupAfterLoad = gSceneActivationHooks.Get().cleanupAfterLoad)
+        cleanupAfterLoad();
 
     MessageData buildIndex;
     buildIndex.SetData(m_Scene->GetBuildIndex(), kMessageParamInt);

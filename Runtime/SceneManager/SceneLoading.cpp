@@ -7,10 +7,10 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
+constinit HookSlot<SceneLoadOperationFactories> gSceneLoadOperationHooks;
+
 namespace
 {
-    SceneLoadOperationFactories gFactories = {nullptr, nullptr};
-
     bool IsHeldByPersistentManager(const NorvoStr& path)
     {
         PersistentManager* manager = GetPersistentManagerPtr();
@@ -23,16 +23,6 @@ namespace
         info.scenePath = settings.scenes[size_t(index)];
         info.sceneFilePath = settings.GetScenePathName(index);
     }
-}
-
-void SetSceneLoadOperationFactories(const SceneLoadOperationFactories& factories)
-{
-    gFactories = factories;
-}
-
-const SceneLoadOperationFactories& GetSceneLoadOperationFactories()
-{
-    return gFactories;
 }
 
 NorvoStr GetAssetBundleScenePath(const char* name)
@@ -97,7 +87,7 @@ PreloadManagerOperation* RuntimeSceneManager::LoadSceneAsync(const NorvoStr& pat
                                                              NorvoScene*& scene)
 {
     scene = nullptr;
-    if (gFactories.createLoadSceneOperation == nullptr)
+    if (gSceneLoadOperationHooks.Get().createLoadSceneOperation == nullptr)
         return nullptr;
     scene = CreateScene(path, assetPath, guid, buildIndex);
     return LoadSceneAsyncInto(*scene, filePath, mode, mustCompleteNextFrame);
@@ -106,19 +96,20 @@ PreloadManagerOperation* RuntimeSceneManager::LoadSceneAsync(const NorvoStr& pat
 PreloadManagerOperation* RuntimeSceneManager::LoadSceneAsyncInto(NorvoScene& scene, const NorvoStr& filePath,
                                                                  LoadingMode mode, bool mustCompleteNextFrame)
 {
-    if (gFactories.createLoadSceneOperation == nullptr)
+    const SceneLoadOperationFactories& factories = gSceneLoadOperationHooks.Get();
+    if (factories.createLoadSceneOperation == nullptr)
         return nullptr;
     const NorvoStr debugName(Format("Loading %s", filePath.c_str()));
-    PreloadManagerOperation* operation =
-        gFactories.createLoadSceneOperation(scene, filePath, debugName, mode, mustCompleteNextFrame);
+    PreloadManagerOperation* operation = factories.createLoadSceneOperation(scene, filePath, debugName, mode,
+                                                                            mustCompleteNextFrame);
     if (operation == nullptr)
         return nullptr;
     scene.SetLoadingState(NorvoScene::kLoading);
     GetPreloadManager().AddToQueue(operation);
     if ((mode == kLoadSceneSingle || mode == kLoadSceneSingleAfterFirst) &&
-        gFactories.createUnloadUnusedAssetsOperation != nullptr)
+        factories.createUnloadUnusedAssetsOperation != nullptr)
     {
-        if (PreloadManagerOperation* unload = gFactories.createUnloadUnusedAssetsOperation(true))
+        if (PreloadManagerOperation* unload = factories.createUnloadUnusedAssetsOperation(true))
             unload->Release();
     }
     return operation;

@@ -1,6 +1,7 @@
 #pragma once
 // Turning a scene name or build index into the files to read, and the hooks
 // through which the scene manager makes its load operations.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Utilities/NorvoStr.h"
 
@@ -30,11 +31,10 @@ struct SceneLoadOperationFactories
 {
     // Not queued; the caller owns one reference.
     PreloadManagerOperation* (*createLoadSceneOperation)(NorvoScene& scene, const NorvoStr& filePath,
-                                                         const NorvoStr& debugName, RuntimeSceneManager::LoadingMode mode,
-                                                         bool mustCompleteNextFrame);
+                                                         const NorvoStr& debugName,
+                                                         RuntimeSceneManager::LoadingMode mode,
+                                                         bool mustCompleteNextFrame) = nullptr;
     // Queued; the caller owns one reference.
-    PreloadManagerOperation* (*createUnloadUnusedAssetsOperation)(bool followScriptReferences);
+    PreloadManagerOperation* (*createUnloadUnusedAssetsOperation)(bool followScriptReferences) = nullptr;
 };
-
-void SetSceneLoadOperationFactories(const SceneLoadOperationFactories& factories);
-const SceneLoadOperationFactories& GetSceneLoadOperationFactories();
+extern HookSlot<SceneLoadOperationFactories> gSceneLoadOperationHooks;

@@ -74,17 +74,12 @@ namespace
 
     struct LoadFixture : BuildFixture
     {
-        LoadFixture() : previousFactories(GetSceneLoadOperationFactories())
+        LoadFixture()
         {
             gLoadNames.clear();
             gUnloadsQueued = 0;
-            SetSceneLoadOperationFactories(SceneLoadOperationFactories{MakeSceneLoad, MakeUnload});
         }
-        ~LoadFixture() override
-        {
-            ReleasePreloadManager();
-            SetSceneLoadOperationFactories(previousFactories);
-        }
+        ~LoadFixture() override { ReleasePreloadManager(); }
 
         NorvoScene* LoadByIndex(int index, RuntimeSceneManager::LoadingMode mode)
         {
@@ -94,7 +89,8 @@ namespace
                                      info.buildIndex, mode);
         }
 
-        SceneLoadOperationFactories previousFactories;
+        ScopedHook<SceneLoadOperationFactories> factories{gSceneLoadOperationHooks,
+                                                          SceneLoadOperationFactories{MakeSceneLoad, MakeUnload}};
     };
 }
 
@@ -200,13 +196,11 @@ SUITE(SceneLoading)
 
     TEST_FIXTURE(SceneFixture, LoadSceneAsync_WithoutASceneLoaderQueuesNothing)
     {
-        const SceneLoadOperationFactories previous = GetSceneLoadOperationFactories();
-        SetSceneLoadOperationFactories(SceneLoadOperationFactories{nullptr, nullptr});
+        ScopedHook noLoader(gSceneLoadOperationHooks, SceneLoadOperationFactories());
         NorvoScene* scene = reinterpret_cast<NorvoScene*>(1);
         CHECK(manager.LoadSceneAsync("A", "level0", "sharedassets0.assets", NorvoGUID(), 0,
                                      RuntimeSceneManager::kLoadSceneSingle, false, scene) == nullptr);
         CHECK(scene == nullptr);
         CHECK_EQUAL(0, manager.GetSceneCount());
-        SetSceneLoadOperationFactories(previous);
     }
 }

@@ -23,11 +23,11 @@ namespace
 
     void Install(void*)
     {
-        UI::SetRectTransformReapplyDrivenPropertiesCall(SendReapplyDrivenProperties);
+        UI::gRectTransformReapplyDrivenPropertiesHook.Install(SendReapplyDrivenProperties);
     }
     void Uninstall(void*)
     {
-        UI::SetRectTransformReapplyDrivenPropertiesCall(nullptr);
+        UI::gRectTransformReapplyDrivenPropertiesHook.Install(nullptr);
     }
 
     RegisterRuntimeInitializeAndCleanup gRectTransformReapplyCallInstall(Install, Uninstall);

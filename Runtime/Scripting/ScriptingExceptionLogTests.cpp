@@ -39,7 +39,7 @@ namespace
         {
             StartTestRuntime();
             Entries().clear();
-            RegisterLogToConsole(Sink);
+            gLogToConsoleHook.Install(Sink);
         }
         ~LogSinkFixture() { UnregisterLogToConsole(Sink); }
 
@@ -161,7 +161,7 @@ SUITE(ScriptingExceptionLogTests)
     {
         scriptingtest::EngineAssemblyScope engine;
         scripting_add_internal_call("NorvoEngine.Probe::LogFromNative", reinterpret_cast<const void*>(LogFromNativeICall));
-        LogPreprocessFunc previous = RegisterLogPreprocessor(ExtractMonoStacktrace);
+        ScopedHook extract(gLogPreprocessorHook, ExtractMonoStacktrace);
         struct Case
         {
             void (*logger)(const char*);
@@ -187,7 +187,6 @@ SUITE(ScriptingExceptionLogTests)
         REQUIRE CHECK_EQUAL(1u, Entries().size());
         CHECK_EQUAL("Native/Logger.cpp", Entries()[0].file);
         CHECK_EQUAL(7, Entries()[0].line);
-        RegisterLogPreprocessor(previous);
     }
 
     TEST_FIXTURE(LogSinkFixture, ExtractMonoStacktrace_ALogWhileExtractingGetsNoTrace)
@@ -195,11 +194,12 @@ SUITE(ScriptingExceptionLogTests)
         // The probe's trace extractor logs: the nested entry must not extract again.
         SetupCoreScriptingClasses(StartTestRuntime().probeImage);
         scripting_add_internal_call("NorvoEngine.Probe::LogFromNative", reinterpret_cast<const void*>(LogFromNativeICall));
-        LogPreprocessFunc previous = RegisterLogPreprocessor(ExtractMonoStacktrace);
-        ExpectLogMessageTriggeredByTest(LogType_Error, "logged while extracting");
-        ExpectLogMessageTriggeredByTest(LogType_Error, "logged by a script");
-        CallLogThroughNative(LogThroughNative);
-        RegisterLogPreprocessor(previous);
+        {
+            ScopedHook extract(gLogPreprocessorHook, ExtractMonoStacktrace);
+            ExpectLogMessageTriggeredByTest(LogType_Error, "logged while extracting");
+            ExpectLogMessageTriggeredByTest(LogType_Error, "logged by a script");
+            CallLogThroughNative(LogThroughNative);
+        }
         ClearCoreScriptingClasses();
         REQUIRE CHECK_EQUAL(2u, Entries().size());
         CHECK_EQUAL("Native/Logger.cpp", Entries()[0].file);

@@ -35,7 +35,6 @@ namespace
     dynamic_array<int> s_ShadersWithErrors(kMemShader);
     dynamic_array<int> s_ShadersWithUnsupportedStates(kMemShader);
     ProfilerInformation gShaderParseProfile("Shader.Parse", kGroupOther);
-    Shader::ResetMaterialsCachedPassesFunc gResetAllMaterialsCachedPasses = nullptr;
     // Read by materials on any thread, written on the main thread.
     std::atomic<uint32_t> gAvailabilityChanges{0};
 
@@ -47,8 +46,8 @@ namespace
 
     void ResetAllMaterialsCachedPasses()
     {
-        if (gResetAllMaterialsCachedPasses != nullptr)
-            gResetAllMaterialsCachedPasses();
+        if (const Shader::ResetMaterialsCachedPassesFunc reset = gResetMaterialsCachedPassesHook.Get())
+            reset();
     }
 
     Shader* ResolveShader(int instanceID)
@@ -92,7 +91,7 @@ namespace
         hooks.markShaderHasErrors = &Shader::MarkShaderHasErrors;
         hooks.getDefaultShaderPrograms = &GetDefaultShaderPrograms;
         Prismal::gShaderStateFailureHooks.Install(hooks);
-        Prismal::SetShaderInstanceIDGetter(&GetShaderInstanceID);
+        Prismal::gShaderInstanceIDHook.Install(&GetShaderInstanceID);
     }
 
     void StaticDestroyShader(void*)
@@ -100,7 +99,7 @@ namespace
         s_ShadersWithErrors.clear_and_free();
         s_ShadersWithUnsupportedStates.clear_and_free();
         Prismal::gShaderStateFailureHooks.Install(Prismal::ShaderStateFailureHooks());
-        Prismal::SetShaderInstanceIDGetter(nullptr);
+        Prismal::gShaderInstanceIDHook.Install(nullptr);
     }
 
     RegisterRuntimeInitializeAndCleanup s_ShaderCallbacks(StaticInitializeShader, StaticDestroyShader);
@@ -519,10 +518,7 @@ void Shader::HandleShadersWithErrors()
     ResetAllMaterialsCachedPasses();
 }
 
-void Shader::SetResetAllMaterialsCachedPasses(ResetMaterialsCachedPassesFunc reset)
-{
-    gResetAllMaterialsCachedPasses = reset;
-}
+constinit HookSlot<Shader::ResetMaterialsCachedPassesFunc> gResetMaterialsCachedPassesHook;
 
 bool ShaderDisablesBatching(const Shader* shader, float lodFade)
 {

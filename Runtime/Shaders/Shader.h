@@ -6,6 +6,7 @@
 // bookkeeping: the error shader, the clear shader and the shaders that the
 // pass set-up found broken during a frame.
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Utilities/NorvoStr.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -92,9 +93,8 @@ public:
     static const dynamic_array<int>& GetShadersWithErrors();
     static const dynamic_array<int>& GetShadersWithUnsupportedStates();
 
-    // Until materials exist nothing is reset; the material system installs it.
+    // gResetMaterialsCachedPassesHook.
     typedef void (*ResetMaterialsCachedPassesFunc)();
-    static void SetResetAllMaterialsCachedPasses(ResetMaterialsCachedPassesFunc reset);
 
 private:
     void Parse();
@@ -114,6 +114,9 @@ private:
     bool m_NeedsParsing = false;
     bool m_IsParsing = false;
 };
+
+// Until materials exist nothing is reset; the material system installs it.
+extern HookSlot<Shader::ResetMaterialsCachedPassesFunc> gResetMaterialsCachedPassesHook;
 
 // Mode 1 ("true") always; mode 2 ("LodFading") while a LOD fade is under way.
 bool ShaderDisablesBatching(const Shader* shader, float lodFade);

@@ -17,7 +17,6 @@ namespace
     const Vector4f kDefaultScaleOffset(1.0F, 1.0F, 0.0F, 0.0F);
     const Vector4f kNoTextureTexelSize(1.0F, 1.0F, 1.0F, 1.0F);
     const float kPlacementSnap = 0.000001F;
-    ShaderPropertySheetTextureReader gTextureReader = nullptr;
 
     bool IsLinearSpaceActive() { return GetActiveColorSpace() == kColorSpaceLinear; }
 
@@ -378,17 +377,15 @@ void ShaderPropertySheet::SetTextureHDRDecodeValue(int textureOffset, FastProper
     SetCompanionValue(textureOffset, &TextureProperty::hdrValue, name, "_HDR", value);
 }
 
-void SetShaderPropertySheetTextureReader(ShaderPropertySheetTextureReader reader)
-{
-    gTextureReader = reader;
-}
+constinit HookSlot<ShaderPropertySheetTextureReader> gShaderPropertySheetTextureHook;
 
 void ShaderPropertySheet::UpdateTextureInfo(int textureOffset, FastPropertyName name, Texture* texture,
                                             bool deviceSize)
 {
-    AssertMsg(texture == nullptr || gTextureReader != nullptr,
+    const ShaderPropertySheetTextureReader readTexture = gShaderPropertySheetTextureHook.Get();
+    AssertMsg(texture == nullptr || readTexture != nullptr,
               "A texture reached a property sheet before the texture class started");
-    if (texture == nullptr || gTextureReader == nullptr)
+    if (texture == nullptr || readTexture == nullptr)
     {
         TextureAt(textureOffset).texEnv.SetTextureInfo(TextureID(), kTexDimNone, name);
         SetTextureTexelSizeValue(textureOffset, name, kNoTextureTexelSize);
@@ -397,7 +394,7 @@ void ShaderPropertySheet::UpdateTextureInfo(int textureOffset, FastPropertyName 
     }
 
     ShaderPropertySheetTextureInfo info;
-    gTextureReader(*texture, deviceSize, info);
+    readTexture(*texture, deviceSize, info);
     TextureAt(textureOffset).texEnv.SetTextureInfo(info.id, info.dimension, name);
     SetTextureTexelSizeValue(textureOffset, name,
                              Vector4f(info.texelSizeX, info.texelSizeY, (float)info.width, (float)info.height));

@@ -5,6 +5,7 @@
 // lookup over a handful of properties; flattens into one byte block that the
 // threaded device and command buffers read back in place.
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
@@ -36,8 +37,8 @@ struct ShaderPropertySheetTextureInfo
 // deviceSize picks the device's texture and size over the unscaled data's.
 typedef void (*ShaderPropertySheetTextureReader)(const Texture& texture, bool deviceSize,
                                                  ShaderPropertySheetTextureInfo& out);
-// Null removes it.
-void SetShaderPropertySheetTextureReader(ShaderPropertySheetTextureReader reader);
+// Installed by the texture class.
+extern HookSlot<ShaderPropertySheetTextureReader> gShaderPropertySheetTextureHook;
 
 class ShaderPropertySheet : public ThreadSharedObject
 {

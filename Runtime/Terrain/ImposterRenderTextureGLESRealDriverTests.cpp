@@ -33,7 +33,6 @@ namespace
         {
             ScopedIgnoreDriverAllocationsGL ignore;
             imposters.reset();
-            TreeDatabase::SetPreparePrototype(nullptr);
             // The records own their billboard materials.
             data.MainThreadCleanup();
             gTreeMesh = nullptr;
@@ -42,6 +41,8 @@ namespace
 
         TerrainData& data;
         std::unique_ptr<ImposterRenderTexture> imposters;
+        ScopedHook<TreeDatabase::PreparePrototypeFunc> keepPrepare{gTreePreparePrototypeHook,
+                                                                   gTreePreparePrototypeHook.Get()};
     };
 }
 
@@ -58,7 +59,7 @@ SUITE(ImposterRenderTextureGLESRealDriver)
         gTreeMaterial = kit.UnlitColor(ColorRGBAf(1, 0, 0, 1), "Cull Off");
         Norvo::GameObject* prefab = NewTestObject<Norvo::GameObject>(false);
         sceneObjects.push_back(prefab->GetInstanceID());
-        TreeDatabase::SetPreparePrototype(&PrepareTestTree);
+        gTreePreparePrototypeHook.Install(&PrepareTestTree);
         dynamic_array<TreePrototype> prototypes(kMemTempAlloc);
         prototypes.resize_initialized(1);
         prototypes[0].prefab = prefab;

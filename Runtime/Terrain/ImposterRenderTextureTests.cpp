@@ -44,7 +44,6 @@ namespace
         ~ImposterFixture() override
         {
             imposters.reset();
-            TreeDatabase::SetPreparePrototype(nullptr);
             data.MainThreadCleanup();
             DestroyObjectHighLevel(viewer);
             DestroyObjectHighLevel(prefab);
@@ -53,7 +52,7 @@ namespace
         void Trees(const std::vector<float>& aspects)
         {
             gAspects = aspects;
-            TreeDatabase::SetPreparePrototype(&PrepareWithAspect);
+            gTreePreparePrototypeHook.Install(&PrepareWithAspect);
             dynamic_array<TreePrototype> prototypes(kMemTempAlloc);
             prototypes.resize_initialized(aspects.size());
             for (TreePrototype& prototype : prototypes)
@@ -77,6 +76,8 @@ namespace
         Norvo::GameObject* viewer = nullptr;
         Norvo::GameObject* prefab = nullptr;
         std::unique_ptr<ImposterRenderTexture> imposters;
+        ScopedHook<TreeDatabase::PreparePrototypeFunc> keepPrepare{gTreePreparePrototypeHook,
+                                                                   gTreePreparePrototypeHook.Get()};
     };
 }
 

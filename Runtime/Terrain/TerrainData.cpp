@@ -91,10 +91,10 @@ void TerrainData::ForEachUserGameObject(Visit visit)
 void TerrainData::NotifyUsers(ChangedFlags flags)
 {
     ForEachUserGameObject([flags](Norvo::GameObject& gameObject) {
-        if (gTerrainUserHooks.Get().onTerrainChanged != nullptr)
+        if (const auto onTerrainChanged = gTerrainUserHooks.Get().onTerrainChanged)
         {
             if (Norvo::Component* terrain = gameObject.QueryComponentImplementation(kTerrainClassID))
-                gTerrainUserHooks.Get().onTerrainChanged(*terrain, int(flags));
+                onTerrainChanged(*terrain, int(flags));
         }
         MessageData data;
         data.SetData(int(flags), kMessageParamInt);
@@ -105,10 +105,10 @@ void TerrainData::NotifyUsers(ChangedFlags flags)
 void TerrainData::NotifyUsersOnTreeUpdated(int treeIndex)
 {
     ForEachUserGameObject([treeIndex](Norvo::GameObject& gameObject) {
-        if (gTerrainUserHooks.Get().onTreeUpdated != nullptr)
+        if (const auto onTreeUpdated = gTerrainUserHooks.Get().onTreeUpdated)
         {
             if (Norvo::Component* terrain = gameObject.QueryComponentImplementation(kTerrainClassID))
-                gTerrainUserHooks.Get().onTreeUpdated(*terrain, treeIndex);
+                onTreeUpdated(*terrain, treeIndex);
         }
         MessageData data;
         data.SetData(int(kTreeInstancesChanged), kMessageParamInt);
@@ -119,10 +119,11 @@ void TerrainData::NotifyUsersOnTreeUpdated(int treeIndex)
 void TerrainData::SetLightmapIndexOnUsers(int lightmapIndex)
 {
     ForEachUserGameObject([lightmapIndex](Norvo::GameObject& gameObject) {
-        if (gTerrainUserHooks.Get().setLightmapIndex == nullptr)
+        const auto setLightmapIndex = gTerrainUserHooks.Get().setLightmapIndex;
+        if (setLightmapIndex == nullptr)
             return;
         if (Norvo::Component* terrain = gameObject.QueryComponentImplementation(kTerrainClassID))
-            gTerrainUserHooks.Get().setLightmapIndex(*terrain, lightmapIndex, 0);
+            setLightmapIndex(*terrain, lightmapIndex, 0);
     });
 }
 

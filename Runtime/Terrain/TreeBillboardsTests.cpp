@@ -55,7 +55,6 @@ namespace
         }
         ~BillboardFixture() override
         {
-            TreeDatabase::SetPreparePrototype(nullptr);
             data.MainThreadCleanup();
             DestroyObjectHighLevel(prefab);
         }
@@ -63,7 +62,7 @@ namespace
         void Prototypes(const std::vector<Figure>& figures)
         {
             gFigures = figures;
-            TreeDatabase::SetPreparePrototype(&PrepareWithFigure);
+            gTreePreparePrototypeHook.Install(&PrepareWithFigure);
             dynamic_array<TreePrototype> prototypes(kMemTempAlloc);
             prototypes.resize_initialized(figures.size());
             for (TreePrototype& prototype : prototypes)
@@ -102,6 +101,8 @@ namespace
         TerrainData& data;
         Norvo::GameObject* prefab = nullptr;
         TreeBillboardInputs inputs;
+        ScopedHook<TreeDatabase::PreparePrototypeFunc> keepPrepare{gTreePreparePrototypeHook,
+                                                                   gTreePreparePrototypeHook.Get()};
     };
 
     std::vector<Vector2f> Uvs(const Mesh& mesh, int channel)

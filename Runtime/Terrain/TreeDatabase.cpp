@@ -21,8 +21,6 @@ namespace
         record.Set(PPtr<Norvo::GameObject>(&prefab), bendFactor, ignorePrefabScale);
     }
 
-    TreeDatabase::PreparePrototypeFunc gPreparePrototype = &PrepareFromPrefab;
-
     // NaN has no place on the terrain: it becomes 0 like anything below.
     float ClampUnit(float v)
     {
@@ -30,10 +28,7 @@ namespace
     }
 }
 
-void TreeDatabase::SetPreparePrototype(PreparePrototypeFunc prepare)
-{
-    gPreparePrototype = prepare != nullptr ? prepare : &PrepareFromPrefab;
-}
+constinit HookSlot<TreeDatabase::PreparePrototypeFunc> gTreePreparePrototypeHook(&PrepareFromPrefab);
 
 void TreeDatabase::Prototype::GetTreeInstanceMatrix(Matrix4x4f& out, const Vector3f& worldPosition,
                                                     const TreeInstance& instance) const
@@ -106,7 +101,7 @@ void TreeDatabase::RefreshPrototypes()
         }
         Prototype& record = m_Prototypes[i];
         record.prefab = prototype.prefab;
-        gPreparePrototype(record, *prefab, prototype.bendFactor, m_NeedUpgradeScaledPrototypes);
+        gTreePreparePrototypeHook.Get()(record, *prefab, prototype.bendFactor, m_NeedUpgradeScaledPrototypes);
     }
     m_TerrainData.NotifyUsers(TerrainData::kPrototypesChanged);
 }

@@ -4,6 +4,7 @@
 // consistent with the prototypes and on the height map, and tells the
 // asset's users what changed. Main thread, but for the stored fields.
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
@@ -100,11 +101,9 @@ public:
         void DestroyMaterials();
     };
 
-    // Prepares a record from a resolved prefab: Prototype::Set unless a test
-    // installs its own; null restores Prototype::Set.
+    // Prepares a record from a resolved prefab (gTreePreparePrototypeHook).
     typedef void (*PreparePrototypeFunc)(Prototype& record, Norvo::GameObject& prefab, float bendFactor,
                                          bool ignorePrefabScale);
-    static void SetPreparePrototype(PreparePrototypeFunc prepare);
 
     explicit TreeDatabase(TerrainData& owner);
     ~TreeDatabase();
@@ -163,3 +162,6 @@ private:
     dynamic_array<Prototype> m_Prototypes;
     bool m_NeedUpgradeScaledPrototypes = false;
 };
+
+// Prototype::Set unless a test installs its own; null puts Prototype::Set back.
+extern HookSlot<TreeDatabase::PreparePrototypeFunc> gTreePreparePrototypeHook;

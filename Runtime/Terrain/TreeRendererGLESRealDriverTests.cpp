@@ -39,7 +39,7 @@ namespace
         {
             if (device == nullptr)
                 return;
-            TreeDatabase::SetPreparePrototype(&PrepareSquareTree);
+            gTreePreparePrototypeHook.Install(&PrepareSquareTree);
             gSquareTreeMesh = kit.Plane();
             gSquareTreeMaterial = UntrackedUnlit(ColorRGBAf(0, 1, 0, 1));
             gSquareTreePictureMaterial = UntrackedUnlit(ColorRGBAf(0, 0, 1, 1));
@@ -59,7 +59,6 @@ namespace
                     DestroySingleObject(left);
             gSquareTreeMaterial = gSquareTreePictureMaterial = nullptr;
             gSquareTreeMesh = nullptr;
-            TreeDatabase::SetPreparePrototype(nullptr);
         }
 
         Norvo::Material* UntrackedUnlit(const ColorRGBAf& color)
@@ -174,6 +173,8 @@ namespace
         }
 
         TerrainData* data = nullptr;
+        ScopedHook<TreeDatabase::PreparePrototypeFunc> keepPrepare{gTreePreparePrototypeHook,
+                                                                   gTreePreparePrototypeHook.Get()};
     };
 }
 

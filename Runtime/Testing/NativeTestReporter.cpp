@@ -26,12 +26,12 @@ NativeTestReporter::NativeTestReporter()
     , m_CurrentTest(nullptr)
 {
     gInstance = this;
-    SetLogEntryHandler(UnitTestLogEntryHandler);
+    gLogEntryHandlerHook.Install(UnitTestLogEntryHandler);
 }
 
 NativeTestReporter::~NativeTestReporter()
 {
-    SetLogEntryHandler(nullptr);
+    gLogEntryHandlerHook.Install(nullptr);
     gInstance = nullptr;
 }
 

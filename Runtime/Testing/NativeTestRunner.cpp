@@ -123,7 +123,7 @@ namespace
 
     [[noreturn]] void RunFromCommandLine(const std::string& category, const TestFilter& filter)
     {
-        SetLogEntryHandler(SwallowLogMessages);
+        gLogEntryHandlerHook.Install(SwallowLogMessages);
         SetIsBatchmode(true);
         NativeTestEngine::CreatePersistentManager();
         NativeTestEngine::AddPathRemapsForBuiltinResources(NativeTestEngine::GetCurrentDirectory());
@@ -232,6 +232,6 @@ void RunNativeTestsIfRequiredAndExit()
         RunFromCommandLine(category, filter);
     }
 
-    SetLogEntryHandler(nullptr);
+    gLogEntryHandlerHook.Install(nullptr);
     ListTests(SelectTestList(category), filter);
 }

@@ -16,9 +16,8 @@ namespace
     class LogCapture
     {
     public:
-        LogCapture() : m_Previous(GetLogEntryHandler()) { s_Lines = &m_Lines; SetLogEntryHandler(Record); }
-        // Puts the test reporter's handler back for the tests that follow.
-        ~LogCapture() { SetLogEntryHandler(m_Previous); s_Lines = nullptr; }
+        LogCapture() { s_Lines = &m_Lines; }
+        ~LogCapture() { s_Lines = nullptr; }
 
         // Index of the first line containing text, or -1.
         int Find(const std::string& text)
@@ -46,7 +45,8 @@ namespace
             return false;
         }
 
-        LogEntryHandler m_Previous;
+        // Puts the test reporter's handler back for the tests that follow.
+        ScopedHook<LogEntryHandler> m_Capture{gLogEntryHandlerHook, Record};
         std::vector<std::string> m_Lines;
         static std::vector<std::string>* s_Lines;
         static Mutex s_Mutex;

@@ -18,7 +18,6 @@ namespace UI
     namespace
     {
         CanvasManager* gCanvasManager = nullptr;
-        WillRenderCanvasesScriptCall* gWillRenderCanvasesScriptCall = nullptr;
 
         // The depth test the UI shaders read: always for overlays, less or
         // equal for geometry drawn with the scene.
@@ -164,8 +163,8 @@ namespace UI
     {
         if (GetMonoManagerPtr() == nullptr)
             return;
-        if (gWillRenderCanvasesScriptCall != nullptr)
-            gWillRenderCanvasesScriptCall();
+        if (WillRenderCanvasesScriptCall* const willRenderCanvases = gWillRenderCanvasesScriptHook.Get())
+            willRenderCanvases();
         for (size_t i = 0; i < m_Canvases.size(); ++i)
             m_Canvases[i]->UpdateBatches(false);
     }
@@ -268,15 +267,7 @@ namespace UI
         return gCanvasManager;
     }
 
-    void SetWillRenderCanvasesScriptCall(WillRenderCanvasesScriptCall* call)
-    {
-        gWillRenderCanvasesScriptCall = call;
-    }
-
-    WillRenderCanvasesScriptCall* GetWillRenderCanvasesScriptCall()
-    {
-        return gWillRenderCanvasesScriptCall;
-    }
+    constinit HookSlot<WillRenderCanvasesScriptCall*> gWillRenderCanvasesScriptHook;
 
     void InitializeCanvasManager()
     {

@@ -4,6 +4,7 @@
 // drawing order, and per canvas the renderers whose changes still have to
 // be synced into its instructions. It fills the canvas slots of the player
 // loop while it exists. Main thread only.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <map>
 #include <set>
@@ -76,6 +77,5 @@ namespace UI
     // The script side's "SendWillRenderCanvases"; the scripting layer of
     // the UI installs it. Called only while the script runtime runs.
     typedef void WillRenderCanvasesScriptCall();
-    void SetWillRenderCanvasesScriptCall(WillRenderCanvasesScriptCall* call);
-    WillRenderCanvasesScriptCall* GetWillRenderCanvasesScriptCall();
+    extern HookSlot<WillRenderCanvasesScriptCall*> gWillRenderCanvasesScriptHook;
 }

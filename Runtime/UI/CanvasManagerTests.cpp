@@ -142,9 +142,10 @@ SUITE(CanvasManagerTests)
         Canvas* canvas = MakeCanvas("Canvas");
         MakeRenderer("Renderer", TransformOf(canvas));
         gScriptCalls = 0;
-        UI::SetWillRenderCanvasesScriptCall(&CountScriptCall);
-        Manager().WillRenderCanvases();
-        UI::SetWillRenderCanvasesScriptCall(nullptr);
+        {
+            ScopedHook scriptCall(UI::gWillRenderCanvasesScriptHook, &CountScriptCall);
+            Manager().WillRenderCanvases();
+        }
         CHECK_EQUAL(0, gScriptCalls);
         CHECK(canvas->GetCanvasData().HasFlag(UI::kOrderDirty));
         CHECK(canvas->GetCanvasData().instructions.empty());

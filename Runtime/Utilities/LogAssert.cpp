@@ -9,7 +9,6 @@
 #include "Runtime/Utilities/LogConsole.h"
 #include "Runtime/Utilities/Stacktrace.h"
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <cstring>
 #include <initializer_list>
@@ -19,15 +18,8 @@ namespace
 {
     typedef std::vector<LogEntryHandler, stl_allocator<LogEntryHandler, kMemUtilityId>> CleanLogHandlerList;
 
-    // Any thread logs through it while the main thread swaps it: read once
-    // per entry, so the check and the call see the same handler.
-    std::atomic<LogEntryHandler> gCurrentLogEntryHandler{nullptr};
     CleanLogHandlerList* gCleanLogEntryHandlers = nullptr;
     FILE* gCleanedLogFile = nullptr;
-    LogToConsoleFunc gLogToConsoleFunc = nullptr;
-    LogPreprocessFunc gPreprocessor = nullptr;
-    RemoveLogFunc gRemoveLog = nullptr;
-    ShowLogWithModeFunc gShowLogWithMode = nullptr;
     StackTraceLogType gStackTraceLogType = StackTraceLogScriptOnly;
 
     ProfilerInformation gProfilerLogString("LogStringToConsole", kGroupOther);
@@ -85,6 +77,11 @@ namespace
 }
 
 constinit HookSlot<ObjectInstanceIDFunc> gObjectInstanceIDHook;
+constinit HookSlot<LogEntryHandler> gLogEntryHandlerHook;
+constinit HookSlot<LogToConsoleFunc> gLogToConsoleHook;
+constinit HookSlot<LogPreprocessFunc> gLogPreprocessorHook;
+constinit HookSlot<RemoveLogFunc> gRemoveLogFromConsoleHook;
+constinit HookSlot<ShowLogWithModeFunc> gShowLogWithModeHook;
 
 const char* LogTypeToString(LogType type)
 {
@@ -112,8 +109,8 @@ void DebugStringToFile(const char* message, int errorNum, const char* file, int 
     std::string stackTrace;
     std::string strippedStackTrace;
     std::string fileName(OrEmpty(file));
-    if (gPreprocessor != nullptr)
-        gPreprocessor(messageText, stackTrace, strippedStackTrace, errorNum, fileName, line, mode, objectInstanceID);
+    if (const LogPreprocessFunc preprocess = gLogPreprocessorHook.Get())
+        preprocess(messageText, stackTrace, strippedStackTrace, errorNum, fileName, line, mode, objectInstanceID);
 
     if (gStackTraceLogType == StackTraceLogFull)
     {
@@ -216,12 +213,12 @@ void DebugStringToFilePostprocessedStacktrace(const char* message, const char* s
 
     WriteToConsole(mode, message, consoleText, errorNum, file, line);
 
-    if (gLogToConsoleFunc != nullptr)
+    if (const LogToConsoleFunc toConsole = gLogToConsoleHook.Get())
     {
         std::string fullText(message);
         fullText += '\n';
         fullText += stackTrace;
-        gLogToConsoleFunc(fullText, errorNum, file, line, mode, objectInstanceID, identifier, logCallback);
+        toConsole(fullText, errorNum, file, line, mode, objectInstanceID, identifier, logCallback);
     }
 
     gRecursionLock = false;
@@ -231,7 +228,8 @@ void printf_consolev(LogType type, const char* format, va_list args)
 {
     if (format == nullptr)
         return;
-    if (const LogEntryHandler handler = gCurrentLogEntryHandler.load(std::memory_order_acquire))
+    // Read once per entry, so the check and the call see the same handler.
+    if (const LogEntryHandler handler = gLogEntryHandlerHook.Get())
     {
         va_list copy;
         va_copy(copy, args);
@@ -267,9 +265,6 @@ DEFINE_CONSOLE_ROUTINE(InternalWarningConsole, LogType_Warning)
 DEFINE_CONSOLE_ROUTINE(InternalAssertConsole, LogType_Assert)
 DEFINE_CONSOLE_ROUTINE(InternalErrorConsole, LogType_Error)
 #undef DEFINE_CONSOLE_ROUTINE
-
-void SetLogEntryHandler(LogEntryHandler handler) { gCurrentLogEntryHandler.store(handler, std::memory_order_release); }
-LogEntryHandler GetLogEntryHandler() { return gCurrentLogEntryHandler.load(std::memory_order_acquire); }
 
 void AddCleanLogEntryHandler(LogEntryHandler handler)
 {
@@ -318,30 +313,21 @@ void ReleaseLogHandlers()
     ForgetConsoleLogPath();
 }
 
-void RegisterLogToConsole(LogToConsoleFunc sink) { gLogToConsoleFunc = sink; }
 void UnregisterLogToConsole(LogToConsoleFunc sink)
 {
-    if (gLogToConsoleFunc == sink)
-        gLogToConsoleFunc = nullptr;
-}
-LogPreprocessFunc RegisterLogPreprocessor(LogPreprocessFunc preprocessor)
-{
-    LogPreprocessFunc previous = gPreprocessor;
-    gPreprocessor = preprocessor;
-    return previous;
+    if (gLogToConsoleHook.Get() == sink)
+        gLogToConsoleHook.Install(nullptr);
 }
 
-void RegisterRemoveImportErrorFromConsole(RemoveLogFunc hook) { gRemoveLog = hook; }
-void RegisterShowErrorWithMode(ShowLogWithModeFunc hook) { gShowLogWithMode = hook; }
 void RemoveErrorWithIdentifierFromConsole(int identifier)
 {
-    if (gRemoveLog != nullptr)
-        gRemoveLog(identifier);
+    if (const RemoveLogFunc remove = gRemoveLogFromConsoleHook.Get())
+        remove(identifier);
 }
 void ShowErrorWithMode(int mode)
 {
-    if (gShowLogWithMode != nullptr)
-        gShowLogWithMode(mode);
+    if (const ShowLogWithModeFunc show = gShowLogWithModeHook.Get())
+        show(mode);
 }
 
 void SetStackTraceLogType(StackTraceLogType type) { gStackTraceLogType = type; }

@@ -88,8 +88,8 @@ void InternalErrorConsole(const char* format, ...) __attribute__((format(printf,
 
 // Returns false when the handler has taken the message (the console then skips it).
 typedef bool (*LogEntryHandler)(LogType type, const char* format, va_list args);
-void SetLogEntryHandler(LogEntryHandler handler);
-LogEntryHandler GetLogEntryHandler();
+// Any thread logs through it while the main thread swaps it.
+extern HookSlot<LogEntryHandler> gLogEntryHandlerHook;
 // Clean-log handlers see each message once, without stack trace or location.
 void AddCleanLogEntryHandler(LogEntryHandler handler);
 // Removes every entry of the handler.
@@ -101,7 +101,7 @@ void ReleaseLogHandlers();
 // Receives the full text (message and stack trace) and the other arguments.
 typedef void (*LogToConsoleFunc)(const std::string& message, int errorNum, const char* file, int line, int mode,
                                  int objectInstanceID, int identifier, LogCallback logCallback);
-void RegisterLogToConsole(LogToConsoleFunc sink);
+extern HookSlot<LogToConsoleFunc> gLogToConsoleHook;
 // Clears the sink only when it is this one.
 void UnregisterLogToConsole(LogToConsoleFunc sink);
 
@@ -109,13 +109,13 @@ void UnregisterLogToConsole(LogToConsoleFunc sink);
 // file and line. The script runtime installs its managed-stack extractor.
 typedef void (*LogPreprocessFunc)(const std::string& message, std::string& stackTrace, std::string& strippedStackTrace,
                                   int errorNum, std::string& file, int& line, int mode, int objectInstanceID);
-// Returns the preprocessor it replaces.
-LogPreprocessFunc RegisterLogPreprocessor(LogPreprocessFunc preprocessor);
+extern HookSlot<LogPreprocessFunc> gLogPreprocessorHook;
 
+// A console window's own list of messages; the player has none.
 typedef void (*RemoveLogFunc)(int identifier);
 typedef void (*ShowLogWithModeFunc)(int mode);
-void RegisterRemoveImportErrorFromConsole(RemoveLogFunc hook);
-void RegisterShowErrorWithMode(ShowLogWithModeFunc hook);
+extern HookSlot<RemoveLogFunc> gRemoveLogFromConsoleHook;
+extern HookSlot<ShowLogWithModeFunc> gShowLogWithModeHook;
 void RemoveErrorWithIdentifierFromConsole(int identifier);
 void ShowErrorWithMode(int mode);
 

@@ -178,8 +178,8 @@ SUITE(LogAssertTests)
             std::string logPath = folder / "console.log";
             std::string cleanPath = folder / "clean.log";
             ChildResult child = RunInChildProcess([&] {
-                SetLogEntryHandler(nullptr);
-                RegisterLogPreprocessor(nullptr);
+                gLogEntryHandlerHook.Install(nullptr);
+                gLogPreprocessorHook.Install(nullptr);
                 LogOutputToSpecificFile(logPath.c_str());
                 InitializeCleanedLogFile(fopen(cleanPath.c_str(), "w"));
                 LogCase(c);
@@ -229,15 +229,13 @@ SUITE(LogAssertTests)
     TEST_FIXTURE(LogFixture, Preprocessor_FillsStackTracesAndLocation)
     {
         gSinkMessages.clear();
-        RegisterLogPreprocessor(FakePreprocessor);
-        RegisterLogToConsole(RecordingSink);
-        DebugStringToFile("M", 0, "F", 12, kLogModeError);
         {
+            ScopedHook preprocessor(gLogPreprocessorHook, FakePreprocessor);
+            ScopedHook sink(gLogToConsoleHook, RecordingSink);
+            DebugStringToFile("M", 0, "F", 12, kLogModeError);
             StackTraceTypeScope none(StackTraceLogNone);
             DebugStringToFile("N", 0, "F", 12, kLogModeError);
         }
-        RegisterLogPreprocessor(nullptr);
-        UnregisterLogToConsole(RecordingSink);
 
         CHECK_EQUAL("M\nSST \n(Filename: G Line: 99)\n\nN\n", console.Text());
         CHECK_EQUAL(2u, gCallbackMessages.size());
@@ -265,12 +263,11 @@ SUITE(LogAssertTests)
 
     TEST_FIXTURE(LogFixture, FullStackTraceType_KeepsTheScriptFramesBeforeTheNativeOnes)
     {
-        RegisterLogPreprocessor(FakePreprocessor);
         {
+            ScopedHook preprocessor(gLogPreprocessorHook, FakePreprocessor);
             StackTraceTypeScope full(StackTraceLogFull);
             DebugStringToFile("M", 0, "F", 12, kLogModeError);
         }
-        RegisterLogPreprocessor(nullptr);
         CHECK_EQUAL(0u, console.Text().find("M\nSST\n0   "));
         CHECK_EQUAL(1u, gCallbackMessages.size());
         CHECK_EQUAL(0u, gCallbackMessages[0].stackTrace.find("ST\n0   "));
@@ -279,7 +276,7 @@ SUITE(LogAssertTests)
     TEST_FIXTURE(LogFixture, ConsoleSink_UnregisterOnlyClearsTheSameSink)
     {
         gSinkMessages.clear();
-        RegisterLogToConsole(RecordingSink);
+        gLogToConsoleHook.Install(RecordingSink);
         UnregisterLogToConsole(OtherSink);
         LogString("kept");
         UnregisterLogToConsole(RecordingSink);
@@ -308,12 +305,12 @@ SUITE(LogAssertTests)
         gHookArguments.clear();
         RemoveErrorWithIdentifierFromConsole(1);
         ShowErrorWithMode(2);
-        RegisterRemoveImportErrorFromConsole(RecordHookArgument);
-        RegisterShowErrorWithMode(RecordHookArgument);
-        RemoveErrorWithIdentifierFromConsole(3);
-        ShowErrorWithMode(4);
-        RegisterRemoveImportErrorFromConsole(nullptr);
-        RegisterShowErrorWithMode(nullptr);
+        {
+            ScopedHook remove(gRemoveLogFromConsoleHook, RecordHookArgument);
+            ScopedHook show(gShowLogWithModeHook, RecordHookArgument);
+            RemoveErrorWithIdentifierFromConsole(3);
+            ShowErrorWithMode(4);
+        }
         CHECK(std::vector<int>({3, 4}) == gHookArguments);
     }
 
@@ -377,15 +374,15 @@ SUITE(LogAssertTests)
 
     TEST(LogCapture_LeftBehindByACrashedTest_IsDroppedAndTheHandlerPutBack)
     {
-        const LogEntryHandler before = GetLogEntryHandler();
+        const LogEntryHandler before = gLogEntryHandlerHook.Get();
         {
             // As a crash leaves one: made, never destroyed.
             alignas(LogCapture) static unsigned char storage[sizeof(LogCapture)];
             new (storage) LogCapture;
         }
-        CHECK(GetLogEntryHandler() != before);
+        CHECK(gLogEntryHandlerHook.Get() != before);
         CHECK(LogCapture::AbandonLeftovers());
-        CHECK(GetLogEntryHandler() == before);
+        CHECK(gLogEntryHandlerHook.Get() == before);
         CHECK(!LogCapture::AbandonLeftovers());
     }
 

@@ -120,7 +120,7 @@ SUITE(LogConsoleTests)
             gSettingsExist = true;
             gUsePlayerLog = true;
             gPlayerLogSettingsHook.Install(FakePlayerLogSettings);
-            SetLogEntryHandler(CountingHandler);
+            gLogEntryHandlerHook.Install(CountingHandler);
             ErrorString("lost");
             printf_console("lost too\n");
             FILE* file = fopen(countPath.c_str(), "w");

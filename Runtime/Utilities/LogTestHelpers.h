@@ -37,11 +37,12 @@ namespace logtest
     {
     public:
         LogCapture()
-            : m_PreviousPreprocessor(RegisterLogPreprocessor(nullptr)), m_PreviousStackTraceType(GetStackTraceLogType())
+            : m_PreviousPreprocessor(gLogPreprocessorHook.Install(nullptr)),
+              m_PreviousStackTraceType(GetStackTraceLogType())
         {
             SetStackTraceLogType(StackTraceLogScriptOnly);
             Mutex::AutoLock lock(LiveCaptures().mutex);
-            m_Previous = GetLogEntryHandler();
+            m_Previous = gLogEntryHandlerHook.Get();
             LiveCaptureList& live = LiveCaptures();
             if (live.list.empty())
             {
@@ -50,7 +51,7 @@ namespace logtest
                 live.outerStackTraceType = m_PreviousStackTraceType;
             }
             live.list.push_back(this);
-            SetLogEntryHandler(Handler);
+            gLogEntryHandlerHook.Install(Handler);
         }
         ~LogCapture()
         {
@@ -76,11 +77,11 @@ namespace logtest
                     break;
                 }
                 if (innermost)
-                    SetLogEntryHandler(m_Previous);
+                    gLogEntryHandlerHook.Install(m_Previous);
             }
             if (innermost)
             {
-                RegisterLogPreprocessor(m_PreviousPreprocessor);
+                gLogPreprocessorHook.Install(m_PreviousPreprocessor);
                 SetStackTraceLogType(m_PreviousStackTraceType);
             }
         }
@@ -123,9 +124,9 @@ namespace logtest
                 if (live.list.empty())
                     return false;
                 live.list.clear();
-                SetLogEntryHandler(live.outerHandler);
+                gLogEntryHandlerHook.Install(live.outerHandler);
             }
-            RegisterLogPreprocessor(live.outerPreprocessor);
+            gLogPreprocessorHook.Install(live.outerPreprocessor);
             SetStackTraceLogType(live.outerStackTraceType);
             return true;
         }
@@ -199,7 +200,7 @@ namespace logtest
                 ::signal(fault, SIG_DFL);
             // The child starts with the console as a process has it before any
             // test reporter takes the log over.
-            SetLogEntryHandler(nullptr);
+            gLogEntryHandlerHook.Install(nullptr);
             body();
             fflush(stdout);
             fflush(stderr);

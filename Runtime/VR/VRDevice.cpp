@@ -15,8 +15,7 @@
 #include "Runtime/VR/VRInput.h"
 #include "Runtime/VR/VRSplashScreen.h"
 
-void (*VRDevice::s_RecreateDevice)(VRDeviceType) = nullptr;
-void (*VRDevice::s_RecreateEyeTextures)() = nullptr;
+constinit HookSlot<VRDeviceRecreateHooks> gVRDeviceRecreateHooks;
 
 namespace
 {
@@ -46,14 +45,14 @@ void VRDevice::BeginFrame()
 
 void VRDevice::RequestRecreate()
 {
-    if (s_RecreateDevice != nullptr)
-        s_RecreateDevice(GetDeviceType());
+    if (const auto recreate = gVRDeviceRecreateHooks.Get().device)
+        recreate(GetDeviceType());
 }
 
 void VRDevice::RequestRecreateEyeTextures()
 {
-    if (s_RecreateEyeTextures != nullptr)
-        s_RecreateEyeTextures();
+    if (const auto recreate = gVRDeviceRecreateHooks.Get().eyeTextures)
+        recreate();
 }
 
 bool VRDevice::RequireVRSupport()

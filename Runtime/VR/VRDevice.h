@@ -1,5 +1,6 @@
 #pragma once
 // State and default behaviour every VR device shares.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/VR/VRDeviceInterface.h"
 
 class VRInput;
@@ -14,6 +15,15 @@ inline bool IsVREye(int eye) { return eye == 0 || eye == 1; }
 // the view itself.
 void SetCombinedEyeCulling(Matrix4x4f& view, Matrix4x4f& projection, float fovDegrees, float aspect, float separation,
                            float nearPlane, float farPlane);
+
+// Installed by the VR module so device code can ask for re-creation without
+// knowing the module.
+struct VRDeviceRecreateHooks
+{
+    void (*device)(VRDeviceType type) = nullptr;
+    void (*eyeTextures)() = nullptr;
+};
+extern HookSlot<VRDeviceRecreateHooks> gVRDeviceRecreateHooks;
 
 class VRDevice : public IVRDevice
 {
@@ -79,13 +89,6 @@ public:
     static bool RequireVRSupport();
     // "[VRDevice] Initialization of device %s failed.\n", an error.
     static void LogInitializationFailed(VRDeviceType type);
-
-    // Installed by the VR module so device code can ask for re-creation
-    // without knowing the module.
-    static void (*s_RecreateDevice)(VRDeviceType type);
-    static void (*s_RecreateEyeTextures)();
-    static void SetRecreateDeviceFunction(void (*function)(VRDeviceType)) { s_RecreateDevice = function; }
-    static void SetRecreateEyeTexturesFunction(void (*function)()) { s_RecreateEyeTextures = function; }
 
 protected:
     virtual void OnPreRenderCameraUpdated() {}

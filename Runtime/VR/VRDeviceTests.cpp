@@ -143,12 +143,14 @@ SUITE(VRDeviceTests)
         CountingDevice device;
         device.RequestRecreate();
         device.RequestRecreateEyeTextures();
-        VRDevice::SetRecreateDeviceFunction([](VRDeviceType type) { recreatedType = type; });
-        VRDevice::SetRecreateEyeTexturesFunction([] { ++eyeTextureRequests; });
-        device.RequestRecreate();
-        device.RequestRecreateEyeTextures();
-        VRDevice::SetRecreateDeviceFunction(nullptr);
-        VRDevice::SetRecreateEyeTexturesFunction(nullptr);
+        {
+            VRDeviceRecreateHooks counting;
+            counting.device = [](VRDeviceType type) { recreatedType = type; };
+            counting.eyeTextures = [] { ++eyeTextureRequests; };
+            ScopedHook recreate(gVRDeviceRecreateHooks, counting);
+            device.RequestRecreate();
+            device.RequestRecreateEyeTextures();
+        }
         CHECK_EQUAL(static_cast<int>(kVRDeviceSplit), recreatedType);
         CHECK_EQUAL(1, eyeTextureRequests);
     }

@@ -43,13 +43,14 @@ ModuleState& State()
 
 int CurrentPause()
 {
-    return gVRPlayerPauseHooks.Get().getPause != nullptr ? gVRPlayerPauseHooks.Get().getPause() : kPauseRunning;
+    const auto getPause = gVRPlayerPauseHooks.Get().getPause;
+    return getPause != nullptr ? getPause() : kPauseRunning;
 }
 
 void SetPause(int state)
 {
-    if (gVRPlayerPauseHooks.Get().setPause != nullptr)
-        gVRPlayerPauseHooks.Get().setPause(state);
+    if (const auto setPause = gVRPlayerPauseHooks.Get().setPause)
+        setPause(state);
 }
 
 bool VRSupported()
@@ -187,8 +188,10 @@ void InitializeVRModule()
         if (State().factories[type] == nullptr)
             State().factories[type] = builtin[type];
     gPlayerLoopCallbacks.VREarlyUpdate = &VREarlyUpdate;
-    VRDevice::SetRecreateDeviceFunction(&RequestRecreateVRDevice);
-    VRDevice::SetRecreateEyeTexturesFunction(&RequestRecreateVREyeTextures);
+    VRDeviceRecreateHooks recreate;
+    recreate.device = &RequestRecreateVRDevice;
+    recreate.eyeTextures = &RequestRecreateVREyeTextures;
+    gVRDeviceRecreateHooks.Install(recreate);
 }
 
 void CleanupVRModule()
@@ -265,8 +268,9 @@ void VRDevice::RequestVRDevice(VRDeviceType type, bool force)
     if (!RequireVRSupport())
         return;
     const int current = State().device != nullptr ? State().device->GetDeviceType() : kVRDeviceNone;
-    if (type >= 0 && type < kVRDeviceTypeCount && (type != current || force) && s_RecreateDevice != nullptr)
-        s_RecreateDevice(type);
+    const auto recreate = gVRDeviceRecreateHooks.Get().device;
+    if (type >= 0 && type < kVRDeviceTypeCount && (type != current || force) && recreate != nullptr)
+        recreate(type);
 }
 
 void VREarlyUpdate()

@@ -13,8 +13,10 @@ struct VRModuleTestScope
 {
     VRModuleTestScope() : gfx(kGfxRendererOpenGLCore), scopedGfx(&gfx), savedLoop(gPlayerLoopCallbacks), previous(GetIVRDevice())
     {
-        VRDevice::SetRecreateDeviceFunction(&RequestRecreateVRDevice);
-        VRDevice::SetRecreateEyeTexturesFunction(&RequestRecreateVREyeTextures);
+        VRDeviceRecreateHooks recreate;
+        recreate.device = &RequestRecreateVRDevice;
+        recreate.eyeTextures = &RequestRecreateVREyeTextures;
+        gVRDeviceRecreateHooks.Install(recreate);
         if (PlayerSettings* settings = GetPlayerSettingsPtr())
         {
             savedSupported = settings->virtualRealitySupported;
@@ -26,8 +28,6 @@ struct VRModuleTestScope
         CleanupVRModule();
         for (int type = 0; type < kVRDeviceTypeCount; ++type)
             SetVRDeviceFactory(static_cast<VRDeviceType>(type), nullptr);
-        VRDevice::SetRecreateDeviceFunction(nullptr);
-        VRDevice::SetRecreateEyeTexturesFunction(nullptr);
         if (PlayerSettings* settings = GetPlayerSettingsPtr())
             settings->virtualRealitySupported = savedSupported;
         gPlayerLoopCallbacks = savedLoop;
@@ -43,4 +43,5 @@ struct VRModuleTestScope
     bool savedSupported = false;
     // No pause reaches the host's player; a fixture may record them.
     ScopedHook<VRPlayerPauseHooks> noPause{gVRPlayerPauseHooks, VRPlayerPauseHooks()};
+    ScopedHook<VRDeviceRecreateHooks> keepRecreate{gVRDeviceRecreateHooks, gVRDeviceRecreateHooks.Get()};
 };

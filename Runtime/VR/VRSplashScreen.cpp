@@ -24,7 +24,8 @@ const float kImageDistance = 3.0F;
 
 double Now()
 {
-    return gVRSplashHooks.Get().now != nullptr ? gVRSplashHooks.Get().now() : GetTimeSinceStartup();
+    const auto now = gVRSplashHooks.Get().now;
+    return now != nullptr ? now() : GetTimeSinceStartup();
 }
 
 template <class T>
@@ -155,9 +156,10 @@ bool VRSplashScreen::Update()
     if (!m_Started)
     {
         CreateSplashObjects();
-        if (m_LoadAsync && gVRSplashHooks.Get().startFirstScene != nullptr)
+        const auto startFirstScene = gVRSplashHooks.Get().startFirstScene;
+        if (m_LoadAsync && startFirstScene != nullptr)
         {
-            m_LoadOperation = gVRSplashHooks.Get().startFirstScene(true);
+            m_LoadOperation = startFirstScene(true);
             if (m_LoadOperation != nullptr)
                 m_LoadOperation->SetAllowSceneActivation(false);
         }
@@ -188,9 +190,9 @@ bool VRSplashScreen::Update()
         return false;
     }
     Finish();
-    if (gVRSplashHooks.Get().unloadGameScene != nullptr)
-        gVRSplashHooks.Get().unloadGameScene();
-    if (gVRSplashHooks.Get().startFirstScene != nullptr)
-        gVRSplashHooks.Get().startFirstScene(false);
+    if (const auto unloadGameScene = gVRSplashHooks.Get().unloadGameScene)
+        unloadGameScene();
+    if (const auto startFirstScene = gVRSplashHooks.Get().startFirstScene)
+        startFirstScene(false);
     return false;
 }

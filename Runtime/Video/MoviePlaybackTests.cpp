@@ -21,8 +21,8 @@ namespace
     // The process clock, moved by the test.
     struct ClockScope
     {
-        ClockScope(double start) { s_Clock = start; SetTimeSinceStartupSourceForTests(&ReadClock); }
-        ~ClockScope() { SetTimeSinceStartupSourceForTests(nullptr); }
+        ClockScope(double start) { s_Clock = start; }
+        ScopedHook<TimeSinceStartupSource> clock{gTimeSinceStartupSourceHook, &ReadClock};
     };
 
     struct MovieFixture : VideoFixture

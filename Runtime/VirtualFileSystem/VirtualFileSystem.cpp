@@ -31,19 +31,9 @@ namespace
     {
         return NORVO_NEW(LocalFileSystemPosix, kMemFile)();
     }
-
-    FileSystem::LocalHandlerFactory gLocalHandlerFactory = MakePosixHandler;
 }
 
-void FileSystem::SetLocalHandlerFactory(LocalHandlerFactory factory)
-{
-    gLocalHandlerFactory = factory != nullptr ? factory : MakePosixHandler;
-}
-
-FileSystem::LocalHandlerFactory FileSystem::GetLocalHandlerFactory()
-{
-    return gLocalHandlerFactory;
-}
+constinit HookSlot<FileSystem::LocalHandlerFactory> gLocalFileHandlerFactoryHook(&MakePosixHandler);
 
 void FileSystem::Start()
 {
@@ -60,7 +50,7 @@ FileSystem::FileSystem()
     : m_Root(nullptr), m_Local(nullptr), m_DataArchive(nullptr), m_DataArchiveChain(nullptr), m_MemoryFileSystem(nullptr),
       m_Handlers(kMemFile)
 {
-    m_Local = gLocalHandlerFactory();
+    m_Local = gLocalFileHandlerFactoryHook.Get()();
     m_Root = m_Local;
     m_MemoryFileSystem = NORVO_NEW(MemoryFileSystem, kMemFile)(kMemoryFileSystemMountPoint);
 }

@@ -6,6 +6,7 @@
 //
 // Mounting, unmounting and the choice take a short lock, so a handler may
 // mount or unmount itself from any thread while others bind entries.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
@@ -26,11 +27,9 @@ public:
     static void Start();
     static void Shutdown();
 
-    // What makes the local disk handler of the next FileSystem: the platform
-    // installs its own before the runtime starts; null restores the POSIX one.
+    // What makes the local disk handler of the next FileSystem
+    // (gLocalFileHandlerFactoryHook).
     typedef LocalFileSystemHandler* (*LocalHandlerFactory)();
-    static void SetLocalHandlerFactory(LocalHandlerFactory factory);
-    static LocalHandlerFactory GetLocalHandlerFactory();
 
     FileSystemHandler* GetHandlerForPath(const char* path);
     // Null is ignored; a handler may be mounted twice. The mounter keeps
@@ -98,6 +97,10 @@ private:
     // Mount order; not owned.
     dynamic_array<FileSystemHandler*> m_Handlers;
 };
+
+// The platform installs its own before the runtime starts; null puts the
+// POSIX one back.
+extern HookSlot<FileSystem::LocalHandlerFactory> gLocalFileHandlerFactoryHook;
 
 // Valid between FileSystem::Start and FileSystem::Shutdown.
 FileSystem& GetFileSystem();

@@ -107,7 +107,6 @@ namespace
         {
             ResetGameCenter();
             SetScriptBridge(&bridge);
-            SetSystemLogHandlerForTests(CaptureSystemLog);
             std::lock_guard<std::mutex> lock(gLogMutex);
             gLogLines.clear();
         }
@@ -117,7 +116,6 @@ namespace
             gamekit::testing::WaitUntilIdle();
             ResetGameCenter();
             SetScriptBridge(nullptr);
-            SetSystemLogHandlerForTests(nullptr);
         }
 
         static void Settle() { gamekit::testing::WaitUntilIdle(); }
@@ -173,6 +171,7 @@ namespace
         }
 
         RecordingBridge bridge;
+        ScopedHook<SystemLogHandler> systemLog{gSystemLogHandlerHook, CaptureSystemLog};
     };
 
     bool Contains(const std::vector<std::string>& lines, const std::string& line)

@@ -13,7 +13,7 @@ struct HIDTestFixture : InputTestFixture
     {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         sdlReady = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
-        hid::SetDevicesChangedCallback(&RebuildHIDDeviceList);
+        hid::gDevicesChangedHook.Install(&RebuildHIDDeviceList);
         Pump();
         RebuildHIDDeviceList();
         gInputForceReset = 0;
@@ -25,7 +25,8 @@ struct HIDTestFixture : InputTestFixture
             SDL_JoystickClose(joystick);
         while (SDL_NumJoysticks() > 0 && SDL_JoystickIsVirtual(0))
             SDL_JoystickDetachVirtual(0);
-        hid::SetDevicesChangedCallback(nullptr);
+        // No device change reaches the list once it is gone.
+        hid::gDevicesChangedHook.Install(nullptr);
         ShutdownHIDDeviceList();
         hid::ClearExtraDevices();
         SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE);
@@ -69,4 +70,6 @@ struct HIDTestFixture : InputTestFixture
 
     bool sdlReady = false;
     std::vector<SDL_Joystick*> joysticks;
+    ScopedHook<hid::DevicesChangedCallback> keepDevicesChanged{hid::gDevicesChangedHook,
+                                                               hid::gDevicesChangedHook.Get()};
 };

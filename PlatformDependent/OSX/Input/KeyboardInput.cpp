@@ -38,11 +38,14 @@ namespace
     {
         return DeviceModifierFlagsFromSDL(std::uint16_t(SDL_GetModState()));
     }
+}
 
-    KeyLayoutTranslator gTranslator = &SDLLayoutTranslator;
-    KeyDownSource gKeyDown = &SDLKeyDown;
-    ModifierStateSource gModifierState = &SDLModifierState;
+constinit HookSlot<KeyLayoutTranslator> gKeyLayoutTranslatorHook(&SDLLayoutTranslator);
+constinit HookSlot<KeyDownSource> gKeyDownSourceHook(&SDLKeyDown);
+constinit HookSlot<ModifierStateSource> gModifierStateSourceHook(&SDLModifierState);
 
+namespace
+{
     struct KeyEntry
     {
         int index;
@@ -108,21 +111,6 @@ namespace
     }
 }
 
-void SetKeyLayoutTranslator(KeyLayoutTranslator translator)
-{
-    gTranslator = translator != nullptr ? translator : &SDLLayoutTranslator;
-}
-
-void SetKeyDownSource(KeyDownSource source)
-{
-    gKeyDown = source != nullptr ? source : &SDLKeyDown;
-}
-
-void SetModifierStateSource(ModifierStateSource source)
-{
-    gModifierState = source != nullptr ? source : &SDLModifierState;
-}
-
 void InitHIDScancodeToSDL()
 {
     if (gHIDKeymapBuilt)
@@ -143,7 +131,7 @@ void InitCocoaScancodeToSDL()
     int nextWorldKey = kFirstWorldKey;
     for (int scancode = 0; scancode < kTableSize; ++scancode)
     {
-        const std::uint32_t c = gTranslator(scancode);
+        const std::uint32_t c = gKeyLayoutTranslatorHook.Get()(scancode);
         if (c >= 0x80)
         {
             // The key-name table ends its world keys at "world 95".
@@ -184,7 +172,7 @@ void GetKeyStateFromFlagsChangedEvent(std::uint32_t flags)
     if (input == nullptr)
         return;
     if ((flags & DeviceModifierFlag::kAll) == 0)
-        flags |= gModifierState();
+        flags |= gModifierStateSourceHook.Get()();
     if ((flags & DeviceModifierFlag::kAll) == 0)
     {
         if (flags & (1u << 18)) flags |= DeviceModifierFlag::kLeftControl;
@@ -247,7 +235,7 @@ void InputReadKeyboardState()
         const int c = keymap[scancode];
         if (c == 0)
             continue;
-        const bool down = gKeyDown(scancode);
+        const bool down = gKeyDownSourceHook.Get()(scancode);
         if (gHIDKeyboardIsUnreliable)
             input->SetKeyState(c, down);
         else if (down && !input->IsKeyActive(c))

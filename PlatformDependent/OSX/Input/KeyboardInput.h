@@ -4,6 +4,7 @@
 // event is the SDL scancode, which is the HID keyboard usage: `hidkeymap`
 // follows the usages, `keymap` is the same table plus forward delete, with
 // the printable keys following the user's layout.
+#include "Runtime/Core/Hook.h"
 #include <cstdint>
 
 // The character a key types on the current layout with no modifiers; 0 for
@@ -30,10 +31,10 @@ namespace DeviceModifierFlag
     };
 }
 
-// The players' sources are SDL's; tests install their own. Null restores SDL's.
-void SetKeyLayoutTranslator(KeyLayoutTranslator translator);
-void SetKeyDownSource(KeyDownSource source);
-void SetModifierStateSource(ModifierStateSource source);
+// The players' sources are SDL's; tests install their own. Null puts SDL's back.
+extern HookSlot<KeyLayoutTranslator> gKeyLayoutTranslatorHook;
+extern HookSlot<KeyDownSource> gKeyDownSourceHook;
+extern HookSlot<ModifierStateSource> gModifierStateSourceHook;
 
 // Built once each; ResetKeyTablesForTests lets a test build them again.
 void InitCocoaScancodeToSDL();

@@ -51,10 +51,10 @@ namespace
     {
         KeyboardFixture()
         {
-            SetKeyLayoutTranslator(&Azerty);
-            SetModifierStateSource(&NoDeviceBits);
-            SetKeyDownSource(&KeyDown);
-            SetRelativeMouseSource(&Relative);
+            gKeyLayoutTranslatorHook.Install(&Azerty);
+            gModifierStateSourceHook.Install(&NoDeviceBits);
+            gKeyDownSourceHook.Install(&KeyDown);
+            gRelativeMouseSourceHook.Install(&Relative);
             ResetKeyTablesForTests();
             InitCocoaScancodeToSDL();
             InitHIDScancodeToSDL();
@@ -65,11 +65,11 @@ namespace
         }
         ~KeyboardFixture() override
         {
-            SetKeyLayoutTranslator(nullptr);
-            SetModifierStateSource(nullptr);
-            SetKeyDownSource(nullptr);
-            SetRelativeMouseSource(nullptr);
-            // Back to the tables of the machine's own layout.
+            // SDL's sources back, and the tables of the machine's own layout.
+            gKeyLayoutTranslatorHook.Install(nullptr);
+            gModifierStateSourceHook.Install(nullptr);
+            gKeyDownSourceHook.Install(nullptr);
+            gRelativeMouseSourceHook.Install(nullptr);
             ResetKeyTablesForTests();
             InitCocoaScancodeToSDL();
             InitHIDScancodeToSDL();
@@ -116,7 +116,7 @@ SUITE(KeyboardInput)
             CHECK_EQUAL(c.hidkeymap, MapHIDScancodeToSDL(c.scancode));
         }
         // Built once: another layout changes nothing until the tables reset.
-        SetKeyLayoutTranslator(nullptr);
+        gKeyLayoutTranslatorHook.Install(nullptr);
         InitCocoaScancodeToSDL();
         CHECK_EQUAL('q', MapCocoaScancodeToSDL(SDL_SCANCODE_A));
     }
@@ -142,7 +142,7 @@ SUITE(KeyboardInput)
             {1u << 17, 0x0004, "right shift"},
             {0, 0, nullptr},
         };
-        SetModifierStateSource(&DeviceBits);
+        ScopedHook deviceBits(gModifierStateSourceHook, &DeviceBits);
         for (const Case& c : cases)
         {
             gDeviceBits = c.deviceState;
@@ -178,11 +178,11 @@ SUITE(KeyboardInput)
     {
         RecordingScreenManager screen;
         screen.height = 300;
-        SetGlobalMouseSource(&GlobalMouse);
-        SetMousePointMapping(&WindowAt100x50);
-        InputReadMousePosition();
-        SetGlobalMouseSource(nullptr);
-        SetMousePointMapping(nullptr);
+        {
+            ScopedHook globalMouse(gGlobalMouseSourceHook, &GlobalMouse);
+            ScopedHook mapping(gMousePointMappingHook, &WindowAt100x50);
+            InputReadMousePosition();
+        }
         CHECK_EQUAL(30.0f, input->GetMousePosition().x);
         CHECK_EQUAL(280.0f, input->GetMousePosition().y);
     }

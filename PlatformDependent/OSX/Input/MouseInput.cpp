@@ -27,26 +27,11 @@ namespace
     {
         return global;
     }
-
-    RelativeMouseSource gRelativeSource = &SDLRelativeMouse;
-    GlobalMouseSource gGlobalSource = &SDLGlobalMouse;
-    MousePointMapping gMapping = &IdentityMapping;
 }
 
-void SetRelativeMouseSource(RelativeMouseSource source)
-{
-    gRelativeSource = source != nullptr ? source : &SDLRelativeMouse;
-}
-
-void SetGlobalMouseSource(GlobalMouseSource source)
-{
-    gGlobalSource = source != nullptr ? source : &SDLGlobalMouse;
-}
-
-void SetMousePointMapping(MousePointMapping mapping)
-{
-    gMapping = mapping != nullptr ? mapping : &IdentityMapping;
-}
+constinit HookSlot<RelativeMouseSource> gRelativeMouseSourceHook(&SDLRelativeMouse);
+constinit HookSlot<GlobalMouseSource> gGlobalMouseSourceHook(&SDLGlobalMouse);
+constinit HookSlot<MousePointMapping> gMousePointMappingHook(&IdentityMapping);
 
 void ClearMouseMoveState()
 {
@@ -109,23 +94,23 @@ void InputReadMouseState(bool readButtons)
         else
         {
             int dx = 0, dy = 0;
-            gRelativeSource(dx, dy);
+            gRelativeMouseSourceHook.Get()(dx, dy);
             input->SetMouseDelta(float(dx) * 0.25f, float(-dy) * 0.25f);
         }
     }
     // Whatever moved until now is read.
     int dx = 0, dy = 0;
-    gRelativeSource(dx, dy);
+    gRelativeMouseSourceHook.Get()(dx, dy);
 }
 
 Vector2f GetGlobalMousePos()
 {
-    return gGlobalSource();
+    return gGlobalMouseSourceHook.Get()();
 }
 
 Vector2f MacOSLocalPointToMousePos(const Vector2f& global)
 {
-    return gMapping(global);
+    return gMousePointMappingHook.Get()(global);
 }
 
 void InputReadMousePosition()

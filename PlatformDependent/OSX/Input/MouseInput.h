@@ -2,6 +2,7 @@
 // The per-frame mouse movement and the mouse position in game-view pixels.
 // Movement comes from HID mice when one reported, else from the motion
 // events collected since the last read, else from SDL's relative state.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Math/Vector2.h"
 
 // SDL's movement since the last call, in pixels (y downwards).
@@ -12,10 +13,10 @@ typedef Vector2f (*GlobalMouseSource)();
 // window shell installs the one that knows the window and its scaling.
 typedef Vector2f (*MousePointMapping)(const Vector2f& global);
 
-// Null restores SDL's sources and the identity mapping.
-void SetRelativeMouseSource(RelativeMouseSource source);
-void SetGlobalMouseSource(GlobalMouseSource source);
-void SetMousePointMapping(MousePointMapping mapping);
+// SDL's sources and the identity mapping; null puts them back.
+extern HookSlot<RelativeMouseSource> gRelativeMouseSourceHook;
+extern HookSlot<GlobalMouseSource> gGlobalMouseSourceHook;
+extern HookSlot<MousePointMapping> gMousePointMappingHook;
 
 void InputProcessMouseMove(float dx, float dy);
 void InputReadMouseState(bool readButtons = false);

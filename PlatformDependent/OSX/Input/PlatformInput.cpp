@@ -27,13 +27,13 @@ void InputInit()
     // is up to the frame, which skips joysticks while inactive.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     gOpenedJoysticks = SDL_InitSubSystem(kJoystickSubsystems) == 0;
-    hid::SetDevicesChangedCallback(&RebuildHIDDeviceList);
+    hid::gDevicesChangedHook.Install(&RebuildHIDDeviceList);
     RebuildHIDDeviceList();
 }
 
 void InputShutdown()
 {
-    hid::SetDevicesChangedCallback(nullptr);
+    hid::gDevicesChangedHook.Install(nullptr);
     ShutdownHIDDeviceList();
     if (gOpenedJoysticks)
         SDL_QuitSubSystem(kJoystickSubsystems);

@@ -68,7 +68,6 @@ namespace
             displays.screens = {FakeDisplayServices::MakeScreen(1920, 1080, 60, {})};
             screen.list = {Mode(640, 480), Mode(1024, 768), Mode(1920, 1080)};
             SetScreenManagerForTests(&screen);
-            SetSystemLogHandlerForTests(CaptureSystemLog);
             gSystemLog.clear();
 
             settings.productName = "Marble";
@@ -96,7 +95,6 @@ namespace
         ~ScreenSelectorFixture() override
         {
             SetupArgv(savedArgc, savedArgv);
-            SetSystemLogHandlerForTests(nullptr);
             SetScreenManagerForTests(savedScreen);
             RestoreSettings(settings, savedSettings);
             if (savedQuality != nullptr)
@@ -181,6 +179,7 @@ namespace
         ScreenSelectorPlatformScope platformScope;
         std::unique_ptr<ScriptedScreenSelectorView> view;
         std::unique_ptr<ScreenSelector> selector;
+        ScopedHook<SystemLogHandler> systemLog{gSystemLogHandlerHook, CaptureSystemLog};
     };
 
 }

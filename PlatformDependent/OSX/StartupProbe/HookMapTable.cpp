@@ -161,9 +161,9 @@ namespace startupprobe
                 continue;
             const std::vector<std::string> cells = SplitRow(line);
             const std::string name = cells.empty() ? std::string() : BacktickedName(cells[0]);
-            if (cells.size() != 4 || name.empty())
+            if (cells.size() != 5 || name.empty())
             {
-                error = path + ": a row is not \"| `name` | `header` | fields | installed by |\": " + line;
+                error = path + ": a row is not \"| `name` | `header` | fields | installed by | why |\": " + line;
                 return false;
             }
             MappedRecord record;

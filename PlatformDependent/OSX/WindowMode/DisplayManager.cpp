@@ -29,8 +29,12 @@ namespace
         invocation.arguments.AddArray(array);
         invocation.Invoke();
     }
-    RecreateDisplayListFunction gRecreateDisplayList = &RecreateDisplayListInScripts;
+}
 
+constinit HookSlot<RecreateDisplayListFunction> gRecreateDisplayListHook(&RecreateDisplayListInScripts);
+
+namespace
+{
     DisplayDevice* Find(int index)
     {
         return index >= 0 && index < gDisplayDeviceCount ? &gDisplayDevices[index] : nullptr;
@@ -125,7 +129,7 @@ bool NorvoDisplayManager_ActivateDisplay(int index)
     if (index == 0 || !enabled)
         return enabled;
     // The main screen already shows the player window.
-    ShellGfxDevice* gfx = GetShellGfxDevice();
+    ShellGfxDevice* const gfx = gShellGfxDeviceHook.Get();
     device->active = !device->main && gfx != nullptr && gfx->ActivateDisplay(index);
     return true;
 }
@@ -135,10 +139,5 @@ void NorvoDisplayManager_InitScripting()
     std::vector<std::intptr_t> displays(static_cast<size_t>(gDisplayDeviceCount));
     for (int i = 0; i < gDisplayDeviceCount; ++i)
         displays[size_t(i)] = i;
-    gRecreateDisplayList(displays);
-}
-
-void SetRecreateDisplayListForTests(RecreateDisplayListFunction function)
-{
-    gRecreateDisplayList = function != nullptr ? function : &RecreateDisplayListInScripts;
+    gRecreateDisplayListHook.Get()(displays);
 }

@@ -4,6 +4,7 @@
 // a secondary display. Indices outside the table answer as a missing
 // display. Main thread only.
 #include "Platform/CoreGraphics/DisplayServices.h"
+#include "Runtime/Core/Hook.h"
 #include <cstdint>
 #include <vector>
 
@@ -48,7 +49,7 @@ void NorvoDisplayManager_InitScripting();
 // The script side's receiver: by default the script call above; null puts
 // it back.
 typedef void (*RecreateDisplayListFunction)(const std::vector<std::intptr_t>& displays);
-void SetRecreateDisplayListForTests(RecreateDisplayListFunction function);
+extern HookSlot<RecreateDisplayListFunction> gRecreateDisplayListHook;
 
 // Empties the table (tests and clean-up).
 void NorvoDisplayManager_Reset();

@@ -101,9 +101,10 @@ SUITE(DisplayManager)
     {
         SetScreens(3);
         NorvoDisplayManager_Initialize();
-        SetRecreateDisplayListForTests(&ReceiveDisplays);
-        NorvoDisplayManager_InitScripting();
-        SetRecreateDisplayListForTests(nullptr);
+        {
+            ScopedHook receive(gRecreateDisplayListHook, &ReceiveDisplays);
+            NorvoDisplayManager_InitScripting();
+        }
         CHECK_EQUAL(3u, gScriptDisplays.size());
         for (size_t i = 0; i < gScriptDisplays.size(); ++i)
             CHECK_EQUAL(std::intptr_t(i), gScriptDisplays[i]);

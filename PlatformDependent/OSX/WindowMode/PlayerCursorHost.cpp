@@ -4,27 +4,16 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Input/InputManager.h"
 
+constinit HookSlot<PlayerCursorDrawing> gPlayerCursorDrawingHooks;
+constinit HookSlot<PlayerCursorTextures> gPlayerCursorTextureHooks;
+
 namespace
 {
-    PlayerCursorDrawing s_PlayerCursorDrawing;
-    PlayerCursorTextures s_PlayerCursorTextures;
-
     int InstanceIDOf(Object* object)
     {
         return object != nullptr ? object->GetInstanceID() : 0;
     }
 }
-
-void SetPlayerCursorTextures(const PlayerCursorTextures& textures) { s_PlayerCursorTextures = textures; }
-
-const PlayerCursorTextures& GetPlayerCursorTextures()
-{
-    return s_PlayerCursorTextures;
-}
-
-void SetPlayerCursorDrawing(const PlayerCursorDrawing& drawing) { s_PlayerCursorDrawing = drawing; }
-
-const PlayerCursorDrawing& GetPlayerCursorDrawing() { return s_PlayerCursorDrawing; }
 
 void PlayerCursorHost::RegisterTexture(Object* texture, const Cursors::CursorTexture& info,
                                        const std::vector<std::uint8_t>& pixels)
@@ -41,7 +30,8 @@ const PlayerCursorHost::Texture* PlayerCursorHost::Find(Object* texture)
         return &found->second;
     Cursors::CursorTexture info;
     std::vector<std::uint8_t> pixels;
-    if (s_PlayerCursorTextures.read == nullptr || !s_PlayerCursorTextures.read(texture, info, pixels))
+    const auto read = gPlayerCursorTextureHooks.Get().read;
+    if (read == nullptr || !read(texture, info, pixels))
         return nullptr;
     RegisterTexture(texture, info, pixels);
     return &m_Textures[texture];
@@ -67,8 +57,9 @@ bool PlayerCursorHost::ReadPixels(Object* texture, std::vector<std::uint8_t>& rg
 
 Object* PlayerCursorHost::GetBlackTexture()
 {
-    if (m_BlackTexture == nullptr && s_PlayerCursorTextures.blackTexture != nullptr)
-        return s_PlayerCursorTextures.blackTexture();
+    const auto blackTexture = gPlayerCursorTextureHooks.Get().blackTexture;
+    if (m_BlackTexture == nullptr && blackTexture != nullptr)
+        return blackTexture();
     return m_BlackTexture;
 }
 
@@ -97,14 +88,14 @@ Vector2f PlayerCursorHost::GetMousePosition()
 
 void PlayerCursorHost::BeginScreenPixelDrawing()
 {
-    if (s_PlayerCursorDrawing.begin != nullptr)
-        s_PlayerCursorDrawing.begin();
+    if (const auto begin = gPlayerCursorDrawingHooks.Get().begin)
+        begin();
 }
 
 void PlayerCursorHost::EndScreenPixelDrawing()
 {
-    if (s_PlayerCursorDrawing.end != nullptr)
-        s_PlayerCursorDrawing.end();
+    if (const auto end = gPlayerCursorDrawingHooks.Get().end)
+        end();
 }
 
 void PlayerCursorHost::DrawGUITexture(float x, float y, float width, float height, Object* texture,
@@ -114,8 +105,8 @@ void PlayerCursorHost::DrawGUITexture(float x, float y, float width, float heigh
     if (m_DrawCalls.size() >= 64)
         m_DrawCalls.clear();
     m_DrawCalls.push_back(DrawCall{x, y, width, height, texture});
-    if (s_PlayerCursorDrawing.draw != nullptr)
-        s_PlayerCursorDrawing.draw(x, y, width, height, texture, tint);
+    if (const auto draw = gPlayerCursorDrawingHooks.Get().draw)
+        draw(x, y, width, height, texture, tint);
 }
 
 Vector2f StandaloneMousePointMapping(const Vector2f& global)

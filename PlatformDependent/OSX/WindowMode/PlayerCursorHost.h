@@ -6,6 +6,7 @@
 // recorded, and drawn by the GUI texture routine once the renderers, above
 // this library, have installed it.
 #include "PlatformDependent/OSX/Cursors.h"
+#include "Runtime/Core/Hook.h"
 #include <map>
 #include <vector>
 
@@ -17,8 +18,7 @@ struct PlayerCursorDrawing
     void (*end)() = nullptr;
     void (*draw)(float x, float y, float width, float height, Object* texture, const std::uint8_t tint[4]) = nullptr;
 };
-void SetPlayerCursorDrawing(const PlayerCursorDrawing& drawing);
-const PlayerCursorDrawing& GetPlayerCursorDrawing();
+extern HookSlot<PlayerCursorDrawing> gPlayerCursorDrawingHooks;
 
 // What the texture layer reads of a cursor texture; either entry may be null.
 struct PlayerCursorTextures
@@ -29,8 +29,7 @@ struct PlayerCursorTextures
     // The built-in black texture that hides the system cursor.
     Object* (*blackTexture)() = nullptr;
 };
-void SetPlayerCursorTextures(const PlayerCursorTextures& textures);
-const PlayerCursorTextures& GetPlayerCursorTextures();
+extern HookSlot<PlayerCursorTextures> gPlayerCursorTextureHooks;
 
 class PlayerCursorHost : public Cursors::CursorHost
 {

@@ -46,9 +46,7 @@ namespace
             SetScreenManagerForTests(savedScreen);
             screen.ReleaseMode();
             screen.ReleaseWindow();
-            SetShellGfxDevice(nullptr);
             SetPlayerScreenSettingsForTests(nullptr);
-            SetAlertPresenterForTests(nullptr);
         }
 
         PlayerScreenSettings settings;
@@ -56,6 +54,8 @@ namespace
         RecordingGfxDevice device;
         ScreenManagerOSXStandalone screen;
         ScreenManager* savedScreen;
+        // Last, so the device goes back before the screen is destroyed.
+        ScopedHook<ShellGfxDevice*> keepShellDevice{gShellGfxDeviceHook, gShellGfxDeviceHook.Get()};
     };
 
     struct QuitServices : PlayerWindowModeServices
@@ -159,7 +159,7 @@ SUITE(PlayerWindow)
         if (!hasDisplay)
             return;
         CHECK(screen.SetResolutionImmediate(640, 480, false, 0));
-        SetAlertPresenterForTests(&AnswerAlert);
+        ScopedHook answer(gAlertPresenterHook, &AnswerAlert);
         QuitServices services;
         PlayerAppDelegate delegate(services, GetMainRunLoopTimers());
         delegate.ApplicationDidFinishLaunching();
@@ -188,7 +188,7 @@ SUITE(PlayerWindow)
         if (!hasDisplay)
             return;
         device.renderer = kShellRendererGLCore;
-        SetShellGfxDevice(&device);
+        gShellGfxDeviceHook.Install(&device);
         CHECK(screen.SetResolutionImmediate(1280, 720, true, 0));
         CHECK(screen.IsDownscaling());
         CHECK(screen.IsFullScreen());

@@ -9,8 +9,10 @@ namespace
 {
     const char* kXRGB8888Encoding = "--------RRRRRRRRGGGGGGGGBBBBBBBB";
 
-    void ExitForInvalidDisplay() { exit(1); }
-    ScreenManagerOSX::InvalidDisplayHandler gInvalidDisplay = &ExitForInvalidDisplay;
+    void ExitForInvalidDisplay()
+    {
+        exit(1);
+    }
 
     ScreenManager::Resolution ToResolution(const DisplayModeDescription& mode)
     {
@@ -37,10 +39,7 @@ namespace
     }
 }
 
-void ScreenManagerOSX::SetInvalidDisplayHandlerForTests(InvalidDisplayHandler handler)
-{
-    gInvalidDisplay = handler != nullptr ? handler : &ExitForInvalidDisplay;
-}
+constinit HookSlot<ScreenManagerOSX::InvalidDisplayHandler> gInvalidDisplayHook(&ExitForInvalidDisplay);
 
 ScreenManagerOSX::ScreenManagerOSX()
 {
@@ -87,7 +86,7 @@ ScreenManager::Resolutions ScreenManagerOSX::GetResolutionList(int preferredRefr
     if (!GetDisplayServices().CopyDisplayModes(GetDisplayID(), modes))
     {
         printf_console("Display is invalid\n");
-        gInvalidDisplay();
+        gInvalidDisplayHook.Get()();
         return list;
     }
     const PlayerScreenSettings settings = GetPlayerScreenSettings();
@@ -140,7 +139,7 @@ bool ScreenManagerOSX::SetFullscreenMode(ShellGLContext* context, int width, int
     }
     if (!GetDisplayServices().SetDisplayMode(GetDisplayID(), *chosen))
         return false;
-    ShellGfxDevice* device = GetShellGfxDevice();
+    ShellGfxDevice* const device = gShellGfxDeviceHook.Get();
     if (device != nullptr && !device->AttachContextToDisplay(context))
     {
         ErrorString("The GL context could not take the display\n");
@@ -181,7 +180,7 @@ void ScreenManagerOSX::DidChangeScreenMode(int width, int height, bool fullscree
     SetIsFullScreenFlag(fullscreen);
     m_RenderingWidth = width;
     m_RenderingHeight = height;
-    ShellGfxDevice* device = GetShellGfxDevice();
+    ShellGfxDevice* const device = gShellGfxDeviceHook.Get();
     int samples = 0;
     if (device != nullptr)
     {
@@ -203,7 +202,7 @@ bool ScreenManagerOSX::SwitchToBatchmode()
     SetIsFullScreenFlag(false);
     m_RenderingWidth = 640;
     m_RenderingHeight = 480;
-    if (ShellGfxDevice* device = GetShellGfxDevice())
+    if (ShellGfxDevice* const device = gShellGfxDeviceHook.Get())
     {
         device->OnWindowSizeHasChanged();
         device->SetScreenParams(640, 480, 0);

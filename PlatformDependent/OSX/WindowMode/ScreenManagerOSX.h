@@ -4,6 +4,7 @@
 // visibility and lock, and the screen's dots per inch. The windowed player
 // extends it with its window (ScreenManagerOSXStandalone). Main thread only.
 #include "Platform/CoreGraphics/DisplayServices.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Graphics/ScreenManager.h"
 
 struct ShellGLContext;
@@ -52,9 +53,8 @@ public:
     int GetSystemWidth() const { return m_SystemWidth; }
     int GetSystemHeight() const { return m_SystemHeight; }
 
-    // Exits here; tests replace it to see the failure without ending.
+    // gInvalidDisplayHook.
     typedef void (*InvalidDisplayHandler)();
-    static void SetInvalidDisplayHandlerForTests(InvalidDisplayHandler handler);
 
 protected:
     void SetSystemUIMode(int mode) { m_SystemUIMode = mode; }
@@ -84,3 +84,6 @@ private:
     bool m_CapturedDisplays = false;
     int m_SystemUIMode = 0;
 };
+
+// Exits the process; tests replace it to see the failure without ending.
+extern HookSlot<ScreenManagerOSX::InvalidDisplayHandler> gInvalidDisplayHook;

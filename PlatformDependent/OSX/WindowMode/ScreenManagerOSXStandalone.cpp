@@ -37,7 +37,7 @@ ScreenManager::Resolutions ScreenManagerOSXStandalone::GetResolutionList(int pre
 bool ScreenManagerOSXStandalone::SetResolutionImmediate(int width, int height, bool fullscreen,
                                                         int preferredRefreshRate)
 {
-    ShellGfxDevice* device = GetShellGfxDevice();
+    ShellGfxDevice* const device = gShellGfxDeviceHook.Get();
     if (device != nullptr)
         device->FinishRendering();
     if (m_BatchMode)
@@ -171,7 +171,7 @@ void ScreenManagerOSXStandalone::ReleaseMode()
 {
     if (!SupportsLionFullscreen())
         ReleaseWindow();
-    if (ShellGfxDevice* device = GetShellGfxDevice())
+    if (ShellGfxDevice* const device = gShellGfxDeviceHook.Get())
         if (device->IsOpenGL())
             device->ReleaseDownscaledBuffers();
     m_Downscaling = false;
@@ -204,7 +204,7 @@ void ScreenManagerOSXStandalone::GetMouseOrigin(float& x, float& y) const
 
 void ScreenManagerOSXStandalone::PreBlit()
 {
-    ShellGfxDevice* device = GetShellGfxDevice();
+    ShellGfxDevice* const device = gShellGfxDeviceHook.Get();
     if (device == nullptr || !m_Downscaling)
         return;
     const DisplayRect bounds = GetDisplayBounds();
@@ -264,6 +264,6 @@ void ScreenManagerOSXStandalone::WindowDidExitFullScreen()
 {
     if (m_Window != nullptr)
         m_Window->SetResizable(AllowResizeableWindow());
-    if (GetShellGfxDevice() != nullptr)
+    if (gShellGfxDeviceHook.Get() != nullptr)
         RequestResolution(GetWidth(), GetHeight(), false, 0);
 }

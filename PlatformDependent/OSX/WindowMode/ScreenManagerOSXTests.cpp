@@ -79,14 +79,13 @@ SUITE(ScreenManagerOSX)
         CHECK(child.output.find("Display is invalid") != std::string::npos);
 
         // In-process the handler sees the same failure, and the list is empty.
-        ScreenManagerOSX::SetInvalidDisplayHandlerForTests(&NoteInvalidDisplay);
         gInvalidDisplaySeen = false;
         {
+            ScopedHook noteInvalid(gInvalidDisplayHook, &NoteInvalidDisplay);
             logtest::LogCapture log;
             ScreenManagerOSX manager;
             CHECK(manager.GetResolutionList(0, false).empty());
         }
-        ScreenManagerOSX::SetInvalidDisplayHandlerForTests(nullptr);
         CHECK(gInvalidDisplaySeen);
     }
 

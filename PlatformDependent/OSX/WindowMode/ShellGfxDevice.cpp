@@ -1,9 +1,3 @@
 #include "PlatformDependent/OSX/WindowMode/ShellGfxDevice.h"
 
-namespace
-{
-    ShellGfxDevice* gDevice = nullptr;
-}
-
-ShellGfxDevice* GetShellGfxDevice() { return gDevice; }
-void SetShellGfxDevice(ShellGfxDevice* device) { gDevice = device; }
+constinit HookSlot<ShellGfxDevice*> gShellGfxDeviceHook;

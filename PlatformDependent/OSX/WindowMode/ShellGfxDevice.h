@@ -2,9 +2,10 @@
 // What the window shell asks of the graphics device on a mode change: GL
 // contexts for the new mode, the main context, the screen's parameters,
 // and the off-screen buffers of a full screen rendered smaller than the
-// display. The shell reaches it only through GetShellGfxDevice(); null
+// display. The shell reaches it only through gShellGfxDeviceHook; null
 // means no device, and the shell then leaves the device alone. The player
 // installs one over its OpenGL device; tests install a recording.
+#include "Runtime/Core/Hook.h"
 
 enum ShellRenderer
 {
@@ -65,5 +66,5 @@ public:
     virtual bool PreBlit(int renderingWidth, int renderingHeight, int displayWidth, int displayHeight) = 0;
 };
 
-ShellGfxDevice* GetShellGfxDevice();
-void SetShellGfxDevice(ShellGfxDevice* device);
+// Installed by the player's window mode with the device it made.
+extern HookSlot<ShellGfxDevice*> gShellGfxDeviceHook;

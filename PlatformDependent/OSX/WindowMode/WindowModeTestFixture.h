@@ -26,7 +26,6 @@ struct WindowModeFixture
         if (screen)
             SetScreenManagerForTests(savedScreen);
         screen.reset();
-        SetShellGfxDevice(nullptr);
         SetPlayerScreenSettingsForTests(nullptr);
     }
 
@@ -38,7 +37,7 @@ struct WindowModeFixture
     RecordingGfxDevice& UseDevice(int renderer)
     {
         device.renderer = renderer;
-        SetShellGfxDevice(&device);
+        gShellGfxDeviceHook.Install(&device);
         return device;
     }
     // Made after the displays are set, since it reads the desktop's mode.
@@ -56,4 +55,6 @@ struct WindowModeFixture
     RecordingGfxDevice device;
     std::unique_ptr<ScreenManagerOSXStandalone> screen;
     ScreenManager* savedScreen = nullptr;
+    // Last, so the device goes back before the members above are destroyed.
+    ScopedHook<ShellGfxDevice*> keepShellDevice{gShellGfxDeviceHook, gShellGfxDeviceHook.Get()};
 };

@@ -1,7 +1,6 @@
 // The navigation module's classes and start-up: every allocation of the navigation core
 // is labelled as navigation memory, temporary ones from the thread's
-// temporary allocator. With NORVO_LOG_NAVIGATION_LAYERS set, each layer the
-// manager adds is logged, for checks of whole player runs.
+// temporary allocator.
 #include "Runtime/AI/Internal/Components/NavMeshAgent.h"
 #include "Runtime/AI/Internal/Components/NavMeshObstacle.h"
 #include "Runtime/AI/Internal/Components/OffMeshLink.h"
@@ -42,11 +41,6 @@ namespace
             free_alloc_internal(memory, kMemTempAlloc);
     }
 
-    void LogLayerLoaded(int layerID, int tileCount)
-    {
-        printf_console("Navigation layer %d loaded with %d tiles\n", layerID, tileCount);
-    }
-
     void* NorvoDetourRealloc(void* memory, int size)
     {
         return realloc_internal(memory, (size_t)size, 16, kMemAI, kAllocateOptionReturnNullIfOutOfMemory, __FILE__,
@@ -68,12 +62,9 @@ void InitializeModule_AI()
 {
     dtAllocSetCustom(&NorvoDetourAlloc, &NorvoDetourFree, &NorvoDetourAllocTemp, &NorvoDetourFreeTemp,
                      &NorvoDetourRealloc);
-    if (std::getenv("NORVO_LOG_NAVIGATION_LAYERS") != nullptr)
-        gNavMeshLayerLoadedHook.Install(&LogLayerLoaded);
 }
 
 void CleanupModule_AI()
 {
-    gNavMeshLayerLoadedHook.Install(nullptr);
     dtAllocSetCustom(nullptr, nullptr, nullptr, nullptr, nullptr);
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -43,9 +44,16 @@ namespace
         if (gManager != nullptr)
             gManager->UpdatePostScript();
     }
-}
 
-constinit HookSlot<NavMeshManager::LayerLoadedHook> gNavMeshLayerLoadedHook;
+    // With NORVO_LOG_NAVIGATION_LAYERS set, each layer added is logged, for
+    // checks of whole player runs.
+    void LogLayerLoaded(int layerID, int tileCount)
+    {
+        static const bool logLayers = std::getenv("NORVO_LOG_NAVIGATION_LAYERS") != nullptr;
+        if (logLayers)
+            printf_console("Navigation layer %d loaded with %d tiles\n", layerID, tileCount);
+    }
+}
 
 NavMeshManager::NavMeshManager()
     : m_SceneDataRegistry(NORVO_NEW(NavMeshSceneDataRegistry, kMemAI)), m_QueryAllocator(&dtAllocNavMeshQuery)
@@ -284,8 +292,7 @@ int NavMeshManager::LoadDataInternal(const NavMeshData& data)
     m_Layers[layerID] = std::move(layer);
     if (m_Carving != nullptr)
         m_Carving->SetDirtyLayer(layerID);
-    if (LayerLoadedHook layerLoaded = gNavMeshLayerLoadedHook.Get())
-        layerLoaded(layerID, tileCount);
+    LogLayerLoaded(layerID, tileCount);
     return layerID;
 }
 

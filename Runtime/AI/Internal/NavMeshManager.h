@@ -5,7 +5,6 @@
 // scenes that name it. Main thread only.
 #include "Runtime/AI/Internal/NavMesh/NavMeshStatus.h"
 #include "Runtime/AI/Internal/NavMeshParams.h"
-#include "Runtime/Core/Hook.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -69,9 +68,6 @@ public:
 
     typedef std::map<int, LayerData> LayerMap;
     typedef dtNavMeshQuery* (*QueryAllocator)(const dtNavMesh* mesh, int maxNodes);
-    // Told of every layer added: its ID and the tiles it brought.
-    typedef void (*LayerLoadedHook)(int layerID, int tileCount);
-
     enum
     {
         kQueryNodes = 4096,
@@ -202,8 +198,6 @@ private:
     dynamic_array<ObstacleRecord> m_Obstacles{kMemAI};
     dynamic_array<OffMeshLink*> m_Links{kMemAI};
 };
-// For checks of whole runs; empty for none.
-extern HookSlot<NavMeshManager::LayerLoadedHook> gNavMeshLayerLoadedHook;
 
 void InitializeNavMeshManager();
 void CleanupNavMeshManager();

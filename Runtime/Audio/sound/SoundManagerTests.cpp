@@ -349,11 +349,10 @@ SUITE(SoundManagerTests)
     {
         logtest::ChildResult child = logtest::RunInChildProcess([] {
             s_FakeClock = 0.0;
-            SetTimeSinceStartupSourceForTests(&AdvancingFakeClock);
+            ScopedHook clock(gTimeSinceStartupSourceHook, &AdvancingFakeClock);
             SoundManagerWatchDog watchDog;
             for (int pass = 0; pass < 100; ++pass)
                 watchDog.Update("SoundManager.cpp", 42);
-            SetTimeSinceStartupSourceForTests(nullptr);
         });
         CHECK_EQUAL(1, child.exitCode);
         CHECK(child.output.find("Stuck in loop at SoundManager.cpp line 42") != std::string::npos);

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Culling/CullingGroup.h"
 #include "Runtime/Camera/Culling/CullingGroupManager.h"
 #include "Runtime/Geometry/PlaneCulling.h"
+#include "Runtime/Interfaces/IUmbra.h"
 #include "Runtime/Jobs/BlockRangeJob.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Simd/SimdMath.h"
@@ -22,8 +23,6 @@ namespace
     ProfilerInformation gScheduleCullingGroups("ScheduleCullingGroups", kGroupRender);
     ProfilerInformation gCullGroupSphereRange("CullGroupSphereRange", kGroupRender);
     ProfilerInformation gCullGroupCombineResults("CullGroupCombineResults", kGroupRender);
-
-    CullingGroupOcclusionSphereTest gOcclusionSphereTest = nullptr;
 
     struct CullingGroupData
     {
@@ -66,8 +65,11 @@ namespace
     void TestVisibility(const CullingGroupsJobData& record, const Vector4f* spheres, int count, uint8_t* states)
     {
         const bool useOcclusion = record.parameters.useOcclusion != nullptr && *record.parameters.useOcclusion;
-        if (useOcclusion && gOcclusionSphereTest != nullptr && record.parameters.occlusionBuffer != nullptr)
-            gOcclusionSphereTest(record.parameters.occlusionBuffer, spheres, count, states, CullingGroup::kVisibleBit, true);
+        IUmbra* umbra = useOcclusion && record.parameters.occlusionBuffer != nullptr ? GetIUmbra() : nullptr;
+        if (umbra != nullptr && count > 0)
+            umbra->CullBoundingSpheresUmbra(
+                spheres, static_cast<const Umbra::OcclusionBuffer*>(record.parameters.occlusionBuffer), 0,
+                static_cast<unsigned long>(count), states, CullingGroup::kVisibleBit, true);
         else
             CullSpheresAgainstPlanes(record, spheres, count, states);
     }
@@ -134,11 +136,6 @@ namespace
         for (int k = 0; k < 4; ++k)
             states[k] = uint8_t(bands[k]);
     }
-}
-
-void SetCullingGroupOcclusionSphereTest(CullingGroupOcclusionSphereTest test)
-{
-    gOcclusionSphereTest = test;
 }
 
 unsigned CullingGroupSpheresPerJob(unsigned totalSpheres, unsigned jobCount)

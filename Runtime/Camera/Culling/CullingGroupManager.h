@@ -12,20 +12,14 @@
 class Camera;
 class CullingGroup;
 
-// The occlusion module's sphere test over a camera's visibility buffer: sets
-// visibleMask in the state of each visible sphere and, with clearHidden,
-// clears it for the others. Installed by the occlusion module.
-typedef void (*CullingGroupOcclusionSphereTest)(const void* occlusionBuffer, const Vector4f* spheres, int count,
-                                                uint8_t* states, uint8_t visibleMask, bool clearHidden);
-void SetCullingGroupOcclusionSphereTest(CullingGroupOcclusionSphereTest test);
-
 // What the groups' jobs read of one camera's culling.
 struct CullingGroupCullParameters
 {
     const Plane* planes = nullptr;
     int planeCount = 0;
     // The culling output's flag, read again by each job: the occlusion
-    // query's combine step may clear it.
+    // query's combine step may clear it. While it is set and the camera has a
+    // visibility buffer, the occlusion module's sphere test decides.
     const bool* useOcclusion = nullptr;
     const void* occlusionBuffer = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Culling/CullingGroup.h"
 #include "Runtime/Camera/Culling/CullingGroupManager.h"
+#include "Runtime/Camera/Culling/CullingTestSupport.h"
 #include "Runtime/Jobs/JobSystemForTests.h"
 #include "Runtime/Scripting/ScriptingTestRuntime.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -109,6 +110,33 @@ namespace
     const int kVisible = CullingGroup::kVisibleBit;
 }
 
+namespace CullingGroupTestsDetail
+{
+    // The occlusion module while the test lives: its visibility buffer sees
+    // the spheres left of x = 0 and hides the others.
+    class LeftHalfVisible : public cullingtest::TestUmbra
+    {
+    public:
+        void CullBoundingSpheresUmbra(const Vector4f* spheres, const Umbra::OcclusionBuffer* buffer,
+                                      unsigned long begin, unsigned long end, unsigned char* flags,
+                                      unsigned char visibleMask, bool clearHidden) override
+        {
+            if (buffer == nullptr)
+                return;
+            sphereTests.fetch_add(int(end - begin));
+            for (unsigned long i = begin; i < end; ++i)
+            {
+                if (spheres[i].x < 0)
+                    flags[i] |= visibleMask;
+                else if (clearHidden)
+                    flags[i] &= static_cast<unsigned char>(~visibleMask);
+            }
+        }
+
+        std::atomic<int> sphereTests{0};
+    };
+}
+
 SUITE(CullingGroupTests)
 {
     TEST(BoundingDistances_AcceptSortedListsOfAtMost127)
@@ -201,6 +229,35 @@ SUITE(CullingGroupTests)
         Cull(kOtherCamera);
         CHECK_EQUAL(0u, group->QueryIndices(true, 0, CullingGroup::kQueryIgnoreDistance, nullptr, 0, 0));
         CHECK_EQUAL("", TakeCalls());
+    }
+
+    // While occlusion is on and the camera has a visibility buffer, the
+    // occlusion module decides visibility in place of the planes.
+    TEST_FIXTURE(CullingGroupFixture, Occlusion_TheOcclusionModuleDecidesVisibilityWhileItIsOn)
+    {
+        // In front of the plane but hidden; behind it but seen.
+        CullingGroup* group = NewGroup({Vector4f(1, 0, 5, 1), Vector4f(-1, 0, -5, 1)});
+        CullingGroupTestsDetail::LeftHalfVisible occlusion;
+        int visibilityBuffer = 0;
+        bool useOcclusion = true;
+        parameters.useOcclusion = &useOcclusion;
+        parameters.occlusionBuffer = &visibilityBuffer;
+        Cull();
+        CHECK(!group->IsVisible(0));
+        CHECK(group->IsVisible(1));
+        CHECK_EQUAL(2, occlusion.sphereTests.load());
+
+        // Occlusion off, or no buffer: the planes decide.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            useOcclusion = pass != 0;
+            parameters.occlusionBuffer = pass != 0 ? nullptr : &visibilityBuffer;
+            Cull();
+            CHECK(group->IsVisible(0));
+            CHECK(!group->IsVisible(1));
+        }
+        CHECK_EQUAL(2, occlusion.sphereTests.load());
+        TakeCalls();
     }
 
     TEST_FIXTURE(CullingGroupFixture, Events_TwoBatchesPerCullAlsoWithoutChanges)

@@ -26,8 +26,6 @@ namespace
     const size_t kReservedLightsPerNode = 5;
     const int kPerObjectTransparentQueueStart = 2500;
 
-    LightProbeBakeStateQuery gLightProbeBakeStateQuery = nullptr;
-
     bool ReachesSpot(const VisibleNode& node, const ActiveLight& light)
     {
         if (!IntersectAABBAABB(node.worldAABB, light.bounds))
@@ -118,15 +116,12 @@ namespace
     }
 }
 
-void SetLightProbeBakeStateQuery(LightProbeBakeStateQuery query)
-{
-    gLightProbeBakeStateQuery = query;
-}
+constinit HookSlot<LightProbeBakeStateQuery> gLightProbeBakeStateHook;
 
 LightProbeBakeState GetLightProbeBakeState()
 {
-    if (gLightProbeBakeStateQuery != nullptr)
-        return gLightProbeBakeStateQuery();
+    if (const LightProbeBakeStateQuery query = gLightProbeBakeStateHook.Get())
+        return query();
     LightProbeBakeState state;
     if (const LightmapSettings* settings = GetLightmapSettingsPtr())
     {

@@ -4,6 +4,7 @@
 // jobs. Objects a deferred path draws completely get an empty list.
 #include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Jobs/BlockRangeJob.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -17,15 +18,15 @@ struct ShadowCullData;
 enum { kMaxPerObjectLightJobs = 16 };
 
 // What the lightmap settings know of the light probes; without settings both
-// are false. Tests may install a query of their own (null restores the
-// settings' answer).
+// are false. Tests may install a query of their own (null: the settings'
+// answer).
 struct LightProbeBakeState
 {
     bool hasTetrahedra = false;
     bool probesBaked = false;
 };
 typedef LightProbeBakeState (*LightProbeBakeStateQuery)();
-void SetLightProbeBakeStateQuery(LightProbeBakeStateQuery query);
+extern HookSlot<LightProbeBakeStateQuery> gLightProbeBakeStateHook;
 LightProbeBakeState GetLightProbeBakeState();
 
 struct CullAllPerObjectLightsJobData

@@ -33,8 +33,6 @@ namespace
 
     struct PerObjectFixture : materialtest::MaterialFixture
     {
-        ~PerObjectFixture() override { SetLightProbeBakeStateQuery(nullptr); }
-
         // Lights in the order given; the test passes them group by group.
         void SetLights(const std::vector<LightSetup>& setups, int dir, int onSpot, int onPoint, int offSpot, int offPoint)
         {
@@ -205,7 +203,7 @@ SUITE(PerObjectLightCulling)
         NewRenderer(Vector3f::zero, 3);
         MaterialRenderer& probed = NewRenderer(Vector3f::zero);
         probed.SetLightProbeUsage(1);
-        SetLightProbeBakeStateQuery(ProbesEverywhere);
+        ScopedHook probesEverywhere(gLightProbeBakeStateHook, ProbesEverywhere);
 
         Cull(1);
         CHECK(LightsOf(0) == std::vector<int>({0, 1}));

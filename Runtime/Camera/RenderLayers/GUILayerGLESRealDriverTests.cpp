@@ -103,17 +103,18 @@ SUITE(GUILayerGLESRealDriver)
         texture->SetPixels32(0, image.data(), int(image.size()));
         texture->UpdateImageData();
 
-        PlayerCursorHost host;
-        Cursors::SetCursorHost(&host);
-        input.input->SetMousePosition(Vector2f(20, 40));
-        Cursors::SetCursor(texture, Vector2f(2, 3), Cursors::kSoftwareCursor);
-        CHECK(Cursors::GetSoftwareCursor() == texture);
+        {
+            PlayerCursorHost host;
+            ScopedHook playerHost(Cursors::gCursorHostHook, &host);
+            input.input->SetMousePosition(Vector2f(20, 40));
+            Cursors::SetCursor(texture, Vector2f(2, 3), Cursors::kSoftwareCursor);
+            CHECK(Cursors::GetSoftwareCursor() == texture);
 
-        Render(*camera);
-        Cursors::RenderSoftwareCursor();
-        ReadBack();
-        Cursors::CleanupCursors();
-        Cursors::SetCursorHost(nullptr);
+            Render(*camera);
+            Cursors::RenderSoftwareCursor();
+            ReadBack();
+            Cursors::CleanupCursors();
+        }
 
         // The image's top-left corner at (18, 43): columns 18-25, rows 35-42.
         const ColorRGBA32 red(255, 0, 0, 255), green(0, 255, 0, 255), clear(0, 0, 0, 255);

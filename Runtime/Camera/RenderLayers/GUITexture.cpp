@@ -175,10 +175,13 @@ namespace
         drawing.begin = &GUITextureBeginCursorDrawing;
         drawing.end = &GUITextureEndCursorDrawing;
         drawing.draw = &GUITextureDrawCursor;
-        SetPlayerCursorDrawing(drawing);
+        gPlayerCursorDrawingHooks.Install(drawing);
     }
 
-    void RemoveGUITextureCursorDrawing(void*) { SetPlayerCursorDrawing(PlayerCursorDrawing()); }
+    void RemoveGUITextureCursorDrawing(void*)
+    {
+        gPlayerCursorDrawingHooks.Install(PlayerCursorDrawing());
+    }
 
     RegisterRuntimeInitializeAndCleanup s_RegisterGUITextureCursorDrawing(InstallGUITextureCursorDrawing,
                                                                           RemoveGUITextureCursorDrawing);

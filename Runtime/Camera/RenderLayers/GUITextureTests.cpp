@@ -276,7 +276,7 @@ SUITE(GUITextureTests)
 
     TEST_FIXTURE(GUIFixture, CursorHost_RecordsAndDrawsThroughTheGUIRoutineInScreenPixels)
     {
-        REQUIRE CHECK(GetPlayerCursorDrawing().draw != nullptr);
+        REQUIRE CHECK(gPlayerCursorDrawingHooks.Get().draw != nullptr);
         PlayerCursorHost host;
         Texture2D* texture = NewTexture(16, 16);
         const std::uint8_t tint[4] = {128, 128, 128, 128};

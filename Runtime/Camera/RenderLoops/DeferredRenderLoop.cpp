@@ -362,11 +362,22 @@ void CleanupDeferredRenderLoop()
 
 namespace
 {
-    void InstallDeferredPath(void*) { InstallDeferredPathLoop(kRenderPathDeferred, &DoDeferredRenderLoop); }
+    void InstallDeferredPath(void*)
+    {
+        RenderPathLoops loops = gRenderPathLoopHooks.Get();
+        loops.deferred = &DoDeferredRenderLoop;
+        gRenderPathLoopHooks.Install(loops);
+    }
 
+    // Leaves a loop installed since alone.
     void RemoveDeferredPath(void*)
     {
-        RemoveDeferredPathLoop(kRenderPathDeferred, &DoDeferredRenderLoop);
+        RenderPathLoops loops = gRenderPathLoopHooks.Get();
+        if (loops.deferred == &DoDeferredRenderLoop)
+        {
+            loops.deferred = nullptr;
+            gRenderPathLoopHooks.Install(loops);
+        }
         CleanupDeferredRenderLoop();
     }
 

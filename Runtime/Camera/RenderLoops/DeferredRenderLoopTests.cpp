@@ -285,6 +285,6 @@ SUITE(DeferredRenderLoopTests)
 
     TEST(StartUp_InstallsDeferredShadingAsThePathThreeLoop)
     {
-        CHECK(GetRenderPathLoops().deferred != nullptr);
+        CHECK(gRenderPathLoopHooks.Get().deferred != nullptr);
     }
 }

@@ -16,35 +16,14 @@ namespace
     ProfilerInformation gRenderPrepare("Render.Prepare", kGroupRender);
     ProfilerInformation gDoRenderLoopOpaque("Render.OpaqueGeometry", kGroupRender);
     ProfilerInformation gRenderTransparent("Render.TransparentGeometry", kGroupRender);
-
-    RenderPathLoops gLoops;
 }
 
-void SetRenderPathLoops(const RenderPathLoops& loops)
-{
-    gLoops = loops;
-}
-
-void InstallDeferredPathLoop(RenderingPath path, DeferredPathLoopFunc loop)
-{
-    (path == kRenderPathDeferred ? gLoops.deferred : gLoops.prePass) = loop;
-}
-
-void RemoveDeferredPathLoop(RenderingPath path, DeferredPathLoopFunc loop)
-{
-    DeferredPathLoopFunc& slot = path == kRenderPathDeferred ? gLoops.deferred : gLoops.prePass;
-    if (slot == loop)
-        slot = nullptr;
-}
-
-const RenderPathLoops& GetRenderPathLoops()
-{
-    return gLoops;
-}
+constinit HookSlot<RenderPathLoops> gRenderPathLoopHooks;
 
 ForwardPathLoopFunc GetForwardPathLoop()
 {
-    return gLoops.forward != nullptr ? gLoops.forward : &DoForwardShaderRenderLoop;
+    const ForwardPathLoopFunc forward = gRenderPathLoopHooks.Get().forward;
+    return forward != nullptr ? forward : &DoForwardShaderRenderLoop;
 }
 
 void DoRenderLoop(RenderLoop& loop, RenderingPath path, CullResults& cullResults, ShadowMapCache& shadowCache,
@@ -78,7 +57,8 @@ void DoRenderLoop(RenderLoop& loop, RenderingPath path, CullResults& cullResults
         if (path == kRenderPathPrePass || path == kRenderPathDeferred)
         {
             RenderObjectDataContainer leftovers(kMemTempAlloc);
-            DeferredPathLoopFunc pathLoop = path == kRenderPathDeferred ? gLoops.deferred : gLoops.prePass;
+            const RenderPathLoops& loops = gRenderPathLoopHooks.Get();
+            const DeferredPathLoopFunc pathLoop = path == kRenderPathDeferred ? loops.deferred : loops.prePass;
             if (pathLoop != nullptr)
                 pathLoop(context, opaque, leftovers, depthTexture, depthNormalsTexture, cullResults.activeLights,
                          &depthWasResolved);

@@ -3,6 +3,7 @@
 // list by rendering path, the sky, the after-opaque image effects, the
 // transparent list, and the objects a deferred path hands back.
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Core/Hook.h"
 
 class RenderTexture;
 struct ActiveLights;
@@ -44,10 +45,7 @@ struct RenderPathLoops
     DeferredPathLoopFunc deferred = nullptr;
 };
 
-// A null forward entry stands for DoForwardShaderRenderLoop.
-void SetRenderPathLoops(const RenderPathLoops& loops);
-// Sets the loop of path 2 or 3; removing leaves a loop installed since alone.
-void InstallDeferredPathLoop(RenderingPath path, DeferredPathLoopFunc loop);
-void RemoveDeferredPathLoop(RenderingPath path, DeferredPathLoopFunc loop);
-const RenderPathLoops& GetRenderPathLoops();
+// A null forward entry stands for DoForwardShaderRenderLoop. The deferred
+// loops install their entries with their units.
+extern HookSlot<RenderPathLoops> gRenderPathLoopHooks;
 ForwardPathLoopFunc GetForwardPathLoop();

@@ -74,13 +74,12 @@ namespace
 
     struct DoRenderLoopFixture : LoopFixture
     {
-        DoRenderLoopFixture()
-            : savedLoops(GetRenderPathLoops()), savedSettings(GetManagerPtrFromContext(ManagerContext::kRenderSettings))
+        DoRenderLoopFixture() : savedSettings(GetManagerPtrFromContext(ManagerContext::kRenderSettings))
         {
             gForwardCalls.clear();
             RenderPathLoops loops;
             loops.forward = &RecordForward;
-            SetRenderPathLoops(loops);
+            gRenderPathLoopHooks.Install(loops);
 
             CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
             hooks.executeCameraEvent = [](Camera&, int cameraEvent, ShaderPassContext&) {
@@ -103,7 +102,6 @@ namespace
         ~DoRenderLoopFixture() override
         {
             SetManagerPtrInContext(ManagerContext::kRenderSettings, savedSettings);
-            SetRenderPathLoops(savedLoops);
             gSkyMaterial = nullptr;
             gDeferredDepth = nullptr;
             gDeferredDepthNormals = nullptr;
@@ -116,7 +114,7 @@ namespace
 
         std::string Events() const { return ProfileEventNesting(device); }
 
-        RenderPathLoops savedLoops;
+        ScopedHook<RenderPathLoops> keepLoops{gRenderPathLoopHooks, gRenderPathLoopHooks.Get()};
         Object* savedSettings;
         RenderSettings* settings = nullptr;
         Camera* camera = nullptr;
@@ -136,7 +134,7 @@ SUITE(DoRenderLoopTests)
 
     TEST_FIXTURE(DoRenderLoopFixture, WithTheForwardLoop_EachListIsDrawnInsideItsStage_BetweenItsCameraEvents)
     {
-        SetRenderPathLoops(RenderPathLoops());
+        gRenderPathLoopHooks.Install(RenderPathLoops());
         device.ClearEntries();
         Render(kRenderPathForward);
         // The forward stages bracket their camera events: 10 and 11 for the
@@ -273,9 +271,9 @@ SUITE(DoRenderLoopTests)
 
     TEST_FIXTURE(DoRenderLoopFixture, DeferredLeftovers_AreDrawnForward_AndAddedToThePathsDepthTextures)
     {
-        RenderPathLoops loops = GetRenderPathLoops();
+        RenderPathLoops loops = gRenderPathLoopHooks.Get();
         loops.deferred = &DeferredHandingBackFirst;
-        SetRenderPathLoops(loops);
+        gRenderPathLoopHooks.Install(loops);
         GetGraphicsCaps().supportsRenderTextures = true;
         GetGraphicsCaps().supportsStencilInDepthTexture = true;
         for (bool& supported : GetGraphicsCaps().supportsRenderTextureFormat)

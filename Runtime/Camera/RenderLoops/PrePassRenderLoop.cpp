@@ -294,11 +294,22 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
 
 namespace
 {
-    void InstallPrePassPath(void*) { InstallDeferredPathLoop(kRenderPathPrePass, &DoPrePassRenderLoop); }
+    void InstallPrePassPath(void*)
+    {
+        RenderPathLoops loops = gRenderPathLoopHooks.Get();
+        loops.prePass = &DoPrePassRenderLoop;
+        gRenderPathLoopHooks.Install(loops);
+    }
 
+    // Leaves a loop installed since alone.
     void RemovePrePassPath(void*)
     {
-        RemoveDeferredPathLoop(kRenderPathPrePass, &DoPrePassRenderLoop);
+        RenderPathLoops loops = gRenderPathLoopHooks.Get();
+        if (loops.prePass == &DoPrePassRenderLoop)
+        {
+            loops.prePass = nullptr;
+            gRenderPathLoopHooks.Install(loops);
+        }
         CleanupPrepassRenderLoop();
     }
 

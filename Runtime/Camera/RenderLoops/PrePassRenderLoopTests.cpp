@@ -681,6 +681,6 @@ SUITE(PrePassRenderLoopTests)
 
     TEST(StartUp_InstallsThePrePassAsThePathTwoLoop)
     {
-        CHECK(GetRenderPathLoops().prePass != nullptr);
+        CHECK(gRenderPathLoopHooks.Get().prePass != nullptr);
     }
 }

@@ -73,8 +73,10 @@ namespace CloudDownloadScriptCallback
 {
     void Install()
     {
-        CloudServiceHandler::SetDownloadCallback(CallDownloadCallback);
-        CloudServiceHandler::SetDownloadCallbackRelease(Release);
+        NorvoEngine::CloudWebService::CloudDownloadCallbackHooks hooks;
+        hooks.call = CallDownloadCallback;
+        hooks.release = Release;
+        NorvoEngine::CloudWebService::gCloudDownloadCallbackHooks.Install(hooks);
     }
 
     uint32_t Hold(MonoObject* target)

@@ -86,7 +86,6 @@ namespace
             GetFileSystem().MountHandler(&files);
             FileSystemEntry(kRoot).CreateAsDir();
             gTestNow = 1000;
-            SetTimeSinceStartupSourceForTests(TestNow);
             gTestEpoch = 2000000000;
             dispatcher.SetEpochSecondsSource(TestEpoch);
             config.m_EventsUrl = server.Url("/events").c_str();
@@ -98,7 +97,6 @@ namespace
         {
             dispatcher.Close();
             client.Cleanup();
-            SetTimeSinceStartupSourceForTests(nullptr);
             FileSystemEntry(kRoot).Delete(true);
             GetFileSystem().UnmountHandler(&files);
         }
@@ -167,6 +165,8 @@ namespace
         DataDispatcher dispatcher;
         CloudServiceConfig config;
         bool initialized = false;
+        // Last: the clock goes back before the members above are destroyed.
+        ScopedHook<TimeSinceStartupSource> clock{gTimeSinceStartupSourceHook, TestNow};
     };
 }
 

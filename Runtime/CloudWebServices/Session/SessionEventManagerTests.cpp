@@ -88,12 +88,9 @@ namespace CloudWebService
 
         struct SessionEventManagerFixture : ManagerRig
         {
-            SessionEventManagerFixture() : ManagerRig("sessionEventManager")
-            {
-                gTestNow = 100;
-                SetTimeSinceStartupSourceForTests(TestClock);
-            }
-            ~SessionEventManagerFixture() { SetTimeSinceStartupSourceForTests(nullptr); }
+            SessionEventManagerFixture() : ManagerRig("sessionEventManager") { gTestNow = 100; }
+
+            ScopedHook<TimeSinceStartupSource> clock{gTimeSinceStartupSourceHook, TestClock};
         };
     }
 

@@ -21,7 +21,6 @@ namespace
 {
     std::atomic<int> s_NextUniqueId{0};
     DirectorManager* s_Manager = nullptr;
-    DirectorManager::ScriptReferenceClearer s_ClearScriptReference = nullptr;
 
     AtomicNode* NewNode(void* item)
     {
@@ -190,7 +189,7 @@ DirectorConnectionPool& DirectorManager::GetConnectionPool()
 
 int DirectorManager::GenerateUniqueId() { return s_NextUniqueId.fetch_add(1, std::memory_order_seq_cst) + 1; }
 
-void DirectorManager::SetScriptReferenceClearer(ScriptReferenceClearer clearer) { s_ClearScriptReference = clearer; }
+constinit HookSlot<DirectorManager::ScriptReferenceClearer> gScriptReferenceClearerHook;
 
 void DirectorManager::AddToManager(PlayableController* controller)
 {
@@ -301,8 +300,9 @@ void DirectorManager::ScheduleForInsertion(Playable* playable) { Push(m_Playable
 
 void DirectorManager::ScheduleForDestruction(Playable* playable)
 {
-    if (MonoObject* scriptObject = Playable::GetScriptInstance(playable); scriptObject != nullptr && s_ClearScriptReference != nullptr)
-        s_ClearScriptReference(scriptObject);
+    const ScriptReferenceClearer clear = gScriptReferenceClearerHook.Get();
+    if (MonoObject* scriptObject = Playable::GetScriptInstance(playable); scriptObject != nullptr && clear != nullptr)
+        clear(scriptObject);
     m_PendingDestructionCount.fetch_add(1);
     Push(m_PlayablesBeingRemoved, playable);
 }

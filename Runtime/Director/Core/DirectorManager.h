@@ -8,6 +8,7 @@
 // Also the cache of script playable overrides, the list of script-made
 // playables and the unique ids. Queuing may come from any thread; the rest
 // runs on the main thread.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Director/Core/ConnectionPool.h"
 #include "Runtime/Director/Core/DirectorTypes.h"
 #include "Runtime/Director/Core/PlayableScriptMethods.h"
@@ -83,9 +84,8 @@ public:
 
     virtual void MainThreadCleanup() {}
 
-    // Clears a script playable's native reference; installed by the bindings.
+    // Clears a script playable's native reference (gScriptReferenceClearerHook).
     typedef void (*ScriptReferenceClearer)(MonoObject* scriptObject);
-    static void SetScriptReferenceClearer(ScriptReferenceClearer clearer);
 
     // Inspection.
     size_t GetScriptPlayableCount() const { return m_ScriptPlayables.size(); }
@@ -134,5 +134,8 @@ private:
     AtomicStack m_PlayablesBeingAdded;
     std::atomic<int> m_PendingDestructionCount{0};
 };
+
+// Installed by the bindings.
+extern HookSlot<DirectorManager::ScriptReferenceClearer> gScriptReferenceClearerHook;
 
 DirectorManager& GetDirectorManager();

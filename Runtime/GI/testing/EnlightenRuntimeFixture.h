@@ -257,7 +257,7 @@ namespace gitest
         // next update reaches it. A test capturing the log sees them there.
         void ExpectAlbedoErrorsOfScheduledSystems()
         {
-            if (GetLogEntryHandler() != &UnitTestLogEntryHandler)
+            if (gLogEntryHandlerHook.Get() != &UnitTestLogEntryHandler)
                 return;
             for (size_t i = 0; i < manager->GetScheduledMaterialUpdates().size(); ++i)
                 ExpectLogMessageTriggeredByTest(LogType_Error, "Error: Global Illumination requires a graphics device to render albedo.");

@@ -11,8 +11,6 @@ namespace
         return glGetError();
     }
 
-    gl::GetErrorFunc s_GetError = RealGetError;
-
     const char* SourceWord(unsigned source)
     {
         switch (source)
@@ -82,17 +80,12 @@ namespace gl
         }
     }
 
-    GetErrorFunc SetGetErrorFuncForTests(GetErrorFunc func)
-    {
-        const GetErrorFunc previous = s_GetError;
-        s_GetError = func != nullptr ? func : RealGetError;
-        return previous;
-    }
+    constinit HookSlot<GetErrorFunc> gGetErrorHook(&RealGetError);
 }
 
 void CheckErrorGL(const char* prefix, const char* file, long line)
 {
-    const unsigned error = s_GetError();
+    const unsigned error = gl::gGetErrorHook.Get()();
     if (error == GL_NO_ERROR)
         return;
     char unknown[32];

@@ -1,5 +1,6 @@
 #pragma once
 // Reporting of GL errors and of the driver's debug messages.
+#include "Runtime/Core/Hook.h"
 
 // Reads one pending GL error and logs it as an assertion at file and line,
 // "prefix: text" (or the text alone without a prefix). Nothing when none.
@@ -16,8 +17,8 @@ namespace gl
     // The text CheckErrorGL reports for an error code.
     const char* GetErrorText(unsigned error, char* unknownBuffer, int bufferSize);
 
-    // glGetError, replaceable so tests can leave an error pending.
+    // glGetError, replaceable so tests can leave an error pending; null puts
+    // glGetError back.
     typedef unsigned (*GetErrorFunc)();
-    // Returns the function it replaces; null restores glGetError.
-    GetErrorFunc SetGetErrorFuncForTests(GetErrorFunc func);
+    extern HookSlot<GetErrorFunc> gGetErrorHook;
 }

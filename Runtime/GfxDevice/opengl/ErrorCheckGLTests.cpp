@@ -18,13 +18,9 @@ namespace
 
     struct PendingErrorFixture
     {
-        PendingErrorFixture() : previous(gl::SetGetErrorFuncForTests(TakePendingError)) { s_ErrorReads = 0; }
-        ~PendingErrorFixture()
-        {
-            gl::SetGetErrorFuncForTests(previous);
-            s_PendingError = GL_NO_ERROR;
-        }
-        gl::GetErrorFunc previous;
+        PendingErrorFixture() { s_ErrorReads = 0; }
+        ~PendingErrorFixture() { s_PendingError = GL_NO_ERROR; }
+        ScopedHook<gl::GetErrorFunc> pendingError{gl::gGetErrorHook, TakePendingError};
     };
 }
 

@@ -10,10 +10,8 @@
 struct GLContextFixture
 {
     GLContextFixture()
-        : savedVSync(GetGraphicsCaps().maxVSyncCount), savedMultiSampling(GetGraphicsCaps().supportsMultiSampling),
-          savedChooser(SetChooseFSAALevelFuncGL(nullptr))
+        : savedVSync(GetGraphicsCaps().maxVSyncCount), savedMultiSampling(GetGraphicsCaps().supportsMultiSampling)
     {
-        SetChooseFSAALevelFuncGL(savedChooser);
         glcontext::SetPreferredBackend(glcontext::kBackendEGL);
         GetGraphicsCaps().maxVSyncCount = 4;
         GetGraphicsCaps().supportsMultiSampling = true;
@@ -35,7 +33,6 @@ struct GLContextFixture
         g_RequestedGLLevel = kGfxLevelCore21;
         gSelectedDisplay = 0;
         g_ForceGLRefDevice = false;
-        SetChooseFSAALevelFuncGL(savedChooser);
         GetGraphicsCaps().maxVSyncCount = savedVSync;
         GetGraphicsCaps().supportsMultiSampling = savedMultiSampling;
         glcontext::SetPreferredBackend(glcontext::kBackendNone);
@@ -54,5 +51,5 @@ struct GLContextFixture
     int savedVSync;
     bool savedMultiSampling;
     // The one the player's start-up installed, kept for the suites after this one.
-    ChooseFSAALevelFunc savedChooser;
+    ScopedHook<ChooseFSAALevelFunc> keepChooser{gChooseFSAALevelHook, gChooseFSAALevelHook.Get()};
 };

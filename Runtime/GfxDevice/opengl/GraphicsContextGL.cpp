@@ -16,7 +16,6 @@ namespace
     GraphicsContextHandle gMasterGraphicsContext;
     GraphicsContextHandle gMainGraphicsContext;
     GfxDeviceLevelGL s_MasterContextDeviceLevel = kGfxLevelUninitialized;
-    GraphicsContextHooksGL s_Hooks;
 
     bool IsCoreRenderer(GfxDeviceRenderer renderer)
     {
@@ -145,8 +144,9 @@ bool ActivateGraphicsContextGL(GraphicsContextHandle context, int flags)
     const bool legacy = !core;
     if (!(flags & kActivateSkipFlush) && glcontext::GetCurrentContext() != nullptr)
     {
-        if (core && s_Hooks.submitCoreDevice != nullptr)
-            s_Hooks.submitCoreDevice(false);
+        const auto submitCoreDevice = gGraphicsContextGLHooks.Get().submitCoreDevice;
+        if (core && submitCoreDevice != nullptr)
+            submitCoreDevice(false);
         else
             glFlush();
     }
@@ -230,20 +230,21 @@ void PresentContextGL(GraphicsContextHandle context)
         glSetFenceAPPLE(context->fence);
     }
     glcontext::Context* native = static_cast<glcontext::Context*>(context->context);
+    const GraphicsContextHooksGL& hooks = gGraphicsContextGLHooks.Get();
     if (HasCoreDevice())
     {
-        if (s_Hooks.preBlit != nullptr)
-            s_Hooks.preBlit();
+        if (hooks.preBlit != nullptr)
+            hooks.preBlit();
         glcontext::FlushDrawable(native);
-        if (s_Hooks.advanceCoreDeviceFrame != nullptr)
-            s_Hooks.advanceCoreDeviceFrame();
+        if (hooks.advanceCoreDeviceFrame != nullptr)
+            hooks.advanceCoreDeviceFrame();
     }
     else
     {
         int framebuffer = 0;
         legacyGL::GetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &framebuffer);
-        if (s_Hooks.preBlit != nullptr)
-            s_Hooks.preBlit();
+        if (hooks.preBlit != nullptr)
+            hooks.preBlit();
         glcontext::FlushDrawable(native);
         if (glBindFramebufferEXT != nullptr)
             legacyGL::BindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<unsigned>(framebuffer));
@@ -289,8 +290,9 @@ void DestroyMainContextGL()
     }
     if (gMainGraphicsContext == master)
         return;
-    if (HasCoreDevice() && s_Hooks.submitCoreDevice != nullptr)
-        s_Hooks.submitCoreDevice(true);
+    const auto submitCoreDevice = gGraphicsContextGLHooks.Get().submitCoreDevice;
+    if (HasCoreDevice() && submitCoreDevice != nullptr)
+        submitCoreDevice(true);
     else
         glFinish();
     if (master.IsValid())
@@ -315,9 +317,4 @@ int CleanupMasterContext()
     return 1;
 }
 
-GraphicsContextHooksGL SetGraphicsContextHooksGL(const GraphicsContextHooksGL& hooks)
-{
-    const GraphicsContextHooksGL previous = s_Hooks;
-    s_Hooks = hooks;
-    return previous;
-}
+constinit HookSlot<GraphicsContextHooksGL> gGraphicsContextGLHooks;

@@ -4,6 +4,7 @@
 // contexts, activation with the device notifications, presentation and
 // destruction. The globals are unguarded: the main thread writes them while
 // it owns the device (or while no render thread exists).
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include <cstdint>
 #include <set>
@@ -90,5 +91,4 @@ struct GraphicsContextHooksGL
     // The screen manager's preparation of the window framebuffer.
     void (*preBlit)() = nullptr;
 };
-// Returns the hooks it replaces.
-GraphicsContextHooksGL SetGraphicsContextHooksGL(const GraphicsContextHooksGL& hooks);
+extern HookSlot<GraphicsContextHooksGL> gGraphicsContextGLHooks;

@@ -153,12 +153,13 @@ SUITE(GraphicsContextGL)
             return;
         GraphicsContextHooksGL hooks;
         hooks.preBlit = CountPreBlit;
-        const GraphicsContextHooksGL previous = SetGraphicsContextHooksGL(hooks);
         s_PreBlits = 0;
-        ActivateGraphicsContextGL(window, 7);
-        PresentContextGL(window);
-        PresentContextGL(GraphicsContextHandle());
-        SetGraphicsContextHooksGL(previous);
+        {
+            ScopedHook countPreBlits(gGraphicsContextGLHooks, hooks);
+            ActivateGraphicsContextGL(window, 7);
+            PresentContextGL(window);
+            PresentContextGL(GraphicsContextHandle());
+        }
         CHECK_EQUAL(1, s_PreBlits);
         CHECK(gl::GetCurrentContext() == window->context);
     }

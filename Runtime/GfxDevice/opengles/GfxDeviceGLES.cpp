@@ -147,10 +147,10 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_BackBufferColor = m_BackBufferDepth = nullptr;
     delete m_Context;
     m_Context = nullptr;
-    GraphicsContextHooksGL hooks = SetGraphicsContextHooksGL(GraphicsContextHooksGL());
+    GraphicsContextHooksGL hooks = gGraphicsContextGLHooks.Get();
     hooks.submitCoreDevice = nullptr;
     hooks.advanceCoreDeviceFrame = nullptr;
-    SetGraphicsContextHooksGL(hooks);
+    gGraphicsContextGLHooks.Install(hooks);
     ContextGLES::Destroy();
     m_State = DeviceStateGLES();
 }
@@ -174,10 +174,10 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
     m_ComputeBuffers.emplace(m_Api, *GetBufferManagerGLES(), *this);
 
     // The screen manager's part of the hooks stays.
-    GraphicsContextHooksGL hooks = SetGraphicsContextHooksGL(GraphicsContextHooksGL());
+    GraphicsContextHooksGL hooks = gGraphicsContextGLHooks.Get();
     hooks.submitCoreDevice = &SubmitCoreDevice;
     hooks.advanceCoreDeviceFrame = &GfxDeviceAdvanceFrameGLES;
-    SetGraphicsContextHooksGL(hooks);
+    gGraphicsContextGLHooks.Install(hooks);
 
     SetActiveContext(master->context);
     if (m_Api.debug != nullptr)

@@ -23,8 +23,6 @@ SUITE(ComputeDeviceGLES)
 
     struct ComputeDeviceFixture : GfxDeviceGLESFixture
     {
-        ComputeDeviceFixture() : previousLookup(SetRenderTextureFormatLookup(&ARGB32RenderTextures)) {}
-
         ~ComputeDeviceFixture()
         {
             if (device != nullptr)
@@ -37,7 +35,6 @@ SUITE(ComputeDeviceGLES)
             for (TextureID id : textures)
                 if (gles::QueryTextureEntry(id) != nullptr)
                     gles::EraseTextureEntry(device->GetApi(), id, false);
-            SetRenderTextureFormatLookup(previousLookup);
         }
 
         ComputeProgramHandle Program(const char* text = kIndexKernel)
@@ -76,7 +73,7 @@ SUITE(ComputeDeviceGLES)
 
         GLbitfield Bits(gl::MemoryBarrierType type) const { return device->GetApi().translate->MemoryBarrierBits(type); }
 
-        RenderTextureFormatLookup previousLookup;
+        ScopedHook<RenderTextureFormatLookup> lookup{gRenderTextureFormatLookupHook, &ARGB32RenderTextures};
         std::vector<ComputeProgramHandle> programs;
         std::vector<ComputeBufferID> computeBuffers;
         std::vector<TextureID> textures;

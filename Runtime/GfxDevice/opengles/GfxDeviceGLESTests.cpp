@@ -107,14 +107,13 @@ SUITE(GfxDeviceGLES)
     {
         GraphicsContextHooksGL screen;
         screen.preBlit = +[] {};
-        const GraphicsContextHooksGL previous = SetGraphicsContextHooksGL(screen);
+        ScopedHook screenPart(gGraphicsContextGLHooks, screen);
         CHECK(CreateOnFakeDriver());
-        const GraphicsContextHooksGL during = SetGraphicsContextHooksGL(GraphicsContextHooksGL());
-        SetGraphicsContextHooksGL(during);
+        const GraphicsContextHooksGL during = gGraphicsContextGLHooks.Get();
         CHECK(during.submitCoreDevice != nullptr && during.advanceCoreDeviceFrame != nullptr);
         CHECK(during.preBlit == screen.preBlit);
         Destroy();
-        const GraphicsContextHooksGL after = SetGraphicsContextHooksGL(previous);
+        const GraphicsContextHooksGL after = gGraphicsContextGLHooks.Get();
         CHECK(after.submitCoreDevice == nullptr && after.advanceCoreDeviceFrame == nullptr);
         CHECK(after.preBlit == screen.preBlit);
     }

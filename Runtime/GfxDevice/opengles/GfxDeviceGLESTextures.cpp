@@ -20,19 +20,25 @@ namespace
     bool s_UploadFinishWorkaround = false;
     bool s_FinishedAfterUploadThisFrame = false;
 
-    // Uploads, sparse tiles and skinning bind through the unit cache, so
-    // that the next bind on unit 0 is not wrongly skipped.
-    void BindOnUnitZeroThroughCache(ApiGLES&, GLuint texture, TextureDimension dimension)
-    {
-        gles::SetTexture(g_DeviceStateGLES, texture, dimension, 0, kBuiltinSamplerStateCount);
-    }
+    // Set while the device exists: its unit cache then binds on unit 0.
+    bool s_DeviceBindsUnitZero = false;
 }
 
 namespace gles
 {
     void InstallDeviceTextureBinder(bool install)
     {
-        SetUnitZeroTextureBinder(install ? &BindOnUnitZeroThroughCache : nullptr);
+        s_DeviceBindsUnitZero = install;
+    }
+
+    // Uploads, sparse tiles and skinning bind through the unit cache, so
+    // that the next bind on unit 0 is not wrongly skipped.
+    void BindTextureOnUnitZero(ApiGLES& api, GLuint texture, TextureDimension dimension)
+    {
+        if (s_DeviceBindsUnitZero)
+            gles::SetTexture(g_DeviceStateGLES, texture, dimension, 0, kBuiltinSamplerStateCount);
+        else
+            api.BindTexture(0, texture, dimension);
     }
 
     void SetUploadFinishWorkaround(bool enable) { s_UploadFinishWorkaround = enable; }

@@ -14,8 +14,6 @@
 
 namespace
 {
-    gles::UnitZeroTextureBinder s_Binder = nullptr;
-
     // Formats whose GL row reads the data through a texture swizzle.
     bool IsSwizzledFormat(TextureFormat format)
     {
@@ -135,19 +133,6 @@ namespace gles
                 return caps.supportsTextureFormat[kTexFormatBGRA32] ? format : TextureFormat(kTexFormatRGBA32);
             default: return format;
         }
-    }
-
-    void SetUnitZeroTextureBinder(UnitZeroTextureBinder binder)
-    {
-        s_Binder = binder;
-    }
-
-    void BindTextureOnUnitZero(ApiGLES& api, GLuint texture, TextureDimension dimension)
-    {
-        if (s_Binder != nullptr)
-            s_Binder(api, texture, dimension);
-        else
-            api.BindTexture(0, texture, dimension);
     }
 
     bool TextureUploadFits(TextureDimension dimension, TextureFormat format, const void* data, int dataSize,

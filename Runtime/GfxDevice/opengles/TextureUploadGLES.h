@@ -32,10 +32,8 @@ namespace gles
                            int faceDataSize, int width, int height, int depth, int mipCount);
 
     // How uploads, sparse tiles and skinning bind a texture on unit 0
-    // without a builtin sampler. The device installs its texture-unit cache
-    // here so that the cache stays true; without one the GL layer's own
-    // binding is used.
-    typedef void (*UnitZeroTextureBinder)(ApiGLES& api, GLuint texture, TextureDimension dimension);
-    void SetUnitZeroTextureBinder(UnitZeroTextureBinder binder);
+    // without a builtin sampler: through the device's texture-unit cache
+    // while the device exists, so that the cache stays true; else the GL
+    // layer's own binding (GfxDeviceGLESTextures.cpp).
     void BindTextureOnUnitZero(ApiGLES& api, GLuint texture, TextureDimension dimension);
 }

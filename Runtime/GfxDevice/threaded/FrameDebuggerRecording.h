@@ -2,6 +2,7 @@
 // What the client device tells the frame debugger while it queues commands.
 // The frame debugger sits above the device and installs itself; while it is
 // off (or outside the game's rendering) the device only tests the two flags.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/FrameDebuggerEventType.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
 
@@ -47,14 +48,13 @@ protected:
 };
 
 // Null until the frame debugger installs itself.
-FrameDebuggerRecording* GetFrameDebuggerRecording();
-void SetFrameDebuggerRecording(FrameDebuggerRecording* recording);
+extern HookSlot<FrameDebuggerRecording*> gFrameDebuggerRecordingHook;
 
 // The device's test before a command of an event kind: records the event and
 // answers whether the command runs.
 inline bool FrameDebuggerAllowsEvent(int eventType, int vertexCount, int indexCount)
 {
-    FrameDebuggerRecording* recording = GetFrameDebuggerRecording();
+    FrameDebuggerRecording* const recording = gFrameDebuggerRecordingHook.Get();
     if (recording == nullptr || !recording->IsRecording())
         return true;
     recording->AddNewEvent(eventType);
@@ -66,7 +66,7 @@ inline bool FrameDebuggerAllowsEvent(int eventType, int vertexCount, int indexCo
 // its end): adds its counts and answers whether it runs.
 inline bool FrameDebuggerAllowsContinuation(int vertexCount, int indexCount)
 {
-    FrameDebuggerRecording* recording = GetFrameDebuggerRecording();
+    FrameDebuggerRecording* const recording = gFrameDebuggerRecordingHook.Get();
     if (recording == nullptr || !recording->IsRecording())
         return true;
     recording->UpdateLastEvent(vertexCount, indexCount);
@@ -76,6 +76,6 @@ inline bool FrameDebuggerAllowsContinuation(int vertexCount, int indexCount)
 // The recording while it is on, else null.
 inline FrameDebuggerRecording* ActiveFrameDebuggerRecording()
 {
-    FrameDebuggerRecording* recording = GetFrameDebuggerRecording();
+    FrameDebuggerRecording* const recording = gFrameDebuggerRecordingHook.Get();
     return recording != nullptr && recording->IsRecording() ? recording : nullptr;
 }

@@ -1267,14 +1267,14 @@ void GfxDeviceClient::SynchronizeStats()
 
 void GfxDeviceClient::BeginProfileEvent(const char* name)
 {
-    if (FrameDebuggerRecording* recording = GetFrameDebuggerRecording())
+    if (FrameDebuggerRecording* const recording = gFrameDebuggerRecordingHook.Get())
         recording->BeginProfilerEvent(name);
     StreamOrRun<kGfxCmd_BeginProfileEvent>(name);
 }
 
 void GfxDeviceClient::EndProfileEvent()
 {
-    if (FrameDebuggerRecording* recording = GetFrameDebuggerRecording())
+    if (FrameDebuggerRecording* const recording = gFrameDebuggerRecordingHook.Get())
         recording->EndProfilerEvent();
     StreamOrRun<kGfxCmd_EndProfileEvent>();
 }

@@ -84,8 +84,9 @@ SUITE(BillboardRendererTests)
         BuiltinShaderParamValues values;
         values.SetVectorParam(kShaderVecNorvoBillboardCameraParams, Vector4f(9, 9, 9, 9));
         Seen seen = {BillboardBatchManager::Get().GetFaceCameraPositionKeyword(), &keywords, &values, false, Vector4f()};
-        REQUIRE CHECK(gCameraRenderingHooks.Get().renderWithBillboardShaderProps != nullptr);
-        gCameraRenderingHooks.Get().renderWithBillboardShaderProps(
+        const auto renderWithBillboardShaderProps = gCameraRenderingHooks.Get().renderWithBillboardShaderProps;
+        REQUIRE CHECK(renderWithBillboardShaderProps != nullptr);
+        renderWithBillboardShaderProps(
             keywords, values, true, Matrix4x4f::identity, Vector3f(1, 2, 3),
             [](void* user) {
                 Seen& inside = *static_cast<Seen*>(user);

@@ -19,8 +19,7 @@ namespace
     // components, read by the manager only.
     struct SelectionFixture : TestFixtureBase
     {
-        SelectionFixture() : manager(kMemTempAlloc) { SetTimeSinceStartupSourceForTests(&TestClock); }
-        ~SelectionFixture() override { SetTimeSinceStartupSourceForTests(nullptr); }
+        SelectionFixture() : manager(kMemTempAlloc) {}
 
         LODGroup* NewGroup(std::vector<float> heights, std::vector<float> widths = {},
                            LODGroup::LODFadeMode mode = LODGroup::kFadeModeNone, bool animate = false)
@@ -68,6 +67,7 @@ namespace
         }
 
         LODGroupManager manager;
+        ScopedHook<TimeSinceStartupSource> clock{gTimeSinceStartupSourceHook, &TestClock};
     };
 
     void CheckFade(const LODDataArray& data, unsigned record, int mask, float fade)

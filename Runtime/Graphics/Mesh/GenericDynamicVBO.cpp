@@ -39,7 +39,7 @@ namespace
 
     struct InstallNullDeviceDynamicVBO
     {
-        InstallNullDeviceDynamicVBO() { SetNullDeviceDynamicVBOCreator(&CreateNullDeviceDynamicVBO); }
+        InstallNullDeviceDynamicVBO() { gNullDeviceDynamicVBOHook.Install(&CreateNullDeviceDynamicVBO); }
     } gInstallNullDeviceDynamicVBO;
 }
 

@@ -19,11 +19,12 @@ namespace
     // only class 23 itself takes the filter's; every kind of mesh emitter does.
     const ClassIDType kMeshRendererClassID = ClassIDType(23);
     const ClassIDType kMeshParticleEmitterClassID = ClassIDType(87);
-    MeshFilter::MeshHandOff gRendererMeshHandOff = nullptr;
-    MeshFilter::MeshHandOff gEmitterMeshHandOff = nullptr;
     // How the stored tree marks the mesh reference.
     const TransferMetaFlags kMeshReferenceMetaFlags = TransferMetaFlags(0x800);
 }
+
+constinit HookSlot<MeshFilter::MeshHandOff> gRendererMeshHandOffHook;
+constinit HookSlot<MeshFilter::MeshHandOff> gEmitterMeshHandOffHook;
 
 void MeshFilter::RegisterClass()
 {
@@ -54,36 +55,16 @@ void MeshFilter::PassMeshOn(bool onlyWhenDifferent)
     if (gameObject == nullptr)
         return;
     const int meshInstanceID = m_Mesh.GetInstanceID();
-    if (gRendererMeshHandOff != nullptr)
+    if (const MeshHandOff toRenderer = gRendererMeshHandOffHook.Get())
     {
         if (Norvo::Component* renderer = gameObject->QueryComponentExactTypeImplementation(kMeshRendererClassID))
-            gRendererMeshHandOff(*renderer, meshInstanceID, onlyWhenDifferent);
+            toRenderer(*renderer, meshInstanceID, onlyWhenDifferent);
     }
-    if (gEmitterMeshHandOff != nullptr)
+    if (const MeshHandOff toEmitter = gEmitterMeshHandOffHook.Get())
     {
         if (Norvo::Component* emitter = gameObject->QueryComponentImplementation(kMeshParticleEmitterClassID))
-            gEmitterMeshHandOff(*emitter, meshInstanceID, onlyWhenDifferent);
+            toEmitter(*emitter, meshInstanceID, onlyWhenDifferent);
     }
-}
-
-void MeshFilter::SetRendererMeshHandOff(MeshHandOff handOff)
-{
-    gRendererMeshHandOff = handOff;
-}
-
-void MeshFilter::SetEmitterMeshHandOff(MeshHandOff handOff)
-{
-    gEmitterMeshHandOff = handOff;
-}
-
-MeshFilter::MeshHandOff MeshFilter::GetRendererMeshHandOff()
-{
-    return gRendererMeshHandOff;
-}
-
-MeshFilter::MeshHandOff MeshFilter::GetEmitterMeshHandOff()
-{
-    return gEmitterMeshHandOff;
 }
 
 void MeshFilter::SetSharedMesh(PPtr<Object> mesh)

@@ -4,6 +4,7 @@
 // object's private mesh on request.
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Hook.h"
 
 class Mesh;
 
@@ -32,17 +33,16 @@ public:
     // component takes the filter's mesh. A receiver whose layer installed
     // nothing is handed nothing.
     typedef void (*MeshHandOff)(Norvo::Component& receiver, int meshInstanceID, bool onlyWhenDifferent);
-    // The mesh renderer, of exactly class 23.
-    static void SetRendererMeshHandOff(MeshHandOff handOff);
-    // The legacy mesh particle emitter, class 87 or derived.
-    static void SetEmitterMeshHandOff(MeshHandOff handOff);
-    static MeshHandOff GetRendererMeshHandOff();
-    static MeshHandOff GetEmitterMeshHandOff();
 
 private:
     void PassMeshOn(bool onlyWhenDifferent);
 
     PPtr<Mesh> m_Mesh;
 };
+
+// The mesh renderer, of exactly class 23.
+extern HookSlot<MeshFilter::MeshHandOff> gRendererMeshHandOffHook;
+// The legacy mesh particle emitter, class 87 or derived.
+extern HookSlot<MeshFilter::MeshHandOff> gEmitterMeshHandOffHook;
 
 void RegisterClass_MeshFilter();

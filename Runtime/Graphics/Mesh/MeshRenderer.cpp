@@ -104,16 +104,16 @@ void MeshRenderer::InitializeClass()
     Norvo::GameObject::RegisterMessageHandler(kClassID, kDidModifyBounds, &OnDidModifyMeshBounds, 0);
     Norvo::GameObject::RegisterMessageHandler(kClassID, kDidModifyMesh, &OnDidModifyMesh, 0);
     Norvo::GameObject::RegisterMessageHandler(kClassID, kDidDeleteMesh, &OnDidDeleteMesh, Mesh::kClassID);
-    MeshFilter::SetRendererMeshHandOff(&TakeMeshFromFilter);
-    SetBatchRendererInfoFunc(&ReadBatchRendererInfo);
+    gRendererMeshHandOffHook.Install(&TakeMeshFromFilter);
+    gBatchRendererInfoHook.Install(&ReadBatchRendererInfo);
     SetBatchConvertRenderersFunc(kRendererMesh, &MeshRenderer::BatchConvertRenderers);
 }
 
 void MeshRenderer::CleanupClass()
 {
     SetBatchConvertRenderersFunc(kRendererMesh, nullptr);
-    SetBatchRendererInfoFunc(nullptr);
-    MeshFilter::SetRendererMeshHandOff(nullptr);
+    gBatchRendererInfoHook.Install(nullptr);
+    gRendererMeshHandOffHook.Install(nullptr);
 }
 
 void MeshRenderer::AwakeFromLoad(AwakeFromLoadMode mode)

@@ -470,10 +470,10 @@ SUITE(MeshSkinningDeformTests)
         info.boneCount = 0;
         info.blendShapeWeights = &weight;
         info.blendShapeWeightCount = 1;
-        ApplyBlendShapesFunc previous = GetApplyBlendShapesFunction();
-        SetApplyBlendShapesFunction(&Hook::Apply);
-        DeformSkinnedMesh(info);
-        SetApplyBlendShapesFunction(previous);
+        {
+            ScopedHook blendShapes(gApplyBlendShapesHook, &Hook::Apply);
+            DeformSkinnedMesh(info);
+        }
         for (int v = 0; v < 8; ++v)
         {
             CHECK_EQUAL(6.0F, dest[v].position[1]);
@@ -495,10 +495,10 @@ SUITE(MeshSkinningDeformTests)
         UseOneBone(3);
         info.blendShapeWeights = &weight;
         info.blendShapeWeightCount = 1;
-        ApplyBlendShapesFunc previous = GetApplyBlendShapesFunction();
-        SetApplyBlendShapesFunction(&Hook::Apply);
-        DeformSkinnedMesh(info);
-        SetApplyBlendShapesFunction(previous);
+        {
+            ScopedHook blendShapes(gApplyBlendShapesHook, &Hook::Apply);
+            DeformSkinnedMesh(info);
+        }
         for (int v = 0; v < 8; ++v)
         {
             CHECK_EQUAL(0.0F, dest[v].position[2]);  // (-2 + 2) x 4

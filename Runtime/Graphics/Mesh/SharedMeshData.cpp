@@ -91,8 +91,14 @@ const void* MeshSkinningData::GetSkinInfluence(int bonesPerVertex)
 namespace
 {
     void ReleaseMeshData(SharedMeshData* data) { data->Release(); }
-    void InstallMeshDataReleaser(void*) { SetSharedMeshDataReleaser(ReleaseMeshData); }
-    void RemoveMeshDataReleaser(void*) { SetSharedMeshDataReleaser(nullptr); }
+    void InstallMeshDataReleaser(void*)
+    {
+        gSharedMeshDataReleaserHook.Install(ReleaseMeshData);
+    }
+    void RemoveMeshDataReleaser(void*)
+    {
+        gSharedMeshDataReleaserHook.Install(nullptr);
+    }
 
     // The devices hand the data of finished mesh uploads back through this.
     RegisterRuntimeInitializeAndCleanup gMeshDataReleaser(InstallMeshDataReleaser, RemoveMeshDataReleaser);

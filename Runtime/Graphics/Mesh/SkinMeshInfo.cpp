@@ -14,9 +14,6 @@ namespace
     // Registered for the renderer's slow path; nothing here opens it.
     ProfilerInformation gMeshSkinningSlowPath("MeshSkinning.SlowPath", kGroupOther);
 
-    ApplyBlendShapesFunc gApplyBlendShapes = nullptr;
-    SkinMeshFunc gSkinMesh = &SkinMeshMathLib;
-
     void ReleaseRecord(SkinMeshInfo* info)
     {
         SyncFence(info->poseFence);
@@ -53,20 +50,8 @@ void SkinMeshInfo::Deallocate(SkinMeshInfo* info)
         ReleaseRecord(info);
 }
 
-void SetApplyBlendShapesFunction(ApplyBlendShapesFunc function)
-{
-    gApplyBlendShapes = function;
-}
-
-ApplyBlendShapesFunc GetApplyBlendShapesFunction()
-{
-    return gApplyBlendShapes;
-}
-
-void SetSkinMeshFunction(SkinMeshFunc function)
-{
-    gSkinMesh = function != nullptr ? function : &SkinMeshMathLib;
-}
+constinit HookSlot<ApplyBlendShapesFunc> gApplyBlendShapesHook;
+constinit HookSlot<SkinMeshFunc> gSkinMeshHook(&SkinMeshMathLib);
 
 void DeformSkinnedMesh(SkinMeshInfo& info)
 {
@@ -92,13 +77,13 @@ void DeformSkinnedMesh(SkinMeshInfo& info)
         uint8_t* blended = static_cast<uint8_t*>(NORVO_MALLOC_ALIGNED(kMemTempAlloc, sourceBytes > 0 ? sourceBytes : 16, 16));
         if (sourceBytes != 0)
             std::memcpy(blended, info.sourceVertices, sourceBytes);
-        if (gApplyBlendShapes != nullptr)
-            gApplyBlendShapes(info, blended);
+        if (const ApplyBlendShapesFunc applyBlendShapes = gApplyBlendShapesHook.Get())
+            applyBlendShapes(info, blended);
         if (info.boneCount > 0)
         {
             SkinMeshInfo blendedInfo = info;
             blendedInfo.sourceVertices = blended;
-            gSkinMesh(blendedInfo);
+            gSkinMeshHook.Get()(blendedInfo);
         }
         else if (sourceBytes != 0)
             std::memcpy(info.destVertices, blended, sourceBytes);
@@ -106,7 +91,7 @@ void DeformSkinnedMesh(SkinMeshInfo& info)
         return;
     }
 
-    gSkinMesh(info);
+    gSkinMeshHook.Get()(info);
 }
 
 void DeformSkinnedMeshJob(SkinMeshInfo* info)

@@ -2,6 +2,7 @@
 // One CPU deformation of a skinned mesh: blend shapes, then one, two or four
 // bones per vertex, from a source vertex stream into a destination.
 #include <cstdint>
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Graphics/Mesh/GeometryJobData.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -63,13 +64,12 @@ static_assert(sizeof(SkinMeshInfo) <= SkinMeshInfo::kHeadSize, "the bone matrice
 // the weighted blend-shape deltas. The mesh installs it; without it the buffer
 // holds the source vertices unchanged.
 typedef void (*ApplyBlendShapesFunc)(const SkinMeshInfo& info, uint8_t* buffer);
-void SetApplyBlendShapesFunction(ApplyBlendShapesFunc function);
-ApplyBlendShapesFunc GetApplyBlendShapesFunction();
+extern HookSlot<ApplyBlendShapesFunc> gApplyBlendShapesHook;
 
 // The bone step of DeformSkinnedMesh: SkinMeshMathLib unless replaced (null
-// restores it). Benchmarks run other kernels through the whole skinning pass.
+// puts it back). Benchmarks run other kernels through the whole skinning pass.
 typedef void (*SkinMeshFunc)(SkinMeshInfo& info);
-void SetSkinMeshFunction(SkinMeshFunc function);
+extern HookSlot<SkinMeshFunc> gSkinMeshHook;
 
 // Blend shapes and skinning of one record into destVertices; the caller keeps
 // the record.

@@ -112,14 +112,14 @@ void SkinnedMeshRenderer::InitializeClass()
     Norvo::GameObject::RegisterMessageHandler(kClassID, kBecameInvisible, &OnBecameInvisible, 0);
     Norvo::GameObject::RegisterMessageHandler(kClassID, kDidDeleteMesh, &OnDidDeleteMesh, Mesh::kClassID);
     Norvo::GameObject::RegisterMessageHandler(kClassID, kDidModifyMesh, &OnDidModifyMesh, 0);
-    SetApplyBlendShapesFunction(&ApplyBlendShapes);
+    gApplyBlendShapesHook.Install(&ApplyBlendShapes);
     InitializeBlendShapeAnimationBindingInterface();
 }
 
 void SkinnedMeshRenderer::CleanupClass()
 {
     CleanupBlendShapeAnimationBindingInterface();
-    SetApplyBlendShapesFunction(nullptr);
+    gApplyBlendShapesHook.Install(nullptr);
 }
 
 void SkinnedMeshRenderer::Reset()

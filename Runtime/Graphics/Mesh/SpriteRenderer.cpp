@@ -112,14 +112,14 @@ void SpriteRenderer::RegisterClass()
 void SpriteRenderer::InitializeClass()
 {
     GlobalCallbacks::Get().initializedEngineGraphics.Register(&SpriteRenderer::LoadDefaultSpriteMaterial);
-    UI::SetRectTransformSpriteQuery(&QuerySpriteRendererSprite);
+    UI::gRectTransformSpriteQueryHook.Install(&QuerySpriteRendererSprite);
     InitializeSpriteRendererAnimationBindingInterface();
 }
 
 void SpriteRenderer::CleanupClass()
 {
     CleanupSpriteRendererAnimationBindingInterface();
-    UI::SetRectTransformSpriteQuery(nullptr);
+    UI::gRectTransformSpriteQueryHook.Install(nullptr);
     GlobalCallbacks::Get().initializedEngineGraphics.Unregister(&SpriteRenderer::LoadDefaultSpriteMaterial);
     gSpriteDefaultMaterial = PPtr<Norvo::Material>();
 }

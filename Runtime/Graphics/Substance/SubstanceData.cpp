@@ -34,9 +34,9 @@ void SubstanceData::Release()
         system->NotifySubstanceDataDestroyed(this);
         system->ReleaseSubstanceHandle(m_Handle);
     }
-    else if (m_Handle != nullptr && gSubstanceEngineHooks.Get().release != nullptr)
+    else if (const auto release = gSubstanceEngineHooks.Get().release; m_Handle != nullptr && release != nullptr)
         // The system is gone (class clean-up): nothing computes any more.
-        gSubstanceEngineHooks.Get().release(m_Handle);
+        release(m_Handle);
     m_Handle = nullptr;
     if (!m_BinaryNotOwned && m_Binary != nullptr)
         NORVO_FREE(kMemSubstance, m_Binary);

@@ -369,7 +369,7 @@ SUITE(SubstanceSystemTests)
         ExpectLogMessageTriggeredByTest(LogType_Error, "Lost Material(INVALID) Error Code (4294967295)");
         ExpectLogMessageTriggeredByTest(LogType_Error, "Late Material(INVALID) Error Code (0)");
         g_ErrorContexts.clear();
-        RegisterLogToConsole(&RecordErrorContext);
+        gLogToConsoleHook.Install(&RecordErrorContext);
         GetSubstanceSystem().SubstanceThreadErrorMessage("Bad input", material->GetInstanceID(), 7);
         GetSubstanceSystem().SubstanceThreadErrorMessage("Lost", 0, 0xffffffffu);
         GetSubstanceSystem().SubstanceThreadErrorMessage("Late", goneID, 0);

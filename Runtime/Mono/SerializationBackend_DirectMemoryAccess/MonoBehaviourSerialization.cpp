@@ -86,13 +86,13 @@ namespace
     void InstallManagedSerializer(void*)
     {
         gMonoBehaviourTransferHooks.Install(&kHooks);
-        SetCachedSerializationDataDeleter(&DeleteCachedSerializationData);
+        gCachedSerializationDataDeleterHook.Install(&DeleteCachedSerializationData);
     }
 
     void RemoveManagedSerializer(void*)
     {
         gMonoBehaviourTransferHooks.Install(nullptr);
-        SetCachedSerializationDataDeleter(nullptr);
+        gCachedSerializationDataDeleterHook.Install(nullptr);
     }
 
     RegisterRuntimeInitializeAndCleanup gManagedSerializer(InstallManagedSerializer, RemoveManagedSerializer);

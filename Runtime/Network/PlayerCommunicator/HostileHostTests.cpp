@@ -34,11 +34,12 @@ namespace HostileHostTestsDetail
             PlayerConnection::Cleanup();
             PlayerConnection::Initialize(folder.Path(), false);
             ProfilerConnection::Initialize();
-            ProfilerConnection::SetMemoryReportProviders(LargeSnapshot, nullptr);
+            ProfilerConnection::MemoryReportProviders large;
+            large.snapshot = LargeSnapshot;
+            gProfilerMemoryReportHooks.Install(large);
         }
         ~HostileHostFixture()
         {
-            ProfilerConnection::SetMemoryReportProviders(nullptr, nullptr);
             ProfilerConnection::Cleanup();
             PlayerConnection::Cleanup();
         }
@@ -78,6 +79,8 @@ namespace HostileHostTestsDetail
         }
 
         testhost::DevelopmentDataFolder folder;
+        ScopedHook<ProfilerConnection::MemoryReportProviders> keepMemoryReports{gProfilerMemoryReportHooks,
+                                                                                gProfilerMemoryReportHooks.Get()};
     };
 
     // Connects that the listener never accepts, started without waiting:

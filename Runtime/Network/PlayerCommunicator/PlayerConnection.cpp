@@ -413,13 +413,13 @@ void InstallPlayerConnectionLogging(bool install)
     s_LoggingInstalled = install;
     if (install)
     {
-        s_PreviousLogHandler = GetLogEntryHandler();
-        SetLogEntryHandler(PlainLogToPlayerConnection);
+        s_PreviousLogHandler = gLogEntryHandlerHook.Get();
+        gLogEntryHandlerHook.Install(PlainLogToPlayerConnection);
         AddCleanLogEntryHandler(CleanLogToPlayerConnection);
     }
     else
     {
-        SetLogEntryHandler(s_PreviousLogHandler);
+        gLogEntryHandlerHook.Install(s_PreviousLogHandler);
         s_PreviousLogHandler = nullptr;
         RemoveCleanLogEntryHandler(CleanLogToPlayerConnection);
     }

@@ -28,7 +28,8 @@ namespace
         }
         ~InstrumentationLinkFixture()
         {
-            ProfilerConnection::SetInstrumentationProviders(ProfilerConnection::InstrumentationProviders());
+            // No request reaches the manager once it is gone.
+            gProfilerInstrumentationHooks.Install(ProfilerConnection::InstrumentationProviders());
             InstrumentationManager::DestroyInstance();
             ProfilerConnection::Cleanup();
             PlayerConnection::Cleanup();
@@ -59,6 +60,8 @@ namespace
         testhost::DevelopmentDataFolder folder;
         testhost::TcpPeer host;
         ExecutablePage page;
+        ScopedHook<ProfilerConnection::InstrumentationProviders> keepInstrumentation{
+            gProfilerInstrumentationHooks, gProfilerInstrumentationHooks.Get()};
     };
 }
 

@@ -47,7 +47,7 @@ void profiler::InstallInstrumentationConnectionProviders()
     providers.beginInstrumentFunction = BeginFunction;
     providers.endInstrumentFunction = EndFunction;
     providers.setAutoInstrumentedAssemblies = AutoInstrumented;
-    ProfilerConnection::SetInstrumentationProviders(providers);
+    gProfilerInstrumentationHooks.Install(providers);
 }
 
 void profiler::InitializeProfilerInstrumentation()
@@ -60,6 +60,6 @@ void profiler::InitializeProfilerInstrumentation()
 void profiler::CleanupProfilerInstrumentation()
 {
     RemoveMonoJitCallbacks();
-    ProfilerConnection::SetInstrumentationProviders(ProfilerConnection::InstrumentationProviders());
+    gProfilerInstrumentationHooks.Install(ProfilerConnection::InstrumentationProviders());
     InstrumentationManager::DestroyInstance();
 }

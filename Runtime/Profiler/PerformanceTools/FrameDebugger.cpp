@@ -184,7 +184,7 @@ namespace FrameDebugger
     void Initialize()
     {
         Recording().Sync(FrameDebuggerData::Get());
-        SetFrameDebuggerRecording(&Recording());
+        gFrameDebuggerRecordingHook.Install(&Recording());
         // The render manager skips its reflection-probe update while enabled.
         CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.isFrameDebuggerEnabled = IsLocalEnabled;
@@ -195,8 +195,8 @@ namespace FrameDebugger
     void Cleanup()
     {
         CleanupRemote();
-        if (GetFrameDebuggerRecording() == &Recording())
-            SetFrameDebuggerRecording(nullptr);
+        if (gFrameDebuggerRecordingHook.Get() == &Recording())
+            gFrameDebuggerRecordingHook.Install(nullptr);
     }
 
     void SetEnabled(bool enable, int hostGuid)

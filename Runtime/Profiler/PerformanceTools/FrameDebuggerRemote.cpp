@@ -15,11 +15,11 @@
 
 namespace FrameDebugger
 {
+    constinit HookSlot<MessageSender> gFrameDebuggerSenderHook;
+    constinit HookSlot<PeerCheck> gFrameDebuggerPeerCheckHook;
+
     namespace
     {
-        MessageSender gSender = nullptr;
-        PeerCheck gPeerCheck = nullptr;
-
         // Native little-endian values, no padding; strings carry a u32 length.
         class PayloadWriter
         {
@@ -85,9 +85,9 @@ namespace FrameDebugger
 
         void Send(unsigned guid, const std::vector<uint8_t>& body)
         {
-            if (gSender != nullptr)
+            if (const MessageSender send = gFrameDebuggerSenderHook.Get())
             {
-                gSender(guid, body);
+                send(guid, body);
                 return;
             }
             if (PlayerConnection::IsInitialized())
@@ -96,8 +96,8 @@ namespace FrameDebugger
 
         bool HasConnectedPeer()
         {
-            if (gPeerCheck != nullptr)
-                return gPeerCheck();
+            if (const PeerCheck hasPeer = gFrameDebuggerPeerCheckHook.Get())
+                return hasPeer();
             return PlayerConnection::IsInitialized() && PlayerConnection::Get().HasConnections();
         }
 
@@ -181,9 +181,6 @@ namespace FrameDebugger
             }
         }
     }
-
-    void SetMessageSenderForTests(MessageSender sender) { gSender = sender; }
-    void SetPeerCheckForTests(PeerCheck check) { gPeerCheck = check; }
 
     void InitializeRemote()
     {

@@ -1,6 +1,7 @@
 #pragma once
 // The host link of the frame debugger: commands in message 203, the frame
 // events, the selected event's data and refusals out in message 204.
+#include "Runtime/Core/Hook.h"
 #include <cstdint>
 #include <vector>
 
@@ -25,11 +26,10 @@ namespace FrameDebugger
     void WriteFrameEventData(const FrameDebuggerData& data, std::vector<uint8_t>& out);
     void WriteUnsupported(uint32_t version, const char* reason, std::vector<uint8_t>& out);
 
-    // Where messages 204 go; the player connection unless a test replaces it
-    // (null puts it back).
+    // Where messages 204 go; null: the player connection. Tests replace it.
     typedef void (*MessageSender)(unsigned guid, const std::vector<uint8_t>& body);
-    void SetMessageSenderForTests(MessageSender sender);
-    // Whether any host is connected; the player connection's answer unless replaced.
+    extern HookSlot<MessageSender> gFrameDebuggerSenderHook;
+    // Whether any host is connected; null: the player connection's answer.
     typedef bool (*PeerCheck)();
-    void SetPeerCheckForTests(PeerCheck check);
+    extern HookSlot<PeerCheck> gFrameDebuggerPeerCheckHook;
 }

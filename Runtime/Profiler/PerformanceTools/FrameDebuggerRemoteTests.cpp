@@ -53,14 +53,12 @@ namespace
         RemoteFixture()
         {
             FrameDebugger::ResetForTests();
-            FrameDebugger::SetMessageSenderForTests(RecordRemoteBody);
-            FrameDebugger::SetPeerCheckForTests(RemotePeerConnected);
+            FrameDebugger::gFrameDebuggerSenderHook.Install(RecordRemoteBody);
+            FrameDebugger::gFrameDebuggerPeerCheckHook.Install(RemotePeerConnected);
             gPeerConnected = true;
         }
         ~RemoteFixture()
         {
-            FrameDebugger::SetMessageSenderForTests(nullptr);
-            FrameDebugger::SetPeerCheckForTests(nullptr);
             FrameDebugger::ResetForTests();
             gRemoteSent.clear();
         }
@@ -71,6 +69,11 @@ namespace
             FrameDebugger::LeaveGameViewRendering();
         }
         FrameDebugger::FrameDebuggerData& data = FrameDebugger::FrameDebuggerData::Get();
+
+        ScopedHook<FrameDebugger::MessageSender> keepSender{FrameDebugger::gFrameDebuggerSenderHook,
+                                                            FrameDebugger::gFrameDebuggerSenderHook.Get()};
+        ScopedHook<FrameDebugger::PeerCheck> keepPeerCheck{FrameDebugger::gFrameDebuggerPeerCheckHook,
+                                                           FrameDebugger::gFrameDebuggerPeerCheckHook.Get()};
     };
 
     ExpectedBytes EmptyEventData()

@@ -30,11 +30,10 @@ namespace
         FrameDebuggerFixture()
         {
             FrameDebugger::ResetForTests();
-            FrameDebugger::SetMessageSenderForTests(RecordBody);
+            FrameDebugger::gFrameDebuggerSenderHook.Install(RecordBody);
         }
         ~FrameDebuggerFixture()
         {
-            FrameDebugger::SetMessageSenderForTests(nullptr);
             FrameDebugger::ResetForTests();
             gSentBodies.clear();
         }
@@ -55,6 +54,9 @@ namespace
         }
 
         FrameDebugger::FrameDebuggerData& data = FrameDebugger::FrameDebuggerData::Get();
+
+        ScopedHook<FrameDebugger::MessageSender> keepSender{FrameDebugger::gFrameDebuggerSenderHook,
+                                                            FrameDebugger::gFrameDebuggerSenderHook.Get()};
     };
 
     void AppendBlockInt(std::vector<uint8_t>& block, int32_t value)

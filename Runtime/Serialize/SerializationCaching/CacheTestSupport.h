@@ -79,7 +79,7 @@ namespace cachetest
         LogModeRecorder()
         {
             Modes().clear();
-            RegisterLogToConsole(Record);
+            gLogToConsoleHook.Install(Record);
         }
         ~LogModeRecorder() { UnregisterLogToConsole(Record); }
 

@@ -44,12 +44,12 @@ namespace Norvo
     {
         if (s_AllCachedMaterials == nullptr)
             s_AllCachedMaterials = NORVO_NEW(MaterialList, kMemShader)();
-        Shader::SetResetAllMaterialsCachedPasses(&Material::ResetAllMaterialsCachedPasses);
+        gResetMaterialsCachedPassesHook.Install(&Material::ResetAllMaterialsCachedPasses);
     }
 
     void Material::CleanupClass()
     {
-        Shader::SetResetAllMaterialsCachedPasses(nullptr);
+        gResetMaterialsCachedPassesHook.Install(nullptr);
         s_DefaultMaterial = nullptr;
         s_DefaultDiffuseMaterial = nullptr;
         if (s_AllCachedMaterials != nullptr)

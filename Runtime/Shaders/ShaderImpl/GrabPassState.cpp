@@ -4,41 +4,44 @@
 
 namespace
 {
-    Prismal::GrabPassServices gServices;
     Prismal::GrabPassState gState;
 
     RenderTexture* RequestTexture(int width, int height, bool hdr)
     {
-        if (gServices.getTempTexture == nullptr)
+        const auto getTempTexture = Prismal::gGrabPassHooks.Get().getTempTexture;
+        if (getTempTexture == nullptr)
             return nullptr;
-        return gServices.getTempTexture(width, height, Prismal::kGrabDepthFormat,
-                                        hdr ? Prismal::kGrabColorFormatDefaultHDR : Prismal::kGrabColorFormatDefault);
+        return getTempTexture(width, height, Prismal::kGrabDepthFormat,
+                              hdr ? Prismal::kGrabColorFormatDefaultHDR : Prismal::kGrabColorFormatDefault);
     }
 
     void Release(RenderTexture* texture)
     {
-        if (texture != nullptr && gServices.releaseTempTexture != nullptr)
-            gServices.releaseTempTexture(texture);
+        const auto releaseTempTexture = Prismal::gGrabPassHooks.Get().releaseTempTexture;
+        if (texture != nullptr && releaseTempTexture != nullptr)
+            releaseTempTexture(texture);
     }
 
     void Fill(RenderTexture* texture)
     {
-        if (texture != nullptr && gServices.fillFromCurrentTarget != nullptr)
-            gServices.fillFromCurrentTarget(texture);
+        const auto fillFromCurrentTarget = Prismal::gGrabPassHooks.Get().fillFromCurrentTarget;
+        if (texture != nullptr && fillFromCurrentTarget != nullptr)
+            fillFromCurrentTarget(texture);
     }
 }
 
 namespace Prismal
 {
-    void SetGrabPassServices(const GrabPassServices& services) { gServices = services; }
-    const GrabPassServices& GetGrabPassServices() { return gServices; }
+    constinit HookSlot<GrabPassServices> gGrabPassHooks;
+
     GrabPassState& GetGrabPassState() { return gState; }
 
     void ApplyGrabPass(FastPropertyName textureName, ShaderPassContext& context)
     {
         int width = 0, height = 0;
         bool hdr = false;
-        if (gServices.getGrabTarget == nullptr || !gServices.getGrabTarget(width, height, hdr))
+        const auto getGrabTarget = gGrabPassHooks.Get().getGrabTarget;
+        if (getGrabTarget == nullptr || !getGrabTarget(width, height, hdr))
             return;
 
         RenderTexture* texture = nullptr;
@@ -69,8 +72,9 @@ namespace Prismal
                 Fill(texture);
             }
         }
-        if (texture != nullptr && gServices.setGlobalTexture != nullptr)
-            gServices.setGlobalTexture(texture, published, context);
+        const auto setGlobalTexture = gGrabPassHooks.Get().setGlobalTexture;
+        if (texture != nullptr && setGlobalTexture != nullptr)
+            setGlobalTexture(texture, published, context);
     }
 
     void ClearGrabPassFrameState()

@@ -3,6 +3,7 @@
 // every unnamed grab, and one texture per name filled once per camera.
 // Cameras, temporary textures and pixel copies belong to the render loops;
 // they install their operations here.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -21,8 +22,7 @@ namespace Prismal
         void (*fillFromCurrentTarget)(RenderTexture* texture) = nullptr;
         void (*setGlobalTexture)(RenderTexture* texture, FastPropertyName name, ShaderPassContext& context) = nullptr;
     };
-    void SetGrabPassServices(const GrabPassServices& services);
-    const GrabPassServices& GetGrabPassServices();
+    extern HookSlot<GrabPassServices> gGrabPassHooks;
 
     enum { kGrabDepthFormat = 2, kGrabColorFormatDefault = 7, kGrabColorFormatDefaultHDR = 9 };
 

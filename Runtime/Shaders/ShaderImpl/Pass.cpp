@@ -20,7 +20,6 @@
 namespace
 {
     std::atomic<uint64_t> gNextPassSerial{1};
-    int (*gShaderInstanceIDGetter)(const Shader*) = nullptr;
 
     bool FindTagValue(const std::map<int, int>& tags, const char* tagName, std::string& value)
     {
@@ -48,7 +47,7 @@ namespace Prismal
     };
     const int32_t kPassLightModeToRenderPath[kPassTypeCount] = {5, 0, 1, 1, 2, 2, 3, 3, 5, 5, 4, 5};
 
-    void SetShaderInstanceIDGetter(int (*getter)(const Shader*)) { gShaderInstanceIDGetter = getter; }
+    constinit HookSlot<ShaderInstanceIDGetter> gShaderInstanceIDHook;
 
     Pass::Pass(PassType kind) : m_Kind(kind), m_Serial(gNextPassSerial.fetch_add(1)) {}
 
@@ -71,7 +70,8 @@ namespace Prismal
     const ChannelAssigns* Pass::ApplyPass(uint32_t stateKey, const ShaderPropertySheet* props, ShaderPassContext& context,
                                           Shader* shader, int subShaderIndex)
     {
-        const int instanceID = shader != nullptr && gShaderInstanceIDGetter != nullptr ? gShaderInstanceIDGetter(shader) : 0;
+        const ShaderInstanceIDGetter instanceIDOf = gShaderInstanceIDHook.Get();
+        const int instanceID = shader != nullptr && instanceIDOf != nullptr ? instanceIDOf(shader) : 0;
         GetGfxDevice()->SetNextShaderInfo(instanceID, subShaderIndex);
         switch (m_Kind)
         {

@@ -2,6 +2,7 @@
 // One pass of a sub-shader: a normal pass with its render state, a use pass
 // (stands for another shader's pass, draws nothing) or a grab pass. Shared
 // between sub-shaders by a plain reference count.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Shaders/PropertyNamesSet.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderState.h"
@@ -23,7 +24,8 @@ namespace Prismal
     struct ParserGrabPass;
 
     // The instance ID a shader reports to the device; the shader asset installs it.
-    void SetShaderInstanceIDGetter(int (*getter)(const Shader* shader));
+    typedef int (*ShaderInstanceIDGetter)(const Shader* shader);
+    extern HookSlot<ShaderInstanceIDGetter> gShaderInstanceIDHook;
 
     class Pass
     {

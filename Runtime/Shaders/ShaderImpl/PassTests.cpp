@@ -55,7 +55,7 @@ namespace
 
     struct GrabFixture
     {
-        GrabFixture() : scope(&device), saved(GetGrabPassServices())
+        GrabFixture() : scope(&device)
         {
             GrabLog::calls.clear();
             GrabLog::nextTexture = 0;
@@ -65,13 +65,9 @@ namespace
             services.releaseTempTexture = &GrabLog::ReleaseTexture;
             services.fillFromCurrentTarget = &GrabLog::Fill;
             services.setGlobalTexture = &GrabLog::Publish;
-            SetGrabPassServices(services);
+            gGrabPassHooks.Install(services);
         }
-        ~GrabFixture()
-        {
-            ClearGrabPassFrameState();
-            SetGrabPassServices(saved);
-        }
+        ~GrabFixture() { ClearGrabPassFrameState(); }
         Pass* Grab(const char* name)
         {
             Pass* pass = NORVO_NEW(Pass, kMemShader)(Pass::kPassGrab);
@@ -85,7 +81,7 @@ namespace
         }
         GfxDeviceRecording device;
         ScopedGfxDeviceForTests scope;
-        GrabPassServices saved;
+        ScopedHook<GrabPassServices> keepServices{gGrabPassHooks, gGrabPassHooks.Get()};
         ShaderPassContext context;
     };
 }

@@ -78,7 +78,7 @@ SUITE(ShaderErrorsTests)
 
         std::vector<LoggedEntry> logged;
         gLogged = &logged;
-        RegisterLogToConsole(RecordLog);
+        gLogToConsoleHook.Install(RecordLog);
         // Both modes carry the plain-log bit, which the console classifies by.
         ExpectLogMessageTriggeredByTest(LogType_Log, "Shader error in 'S': in include at Inc.cginc(4)");
         ExpectLogMessageTriggeredByTest(LogType_Log, "Shader error in 'S': msg at line 7");

@@ -184,7 +184,8 @@ namespace Prismal
 
     void ShaderState::UseDefaultShaderPrograms(SubProgram* out[kShaderTypeCount]) const
     {
-        Program* const* defaults = gShaderStateFailureHooks.Get().getDefaultShaderPrograms != nullptr ? gShaderStateFailureHooks.Get().getDefaultShaderPrograms() : nullptr;
+        const auto getDefaultShaderPrograms = gShaderStateFailureHooks.Get().getDefaultShaderPrograms;
+        Program* const* defaults = getDefaultShaderPrograms != nullptr ? getDefaultShaderPrograms() : nullptr;
         for (int stage = 0; stage < kShaderTypeCount; ++stage)
         {
             out[stage] = nullptr;
@@ -262,11 +263,11 @@ namespace Prismal
         UseDefaultShaderPrograms(out);
         if (variantsMarked)
         {
-            if (gShaderStateFailureHooks.Get().markShaderStateNotSupported != nullptr)
-                gShaderStateFailureHooks.Get().markShaderStateNotSupported(shader);
+            if (const auto markShaderStateNotSupported = gShaderStateFailureHooks.Get().markShaderStateNotSupported)
+                markShaderStateNotSupported(shader);
         }
-        else if (gShaderStateFailureHooks.Get().markShaderHasErrors != nullptr)
-            gShaderStateFailureHooks.Get().markShaderHasErrors(shader);
+        else if (const auto markShaderHasErrors = gShaderStateFailureHooks.Get().markShaderHasErrors)
+            markShaderHasErrors(shader);
     }
 
     namespace

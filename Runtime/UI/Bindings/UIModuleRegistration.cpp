@@ -23,7 +23,7 @@ void RegisterModuleICalls_UI()
     ExportUICanvasBindings();
     ExportRectTransformUtilBindings();
     // The canvas manager reaches the script side only through this hook.
-    UI::SetWillRenderCanvasesScriptCall(&UI::SendWillRenderCanvases);
+    UI::gWillRenderCanvasesScriptHook.Install(&UI::SendWillRenderCanvases);
 }
 
 void InitializeModule_UI() {}

@@ -92,7 +92,6 @@ namespace
     {
         OculusFixture() : previousDevice(GetIVRDevice()), wasPlaying(IsWorldPlaying())
         {
-            SetPluginExecutableFinder(&FindRunTimeStandIns);
             library = dlopen(TestDataPaths::OVRPlugin().c_str(), RTLD_NOW);
             stub_ResetFunc reset = library != nullptr ? (stub_ResetFunc)dlsym(library, "stub_Reset") : nullptr;
             stub_StateFunc state = library != nullptr ? (stub_StateFunc)dlsym(library, "stub_State") : nullptr;
@@ -111,11 +110,12 @@ namespace
             }
             SetIsWorldPlaying(true);
             g_Recreations.clear();
-            VRDevice::SetRecreateDeviceFunction([](VRDeviceType type) { g_Recreations.push_back(type); });
+            VRDeviceRecreateHooks recorded = gVRDeviceRecreateHooks.Get();
+            recorded.device = [](VRDeviceType type) { g_Recreations.push_back(type); };
+            gVRDeviceRecreateHooks.Install(recorded);
         }
         ~OculusFixture() override
         {
-            VRDevice::SetRecreateDeviceFunction(nullptr);
             SetIsWorldPlaying(wasPlaying);
             if (settings != nullptr)
             {
@@ -123,7 +123,6 @@ namespace
                 settings->runInBackground = savedRunInBackground;
             }
             SetIVRDevice(previousDevice);
-            SetPluginExecutableFinder(nullptr);
             if (library != nullptr)
                 dlclose(library);
         }
@@ -146,6 +145,8 @@ namespace
 
         IVRDevice* previousDevice;
         bool wasPlaying;
+        ScopedHook<PluginExecutableFinder> finder{gPluginExecutableFinderHook, &FindRunTimeStandIns};
+        ScopedHook<VRDeviceRecreateHooks> keepRecreate{gVRDeviceRecreateHooks, gVRDeviceRecreateHooks.Get()};
         void* library = nullptr;
         OVRPluginStubState* stub = nullptr;
         PlayerSettings* settings = nullptr;

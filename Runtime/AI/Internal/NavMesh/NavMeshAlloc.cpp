@@ -39,6 +39,12 @@ void dtAllocSetCustom(dtAllocFunc allocFunc, dtFreeFunc freeFunc, dtAllocFunc al
     sReallocFunc = reallocFunc;
 }
 
+bool dtAllocIsCustom()
+{
+    return sAllocFunc != nullptr || sFreeFunc != nullptr || sAllocTempFunc != nullptr || sFreeTempFunc != nullptr ||
+           sReallocFunc != nullptr;
+}
+
 void* dtAlloc(int size)
 {
     if (size < 0)

@@ -11,6 +11,8 @@ typedef void* (*dtReallocFunc)(void* memory, int size);
 // Null hooks fall back to the defaults.
 void dtAllocSetCustom(dtAllocFunc allocFunc, dtFreeFunc freeFunc, dtAllocFunc allocTempFunc, dtFreeFunc freeTempFunc,
                       dtReallocFunc reallocFunc);
+// Whether an allocation hook is installed in place of the defaults.
+bool dtAllocIsCustom();
 
 void* dtAlloc(int size);
 void* dtRealloc(void* memory, int size);

@@ -303,12 +303,14 @@ SUITE(NavMeshGeometryTests)
                          [](int size) { ++temps; return std::malloc((size_t)size); },
                          [](void* p) { ++frees; std::free(p); },
                          [](void* p, int size) { ++reallocs; return std::realloc(p, (size_t)size); });
+        CHECK(dtAllocIsCustom());
         void* block = dtAlloc(16);
         block = dtRealloc(block, 64);
         dtFree(block);
         dtFreeTemp(dtAllocTemp(8));
         dtFree(nullptr);
         dtAllocSetCustom(nullptr, nullptr, nullptr, nullptr, nullptr);
+        CHECK(!dtAllocIsCustom());
         CHECK_EQUAL(1, allocs);
         CHECK_EQUAL(1, reallocs);
         CHECK_EQUAL(1, temps);
