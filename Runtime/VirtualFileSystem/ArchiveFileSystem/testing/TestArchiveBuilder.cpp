@@ -231,6 +231,20 @@ namespace TestArchive
         return encoded;
     }
 
+    void Builder::RecordBlocks(const EncodedBlocks& encoded, uint64_t dataOffset, Layout* layout) const
+    {
+        layout->dataOffset = dataOffset;
+        layout->blocks = encoded.blocks;
+        uint64_t offset = dataOffset;
+        for (const Block& block : encoded.blocks)
+        {
+            layout->blockOffsets.push_back(offset);
+            offset += block.compressedSize;
+        }
+        layout->nodes = m_Nodes;
+        layout->dataStream = m_Data;
+    }
+
     Bytes Builder::BuildCurrent(const CurrentOptions& options, Layout* layout) const
     {
         EncodedBlocks encoded = EncodeBlocks();
@@ -301,16 +315,7 @@ namespace TestArchive
             layout->blobOffset = blobOffset;
             layout->blobStoredSize = storedBlob.size();
             layout->blobSize = blob.size();
-            layout->dataOffset = dataOffset;
-            layout->blocks = encoded.blocks;
-            uint64_t offset = dataOffset;
-            for (const Block& block : encoded.blocks)
-            {
-                layout->blockOffsets.push_back(offset);
-                offset += block.compressedSize;
-            }
-            layout->nodes = m_Nodes;
-            layout->dataStream = m_Data;
+            RecordBlocks(encoded, dataOffset, layout);
         }
         return archive;
     }
@@ -453,16 +458,7 @@ namespace TestArchive
             *layout = Layout();
             layout->fileSize = archive.size();
             layout->legacyHeaderOffset = legacyHeaderOffset;
-            layout->dataOffset = dataOffset;
-            layout->blocks = encoded.blocks;
-            uint64_t offset = dataOffset;
-            for (const Block& block : encoded.blocks)
-            {
-                layout->blockOffsets.push_back(offset);
-                offset += block.compressedSize;
-            }
-            layout->nodes = m_Nodes;
-            layout->dataStream = m_Data;
+            RecordBlocks(encoded, dataOffset, layout);
         }
         return archive;
     }

@@ -168,6 +168,8 @@ namespace TestArchive
             Bytes data;
         };
         EncodedBlocks EncodeBlocks() const;
+        // Where each encoded block starts in the archive, with the nodes and the stream they hold.
+        void RecordBlocks(const EncodedBlocks& encoded, uint64_t dataOffset, Layout* layout) const;
         Bytes BuildLegacy(bool web, const LegacyOptions& options, Layout* layout) const;
 
         Bytes m_Data;
