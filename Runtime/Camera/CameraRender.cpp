@@ -288,12 +288,12 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraRenderingParams
     }
     device->SetProjectionMatrix(params.projection);
     device->SetViewMatrix(params.worldToCamera);
-    if (gCameraRenderingHooks.Get().setBillboardShaderProps != nullptr)
+    if (const auto setBillboardShaderProps = gCameraRenderingHooks.Get().setBillboardShaderProps)
     {
         const QualitySettings* quality = GetQualitySettingsPtr();
         const bool faceCameraPosition = quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition;
-        gCameraRenderingHooks.Get().setBillboardShaderProps(context.keywords, device->GetBuiltinParamValues(), faceCameraPosition,
-                                                          params.worldToCamera, params.position);
+        setBillboardShaderProps(context.keywords, device->GetBuiltinParamValues(), faceCameraPosition,
+                                params.worldToCamera, params.position);
     }
     SetCameraShaderProps(context, params);
 }

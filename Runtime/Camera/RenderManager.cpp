@@ -346,12 +346,13 @@ void RenderManager::InvokeOnRenderObjectCallbacks()
     // in the real list and waits for the next invocation.
     RenderObjectCallbacks pending;
     pending.swap(m_OnRenderObjectCallbacks);
+    const RenderObjectInvoker invoke = gRenderObjectInvokerHook.Get();
     while (!pending.empty())
     {
         ListNode<MonoBehaviour>& node = *pending.begin();
         node.RemoveFromList();
         m_OnRenderObjectCallbacks.push_back(node);
-        gRenderObjectInvokerHook.Get()(*node.GetData());
+        invoke(*node.GetData());
     }
 }
 

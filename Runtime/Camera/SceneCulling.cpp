@@ -141,10 +141,11 @@ namespace
         if (data.output->useOcclusion && data.occlusionBuffer != nullptr)
         {
             ProcessIndexListIsNodeVisibleStep1(parameters, lists.nodes, begin, end, slice);
-            CullDynamicObjectsUmbra(lists.bounds, data.occlusionBuffer, slice);
             // The occlusion kit keeps no depth and passes every box, the
-            // ones out of view too: the view's planes still cull.
+            // ones out of view too: the view's planes still cull, first, so
+            // the kit tests only the boxes in view.
             CullObjectsWithoutUmbra(parameters, lists.bounds, slice);
+            CullDynamicObjectsUmbra(lists.bounds, data.occlusionBuffer, slice);
             ProcessIndexListIsNodeVisibleStep2(parameters, lists.nodes, lists.bounds, slice);
         }
         else
