@@ -19,7 +19,11 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite BillboardSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("BillboardRenderer"), line}; }
+    constexpr char kBillboardRendererUnit[] = NORVO_BINDINGS_UNIT("BillboardRenderer");
+    BindingSite BillboardSite(int line)
+    {
+        return BindingSite{kBillboardRendererUnit, line};
+    }
 
     BillboardAsset& BillboardAssetOrRaise(MonoObject* self) { return InstanceOrRaise<BillboardAsset>(self); }
 
@@ -135,7 +139,6 @@ namespace
 
 void ExportBillboardRendererBindings()
 {
-    constexpr char kBillboardRendererUnit[] = NORVO_BINDINGS_UNIT("BillboardRenderer");
     const ICallEntry calls[] = {
         NORVO_ICALL_OF_AT("NorvoEngine.BillboardAsset::get_width", kBillboardRendererUnit,
                           Get<&BillboardAsset::GetWidth>),

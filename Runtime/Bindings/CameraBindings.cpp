@@ -42,7 +42,11 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite CameraBindingSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("NorvoEngineCamera"), line}; }
+    constexpr char kCameraUnit[] = NORVO_BINDINGS_UNIT("NorvoEngineCamera");
+    BindingSite CameraBindingSite(int line)
+    {
+        return BindingSite{kCameraUnit, line};
+    }
 
     Camera& CameraOf(MonoObject* self) { return InstanceOrRaise<Camera>(self); }
 
@@ -399,7 +403,6 @@ namespace
 
 void ExportNorvoEngineCameraBindings()
 {
-    constexpr char kCameraUnit[] = NORVO_BINDINGS_UNIT("NorvoEngineCamera");
     const ICallEntry calls[] = {
         NORVO_ICALL_OF_AT("NorvoEngine.Camera::get_fieldOfView", kCameraUnit, Get<&Camera::GetFov>),
         NORVO_ICALL_OF_AT("NorvoEngine.Camera::set_fieldOfView", kCameraUnit, Set<&Camera::SetFov>),

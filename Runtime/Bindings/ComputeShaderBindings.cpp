@@ -19,7 +19,11 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite ComputeSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("NorvoEngineComputeShader"), line}; }
+    constexpr char kComputeShaderUnit[] = NORVO_BINDINGS_UNIT("NorvoEngineComputeShader");
+    BindingSite ComputeSite(int line)
+    {
+        return BindingSite{kComputeShaderUnit, line};
+    }
 
     // Larger buffers are refused: the script API sizes them in ints.
     constexpr int64_t kMaxComputeBufferBytes = INT32_MAX;
@@ -175,7 +179,6 @@ namespace
         ComputeBuffer::CopyCount(IntPtrFieldOf<ComputeBuffer>(source), IntPtrFieldOf<ComputeBuffer>(destination), unsigned(destinationOffset));
     }
 
-    constexpr char kComputeShaderUnit[] = NORVO_BINDINGS_UNIT("NorvoEngineComputeShader");
     const ICallEntry s_NorvoEngineComputeShader_Icalls[] = {
         NORVO_ICALL("NorvoEngine.ComputeShader::FindKernel", ComputeShader_CUSTOM_FindKernel),
         NORVO_ICALL("NorvoEngine.ComputeShader::SetFloat", ComputeShader_CUSTOM_SetFloat),

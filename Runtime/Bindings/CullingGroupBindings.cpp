@@ -18,7 +18,11 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite CullingGroupSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("CullingGroup"), line}; }
+    constexpr char kCullingGroupUnit[] = NORVO_BINDINGS_UNIT("CullingGroup");
+    BindingSite CullingGroupSite(int line)
+    {
+        return BindingSite{kCullingGroupUnit, line};
+    }
 
     void ReleaseScriptCullingGroup(CullingGroup* group)
     {
@@ -62,9 +66,10 @@ namespace
     // From the finalizer thread: reported at once, released on the main thread.
     void CullingGroup_CUSTOM_FinalizerFailure(MonoObject* self)
     {
-        DebugStringToFile("Culling group was not disposed. You have to call Dispose explicitly from the main thread. This will likely "
+        DebugStringToFile("Culling group was not disposed. You have to call Dispose explicitly from the main thread. "
+                          "This will likely "
                           "result in a crash.",
-                          0, NORVO_BINDINGS_UNIT("CullingGroup"), __LINE__, kLogModeError);
+                          0, kCullingGroupUnit, __LINE__, kLogModeError);
         CullingGroup* group = TakeIntPtrField<CullingGroup>(self);
         if (group == nullptr)
             return;
@@ -141,7 +146,6 @@ namespace
 
 void ExportCullingGroupBindings()
 {
-    constexpr char kCullingGroupUnit[] = NORVO_BINDINGS_UNIT("CullingGroup");
     const ICallEntry calls[] = {
         NORVO_ICALL("NorvoEngine.CullingGroup::Init", CullingGroup_CUSTOM_Init),
         NORVO_ICALL("NorvoEngine.CullingGroup::Dispose", CullingGroup_CUSTOM_Dispose),

@@ -19,7 +19,11 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite GUIElementSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("GUIElement"), line}; }
+    constexpr char kGUIElementUnit[] = NORVO_BINDINGS_UNIT("GUIElement");
+    BindingSite GUIElementSite(int line)
+    {
+        return BindingSite{kGUIElementUnit, line};
+    }
 
     void RectOffset_CUSTOM_Init(MonoObject* self)
     {
@@ -142,7 +146,6 @@ namespace
         return Scripting::ScriptingWrapperFor(layer.HitTest(Vector2f(screenPosition->x, screenPosition->y)));
     }
 
-    constexpr char kGUIElementUnit[] = NORVO_BINDINGS_UNIT("GUIElement");
     const ICallEntry s_GUIElement_Icalls[] = {
         NORVO_ICALL("NorvoEngine.GUIElement::INTERNAL_CALL_HitTest", GUIElement_CUSTOM_INTERNAL_CALL_HitTest),
         NORVO_ICALL("NorvoEngine.GUIElement::INTERNAL_CALL_GetScreenRect",

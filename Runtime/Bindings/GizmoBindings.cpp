@@ -15,7 +15,10 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite GizmoSite(int line) { return BindingSite{"artifacts/generated/common/runtime/GizmoBindings.gen", line}; }
+    BindingSite GizmoSite(int line)
+    {
+        return BindingSite{NORVO_BINDINGS_UNIT("Gizmo"), line};
+    }
 
     void Gizmos_CUSTOM_INTERNAL_CALL_DrawLine(const Vector3f*, const Vector3f*)
     {

@@ -22,7 +22,11 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite LODSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("LOD"), line}; }
+    constexpr char kLODUnit[] = NORVO_BINDINGS_UNIT("LOD");
+    BindingSite LODSite(int line)
+    {
+        return BindingSite{kLODUnit, line};
+    }
 
     const int kLODBindingsMaxLODs = 8;
 
@@ -85,7 +89,7 @@ namespace
             char message[128];
             std::snprintf(message, sizeof(message), "SetLODs: Attempting to set more then the maximum number of LODS (%i) clamping",
                           kLODBindingsMaxLODs);
-            DebugStringToFile(message, 0, NORVO_BINDINGS_UNIT("LOD"), __LINE__, kLogModeWarning);
+            DebugStringToFile(message, 0, kLODUnit, __LINE__, kLogModeWarning);
             count = uint32_t(kLODBindingsMaxLODs);
         }
         std::vector<LODGroup::LOD> levels(count);
@@ -98,8 +102,9 @@ namespace
             if (level.screenRelativeHeight != level.screenRelativeHeight ||
                 (i > 0 && level.screenRelativeHeight >= levels[i - 1].screenRelativeHeight))
             {
-                DebugStringToFile("SetLODs: Attempting to set LOD where the screen relative size is greater then or equal to a higher detail LOD level.",
-                                  0, NORVO_BINDINGS_UNIT("LOD"), __LINE__, kLogModeError);
+                DebugStringToFile("SetLODs: Attempting to set LOD where the screen relative size is greater then or "
+                                  "equal to a higher detail LOD level.",
+                                  0, kLODUnit, __LINE__, kLogModeError);
                 return;
             }
             level.fadeTransitionWidth = ClampLODUnit(element->fadeTransitionWidth);
@@ -134,7 +139,6 @@ namespace
 
 void ExportLODBindings()
 {
-    constexpr char kLODUnit[] = NORVO_BINDINGS_UNIT("LOD");
     const ICallEntry calls[] = {
         NORVO_ICALL_OF_AT("NorvoEngine.LODGroup::INTERNAL_get_localReferencePoint", kLODUnit,
                           Get<&LODGroup::GetLocalReferencePoint>),

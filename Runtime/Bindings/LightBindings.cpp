@@ -25,7 +25,11 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite LightBindingSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("NorvoEngineLight"), line}; }
+    constexpr char kLightUnit[] = NORVO_BINDINGS_UNIT("NorvoEngineLight");
+    BindingSite LightBindingSite(int line)
+    {
+        return BindingSite{kLightUnit, line};
+    }
 
     Light& LightOf(MonoObject* self) { return InstanceOrRaise<Light>(self); }
 
@@ -188,7 +192,6 @@ namespace
         return array;
     }
 
-    constexpr char kLightUnit[] = NORVO_BINDINGS_UNIT("NorvoEngineLight");
     const ICallEntry kLightCalls[] = {
         NORVO_ICALL_OF_AT("NorvoEngine.Light::get_type", kLightUnit, Get<&Light::GetType>),
         NORVO_ICALL_OF_AT("NorvoEngine.Light::set_type", kLightUnit, Set<&Light::SetType>),

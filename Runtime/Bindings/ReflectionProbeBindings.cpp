@@ -16,7 +16,11 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite ReflectionProbeSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("ReflectionProbe"), line}; }
+    constexpr char kReflectionProbeUnit[] = NORVO_BINDINGS_UNIT("ReflectionProbe");
+    BindingSite ReflectionProbeSite(int line)
+    {
+        return BindingSite{kReflectionProbeUnit, line};
+    }
 
     ReflectionProbe& ReflectionProbeOf(MonoObject* self) { return InstanceOrRaise<ReflectionProbe>(self); }
 
@@ -86,7 +90,6 @@ namespace
         return ToBool(CubemapGPUBlend(NativeOf<Texture>(first), NativeOf<Texture>(second), blend, native));
     }
 
-    constexpr char kReflectionProbeUnit[] = NORVO_BINDINGS_UNIT("ReflectionProbe");
     const ICallEntry kReflectionProbeCalls[] = {
         NORVO_ICALL_OF_AT("NorvoEngine.ReflectionProbe::get_type", kReflectionProbeUnit,
                           Get<&ReflectionProbe::GetType>),

@@ -13,7 +13,7 @@ namespace
 {
     BindingSite RenderingClassesSite(int line)
     {
-        return BindingSite{"artifacts/generated/common/runtime/RenderingClassesBindings.gen", line};
+        return BindingSite{NORVO_BINDINGS_UNIT("RenderingClasses"), line};
     }
 
     // Unknown types answer the deferred shading record.

@@ -19,7 +19,11 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite CommandBufferSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("RenderingCommandBuffer"), line}; }
+    constexpr char kRenderingCommandBufferUnit[] = NORVO_BINDINGS_UNIT("RenderingCommandBuffer");
+    BindingSite CommandBufferSite(int line)
+    {
+        return BindingSite{kRenderingCommandBufferUnit, line};
+    }
 
     // The managed identifier: built-in type, name ID, instance ID.
     struct MonoRenderTargetIdentifier
@@ -254,7 +258,6 @@ namespace
         CommandBufferOf(self).AddIssuePluginEvent(reinterpret_cast<RenderPluginEventCallback>(callback), eventID);
     }
 
-    constexpr char kRenderingCommandBufferUnit[] = NORVO_BINDINGS_UNIT("RenderingCommandBuffer");
     const ICallEntry s_RenderingCommandBuffer_Icalls[] = {
         NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::InitBuffer", CommandBuffer_CUSTOM_InitBuffer),
         NORVO_ICALL("NorvoEngine.Rendering.CommandBuffer::ReleaseBuffer", CommandBuffer_CUSTOM_ReleaseBuffer),

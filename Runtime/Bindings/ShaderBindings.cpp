@@ -44,7 +44,11 @@ namespace
             out[i] = ICallString(Scripting::GetScriptingArrayStringElementNoRefImpl(array, i)).AsUTF8();
     }
 
-    BindingSite ShaderSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("Shader"), line}; }
+    constexpr char kShaderUnit[] = NORVO_BINDINGS_UNIT("Shader");
+    BindingSite ShaderSite(int line)
+    {
+        return BindingSite{kShaderUnit, line};
+    }
 
     typedef Prismal::FastPropertyName ShaderBindingsProperty;
 
@@ -463,7 +467,6 @@ namespace
 
 void ExportShaderBindings()
 {
-    constexpr char kShaderUnit[] = NORVO_BINDINGS_UNIT("Shader");
     const ICallEntry calls[] = {
         NORVO_ICALL("NorvoEngine.Shader::Find", Shader_CUSTOM_Find),
         NORVO_ICALL("NorvoEngine.Shader::FindBuiltin", Shader_CUSTOM_FindBuiltin),

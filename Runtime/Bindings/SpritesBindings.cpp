@@ -27,7 +27,11 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite SpritesSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("Sprites"), line}; }
+    constexpr char kSpritesUnit[] = NORVO_BINDINGS_UNIT("Sprites");
+    BindingSite SpritesSite(int line)
+    {
+        return BindingSite{kSpritesUnit, line};
+    }
 
     const SharedSpriteRenderData* SpriteGeometryOf(const Sprite& sprite) { return sprite.GetRenderData().GetSharedData(); }
 
@@ -157,7 +161,7 @@ namespace
         {
             char message[512];
             std::snprintf(message, sizeof(message), "Not allowed to override geometry on sprite '%s'", sprite.GetName());
-            DebugStringToFile(message, 0, NORVO_BINDINGS_UNIT("Sprites"), __LINE__, kLogModeError, sprite.GetInstanceID());
+            DebugStringToFile(message, 0, kSpritesUnit, __LINE__, kLogModeError, sprite.GetInstanceID());
             return;
         }
         const uint32_t vertexCount = scripting_array_length_safe(vertices);
@@ -231,7 +235,6 @@ MonoObject* Sprite_CUSTOM_INTERNAL_CALL_Create(MonoObject* texture, const Rectf*
 
 void ExportSpritesBindings()
 {
-    constexpr char kSpritesUnit[] = NORVO_BINDINGS_UNIT("Sprites");
     const ICallEntry calls[] = {
         NORVO_ICALL("NorvoEngine.Sprite::INTERNAL_CALL_Create", Sprite_CUSTOM_INTERNAL_CALL_Create),
         NORVO_ICALL("NorvoEngine.Sprite::INTERNAL_get_bounds", Sprite_CUSTOM_INTERNAL_get_bounds),

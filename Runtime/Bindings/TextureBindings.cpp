@@ -46,7 +46,11 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite TextureSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("Texture"), line}; }
+    constexpr char kTextureUnit[] = NORVO_BINDINGS_UNIT("Texture");
+    BindingSite TextureSite(int line)
+    {
+        return BindingSite{kTextureUnit, line};
+    }
 
     template<class T>
     T& ReadableTextureOrRaise(MonoObject* self)
@@ -740,7 +744,6 @@ namespace
         return ToBool(RenderTextureSupportsStencil(NativeOf<RenderTexture>(texture)));
     }
 
-    constexpr char kTextureUnit[] = NORVO_BINDINGS_UNIT("Texture");
     const ICallEntry kTextureCalls[] = {
         NORVO_ICALL("NorvoEngine.Texture::get_masterTextureLimit", Texture_Get_masterTextureLimit),
         NORVO_ICALL("NorvoEngine.Texture::set_masterTextureLimit", Texture_Set_masterTextureLimit),

@@ -9,7 +9,10 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite WindZoneSite(int line) { return BindingSite{"artifacts/generated/common/runtime/WindZoneBindings.gen", line}; }
+    BindingSite WindZoneSite(int line)
+    {
+        return BindingSite{NORVO_BINDINGS_UNIT("WindZone"), line};
+    }
 
     // Stores only a changed value; NaN never compares equal, so it is always stored.
     template<class T>
