@@ -20,6 +20,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from allow_list import read_allow_list  # noqa: E402
 from planted_tree import report_planted  # noqa: E402
 
 PLAYER_LIBRARY = "norvo_shell"  # what norvo-player links (PlatformDependent/OSX/CMakeLists.txt)
@@ -46,19 +47,6 @@ def read_table(path):
     return root, closures, {lib: [os.path.relpath(u, root) for u in us] for lib, us in units.items()}
 
 
-def read_allow(path):
-    entries = []
-    for number, line in enumerate(open(path), 1):
-        line = line.split("#", 1)[0].strip()
-        if not line:
-            continue
-        fields = line.split()
-        if len(fields) != 2:
-            sys.exit(f"{path}:{number}: expected '<file> <suite>'")
-        entries.append(tuple(fields))
-    return entries
-
-
 def suites_of(path):
     text = open(path, errors="replace").read()
     return sorted(set(SUITE.findall(text)) | set(SUITE_NAMESPACE.findall(text)))
@@ -66,7 +54,6 @@ def suites_of(path):
 
 def check(root, closures, units, allow, allow_name, read=suites_of):
     problems = []
-    allowed = set(allow)
     held = set()
     for library in sorted(units):
         if not library.endswith("_tests"):
@@ -84,14 +71,13 @@ def check(root, closures, units, allow, allow_name, read=suites_of):
             for suite in suites:
                 if re.fullmatch(r"\w*" + re.escape(stem) + r"(?:Tests)?", suite):
                     continue
-                if (unit, suite) in allowed:
+                if (unit, suite) in allow:
                     held.add((unit, suite))
                     continue
                 problems.append(f"{unit}: the suite {suite} is not named after its file ({stem}Tests): rename it, "
                                 f"or list it in {allow_name} with the reason")
-    for unit, suite in allow:
-        if (unit, suite) not in held:
-            problems.append(f"{allow_name}: '{unit} {suite}' names no suite that needs listing: take it out")
+    for unit, suite in sorted(allow - held):
+        problems.append(f"{allow_name}: '{unit} {suite}' names no suite that needs listing: take it out")
     if PLAYER_LIBRARY not in closures:
         problems.append(f"the layering table has no {PLAYER_LIBRARY}, the library the player links")
         return problems
@@ -127,8 +113,8 @@ def planted(root, closures, units, allow, allow_name):
     closures = dict(closures)
     closures["norvo_planted_tests"] = ["norvo_planted_tests"]
     closures["norvo_planted_testing"] = ["norvo_planted_testing"]
-    allow = list(allow) + [("Runtime/Planted/PlantedSharedTests.cpp", "PlantedHeaderSuite"),
-                           ("Runtime/Planted/PlantedGoneTests.cpp", "PlantedGone")]
+    allow = allow | {("Runtime/Planted/PlantedSharedTests.cpp", "PlantedHeaderSuite"),
+                     ("Runtime/Planted/PlantedGoneTests.cpp", "PlantedGone")}
     problems = check(root, closures, units, allow, allow_name, read)
     expected = [
         "Runtime/Planted/PlantedWidgetTests.cpp: the suite PlantedGadgetTests is not named after its file "
@@ -151,7 +137,7 @@ def main(argv):
     if len(args) != 3 or args[1] != "--allow":
         sys.exit(f"usage: {argv[0]} [--planted] <LayeringTable.txt> --allow <suites-named-otherwise.txt>")
     root, closures, units = read_table(args[0])
-    allow = read_allow(args[2])
+    allow = read_allow_list(args[2], "<file> <suite>")
     allow_name = os.path.relpath(os.path.abspath(args[2]), root)
     if plant:
         return planted(root, closures, units, allow, allow_name)
