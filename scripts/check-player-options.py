@@ -175,9 +175,10 @@ def builder_page_lists(text):
     return {span.split()[0] for span in re.findall(r"`([^`]+)`", " ".join(block)) if re.match(r"-[A-Za-z]", span)}
 
 
-def check(root, units, options_page, builder_page, builder_unit, extra_units=()):
-    """The problems found, one line each; options_page and builder_page are (path, name shown) pairs."""
-    options, variables, problems = code_reads(root, units, extra_units)
+def check(reads, options_page, builder_page, builder_unit):
+    """The problems found, one line each, given what code_reads found; options_page and builder_page are (path,
+    name shown) pairs."""
+    options, variables, problems = reads[0], reads[1], list(reads[2])
     listed_options, listed_variables = page_lists(open(options_page[0]).read())
     page = options_page[1]
     for key in sorted(set(options) - set(listed_options)):
@@ -237,9 +238,10 @@ def planted(root, units):
         untabled = os.path.join(work, "PlantedTableReader.cpp")
         with open(untabled, "w") as out:
             out.write("bool Planted(const char* name) { return HasARGV(name); }\n")
-        problems = check(root, units, (os.path.join(work, "PLAYER-OPTIONS.md"), OPTIONS_PAGE),
-                         (os.path.join(work, "README.md"), BUILDER_PAGE), builder_unit,
-                         [("planted/PlantedOptionReader.cpp", unlisted), ("planted/PlantedTableReader.cpp", untabled)])
+        reads = code_reads(root, units, [("planted/PlantedOptionReader.cpp", unlisted),
+                                         ("planted/PlantedTableReader.cpp", untabled)])
+        problems = check(reads, (os.path.join(work, "PLAYER-OPTIONS.md"), OPTIONS_PAGE),
+                         (os.path.join(work, "README.md"), BUILDER_PAGE), builder_unit)
     expected = [
         f"{OPTIONS_PAGE} does not list the option -vrmode (Runtime/VR/VRModule.cpp reads it)",
         f"{OPTIONS_PAGE} lists the option -planted-unread-option, which nothing reads",
@@ -266,14 +268,15 @@ def main(argv):
     root, units = read_table(args[0])
     if plant:
         return planted(root, units)
-    problems = check(root, units, *real_paths(root))
+    reads = code_reads(root, units)
+    problems = check(reads, *real_paths(root))
     for line in problems:
         print(line)
     if problems:
         print(f"mend {OPTIONS_PAGE} (or {BUILDER_PAGE}): describe each option or variable the code reads in its "
               "table, and take out each one nothing reads")
         return 1
-    options, variables, _ = code_reads(root, units)
+    options, variables, _ = reads
     print(f"{OPTIONS_PAGE} lists the {len(options)} options and {len(variables)} NORVO_ variables the player and the "
           f"test host read ({len(units)} files looked at); {BUILDER_PAGE} lists the builder's options")
     return 0
