@@ -1,7 +1,8 @@
 # Sourced by the sample checks: their arguments, a scratch folder removed on
-# exit, the failure counter, a sample builder call, the sanitizer check and
-# the check of the log's error and warning entries, and waits on a player run in
-# the background.
+# exit, the failure counter, a sample builder call, the sanitizer, script
+# exception and unsupported shader checks, the check of the log's error and
+# warning entries, a comparison of numbers, and waits on a player run in the
+# background.
 #   . sample-check-common.sh <name> <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                            <Assembly-CSharp.dll> <framework folder> <scratch folder>
 set -u
@@ -21,6 +22,9 @@ sanitizer_clean() { ! grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "
 # no_script_exception <log>: no exception a script left uncaught (the player
 # logs each as "<Type>Exception: <message>"); prints the first one.
 no_script_exception() { ! grep -m1 -E "^[A-Za-z_][A-Za-z0-9_.]*Exception: " "$1"; }
+# no_unsupported_shader <log>: no shader the device could not run; prints the
+# first line that names one.
+no_unsupported_shader() { ! grep -m1 "Shader Unsupported" "$1"; }
 # log_clean <log>: no error or warning entry in the player's log beyond the
 # samples' allowed list; prints the entries that are not allowed.
 log_kinds_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -28,6 +32,8 @@ log_clean() {
   python3 "$log_kinds_here/player-log-kinds.py" check "$1" "$log_kinds_here/.." "$log_kinds_here/sample-log-allowed.txt"
 }
 fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1)); }
+# at_least <a> <b>: true when the number a is at least b.
+at_least() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)" "$1" "$2"; }
 
 # build_sample <folder> <builder options...>
 build_sample() {
