@@ -46,6 +46,7 @@ import sys
 root = sys.argv[1]
 sys.path.insert(0, os.path.join(root, "scripts"))
 import hook_scan  # noqa: E402
+from layering_table import read_layering_table  # noqa: E402
 
 args = sys.argv[2:]
 planted = bool(args) and args[0] == "--planted"
@@ -116,18 +117,10 @@ class Scan:
 
 def read_layering(path):
     """(library of each unit, relative to the checkout; closure of each library)."""
-    roots, owners, closure = [], {}, {}
-    with open(path) as table:
-        for line in table:
-            fields = line.rstrip("\n").split("|")
-            if fields[0] == "root":
-                roots.append(fields[1])
-            elif fields[0] == "owner":
-                owners[fields[1]] = fields[2]
-            elif fields[0] == "library":
-                closure[fields[1]] = set(filter(None, fields[2].split(";")))
-    source = roots[0] if roots else root
-    return {os.path.relpath(path, source): library for path, library in owners.items()}, closure
+    table = read_layering_table(path)
+    source = table.roots[0] if table.roots else root
+    # A file that several libraries compile counts as the last one's.
+    return {os.path.relpath(path, source): libraries[-1] for path, libraries in table.owners.items()}, table.closures
 
 
 def pending_list():

@@ -27,6 +27,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from layering_table import read_layering_table  # noqa: E402
 from planted_tree import report_planted  # noqa: E402
 
 OPTIONS_PAGE = "docs/PLAYER-OPTIONS.md"
@@ -79,24 +80,16 @@ def strip_comments(text):
 
 def read_table(path):
     """The repository root and the files the player and the test host are built from, relative to it."""
-    root, files = None, set()
-    scoped_libraries = set()
-    records = [line.rstrip("\n").split("|") for line in open(path)]
-    for fields in records:
-        if fields[0] == "root" and root is None:
-            root = fields[1]
-        elif fields[0] == "library" and fields[1].endswith("_tests"):
-            # The test host links every suite library; the player's own library is among what they reach.
-            scoped_libraries.update(l for l in fields[2].split(";") if l and not l.endswith("_tests"))
-    for fields in records:
-        if fields[0] == "source" and fields[1] in scoped_libraries:
-            files.add(fields[2])
-        elif fields[0] == "owner" and fields[2] in scoped_libraries:
-            files.add(fields[1])
-        elif fields[0] == "unit" and fields[1] in EXECUTABLES:
-            files.add(fields[2])
-    if root is None:
+    table = read_layering_table(path)
+    if not table.roots:
         sys.exit(f"check-player-options: {path} names no root")
+    root = table.roots[0]
+    # The test host links every suite library; the player's own library is among what they reach.
+    scoped_libraries = {l for library, reach in table.closures.items() if library.endswith("_tests")
+                        for l in reach if not l.endswith("_tests")}
+    files = {unit for library in scoped_libraries for unit in table.sources.get(library, [])}
+    files.update(f for f, libraries in table.owners.items() if scoped_libraries.intersection(libraries))
+    files.update(unit for executable in EXECUTABLES for unit in table.units.get(executable, []))
     return root, sorted(os.path.relpath(f, root) for f in files)
 
 

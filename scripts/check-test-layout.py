@@ -21,6 +21,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from allow_list import read_allow_list  # noqa: E402
+from layering_table import read_layering_table  # noqa: E402
 from planted_tree import report_planted  # noqa: E402
 
 PLAYER_LIBRARY = "norvo_shell"  # what norvo-player links (PlatformDependent/OSX/CMakeLists.txt)
@@ -33,18 +34,11 @@ SUITE_NAMESPACE = re.compile(r"^\s*namespace Suite(\w+)", re.M)
 
 def read_table(path):
     """(root, closures by library, units by library), the units relative to the root."""
-    root, closures, units = None, {}, {}
-    for line in open(path):
-        fields = line.rstrip("\n").split("|")
-        if fields[0] == "root" and root is None:
-            root = fields[1]
-        elif fields[0] == "library":
-            closures[fields[1]] = [l for l in fields[2].split(";") if l]
-        elif fields[0] == "source":
-            units.setdefault(fields[1], []).append(fields[2])
-    if root is None:
+    table = read_layering_table(path)
+    if not table.roots:
         sys.exit(f"check-test-layout: {path} names no root")
-    return root, closures, {lib: [os.path.relpath(u, root) for u in us] for lib, us in units.items()}
+    root = table.roots[0]
+    return root, table.closures, {lib: [os.path.relpath(u, root) for u in us] for lib, us in table.sources.items()}
 
 
 def suites_of(path):
