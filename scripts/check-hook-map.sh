@@ -38,6 +38,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 exec python3 - "$root" "$@" <<'PY'
 import contextlib
+import functools
 import io
 import os
 import re
@@ -71,7 +72,8 @@ UNIT = re.compile(r"`([\w/.+-]+\.(?:cpp|mm|c))`")
 
 
 class Scan:
-    """What the check reads of the sources, once; planted units are added."""
+    """What the check reads of the sources, once; planted units are added. The slots, their definitions and the
+    setters declared in headers are found on first use, once per scan."""
 
     def __init__(self, units):
         self.units = units
@@ -93,14 +95,17 @@ class Scan:
         copy.double_reads = self.double_reads + hook_scan.double_reads({relative: blanked})
         return copy
 
+    @functools.cached_property
     def slots(self):
         return {m.group(1) for relative, text in self.units.items() if relative.endswith(".h") and "HookSlot" in text
                 for m in SLOT.finditer(text)}
 
+    @functools.cached_property
     def definitions(self):
         return {m.group(1): relative for relative, text in self.units.items()
                 if relative.endswith(".cpp") and "HookSlot" in text for m in SLOT_DEFINITION.finditer(text)}
 
+    @functools.cached_property
     def declared_setters(self):
         found = set()
         for relative, text in self.units.items():
@@ -191,9 +196,9 @@ def reason_problems(name, fields, installed, reason, scan, definitions, layering
 
 def check(text, scan, layering, label):
     problems = []
-    slots = scan.slots()
-    setters = scan.declared_setters()
-    definitions = scan.definitions()
+    slots = scan.slots
+    setters = scan.declared_setters
+    definitions = scan.definitions
     pending = pending_list()
     tables = rows(text)
     for heading in TABLES:
@@ -306,7 +311,7 @@ upward_caller = UPWARD.match(upward_row.split("|")[5].strip()).group(1)
 unbacked_row = next(l for l in slot_rows if l.split("|")[5].strip().startswith("upward: ")
                     and not tree.named_by_tests(l.split("`")[1]))
 unbacked_row_name = unbacked_row.split("`")[1]
-pattern_setters = {name for _, name in tree.declared_setters()}
+pattern_setters = {name for _, name in tree.declared_setters}
 first_setter = next(l for l in setter_rows if l.split("`")[1].split("::")[-1] in pattern_setters)
 first_setter_name = first_setter.split("`")[1].split("::")[-1]
 
