@@ -41,9 +41,12 @@ def read_table(path):
     return root, table.closures, {lib: [os.path.relpath(u, root) for u in us] for lib, us in table.sources.items()}
 
 
-def suites_of(path):
-    text = open(path, errors="replace").read()
+def suites_in(text):
     return sorted(set(SUITE.findall(text)) | set(SUITE_NAMESPACE.findall(text)))
+
+
+def suites_of(path):
+    return suites_in(open(path, errors="replace").read())
 
 
 def check(root, closures, units, allow, allow_name, read=suites_of):
@@ -97,9 +100,7 @@ def planted(root, closures, units, allow, allow_name):
     contents = {os.path.join(root, name): text for name, text in files.items()}
 
     def read(path):
-        if path in contents:
-            return sorted(set(SUITE.findall(contents[path])) | set(SUITE_NAMESPACE.findall(contents[path])))
-        return suites_of(path)
+        return suites_in(contents[path]) if path in contents else suites_of(path)
 
     units = dict(units)
     units["norvo_planted_tests"] = list(files)
