@@ -33,6 +33,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/MedianTiming.h"
 #include "Benchmarks/PhysicsBenchStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -170,11 +171,6 @@ namespace
 
     constexpr int kDestroySettleSteps = 3;
 
-    double MicrosecondsSince(std::chrono::steady_clock::time_point start)
-    {
-        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    }
-
     // The stacks stepped until they touch, then every body destroyed, per body.
     double DestroyPerBody(int bodies)
     {
@@ -191,7 +187,7 @@ namespace
         const auto start = std::chrono::steady_clock::now();
         for (Norvo::GameObject* box : boxes)
             DestroyGameObjectHierarchy(*box);
-        const double perBody = MicrosecondsSince(start) / (double)boxes.size();
+        const double perBody = SecondsSince(start) * 1e6 / (double)boxes.size();
         DestroyGameObjectHierarchy(ground);
         return perBody;
     }
@@ -283,7 +279,7 @@ namespace
             plain.world.removeRigidBody(box);
             delete box;
         }
-        const double perBody = MicrosecondsSince(start) / (double)count;
+        const double perBody = SecondsSince(start) * 1e6 / (double)count;
         plain.boxes.clear();
         return perBody;
     }
