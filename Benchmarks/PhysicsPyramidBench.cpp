@@ -283,6 +283,21 @@ namespace
         plain.boxes.clear();
         return perBody;
     }
+
+    // Our cost per body and Bullet's, taking turns at each size: our growth
+    // lines, then Bullet's figure at each size as "<name>-bullet-<n>".
+    template<class Ours, class Bullet>
+    void PrintGrowthBesideBullet(const char* name, const std::vector<int>& bodies, Ours ours, Bullet bullet)
+    {
+        std::vector<double> plain(bodies.size(), 1e300);
+        const std::vector<double> layer = MeasureBestPerItemBySize(bodies, kGrowthPasses, [&](int count, size_t i) {
+            plain[i] = std::min(plain[i], bullet(count));
+            return ours(count);
+        });
+        PrintBenchGrowth(name, bodies, layer, "us", "body");
+        for (size_t i = 0; i < bodies.size(); ++i)
+            PrintBenchFigure((std::string(name) + "-bullet-" + std::to_string(bodies[i])).c_str(), plain[i], "us");
+    }
 }
 
 // With "<rounds>" that many rounds are run (one, for profiling).
@@ -299,24 +314,9 @@ int main(int argc, char** argv)
         PrintBenchFailure("physics-pyramid", "the two sides simulated differently: top box at %.4f and %.4f", g_ComponentTop, g_PlainTop);
     ReportBestTimes("physics-pyramid", ours, "bullet", peer);
 
-    // Bullet's step of the same stacks takes its turn beside ours at each size.
+    // Bullet's step and removal of the same stacks take their turns beside ours at each size.
     const std::vector<int> bodies = {100, 1000, 10000};
-    std::vector<double> plain(bodies.size(), 1e300);
-    const std::vector<double> layer = MeasureBestPerItemBySize(bodies, kGrowthPasses, [&](int count, size_t i) {
-        plain[i] = std::min(plain[i], PlainStepPerBody(count));
-        return StepPerBody(count);
-    });
-    PrintBenchGrowth("physics-step", bodies, layer, "us", "body");
-    for (size_t i = 0; i < bodies.size(); ++i)
-        PrintBenchFigure(("physics-step-bullet-" + std::to_string(bodies[i])).c_str(), plain[i], "us");
-
-    std::vector<double> plainDestroy(bodies.size(), 1e300);
-    const std::vector<double> destroy = MeasureBestPerItemBySize(bodies, kGrowthPasses, [&](int count, size_t i) {
-        plainDestroy[i] = std::min(plainDestroy[i], PlainDestroyPerBody(count));
-        return DestroyPerBody(count);
-    });
-    PrintBenchGrowth("physics-destroy", bodies, destroy, "us", "body");
-    for (size_t i = 0; i < bodies.size(); ++i)
-        PrintBenchFigure(("physics-destroy-bullet-" + std::to_string(bodies[i])).c_str(), plainDestroy[i], "us");
+    PrintGrowthBesideBullet("physics-step", bodies, StepPerBody, PlainStepPerBody);
+    PrintGrowthBesideBullet("physics-destroy", bodies, DestroyPerBody, PlainDestroyPerBody);
     return 0;
 }
