@@ -33,6 +33,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/MedianTiming.h"
 #include "Benchmarks/PhysicsBenchStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -170,11 +171,6 @@ namespace
 
     constexpr int kDestroySettleSteps = 3;
 
-    double MicrosecondsSince(std::chrono::steady_clock::time_point start)
-    {
-        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    }
-
     // The stacks stepped until they touch, then every body destroyed, per body.
     double DestroyPerBody(int bodies)
     {
@@ -191,7 +187,7 @@ namespace
         const auto start = std::chrono::steady_clock::now();
         for (Norvo::GameObject* box : boxes)
             DestroyGameObjectHierarchy(*box);
-        const double perBody = MicrosecondsSince(start) / (double)boxes.size();
+        const double perBody = SecondsSince(start) * 1e6 / (double)boxes.size();
         DestroyGameObjectHierarchy(ground);
         return perBody;
     }
@@ -283,9 +279,24 @@ namespace
             plain.world.removeRigidBody(box);
             delete box;
         }
-        const double perBody = MicrosecondsSince(start) / (double)count;
+        const double perBody = SecondsSince(start) * 1e6 / (double)count;
         plain.boxes.clear();
         return perBody;
+    }
+
+    // Our cost per body and Bullet's, taking turns at each size: our growth
+    // lines, then Bullet's figure at each size as "<name>-bullet-<n>".
+    template<class Ours, class Bullet>
+    void PrintGrowthBesideBullet(const char* name, const std::vector<int>& bodies, Ours ours, Bullet bullet)
+    {
+        std::vector<double> plain(bodies.size(), 1e300);
+        const std::vector<double> layer = MeasureBestPerItemBySize(bodies, kGrowthPasses, [&](int count, size_t i) {
+            plain[i] = std::min(plain[i], bullet(count));
+            return ours(count);
+        });
+        PrintBenchGrowth(name, bodies, layer, "us", "body");
+        for (size_t i = 0; i < bodies.size(); ++i)
+            PrintBenchFigure((std::string(name) + "-bullet-" + std::to_string(bodies[i])).c_str(), plain[i], "us");
     }
 }
 
@@ -303,24 +314,9 @@ int main(int argc, char** argv)
         PrintBenchFailure("physics-pyramid", "the two sides simulated differently: top box at %.4f and %.4f", g_ComponentTop, g_PlainTop);
     ReportBestTimes("physics-pyramid", ours, "bullet", peer);
 
-    // Bullet's step of the same stacks takes its turn beside ours at each size.
+    // Bullet's step and removal of the same stacks take their turns beside ours at each size.
     const std::vector<int> bodies = {100, 1000, 10000};
-    std::vector<double> plain(bodies.size(), 1e300);
-    const std::vector<double> layer = MeasureBestPerItemBySize(bodies, kGrowthPasses, [&](int count, size_t i) {
-        plain[i] = std::min(plain[i], PlainStepPerBody(count));
-        return StepPerBody(count);
-    });
-    PrintBenchGrowth("physics-step", bodies, layer, "us", "body");
-    for (size_t i = 0; i < bodies.size(); ++i)
-        PrintBenchFigure(("physics-step-bullet-" + std::to_string(bodies[i])).c_str(), plain[i], "us");
-
-    std::vector<double> plainDestroy(bodies.size(), 1e300);
-    const std::vector<double> destroy = MeasureBestPerItemBySize(bodies, kGrowthPasses, [&](int count, size_t i) {
-        plainDestroy[i] = std::min(plainDestroy[i], PlainDestroyPerBody(count));
-        return DestroyPerBody(count);
-    });
-    PrintBenchGrowth("physics-destroy", bodies, destroy, "us", "body");
-    for (size_t i = 0; i < bodies.size(); ++i)
-        PrintBenchFigure(("physics-destroy-bullet-" + std::to_string(bodies[i])).c_str(), plainDestroy[i], "us");
+    PrintGrowthBesideBullet("physics-step", bodies, StepPerBody, PlainStepPerBody);
+    PrintGrowthBesideBullet("physics-destroy", bodies, DestroyPerBody, PlainDestroyPerBody);
     return 0;
 }

@@ -38,6 +38,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 exec python3 - "$root" "$@" <<'PY'
 import contextlib
+import functools
 import io
 import os
 import re
@@ -46,6 +47,7 @@ import sys
 root = sys.argv[1]
 sys.path.insert(0, os.path.join(root, "scripts"))
 import hook_scan  # noqa: E402
+from layering_table import read_layering_table  # noqa: E402
 
 args = sys.argv[2:]
 planted = bool(args) and args[0] == "--planted"
@@ -70,7 +72,8 @@ UNIT = re.compile(r"`([\w/.+-]+\.(?:cpp|mm|c))`")
 
 
 class Scan:
-    """What the check reads of the sources, once; planted units are added."""
+    """What the check reads of the sources, once; planted units are added. The slots, their definitions and the
+    setters declared in headers are found on first use, once per scan."""
 
     def __init__(self, units):
         self.units = units
@@ -92,14 +95,17 @@ class Scan:
         copy.double_reads = self.double_reads + hook_scan.double_reads({relative: blanked})
         return copy
 
+    @functools.cached_property
     def slots(self):
         return {m.group(1) for relative, text in self.units.items() if relative.endswith(".h") and "HookSlot" in text
                 for m in SLOT.finditer(text)}
 
+    @functools.cached_property
     def definitions(self):
         return {m.group(1): relative for relative, text in self.units.items()
                 if relative.endswith(".cpp") and "HookSlot" in text for m in SLOT_DEFINITION.finditer(text)}
 
+    @functools.cached_property
     def declared_setters(self):
         found = set()
         for relative, text in self.units.items():
@@ -116,18 +122,10 @@ class Scan:
 
 def read_layering(path):
     """(library of each unit, relative to the checkout; closure of each library)."""
-    roots, owners, closure = [], {}, {}
-    with open(path) as table:
-        for line in table:
-            fields = line.rstrip("\n").split("|")
-            if fields[0] == "root":
-                roots.append(fields[1])
-            elif fields[0] == "owner":
-                owners[fields[1]] = fields[2]
-            elif fields[0] == "library":
-                closure[fields[1]] = set(filter(None, fields[2].split(";")))
-    source = roots[0] if roots else root
-    return {os.path.relpath(path, source): library for path, library in owners.items()}, closure
+    table = read_layering_table(path)
+    source = table.roots[0] if table.roots else root
+    # A file that several libraries compile counts as the last one's.
+    return {os.path.relpath(path, source): libraries[-1] for path, libraries in table.owners.items()}, table.closures
 
 
 def pending_list():
@@ -198,9 +196,9 @@ def reason_problems(name, fields, installed, reason, scan, definitions, layering
 
 def check(text, scan, layering, label):
     problems = []
-    slots = scan.slots()
-    setters = scan.declared_setters()
-    definitions = scan.definitions()
+    slots = scan.slots
+    setters = scan.declared_setters
+    definitions = scan.definitions
     pending = pending_list()
     tables = rows(text)
     for heading in TABLES:
@@ -313,7 +311,7 @@ upward_caller = UPWARD.match(upward_row.split("|")[5].strip()).group(1)
 unbacked_row = next(l for l in slot_rows if l.split("|")[5].strip().startswith("upward: ")
                     and not tree.named_by_tests(l.split("`")[1]))
 unbacked_row_name = unbacked_row.split("`")[1]
-pattern_setters = {name for _, name in tree.declared_setters()}
+pattern_setters = {name for _, name in tree.declared_setters}
 first_setter = next(l for l in setter_rows if l.split("`")[1].split("::")[-1] in pattern_setters)
 first_setter_name = first_setter.split("`")[1].split("::")[-1]
 

@@ -25,29 +25,9 @@ import re
 import sys
 
 from allow_list import read_allow_list, take_allow_option
+from layering_table import read_layering_table
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
-
-
-def read_table(path):
-    roots, closure, sources, owners = [], {}, {}, {}
-    with open(path) as table:
-        for line in table:
-            fields = line.rstrip("\n").split("|")
-            kind = fields[0]
-            if kind == "root":
-                roots.append(fields[1])
-            elif kind == "library":
-                closure[fields[1]] = set(filter(None, fields[2].split(";")))
-            elif kind == "source":
-                sources.setdefault(fields[1], []).append(fields[2])
-            elif kind == "owner":
-                owners.setdefault(fields[1], set()).add(fields[2])
-            elif kind == "unit":
-                continue  # units of executables and other targets: no layering
-            elif kind and not kind.startswith("#"):
-                sys.exit(f"{path}: unknown record: {line.rstrip()}")
-    return roots, closure, sources, owners
 
 
 BLOCK_COMMENT = re.compile(r"/\*.*?\*/", re.S)
@@ -73,7 +53,10 @@ def main(argv):
     allow_path = take_allow_option(args)
     if len(args) != 1:
         sys.exit(__doc__.strip().splitlines()[2].strip())
-    roots, closure, sources, owners = read_table(args[0])
+    table = read_layering_table(args[0])
+    # The units of executables and other targets have no layering.
+    roots, closure, sources = table.roots, table.closures, table.sources
+    owners = {path: set(homes) for path, homes in table.owners.items()}
     top = roots[0] if roots else os.getcwd()
     allowed = set()
     if allow_path:

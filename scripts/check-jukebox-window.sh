@@ -15,7 +15,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 shaders=$8
 tree=$9
 probe="$here/png-probe.py"
-at_least() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)" "$1" "$2"; }
 
 # The camera's clear colour (0.1, 0.12, 0.25) and the label's white.
 clear_low=20,25,56 clear_high=32,37,72
@@ -26,9 +25,9 @@ finished_cleanly() {
   local name=$1 log=$2 status=$3
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
-  local thrown logged
+  local thrown shader logged
   thrown=$(no_script_exception "$log") || { fail "$name: a script threw: $thrown" "$log"; return 1; }
-  ! grep -q "Shader Unsupported" "$log" || { fail "$name: $(grep -m1 "Shader Unsupported" "$log")" "$log"; return 1; }
+  shader=$(no_unsupported_shader "$log") || { fail "$name: $shader" "$log"; return 1; }
   logged=$(log_clean "$log") || { fail "$name: logged $logged" "$log"; return 1; }
   grep -q "^Jukebox finished$" "$log" || { fail "$name: the jukebox did not finish" "$log"; return 1; }
 }

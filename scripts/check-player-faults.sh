@@ -102,24 +102,16 @@ expect "no Managed folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The game's scripts need the folder '$game/Managed', which is missing
 Failed to load the first scene
 LINES
-# The archive alone, its block table's first byte flipped: the settings it
-# holds are named with the archive they come from.
+# The archive alone, the first byte of its one block flipped: the settings
+# it holds are named with the archive they come from.
 game="$work/archive-damaged"
 build_sample "$game" -quit-after 1 || fail "making the archived sample"
 (cd "$game" && rm $loose_files)
-python3 - "$game/data.norvo3d" <<'PY'
-import struct, sys
-path = sys.argv[1]
-data = bytearray(open(path, 'rb').read())
-pos = data.index(b'\0') + 1 + 4           # signature, format version
-for _ in range(2):                         # the two version texts
-    pos = data.index(b'\0', pos) + 1
-pos += 8                                   # the archive's size
-compressed_table = struct.unpack('>I', data[pos:pos + 4])[0]
-first = pos + 12 + compressed_table        # the first byte of the one block
-data[first] ^= 0xFF
-open(path, 'wb').write(data)
-PY
+if read -r first _ < <(damage_points "$game/data.norvo3d"); then
+  flip_byte "$game/data.norvo3d" "$first"
+else
+  fail "archive entry damaged: no damage points in the archive"
+fi
 expect "archive entry damaged" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The file '$game/globalgamemanagers' is corrupted!
 It is the entry 'globalgamemanagers' of the archive '$game/data.norvo3d'.

@@ -27,6 +27,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from layering_table import read_layering_table  # noqa: E402
 from planted_tree import report_planted  # noqa: E402
 
 OPTIONS_PAGE = "docs/PLAYER-OPTIONS.md"
@@ -79,24 +80,16 @@ def strip_comments(text):
 
 def read_table(path):
     """The repository root and the files the player and the test host are built from, relative to it."""
-    root, files = None, set()
-    scoped_libraries = set()
-    records = [line.rstrip("\n").split("|") for line in open(path)]
-    for fields in records:
-        if fields[0] == "root" and root is None:
-            root = fields[1]
-        elif fields[0] == "library" and fields[1].endswith("_tests"):
-            # The test host links every suite library; the player's own library is among what they reach.
-            scoped_libraries.update(l for l in fields[2].split(";") if l and not l.endswith("_tests"))
-    for fields in records:
-        if fields[0] == "source" and fields[1] in scoped_libraries:
-            files.add(fields[2])
-        elif fields[0] == "owner" and fields[2] in scoped_libraries:
-            files.add(fields[1])
-        elif fields[0] == "unit" and fields[1] in EXECUTABLES:
-            files.add(fields[2])
-    if root is None:
+    table = read_layering_table(path)
+    if not table.roots:
         sys.exit(f"check-player-options: {path} names no root")
+    root = table.roots[0]
+    # The test host links every suite library; the player's own library is among what they reach.
+    scoped_libraries = {l for library, reach in table.closures.items() if library.endswith("_tests")
+                        for l in reach if not l.endswith("_tests")}
+    files = {unit for library in scoped_libraries for unit in table.sources.get(library, [])}
+    files.update(f for f, libraries in table.owners.items() if scoped_libraries.intersection(libraries))
+    files.update(unit for executable in EXECUTABLES for unit in table.units.get(executable, []))
     return root, sorted(os.path.relpath(f, root) for f in files)
 
 
@@ -175,9 +168,10 @@ def builder_page_lists(text):
     return {span.split()[0] for span in re.findall(r"`([^`]+)`", " ".join(block)) if re.match(r"-[A-Za-z]", span)}
 
 
-def check(root, units, options_page, builder_page, builder_unit, extra_units=()):
-    """The problems found, one line each; options_page and builder_page are (path, name shown) pairs."""
-    options, variables, problems = code_reads(root, units, extra_units)
+def check(reads, options_page, builder_page, builder_unit):
+    """The problems found, one line each, given what code_reads found; options_page and builder_page are (path,
+    name shown) pairs."""
+    options, variables, problems = reads[0], reads[1], list(reads[2])
     listed_options, listed_variables = page_lists(open(options_page[0]).read())
     page = options_page[1]
     for key in sorted(set(options) - set(listed_options)):
@@ -237,9 +231,10 @@ def planted(root, units):
         untabled = os.path.join(work, "PlantedTableReader.cpp")
         with open(untabled, "w") as out:
             out.write("bool Planted(const char* name) { return HasARGV(name); }\n")
-        problems = check(root, units, (os.path.join(work, "PLAYER-OPTIONS.md"), OPTIONS_PAGE),
-                         (os.path.join(work, "README.md"), BUILDER_PAGE), builder_unit,
-                         [("planted/PlantedOptionReader.cpp", unlisted), ("planted/PlantedTableReader.cpp", untabled)])
+        reads = code_reads(root, units, [("planted/PlantedOptionReader.cpp", unlisted),
+                                         ("planted/PlantedTableReader.cpp", untabled)])
+        problems = check(reads, (os.path.join(work, "PLAYER-OPTIONS.md"), OPTIONS_PAGE),
+                         (os.path.join(work, "README.md"), BUILDER_PAGE), builder_unit)
     expected = [
         f"{OPTIONS_PAGE} does not list the option -vrmode (Runtime/VR/VRModule.cpp reads it)",
         f"{OPTIONS_PAGE} lists the option -planted-unread-option, which nothing reads",
@@ -266,14 +261,15 @@ def main(argv):
     root, units = read_table(args[0])
     if plant:
         return planted(root, units)
-    problems = check(root, units, *real_paths(root))
+    reads = code_reads(root, units)
+    problems = check(reads, *real_paths(root))
     for line in problems:
         print(line)
     if problems:
         print(f"mend {OPTIONS_PAGE} (or {BUILDER_PAGE}): describe each option or variable the code reads in its "
               "table, and take out each one nothing reads")
         return 1
-    options, variables, _ = code_reads(root, units)
+    options, variables, _ = reads
     print(f"{OPTIONS_PAGE} lists the {len(options)} options and {len(variables)} NORVO_ variables the player and the "
           f"test host read ({len(units)} files looked at); {BUILDER_PAGE} lists the builder's options")
     return 0

@@ -44,7 +44,6 @@ share_near() {
   read -r px py < <(project "$2" "$3" "$4")
   python3 "$probe" share "$png" $((px - half)) $((py - half)) $((px + half)) $((py + half)) "$6" "$7"
 }
-at_least() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)" "$1" "$2"; }
 
 # The boxes' lit orange faces (far less blue than the terrain's brown
 # behind them); the tree's green; the text's and the disc's white; the
@@ -66,7 +65,8 @@ run_window() {
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
-  ! grep -q "Shader Unsupported" "$log" || { fail "$name: $(grep -m1 "Shader Unsupported" "$log")" "$log"; return 1; }
+  local shader
+  shader=$(no_unsupported_shader "$log") || { fail "$name: $shader" "$log"; return 1; }
   local logged
   logged=$(log_clean "$log") || { fail "$name: logged $logged" "$log"; return 1; }
   local thrown

@@ -78,57 +78,6 @@ truncate -s $((size / 2)) "$work/truncated-scene/level0"
 check_fails truncated-scene "^Unknown error occurred while loading 'level0'\.$"
 grep -q "^Failed to load the first scene$" "$log" || fail "truncated-scene: no start-up failure line" "$log"
 
-# The archive's one block, LZ4, follows its header and block table. Prints
-# the offsets of the block's first byte (its first token) and of a match
-# offset's high byte past the block's middle: flipped, that offset reaches
-# before the block's start. A flipped literal byte (a float, a letter) still
-# reads as valid data, which the format keeps no checksum to tell.
-damage_points() {
-  python3 - "$1" <<'PY'
-import struct, sys
-data = open(sys.argv[1], 'rb').read()
-pos = data.index(b'\0') + 1 + 4          # signature, format version
-for _ in range(2):                       # the two version texts
-    pos = data.index(b'\0', pos) + 1
-pos += 8                                 # the archive's size
-compressed_table, _, flags = struct.unpack('>III', data[pos:pos + 12])
-table = data[pos + 12:pos + 12 + compressed_table]
-first = pos + 12 + compressed_table
-if flags & 0x3f != 0 or struct.unpack('>I', table[16:20])[0] != 1:
-    sys.exit('not one block after an uncompressed block table')
-stored, block_flags = struct.unpack('>IH', table[24:30])
-if block_flags & 0x3f not in (2, 3):
-    sys.exit('the block is not LZ4')
-block = data[first:first + stored]
-
-def length(at, value):
-    # A nibble of 15 goes on in bytes until one is below 255.
-    if value == 15:
-        while True:
-            value += block[at]
-            at += 1
-            if block[at - 1] != 255:
-                break
-    return at, value
-
-at = 0
-while True:
-    token = block[at]
-    at, literals = length(at + 1, token >> 4)
-    at += literals
-    if at >= len(block):
-        sys.exit('no match past the block\'s middle')
-    if at >= len(block) // 2:
-        break
-    at, _ = length(at + 2, token & 15)
-print(first, first + at + 1)
-PY
-}
-
-flip_byte() {
-  python3 -c "import sys; p, o = sys.argv[1], int(sys.argv[2]); b = bytearray(open(p, 'rb').read()); b[o] ^= 0xFF; open(p, 'wb').write(b)" "$1" "$2"
-}
-
 if read -r first middle < <(damage_points "$work/sample/data.norvo3d"); then
   for where in first middle; do
     name="flipped-$where"

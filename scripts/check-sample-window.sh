@@ -45,14 +45,14 @@ run_sample() {
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
   [ "$milliseconds" -le 20000 ] || { fail "$name: ended after $milliseconds ms" "$log"; return 1; }
   grep -q "^Initialize engine version: 5.3.1v1 (" "$log" || { fail "$name: no engine version line" "$log"; return 1; }
-  ! grep -q "Shader Unsupported" "$log" || { fail "$name: $(grep -m1 "Shader Unsupported" "$log")" "$log"; return 1; }
+  local shader
+  shader=$(no_unsupported_shader "$log") || { fail "$name: $shader" "$log"; return 1; }
   local logged
   logged=$(log_clean "$log") || { fail "$name: logged $logged" "$log"; return 1; }
   [ "$(grep -c "^Spinner started$" "$log")" -eq 1 ] || { fail "$name: \"Spinner started\" not logged once" "$log"; return 1; }
   [ -f "$work/$name.png" ] || { fail "$name: no screenshot" "$log"; return 1; }
 }
 
-at_least() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)" "$1" "$2"; }
 # proportions <png>: the width of what differs from the clear colour over its height.
 proportions() { python3 "$probe" bounds "$1" | awk '$1 != "none" { printf "%.3f", ($3 - $1 + 1) / ($4 - $2 + 1) }'; }
 

@@ -20,6 +20,8 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from allow_list import read_allow_list  # noqa: E402
+from layering_table import read_layering_table  # noqa: E402
 from planted_tree import report_planted  # noqa: E402
 
 PLAYER_LIBRARY = "norvo_shell"  # what norvo-player links (PlatformDependent/OSX/CMakeLists.txt)
@@ -32,41 +34,23 @@ SUITE_NAMESPACE = re.compile(r"^\s*namespace Suite(\w+)", re.M)
 
 def read_table(path):
     """(root, closures by library, units by library), the units relative to the root."""
-    root, closures, units = None, {}, {}
-    for line in open(path):
-        fields = line.rstrip("\n").split("|")
-        if fields[0] == "root" and root is None:
-            root = fields[1]
-        elif fields[0] == "library":
-            closures[fields[1]] = [l for l in fields[2].split(";") if l]
-        elif fields[0] == "source":
-            units.setdefault(fields[1], []).append(fields[2])
-    if root is None:
+    table = read_layering_table(path)
+    if not table.roots:
         sys.exit(f"check-test-layout: {path} names no root")
-    return root, closures, {lib: [os.path.relpath(u, root) for u in us] for lib, us in units.items()}
+    root = table.roots[0]
+    return root, table.closures, {lib: [os.path.relpath(u, root) for u in us] for lib, us in table.sources.items()}
 
 
-def read_allow(path):
-    entries = []
-    for number, line in enumerate(open(path), 1):
-        line = line.split("#", 1)[0].strip()
-        if not line:
-            continue
-        fields = line.split()
-        if len(fields) != 2:
-            sys.exit(f"{path}:{number}: expected '<file> <suite>'")
-        entries.append(tuple(fields))
-    return entries
+def suites_in(text):
+    return sorted(set(SUITE.findall(text)) | set(SUITE_NAMESPACE.findall(text)))
 
 
 def suites_of(path):
-    text = open(path, errors="replace").read()
-    return sorted(set(SUITE.findall(text)) | set(SUITE_NAMESPACE.findall(text)))
+    return suites_in(open(path, errors="replace").read())
 
 
 def check(root, closures, units, allow, allow_name, read=suites_of):
     problems = []
-    allowed = set(allow)
     held = set()
     for library in sorted(units):
         if not library.endswith("_tests"):
@@ -84,14 +68,13 @@ def check(root, closures, units, allow, allow_name, read=suites_of):
             for suite in suites:
                 if re.fullmatch(r"\w*" + re.escape(stem) + r"(?:Tests)?", suite):
                     continue
-                if (unit, suite) in allowed:
+                if (unit, suite) in allow:
                     held.add((unit, suite))
                     continue
                 problems.append(f"{unit}: the suite {suite} is not named after its file ({stem}Tests): rename it, "
                                 f"or list it in {allow_name} with the reason")
-    for unit, suite in allow:
-        if (unit, suite) not in held:
-            problems.append(f"{allow_name}: '{unit} {suite}' names no suite that needs listing: take it out")
+    for unit, suite in sorted(allow - held):
+        problems.append(f"{allow_name}: '{unit} {suite}' names no suite that needs listing: take it out")
     if PLAYER_LIBRARY not in closures:
         problems.append(f"the layering table has no {PLAYER_LIBRARY}, the library the player links")
         return problems
@@ -117,9 +100,7 @@ def planted(root, closures, units, allow, allow_name):
     contents = {os.path.join(root, name): text for name, text in files.items()}
 
     def read(path):
-        if path in contents:
-            return sorted(set(SUITE.findall(contents[path])) | set(SUITE_NAMESPACE.findall(contents[path])))
-        return suites_of(path)
+        return suites_in(contents[path]) if path in contents else suites_of(path)
 
     units = dict(units)
     units["norvo_planted_tests"] = list(files)
@@ -127,8 +108,8 @@ def planted(root, closures, units, allow, allow_name):
     closures = dict(closures)
     closures["norvo_planted_tests"] = ["norvo_planted_tests"]
     closures["norvo_planted_testing"] = ["norvo_planted_testing"]
-    allow = list(allow) + [("Runtime/Planted/PlantedSharedTests.cpp", "PlantedHeaderSuite"),
-                           ("Runtime/Planted/PlantedGoneTests.cpp", "PlantedGone")]
+    allow = allow | {("Runtime/Planted/PlantedSharedTests.cpp", "PlantedHeaderSuite"),
+                     ("Runtime/Planted/PlantedGoneTests.cpp", "PlantedGone")}
     problems = check(root, closures, units, allow, allow_name, read)
     expected = [
         "Runtime/Planted/PlantedWidgetTests.cpp: the suite PlantedGadgetTests is not named after its file "
@@ -151,7 +132,7 @@ def main(argv):
     if len(args) != 3 or args[1] != "--allow":
         sys.exit(f"usage: {argv[0]} [--planted] <LayeringTable.txt> --allow <suites-named-otherwise.txt>")
     root, closures, units = read_table(args[0])
-    allow = read_allow(args[2])
+    allow = read_allow_list(args[2], "<file> <suite>")
     allow_name = os.path.relpath(os.path.abspath(args[2]), root)
     if plant:
         return planted(root, closures, units, allow, allow_name)

@@ -29,6 +29,7 @@ import subprocess
 import sys
 
 from allow_list import read_allow_list, take_allow_option
+from layering_table import read_layering_table
 
 UNIT = re.compile(r"\.(c|cc|cpp|cxx)$")
 # A path-like token ending in a unit's extension, variables included.
@@ -65,14 +66,10 @@ def project_files(root):
     return files
 
 
-def read_compiled(table, root):
-    compiled = set()
-    with open(table) as lines:
-        for line in lines:
-            fields = line.rstrip("\n").split("|")
-            if fields[0] in ("source", "unit") and len(fields) == 3:
-                compiled.add(os.path.relpath(fields[2], root))
-    return compiled
+def read_compiled(path, root):
+    table = read_layering_table(path)
+    return {os.path.relpath(unit, root) for units in [*table.sources.values(), *table.units.values()]
+            for unit in units}
 
 
 def owner_folder(unit, cmake_folders):

@@ -16,6 +16,7 @@ script exception ("<Type>Exception: ...") is an error. Any other line is a plain
 unless it begins with "WARNING:" or "ERROR:". An allowed list holds one entry a line, "<regular expression><tab>
 <reason>", matched against the whole first line of an entry; blank lines and lines starting with '#' are skipped.
 """
+import functools
 import os
 import re
 import sys
@@ -52,6 +53,13 @@ def call_kind(name):
     return None
 
 
+@functools.lru_cache(maxsize=None)
+def source_lines(path):
+    """The lines of a source file, read once however many entries name it."""
+    with open(path, errors='replace') as source:
+        return source.read().split('\n')
+
+
 def source_kind(root, file, line):
     """The kind of the logging call at the line of the file, None when the call does not say it."""
     relative = file
@@ -60,8 +68,7 @@ def source_kind(root, file, line):
     path = os.path.join(root, relative)
     if not relative or os.path.isabs(relative) or not os.path.isfile(path):
         return None
-    with open(path, errors='replace') as source:
-        lines = source.read().split('\n')
+    lines = source_lines(path)
     start = int(line) - 1
     if start < 0 or start >= len(lines):
         return None

@@ -1,7 +1,8 @@
 # Sourced by the sample checks: their arguments, a scratch folder removed on
-# exit, the failure counter, a sample builder call, the sanitizer check and
-# the check of the log's error and warning entries, and waits on a player run in
-# the background.
+# exit, the failure counter, a sample builder call, the sanitizer, script
+# exception and unsupported shader checks, the check of the log's error and
+# warning entries, a comparison of numbers, waits on a player run in the
+# background, and the bytes of a data archive to damage.
 #   . sample-check-common.sh <name> <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                            <Assembly-CSharp.dll> <framework folder> <scratch folder>
 set -u
@@ -21,6 +22,9 @@ sanitizer_clean() { ! grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "
 # no_script_exception <log>: no exception a script left uncaught (the player
 # logs each as "<Type>Exception: <message>"); prints the first one.
 no_script_exception() { ! grep -m1 -E "^[A-Za-z_][A-Za-z0-9_.]*Exception: " "$1"; }
+# no_unsupported_shader <log>: no shader the device could not run; prints the
+# first line that names one.
+no_unsupported_shader() { ! grep -m1 "Shader Unsupported" "$1"; }
 # log_clean <log>: no error or warning entry in the player's log beyond the
 # samples' allowed list; prints the entries that are not allowed.
 log_kinds_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -28,6 +32,8 @@ log_clean() {
   python3 "$log_kinds_here/player-log-kinds.py" check "$1" "$log_kinds_here/.." "$log_kinds_here/sample-log-allowed.txt"
 }
 fail() { echo "FAIL $1"; [ -f "${2:-}" ] && cat "$2"; failures=$((failures + 1)); }
+# at_least <a> <b>: true when the number a is at least b.
+at_least() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) >= float(sys.argv[2]) else 1)" "$1" "$2"; }
 
 # build_sample <folder> <builder options...>
 build_sample() {
@@ -61,4 +67,57 @@ wait_for_end() {
   kill -KILL "$1" 2>/dev/null
   wait "$1"
   return 1
+}
+
+# damage_points <data.norvo3d>: the archive's one block, LZ4, follows its
+# header and block table. Prints the offsets of the block's first byte (its
+# first token) and of a match offset's high byte past the block's middle:
+# flipped, that offset reaches before the block's start. A flipped literal
+# byte (a float, a letter) still reads as valid data, which the format keeps
+# no checksum to tell.
+damage_points() {
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+pos = data.index(b'\0') + 1 + 4          # signature, format version
+for _ in range(2):                       # the two version texts
+    pos = data.index(b'\0', pos) + 1
+pos += 8                                 # the archive's size
+compressed_table, _, flags = struct.unpack('>III', data[pos:pos + 12])
+table = data[pos + 12:pos + 12 + compressed_table]
+first = pos + 12 + compressed_table
+if flags & 0x3f != 0 or struct.unpack('>I', table[16:20])[0] != 1:
+    sys.exit('not one block after an uncompressed block table')
+stored, block_flags = struct.unpack('>IH', table[24:30])
+if block_flags & 0x3f not in (2, 3):
+    sys.exit('the block is not LZ4')
+block = data[first:first + stored]
+
+def length(at, value):
+    # A nibble of 15 goes on in bytes until one is below 255.
+    if value == 15:
+        while True:
+            value += block[at]
+            at += 1
+            if block[at - 1] != 255:
+                break
+    return at, value
+
+at = 0
+while True:
+    token = block[at]
+    at, literals = length(at + 1, token >> 4)
+    at += literals
+    if at >= len(block):
+        sys.exit('no match past the block\'s middle')
+    if at >= len(block) // 2:
+        break
+    at, _ = length(at + 2, token & 15)
+print(first, first + at + 1)
+PY
+}
+
+# flip_byte <file> <offset>: the byte at the offset inverted.
+flip_byte() {
+  python3 -c "import sys; p, o = sys.argv[1], int(sys.argv[2]); b = bytearray(open(p, 'rb').read()); b[o] ^= 0xFF; open(p, 'wb').write(b)" "$1" "$2"
 }
