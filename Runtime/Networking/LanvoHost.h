@@ -91,7 +91,6 @@ namespace Lanvo
         void HandleDisconnectionMessages();
         void HandlePingMessages();
         void DeliverUserPacket(NetConnection& connection, LanvoMemoryBuffer* buffer);
-        // False after closing the connection for a malformed packet.
         // Reliable messages of one packet refused by the window, told to the
         // log in one line per kind, so that a packet of stale messages costs
         // a line rather than one each.
@@ -104,6 +103,7 @@ namespace Lanvo
             uint16_t youngerId = 0;
             void Log() const;
         };
+        // False after closing the connection for a malformed packet.
         bool DeliverMessages(NetConnection& connection, LanvoMemoryBuffer* buffer, size_t offset);
         bool DeliverMessagesCounted(NetConnection& connection, LanvoMemoryBuffer* buffer, size_t offset,
                                     ReliableRefusals& refusals);
