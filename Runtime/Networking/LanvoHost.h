@@ -85,6 +85,12 @@ namespace Lanvo
         // A ping to a free slot that echoes a cookie takes the slot, as an
         // accepted handshake; false for any other ping.
         bool AdmitAnsweredCookie(NetConnection& connection, const LanvoMemoryBuffer& buffer);
+        // The slot now serves the peer the buffer came from: nothing of an
+        // earlier peer is left, and its silence is timed from now.
+        void BindToPeer(NetConnection& connection, const LanvoMemoryBuffer& buffer, uint16_t remoteId,
+                        uint16_t remoteSession);
+        // Arms the slot's pings and hands it to the user half as accepted.
+        void MarkAccepted(NetConnection& connection);
         // The disconnect reason for a request this slot's settings refuse.
         uint8_t RefusalReason(const ConnectRequest& request, const NetConnection& connection) const;
         void LogRefusedConnectRequests();
