@@ -419,59 +419,57 @@ void FillStreamRing(SoundImpl* snd, bool restart, uint64_t frame)
         FillRing(*snd->ring, *snd->streamDecoder, restart, frame);
 }
 
-void FillRing(StreamRing& ringRef, Decoder& decoder, bool restart, uint64_t frame)
+void FillRing(StreamRing& ring, Decoder& decoder, bool restart, uint64_t frame)
 {
-    StreamRing* ring = &ringRef;
-    Decoder* dec = &decoder;
     if (restart)
     {
-        ring->readFrame = 0;
-        ring->writeFrame = 0;
-        ring->ended = false;
-        ring->failed = false;
-        ring->atStart = frame == 0;
-        if (!dec->seek(frame))
-            ring->failed = true;
+        ring.readFrame = 0;
+        ring.writeFrame = 0;
+        ring.ended = false;
+        ring.failed = false;
+        ring.atStart = frame == 0;
+        if (!decoder.seek(frame))
+            ring.failed = true;
     }
-    if (ring->ended || ring->failed)
+    if (ring.ended || ring.failed)
         return;
-    const int ch = ring->channels;
-    float* base = reinterpret_cast<float*>(ring->frames.data());
+    const int ch = ring.channels;
+    float* base = reinterpret_cast<float*>(ring.frames.data());
     KitVector<float> temp;
     int emptyLoops = 0;
     for (;;)
     {
-        uint64_t w = ring->writeFrame.load(), r = ring->readFrame.load();
-        uint64_t space = ring->capacityFrames - std::min(ring->capacityFrames, w - r);
+        uint64_t w = ring.writeFrame.load(), r = ring.readFrame.load();
+        uint64_t space = ring.capacityFrames - std::min(ring.capacityFrames, w - r);
         if (space < 256)
             return;
         uint64_t want = std::min<uint64_t>(space, kSoundDecodeChunk);
         temp.resize(size_t(want * ch));
-        int64_t n = dec->read(temp.data(), want);
+        int64_t n = decoder.read(temp.data(), want);
         if (n < 0)
         {
-            ring->failed = true;
+            ring.failed = true;
             return;
         }
-        if (n == 0 && dec->notReady)
+        if (n == 0 && decoder.notReady)
         {
-            dec->notReady = false;
+            decoder.notReady = false;
             return; // the streaming thread asks again on its next round
         }
         if (n == 0)
         {
-            if (ring->loop && emptyLoops++ < 2 && dec->seek(ring->loopStart))
+            if (ring.loop && emptyLoops++ < 2 && decoder.seek(ring.loopStart))
                 continue;
-            ring->ended = true;
+            ring.ended = true;
             return;
         }
         emptyLoops = 0;
         for (int64_t i = 0; i < n; ++i)
         {
-            uint64_t at = (w + uint64_t(i)) % ring->capacityFrames;
+            uint64_t at = (w + uint64_t(i)) % ring.capacityFrames;
             std::memcpy(base + at * ch, temp.data() + size_t(i) * ch, size_t(ch) * sizeof(float));
         }
-        ring->writeFrame = w + uint64_t(n);
+        ring.writeFrame = w + uint64_t(n);
     }
 }
 

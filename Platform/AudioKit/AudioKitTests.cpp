@@ -15,7 +15,6 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace audiokit;

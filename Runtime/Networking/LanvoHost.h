@@ -85,13 +85,18 @@ namespace Lanvo
         // A ping to a free slot that echoes a cookie takes the slot, as an
         // accepted handshake; false for any other ping.
         bool AdmitAnsweredCookie(NetConnection& connection, const LanvoMemoryBuffer& buffer);
+        // The slot now serves the peer the buffer came from: nothing of an
+        // earlier peer is left, and its silence is timed from now.
+        void BindToPeer(NetConnection& connection, const LanvoMemoryBuffer& buffer, uint16_t remoteId,
+                        uint16_t remoteSession);
+        // Arms the slot's pings and hands it to the user half as accepted.
+        void MarkAccepted(NetConnection& connection);
         // The disconnect reason for a request this slot's settings refuse.
         uint8_t RefusalReason(const ConnectRequest& request, const NetConnection& connection) const;
         void LogRefusedConnectRequests();
         void HandleDisconnectionMessages();
         void HandlePingMessages();
         void DeliverUserPacket(NetConnection& connection, LanvoMemoryBuffer* buffer);
-        // False after closing the connection for a malformed packet.
         // Reliable messages of one packet refused by the window, told to the
         // log in one line per kind, so that a packet of stale messages costs
         // a line rather than one each.
@@ -104,6 +109,7 @@ namespace Lanvo
             uint16_t youngerId = 0;
             void Log() const;
         };
+        // False after closing the connection for a malformed packet.
         bool DeliverMessages(NetConnection& connection, LanvoMemoryBuffer* buffer, size_t offset);
         bool DeliverMessagesCounted(NetConnection& connection, LanvoMemoryBuffer* buffer, size_t offset,
                                     ReliableRefusals& refusals);

@@ -294,10 +294,7 @@ namespace Lanvo
             DropBufferReference(buffer);
             return;
         }
-        CleanupConnectionInterthreadEvents(connection);
-        connection.lastReceiveTime = GetCurrentTimeStamp();
-        connection.address = buffer->address;
-        connection.addressLength = buffer->addressLength;
+        BindToPeer(connection, *buffer, request.header.senderConnectionId, request.header.session);
         if (relay.IsConnected())
         {
             connection.relay.peerNodeId = relay.peerNodeId;
@@ -305,10 +302,24 @@ namespace Lanvo
             connection.relay.networkId = relay.networkId;
             connection.relay.state = kRelayReported;
         }
-        connection.remoteId = request.header.senderConnectionId;
-        connection.remoteSession = request.header.session;
         DropBufferReference(buffer);
         SendPing(connection);
+        MarkAccepted(connection);
+    }
+
+    void Host::BindToPeer(NetConnection& connection, const LanvoMemoryBuffer& buffer, uint16_t remoteId,
+                          uint16_t remoteSession)
+    {
+        CleanupConnectionInterthreadEvents(connection);
+        connection.lastReceiveTime = GetCurrentTimeStamp();
+        connection.address = buffer.address;
+        connection.addressLength = buffer.addressLength;
+        connection.remoteId = remoteId;
+        connection.remoteSession = remoteSession;
+    }
+
+    void Host::MarkAccepted(NetConnection& connection)
+    {
         if (!connection.IsInTimerList())
             m_Timer->AddPingTimer(connection, connection.config->MinUpdateTimeout, GetCurrentTimeStamp());
         connection.SetState(kConnectionAccepted);
@@ -383,17 +394,10 @@ namespace Lanvo
         int32_t expected = kConnectionFree;
         if (!connection.state->compare_exchange_strong(expected, kConnectionPreparing))
             return false;
-        CleanupConnectionInterthreadEvents(connection);
-        connection.lastReceiveTime = GetCurrentTimeStamp();
-        connection.address = buffer.address;
-        connection.addressLength = buffer.addressLength;
-        connection.remoteId = ping.header.senderConnectionId;
-        connection.remoteSession = ping.header.session;
+        BindToPeer(connection, buffer, ping.header.senderConnectionId, ping.header.session);
         connection.session = reply.session;
         connection.packetId = reply.packetId;
-        if (!connection.IsInTimerList())
-            m_Timer->AddPingTimer(connection, connection.config->MinUpdateTimeout, GetCurrentTimeStamp());
-        connection.SetState(kConnectionAccepted);
+        MarkAccepted(connection);
         return true;
     }
 

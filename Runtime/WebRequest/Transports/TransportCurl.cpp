@@ -151,7 +151,6 @@ WebError TransportCurl::DoRequest(const std::string& url, unsigned int timeoutMs
     m_UploadHandler = uploadHandler;
     m_DownloadHandler = downloadHandler;
     m_HeadRequest = method == kHttpVerbHEAD;
-    m_Url = url;
     m_Refusal = kWebErrorOK;
     m_RefusalText.clear();
     m_CurlError[0] = '\0';
@@ -246,7 +245,7 @@ WebError TransportCurl::DoRequest(const std::string& url, unsigned int timeoutMs
     const CURLcode result = curl_easy_perform(handle);
     m_Response = nullptr;
     std::string detail;
-    const WebError outcome = ResultOf(result, detail);
+    const WebError outcome = ResultOf(result, url, detail);
     if (!detail.empty())
         ErrorString(
             Format("Web request to %s failed (%s): %s", url.c_str(), GetWebErrorString(outcome), detail.c_str()));
@@ -267,7 +266,7 @@ bool TransportCurl::BodyFollows() const
     return !m_HeadRequest && !HttpHelper::IsRedirectCode(status) && CurlTransferLimits::StatusHasBody(status);
 }
 
-WebError TransportCurl::ResultOf(int curlCode, std::string& detail) const
+WebError TransportCurl::ResultOf(int curlCode, const std::string& url, std::string& detail) const
 {
     if (curlCode == CURLE_OK)
         return kWebErrorOK;
@@ -287,7 +286,7 @@ WebError TransportCurl::ResultOf(int curlCode, std::string& detail) const
         // Only http and https are let through (CURLOPT_PROTOCOLS_STR), so a
         // URL of another scheme, a followed redirect's too, is refused here.
         case CURLE_UNSUPPORTED_PROTOCOL:
-            if (!IsWebScheme(m_Url))
+            if (!IsWebScheme(url))
             {
                 detail = "only http and https URLs are requested";
                 return kWebErrorUnsupportedProtocol;

@@ -68,8 +68,8 @@ private:
     // The attempt's outcome once libcurl returned: a silence or a refused
     // body names its own cause, and so do the results the table leaves
     // unknown that this transport can tell apart; for those, detail gets
-    // what happened.
-    WebError ResultOf(int curlCode, std::string& detail) const;
+    // what happened. url is the one requested.
+    WebError ResultOf(int curlCode, const std::string& url, std::string& detail) const;
     // Refuses the response now arriving: the attempt ends with code, and the
     // log says why.
     void RefuseResponse(WebError code, const std::string& why);
@@ -93,7 +93,6 @@ private:
     bool m_HeadRequest = false;
     // The blank line that ends a reply's headers has come.
     bool m_HeadersDone = false;
-    std::string m_Url;
     WebError m_Refusal = kWebErrorOK;
     std::string m_RefusalText;
     // libcurl's own text of the attempt's failure (CURLOPT_ERRORBUFFER).
