@@ -7,9 +7,10 @@ namespace physicssdk::detail
 {
     btBroadphasePair* ProxyPairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1)
     {
-        const bool known = findPair(proxy0, proxy1) != nullptr;
+        // Only a new pair grows the array; a known one is answered as it is.
+        const int before = getNumOverlappingPairs();
         btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
-        if (pair != nullptr && !known)
+        if (getNumOverlappingPairs() > before)
         {
             link(proxy0, proxy1);
             link(proxy1, proxy0);
@@ -20,12 +21,15 @@ namespace physicssdk::detail
     void* ProxyPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
                                                 btDispatcher* dispatcher)
     {
-        if (findPair(proxy0, proxy1) != nullptr)
+        // Only a pair that was there shrinks the array.
+        const int before = getNumOverlappingPairs();
+        void* userData = btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+        if (getNumOverlappingPairs() < before)
         {
             unlink(proxy0, proxy1);
             unlink(proxy1, proxy0);
         }
-        return btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+        return userData;
     }
 
     void ProxyPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher)

@@ -41,6 +41,15 @@ namespace ProxyPairCacheTestsDetail
             proxies[index] = nullptr;
             broadphase.calculateOverlappingPairs(&dispatcher);
         }
+        // Past its margin, so the broad phase offers the box's pairs again,
+        // the ones it keeps among them.
+        void Move(size_t index, const btVector3& by)
+        {
+            btVector3 low, high;
+            broadphase.getAabb(proxies[index], low, high);
+            broadphase.setAabb(proxies[index], low + by, high + by, &dispatcher);
+            broadphase.calculateOverlappingPairs(&dispatcher);
+        }
         // The pairs by their proxies' ids, in array order.
         PairList Pairs()
         {
@@ -56,6 +65,30 @@ namespace ProxyPairCacheTestsDetail
         btDbvtBroadphase broadphase;
         std::vector<btBroadphaseProxy*> proxies;
     };
+
+    // How many live proxies of the field have partners other than the
+    // proxies they share a pair with.
+    size_t PartnerMismatches(const physicssdk::detail::ProxyPairCache& cache, BoxField& field)
+    {
+        const PairList pairs = field.Pairs();
+        size_t mismatched = 0;
+        for (btBroadphaseProxy* proxy : field.proxies)
+        {
+            if (!proxy)
+                continue;
+            std::vector<int> partners, inPairs;
+            if (const btAlignedObjectArray<btBroadphaseProxy*>* list = cache.partnersOf(proxy))
+                for (int i = 0; i < list->size(); ++i)
+                    partners.push_back((*list)[i]->m_uniqueId);
+            for (const std::pair<int, int>& pair : pairs)
+                if (pair.first == proxy->m_uniqueId || pair.second == proxy->m_uniqueId)
+                    inPairs.push_back(pair.first == proxy->m_uniqueId ? pair.second : pair.first);
+            std::sort(partners.begin(), partners.end());
+            std::sort(inPairs.begin(), inPairs.end());
+            mismatched += partners != inPairs;
+        }
+        return mismatched;
+    }
 }
 
 SUITE(ProxyPairCacheTests)
@@ -76,23 +109,22 @@ SUITE(ProxyPairCacheTests)
             bullets.Remove(index);
             CHECK(ours.Pairs() == bullets.Pairs());
         }
-        const PairList pairs = ours.Pairs();
-        size_t mismatched = 0;
-        for (btBroadphaseProxy* proxy : ours.proxies)
+        CHECK_EQUAL(0u, PartnerMismatches(cache, ours));
+    }
+
+    TEST(MovedProxies_KeepEachPairOnce_AsBulletsOwnCacheDoes)
+    {
+        physicssdk::detail::ProxyPairCache cache;
+        BoxField ours(&cache), bullets(nullptr);
+        ours.Fill(8);
+        bullets.Fill(8);
+        for (size_t index : {9, 27, 9, 36})
         {
-            if (!proxy)
-                continue;
-            std::vector<int> partners, inPairs;
-            if (const btAlignedObjectArray<btBroadphaseProxy*>* list = cache.partnersOf(proxy))
-                for (int i = 0; i < list->size(); ++i)
-                    partners.push_back((*list)[i]->m_uniqueId);
-            for (const std::pair<int, int>& pair : pairs)
-                if (pair.first == proxy->m_uniqueId || pair.second == proxy->m_uniqueId)
-                    inPairs.push_back(pair.first == proxy->m_uniqueId ? pair.second : pair.first);
-            std::sort(partners.begin(), partners.end());
-            std::sort(inPairs.begin(), inPairs.end());
-            mismatched += partners != inPairs;
+            const btVector3 by(0.3f, -0.2f, 0);
+            ours.Move(index, by);
+            bullets.Move(index, by);
+            CHECK(ours.Pairs() == bullets.Pairs());
         }
-        CHECK_EQUAL(0u, mismatched);
+        CHECK_EQUAL(0u, PartnerMismatches(cache, ours));
     }
 }

@@ -36,13 +36,11 @@ void SetupArgv(int argc, const char** argv)
     gIsRunningUnitTests = HasARGV("runNativeTests");
     if (HasARGV("stackTraceLogType"))
     {
-        std::string value = GetFirstValueForARGV("stackTraceLogType");
-        if (value == "None")
-            SetStackTraceLogType(StackTraceLogNone);
-        else if (value == "ScriptOnly")
-            SetStackTraceLogType(StackTraceLogScriptOnly);
-        else if (value == "Full")
-            SetStackTraceLogType(StackTraceLogFull);
+        // Only the exact names; any other value leaves the type as it is.
+        const std::string value = GetFirstValueForARGV("stackTraceLogType");
+        for (int type = StackTraceLogNone; type <= StackTraceLogFull; ++type)
+            if (value == kStackTraceLogTypeNames[type])
+                SetStackTraceLogType(StackTraceLogType(type));
     }
 }
 

@@ -28,6 +28,8 @@ enum StackTraceLogType
     StackTraceLogScriptOnly = 1,
     StackTraceLogFull = 2
 };
+// What the "stackTraceLogType" option names each type, by its value.
+inline constexpr const char* kStackTraceLogTypeNames[] = {"None", "ScriptOnly", "Full"};
 
 enum LogMode
 {

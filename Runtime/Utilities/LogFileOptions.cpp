@@ -24,8 +24,6 @@ namespace
         InitializeCleanedLogFile(file);
     }
 
-    const char* const kStackTraceLogTypeNames[] = {"None", "ScriptOnly", "Full"};
-
     // The argument registry takes only the exact names; any other value
     // leaves the type as it was, which the line says.
     void ReportUnknownStackTraceLogType()
@@ -37,7 +35,8 @@ namespace
         const int kept = int(GetStackTraceLogType());
         printf_console(
             "Ignoring -stackTraceLogType '%s': the types are None, ScriptOnly and Full; stack traces stay %s\n",
-            value.c_str(), kept >= 0 && kept <= 2 ? kStackTraceLogTypeNames[kept] : "as they were");
+            value.c_str(),
+            kept >= StackTraceLogNone && kept <= StackTraceLogFull ? kStackTraceLogTypeNames[kept] : "as they were");
     }
 }
 

@@ -188,10 +188,7 @@ void InitializeVRModule()
         if (State().factories[type] == nullptr)
             State().factories[type] = builtin[type];
     gPlayerLoopCallbacks.VREarlyUpdate = &VREarlyUpdate;
-    VRDeviceRecreateHooks recreate;
-    recreate.device = &RequestRecreateVRDevice;
-    recreate.eyeTextures = &RequestRecreateVREyeTextures;
-    gVRDeviceRecreateHooks.Install(recreate);
+    gVRDeviceRecreateHooks.Install({&RequestRecreateVRDevice, &RequestRecreateVREyeTextures});
 }
 
 void CleanupVRModule()

@@ -13,10 +13,6 @@ struct VRModuleTestScope
 {
     VRModuleTestScope() : gfx(kGfxRendererOpenGLCore), scopedGfx(&gfx), savedLoop(gPlayerLoopCallbacks), previous(GetIVRDevice())
     {
-        VRDeviceRecreateHooks recreate;
-        recreate.device = &RequestRecreateVRDevice;
-        recreate.eyeTextures = &RequestRecreateVREyeTextures;
-        gVRDeviceRecreateHooks.Install(recreate);
         if (PlayerSettings* settings = GetPlayerSettingsPtr())
         {
             savedSupported = settings->virtualRealitySupported;
@@ -43,5 +39,6 @@ struct VRModuleTestScope
     bool savedSupported = false;
     // No pause reaches the host's player; a fixture may record them.
     ScopedHook<VRPlayerPauseHooks> noPause{gVRPlayerPauseHooks, VRPlayerPauseHooks()};
-    ScopedHook<VRDeviceRecreateHooks> keepRecreate{gVRDeviceRecreateHooks, gVRDeviceRecreateHooks.Get()};
+    ScopedHook<VRDeviceRecreateHooks> recreate{gVRDeviceRecreateHooks,
+                                               {&RequestRecreateVRDevice, &RequestRecreateVREyeTextures}};
 };
