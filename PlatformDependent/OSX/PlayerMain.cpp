@@ -245,13 +245,9 @@ void RunBatchModeFrames()
         CountPlayerFrame();
         // A script may cancel the quit, though not its own exit; the
         // frames then go on.
-        if (PlayerInput::GetShouldQuit() && PlayerCleanup(PlayerInput::IsExitRequested()))
-            break;
+        if (PlayerInput::GetShouldQuit())
+            DoQuit(true);
     }
-    LogFrameRateIfAsked();
-    DestroyRemainingContextsGL();
-    RuntimeCleanup();
-    ExitToShell();
 }
 
 int PlayerMain(int argc, const char** argv)

@@ -60,24 +60,16 @@ namespace
     RegisterRuntimeInitializeAndCleanup gDataFolderCleanup(nullptr, ReleaseDataFolder, 0);
 
     // Read before start-up enters the application folder: a relative
-    // "datafolder" is meant from where the player was started.
+    // path on the command line is meant from where the player was started.
     char s_LaunchDirectory[PATH_MAX] = {};
     const bool s_LaunchDirectoryRead = getcwd(s_LaunchDirectory, sizeof(s_LaunchDirectory)) != nullptr;
-
-    std::string DataFolderOptionPath()
-    {
-        std::string chosen = GetFirstValueForARGV("datafolder");
-        if (!chosen.empty() && chosen[0] != '/' && s_LaunchDirectoryRead)
-            chosen = AppendPathName(s_LaunchDirectory, chosen);
-        return chosen;
-    }
 
     std::string ChooseDataFolder()
     {
         // Another game found beside the player is not the one asked for.
         if (HasARGV("datafolder"))
         {
-            const std::string chosen = DataFolderOptionPath();
+            const std::string chosen = ResolveFromLaunchDirectory(GetFirstValueForARGV("datafolder"));
             return !chosen.empty() && IsValidDataFolder(chosen) ? chosen : std::string();
         }
         const std::string application = GetApplicationPath();
@@ -149,7 +141,7 @@ std::string GetDataFolderOptionProblem()
         return "-datafolder needs the path of a game's data folder";
     if (values[0].empty())
         return "-datafolder was given an empty path";
-    const std::string path = DataFolderOptionPath();
+    const std::string path = ResolveFromLaunchDirectory(GetFirstValueForARGV("datafolder"));
     const std::string named = "The data folder '" + path + "' (-datafolder) ";
     std::error_code error;
     if (!std::filesystem::exists(path, error))
@@ -167,6 +159,13 @@ std::string GetDataFolderOptionProblem()
 void ResetSelectedDataFolderForTests() { ReleaseDataFolder(nullptr); }
 
 const char* GetLaunchDirectory() { return s_LaunchDirectory; }
+
+std::string ResolveFromLaunchDirectory(const std::string& path)
+{
+    if (!path.empty() && path[0] != '/' && s_LaunchDirectoryRead)
+        return AppendPathName(s_LaunchDirectory, path);
+    return path;
+}
 
 std::string GetApplicationNativeLibsPath()
 {

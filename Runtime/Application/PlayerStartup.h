@@ -23,6 +23,10 @@ bool IsValidDataFolder(const std::string& folder);
 void ResetSelectedDataFolderForTests();
 // The working directory the process started in (empty if unreadable).
 const char* GetLaunchDirectory();
+// A path the command line gives, a relative one taken from the launch
+// directory (start-up enters the application folder later); empty stays
+// empty.
+std::string ResolveFromLaunchDirectory(const std::string& path);
 
 std::string GetApplicationNativeLibsPath();
 void AddPathRemapsForBuiltinResources(const std::string& contentsFolder);

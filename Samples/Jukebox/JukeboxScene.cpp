@@ -6,7 +6,6 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
@@ -120,18 +119,6 @@ namespace
         source.SetAudioClip(&clip);
     }
 
-    // A camera that clears the window to a dark blue, under the script's
-    // label of what plays.
-    void AddCamera(SampleSceneObjects& scene, ObjectFileWriter& writer)
-    {
-        Norvo::GameObject& cameraObject = AddSampleGameObject(scene, writer, kCameraObjectID, "Main Camera",
-                                                              Vector3f(0, 0, -10), Vector3f(0, 0, 0));
-        Camera& camera = AddSampleComponent<Camera>(cameraObject, writer, kCameraObjectID + 2);
-        camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.12f, 0.25f, 1.0f));
-        camera.SetClearFlags(2); // solid colour
-        cameraObject.SetTag(5);  // "MainCamera"
-    }
-
     bool WriteScene(const std::string& path, SampleSceneObjects& scene, const JukeboxClips& clips,
                     const std::string& screenshotPath)
     {
@@ -151,7 +138,10 @@ namespace
                                  });
         AddClipSource(scene, writer, kSongObjectID, kJukeboxSongName, *clips.song);
         AddClipSource(scene, writer, kToneObjectID, kJukeboxToneName, *clips.tone);
-        AddCamera(scene, writer);
+        // A camera that clears the window to a dark blue, under the
+        // script's label of what plays.
+        AddSampleMainCamera(scene, writer, kCameraObjectID, Vector3f(0, 0, -10), Vector3f(0, 0, 0),
+                            ColorRGBAf(0.1f, 0.12f, 0.25f, 1.0f));
 
         for (Norvo::GameObject* gameObject : scene.gameObjects)
             gameObject->Activate();

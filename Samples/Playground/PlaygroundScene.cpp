@@ -323,15 +323,11 @@ namespace
 
     void AddCameraAndLight(SampleSceneObjects& scene, ObjectFileWriter& writer, const PlaygroundLayout& layout)
     {
-        Norvo::GameObject& cameraObject =
-            AddSampleGameObject(scene, writer, kCameraObjectID, "Main Camera", Vector3f(0, 5.5f, -11.0f), Vector3f(22, 0, 0));
-        Camera& camera = AddSampleComponent<Camera>(cameraObject, writer, kCameraObjectID + 2);
-        camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.7f, 0.85f, 1.0f));
-        camera.SetClearFlags(2); // solid colour
+        Camera& camera = AddSampleMainCamera(scene, writer, kCameraObjectID, Vector3f(0, 5.5f, -11.0f),
+                                             Vector3f(22, 0, 0), ColorRGBAf(0.55f, 0.7f, 0.85f, 1.0f));
         camera.SetFov(60.0f);
         camera.SetEnabled(layout.drawn);
-        AddSampleComponent<AudioListener>(cameraObject, writer, kCameraObjectID + 3);
-        cameraObject.SetTag(5); // "MainCamera"
+        AddSampleComponent<AudioListener>(*camera.GetGameObjectPtr(), writer, kCameraObjectID + 3);
 
         Norvo::GameObject& lightObject =
             AddSampleGameObject(scene, writer, kLightObjectID, "Directional Light", Vector3f(0, 8, 0), Vector3f(50, 30, 0));

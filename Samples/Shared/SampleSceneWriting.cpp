@@ -1,6 +1,7 @@
 #include "Samples/Shared/SampleSceneWriting.h"
 #include "Runtime/AI/Internal/NavMeshData.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Transform.h"
@@ -59,6 +60,17 @@ void AttachSampleComponent(Norvo::GameObject& gameObject, ObjectFileWriter& writ
 {
     gameObject.AddComponentInternal(&component);
     writer.Add(pathID, component);
+}
+
+Camera& AddSampleMainCamera(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID,
+                            const Vector3f& position, const Vector3f& eulerDegrees, const ColorRGBAf& background)
+{
+    Norvo::GameObject& cameraObject = AddSampleGameObject(scene, writer, pathID, "Main Camera", position, eulerDegrees);
+    Camera& camera = AddSampleComponent<Camera>(cameraObject, writer, pathID + 2);
+    camera.SetBackgroundColor(background);
+    camera.SetClearFlags(2); // solid colour
+    cameraObject.SetTag(5);  // "MainCamera"
+    return camera;
 }
 
 void AddSampleScriptBehaviour(Norvo::GameObject& gameObject, ObjectFileWriter& writer, std::int64_t pathID,

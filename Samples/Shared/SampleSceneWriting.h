@@ -1,7 +1,7 @@
 #pragma once
 // What the sample scenes' writers share: live objects made by code and
 // destroyed once written, game objects with their transforms at a block of
-// path IDs, script behaviours with their stored fields, flat-faced meshes
+// path IDs, the main camera, script behaviours with their stored fields, flat-faced meshes
 // made by code, materials of one colour and the lit shader's stored form.
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Math/Vector3.h"
@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class Camera;
 class Mesh;
 class MonoScript;
 class NavMeshData;
@@ -56,6 +57,11 @@ T& AddSampleComponent(Norvo::GameObject& gameObject, ObjectFileWriter& writer, s
     AttachSampleComponent(gameObject, writer, pathID, *component);
     return *component;
 }
+
+// The scene's "Main Camera": a game object at pathID tagged as the main
+// camera, with a camera at pathID + 2 that clears the screen to background.
+Camera& AddSampleMainCamera(SampleSceneObjects& scene, ObjectFileWriter& writer, std::int64_t pathID,
+                            const Vector3f& position, const Vector3f& eulerDegrees, const ColorRGBAf& background);
 
 // Writes a script's own fields, in declaration order, after the behaviour's.
 using ScriptFieldWriter = std::function<void(StreamedBinaryWrite<false>&)>;

@@ -95,13 +95,9 @@ namespace
             writer.Add(kNavMeshSettingsID, *navigation);
         }
 
-        Norvo::GameObject& cameraObject =
-            AddSampleGameObject(scene, writer, kCameraObjectID, "Main Camera", Vector3f(0, 1.2f, -3.5f), Vector3f(15, 0, 0));
-        Camera& camera = AddSampleComponent<Camera>(cameraObject, writer, kCameraObjectID + 2);
-        camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.12f, 0.16f, 1.0f));
-        camera.SetClearFlags(2); // solid colour
+        Camera& camera = AddSampleMainCamera(scene, writer, kCameraObjectID, Vector3f(0, 1.2f, -3.5f),
+                                             Vector3f(15, 0, 0), ColorRGBAf(0.1f, 0.12f, 0.16f, 1.0f));
         camera.SetFov(60.0f);
-        cameraObject.SetTag(5); // "MainCamera"
 
         // From above, left and in front, so that of the three faces the
         // camera sees the top is lit fully, the front partly and the right

@@ -35,6 +35,7 @@
 #include "Runtime/Camera/RendererSceneOcclusionLink.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/CloudWebServices/CloudServiceHandler.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/CollisionMeshData.h"
@@ -107,6 +108,7 @@
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Runtime/WebRequest/NorvoWebRequestManager.h"
 #include <cstddef>
+#include <type_traits>
 
 namespace startupprobe
 {
@@ -176,151 +178,133 @@ namespace startupprobe
             return installed;
         }
 
+        // A slot of a function, interface or table: filled when it holds
+        // another record than the one it starts with.
+        template<class Record>
+        InstalledRecord SlotRecord(const char* name, const HookSlot<Record>& slot)
+        {
+            return WholeRecord(name, slot.Get() != slot.BuiltIn());
+        }
+
+        // A slot of a struct, or of a pointer to one (whose built-in
+        // record's fields do not count as filled).
+        template<class Record, class Slot, size_t N>
+        InstalledRecord SlotRecord(const char* name, const Slot& slot, const FieldOf<Record> (&fields)[N])
+        {
+            if constexpr (std::is_pointer_v<decltype(slot.Get())>)
+                return StructRecord<Record>(name, slot.Get(), fields, slot.BuiltIn());
+            else
+                return StructRecord<Record>(name, &slot.Get(), fields);
+        }
+
         void ReadHookSlots(std::vector<InstalledRecord>& records)
         {
+            records.push_back(SlotRecord("gAlertPresenterHook", gAlertPresenterHook));
+            records.push_back(SlotRecord("gAnimatorSampleHook", gAnimatorSampleHook));
+            records.push_back(SlotRecord("gAnisoLimitHook", gAnisoLimitHook));
+            records.push_back(SlotRecord("gApplicationBindingHooks", gApplicationBindingHooks,
+                                         {NORVO_FIELD(ApplicationBindingServices, getTargetFrameRate),
+                                          NORVO_FIELD(ApplicationBindingServices, setTargetFrameRate),
+                                          NORVO_FIELD(ApplicationBindingServices, queueScreenshot),
+                                          NORVO_FIELD(ApplicationBindingServices, setRunInBackground),
+                                          NORVO_FIELD(ApplicationBindingServices, dataPath),
+                                          NORVO_FIELD(ApplicationBindingServices, streamingAssetsPath),
+                                          NORVO_FIELD(ApplicationBindingServices, persistentDataPath),
+                                          NORVO_FIELD(ApplicationBindingServices, temporaryCachePath)}));
+            records.push_back(SlotRecord("gApplyBlendShapesHook", gApplyBlendShapesHook));
+            records.push_back(SlotRecord("gAsyncUploadTextureHooks", gAsyncUploadTextureHooks,
+                                         {NORVO_FIELD(AsyncUploadTextureHooks, upload),
+                                          NORVO_FIELD(AsyncUploadTextureHooks, scaleAndPad),
+                                          NORVO_FIELD(AsyncUploadTextureHooks, objectFence)}));
+            records.push_back(SlotRecord("gAtlasImageServicesHook", gAtlasImageServicesHook));
+            records.push_back(SlotRecord("gBatchRendererInfoHook", gBatchRendererInfoHook));
+            records.push_back(SlotRecord("gCachedSerializationDataDeleterHook", gCachedSerializationDataDeleterHook));
+            records.push_back(SlotRecord("gCameraIntermediateRenderersHook", gCameraIntermediateRenderersHook));
+            records.push_back(SlotRecord("gCameraRenderingHooks", gCameraRenderingHooks,
+                                         {NORVO_FIELD(CameraRenderingHooks, cull),
+                                          NORVO_FIELD(CameraRenderingHooks, doRenderLoop),
+                                          NORVO_FIELD(CameraRenderingHooks, renderSceneDepthPass),
+                                          NORVO_FIELD(CameraRenderingHooks, renderSceneShaderReplacement),
+                                          NORVO_FIELD(CameraRenderingHooks, needsScreenSpaceShadowDepth),
+                                          NORVO_FIELD(CameraRenderingHooks, executeCameraEvent),
+                                          NORVO_FIELD(CameraRenderingHooks, fireCameraScriptCallback),
+                                          NORVO_FIELD(CameraRenderingHooks, getSkyboxMaterial),
+                                          NORVO_FIELD(CameraRenderingHooks, renderSkybox),
+                                          NORVO_FIELD(CameraRenderingHooks, setBillboardShaderProps),
+                                          NORVO_FIELD(CameraRenderingHooks, renderWithBillboardShaderProps),
+                                          NORVO_FIELD(CameraRenderingHooks, renderFlareLayer),
+                                          NORVO_FIELD(CameraRenderingHooks, renderGUILayer),
+                                          NORVO_FIELD(CameraRenderingHooks, syncCullResults),
+                                          NORVO_FIELD(CameraRenderingHooks, beginCameraRender),
+                                          NORVO_FIELD(CameraRenderingHooks, endCameraRender),
+                                          NORVO_FIELD(CameraRenderingHooks, recalculateDirtyBounds),
+                                          NORVO_FIELD(CameraRenderingHooks, updateAllRenderersInternal),
+                                          NORVO_FIELD(CameraRenderingHooks, updateReflectionProbes),
+                                          NORVO_FIELD(CameraRenderingHooks, isFrameDebuggerEnabled),
+                                          NORVO_FIELD(CameraRenderingHooks, initializeHaloManager),
+                                          NORVO_FIELD(CameraRenderingHooks, cleanupHaloManager),
+                                          NORVO_FIELD(CameraRenderingHooks, renderGIOverlays),
+                                          NORVO_FIELD(CameraRenderingHooks, clearIntermediateRenderers),
+                                          NORVO_FIELD(CameraRenderingHooks, cleanupAfterRendering)}));
+            records.push_back(SlotRecord("gChooseFSAALevelHook", gChooseFSAALevelHook));
             records.push_back(
-                WholeRecord("gAlertPresenterHook", gAlertPresenterHook.Get() != gAlertPresenterHook.BuiltIn()));
+                SlotRecord("gCloudDownloadCallbackHooks", NorvoEngine::CloudWebService::gCloudDownloadCallbackHooks,
+                           {NORVO_FIELD(NorvoEngine::CloudWebService::CloudDownloadCallbackHooks, call),
+                            NORVO_FIELD(NorvoEngine::CloudWebService::CloudDownloadCallbackHooks, release)}));
             records.push_back(
-                WholeRecord("gAnimatorSampleHook", gAnimatorSampleHook.Get() != gAnimatorSampleHook.BuiltIn()));
-            records.push_back(WholeRecord("gAnisoLimitHook", gAnisoLimitHook.Get() != gAnisoLimitHook.BuiltIn()));
-            records.push_back(StructRecord("gApplicationBindingHooks", &gApplicationBindingHooks.Get(),
-                                           {NORVO_FIELD(ApplicationBindingServices, getTargetFrameRate),
-                                            NORVO_FIELD(ApplicationBindingServices, setTargetFrameRate),
-                                            NORVO_FIELD(ApplicationBindingServices, queueScreenshot),
-                                            NORVO_FIELD(ApplicationBindingServices, setRunInBackground),
-                                            NORVO_FIELD(ApplicationBindingServices, dataPath),
-                                            NORVO_FIELD(ApplicationBindingServices, streamingAssetsPath),
-                                            NORVO_FIELD(ApplicationBindingServices, persistentDataPath),
-                                            NORVO_FIELD(ApplicationBindingServices, temporaryCachePath)}));
-            records.push_back(
-                WholeRecord("gApplyBlendShapesHook", gApplyBlendShapesHook.Get() != gApplyBlendShapesHook.BuiltIn()));
-            records.push_back(StructRecord("gAsyncUploadTextureHooks", gAsyncUploadTextureHooks.Get(),
-                                           {NORVO_FIELD(AsyncUploadTextureHooks, upload),
-                                            NORVO_FIELD(AsyncUploadTextureHooks, scaleAndPad),
-                                            NORVO_FIELD(AsyncUploadTextureHooks, objectFence)},
-                                           gAsyncUploadTextureHooks.BuiltIn()));
-            records.push_back(WholeRecord("gAtlasImageServicesHook",
-                                          gAtlasImageServicesHook.Get() != gAtlasImageServicesHook.BuiltIn()));
-            records.push_back(WholeRecord("gBatchRendererInfoHook",
-                                          gBatchRendererInfoHook.Get() != gBatchRendererInfoHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gCachedSerializationDataDeleterHook", gCachedSerializationDataDeleterHook.Get() !=
-                                                                       gCachedSerializationDataDeleterHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gCameraIntermediateRenderersHook",
-                            gCameraIntermediateRenderersHook.Get() != gCameraIntermediateRenderersHook.BuiltIn()));
-            records.push_back(StructRecord("gCameraRenderingHooks", &gCameraRenderingHooks.Get(),
-                                           {NORVO_FIELD(CameraRenderingHooks, cull),
-                                            NORVO_FIELD(CameraRenderingHooks, doRenderLoop),
-                                            NORVO_FIELD(CameraRenderingHooks, renderSceneDepthPass),
-                                            NORVO_FIELD(CameraRenderingHooks, renderSceneShaderReplacement),
-                                            NORVO_FIELD(CameraRenderingHooks, needsScreenSpaceShadowDepth),
-                                            NORVO_FIELD(CameraRenderingHooks, executeCameraEvent),
-                                            NORVO_FIELD(CameraRenderingHooks, fireCameraScriptCallback),
-                                            NORVO_FIELD(CameraRenderingHooks, getSkyboxMaterial),
-                                            NORVO_FIELD(CameraRenderingHooks, renderSkybox),
-                                            NORVO_FIELD(CameraRenderingHooks, setBillboardShaderProps),
-                                            NORVO_FIELD(CameraRenderingHooks, renderWithBillboardShaderProps),
-                                            NORVO_FIELD(CameraRenderingHooks, renderFlareLayer),
-                                            NORVO_FIELD(CameraRenderingHooks, renderGUILayer),
-                                            NORVO_FIELD(CameraRenderingHooks, syncCullResults),
-                                            NORVO_FIELD(CameraRenderingHooks, beginCameraRender),
-                                            NORVO_FIELD(CameraRenderingHooks, endCameraRender),
-                                            NORVO_FIELD(CameraRenderingHooks, recalculateDirtyBounds),
-                                            NORVO_FIELD(CameraRenderingHooks, updateAllRenderersInternal),
-                                            NORVO_FIELD(CameraRenderingHooks, updateReflectionProbes),
-                                            NORVO_FIELD(CameraRenderingHooks, isFrameDebuggerEnabled),
-                                            NORVO_FIELD(CameraRenderingHooks, initializeHaloManager),
-                                            NORVO_FIELD(CameraRenderingHooks, cleanupHaloManager),
-                                            NORVO_FIELD(CameraRenderingHooks, renderGIOverlays),
-                                            NORVO_FIELD(CameraRenderingHooks, clearIntermediateRenderers),
-                                            NORVO_FIELD(CameraRenderingHooks, cleanupAfterRendering)}));
-            records.push_back(
-                WholeRecord("gChooseFSAALevelHook", gChooseFSAALevelHook.Get() != gChooseFSAALevelHook.BuiltIn()));
-            records.push_back(StructRecord(
-                "gCloudDownloadCallbackHooks", &NorvoEngine::CloudWebService::gCloudDownloadCallbackHooks.Get(),
-                {NORVO_FIELD(NorvoEngine::CloudWebService::CloudDownloadCallbackHooks, call),
-                 NORVO_FIELD(NorvoEngine::CloudWebService::CloudDownloadCallbackHooks, release)}));
-            records.push_back(WholeRecord("gCloudPersistentDataPathHook",
-                                          NorvoEngine::CloudWebService::gCloudPersistentDataPathHook.Get() !=
-                                              NorvoEngine::CloudWebService::gCloudPersistentDataPathHook.BuiltIn()));
-            records.push_back(WholeRecord("gCollectSceneGameObjectsHook", gCollectSceneGameObjectsHook.Get() !=
-                                                                              gCollectSceneGameObjectsHook.BuiltIn()));
-            records.push_back(StructRecord("gCollisionMeshHooks", gCollisionMeshHooks.Get(),
-                                           {NORVO_FIELD(CollisionMeshHooks, create),
-                                            NORVO_FIELD(CollisionMeshHooks, releaseTriangleMesh),
-                                            NORVO_FIELD(CollisionMeshHooks, releaseConvexMesh)},
-                                           gCollisionMeshHooks.BuiltIn()));
-            records.push_back(StructRecord("gCommandBufferReplayHooks", &gCommandBufferReplayHooks.Get(),
-                                           {NORVO_FIELD(CommandBufferReplayHooks, getBuiltinRenderTexture),
-                                            NORVO_FIELD(CommandBufferReplayHooks, blit)}));
-            records.push_back(WholeRecord("gControllerHitSenderHook",
-                                          gControllerHitSenderHook.Get() != gControllerHitSenderHook.BuiltIn()));
-            records.push_back(WholeRecord("gConvertContactToMonoHook",
-                                          gConvertContactToMonoHook.Get() != gConvertContactToMonoHook.BuiltIn()));
-            records.push_back(WholeRecord("gCurrentCameraViewHook", DrawUtil::gCurrentCameraViewHook.Get() !=
-                                                                        DrawUtil::gCurrentCameraViewHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gCursorHostHook", Cursors::gCursorHostHook.Get() != Cursors::gCursorHostHook.BuiltIn()));
-            records.push_back(WholeRecord("gCursorPlatformHook", Cursors::gCursorPlatformHook.Get() !=
-                                                                     Cursors::gCursorPlatformHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gDefaultCacheNameHook", gDefaultCacheNameHook.Get() != gDefaultCacheNameHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gDelayedCallPassHook", gDelayedCallPassHook.Get() != gDelayedCallPassHook.BuiltIn()));
-            records.push_back(WholeRecord("gDevicesChangedHook",
-                                          hid::gDevicesChangedHook.Get() != hid::gDevicesChangedHook.BuiltIn()));
-            records.push_back(WholeRecord("gEmitterMeshHandOffHook",
-                                          gEmitterMeshHandOffHook.Get() != gEmitterMeshHandOffHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gFindBrightestDirectionalLightHook",
-                            gFindBrightestDirectionalLightHook.Get() != gFindBrightestDirectionalLightHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gFontTextureRebuiltHook", TextRenderingPrivate::gFontTextureRebuiltHook.Get() !=
-                                                           TextRenderingPrivate::gFontTextureRebuiltHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gFrameDebuggerPeerCheckHook", FrameDebugger::gFrameDebuggerPeerCheckHook.Get() !=
-                                                               FrameDebugger::gFrameDebuggerPeerCheckHook.BuiltIn()));
-            records.push_back(WholeRecord("gFrameDebuggerRecordingHook",
-                                          gFrameDebuggerRecordingHook.Get() != gFrameDebuggerRecordingHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gFrameDebuggerSenderHook", FrameDebugger::gFrameDebuggerSenderHook.Get() !=
-                                                            FrameDebugger::gFrameDebuggerSenderHook.BuiltIn()));
-            records.push_back(StructRecord("gGarbageCollectorScriptHooks", &gGarbageCollectorScriptHooks.Get(),
-                                           {NORVO_FIELD(GarbageCollectorScriptHooks, beginLivenessWalk),
-                                            NORVO_FIELD(GarbageCollectorScriptHooks, walkFromStatics),
-                                            NORVO_FIELD(GarbageCollectorScriptHooks, walkFromScriptObject),
-                                            NORVO_FIELD(GarbageCollectorScriptHooks, endLivenessWalk),
-                                            NORVO_FIELD(GarbageCollectorScriptHooks, getScriptInstanceID),
-                                            NORVO_FIELD(GarbageCollectorScriptHooks, willUnloadScriptableObject)}));
-            records.push_back(WholeRecord("gGetErrorHook", gl::gGetErrorHook.Get() != gl::gGetErrorHook.BuiltIn()));
-            records.push_back(StructRecord("gGfxDeviceDestroyHooks", &gGfxDeviceDestroyHooks.Get(),
-                                           {NORVO_FIELD(GfxDeviceDestroyHooks, cleanupTextureIDMap),
-                                            NORVO_FIELD(GfxDeviceDestroyHooks, cleanupRenderTextureMap)}));
-            records.push_back(StructRecord("gGfxDeviceReloadHooks", &gGfxDeviceReloadHooks.Get(),
-                                           {NORVO_FIELD(GfxDeviceReloadHooks, reloadTextures),
-                                            NORVO_FIELD(GfxDeviceReloadHooks, releaseRenderTextures)}));
-            records.push_back(WholeRecord("gGlobalMouseSourceHook",
-                                          gGlobalMouseSourceHook.Get() != gGlobalMouseSourceHook.BuiltIn()));
-            records.push_back(WholeRecord("gGPUProfilerDeviceHook",
-                                          gGPUProfilerDeviceHook.Get() != gGPUProfilerDeviceHook.BuiltIn()));
-            records.push_back(StructRecord("gGrabPassHooks", &Prismal::gGrabPassHooks.Get(),
-                                           {NORVO_FIELD(Prismal::GrabPassServices, getGrabTarget),
-                                            NORVO_FIELD(Prismal::GrabPassServices, getTempTexture),
-                                            NORVO_FIELD(Prismal::GrabPassServices, releaseTempTexture),
-                                            NORVO_FIELD(Prismal::GrabPassServices, fillFromCurrentTarget),
-                                            NORVO_FIELD(Prismal::GrabPassServices, setGlobalTexture)}));
-            records.push_back(
-                WholeRecord("gGraphicsCapsPhysicalMemoryHook",
-                            gGraphicsCapsPhysicalMemoryHook.Get() != gGraphicsCapsPhysicalMemoryHook.BuiltIn()));
-            records.push_back(WholeRecord("gGraphicsCapsRendererHook",
-                                          gGraphicsCapsRendererHook.Get() != gGraphicsCapsRendererHook.BuiltIn()));
-            records.push_back(StructRecord("gGraphicsContextGLHooks", &gGraphicsContextGLHooks.Get(),
-                                           {NORVO_FIELD(GraphicsContextHooksGL, submitCoreDevice),
-                                            NORVO_FIELD(GraphicsContextHooksGL, advanceCoreDeviceFrame),
-                                            NORVO_FIELD(GraphicsContextHooksGL, preBlit)}));
-            records.push_back(StructRecord(
-                "gGUIWindowHooks", &IMGUI::gGUIWindowHooks.Get(),
+                SlotRecord("gCloudPersistentDataPathHook", NorvoEngine::CloudWebService::gCloudPersistentDataPathHook));
+            records.push_back(SlotRecord("gCollectSceneGameObjectsHook", gCollectSceneGameObjectsHook));
+            records.push_back(SlotRecord("gCollisionMeshHooks", gCollisionMeshHooks,
+                                         {NORVO_FIELD(CollisionMeshHooks, create),
+                                          NORVO_FIELD(CollisionMeshHooks, releaseTriangleMesh),
+                                          NORVO_FIELD(CollisionMeshHooks, releaseConvexMesh)}));
+            records.push_back(SlotRecord("gCommandBufferReplayHooks", gCommandBufferReplayHooks,
+                                         {NORVO_FIELD(CommandBufferReplayHooks, getBuiltinRenderTexture),
+                                          NORVO_FIELD(CommandBufferReplayHooks, blit)}));
+            records.push_back(SlotRecord("gControllerHitSenderHook", gControllerHitSenderHook));
+            records.push_back(SlotRecord("gConvertContactToMonoHook", gConvertContactToMonoHook));
+            records.push_back(SlotRecord("gCurrentCameraViewHook", DrawUtil::gCurrentCameraViewHook));
+            records.push_back(SlotRecord("gCursorHostHook", Cursors::gCursorHostHook));
+            records.push_back(SlotRecord("gCursorPlatformHook", Cursors::gCursorPlatformHook));
+            records.push_back(SlotRecord("gDefaultCacheNameHook", gDefaultCacheNameHook));
+            records.push_back(SlotRecord("gDelayedCallPassHook", gDelayedCallPassHook));
+            records.push_back(SlotRecord("gDevicesChangedHook", hid::gDevicesChangedHook));
+            records.push_back(SlotRecord("gEmitterMeshHandOffHook", gEmitterMeshHandOffHook));
+            records.push_back(SlotRecord("gFindBrightestDirectionalLightHook", gFindBrightestDirectionalLightHook));
+            records.push_back(SlotRecord("gFontTextureRebuiltHook", TextRenderingPrivate::gFontTextureRebuiltHook));
+            records.push_back(SlotRecord("gFrameDebuggerPeerCheckHook", FrameDebugger::gFrameDebuggerPeerCheckHook));
+            records.push_back(SlotRecord("gFrameDebuggerRecordingHook", gFrameDebuggerRecordingHook));
+            records.push_back(SlotRecord("gFrameDebuggerSenderHook", FrameDebugger::gFrameDebuggerSenderHook));
+            records.push_back(SlotRecord("gGarbageCollectorScriptHooks", gGarbageCollectorScriptHooks,
+                                         {NORVO_FIELD(GarbageCollectorScriptHooks, beginLivenessWalk),
+                                          NORVO_FIELD(GarbageCollectorScriptHooks, walkFromStatics),
+                                          NORVO_FIELD(GarbageCollectorScriptHooks, walkFromScriptObject),
+                                          NORVO_FIELD(GarbageCollectorScriptHooks, endLivenessWalk),
+                                          NORVO_FIELD(GarbageCollectorScriptHooks, getScriptInstanceID),
+                                          NORVO_FIELD(GarbageCollectorScriptHooks, willUnloadScriptableObject)}));
+            records.push_back(SlotRecord("gGetErrorHook", gl::gGetErrorHook));
+            records.push_back(SlotRecord("gGfxDeviceDestroyHooks", gGfxDeviceDestroyHooks,
+                                         {NORVO_FIELD(GfxDeviceDestroyHooks, cleanupTextureIDMap),
+                                          NORVO_FIELD(GfxDeviceDestroyHooks, cleanupRenderTextureMap)}));
+            records.push_back(SlotRecord("gGfxDeviceReloadHooks", gGfxDeviceReloadHooks,
+                                         {NORVO_FIELD(GfxDeviceReloadHooks, reloadTextures),
+                                          NORVO_FIELD(GfxDeviceReloadHooks, releaseRenderTextures)}));
+            records.push_back(SlotRecord("gGlobalMouseSourceHook", gGlobalMouseSourceHook));
+            records.push_back(SlotRecord("gGPUProfilerDeviceHook", gGPUProfilerDeviceHook));
+            records.push_back(SlotRecord("gGrabPassHooks", Prismal::gGrabPassHooks,
+                                         {NORVO_FIELD(Prismal::GrabPassServices, getGrabTarget),
+                                          NORVO_FIELD(Prismal::GrabPassServices, getTempTexture),
+                                          NORVO_FIELD(Prismal::GrabPassServices, releaseTempTexture),
+                                          NORVO_FIELD(Prismal::GrabPassServices, fillFromCurrentTarget),
+                                          NORVO_FIELD(Prismal::GrabPassServices, setGlobalTexture)}));
+            records.push_back(SlotRecord("gGraphicsCapsPhysicalMemoryHook", gGraphicsCapsPhysicalMemoryHook));
+            records.push_back(SlotRecord("gGraphicsCapsRendererHook", gGraphicsCapsRendererHook));
+            records.push_back(SlotRecord("gGraphicsContextGLHooks", gGraphicsContextGLHooks,
+                                         {NORVO_FIELD(GraphicsContextHooksGL, submitCoreDevice),
+                                          NORVO_FIELD(GraphicsContextHooksGL, advanceCoreDeviceFrame),
+                                          NORVO_FIELD(GraphicsContextHooksGL, preBlit)}));
+            records.push_back(SlotRecord(
+                "gGUIWindowHooks", IMGUI::gGUIWindowHooks,
                 {NORVO_FIELD(IMGUI::GUIWindowHooks, beginWindows), NORVO_FIELD(IMGUI::GUIWindowHooks, endWindows),
                  NORVO_FIELD(IMGUI::GUIWindowHooks, repaintModalWindow),
                  NORVO_FIELD(IMGUI::GUIWindowHooks, hasModalWindow),
@@ -328,258 +312,178 @@ namespace startupprobe
                  NORVO_FIELD(IMGUI::GUIWindowHooks, getCurrentWindowID),
                  NORVO_FIELD(IMGUI::GUIWindowHooks, releaseFrameObjects),
                  NORVO_FIELD(IMGUI::GUIWindowHooks, destroyWindowState)}));
-            records.push_back(
-                WholeRecord("gInvalidDisplayHook", gInvalidDisplayHook.Get() != gInvalidDisplayHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gJobGroupRunnerHook", gJobGroupRunnerHook.Get() != gJobGroupRunnerHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gKeyDownSourceHook", gKeyDownSourceHook.Get() != gKeyDownSourceHook.BuiltIn()));
-            records.push_back(WholeRecord("gKeyLayoutTranslatorHook",
-                                          gKeyLayoutTranslatorHook.Get() != gKeyLayoutTranslatorHook.BuiltIn()));
-            records.push_back(WholeRecord("gLightProbeBakeStateHook",
-                                          gLightProbeBakeStateHook.Get() != gLightProbeBakeStateHook.BuiltIn()));
-            records.push_back(WholeRecord("gLocalFileHandlerFactoryHook", gLocalFileHandlerFactoryHook.Get() !=
-                                                                              gLocalFileHandlerFactoryHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gLogEntryHandlerHook", gLogEntryHandlerHook.Get() != gLogEntryHandlerHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gLogPreprocessorHook", gLogPreprocessorHook.Get() != gLogPreprocessorHook.BuiltIn()));
-            records.push_back(WholeRecord("gLogToConsoleHook", gLogToConsoleHook.Get() != gLogToConsoleHook.BuiltIn()));
-            records.push_back(WholeRecord("gMainBundleInfoValueHook",
-                                          gMainBundleInfoValueHook.Get() != gMainBundleInfoValueHook.BuiltIn()));
-            records.push_back(WholeRecord("gModifierStateSourceHook",
-                                          gModifierStateSourceHook.Get() != gModifierStateSourceHook.BuiltIn()));
-            records.push_back(StructRecord(
-                "gMonoBehaviourGUIStateHooks", &gMonoBehaviourGUIStateHooks.Get(),
+            records.push_back(SlotRecord("gInvalidDisplayHook", gInvalidDisplayHook));
+            records.push_back(SlotRecord("gJobGroupRunnerHook", gJobGroupRunnerHook));
+            records.push_back(SlotRecord("gKeyDownSourceHook", gKeyDownSourceHook));
+            records.push_back(SlotRecord("gKeyLayoutTranslatorHook", gKeyLayoutTranslatorHook));
+            records.push_back(SlotRecord("gLightProbeBakeStateHook", gLightProbeBakeStateHook));
+            records.push_back(SlotRecord("gLocalFileHandlerFactoryHook", gLocalFileHandlerFactoryHook));
+            records.push_back(SlotRecord("gLogEntryHandlerHook", gLogEntryHandlerHook));
+            records.push_back(SlotRecord("gLogPreprocessorHook", gLogPreprocessorHook));
+            records.push_back(SlotRecord("gLogToConsoleHook", gLogToConsoleHook));
+            records.push_back(SlotRecord("gMainBundleInfoValueHook", gMainBundleInfoValueHook));
+            records.push_back(SlotRecord("gModifierStateSourceHook", gModifierStateSourceHook));
+            records.push_back(SlotRecord(
+                "gMonoBehaviourGUIStateHooks", gMonoBehaviourGUIStateHooks,
                 {NORVO_FIELD(MonoBehaviourGUIStateHooks, create), NORVO_FIELD(MonoBehaviourGUIStateHooks, destroy)}));
-            records.push_back(StructRecord(
-                "gMonoBehaviourImageFilterHooks", &gMonoBehaviourImageFilterHooks.Get(),
+            records.push_back(SlotRecord(
+                "gMonoBehaviourImageFilterHooks", gMonoBehaviourImageFilterHooks,
                 {NORVO_FIELD(MonoBehaviourImageFilterHooks, add), NORVO_FIELD(MonoBehaviourImageFilterHooks, remove)}));
-            records.push_back(StructRecord("gMonoBehaviourTransferHooks", gMonoBehaviourTransferHooks.Get(),
-                                           {NORVO_FIELD(MonoBehaviourTransferHooks, streamedWrite),
-                                            NORVO_FIELD(MonoBehaviourTransferHooks, streamedRead),
-                                            NORVO_FIELD(MonoBehaviourTransferHooks, streamedReadSwapped),
-                                            NORVO_FIELD(MonoBehaviourTransferHooks, safeRead),
-                                            NORVO_FIELD(MonoBehaviourTransferHooks, typeTree),
-                                            NORVO_FIELD(MonoBehaviourTransferHooks, remap)},
-                                           gMonoBehaviourTransferHooks.BuiltIn()));
-            records.push_back(
-                WholeRecord("gMonoClassWithAssemblyNameHook",
-                            gMonoClassWithAssemblyNameHook.Get() != gMonoClassWithAssemblyNameHook.BuiltIn()));
-            records.push_back(WholeRecord("gMonoPmipHook", gMonoPmipHook.Get() != gMonoPmipHook.BuiltIn()));
-            records.push_back(WholeRecord("gMousePointMappingHook",
-                                          gMousePointMappingHook.Get() != gMousePointMappingHook.BuiltIn()));
-            records.push_back(StructRecord(
-                "gMovieAudioHooks", gMovieAudioHooks.Get(),
+            records.push_back(SlotRecord("gMonoBehaviourTransferHooks", gMonoBehaviourTransferHooks,
+                                         {NORVO_FIELD(MonoBehaviourTransferHooks, streamedWrite),
+                                          NORVO_FIELD(MonoBehaviourTransferHooks, streamedRead),
+                                          NORVO_FIELD(MonoBehaviourTransferHooks, streamedReadSwapped),
+                                          NORVO_FIELD(MonoBehaviourTransferHooks, safeRead),
+                                          NORVO_FIELD(MonoBehaviourTransferHooks, typeTree),
+                                          NORVO_FIELD(MonoBehaviourTransferHooks, remap)}));
+            records.push_back(SlotRecord("gMonoClassWithAssemblyNameHook", gMonoClassWithAssemblyNameHook));
+            records.push_back(SlotRecord("gMonoPmipHook", gMonoPmipHook));
+            records.push_back(SlotRecord("gMousePointMappingHook", gMousePointMappingHook));
+            records.push_back(SlotRecord(
+                "gMovieAudioHooks", gMovieAudioHooks,
                 {NORVO_FIELD(MovieAudioHooks, getAudioRate), NORVO_FIELD(MovieAudioHooks, getAudioChannelCount),
                  NORVO_FIELD(MovieAudioHooks, getDuration), NORVO_FIELD(MovieAudioHooks, forgetAudioClip),
-                 NORVO_FIELD(MovieAudioHooks, setAudioChannel)},
-                gMovieAudioHooks.BuiltIn()));
-            records.push_back(WholeRecord("gNullDeviceDynamicVBOHook",
-                                          gNullDeviceDynamicVBOHook.Get() != gNullDeviceDynamicVBOHook.BuiltIn()));
+                 NORVO_FIELD(MovieAudioHooks, setAudioChannel)}));
+            records.push_back(SlotRecord("gNullDeviceDynamicVBOHook", gNullDeviceDynamicVBOHook));
+            records.push_back(SlotRecord("gObjectDestroyedHook", gObjectDestroyedHook));
+            records.push_back(SlotRecord("gObjectInstanceIDHook", gObjectInstanceIDHook));
             records.push_back(
-                WholeRecord("gObjectDestroyedHook", gObjectDestroyedHook.Get() != gObjectDestroyedHook.BuiltIn()));
+                SlotRecord("gPlayerCursorDrawingHooks", gPlayerCursorDrawingHooks,
+                           {NORVO_FIELD(PlayerCursorDrawing, begin), NORVO_FIELD(PlayerCursorDrawing, end),
+                            NORVO_FIELD(PlayerCursorDrawing, draw)}));
             records.push_back(
-                WholeRecord("gObjectInstanceIDHook", gObjectInstanceIDHook.Get() != gObjectInstanceIDHook.BuiltIn()));
+                SlotRecord("gPlayerCursorTextureHooks", gPlayerCursorTextureHooks,
+                           {NORVO_FIELD(PlayerCursorTextures, read), NORVO_FIELD(PlayerCursorTextures, blackTexture)}));
+            records.push_back(SlotRecord("gPlayerLogSettingsHook", gPlayerLogSettingsHook));
+            records.push_back(SlotRecord("gPlayerSettingsBundleHooks", gPlayerSettingsBundleHooks,
+                                         {NORVO_FIELD(PlayerSettingsBundleFallback, bundleIdentifier),
+                                          NORVO_FIELD(PlayerSettingsBundleFallback, bundleVersion)}));
+            records.push_back(SlotRecord("gPlayerWindowGLHook", gPlayerWindowGLHook));
+            records.push_back(SlotRecord("gPluginExecutableFinderHook", gPluginExecutableFinderHook));
+            records.push_back(SlotRecord("gPluginGraphicsDeviceHook", gPluginGraphicsDeviceHook));
+            records.push_back(SlotRecord("gPluginsBeforeUnloadHook", gPluginsBeforeUnloadHook));
+            records.push_back(SlotRecord("gPreloadedPluginNamesHook", gPreloadedPluginNamesHook));
+            records.push_back(SlotRecord("gPreloadThreadScriptingHooks", gPreloadThreadScriptingHooks,
+                                         {NORVO_FIELD(PreloadThreadScriptingHooks, captureDomain),
+                                          NORVO_FIELD(PreloadThreadScriptingHooks, attach),
+                                          NORVO_FIELD(PreloadThreadScriptingHooks, detach)}));
+            records.push_back(SlotRecord("gProbeAnchorLookupHook", gProbeAnchorLookupHook));
+            records.push_back(SlotRecord("gProceduralReloadHook", gProceduralReloadHook));
             records.push_back(
-                StructRecord("gPlayerCursorDrawingHooks", &gPlayerCursorDrawingHooks.Get(),
-                             {NORVO_FIELD(PlayerCursorDrawing, begin), NORVO_FIELD(PlayerCursorDrawing, end),
-                              NORVO_FIELD(PlayerCursorDrawing, draw)}));
-            records.push_back(StructRecord(
-                "gPlayerCursorTextureHooks", &gPlayerCursorTextureHooks.Get(),
-                {NORVO_FIELD(PlayerCursorTextures, read), NORVO_FIELD(PlayerCursorTextures, blackTexture)}));
-            records.push_back(WholeRecord("gPlayerLogSettingsHook",
-                                          gPlayerLogSettingsHook.Get() != gPlayerLogSettingsHook.BuiltIn()));
-            records.push_back(StructRecord("gPlayerSettingsBundleHooks", &gPlayerSettingsBundleHooks.Get(),
-                                           {NORVO_FIELD(PlayerSettingsBundleFallback, bundleIdentifier),
-                                            NORVO_FIELD(PlayerSettingsBundleFallback, bundleVersion)}));
+                SlotRecord("gProceduralWorkHooks", gProceduralWorkHooks,
+                           {NORVO_FIELD(ProceduralWorkHooks, isProcessing), NORVO_FIELD(ProceduralWorkHooks, update)}));
+            records.push_back(SlotRecord("gProfilerFrameSenderHook", gProfilerFrameSenderHook));
             records.push_back(
-                WholeRecord("gPlayerWindowGLHook", gPlayerWindowGLHook.Get() != gPlayerWindowGLHook.BuiltIn()));
-            records.push_back(WholeRecord("gPluginExecutableFinderHook",
-                                          gPluginExecutableFinderHook.Get() != gPluginExecutableFinderHook.BuiltIn()));
-            records.push_back(WholeRecord("gPluginGraphicsDeviceHook",
-                                          gPluginGraphicsDeviceHook.Get() != gPluginGraphicsDeviceHook.BuiltIn()));
-            records.push_back(WholeRecord("gPluginsBeforeUnloadHook",
-                                          gPluginsBeforeUnloadHook.Get() != gPluginsBeforeUnloadHook.BuiltIn()));
-            records.push_back(WholeRecord("gPreloadedPluginNamesHook",
-                                          gPreloadedPluginNamesHook.Get() != gPreloadedPluginNamesHook.BuiltIn()));
-            records.push_back(StructRecord("gPreloadThreadScriptingHooks", gPreloadThreadScriptingHooks.Get(),
-                                           {NORVO_FIELD(PreloadThreadScriptingHooks, captureDomain),
-                                            NORVO_FIELD(PreloadThreadScriptingHooks, attach),
-                                            NORVO_FIELD(PreloadThreadScriptingHooks, detach)},
-                                           gPreloadThreadScriptingHooks.BuiltIn()));
-            records.push_back(WholeRecord("gProbeAnchorLookupHook",
-                                          gProbeAnchorLookupHook.Get() != gProbeAnchorLookupHook.BuiltIn()));
+                SlotRecord("gProfilerHooks", gProfilerHooks,
+                           {NORVO_FIELD(ProfilerHooks, beginObject), NORVO_FIELD(ProfilerHooks, end),
+                            NORVO_FIELD(ProfilerHooks, initializeThread), NORVO_FIELD(ProfilerHooks, cleanupThread),
+                            NORVO_FIELD(ProfilerHooks, setActiveSeparateThread),
+                            NORVO_FIELD(ProfilerHooks, beginFrameSeparateThread),
+                            NORVO_FIELD(ProfilerHooks, endFrameSeparateThread)}));
             records.push_back(
-                WholeRecord("gProceduralReloadHook", gProceduralReloadHook.Get() != gProceduralReloadHook.BuiltIn()));
-            records.push_back(StructRecord(
-                "gProceduralWorkHooks", &gProceduralWorkHooks.Get(),
-                {NORVO_FIELD(ProceduralWorkHooks, isProcessing), NORVO_FIELD(ProceduralWorkHooks, update)}));
-            records.push_back(WholeRecord("gProfilerFrameSenderHook",
-                                          gProfilerFrameSenderHook.Get() != gProfilerFrameSenderHook.BuiltIn()));
+                SlotRecord("gProfilerInstrumentationHooks", gProfilerInstrumentationHooks,
+                           {NORVO_FIELD(ProfilerConnection::InstrumentationProviders, getSerializedProfilerFunctions),
+                            NORVO_FIELD(ProfilerConnection::InstrumentationProviders, getSerializedCalleeFunctions),
+                            NORVO_FIELD(ProfilerConnection::InstrumentationProviders, beginInstrumentFunction),
+                            NORVO_FIELD(ProfilerConnection::InstrumentationProviders, endInstrumentFunction),
+                            NORVO_FIELD(ProfilerConnection::InstrumentationProviders, setAutoInstrumentedAssemblies)}));
+            records.push_back(SlotRecord("gProfilerMemoryReportHooks", gProfilerMemoryReportHooks,
+                                         {NORVO_FIELD(ProfilerConnection::MemoryReportProviders, snapshot),
+                                          NORVO_FIELD(ProfilerConnection::MemoryReportProviders, objectReport)}));
+            records.push_back(SlotRecord("gProfilerObjectInstanceIDHook", gProfilerObjectInstanceIDHook));
+            records.push_back(SlotRecord("gProfilerRenderThreadControlHook", gProfilerRenderThreadControlHook));
+            records.push_back(SlotRecord("gProfilerStatsCollectorHook", gProfilerStatsCollectorHook));
+            records.push_back(SlotRecord("gRecreateDisplayListHook", gRecreateDisplayListHook));
             records.push_back(
-                StructRecord("gProfilerHooks", gProfilerHooks.Get(),
-                             {NORVO_FIELD(ProfilerHooks, beginObject), NORVO_FIELD(ProfilerHooks, end),
-                              NORVO_FIELD(ProfilerHooks, initializeThread), NORVO_FIELD(ProfilerHooks, cleanupThread),
-                              NORVO_FIELD(ProfilerHooks, setActiveSeparateThread),
-                              NORVO_FIELD(ProfilerHooks, beginFrameSeparateThread),
-                              NORVO_FIELD(ProfilerHooks, endFrameSeparateThread)},
-                             gProfilerHooks.BuiltIn()));
-            records.push_back(StructRecord(
-                "gProfilerInstrumentationHooks", &gProfilerInstrumentationHooks.Get(),
-                {NORVO_FIELD(ProfilerConnection::InstrumentationProviders, getSerializedProfilerFunctions),
-                 NORVO_FIELD(ProfilerConnection::InstrumentationProviders, getSerializedCalleeFunctions),
-                 NORVO_FIELD(ProfilerConnection::InstrumentationProviders, beginInstrumentFunction),
-                 NORVO_FIELD(ProfilerConnection::InstrumentationProviders, endInstrumentFunction),
-                 NORVO_FIELD(ProfilerConnection::InstrumentationProviders, setAutoInstrumentedAssemblies)}));
-            records.push_back(StructRecord("gProfilerMemoryReportHooks", &gProfilerMemoryReportHooks.Get(),
-                                           {NORVO_FIELD(ProfilerConnection::MemoryReportProviders, snapshot),
-                                            NORVO_FIELD(ProfilerConnection::MemoryReportProviders, objectReport)}));
-            records.push_back(
-                WholeRecord("gProfilerObjectInstanceIDHook",
-                            gProfilerObjectInstanceIDHook.Get() != gProfilerObjectInstanceIDHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gProfilerRenderThreadControlHook",
-                            gProfilerRenderThreadControlHook.Get() != gProfilerRenderThreadControlHook.BuiltIn()));
-            records.push_back(WholeRecord("gProfilerStatsCollectorHook",
-                                          gProfilerStatsCollectorHook.Get() != gProfilerStatsCollectorHook.BuiltIn()));
-            records.push_back(WholeRecord("gRecreateDisplayListHook",
-                                          gRecreateDisplayListHook.Get() != gRecreateDisplayListHook.BuiltIn()));
-            records.push_back(WholeRecord("gRectTransformReapplyDrivenPropertiesHook",
-                                          UI::gRectTransformReapplyDrivenPropertiesHook.Get() !=
-                                              UI::gRectTransformReapplyDrivenPropertiesHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gRectTransformSpriteQueryHook",
-                            UI::gRectTransformSpriteQueryHook.Get() != UI::gRectTransformSpriteQueryHook.BuiltIn()));
-            records.push_back(WholeRecord("gReferencePoseBuilderHook",
-                                          gReferencePoseBuilderHook.Get() != gReferencePoseBuilderHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gRegisterMonoRPCHook", gRegisterMonoRPCHook.Get() != gRegisterMonoRPCHook.BuiltIn()));
-            records.push_back(WholeRecord("gRelatedIDMemorySizeHook",
-                                          gRelatedIDMemorySizeHook.Get() != gRelatedIDMemorySizeHook.BuiltIn()));
-            records.push_back(WholeRecord("gRelativeMouseSourceHook",
-                                          gRelativeMouseSourceHook.Get() != gRelativeMouseSourceHook.BuiltIn()));
-            records.push_back(WholeRecord("gReloadAllTexturesHook",
-                                          gReloadAllTexturesHook.Get() != gReloadAllTexturesHook.BuiltIn()));
-            records.push_back(WholeRecord("gRemoveLogFromConsoleHook",
-                                          gRemoveLogFromConsoleHook.Get() != gRemoveLogFromConsoleHook.BuiltIn()));
-            records.push_back(WholeRecord("gRendererMeshHandOffHook",
-                                          gRendererMeshHandOffHook.Get() != gRendererMeshHandOffHook.BuiltIn()));
-            records.push_back(StructRecord("gRendererSceneOcclusionLinkHook", gRendererSceneOcclusionLinkHook.Get(),
-                                           {NORVO_FIELD(RendererSceneOcclusionLink, cleanupPVSAndRequestRebuild),
-                                            NORVO_FIELD(RendererSceneOcclusionLink, setOcclusionPortalEnabled),
-                                            NORVO_FIELD(RendererSceneOcclusionLink, getUmbraTome)},
-                                           gRendererSceneOcclusionLinkHook.BuiltIn()));
-            records.push_back(WholeRecord("gRenderObjectInvokerHook",
-                                          gRenderObjectInvokerHook.Get() != gRenderObjectInvokerHook.BuiltIn()));
-            records.push_back(
-                StructRecord("gRenderPathLoopHooks", &gRenderPathLoopHooks.Get(),
-                             {NORVO_FIELD(RenderPathLoops, forward), NORVO_FIELD(RenderPathLoops, prePass),
-                              NORVO_FIELD(RenderPathLoops, deferred)}));
-            records.push_back(StructRecord("gRenderTextureCameraHooks", &gRenderTextureCameraHooks.Get(),
-                                           {NORVO_FIELD(RenderTextureCameraServices, getCurrentCameraScreenViewport),
-                                            NORVO_FIELD(RenderTextureCameraServices, getRenderingCameraRect),
-                                            NORVO_FIELD(RenderTextureCameraServices, onRenderSurfaceDestroyed)}));
-            records.push_back(
-                WholeRecord("gRenderTextureFormatLookupHook",
-                            gRenderTextureFormatLookupHook.Get() != gRenderTextureFormatLookupHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gResetMaterialsCachedPassesHook",
-                            gResetMaterialsCachedPassesHook.Get() != gResetMaterialsCachedPassesHook.BuiltIn()));
-            records.push_back(StructRecord(
-                "gSceneActivationHooks", &gSceneActivationHooks.Get(),
+                SlotRecord("gRectTransformReapplyDrivenPropertiesHook", UI::gRectTransformReapplyDrivenPropertiesHook));
+            records.push_back(SlotRecord("gRectTransformSpriteQueryHook", UI::gRectTransformSpriteQueryHook));
+            records.push_back(SlotRecord("gReferencePoseBuilderHook", gReferencePoseBuilderHook));
+            records.push_back(SlotRecord("gRegisterMonoRPCHook", gRegisterMonoRPCHook));
+            records.push_back(SlotRecord("gRelatedIDMemorySizeHook", gRelatedIDMemorySizeHook));
+            records.push_back(SlotRecord("gRelativeMouseSourceHook", gRelativeMouseSourceHook));
+            records.push_back(SlotRecord("gReloadAllTexturesHook", gReloadAllTexturesHook));
+            records.push_back(SlotRecord("gRemoveLogFromConsoleHook", gRemoveLogFromConsoleHook));
+            records.push_back(SlotRecord("gRendererMeshHandOffHook", gRendererMeshHandOffHook));
+            records.push_back(SlotRecord("gRendererSceneOcclusionLinkHook", gRendererSceneOcclusionLinkHook,
+                                         {NORVO_FIELD(RendererSceneOcclusionLink, cleanupPVSAndRequestRebuild),
+                                          NORVO_FIELD(RendererSceneOcclusionLink, setOcclusionPortalEnabled),
+                                          NORVO_FIELD(RendererSceneOcclusionLink, getUmbraTome)}));
+            records.push_back(SlotRecord("gRenderObjectInvokerHook", gRenderObjectInvokerHook));
+            records.push_back(SlotRecord("gRenderPathLoopHooks", gRenderPathLoopHooks,
+                                         {NORVO_FIELD(RenderPathLoops, forward), NORVO_FIELD(RenderPathLoops, prePass),
+                                          NORVO_FIELD(RenderPathLoops, deferred)}));
+            records.push_back(SlotRecord("gRenderTextureCameraHooks", gRenderTextureCameraHooks,
+                                         {NORVO_FIELD(RenderTextureCameraServices, getCurrentCameraScreenViewport),
+                                          NORVO_FIELD(RenderTextureCameraServices, getRenderingCameraRect),
+                                          NORVO_FIELD(RenderTextureCameraServices, onRenderSurfaceDestroyed)}));
+            records.push_back(SlotRecord("gRenderTextureFormatLookupHook", gRenderTextureFormatLookupHook));
+            records.push_back(SlotRecord("gResetMaterialsCachedPassesHook", gResetMaterialsCachedPassesHook));
+            records.push_back(SlotRecord(
+                "gSceneActivationHooks", gSceneActivationHooks,
                 {NORVO_FIELD(SceneActivationHooks, cleanupAfterLoad), NORVO_FIELD(SceneActivationHooks, resetInput)}));
             records.push_back(
-                StructRecord("gSceneLoadOperationHooks", &gSceneLoadOperationHooks.Get(),
-                             {NORVO_FIELD(SceneLoadOperationFactories, createLoadSceneOperation),
-                              NORVO_FIELD(SceneLoadOperationFactories, createUnloadUnusedAssetsOperation)}));
-            records.push_back(
-                WholeRecord("gSceneOcclusionDataSourceHook",
-                            gSceneOcclusionDataSourceHook.Get() != gSceneOcclusionDataSourceHook.BuiltIn()));
-            records.push_back(StructRecord(
-                "gScreenClearShaderHooks", &gScreenClearShaderHooks.Get(),
+                SlotRecord("gSceneLoadOperationHooks", gSceneLoadOperationHooks,
+                           {NORVO_FIELD(SceneLoadOperationFactories, createLoadSceneOperation),
+                            NORVO_FIELD(SceneLoadOperationFactories, createUnloadUnusedAssetsOperation)}));
+            records.push_back(SlotRecord("gSceneOcclusionDataSourceHook", gSceneOcclusionDataSourceHook));
+            records.push_back(SlotRecord(
+                "gScreenClearShaderHooks", gScreenClearShaderHooks,
                 {NORVO_FIELD(ScreenClearShaderHooks, passCount), NORVO_FIELD(ScreenClearShaderHooks, applyPass)}));
-            records.push_back(StructRecord(
-                "gScriptingStringHooks", gScriptingStringHooks.Get(),
+            records.push_back(SlotRecord(
+                "gScriptingStringHooks", gScriptingStringHooks,
                 {NORVO_FIELD(ScriptingStringHooks, getLength), NORVO_FIELD(ScriptingStringHooks, getCharacters),
-                 NORVO_FIELD(ScriptingStringHooks, newFromUTF16), NORVO_FIELD(ScriptingStringHooks, newEmpty)},
-                gScriptingStringHooks.BuiltIn()));
-            records.push_back(WholeRecord("gScriptReferenceClearerHook",
-                                          gScriptReferenceClearerHook.Get() != gScriptReferenceClearerHook.BuiltIn()));
-            records.push_back(WholeRecord("gShaderInstanceIDHook", Prismal::gShaderInstanceIDHook.Get() !=
-                                                                       Prismal::gShaderInstanceIDHook.BuiltIn()));
+                 NORVO_FIELD(ScriptingStringHooks, newFromUTF16), NORVO_FIELD(ScriptingStringHooks, newEmpty)}));
+            records.push_back(SlotRecord("gScriptReferenceClearerHook", gScriptReferenceClearerHook));
+            records.push_back(SlotRecord("gShaderInstanceIDHook", Prismal::gShaderInstanceIDHook));
+            records.push_back(SlotRecord("gShaderPropertySheetTextureHook", gShaderPropertySheetTextureHook));
+            records.push_back(SlotRecord("gShaderStateFailureHooks", Prismal::gShaderStateFailureHooks,
+                                         {NORVO_FIELD(Prismal::ShaderStateFailureHooks, markShaderStateNotSupported),
+                                          NORVO_FIELD(Prismal::ShaderStateFailureHooks, markShaderHasErrors),
+                                          NORVO_FIELD(Prismal::ShaderStateFailureHooks, getDefaultShaderPrograms)}));
+            records.push_back(SlotRecord("gSharedMeshDataReleaserHook", gSharedMeshDataReleaserHook));
+            records.push_back(SlotRecord("gSharedTextureDataReleaserHook", gSharedTextureDataReleaserHook));
+            records.push_back(SlotRecord("gShellGfxDeviceHook", gShellGfxDeviceHook));
+            records.push_back(SlotRecord("gShouldUseShadowsHook", gShouldUseShadowsHook));
+            records.push_back(SlotRecord("gShowLogWithModeHook", gShowLogWithModeHook));
+            records.push_back(SlotRecord("gSkinMeshHook", gSkinMeshHook));
             records.push_back(
-                WholeRecord("gShaderPropertySheetTextureHook",
-                            gShaderPropertySheetTextureHook.Get() != gShaderPropertySheetTextureHook.BuiltIn()));
-            records.push_back(StructRecord("gShaderStateFailureHooks", &Prismal::gShaderStateFailureHooks.Get(),
-                                           {NORVO_FIELD(Prismal::ShaderStateFailureHooks, markShaderStateNotSupported),
-                                            NORVO_FIELD(Prismal::ShaderStateFailureHooks, markShaderHasErrors),
-                                            NORVO_FIELD(Prismal::ShaderStateFailureHooks, getDefaultShaderPrograms)}));
-            records.push_back(WholeRecord("gSharedMeshDataReleaserHook",
-                                          gSharedMeshDataReleaserHook.Get() != gSharedMeshDataReleaserHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gSharedTextureDataReleaserHook",
-                            gSharedTextureDataReleaserHook.Get() != gSharedTextureDataReleaserHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gShellGfxDeviceHook", gShellGfxDeviceHook.Get() != gShellGfxDeviceHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gShouldUseShadowsHook", gShouldUseShadowsHook.Get() != gShouldUseShadowsHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gShowLogWithModeHook", gShowLogWithModeHook.Get() != gShowLogWithModeHook.BuiltIn()));
-            records.push_back(WholeRecord("gSkinMeshHook", gSkinMeshHook.Get() != gSkinMeshHook.BuiltIn()));
-            records.push_back(
-                StructRecord("gSubstanceEngineHooks", &gSubstanceEngineHooks.Get(),
-                             {NORVO_FIELD(SubstanceEngineHooks, switchHard), NORVO_FIELD(SubstanceEngineHooks, start),
-                              NORVO_FIELD(SubstanceEngineHooks, release), NORVO_FIELD(SubstanceEngineHooks, generate),
-                              NORVO_FIELD(SubstanceEngineHooks, link)}));
-            records.push_back(
-                WholeRecord("gSystemLogHandlerHook", gSystemLogHandlerHook.Get() != gSystemLogHandlerHook.BuiltIn()));
-            records.push_back(StructRecord("gTerrainUserHooks", &gTerrainUserHooks.Get(),
-                                           {NORVO_FIELD(TerrainUserHooks, onTerrainChanged),
-                                            NORVO_FIELD(TerrainUserHooks, onTreeUpdated),
-                                            NORVO_FIELD(TerrainUserHooks, setLightmapIndex)}));
-            records.push_back(WholeRecord("gTimeSinceStartupSourceHook",
-                                          gTimeSinceStartupSourceHook.Get() != gTimeSinceStartupSourceHook.BuiltIn()));
-            records.push_back(WholeRecord("gTransformVerticesHook",
-                                          gTransformVerticesHook.Get() != gTransformVerticesHook.BuiltIn()));
-            records.push_back(WholeRecord("gTreePreparePrototypeHook",
-                                          gTreePreparePrototypeHook.Get() != gTreePreparePrototypeHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gTryGetManagedStackFrameDetailsHook", gTryGetManagedStackFrameDetailsHook.Get() !=
-                                                                       gTryGetManagedStackFrameDetailsHook.BuiltIn()));
-            records.push_back(WholeRecord("gValidatedColorSpaceHook",
-                                          gValidatedColorSpaceHook.Get() != gValidatedColorSpaceHook.BuiltIn()));
-            records.push_back(StructRecord("gVideoTextureHooks", gVideoTextureHooks.Get(),
-                                           {NORVO_FIELD(VideoTextureHooks, stopVideoTextures),
-                                            NORVO_FIELD(VideoTextureHooks, updateVideoTextures),
-                                            NORVO_FIELD(VideoTextureHooks, pauseVideoTextures),
-                                            NORVO_FIELD(VideoTextureHooks, suspendVideoTextures),
-                                            NORVO_FIELD(VideoTextureHooks, resumeVideoTextures),
-                                            NORVO_FIELD(VideoTextureHooks, createMovieTextureFromWWW)},
-                                           gVideoTextureHooks.BuiltIn()));
-            records.push_back(StructRecord(
-                "gVRDeviceRecreateHooks", &gVRDeviceRecreateHooks.Get(),
+                SlotRecord("gSubstanceEngineHooks", gSubstanceEngineHooks,
+                           {NORVO_FIELD(SubstanceEngineHooks, switchHard), NORVO_FIELD(SubstanceEngineHooks, start),
+                            NORVO_FIELD(SubstanceEngineHooks, release), NORVO_FIELD(SubstanceEngineHooks, generate),
+                            NORVO_FIELD(SubstanceEngineHooks, link)}));
+            records.push_back(SlotRecord("gSystemLogHandlerHook", gSystemLogHandlerHook));
+            records.push_back(SlotRecord("gTerrainUserHooks", gTerrainUserHooks,
+                                         {NORVO_FIELD(TerrainUserHooks, onTerrainChanged),
+                                          NORVO_FIELD(TerrainUserHooks, onTreeUpdated),
+                                          NORVO_FIELD(TerrainUserHooks, setLightmapIndex)}));
+            records.push_back(SlotRecord("gTimeSinceStartupSourceHook", gTimeSinceStartupSourceHook));
+            records.push_back(SlotRecord("gTransformVerticesHook", gTransformVerticesHook));
+            records.push_back(SlotRecord("gTreePreparePrototypeHook", gTreePreparePrototypeHook));
+            records.push_back(SlotRecord("gTryGetManagedStackFrameDetailsHook", gTryGetManagedStackFrameDetailsHook));
+            records.push_back(SlotRecord("gValidatedColorSpaceHook", gValidatedColorSpaceHook));
+            records.push_back(SlotRecord("gVideoTextureHooks", gVideoTextureHooks,
+                                         {NORVO_FIELD(VideoTextureHooks, stopVideoTextures),
+                                          NORVO_FIELD(VideoTextureHooks, updateVideoTextures),
+                                          NORVO_FIELD(VideoTextureHooks, pauseVideoTextures),
+                                          NORVO_FIELD(VideoTextureHooks, suspendVideoTextures),
+                                          NORVO_FIELD(VideoTextureHooks, resumeVideoTextures),
+                                          NORVO_FIELD(VideoTextureHooks, createMovieTextureFromWWW)}));
+            records.push_back(SlotRecord(
+                "gVRDeviceRecreateHooks", gVRDeviceRecreateHooks,
                 {NORVO_FIELD(VRDeviceRecreateHooks, device), NORVO_FIELD(VRDeviceRecreateHooks, eyeTextures)}));
             records.push_back(
-                StructRecord("gVRPlayerPauseHooks", &gVRPlayerPauseHooks.Get(),
-                             {NORVO_FIELD(VRPlayerPauseHooks, setPause), NORVO_FIELD(VRPlayerPauseHooks, getPause)}));
+                SlotRecord("gVRPlayerPauseHooks", gVRPlayerPauseHooks,
+                           {NORVO_FIELD(VRPlayerPauseHooks, setPause), NORVO_FIELD(VRPlayerPauseHooks, getPause)}));
             records.push_back(
-                StructRecord("gVRSplashHooks", &gVRSplashHooks.Get(),
-                             {NORVO_FIELD(VRSplashHooks, startFirstScene), NORVO_FIELD(VRSplashHooks, unloadGameScene),
-                              NORVO_FIELD(VRSplashHooks, now)}));
-            records.push_back(
-                WholeRecord("gWebRequestScriptsChangedHook",
-                            gWebRequestScriptsChangedHook.Get() != gWebRequestScriptsChangedHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gWebStreamFeedHook", gWebStreamFeedHook.Get() != gWebStreamFeedHook.BuiltIn()));
-            records.push_back(
-                WholeRecord("gWillRenderCanvasesScriptHook",
-                            UI::gWillRenderCanvasesScriptHook.Get() != UI::gWillRenderCanvasesScriptHook.BuiltIn()));
-            records.push_back(WholeRecord("gWillRenderObjectSenderHook",
-                                          gWillRenderObjectSenderHook.Get() != gWillRenderObjectSenderHook.BuiltIn()));
-            records.push_back(WholeRecord("gWWWFactoryHook", gWWWFactoryHook.Get() != gWWWFactoryHook.BuiltIn()));
-            records.push_back(WholeRecord("gWWWRequestFactoryHook",
-                                          gWWWRequestFactoryHook.Get() != gWWWRequestFactoryHook.BuiltIn()));
+                SlotRecord("gVRSplashHooks", gVRSplashHooks,
+                           {NORVO_FIELD(VRSplashHooks, startFirstScene), NORVO_FIELD(VRSplashHooks, unloadGameScene),
+                            NORVO_FIELD(VRSplashHooks, now)}));
+            records.push_back(SlotRecord("gWebRequestScriptsChangedHook", gWebRequestScriptsChangedHook));
+            records.push_back(SlotRecord("gWebStreamFeedHook", gWebStreamFeedHook));
+            records.push_back(SlotRecord("gWillRenderCanvasesScriptHook", UI::gWillRenderCanvasesScriptHook));
+            records.push_back(SlotRecord("gWillRenderObjectSenderHook", gWillRenderObjectSenderHook));
+            records.push_back(SlotRecord("gWWWFactoryHook", gWWWFactoryHook));
+            records.push_back(SlotRecord("gWWWRequestFactoryHook", gWWWRequestFactoryHook));
         }
 
         void ReadSetterHooks(std::vector<InstalledRecord>& records)

@@ -1,5 +1,6 @@
 #include "PlatformDependent/OSX/StartupProbe/InternalCallCheck.h"
-#include "PlatformDependent/OSX/StartupProbe/ProbeOptionPath.h"
+#include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/Utilities/Argv.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include <UnitTest++/UnitTest++.h>
 #include <mono/metadata/appdomain.h>
@@ -35,7 +36,7 @@ namespace PlayerInternalCallsTestsDetail
 
     MonoImage* LoadPlantedAssembly()
     {
-        const std::string path = ProbeOptionPath("plantedCalls");
+        const std::string path = ResolveFromLaunchDirectory(GetFirstValueForARGV("plantedCalls"));
         if (path.empty())
             return nullptr;
         MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());

@@ -1,8 +1,9 @@
 #include "PlatformDependent/OSX/StartupProbe/HookMapTable.h"
 #include "PlatformDependent/OSX/StartupProbe/InstalledRecords.h"
 #include "PlatformDependent/OSX/StartupProbe/PendingInstalls.h"
-#include "PlatformDependent/OSX/StartupProbe/ProbeOptionPath.h"
 #include "PlatformDependent/OSX/StartupProbe/StartupSeamCheck.h"
+#include "Runtime/Application/PlayerStartup.h"
+#include "Runtime/Utilities/Argv.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -68,7 +69,7 @@ SUITE(PlayerStartupSeamsTests)
     // (or pending) and says why.
     TEST(EveryMappedRecordAndFieldIsFilledOrBuiltIn)
     {
-        const std::string mapPath = ProbeOptionPath("hookMap");
+        const std::string mapPath = ResolveFromLaunchDirectory(GetFirstValueForARGV("hookMap"));
         REQUIRE CHECK(!mapPath.empty());
         std::vector<MappedRecord> mapped;
         std::string error;
