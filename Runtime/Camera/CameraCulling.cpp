@@ -246,10 +246,10 @@ void Camera::PrepareCullingParametersRendererArrays(const CameraCullingParameter
                                    scene->GetStaticObjectCount()};
         lists[kDynamicRenderers] = {scene->GetDynamicBoundingBoxes(), scene->GetDynamicSceneNodes(),
                                     scene->GetDynamicObjectCount()};
+        const IntermediateRenderers& sceneWide = scene->GetIntermediateRenderers();
+        lists[kSceneIntermediateRenderers] = {sceneWide.GetBoundingBoxes(), sceneWide.GetSceneNodes(),
+                                              int(sceneWide.GetRendererCount())};
     }
-    const IntermediateRenderers& sceneWide = GetSceneIntermediateRenderers();
-    lists[kSceneIntermediateRenderers] = {sceneWide.GetBoundingBoxes(), sceneWide.GetSceneNodes(),
-                                          int(sceneWide.GetRendererCount())};
     if (const IntermediateRenderers* own = GetCameraIntermediateRenderers(camera))
         lists[kCameraIntermediateRenderers] = {own->GetBoundingBoxes(), own->GetSceneNodes(), int(own->GetRendererCount())};
 

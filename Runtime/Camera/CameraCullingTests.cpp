@@ -371,7 +371,7 @@ SUITE(CameraCullingTests)
 
         SyncFenceCullResults(results);
         own.Clear(0);
-        GetSceneIntermediateRenderers().Clear(0);
+        Norvo::GetRendererScene().ClearIntermediateRenderers();
     }
 
     // Each camera culls the renderers queued for it and none of another's.

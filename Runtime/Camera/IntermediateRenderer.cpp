@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/DrawUtil.h"
@@ -42,8 +43,11 @@ namespace
         CanvasPool() : RendererPool("CanvasBatchIntermediateRenderer", int(sizeof(CanvasBatchIntermediateRenderer))) {}
     };
 
-    RuntimeStatic<MeshPool> s_MeshPool(kMemRenderer);
-    RuntimeStatic<CanvasPool> s_CanvasPool(kMemRenderer);
+    // Made before the renderer scene and gone after it, so the scene's last
+    // one-frame renderers still find their pools.
+    const int kPoolOrder = -1;
+    RuntimeStatic<MeshPool> s_MeshPool(kMemRenderer, 16, nullptr, nullptr, kPoolOrder);
+    RuntimeStatic<CanvasPool> s_CanvasPool(kMemRenderer, 16, nullptr, nullptr, kPoolOrder);
 
     void* AllocateFrom(RendererPool* pool)
     {
@@ -61,8 +65,8 @@ namespace
         pool->pool.Deallocate(memory);
     }
 
-    RuntimeStatic<IntermediateRenderers> s_SceneIntermediateRenderers(kMemRenderer);
-
+    // Without a camera, the renderer scene's list, which the frame's end
+    // empties.
     IntermediateRenderers* ListFor(Camera* camera)
     {
         if (camera != nullptr)
@@ -70,7 +74,8 @@ namespace
             if (const CameraIntermediateRenderersFunc lookup = gCameraIntermediateRenderersHook.Get())
                 return lookup(*camera);
         }
-        return s_SceneIntermediateRenderers.Get();
+        Norvo::RendererScene* scene = Norvo::GetRendererScenePtr();
+        return scene != nullptr ? &scene->GetIntermediateRenderers() : nullptr;
     }
 }
 
@@ -292,7 +297,7 @@ IntermediateRenderers* GetCameraIntermediateRenderers(Camera& camera)
 
 IntermediateRenderers& GetSceneIntermediateRenderers()
 {
-    return *s_SceneIntermediateRenderers.Get();
+    return Norvo::GetRendererScene().GetIntermediateRenderers();
 }
 
 void AddIntermediateRenderer(IntermediateRenderer* renderer, Camera* camera)

@@ -157,5 +157,6 @@ extern HookSlot<CameraIntermediateRenderersFunc> gCameraIntermediateRenderersHoo
 // The camera's own list; null without the lookup (its renderers are then in
 // the scene-wide list).
 IntermediateRenderers* GetCameraIntermediateRenderers(Camera& camera);
-// Emptied at the end of every frame.
+// The draws without a camera: the renderer scene's list, which the player
+// loop empties at the end of every frame.
 IntermediateRenderers& GetSceneIntermediateRenderers();

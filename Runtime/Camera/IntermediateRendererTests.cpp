@@ -1,5 +1,6 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Graphics/DrawUtil.h"
@@ -27,7 +28,7 @@ namespace
         {
             queue.Cleanup();
             list.Clear(0);
-            GetSceneIntermediateRenderers().Clear(0);
+            Norvo::GetRendererScene().ClearIntermediateRenderers();
             GetMeshVertexFormatManager().ReleaseAll();
         }
 
@@ -267,6 +268,6 @@ SUITE(IntermediateRendererTests)
         CHECK_EQUAL(2u, device.CountOf("DrawBuffers"));
         CHECK_EQUAL(1u, device.CountOf("SetShaderPropertiesShared"));
         // Destroyed with the list before the sheet goes.
-        GetSceneIntermediateRenderers().Clear(0);
+        Norvo::GetRendererScene().ClearIntermediateRenderers();
     }
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
@@ -60,7 +61,7 @@ namespace
             Render(camera);
             if (IntermediateRenderers* list = GetCameraIntermediateRenderers(camera))
                 list->Clear();
-            GetSceneIntermediateRenderers().Clear();
+            Norvo::GetRendererScene().ClearIntermediateRenderers();
         }
 
         TerrainData& data;

@@ -2,6 +2,7 @@
 // Test support: the one-frame draws renders handed a camera (its own list,
 // or the scene-wide one without it), and emptying both lists.
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneNode.h"
 #include <vector>
 
@@ -18,7 +19,7 @@ inline std::vector<IntermediateRenderer*> CameraDraws(Camera& camera)
 
 inline void ClearCameraDraws(Camera& camera)
 {
-    GetSceneIntermediateRenderers().Clear();
+    Norvo::GetRendererScene().ClearIntermediateRenderers();
     if (IntermediateRenderers* list = GetCameraIntermediateRenderers(camera))
         list->Clear();
 }

@@ -5,6 +5,7 @@
 // green, add pass blue, base map red) and the detail shaders.
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
@@ -102,7 +103,7 @@ namespace terrainframe
             Render(camera);
             if (IntermediateRenderers* list = GetCameraIntermediateRenderers(camera))
                 list->Clear();
-            GetSceneIntermediateRenderers().Clear();
+            Norvo::GetRendererScene().ClearIntermediateRenderers();
         }
 
         // The box of the pixels whose channel is lit, and how many there are.

@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
@@ -26,7 +27,7 @@ namespace
         }
         ~DrawingFixture() override
         {
-            GetSceneIntermediateRenderers().Clear();
+            Norvo::GetRendererScene().ClearIntermediateRenderers();
             canvases.reset();
             GetMeshVertexFormatManager().ReleaseAll();
         }

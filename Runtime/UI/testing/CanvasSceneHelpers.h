@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Rect.h"
@@ -32,7 +33,7 @@ namespace canvastest
         canvas->UpdateBatches(false);
         uint16_t counter = 0;
         canvas->EmitWorldGeometry(nullptr, counter, false);
-        GetSceneIntermediateRenderers().Clear();
+        Norvo::GetRendererScene().ClearIntermediateRenderers();
     }
 
     inline void GenerateQuadVertices(const Rectf& rect, Mesh& mesh)
