@@ -16,6 +16,8 @@
 #include "Runtime/kinetra/animation/Avatar.h"
 #include "Runtime/kinetra/animation/Controller.h"
 
+#include <algorithm>
+
 namespace
 {
 // The custom binding type of renderer material properties.
@@ -163,16 +165,16 @@ void CollectAnimatedRenderers(Animator& animator)
     const IAnimationBinding* materialBinding = cache->GetCustomHandler(kRendererMaterialBindingType);
     if (materialBinding == nullptr)
         return;
-    const Object* previous = nullptr;
+    // Every rebind collects again: a renderer already listed stays listed once.
+    dynamic_array<int>& renderers = animator.GetAnimatedRenderers();
     for (std::uint32_t i = 0; i < generic->floatCurveCount; ++i)
     {
         const BoundCurve& curve = generic->floatCurves[i];
         if (curve.customHandler != materialBinding || curve.owner == nullptr)
             continue;
-        // Only consecutive repeats are dropped.
-        if (curve.owner != previous)
-            animator.GetAnimatedRenderers().push_back(curve.owner->GetInstanceID());
-        previous = curve.owner;
+        const int instanceID = curve.owner->GetInstanceID();
+        if (std::find(renderers.begin(), renderers.end(), instanceID) == renderers.end())
+            renderers.push_back(instanceID);
     }
 }
 
