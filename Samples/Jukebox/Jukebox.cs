@@ -72,6 +72,8 @@ public class Jukebox : MonoBehaviour
 
     void Update()
     {
+        if (SoakProbe.Step("Jukebox"))
+            Application.Quit();
         if (m_Quitting)
             return;
         m_Elapsed += Time.deltaTime;
@@ -100,10 +102,12 @@ public class Jukebox : MonoBehaviour
             m_SongLabelDrawn = true;
     }
 
+    // A soak run goes on in silence until its frames are done.
     void Quit(string line)
     {
         m_Quitting = true;
         Debug.Log(line);
-        Application.Quit();
+        if (!SoakProbe.soaking)
+            Application.Quit();
     }
 }

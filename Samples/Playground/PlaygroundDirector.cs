@@ -112,6 +112,8 @@ public class PlaygroundDirector : MonoBehaviour
 
     void Update()
     {
+        if (SoakProbe.Step("Playground", m_Step == Step.Done))
+            Application.Quit();
         m_Elapsed += Time.deltaTime;
         // The console opened by an error would cover part of the picture.
         if (!string.IsNullOrEmpty(screenshotPath))
@@ -228,10 +230,12 @@ public class PlaygroundDirector : MonoBehaviour
         Finish();
     }
 
+    // A soak run goes on with the scene at rest until its frames are done.
     void Finish()
     {
         Debug.Log("Playground finished");
         m_Step = Step.Done;
-        Application.Quit();
+        if (!SoakProbe.soaking)
+            Application.Quit();
     }
 }

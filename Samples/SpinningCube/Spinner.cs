@@ -4,7 +4,8 @@ using NorvoEngine;
 // screen mode in its first frame, takes one screenshot (after the first
 // second unless told otherwise) and quits after a while, or leaves the
 // process with an exit code then, or stops returning from its update (for
-// the player's own checks).
+// the player's own checks). In a soak run it turns until the run's frames
+// are done.
 public class Spinner : MonoBehaviour
 {
     public float degreesPerSecond = 45.0f;
@@ -62,6 +63,8 @@ public class Spinner : MonoBehaviour
             else
                 Application.Quit();
         }
+        if (SoakProbe.Step("SpinningCube"))
+            Application.Quit();
         if (hangAfterSeconds > 0.0f && m_Elapsed >= hangAfterSeconds)
         {
             Debug.Log("Spinner hangs");

@@ -1,0 +1,208 @@
+using System;
+using System.Collections.Generic;
+using System.Globalization;
+using System.IO;
+using NorvoEngine;
+
+// A long run of a sample: with SAMPLE_SOAK_FRAMES set, the sample keeps
+// playing instead of quitting at its end. Once it has warmed up (it says
+// it has settled, and at least a tenth of the run's frames and the seconds
+// of SAMPLE_SOAK_WARMUP_SECONDS, 6 by default, have passed) the run's
+// frames are counted, and after that many it quits.
+// At the end of each tenth of the counted frames it logs what the process
+// holds and spends, read from /proc: the resident memory, the CPU time of
+// all its threads per frame and of its main thread (the lowest of the
+// tenth's ten stretches: the machine's other work only ever adds to it),
+// the time a fixed piece of work takes at that stretch (how fast the
+// machine runs just then), and the lowest and highest engine heap (the
+// memory manager's allocated bytes) of the tenth's frames. For a few frames
+// in the middle of each tenth the profiler writes its binary log to
+// SAMPLE_SOAK_PROFILE, whose frames carry the draws made.
+public static class SoakProbe
+{
+    public const int kProfiledFramesPerTenth = 4;
+
+    static readonly int s_Frames = ReadFrames();
+    static readonly float s_WarmUpSeconds = ReadWarmUpSeconds();
+    static readonly string s_ProfileLog = Environment.GetEnvironmentVariable("SAMPLE_SOAK_PROFILE") ?? "";
+    static int s_Frame;
+    static int s_TenthStart;
+    static int s_StretchStart;
+    static double s_LowestStretchCpuPerFrame = double.MaxValue;
+    static double s_LowestStretchMainCpuPerFrame = double.MaxValue;
+    static long s_MainThreadCpu;
+    static double s_ReferenceMs;
+    static long s_ReferenceSink;
+    static bool s_Started;
+    static bool s_WarmedUp;
+    static int s_WarmUpFrames;
+    static float s_StartTime;
+    // Each live thread's time on a CPU at the last reading, in nanoseconds.
+    static Dictionary<string, long> s_ThreadCpu = new Dictionary<string, long>();
+    static long s_HeapLowest = long.MaxValue;
+    static long s_HeapHighest;
+    static bool s_Done;
+
+    // True while a soak run was asked for.
+    public static bool soaking { get { return s_Frames > 0; } }
+
+    static int ReadFrames()
+    {
+        int frames;
+        string text = Environment.GetEnvironmentVariable("SAMPLE_SOAK_FRAMES");
+        return int.TryParse(text, NumberStyles.None, CultureInfo.InvariantCulture, out frames) && frames >= 100 ? frames : 0;
+    }
+
+    static float ReadWarmUpSeconds()
+    {
+        float seconds;
+        string text = Environment.GetEnvironmentVariable("SAMPLE_SOAK_WARMUP_SECONDS");
+        return float.TryParse(text, NumberStyles.Float, CultureInfo.InvariantCulture, out seconds) && seconds >= 0 ? seconds : 6.0f;
+    }
+
+    // Once a frame, from the sample's script, settled once the sample has
+    // done what it does at its start; true once the run has had all its
+    // frames, when the script quits.
+    public static bool Step(string sample, bool settled = true)
+    {
+        if (!soaking || s_Done)
+            return s_Done;
+        if (!s_Started)
+        {
+            s_Started = true;
+            s_StartTime = Time.realtimeSinceStartup;
+            Debug.Log("Soak of " + sample + " started for " + s_Frames + " frames after its warm-up");
+        }
+        if (!s_WarmedUp)
+        {
+            ++s_WarmUpFrames;
+            // The profiler makes its buffers in the warm-up, not in a counted tenth.
+            if (s_ProfileLog.Length > 0)
+                Profiler.enabled = s_WarmUpFrames <= kProfiledFramesPerTenth;
+            if (!settled || s_WarmUpFrames < s_Frames / 10 || Time.realtimeSinceStartup - s_StartTime < s_WarmUpSeconds)
+                return false;
+            s_WarmedUp = true;
+            CpuNanosecondsSinceLastReading();
+            s_MainThreadCpu = MainThreadNanoseconds();
+            if (s_ProfileLog.Length > 0)
+            {
+                Profiler.logFile = s_ProfileLog;
+                Profiler.enableBinaryLog = true;
+            }
+            Debug.Log("Soak of " + sample + " warmed up in " + s_WarmUpFrames + " frames");
+            return false;
+        }
+        long heap = Profiler.usedHeapSize;
+        s_HeapLowest = Math.Min(s_HeapLowest, heap);
+        s_HeapHighest = Math.Max(s_HeapHighest, heap);
+        ++s_Frame;
+
+        int tenth = (s_Frame - 1) * 10 / s_Frames;
+        int tenthEnd = (tenth + 1) * s_Frames / 10;
+        int middle = (s_TenthStart + tenthEnd) / 2;
+        if (s_ProfileLog.Length > 0)
+            Profiler.enabled = s_Frame > middle && s_Frame <= middle + kProfiledFramesPerTenth;
+        int stretch = (s_Frame - 1) * 100 / s_Frames;
+        if (s_Frame < (stretch + 1) * s_Frames / 100)
+            return false;
+        double stretchCpu = CpuNanosecondsSinceLastReading() / 1e6;
+        long mainThreadCpu = MainThreadNanoseconds();
+        double cpuPerFrame = stretchCpu / (s_Frame - s_StretchStart);
+        if (cpuPerFrame < s_LowestStretchCpuPerFrame)
+        {
+            s_LowestStretchCpuPerFrame = cpuPerFrame;
+            s_ReferenceMs = ReferenceMilliseconds();
+        }
+        s_LowestStretchMainCpuPerFrame =
+            Math.Min(s_LowestStretchMainCpuPerFrame, (mainThreadCpu - s_MainThreadCpu) / 1e6 / (s_Frame - s_StretchStart));
+        s_MainThreadCpu = MainThreadNanoseconds();
+        s_StretchStart = s_Frame;
+        if (s_Frame < tenthEnd)
+            return false;
+
+        Debug.Log(string.Format(CultureInfo.InvariantCulture,
+                                "Soak tenth {0} of {1}: {2} frames, resident {3} kB, cpu {4:F4} ms per frame " +
+                                    "(main thread {5:F4}, reference {6:F4} ms), heap {7} to {8} bytes",
+                                tenth + 1, sample, s_Frame - s_TenthStart, ResidentKilobytes(), s_LowestStretchCpuPerFrame,
+                                s_LowestStretchMainCpuPerFrame, s_ReferenceMs, s_HeapLowest, s_HeapHighest));
+        s_TenthStart = s_Frame;
+        s_LowestStretchCpuPerFrame = double.MaxValue;
+        s_LowestStretchMainCpuPerFrame = double.MaxValue;
+        s_HeapLowest = long.MaxValue;
+        s_HeapHighest = 0;
+        if (s_Frame >= s_Frames)
+        {
+            s_Done = true;
+            if (s_ProfileLog.Length > 0)
+                Profiler.logFile = "";
+            Debug.Log("Soak of " + sample + " finished");
+        }
+        return s_Done;
+    }
+
+    // VmRSS of /proc/self/status.
+    static long ResidentKilobytes()
+    {
+        foreach (string line in File.ReadAllLines("/proc/self/status"))
+        {
+            if (!line.StartsWith("VmRSS:", StringComparison.Ordinal))
+                continue;
+            string[] words = line.Substring(6).Trim().Split(' ');
+            return long.Parse(words[0], CultureInfo.InvariantCulture);
+        }
+        return -1;
+    }
+
+    // The quickest of five runs of a fixed piece of arithmetic, in wall
+    // milliseconds: the quickest was not interrupted, so what slows it is
+    // what slows the frames (other work on the same cores and caches).
+    static double ReferenceMilliseconds()
+    {
+        double quickest = double.MaxValue;
+        for (int run = 0; run < 5; ++run)
+        {
+            System.Diagnostics.Stopwatch watch = System.Diagnostics.Stopwatch.StartNew();
+            long value = s_ReferenceSink;
+            for (int i = 0; i < 200000; ++i)
+                value = value * 6364136223846793005L + 1442695040888963407L;
+            watch.Stop();
+            s_ReferenceSink = value;
+            quickest = Math.Min(quickest, watch.Elapsed.TotalMilliseconds);
+        }
+        return quickest;
+    }
+
+    // The main thread's time on a CPU, in nanoseconds.
+    static long MainThreadNanoseconds()
+    {
+        return long.Parse(File.ReadAllText("/proc/self/schedstat").Split(' ')[0], CultureInfo.InvariantCulture);
+    }
+
+    // The time the process's threads spent on a CPU since the last reading,
+    // from the first field of each /proc/self/task/<id>/schedstat; a thread
+    // that ended in between takes its share of that time with it.
+    static long CpuNanosecondsSinceLastReading()
+    {
+        long spent = 0;
+        Dictionary<string, long> now = new Dictionary<string, long>();
+        foreach (string task in Directory.GetDirectories("/proc/self/task"))
+        {
+            long total;
+            try
+            {
+                string text = File.ReadAllText(Path.Combine(task, "schedstat"));
+                total = long.Parse(text.Split(' ')[0], CultureInfo.InvariantCulture);
+            }
+            catch (IOException)
+            {
+                // The thread ended between the listing and the read.
+                continue;
+            }
+            long before;
+            spent += total - (s_ThreadCpu.TryGetValue(task, out before) ? before : 0);
+            now[task] = total;
+        }
+        s_ThreadCpu = now;
+        return spent;
+    }
+}
