@@ -2,14 +2,15 @@
 // global managers and assets, the scene with its shared assets, the same
 // files packed into "data.norvo3d", the built-in resources and "Managed"
 // with the engine and script assemblies. The sample is the spinning cube
-// unless -sample names the playground or the jukebox (a tracker song and an
-// MP3 tone in a sound bank beside the scene); the lit shader's files are read from
+// unless -sample names the playground, the jukebox (a tracker song and an
+// MP3 tone in a sound bank beside the scene) or the soak scene (with the Ogg
+// file its soak run streams); the lit shader's files are read from
 // -shaders, else from the sample's folder, the playground's terrain and tree
 // shader texts from its own folder. Every sample's build settings list the
 // renderers its shaders run on.
 //   norvo-sample-builder <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
-//       [-sample SpinningCube|Playground|Jukebox] [-shaders <folder with Lit.shader and Lit.glsl>]
+//       [-sample SpinningCube|Playground|Jukebox|Soak] [-shaders <folder with Lit.shader and Lit.glsl>]
 //       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot-after <s>] (the cube's)
 //       [-exit-code <n>] (the cube's quit is System.Environment.Exit(n)) [-hang-after <s>] (the cube's)
 //       [-resolution <w>x<h>] [-fullscreen-resolution <w>x<h>] (the cube's first frame asks for that mode)
@@ -39,6 +40,7 @@
 #include "Samples/Jukebox/JukeboxScene.h"
 #include "Samples/Playground/PlaygroundScene.h"
 #include "Samples/Shared/SampleSceneWriting.h"
+#include "Samples/Soak/SoakScene.h"
 #include "Samples/SpinningCube/SpinningCubeScene.h"
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +55,8 @@ namespace
     {
         kSpinningCube,
         kPlayground,
-        kJukebox
+        kJukebox,
+        kSoak
     };
 
     struct Options
@@ -127,6 +130,8 @@ namespace
                     options.sample = SampleKind::kPlayground;
                 else if (std::strcmp(value, "Jukebox") == 0)
                     options.sample = SampleKind::kJukebox;
+                else if (std::strcmp(value, "Soak") == 0)
+                    options.sample = SampleKind::kSoak;
                 else
                     return false;
             }
@@ -318,6 +323,8 @@ namespace
             return WritePlaygroundScene(options.dataFolder, sources, terrainShaders, options.playground);
         if (options.sample == SampleKind::kJukebox)
             return WriteJukeboxScene(options.dataFolder, options.spinner.screenshotPath);
+        if (options.sample == SampleKind::kSoak)
+            return WriteSoakScene(options.dataFolder, sources);
         return WriteSpinningCubeScene(options.dataFolder, sources, options.spinner, BakeNavigation(options.navigationTiles));
     }
 
@@ -360,7 +367,8 @@ int main(int argc, const char** argv)
         fprintf(stderr,
                 "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll> -scripts "
                 "<Assembly-CSharp.dll>"
-                " -framework <folder with mscorlib.dll> [-sample SpinningCube|Playground|Jukebox] [-shaders <folder>] "
+                " -framework <folder with mscorlib.dll> [-sample SpinningCube|Playground|Jukebox|Soak] "
+                "[-shaders <folder>] "
                 "[-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
                 " [-screenshot-after <s>] [-exit-code <n>] [-hang-after <s>] [-resolution|-fullscreen-resolution "
                 "<w>x<h>] [-screenshot-after-frames <n>] [-draw all|nothing] [-vsync-count <n>] [-navigation-tiles "

@@ -90,6 +90,8 @@ namespace NorvoEngine
         // An audio clip or movie texture of the audio module; null without one.
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal extern Object GetAudioClipInternal(bool threeD, bool stream, int audioType);
+        // The type follows the address's extension; a streamed clip plays while the download arrives.
+        public AudioClip GetAudioClip(bool threeD, bool stream) { return GetAudioClipInternal(threeD, stream, 0) as AudioClip; }
         internal extern Object movie { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
