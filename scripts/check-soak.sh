@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The soak run: plays each sample (the cube, the playground, the jukebox) and
+# the soak scene for many frames in batch mode and in a window, and checks
+# that a long game stays as small and as fast as it started: after the
+# first tenth of the run, the last tenth's resident memory and CPU time per
+# frame at most 10 % above the second tenth's, the engine heap's floor no
+# higher, the draws per frame flat (scripts/soak-figures.py). Every run ends
+# by itself with exit code 0 and logs no error or warning beyond the
+# samples' allowed list, and the sanitizers (leak checking on) report
+# nothing. The soak scene's downloads come from a server this check starts
+# on 127.0.0.1 (scripts/soak-server.py) and stops.
+#   check-soak.sh <norvo-player> <norvo-sample-builder> <soak folder> <managed folder> <soak Assembly-CSharp.dll>
+#                 <framework folder> <scratch folder> <shader folder> <batch frames> <window frames>
+#                 <sample name>=<sample folder>=<its Assembly-CSharp.dll>...
+. "$(dirname "$0")/sample-check-common.sh" soak "$@"
+shaders=$8
+batch_frames=$9
+window_frames=${10}
+shift 10
+here=$(cd "$(dirname "$0")" && pwd)
+# The player's logs are named absolutely: it runs from its own folder.
+work=$(cd "$work" && pwd)
+
+# Each game twice: as built, for batch mode, and without vertical sync for
+# the window, whose frames are then not paced to the refresh rate.
+games=("Soak=$sources=$scripts" "$@")
+for game in "${games[@]}"; do
+  name=${game%%=*}
+  folders=${game#*=}
+  for mode in batch window; do
+    vsync=()
+    [ "$mode" = window ] && vsync=(-vsync-count 0)
+    "$builder" "$work/$name-$mode" -sample "$name" -sources "${folders%%=*}" -shaders "$shaders" -managed "$managed" \
+      -scripts "${folders#*=}" -framework "$framework" "${vsync[@]}" >"$work/build.log" 2>&1 ||
+      { fail "making $name for the $mode" "$work/build.log"; exit 1; }
+  done
+done
+
+python3 "$here/soak-server.py" "$work/Soak-batch/StreamingAssets" "$work/port" 900 &
+server=$!
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 1 100); do
+  [ -s "$work/port" ] && break
+  sleep 0.1
+done
+[ -s "$work/port" ] || { echo "FAIL the soak server did not start"; exit 1; }
+server_address="http://127.0.0.1:$(cat "$work/port")"
+
+# Freed memory the address sanitizer holds back would look like growth.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16"
+
+# soak_run <name> <data folder> <batch|window> <frames>
+soak_run() {
+  local name=$1 data=$2 mode=$3 frames=$4
+  local log="$work/$name-$mode.log" profile="$work/$name-$mode.profile"
+  # The null device of batch mode draws nothing, so only the window's
+  # draws are counted (from the profiler's log); a small window keeps the
+  # software renderer's frames short. The window's warm-up is longer: its
+  # frames are slower, and what it draws settles in about ten seconds.
+  local options=(-batchmode -datafolder "$data") profiling= warm_up=2
+  if [ "$mode" = window ]; then
+    options=(-screen-width 320 -screen-height 240 -datafolder "$data")
+    profiling=$profile
+    warm_up=12
+  fi
+  local started=$SECONDS
+  SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_SECONDS=$warm_up SAMPLE_SOAK_PROFILE=$profiling \
+    SAMPLE_SOAK_SERVER=$server_address \
+    timeout -s KILL 600 "$player" "${options[@]}" >"$log" 2>&1 </dev/null
+  local status=$?
+  local row
+  row=$(python3 "$here/soak-figures.py" "$name" "$mode" "$log" "$profile.data")
+  local grew=$?
+  echo "$row  ($((SECONDS - started)) s)"
+  [ "$status" -eq 0 ] || { fail "$name $mode: exit code $status" "$log"; return; }
+  sanitizer_clean "$log" || { fail "$name $mode: sanitizer report" "$log"; return; }
+  local thrown
+  thrown=$(no_script_exception "$log") || { fail "$name $mode: a script threw: $thrown" "$log"; return; }
+  local logged
+  logged=$(log_clean "$log") || { fail "$name $mode: logged $logged"; return; }
+  [ "$grew" -eq 0 ] || fail "$name $mode"
+}
+
+for game in "${games[@]}"; do
+  soak_run "${game%%=*}" "$work/${game%%=*}-batch" batch "$batch_frames"
+  soak_run "${game%%=*}" "$work/${game%%=*}-window" window "$window_frames"
+done
+
+[ "$failures" -eq 0 ]
