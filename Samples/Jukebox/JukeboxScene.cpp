@@ -143,12 +143,7 @@ namespace
         AddSampleMainCamera(scene, writer, kCameraObjectID, Vector3f(0, 0, -10), Vector3f(0, 0, 0),
                             ColorRGBAf(0.1f, 0.12f, 0.25f, 1.0f));
 
-        for (Norvo::GameObject* gameObject : scene.gameObjects)
-            gameObject->Activate();
-        writer.Write();
-        // The shared assets are the first external file.
-        builder.AddScriptType(1, kScriptID);
-        return builder.WriteToFile(path);
+        return WriteSampleSceneFile(scene, writer, builder, path, {kScriptID});
     }
 }
 

@@ -312,15 +312,6 @@ namespace
         return builder.WriteToFile(path);
     }
 
-    void AddMeshRendering(Norvo::GameObject& gameObject, ObjectFileWriter& writer, std::int64_t pathID, Mesh& mesh,
-                          Norvo::Material& material)
-    {
-        AddSampleComponent<MeshFilter>(gameObject, writer, pathID).SetSharedMesh(PPtr<Object>(&mesh));
-        MeshRenderer& renderer = AddSampleComponent<MeshRenderer>(gameObject, writer, pathID + 1);
-        renderer.SetMaterialCount(1);
-        renderer.SetMaterial(PPtr<Norvo::Material>(&material), 0);
-    }
-
     void AddCameraAndLight(SampleSceneObjects& scene, ObjectFileWriter& writer, const PlaygroundLayout& layout)
     {
         Camera& camera = AddSampleMainCamera(scene, writer, kCameraObjectID, Vector3f(0, 5.5f, -11.0f),
@@ -344,7 +335,7 @@ namespace
     {
         Norvo::GameObject& floor = AddSampleGameObject(scene, writer, kFloorObjectID, kPlaygroundFloorName,
                                                        Vector3f(0, -0.5f, 0), Vector3f(0, 0, 0), Vector3f(14, 1, 14));
-        AddMeshRendering(floor, writer, kFloorObjectID + 2, *assets.cube, *assets.floorMaterial);
+        AddSampleMeshRendering(floor, writer, kFloorObjectID + 2, *assets.cube, *assets.floorMaterial);
         AddSampleComponent<BoxCollider>(floor, writer, kFloorObjectID + 4);
 
         for (int i = 0; i < std::min(layout.boxCount, 10); ++i)
@@ -353,7 +344,7 @@ namespace
             const std::int64_t id = kFirstBoxObjectID + 10 * i;
             Norvo::GameObject& box = AddSampleGameObject(scene, writer, id, name.c_str(), Vector3f(-1.5f, 2.0f + 1.3f * i, 0),
                                                          Vector3f(0, 12.0f * i, 0));
-            AddMeshRendering(box, writer, id + 2, *assets.cube, *assets.boxMaterial);
+            AddSampleMeshRendering(box, writer, id + 2, *assets.cube, *assets.boxMaterial);
             AddSampleComponent<BoxCollider>(box, writer, id + 4);
             AddSampleComponent<Rigidbody>(box, writer, id + 5).SetMass(1.0f);
             AddSampleScriptBehaviour(box, writer, id + 6, *assets.scripts[kContactScript], kContactScript);
@@ -367,7 +358,7 @@ namespace
         Norvo::GameObject& ball = AddSampleGameObject(scene, writer, kBallObjectID, kPlaygroundBallName,
                                                       Vector3f(layout.ballStartX, layout.ballStartY, layout.ballStartZ),
                                                       Vector3f(0, 0, 0), Vector3f(diameter, diameter, diameter));
-        AddMeshRendering(ball, writer, kBallObjectID + 2, *assets.sphere, *assets.ballMaterial);
+        AddSampleMeshRendering(ball, writer, kBallObjectID + 2, *assets.sphere, *assets.ballMaterial);
         AddSampleComponent<SphereCollider>(ball, writer, kBallObjectID + 4);
         AddSampleComponent<Rigidbody>(ball, writer, kBallObjectID + 5).SetMass(0.5f);
         // The director gives the source its clip and plays it at the landing.
@@ -392,7 +383,7 @@ namespace
     {
         Norvo::GameObject& character = AddSampleGameObject(scene, writer, kCharacterObjectID, kPlaygroundCharacterName,
                                                            Vector3f(-4.0f, 0.9f, -3.0f), Vector3f(0, -30, 0), Vector3f(0.6f, 1.8f, 0.6f));
-        AddMeshRendering(character, writer, kCharacterObjectID + 2, *assets.cube, *assets.characterMaterial);
+        AddSampleMeshRendering(character, writer, kCharacterObjectID + 2, *assets.cube, *assets.characterMaterial);
         Animator& animator = AddSampleComponent<Animator>(character, writer, kCharacterObjectID + 4);
         animator.SetCullingMode(Animator::kAnimatorCullNone);
         animator.SetRuntimeAnimatorController(assets.controller);
@@ -404,7 +395,7 @@ namespace
     {
         Norvo::GameObject& obstacle = AddSampleGameObject(scene, writer, kObstacleObjectID, "Obstacle", Vector3f(3.5f, 0.75f, 3.5f),
                                                           Vector3f(0, 0, 0), Vector3f(2.0f, 1.5f, 2.0f));
-        AddMeshRendering(obstacle, writer, kObstacleObjectID + 2, *assets.cube, *assets.floorMaterial);
+        AddSampleMeshRendering(obstacle, writer, kObstacleObjectID + 2, *assets.cube, *assets.floorMaterial);
         AddSampleComponent<BoxCollider>(obstacle, writer, kObstacleObjectID + 4);
 
         Norvo::GameObject& agentObject = AddSampleGameObject(scene, writer, kAgentObjectID, kPlaygroundAgentName,
@@ -450,7 +441,7 @@ namespace
     {
         Norvo::GameObject& prefab = AddSampleGameObject(scene, writer, kTreePrefabObjectID, "Tree Prefab", Vector3f(0, -20, 0),
                                                         Vector3f(0, 0, 0), Vector3f(0.5f, 2.0f, 0.5f));
-        AddMeshRendering(prefab, writer, kTreePrefabObjectID + 2, *assets.cube, *assets.leafMaterial);
+        AddSampleMeshRendering(prefab, writer, kTreePrefabObjectID + 2, *assets.cube, *assets.leafMaterial);
 
         // The smallest the height map holds.
         const int resolution = 33;
@@ -504,7 +495,7 @@ namespace
         Norvo::GameObject& weight = AddSampleGameObject(scene, writer, kWeightObjectID, "Weight", Vector3f(0, 0.5f, 0),
                                                         Vector3f(0, 0, 0), Vector3f(0.6f, 0.6f, 0.6f));
         weight.GetTransformPtr()->SetParent(post.GetTransformPtr(), kLocalPositionStays);
-        AddMeshRendering(weight, writer, kWeightObjectID + 2, *assets.cube, *assets.ballMaterial);
+        AddSampleMeshRendering(weight, writer, kWeightObjectID + 2, *assets.cube, *assets.ballMaterial);
         Animation& animation = AddSampleComponent<Animation>(post, writer, kLiftObjectID + 2);
         animation.SetClip(PPtr<AnimationClip>(assets.lift));
         Animation::Animations clips;

@@ -4,6 +4,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -101,6 +103,26 @@ void AddSampleScriptBehaviour(Norvo::GameObject& gameObject, ObjectFileWriter& w
                          if (fields)
                              fields(transfer);
                      });
+}
+
+void AddSampleMeshRendering(Norvo::GameObject& gameObject, ObjectFileWriter& writer, std::int64_t pathID, Mesh& mesh,
+                            Norvo::Material& material)
+{
+    AddSampleComponent<MeshFilter>(gameObject, writer, pathID).SetSharedMesh(PPtr<Object>(&mesh));
+    MeshRenderer& renderer = AddSampleComponent<MeshRenderer>(gameObject, writer, pathID + 1);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(PPtr<Norvo::Material>(&material), 0);
+}
+
+bool WriteSampleSceneFile(SampleSceneObjects& scene, ObjectFileWriter& writer, SerializedFileBuilder& builder,
+                          const std::string& path, const std::vector<std::int64_t>& scriptPathIDs)
+{
+    for (Norvo::GameObject* gameObject : scene.gameObjects)
+        gameObject->Activate();
+    writer.Write();
+    for (std::int64_t scriptID : scriptPathIDs)
+        builder.AddScriptType(1, scriptID);
+    return builder.WriteToFile(path);
 }
 
 MonoScript& MakeSampleScript(SampleSceneObjects& scene, const char* className)

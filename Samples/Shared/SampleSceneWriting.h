@@ -74,6 +74,17 @@ void AddSampleScriptBehaviour(Norvo::GameObject& gameObject, ObjectFileWriter& w
                               const MonoScript& script, std::int16_t scriptTypeIndex,
                               const ScriptFieldWriter& fields = ScriptFieldWriter());
 
+// A mesh filter at pathID and a renderer at pathID + 1 drawing the mesh with
+// the material.
+void AddSampleMeshRendering(Norvo::GameObject& gameObject, ObjectFileWriter& writer, std::int64_t pathID, Mesh& mesh,
+                            Norvo::Material& material);
+
+// Activates every game object of the scene, writes its objects and lists
+// the scripts' types, in order, from the shared assets (the scene file's
+// first external file), then writes the file at path.
+bool WriteSampleSceneFile(SampleSceneObjects& scene, ObjectFileWriter& writer, SerializedFileBuilder& builder,
+                          const std::string& path, const std::vector<std::int64_t>& scriptPathIDs);
+
 // A script asset of the game's assembly.
 MonoScript& MakeSampleScript(SampleSceneObjects& scene, const char* className);
 

@@ -4,7 +4,7 @@ using System.Globalization;
 using NorvoEngine;
 
 // Every frame adds what per-frame state feeds on: the world canvas's text
-// changes, meshes are drawn without a camera, particles burst, objects are
+// (the playground's counter) changes, meshes are drawn without a camera, particles burst, objects are
 // instantiated and destroyed, audio clips are made, started and stopped,
 // and every 100 frames the animator's controller is swapped. Downloads from
 // the soak run's server (SAMPLE_SOAK_SERVER) go on in coroutines: a small
@@ -33,10 +33,7 @@ public class SoakDirector : MonoBehaviour
     AudioClip m_PlayingClip;
     int m_ClipStopFrame;
     Queue<GameObject> m_Spawns = new Queue<GameObject>();
-    Font m_Font;
-    TextGenerator m_Generator;
-    CanvasRenderer m_TextRenderer;
-    Mesh m_TextMesh;
+    CounterText m_Counter;
     string m_Server;
     int m_Downloads;
     int m_Streams;
@@ -47,14 +44,7 @@ public class SoakDirector : MonoBehaviour
         m_Burst = GameObject.Find("Burst").GetComponent<ParticleSystem>();
         m_ClipPlayer = GameObject.Find("Clip Player").GetComponent<AudioSource>();
         m_StreamPlayer = GameObject.Find("Stream Player").GetComponent<AudioSource>();
-        m_TextRenderer = GameObject.Find("World Text").GetComponent<CanvasRenderer>();
-        m_Font = Resources.GetBuiltinResource<Font>("Arial.ttf");
-        m_Generator = new TextGenerator();
-        m_TextMesh = new Mesh();
-        m_TextRenderer.materialCount = 1;
-        m_TextRenderer.SetMaterial(Canvas.GetDefaultCanvasMaterial(), 0);
-        if (m_Font != null)
-            m_TextRenderer.SetTexture(m_Font.material.mainTexture);
+        m_Counter = GameObject.Find("World Text").GetComponent<CounterText>();
         m_Server = System.Environment.GetEnvironmentVariable("SAMPLE_SOAK_SERVER");
         if (!string.IsNullOrEmpty(m_Server))
         {
@@ -66,7 +56,7 @@ public class SoakDirector : MonoBehaviour
     void Update()
     {
         ++m_Frame;
-        ShowText("Frame " + m_Frame);
+        m_Counter.Show(m_Frame);
         DrawMeshes();
         if (m_Frame % kBurstEveryFrames == 0)
             m_Burst.Emit(25);
@@ -125,51 +115,6 @@ public class SoakDirector : MonoBehaviour
         m_ClipPlayer.clip = m_PlayingClip;
         m_ClipPlayer.Play();
         m_ClipStopFrame = m_Frame + kClipFrames;
-    }
-
-    void ShowText(string text)
-    {
-        if (m_Font == null)
-            return;
-        TextGenerationSettings settings = new TextGenerationSettings();
-        settings.font = m_Font;
-        settings.color = new Color(1.0f, 1.0f, 1.0f, 1.0f);
-        settings.fontSize = 40;
-        settings.lineSpacing = 1.0f;
-        settings.scaleFactor = 1.0f;
-        settings.fontStyle = FontStyle.Normal;
-        settings.textAnchor = TextAnchor.UpperLeft;
-        settings.verticalOverflow = VerticalWrapMode.Overflow;
-        settings.horizontalOverflow = HorizontalWrapMode.Overflow;
-        settings.generationExtents = new Vector2(400.0f, 100.0f);
-        settings.pivot = new Vector2(0.0f, 1.0f);
-        if (!m_Generator.Populate(text, settings))
-            return;
-        List<UIVertex> glyphs = new List<UIVertex>();
-        m_Generator.GetVertices(glyphs);
-        int quads = glyphs.Count / 4;
-        Vector3[] positions = new Vector3[quads * 4];
-        Vector2[] uvs = new Vector2[quads * 4];
-        int[] triangles = new int[quads * 6];
-        for (int i = 0; i < quads * 4; ++i)
-        {
-            positions[i] = glyphs[i].position;
-            uvs[i] = glyphs[i].uv0;
-        }
-        for (int q = 0; q < quads; ++q)
-        {
-            triangles[q * 6 + 0] = q * 4 + 0;
-            triangles[q * 6 + 1] = q * 4 + 1;
-            triangles[q * 6 + 2] = q * 4 + 2;
-            triangles[q * 6 + 3] = q * 4 + 2;
-            triangles[q * 6 + 4] = q * 4 + 3;
-            triangles[q * 6 + 5] = q * 4 + 0;
-        }
-        m_TextMesh.Clear();
-        m_TextMesh.vertices = positions;
-        m_TextMesh.uv = uvs;
-        m_TextMesh.triangles = triangles;
-        m_TextRenderer.SetMesh(m_TextMesh);
     }
 
     // One small download after another, each checked.

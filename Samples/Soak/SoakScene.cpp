@@ -10,7 +10,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
@@ -54,6 +53,7 @@ namespace
     const std::int64_t kBurstMaterialID = 3;
     const std::int64_t kCubeMeshID = 4;
     const std::int64_t kScriptID = 5;
+    const std::int64_t kCounterScriptID = 6;
     // Two controllers, each over its two clips.
     const std::int64_t kFirstControllerID = 10;
     const std::int64_t kFirstClipID = 20;
@@ -79,6 +79,7 @@ namespace
         Mesh* cube = nullptr;
         AnimatorController* controllers[2] = {};
         MonoScript* script = nullptr;
+        MonoScript* counter = nullptr;
     };
 
     std::string TintedName(int index)
@@ -183,20 +184,13 @@ namespace
         }
         assets.script = &MakeSampleScript(scene, "SoakDirector");
         writer.Add(kScriptID, *assets.script);
+        assets.counter = &MakeSampleScript(scene, "CounterText");
+        writer.Add(kCounterScriptID, *assets.counter);
         writer.Write();
         for (std::int64_t material : {kMaterialID, kBurstMaterialID})
             if (!PointSampleMaterialAtShader(builder, material, kShaderID))
                 return false;
         return builder.WriteToFile(path);
-    }
-
-    void AddMeshRendering(Norvo::GameObject& gameObject, ObjectFileWriter& writer, std::int64_t pathID, Mesh& mesh,
-                          Norvo::Material& material)
-    {
-        AddSampleComponent<MeshFilter>(gameObject, writer, pathID).SetSharedMesh(PPtr<Object>(&mesh));
-        MeshRenderer& renderer = AddSampleComponent<MeshRenderer>(gameObject, writer, pathID + 1);
-        renderer.SetMaterialCount(1);
-        renderer.SetMaterial(PPtr<Norvo::Material>(&material), 0);
     }
 
     // A game object laid out on a canvas: a rect transform at pathID + 1.
@@ -220,8 +214,9 @@ namespace
         return *gameObject;
     }
 
-    // A canvas in the world above the scene, its text the director's.
-    void AddWorldCanvas(SampleSceneObjects& scene, ObjectFileWriter& writer)
+    // A canvas in the world above the scene, its text a counter the
+    // director sets.
+    void AddWorldCanvas(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets)
     {
         Norvo::GameObject& canvasObject = AddUIGameObject(scene, writer, kCanvasObjectID, "World Canvas",
                                                           Vector3f(0, 3.0f, 0), Vector3f(0.01f, 0.01f, 0.01f),
@@ -232,6 +227,7 @@ namespace
         Norvo::GameObject& text = AddUIGameObject(scene, writer, kTextObjectID, "World Text", Vector3f(-200, 50, 0),
                                                   Vector3f(1, 1, 1), Vector2f(400, 100), canvasTransform);
         AddSampleComponent<UI::CanvasRenderer>(text, writer, kTextObjectID + 2);
+        AddSampleScriptBehaviour(text, writer, kTextObjectID + 3, *assets.counter, 1);
     }
 
     // Emits only what the director asks for.
@@ -255,7 +251,7 @@ namespace
         Norvo::GameObject& character = AddSampleGameObject(scene, writer, kCharacterObjectID, "Character",
                                                            Vector3f(-2.5f, 0.9f, 0), Vector3f(0, 0, 0),
                                                            Vector3f(0.6f, 1.8f, 0.6f));
-        AddMeshRendering(character, writer, kCharacterObjectID + 2, *assets.cube, *assets.material);
+        AddSampleMeshRendering(character, writer, kCharacterObjectID + 2, *assets.cube, *assets.material);
         Animator& animator = AddSampleComponent<Animator>(character, writer, kCharacterObjectID + 4);
         animator.SetCullingMode(Animator::kAnimatorCullNone);
         animator.SetRuntimeAnimatorController(assets.controllers[0]);
@@ -282,6 +278,7 @@ namespace
         for (int c = 0; c < 2; ++c)
             writer.MapToExternal(*assets.controllers[c], kSharedAssetsFile, kFirstControllerID + c);
         writer.MapToExternal(*assets.script, kSharedAssetsFile, kScriptID);
+        writer.MapToExternal(*assets.counter, kSharedAssetsFile, kCounterScriptID);
 
         Camera& camera = AddSampleMainCamera(scene, writer, kCameraObjectID, Vector3f(0, 2.0f, -9.0f),
                                              Vector3f(8, 0, 0), ColorRGBAf(0.2f, 0.22f, 0.3f, 1.0f));
@@ -292,14 +289,14 @@ namespace
         light.SetType(kLightDirectional);
         light.SetIntensity(1.0f);
 
-        AddWorldCanvas(scene, writer);
+        AddWorldCanvas(scene, writer, assets);
         AddBurst(scene, writer, assets);
         AddCharacter(scene, writer, assets);
         // What the director instantiates, a few at a time.
         Norvo::GameObject& spawned = AddSampleGameObject(scene, writer, kTemplateObjectID, "Spawned",
                                                          Vector3f(0, -1.0f, 0), Vector3f(0, 0, 0),
                                                          Vector3f(0.3f, 0.3f, 0.3f));
-        AddMeshRendering(spawned, writer, kTemplateObjectID + 2, *assets.cube, *assets.material);
+        AddSampleMeshRendering(spawned, writer, kTemplateObjectID + 2, *assets.cube, *assets.material);
         for (std::int64_t id : {kClipPlayerObjectID, kStreamPlayerObjectID})
         {
             Norvo::GameObject& player = AddSampleGameObject(scene, writer, id,
@@ -325,12 +322,7 @@ namespace
                                      }
                                  });
 
-        for (Norvo::GameObject* gameObject : scene.gameObjects)
-            gameObject->Activate();
-        writer.Write();
-        // The shared assets are the first external file.
-        builder.AddScriptType(1, kScriptID);
-        return builder.WriteToFile(path);
+        return WriteSampleSceneFile(scene, writer, builder, path, {kScriptID, kCounterScriptID});
     }
 }
 

@@ -139,12 +139,7 @@ namespace
             transfer.Align();
         });
 
-        for (Norvo::GameObject* gameObject : scene.gameObjects)
-            gameObject->Activate();
-        writer.Write();
-        // The shared assets are the first external file.
-        builder.AddScriptType(1, kScriptID);
-        return builder.WriteToFile(path);
+        return WriteSampleSceneFile(scene, writer, builder, path, {kScriptID});
     }
 }
 
