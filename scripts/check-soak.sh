@@ -66,7 +66,7 @@ soak_run() {
   local started=$SECONDS
   SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_SECONDS=$warm_up SAMPLE_SOAK_PROFILE=$profiling \
     SAMPLE_SOAK_SERVER=$server_address \
-    timeout -s KILL 600 "$player" "${options[@]}" >"$log" 2>&1 </dev/null
+    timeout -s KILL 240 "$player" "${options[@]}" >"$log" 2>&1 </dev/null
   local status=$?
   local row
   row=$(python3 "$here/soak-figures.py" "$name" "$mode" "$log" "$profile.data")
