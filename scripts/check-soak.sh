@@ -72,7 +72,7 @@ soak_run() {
   row=$(python3 "$here/soak-figures.py" "$name" "$mode" "$log" "$profile.data")
   local grew=$?
   echo "$row  ($((SECONDS - started)) s)"
-  [ "$status" -eq 0 ] || { fail "$name $mode: exit code $status" "$log"; return; }
+  [ "$status" -eq 0 ] || { fail "$name $mode: exit code $status"; tail -n 40 "$log"; return; }
   sanitizer_clean "$log" || { fail "$name $mode: sanitizer report" "$log"; return; }
   local thrown
   thrown=$(no_script_exception "$log") || { fail "$name $mode: a script threw: $thrown" "$log"; return; }

@@ -13,10 +13,10 @@ and the profiler that counts its draws holds memory of its own). CPU time
 per frame: the last three tenths' mean, taken at the first three's machine
 speed (each tenth's time of the probe's fixed piece of work scales it), at
 most 10 % plus CPU_NOISE_MS (the scheduling noise of frames that short)
-above the first three's, and beyond that at most by the swing the first
-half's tenths already show (other work on a shared machine moves CPU time
-by tens of per cent; a leak of work per frame grows it far more). Exits 1
-naming what grew.
+above the first three's, and beyond that at most by twice the run's
+swing from one tenth to the next (the median step over its mean: other
+work on a shared machine moves CPU time by tens of per cent; a leak of work
+per frame grows it far more, and steadily). Exits 1 naming what grew.
 """
 import re
 import struct
@@ -105,8 +105,9 @@ def main():
     first_cpu = sum(tenths[t][2] for t in (1, 2, 3)) / 3
     reference = sum(tenths[t][6] for t in (1, 2, 3)) / 3
     last_cpu = sum(tenths[t][2] * reference / tenths[t][6] for t in (8, 9, 10)) / 3
-    half = [tenths[t][2] * reference / tenths[t][6] for t in range(1, 6)]
-    swing = (max(half) - min(half)) / min(half)
+    scaled = [tenths[t][2] * reference / tenths[t][6] for t in range(1, 11)]
+    steps = sorted(abs(b - a) for a, b in zip(scaled, scaled[1:]))
+    swing = steps[len(steps) // 2] / sorted(scaled)[len(scaled) // 2]
     draws_first = sum(per_tenth[0]) / len(per_tenth[0]) if per_tenth else float('nan')
     draws_last = sum(per_tenth[9]) / len(per_tenth[9]) if per_tenth else float('nan')
     print('%-12s %-6s %6d frames  resident %6.1f -> %6.1f MB  cpu %7.3f -> %7.3f ms/frame (three tenths %7.3f -> '
@@ -116,7 +117,7 @@ def main():
     grew = []
     if last[1] > first[1] * GROWTH:
         grew.append('resident memory')
-    if last_cpu > first_cpu * (GROWTH + swing) + CPU_NOISE_MS:
+    if last_cpu > first_cpu * (GROWTH + 2 * swing) + CPU_NOISE_MS:
         grew.append('CPU time per frame')
     if mode == 'batch' and last[3] > first[3] + HEAP_SLACK:
         grew.append('engine heap floor')
