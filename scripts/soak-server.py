@@ -4,7 +4,7 @@
   soak-server.py <folder> <port file> [<seconds>]
 
 Answers GET /text/<n> with "soak <n>", and GET /<name> with the file of that
-name in the folder, sent in forty pieces over about a second (with its full
+name in the folder, sent in forty pieces over about two seconds (with its full
 length announced first), so a client can use the body while it arrives.
 Writes its port into the port file once listening; stops by itself after
 the given seconds (600 by default) or when killed.
@@ -16,7 +16,7 @@ import threading
 import time
 
 TRICKLE_PIECES = 40
-TRICKLE_SECONDS = 1.0
+TRICKLE_SECONDS = 2.0
 
 
 def main():

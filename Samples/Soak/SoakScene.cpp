@@ -45,7 +45,7 @@ namespace
     // rebind of its animator collects them again.
     const int kTintedRendererCount = 512;
     const int kStreamRate = 48000;
-    const float kStreamSeconds = 2.0f;
+    const float kStreamSeconds = 20.0f;
 
     // Path IDs in the shared assets.
     const std::int64_t kShaderID = 1;
@@ -135,7 +135,9 @@ namespace
         return clip;
     }
 
-    // Two seconds of a tone on both channels, for the stream.
+    // Twenty seconds of a tone on both channels, for the stream: far more
+    // than the kit reads before it starts a stream, so the clip can start
+    // while the server still sends.
     std::vector<float> StreamFrames()
     {
         const size_t frames = size_t(kStreamRate * kStreamSeconds);
