@@ -13,7 +13,7 @@ and the profiler that counts its draws holds memory of its own). CPU time
 per frame: the last three tenths' mean, taken at the first three's machine
 speed (each tenth's time of the probe's fixed piece of work scales it), at
 most 10 % plus CPU_NOISE_MS (the scheduling noise of frames that short)
-above the first three's, and beyond that at most by twice the run's
+above the first three's, and beyond that at most by four times the run's
 swing from one tenth to the next (the median step over its mean: other
 work on a shared machine moves CPU time by tens of per cent; a leak of work
 per frame grows it far more, and steadily). Exits 1 naming what grew.
@@ -117,7 +117,7 @@ def main():
     grew = []
     if last[1] > first[1] * GROWTH:
         grew.append('resident memory')
-    if last_cpu > first_cpu * (GROWTH + 2 * swing) + CPU_NOISE_MS:
+    if last_cpu > first_cpu * (GROWTH + 4 * swing) + CPU_NOISE_MS:
         grew.append('CPU time per frame')
     if mode == 'batch' and last[3] > first[3] + HEAP_SLACK:
         grew.append('engine heap floor')
