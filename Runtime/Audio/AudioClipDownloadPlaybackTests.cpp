@@ -70,7 +70,7 @@ SUITE(AudioClipDownloadPlaybackTests)
 
         // As a script's GetAudioClip(false, true) makes it.
         AudioModule module;
-        AudioClip* clip = static_cast<AudioClip*>(module.CreateAudioClipFromWWW(*download, true, false, 0));
+        AudioClip* clip = static_cast<AudioClip*>(module.CreateAudioClipFromWWW(*download, false, true, 0));
         REQUIRE CHECK(clip != nullptr);
         clips.push_back(clip);
         const std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() +
