@@ -12,19 +12,27 @@
 
 namespace
 {
+    // Every text read is walked to its end, where the sanitizer sees a bad
+    // pointer or a missing end; the sink keeps the walk from being dropped.
+    volatile size_t gTextBytesWalked = 0;
+    void Walk(const char* text)
+    {
+        gTextBytesWalked = gTextBytesWalked + std::strlen(text);
+    }
+
     void QueryAds(NorvoAdsSettings& settings)
     {
         for (int platform = -1; platform <= 32; ++platform)
             settings.IsPlatformEnabled(platform);
-        std::strlen(settings.GetGameId(NorvoAdsSettings::kIPhonePlatform).c_str());
-        std::strlen(settings.GetGameId(NorvoAdsSettings::kAndroidPlatform).c_str());
+        Walk(settings.GetGameId(NorvoAdsSettings::kIPhonePlatform).c_str());
+        Walk(settings.GetGameId(NorvoAdsSettings::kAndroidPlatform).c_str());
         settings.Reset();
     }
 
     void QueryConnect(NorvoConnectSettings& settings)
     {
-        std::strlen(settings.GetAnalyticsSettings().GetTestEventUrl().c_str());
-        std::strlen(settings.GetAnalyticsSettings().GetTestConfigUrl().c_str());
+        Walk(settings.GetAnalyticsSettings().GetTestEventUrl().c_str());
+        Walk(settings.GetAnalyticsSettings().GetTestConfigUrl().c_str());
         settings.GetPurchasingSettings().IsEnabled();
         settings.Reset();
     }

@@ -66,6 +66,20 @@ function(norvo_add_library name)
   _norvo_take_waiting_units(${name})
 endfunction()
 
+# norvo_exempt_from_werror([TARGETS targets...] [SOURCES units... OF target])
+# Code we did not write (under External/) and generated code keep their
+# warnings, but those do not stop the build.
+function(norvo_exempt_from_werror)
+  cmake_parse_arguments(ARG "" "OF" "TARGETS;SOURCES" ${ARGN})
+  foreach(target ${ARG_TARGETS})
+    target_compile_options(${target} PRIVATE -Wno-error)
+  endforeach()
+  if(ARG_SOURCES)
+    _norvo_absolute(sources ${ARG_SOURCES})
+    set_property(SOURCE ${sources} TARGET_DIRECTORY ${ARG_OF} APPEND PROPERTY COMPILE_OPTIONS -Wno-error)
+  endif()
+endfunction()
+
 # Every unit is listed in the CMakeLists.txt of its own folder; a folder
 # whose units belong to a library declared elsewhere lists them with
 #   norvo_add_sources(<library> units...)

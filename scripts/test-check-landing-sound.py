@@ -9,13 +9,11 @@ that names the fault: no file, silence, a sound before the landing, another
 sound, the thud too quiet or on one channel only, cut short, a sound after
 it, no landing line, a file of broken frames.
 """
-import array
 import importlib.util
 import math
 import os
-import subprocess
-import sys
-import tempfile
+
+from planted_audio import judge, silence, stereo
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROBE = os.path.join(HERE, 'check-landing-sound.py')
@@ -27,20 +25,6 @@ RATE = 48000
 LANDING = 4096
 LOG_LINE = 'Landing sound played at DSP time %.6f s of a %d Hz output\n' % (LANDING / RATE, RATE)
 THUD = landing_sound.resampled(landing_sound.clip_samples(), RATE)
-
-
-def stereo(left, right=None):
-    right = left if right is None else right
-    frames = array.array('f', [0.0] * (2 * len(left)))
-    frames[0::2] = array.array('f', left)
-    frames[1::2] = array.array('f', right)
-    if sys.byteorder != 'little':
-        frames.byteswap()
-    return frames.tobytes()
-
-
-def silence(frames):
-    return [0.0] * frames
 
 
 def scaled(samples, factor):
@@ -71,29 +55,5 @@ CASES = [
 ]
 
 
-def main():
-    wrong = []
-    with tempfile.TemporaryDirectory() as work:
-        for index, (name, data, log_text, fault) in enumerate(CASES):
-            raw = os.path.join(work, '%d.raw' % index)
-            log = os.path.join(work, '%d.log' % index)
-            if data is not None:
-                with open(raw, 'wb') as out:
-                    out.write(data)
-            with open(log, 'w') as out:
-                out.write(log_text)
-            run = subprocess.run([sys.executable, PROBE, raw, log], capture_output=True, text=True)
-            said = (run.stdout + run.stderr).strip()
-            if fault is None and run.returncode != 0:
-                wrong.append('%s: refused (%s)' % (name, said))
-            elif fault is not None and (run.returncode == 0 or fault not in said):
-                wrong.append('%s: exit code %d, said "%s", wanted "%s"' % (name, run.returncode, said, fault))
-    for line in wrong:
-        print('FAIL ' + line)
-    if wrong:
-        sys.exit(1)
-    print('ok   every planted file judged as expected')
-
-
 if __name__ == '__main__':
-    main()
+    judge(PROBE, CASES)

@@ -56,9 +56,6 @@ namespace Umbra
     {
     public:
         bool isAABBActive(const Vector3& minimum, const Vector3& maximum) const;
-
-    private:
-        uint32_t m_Built = 0;
     };
 
     class Query

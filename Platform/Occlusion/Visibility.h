@@ -37,9 +37,6 @@ namespace Umbra
         bool testAABBVisibility(const Vector3& minimum, const Vector3& maximum, uint32_t flags = 0,
                                 const float* contributionThreshold = nullptr) const;
         void combine(const OcclusionBuffer& other);
-
-    private:
-        uint32_t m_Combined = 0;
     };
 
     class Visibility

@@ -88,6 +88,8 @@ namespace playerlooptest
             ++beginFrames;
             GfxDeviceNull::BeginFrame();
         }
+        // A present with blit channels reaches the one below through the base.
+        using GfxDeviceNull::PresentFrame;
         void PresentFrame() override
         {
             ++presents;

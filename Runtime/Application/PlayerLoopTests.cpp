@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/Application/PlayerLoopTestSupport.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
@@ -110,6 +111,17 @@ SUITE(PlayerLoopTests)
         PlayerLoop(true, true, nullptr);
         CHECK(gSawInsideLoop);
         CHECK(!IsInsidePlayerLoop());
+    }
+
+    // The threaded device's worker presents with blit channels, through the base.
+    TEST_FIXTURE(PlayerLoopFixture, RecordingDevice_CountsAPresentWithBlitChannels)
+    {
+        ChannelAssigns channels;
+        GfxDevice& base = device;
+        base.PresentFrame(&channels);
+        device.PresentFrame(&channels);
+        CHECK_EQUAL(2, device.presents);
+        CHECK_EQUAL("PP", Events());
     }
 
     TEST_FIXTURE(PlayerLoopFixture, RecursiveCall_LogsOnceAfterItsTimeUpdateAndReservedSlots)

@@ -77,13 +77,14 @@ Object* AudioModule::CreateMovieTextureFromWWW(WWW& download)
     return hooks != nullptr ? hooks->createMovieTextureFromWWW(download) : nullptr;
 }
 
-Object* AudioModule::CreateAudioClipFromWWW(WWW& download, bool stream, bool compressed, int audioType)
+Object* AudioModule::CreateAudioClipFromWWW(WWW& download, bool, bool stream, int audioType)
 {
     AudioClip* clip = static_cast<AudioClip*>(ProduceObjectOfClass<AudioClip>(kMemBaseObject, kObjectCreationMainThread));
     Object::AllocateAndAssignInstanceID(clip);
     clip->EnableLegacyMode();
     clip->Reset();
-    if (!clip->InitStream(&download, nullptr, stream, compressed, audioType))
+    // A clip not streamed is decoded whole once the download is complete.
+    if (!clip->InitStream(&download, nullptr, stream, false, audioType))
     {
         DestroySingleObject(clip);
         return nullptr;

@@ -18,9 +18,11 @@ public:
     void SuspendVideoTextures() override;
     void ResumeVideoTextures() override;
     Object* CreateMovieTextureFromWWW(WWW& download) override;
-    // A clip that plays the download (flags: stream, keep compressed); null
-    // when the clip cannot play it, and then no clip is left behind.
-    Object* CreateAudioClipFromWWW(WWW& download, bool stream, bool compressed, int audioType) override;
+    // A clip that plays the download, streamed as it arrives when asked (a
+    // script's GetAudioClip(threeD, stream)); null when the clip cannot play
+    // it, and then no clip is left behind. Whether it sounds in 3-D is the
+    // playing source's spatial blend.
+    Object* CreateAudioClipFromWWW(WWW& download, bool threeD, bool stream, int audioType) override;
     bool IsFormatSupportedByPlatform(const char* format) override;
     audiokit::DSP* GetOrCreateDSPFromCustomFilter(AudioCustomFilter* filter) override;
     AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour* behaviour) override;

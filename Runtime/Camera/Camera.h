@@ -27,7 +27,7 @@ class RenderTexture;
 class Texture;
 class Transform;
 class Shader;
-struct AABB;
+class AABB;
 struct CullResults;
 struct IndexList;
 struct ImageFilter;

@@ -18,7 +18,7 @@ struct RaycastHit;
 
 namespace physicssdk
 {
-    class Geometry;
+    struct Geometry;
     class Material;
     class RigidActor;
     class Shape;

@@ -155,7 +155,7 @@ void* WWWCurl::DownloadThread(void* download)
     self.m_Result = self.Transfer();
     bool failed = self.m_Result != CURLE_OK;
     {
-        Mutex::AutoLock lock(self.m_Mutex);
+        Mutex::AutoLock lock(self.m_PartialDataMutex);
         failed = failed || !self.m_StatusError.empty() || !self.m_TransferError.empty();
     }
     if (!self.m_Abort.load() && !failed)
@@ -252,7 +252,7 @@ void WWWCurl::SetupCurlProxyServerBasedOnEnvironmentVariable(void* curlHandle)
 
 void WWWCurl::StopWithError(const std::string& error)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(m_PartialDataMutex);
     if (m_TransferError.empty())
         m_TransferError = error;
 }
@@ -274,7 +274,7 @@ size_t WWWCurl::AppendBody(const char* data, size_t length)
         return 0;
     if (size + length > m_Capacity)
     {
-        Mutex::AutoLock lock(m_Mutex);
+        Mutex::AutoLock lock(m_PartialDataMutex);
         std::uint64_t target = m_EstimatedSize.load();
         if (target > kMaxAnnouncedReservation)
             target = kMaxAnnouncedReservation;
@@ -350,7 +350,7 @@ size_t WWWCurl::HeaderCallback(char* data, size_t size, size_t count, void* down
     {
         // The length is a hint: reserve it at once only up to the cap.
         const size_t reservation = announced < kMaxAnnouncedReservation ? size_t(announced) : kMaxAnnouncedReservation;
-        Mutex::AutoLock lock(self.m_Mutex);
+        Mutex::AutoLock lock(self.m_PartialDataMutex);
         if (reservation > self.m_Capacity)
         {
             if (std::uint8_t* grown = static_cast<std::uint8_t*>(std::realloc(self.m_Body, reservation)))
@@ -362,7 +362,7 @@ size_t WWWCurl::HeaderCallback(char* data, size_t size, size_t count, void* down
         self.m_EstimatedSize.store(announced);
     }
     {
-        Mutex::AutoLock lock(self.m_Mutex);
+        Mutex::AutoLock lock(self.m_PartialDataMutex);
         self.m_ResponseHeaders += line;
         self.m_ResponseHeaders += "\r\n";
     }
@@ -396,7 +396,7 @@ int WWWCurl::ProgressCallback(void* download, long long downloadTotal, long long
 
 void WWWCurl::SetErrorFromResponseHeaders()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(m_PartialDataMutex);
     if (!m_StatusError.empty() || m_ResponseHeaders.compare(0, 4, "HTTP") != 0)
         return;
     // Only the first status line counts: after redirects, the first answer's.
@@ -429,7 +429,7 @@ size_t WWWCurl::GetSize()
 
 size_t WWWCurl::GetCapacity()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(m_PartialDataMutex);
     return m_Capacity;
 }
 
@@ -456,7 +456,7 @@ const char* WWWCurl::GetError()
         return m_ArchiveStreamError.c_str();
     }
     {
-        Mutex::AutoLock lock(m_Mutex);
+        Mutex::AutoLock lock(m_PartialDataMutex);
         const std::string& own = !m_TransferError.empty() ? m_TransferError : m_StatusError;
         if (!own.empty())
         {
@@ -474,7 +474,7 @@ const char* WWWCurl::GetError()
 
 std::string WWWCurl::GetResponseHeaders()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(m_PartialDataMutex);
     return m_ResponseHeaders;
 }
 

@@ -26,11 +26,10 @@ public:
     // Wait for the download thread first.
     const std::uint8_t* GetData() override;
     size_t GetSize() override;
-    // The body so far; hold LockPartialData while using it.
-    const std::uint8_t* GetPartialData() const { return m_Body; }
-    size_t GetPartialSize() const { return m_BodySize.load(); }
-    void LockPartialData() { m_Mutex.Lock(); }
-    void UnlockPartialData() { m_Mutex.Unlock(); }
+    // The body so far, without waiting; hold LockPartialData while using
+    // it, which keeps the download thread from moving the block.
+    const std::uint8_t* GetPartialData() override { return m_Body; }
+    size_t GetPartialSize() override { return m_BodySize.load(); }
     size_t GetCapacity();
 
     // +inf before the first progress report, 0 once done.
@@ -42,7 +41,7 @@ public:
     const char* GetUrl() override { return m_URL.c_str(); }
     // Every received line followed by an extra "\r\n".
     std::string GetResponseHeaders() override;
-    bool HasDownloadedOrMayBlock() override { return PlainDownloadMayBlock(IsDownloadingDone()); }
+    bool HasDownloadedOrMayBlock() override { return PlainDownloadMayBlock(IsDone()); }
     void BlockUntilDone() override;
     void SetThreadPriority(ThreadPriority priority) override;
     bool IsDownloadingDone() override { return m_Done.load(); }
@@ -97,7 +96,9 @@ private:
     bool m_HasBody = false;
     size_t m_BytesPosted = 0;
 
-    Mutex m_Mutex;
+    // The body block moves (grows) only under m_PartialDataMutex, the lock
+    // of LockPartialData, which also guards the header text and the errors
+    // below; the bytes are copied in and counted outside it.
     std::uint8_t* m_Body = nullptr;
     size_t m_Capacity = 0;
     std::atomic<size_t> m_BodySize{0};

@@ -296,6 +296,55 @@ SUITE(WWWCurl)
         download->Release();
     }
 
+    // Callers that hold the base interface (streamed clips, movies) read
+    // the body as it arrives, and the lock they take is the one the
+    // download thread grows the body under.
+    TEST(PartialDataThroughTheBase_GrowsWhileTheServerStillSends_UnderTheDownloadThreadsLock)
+    {
+        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        LocalHttpServer::Response halves;
+        halves.body = std::string(40000, 'a') + std::string(40000, 'b');
+        // Unannounced, so the block grows as the body comes.
+        halves.chunked = true;
+        halves.trickleChunk = 4000;
+        halves.holdBodyAfter = 40000;
+        server.SetResponse("/halves", halves);
+        WWW* download = Start(server.Url("/halves"));
+        size_t arrived = 0;
+        for (int i = 0; i < 2000 && arrived < 40000; ++i)
+        {
+            download->LockPartialData();
+            arrived = download->GetPartialSize();
+            download->UnlockPartialData();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        REQUIRE CHECK_EQUAL(40000u, arrived);
+        CHECK(!download->IsDone());
+        {
+            ExpectLogMessageTriggeredByTest(LogType_Error, "has not completed the download yet");
+            CHECK(!download->HasDownloadedOrMayBlock());
+        }
+
+        download->LockPartialData();
+        const std::uint8_t* block = download->GetPartialData();
+        REQUIRE CHECK(block != nullptr);
+        CHECK_EQUAL(std::string(40000, 'a'), std::string(reinterpret_cast<const char*>(block), 40000));
+        // Held, the rest cannot move the block: the download cannot end.
+        server.ReleaseHeld();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        CHECK(!download->IsDone());
+        CHECK(download->GetPartialData() == block);
+        download->UnlockPartialData();
+
+        REQUIRE CHECK(WaitDone(*download));
+        CHECK(download->HasDownloadedOrMayBlock());
+        download->LockPartialData();
+        CHECK_EQUAL(80000u, download->GetPartialSize());
+        CHECK_EQUAL(halves.body, std::string(reinterpret_cast<const char*>(download->GetPartialData()), 80000));
+        download->UnlockPartialData();
+        download->Release();
+    }
+
     TEST(CancelOfAFinishedDownload_OnlySetsTheError)
     {
         LocalHttpServer server;

@@ -18,7 +18,8 @@ namespace
 {
     typedef std::pair<uint64_t, uint64_t> Span;
 
-    // Records the position and size of every positioned read and write.
+    // Records the position and size of every read and write, those at the
+    // file's current position too.
     struct RecordingHandler : TestMemoryHandler
     {
         RecordingHandler() : TestMemoryHandler("gistream:") {}
@@ -27,10 +28,20 @@ namespace
             reads.push_back(Span(position, size));
             return TestMemoryHandler::Read(entry, position, size, buffer, bytesRead);
         }
+        bool Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override
+        {
+            reads.push_back(Span(Position(entry), size));
+            return TestMemoryHandler::Read(entry, size, buffer, bytesRead);
+        }
         bool Write(FileEntryData& entry, uint64_t position, uint64_t size, const void* buffer, uint64_t* bytesWritten) override
         {
             writes.push_back(Span(position, size));
             return TestMemoryHandler::Write(entry, position, size, buffer, bytesWritten);
+        }
+        bool Write(FileEntryData& entry, uint64_t size, const void* buffer, uint64_t* bytesWritten) override
+        {
+            writes.push_back(Span(Position(entry), size));
+            return TestMemoryHandler::Write(entry, size, buffer, bytesWritten);
         }
         std::vector<Span> reads;
         std::vector<Span> writes;
@@ -60,6 +71,24 @@ namespace
 
 SUITE(NorvoGeoStreamTests)
 {
+    // The file reaches the handler through its base: reads and writes at
+    // the current position are recorded with that position.
+    TEST_FIXTURE(StreamFixture, RecordingHandler_SeesReadsAndWritesAtTheCurrentPositionThroughTheBase)
+    {
+        OpenWith(Counting(100));
+        uint8_t got[8];
+        uint64_t count = 0;
+        REQUIRE CHECK(file.Seek(10, kBeginning));
+        REQUIRE CHECK(file.Read(8, got, &count));
+        CHECK_EQUAL(8u, count);
+        CHECK_EQUAL(uint8_t(Counting(100)[10]), got[0]);
+        REQUIRE CHECK(file.Write(4, got, &count));
+        REQUIRE CHECK_EQUAL(1u, handler.reads.size());
+        CHECK(handler.reads[0] == Span(10, 8));
+        REQUIRE CHECK_EQUAL(1u, handler.writes.size());
+        CHECK(handler.writes[0] == Span(18, 4));
+    }
+
     TEST_FIXTURE(StreamFixture, SmallReads_AreServedFromOneAlignedPage)
     {
         const std::string bytes = Counting(5000);

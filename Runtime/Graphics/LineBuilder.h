@@ -14,7 +14,7 @@
 class BaseRenderer;
 class Camera;
 class ChannelAssigns;
-class ProfilerInformation;
+struct ProfilerInformation;
 struct RenderMultipleMeshData;
 
 // Stored as one "rgba" word whose bytes are red, green, blue, alpha in the

@@ -179,7 +179,9 @@ void GUIManager::SetDidGUIWindowsEatLastEvent(bool value, int display)
 // Both markers are locals in the list only while the walk runs; they leave it
 // before the function returns, which the compiler cannot see.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 void GUIManager::CollectParticipants(int display, std::vector<GUIObjectWrapper>& wrappers, bool& used)
 {
     // Two markers keep the walk safe while scripts run: a cursor after the

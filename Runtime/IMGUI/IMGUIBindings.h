@@ -8,7 +8,7 @@ void ExportGUISkinBindings();
 void ExportGUIBindings();
 void ExportGUILayoutUtilityBindings();
 
-class GUIStyle;
+struct GUIStyle;
 // A released script style hands over no pointer: refused with a
 // NullReferenceException, not followed.
 const GUIStyle& GUIStyleOrRaise(const GUIStyle* style);

@@ -56,7 +56,7 @@ void ClearLocalNotifications();
 class iPhoneRemoteNotification
 {
 public:
-    iPhoneRemoteNotification() : m_HasAction(false), m_BadgeNumber(0), m_Types(0) {}
+    iPhoneRemoteNotification() : m_BadgeNumber(0), m_Types(0) {}
     iPhoneRemoteNotification(const iPhoneRemoteNotification&) : iPhoneRemoteNotification() {}
     ~iPhoneRemoteNotification();
     iPhoneRemoteNotification& operator=(const iPhoneRemoteNotification&) { return *this; }
@@ -78,7 +78,6 @@ public:
 
 private:
     NorvoStr m_AlertBody;
-    bool m_HasAction;
     int m_BadgeNumber;
     NorvoStr m_SoundName;
     int m_Types;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-struct ProfilerFrameData;
+class ProfilerFrameData;
 
 class ProfilerConnection
 {

@@ -16,7 +16,7 @@ class GfxBuffer;
 class MeshVertexFormat;
 class TerrainData;
 class Transform;
-struct Matrix4x4f;
+class Matrix4x4f;
 namespace Norvo
 {
     class Material;

@@ -16,7 +16,7 @@ class ImposterRenderTexture;
 class Light;
 class LODGroupManager;
 class Mesh;
-class Plane;
+struct Plane;
 class ShaderPropertySheet;
 class TreeBillboardBatch;
 class TreeDatabase;

@@ -49,7 +49,8 @@ namespace TextRenderingPrivate
             {
                 int hit = 0;
                 for (size_t i = 0; i < kBlockSize; ++i)
-                    hit |= (left < block->right[i]) & (block->left[i] < right) & (top < block->bottom[i]) & (block->top[i] < bottom);
+                    hit |= int(left < block->right[i]) & int(block->left[i] < right) & int(top < block->bottom[i]) &
+                           int(block->top[i] < bottom);
                 if (hit != 0)
                     return true;
             }

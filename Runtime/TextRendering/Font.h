@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-class ProfilerInformation;
+struct ProfilerInformation;
 class Texture;
 namespace Norvo { class Material; }
 

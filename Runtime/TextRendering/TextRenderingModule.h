@@ -7,7 +7,7 @@
 
 namespace TextRenderingPrivate
 {
-    class TextRenderingModule : public TextRendering::ITextRendering
+    class TextRenderingModule final : public TextRendering::ITextRendering
     {
     public:
         TextMeshGenerator* TMGenGet(const UTF16String& text, Font* font, int anchor, int alignment, float wrapWidth,

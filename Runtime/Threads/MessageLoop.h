@@ -2,7 +2,7 @@
 // The main thread's message loop: any thread posts a job, and the main thread
 // runs it during its next frame (the player loop calls ExecuteQueuedJobs once
 // per frame). Jobs run in the order they were posted.
-class AtomicNode;
+struct AtomicNode;
 class AtomicQueue;
 class AtomicStack;
 

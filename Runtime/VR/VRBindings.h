@@ -2,8 +2,8 @@
 // The script calls of VRSettings, VRDevice and InputTracking.
 #include <cstdint>
 
-class Quaternionf;
-class Vector3f;
+struct Quaternionf;
+struct Vector3f;
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 void ExportVRBindings();

@@ -6,8 +6,8 @@
 struct RenderSurfaceBase;
 class Camera;
 class Matrix4x4f;
-class Quaternionf;
-class Vector3f;
+struct Quaternionf;
+struct Vector3f;
 
 enum VRDeviceType : int
 {

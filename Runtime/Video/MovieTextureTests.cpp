@@ -7,7 +7,10 @@
 #include "Runtime/Video/MovieTexture.h"
 #include "Runtime/Video/testing/MovieTestEncoder.h"
 #include "Runtime/Video/VideoTestFixture.h"
+#include "Runtime/WebRequest/testing/LocalHttpServer.h"
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using videotest::VideoFixture;
 
@@ -45,13 +48,13 @@ namespace
         bool m_Done = false;
     };
 
-    // Three seconds of changing pictures and stereo sound: well above 20000 bytes.
-    std::vector<std::uint8_t> LongMovie(bool withDuration)
+    // Three seconds (by default) of changing pictures and stereo sound: well above 20000 bytes.
+    std::vector<std::uint8_t> LongMovie(bool withDuration, int frames = 30)
     {
         movietest::MoviePlan plan;
         plan.width = 128;
         plan.height = 96;
-        plan.frames = 30;
+        plan.frames = frames;
         plan.bands = {{81, 90, 240}, {145, 54, 34}, {41, 240, 110}, {200, 100, 150}, {30, 200, 60}};
         plan.bandRows = 2;
         plan.bandsMoveEachFrame = true;
@@ -64,6 +67,51 @@ namespace
 
 SUITE(MovieTextureTests)
 {
+    // A movie streamed from a real download (libcurl's transport, a local
+    // server) shows its first pictures while the rest is on its way.
+    TEST_FIXTURE(VideoFixture, StreamedMovieOfADownload_ShowsPicturesBeforeTheBodyHasArrived)
+    {
+        const std::vector<std::uint8_t> bytes = LongMovie(false, 90);
+        LocalHttpServer server(LocalHttpServer::kHttp, 30.0);
+        LocalHttpServer::Response held;
+        held.body.assign(bytes.begin(), bytes.end());
+        held.holdBodyAfter = bytes.size() / 2;
+        REQUIRE CHECK(held.holdBodyAfter > 16384);
+        held.trickleChunk = 2048;
+        held.trickleDelayMs = 2;
+        server.SetResponse("/movie.ogv", held);
+        WWW* download = WWW::Create(server.Url("/movie.ogv").c_str(), nullptr, -1, WWW::Headers(), Hash128(), 0);
+
+        // As a script's www.movie makes it.
+        AudioModule module;
+        MovieTexture* texture = static_cast<MovieTexture*>(module.CreateMovieTextureFromWWW(*download));
+        REQUIRE CHECK(texture != nullptr);
+        const std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() +
+                                                               std::chrono::seconds(20);
+        while (!texture->IsLoaded() && std::chrono::steady_clock::now() < deadline)
+        {
+            texture->ReadyToPlay();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        CHECK(texture->IsLoaded());
+        texture->Play();
+        device.ClearEntries();
+        for (int frame = 0; frame < 200 && device.CountOf("UploadTextureSubData2D") == 0; ++frame)
+        {
+            BaseVideoTexture::UpdateVideoTextures();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        CHECK(device.CountOf("UploadTextureSubData2D") > 0u);
+        CHECK(!download->IsDone());
+
+        server.ReleaseHeld();
+        AudioClip* clip = texture->GetMovieAudioClip();
+        DestroySingleObject(texture);
+        if (clip != nullptr)
+            DestroySingleObject(clip);
+        download->Release();
+    }
+
     // A streamed movie loads once 16384 bytes arrived, and is ready once the
     // rest should arrive before the movie, with a tenth to spare, has played.
     TEST_FIXTURE(VideoFixture, StreamedMovie_ReadyWhenTheRestArrivesInTime)

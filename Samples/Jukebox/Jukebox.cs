@@ -1,11 +1,14 @@
+using System.Collections;
 using System.Globalization;
 using NorvoEngine;
 
 // Plays the song, then the tone, each from a frame of the output's clock,
 // logs the frames and quits once both have played out, after a short
 // silence. A label in the window says what plays; with a screenshot path
-// one screenshot is taken while the song plays. A run whose clock never
-// gets there ends after a while with a line that says so.
+// one screenshot is taken while the song plays. With a stream URL it plays
+// that download instead, as a streamed clip on the tone's source, and says
+// how much it heard before the download ended. A run whose clock never gets
+// there ends after a while with a line that says so.
 public class Jukebox : MonoBehaviour
 {
     // Time for the schedule to reach the mixer before the song starts; the
@@ -18,6 +21,8 @@ public class Jukebox : MonoBehaviour
 
     // Empty takes no screenshot.
     public string screenshotPath = "";
+    // Empty plays the song and the tone.
+    public string streamUrl = "";
 
     double m_SongStart;
     double m_SongEnd;
@@ -34,6 +39,13 @@ public class Jukebox : MonoBehaviour
 
     void Start()
     {
+        if (!string.IsNullOrEmpty(streamUrl))
+        {
+            m_Label = "Streaming";
+            m_EndTime = double.MaxValue;
+            StartCoroutine(PlayStream());
+            return;
+        }
         AudioSource song = GameObject.Find("Song").GetComponent<AudioSource>();
         AudioSource tone = GameObject.Find("Tone").GetComponent<AudioSource>();
         int rate = AudioSettings.outputSampleRate;
@@ -46,6 +58,31 @@ public class Jukebox : MonoBehaviour
         m_ToneStart = (double)toneFrame / rate;
         m_ToneEnd = m_ToneStart + tone.clip.length;
         m_EndTime = m_ToneEnd + kGapSeconds;
+    }
+
+    // Plays the download as it arrives; the run ends once it has arrived.
+    IEnumerator PlayStream()
+    {
+        WWW download = new WWW(streamUrl);
+        AudioClip clip = download.GetAudioClip(false, true);
+        while (!clip.isReadyToPlay && !download.isDone)
+            yield return null;
+        AudioSource source = GameObject.Find("Tone").GetComponent<AudioSource>();
+        source.clip = clip;
+        source.Play();
+        int rate = AudioSettings.outputSampleRate;
+        while (!download.isDone && source.timeSamples < rate / 2)
+            yield return null;
+        if (download.isDone)
+            Debug.Log("The stream's download ended before half a second of it was heard");
+        else
+            Debug.Log(string.Format(CultureInfo.InvariantCulture,
+                                    "Stream heard {0} frames by output frame {1} of a {2} Hz output, {3:F1} % of its download in",
+                                    source.timeSamples, (long)(AudioSettings.dspTime * rate), rate, download.progress * 100.0f));
+        while (!download.isDone)
+            yield return null;
+        Debug.Log("Stream download finished");
+        m_EndTime = AudioSettings.dspTime + kGapSeconds;
     }
 
     static void Schedule(AudioSource source, long frame, int rate)
@@ -77,7 +114,8 @@ public class Jukebox : MonoBehaviour
         if (m_Quitting)
             return;
         m_Elapsed += Time.deltaTime;
-        m_Label = LabelAt(AudioSettings.dspTime);
+        if (string.IsNullOrEmpty(streamUrl))
+            m_Label = LabelAt(AudioSettings.dspTime);
         if (!m_ScreenshotTaken && m_SongLabelDrawn && !string.IsNullOrEmpty(screenshotPath))
         {
             m_ScreenshotTaken = true;

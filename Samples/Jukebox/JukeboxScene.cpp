@@ -119,8 +119,16 @@ namespace
         source.SetAudioClip(&clip);
     }
 
+    // The file the stream's server sends: the tone check-stream-sound.py looks for.
+    bool WriteStreamFile(const std::string& path)
+    {
+        const std::vector<float> tone = audiokit_testing::SineFrames(2, kRate, 20 * kRate, 1000.0f, 0.5f);
+        const std::vector<std::uint8_t> ogg = audiokit_testing::MakeOggVorbis(2, kRate, tone);
+        return !ogg.empty() && audiokit_testing::WriteFileBytes(path, ogg);
+    }
+
     bool WriteScene(const std::string& path, SampleSceneObjects& scene, const JukeboxClips& clips,
-                    const std::string& screenshotPath)
+                    const std::string& screenshotPath, const std::string& streamUrl)
     {
         SerializedFileBuilder builder;
         ObjectFileWriter writer(builder);
@@ -131,9 +139,12 @@ namespace
         Norvo::GameObject& jukebox = AddSampleGameObject(scene, writer, kJukeboxObjectID, "Jukebox", Vector3f(0, 0, 0), Vector3f(0, 0, 0));
         AddSampleComponent<AudioListener>(jukebox, writer, kJukeboxObjectID + 2);
         AddSampleScriptBehaviour(jukebox, writer, kJukeboxObjectID + 3, *clips.script, 0,
-                                 [screenshotPath](StreamedBinaryWrite<false>& transfer) {
+                                 [screenshotPath, streamUrl](StreamedBinaryWrite<false>& transfer) {
                                      NorvoStr storedPath(screenshotPath.c_str());
                                      transfer.Transfer(storedPath, "screenshotPath");
+                                     transfer.Align();
+                                     NorvoStr storedUrl(streamUrl.c_str());
+                                     transfer.Transfer(storedUrl, "streamUrl");
                                      transfer.Align();
                                  });
         AddClipSource(scene, writer, kSongObjectID, kJukeboxSongName, *clips.song);
@@ -147,10 +158,11 @@ namespace
     }
 }
 
-bool WriteJukeboxScene(const std::string& dataFolder, const std::string& screenshotPath)
+bool WriteJukeboxScene(const std::string& dataFolder, const std::string& screenshotPath, const JukeboxStream& stream)
 {
     SampleSceneObjects scene;
     JukeboxClips clips;
     return WriteSharedAssets(dataFolder, scene, clips) &&
-           WriteScene(AppendPathName(dataFolder, kSceneFile), scene, clips, screenshotPath);
+           WriteScene(AppendPathName(dataFolder, kSceneFile), scene, clips, screenshotPath, stream.url) &&
+           (stream.file.empty() || WriteStreamFile(stream.file));
 }

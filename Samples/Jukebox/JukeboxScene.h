@@ -6,7 +6,17 @@
 // scene, its shared assets and the bank into a data folder.
 #include <string>
 
+// A download the script plays instead, streamed: its URL, and where the
+// builder writes the file to serve there (twenty seconds of a 1000 Hz tone at
+// half level on both channels, Ogg Vorbis).
+struct JukeboxStream
+{
+    std::string url;
+    std::string file;
+};
+
 // Writes "level0", "sharedassets0.assets" and the bank into the folder.
 // With a screenshot path the script takes one screenshot while the song
 // plays.
-bool WriteJukeboxScene(const std::string& dataFolder, const std::string& screenshotPath = std::string());
+bool WriteJukeboxScene(const std::string& dataFolder, const std::string& screenshotPath = std::string(),
+                       const JukeboxStream& stream = JukeboxStream());

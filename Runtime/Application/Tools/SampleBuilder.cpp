@@ -15,6 +15,8 @@
 //       [-exit-code <n>] (the cube's quit is System.Environment.Exit(n)) [-hang-after <s>] (the cube's)
 //       [-resolution <w>x<h>] [-fullscreen-resolution <w>x<h>] (the cube's first frame asks for that mode)
 //       [-screenshot <path>] (every sample's; the jukebox takes it while its song plays)
+//       [-stream-url <url> -stream-file <path>] (the jukebox plays the download of the url, streamed,
+//           and the builder writes the file to serve there)
 //       [-screenshot-after-frames <n>] (the playground's screenshot, at a fixed time step)
 //       [-draw all|nothing] (the playground without its camera and canvas: stepped, never drawn)
 //       [-vsync-count <n>] [-navigation-tiles <n>]
@@ -70,6 +72,7 @@ namespace
         std::string framework;
         SpinnerSettings spinner;
         PlaygroundLayout playground;
+        JukeboxStream stream;
         // The quality level's vertical sync; -1 keeps the default level's.
         int vSyncCount = -1;
         // Flat navigation tiles in a row from the origin; 0 bakes none.
@@ -146,6 +149,10 @@ namespace
                 options.spinner.screenshotPath = value;
                 options.playground.screenshotPath = value;
             }
+            else if (name == "-stream-url")
+                options.stream.url = value;
+            else if (name == "-stream-file")
+                options.stream.file = value;
             else if (name == "-screenshot-after-frames")
             {
                 if (!ParseInt(value, 1, 100000, options.playground.screenshotAfterFrames))
@@ -211,6 +218,10 @@ namespace
         }
         if (options.shaders.empty())
             options.shaders = options.sources;
+        // A stream is the jukebox's, and comes with the file to serve.
+        if (options.stream.url.empty() != options.stream.file.empty() ||
+            (!options.stream.url.empty() && options.sample != SampleKind::kJukebox))
+            return false;
         return !options.sources.empty() && !options.managed.empty() && !options.scripts.empty() && !options.framework.empty();
     }
 
@@ -322,7 +333,7 @@ namespace
         if (options.sample == SampleKind::kPlayground)
             return WritePlaygroundScene(options.dataFolder, sources, terrainShaders, options.playground);
         if (options.sample == SampleKind::kJukebox)
-            return WriteJukeboxScene(options.dataFolder, options.spinner.screenshotPath);
+            return WriteJukeboxScene(options.dataFolder, options.spinner.screenshotPath, options.stream);
         if (options.sample == SampleKind::kSoak)
             return WriteSoakScene(options.dataFolder, sources);
         return WriteSpinningCubeScene(options.dataFolder, sources, options.spinner, BakeNavigation(options.navigationTiles));
@@ -372,7 +383,7 @@ int main(int argc, const char** argv)
                 "[-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
                 " [-screenshot-after <s>] [-exit-code <n>] [-hang-after <s>] [-resolution|-fullscreen-resolution "
                 "<w>x<h>] [-screenshot-after-frames <n>] [-draw all|nothing] [-vsync-count <n>] [-navigation-tiles "
-                "<n>] [-build debug|release]\n",
+                "<n>] [-build debug|release] [-stream-url <url> -stream-file <path>]\n",
                 argv[0]);
         return 2;
     }

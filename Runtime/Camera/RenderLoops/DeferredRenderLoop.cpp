@@ -170,7 +170,7 @@ void DeferredRenderLoop::RenderGBuffer(RenderTexture* target, const LightingLaye
     RenderLoopStats stats;
     BatchRenderer batch(stats);
     SHConstantCache shCache(batch, stats);
-    LightmapSTCache lightmapSTCache(batch, stats);
+    LightmapSTCache lightmapSTCache(batch);
     ReflectionProbeCache reflectionCache(batch, stats);
     ReflectionSample defaultSample;
     if (deferredReflections)

@@ -356,7 +356,7 @@ void ForwardShaderRenderLoop::PerformRendering(JobFence& sortFence, const Active
     BatchRenderer batch(stats);
     SHConstantCache shCache(batch, stats);
     ReflectionProbeCache reflectionCache(batch, stats);
-    LightmapSTCache lightmapCache(batch, stats);
+    LightmapSTCache lightmapCache(batch);
     const ReflectionSample defaultSample = GetReflectionProbes().GetDefaultSample();
 
     ForwardShaderRenderState previous;

@@ -74,8 +74,7 @@ void SetBuiltinCube(ApplyBuiltinInstanceProperty& properties, BuiltinShaderTexEn
     properties.SetTextureWithNoAuxiliaryProperties(name, texture, kTexDimCUBE);
 }
 
-LightmapSTCache::LightmapSTCache(BatchRenderer& batchRenderer, RenderLoopStats& stats)
-    : m_BatchRenderer(&batchRenderer), m_Stats(&stats)
+LightmapSTCache::LightmapSTCache(BatchRenderer& batchRenderer) : m_BatchRenderer(&batchRenderer)
 {
     m_BatchRenderer->Flush();
     SetBuiltinVector(*m_BatchRenderer, kShaderVecNorvoLightmapST, kIdentityScaleOffset);

@@ -18,7 +18,7 @@ class LightmapSTCache
 {
 public:
     // Applies the identity scale-offset.
-    LightmapSTCache(BatchRenderer& batchRenderer, RenderLoopStats& stats);
+    explicit LightmapSTCache(BatchRenderer& batchRenderer);
 
     void Apply(BaseRenderer& renderer, int staticBatchIndex);
     // "norvo_LightmapMatrix" of the legacy vertex-lit lightmap passes; device only.
@@ -27,7 +27,6 @@ public:
 private:
     bool m_IdentityApplied = false;
     BatchRenderer* m_BatchRenderer;
-    RenderLoopStats* m_Stats;
 };
 
 struct SHConstantCache

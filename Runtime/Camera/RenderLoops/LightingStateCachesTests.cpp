@@ -87,7 +87,7 @@ SUITE(LightingStateCachesTests)
     TEST_FIXTURE(CacheFixture, LightmapST_StartsAtIdentity_AndLightmappedObjectsWriteTheirOwnEachTime)
     {
         AddPending();
-        LightmapSTCache cache(batch, stats);
+        LightmapSTCache cache(batch);
         CHECK(Flushed());
         CHECK(WrittenTwice(kShaderVecNorvoLightmapST, Vector4f(1, 1, 0, 0)));
         CHECK(WrittenTwice(kShaderVecNorvoDynamicLightmapST, Vector4f(1, 1, 0, 0)));
@@ -135,7 +135,7 @@ SUITE(LightingStateCachesTests)
 
     TEST_FIXTURE(CacheFixture, LightmapST_OnlyTheFirstStaticallyBatchedObjectAfterALightmappedOneWrites)
     {
-        LightmapSTCache cache(batch, stats);
+        LightmapSTCache cache(batch);
         CountingRenderer lightmapped;
         lightmapped.SetLightmaps(1, 0xFFFF);
         CountingRenderer batched;
@@ -166,7 +166,7 @@ SUITE(LightingStateCachesTests)
 
     TEST_FIXTURE(CacheFixture, LegacyVertexLitMatrix_MapsUVsThroughTheStaticScaleOffset_OnTheDeviceOnly)
     {
-        LightmapSTCache cache(batch, stats);
+        LightmapSTCache cache(batch);
         batch.Clear(true);
         CountingRenderer renderer;
         renderer.SetLightmaps(2, 0xFFFF);

@@ -167,7 +167,7 @@ void PrePassRenderLoop::RenderFinalPass(RenderTexture* target, RenderTexture* li
     RenderLoopStats stats;
     BatchRenderer batch(stats);
     SHConstantCache shCache(batch, stats);
-    LightmapSTCache lightmapSTCache(batch, stats);
+    LightmapSTCache lightmapSTCache(batch);
     const SphericalHarmonicsL2& ambientProbe = GetAmbientProbeForRendering();
     DeferredPassBatcher batcher(device, passContext, batch);
     RenderObjectDataContainer& objects = *m_Objects;

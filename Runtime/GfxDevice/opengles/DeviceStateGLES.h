@@ -19,7 +19,7 @@ class ConstantBuffersGLES;
 class GfxContextGLES;
 class GlslGpuProgramGLES;
 class GpuProgramParameters;
-class UniformCacheGLES;
+struct UniformCacheGLES;
 struct BuiltinShaderParamIndices;
 struct DeviceBlendStateGLES;
 struct DeviceStencilStateGLES;

@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include <cmath>
+#include <type_traits>
 
 BillboardAsset::BillboardAsset(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_Data(new (label) SharedBillboardData(label))
@@ -144,6 +145,12 @@ template<class TransferFunction>
 void BillboardAsset::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    // Only the material is a reference.
+    if constexpr (std::is_same_v<TransferFunction, RemapPPtrTransfer>)
+    {
+        transfer.Transfer(m_Material, "material");
+        return;
+    }
     transfer.SetVersion(2);
     if (transfer.IsReading())
         UnshareData();
@@ -173,14 +180,6 @@ void BillboardAsset::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Material, "material");
     if (transfer.IsReading())
         ValidateGeometry();
-}
-
-// Only the material is a reference.
-template<>
-void BillboardAsset::Transfer(RemapPPtrTransfer& transfer)
-{
-    Super::Transfer(transfer);
-    transfer.Transfer(m_Material, "material");
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(BillboardAsset)

@@ -1,6 +1,3 @@
-// Readers size the bind-pose array before filling it; a matrix's default
-// constructor leaves its elements to that fill, which the compiler cannot see.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"

@@ -64,10 +64,13 @@ namespace Analytics
         if (!m_Value->IsObject())
             return nullptr;
         const rapidjson::SizeType length = rapidjson::SizeType(std::strlen(key));
-        for (auto it = m_Value->MemberBegin(); it != m_Value->MemberEnd(); ++it)
+        // By index: comparing rapidjson 1.1's member iterators is ambiguous in C++20.
+        const rapidjson::Value::MemberIterator members = m_Value->MemberBegin();
+        for (rapidjson::SizeType i = 0; i < m_Value->MemberCount(); ++i)
         {
-            if (it->name.GetStringLength() == length && std::memcmp(it->name.GetString(), key, length) == 0)
-                return &it->value;
+            rapidjson::Value::Member& member = members[i];
+            if (member.name.GetStringLength() == length && std::memcmp(member.name.GetString(), key, length) == 0)
+                return &member.value;
         }
         return nullptr;
     }

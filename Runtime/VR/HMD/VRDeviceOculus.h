@@ -8,7 +8,7 @@
 #include "Runtime/VR/VRDevice.h"
 
 class RenderTexture;
-class Vector2f;
+struct Vector2f;
 class VRInputOculus;
 
 class VRDeviceOculus : public VRDevice

@@ -49,6 +49,5 @@ public:
 private:
     MemoryFileData* m_Data;
     FilePermission m_Permission;
-    MemLabelId m_Label;
     uint64_t m_Position;
 };

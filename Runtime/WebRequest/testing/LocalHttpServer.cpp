@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -511,16 +512,30 @@ void LocalHttpServer::SendResponse(Connection& connection, const Response& respo
     }
     if (response.generatedBodySize != 0)
         return SendGeneratedBody(connection, response);
-    const size_t piece = response.trickleChunk != 0 ? response.trickleChunk : response.body.size();
-    for (size_t offset = 0; offset < response.body.size() && !m_Stopping.load(); offset += piece)
+    const size_t held = std::min(response.holdBodyAfter, response.body.size());
+    if (held == 0)
     {
-        if (!SendBodyPart(connection, response, response.body.substr(offset, piece)))
+        if (!SendBodyRange(connection, response, 0, response.body.size()))
             return;
+    }
+    else if (!SendBodyRange(connection, response, 0, held) || !WaitUntilReleased() ||
+             !SendBodyRange(connection, response, held, response.body.size()))
+        return;
+    if (response.chunked)
+        connection.Write("0\r\n\r\n");
+}
+
+bool LocalHttpServer::SendBodyRange(Connection& connection, const Response& response, size_t begin, size_t end)
+{
+    const size_t piece = response.trickleChunk != 0 ? response.trickleChunk : end - begin;
+    for (size_t offset = begin; offset < end && !m_Stopping.load(); offset += piece)
+    {
+        if (!SendBodyPart(connection, response, response.body.substr(offset, std::min(piece, end - offset))))
+            return false;
         if (response.trickleDelayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(response.trickleDelayMs));
     }
-    if (response.chunked)
-        connection.Write("0\r\n\r\n");
+    return !m_Stopping.load();
 }
 
 bool LocalHttpServer::SendBodyPart(Connection& connection, const Response& response, const std::string& part)

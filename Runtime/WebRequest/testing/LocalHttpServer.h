@@ -49,6 +49,10 @@ public:
         // (never when the server stops first): a request stays in flight
         // for as long as a test looks at it.
         bool held = false;
+        // Only the body's first this many bytes are sent; the rest follows
+        // once ReleaseHeld is called (never when the server stops first): a
+        // download stays half-received for as long as a test looks at it.
+        size_t holdBodyAfter = 0;
         // Read and recorded, then answered after this many milliseconds
         // (sooner when the server stops).
         int answerDelayMs = 0;
@@ -112,6 +116,8 @@ private:
     bool ReadRequest(Connection& connection, RecordedRequest& request);
     void SendResponse(Connection& connection, const Response& response);
     bool SendBodyPart(Connection& connection, const Response& response, const std::string& part);
+    // The body's bytes [begin, end), trickled as the response asks.
+    bool SendBodyRange(Connection& connection, const Response& response, size_t begin, size_t end);
     void SendGeneratedBody(Connection& connection, const Response& response);
     bool WaitUntilReleased();
     void WaitBeforeAnswering(int milliseconds);
