@@ -64,7 +64,10 @@ soak_run() {
     warm_up=12
   fi
   local started=$SECONDS
-  SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_SECONDS=$warm_up SAMPLE_SOAK_PROFILE=$profiling \
+  # The software renderer draws on the player's own thread: its worker
+  # threads' CPU time swings with what else the machine runs, the work of
+  # one thread does not.
+  LP_NUM_THREADS=0 SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_SECONDS=$warm_up SAMPLE_SOAK_PROFILE=$profiling \
     SAMPLE_SOAK_SERVER=$server_address \
     timeout -s KILL 240 "$player" "${options[@]}" >"$log" 2>&1 </dev/null
   local status=$?
