@@ -130,6 +130,8 @@ namespace
         return nullptr;
     }
 
+#if !defined(__SANITIZE_THREAD__)
+    // Only the self-join test uses it, which the ThreadSanitizer tree leaves out.
     void* JoinItself(void* argument)
     {
         Probe* probe = static_cast<Probe*>(argument);
@@ -138,6 +140,7 @@ namespace
         probe->finished = true;
         return nullptr;
     }
+#endif
 
     // Outlives the thread it watches.
     struct QuitWatcher
