@@ -9,6 +9,7 @@
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Mono/ScriptFrameFixture.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Threads/Thread.h"
 #include <chrono>
@@ -195,6 +196,28 @@ SUITE(AudioScriptFilterTests)
         CHECK(blocks >= 3);
         // Every block is one of the kit's: its frames times two channels.
         CHECK_EQUAL("2048 2", shape.substr(0, shape.rfind(' ')));
+        source.Stop(true);
+    }
+
+    TEST_FIXTURE(RealTimeFilterFixture, AnExceptionLoggedOnTheMixerThreadWhileAHandlerListens_LeavesTheThreadAttached)
+    {
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        ExpectLogMessageTriggeredByTest(LogType_Log, "filter broke once");
+        AudioSource& source = SourceWithFilter("ThrowsOnceAudioFilter");
+        source.Play();
+        Frame(0);
+        ScriptingInvocation take(scriptmanagertest::GameClass("", "ThrowsOnceAudioFilter"), "Take");
+        std::string seen;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (atoi(seen.c_str()) < 3 && std::chrono::steady_clock::now() < deadline)
+        {
+            Thread::Sleep(0.005);
+            MonoObject* result = take.Invoke();
+            seen = result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result)) : std::string();
+        }
+        // The script goes on getting blocks after its exception reached the handler.
+        CHECK(atoi(seen.c_str()) >= 3);
+        CHECK_EQUAL("1", seen.substr(seen.find(' ') + 1));
         source.Stop(true);
     }
 }

@@ -35,3 +35,29 @@ public class ThrowingAudioFilter : MonoBehaviour
         throw new System.InvalidOperationException("filter broke");
     }
 }
+
+// Throws on its first block while a threaded log handler listens, then
+// counts the blocks it gets and the entries the handler saw.
+public class ThrowsOnceAudioFilter : MonoBehaviour
+{
+    static int s_Blocks;
+    static int s_Seen;
+
+    static void Seen(string message, string stackTrace, LogType type)
+    {
+        if (message.Contains("filter broke once"))
+            System.Threading.Interlocked.Increment(ref s_Seen);
+    }
+
+    void Awake() { Application.logMessageReceivedThreaded += Seen; }
+    void OnDestroy() { Application.logMessageReceivedThreaded -= Seen; }
+
+    void OnAudioFilterRead(float[] data, int channels)
+    {
+        if (s_Blocks++ == 0)
+            throw new System.InvalidOperationException("filter broke once");
+    }
+
+    // "<blocks after the throw> <entries seen>"
+    public static string Take() { return System.Math.Max(0, s_Blocks - 1) + " " + s_Seen; }
+}
