@@ -1,6 +1,7 @@
 // Script filters on the mixer: the block a script sees, what it writes
 // reaching the output, and its exceptions.
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Audio/AudioBindings.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioModule.h"
@@ -219,5 +220,32 @@ SUITE(AudioScriptFilterTests)
         CHECK(atoi(seen.c_str()) >= 3);
         CHECK_EQUAL("1", seen.substr(seen.find(' ') + 1));
         source.Stop(true);
+    }
+
+    TEST_FIXTURE(RealTimeFilterFixture, AStreamedScriptClipThroughAScriptFilter_BothScriptsRunOnTheKitsThreads)
+    {
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        ExportAudioBindings();
+        Norvo::GameObject& gameObject = Make("Streaming");
+        std::string error;
+        REQUIRE CHECK(AddComponent(gameObject, AudioSource::kClassID, nullptr, &error) != nullptr);
+        AddScript(gameObject, "StreamedClipThroughFilter");
+        Frame(0);
+        ScriptingInvocation take(scriptmanagertest::GameClass("", "StreamedClipThroughFilter"), "Take");
+        int reads = 0;
+        int blocks = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((reads < 3 || blocks < 3) && std::chrono::steady_clock::now() < deadline)
+        {
+            Thread::Sleep(0.01);
+            Frame(0);
+            MonoObject* result = take.Invoke();
+            const std::string seen = result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result))
+                                                       : std::string();
+            reads = atoi(seen.c_str());
+            blocks = atoi(seen.c_str() + seen.find(' ') + 1);
+        }
+        CHECK(reads >= 3);
+        CHECK(blocks >= 3);
     }
 }

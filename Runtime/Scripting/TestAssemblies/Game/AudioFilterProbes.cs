@@ -49,7 +49,12 @@ public class ThrowsOnceAudioFilter : MonoBehaviour
             System.Threading.Interlocked.Increment(ref s_Seen);
     }
 
-    void Awake() { Application.logMessageReceivedThreaded += Seen; }
+    void Awake()
+    {
+        s_Blocks = 0;
+        s_Seen = 0;
+        Application.logMessageReceivedThreaded += Seen;
+    }
     void OnDestroy() { Application.logMessageReceivedThreaded -= Seen; }
 
     void OnAudioFilterRead(float[] data, int channels)
@@ -60,4 +65,41 @@ public class ThrowsOnceAudioFilter : MonoBehaviour
 
     // "<blocks after the throw> <entries seen>"
     public static string Take() { return System.Math.Max(0, s_Blocks - 1) + " " + s_Seen; }
+}
+
+// Plays a looping streamed clip of its own making through its own filter: the
+// kit reads the clip on its streaming thread and runs the filter on its mixer
+// thread, so both threads call scripts.
+public class StreamedClipThroughFilter : MonoBehaviour
+{
+    static int s_MainThread;
+    static int s_Reads;
+    static int s_Blocks;
+
+    void Awake()
+    {
+        s_MainThread = System.Threading.Thread.CurrentThread.ManagedThreadId;
+        s_Reads = 0;
+        s_Blocks = 0;
+        AudioSource source = GetComponent<AudioSource>();
+        source.clip = AudioClip.Create("streamed", 4800, 2, 48000, true, Read);
+        source.loop = true;
+        source.Play();
+    }
+
+    static void Read(float[] data)
+    {
+        if (System.Threading.Thread.CurrentThread.ManagedThreadId != s_MainThread)
+            System.Threading.Interlocked.Increment(ref s_Reads);
+        for (int i = 0; i < data.Length; i++)
+            data[i] = 0.5f;
+    }
+
+    void OnAudioFilterRead(float[] data, int channels)
+    {
+        System.Threading.Interlocked.Increment(ref s_Blocks);
+    }
+
+    // "<reads off the main thread> <filter blocks>"
+    public static string Take() { return s_Reads + " " + s_Blocks; }
 }
