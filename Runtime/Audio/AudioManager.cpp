@@ -842,6 +842,18 @@ bool AudioManager::SetConfiguration(const Configuration& configuration)
     return m_FMODSystem != nullptr && m_FMODSystem->update() != audiokit::kErrUninitialized;
 }
 
+AudioEffectInternalDefinition* AudioManager::GetCurrentSpatializerDefinition() const
+{
+    if (m_SpatializerPlugin.empty())
+        return nullptr;
+    dynamic_array<AudioEffectInternalDefinition*> spatializers(kMemTempAlloc);
+    GetAudioSpatializerDefinitions(spatializers);
+    for (AudioEffectInternalDefinition* definition : spatializers)
+        if (m_SpatializerPlugin == definition->GetName())
+            return definition;
+    return nullptr;
+}
+
 int AudioManager::GetSpeakerCount() const
 {
     static const int kSpeakersOfMode[] = {0, 1, 2, 4, 5, 6, 8};

@@ -45,6 +45,8 @@ extern AudioMasterDSPInternal g_AudioMasterDSPInternal;
 audiokit::Result AudioMasterDSPProcessCallback(audiokit::DSPState* state, float* in, float* out, unsigned int length,
                                                int inChannels, int outChannels);
 
+class AudioEffectInternalDefinition;
+
 class AudioManager : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(AudioManager, GlobalGameManager, 11)
@@ -202,6 +204,9 @@ public:
     int GetVirtualVoiceCount() const { return m_VirtualVoiceCount; }
     int GetRealVoiceCount() const { return m_RealVoiceCount; }
     const std::string& GetSpatializerPlugin() const { return m_SpatializerPlugin; }
+    // The loaded spatializer effect the setting names exactly; null for an
+    // empty setting or when no loaded plug-in lists it.
+    AudioEffectInternalDefinition* GetCurrentSpatializerDefinition() const;
     const Configuration& GetActiveConfiguration() const { return m_ActiveConfiguration; }
     // What runs: the active mode and voice counts, the kit's own rate and
     // buffer length; all zero while the kit does not run.
