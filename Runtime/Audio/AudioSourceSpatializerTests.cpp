@@ -98,13 +98,8 @@ SUITE(AudioSourceSpatializerTests)
         for (int i = 0; i < 10; ++i)
             CHECK_CLOSE(expected[i], seen(i), 1e-5f);
         CHECK_CLOSE(Magnitude(Vector3f(-1, 0, 10)), lastDistance(), 1e-4f);
-        CloseKit();
-
-        int channels = 0;
-        int rate = 0;
-        const std::vector<float> mixed = audiokit_testing::ReadFloatWav(output.driverData, &channels, &rate);
-        REQUIRE CHECK_EQUAL(2, channels);
-        REQUIRE CHECK(mixed.size() >= size_t(16 * 1024 * 2));
+        const std::vector<float> mixed = CloseKitAndReadStereo(16 * 1024);
+        REQUIRE CHECK(!mixed.empty());
         // Late in each half, both channels of one frame: the plug-in pans, the
         // kit does not, and the source is as loud as the plug-in's rolloff says.
         const size_t plain = size_t(6 * 1024 + 512) * 2;
