@@ -301,7 +301,7 @@ void FeedNorvoWebStreamFromDownload(WWWCurl& download, bool finished)
         if (!WWWCurl::BeginsWithArchiveSignature(body, size))
             return;
         NorvoWebStream* made = NORVO_NEW(NorvoWebStream, kMemFile)(download.GetUrl(), download.GetVersion(),
-                                                                   download.GetCRC(), false);
+                                                                   download.GetCRC(), download.StoresInCache());
         made->SetDecompressionPriority(download.GetThreadPriority());
         download.AttachArchiveStream(made);
         stream = made;

@@ -14,21 +14,28 @@ WWW* WWW::Create(const char* url, bool storeInCache, const Hash128& version, std
 {
     if (const Factory factory = gWWWFactoryHook.Get())
         return factory(url, storeInCache, version, crc);
-    // The built-in transport cannot store into the disk cache.
-    return Create(url, nullptr, -1, Headers(), version, crc);
+    return Start(url, nullptr, -1, Headers(), version, crc, storeInCache);
 }
 
 WWW* WWW::Create(const char* url, const void* postData, int postLength, const Headers& headers, const Hash128& version,
                  std::uint32_t crc)
+{
+    return Start(url, postData, postLength, headers, version, crc, false);
+}
+
+WWW* WWW::Start(const char* url, const void* postData, int postLength, const Headers& headers, const Hash128& version,
+                std::uint32_t crc, bool storeInCache)
 {
     if (url == nullptr)
         url = "";
     Headers sent = headers;
     if (std::strlen(url) >= 4 && std::strncmp(url, "http", 4) == 0)
         sent["X-Norvo-Version"] = kNorvoVersion;
+    // A test's transport stores nothing; the built-in one stores a bundle
+    // while it arrives.
     if (const RequestFactory factory = gWWWRequestFactoryHook.Get())
         return factory(url, postData, postLength, sent, version, crc);
-    return new WWWCurl(url, postData, postLength, sent, version, crc);
+    return new WWWCurl(url, postData, postLength, sent, version, crc, storeInCache);
 }
 
 bool WWW::PlainDownloadMayBlock(bool finished)

@@ -26,8 +26,9 @@ public:
         kWWWTypeCached = 2
     };
 
-    // gWWWFactoryHook. Without a factory, a plain download that stores
-    // nothing. Bundle downloads send no post data and no extra headers.
+    // gWWWFactoryHook. Without a factory, the built-in download, which with
+    // storeInCache writes an arriving bundle into the disk cache. Bundle
+    // downloads send no post data and no extra headers.
     typedef WWW* (*Factory)(const char* url, bool storeInCache, const Hash128& version, std::uint32_t crc);
     static WWW* Create(const char* url, bool storeInCache, const Hash128& version, std::uint32_t crc);
 
@@ -40,7 +41,9 @@ public:
     static WWW* Create(const char* url, const void* postData, int postLength, const Headers& headers, const Hash128& version,
                        std::uint32_t crc);
 
-    WWW(const Hash128& version, std::uint32_t crc) : m_Version(version), m_CRC(crc) {}
+    WWW(const Hash128& version, std::uint32_t crc, bool storeInCache = false)
+        : m_Version(version), m_CRC(crc), m_StoreInCache(storeInCache)
+    {}
     WWW(const WWW&) = delete;
     WWW& operator=(const WWW&) = delete;
 
@@ -75,6 +78,8 @@ public:
     virtual bool HasDownloadedOrMayBlock() = 0;
     virtual void BlockUntilDone() = 0;
     virtual Type GetType() const { return kWWWTypePlain; }
+    // The download was asked to store its bundle in the disk cache.
+    bool StoresInCache() const { return m_StoreInCache; }
     // The download stored the bundle in the disk cache.
     virtual bool IsCached() const { return false; }
     // The error of the download's own stream (writing the cache), or null.
@@ -99,6 +104,9 @@ public:
 protected:
     virtual ~WWW() = default;
 
+    static WWW* Start(const char* url, const void* postData, int postLength, const Headers& headers,
+                      const Hash128& version, std::uint32_t crc, bool storeInCache);
+
     // The readiness rule of plain downloads: an error or an unfinished
     // download logs why the data cannot be read yet; "file://" URLs may
     // always block.
@@ -107,6 +115,7 @@ protected:
     std::string m_Error;
     Hash128 m_Version;
     std::uint32_t m_CRC;
+    const bool m_StoreInCache;
     ThreadPriority m_ThreadPriority = kNormalPriority;
     // Writers of a growing buffer hold it while they append.
     Mutex m_PartialDataMutex;

@@ -178,6 +178,28 @@ SUITE(AudioBindingsTests)
         CHECK_EQUAL("1024 2 2 1024 48000 32 512", Probe("Settings"));
     }
 
+    TEST_FIXTURE(AudioBindingsFixture, GetConfiguration_ReportsTheRunningOutput_ResetStoresOnlyWhileTheKitRuns)
+    {
+        // A project that leaves rate and buffer to the device; one kit at a time.
+        audio.CloseKit();
+        audiotest::StoredAudioSettings deviceChosen;
+        AudioManager* running = audio.Load(deviceChosen);
+        REQUIRE CHECK(running->GetFMODSystem() != nullptr);
+        CHECK_EQUAL(0, running->GetSampleRate());
+        CHECK_EQUAL("2 1024 48000 32 512 True", Probe("ConfigurationAndReset", Int(22050)));
+        CHECK_EQUAL(22050, running->GetSampleRate());
+        CHECK_EQUAL("2 1024 22050 32 512 True", Probe("ConfigurationAndReset", Int(22050)));
+
+        audio.CloseKit();
+        audiotest::StoredAudioSettings disabled;
+        disabled.disableAudio = true;
+        AudioManager* silent = audio.Load(disabled);
+        REQUIRE CHECK(silent->GetFMODSystem() == nullptr);
+        CHECK_EQUAL("0 0 0 0 0 False", Probe("ConfigurationAndReset", Int(22050)));
+        CHECK_EQUAL(0, silent->GetSampleRate());
+        CHECK_EQUAL(512, silent->GetVirtualVoiceCount());
+    }
+
     // Off the main thread every call raises before it looks at its object,
     // with its own member's name, and logs from its unit.
     TEST_FIXTURE(AudioBindingsFixture, WorkerThread_EveryCallNamesItsMemberAndLogsFromItsUnit)

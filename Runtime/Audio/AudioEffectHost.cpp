@@ -366,6 +366,13 @@ namespace
     }
 }
 
+NorvoAudioEffectState* GetAudioEffectStateOfDSP(audiokit::DSP* dsp)
+{
+    audiokit::DSPState dspState = {dsp, nullptr};
+    AudioEffectInternalInstance* instance;
+    return EffectHostInstance(&dspState, &instance) == audiokit::kOK ? &instance->state : nullptr;
+}
+
 audiokit::Result NorvoAudioEffect_InternalCreateCallback(audiokit::DSPState* dspState)
 {
     AudioEffectInternalInstance* instance;

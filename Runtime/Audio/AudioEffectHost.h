@@ -61,6 +61,9 @@ audiokit::Result NorvoAudioEffect_InternalSetFloatParameterCallback(audiokit::DS
 audiokit::Result NorvoAudioEffect_InternalGetFloatParameterCallback(audiokit::DSPState* dspState, int index,
                                                                     float* value, char* valueText);
 
+// The plug-in state of a unit the host made; null for any other unit.
+NorvoAudioEffectState* GetAudioEffectStateOfDSP(audiokit::DSP* dsp);
+
 // Refreshes the list of the loaded plug-ins' effects and returns it; null and
 // 0 when there are none or audio is disabled. Existing wrappers are kept.
 AudioEffectInternalDefinition** GetAudioEffectDefinitions(int* count);

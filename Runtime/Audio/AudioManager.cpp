@@ -813,17 +813,24 @@ double AudioManager::GetDSPTime() const
 
 AudioManager::Configuration AudioManager::GetConfiguration() const
 {
-    Configuration configuration;
-    configuration.speakerMode = m_DefaultSpeakerMode;
-    configuration.sampleRate = m_SampleRate;
-    configuration.dspBufferSize = m_DSPBufferSize;
-    configuration.virtualVoiceCount = m_VirtualVoiceCount;
-    configuration.realVoiceCount = m_RealVoiceCount;
+    if (m_FMODSystem == nullptr)
+        return Configuration{0, 0, 0, 0, 0};
+    // The project may leave rate and buffer to the device: the kit says what runs.
+    Configuration configuration = m_ActiveConfiguration;
+    unsigned int bufferLength = 0;
+    if (AUDIO_KIT_CHECK(m_FMODSystem->getDSPBufferSize(&bufferLength, nullptr)))
+        configuration.dspBufferSize = int(bufferLength);
+    int rate = 0;
+    if (AUDIO_KIT_CHECK(m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr)))
+        configuration.sampleRate = rate;
     return configuration;
 }
 
 bool AudioManager::SetConfiguration(const Configuration& configuration)
 {
+    // Without a running kit nothing is restarted, so nothing is taken.
+    if (m_FMODSystem == nullptr)
+        return false;
     m_DefaultSpeakerMode = configuration.speakerMode;
     m_SampleRate = configuration.sampleRate;
     m_DSPBufferSize = configuration.dspBufferSize;
@@ -831,10 +838,20 @@ bool AudioManager::SetConfiguration(const Configuration& configuration)
     m_RealVoiceCount = configuration.realVoiceCount;
     // Stored values are bounded as loaded ones are.
     CheckConsistency();
-    if (m_FMODSystem == nullptr)
-        return false;
     ShutdownReinitializeAndReload();
-    return m_FMODSystem != nullptr;
+    return m_FMODSystem != nullptr && m_FMODSystem->update() != audiokit::kErrUninitialized;
+}
+
+AudioEffectInternalDefinition* AudioManager::GetCurrentSpatializerDefinition() const
+{
+    if (m_SpatializerPlugin.empty())
+        return nullptr;
+    dynamic_array<AudioEffectInternalDefinition*> spatializers(kMemTempAlloc);
+    GetAudioSpatializerDefinitions(spatializers);
+    for (AudioEffectInternalDefinition* definition : spatializers)
+        if (m_SpatializerPlugin == definition->GetName())
+            return definition;
+    return nullptr;
 }
 
 int AudioManager::GetSpeakerCount() const

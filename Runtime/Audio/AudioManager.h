@@ -45,6 +45,8 @@ extern AudioMasterDSPInternal g_AudioMasterDSPInternal;
 audiokit::Result AudioMasterDSPProcessCallback(audiokit::DSPState* state, float* in, float* out, unsigned int length,
                                                int inChannels, int outChannels);
 
+class AudioEffectInternalDefinition;
+
 class AudioManager : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(AudioManager, GlobalGameManager, 11)
@@ -202,11 +204,16 @@ public:
     int GetVirtualVoiceCount() const { return m_VirtualVoiceCount; }
     int GetRealVoiceCount() const { return m_RealVoiceCount; }
     const std::string& GetSpatializerPlugin() const { return m_SpatializerPlugin; }
+    // The loaded spatializer effect the setting names exactly; null for an
+    // empty setting or when no loaded plug-in lists it.
+    AudioEffectInternalDefinition* GetCurrentSpatializerDefinition() const;
     const Configuration& GetActiveConfiguration() const { return m_ActiveConfiguration; }
-    // The project's values as a configuration.
+    // What runs: the active mode and voice counts, the kit's own rate and
+    // buffer length; all zero while the kit does not run.
     Configuration GetConfiguration() const;
-    // Takes the values as the project's and, while the kit runs, restarts it
-    // with them; false when the kit does not run afterwards.
+    // While the kit runs, takes the values as the project's and restarts the
+    // kit with them; false (nothing taken) without a kit, and false when the
+    // kit does not run afterwards.
     bool SetConfiguration(const Configuration& configuration);
     unsigned GetDriverCaps() const { return m_DriverCaps; }
     int GetDriverSpeakerMode() const { return m_DriverSpeakerMode; }

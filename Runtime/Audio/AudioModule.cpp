@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioProfiler.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/VideoTextureHooks.h"
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -146,14 +147,19 @@ namespace
     PluginsBeforeUnloadHook s_PreviousBeforeUnload = nullptr;
 
     // Releasing a wrapper releases its units through the plug-in's callbacks,
-    // so it happens while the plug-ins are loaded; mixer graphs hold such
-    // units and go first. The next use lists the effects and builds anew.
+    // so it happens while the plug-ins are loaded; mixer graphs and the
+    // sources' spatializers hold such units and go first. The next use lists
+    // the effects and builds anew.
     void ReleasePluginEffectsBeforeUnload()
     {
-        dynamic_array<Object*> mixers(kMemTempAlloc);
-        Object::FindObjectsOfType(AudioMixer::kClassID, mixers, false);
-        for (Object* mixer : mixers)
+        dynamic_array<Object*> holders(kMemTempAlloc);
+        Object::FindObjectsOfType(AudioMixer::kClassID, holders, false);
+        for (Object* mixer : holders)
             static_cast<AudioMixer*>(mixer)->CleanupMemory();
+        holders.clear();
+        Object::FindObjectsOfType(AudioSource::kClassID, holders, false);
+        for (Object* source : holders)
+            static_cast<AudioSource*>(source)->ReleaseSpatializer();
         ReleaseAudioEffectDefinitions();
         if (s_PreviousBeforeUnload != nullptr)
             s_PreviousBeforeUnload();

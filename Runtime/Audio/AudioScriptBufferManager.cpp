@@ -5,11 +5,16 @@
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include <algorithm>
+#include <utility>
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
 
 namespace
 {
+    // Each kit thread that calls scripts (the mixer's filters, the streaming
+    // thread's generated clips) holds its own attachment.
+    thread_local MonoThread* t_KitThreadAttachment = nullptr;
+
     // The arrays belong to a domain: after every load they are made anew.
     void AudioScriptBuffersDidReloadDomain()
     {
@@ -120,18 +125,19 @@ MonoArray* AudioScriptBufferManager::GetDSPFilterArray(std::uint32_t length)
 
 void AudioScriptBufferManager::AttachFilterThread()
 {
-    if (CurrentThread::IsMainThread())
+    if (CurrentThread::IsMainThread() || t_KitThreadAttachment != nullptr)
         return;
     MonoDomain* domain = m_ScriptDomain.load();
-    if (domain != nullptr && m_AttachedThread.load() == nullptr)
-        m_AttachedThread = scripting_thread_attach(domain);
+    // A thread the runtime already knows is someone else's to detach.
+    if (domain != nullptr && scripting_thread_current() == nullptr)
+        t_KitThreadAttachment = scripting_thread_attach(domain);
 }
 
 void AudioScriptBufferManager::DetachFilterThread()
 {
     if (CurrentThread::IsMainThread())
         return;
-    if (MonoThread* thread = m_AttachedThread.exchange(nullptr))
+    if (MonoThread* thread = std::exchange(t_KitThreadAttachment, nullptr))
         scripting_thread_detach(thread);
 }
 

@@ -29,6 +29,8 @@ public:
     MonoArray* GetDSPFilterArray(std::uint32_t length);
     std::uint32_t GetDSPFilterArrayLength() const { return m_DSPFilterArrayLength; }
 
+    // Attach and detach the calling kit thread; every kit thread that calls
+    // scripts attaches on its own. The main thread is the runtime's already.
     void AttachFilterThread();
     void DetachFilterThread();
     void DetachFilterThreadIfNecessary();
@@ -51,7 +53,6 @@ private:
     SharedArray m_DSPFilter;
     std::uint32_t m_DSPFilterArrayLength = 0;
     std::atomic<MonoDomain*> m_ScriptDomain{nullptr};
-    std::atomic<MonoThread*> m_AttachedThread{nullptr};
     Mutex m_DSPFilterMutex;
     Mutex m_PCMReadMutex;
 };

@@ -1,6 +1,7 @@
 // Script filters on the mixer: the block a script sees, what it writes
 // reaching the output, and its exceptions.
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Audio/AudioBindings.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioModule.h"
@@ -9,6 +10,7 @@
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Mono/ScriptFrameFixture.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Threads/Thread.h"
 #include <chrono>
@@ -196,5 +198,54 @@ SUITE(AudioScriptFilterTests)
         // Every block is one of the kit's: its frames times two channels.
         CHECK_EQUAL("2048 2", shape.substr(0, shape.rfind(' ')));
         source.Stop(true);
+    }
+
+    TEST_FIXTURE(RealTimeFilterFixture, AnExceptionLoggedOnTheMixerThreadWhileAHandlerListens_LeavesTheThreadAttached)
+    {
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        ExpectLogMessageTriggeredByTest(LogType_Log, "filter broke once");
+        AudioSource& source = SourceWithFilter("ThrowsOnceAudioFilter");
+        source.Play();
+        Frame(0);
+        ScriptingInvocation take(scriptmanagertest::GameClass("", "ThrowsOnceAudioFilter"), "Take");
+        std::string seen;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (atoi(seen.c_str()) < 3 && std::chrono::steady_clock::now() < deadline)
+        {
+            Thread::Sleep(0.005);
+            MonoObject* result = take.Invoke();
+            seen = result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result)) : std::string();
+        }
+        // The script goes on getting blocks after its exception reached the handler.
+        CHECK(atoi(seen.c_str()) >= 3);
+        CHECK_EQUAL("1", seen.substr(seen.find(' ') + 1));
+        source.Stop(true);
+    }
+
+    TEST_FIXTURE(RealTimeFilterFixture, AStreamedScriptClipThroughAScriptFilter_BothScriptsRunOnTheKitsThreads)
+    {
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        ExportAudioBindings();
+        Norvo::GameObject& gameObject = Make("Streaming");
+        std::string error;
+        REQUIRE CHECK(AddComponent(gameObject, AudioSource::kClassID, nullptr, &error) != nullptr);
+        AddScript(gameObject, "StreamedClipThroughFilter");
+        Frame(0);
+        ScriptingInvocation take(scriptmanagertest::GameClass("", "StreamedClipThroughFilter"), "Take");
+        int reads = 0;
+        int blocks = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((reads < 3 || blocks < 3) && std::chrono::steady_clock::now() < deadline)
+        {
+            Thread::Sleep(0.01);
+            Frame(0);
+            MonoObject* result = take.Invoke();
+            const std::string seen = result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result))
+                                                       : std::string();
+            reads = atoi(seen.c_str());
+            blocks = atoi(seen.c_str() + seen.find(' ') + 1);
+        }
+        CHECK(reads >= 3);
+        CHECK(blocks >= 3);
     }
 }

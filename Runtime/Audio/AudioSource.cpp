@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/PluginInterface/NorvoAudioEffect.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioKitCheck.h"
@@ -92,7 +93,7 @@ AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
       m_WetGroup(nullptr), m_HasScheduledStartDelay(false), m_HasScheduledEndDelay(false),
       m_VelocityUpdateMode(kVelocityUpdateAuto), m_LastUpdatePosition(0.0f, 0.0f, 0.0f), m_PauseDSPClock(0),
       m_SamplePosition(0), m_IsPaused(true), m_PlayingDSP(nullptr), m_SpatializerDSP(nullptr),
-      m_ConvertedFromOldVersion(false)
+      m_SpatializerData(nullptr), m_ConvertedFromOldVersion(false)
 {
     MakeSingleKeyCurve(m_PanLevelCustomCurve, 1.0f);
     MakeSingleKeyCurve(m_ReverbZoneMixCustomCurve, 1.0f);
@@ -342,7 +343,11 @@ Vector3f AudioSource::GetWorldPosition() const
 void AudioSource::SetVolume(float volume)
 {
     m_Volume = ClampSourceValue(volume, 0.0f, 1.0f);
-    const float sent = m_Volume;
+    float sent = m_Volume;
+    // A spatializer pans but leaves the distance to the source: as 3D as the
+    // blend written to its block, as loud as the rolloff (or the plug-in's).
+    if (m_SpatializerData != nullptr)
+        sent *= 1.0f + (CalculateDistanceAttenuation() - 1.0f) * m_SpatializerData->spatialblend;
     ForEachLiveChannel([sent](SoundChannelInstance& channel, bool) {
         channel.m_SourceVolume = sent;
         channel.UpdateVolume();

@@ -14,6 +14,7 @@
 #include <vector>
 
 class AudioClip;
+struct NorvoAudioSpatializerData;
 
 // The output mixer group is stored under its class name but never resolved
 // as a pointer: playback finds the group by instance ID through the mixer
@@ -131,6 +132,9 @@ public:
     void SetSamplePosition(std::uint32_t samples);
 
     bool SetSpatializerFloat(int index, float value);
+    // Lets go of the spatializer plug-in's unit, as before the plug-ins
+    // unload; the next CreateFMODGroups makes it again.
+    void ReleaseSpatializer();
     bool GetSpatializerFloat(int index, float* value);
 
     // Transport. time 0: at the next audio update; negative: that many
@@ -218,6 +222,8 @@ private:
     void UpdateLowPassCutoff(float distance);
     void Update3DPanParameters(SoundChannelInstance& channel, float distance);
     void UpdateReverbZoneMix(SoundChannelInstance& channel, float distance);
+    // The listener's and the source's matrices into the plug-in's block.
+    void UpdateSpatializer();
     float EvaluateCurve(const Curve& curve, float distance) const;
     float DistanceToListener(const Vector3f& position) const;
     Vector3f GetWorldPosition() const;
@@ -262,6 +268,9 @@ private:
     bool m_IsPaused;
     audiokit::DSP* m_PlayingDSP;
     audiokit::DSP* m_SpatializerDSP;
+    // The plug-in's parameter block, owned by its unit; read by the plug-in
+    // on the mixer thread, written here as single aligned floats.
+    NorvoAudioSpatializerData* m_SpatializerData;
     bool m_ConvertedFromOldVersion;
 };
 

@@ -2,6 +2,7 @@
 // to the listener, rolloff, spatial blend, spread, pan, reverb send and the
 // cutoff of a low-pass filter beside the source.
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioEffectHost.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/PluginInterface/NorvoAudioEffect.h"
 #include "Runtime/Profiler/Profiler.h"
 #include <algorithm>
 #include <cmath>
@@ -99,6 +101,7 @@ void AudioSource::UpdateParameters(const SoundChannel& handle, const Vector3f& p
     UpdateLowPassCutoff(distance);
     Update3DPanParameters(*channel, distance);
     UpdateReverbZoneMix(*channel, distance);
+    UpdateSpatializer();
 }
 
 void AudioSource::UpdateLowPassCutoff(float distance)
@@ -142,11 +145,33 @@ void AudioSource::Update3DPanParameters(SoundChannelInstance& channel, float dis
         channel.set3DPanLevel(0.0f);
         channel.set3DSpread(180.0f);
         channel.setPan(0.0f);
-        return;
     }
-    channel.set3DPanLevel(blend);
-    channel.set3DSpread(spread);
-    channel.setPan(pan);
+    else
+    {
+        channel.set3DPanLevel(blend);
+        channel.set3DSpread(spread);
+        channel.setPan(pan);
+    }
+    if (m_SpatializerData != nullptr)
+    {
+        m_SpatializerData->spatialblend = blend;
+        m_SpatializerData->spread = spread;
+        m_SpatializerData->stereopan = pan;
+    }
+}
+
+void AudioSource::UpdateSpatializer()
+{
+    if (m_SpatializerDSP == nullptr || m_SpatializerData == nullptr)
+        return;
+    Norvo::GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+    const Matrix4x4f source = transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f::identity;
+    AudioManager* manager = GetAudioManagerPtr();
+    AudioListener* listener = manager != nullptr ? manager->GetAudioListener() : nullptr;
+    const Matrix4x4f& seenFrom = listener != nullptr ? listener->GetWorldToLocalMatrix() : source;
+    std::copy(source.GetPtr(), source.GetPtr() + 16, m_SpatializerData->sourcematrix);
+    std::copy(seenFrom.GetPtr(), seenFrom.GetPtr() + 16, m_SpatializerData->listenermatrix);
 }
 
 int AudioSource::ReverbZoneMixToRoom(float mix)
@@ -167,6 +192,8 @@ void AudioSource::UpdateReverbZoneMix(SoundChannelInstance& channel, float dista
     channel.getReverbProperties(&properties);
     properties.Room = ReverbZoneMixToRoom(mix);
     channel.setReverbProperties(&properties);
+    if (m_SpatializerData != nullptr)
+        m_SpatializerData->reverbzonemix = mix;
 }
 
 float AudioSource::EvaluateAttenuationCurve(float distance) const
@@ -204,7 +231,18 @@ float AudioSource::EvaluateAttenuationCurve(float distance) const
 
 float AudioSource::CalculateDistanceAttenuation() const
 {
-    return EvaluateAttenuationCurve(DistanceToListener(GetWorldPosition()));
+    const float distance = DistanceToListener(GetWorldPosition());
+    const float gain = EvaluateAttenuationCurve(distance);
+    if (m_SpatializerDSP == nullptr || m_SpatializerData == nullptr ||
+        m_SpatializerData->distanceattenuationcallback == nullptr)
+        return gain;
+    // A plug-in may bring its own rolloff; it answers 0 when it took the distance.
+    NorvoAudioEffectState* state = GetAudioEffectStateOfDSP(m_SpatializerDSP);
+    if (state == nullptr)
+        return gain;
+    float pluginGain = gain;
+    const int result = m_SpatializerData->distanceattenuationcallback(state, distance, gain, &pluginGain);
+    return result == 0 ? pluginGain : gain;
 }
 
 float AudioSource::RolloffCallback(audiokit::Channel* channel, float)

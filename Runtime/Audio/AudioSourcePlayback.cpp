@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioEffectHost.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -13,6 +14,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/LogUtility.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace
@@ -55,21 +57,35 @@ void AudioSource::CreateFMODGroups()
     if (m_WetGroup == nullptr)
         AUDIO_KIT_CHECK(system->createChannelGroup("ASrcWetGroup", &m_WetGroup));
     if (!m_Spatialize)
+        ReleaseSpatializer();
+    else if (m_SpatializerDSP == nullptr && m_DryGroup != nullptr)
     {
+        // A project that names no spatializer plays its sources unspatialized
+        // without a word; one whose named plug-in is missing or refuses is
+        // told once per scene, not on every Play of every source.
+        AudioEffectInternalDefinition* definition = manager->GetCurrentSpatializerDefinition();
+        if (definition != nullptr)
+            m_SpatializerDSP = definition->CreateDSP(system, nullptr, nullptr, &m_SpatializerData);
         if (m_SpatializerDSP != nullptr)
-        {
-            AUDIO_KIT_CHECK(m_SpatializerDSP->release());
-            m_SpatializerDSP = nullptr;
-        }
-    }
-    else if (m_SpatializerDSP == nullptr)
-    {
-        // No spatializer plug-in is ever selected until native effects exist.
-        WarningString("Failed to initialize spatializer. No plugin has been selected. Please check that the project "
-                      "audio settings and the plugin importer settings have been set up correctly.");
+            AUDIO_KIT_CHECK(m_DryGroup->addDSP(m_SpatializerDSP, nullptr));
+        else if (!manager->GetSpatializerPlugin().empty())
+            LogRepeatingStringWithFlags(
+                "Failed to initialize spatializer. No plugin has been selected. Please check that "
+                "the project audio settings and the plugin importer settings have been set up "
+                "correctly.",
+                kLogModeWarning);
     }
     ConfigureFMODGroups();
     UpdateParameters();
+}
+
+void AudioSource::ReleaseSpatializer()
+{
+    // The block belongs to the unit and goes with it.
+    m_SpatializerData = nullptr;
+    if (m_SpatializerDSP != nullptr)
+        AUDIO_KIT_CHECK(m_SpatializerDSP->release());
+    m_SpatializerDSP = nullptr;
 }
 
 void AudioSource::ConfigureFMODGroups()
@@ -361,11 +377,7 @@ void AudioSource::Cleanup()
             }
         }
     }
-    if (m_SpatializerDSP != nullptr)
-    {
-        AUDIO_KIT_CHECK(m_SpatializerDSP->release());
-        m_SpatializerDSP = nullptr;
-    }
+    ReleaseSpatializer();
     if (m_DryGroup != nullptr)
         AUDIO_KIT_CHECK(m_DryGroup->release());
     if (m_WetGroup != nullptr)

@@ -292,13 +292,8 @@ SUITE(AudioSourcePlaybackTests)
         MoveTo(source, Vector3f(0, 0, 10));
         for (int i = 0; i < 8; ++i)
             Frame(*manager);
-        CloseKit();
-
-        int channels = 0;
-        int rate = 0;
-        const std::vector<float> mixed = audiokit_testing::ReadFloatWav(output.driverData, &channels, &rate);
-        REQUIRE CHECK_EQUAL(2, channels);
-        REQUIRE CHECK(mixed.size() >= size_t(16 * 1024 * 2));
+        const std::vector<float> mixed = CloseKitAndReadStereo(16 * 1024);
+        REQUIRE CHECK(!mixed.empty());
         // Late in each half, the left channel of one frame.
         const float near = mixed[size_t(6 * 1024 + 512) * 2];
         const float far = mixed[size_t(14 * 1024 + 512) * 2];

@@ -114,6 +114,19 @@ namespace audiotest
             return *clip;
         }
 
+        // Closes the kit and reads the file it wrote: interleaved stereo
+        // floats, empty unless it holds two channels and `frames` frames.
+        std::vector<float> CloseKitAndReadStereo(size_t frames)
+        {
+            CloseKit();
+            int channels = 0;
+            int rate = 0;
+            std::vector<float> mixed = audiokit_testing::ReadFloatWav(output.driverData, &channels, &rate);
+            if (channels != 2 || mixed.size() < frames * 2)
+                mixed.clear();
+            return mixed;
+        }
+
         // One audio frame: the mixer runs `blocks` blocks, then the manager updates.
         void Frame(AudioManager& manager, unsigned blocks = 1)
         {

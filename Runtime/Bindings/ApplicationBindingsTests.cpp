@@ -118,6 +118,14 @@ SUITE(ApplicationBindingsTests)
         CHECK_EQUAL(before, LogCallbackCount());
     }
 
+    TEST_FIXTURE(ScriptFrameFixture, LogCallback_ScriptThreadsLogWhileHandlersListen_AndStayAttached)
+    {
+        for (const char* kind : {"thread", "pool", "task"})
+            for (int i = 0; i < 20; ++i)
+                ExpectLogMessageTriggeredByTest(LogType_Log, kind);
+        CHECK_EQUAL("20 20 20 xxx", App("LogFromScriptThreads"));
+    }
+
     TEST(LogCallbacks_ChangedWhileAnotherThreadLogs_EveryEntryReachesTheCallbacksThatStay)
     {
         static std::atomic<int> kept{0};

@@ -3,11 +3,13 @@
 #include "Runtime/AssetBundles/AssetBundleTestSupport.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Misc/CachingManager.h"
+#include "Runtime/Misc/CachingTestFixture.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/WebRequest/testing/LocalHttpServer.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -234,5 +236,44 @@ SUITE(AssetBundleBindingsTests)
         CHECK(RunUntilRequestDone());
         CHECK_EQUAL("True null []", Bundles("AssetRequestResult"));
         CHECK_EQUAL("ok", Bundles("UnloadKept"));
+    }
+
+    // A game fetches its level through the disk cache from its server, then
+    // starts again with the server gone.
+    TEST_FIXTURE(BundleFileFixture, LoadFromCacheOrDownload_StoresTheBundle_AndANewStartLoadsItOffline)
+    {
+        cachetest::ScopedCacheHome home;
+        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        LocalHttpServer::Response level;
+        level.body.assign(bytes.begin(), bytes.end());
+        server.SetResponse("/level.bundle", level);
+        const std::string url = server.Url("/level.bundle");
+        const char* const kVersion = "0000000000000000000000000000000a";
+        auto cacheReady = [] {
+            for (int i = 0; i < 20000 && !GetCachingManager().GetIsReady(); ++i)
+                Thread::Sleep(0.001);
+            return GetCachingManager().GetIsReady();
+        };
+        auto fetch = [&] {
+            CHECK_EQUAL("started", Bundles("CacheOrDownload", Str(url.c_str()), Str(kVersion)));
+            for (int frame = 0; frame < 20000 && Bundles("CacheOrDownloadDone") != "True"; ++frame)
+            {
+                GetPreloadManager().UpdatePreloading();
+                Thread::Sleep(0.0005);
+            }
+            return Bundles("CacheOrDownloadResult", Str(url.c_str()), Str(kVersion));
+        };
+        REQUIRE CHECK(cacheReady());
+        CHECK_EQUAL("False", ProbeOf("CachingProbe", "Versions", Str(url.c_str()), Str(kVersion)).substr(0, 5));
+        CHECK_EQUAL("loaded null True", fetch());
+        CHECK_EQUAL(1u, server.GetRequestCount());
+
+        server.Stop();
+        // The next start reads the cache's index from the disk again.
+        GetCachingManager().Dispose();
+        GetCachingManager().Reset();
+        REQUIRE CHECK(cacheReady());
+        CHECK_EQUAL("loaded null True", fetch());
+        CHECK_EQUAL(1u, server.GetRequestCount());
     }
 }

@@ -109,8 +109,8 @@ std::string WWWCurl::DecodeEscapedURL(const std::string& text)
 }
 
 WWWCurl::WWWCurl(const char* url, const void* postData, int postLength, const Headers& headers, const Hash128& version,
-                 std::uint32_t crc)
-    : WWW(version, crc), m_URL(url != nullptr ? url : ""), m_ETA(std::numeric_limits<double>::infinity())
+                 std::uint32_t crc, bool storeInCache)
+    : WWW(version, crc, storeInCache), m_URL(url != nullptr ? url : ""), m_ETA(std::numeric_limits<double>::infinity())
 {
     m_StartTime = GetTimeSinceStartup();
     if (postData == nullptr && postLength > 0)

@@ -20,8 +20,9 @@ struct curl_slist;
 class WWWCurl : public WWW
 {
 public:
+    // storeInCache: a bundle that arrives is written into the disk cache.
     WWWCurl(const char* url, const void* postData, int postLength, const Headers& headers, const Hash128& version,
-            std::uint32_t crc);
+            std::uint32_t crc, bool storeInCache = false);
 
     // Wait for the download thread first.
     const std::uint8_t* GetData() override;

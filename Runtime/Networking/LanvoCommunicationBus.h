@@ -1,9 +1,10 @@
 #pragma once
 // A block pool paired with a data queue (allocating side to using side) and a
 // release queue (back again), so that buffers and events circulate between the
-// reactor and the main thread without locks. Only the pool behind them is
-// locked: hosts take and return buffers on the main thread when they are
-// made and destroyed, while the reactor serves the other hosts.
+// reactor and the main thread without locks. Each queue has one producer and
+// one consumer thread; only the pool behind them is locked: hosts made and
+// destroyed on the main thread, while the reactor serves the other hosts, take
+// from and give back to the pool itself and never touch the reactor's ends.
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/Networking/LanvoBusRecords.h"
 #include "Runtime/Networking/LanvoMessageQueue.h"
@@ -70,19 +71,20 @@ namespace Lanvo
         // the pool cannot grow.
         T* Allocate()
         {
-            if (Behaviour::kCounted && m_InUse.load(std::memory_order_seq_cst) > m_Limit)
+            if (OverLimit())
                 return nullptr;
-            T* element = m_ReleaseQueue.ConsumerPopFront();
-            if (element == nullptr)
+            if (T* reused = m_ReleaseQueue.ConsumerPopFront())
             {
-                element = AllocateFromPool();
-                if (element == nullptr)
-                    return nullptr;
-                Behaviour::Clear(element);
+                Behaviour::Prepare(reused, m_ElementSize);
+                return reused;
             }
-            Behaviour::Prepare(element, m_ElementSize);
-            return element;
+            return NewFromPool();
         }
+
+        // Any thread: an element straight from the pool, for code that is not
+        // the release queue's one consumer (a host made on the main thread
+        // while the reactor allocates for the others).
+        T* AllocateFromPool() { return OverLimit() ? nullptr : NewFromPool(); }
 
         // Allocating side: false when no queue node could be had; the
         // element is then still the caller's, to be given to Discard.
@@ -97,8 +99,8 @@ namespace Lanvo
             return false;
         }
 
-        // Allocating side: an element that will not be pushed goes back to
-        // the pool once its last holder let go.
+        // Any thread: an element that will not be pushed or released goes
+        // back to the pool once its last holder let go.
         void Discard(T* element)
         {
             if (element != nullptr && Behaviour::Release(element))
@@ -117,9 +119,9 @@ namespace Lanvo
             return element;
         }
 
-        // Using side: gives an element back for reuse once its last holder let
-        // go. When no release node can be had the block stays with the pool,
-        // which frees it at destruction; false then.
+        // Using side, one thread only: gives an element back for reuse once
+        // its last holder let go. When no release node can be had the block
+        // stays with the pool, which frees it at destruction; false then.
         bool Release(T* element)
         {
             if (element == nullptr || !Behaviour::Release(element))
@@ -137,10 +139,20 @@ namespace Lanvo
         const MessageQueue<T, NodeAllocator>& ReleaseQueue() const { return m_ReleaseQueue; }
 
     private:
-        T* AllocateFromPool()
+        bool OverLimit() const { return Behaviour::kCounted && m_InUse.load(std::memory_order_seq_cst) > m_Limit; }
+
+        T* NewFromPool()
         {
-            Mutex::AutoLock lock(m_PoolLock);
-            return static_cast<T*>(m_Pool.Allocate());
+            T* element;
+            {
+                Mutex::AutoLock lock(m_PoolLock);
+                element = static_cast<T*>(m_Pool.Allocate());
+            }
+            if (element == nullptr)
+                return nullptr;
+            Behaviour::Clear(element);
+            Behaviour::Prepare(element, m_ElementSize);
+            return element;
         }
 
         static int BubbleSize(int elementSize, int reserve)

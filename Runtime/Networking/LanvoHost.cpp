@@ -31,11 +31,13 @@ namespace Lanvo
             m_Socket.reset(new UdpSocket(handle));
             m_Socket->SetFamily(family);
         }
-        m_SpareBuffer = m_Buses.receivedMessagesBus.Allocate();
+        // Made on the main thread: the release queue is the reactor's to pop.
+        m_SpareBuffer = m_Buses.receivedMessagesBus.AllocateFromPool();
     }
 
     Host::~Host()
     {
+        m_Destroying = true;
         auto drain = [this](PresortedMessage* list, int& count) {
             for (int i = 0; i < count; ++i)
                 DropBufferReference(list[i].buffer);
@@ -96,9 +98,9 @@ namespace Lanvo
     {
         LeaveResendList(*event);
         if (event->buffer)
-            connection.sentMessagesBus->Release(event->buffer);
+            GiveBack(*connection.sentMessagesBus, event->buffer);
         event->buffer = nullptr;
-        connection.sentEventBus->Release(event);
+        GiveBack(*connection.sentEventBus, event);
     }
 
     void Host::UpdateReceive(int& budget)
@@ -162,12 +164,12 @@ namespace Lanvo
             if (UserMessageEvent* unacknowledged = connection.sendWindow.AcknowledgeElem(k))
             {
                 LeaveResendList(*unacknowledged);
-                connection.sentMessagesBus->Release(unacknowledged->buffer);
+                GiveBack(*connection.sentMessagesBus, unacknowledged->buffer);
                 unacknowledged->buffer = nullptr;
             }
         }
         while (UserMessageEvent* done = connection.sendWindow.AdjustSize())
-            connection.sentEventBus->Release(done);
+            GiveBack(*connection.sentEventBus, done);
         for (uint32_t i = 0; i < connection.channelCount; ++i)
         {
             NetChannel& channel = connection.channels[i];

@@ -160,6 +160,17 @@ namespace Lanvo
         void FreeSentEvent(NetConnection& connection, UserMessageEvent* event);
         void FreeReceivedEvent(UserMessageEvent* event);
         void DropBufferReference(LanvoMemoryBuffer* buffer);
+        // On the reactor through the bus's release queue, whose one producer
+        // the reactor is; while the host is destroyed on the main thread,
+        // straight to the pool.
+        template<class Bus, class Element>
+        void GiveBack(Bus& bus, Element* element)
+        {
+            if (m_Destroying)
+                bus.Discard(element);
+            else
+                bus.Release(element);
+        }
 
         VirtualUserHost& m_UserHost;
         CommunicationBuses& m_Buses;
@@ -172,6 +183,7 @@ namespace Lanvo
         std::unique_ptr<Timer> m_Timer;
         std::unique_ptr<NetworkSimulator> m_Simulator;
         LanvoMemoryBuffer* m_SpareBuffer = nullptr;
+        bool m_Destroying = false;
         PresortedMessage m_ConnectRequests[kMaxConnectRequests];
         int m_ConnectRequestCount = 0;
         // Requests refused while too many handshakes were open, told to the

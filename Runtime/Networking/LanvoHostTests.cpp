@@ -898,9 +898,28 @@ SUITE(LanvoHostTests)
         usleep(2000);
         host->GetHost()->UpdateSend();
         CHECK_EQUAL(5, int(host->GetNetConnection(1).sendWindow.Count()));
-        int before = buses.sentMessagesBus.ReleaseQueue().GetSize();
+        // Destroyed on the main thread: the release queue is the reactor's to
+        // push, so the buffers go straight back to the pool.
+        const int queued = buses.sentMessagesBus.ReleaseQueue().GetSize();
+        const uint32_t nodes = buses.sentMessagesBus.ReleaseQueue().GetMaxSize();
         host.reset();
-        CHECK_EQUAL(before + 5, buses.sentMessagesBus.ReleaseQueue().GetSize());
+        CHECK_EQUAL(queued, buses.sentMessagesBus.ReleaseQueue().GetSize());
+        CHECK_EQUAL(nodes, buses.sentMessagesBus.ReleaseQueue().GetMaxSize());
+    }
+
+    TEST(HostMadeOnTheMainThread_TakesItsSpareBufferFromThePoolNotTheReactorsQueue)
+    {
+        Lanvo::GlobalConfig global{LanvoGlobalProfile()};
+        Lanvo::CommunicationBuses buses(global);
+        // A buffer a user host gave back, waiting for the reactor to reuse it.
+        LanvoMemoryBuffer* released = buses.receivedMessagesBus.Allocate();
+        REQUIRE CHECK(released != nullptr);
+        CHECK(buses.receivedMessagesBus.Release(released));
+        REQUIRE CHECK_EQUAL(1, buses.receivedMessagesBus.ReleaseQueue().GetSize());
+        Lanvo::VirtualUserHost host(LanvoHostTopology(ConfigWith({LanvoQosType::Reliable}), 2), buses);
+        REQUIRE CHECK(host.Init("127.0.0.1", 0));
+        CHECK_EQUAL(1, buses.receivedMessagesBus.ReleaseQueue().GetSize());
+        CHECK(buses.receivedMessagesBus.Allocate() == released);
     }
 
     TEST(FiftyOneConnectRequestsInOnePass_TheLastIsDropped)

@@ -7,7 +7,9 @@
 #include "Runtime/Networking/LanvoVirtualUserHost.h"
 #include "Runtime/Profiler/ProfilerStats.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -435,6 +437,114 @@ SUITE(LanvoNetLibraryManagerTests)
         int received = 0;
         CHECK_EQUAL(4, manager.GetBroadcastConnectionMessage(listener, text, sizeof(text), received, error));
         CHECK_EQUAL("game", std::string(text, 4));
+    }
+
+    // A game drops its discovery host as the match starts: the reactor
+    // carries one host's traffic while the main thread makes and destroys
+    // another that holds reliable messages its peer never acknowledges.
+    TEST(HostMadeAndDestroyedOnTheMainThread_WhileAnotherCarriesTraffic_EveryMessageArrivesOnce)
+    {
+        LanvoGlobalProfile profile = Profile(Lanvo::kSelectReactor);
+        NetLibraryManager manager(&profile);
+        LanvoHostTopology topology = Topology();
+        const int a = manager.AddHost(&topology, "127.0.0.1", 0, 0, 0);
+        const int b = manager.AddHost(&topology, "127.0.0.1", 0, 0, 0);
+        // The frames of a game on a threaded reactor: dispatch, send, pop.
+        auto frames = [](const std::function<bool()>& done, uint32_t milliseconds = 1500) {
+            const uint32_t start = Lanvo::GetCurrentTimeStamp();
+            while (!done() && Lanvo::GetCurrentTimeStamp() - start < milliseconds)
+                usleep(200);
+            return done();
+        };
+        REQUIRE CHECK(frames([&] {
+            manager.DispatchHosts();
+            return HostActive(manager, a) && HostActive(manager, b);
+        }));
+        uint8_t error = 0;
+        const int toB = manager.Connect(a, "127.0.0.1", LocalPort(manager, b), 0, error);
+        REQUIRE CHECK(toB != 0);
+
+        const int kMessages = 4000;
+        std::vector<int> arrivals(kMessages, 0);
+        int sent = 0;
+        int connects = 0;
+        int dropped = -1;
+        int droppedConnection = 0;
+        // One step of the game's frame: a message from a to b, then every event.
+        auto frame = [&] {
+            manager.DispatchHosts();
+            if (connects >= 2 && sent < kMessages && manager.Send(a, toB, 0, &sent, sizeof(sent), error))
+                ++sent;
+            for (Popped event = Pop(manager); event.kind != Lanvo::kRecNothing; event = Pop(manager))
+            {
+                if (event.kind == Lanvo::kRecConnect && (event.host == a || event.host == b))
+                    ++connects;
+                else if (event.kind == Lanvo::kRecConnect && event.host == dropped)
+                    droppedConnection = event.connection;
+                else if (event.kind == Lanvo::kRecData && event.host == b && event.data.size() == sizeof(int))
+                {
+                    int value = 0;
+                    memcpy(&value, event.data.data(), sizeof(value));
+                    if (value >= 0 && value < kMessages)
+                        ++arrivals[size_t(value)];
+                }
+            }
+        };
+        REQUIRE CHECK(frames([&] {
+            frame();
+            return connects == 2;
+        }));
+
+        // The dropped host's peer answers the handshake, then is never served
+        // again: what the dropped host sends stays unacknowledged.
+        lanvotest::Peer silent(Topology(16));
+        REQUIRE CHECK(silent.IsOpen());
+        for (int round = 0; round < 12; ++round)
+        {
+            dropped = manager.AddHost(&topology, "127.0.0.1", 0, 0, 0);
+            droppedConnection = 0;
+            REQUIRE CHECK(dropped >= 0);
+            REQUIRE CHECK(frames([&] {
+                frame();
+                return HostActive(manager, dropped);
+            }));
+            REQUIRE CHECK(manager.Connect(dropped, "127.0.0.1", silent.Port(), 0, error) != 0);
+            REQUIRE CHECK(frames([&] {
+                frame();
+                silent.Pump();
+                silent.Pop();
+                return droppedConnection != 0;
+            }));
+            const uint8_t payload[10] = {};
+            for (int i = 0; i < 5; ++i)
+                CHECK(manager.Send(dropped, droppedConnection, 0, payload, sizeof(payload), error));
+            const uint32_t start = Lanvo::GetCurrentTimeStamp();
+            frames([&] {
+                frame();
+                return Lanvo::GetCurrentTimeStamp() - start > 15;
+            });
+            REQUIRE CHECK(manager.RemoveHost(dropped));
+            REQUIRE CHECK(frames([&] {
+                frame();
+                return manager.GetUserHost(dropped) == nullptr;
+            }));
+        }
+        dropped = -1;
+        frames(
+            [&] {
+                frame();
+                return sent == kMessages && std::all_of(arrivals.begin(), arrivals.end(), [](int n) { return n != 0; });
+            },
+            10000);
+        CHECK_EQUAL(kMessages, sent);
+        int missing = 0, repeated = 0;
+        for (int i = 0; i < sent; ++i)
+        {
+            missing += arrivals[size_t(i)] == 0;
+            repeated += arrivals[size_t(i)] > 1;
+        }
+        CHECK_EQUAL(0, missing);
+        CHECK_EQUAL(0, repeated);
     }
 }
 }

@@ -3,51 +3,63 @@
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+ScriptingThreadRegistry::Slot* ScriptingThreadRegistry::FindSlot(ThreadId thread)
+{
+    for (Slot& slot : m_Slots)
+        if (slot.thread == thread)
+            return &slot;
+    return nullptr;
+}
+
 ThreadId ScriptingThreadRegistry::Attach(MonoDomain* domain)
 {
     Mutex::AutoLock lock(m_Mutex);
-    ThreadId self = Thread::GetCurrentThreadID();
-    for (Slot& slot : m_Slots)
+    const ThreadId self = Thread::GetCurrentThreadID();
+    // The thread's own slot first: a nested attach must never take a second one.
+    if (Slot* own = FindSlot(self))
     {
-        if (slot.thread == self)
-        {
-            ++slot.count;
-            return self;
-        }
-        if (slot.thread == ThreadId())
-        {
-            slot.thread = self;
-            slot.runtimeThread = m_Attach(domain);
-            slot.count = 1;
-            return self;
-        }
+        ++own->count;
+        return self;
     }
-    return ThreadId();
+    if (m_Runtime.KnowsCurrentThread())
+        return self;
+    Slot* free = FindSlot(ThreadId());
+    if (free == nullptr)
+        return ThreadId();
+    free->thread = self;
+    free->runtimeThread = m_Runtime.Attach(domain);
+    free->count = 1;
+    return self;
 }
 
 bool ScriptingThreadRegistry::Detach()
 {
     Mutex::AutoLock lock(m_Mutex);
-    ThreadId self = Thread::GetCurrentThreadID();
-    for (Slot& slot : m_Slots)
+    Slot* own = FindSlot(Thread::GetCurrentThreadID());
+    if (own == nullptr)
+        return false;
+    if (--own->count == 0)
     {
-        if (slot.thread != self)
-            continue;
-        if (--slot.count == 0)
-        {
-            m_Detach(slot.runtimeThread);
-            slot = Slot{};
-        }
-        return true;
+        m_Runtime.Detach(own->runtimeThread);
+        *own = Slot{};
     }
-    return false;
+    return true;
 }
 
 namespace
 {
+    class MonoThreadRuntime : public ScriptingThreadRuntime
+    {
+    public:
+        bool KnowsCurrentThread() override { return scripting_thread_current() != nullptr; }
+        MonoThread* Attach(MonoDomain* domain) override { return scripting_thread_attach(domain); }
+        void Detach(MonoThread* thread) override { scripting_thread_detach(thread); }
+    };
+
     ScriptingThreadRegistry& Registry()
     {
-        static ScriptingThreadRegistry registry(scripting_thread_attach, scripting_thread_detach);
+        static MonoThreadRuntime runtime;
+        static ScriptingThreadRegistry registry(runtime);
         return registry;
     }
 }

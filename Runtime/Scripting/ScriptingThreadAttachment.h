@@ -2,23 +2,39 @@
 // Native threads other than the main thread attach to the script runtime
 // before they call scripts. Four threads may be attached at a time; nested
 // attach/detach pairs on one thread only count, and only the outermost pair
-// reaches the runtime.
+// reaches the runtime. A thread the runtime already knows (a script's own
+// thread, the thread pool, a thread attached by other code) is used as it is
+// and never detached here: detaching it would pull it out of the runtime
+// while managed code still runs on it.
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 
+// What the registry asks of the script runtime, on the calling thread.
+class ScriptingThreadRuntime
+{
+public:
+    virtual ~ScriptingThreadRuntime() = default;
+    virtual bool KnowsCurrentThread() = 0;
+    virtual MonoThread* Attach(MonoDomain* domain) = 0;
+    virtual void Detach(MonoThread* thread) = 0;
+};
+
 class ScriptingThreadRegistry
 {
 public:
-    enum { kMaxAttachedThreads = 4 };
-    typedef MonoThread* (*AttachFunc)(MonoDomain* domain);
-    typedef void (*DetachFunc)(MonoThread* thread);
+    enum
+    {
+        kMaxAttachedThreads = 4
+    };
 
-    ScriptingThreadRegistry(AttachFunc attach, DetachFunc detach) : m_Attach(attach), m_Detach(detach) {}
+    explicit ScriptingThreadRegistry(ScriptingThreadRuntime& runtime) : m_Runtime(runtime) {}
 
-    // The calling thread's identifier, or 0 when four other threads hold the slots.
+    // The calling thread's identifier, or 0 when four other threads hold the
+    // slots and the runtime does not know this one.
     ThreadId Attach(MonoDomain* domain);
-    // False when the calling thread is not attached.
+    // False when the registry holds no attachment of the calling thread
+    // (never attached, or one the runtime already knew).
     bool Detach();
 
 private:
@@ -29,8 +45,9 @@ private:
         int count;
     };
 
-    AttachFunc m_Attach;
-    DetachFunc m_Detach;
+    Slot* FindSlot(ThreadId thread);
+
+    ScriptingThreadRuntime& m_Runtime;
     Mutex m_Mutex;
     Slot m_Slots[kMaxAttachedThreads] = {};
 };

@@ -16,37 +16,51 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace ScriptingThreadAttachmentTestsDetail
 {
-    // Stands in for the runtime: counts what reaches it.
-    struct RuntimeCalls
+    // Stands in for the runtime: counts what reaches it; `knows` answers
+    // whether the runtime already knows the calling thread.
+    class CountingRuntime : public ScriptingThreadRuntime
     {
-        static std::atomic<int>& Attaches() { static std::atomic<int> n{0}; return n; }
-        static std::atomic<int>& Detaches() { static std::atomic<int> n{0}; return n; }
-        static MonoThread* Attach(MonoDomain*) { ++Attaches(); return reinterpret_cast<MonoThread*>(0x10); }
-        static void Detach(MonoThread*) { ++Detaches(); }
-        RuntimeCalls() { Attaches() = 0; Detaches() = 0; }
+    public:
+        bool KnowsCurrentThread() override { return knows; }
+        MonoThread* Attach(MonoDomain*) override
+        {
+            ++attaches;
+            return reinterpret_cast<MonoThread*>(0x10);
+        }
+        void Detach(MonoThread*) override { ++detaches; }
+
+        std::atomic<bool> knows{false};
+        std::atomic<int> attaches{0};
+        std::atomic<int> detaches{0};
+    };
+
+    struct RegistryFixture
+    {
+        CountingRuntime runtime;
+        ScriptingThreadRegistry registry{runtime};
     };
 }
 
+using namespace ScriptingThreadAttachmentTestsDetail;
+
 SUITE(ScriptingThreadAttachmentTests)
 {
-    TEST_FIXTURE(RuntimeCalls, NestedPairs_ReachTheRuntimeOnce)
+    TEST_FIXTURE(RegistryFixture, NestedPairs_ReachTheRuntimeOnce)
     {
-        ScriptingThreadRegistry registry(Attach, Detach);
         for (int i = 0; i < 3; ++i)
             CHECK(registry.Attach(nullptr) == Thread::GetCurrentThreadID());
-        CHECK_EQUAL(1, Attaches().load());
+        CHECK_EQUAL(1, runtime.attaches.load());
         for (int i = 0; i < 3; ++i)
             CHECK(registry.Detach());
-        CHECK_EQUAL(1, Detaches().load());
+        CHECK_EQUAL(1, runtime.detaches.load());
         CHECK(!registry.Detach());
-        CHECK_EQUAL(1, Detaches().load());
+        CHECK_EQUAL(1, runtime.detaches.load());
     }
 
-    TEST_FIXTURE(RuntimeCalls, FifthThread_GetsNoSlotAndCannotDetach)
+    TEST_FIXTURE(RegistryFixture, FifthThread_GetsNoSlotAndCannotDetach)
     {
-        ScriptingThreadRegistry registry(Attach, Detach);
         std::atomic<int> attached{0};
         std::atomic<bool> release{false};
         std::vector<std::thread> holders;
@@ -65,11 +79,47 @@ SUITE(ScriptingThreadAttachmentTests)
         release = true;
         for (std::thread& holder : holders)
             holder.join();
-        CHECK_EQUAL(4, Attaches().load());
-        CHECK_EQUAL(4, Detaches().load());
+        CHECK_EQUAL(4, runtime.attaches.load());
+        CHECK_EQUAL(4, runtime.detaches.load());
         // Freed slots are taken again.
         CHECK(registry.Attach(nullptr) == Thread::GetCurrentThreadID());
         CHECK(registry.Detach());
+    }
+
+    TEST_FIXTURE(RegistryFixture, ThreadTheRuntimeKnows_IsUsedButNeverAttachedOrDetached)
+    {
+        runtime.knows = true;
+        for (int i = 0; i < 2; ++i)
+            CHECK(registry.Attach(nullptr) == Thread::GetCurrentThreadID());
+        CHECK(!registry.Detach());
+        CHECK(!registry.Detach());
+        CHECK_EQUAL(0, runtime.attaches.load());
+        CHECK_EQUAL(0, runtime.detaches.load());
+    }
+
+    TEST_FIXTURE(RegistryFixture, NestedAttachAfterALowerSlotIsFreed_KeepsTheThreadsOwnSlot)
+    {
+        // A helper holds the first slot while this thread takes the second;
+        // once the helper has left, this thread attaches again inside its pair.
+        std::atomic<int> step{0};
+        std::thread helper([&] {
+            registry.Attach(nullptr);
+            step = 1;
+            while (step != 2)
+                std::this_thread::yield();
+            registry.Detach();
+        });
+        while (step != 1)
+            std::this_thread::yield();
+        CHECK(registry.Attach(nullptr) == Thread::GetCurrentThreadID());
+        step = 2;
+        helper.join();
+        CHECK(registry.Attach(nullptr) == Thread::GetCurrentThreadID());
+        CHECK_EQUAL(2, runtime.attaches.load());
+        CHECK(registry.Detach());
+        CHECK_EQUAL(1, runtime.detaches.load()); // the helper's only
+        CHECK(registry.Detach());
+        CHECK_EQUAL(2, runtime.detaches.load());
     }
 
     TEST(AttachScope_LetsAWorkerThreadCallScripts)
@@ -87,6 +137,33 @@ SUITE(ScriptingThreadAttachmentTests)
             sum = MonoObjectToInt(add.Invoke());
         });
         worker.join();
+        CHECK_EQUAL(42, sum);
+    }
+
+    TEST(AttachScope_OnAThreadAttachedElsewhere_LeavesItAttached)
+    {
+        MonoDomain* domain = scriptingtest::StartTestRuntime().domain;
+        MonoClass* probe = scriptingtest::ProbeClass("NorvoEngine", "Probe");
+        bool attachedAfterScope = false;
+        int sum = 0;
+        std::thread kitThread([&] {
+            // Attached for good by its owner, as the audio kit's threads are.
+            MonoThread* own = scripting_thread_attach(domain);
+            {
+                ScriptingThreadAttachScope scope(domain);
+            }
+            attachedAfterScope = scripting_thread_current() != nullptr;
+            if (attachedAfterScope)
+            {
+                ScriptingInvocation add(probe, "Add");
+                add.arguments.AddInt(40);
+                add.arguments.AddInt(2);
+                sum = MonoObjectToInt(add.Invoke());
+            }
+            scripting_thread_detach(own);
+        });
+        kitThread.join();
+        CHECK(attachedAfterScope);
         CHECK_EQUAL(42, sum);
     }
 

@@ -18,6 +18,7 @@ namespace TestDataPaths
     std::string RecorderPluginA();      // the plug-in suites' shared objects
     std::string RecorderPluginB();
     std::string EmptyPlugin();
+    std::string SpatializerPlugin();
     std::string OVRPlugin();            // the VR run time stand-ins
     std::string OVRPluginNoStatus2();
     std::string OVRPluginNoStatus();

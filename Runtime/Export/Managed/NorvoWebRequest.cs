@@ -178,5 +178,12 @@ namespace NorvoEngine.Experimental.Networking
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
+        // Seconds the request may take and may stay silent; 0 leaves it to the
+        // player's silence limit.
+        public extern int timeout
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
     }
 }

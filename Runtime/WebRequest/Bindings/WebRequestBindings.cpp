@@ -224,6 +224,21 @@ namespace
             .SetChunkedTransfer(chunked != 0);
     }
 
+    int GetTimeout(MonoObject* self)
+    {
+        return int(RequestOrRaise(self, "get_timeout").GetTimeout() / 1000u);
+    }
+
+    void SetTimeout(MonoObject* self, int seconds)
+    {
+        NorvoWebRequest& request = UnsentOrRaise(
+            self, "set_timeout", "NorvoWebRequest has already been sent and its time-out cannot be altered");
+        if (seconds < 0)
+            Scripting::RaiseArgumentException("%s", "Cannot set a negative time-out");
+        const unsigned int kMaxSeconds = std::numeric_limits<unsigned int>::max() / 1000u;
+        request.SetTimeout(std::min(unsigned(seconds), kMaxSeconds) * 1000u);
+    }
+
     MonoString* GetRequestHeader(MonoObject* self, MonoString* name)
     {
         NorvoWebRequest& request = RequestOrRaise(self, "GetRequestHeader");
@@ -336,6 +351,8 @@ namespace
         NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::set_redirectLimit", SetRedirectLimit),
         NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::get_chunkedTransfer", GetChunkedTransfer),
         NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::set_chunkedTransfer", SetChunkedTransfer),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::get_timeout", GetTimeout),
+        NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::set_timeout", SetTimeout),
         NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::GetRequestHeader", GetRequestHeader),
         NORVO_ICALL("NorvoEngine.Experimental.Networking.NorvoWebRequest::InternalSetRequestHeader",
                     InternalSetRequestHeader),

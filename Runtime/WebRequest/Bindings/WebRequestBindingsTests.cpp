@@ -6,6 +6,7 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/Bindings/WebRequestBindings.h"
 #include "Runtime/WebRequest/Tests/WebRequestLiveFixture.h"
+#include "Runtime/WebRequest/testing/ScopedTransferLimits.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -115,7 +116,9 @@ SUITE(WebRequestBindingsTests)
             {"method", "NorvoWebRequest has already been sent and its request method can no longer be altered"},
             {"header", "NorvoWebRequest has already been sent and its request headers cannot be altered"},
             {"limit", "NorvoWebRequest has already been sent and its redirect limit cannot be altered"},
-            {"chunked", "NorvoWebRequest has already been sent and its chunked transfer encoding setting cannot be altered"},
+            {"chunked",
+             "NorvoWebRequest has already been sent and its chunked transfer encoding setting cannot be altered"},
+            {"timeout", "NorvoWebRequest has already been sent and its time-out cannot be altered"},
             {"continue", "NorvoWebRequest has already been sent and its 100-Continue setting cannot be altered"},
             {"upload", "NorvoWebRequest has already been sent; cannot modify the upload handler"},
             {"download", "NorvoWebRequest has already been sent; cannot modify the download handler"},
@@ -128,6 +131,32 @@ SUITE(WebRequestBindingsTests)
         CHECK_EQUAL("True True False 200 null answered 8 42", Web("Result"));
         REQUIRE CHECK_EQUAL(1u, server.GetRequestCount());
         CHECK_EQUAL("body", server.GetRequests()[0].body);
+        CHECK_EQUAL("done", Web("Finish"));
+    }
+
+    // A long poll: the server stays silent past the player's silence limit
+    // (shortened here to keep the test short); the request whose script set
+    // a time-out waits for the answer, the one without fails.
+    TEST_FIXTURE(WebRequestBindingsFixture, Timeout_SetByTheScript_LetsItsRequestStaySilentThatLong)
+    {
+        ScopedTransferLimits playerLimit(1.0, 0);
+        LocalHttpServer server(LocalHttpServer::kHttp, 30.0);
+        LocalHttpServer::Response poll;
+        poll.body = "news";
+        poll.answerDelayMs = 2500;
+        server.SetResponse("/poll", poll);
+        const std::string url = server.Url("/poll");
+        CHECK_EQUAL("10", Web("StartWithTimeout", Str(url.c_str()), Int(10)));
+        CHECK(WebRequestLiveFixture::WaitForJobs());
+        CHECK_EQUAL("True True False 200 null news 4 ", Web("Result"));
+        CHECK_EQUAL("done", Web("Finish"));
+
+        CHECK_EQUAL("0", Web("StartWithTimeout", Str(url.c_str()), Int(0)));
+        CHECK(WebRequestLiveFixture::WaitForJobs());
+        CHECK_EQUAL("True True True 0 Request timeout  0 ", Web("Result"));
+        CHECK_EQUAL("done", Web("Finish"));
+        CHECK_EQUAL("System.ArgumentException: Cannot set a negative time-out",
+                    Web("StartWithTimeout", Str(url.c_str()), Int(-1)));
         CHECK_EQUAL("done", Web("Finish"));
     }
 

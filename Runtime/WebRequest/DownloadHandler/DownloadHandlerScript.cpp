@@ -1,4 +1,5 @@
 #include "Runtime/WebRequest/DownloadHandler/DownloadHandlerScript.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/WebRequest/NorvoWebRequestManager.h"
 
 #include <chrono>
@@ -20,7 +21,11 @@ void DownloadHandlerScript::Bind(Receiver* receiver)
 {
     Unbind();
     if (receiver == nullptr)
+    {
+        // Nothing would ever take the body: the transfer ends on its first data.
+        WarningString("DownloadHandlerScript::OnBindScriptingObject - bound to NULL scripting object");
         return;
+    }
     m_Receiver = receiver;
     m_Stopped.store(0);
     NorvoWebRequestManager::RegisterDownloadScriptHandler(this);

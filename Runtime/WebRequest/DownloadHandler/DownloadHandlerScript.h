@@ -38,7 +38,7 @@ public:
     DownloadHandlerScript() = default;
 
     // Main thread. The receiver is owned by the handler from then on; null
-    // unbinds. Bound handlers join the manager's pump.
+    // unbinds with a warning. Bound handlers join the manager's pump.
     void Bind(Receiver* receiver);
     void Unbind();
     void OnUnbindScriptingObject() override { Unbind(); }

@@ -1,4 +1,5 @@
 #include "Runtime/WebRequest/DownloadHandler/DownloadHandlerScript.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/Tests/WebRequestLiveFixture.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -136,6 +137,17 @@ SUITE(DownloadHandlerScript)
         handler->Unbind();
         writer.join();
         CHECK_EQUAL(0u, accepted);
+    }
+
+    TEST_FIXTURE(ScriptHandlerFixture, BoundToNothing_WarnsAndRefusesTheBody)
+    {
+        ExpectLogMessageTriggeredByTest(
+            LogType_Warning, "DownloadHandlerScript::OnBindScriptingObject - bound to NULL scripting object");
+        handler->Bind(nullptr);
+        CHECK(handler->GetReceiver() == nullptr);
+        CHECK(handler->IsStopped());
+        CHECK_EQUAL(0u, handler->OnReceiveData("abc", 3));
+        CHECK(handler->InvokeScript());
     }
 
     // Over the wire: the pump hands data to the script; a script that says

@@ -48,9 +48,9 @@ void CurlTransferLimits::LogBodyOverLimit(const char* url, std::uint64_t bytes, 
                        static_cast<unsigned long long>(limit)));
 }
 
-void CurlIdleWatch::Start()
+void CurlIdleWatch::Start(double ownTimeoutSeconds)
 {
-    m_TimeoutSeconds = CurlTransferLimits::GetIdleTimeoutSeconds();
+    m_TimeoutSeconds = ownTimeoutSeconds > 0.0 ? ownTimeoutSeconds : CurlTransferLimits::GetIdleTimeoutSeconds();
     m_LastActivity = SteadySeconds();
     m_Downloaded = -1;
     m_Uploaded = -1;

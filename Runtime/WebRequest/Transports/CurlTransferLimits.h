@@ -2,7 +2,8 @@
 // The bounds every libcurl transfer of the web requests and the legacy
 // downloads keeps: an idle time-out (no byte either way for that long fails
 // the transfer) and the most a download may buffer in memory. Process-wide
-// settings, read when a transfer or a handler starts.
+// settings, read when a transfer or a handler starts; a web request with a
+// time-out of its own is silent for at most that time-out instead.
 #include <cstdint>
 
 namespace CurlTransferLimits
@@ -31,8 +32,9 @@ namespace CurlTransferLimits
 class CurlIdleWatch
 {
 public:
-    // Takes the time-out in force and starts the clock.
-    void Start();
+    // Starts the clock with the transfer's own limit (a request's time-out,
+    // seconds), or without one the process-wide limit.
+    void Start(double ownTimeoutSeconds = 0.0);
     // True once neither count has moved for the time-out, seen at this call
     // or as the gap before it.
     bool HasExpired(long long downloadNow, long long uploadNow);

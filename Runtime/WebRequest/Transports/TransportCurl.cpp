@@ -241,7 +241,8 @@ WebError TransportCurl::DoRequest(const std::string& url, unsigned int timeoutMs
         return kWebErrorRequestAborted;
 
     m_Response = response;
-    m_IdleWatch.Start();
+    // A long poll sets the request's time-out: it may then be silent as long.
+    m_IdleWatch.Start(double(timeout));
     const CURLcode result = curl_easy_perform(handle);
     m_Response = nullptr;
     std::string detail;

@@ -148,6 +148,19 @@ public static class AudioBindingProbe
         });
     }
 
+    // "<mode> <buffer> <rate> <real> <virtual>" of GetConfiguration, then
+    // what Reset answers for the same values with the given rate.
+    public static string ConfigurationAndReset(int rate)
+    {
+        return ProbeCall.Try(() => {
+            AudioConfiguration configuration = AudioSettings.GetConfiguration();
+            string text = (int)configuration.speakerMode + " " + configuration.dspBufferSize + " " + configuration.sampleRate +
+                          " " + configuration.numRealVoices + " " + configuration.numVirtualVoices;
+            configuration.sampleRate = rate;
+            return text + " " + AudioSettings.Reset(configuration);
+        });
+    }
+
     // Thousandths, without the culture's number format.
     static string Text(double value)
     {

@@ -129,6 +129,36 @@ public static class LoadingProbe
 
     public static string RequestDone() { return Try(() => s_Request.isDone.ToString()); }
 
+    static WWW s_CacheOrDownload;
+
+    // A bundle through the disk cache, as a game fetches its levels.
+    public static string CacheOrDownload(string url, string hash)
+    {
+        return Try(() =>
+        {
+            s_CacheOrDownload = WWW.LoadFromCacheOrDownload(url, Hash128.Parse(hash));
+            return "started";
+        });
+    }
+
+    public static string CacheOrDownloadDone() { return Try(() => s_CacheOrDownload.isDone.ToString()); }
+
+    // "<bundle name or null> <error or null> <cached>", then unloads and disposes.
+    public static string CacheOrDownloadResult(string url, string hash)
+    {
+        return Try(() =>
+        {
+            AssetBundle bundle = s_CacheOrDownload.assetBundle;
+            string text = (bundle == null ? "null" : "loaded") + " " + (s_CacheOrDownload.error ?? "null") + " " +
+                          Caching.IsVersionCached(url, Hash128.Parse(hash));
+            if (bundle != null)
+                bundle.Unload(true);
+            s_CacheOrDownload.Dispose();
+            s_CacheOrDownload = null;
+            return text;
+        });
+    }
+
     public static string FromFileUnloaded(string path, int crc)
     {
         return Try(() =>

@@ -171,6 +171,51 @@ public static class ApplicationProbe
 
     public static string Seen() { return s_Seen; }
 
+    // A plain thread, a pool thread and a task each log (and allocate) while
+    // both handlers listen; answers what the threaded handler saw per thread
+    // kind and the main thread's next allocation.
+    public static string LogFromScriptThreads()
+    {
+        int fromThread = 0, fromPool = 0, fromTask = 0;
+        NorvoEngine.Application.LogCallback threaded = (message, stackTrace, type) =>
+        {
+            if (message == "thread") System.Threading.Interlocked.Increment(ref fromThread);
+            if (message == "pool") System.Threading.Interlocked.Increment(ref fromPool);
+            if (message == "task") System.Threading.Interlocked.Increment(ref fromTask);
+        };
+        NorvoEngine.Application.LogCallback mainOnly = (message, stackTrace, type) => {};
+        Application.logMessageReceived += mainOnly;
+        Application.logMessageReceivedThreaded += threaded;
+        Action<string> logs = (text) =>
+        {
+            for (int i = 0; i < 20; ++i)
+            {
+                Debug.Log(text);
+                GC.KeepAlive(new byte[4096]);
+                GC.KeepAlive(text + i);
+            }
+        };
+        try
+        {
+            System.Threading.Thread thread = new System.Threading.Thread(() => logs("thread"));
+            thread.Start();
+            thread.Join();
+            using (System.Threading.ManualResetEvent done = new System.Threading.ManualResetEvent(false))
+            {
+                System.Threading.ThreadPool.QueueUserWorkItem(_ => { logs("pool"); done.Set(); });
+                done.WaitOne();
+            }
+            System.Threading.Tasks.Task.Run(() => logs("task")).Wait();
+            GC.Collect();
+        }
+        finally
+        {
+            Application.logMessageReceived -= mainOnly;
+            Application.logMessageReceivedThreaded -= threaded;
+        }
+        return fromThread + " " + fromPool + " " + fromTask + " " + new string('x', 3);
+    }
+
     public static string SetLogCallbackDefined(bool defined)
     {
         typeof(Application).GetMethod("SetLogCallbackDefined", System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.NonPublic)

@@ -91,6 +91,18 @@ public static class WebRequestBindingProbe
         });
     }
 
+    // A long poll: a GET whose time-out the script sets before sending.
+    public static string StartWithTimeout(string url, int seconds)
+    {
+        return ProbeCall.Try(() => {
+            s_Request = new NorvoWebRequest(url, "GET", new DownloadHandlerBuffer(), null);
+            s_Request.timeout = seconds;
+            string set = s_Request.timeout.ToString();
+            s_Operation = s_Request.Send();
+            return set;
+        });
+    }
+
     public static string AfterSend(string what)
     {
         return ProbeCall.Try(() => {
@@ -101,6 +113,7 @@ public static class WebRequestBindingProbe
                 case "header": s_Request.SetRequestHeader("X-Late", "1"); break;
                 case "limit": s_Request.redirectLimit = 3; break;
                 case "chunked": s_Request.chunkedTransfer = false; break;
+                case "timeout": s_Request.timeout = 5; break;
                 case "continue": s_Request.useHttpContinue = false; break;
                 case "upload": s_Request.uploadHandler = null; break;
                 case "download": s_Request.downloadHandler = null; break;
