@@ -220,6 +220,33 @@ SUITE(CameraEventsGLESRealDriver)
         CHECK_EQUAL("invisible:Mover", Take());
     }
 
+    // "OnRenderObject" follows every camera's render, while the behaviour is
+    // enabled.
+    TEST_FIXTURE(ScriptedFrameFixture, OnRenderObject_IsSentAfterEachCameraRender_WhileEnabled)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        NewFrameCamera(false)->GetGameObjectPtr()->SetName("First");
+        std::vector<int> others;
+        Camera* second = cameratest::NewActiveCamera(*this, "Second", 1.0F, others);
+        REQUIRE CHECK(second != nullptr);
+        second->SetClearFlags(Camera::kDontClear);
+        Norvo::GameObject& watcher = NewObject(Vector3f(0, 0, 0));
+        watcher.SetName("Watcher");
+        watcher.Activate();
+        MonoBehaviour& behaviour = script.AddScript(watcher, "LogOnRenderObject");
+        Frame();
+        CHECK_EQUAL("renderObject:Watcher@First renderObject:Watcher@Second", Take());
+        behaviour.SetEnabled(false);
+        Frame();
+        CHECK_EQUAL("", Take());
+        behaviour.SetEnabled(true);
+        Frame();
+        CHECK_EQUAL("renderObject:Watcher@First renderObject:Watcher@Second", Take());
+        for (int instanceID : others)
+            DestroyObjectHighLevel(Object::IDToPointer(instanceID));
+    }
+
     TEST_FIXTURE(ScriptedFrameFixture, OcclusionDataOfTheScene_IsBuiltAtTheFirstCameraRender_AndABoxOutOfViewIsCulled)
     {
         REQUIRE CHECK(device != nullptr);

@@ -329,6 +329,7 @@ namespace startupprobe
             records.push_back(SlotRecord(
                 "gMonoBehaviourImageFilterHooks", gMonoBehaviourImageFilterHooks,
                 {NORVO_FIELD(MonoBehaviourImageFilterHooks, add), NORVO_FIELD(MonoBehaviourImageFilterHooks, remove)}));
+            records.push_back(SlotRecord("gMonoBehaviourRenderObjectHook", gMonoBehaviourRenderObjectHook));
             records.push_back(SlotRecord("gMonoBehaviourTransferHooks", gMonoBehaviourTransferHooks,
                                          {NORVO_FIELD(MonoBehaviourTransferHooks, streamedWrite),
                                           NORVO_FIELD(MonoBehaviourTransferHooks, streamedRead),

@@ -72,6 +72,16 @@ public class LogVisibility : MonoBehaviour
     void OnBecameInvisible() { CameraEventProbe.Log("invisible:" + name); }
 }
 
+// Logs each camera's render it follows, with the camera drawing.
+public class LogOnRenderObject : MonoBehaviour
+{
+    void OnRenderObject()
+    {
+        Camera camera = Camera.current;
+        CameraEventProbe.Log("renderObject:" + name + "@" + (camera != null ? camera.name : "none"));
+    }
+}
+
 // Disables and destroys its own renderer when a camera is about to draw it.
 public class DestroyRendererOnWillRender : MonoBehaviour
 {
