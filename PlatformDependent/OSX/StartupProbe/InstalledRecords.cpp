@@ -457,6 +457,7 @@ namespace startupprobe
                                          {NORVO_FIELD(TerrainUserHooks, onTerrainChanged),
                                           NORVO_FIELD(TerrainUserHooks, onTreeUpdated),
                                           NORVO_FIELD(TerrainUserHooks, setLightmapIndex)}));
+            records.push_back(SlotRecord("gTextMeshesReapplyHook", TextRenderingPrivate::gTextMeshesReapplyHook));
             records.push_back(SlotRecord("gTimeSinceStartupSourceHook", gTimeSinceStartupSourceHook));
             records.push_back(SlotRecord("gTransformVerticesHook", gTransformVerticesHook));
             records.push_back(SlotRecord("gTreePreparePrototypeHook", gTreePreparePrototypeHook));

@@ -1,6 +1,12 @@
 #include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
 #include "Runtime/Application/PlayerLoop.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextMesh.h"
+#include "Runtime/TextRendering/TextMeshGenerator.h"
+#include "Runtime/Utilities/TextUtil.h"
 #include <UnitTest++/UnitTest++.h>
 #include <string>
 
@@ -20,6 +26,44 @@ namespace PlayerFrameScriptsTestsDetail
     {
         for (int i = 0; i < count; ++i)
             PlayerLoop(true, true, nullptr);
+    }
+
+    using TextRenderingPrivate::TextMesh;
+    using TextRenderingPrivate::TextMeshGenerator;
+
+    TextMesh* FindTextMesh(const char* gameObjectName)
+    {
+        dynamic_array<Object*> meshes(kMemTempAlloc);
+        Object::FindObjectsOfType(TextMesh::kClassID, meshes);
+        for (Object* object : meshes)
+        {
+            TextMesh* mesh = static_cast<TextMesh*>(object);
+            if (mesh->GetGameObjectPtr() != nullptr &&
+                std::string(mesh->GetGameObjectPtr()->GetName()) == gameObjectName)
+                return mesh;
+        }
+        return nullptr;
+    }
+
+    std::vector<float> Uvs(const Mesh& mesh)
+    {
+        std::vector<float> uvs(mesh.GetVertexCount() * 2);
+        mesh.ExtractUvArray(0, uvs.data(), 2);
+        return uvs;
+    }
+
+    // The texture coordinates a fresh layout of the text mesh's text gets
+    // from its font's atlas as it is now.
+    std::vector<float> FreshLayoutUvs(TextMesh& text)
+    {
+        TextMeshGenerator::Flush();
+        const UTF16String units(text.GetText().c_str());
+        TextMeshGenerator* generator = TextMeshGenerator::Get(
+            units.text, units.length, text.GetFont(), text.GetAnchor(), text.GetAlignment(), 0.0F, text.GetTabSize(),
+            text.GetLineSpacing(), text.GetRichText(), false, text.GetColor(), 1.0F, text.GetFontSize(),
+            text.GetFontStyle());
+        return generator != nullptr && generator->GetMesh() != nullptr ? Uvs(*generator->GetMesh())
+                                                                       : std::vector<float>();
     }
 
     struct FrameScriptsFixture
@@ -72,5 +116,24 @@ SUITE(PlayerFrameScriptsTests)
                                      std::to_string(current.refreshRate);
         for (int i = 0; i < 3; ++i)
             CHECK_EQUAL(expected, Call(scripts, "ScreenProbe", "CurrentResolution"));
+    }
+
+    // A name tag's text mesh on the built-in dynamic font keeps showing its
+    // glyphs after other text fills the atlas in a later frame: it is laid
+    // out again on the glyphs' new places.
+    TEST_FIXTURE(FrameScriptsFixture, TextMeshTag_AfterOtherTextFillsTheAtlas_ShowsItsGlyphs)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("ok", Call(scripts, "Scenes", "BuildTextMeshTag"));
+        RunFrames(2);
+        TextMesh* tag = FindTextMesh("Tag");
+        REQUIRE CHECK(tag != nullptr && tag->GetFont() != nullptr && tag->GetFont()->IsDynamic());
+        const std::vector<float> before = Uvs(*tag->GetMesh());
+        REQUIRE CHECK(!before.empty());
+        RunFrames(3);
+        REQUIRE CHECK(FindTextMesh("Filler") != nullptr);
+        const std::vector<float> after = Uvs(*tag->GetMesh());
+        CHECK(after != before);
+        CHECK(after == FreshLayoutUvs(*tag));
     }
 }

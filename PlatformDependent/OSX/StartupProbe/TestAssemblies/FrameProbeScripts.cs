@@ -89,6 +89,19 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A name tag on the built-in font, made in frame 1; other text fills
+        // the same font's atlas in frame 3.
+        public static string BuildTextMeshTag()
+        {
+            s_Root = new GameObject("FrameProbeRoot");
+            FrameLog.Start();
+            GameObject tag = Make("Tag", new Vector3(0, 0, 5));
+            tag.AddComponent(typeof(MeshRenderer));
+            ((TextMesh)tag.AddComponent(typeof(TextMesh))).text = "HP 100";
+            Make("Filler", new Vector3(0, 0, 5)).AddComponent(typeof(FillFontAtlasInFrame3));
+            return "ok";
+        }
+
         public static string Clear()
         {
             if (s_Root != null)
@@ -115,6 +128,23 @@ namespace FrameProbe
                 transform.position = Scenes.At(0, 0, 5);
             else if (FrameLog.Frame() == 3)
                 transform.position = Scenes.At(0, 0, -5);
+        }
+    }
+
+    // Shows every printable character large on the default font in frame 3.
+    public class FillFontAtlasInFrame3 : MonoBehaviour
+    {
+        void Update()
+        {
+            if (FrameLog.Frame() != 3)
+                return;
+            gameObject.AddComponent(typeof(MeshRenderer));
+            TextMesh text = (TextMesh)gameObject.AddComponent(typeof(TextMesh));
+            text.fontSize = 72;
+            string filler = "";
+            for (char c = '!'; c <= '~'; ++c)
+                filler += c;
+            text.text = filler;
         }
     }
 
