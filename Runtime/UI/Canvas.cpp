@@ -53,9 +53,14 @@ namespace UI
           m_RectUpdatePending(false), m_CachedSortingLayerValue(0), m_NestedCanvases(kMemDynamicArray)
     {
         m_OverlayProjection.SetIdentity();
+        m_CanvasData.generation = &m_Batches;
     }
 
-    Canvas::~Canvas() = default;
+    // The batches go before the data that names them.
+    Canvas::~Canvas()
+    {
+        m_CanvasData.generation = nullptr;
+    }
 
     void Canvas::RegisterClass()
     {
@@ -586,8 +591,9 @@ namespace UI
 
     void Canvas::MainThreadCleanup()
     {
-        ClearCanvasData(m_CanvasData);
+        // The batches' jobs read the instructions until they are done.
         m_Batches.Destroy();
+        ClearCanvasData(m_CanvasData);
         Super::MainThreadCleanup();
     }
 

@@ -6,6 +6,7 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
+#include "Runtime/UI/Canvas.h"
 #include "Runtime/Utilities/TextUtil.h"
 #include <UnitTest++/UnitTest++.h>
 #include <string>
@@ -135,5 +136,31 @@ SUITE(PlayerFrameScriptsTests)
         const std::vector<float> after = Uvs(*tag->GetMesh());
         CHECK(after != before);
         CHECK(after == FreshLayoutUvs(*tag));
+    }
+
+    // A script changes an overlay canvas in every LateUpdate while the last
+    // frame's batches, which batch mode never draws, are still generated on
+    // the player's workers: each frame batches the canvas as it is then.
+    TEST_FIXTURE(FrameScriptsFixture, CanvasChangedByItsScriptInLateUpdate_IsBatchedAsItIsNow)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("ok", Call(scripts, "Scenes", "BuildChangingCanvas"));
+        RunFrames(6);
+        CHECK_EQUAL("images:2@1 images:3@2 images:4@3 images:5@4 images:6@5 images:7@6",
+                    Call(scripts, "FrameLog", "Take"));
+        UI::Canvas* canvas = nullptr;
+        dynamic_array<Object*> canvases(kMemTempAlloc);
+        Object::FindObjectsOfType(UI::Canvas::kClassID, canvases);
+        for (Object* object : canvases)
+            if (std::string(static_cast<UI::Canvas*>(object)->GetName()) == "ProbeCanvas")
+                canvas = static_cast<UI::Canvas*>(object);
+        REQUIRE CHECK(canvas != nullptr);
+        UI::WaitOnBatchGeneration(canvas->GetBatches());
+        const UI::Batches& batches = canvas->GetBatches();
+        int indices = 0;
+        for (int i = 0; i < batches.usedSubBatchCount && size_t(i) < batches.subBatches.size(); ++i)
+            indices += int(batches.subBatches[size_t(i)].drawRange.indexCount);
+        CHECK_EQUAL(7u, canvas->GetCanvasData().instructions.size());
+        CHECK_EQUAL(7 * 6, indices);
     }
 }

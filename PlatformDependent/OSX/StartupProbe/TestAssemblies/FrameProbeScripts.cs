@@ -102,6 +102,19 @@ namespace FrameProbe
             return "ok";
         }
 
+        // An overlay canvas whose script changes it in every LateUpdate.
+        public static string BuildChangingCanvas()
+        {
+            s_Root = new GameObject("FrameProbeRoot");
+            FrameLog.Start();
+            GameObject canvasObject = new GameObject("ProbeCanvas");
+            canvasObject.AddComponent(typeof(RectTransform));
+            canvasObject.transform.SetParent(s_Root.transform, false);
+            ((Canvas)canvasObject.AddComponent(typeof(Canvas))).renderMode = RenderMode.ScreenSpaceOverlay;
+            canvasObject.AddComponent(typeof(ChangeImagesInLateUpdate));
+            return "ok";
+        }
+
         public static string Clear()
         {
             if (s_Root != null)
@@ -145,6 +158,41 @@ namespace FrameProbe
             for (char c = '!'; c <= '~'; ++c)
                 filler += c;
             text.text = filler;
+        }
+    }
+
+    // What a game's interface does as it plays: in each LateUpdate two new
+    // images, the newest image's mesh swapped, and from frame 2 on the
+    // oldest image destroyed. Logs the image count.
+    public class ChangeImagesInLateUpdate : MonoBehaviour
+    {
+        static Mesh Quad(float size)
+        {
+            Mesh mesh = new Mesh();
+            mesh.vertices = new Vector3[] {new Vector3(0, 0, 0), new Vector3(0, size, 0), new Vector3(size, size, 0),
+                                           new Vector3(size, 0, 0)};
+            mesh.triangles = new int[] {0, 1, 2, 2, 3, 0};
+            return mesh;
+        }
+
+        void LateUpdate()
+        {
+            Material material = Canvas.GetDefaultCanvasMaterial();
+            CanvasRenderer newest = null;
+            for (int i = 0; i < 2; ++i)
+            {
+                GameObject image = new GameObject("Image");
+                image.AddComponent(typeof(RectTransform));
+                image.transform.SetParent(transform, false);
+                newest = (CanvasRenderer)image.AddComponent(typeof(CanvasRenderer));
+                newest.materialCount = 1;
+                newest.SetMaterial(material, 0);
+                newest.SetMesh(Quad(10));
+            }
+            newest.SetMesh(Quad(20));
+            if (FrameLog.Frame() >= 2)
+                Object.DestroyImmediate(transform.GetChild(0).gameObject);
+            FrameLog.Log("images:" + transform.childCount);
         }
     }
 
