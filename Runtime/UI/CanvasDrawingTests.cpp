@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Jobs/JobSystemForTests.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
+#include "Runtime/UI/testing/CanvasBatchCounts.h"
 #include "Runtime/UI/testing/CanvasTestFixture.h"
 #include "Runtime/UI/UIDefaultMaterial.h"
 #include <memory>
@@ -32,17 +33,6 @@ namespace
             canvases.reset();
             jobs.reset();
             GetMeshVertexFormatManager().ReleaseAll();
-        }
-
-        // The indices the canvas's sub-batches in use draw, once its jobs are done.
-        static int DrawnIndexCount(Canvas& canvas)
-        {
-            UI::WaitOnBatchGeneration(canvas.GetBatches());
-            int count = 0;
-            const UI::Batches& batches = canvas.GetBatches();
-            for (size_t i = 0; i < size_t(batches.usedSubBatchCount) && i < batches.subBatches.size(); ++i)
-                count += int(batches.subBatches[i].drawRange.indexCount);
-            return count;
         }
 
         // The player's workers, or none, so that the jobs run only when the
@@ -250,7 +240,7 @@ SUITE(CanvasDrawingTests)
             first->SetMesh(Quad(0, 0, 20, 20));
             canvas->UpdateBatches(false);
             CHECK_EQUAL(41u, canvas->GetCanvasData().instructions.size());
-            CHECK_EQUAL(41 * 6, DrawnIndexCount(*canvas));
+            CHECK_EQUAL(41 * 6, canvastest::DrawnIndexCount(*canvas));
 
             // An image destroyed, then the canvas itself, each after an
             // update that nothing drew.
@@ -260,7 +250,7 @@ SUITE(CanvasDrawingTests)
             CHECK(canvas->GetBatches().fence.IsNull());
             canvas->UpdateBatches(false);
             CHECK_EQUAL(41u, canvas->GetCanvasData().instructions.size());
-            CHECK_EQUAL(41 * 6, DrawnIndexCount(*canvas));
+            CHECK_EQUAL(41 * 6, canvastest::DrawnIndexCount(*canvas));
             canvas->UpdateBatches(true);
             DestroyObjectHighLevel(canvas->GetGameObjectPtr());
         }

@@ -6,7 +6,7 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
-#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/testing/CanvasBatchCounts.h"
 #include "Runtime/Utilities/TextUtil.h"
 #include <UnitTest++/UnitTest++.h>
 #include <string>
@@ -32,16 +32,18 @@ namespace PlayerFrameScriptsTestsDetail
     using TextRenderingPrivate::TextMesh;
     using TextRenderingPrivate::TextMeshGenerator;
 
-    TextMesh* FindTextMesh(const char* gameObjectName)
+    // The loaded component of the class on the game object of that name.
+    template<class T>
+    T* FindOnGameObject(const char* gameObjectName)
     {
-        dynamic_array<Object*> meshes(kMemTempAlloc);
-        Object::FindObjectsOfType(TextMesh::kClassID, meshes);
-        for (Object* object : meshes)
+        dynamic_array<Object*> components(kMemTempAlloc);
+        Object::FindObjectsOfType(T::kClassID, components);
+        for (Object* object : components)
         {
-            TextMesh* mesh = static_cast<TextMesh*>(object);
-            if (mesh->GetGameObjectPtr() != nullptr &&
-                std::string(mesh->GetGameObjectPtr()->GetName()) == gameObjectName)
-                return mesh;
+            T* component = static_cast<T*>(object);
+            if (component->GetGameObjectPtr() != nullptr &&
+                std::string(component->GetGameObjectPtr()->GetName()) == gameObjectName)
+                return component;
         }
         return nullptr;
     }
@@ -79,6 +81,18 @@ namespace PlayerFrameScriptsTestsDetail
             }
         }
 
+        // Builds the scene its script method makes, runs the player's frames
+        // and answers what the scripts logged ("no scene: ..." when the
+        // build failed).
+        std::string PlayFrames(const char* buildScene, int frames)
+        {
+            const std::string built = Call(scripts, "Scenes", buildScene);
+            if (built != "ok")
+                return "no scene: " + built;
+            RunFrames(frames);
+            return Call(scripts, "FrameLog", "Take");
+        }
+
         MonoImage* scripts;
     };
 }
@@ -93,19 +107,15 @@ SUITE(PlayerFrameScriptsTests)
     TEST_FIXTURE(FrameScriptsFixture, RendererMovedByItsScript_BecomesVisibleAndInvisibleWhereItNowIs)
     {
         REQUIRE CHECK(scripts != nullptr);
-        CHECK_EQUAL("ok", Call(scripts, "Scenes", "BuildMovingRenderer"));
-        RunFrames(5);
-        CHECK_EQUAL("visible@2 invisible@4", Call(scripts, "FrameLog", "Take"));
+        CHECK_EQUAL("visible@2 invisible@4", PlayFrames("BuildMovingRenderer", 5));
     }
 
     // "OnRenderObject" follows the camera's render in every frame.
     TEST_FIXTURE(FrameScriptsFixture, OnRenderObject_FollowsEveryCameraRender)
     {
         REQUIRE CHECK(scripts != nullptr);
-        CHECK_EQUAL("ok", Call(scripts, "Scenes", "BuildRenderObjectWatcher"));
-        RunFrames(3);
         CHECK_EQUAL("renderObject:ProbeCamera@1 renderObject:ProbeCamera@2 renderObject:ProbeCamera@3",
-                    Call(scripts, "FrameLog", "Take"));
+                    PlayFrames("BuildRenderObjectWatcher", 3));
     }
 
     // The script's Screen.currentResolution is the screen manager's.
@@ -127,12 +137,12 @@ SUITE(PlayerFrameScriptsTests)
         REQUIRE CHECK(scripts != nullptr);
         CHECK_EQUAL("ok", Call(scripts, "Scenes", "BuildTextMeshTag"));
         RunFrames(2);
-        TextMesh* tag = FindTextMesh("Tag");
+        TextMesh* tag = FindOnGameObject<TextMesh>("Tag");
         REQUIRE CHECK(tag != nullptr && tag->GetFont() != nullptr && tag->GetFont()->IsDynamic());
         const std::vector<float> before = Uvs(*tag->GetMesh());
         REQUIRE CHECK(!before.empty());
         RunFrames(3);
-        REQUIRE CHECK(FindTextMesh("Filler") != nullptr);
+        REQUIRE CHECK(FindOnGameObject<TextMesh>("Filler") != nullptr);
         const std::vector<float> after = Uvs(*tag->GetMesh());
         CHECK(after != before);
         CHECK(after == FreshLayoutUvs(*tag));
@@ -144,23 +154,11 @@ SUITE(PlayerFrameScriptsTests)
     TEST_FIXTURE(FrameScriptsFixture, CanvasChangedByItsScriptInLateUpdate_IsBatchedAsItIsNow)
     {
         REQUIRE CHECK(scripts != nullptr);
-        CHECK_EQUAL("ok", Call(scripts, "Scenes", "BuildChangingCanvas"));
-        RunFrames(6);
         CHECK_EQUAL("images:2@1 images:3@2 images:4@3 images:5@4 images:6@5 images:7@6",
-                    Call(scripts, "FrameLog", "Take"));
-        UI::Canvas* canvas = nullptr;
-        dynamic_array<Object*> canvases(kMemTempAlloc);
-        Object::FindObjectsOfType(UI::Canvas::kClassID, canvases);
-        for (Object* object : canvases)
-            if (std::string(static_cast<UI::Canvas*>(object)->GetName()) == "ProbeCanvas")
-                canvas = static_cast<UI::Canvas*>(object);
+                    PlayFrames("BuildChangingCanvas", 6));
+        UI::Canvas* canvas = FindOnGameObject<UI::Canvas>("ProbeCanvas");
         REQUIRE CHECK(canvas != nullptr);
-        UI::WaitOnBatchGeneration(canvas->GetBatches());
-        const UI::Batches& batches = canvas->GetBatches();
-        int indices = 0;
-        for (int i = 0; i < batches.usedSubBatchCount && size_t(i) < batches.subBatches.size(); ++i)
-            indices += int(batches.subBatches[size_t(i)].drawRange.indexCount);
+        CHECK_EQUAL(7 * 6, canvastest::DrawnIndexCount(*canvas));
         CHECK_EQUAL(7u, canvas->GetCanvasData().instructions.size());
-        CHECK_EQUAL(7 * 6, indices);
     }
 }

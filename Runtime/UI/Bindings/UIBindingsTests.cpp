@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/TextRendering/TextRenderingBindings.h"
 #include "Runtime/UI/Bindings/UIBindingsSupport.h"
+#include "Runtime/UI/testing/CanvasBatchCounts.h"
 #include "Runtime/UI/testing/CanvasTestFixture.h"
 #include "Runtime/UI/UIDefaultMaterial.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -165,13 +166,8 @@ SUITE(UIBindingsTests)
             CHECK_EQUAL(counts[step], CanvasProbe("ChangeImages", Obj(Script(canvas)), Int(step)));
             gPlayerLoopCallbacks.WillRenderCanvases();
         }
-        UI::WaitOnBatchGeneration(canvas->GetBatches());
-        const UI::Batches& batches = canvas->GetBatches();
-        int indices = 0;
-        for (int i = 0; i < batches.usedSubBatchCount && size_t(i) < batches.subBatches.size(); ++i)
-            indices += int(batches.subBatches[size_t(i)].drawRange.indexCount);
+        CHECK_EQUAL(13 * 6, canvastest::DrawnIndexCount(*canvas));
         CHECK_EQUAL(13u, canvas->GetCanvasData().instructions.size());
-        CHECK_EQUAL(13 * 6, indices);
         scene.DestroyMade();
     }
 }
