@@ -584,6 +584,9 @@ namespace UI
     void Canvas::WillDestroyComponent()
     {
         Super::WillDestroyComponent();
+        // The clean-up runs under the object lock, which the jobs take to
+        // look up materials: they finish before it.
+        WaitOnBatchGeneration(m_Batches);
         // Renderers below may point at this canvas even when it never became active.
         if (Transform* transform = GetTransform())
             ForgetCanvasInRenderers(*transform, this);

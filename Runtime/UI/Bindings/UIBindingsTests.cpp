@@ -164,10 +164,14 @@ SUITE(UIBindingsTests)
         for (int step = 0; step < 6; ++step)
         {
             CHECK_EQUAL(counts[step], CanvasProbe("ChangeImages", Obj(Script(canvas)), Int(step)));
+            // The image the script destroyed waited for the jobs reading it.
+            if (step > 0)
+                CHECK(canvas->GetBatches().fence.IsNull());
             gPlayerLoopCallbacks.WillRenderCanvases();
         }
         CHECK_EQUAL(13 * 6, canvastest::DrawnIndexCount(*canvas));
         CHECK_EQUAL(13u, canvas->GetCanvasData().instructions.size());
         scene.DestroyMade();
+        CHECK_EQUAL("ok", CanvasProbe("DestroyImageMeshes"));
     }
 }

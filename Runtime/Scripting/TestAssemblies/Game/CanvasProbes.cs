@@ -89,9 +89,21 @@ public static class CanvasProbe
         return root.childCount.ToString();
     }
 
+    static List<Mesh> s_Meshes = new List<Mesh>();
+
+    // The meshes ChangeImages made, destroyed.
+    public static string DestroyImageMeshes()
+    {
+        foreach (Mesh mesh in s_Meshes)
+            NorvoEngine.Object.DestroyImmediate(mesh);
+        s_Meshes.Clear();
+        return "ok";
+    }
+
     static Mesh Quad(float size)
     {
         Mesh mesh = new Mesh();
+        s_Meshes.Add(mesh);
         mesh.vertices = new Vector3[] {new Vector3(0, 0, 0), new Vector3(0, size, 0), new Vector3(size, size, 0),
                                        new Vector3(size, 0, 0)};
         mesh.triangles = new int[] {0, 1, 2, 2, 3, 0};
