@@ -6,6 +6,7 @@
 // A raise never returns and skips the native destructors of the frame, so
 // each binding raises before it makes anything it owns, or after releasing it.
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Scripting/Backend/InternalCallShape.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Scripting/ScriptingIntPtrField.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -346,9 +347,11 @@ namespace bindings
 // The call comes last, so it may hold commas (a Source).
 #define NORVO_ICALL_OF(name, ...)                                                                                      \
     {                                                                                                                  \
-        name, reinterpret_cast<const void*>(&__VA_ARGS__::Call<name>)                                                  \
+        name, reinterpret_cast<const void*>(&__VA_ARGS__::Call<name>),                                                 \
+            InternalCallShapeOf<decltype(&__VA_ARGS__::Call<name>)>()                                                  \
     }
 #define NORVO_ICALL_OF_AT(name, unit, ...)                                                                             \
     {                                                                                                                  \
-        name, reinterpret_cast<const void*>(&__VA_ARGS__::Call<name, unit, __LINE__>)                                  \
+        name, reinterpret_cast<const void*>(&__VA_ARGS__::Call<name, unit, __LINE__>),                                 \
+            InternalCallShapeOf<decltype(&__VA_ARGS__::Call<name, unit, __LINE__>)>()                                  \
     }

@@ -1,7 +1,8 @@
 #pragma once
-// One row of a bindings unit's registration table: the script name and the
-// native function registered under it.
+// One row of a bindings unit's registration table: the script name, the
+// native function registered under it and the function's native shape.
 
+#include "Runtime/Scripting/Backend/InternalCallShape.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 
 namespace bindings
@@ -10,15 +11,24 @@ namespace bindings
     {
         const char* name;
         const void* function;
+        const InternalCallShape* shape;
     };
+
+    inline void RegisterICall(const ICallEntry& entry)
+    {
+        scripting_add_internal_call(entry.name, entry.function, entry.shape);
+    }
 
     // Hands a unit's table to the script runtime, row by row in its order.
     template<class Table>
     void RegisterICalls(const Table& table)
     {
         for (const ICallEntry& entry : table)
-            scripting_add_internal_call(entry.name, entry.function);
+            RegisterICall(entry);
     }
 }
 
-#define NORVO_ICALL(name, function) {name, reinterpret_cast<const void*>(&function)}
+#define NORVO_ICALL(name, function)                                                                                    \
+    {                                                                                                                  \
+        name, reinterpret_cast<const void*>(&function), InternalCallShapeOf<decltype(&function)>()                     \
+    }

@@ -63,12 +63,19 @@ namespace bindingstest
         std::string arguments;
     };
 
+    struct ResolvedInternalCall
+    {
+        MonoMethod* method;
+        const void* function; // the native function Mono binds it to
+    };
+
     // Every method of an assembly marked as an internal call.
     struct InternalCallWalk
     {
         int walked = 0;
         std::set<std::string> declared; // their names, overloads once
         std::vector<UnresolvedInternalCall> unresolved;
+        std::vector<ResolvedInternalCall> resolved;
         std::vector<uint32_t> unloadable; // method tokens Mono could not load
     };
 
@@ -91,7 +98,9 @@ namespace bindingstest
                 continue;
             ++walk.walked;
             walk.declared.insert(InternalCallName(method));
-            if (mono_lookup_internal_call(method) == nullptr)
+            if (const void* function = mono_lookup_internal_call(method))
+                walk.resolved.push_back({method, function});
+            else
                 walk.unresolved.push_back({InternalCallName(method), InternalCallArguments(method)});
         }
         return walk;

@@ -38,10 +38,11 @@ namespace
                 ScreenBindingResolutionOf(resolutions[i]);
         return array;
     }
-    void Screen_Get_currentResolution(ScreenBindingResolution* value)
+    // The script's property getter takes the struct back by value.
+    ScreenBindingResolution Screen_Get_currentResolution()
     {
         CheckMainThread("get_currentResolution", GraphicsSite(__LINE__));
-        *value = ScreenBindingResolutionOf(GetScreenManager().GetCurrentResolution());
+        return ScreenBindingResolutionOf(GetScreenManager().GetCurrentResolution());
     }
     // The size is read without a lock from any thread.
     int Screen_Get_width() { return GetScreenManager().GetWidth(); }

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Camera/ShadowMapPreparation.h"
+#include "Runtime/Camera/testing/SceneComponents.h"
 #include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Shaders/Shader.h"
@@ -162,6 +163,38 @@ SUITE(CameraCullingTests)
         CullResults standalone;
         camera->StandaloneCull(nullptr, "", standalone);
         CHECK(standalone.isValid);
+    }
+
+    // A renderer that moves after joining the scene is culled at its new
+    // place: its transform's change queues its bounds for the cull.
+    TEST_FIXTURE(CullFixture, RendererMovedAfterJoiningTheScene_IsCulledWhereItNowIs)
+    {
+        std::vector<int> objects;
+        Norvo::GameObject& gameObject = scenekit::NewPlacedObject(objects, Vector3f(0, 0, -5));
+        std::string error;
+        Renderer* renderer = static_cast<Renderer*>(AddComponent(gameObject, MeshRenderer::kClassID, nullptr, &error));
+        REQUIRE CHECK(renderer != nullptr);
+        gameObject.Activate();
+        Renderer::UpdateAllRenderersInternal(true);
+        REQUIRE CHECK(renderer->IsInScene());
+        const int handle = renderer->GetSceneHandle();
+        Transform& transform = *gameObject.GetTransformPtr();
+
+        const struct
+        {
+            Vector3f position;
+            bool visible;
+        } steps[] = {{Vector3f(0, 0, -5), false}, {Vector3f(0, 0, 5), true}, {Vector3f(0, 0, -5), false}};
+        for (const auto& step : steps)
+        {
+            transform.SetPosition(step.position);
+            CullResults results;
+            REQUIRE CHECK(Cull(0, results));
+            CHECK_EQUAL(step.position.z, scene.GetRendererAABB(handle).GetCenter().z);
+            CHECK_EQUAL(step.visible, Visible(results).count(renderer) == 1);
+        }
+        for (int instanceID : objects)
+            DestroyObjectHighLevel(Object::IDToPointer(instanceID));
     }
 
     TEST_FIXTURE(CullFixture, PreCullHandler_SecondCullIsRefusedAndDisablingStopsTheCull)

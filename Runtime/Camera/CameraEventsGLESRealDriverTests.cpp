@@ -187,6 +187,66 @@ SUITE(CameraEventsGLESRealDriver)
         CHECK_EQUAL("", Take());
     }
 
+    // A renderer is culled where it is now, not where it was made: one moved
+    // into view is drawn and told it became visible, one moved out is told
+    // it became invisible.
+    TEST_FIXTURE(ScriptedFrameFixture, RendererMovedByAScript_IsDrawnAndToldWhereItNowIs)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        NewFrameCamera(false);
+        // Made behind the camera.
+        MeshRenderer& renderer = NewRenderer(*kit.Plane(), *Unlit(ColorRGBAf(0, 1, 0, 1)), Vector3f(0, 0, -5));
+        renderer.GetGameObjectPtr()->SetName("Mover");
+        script.AddScript(*renderer.GetGameObjectPtr(), "LogVisibility");
+        MonoObject* transform = Wrap(renderer.GetGameObjectPtr()->GetTransformPtr());
+        Frame();
+        ReadBack();
+        CHECK_EQUAL("", Take());
+        CHECK_EQUAL(0, int(At(32, 32).g));
+
+        CHECK_EQUAL("ok", ProbeOf("CameraEventProbe", "MoveTo", Obj(transform), Float(0), Float(0), Float(5)));
+        Frame();
+        ReadBack();
+        CHECK_EQUAL("visible:Mover", Take());
+        CHECK_PIXEL(ColorRGBA32(0, 255, 0, 255), At(32, 32));
+
+        CHECK_EQUAL("ok", ProbeOf("CameraEventProbe", "MoveTo", Obj(transform), Float(0), Float(0), Float(-5)));
+        Frame();
+        ReadBack();
+        CHECK_EQUAL(0, int(At(32, 32).g));
+        CHECK_EQUAL("", Take());
+        Frame();
+        CHECK_EQUAL("invisible:Mover", Take());
+    }
+
+    // "OnRenderObject" follows every camera's render, while the behaviour is
+    // enabled.
+    TEST_FIXTURE(ScriptedFrameFixture, OnRenderObject_IsSentAfterEachCameraRender_WhileEnabled)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        NewFrameCamera(false)->GetGameObjectPtr()->SetName("First");
+        std::vector<int> others;
+        Camera* second = cameratest::NewActiveCamera(*this, "Second", 1.0F, others);
+        REQUIRE CHECK(second != nullptr);
+        second->SetClearFlags(Camera::kDontClear);
+        Norvo::GameObject& watcher = NewObject(Vector3f(0, 0, 0));
+        watcher.SetName("Watcher");
+        watcher.Activate();
+        MonoBehaviour& behaviour = script.AddScript(watcher, "LogOnRenderObject");
+        Frame();
+        CHECK_EQUAL("renderObject:Watcher@First renderObject:Watcher@Second", Take());
+        behaviour.SetEnabled(false);
+        Frame();
+        CHECK_EQUAL("", Take());
+        behaviour.SetEnabled(true);
+        Frame();
+        CHECK_EQUAL("renderObject:Watcher@First renderObject:Watcher@Second", Take());
+        for (int instanceID : others)
+            DestroyObjectHighLevel(Object::IDToPointer(instanceID));
+    }
+
     TEST_FIXTURE(ScriptedFrameFixture, OcclusionDataOfTheScene_IsBuiltAtTheFirstCameraRender_AndABoxOutOfViewIsCulled)
     {
         REQUIRE CHECK(device != nullptr);

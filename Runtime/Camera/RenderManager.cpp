@@ -27,6 +27,12 @@ namespace
         behaviour.InvokeOnRenderObject();
     }
 
+    void AddScriptOnRenderObject(ListNode<MonoBehaviour>& node)
+    {
+        if (s_RenderManager != nullptr)
+            s_RenderManager->AddOnRenderObject(node);
+    }
+
     // What render textures ask of the cameras.
     bool GetCurrentCameraScreenViewport(RectInt& viewport)
     {
@@ -127,6 +133,7 @@ void RenderManager::InitializeClass()
     services.onRenderSurfaceDestroyed = &ForgetDestroyedSurface;
     gRenderTextureCameraHooks.Install(services);
     DrawUtil::gCurrentCameraViewHook.Install(&GetCurrentCameraView);
+    gMonoBehaviourRenderObjectHook.Install(&AddScriptOnRenderObject);
     if (const auto initializeHaloManager = gCameraRenderingHooks.Get().initializeHaloManager)
         initializeHaloManager();
 }
@@ -137,6 +144,7 @@ void RenderManager::CleanupClass()
         return;
     if (const auto cleanupHaloManager = gCameraRenderingHooks.Get().cleanupHaloManager)
         cleanupHaloManager();
+    gMonoBehaviourRenderObjectHook.Install(nullptr);
     NORVO_DELETE(s_RenderManager, kMemRenderer);
     gRenderTextureCameraHooks.Install(RenderTextureCameraServices());
     DrawUtil::gCurrentCameraViewHook.Install(nullptr);

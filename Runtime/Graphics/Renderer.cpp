@@ -555,10 +555,7 @@ void Renderer::BoundsChanged()
     Norvo::IRendererScene* scene = Norvo::GetIRendererScene();
     if (m_SceneHandle == -1 || scene == nullptr)
         return;
-    SceneNode& node = scene->GetNode(m_SceneHandle);
-    if (node.boundsDirty)
-        return;
-    node.boundsDirty = true;
+    // The scene marks the node and lists it once until its next recalculation.
     scene->AddDirtyBounds(m_SceneHandle);
 }
 

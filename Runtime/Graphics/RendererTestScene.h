@@ -1,7 +1,8 @@
 #pragma once
 // Test support: a renderer scene of plain arrays, installed for the
-// fixture's lifetime, that removes by moving the last node into the gap and
-// logs what renderers asked of it.
+// fixture's lifetime, that removes by moving the last node into the gap,
+// marks dirty bounds as the real scene does, and logs what renderers asked
+// of it.
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RendererSceneInterface.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -50,7 +51,15 @@ public:
 
     SceneNode& GetNode(int handle) override { return nodes[size_t(handle)]; }
     void SetBounds(int handle, const AABB& value) override { bounds[size_t(handle)] = value; }
-    void AddDirtyBounds(int handle) override { dirty.push_back(handle); }
+    // As the real scene: a node already marked is not listed again.
+    void AddDirtyBounds(int handle) override
+    {
+        SceneNode& node = nodes[size_t(handle)];
+        if (node.boundsDirty)
+            return;
+        node.boundsDirty = true;
+        dirty.push_back(handle);
+    }
 
     std::vector<SceneNode> nodes;
     std::vector<AABB> bounds;

@@ -152,7 +152,9 @@ void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
         SendTransformChanged(kSystemChange | kScaleChanged | kRotationChanged | kPositionChanged);
     }
 
-    if (m_SceneRootNode.IsInList())
+    // Only scene objects are a scene's roots: a prefab read from an asset
+    // file or a bundle is an asset, which no scene counts or destroys.
+    if (m_SceneRootNode.IsInList() || IsPersistent())
         return;
     // The scene being activated, if any, else the active one.
     RuntimeSceneManager* manager = GetSceneManager();

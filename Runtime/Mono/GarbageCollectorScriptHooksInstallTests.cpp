@@ -39,37 +39,6 @@ namespace GarbageCollectorScriptHooksInstallTestsDetail
         LoadedTestGame game;
     };
 
-    // Puts a manager of the test into its slot; the one it replaces is kept
-    // loaded meanwhile, so the test's collections leave it alone.
-    class ScopedManager
-    {
-    public:
-        ScopedManager(ManagerContext::Slot slot, Object& manager)
-            : m_Slot(slot), m_Previous(GetManagerPtrFromContext(slot)), m_PreviousFlags(0)
-        {
-            if (m_Previous != nullptr)
-            {
-                m_PreviousFlags = m_Previous->GetHideFlags();
-                m_Previous->SetHideFlagsObjectOnly(m_PreviousFlags | kKeepLoadedFlag);
-            }
-            SetManagerPtrInContext(slot, &manager);
-        }
-        ~ScopedManager()
-        {
-            SetManagerPtrInContext(m_Slot, m_Previous);
-            if (m_Previous != nullptr)
-                m_Previous->SetHideFlagsObjectOnly(m_PreviousFlags);
-        }
-        ScopedManager(const ScopedManager&) = delete;
-        ScopedManager& operator=(const ScopedManager&) = delete;
-
-    private:
-        static const int kKeepLoadedFlag = 32;
-        ManagerContext::Slot m_Slot;
-        Object* m_Previous;
-        int m_PreviousFlags;
-    };
-
     std::string Keeper(const char* method)
     {
         ScriptingInvocation invocation(GameClass("", "AssetKeeper"), method);
@@ -191,9 +160,9 @@ namespace GarbageCollectorScriptHooksInstallTestsDetail
         BuildSettings& settings;
         ResourceManager& resources;
         DelayedCallManager& delayed;
-        ScopedManager settingsSlot;
-        ScopedManager resourcesSlot;
-        ScopedManager delayedSlot;
+        loadtest::ScopedManager settingsSlot;
+        loadtest::ScopedManager resourcesSlot;
+        loadtest::ScopedManager delayedSlot;
         std::map<std::string, int> resourceIDs;
     };
 }

@@ -517,8 +517,12 @@ void MonoBehaviour::AddBehaviourCallbacksToManagers()
         GetFixedBehaviourManager()->AddBehaviour(m_FixedUpdateNode, order);
     if (HasMethod(kLateUpdate) && GetLateBehaviourManager() != nullptr)
         GetLateBehaviourManager()->AddBehaviour(m_LateUpdateNode, order);
-    // The render manager's list arrives with its subsystem; without the GUI
-    // module OnGUI is never called.
+    if (HasMethod(kRenderObject))
+    {
+        if (const MonoBehaviourRenderObjectAdder addRenderObject = gMonoBehaviourRenderObjectHook.Get())
+            addRenderObject(m_OnRenderObjectNode);
+    }
+    // Without the GUI module OnGUI is never called.
     if (HasMethod(kGUI))
     {
         if (IIMGUI* gui = GetIIMGUI())

@@ -187,6 +187,12 @@ struct MonoBehaviourImageFilterHooks
 };
 extern HookSlot<MonoBehaviourImageFilterHooks> gMonoBehaviourImageFilterHooks;
 
+// How a behaviour's "OnRenderObject" joins the list the render manager
+// calls after each camera's render; the camera library installs it. Absent,
+// the message is never sent.
+typedef void (*MonoBehaviourRenderObjectAdder)(ListNode<MonoBehaviour>& node);
+extern HookSlot<MonoBehaviourRenderObjectAdder> gMonoBehaviourRenderObjectHook;
+
 // How a behaviour makes and frees its GUI control-ID state; the GUI module
 // installs it.
 struct MonoBehaviourGUIStateHooks

@@ -163,6 +163,7 @@ bool MonoBehaviour::CallMethodInactive(const char* name)
 }
 
 constinit HookSlot<MonoBehaviourImageFilterHooks> gMonoBehaviourImageFilterHooks;
+constinit HookSlot<MonoBehaviourRenderObjectAdder> gMonoBehaviourRenderObjectHook;
 
 void MonoBehaviour::RenderImageFilter(Object* component, Object* source, Object* destination)
 {

@@ -1025,5 +1025,5 @@ const Physics2DBindingEntry* GetPhysics2DBindings(size_t& count)
 void ExportPhysics2DBindings()
 {
     for (const Physics2DBindingEntry& entry : AllPhysics2DCalls())
-        scripting_add_internal_call(entry.call.name, entry.call.function);
+        bindings::RegisterICall(entry.call);
 }

@@ -10,7 +10,9 @@ inline constexpr char kPhysics2DUnit[] = NORVO_BINDINGS_UNIT("Physics2D");
 struct Physics2DBindingEntry
 {
     // A Get, Set or Invoke row, named from the naming rule.
-    Physics2DBindingEntry(const char* name, const void* function) : call{name, function}, functionName(nullptr) {}
+    Physics2DBindingEntry(const char* name, const void* function, const InternalCallShape* shape)
+        : call{name, function, shape}, functionName(nullptr)
+    {}
     Physics2DBindingEntry(bindings::ICallEntry row, const char* function) : call(row), functionName(function) {}
 
     bindings::ICallEntry call;

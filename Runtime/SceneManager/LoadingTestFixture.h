@@ -4,6 +4,7 @@
 // tear-down that drains the loading thread and leaves no scene, game object,
 // upload fence or loaded object behind.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/InstanceIDHashMap.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Transform.h"
@@ -114,6 +115,38 @@ namespace loadtest
         std::vector<Object*> m_Objects;
         std::vector<Norvo::GameObject*> m_Roots;
         std::vector<Object*> m_Loose;
+    };
+
+    // Puts a manager of the test into its slot; the one it replaces is kept
+    // loaded meanwhile, so the test's loads, unloads and collections leave it
+    // alone.
+    class ScopedManager
+    {
+    public:
+        ScopedManager(ManagerContext::Slot slot, Object& manager)
+            : m_Slot(slot), m_Previous(GetManagerPtrFromContext(slot)), m_PreviousFlags(0)
+        {
+            if (m_Previous != nullptr)
+            {
+                m_PreviousFlags = m_Previous->GetHideFlags();
+                m_Previous->SetHideFlagsObjectOnly(m_PreviousFlags | kKeepLoadedFlag);
+            }
+            SetManagerPtrInContext(slot, &manager);
+        }
+        ~ScopedManager()
+        {
+            SetManagerPtrInContext(m_Slot, m_Previous);
+            if (m_Previous != nullptr)
+                m_Previous->SetHideFlagsObjectOnly(m_PreviousFlags);
+        }
+        ScopedManager(const ScopedManager&) = delete;
+        ScopedManager& operator=(const ScopedManager&) = delete;
+
+    private:
+        static const int kKeepLoadedFlag = 32;
+        ManagerContext::Slot m_Slot;
+        Object* m_Previous;
+        int m_PreviousFlags;
     };
 
     struct LoadingFixture : PersistentManagerFixture

@@ -27,6 +27,7 @@ namespace TextRenderingPrivate
     }
 
     constinit HookSlot<FontTextureRebuiltHook*> gFontTextureRebuiltHook;
+    constinit HookSlot<TextMeshesReapplyHook*> gTextMeshesReapplyHook;
 
     // The glyph atlas times its caching under this marker.
     ProfilerInformation gFontTextureCacheProfile("Font.CacheFontForText", kGroupOther, false);
@@ -298,8 +299,11 @@ namespace TextRenderingPrivate
 
     void ApplyToMeshes()
     {
-        // The text components rebuild from the cache on their next draw.
+        // The other text users lay out again from the flushed cache on their
+        // next draw; a text mesh keeps its layout until told.
         TextMeshGenerator::Flush();
+        if (TextMeshesReapplyHook* reapply = gTextMeshesReapplyHook.Get())
+            reapply();
     }
 
     void LoadAllFonts()

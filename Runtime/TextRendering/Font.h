@@ -264,6 +264,11 @@ namespace TextRenderingPrivate
     typedef void FontTextureRebuiltHook(Font& font);
     extern HookSlot<FontTextureRebuiltHook*> gFontTextureRebuiltHook;
 
+    // Lays every loaded text mesh out again; installed by the text
+    // components. Null until installed.
+    typedef void TextMeshesReapplyHook();
+    extern HookSlot<TextMeshesReapplyHook*> gTextMeshesReapplyHook;
+
     // Rebuilds every text mesh (the generator cache is flushed first).
     void ApplyToMeshes();
     // Restarts every dynamic font's glyph texture, then ApplyToMeshes.

@@ -49,13 +49,48 @@ namespace TextRenderingPrivate
     void TextMesh::InitializeClass()
     {
         Norvo::GameObject::RegisterMessageHandler(kClassID, kDidAddComponent, &OnTextMeshDidAddComponent, Norvo::Component::kClassID);
+        gTextMeshesReapplyHook.Install(&ApplyToAllTextMeshes);
+    }
+
+    void TextMesh::CleanupClass()
+    {
+        gTextMeshesReapplyHook.Install(nullptr);
+    }
+
+    void TextMesh::ApplyToAllTextMeshes()
+    {
+        // A layout below may rebuild the atlas again, which moves the glyphs
+        // of the meshes laid out before it: the walk starts over, a bounded
+        // number of times, as an atlas too small for all the frame's text
+        // rebuilds on every pass.
+        static int sDepth = 0;
+        static bool sRebuiltDuringWalk = false;
+        if (sDepth > 0)
+        {
+            sRebuiltDuringWalk = true;
+            return;
+        }
+        const int kMaxWalks = 4;
+        ++sDepth;
+        for (int walk = 0; walk < kMaxWalks; ++walk)
+        {
+            sRebuiltDuringWalk = false;
+            dynamic_array<Object*> meshes(kMemTempAlloc);
+            Object::FindObjectsOfType(kClassID, meshes);
+            for (Object* object : meshes)
+                static_cast<TextMesh*>(object)->ApplyToMesh();
+            if (!sRebuiltDuringWalk)
+                break;
+        }
+        --sDepth;
     }
 
     void TextMesh::RegisterClass() { RegisterObjectClass<TextMesh>(kClassConcrete); }
 
     void RegisterClass_TextMesh()
     {
-        RegisterInitializeClassCallback(TextMesh::kClassID, &TextMesh::RegisterClass, &TextMesh::InitializeClass, nullptr, nullptr);
+        RegisterInitializeClassCallback(TextMesh::kClassID, &TextMesh::RegisterClass, &TextMesh::InitializeClass,
+                                        nullptr, &TextMesh::CleanupClass);
     }
 
     void TextMesh::Reset()

@@ -26,6 +26,10 @@ namespace TextRenderingPrivate
         void ThreadedCleanup() {}
 
         static void InitializeClass();
+        static void CleanupClass();
+        // ApplyToMesh on every loaded text mesh: the font system's re-apply
+        // after fonts load or a dynamic font's atlas is rebuilt.
+        static void ApplyToAllTextMeshes();
 
         void Reset() override;
         void AwakeFromLoad(AwakeFromLoadMode mode) override;

@@ -9,6 +9,10 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextTestFixture.h"
+#include "Runtime/TextRendering/testing/AtlasTestDevice.h"
+#include "Runtime/TextRendering/testing/FreeTypeFontFixture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include <vector>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -61,6 +65,57 @@ namespace
         }
 
         Norvo::Material* material;
+        std::vector<int> gameObjects;
+    };
+
+    // A text mesh on a dynamic font whose atlas the test fills.
+    struct DynamicTextMeshFixture : FreeTypeFontFixture
+    {
+        DynamicTextMeshFixture()
+        {
+            Embed(*dynamicFont, kRegularPath);
+            dynamicFont->m_Texture = NewTestObject<Texture2D>(true);
+            dynamicFont->ResetCachedTexture();
+        }
+        ~DynamicTextMeshFixture() override
+        {
+            for (int id : gameObjects)
+                DestroyObjectHighLevel(Object::IDToPointer(id));
+        }
+
+        TextMesh& OnGameObject(const char* text)
+        {
+            Norvo::GameObject& gameObject = CreateGameObject("Tag", "Transform", "MeshRenderer", nullptr);
+            gameObjects.push_back(gameObject.GetInstanceID());
+            gameObject.AddComponentInternal(NewTestObject<TextMesh>(false));
+            TextMesh& mesh = *static_cast<TextMesh*>(
+                gameObject.QueryComponentExactTypeImplementation(TextMesh::kClassID));
+            mesh.SetFont(PPtr<Font>(dynamicFont));
+            mesh.SetText(text);
+            return mesh;
+        }
+
+        static std::vector<float> Uvs(const Mesh& mesh)
+        {
+            std::vector<float> uvs(mesh.GetVertexCount() * 2);
+            mesh.ExtractUvArray(0, uvs.data(), 2);
+            return uvs;
+        }
+
+        // The texture coordinates a fresh layout of the text gets from the
+        // atlas as it is now.
+        std::vector<float> FreshLayoutUvs(const char* text)
+        {
+            TextMeshGenerator::Flush();
+            const std::vector<std::uint16_t> units = Units(text);
+            TextMeshGenerator* generator = TextMeshGenerator::Get(units.data(), int(units.size()), dynamicFont, 0, 0,
+                                                                  0.0F, 4.0F, 1.0F, true, false,
+                                                                  ColorRGBA32(255, 255, 255, 255), 1.0F, 0, 0);
+            return generator != nullptr && generator->GetMesh() != nullptr ? Uvs(*generator->GetMesh())
+                                                                           : std::vector<float>();
+        }
+
+        AtlasDeviceScope devices;
         std::vector<int> gameObjects;
     };
 
@@ -253,5 +308,30 @@ SUITE(TextMeshTests)
             REQUIRE CHECK_EQUAL(expected.size(), written.size());
             CHECK_ARRAY_EQUAL(expected.data(), written.data(), int(expected.size()));
         }
+    }
+
+    // Other text fills the atlas in a later frame, so its rebuild keeps only
+    // that frame's glyphs: the text mesh is laid out again and its texture
+    // coordinates are the glyphs' new places.
+    TEST_FIXTURE(DynamicTextMeshFixture, AtlasRebuiltByOtherText_LaysTheTextMeshOutAgainOnTheNewGlyphs)
+    {
+        AdvanceToFrame(1);
+        TextMesh& tag = OnGameObject("HP 100");
+        const std::vector<float> before = Uvs(*tag.GetMesh());
+        REQUIRE CHECK(!before.empty());
+        CHECK(before == FreshLayoutUvs("HP 100"));
+        const int rebuilds = tag.GetRebuildCount();
+
+        AdvanceToFrame(5);
+        std::string filler;
+        for (char c = '!'; c <= '~'; ++c)
+            filler += c;
+        const std::vector<std::uint16_t> units = Units(filler);
+        REQUIRE CHECK(dynamicFont->CacheFontForText(units.data(), int(units.size()), 72, 1.0F, 0, {}));
+
+        CHECK(tag.GetRebuildCount() > rebuilds);
+        const std::vector<float> after = Uvs(*tag.GetMesh());
+        CHECK(after != before);
+        CHECK(after == FreshLayoutUvs("HP 100"));
     }
 }

@@ -53,9 +53,14 @@ namespace UI
           m_RectUpdatePending(false), m_CachedSortingLayerValue(0), m_NestedCanvases(kMemDynamicArray)
     {
         m_OverlayProjection.SetIdentity();
+        m_CanvasData.generation = &m_Batches;
     }
 
-    Canvas::~Canvas() = default;
+    // The batches go before the data that names them.
+    Canvas::~Canvas()
+    {
+        m_CanvasData.generation = nullptr;
+    }
 
     void Canvas::RegisterClass()
     {
@@ -579,6 +584,9 @@ namespace UI
     void Canvas::WillDestroyComponent()
     {
         Super::WillDestroyComponent();
+        // The clean-up runs under the object lock, which the jobs take to
+        // look up materials: they finish before it.
+        WaitOnBatchGeneration(m_Batches);
         // Renderers below may point at this canvas even when it never became active.
         if (Transform* transform = GetTransform())
             ForgetCanvasInRenderers(*transform, this);
@@ -586,8 +594,9 @@ namespace UI
 
     void Canvas::MainThreadCleanup()
     {
-        ClearCanvasData(m_CanvasData);
+        // The batches' jobs read the instructions until they are done.
         m_Batches.Destroy();
+        ClearCanvasData(m_CanvasData);
         Super::MainThreadCleanup();
     }
 

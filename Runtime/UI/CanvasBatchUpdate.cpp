@@ -36,14 +36,17 @@ namespace UI
             m_RectUpdatePending = false;
         }
         const float alpha = CalculateCanvasAlpha();
+        // The last batches' jobs may still read the instructions (a canvas
+        // updated, then not drawn: batch mode, a script's Camera.Render, a
+        // reflection probe): the order and the renderers' changes rewrite
+        // them, and no schedule may overlap those jobs.
+        WaitOnBatchGeneration(m_Batches);
         UpdateBatchOrder();
         if (CanvasManager* manager = GetCanvasManager())
             manager->UpdateDirtyRenderers(this);
         if (m_CanvasData.HasFlag(kBatchesDirty))
         {
             PROFILER_AUTO_OBJECT(gCanvasBuildBatch, this);
-            // No schedule may overlap the last one's jobs.
-            WaitOnBatchGeneration(m_Batches);
             const uint32_t count = alpha > 0.0F ? uint32_t(m_CanvasData.instructions.size()) : 0;
             ScheduleUIJobsForInstructions(m_Batches, count, m_CanvasData.instructions.data(), alpha,
                                           uint32_t(std::max(m_CanvasData.vertexTotal, 0)),

@@ -1,6 +1,7 @@
 #include "Runtime/UI/CanvasData.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/UI/UIBatchRecords.h"
 
 namespace UI
 {
@@ -47,8 +48,15 @@ namespace UI
         DestroyCanvasData(*this);
     }
 
+    void WaitForBatchGenerationReading(CanvasData& data)
+    {
+        if (data.generation != nullptr)
+            WaitOnBatchGeneration(*data.generation);
+    }
+
     void AddCanvasRendererToCanvas(CanvasHandle* handle, CanvasData& data)
     {
+        WaitForBatchGenerationReading(data);
         handle->rendererIndex = int32_t(data.renderers.size());
         handle->instructionIndex = int32_t(data.instructions.size());
         handle->data = &data;
@@ -59,6 +67,7 @@ namespace UI
 
     void RemoveCanvasRendererFromCanvas(CanvasHandle* handle, CanvasData& data)
     {
+        WaitForBatchGenerationReading(data);
         // A handle of other data is left alone: its indices mean nothing here.
         if (handle->data == &data && size_t(handle->rendererIndex) < data.renderers.size() &&
             size_t(handle->instructionIndex) < data.instructions.size())
@@ -88,6 +97,7 @@ namespace UI
 
     void ClearCanvasData(CanvasData& data)
     {
+        WaitForBatchGenerationReading(data);
         DetachHandlesAndReleaseMeshes(data);
         data.renderers.clear();
         data.instructions.clear();
@@ -95,6 +105,7 @@ namespace UI
 
     void DestroyCanvasData(CanvasData& data)
     {
+        WaitForBatchGenerationReading(data);
         DetachHandlesAndReleaseMeshes(data);
         data.renderers.clear_and_free();
         data.instructions.clear_and_free();

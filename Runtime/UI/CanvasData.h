@@ -81,12 +81,20 @@ namespace UI
         void SetMeshData(SharedMeshData* meshData);
     };
 
+    struct Batches;
+
     struct CanvasData
     {
         CanvasData();
         ~CanvasData();
         CanvasData(const CanvasData&) = delete;
         CanvasData& operator=(const CanvasData&) = delete;
+
+        // The batches generated from this data: their jobs read the
+        // instructions and take references to their mesh data until waited
+        // for, so every change below waits first. Null when no batches are
+        // made from it (or their owner is going).
+        Batches* generation = nullptr;
 
         Matrix4x4f rootWorldToLocal;
         // One entry per attached instruction, in attach order; a detached
@@ -102,6 +110,9 @@ namespace UI
         void ClearFlag(uint16_t flag) { dirtyFlag = uint16_t(dirtyFlag & ~flag); }
     };
 
+    // Waits for the jobs of the last batches made from the data; every
+    // change of its lists or instructions calls it first.
+    void WaitForBatchGenerationReading(CanvasData& data);
     // Appends a default instruction for the handle and attaches it; the data
     // needs a new order and new batches.
     void AddCanvasRendererToCanvas(CanvasHandle* handle, CanvasData& data);

@@ -4,7 +4,9 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Jobs/JobSystemForTests.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
+#include "Runtime/UI/testing/CanvasBatchCounts.h"
 #include "Runtime/UI/testing/CanvasTestFixture.h"
 #include "Runtime/UI/UIDefaultMaterial.h"
 #include <memory>
@@ -16,7 +18,8 @@ using UI::CanvasRenderer;
 namespace
 {
     // Canvases drawn on the recording device with materials over a shader
-    // of one pass. The canvases go first, then the materials and shaders.
+    // of one pass, their batch jobs on the player's workers. The canvases go
+    // first, then the materials and shaders.
     struct DrawingFixture : materialtest::MaterialFixture
     {
         DrawingFixture()
@@ -29,7 +32,16 @@ namespace
         {
             Norvo::GetRendererScene().ClearIntermediateRenderers();
             canvases.reset();
+            jobs.reset();
             GetMeshVertexFormatManager().ReleaseAll();
+        }
+
+        // The player's workers, or none, so that the jobs run only when the
+        // batches are waited for.
+        void UseWorkers(bool workers)
+        {
+            jobs.reset();
+            jobs = std::make_unique<JobSystemForTests>(workers ? -1 : 0);
         }
 
         Mesh* Quad(float x0, float y0, float x1, float y1)
@@ -55,6 +67,8 @@ namespace
 
         static Transform* TransformOf(Canvas* canvas) { return canvastest::CanvasFixture::TransformOf(canvas); }
 
+        // Made before the canvases, so it outlives their jobs.
+        std::unique_ptr<JobSystemForTests> jobs = std::make_unique<JobSystemForTests>();
         std::unique_ptr<canvastest::CanvasFixture> canvases = std::make_unique<canvastest::CanvasFixture>();
         Shader* shader = nullptr;
         Norvo::Material* red = nullptr;
@@ -131,6 +145,7 @@ SUITE(CanvasDrawingTests)
             Image(TransformOf(canvas), red, 0, 10);
             Image(TransformOf(canvas), blue, 5, 15);
             canvas->UpdateBatches(false);
+            UI::WaitOnBatchGeneration(canvas->GetBatches());
             CHECK_EQUAL(2u, canvas->GetBatches().batches.size());
             CHECK_EQUAL(2u, canvas->GetCanvasData().instructions.size());
         }
@@ -203,5 +218,42 @@ SUITE(CanvasDrawingTests)
         REQUIRE CHECK(again != nullptr);
         CHECK(again->GetInstanceID() != first);
         UI::DestroyDefaultUIMaterial();
+    }
+
+    // A canvas updated and not drawn (batch mode, or a camera render that
+    // leaves it out) still has its jobs reading the instructions when a
+    // script changes the interface: the next update, or the change itself,
+    // waits for them before it rewrites the list. With no workers the jobs
+    // run only when waited for, so they would read the rewritten list.
+    TEST_FIXTURE(DrawingFixture, UIChangesAfterAnUndrawnUpdate_WaitForItsJobsBeforeRewritingTheInstructions)
+    {
+        for (bool workers : {false, true})
+        {
+            UseWorkers(workers);
+            Canvas* canvas = canvases->MakeCanvas("Overlay");
+            canvas->SetRenderMode(Canvas::ScreenSpaceOverlay);
+            CanvasRenderer* first = Image(TransformOf(canvas), red, 0, 10);
+            canvas->UpdateBatches(false);
+
+            // More images than the list had room for, and a mesh swapped.
+            for (int i = 0; i < 40; ++i)
+                Image(TransformOf(canvas), i % 2 == 0 ? red : blue, float(i * 10), float(i * 10 + 5));
+            first->SetMesh(Quad(0, 0, 20, 20));
+            canvas->UpdateBatches(false);
+            CHECK_EQUAL(41u, canvas->GetCanvasData().instructions.size());
+            CHECK_EQUAL(41 * 6, canvastest::DrawnIndexCount(*canvas));
+
+            // An image destroyed, then the canvas itself, each after an
+            // update that nothing drew.
+            Image(TransformOf(canvas), red, 500, 510);
+            canvas->UpdateBatches(false);
+            DestroyObjectHighLevel(first->GetGameObjectPtr());
+            CHECK(canvas->GetBatches().fence.IsNull());
+            canvas->UpdateBatches(false);
+            CHECK_EQUAL(41u, canvas->GetCanvasData().instructions.size());
+            CHECK_EQUAL(41 * 6, canvastest::DrawnIndexCount(*canvas));
+            canvas->UpdateBatches(true);
+            DestroyObjectHighLevel(canvas->GetGameObjectPtr());
+        }
     }
 }

@@ -391,6 +391,16 @@ namespace UI
             m_MainHandle.data->SetFlag(kOrderDirty);
     }
 
+    void CanvasRenderer::WillDestroyComponent()
+    {
+        Super::WillDestroyComponent();
+        // As the canvas's: its instructions' readers finish before the
+        // clean-up takes the object lock they need.
+        for (CanvasHandle* handle : {&m_MainHandle, &m_PopHandle})
+            if (handle->IsAttached())
+                WaitForBatchGenerationReading(*handle->data);
+    }
+
     void CanvasRenderer::MainThreadCleanup()
     {
         if (m_MainHandle.IsAttached())

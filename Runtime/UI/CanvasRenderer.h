@@ -72,6 +72,7 @@ namespace UI
 
         void AwakeFromLoad(AwakeFromLoadMode mode) override;
         void CheckConsistency() override;
+        void WillDestroyComponent() override;
         void MainThreadCleanup() override;
 
         // More than eight sub-meshes warns once; only the first eight count.

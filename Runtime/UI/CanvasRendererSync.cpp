@@ -26,10 +26,12 @@ namespace
         return canvas != nullptr && canvas->GetRenderMode() != UI::Canvas::WorldSpace && canvas->GetPixelPerfect();
     }
 
+    // For writing: the jobs reading the instruction are done first.
     UI::UIInstruction* InstructionOf(const UI::CanvasHandle& handle)
     {
         if (!handle.IsAttached() || size_t(handle.instructionIndex) >= handle.data->instructions.size())
             return nullptr;
+        UI::WaitForBatchGenerationReading(*handle.data);
         return &handle.data->instructions[size_t(handle.instructionIndex)];
     }
 }

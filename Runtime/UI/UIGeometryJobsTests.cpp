@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Jobs/BlockRangeJob.h"
+#include "Runtime/Jobs/JobSystemForTests.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/UI/CanvasData.h"
@@ -26,10 +27,12 @@ namespace
         void* BeginBufferWrite(GfxBuffer*, size_t, size_t) override { return nullptr; }
     };
 
+    // The device, and the player's workers for the jobs scheduled on it.
     template<class Device>
     struct DeviceScope
     {
         ~DeviceScope() { GetMeshVertexFormatManager().ReleaseAll(); }
+        JobSystemForTests jobs;
         Device device;
         ScopedGfxDeviceForTests scope{&device, &device};
     };

@@ -329,6 +329,7 @@ namespace startupprobe
             records.push_back(SlotRecord(
                 "gMonoBehaviourImageFilterHooks", gMonoBehaviourImageFilterHooks,
                 {NORVO_FIELD(MonoBehaviourImageFilterHooks, add), NORVO_FIELD(MonoBehaviourImageFilterHooks, remove)}));
+            records.push_back(SlotRecord("gMonoBehaviourRenderObjectHook", gMonoBehaviourRenderObjectHook));
             records.push_back(SlotRecord("gMonoBehaviourTransferHooks", gMonoBehaviourTransferHooks,
                                          {NORVO_FIELD(MonoBehaviourTransferHooks, streamedWrite),
                                           NORVO_FIELD(MonoBehaviourTransferHooks, streamedRead),
@@ -456,6 +457,7 @@ namespace startupprobe
                                          {NORVO_FIELD(TerrainUserHooks, onTerrainChanged),
                                           NORVO_FIELD(TerrainUserHooks, onTreeUpdated),
                                           NORVO_FIELD(TerrainUserHooks, setLightmapIndex)}));
+            records.push_back(SlotRecord("gTextMeshesReapplyHook", TextRenderingPrivate::gTextMeshesReapplyHook));
             records.push_back(SlotRecord("gTimeSinceStartupSourceHook", gTimeSinceStartupSourceHook));
             records.push_back(SlotRecord("gTransformVerticesHook", gTransformVerticesHook));
             records.push_back(SlotRecord("gTreePreparePrototypeHook", gTreePreparePrototypeHook));

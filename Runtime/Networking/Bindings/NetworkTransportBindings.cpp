@@ -389,8 +389,8 @@ void ExportLanvoworkingBindings()
     size_t count = 0;
     const ICallEntry* configCalls = lanvobindings::ConfigCalls(count);
     for (size_t i = 0; i < count; ++i)
-        scripting_add_internal_call(configCalls[i].name, configCalls[i].function);
+        RegisterICall(configCalls[i]);
     const ICallEntry* transportCalls = lanvobindings::TransportCalls(count);
     for (size_t i = 0; i < count; ++i)
-        scripting_add_internal_call(transportCalls[i].name, transportCalls[i].function);
+        RegisterICall(transportCalls[i]);
 }

@@ -17,6 +17,7 @@ namespace particlebindings
         {
             const char* names[kInternalCallCount + 1];
             const void* functions[kInternalCallCount + 1];
+            const InternalCallShape* shapes[kInternalCallCount + 1];
             int count;
         };
 
@@ -30,6 +31,7 @@ namespace particlebindings
                 {
                     table.names[table.count] = group.entries[i].name;
                     table.functions[table.count] = group.entries[i].function;
+                    table.shapes[table.count] = group.entries[i].shape;
                 }
             return table;
         }
@@ -52,6 +54,11 @@ namespace particlebindings
         return index >= 0 && index < Table().count ? Table().functions[index] : nullptr;
     }
 
+    const InternalCallShape* InternalCallShapeAt(int index)
+    {
+        return index >= 0 && index < Table().count ? Table().shapes[index] : nullptr;
+    }
+
     const void* FindInternalCall(const char* name)
     {
         for (int i = 0; i < Table().count; ++i)
@@ -65,7 +72,8 @@ void ExportParticleSystemBindings()
 {
     for (int i = 0; i < particlebindings::kInternalCallCount; ++i)
         if (const char* name = particlebindings::InternalCallName(i))
-            scripting_add_internal_call(name, particlebindings::InternalCallFunction(i));
+            scripting_add_internal_call(name, particlebindings::InternalCallFunction(i),
+                                        particlebindings::InternalCallShapeAt(i));
 }
 
 void RegisterModuleICalls_ParticleSystem()

@@ -10,6 +10,7 @@
 #include <vector>
 
 class ScriptingArguments;
+struct InternalCallShape;
 struct StackTraceInfo;
 
 // Methods
@@ -146,3 +147,8 @@ void scripting_liveness_calculation_end(NorvoLivenessState* state);
 
 // Internal calls. The profiler's runtime hooks belong to the profiler.
 void scripting_add_internal_call(const char* name, const void* function);
+// The same, keeping the function's native shape for the start-up check.
+void scripting_add_internal_call(const char* name, const void* function, const InternalCallShape* shape);
+// The shape registered with the function, or null for one registered
+// without a shape (or never).
+const InternalCallShape* scripting_internal_call_shape(const void* function);

@@ -2,10 +2,14 @@
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Jobs/JobSystemForTests.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/TextRendering/TextRenderingBindings.h"
 #include "Runtime/UI/Bindings/UIBindingsSupport.h"
+#include "Runtime/UI/testing/CanvasBatchCounts.h"
 #include "Runtime/UI/testing/CanvasTestFixture.h"
 #include "Runtime/UI/UIDefaultMaterial.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -143,5 +147,31 @@ SUITE(UIBindingsTests)
         UI::RectTransform* rect = static_cast<UI::RectTransform*>(object.GetTransformPtr());
         rect->SetSizeDelta(Vector2f(10, 10));
         CHECK_EQUAL("13 27 0 True False", CanvasProbe("RectUtilities", Obj(Script(rect))));
+    }
+
+    // A script changes the interface (new images, a swapped mesh, one
+    // destroyed) between the frame's canvas updates, which nothing draws,
+    // while the last update's jobs run on the player's workers.
+    TEST_FIXTURE(UIBindingsFixture, ScriptChangingTheInterfaceBetweenUndrawnUpdates_IsBatchedAsItIsNow)
+    {
+        GfxDeviceRecording device;
+        ScopedGfxDeviceForTests deviceScope(&device, &device);
+        JobSystemForTests jobs;
+        Canvas* canvas = scene.MakeCanvas("Overlay");
+        canvas->SetRenderMode(Canvas::ScreenSpaceOverlay);
+        REQUIRE CHECK(gPlayerLoopCallbacks.WillRenderCanvases != nullptr);
+        const char* const counts[] = {"3", "5", "7", "9", "11", "13"};
+        for (int step = 0; step < 6; ++step)
+        {
+            CHECK_EQUAL(counts[step], CanvasProbe("ChangeImages", Obj(Script(canvas)), Int(step)));
+            // The image the script destroyed waited for the jobs reading it.
+            if (step > 0)
+                CHECK(canvas->GetBatches().fence.IsNull());
+            gPlayerLoopCallbacks.WillRenderCanvases();
+        }
+        CHECK_EQUAL(13 * 6, canvastest::DrawnIndexCount(*canvas));
+        CHECK_EQUAL(13u, canvas->GetCanvasData().instructions.size());
+        scene.DestroyMade();
+        CHECK_EQUAL("ok", CanvasProbe("DestroyImageMeshes"));
     }
 }

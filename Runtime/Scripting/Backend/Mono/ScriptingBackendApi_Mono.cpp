@@ -19,6 +19,7 @@
 #include <mono/metadata/exception.h>
 
 #include <cstring>
+#include <unordered_map>
 
 ScriptingMethodMono scripting_produce_method_from_backend(MonoMethod* method)
 {
@@ -363,6 +364,13 @@ namespace
 {
     InternalCallRecorderFunc s_InternalCallRecorder = nullptr;
     void* s_InternalCallRecorderData = nullptr;
+
+    // Registration runs on the main thread at start-up and module loads.
+    std::unordered_map<const void*, const InternalCallShape*>& InternalCallShapes()
+    {
+        static std::unordered_map<const void*, const InternalCallShape*> shapes;
+        return shapes;
+    }
 }
 
 void scripting_set_internal_call_recorder(InternalCallRecorderFunc recorder, void* userData)
@@ -379,4 +387,17 @@ void scripting_add_internal_call(const char* name, const void* function)
         return;
     }
     mono_add_internal_call(name, function);
+}
+
+void scripting_add_internal_call(const char* name, const void* function, const InternalCallShape* shape)
+{
+    if (s_InternalCallRecorder == nullptr && function != nullptr && shape != nullptr)
+        InternalCallShapes()[function] = shape;
+    scripting_add_internal_call(name, function);
+}
+
+const InternalCallShape* scripting_internal_call_shape(const void* function)
+{
+    const auto found = InternalCallShapes().find(function);
+    return found != InternalCallShapes().end() ? found->second : nullptr;
 }

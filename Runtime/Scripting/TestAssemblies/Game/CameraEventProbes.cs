@@ -56,6 +56,30 @@ public static class CameraEventProbe
     }
 
     public static string IsVisible(Renderer renderer) { return renderer.isVisible ? "visible" : "hidden"; }
+
+    // Where a game's script puts an object: its transform's world position.
+    public static string MoveTo(Transform transform, float x, float y, float z)
+    {
+        transform.position = new Vector3(x, y, z);
+        return "ok";
+    }
+}
+
+// Logs when a camera first sees it and when none sees it any more.
+public class LogVisibility : MonoBehaviour
+{
+    void OnBecameVisible() { CameraEventProbe.Log("visible:" + name); }
+    void OnBecameInvisible() { CameraEventProbe.Log("invisible:" + name); }
+}
+
+// Logs each camera's render it follows, with the camera drawing.
+public class LogOnRenderObject : MonoBehaviour
+{
+    void OnRenderObject()
+    {
+        Camera camera = Camera.current;
+        CameraEventProbe.Log("renderObject:" + name + "@" + (camera != null ? camera.name : "none"));
+    }
 }
 
 // Disables and destroys its own renderer when a camera is about to draw it.

@@ -64,6 +64,52 @@ public static class CanvasProbe
                renderer.absoluteDepth + " " + renderer.cull + " " + renderer.materialCount;
     }
 
+    // What a game's script does to its interface in a frame: three new
+    // images on a quad of the step's size, the second image's mesh swapped
+    // and, from the second step on, the oldest image destroyed. Answers how
+    // many images the canvas has.
+    public static string ChangeImages(Canvas canvas, int step)
+    {
+        Mesh quad = Quad(10 + step);
+        Material material = Canvas.GetDefaultCanvasMaterial();
+        for (int i = 0; i < 3; ++i)
+        {
+            GameObject image = new GameObject("Image" + step + "." + i);
+            image.AddComponent(typeof(RectTransform));
+            image.transform.SetParent(canvas.transform, false);
+            CanvasRenderer renderer = (CanvasRenderer)image.AddComponent(typeof(CanvasRenderer));
+            renderer.materialCount = 1;
+            renderer.SetMaterial(material, 0);
+            renderer.SetMesh(quad);
+        }
+        Transform root = canvas.transform;
+        ((CanvasRenderer)root.GetChild(1).GetComponent(typeof(CanvasRenderer))).SetMesh(Quad(5));
+        if (step > 0)
+            NorvoEngine.Object.DestroyImmediate(root.GetChild(0).gameObject);
+        return root.childCount.ToString();
+    }
+
+    static List<Mesh> s_Meshes = new List<Mesh>();
+
+    // The meshes ChangeImages made, destroyed.
+    public static string DestroyImageMeshes()
+    {
+        foreach (Mesh mesh in s_Meshes)
+            NorvoEngine.Object.DestroyImmediate(mesh);
+        s_Meshes.Clear();
+        return "ok";
+    }
+
+    static Mesh Quad(float size)
+    {
+        Mesh mesh = new Mesh();
+        s_Meshes.Add(mesh);
+        mesh.vertices = new Vector3[] {new Vector3(0, 0, 0), new Vector3(0, size, 0), new Vector3(size, size, 0),
+                                       new Vector3(size, 0, 0)};
+        mesh.triangles = new int[] {0, 1, 2, 2, 3, 0};
+        return mesh;
+    }
+
     // A renderer whose native object is gone.
     public static string DestroyedRenderer(CanvasRenderer gone)
     {

@@ -349,6 +349,16 @@ public static class SceneProbe
         });
     }
 
+    // The asset a game loads from its Resources folder, by name, or "null".
+    public static string ResourceName(string path)
+    {
+        return Try(() =>
+        {
+            NorvoEngine.Object asset = Resources.Load(path);
+            return asset == null ? "null" : asset.name;
+        });
+    }
+
     public static string Unload(string name, int index)
     {
         return Try(() => (index == -1 ? SceneManager.UnloadScene(name) : SceneManager.UnloadScene(index)).ToString());

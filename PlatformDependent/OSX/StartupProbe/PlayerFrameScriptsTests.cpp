@@ -1,0 +1,164 @@
+#include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
+#include "Runtime/Application/PlayerLoop.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextMesh.h"
+#include "Runtime/TextRendering/TextMeshGenerator.h"
+#include "Runtime/UI/testing/CanvasBatchCounts.h"
+#include "Runtime/Utilities/TextUtil.h"
+#include <UnitTest++/UnitTest++.h>
+#include <string>
+
+// What a game's scripts see through the player's own frames, after its
+// start-up: the probe's scripts build their objects from a script, the
+// frames are the player's batch-mode frames.
+namespace PlayerFrameScriptsTestsDetail
+{
+    using namespace startupprobe;
+
+    std::string Call(MonoImage* scripts, const char* className, const char* method)
+    {
+        return CallStatic(scripts, "FrameProbe", className, method);
+    }
+
+    void RunFrames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            PlayerLoop(true, true, nullptr);
+    }
+
+    using TextRenderingPrivate::TextMesh;
+    using TextRenderingPrivate::TextMeshGenerator;
+
+    // The loaded component of the class on the game object of that name.
+    template<class T>
+    T* FindOnGameObject(const char* gameObjectName)
+    {
+        dynamic_array<Object*> components(kMemTempAlloc);
+        Object::FindObjectsOfType(T::kClassID, components);
+        for (Object* object : components)
+        {
+            T* component = static_cast<T*>(object);
+            if (component->GetGameObjectPtr() != nullptr &&
+                std::string(component->GetGameObjectPtr()->GetName()) == gameObjectName)
+                return component;
+        }
+        return nullptr;
+    }
+
+    std::vector<float> Uvs(const Mesh& mesh)
+    {
+        std::vector<float> uvs(mesh.GetVertexCount() * 2);
+        mesh.ExtractUvArray(0, uvs.data(), 2);
+        return uvs;
+    }
+
+    // The texture coordinates a fresh layout of the text mesh's text gets
+    // from its font's atlas as it is now.
+    std::vector<float> FreshLayoutUvs(TextMesh& text)
+    {
+        TextMeshGenerator::Flush();
+        const UTF16String units(text.GetText().c_str());
+        TextMeshGenerator* generator = TextMeshGenerator::Get(
+            units.text, units.length, text.GetFont(), text.GetAnchor(), text.GetAlignment(), 0.0F, text.GetTabSize(),
+            text.GetLineSpacing(), text.GetRichText(), false, text.GetColor(), 1.0F, text.GetFontSize(),
+            text.GetFontStyle());
+        return generator != nullptr && generator->GetMesh() != nullptr ? Uvs(*generator->GetMesh())
+                                                                       : std::vector<float>();
+    }
+
+    struct FrameScriptsFixture
+    {
+        FrameScriptsFixture() : scripts(LoadProbeAssembly("frameScripts")) {}
+        ~FrameScriptsFixture()
+        {
+            if (scripts != nullptr)
+            {
+                Call(scripts, "Scenes", "Clear");
+                Call(scripts, "FrameLog", "Take");
+            }
+        }
+
+        // Builds the scene its script method makes, runs the player's frames
+        // and answers what the scripts logged ("no scene: ..." when the
+        // build failed).
+        std::string PlayFrames(const char* buildScene, int frames)
+        {
+            const std::string built = Call(scripts, "Scenes", buildScene);
+            if (built != "ok")
+                return "no scene: " + built;
+            RunFrames(frames);
+            return Call(scripts, "FrameLog", "Take");
+        }
+
+        MonoImage* scripts;
+    };
+}
+
+SUITE(PlayerFrameScriptsTests)
+{
+    using namespace PlayerFrameScriptsTestsDetail;
+
+    // A renderer its script moves is culled where it now is: it becomes
+    // visible in the frame it moved into view and invisible once a frame
+    // has passed without it.
+    TEST_FIXTURE(FrameScriptsFixture, RendererMovedByItsScript_BecomesVisibleAndInvisibleWhereItNowIs)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("visible@2 invisible@4", PlayFrames("BuildMovingRenderer", 5));
+    }
+
+    // "OnRenderObject" follows the camera's render in every frame.
+    TEST_FIXTURE(FrameScriptsFixture, OnRenderObject_FollowsEveryCameraRender)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("renderObject:ProbeCamera@1 renderObject:ProbeCamera@2 renderObject:ProbeCamera@3",
+                    PlayFrames("BuildRenderObjectWatcher", 3));
+    }
+
+    // The script's Screen.currentResolution is the screen manager's.
+    TEST_FIXTURE(FrameScriptsFixture, CurrentResolution_IsTheScreenManagers)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        const ScreenManager::Resolution current = GetScreenManager().GetCurrentResolution();
+        const std::string expected = std::to_string(current.width) + "x" + std::to_string(current.height) + "@" +
+                                     std::to_string(current.refreshRate);
+        for (int i = 0; i < 3; ++i)
+            CHECK_EQUAL(expected, Call(scripts, "ScreenProbe", "CurrentResolution"));
+    }
+
+    // A name tag's text mesh on the built-in dynamic font keeps showing its
+    // glyphs after other text fills the atlas in a later frame: it is laid
+    // out again on the glyphs' new places.
+    TEST_FIXTURE(FrameScriptsFixture, TextMeshTag_AfterOtherTextFillsTheAtlas_ShowsItsGlyphs)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("ok", Call(scripts, "Scenes", "BuildTextMeshTag"));
+        RunFrames(2);
+        TextMesh* tag = FindOnGameObject<TextMesh>("Tag");
+        REQUIRE CHECK(tag != nullptr && tag->GetFont() != nullptr && tag->GetFont()->IsDynamic());
+        const std::vector<float> before = Uvs(*tag->GetMesh());
+        REQUIRE CHECK(!before.empty());
+        RunFrames(3);
+        REQUIRE CHECK(FindOnGameObject<TextMesh>("Filler") != nullptr);
+        const std::vector<float> after = Uvs(*tag->GetMesh());
+        CHECK(after != before);
+        CHECK(after == FreshLayoutUvs(*tag));
+    }
+
+    // A script changes an overlay canvas in every LateUpdate while the last
+    // frame's batches, which batch mode never draws, are still generated on
+    // the player's workers: each frame batches the canvas as it is then.
+    TEST_FIXTURE(FrameScriptsFixture, CanvasChangedByItsScriptInLateUpdate_IsBatchedAsItIsNow)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("images:2@1 images:3@2 images:4@3 images:5@4 images:6@5 images:7@6",
+                    PlayFrames("BuildChangingCanvas", 6));
+        UI::Canvas* canvas = FindOnGameObject<UI::Canvas>("ProbeCanvas");
+        REQUIRE CHECK(canvas != nullptr);
+        CHECK_EQUAL(7 * 6, canvastest::DrawnIndexCount(*canvas));
+        CHECK_EQUAL(7u, canvas->GetCanvasData().instructions.size());
+    }
+}

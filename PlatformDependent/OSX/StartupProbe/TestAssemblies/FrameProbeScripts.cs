@@ -1,0 +1,222 @@
+using System;
+using NorvoEngine;
+using Object = NorvoEngine.Object;
+
+namespace FrameProbe
+{
+    // What the scripts saw, "<message>@<frame>" entries in order; frame 1 is
+    // the first the player runs after the scene was built.
+    public static class FrameLog
+    {
+        static string s_Log = "";
+        static int s_StartFrame;
+
+        public static void Start() { s_StartFrame = Time.frameCount; }
+        public static int Frame() { return Time.frameCount - s_StartFrame; }
+        public static void Log(string entry) { s_Log += (s_Log.Length == 0 ? "" : " ") + entry + "@" + Frame(); }
+
+        public static string Take()
+        {
+            string log = s_Log;
+            s_Log = "";
+            return log;
+        }
+    }
+
+    // The probe's scenes: a camera that only sees the probe's layer, far
+    // from the game's own objects, rendered by its script each frame as a
+    // game renders an extra view in batch mode.
+    public static class Scenes
+    {
+        public const int kLayer = 31;
+        const float kOrigin = 1000;
+        static GameObject s_Root;
+
+        static GameObject Make(string name, Vector3 offset)
+        {
+            GameObject gameObject = new GameObject(name);
+            gameObject.layer = kLayer;
+            gameObject.transform.parent = s_Root.transform;
+            gameObject.transform.position = At(offset.x, offset.y, offset.z);
+            return gameObject;
+        }
+
+        static Mesh Quad()
+        {
+            Mesh mesh = new Mesh();
+            mesh.vertices = new Vector3[] {new Vector3(-0.5f, -0.5f, 0), new Vector3(0.5f, -0.5f, 0),
+                                           new Vector3(0.5f, 0.5f, 0), new Vector3(-0.5f, 0.5f, 0)};
+            mesh.triangles = new int[] {0, 2, 1, 0, 3, 2};
+            mesh.RecalculateBounds();
+            return mesh;
+        }
+
+        static void MakeCamera()
+        {
+            GameObject gameObject = Make("ProbeCamera", new Vector3(0, 0, 0));
+            Camera camera = (Camera)gameObject.AddComponent(typeof(Camera));
+            camera.cullingMask = 1 << kLayer;
+            camera.fieldOfView = 60;
+            camera.nearClipPlane = 0.3f;
+            camera.farClipPlane = 100;
+            // Rendered by its script only.
+            camera.enabled = false;
+            gameObject.AddComponent(typeof(RenderEveryFrame));
+        }
+
+        // A camera and a quad its script moves: made behind the camera, in
+        // view in frame 2, behind it again from frame 3.
+        public static string BuildMovingRenderer()
+        {
+            s_Root = new GameObject("FrameProbeRoot");
+            FrameLog.Start();
+            MakeCamera();
+            GameObject quad = Make("Mover", new Vector3(0, 0, -5));
+            ((MeshFilter)quad.AddComponent(typeof(MeshFilter))).sharedMesh = Quad();
+            quad.AddComponent(typeof(MeshRenderer));
+            quad.AddComponent(typeof(LogVisibility));
+            quad.AddComponent(typeof(MoveInAndOut));
+            return "ok";
+        }
+
+        // A camera and a behaviour that logs each camera render it follows.
+        public static string BuildRenderObjectWatcher()
+        {
+            s_Root = new GameObject("FrameProbeRoot");
+            FrameLog.Start();
+            MakeCamera();
+            Make("Watcher", new Vector3(0, 0, 0)).AddComponent(typeof(LogOnRenderObject));
+            return "ok";
+        }
+
+        // A name tag on the built-in font, made in frame 1; other text fills
+        // the same font's atlas in frame 3.
+        public static string BuildTextMeshTag()
+        {
+            s_Root = new GameObject("FrameProbeRoot");
+            FrameLog.Start();
+            GameObject tag = Make("Tag", new Vector3(0, 0, 5));
+            tag.AddComponent(typeof(MeshRenderer));
+            ((TextMesh)tag.AddComponent(typeof(TextMesh))).text = "HP 100";
+            Make("Filler", new Vector3(0, 0, 5)).AddComponent(typeof(FillFontAtlasInFrame3));
+            return "ok";
+        }
+
+        // An overlay canvas whose script changes it in every LateUpdate.
+        public static string BuildChangingCanvas()
+        {
+            s_Root = new GameObject("FrameProbeRoot");
+            FrameLog.Start();
+            GameObject canvasObject = new GameObject("ProbeCanvas");
+            canvasObject.AddComponent(typeof(RectTransform));
+            canvasObject.transform.SetParent(s_Root.transform, false);
+            ((Canvas)canvasObject.AddComponent(typeof(Canvas))).renderMode = RenderMode.ScreenSpaceOverlay;
+            canvasObject.AddComponent(typeof(ChangeImagesInLateUpdate));
+            return "ok";
+        }
+
+        public static string Clear()
+        {
+            if (s_Root != null)
+                Object.DestroyImmediate(s_Root);
+            s_Root = null;
+            return "ok";
+        }
+
+        // A point relative to the probe camera.
+        public static Vector3 At(float x, float y, float z) { return new Vector3(kOrigin + x, kOrigin + y, kOrigin + z); }
+    }
+
+    public class RenderEveryFrame : MonoBehaviour
+    {
+        void LateUpdate() { ((Camera)GetComponent(typeof(Camera))).Render(); }
+    }
+
+    // In view in frame 2 only.
+    public class MoveInAndOut : MonoBehaviour
+    {
+        void Update()
+        {
+            if (FrameLog.Frame() == 2)
+                transform.position = Scenes.At(0, 0, 5);
+            else if (FrameLog.Frame() == 3)
+                transform.position = Scenes.At(0, 0, -5);
+        }
+    }
+
+    // Shows every printable character large on the default font in frame 3.
+    public class FillFontAtlasInFrame3 : MonoBehaviour
+    {
+        void Update()
+        {
+            if (FrameLog.Frame() != 3)
+                return;
+            gameObject.AddComponent(typeof(MeshRenderer));
+            TextMesh text = (TextMesh)gameObject.AddComponent(typeof(TextMesh));
+            text.fontSize = 72;
+            string filler = "";
+            for (char c = '!'; c <= '~'; ++c)
+                filler += c;
+            text.text = filler;
+        }
+    }
+
+    // What a game's interface does as it plays: in each LateUpdate two new
+    // images, the newest image's mesh swapped, and from frame 2 on the
+    // oldest image destroyed. Logs the image count.
+    public class ChangeImagesInLateUpdate : MonoBehaviour
+    {
+        static Mesh Quad(float size)
+        {
+            Mesh mesh = new Mesh();
+            mesh.vertices = new Vector3[] {new Vector3(0, 0, 0), new Vector3(0, size, 0), new Vector3(size, size, 0),
+                                           new Vector3(size, 0, 0)};
+            mesh.triangles = new int[] {0, 1, 2, 2, 3, 0};
+            return mesh;
+        }
+
+        void LateUpdate()
+        {
+            Material material = Canvas.GetDefaultCanvasMaterial();
+            CanvasRenderer newest = null;
+            for (int i = 0; i < 2; ++i)
+            {
+                GameObject image = new GameObject("Image");
+                image.AddComponent(typeof(RectTransform));
+                image.transform.SetParent(transform, false);
+                newest = (CanvasRenderer)image.AddComponent(typeof(CanvasRenderer));
+                newest.materialCount = 1;
+                newest.SetMaterial(material, 0);
+                newest.SetMesh(Quad(10));
+            }
+            newest.SetMesh(Quad(20));
+            if (FrameLog.Frame() >= 2)
+                Object.DestroyImmediate(transform.GetChild(0).gameObject);
+            FrameLog.Log("images:" + transform.childCount);
+        }
+    }
+
+    public class LogVisibility : MonoBehaviour
+    {
+        void OnBecameVisible() { FrameLog.Log("visible"); }
+        void OnBecameInvisible() { FrameLog.Log("invisible"); }
+    }
+
+    public class LogOnRenderObject : MonoBehaviour
+    {
+        void OnRenderObject()
+        {
+            Camera camera = Camera.current;
+            FrameLog.Log("renderObject:" + (camera != null ? camera.name : "none"));
+        }
+    }
+
+    public static class ScreenProbe
+    {
+        public static string CurrentResolution()
+        {
+            Resolution resolution = Screen.currentResolution;
+            return resolution.width + "x" + resolution.height + "@" + resolution.refreshRate;
+        }
+    }
+}
