@@ -126,6 +126,14 @@ Spinner started
 LINES
 grep -q "Spinner went on after its exit" "$work/script exit code.log" &&
   fail "script exit code: the script went on after its exit" "$work/script exit code.log"
+# A code no exit status holds never reads as another one (256 as success).
+for code in 256 300; do
+  build_sample "$work/exits-$code" -quit-after 1 -exit-code "$code" || fail "making the sample exiting with $code"
+  expect "script exit code $code" 255 "$player" -batchmode -datafolder "$work/exits-$code" <<LINES
+Spinner started
+System.Environment.Exit($code): an exit code is 0 to 255, so the player exits with 255
+LINES
+done
 
 # A script that never returns: SIGTERM still ends the player once the grace
 # time is over, as killed by the signal (128 + 15).
