@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Runs the cube with a script that sets and saves PlayerPrefs
-# (Samples/SpinningCube/Checks/PreferencesSpinner.cs) over preference files a
-# player could meet: damaged ones are kept aside with one line and the game
-# starts with empty preferences, a folder in the file's place is named once
-# at the first save, four players saving at once keep all four keys, and a key
-# one player deletes stays deleted while another player saves.
-#   check-player-preferences.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
+# Runs the cube with a script that sets and saves PlayerPrefs and logs its
+# folders (Samples/SpinningCube/Checks/StorageSpinner.cs), over preference
+# files a player could meet: damaged ones are kept aside with one line and the
+# game starts with empty preferences, a folder in the file's place is named
+# once at the first save, four players saving at once keep all four keys, and a
+# key one player deletes stays deleted while another player saves. Without
+# TMPDIR the temporary cache folder is the game's own in this user's folder of
+# /tmp.
+#   check-player-storage.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                               <Assembly-CSharp.dll of the check> <framework folder> <scratch folder>
-. "$(dirname "$0")/sample-check-common.sh" player-preferences "$@"
+. "$(dirname "$0")/sample-check-common.sh" player-storage "$@"
 
 build_sample "$work/game" || { echo "FAIL making the sample"; exit 1; }
+# Every run logs its temporary cache folder, which is made in this user's
+# folder of /tmp when TMPDIR is unset; only what the runs made is removed.
+own="/tmp/norvo-$(id -u)"
+before=$(ls -A "$own" 2>/dev/null)
 export HOME="$work/home"
 unset XDG_CONFIG_HOME
 # The domain of a player started outside a bundle is its file name.
@@ -108,7 +114,7 @@ play "deleted key: stored" PREFS_SET=doomed=1 || true
 log="$work/deleted key: saver.log"
 env PREFS_SET=saver=1 PREFS_SECONDS=10 "$player" -batchmode -datafolder "$work/game" >"$log" 2>&1 </dev/null &
 saver=$!
-if wait_for_line "$log" "$saver" "^Preferences: saving$"; then
+if wait_for_line "$log" "$saver" "^Storage: saving$"; then
   play "deleted key: deleter" PREFS_DELETE=doomed
   kill -0 "$saver" 2>/dev/null || fail "deleted key: the saving player ended before the key was deleted" "$log"
   if ! wait_for_end "$saver" 60; then
@@ -123,6 +129,26 @@ if wait_for_line "$log" "$saver" "^Preferences: saving$"; then
 else
   fail "deleted key: the saving player never saved" "$log"
   kill "$saver" 2>/dev/null
+fi
+
+# No TMPDIR, as on most Linux desktops: the game's folder in this user's own
+# folder of /tmp, made for the run.
+if play "temporary cache without TMPDIR" -u TMPDIR; then
+  folder=$(sed -n "s/^Storage: temporaryCachePath '\(.*\)'$/\1/p" "$log")
+  case "$folder" in
+    "$own"/?*)
+      if [ -d "$folder" ] && [ "$(stat -c %a "$own")" = 700 ]; then
+        echo "ok   temporary cache without TMPDIR: $folder"
+      else
+        fail "temporary cache without TMPDIR: '$folder' is not a folder, or '$own' is open to others" "$log"
+      fi ;;
+    *) fail "temporary cache without TMPDIR: '$folder' is not a folder of the game's in $own" "$log" ;;
+  esac
+  # Only what this run made goes.
+  case "$before" in
+    *"$(basename "$folder")"*) ;;
+    *) rmdir "$folder" 2>/dev/null ;;
+  esac
 fi
 
 [ "$failures" -eq 0 ]

@@ -1,12 +1,13 @@
 using System;
 using NorvoEngine;
 
-// The cube's script for the preference checks (scripts/check-player-preferences.sh),
-// with the cube's stored fields: what it does with PlayerPrefs comes from the
-// environment. PREFS_SET "<key>=<value>" sets that string and saves in every
-// frame; PREFS_DELETE "<key>" deletes it and saves in the first frame;
-// PREFS_SECONDS is how long it runs from its first frame before it quits
-// (the first frame only without it).
+// The cube's script for the checks of what a game stores
+// (scripts/check-player-storage.sh), with the cube's stored fields: what it
+// does comes from the environment. PREFS_SET "<key>=<value>" sets that string
+// and saves in every frame; PREFS_DELETE "<key>" deletes it and saves in the
+// first frame; PREFS_SECONDS is how long it runs from its first frame before
+// it quits (the first frame only without it). It always logs the game's
+// temporary cache folder.
 public class Spinner : MonoBehaviour
 {
     public float degreesPerSecond = 45.0f;
@@ -26,6 +27,7 @@ public class Spinner : MonoBehaviour
 
     void Start()
     {
+        Debug.Log("Storage: temporaryCachePath '" + Application.temporaryCachePath + "'");
         string set = Environment.GetEnvironmentVariable("PREFS_SET");
         if (!string.IsNullOrEmpty(set) && set.IndexOf('=') > 0)
         {
@@ -40,7 +42,7 @@ public class Spinner : MonoBehaviour
         {
             PlayerPrefs.DeleteKey(deleted);
             PlayerPrefs.Save();
-            Debug.Log("Preferences: deleted " + deleted);
+            Debug.Log("Storage: deleted " + deleted);
         }
     }
 
@@ -54,7 +56,7 @@ public class Spinner : MonoBehaviour
         if (m_FirstFrame < 0.0f)
         {
             m_FirstFrame = Time.realtimeSinceStartup;
-            Debug.Log("Preferences: saving");
+            Debug.Log("Storage: saving");
         }
         if (Time.realtimeSinceStartup - m_FirstFrame >= m_Seconds)
             Application.Quit();
