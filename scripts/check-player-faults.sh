@@ -184,6 +184,17 @@ Failed to open the cleaned log file $work/no/such/folder/clean.txt: No such file
 Ignoring -stackTraceLogType 'full': the types are None, ScriptOnly and Full; stack traces stay ScriptOnly
 Spinner started
 LINES
+# The cleaned log holds each message on lines of its own, without blank lines.
+expect "cleaned log" 0 "$player" -batchmode -cleanedLogFile "$work/clean.txt" -datafolder "$work/quits" <<LINES
+Spinner started
+LINES
+if ! grep -qx "Spinner started" "$work/clean.txt"; then
+  fail "cleaned log: no line 'Spinner started'" "$work/clean.txt"
+elif grep -qn '^$' "$work/clean.txt"; then
+  fail "cleaned log: blank lines at $(grep -n '^$' "$work/clean.txt" | head -3 | tr -d ':' | tr '\n' ' ')" "$work/clean.txt"
+else
+  echo "ok   cleaned log without blank lines"
+fi
 # Full keeps the script's frames before the native ones.
 expect "full stack traces" 0 "$player" -batchmode -stackTraceLogType Full -datafolder "$work/quits" <<LINES
 Spinner started
