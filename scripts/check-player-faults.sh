@@ -226,6 +226,14 @@ if [ "$host0_before" -eq 0 ] && [ -e /dev/shm/NorvoRemoteGameNScreen0 ]; then
   fail "a bad host number attached to host 0"
 fi
 
+# The audio kit's debug level is a whole number: anything else is named.
+for value in abc 2.5; do
+  expect "audio debug level $value" 0 "$player" -batchmode -fmoddebuglevel "$value" -datafolder "$work/quits" <<LINES
+Ignoring -fmoddebuglevel $value: the debug level is a whole number; it stays 0
+Spinner started
+LINES
+done
+
 # A VR device option without a known device name is named; the game runs
 # without VR.
 expect "unknown VR device" 0 "$player" -batchmode -vrmode warp-drive -datafolder "$work/quits" <<LINES
