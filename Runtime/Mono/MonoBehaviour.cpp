@@ -505,8 +505,9 @@ void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
         gameObject->SetSupportedMessagesDirty();
     if (GetInstance() == nullptr || m_Methods == nullptr)
     {
-        // One made by code gets its script after its awake.
-        if ((mode & kAwakeLoadedFromFile) != 0)
+        // One made by code gets its script after its awake; one stored
+        // without a script reference never had one to miss.
+        if ((mode & kAwakeLoadedFromFile) != 0 && m_Script.GetInstanceID() != 0)
             ReportMissingScript();
         Behaviour::AwakeFromLoad(mode);
         return;

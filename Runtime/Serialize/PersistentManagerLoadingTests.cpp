@@ -403,10 +403,6 @@ SUITE(PersistentManagerLoadingTests)
 
         RecordingScriptingSeam scripting;
         LoadProgress progress;
-        // Both behaviours' stored script references are null: each says so when it awakes.
-        for (int behaviour = 0; behaviour < 2; ++behaviour)
-            ExpectLogMessageTriggeredByTest(LogType_Warning,
-                                            "runs without its script '<none>': its script asset is missing");
         CHECK_EQUAL(0, manager.LoadFileCompletelyThreaded("a.assets", nullptr, nullptr, -1, false, progress));
         const int script = manager.GetInstanceIDFromPathAndFileID("a.assets", 1);
         CHECK_EQUAL(2u, scripting.rebuilt.size());
