@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Runs the example of Samples/README.md, "A script of one's own", as the page
-gives it: the script block saved where the page says, then the command block
-run by bash from the checkout, with the page's tree (build/) and scratch
-folder (/tmp/My) put in the places of this run's. Every command must end with
-exit code 0 and the player's log must hold the script's line.
+gives it: its command block (which writes the script, compiles it, builds the
+game and runs the player) run by bash from the checkout, with the page's tree
+(build/) and scratch folder (/tmp/My) put in the places of this run's. It must
+end with exit code 0 and the player's log must hold the script's line.
 
   check-samples-page.py <checkout> <tree> <framework folder> <scratch folder>
 """
@@ -39,35 +39,19 @@ def main():
     if SECTION not in page:
         sys.exit(f"FAIL Samples/README.md has no section '{SECTION}'")
     section = page.split(SECTION, 1)[1].split("\n## ", 1)[0]
-    code = blocks(section)
-    scripts = [b for b in code if "public class" in b]
-    commands = [b for b in code if "mcs " in b]
-    saved_as = re.search(r"save it as `([^`]+\.cs)`", section)
-    if len(scripts) != 1 or len(commands) != 1 or saved_as is None:
-        sys.exit("FAIL the section needs one script block, the file it is saved as, and one command block with mcs")
+    commands = [b for b in blocks(section) if "mcs " in b]
+    if len(commands) != 1:
+        sys.exit("FAIL the section needs one command block with mcs")
 
     os.makedirs(scratch_root, exist_ok=True)
     scratch = tempfile.mkdtemp(prefix="samples-page.", dir=scratch_root)
     try:
-        def here(text):
-            text = text.replace(PAGE_SCRATCH, os.path.join(scratch, "My"))
-            text = text.replace(PAGE_FRAMEWORK, framework)
-            return re.sub(r"(?<![\w/.-])build/", tree.rstrip("/") + "/", text)
-
-        # The script is saved as the page says, into the folder its first
-        # command makes; nothing else is prepared.
-        commands_here = here(commands[0])
-        script_path = here(saved_as.group(1))
-        first, rest = commands_here.split("\n", 1)
-        if not first.startswith("mkdir -p "):
-            sys.exit(f"FAIL the command block does not start by making the folder: {first}")
-        print("$ " + first, flush=True)
-        subprocess.run(["bash", "-c", first], cwd=checkout, check=True)
-        with open(script_path, "w", encoding="utf-8") as out:
-            out.write(scripts[0])
-        print("$ " + rest.rstrip("\n").replace("\n", "\n$ "), flush=True)
+        text = commands[0].replace(PAGE_SCRATCH, os.path.join(scratch, "My"))
+        text = text.replace(PAGE_FRAMEWORK, framework)
+        text = re.sub(r"(?<![\w/.-])build/", tree.rstrip("/") + "/", text)
+        print(text, flush=True)
         try:
-            run = subprocess.run(["bash", "-e", "-c", rest], cwd=checkout, stdout=subprocess.PIPE,
+            run = subprocess.run(["bash", "-e", "-c", text], cwd=checkout, stdout=subprocess.PIPE,
                                  stderr=subprocess.STDOUT, text=True, errors="replace", timeout=180)
         except subprocess.TimeoutExpired:
             sys.exit("FAIL the page's commands did not end within 180 s")
