@@ -1,6 +1,6 @@
 // A player preferences file as the store and the user defaults read it:
 // the whole domain with its types, each key through the getters, then a
-// change, which writes back everything that was read.
+// change, which merges into what was read (a damaged file is kept aside).
 #include "Fuzz/FuzzTarget.h"
 #include "Platform/Foundation/PreferencesStore.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -52,5 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         store.DeleteKey("fuzz.written");
     }
     std::remove(path.c_str());
+    // A damaged input is kept aside under this name.
+    std::remove((path + ".damaged").c_str());
     return 0;
 }

@@ -41,6 +41,35 @@ expect() {
   echo "ok   $name"
 }
 
+# The command prefix under which file permissions hold, also as root (whose
+# overrides are dropped).
+without_overrides=()
+[ "$(id -u)" -eq 0 ] &&
+  without_overrides=(setpriv --bounding-set=-dac_override,-dac_read_search --inh-caps=-dac_override,-dac_read_search)
+unreadable_runs=1
+"${without_overrides[@]}" true 2>/dev/null || unreadable_runs=0
+
+# expect_unreadable: as expect, for a case whose file is made unreadable with
+# chmod; skipped (named) where permissions cannot be made to hold.
+expect_unreadable() {
+  if [ "$unreadable_runs" -eq 0 ]; then
+    cat >/dev/null
+    echo "skip $1: permissions cannot be made to hold here"
+    return 0
+  fi
+  local name=$1 code=$2
+  shift 2
+  expect "$name" "$code" "${without_overrides[@]}" "$@"
+}
+
+# half <file>: cuts the file to half its length; prints both lengths.
+half() {
+  local size
+  size=$(stat -c %s "$1")
+  truncate -s $((size / 2)) "$1"
+  echo "$((size / 2)) $size"
+}
+
 # The data folder named on the command line is the only one tried, even
 # with a game beside the executable.
 mkdir -p "$work/layout" "$work/empty" "$work/not-a-game"
@@ -68,6 +97,71 @@ expect "datafolder not a game" 1 "$beside" -batchmode -datafolder "$work/not-a-g
 Failed to locate data folder
 The data folder '$work/not-a-game' (-datafolder) is not a game's: it holds neither globalgamemanagers nor data.norvo3d
 LINES
+copy_game unreadable-folder
+chmod 000 "$game"
+expect_unreadable "datafolder unreadable" 1 "$player" -batchmode -datafolder "$game" <<LINES
+Failed to locate data folder
+The data folder '$game' (-datafolder) cannot be read: Permission denied
+LINES
+chmod 755 "$game"
+# Without the option, the folders tried are named.
+mkdir -p "$work/lonely"
+ln "$player" "$work/lonely/norvo-player" 2>/dev/null || cp "$player" "$work/lonely/norvo-player"
+expect "no data folder given" 1 "$work/lonely/norvo-player" -batchmode <<LINES
+Failed to locate data folder
+No data folder was given (-datafolder <path>), and none of '$work/lonely/norvo-player/Contents/Resources/Data', '$work/lonely/norvo-player/Contents/Data', '$work/lonely/Data' holds globalgamemanagers or data.norvo3d
+LINES
+
+# The settings file: the preload line, then the file, why, and the manager.
+copy_game settings-truncated
+read -r cut size < <(half "$game/globalgamemanagers")
+expect "settings truncated" 1 "$player" -batchmode -datafolder "$game" <<LINES
+PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0
+The file '$game/globalgamemanagers' is damaged at offset $cut: it ends there, but its header gives it $size bytes, so it holds no manager of class PlayerSettings (global game manager #0)
+Failed to initialize engine
+LINES
+copy_game settings-empty
+: >"$game/globalgamemanagers"
+expect "settings empty" 1 "$player" -batchmode -datafolder "$game" <<LINES
+PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0
+The file '$game/globalgamemanagers' is damaged at offset 0: it is empty, so it holds no manager of class PlayerSettings (global game manager #0)
+Failed to initialize engine
+LINES
+copy_game settings-unreadable
+chmod 000 "$game/globalgamemanagers"
+expect_unreadable "settings unreadable" 1 "$player" -batchmode -datafolder "$game" <<LINES
+PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0
+The file '$game/globalgamemanagers' cannot be read: Permission denied, so it holds no manager of class PlayerSettings (global game manager #0)
+Failed to initialize engine
+LINES
+copy_game settings-folder
+rm "$game/globalgamemanagers"
+mkdir "$game/globalgamemanagers"
+expect "settings a folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
+Failed to locate data folder
+The data folder '$game' (-datafolder) is not a game's: its globalgamemanagers is a folder, and it holds no data.norvo3d
+LINES
+copy_game settings-loop
+rm "$game/globalgamemanagers"
+ln -s globalgamemanagers "$game/globalgamemanagers"
+expect "settings a loop" 1 "$player" -batchmode -datafolder "$game" <<LINES
+Failed to locate data folder
+The data folder '$game' (-datafolder) is not a game's: its globalgamemanagers is a symbolic link that loops (Too many levels of symbolic links), and it holds no data.norvo3d
+LINES
+copy_game settings-assets-missing
+rm "$game/globalgamemanagers.assets"
+expect "settings assets missing" 1 "$player" -batchmode -datafolder "$game" <<LINES
+PlayerInitEngineGraphics: PreloadData is missing. It should always be there.
+The file '$game/globalgamemanagers.assets' is missing
+Failed to initialize engine graphics
+LINES
+copy_game settings-assets-truncated
+read -r cut size < <(half "$game/globalgamemanagers.assets")
+expect "settings assets truncated" 1 "$player" -batchmode -datafolder "$game" <<LINES
+PlayerInitEngineGraphics: PreloadData is missing. It should always be there.
+The file '$game/globalgamemanagers.assets' is damaged at offset $cut: it ends there, but its header gives it $size bytes
+Failed to initialize engine graphics
+LINES
 
 # Missing and damaged game files end the start, naming the file.
 copy_game level0-missing
@@ -83,6 +177,33 @@ expect "first scene a folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The first scene's file '$game/level0' is a folder
 Failed to load the first scene
 LINES
+copy_game level0-truncated
+read -r cut size < <(half "$game/level0")
+expect "first scene truncated" 1 "$player" -batchmode -datafolder "$game" <<LINES
+Unknown error occurred while loading 'level0'.
+The first scene's file '$game/level0' is damaged at offset $cut: it ends there, but its header gives it $size bytes
+Failed to load the first scene
+LINES
+copy_game level0-empty
+: >"$game/level0"
+expect "first scene empty" 1 "$player" -batchmode -datafolder "$game" <<LINES
+Unknown error occurred while loading 'level0'.
+The first scene's file '$game/level0' is damaged at offset 0: it is empty
+Failed to load the first scene
+LINES
+copy_game level0-unreadable
+chmod 000 "$game/level0"
+expect_unreadable "first scene unreadable" 1 "$player" -batchmode -datafolder "$game" <<LINES
+The first scene's file '$game/level0' cannot be read: Permission denied
+Failed to load the first scene
+LINES
+copy_game level0-loop
+rm "$game/level0"
+ln -s level0 "$game/level0"
+expect "first scene a loop" 1 "$player" -batchmode -datafolder "$game" <<LINES
+The first scene's file '$game/level0' is a symbolic link that loops (Too many levels of symbolic links)
+Failed to load the first scene
+LINES
 copy_game shared-missing
 rm "$game/sharedassets0.assets"
 expect "shared assets missing" 1 "$player" -batchmode -datafolder "$game" <<LINES
@@ -93,7 +214,23 @@ copy_game shared-truncated
 size=$(stat -c %s "$game/sharedassets0.assets")
 truncate -s $((size / 2)) "$game/sharedassets0.assets"
 expect "shared assets truncated" 1 "$player" -batchmode -datafolder "$game" <<LINES
-The file '$game/sharedassets0.assets' that the first scene uses cannot be read: Unknown error occurred while loading 'sharedassets0.assets'.
+The file '$game/sharedassets0.assets' that the first scene uses cannot be read: Unknown error occurred while loading 'sharedassets0.assets'. It is damaged at offset $((size / 2)): it ends there, but its header gives it $size bytes.
+Failed to load the first scene
+LINES
+copy_game shared-unreadable
+chmod 000 "$game/sharedassets0.assets"
+expect_unreadable "shared assets unreadable" 1 "$player" -batchmode -datafolder "$game" <<LINES
+The file '$game/sharedassets0.assets' cannot be read: Permission denied
+The file '$game/sharedassets0.assets' that the first scene uses cannot be read: Permission denied
+Failed to load the first scene
+LINES
+grep -q "is corrupted" "$work/shared assets unreadable.log" &&
+  fail "shared assets unreadable: called corrupted" "$work/shared assets unreadable.log"
+copy_game shared-loop
+rm "$game/sharedassets0.assets"
+ln -s sharedassets0.assets "$game/sharedassets0.assets"
+expect "shared assets a loop" 1 "$player" -batchmode -datafolder "$game" <<LINES
+The file '$game/sharedassets0.assets' that the first scene uses is a symbolic link that loops (Too many levels of symbolic links)
 Failed to load the first scene
 LINES
 copy_game no-managed
@@ -118,6 +255,79 @@ It is the entry 'globalgamemanagers' of the archive '$game/data.norvo3d'.
 Failed to initialize engine
 LINES
 
+# The archive alone, the entry table of the lit shader's program data
+# damaged inside it (the first bytes of the shader's compressed block, stored
+# as they are in the archive's block): the shader is named with the archive
+# and its entry, and the game runs on without the programs it lost.
+game="$work/shader-block-damaged"
+build_sample "$game" -quit-after 1 || fail "making the archived sample for the shader block"
+python3 - "$work/quits/sharedassets0.assets" "$game/data.norvo3d" <<'PY' || fail "shader block: not found in the archive"
+import struct, sys
+assets = open(sys.argv[1], 'rb').read()
+archive = bytearray(open(sys.argv[2], 'rb').read())
+# The shader's text, its path name, then "decompressedSize" and the block.
+text = assets.index(b'Shader "Sample/Lit"')
+at = (text + struct.unpack('<I', assets[text - 4:text])[0] + 3) & ~3
+at = (at + 4 + struct.unpack('<I', assets[at:at + 4])[0] + 3) & ~3
+_, stored = struct.unpack('<II', assets[at:at + 8])
+block = assets[at + 8:at + 8 + stored]
+# The block's first literals are the entry table; the first run of them the
+# archive holds once, as they are, is flipped there.
+for start in range(1, 32):
+    if archive.count(block[start:start + 16]) == 1:
+        break
+else:
+    sys.exit('the shader block is not stored as it is in the archive')
+where = archive.index(block[start:start + 16])
+for i in range(where, where + 8):
+    archive[i] ^= 0xFF
+open(sys.argv[2], 'wb').write(archive)
+PY
+(cd "$game" && rm $loose_files)
+expect "archive shader block damaged" 0 "$player" -batchmode -datafolder "$game" <<LINES
+The program data of the shader 'Sample/Lit' in '$game/sharedassets0.assets', the entry 'sharedassets0.assets' of the archive '$game/data.norvo3d' is damaged: the programs it cannot give are left out
+Spinner started
+LINES
+
+# Scripts that do not load: the assembly is named once with why, each object
+# once with its script asset, class and assembly; the game runs without them,
+# so a batch run whose quit was in them runs until it is stopped.
+# scripts_fail <name> <what to do to the game's Managed folder> <lines...>
+scripts_fail() {
+  local name=$1 damage=$2 line
+  shift 2
+  copy_game "scripts-$name"
+  (cd "$game/Managed" && eval "$damage")
+  local log="$work/scripts $name.log"
+  "$player" -batchmode -datafolder "$game" >"$log" 2>&1 </dev/null &
+  local pid=$!
+  if ! wait_for_line "$log" "$pid" "^The object 'Cube' runs without its script 'Spinner': "; then
+    fail "scripts $name: no line naming the object" "$log"
+    kill -KILL "$pid" 2>/dev/null
+    return
+  fi
+  sleep 1
+  kill -TERM "$pid"
+  wait_for_end "$pid" 30 || { fail "scripts $name: still running 30 s after SIGTERM" "$log"; return; }
+  [ "$end_status" -eq 0 ] || { fail "scripts $name: exit code $end_status after SIGTERM" "$log"; return; }
+  for line in "$@"; do
+    [ "$(grep -cxF "$line" "$log")" -eq 1 ] || { fail "scripts $name: not once: '$line'" "$log"; return; }
+  done
+  echo "ok   scripts $name"
+}
+scripts_fail "damaged" "head -c 1000 Assembly-CSharp.dll >cut && mv cut Assembly-CSharp.dll" \
+  "Failed loading assembly Managed/Assembly-CSharp.dll" \
+  "The assembly '$work/scripts-damaged/Managed/Assembly-CSharp.dll' is not one the script runtime loads: File does not contain a valid CIL image" \
+  "Loading script assembly \"Managed/Assembly-CSharp.dll\" failed!" \
+  "The object 'Cube' runs without its script 'Spinner': the class 'Spinner' of 'Assembly-CSharp.dll' did not load: '$work/scripts-damaged/Managed/Assembly-CSharp.dll' is not an assembly the script runtime loads"
+echo 'public class Other : NorvoEngine.MonoBehaviour {}' >"$work/Other.cs"
+if mcs -nologo -target:library -r:"$managed/NorvoEngine.dll" -out:"$work/Other.dll" "$work/Other.cs" >/dev/null; then
+  scripts_fail "class-missing" "cp '$work/Other.dll' Assembly-CSharp.dll" \
+    "The object 'Cube' runs without its script 'Spinner': the class 'Spinner' of 'Assembly-CSharp.dll' is not in '$work/scripts-class-missing/Managed/Assembly-CSharp.dll', which loaded without it"
+else
+  fail "scripts class-missing: mcs did not build the assembly without the class"
+fi
+
 # A script's System.Environment.Exit(3) winds the player down and ends it
 # with 3; the script goes no further than its exit.
 build_sample "$work/exits" -quit-after 1 -exit-code 3 || fail "making the exiting sample"
@@ -126,6 +336,14 @@ Spinner started
 LINES
 grep -q "Spinner went on after its exit" "$work/script exit code.log" &&
   fail "script exit code: the script went on after its exit" "$work/script exit code.log"
+# A code no exit status holds never reads as another one (256 as success).
+for code in 256 300; do
+  build_sample "$work/exits-$code" -quit-after 1 -exit-code "$code" || fail "making the sample exiting with $code"
+  expect "script exit code $code" 255 "$player" -batchmode -datafolder "$work/exits-$code" <<LINES
+Spinner started
+System.Environment.Exit($code): an exit code is 0 to 255, so the player exits with 255
+LINES
+done
 
 # A script that never returns: SIGTERM still ends the player once the grace
 # time is over, as killed by the signal (128 + 15).
@@ -176,6 +394,17 @@ Failed to open the cleaned log file $work/no/such/folder/clean.txt: No such file
 Ignoring -stackTraceLogType 'full': the types are None, ScriptOnly and Full; stack traces stay ScriptOnly
 Spinner started
 LINES
+# The cleaned log holds each message on lines of its own, without blank lines.
+expect "cleaned log" 0 "$player" -batchmode -cleanedLogFile "$work/clean.txt" -datafolder "$work/quits" <<LINES
+Spinner started
+LINES
+if ! grep -qx "Spinner started" "$work/clean.txt"; then
+  fail "cleaned log: no line 'Spinner started'" "$work/clean.txt"
+elif grep -qn '^$' "$work/clean.txt"; then
+  fail "cleaned log: blank lines at $(grep -n '^$' "$work/clean.txt" | head -3 | tr -d ':' | tr '\n' ' ')" "$work/clean.txt"
+else
+  echo "ok   cleaned log without blank lines"
+fi
 # Full keeps the script's frames before the native ones.
 expect "full stack traces" 0 "$player" -batchmode -stackTraceLogType Full -datafolder "$work/quits" <<LINES
 Spinner started
@@ -206,6 +435,14 @@ if [ "$host0_before" -eq 0 ] && [ -e /dev/shm/NorvoRemoteGameNScreen0 ]; then
   rm -f /dev/shm/NorvoRemoteGameNScreen0
   fail "a bad host number attached to host 0"
 fi
+
+# The audio kit's debug level is a whole number: anything else is named.
+for value in abc 2.5; do
+  expect "audio debug level $value" 0 "$player" -batchmode -fmoddebuglevel "$value" -datafolder "$work/quits" <<LINES
+Ignoring -fmoddebuglevel $value: the debug level is a whole number; it stays 0
+Spinner started
+LINES
+done
 
 # A VR device option without a known device name is named; the game runs
 # without VR.

@@ -75,6 +75,16 @@ fi
 if run "negative size" -screen-width -1; then
   has_lines "negative size" "Ignoring -screen-width -1: the width is a whole number of at least 300"
 fi
+# A fraction is refused, not cut to a whole number.
+if run "fractional sizes" -screen-width 800.5 -screen-height 600.5 -screen-quality 1.5; then
+  has_lines "fractional sizes" \
+    "Ignoring -screen-width 800.5: the width is a whole number of at least 300" \
+    "Ignoring -screen-height 600.5: the height is a whole number of at least 200" \
+    "Ignoring -screen-quality 1.5: the quality level is a whole number of at least 1"
+  case "$(preferences)" in
+    *'"Screenmanager Resolution Width":800,'* | *'"Screenmanager Resolution Height":600,'*) fail "fractional sizes: stored: $(preferences)" ;;
+  esac
+fi
 
 # The window's close button: on this host no message box can be shown, so
 # the close quits at once. A window manager's close is the WM_DELETE_WINDOW

@@ -3,6 +3,7 @@
 // code of the type it was stored as ('i' int, 'q' 64-bit, 'c' boolean,
 // 'f' float, 'd' double).
 #include <map>
+#include <optional>
 #include <string>
 
 class PreferenceValue
@@ -48,3 +49,5 @@ private:
 };
 
 typedef std::map<std::string, PreferenceValue> PreferenceDictionary;
+// Keys to set (a value) or to remove (none).
+typedef std::map<std::string, std::optional<PreferenceValue>> PreferenceChanges;

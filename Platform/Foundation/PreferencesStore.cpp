@@ -1,29 +1,43 @@
 #include "Platform/Foundation/PreferencesStore.h"
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
-#include <utility>
-#include <vector>
-#include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
     // Iterative: the nesting of a hostile file must not cost stack.
     const unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
     // Writing a document back recurses once per level, so a file nested
-    // deeper than any preferences file needs counts as broken.
+    // deeper than any preferences file needs counts as damaged.
     const int kMaxNestingDepth = 64;
     const unsigned kWriteFlags = rapidjson::kWriteNanAndInfFlag;
+    // Names tried for a damaged file before the last one is reused.
+    const int kMaxKeptAside = 100;
 
-    // Changes are read-modify-write of the whole file: one at a time in this process.
+    // The folder lock is taken per open file description, which also keeps
+    // this process's threads apart; the mutex saves them the system calls.
     std::mutex gChangeMutex;
+
+    enum class FileState
+    {
+        kRead,
+        kMissing,
+        kDamaged,
+        // There, but not readable: nothing may be saved over it.
+        kUnreadable
+    };
 
     std::string ConfigurationRoot()
     {
@@ -34,6 +48,14 @@ namespace
         if (home != nullptr && home[0] != '\0')
             return std::string(home) + "/.config";
         return std::string();
+    }
+
+    std::string FolderOf(const std::string& path)
+    {
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos)
+            return ".";
+        return slash == 0 ? "/" : path.substr(0, slash);
     }
 
     bool CreateFolders(const std::string& folder)
@@ -47,8 +69,42 @@ namespace
                 break;
         }
         struct stat info;
-        return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        if (stat(folder.c_str(), &info) != 0)
+            return false;
+        errno = ENOTDIR;
+        return S_ISDIR(info.st_mode);
     }
+
+    // Other processes of the domain wait while it is held. A file system
+    // without locks still gets whole files from the rename.
+    class FolderLock
+    {
+    public:
+        explicit FolderLock(const std::string& folder)
+            : m_Descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        {
+            if (m_Descriptor >= 0)
+                while (flock(m_Descriptor, LOCK_EX) != 0 && errno == EINTR)
+                {}
+        }
+        ~FolderLock()
+        {
+            if (m_Descriptor >= 0)
+                close(m_Descriptor);
+        }
+        FolderLock(const FolderLock&) = delete;
+        FolderLock& operator=(const FolderLock&) = delete;
+
+        // Makes a rename inside the folder last through a power cut.
+        void SyncFolder() const
+        {
+            if (m_Descriptor >= 0)
+                fsync(m_Descriptor);
+        }
+
+    private:
+        int m_Descriptor;
+    };
 
     bool NestsDeeperThan(const rapidjson::Value& root, int limit)
     {
@@ -69,51 +125,183 @@ namespace
         return false;
     }
 
-    // The stored object; an empty one for a missing or unreadable file.
-    void Load(const std::string& path, rapidjson::Document& document)
+    // Non-blocking open, so a FIFO in the file's place cannot stall the reader.
+    FileState ReadFileText(const std::string& path, std::string& text, std::string& cause)
+    {
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (descriptor < 0)
+        {
+            cause = strerror(errno);
+            return errno == ENOENT ? FileState::kMissing : FileState::kUnreadable;
+        }
+        FileState state = FileState::kRead;
+        struct stat info;
+        if (fstat(descriptor, &info) != 0)
+            cause = strerror(errno), state = FileState::kUnreadable;
+        else if (S_ISDIR(info.st_mode))
+            cause = strerror(EISDIR), state = FileState::kUnreadable;
+        else if (!S_ISREG(info.st_mode))
+            cause = "not a regular file", state = FileState::kUnreadable;
+        else if (static_cast<unsigned long long>(info.st_size) > PreferencesStore::kMaxFileBytes)
+            cause = "larger than 64 MiB", state = FileState::kDamaged;
+        else
+        {
+            text.resize(size_t(info.st_size));
+            size_t done = 0;
+            while (done < text.size())
+            {
+                const ssize_t count = read(descriptor, &text[done], text.size() - done);
+                if (count < 0 && errno == EINTR)
+                    continue;
+                if (count < 0)
+                {
+                    cause = strerror(errno), state = FileState::kUnreadable;
+                    break;
+                }
+                if (count == 0)
+                    break;
+                done += size_t(count);
+            }
+            text.resize(done);
+        }
+        close(descriptor);
+        return state;
+    }
+
+    FileState ReadDocument(const std::string& path, rapidjson::Document& document, std::string& cause)
+    {
+        document.SetObject();
+        std::string text;
+        const FileState state = ReadFileText(path, text, cause);
+        if (state != FileState::kRead)
+            return state;
+        if (text.empty())
+        {
+            cause = "it is empty";
+            return FileState::kDamaged;
+        }
+        rapidjson::Document parsed;
+        parsed.Parse<kParseFlags>(text.data(), text.size());
+        if (parsed.HasParseError())
+            cause = std::string("not JSON: ") + rapidjson::GetParseError_En(parsed.GetParseError()) + " at offset " +
+                    std::to_string(parsed.GetErrorOffset());
+        else if (!parsed.IsObject())
+            cause = "not a JSON object";
+        else if (NestsDeeperThan(parsed, kMaxNestingDepth))
+            cause = "nested deeper than " + std::to_string(kMaxNestingDepth) + " levels";
+        else
+        {
+            document.Swap(parsed);
+            return FileState::kRead;
+        }
+        return FileState::kDamaged;
+    }
+
+    // The first free name of "<file>.damaged", "<file>.damaged-2", ...; empty
+    // (errno set) when the rename fails.
+    std::string KeepAside(const std::string& path)
+    {
+        for (int attempt = 1; attempt < kMaxKeptAside; ++attempt)
+        {
+            const std::string aside = path + ".damaged" +
+                                      (attempt == 1 ? std::string() : "-" + std::to_string(attempt));
+            if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+                return aside;
+            if (errno == EEXIST)
+                continue;
+            if (errno != EINVAL && errno != ENOSYS)
+                return std::string();
+            // A file system that cannot refuse to replace: the lock is held,
+            // so the name found free is the name taken.
+            struct stat info;
+            if (lstat(aside.c_str(), &info) == 0)
+                continue;
+            return rename(path.c_str(), aside.c_str()) == 0 ? aside : std::string();
+        }
+        const std::string last = path + ".damaged-" + std::to_string(kMaxKeptAside);
+        return rename(path.c_str(), last.c_str()) == 0 ? last : std::string();
+    }
+
+    // With the folder lock held. A damaged file is kept aside and reads as
+    // missing; one that cannot be kept aside counts as unreadable, so that
+    // nothing replaces it.
+    FileState LoadLocked(const std::string& path, rapidjson::Document& document, PreferencesStore::ProblemReport report,
+                         std::string& cause)
+    {
+        FileState state = ReadDocument(path, document, cause);
+        if (state != FileState::kDamaged)
+            return state;
+        const std::string aside = KeepAside(path);
+        std::string line = "The preferences file '" + path + "' is damaged (" + cause + "): ";
+        if (aside.empty())
+        {
+            cause = "damaged, and it could not be kept aside: " + std::string(strerror(errno));
+            line += "it could not be kept aside (" + std::string(strerror(errno)) +
+                    "), so the preferences start empty and nothing is saved over it";
+            state = FileState::kUnreadable;
+        }
+        else
+        {
+            line += "it is kept as '" + aside + "' and the preferences start empty";
+            state = FileState::kMissing;
+        }
+        if (report != nullptr)
+            report(line);
+        return state;
+    }
+
+    // The stored object; an empty one for a missing, unreadable or damaged file.
+    void Load(const std::string& path, rapidjson::Document& document, PreferencesStore::ProblemReport report)
     {
         document.SetObject();
         if (path.empty())
             return;
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
+        std::string cause;
+        if (ReadDocument(path, document, cause) != FileState::kDamaged)
             return;
-        std::stringstream text;
-        text << in.rdbuf();
-        rapidjson::Document parsed;
-        parsed.Parse<kParseFlags>(text.str().c_str());
-        if (!parsed.HasParseError() && parsed.IsObject() && !NestsDeeperThan(parsed, kMaxNestingDepth))
-            document.Swap(parsed);
+        // Judged again under the lock: another process may have replaced it.
+        std::lock_guard<std::mutex> guard(gChangeMutex);
+        FolderLock lock(FolderOf(path));
+        LoadLocked(path, document, report, cause);
     }
 
-    bool Store(const std::string& path, const rapidjson::Document& document)
+    // With the folder lock held.
+    bool Store(const std::string& path, const rapidjson::Document& document, std::string& cause)
     {
-        if (path.empty() || !CreateFolders(path.substr(0, path.rfind('/'))))
-            return false;
         rapidjson::StringBuffer text;
         rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator, kWriteFlags>
             writer(text);
         if (!document.Accept(writer))
+        {
+            cause = "a value has no JSON form";
             return false;
+        }
 
         std::string temporary = path + ".XXXXXX";
         const int descriptor = mkstemp(temporary.data());
         if (descriptor < 0)
+        {
+            cause = strerror(errno);
             return false;
+        }
         const char* bytes = text.GetString();
         size_t remaining = text.GetSize();
         bool written = true;
         while (written && remaining > 0)
         {
             const ssize_t count = write(descriptor, bytes, remaining);
+            if (count < 0 && errno == EINTR)
+                continue;
             written = count > 0;
             if (written)
                 bytes += count, remaining -= size_t(count);
         }
         written = written && fsync(descriptor) == 0;
+        const int writeError = errno;
         written = close(descriptor) == 0 && written;
         if (!written || rename(temporary.c_str(), path.c_str()) != 0)
         {
+            cause = strerror(written ? errno : writeError);
             unlink(temporary.c_str());
             return false;
         }
@@ -127,19 +315,79 @@ namespace
         return member != document.MemberEnd() ? &member->value : nullptr;
     }
 
-    template<typename MakeValue>
-    bool Change(const std::string& path, const std::string& key, MakeValue makeValue)
+    rapidjson::Value ToJson(const PreferenceValue& stored, rapidjson::Document::AllocatorType& allocator)
     {
-        std::lock_guard<std::mutex> lock(gChangeMutex);
-        rapidjson::Document document;
-        Load(path, document);
-        rapidjson::Document::AllocatorType& allocator = document.GetAllocator();
-        rapidjson::Value name(key.data(), rapidjson::SizeType(key.size()), allocator);
-        document.RemoveMember(name);
         rapidjson::Value value;
-        if (makeValue(value, allocator))
-            document.AddMember(name, value, allocator);
-        return Store(path, document);
+        if (stored.IsString())
+            value.SetString(stored.GetString().data(), rapidjson::SizeType(stored.GetString().size()), allocator);
+        else if (stored.GetTypeCode() == 'c')
+            value.SetBool(stored.GetInteger() != 0);
+        else if (stored.IsInteger())
+            value.SetInt64(stored.GetInteger());
+        else
+            value.SetDouble(stored.GetDouble());
+        return value;
+    }
+
+    void ToDictionary(const rapidjson::Document& document, PreferenceDictionary& values)
+    {
+        values.clear();
+        for (rapidjson::Value::ConstMemberIterator member = document.MemberBegin(); member != document.MemberEnd();
+             ++member)
+        {
+            const std::string key(member->name.GetString(), member->name.GetStringLength());
+            const rapidjson::Value& value = member->value;
+            if (value.IsString())
+                values[key] = PreferenceValue::String(std::string(value.GetString(), value.GetStringLength()));
+            else if (value.IsBool())
+                values[key] = PreferenceValue::Boolean(value.GetBool());
+            else if (value.IsInt())
+                values[key] = PreferenceValue::Int(value.GetInt());
+            else if (value.IsInt64())
+                values[key] = PreferenceValue::LongLong(value.GetInt64());
+            else if (value.IsNumber())
+                values[key] = PreferenceValue::Double(value.GetDouble());
+        }
+    }
+
+    // Reads the file under the folder lock, lets `change` edit the object and
+    // writes it back; the failure names the file.
+    template<typename ChangeDocument>
+    bool ChangeFile(const std::string& path, PreferencesStore::ProblemReport report, bool mergeStoredKeys,
+                    ChangeDocument change, std::string* failure)
+    {
+        std::string cause;
+        bool changed = false;
+        if (path.empty())
+            cause = "neither XDG_CONFIG_HOME nor HOME names a folder";
+        else
+        {
+            std::lock_guard<std::mutex> guard(gChangeMutex);
+            const std::string folder = FolderOf(path);
+            if (!CreateFolders(folder))
+                cause = "the folder '" + folder + "' cannot be made: " + strerror(errno);
+            else
+            {
+                FolderLock lock(folder);
+                rapidjson::Document document;
+                const FileState state = mergeStoredKeys ? LoadLocked(path, document, report, cause)
+                                                        : FileState::kMissing;
+                if (state == FileState::kUnreadable)
+                    cause = "the file there cannot be read (" + cause + ")";
+                else
+                {
+                    if (!mergeStoredKeys)
+                        document.SetObject();
+                    change(document);
+                    changed = Store(path, document, cause);
+                    if (changed)
+                        lock.SyncFolder();
+                }
+            }
+        }
+        if (!changed && failure != nullptr)
+            *failure = "Could not save the preferences to '" + path + "': " + cause;
+        return changed;
     }
 }
 
@@ -156,61 +404,55 @@ std::string PreferencesStore::GetFilePath() const
 
 void PreferencesStore::ReadAll(PreferenceDictionary& values) const
 {
-    values.clear();
     rapidjson::Document document;
-    Load(GetFilePath(), document);
-    for (rapidjson::Value::ConstMemberIterator member = document.MemberBegin(); member != document.MemberEnd(); ++member)
-    {
-        const std::string key(member->name.GetString(), member->name.GetStringLength());
-        const rapidjson::Value& value = member->value;
-        if (value.IsString())
-            values[key] = PreferenceValue::String(std::string(value.GetString(), value.GetStringLength()));
-        else if (value.IsBool())
-            values[key] = PreferenceValue::Boolean(value.GetBool());
-        else if (value.IsInt())
-            values[key] = PreferenceValue::Int(value.GetInt());
-        else if (value.IsInt64())
-            values[key] = PreferenceValue::LongLong(value.GetInt64());
-        else if (value.IsNumber())
-            values[key] = PreferenceValue::Double(value.GetDouble());
-    }
+    Load(GetFilePath(), document, m_Report);
+    ToDictionary(document, values);
 }
 
 bool PreferencesStore::WriteAll(const PreferenceDictionary& values)
 {
-    std::lock_guard<std::mutex> lock(gChangeMutex);
-    rapidjson::Document document;
-    document.SetObject();
-    rapidjson::Document::AllocatorType& allocator = document.GetAllocator();
-    for (const auto& entry : values)
-    {
-        const PreferenceValue& stored = entry.second;
-        rapidjson::Value value;
-        if (stored.IsString())
-            value.SetString(stored.GetString().data(), rapidjson::SizeType(stored.GetString().size()), allocator);
-        else if (stored.GetTypeCode() == 'c')
-            value.SetBool(stored.GetInteger() != 0);
-        else if (stored.IsInteger())
-            value.SetInt64(stored.GetInteger());
-        else
-            value.SetDouble(stored.GetDouble());
-        document.AddMember(rapidjson::Value(entry.first.data(), rapidjson::SizeType(entry.first.size()), allocator), value,
-                           allocator);
-    }
-    return Store(GetFilePath(), document);
+    return ChangeFile(
+        GetFilePath(), m_Report, false,
+        [&](rapidjson::Document& document) {
+            rapidjson::Document::AllocatorType& allocator = document.GetAllocator();
+            for (const auto& entry : values)
+                document.AddMember(
+                    rapidjson::Value(entry.first.data(), rapidjson::SizeType(entry.first.size()), allocator),
+                    ToJson(entry.second, allocator), allocator);
+        },
+        nullptr);
+}
+
+bool PreferencesStore::Merge(const PreferenceChanges& changes, PreferenceDictionary* merged, std::string* failure)
+{
+    return ChangeFile(
+        GetFilePath(), m_Report, true,
+        [&](rapidjson::Document& document) {
+            rapidjson::Document::AllocatorType& allocator = document.GetAllocator();
+            for (const auto& change : changes)
+            {
+                rapidjson::Value name(change.first.data(), rapidjson::SizeType(change.first.size()), allocator);
+                document.RemoveMember(name);
+                if (change.second)
+                    document.AddMember(name, ToJson(*change.second, allocator), allocator);
+            }
+            if (merged != nullptr)
+                ToDictionary(document, *merged);
+        },
+        failure);
 }
 
 bool PreferencesStore::HasKey(const std::string& key) const
 {
     rapidjson::Document document;
-    Load(GetFilePath(), document);
+    Load(GetFilePath(), document, m_Report);
     return Find(document, key) != nullptr;
 }
 
 bool PreferencesStore::GetString(const std::string& key, std::string& value) const
 {
     rapidjson::Document document;
-    Load(GetFilePath(), document);
+    Load(GetFilePath(), document, m_Report);
     const rapidjson::Value* found = Find(document, key);
     if (found == nullptr || !found->IsString())
         return false;
@@ -221,7 +463,7 @@ bool PreferencesStore::GetString(const std::string& key, std::string& value) con
 bool PreferencesStore::GetInteger(const std::string& key, long long& value) const
 {
     rapidjson::Document document;
-    Load(GetFilePath(), document);
+    Load(GetFilePath(), document, m_Report);
     const rapidjson::Value* found = Find(document, key);
     if (found == nullptr || !found->IsInt64())
         return false;
@@ -232,7 +474,7 @@ bool PreferencesStore::GetInteger(const std::string& key, long long& value) cons
 bool PreferencesStore::GetFloat(const std::string& key, double& value) const
 {
     rapidjson::Document document;
-    Load(GetFilePath(), document);
+    Load(GetFilePath(), document, m_Report);
     const rapidjson::Value* found = Find(document, key);
     // Floats are written with a decimal point or exponent, so they never read as integers.
     if (found == nullptr || !found->IsDouble())
@@ -244,7 +486,7 @@ bool PreferencesStore::GetFloat(const std::string& key, double& value) const
 bool PreferencesStore::GetBoolean(const std::string& key, bool& value) const
 {
     rapidjson::Document document;
-    Load(GetFilePath(), document);
+    Load(GetFilePath(), document, m_Report);
     const rapidjson::Value* found = Find(document, key);
     if (found == nullptr || !found->IsBool())
         return false;
@@ -254,37 +496,25 @@ bool PreferencesStore::GetBoolean(const std::string& key, bool& value) const
 
 bool PreferencesStore::SetString(const std::string& key, const std::string& value)
 {
-    return Change(GetFilePath(), key, [&](rapidjson::Value& stored, rapidjson::Document::AllocatorType& allocator) {
-        stored.SetString(value.data(), rapidjson::SizeType(value.size()), allocator);
-        return true;
-    });
+    return Merge({{key, PreferenceValue::String(value)}});
 }
 
 bool PreferencesStore::SetInteger(const std::string& key, long long value)
 {
-    return Change(GetFilePath(), key, [&](rapidjson::Value& stored, rapidjson::Document::AllocatorType&) {
-        stored.SetInt64(value);
-        return true;
-    });
+    return Merge({{key, PreferenceValue::LongLong(value)}});
 }
 
 bool PreferencesStore::SetFloat(const std::string& key, double value)
 {
-    return Change(GetFilePath(), key, [&](rapidjson::Value& stored, rapidjson::Document::AllocatorType&) {
-        stored.SetDouble(value);
-        return true;
-    });
+    return Merge({{key, PreferenceValue::Double(value)}});
 }
 
 bool PreferencesStore::SetBoolean(const std::string& key, bool value)
 {
-    return Change(GetFilePath(), key, [&](rapidjson::Value& stored, rapidjson::Document::AllocatorType&) {
-        stored.SetBool(value);
-        return true;
-    });
+    return Merge({{key, PreferenceValue::Boolean(value)}});
 }
 
 bool PreferencesStore::DeleteKey(const std::string& key)
 {
-    return Change(GetFilePath(), key, [](rapidjson::Value&, rapidjson::Document::AllocatorType&) { return false; });
+    return Merge({{key, std::nullopt}});
 }

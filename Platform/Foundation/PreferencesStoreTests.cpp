@@ -6,6 +6,9 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -52,6 +55,18 @@ namespace
         bool hadXdg, hadHome;
         PreferencesStore store{"com.example.tests"};
     };
+
+    std::vector<std::string> gReportedLines;
+    void KeepReportedLine(const std::string& line)
+    {
+        gReportedLines.push_back(line);
+    }
+
+    void WriteBytes(const std::string& path, const std::string& bytes)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
 }
 
 SUITE(PreferencesStoreTests)
@@ -200,5 +215,109 @@ SUITE(PreferencesStoreTests)
         CHECK(explicitPath.GetBoolean("flag", flag) && flag);
         CHECK(explicitPath.GetInteger("big", big) && big == 4294967296ll);
         CHECK(!explicitPath.HasKey("list"));
+    }
+
+    // Nothing a player stored is thrown away: the damaged file is kept beside
+    // itself, said once with both paths, and the next change starts afresh.
+    TEST_FIXTURE(ConfigurationFolderFixture, DamagedFiles_AreKeptAsideAndReportedOnce)
+    {
+        const struct
+        {
+            const char* name;
+            std::string bytes;
+            const char* cause;
+        } kFiles[] = {
+            {"invalid JSON", "{\"count\": 1,", "not JSON: "},
+            {"random bytes", std::string("\x93\x00\xff\x17{\x01\"", 7), "not JSON: "},
+            {"empty", "", "it is empty"},
+            {"another JSON value", "[1, 2]", "not a JSON object"},
+        };
+        store.SetProblemReport(&KeepReportedLine);
+        const std::string path = store.GetFilePath();
+        std::string expectedAside = path + ".damaged";
+        int kept = 1;
+        for (const auto& file : kFiles)
+        {
+            gReportedLines.clear();
+            WriteBytes(path, file.bytes);
+            CHECK_EQUAL(false, store.HasKey("count"));
+            long long count = 0;
+            CHECK(!store.GetInteger("count", count));
+            CHECK_EQUAL(1u, gReportedLines.size());
+            if (gReportedLines.size() != 1)
+                continue;
+            const std::string& line = gReportedLines[0];
+            CHECK_EQUAL(0u, line.find("The preferences file '" + path + "' is damaged (" + file.cause));
+            CHECK(line.find("it is kept as '" + expectedAside + "' and the preferences start empty") !=
+                  std::string::npos);
+            CHECK_EQUAL(file.bytes, ReadText(expectedAside));
+            CHECK(!std::filesystem::exists(path));
+            CHECK(store.SetInteger("after", 2));
+            CHECK(store.HasKey("after"));
+            CHECK_EQUAL(1u, gReportedLines.size());
+            expectedAside = path + ".damaged-" + std::to_string(++kept);
+        }
+    }
+
+    // A path that cannot be read refuses every change, so no save replaces
+    // what was never read; the failure names the file and the system's cause.
+    TEST_FIXTURE(ConfigurationFolderFixture, AFolderInTheFilesPlace_RefusesChangesWithTheCause)
+    {
+        const std::string path = store.GetFilePath();
+        std::filesystem::create_directories(path + "/inside");
+        CHECK(!store.HasKey("count"));
+        std::string failure;
+        CHECK(!store.Merge({{"count", PreferenceValue::Int(1)}}, nullptr, &failure));
+        CHECK_EQUAL("Could not save the preferences to '" + path + "': the file there cannot be read (Is a directory)",
+                    failure);
+        CHECK(std::filesystem::is_directory(path + "/inside"));
+        CHECK(!store.SetString("count", "one"));
+    }
+
+    // Two stores of one domain (two players) each merge only what they
+    // changed: both keys stay, and a key one removed stays removed.
+    TEST_FIXTURE(ConfigurationFolderFixture, Merge_KeepsOtherWritersKeysAndRemovals)
+    {
+        PreferencesStore other("com.example.tests");
+        CHECK(store.Merge({{"first", PreferenceValue::Int(1)}, {"shared", PreferenceValue::String("a")}}));
+        PreferenceDictionary merged;
+        CHECK(other.Merge({{"second", PreferenceValue::Int(2)}}, &merged));
+        CHECK_EQUAL(3u, merged.size());
+        CHECK(store.Merge({{"shared", std::nullopt}}));
+        CHECK(other.Merge({{"third", PreferenceValue::Boolean(true)}}, &merged));
+        CHECK_EQUAL(3u, merged.size());
+        CHECK(merged.count("first") == 1 && merged.count("second") == 1 && merged.count("third") == 1);
+        CHECK(!store.HasKey("shared"));
+    }
+
+    // Processes merging at the same time: the folder lock keeps every key.
+    TEST_FIXTURE(ConfigurationFolderFixture, Merge_FromSeveralProcessesAtOnceKeepsEveryKey)
+    {
+        const int kProcesses = 4, kRounds = 40;
+        std::vector<pid_t> children;
+        for (int child = 0; child < kProcesses; ++child)
+        {
+            const pid_t pid = fork();
+            if (pid == 0)
+            {
+                PreferencesStore own("com.example.tests");
+                bool stored = true;
+                for (int round = 1; round <= kRounds; ++round)
+                    stored = own.Merge({{"player" + std::to_string(child), PreferenceValue::Int(round)}}) && stored;
+                _exit(stored ? 0 : 1);
+            }
+            children.push_back(pid);
+        }
+        for (pid_t pid : children)
+        {
+            int status = -1;
+            waitpid(pid, &status, 0);
+            CHECK(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        PreferenceDictionary values;
+        store.ReadAll(values);
+        CHECK_EQUAL(size_t(kProcesses), values.size());
+        for (int child = 0; child < kProcesses; ++child)
+            CHECK_EQUAL(kRounds, values["player" + std::to_string(child)].GetInteger());
     }
 }

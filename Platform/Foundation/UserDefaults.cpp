@@ -71,7 +71,7 @@ void UserDefaults::Set(const std::string& key, const PreferenceValue& value)
     std::lock_guard<std::mutex> lock(m_Mutex);
     LoadIfNeeded();
     m_Application[key] = value;
-    m_Dirty = true;
+    m_Changes[key] = value;
 }
 
 void UserDefaults::Remove(const std::string& key)
@@ -79,7 +79,7 @@ void UserDefaults::Remove(const std::string& key)
     std::lock_guard<std::mutex> lock(m_Mutex);
     LoadIfNeeded();
     if (m_Application.erase(key) != 0)
-        m_Dirty = true;
+        m_Changes[key] = std::nullopt;
 }
 
 void UserDefaults::RegisterDefaults(const PreferenceDictionary& defaults)
@@ -106,10 +106,25 @@ std::vector<std::string> UserDefaults::AllKeys()
 bool UserDefaults::Synchronize()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    if (!m_Dirty)
+    if (m_Changes.empty())
         return true;
-    if (!m_Store.WriteAll(m_Application))
+    PreferenceDictionary merged;
+    std::string failure;
+    if (!m_Store.Merge(m_Changes, &merged, &failure))
+    {
+        if (!m_SaveFailureReported && m_Report != nullptr)
+            m_Report(failure);
+        m_SaveFailureReported = true;
         return false;
-    m_Dirty = false;
+    }
+    m_Application.swap(merged);
+    m_Changes.clear();
     return true;
+}
+
+void UserDefaults::SetProblemReport(PreferencesStore::ProblemReport report)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Report = report;
+    m_Store.SetProblemReport(report);
 }

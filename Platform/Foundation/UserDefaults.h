@@ -1,10 +1,12 @@
 #pragma once
 // The application's user defaults: the application domain, kept in a
 // preferences store file, searched first, then the registration domain,
-// which lives in memory only. The application domain is read on first use
-// and written back by Synchronize; the process-wide store also writes itself
-// at exit, so no change is lost and the file is never left half-written.
-// All operations are safe from any thread.
+// which lives in memory only. The application domain is read on first use;
+// Synchronize merges the keys changed since into the file as it is then (so
+// other processes' keys stay, and a removed key stays removed) and reads the
+// whole domain back. The process-wide store also writes itself at exit, so
+// no change is lost and the file is never left half-written. All operations
+// are safe from any thread.
 #include "Platform/Foundation/PreferenceValue.h"
 #include "Platform/Foundation/PreferencesStore.h"
 #include <mutex>
@@ -35,9 +37,14 @@ public:
     // Every visible key, each once, sorted.
     std::vector<std::string> AllKeys();
 
-    // Writes the application domain when it changed; true when nothing is
-    // left unwritten.
+    // Merges the changed keys into the file; true when nothing is left
+    // unwritten. A change that cannot be written stays pending, and only the
+    // first failure is reported.
     bool Synchronize();
+
+    // Receives the store's lines (a damaged file kept aside) and the first
+    // failed save; null reports nothing.
+    void SetProblemReport(PreferencesStore::ProblemReport report);
 
     const PreferencesStore& GetStore() const { return m_Store; }
 
@@ -48,6 +55,8 @@ private:
     PreferencesStore m_Store;
     PreferenceDictionary m_Application;
     PreferenceDictionary m_Registration;
+    PreferenceChanges m_Changes;
+    PreferencesStore::ProblemReport m_Report = nullptr;
     bool m_Loaded = false;
-    bool m_Dirty = false;
+    bool m_SaveFailureReported = false;
 };

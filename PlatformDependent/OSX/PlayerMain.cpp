@@ -137,8 +137,9 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
     if (dataFolder.empty())
     {
         printf_console("Failed to locate data folder\n");
-        const std::string problem = GetDataFolderOptionProblem();
-        FailStartup(problem.empty() ? "" : (problem + "\n").c_str());
+        const std::string problem = HasARGV("datafolder") ? GetDataFolderOptionProblem()
+                                                          : GetDefaultDataFolderProblem();
+        FailStartup((problem + "\n").c_str());
     }
 
     const std::string applicationPath = GetApplicationPath();
@@ -180,9 +181,9 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
     // A game whose first scene is missing or damaged has nothing to run.
     FailStartupOnGameFileFault(FindFirstSceneFileFault(dataFolder));
     PlayerLoadFirstScene();
-    // The scene load has logged why its own file is damaged.
+    // The scene load has logged its own message; this line names the file and where it is damaged.
     if (!GetFirstSceneLoadError().empty())
-        FailStartup("Failed to load the first scene\n");
+        FailStartupOnGameFileFault(DescribeFirstSceneLoadFault(dataFolder));
     FailStartupOnGameFileFault(FindFirstSceneDependencyFault(dataFolder));
     PlayerInitState();
 }

@@ -2,6 +2,7 @@
 #include "Platform/Foundation/PlatformString.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -19,6 +20,22 @@ namespace
     {
         static std::unique_ptr<UserDefaults> defaults;
         return defaults;
+    }
+
+    // A damaged file kept aside, or the first save that failed: one line each.
+    void LogPreferencesProblem(const std::string& line)
+    {
+        printf_console("%s\n", line.c_str());
+    }
+
+    UserDefaults& StandardDefaults()
+    {
+        static UserDefaults& standard = []() -> UserDefaults& {
+            UserDefaults& defaults = UserDefaults::Standard();
+            defaults.SetProblemReport(&LogPreferencesProblem);
+            return defaults;
+        }();
+        return standard;
     }
 
     // False for a key the platform cannot name.
@@ -50,7 +67,7 @@ namespace
 UserDefaults& PlayerPrefs::GetUserDefaults()
 {
     Mutex::AutoLock lock(DomainMutex());
-    return TestDefaults() ? *TestDefaults() : UserDefaults::Standard();
+    return TestDefaults() ? *TestDefaults() : StandardDefaults();
 }
 
 std::string PlayerPrefs::GetPreferencesKey(const core::string& key)
@@ -120,9 +137,9 @@ void PlayerPrefs::DeleteAll()
         defaults.Remove(key);
 }
 
-void PlayerPrefs::Sync()
+bool PlayerPrefs::Sync()
 {
-    GetUserDefaults().Synchronize();
+    return GetUserDefaults().Synchronize();
 }
 
 void PlayerPrefs::SetDomainForTests(const core::string& domain)
@@ -131,5 +148,8 @@ void PlayerPrefs::SetDomainForTests(const core::string& domain)
     // The previous test store writes itself out as it goes.
     TestDefaults().reset();
     if (!domain.empty())
+    {
         TestDefaults().reset(new UserDefaults(PreferencesStore(std::string(domain.c_str()))));
+        TestDefaults()->SetProblemReport(&LogPreferencesProblem);
+    }
 }

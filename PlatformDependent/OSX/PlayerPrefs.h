@@ -3,7 +3,8 @@
 // key has its at signs turned into underscores, so "a@b" and "a_b" are one
 // entry. A value is seen only by the getter of its kind; a boolean stored by
 // the platform reads as the integer 0 or 1. Keys that are not valid UTF-8 are
-// never stored (setters return false, getters give the default).
+// never stored (setters return false, getters give the default). A damaged
+// preferences file is kept aside with one line in the log (PreferencesStore.h).
 #include "Runtime/Core/Containers/String.h"
 
 class UserDefaults;
@@ -25,8 +26,10 @@ public:
     // Every visible key is removed from the application's domain; registered
     // defaults stay.
     static void DeleteAll();
-    // Writes pending changes out now (they are also written at exit).
-    static void Sync();
+    // Writes pending changes out now (they are also written at exit), merged
+    // into what other players of the domain stored meanwhile. False when they
+    // could not be written: the first such failure is logged, naming the file.
+    static bool Sync();
 
     // The store itself, for the screen selector's registered defaults and
     // boolean values.

@@ -70,13 +70,19 @@ SUITE(ScreenOptionsTests)
             {{"-screen-fullscreen", "junk"}, 1024, 768, 0, 3},
             {{"-screen-quality", "0"}, 1024, 768, 1, 3},
             {{"-screen-quality", "2"}, 1024, 768, 1, 2},
-            {{"-screen-width", "1280px"}, 1280, 768, 1, 3},
+            // A value is a whole number or refused, never its prefix.
+            {{"-screen-width", "1280px"}, 1024, 768, 1, 3},
+            {{"-screen-height", "600.5"}, 1024, 768, 1, 3},
+            {{"-screen-quality", "2.5"}, 1024, 768, 1, 3},
             // Without a value nothing changes, even when another option follows.
             {{"-screen-width"}, 1024, 768, 1, 3},
             {{"-screen-width", "-screen-height", "600"}, 1024, 600, 1, 3},
             {{"-screen-fullscreen"}, 1024, 768, 1, 3},
             {{"-screen-width", "1920", "-screen-height", "1080", "-screen-fullscreen", "0", "-screen-quality", "5"},
-             1920, 1080, 0, 5}};
+             1920,
+             1080,
+             0,
+             5}};
         for (const Case& c : cases)
         {
             Apply(c.arguments);

@@ -1,7 +1,10 @@
 #include "PlatformDependent/OSX/SystemInfo.h"
 #include "PlatformDependent/OSX/PlatformUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace systeminfo
 {
@@ -32,6 +35,22 @@ namespace systeminfo
     std::string GetTemporaryCachePath()
     {
         const char* folder = getenv("TMPDIR");
-        return folder != nullptr ? folder : "";
+        if (folder != nullptr && folder[0] != '\0')
+            return folder;
+        return GetPrivateSystemTemporaryFolder("/tmp");
+    }
+
+    // The system folder is shared by every user: a folder another user made
+    // under this user's name could be read or swapped by them.
+    std::string GetPrivateSystemTemporaryFolder(const std::string& systemFolder)
+    {
+        const std::string folder = AppendPathName(systemFolder, "norvo-" + std::to_string(getuid()));
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return std::string();
+        struct stat info;
+        if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+            (info.st_mode & 0077) != 0)
+            return std::string();
+        return folder;
     }
 }

@@ -15,6 +15,11 @@ namespace systeminfo
     int ExecutableSizeMB(uint64_t executableBytes, uint64_t libraryBytes);
     // HOME joined with "Library/Application Support"; empty without HOME.
     std::string GetPersistentDataPath();
-    // TMPDIR; empty when unset.
+    // TMPDIR; when it is unset or empty, this user's own folder of /tmp
+    // (GetPrivateSystemTemporaryFolder), empty when there is none.
     std::string GetTemporaryCachePath();
+    // "<systemFolder>/norvo-<uid>", made only this user may enter it; empty
+    // when it cannot be made, or when it is there but not a folder of this
+    // user's that only they may enter.
+    std::string GetPrivateSystemTemporaryFolder(const std::string& systemFolder);
 }

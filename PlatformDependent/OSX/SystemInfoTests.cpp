@@ -1,7 +1,11 @@
 #include <UnitTest++/UnitTest++.h>
 #include "PlatformDependent/OSX/SystemInfo.h"
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -53,9 +57,44 @@ SUITE(PlatformSystemInfoTests)
                 unsetenv("HOME");
             CHECK_EQUAL(c.expected, systeminfo::GetPersistentDataPath());
         }
+        // Without TMPDIR (the usual case here): this user's own folder of /tmp.
+        const std::string own = "/tmp/norvo-" + std::to_string(getuid());
         unsetenv("TMPDIR");
-        CHECK_EQUAL("", systeminfo::GetTemporaryCachePath());
+        CHECK_EQUAL(own, systeminfo::GetTemporaryCachePath());
+        setenv("TMPDIR", "", 1);
+        CHECK_EQUAL(own, systeminfo::GetTemporaryCachePath());
         setenv("TMPDIR", "/var/tmp/x", 1);
         CHECK_EQUAL("/var/tmp/x", systeminfo::GetTemporaryCachePath());
+    }
+
+    // Another user can make a name in a shared folder first: only a folder
+    // of this user's that nobody else may enter is taken.
+    TEST(PrivateSystemTemporaryFolder_IsMadeForThisUserOnly)
+    {
+        std::string shared = (std::filesystem::temp_directory_path() / "norvo-shared.XXXXXX").string();
+        REQUIRE CHECK(mkdtemp(shared.data()) != nullptr);
+        const std::string own = shared + "/norvo-" + std::to_string(getuid());
+        CHECK_EQUAL(own, systeminfo::GetPrivateSystemTemporaryFolder(shared));
+        struct stat info;
+        CHECK(lstat(own.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & 0777) == 0700);
+        CHECK_EQUAL(own, systeminfo::GetPrivateSystemTemporaryFolder(shared));
+
+        const struct
+        {
+            const char* name;
+            void (*plant)(const std::string& path);
+        } kPlanted[] = {
+            {"open to others", [](const std::string& path) { mkdir(path.c_str(), 0777), chmod(path.c_str(), 0777); }},
+            {"a link to another folder", [](const std::string& path) { symlink("/", path.c_str()); }},
+            {"a file", [](const std::string& path) { std::ofstream(path) << "planted"; }},
+        };
+        for (const auto& planted : kPlanted)
+        {
+            std::filesystem::remove_all(own);
+            planted.plant(own);
+            if (systeminfo::GetPrivateSystemTemporaryFolder(shared) != "")
+                CHECK(!planted.name);
+        }
+        std::filesystem::remove_all(shared);
     }
 }

@@ -3,8 +3,10 @@
 #include "Runtime/Serialize/FileIdentifier.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/FileProblem.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <vector>
 
 namespace
@@ -46,28 +48,65 @@ namespace
     }
 }
 
+std::string DescribeGameFileOnDisk(const std::string& dataFolder, const std::string& file)
+{
+    const std::string path = AppendPathName(dataFolder, file);
+    if (FileSystemIsMounted() && !GetFileSystem().DescribeDataArchiveEntry(path.c_str()).empty())
+        return std::string();
+    return DescribeFileProblem(path);
+}
+
+std::string DescribeGameFileProblem(const std::string& dataFolder, const std::string& file)
+{
+    const std::string onDisk = DescribeGameFileOnDisk(dataFolder, file);
+    if (!onDisk.empty())
+        return onDisk;
+    PersistentManager* manager = GetPersistentManagerPtr();
+    const std::string damage = manager != nullptr ? manager->GetLoadDamageFromPath(file) : std::string();
+    const std::string path = AppendPathName(dataFolder, file);
+    const std::string entry = FileSystemIsMounted() ? GetFileSystem().DescribeDataArchiveEntry(path.c_str())
+                                                    : std::string();
+    return damage.empty() || entry.empty() ? damage : damage + "; it is " + entry;
+}
+
 std::string FindFirstSceneFileFault(const std::string& dataFolder)
 {
     if (ListsScripts() && !IsDirectoryCreated(AppendPathName(dataFolder, "Managed")))
         return "The game's scripts need the folder '" + AppendPathName(dataFolder, "Managed") + "', which is missing";
-    const std::string scene = AppendPathName(dataFolder, kFirstSceneFile);
+    const std::string scene = "The first scene's file '" + AppendPathName(dataFolder, kFirstSceneFile) + "' ";
     if (IsDirectoryCreated(kFirstSceneFile))
-        return "The first scene's file '" + scene + "' is a folder";
+        return scene + "is a folder";
+    const std::string onDisk = DescribeGameFileOnDisk(dataFolder, kFirstSceneFile);
+    if (!onDisk.empty())
+        return scene + onDisk;
     if (!IsFileCreated(kFirstSceneFile))
-        return "The first scene's file '" + scene + "' is missing";
+        return scene + "is missing";
     return std::string();
+}
+
+std::string DescribeFirstSceneLoadFault(const std::string& dataFolder)
+{
+    const std::string problem = DescribeGameFileProblem(dataFolder, kFirstSceneFile);
+    return "The first scene's file '" + AppendPathName(dataFolder, kFirstSceneFile) + "' " +
+           (problem.empty() ? std::string("does not load") : problem);
 }
 
 std::string FindFirstSceneDependencyFault(const std::string& dataFolder)
 {
     for (const std::string& file : DataFilesOfFirstScene())
     {
-        const std::string path = AppendPathName(dataFolder, file);
+        const std::string uses = "The file '" + AppendPathName(dataFolder, file) + "' that the first scene uses ";
+        const std::string onDisk = DescribeGameFileOnDisk(dataFolder, file);
+        if (!onDisk.empty())
+            return uses + onDisk;
         if (!IsFileCreated(file))
-            return "The file '" + path + "' that the first scene uses is missing";
+            return uses + "is missing";
         const std::string error = GetPersistentManager().GetLoadErrorMessageFromPath(file);
         if (!error.empty())
-            return "The file '" + path + "' that the first scene uses cannot be read: " + error;
+        {
+            const std::string damage = DescribeGameFileProblem(dataFolder, file);
+            return uses + "cannot be read: " + error + (damage.empty() ? std::string() : " It " + damage + ".");
+        }
     }
     return std::string();
 }

@@ -6,10 +6,21 @@
 // current directory by then, so files inside the data archive count.
 #include <string>
 
+// What the disk says of a file of the data folder, worded to follow "The
+// file '<folder>/<file>' ..." (missing, a folder, a loop, the system's reason
+// it cannot be read); empty when it reads, or when the data archive holds it.
+std::string DescribeGameFileOnDisk(const std::string& dataFolder, const std::string& file);
+// After the file's load: what the disk says, else where the serialized file
+// reader found it damaged ("is damaged at offset N: ..."), with the data
+// archive's entry when it is one; empty when neither.
+std::string DescribeGameFileProblem(const std::string& dataFolder, const std::string& file);
+
 // Before the first scene: scripts the global managers list with no
 // "Managed" folder to load them from; the first scene's file "level0"
-// missing, or a folder (every game has a first scene).
+// missing, a folder, a loop or unreadable (every game has a first scene).
 std::string FindFirstSceneFileFault(const std::string& dataFolder);
 // After the first scene's load: the files of the data folder the scene
 // refers to (its shared assets) that are missing or cannot be read.
 std::string FindFirstSceneDependencyFault(const std::string& dataFolder);
+// After a first scene that did not load: the line naming its file and why.
+std::string DescribeFirstSceneLoadFault(const std::string& dataFolder);

@@ -2,6 +2,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Application/EngineInitialization.h"
+#include "Runtime/Application/GameFileChecks.h"
 #include "Runtime/Application/PlayerNotifications.h"
 #include "PlatformDependent/OSX/Input/PlatformInput.h"
 #include "Runtime/Application/PlayerPause.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Shaders/ShaderImpl/GlobalShaderProperties.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/FileProblem.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -64,6 +66,14 @@ namespace
     char s_LaunchDirectory[PATH_MAX] = {};
     const bool s_LaunchDirectoryRead = getcwd(s_LaunchDirectory, sizeof(s_LaunchDirectory)) != nullptr;
 
+    // Where a game lies without the option, in the order tried.
+    std::vector<std::string> DefaultDataFolderCandidates()
+    {
+        const std::string application = GetApplicationPath();
+        return {AppendPathName(application, "Contents/Resources/Data"), AppendPathName(application, "Contents/Data"),
+                AppendPathName(GetApplicationFolder(), "Data")};
+    }
+
     std::string ChooseDataFolder()
     {
         // Another game found beside the player is not the one asked for.
@@ -72,11 +82,7 @@ namespace
             const std::string chosen = ResolveFromLaunchDirectory(GetFirstValueForARGV("datafolder"));
             return !chosen.empty() && IsValidDataFolder(chosen) ? chosen : std::string();
         }
-        const std::string application = GetApplicationPath();
-        const std::string candidates[] = {AppendPathName(application, "Contents/Resources/Data"),
-                                          AppendPathName(application, "Contents/Data"),
-                                          AppendPathName(GetApplicationFolder(), "Data")};
-        for (const std::string& candidate : candidates)
+        for (const std::string& candidate : DefaultDataFolderCandidates())
         {
             if (IsValidDataFolder(candidate))
                 return candidate;
@@ -145,15 +151,34 @@ std::string GetDataFolderOptionProblem()
     const std::string named = "The data folder '" + path + "' (-datafolder) ";
     std::error_code error;
     if (!std::filesystem::exists(path, error))
-        return named + "does not exist";
+        return error ? named + "cannot be read: " + error.message() : named + "does not exist";
     if (!std::filesystem::is_directory(path, error))
         return named + "is a file, not a folder";
-    if (std::filesystem::is_empty(path, error))
+    const bool empty = std::filesystem::is_empty(path, error);
+    if (error)
+        return named + "cannot be read: " + error.message();
+    if (empty)
         return named + "is empty";
     if (!IsValidDataFolder(path))
+    {
+        // A settings file that is there but not a file says more than "not a game's".
+        const std::string settings = DescribeFileProblem(AppendPathName(path, kGlobalGameManagersPath));
+        if (settings != "is missing")
+            return named + "is not a game's: its " + kGlobalGameManagersPath + " " + settings + ", and it holds no " +
+                   kPlayerDataBundleFilename;
         return named + "is not a game's: it holds neither " + kGlobalGameManagersPath + " nor " +
                kPlayerDataBundleFilename;
+    }
     return std::string();
+}
+
+std::string GetDefaultDataFolderProblem()
+{
+    std::string tried;
+    for (const std::string& candidate : DefaultDataFolderCandidates())
+        tried += (tried.empty() ? "'" : ", '") + candidate + "'";
+    return "No data folder was given (-datafolder <path>), and none of " + tried + " holds " + kGlobalGameManagersPath +
+           " or " + kPlayerDataBundleFilename;
 }
 
 void ResetSelectedDataFolderForTests() { ReleaseDataFolder(nullptr); }
@@ -218,15 +243,25 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     }
     GetFileSystem().MountDataFolderFileSystem(dataFolder.c_str(), AppendPathName(dataFolder, kPlayerDataBundleFilename).c_str());
 
+    const std::string settingsFile = "The file '" + AppendPathName(dataFolder, kGlobalGameManagersPath) + "' ";
     if (!IsFileCreated(AppendPathName(dataFolder, kGlobalGameManagersPath)))
     {
         printf_console("No GlobalGameManagers file was found, quitting player!\n");
+        const std::string onDisk = DescribeGameFileOnDisk(dataFolder, kGlobalGameManagersPath);
+        printf_console("%s%s, and '%s' does not hold it\n", settingsFile.c_str(),
+                       onDisk.empty() ? "is missing" : onDisk.c_str(),
+                       AppendPathName(dataFolder, kPlayerDataBundleFilename).c_str());
         return false;
     }
-    const std::string error = PlayerLoadSettingsAndInput(kGlobalGameManagersPath);
+    std::string fault;
+    const std::string error = PlayerLoadSettingsAndInput(kGlobalGameManagersPath, &fault);
     if (!error.empty())
     {
         printf_console("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        // Why the manager is not there: the file itself, else what it holds.
+        const std::string problem = DescribeGameFileProblem(dataFolder, kGlobalGameManagersPath);
+        printf_console("%s%s\n", settingsFile.c_str(),
+                       (problem.empty() ? fault : problem + ", so it " + fault).c_str());
         return false;
     }
     StartDevelopmentHostLinkForDebugBuild(dataFolder);
@@ -252,6 +287,11 @@ bool PlayerInitEngineGraphics(bool batchMode)
     if (!error.empty())
     {
         printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
+        const std::string dataFolder = File::GetCurrentDirectory();
+        const std::string problem = DescribeGameFileProblem(dataFolder, kGlobalGameManagersAssetPath);
+        printf_console("The file '%s' %s\n", AppendPathName(dataFolder, kGlobalGameManagersAssetPath).c_str(),
+                       problem.empty() ? "does not hold the game managers' assets and their preload list"
+                                       : problem.c_str());
         return false;
     }
     UpdateGlobalShaderProperties(-1.0f);

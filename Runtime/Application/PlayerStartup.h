@@ -17,6 +17,8 @@ std::string SelectDataFolder();
 // value, empty, missing, not a folder, empty folder, not a game's); empty
 // when it can, or when the option is not given.
 std::string GetDataFolderOptionProblem();
+// Without the option: the folders tried, none of which holds a game.
+std::string GetDefaultDataFolderProblem();
 // A folder holding "globalgamemanagers" or "data.norvo3d".
 bool IsValidDataFolder(const std::string& folder);
 // Forgets the kept choice (tests).

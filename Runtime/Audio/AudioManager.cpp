@@ -48,6 +48,22 @@ namespace
     AudioManager::OutputOverride s_AudioOutputOverride;
     bool s_AudioOutputOverridden = false;
 
+    // "fmoddebuglevel": 0 without a value; a value that is not a whole
+    // number is refused once with a line, as the screen options are.
+    int DebugLevelOption()
+    {
+        const std::string text = GetValueTextForARGV("fmoddebuglevel");
+        int level = 0;
+        if (text.empty() || ParseWholeNumber(text, level))
+            return level;
+        static bool refused = false;
+        if (!refused)
+            printf_console("Ignoring -fmoddebuglevel %s: the debug level is a whole number; it stays 0\n",
+                           text.c_str());
+        refused = true;
+        return 0;
+    }
+
     uint64_t ReadAudioKitClock(audiokit::System* system)
     {
         unsigned hi = 0;
@@ -249,8 +265,7 @@ bool AudioManager::InitFMOD()
     // the mixer thread.
     gAudioManager = this;
 
-    const std::string level = GetFirstValueForARGV("fmoddebuglevel");
-    audiokit::debugSetLevel(level.empty() ? 0 : atoi(level.c_str()));
+    audiokit::debugSetLevel(DebugLevelOption());
 
     if (m_FMODSystem == nullptr)
     {

@@ -81,8 +81,12 @@ std::string GetDefaultApplicationIdentifierForCache()
 
 bool GetApplicationSpecificDataPathAppendix(const std::string& base, std::string& out)
 {
-    out = AppendPathName(base, AppendPathName(ReplaceNonFolderCharacters(CompanyName()), ReplaceNonFolderCharacters(ProductName())));
-    if (IsDirectoryCreated(out))
+    // Without both names that form is the base folder itself, shared by
+    // every game, which always exists.
+    const std::string company = ReplaceNonFolderCharacters(CompanyName());
+    const std::string product = ReplaceNonFolderCharacters(ProductName());
+    out = AppendPathName(base, AppendPathName(company, product));
+    if (!company.empty() && !product.empty() && IsDirectoryCreated(out))
         return true;
     out = AppendPathName(base, BundleIdentifier());
     return IsDirectoryCreated(out);

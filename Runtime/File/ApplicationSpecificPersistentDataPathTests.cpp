@@ -103,16 +103,34 @@ SUITE(ApplicationSpecificPersistentDataPathTests)
         CHECK_EQUAL(legacy, GetPersistentDataPathApplicationSpecific());
     }
 
-    TEST_FIXTURE(DataPathFixture, TemporaryCachePath_EmptyWithoutTMPDIR)
+    // A game without a company or product name still gets its bundle's
+    // folder, never the shared base folder itself.
+    TEST_FIXTURE(DataPathFixture, EmptyNames_NeverNameTheBaseFolder)
     {
+        const std::string temporary = Under("tmp");
+        CHECK(CreateDirectoryRecursive(temporary));
+        ScopedEnvironment withTemporary("TMPDIR", temporary.c_str());
+        for (const char* company : {"", "Acme Inc."})
         {
-            ScopedEnvironment noTemporary("TMPDIR", nullptr);
-            CHECK_EQUAL("", GetTemporaryCachePathApplicationSpecific());
+            settings.companyName = company;
+            settings.productName = "";
+            CHECK_EQUAL(AppendPathName(temporary, "com.acme.space"), GetTemporaryCachePathApplicationSpecific());
         }
+    }
+
+    // Without TMPDIR the game's folder lies in this user's own folder of /tmp.
+    TEST_FIXTURE(DataPathFixture, TemporaryCachePath_WithoutTMPDIR_IsTheGamesFolderInTmp)
+    {
+        const std::string own = AppendPathName("/tmp/norvo-" + std::to_string(getuid()), "com.acme.space");
+        const bool existed = IsDirectoryCreated(own);
+        for (const char* value : {static_cast<const char*>(nullptr), ""})
         {
-            ScopedEnvironment emptyTemporary("TMPDIR", "");
-            CHECK_EQUAL("", GetTemporaryCachePathApplicationSpecific());
+            ScopedEnvironment noTemporary("TMPDIR", value);
+            CHECK_EQUAL(own, GetTemporaryCachePathApplicationSpecific());
+            CHECK(IsDirectoryCreated(own));
         }
+        if (!existed)
+            rmdir(own.c_str());
         const std::string temporary = Under("tmp");
         ScopedEnvironment withTemporary("TMPDIR", temporary.c_str());
         CHECK_EQUAL(AppendPathName(temporary, "com.acme.space"), GetTemporaryCachePathApplicationSpecific());

@@ -45,7 +45,7 @@ Object* LoadManager(const std::string& path, int slot)
     return LoadObjectFromFile(path, int64_t(slot) + 1);
 }
 
-std::string PlayerLoadSettingsAndInput(const std::string& path)
+std::string PlayerLoadSettingsAndInput(const std::string& path, std::string* fault)
 {
     const int count = int(sizeof(kSettingsAndInputSlots) / sizeof(kSettingsAndInputSlots[0]));
     for (int i = 0; i < count; ++i)
@@ -56,7 +56,19 @@ std::string PlayerLoadSettingsAndInput(const std::string& path)
         // another class never stays in it.
         SetManagerPtrInContext(slot, HoldsItsClass(manager, slot) ? manager : nullptr);
         if (!HoldsItsClass(manager, slot))
+        {
+            if (fault != nullptr)
+            {
+                const char* wanted = Object::ClassIDToString(SlotClassID(slot));
+                *fault =
+                    manager == nullptr
+                        ? Format("holds no manager of class %s (global game manager #%i)", wanted, slot)
+                        : Format(
+                              "holds a manager of class %s as global game manager #%i, where one of class %s belongs",
+                              manager->GetClassName(), slot, wanted);
+            }
             return Format("Could..... not preload global game manager #%i   i=%i", slot, i);
+        }
     }
     return std::string();
 }

@@ -19,8 +19,11 @@ Object* LoadManager(const std::string& path, int slot);
 // The first stage: player settings, input, build settings, graphics
 // settings, quality settings and the runtime-initialize manager. Empty on
 // success, else the message naming the first one that is missing or of
-// another class.
-std::string PlayerLoadSettingsAndInput(const std::string& path);
+// another class; `fault` (when given) then says it in words that follow the
+// file's name: "holds no manager of class InputManager (global game manager
+// #1)", "holds a manager of class TagManager as global game manager #10,
+// where one of class BuildSettings belongs".
+std::string PlayerLoadSettingsAndInput(const std::string& path, std::string* fault = nullptr);
 
 // The second stage: every selected and registered global slot, then the
 // preload list's assets and the rest of the asset file; runtime and file

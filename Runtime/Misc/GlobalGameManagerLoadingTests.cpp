@@ -281,12 +281,19 @@ SUITE(GlobalGameManagerLoadingTests)
             // The object stored for the slot instead: -1 none.
             ClassIDType storedClassID;
             const char* message;
+            const char* fault;
         };
         const Case cases[] = {
-            {1, -1, "Could..... not preload global game manager #1   i=1"},
-            {19, -1, "Could..... not preload global game manager #19   i=5"},
-            {10, 5, "Could..... not preload global game manager #10   i=2"},
-            {0, 11, "Could..... not preload global game manager #0   i=0"},
+            {1, -1, "Could..... not preload global game manager #1   i=1",
+             "holds no manager of class InputManager (global game manager #1)"},
+            {19, -1, "Could..... not preload global game manager #19   i=5",
+             "holds no manager of class RuntimeInitializeOnLoadManager (global game manager #19)"},
+            {10, 5, "Could..... not preload global game manager #10   i=2",
+             "holds a manager of class TimeManager as global game manager #10, where one of class BuildSettings "
+             "belongs"},
+            {0, 11, "Could..... not preload global game manager #0   i=0",
+             "holds a manager of class AudioManager as global game manager #0, where one of class PlayerSettings "
+             "belongs"},
         };
         for (const Case& test : cases)
         {
@@ -300,7 +307,9 @@ SUITE(GlobalGameManagerLoadingTests)
             }
             CHECK(file.Write());
             ClearContext();
-            CHECK_EQUAL(test.message, PlayerLoadSettingsAndInput(file.managersPath));
+            std::string fault;
+            CHECK_EQUAL(test.message, PlayerLoadSettingsAndInput(file.managersPath, &fault));
+            CHECK_EQUAL(test.fault, fault);
             // The slot holds no object of another class.
             CHECK(GetManagerPtrFromContext(test.slot) == nullptr);
             // Those before it stay loaded.

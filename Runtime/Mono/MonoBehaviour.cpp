@@ -9,6 +9,7 @@
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Mono/MonoBehaviourTransferHooks.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptManager.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Profiler/MonoProfilerSamples.h"
@@ -59,7 +60,8 @@ int GetMonoBehaviourInConstructor()
 MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_ScriptCache(nullptr), m_Methods(nullptr), m_UpdateNode(this), m_FixedUpdateNode(this),
       m_LateUpdateNode(this), m_GUINode(this), m_OnRenderObjectNode(this), m_GUIState(nullptr), m_GUITargetDisplay(1),
-      m_DidAwake(false), m_DidStart(false), m_UseGUILayout(true), m_IsDestroying(false), m_AudioCustomFilter(nullptr)
+      m_DidAwake(false), m_DidStart(false), m_UseGUILayout(true), m_IsDestroying(false), m_MissingScriptReported(false),
+      m_AudioCustomFilter(nullptr)
 {
 }
 
@@ -291,6 +293,35 @@ void MonoBehaviour::DoScriptRebuildWarning()
                       0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
 }
 
+// The load that found no class could not name the object (it was not read
+// yet); by its awake the object, the script asset and the assembly are known.
+void MonoBehaviour::ReportMissingScript()
+{
+    if (m_MissingScriptReported || !IsWorldPlaying())
+        return;
+    m_MissingScriptReported = true;
+    Norvo::GameObject* gameObject = GetGameObjectPtr();
+    const char* object = gameObject != nullptr ? gameObject->GetName() : "<none>";
+    const MonoScript* script = ResolveScript();
+    std::string why;
+    if (script == nullptr)
+        why = "its script asset is missing";
+    else if (script->GetClass() != nullptr)
+        why = Format("the class '%s' of '%s' is no script behaviour that can be made",
+                     script->GetScriptFullClassName().c_str(), script->GetAssemblyName().c_str());
+    else
+    {
+        const MonoManager* scripts = GetMonoManagerPtr();
+        why = Format("the class '%s' of '%s' %s", script->GetScriptFullClassName().c_str(),
+                     script->GetAssemblyName().c_str(),
+                     scripts != nullptr ? scripts->DescribeMissingScriptClass(*script).c_str() : "did not load");
+    }
+    DebugStringToFile(Format("The object '%s' runs without its script '%s': %s", object,
+                             script != nullptr ? script->GetName() : "<none>", why.c_str())
+                          .c_str(),
+                      0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+}
+
 bool MonoBehaviour::IsInstanceValid() const
 {
     MonoObject* instance = GetCachedScriptingObject();
@@ -474,6 +505,10 @@ void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
         gameObject->SetSupportedMessagesDirty();
     if (GetInstance() == nullptr || m_Methods == nullptr)
     {
+        // One made by code gets its script after its awake; one stored
+        // without a script reference never had one to miss.
+        if ((mode & kAwakeLoadedFromFile) != 0 && m_Script.GetInstanceID() != 0)
+            ReportMissingScript();
         Behaviour::AwakeFromLoad(mode);
         return;
     }

@@ -146,6 +146,8 @@ private:
     bool IsGameObjectActiveHere() const;
     MonoScript* ResolveScript() const;
     void DoScriptRebuildWarning();
+    // Once, when the behaviour awakes without a script instance.
+    void ReportMissingScript();
     // Guarded: logged and kept; true when no exception was raised.
     bool CallMethodGuarded(int slot);
     void CallMethodPlain(int slot);
@@ -173,6 +175,7 @@ private:
     bool m_DidStart;
     bool m_UseGUILayout;
     bool m_IsDestroying;
+    bool m_MissingScriptReported;
     AudioCustomFilter* m_AudioCustomFilter;
     List<ListNode<Coroutine> > m_ActiveCoroutines;
 };

@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Serialize/SerializeTraitsContainers.h"
+#include "Runtime/Utilities/FileProblem.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -275,7 +276,12 @@ bool MonoManager::LoadAssemblySlot(int slot)
 
     std::unique_ptr<std::string> bytes(new std::string());
     if (!ReadStringFromFile(bytes.get(), absolute))
+    {
+        const std::string problem = DescribeFileProblem(absolute);
+        printf_console("The assembly '%s' %s\n", absolute.c_str(),
+                       problem.empty() ? "cannot be read" : problem.c_str());
         return false;
+    }
     MonoImageOpenStatus status = MONO_IMAGE_OK;
     // The image reads the bytes in place, and the runtime may keep an image
     // alive (cached by name) after it is closed, so the bytes stay for the
@@ -285,6 +291,8 @@ bool MonoManager::LoadAssemblySlot(int slot)
     if (image == nullptr || status != MONO_IMAGE_OK)
     {
         printf_console("Failed loading assembly %s\n", path.c_str());
+        printf_console("The assembly '%s' is not one the script runtime loads: %s\n", absolute.c_str(),
+                       mono_image_strerror(status));
         return false;
     }
     std::string symbols;
@@ -301,6 +309,19 @@ bool MonoManager::LoadAssemblySlot(int slot)
     }
     m_AssemblyImages[size_t(slot)] = mono_assembly_get_image(assembly);
     return true;
+}
+
+std::string MonoManager::DescribeMissingScriptClass(const MonoScript& script) const
+{
+    const int index = GetAssemblyIndexFromAssemblyName(script.GetAssemblyName().c_str());
+    if (index < 0)
+        return "is in none of the game's script assemblies";
+    const std::string path = PathToAbsolutePath(GetAssemblyPath(index));
+    if (GetAssemblyImage(index) != nullptr)
+        return "is not in '" + path + "', which loaded without it";
+    const std::string problem = DescribeFileProblem(path);
+    return "did not load: '" + path + "' " +
+           (problem.empty() ? std::string("is not an assembly the script runtime loads") : problem);
 }
 
 bool MonoManager::LoadAssemblies(const dynamic_bitset& mask)

@@ -71,6 +71,11 @@ public:
     MonoAssembly* GetAssembly(int index) const;
     MonoImage* GetAssemblyImage(int index) const;
     int GetAssemblyIndexFromAssemblyName(const std::string& name) const;
+    // Why the class a script asset names is not there, worded to follow
+    // "the class '<class>' of '<assembly>' ...": the assembly is none of the
+    // game's, is missing, cannot be read or did not load, or it loaded
+    // without that class.
+    std::string DescribeMissingScriptClass(const MonoScript& script) const;
     int GetAssemblyIndexFromImage(MonoImage* image) const;
     std::string GetAssemblyIdentifierFromImage(MonoImage* image) const;
     bool IsThisFileAnAssemblyThatCouldChange(const std::string& path) const;

@@ -9,9 +9,7 @@
 #include "Runtime/NScreen/NScreenBridge.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include "Runtime/Utilities/Word.h"
 #include <string>
 
 namespace
@@ -43,12 +41,10 @@ namespace
     // bridge off rather than attaching to host 0.
     bool ParseClientNumber(const std::string& text, int& number)
     {
-        char* end = nullptr;
-        errno = 0;
-        const long value = text.empty() || text[0] < '0' || text[0] > '9' ? -1 : std::strtol(text.c_str(), &end, 10);
-        if (value >= 0 && errno == 0 && *end == '\0' && value <= INT_MAX)
+        int value = -1;
+        if (ParseWholeNumber(text, value) && value >= 0)
         {
-            number = int(value);
+            number = value;
             return true;
         }
         if (text.empty())

@@ -200,6 +200,9 @@ public:
     void ResetHighestFileIDAtPath(const std::string& path);
     // Empty when the file opens or is missing.
     std::string GetLoadErrorMessageFromPath(const std::string& path);
+    // Where and why a file that did not open is damaged, worded to follow
+    // "The file '<path>' ..."; empty when it opens, is missing or is too new.
+    std::string GetLoadDamageFromPath(const std::string& path);
 
     // Closing; indices and mappings stay.
     void UnloadStream(const std::string& path, bool freeDestroyedObjects);

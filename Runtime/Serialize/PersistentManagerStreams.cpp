@@ -93,6 +93,7 @@ StreamNameSpace& PersistentManager::GetStreamNameSpaceInternal(int index)
 
     nameSpace.loadError =
         file->InitializeRead(absolutePath, resourceImages, kCacheBlockSize, m_CacheBlockCount, flags, 0, 0xFFFFFFFFu);
+    nameSpace.loadDamage = file->GetReadProblem();
     // Whatever the file did not take over.
     resourceImages.Cleanup();
     if (nameSpace.loadError != 0)
@@ -149,6 +150,7 @@ bool PersistentManager::LoadFileStream(const std::string& path, const std::strin
     ResourceImageGroup noResourceImages;
     m_Streams[index].loadError = file->InitializeRead(streamPath, noResourceImages, kCacheBlockSize, m_CacheBlockCount, flags,
                                                       uint32_t(readOffset), uint32_t(readEndOffset));
+    m_Streams[index].loadDamage = file->GetReadProblem();
     if (m_Streams[index].loadError != 0)
     {
         file->Release();
@@ -191,6 +193,12 @@ std::string PersistentManager::GetLoadErrorMessageFromPath(const std::string& pa
         default:
             return std::string();
     }
+}
+
+std::string PersistentManager::GetLoadDamageFromPath(const std::string& path)
+{
+    const int index = InsertPathNameInternal(path, true);
+    return index == -1 ? std::string() : GetStreamNameSpaceInternal(index).loadDamage;
 }
 
 // Closing.

@@ -195,13 +195,22 @@ void SerializedFile::ClearTables()
     m_EngineVersion.clear();
 }
 
+int SerializedFile::Damaged(std::uint64_t offset, const std::string& why)
+{
+    m_ReadProblem = "is damaged at offset " + std::to_string(offset) + ": " + why;
+    return kSerializedFileUnreadable;
+}
+
 int SerializedFile::ReadHeader()
 {
     ClearTables();
+    m_ReadProblem.clear();
     const std::uint64_t readOffset = m_ReadOffset;
     const std::uint64_t end = m_ReadEndOffset;
+    if (readOffset >= end)
+        return Damaged(readOffset, "it is empty");
     if (readOffset + kSerializedFileHeaderSize > end)
-        return kSerializedFileUnreadable;
+        return Damaged(end, "it ends inside its " + std::to_string(int(kSerializedFileHeaderSize)) + "-byte header");
 
     std::uint8_t header[kSerializedFileHeaderSize];
     ReadFileCache(*m_ReadFile, header, (unsigned long)readOffset, kSerializedFileHeaderSize);
@@ -210,19 +219,22 @@ int SerializedFile::ReadHeader()
     const std::uint32_t version = BigEndianWord(header + 8);
     std::uint32_t dataOffset = BigEndianWord(header + 12);
 
-    if (metadataSize == 0xFFFFFFFFu || version == 1)
-        return kSerializedFileUnreadable;
+    if (metadataSize == 0xFFFFFFFFu)
+        return Damaged(readOffset, "its header gives no metadata size");
+    if (version == 1)
+        return Damaged(readOffset + 8, "its header gives the format version 1, which no file has");
     if (version > kNewestSerializedFileFormat)
         return kSerializedFileTooNew;
     if (readOffset + fileSize > end)
-        return kSerializedFileUnreadable;
+        return Damaged(end, "it ends there, but its header gives it " + std::to_string(fileSize) + " bytes");
 
     std::uint64_t metadataStart, metadataProperSize, dataEnd;
     std::uint8_t endianness;
     if (version < kMetadataAfterHeaderFormat)
     {
         if (metadataSize == 0 || metadataSize > fileSize)
-            return kSerializedFileUnreadable;
+            return Damaged(readOffset, "its header gives " + std::to_string(metadataSize) +
+                                           " bytes of metadata in a file of " + std::to_string(fileSize));
         const std::uint64_t blockStart = fileSize - metadataSize;
         ReadFileCache(*m_ReadFile, &endianness, (unsigned long)(readOffset + blockStart), 1);
         metadataStart = blockStart + 1;
@@ -235,14 +247,17 @@ int SerializedFile::ReadHeader()
         // The metadata must lie inside the file: a short file may not
         // demand gigabytes of metadata.
         if (dataOffset > fileSize || std::uint64_t(kSerializedFileHeaderSize) + metadataSize > fileSize)
-            return kSerializedFileUnreadable;
+            return Damaged(readOffset, "its header places " + std::to_string(metadataSize) +
+                                           " bytes of metadata and the data at " + std::to_string(dataOffset) +
+                                           " in a file of " + std::to_string(fileSize));
         endianness = header[16];
         metadataStart = kSerializedFileHeaderSize;
         metadataProperSize = metadataSize;
         dataEnd = fileSize;
     }
     if (endianness > 1)
-        return kSerializedFileUnreadable;
+        return Damaged(version < kMetadataAfterHeaderFormat ? readOffset + fileSize - metadataSize : readOffset + 16,
+                       "its byte order mark is " + std::to_string(int(endianness)) + ", not 0 or 1");
     m_SwapEndian = endianness == 1;
     m_FormatVersion = int(version);
 
@@ -250,19 +265,20 @@ int SerializedFile::ReadHeader()
     metadata.resize_uninitialized(size_t(metadataProperSize));
     if (metadataProperSize > 0)
         ReadFileCache(*m_ReadFile, metadata.data(), (unsigned long)(readOffset + metadataStart), (unsigned long)metadataProperSize);
-    if (!ReadMetadata(metadata.data(), metadata.data() + metadata.size(), dataOffset, std::uint32_t(dataEnd)))
-        return kSerializedFileUnreadable;
+    SerializedFileMetadataReader in(metadata.data(), metadata.data() + metadata.size(), m_SwapEndian);
+    if (!ReadMetadata(in, dataOffset, std::uint32_t(dataEnd)))
+        return Damaged(readOffset + metadataStart + std::uint64_t(in.Cursor() - metadata.data()),
+                       "its metadata (its types, objects and references) do not read");
 
     if (version <= 10 && !ExtractLegacyScriptReferences())
-        return kSerializedFileUnreadable;
+        return Damaged(readOffset + metadataStart, "its script references do not read");
     PatchRemapDeprecatedClasses();
     return kSerializedFileRead;
 }
 
-bool SerializedFile::ReadMetadata(const std::uint8_t* begin, const std::uint8_t* end, std::uint32_t dataOffset, std::uint32_t dataEnd)
+bool SerializedFile::ReadMetadata(SerializedFileMetadataReader& in, std::uint32_t dataOffset, std::uint32_t dataEnd)
 {
     const int version = m_FormatVersion;
-    SerializedFileMetadataReader in(begin, end, m_SwapEndian);
 
     if (version >= 7 && !in.ReadText(m_EngineVersion))
         return false;

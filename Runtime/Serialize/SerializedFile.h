@@ -28,6 +28,7 @@
 class CacheReaderBase;
 class Object;
 class TypeTree;
+class SerializedFileMetadataReader;
 
 class SerializedFile
 {
@@ -110,6 +111,11 @@ public:
                        std::uint32_t readEndOffset = 0xFFFFFFFFu);
     // Reads the header again on the open reader with other flags.
     int FinalizeInit(TransferInstructionFlags flags);
+    // After a read that did not succeed: where and why the header or the
+    // metadata are damaged, worded to follow "The file '<path>' ..." ("is
+    // damaged at offset 1024: it ends there, but its header gives it 4096
+    // bytes"); empty after a read that succeeded, or for a format too new.
+    const std::string& GetReadProblem() const { return m_ReadProblem; }
 
     void Retain();
     // The last release destroys the file.
@@ -173,7 +179,9 @@ public:
 
 private:
     int ReadHeader();
-    bool ReadMetadata(const std::uint8_t* begin, const std::uint8_t* end, std::uint32_t dataOffset, std::uint32_t dataEnd);
+    // A failed read of the header or metadata, with the offset in the file.
+    int Damaged(std::uint64_t offset, const std::string& why);
+    bool ReadMetadata(SerializedFileMetadataReader& in, std::uint32_t dataOffset, std::uint32_t dataEnd);
     bool ExtractLegacyScriptReferences();
     void PatchRemapDeprecatedClasses();
     void ClearTables();
@@ -195,6 +203,7 @@ private:
     std::int32_t m_TargetPlatform;
     int m_FormatVersion;
     std::string m_EngineVersion;
+    std::string m_ReadProblem;
     MemLabelId m_MemLabel;
     ScriptTypeTable m_ScriptTypes;
     ExternalRefs m_Externals;

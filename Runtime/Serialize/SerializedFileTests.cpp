@@ -400,11 +400,42 @@ SUITE(SerializedFileTests)
             dynamic_array<std::uint8_t> bytes = builder.Build();
             c.damage(bytes);
             int result = -2;
-            Open(bytes, result);
+            const SerializedFile* file = Open(bytes, result);
             CHECK_IN_CASE(result == c.expected, c.name);
+            // Every damaged file says where; a file read, or one too new, says nothing.
+            const bool damaged = c.expected == kSerializedFileUnreadable;
+            CHECK_IN_CASE(damaged == (file->GetReadProblem().rfind("is damaged at offset ", 0) == 0), c.name);
         }
         // Counts the metadata cannot hold are refused before anything is sized by them.
         CHECK(GetMemoryManager().GetLargestAlloc(kMemSerialization) <= std::max<size_t>(largestBefore, 1u << 20));
+    }
+
+    // A cut file, the usual damage, is named with the offset where it ends.
+    TEST_FIXTURE(SerializedFileFixture, ReadProblem_NamesTheOffsetOfTheDamage)
+    {
+        SerializedFileBuilder builder;
+        builder.AddObject(1, 1, kRawBytes, sizeof(kRawBytes));
+        const dynamic_array<std::uint8_t> whole = builder.Build();
+        const std::uint32_t size = std::uint32_t(whole.size());
+        const struct
+        {
+            size_t keep;
+            std::string problem;
+        } kCuts[] = {
+            {0, "is damaged at offset 0: it is empty"},
+            {19, "is damaged at offset 19: it ends inside its 20-byte header"},
+            {size / 2, "is damaged at offset " + std::to_string(size / 2) +
+                           ": it ends there, but its header gives it " + std::to_string(size) + " bytes"},
+        };
+        for (const auto& cut : kCuts)
+        {
+            dynamic_array<std::uint8_t> bytes = whole;
+            bytes.resize_uninitialized(cut.keep);
+            int result = 0;
+            CHECK_EQUAL(cut.problem, Open(bytes, result)->GetReadProblem());
+        }
+        int result = 0;
+        CHECK_EQUAL("", Open(whole, result)->GetReadProblem());
     }
 
     TEST_FIXTURE(SerializedFileFixture, FourGigabyteMetadataSizeInATwentyByteFile_FailsWithoutAllocating)

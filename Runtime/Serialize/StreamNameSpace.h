@@ -5,6 +5,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 class SerializedFile;
 
@@ -17,6 +18,8 @@ struct StreamNameSpace
     dynamic_array<int64_t>* destroyedObjects = nullptr;
     // 0 opened, 1 format too new, -1 any other failure.
     int32_t loadError = 0;
+    // After a failure: where and why the file is damaged (SerializedFile::GetReadProblem).
+    std::string loadDamage;
 
     bool IsDestroyed(int64_t localID) const
     {

@@ -40,11 +40,32 @@ namespace
         return InternalErrorConsole;
     }
 
+    // The clean text of an entry ends with a blank line, for the handlers
+    // that tell entries apart by it; the file holds each message on lines of
+    // its own, with no blank line anywhere.
     bool DefaultCleanLogHandlerv(LogType, const char* format, va_list args)
     {
         if (gCleanedLogFile == nullptr)
             return true;
-        vfprintf(gCleanedLogFile, format, args);
+        va_list measure;
+        va_copy(measure, args);
+        const int length = vsnprintf(nullptr, 0, format, measure);
+        va_end(measure);
+        if (length <= 0)
+            return true;
+        std::string text(size_t(length) + 1, '\0');
+        vsnprintf(&text[0], text.size(), format, args);
+        text.resize(size_t(length));
+        std::string lines;
+        lines.reserve(text.size() + 1);
+        for (char c : text)
+            if (c != '\n' || (!lines.empty() && lines.back() != '\n'))
+                lines += c;
+        if (lines.empty())
+            return true;
+        if (lines.back() != '\n')
+            lines += '\n';
+        fwrite(lines.data(), 1, lines.size(), gCleanedLogFile);
         fflush(gCleanedLogFile);
         return true;
     }

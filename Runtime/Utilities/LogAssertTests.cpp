@@ -64,23 +64,24 @@ namespace
     };
 
     const FileLogCase kFileLogCases[] = {
-        { "error", StackTraceLogScriptOnly, false, "M", 0, kLogModeError,
-          "M\n \n(Filename: F Line: 12)\n\n", "M\n\n" },
-        { "error number", StackTraceLogScriptOnly, false, "M", 5, kLogModeError,
-          "M\n \n(Error: 5 Filename: F Line: 12)\n\n", "M (Error: 5)\n\n" },
-        { "none: bare native error", StackTraceLogNone, false, "M", 0, kLogModeError, "M\n", "M\n\n" },
-        { "none: warning keeps location", StackTraceLogNone, false, "M", 0, kLogModeWarning,
-          "M\n \n(Filename: F Line: 12)\n\n", "M\n\n" },
-        { "none: script error keeps location", StackTraceLogNone, false, "M", 0, kLogModeScriptError,
-          "M\n \n(Filename: F Line: 12)\n\n", "M\n\n" },
-        { "none: error number keeps location", StackTraceLogNone, false, "M", 5, kLogModeError,
-          "M\n \n(Error: 5 Filename: F Line: 12)\n\n", "M (Error: 5)\n\n" },
-        { "direct one line", StackTraceLogScriptOnly, true, "M", 0, kLogModeError,
-          "M (Filename: F Line: 12)\n", "M\n\n" },
-        { "direct one line with number", StackTraceLogScriptOnly, true, "M", 5, kLogModeError,
-          "M (Error: 5 Filename: F Line: 12)\n", "M (Error: 5)\n\n" },
-        { "direct several lines", StackTraceLogScriptOnly, true, "A\nB", 0, kLogModeError,
-          "A\nB \n(Filename: F Line: 12)\n\n", "A\nB\n\n" },
+        {"error", StackTraceLogScriptOnly, false, "M", 0, kLogModeError, "M\n \n(Filename: F Line: 12)\n\n", "M\n"},
+        {"error number", StackTraceLogScriptOnly, false, "M", 5, kLogModeError,
+         "M\n \n(Error: 5 Filename: F Line: 12)\n\n", "M (Error: 5)\n"},
+        {"none: bare native error", StackTraceLogNone, false, "M", 0, kLogModeError, "M\n", "M\n"},
+        {"none: warning keeps location", StackTraceLogNone, false, "M", 0, kLogModeWarning,
+         "M\n \n(Filename: F Line: 12)\n\n", "M\n"},
+        {"none: script error keeps location", StackTraceLogNone, false, "M", 0, kLogModeScriptError,
+         "M\n \n(Filename: F Line: 12)\n\n", "M\n"},
+        {"none: error number keeps location", StackTraceLogNone, false, "M", 5, kLogModeError,
+         "M\n \n(Error: 5 Filename: F Line: 12)\n\n", "M (Error: 5)\n"},
+        {"direct one line", StackTraceLogScriptOnly, true, "M", 0, kLogModeError, "M (Filename: F Line: 12)\n", "M\n"},
+        {"direct one line with number", StackTraceLogScriptOnly, true, "M", 5, kLogModeError,
+         "M (Error: 5 Filename: F Line: 12)\n", "M (Error: 5)\n"},
+        {"direct several lines", StackTraceLogScriptOnly, true, "A\nB", 0, kLogModeError,
+         "A\nB \n(Filename: F Line: 12)\n\n", "A\nB\n"},
+        // The cleaned log has no blank line, whatever the message holds.
+        {"blank lines in the message", StackTraceLogNone, true, "\nA\n\nB\n", 0, kLogModeLog, "\nA\n\nB\n\n", "A\nB\n"},
+        {"empty message", StackTraceLogNone, true, "", 0, kLogModeLog, "\n", ""},
     };
 
     void LogCase(const FileLogCase& c)

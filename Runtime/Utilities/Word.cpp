@@ -107,6 +107,28 @@ int StringToInt(const char* text)
     return (int)atol(text);
 }
 
+bool ParseWholeNumber(const std::string& text, int& value)
+{
+    size_t digits = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+    if (digits == text.size())
+        return false;
+    long long number = 0;
+    for (size_t i = digits; i < text.size(); ++i)
+    {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        number = number * 10 + (text[i] - '0');
+        if (number > 2147483648ll)
+            return false;
+    }
+    if (text[0] == '-')
+        number = -number;
+    if (number > 2147483647ll)
+        return false;
+    value = int(number);
+    return true;
+}
+
 std::uint64_t StringToUInt64(const char* text)
 {
     return strtoull(text, nullptr, 10);

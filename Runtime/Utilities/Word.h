@@ -57,6 +57,10 @@ inline bool IsStringNumber(const std::string& text) { return IsStringNumber(text
 
 int StringToInt(const char* text);
 inline int StringToInt(const std::string& text) { return StringToInt(text.c_str()); }
+// The strict form for values a person types (command-line options): true
+// only when the whole text is one optional sign and decimal digits within
+// int's range, so "600.5", "12px", " 7" and "" are refused.
+bool ParseWholeNumber(const std::string& text, int& value);
 std::uint64_t StringToUInt64(const char* text);
 inline std::uint64_t StringToUInt64(const std::string& text) { return StringToUInt64(text.c_str()); }
 // Sign, digits, optional '.' and digits; no exponent, no blanks, no inf/nan.

@@ -2,6 +2,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/Word.h"
+#include <climits>
 #include <clocale>
 #include <cctype>
 #include <cmath>
@@ -114,6 +115,30 @@ SUITE(WordTests)
 
         CHECK_EQUAL(-42, StringToInt("-42abc"));
         CHECK_EQUAL(0, StringToInt("x"));
+        const struct
+        {
+            const char* text;
+            bool whole;
+            int value;
+        } kWholeNumbers[] = {{"640", true, 640},
+                             {"-1", true, -1},
+                             {"+7", true, 7},
+                             {"2147483647", true, INT_MAX},
+                             {"-2147483648", true, INT_MIN},
+                             {"2147483648", false, 0},
+                             {"600.5", false, 0},
+                             {"abc", false, 0},
+                             {"12px", false, 0},
+                             {" 7", false, 0},
+                             {"", false, 0},
+                             {"-", false, 0},
+                             {"99999999999999999999", false, 0}};
+        for (const auto& number : kWholeNumbers)
+        {
+            int value = 12345;
+            CHECK_EQUAL(number.whole, ParseWholeNumber(number.text, value));
+            CHECK_EQUAL(number.whole ? number.value : 12345, value);
+        }
         CHECK_EQUAL(18446744073709551615ULL, StringToUInt64("18446744073709551615"));
 
         unsigned char digest[20];

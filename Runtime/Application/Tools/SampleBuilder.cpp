@@ -181,7 +181,8 @@ namespace
             }
             else if (name == "-exit-code")
             {
-                if (!ParseInt(value, 0, 255, options.spinner.exitCode))
+                // Above 255 too: the player's rule for codes no exit status holds is checked with them.
+                if (!ParseInt(value, 0, 2147483647, options.spinner.exitCode))
                     return false;
             }
             else if (name == "-hang-after")

@@ -1,9 +1,11 @@
 #include "Runtime/Serialize/SerializationCaching/FileCacherRead.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
+#include "Runtime/Utilities/FileProblem.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -51,7 +53,13 @@ void FileCacherRead::HandleFailedRead(void* dst, unsigned long size)
     if (m_ReportedFailedRead)
         return;
     m_ReportedFailedRead = true;
-    DebugStringToFile(FormatCorruptedFileMessage(m_Path), 0, __FILE__, __LINE__, kCorruptedFileLogMode);
+    // A file on disk that the system will not open is unreadable, not
+    // corrupted; a file of the data archive is read from the archive.
+    const bool inArchive = FileSystemIsMounted() && !GetFileSystem().DescribeDataArchiveEntry(m_Path.c_str()).empty();
+    const std::string problem = inArchive ? std::string() : DescribeFileProblem(m_Path);
+    const std::string message = problem.empty() ? FormatCorruptedFileMessage(m_Path)
+                                                : "The file '" + m_Path + "' " + problem;
+    DebugStringToFile(message.c_str(), 0, __FILE__, __LINE__, kCorruptedFileLogMode);
 }
 
 void FileCacherRead::ReadIntoSlot(int slot, unsigned long block)

@@ -150,6 +150,24 @@ SUITE(FileCacherReadTests)
         reader.End();
     }
 
+    // A file that no longer opens is named with the system's cause, not
+    // called corrupted; the bytes still read as zeros.
+    TEST_FIXTURE(FileFixture, FileThatNoLongerOpens_IsNamedWithTheCause)
+    {
+        // One block: no read-ahead, so one failed open.
+        const std::string path = MakeFile("level4", kBlockSize);
+        FileCacherRead file(path, kBlockSize, 2);
+        CHECK_EQUAL(0, unlink(path.c_str()));
+        CachedReader reader;
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Could not open file ");
+        ExpectLogMessageTriggeredByTest(LogType_Error, ("The file '" + file.GetPathName() + "' is missing").c_str());
+        reader.InitRead(file, 0, kBlockSize);
+        std::uint32_t value = 0xFFFFFFFF;
+        reader.Read(value);
+        CHECK_EQUAL(0u, value);
+        reader.End();
+    }
+
     TEST_FIXTURE(FileFixture, DirectRead_PastTheEndOfTheFile_SaysSo)
     {
         const std::string path = MakeFile("level3", 100);

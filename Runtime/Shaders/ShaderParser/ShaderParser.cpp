@@ -22,9 +22,14 @@
 #include "Runtime/Shaders/ShaderParser/ShaderParserUtilities.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <climits>
+#include <mutex>
+#include <set>
 
 using namespace Prismal;
 
@@ -59,10 +64,36 @@ namespace
         return shader != nullptr ? shader->GetNameForMessages() : "<unknown shader>";
     }
 
+    // Once per shader: the file that holds its damaged program data, and
+    // the data archive's entry when the file is one.
+    void NameTheFileOfTheBlob(const Shader* shader)
+    {
+        PersistentManager* manager = GetPersistentManagerPtr();
+        const std::string file = shader != nullptr && manager != nullptr ? manager->GetPathName(shader->GetInstanceID())
+                                                                         : "";
+        if (file.empty())
+            return;
+        static std::mutex namedLock;
+        static std::set<int> named;
+        {
+            std::lock_guard<std::mutex> guard(namedLock);
+            if (!named.insert(shader->GetInstanceID()).second)
+                return;
+        }
+        const std::string path = PathToAbsolutePath(file);
+        const std::string entry = FileSystemIsMounted() ? GetFileSystem().DescribeDataArchiveEntry(path.c_str()) : "";
+        DebugStringToFile(
+            Format("The program data of the shader '%s' in '%s'%s is damaged: the programs it cannot give "
+                   "are left out",
+                   NameForMessages(shader), path.c_str(), entry.empty() ? "" : (", " + entry).c_str()),
+            0, __FILE__, __LINE__, kLogModeWarning, shader->GetInstanceID());
+    }
+
     void WarnAboutBlob(const char* format, const Shader* shader)
     {
         DebugStringToFile(Format(format, NameForMessages(shader)), 0, __FILE__, __LINE__, kLogModeWarning,
                           shader != nullptr ? shader->GetInstanceID() : 0);
+        NameTheFileOfTheBlob(shader);
     }
 
     // A pair takes the property; its literal only when it has none.

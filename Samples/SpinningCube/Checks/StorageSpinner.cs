@@ -1,0 +1,64 @@
+using System;
+using NorvoEngine;
+
+// The cube's script for the checks of what a game stores
+// (scripts/check-player-storage.sh), with the cube's stored fields: what it
+// does comes from the environment. PREFS_SET "<key>=<value>" sets that string
+// and saves in every frame; PREFS_DELETE "<key>" deletes it and saves in the
+// first frame; PREFS_SECONDS is how long it runs from its first frame before
+// it quits (the first frame only without it). It always logs the game's
+// temporary cache folder.
+public class Spinner : MonoBehaviour
+{
+    public float degreesPerSecond = 45.0f;
+    public float quitAfterSeconds = 0.0f;
+    public string screenshotPath = "";
+    public float screenshotAfterSeconds = 1.0f;
+    public int exitCode = -1;
+    public float hangAfterSeconds = 0.0f;
+    public int resolutionWidth = 0;
+    public int resolutionHeight = 0;
+    public bool resolutionFullScreen = false;
+
+    string m_Key;
+    string m_Value;
+    float m_Seconds;
+    float m_FirstFrame = -1.0f;
+
+    void Start()
+    {
+        Debug.Log("Storage: temporaryCachePath '" + Application.temporaryCachePath + "'");
+        string set = Environment.GetEnvironmentVariable("PREFS_SET");
+        if (!string.IsNullOrEmpty(set) && set.IndexOf('=') > 0)
+        {
+            m_Key = set.Substring(0, set.IndexOf('='));
+            m_Value = set.Substring(set.IndexOf('=') + 1);
+        }
+        string seconds = Environment.GetEnvironmentVariable("PREFS_SECONDS");
+        if (!string.IsNullOrEmpty(seconds))
+            m_Seconds = float.Parse(seconds, System.Globalization.CultureInfo.InvariantCulture);
+        string deleted = Environment.GetEnvironmentVariable("PREFS_DELETE");
+        if (!string.IsNullOrEmpty(deleted))
+        {
+            PlayerPrefs.DeleteKey(deleted);
+            PlayerPrefs.Save();
+            Debug.Log("Storage: deleted " + deleted);
+        }
+    }
+
+    void Update()
+    {
+        if (m_Key != null)
+        {
+            PlayerPrefs.SetString(m_Key, m_Value);
+            PlayerPrefs.Save();
+        }
+        if (m_FirstFrame < 0.0f)
+        {
+            m_FirstFrame = Time.realtimeSinceStartup;
+            Debug.Log("Storage: saving");
+        }
+        if (Time.realtimeSinceStartup - m_FirstFrame >= m_Seconds)
+            Application.Quit();
+    }
+}

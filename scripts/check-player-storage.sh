@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Runs the cube with a script that sets and saves PlayerPrefs and logs its
+# folders (Samples/SpinningCube/Checks/StorageSpinner.cs), over preference
+# files a player could meet: damaged ones are kept aside with one line and the
+# game starts with empty preferences, a folder in the file's place is named
+# once at the first save, four players saving at once keep all four keys, and a
+# key one player deletes stays deleted while another player saves. Without
+# TMPDIR the temporary cache folder is the game's own in this user's folder of
+# /tmp.
+#   check-player-storage.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
+#                               <Assembly-CSharp.dll of the check> <framework folder> <scratch folder>
+. "$(dirname "$0")/sample-check-common.sh" player-storage "$@"
+
+build_sample "$work/game" || { echo "FAIL making the sample"; exit 1; }
+# Every run logs its temporary cache folder, which is made in this user's
+# folder of /tmp when TMPDIR is unset; only what the runs made is removed.
+own="/tmp/norvo-$(id -u)"
+before=$(ls -A "$own" 2>/dev/null)
+export HOME="$work/home"
+unset XDG_CONFIG_HOME
+# The domain of a player started outside a bundle is its file name.
+file="$HOME/.config/norvo/$(basename "$player")/prefs.json"
+
+# play <name> <environment...>: one run of the game; must end with exit code 0
+# within 60 s. Sets log.
+play() {
+  local name=$1
+  shift
+  log="$work/$name.log"
+  env "$@" timeout -s KILL 60 "$player" -batchmode -datafolder "$work/game" >"$log" 2>&1 </dev/null
+  local status=$?
+  [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
+  sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
+  no_script_exception "$log" >/dev/null || { fail "$name: a script exception" "$log"; return 1; }
+}
+
+# stored <key>: the string stored under the key, or "(none)".
+stored() {
+  python3 - "$file" "$1" <<'PY'
+import json, sys
+try:
+    print(json.load(open(sys.argv[1])).get(sys.argv[2], '(none)'))
+except (OSError, ValueError) as error:
+    print('(unreadable: %s)' % error)
+PY
+}
+
+# Damaged files: kept beside themselves byte for byte, one line naming both
+# paths, and the run's own key stored in a fresh file.
+mkdir -p "$(dirname "$file")"
+damage() {
+  case "$1" in
+    "invalid JSON") printf '{"Screenmanager Resolution Width": 640,' ;;
+    "random bytes") head -c 512 /dev/urandom ;;
+    empty) : ;;
+  esac
+}
+for case in "invalid JSON" "random bytes" empty; do
+  rm -f "$file" "$file".damaged*
+  damage "$case" >"$file"
+  cp "$file" "$work/original"
+  play "damaged: $case" PREFS_SET=kept=yes || continue
+  lines=$(grep -c "^The preferences file '$file' is damaged (.*): it is kept as '$file.damaged' and the preferences start empty$" "$log")
+  if [ "$lines" -ne 1 ]; then
+    fail "damaged: $case: $lines lines naming the file and where it is kept" "$log"
+  elif ! cmp -s "$work/original" "$file.damaged"; then
+    fail "damaged: $case: the kept file differs from the damaged one"
+  elif [ "$(stored kept)" != yes ]; then
+    fail "damaged: $case: the run's key is not stored: $(stored kept)"
+  else
+    echo "ok   damaged: $case"
+  fi
+done
+
+# A folder where the file should be: nothing is stored, the first save says
+# so once, and the folder is left as it was.
+rm -f "$file" "$file".damaged*
+mkdir -p "$file/inside"
+if play "folder" PREFS_SET=kept=yes PREFS_SECONDS=1; then
+  lines=$(grep -c "^Could not save the preferences to '$file': the file there cannot be read (Is a directory)$" "$log")
+  if [ "$lines" -ne 1 ]; then
+    fail "folder: $lines lines naming the folder (one expected)" "$log"
+  elif [ ! -d "$file/inside" ]; then
+    fail "folder: the folder was changed"
+  else
+    echo "ok   folder in the file's place"
+  fi
+fi
+rm -rf "$file"
+
+# Four players of one game saving in every frame for two seconds, at once.
+pids=()
+for i in 1 2 3 4; do
+  env PREFS_SET="player$i=$i" PREFS_SECONDS=2 timeout -s KILL 60 "$player" -batchmode -datafolder "$work/game" \
+    >"$work/player$i.log" 2>&1 </dev/null &
+  pids+=($!)
+done
+for i in 1 2 3 4; do
+  wait "${pids[$((i - 1))]}" || fail "four players: player $i exit code $?" "$work/player$i.log"
+done
+missing=""
+for i in 1 2 3 4; do
+  [ "$(stored "player$i")" = "$i" ] || missing="$missing player$i"
+done
+if [ -n "$missing" ]; then
+  fail "four players: lost$missing: $(cat "$file")"
+else
+  echo "ok   four players at once keep all four keys"
+fi
+
+# One player deletes a key while another, which read it at its start, goes on
+# saving its own: the key stays deleted.
+play "deleted key: stored" PREFS_SET=doomed=1 || true
+log="$work/deleted key: saver.log"
+env PREFS_SET=saver=1 PREFS_SECONDS=10 "$player" -batchmode -datafolder "$work/game" >"$log" 2>&1 </dev/null &
+saver=$!
+if wait_for_line "$log" "$saver" "^Storage: saving$"; then
+  play "deleted key: deleter" PREFS_DELETE=doomed
+  kill -0 "$saver" 2>/dev/null || fail "deleted key: the saving player ended before the key was deleted" "$log"
+  if ! wait_for_end "$saver" 60; then
+    fail "deleted key: the saving player did not end" "$log"
+  elif [ "$end_status" -ne 0 ]; then
+    fail "deleted key: the saving player's exit code $end_status" "$log"
+  elif [ "$(stored doomed)" != "(none)" ] || [ "$(stored saver)" != 1 ]; then
+    fail "deleted key: doomed $(stored doomed), saver $(stored saver)"
+  else
+    echo "ok   a deleted key stays deleted"
+  fi
+else
+  fail "deleted key: the saving player never saved" "$log"
+  kill "$saver" 2>/dev/null
+fi
+
+# No TMPDIR, as on most Linux desktops: the game's folder in this user's own
+# folder of /tmp, made for the run.
+if play "temporary cache without TMPDIR" -u TMPDIR; then
+  folder=$(sed -n "s/^Storage: temporaryCachePath '\(.*\)'$/\1/p" "$log")
+  case "$folder" in
+    "$own"/?*)
+      if [ -d "$folder" ] && [ "$(stat -c %a "$own")" = 700 ]; then
+        echo "ok   temporary cache without TMPDIR: $folder"
+      else
+        fail "temporary cache without TMPDIR: '$folder' is not a folder, or '$own' is open to others" "$log"
+      fi ;;
+    *) fail "temporary cache without TMPDIR: '$folder' is not a folder of the game's in $own" "$log" ;;
+  esac
+  # Only what this run made goes.
+  case "$before" in
+    *"$(basename "$folder")"*) ;;
+    *) rmdir "$folder" 2>/dev/null ;;
+  esac
+fi
+
+[ "$failures" -eq 0 ]
