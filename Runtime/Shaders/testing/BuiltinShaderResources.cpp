@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/testing/BuiltinResourceWriter.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
 #include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/testing/LegacyGLPrograms.h"
 #include "Runtime/Shaders/testing/ShaderAssetBuilder.h"
 #include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
@@ -117,6 +118,7 @@ namespace
         shader.script = script;
         shader.entries = {entry};
         shader.baked = true;
+        AddLegacyGLPrograms(shader);
         writer.SetObjectBytes(row.fileID, int16_t(kShaderClassID), shader.Build());
     }
 
@@ -650,6 +652,7 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
         shader.script = GetBuiltinFrameDebuggerDisplayShaderText();
         shader.entries = {GetBuiltinFrameDebuggerDisplayShaderProgram(0), GetBuiltinFrameDebuggerDisplayShaderProgram(1)};
         shader.baked = true;
+        AddLegacyGLPrograms(shader);
         writer.SetObjectBytes(row->fileID, int16_t(kShaderClassID), shader.Build());
     }
 }
