@@ -69,6 +69,9 @@ typedef int (*AlertPresenter)(PlatformWindow* window, const char* message, const
 int ShowAlertSheet(PlatformWindow* window, const char* message, const char* defaultButton, const char* cancelButton);
 // The message box; null puts it back.
 extern HookSlot<AlertPresenter> gAlertPresenterHook;
+// Safe in a signal handler: closes the message box of an open question,
+// which then returns as cancelled without a line. Nothing when none is open.
+void CloseOpenAlertFromSignal();
 
 // Keeps the screen awake while the game wants it.
 void UpdateSystemActivity();

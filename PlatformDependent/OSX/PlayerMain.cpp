@@ -6,6 +6,7 @@
 #include "PlatformDependent/OSX/LocalFileSystemOSX.h"
 #include "PlatformDependent/OSX/ScreenSelector/ScreenSelector.h"
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
+#include "Platform/AppKit/PlatformWindow.h"
 #include "PlatformDependent/OSX/PlayerWindowMode.h"
 #include "PlatformDependent/OSX/ScreenOptions.h"
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
@@ -86,25 +87,25 @@ namespace
 
     // An interrupt or termination asks the game to quit: the frames end
     // through the quit agreement and the ordered shutdown. A second one, or
-    // the grace time running out, ends the process at once.
+    // the grace time running out, ends the process at once. An open quit
+    // question is closed, so the frames get to see the request.
     void RequestQuit(int signal)
     {
         if (gQuitSignal != 0)
             EndBySignal(signal);
         gQuitSignal = signal;
         PlayerInput::SetShouldQuit(true);
+        CloseOpenAlertFromSignal();
         alarm(kQuitGraceSeconds);
     }
 
-    void InstallQuitSignals()
+
+    // The engine's start clears the quit request; one that came during the
+    // start-up ends it at the next step instead of after the first scene.
+    void QuitIfSignalledDuringStartup()
     {
-        struct sigaction action = {};
-        action.sa_handler = RequestQuit;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGTERM, &action, nullptr);
-        action.sa_handler = QuitGraceOver;
-        sigaction(SIGALRM, &action, nullptr);
+        if (gQuitSignal != 0)
+            DoQuit(true);
     }
 
     // The OpenGL contexts that outlived the device's clean-up: the main
@@ -118,6 +119,22 @@ namespace
         DestroyMainContextGL();
         CleanupMasterContext();
     }
+}
+
+void InstallQuitSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = RequestQuit;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    action.sa_handler = QuitGraceOver;
+    sigaction(SIGALRM, &action, nullptr);
+}
+
+bool QuitWasSignalled()
+{
+    return gQuitSignal != 0;
 }
 
 void ExitToShell()
@@ -155,6 +172,7 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
     if (!PlayerInitEngineNoGraphics(dataFolder, AppendPathName(applicationPath, "Contents")))
         FailStartup("Failed to initialize engine\n");
+    QuitIfSignalledDuringStartup();
 
     gIsConfiguring = true;
     if (!batchMode)
@@ -163,6 +181,7 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
     if (!PlayerInitEngineGraphics(batchMode))
         FailStartup("Failed to initialize engine graphics\n");
+    QuitIfSignalledDuringStartup();
 
     NorvoDisplayManager_InitScripting();
 
@@ -177,6 +196,7 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetAllowCursorLock(true);
+    QuitIfSignalledDuringStartup();
     // A game whose first scene is missing or damaged has nothing to run.
     FailStartupOnGameFileFault(FindFirstSceneFileFault(dataFolder));
     PlayerLoadFirstScene();
@@ -185,6 +205,7 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
         FailStartup("Failed to load the first scene\n");
     FailStartupOnGameFileFault(FindFirstSceneDependencyFault(dataFolder));
     PlayerInitState();
+    QuitIfSignalledDuringStartup();
 }
 
 void CountPlayerFrame()
@@ -252,8 +273,14 @@ void RunBatchModeFrames()
 
 int PlayerMain(int argc, const char** argv)
 {
-    const bool batchMode = StartPlayerProcess(argc, argv);
     InstallQuitSignals();
+    const bool batchMode = StartPlayerProcess(argc, argv);
+    // Nothing of the game has started yet.
+    if (QuitWasSignalled())
+    {
+        RuntimeCleanup();
+        exit(0);
+    }
     if (batchMode)
     {
         SetupNorvoPlayer(true, argc, const_cast<char**>(argv));

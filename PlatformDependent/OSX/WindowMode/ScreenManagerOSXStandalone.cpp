@@ -238,15 +238,18 @@ bool ScreenManagerOSXStandalone::ActivateMultiDisplay()
 
 bool ScreenManagerOSXStandalone::WindowShouldClose()
 {
-    if (InputManager* input = GetInputManagerPtr())
+    InputManager* input = GetInputManagerPtr();
+    // A quit already asked for (a signal, an earlier close) needs no question.
+    if (input != nullptr && input->ShouldQuit())
+        return false;
+    if (input != nullptr)
         input->ResetInputAxes();
     // A question nobody can see cannot be answered: the close then quits.
     const int answer = ShowAlertSheet(m_Window, "Do you really want to quit?", "Quit", "Cancel");
     if (answer < 0)
         printf_console("Closing the window quits without asking\n");
-    if (answer != 0)
-        if (InputManager* input = GetInputManagerPtr())
-            input->QuitApplication();
+    if (answer != 0 && input != nullptr)
+        input->QuitApplication();
     return false;
 }
 
