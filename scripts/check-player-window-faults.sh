@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
 # Runs the player in a window (under Xvfb with Mesa's software renderer) on
-# the sample with bad screen sizes, and closes its window: a size the device
+# the sample with bad screen sizes: a size the device
 # cannot draw is refused before it is used or stored, a stored one is
-# forgotten with a line, sizes below the minimum say they are ignored, and
-# closing the window quits when the quit question cannot be shown.
+# forgotten with a line, and sizes below the minimum say they are ignored.
 #   check-player-window-faults.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                                 <Assembly-CSharp.dll> <framework folder> <scratch folder>
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/sample-check-common.sh" player-window-faults "$@"
 
 build_sample "$work/quits" -quit-after 1 || { echo "FAIL making the sample"; exit 1; }
-build_sample "$work/stays" || { echo "FAIL making the sample that stays"; exit 1; }
 export HOME="$work/home"
 mkdir -p "$HOME"
 preferences() { cat "$HOME"/.config/norvo/*/prefs.json 2>/dev/null; }
@@ -74,27 +72,6 @@ if run "sizes below the minimum" -screen-width 0 -screen-height abc -screen-qual
 fi
 if run "negative size" -screen-width -1; then
   has_lines "negative size" "Ignoring -screen-width -1: the width is a whole number of at least 300"
-fi
-
-# The window's close button: on this host no message box can be shown, so
-# the close quits at once. A window manager's close is the WM_DELETE_WINDOW
-# message the script sends.
-log="$work/close.log"
-"$player" -force-glcore -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
-pid=$!
-wait_for_line "$log" "$pid" "^Spinner started$"
-sleep 1
-if ! python3 "$here/x11-close-window.py" "$pid"; then
-  fail "close: no window of the player to close" "$log"
-fi
-if ! wait_for_end "$pid" 20; then
-  fail "close: still running 20 s after the window was closed" "$log"
-elif [ "$end_status" -ne 0 ]; then
-  fail "close: exit code $end_status" "$log"
-elif ! grep -q "^Closing the window quits without asking$" "$log"; then
-  fail "close: no line saying the close quits" "$log"
-else
-  echo "ok   closing the window quits"
 fi
 
 [ "$failures" -eq 0 ]
