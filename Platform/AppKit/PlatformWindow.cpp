@@ -1,4 +1,5 @@
 #include "Platform/AppKit/PlatformWindow.h"
+#include "Platform/AppKit/X11WindowGeometry.h"
 #include <SDL2/SDL.h>
 #include <atomic>
 #include <csignal>
@@ -189,8 +190,35 @@ bool PlatformWindow::IsNativeFullscreen() const
 
 void PlatformWindow::SetNativeFullscreen(bool fullscreen)
 {
+    WindowRect before;
+    const bool known = x11geometry::GetRealRect(m_Window, before.x, before.y, before.width, before.height);
     SDL_SetWindowFullscreen(m_Window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     m_StyleMask = fullscreen ? (m_StyleMask | kStyleFullScreen) : (m_StyleMask & ~std::uint32_t(kStyleFullScreen));
+    if (!fullscreen)
+    {
+        if (m_WindowedBeforeCovering.width > 0)
+            x11geometry::MoveResize(m_Window, m_WindowedBeforeCovering.x, m_WindowedBeforeCovering.y,
+                                    m_WindowedBeforeCovering.width, m_WindowedBeforeCovering.height);
+        m_WindowedBeforeCovering = WindowRect();
+        return;
+    }
+    SDL_Rect display;
+    const int index = SDL_GetWindowDisplayIndex(m_Window);
+    if (!known || index < 0 || SDL_GetDisplayBounds(index, &display) != 0)
+        return;
+    // A window manager answers the request within a moment; with none the
+    // window keeps its size while SDL reports the display's, and the game
+    // would draw a full-screen picture into it, cut at its edges.
+    WindowRect now;
+    for (int wait = 0; wait < 10; ++wait)
+    {
+        if (!x11geometry::GetRealRect(m_Window, now.x, now.y, now.width, now.height) ||
+            now.width != before.width || now.height != before.height)
+            return;
+        SDL_Delay(10);
+    }
+    m_WindowedBeforeCovering = before;
+    x11geometry::MoveResize(m_Window, display.x, display.y, display.w, display.h);
 }
 
 bool PlatformWindow::SetExclusiveFullscreen(int width, int height, int refreshRate)

@@ -61,6 +61,18 @@ namespace
         PlayerPrefs::DeleteKey(kHeightKey);
     }
 
+    // An optional sign, then digits only: what StringToInt reads whole.
+    bool IsWholeNumber(const std::string& text)
+    {
+        const size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+        if (text.size() <= digits || text.size() - digits > 9)
+            return false;
+        for (size_t i = digits; i < text.size(); ++i)
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+        return true;
+    }
+
     void ApplyOption(const ScreenOption& option, int largest)
     {
         if (!HasARGV(option.option))
@@ -76,7 +88,11 @@ namespace
             return;
         }
         const int number = StringToInt(value);
-        if (number < option.minimum)
+        if (option.what == nullptr && !IsWholeNumber(value))
+            printf_console("Ignoring -%s %s: the full-screen mode is a whole number (0 for a window, 1 for full "
+                           "screen)\n",
+                           option.option, value.c_str());
+        else if (number < option.minimum)
             printf_console("Ignoring -%s %s: the %s is a whole number of at least %d\n", option.option, value.c_str(),
                            option.what, option.minimum);
         else if (option.isSize && largest > 0 && number > largest)
