@@ -8,6 +8,9 @@
                                       colour (a centred object), else 0
   png-probe.py bounds <png>           the smallest rectangle holding every pixel unlike the clear colour, as
                                       x0 y0 x1 y1 (inclusive, from the top left); "none" when there is none
+  png-probe.py bounds-in <png> <x0> <y0> <x1> <y1>
+                                      the same within the rectangle (inclusive, from the top left), in the
+                                      picture's coordinates
   png-probe.py checksum <png>         an 8 x 8 grid of cell averages, each quantised to 16 levels
   png-probe.py grid-distance <png> <grid>
                                       the most levels a cell of the checksum grid differs from the given one
@@ -102,10 +105,12 @@ def main():
             return
         print('%.4f %.1f %.1f %d' % (len(values) / float(width * height), values[int(len(values) * 0.95)],
                                      values[int(len(values) * 0.05)], corners_clear))
-    elif command == 'bounds':
+    elif command in ('bounds', 'bounds-in'):
         mask = unlike_clear(rows)
-        xs = [x for row in mask for x, unlike in enumerate(row) if unlike]
-        ys = [y for y, row in enumerate(mask) if any(row)]
+        x0, y0, x1, y1 = (int(v) for v in paths[1:5]) if command == 'bounds-in' else (0, 0, width - 1, height - 1)
+        xs = [x for y in range(max(y0, 0), min(y1, height - 1) + 1) for x in range(max(x0, 0), min(x1, width - 1) + 1)
+              if mask[y][x]]
+        ys = [y for y in range(max(y0, 0), min(y1, height - 1) + 1) if any(mask[y][max(x0, 0):min(x1, width - 1) + 1])]
         print('%d %d %d %d' % (min(xs), min(ys), max(xs), max(ys)) if xs else 'none')
     elif command == 'checksum':
         print(checksum(width, height, rows))
