@@ -94,8 +94,8 @@ signal_case() {
   start_player "signal-$state-$signal"
   case $state in
     start-up)
-      # From the moment the player has its handler in place (its first
-      # instruction, before the libraries' initialisers run).
+      # From the moment the player has its handler in place, the first
+      # step of its main function.
       for _ in $(seq 1 2000); do
         (($(printf '%d' "0x$(awk '/^SigCgt/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)") & (1 << (number - 1)))) && break
         sleep 0.001

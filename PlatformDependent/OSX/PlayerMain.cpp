@@ -100,6 +100,17 @@ namespace
     }
 
 
+    void InstallQuitSignals()
+    {
+        struct sigaction action = {};
+        action.sa_handler = RequestQuit;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
+        action.sa_handler = QuitGraceOver;
+        sigaction(SIGALRM, &action, nullptr);
+    }
+
     // The engine's start clears the quit request; one that came during the
     // start-up ends it at the next step instead of after the first scene.
     void QuitIfSignalledDuringStartup()
@@ -119,22 +130,6 @@ namespace
         DestroyMainContextGL();
         CleanupMasterContext();
     }
-}
-
-void InstallQuitSignals()
-{
-    struct sigaction action = {};
-    action.sa_handler = RequestQuit;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    action.sa_handler = QuitGraceOver;
-    sigaction(SIGALRM, &action, nullptr);
-}
-
-bool QuitWasSignalled()
-{
-    return gQuitSignal != 0;
 }
 
 void ExitToShell()
@@ -273,10 +268,12 @@ void RunBatchModeFrames()
 
 int PlayerMain(int argc, const char** argv)
 {
+    // First, so that no interrupt falls on the default action (or on none,
+    // where the shell that started the player ignores it).
     InstallQuitSignals();
     const bool batchMode = StartPlayerProcess(argc, argv);
     // Nothing of the game has started yet.
-    if (QuitWasSignalled())
+    if (gQuitSignal != 0)
     {
         RuntimeCleanup();
         exit(0);

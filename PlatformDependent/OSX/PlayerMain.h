@@ -6,14 +6,6 @@
 // in batch mode the process ends inside.
 int PlayerMain(int argc, const char** argv);
 
-// SIGINT and SIGTERM ask the game to quit (exit code 0 once the frames end;
-// past 10 s, or on a second signal, the process ends as killed by it).
-// Installed by the executable before any library initialises, and again by
-// PlayerMain.
-void InstallQuitSignals();
-// A quit signal has come.
-bool QuitWasSignalled();
-
 // PlayerMain's first steps: file limits, the disk handler, the runtime, the
 // command line, the device and log options, then the native tests when the
 // command line asks for them (the process then ends, after a listing too:
