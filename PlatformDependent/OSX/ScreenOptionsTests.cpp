@@ -67,7 +67,8 @@ SUITE(ScreenOptionsTests)
             {{"-screen-height", "199"}, 1024, 768, 1, 3},
             {{"-screen-height", "200"}, 1024, 200, 1, 3},
             {{"-screen-fullscreen", "0"}, 1024, 768, 0, 3},
-            {{"-screen-fullscreen", "junk"}, 1024, 768, 0, 3},
+            // No number: refused, the stored mode stays.
+            {{"-screen-fullscreen", "junk"}, 1024, 768, 1, 3},
             {{"-screen-quality", "0"}, 1024, 768, 1, 3},
             {{"-screen-quality", "2"}, 1024, 768, 1, 2},
             {{"-screen-width", "1280px"}, 1280, 768, 1, 3},
@@ -76,7 +77,10 @@ SUITE(ScreenOptionsTests)
             {{"-screen-width", "-screen-height", "600"}, 1024, 600, 1, 3},
             {{"-screen-fullscreen"}, 1024, 768, 1, 3},
             {{"-screen-width", "1920", "-screen-height", "1080", "-screen-fullscreen", "0", "-screen-quality", "5"},
-             1920, 1080, 0, 5}};
+             1920,
+             1080,
+             0,
+             5}};
         for (const Case& c : cases)
         {
             Apply(c.arguments);
