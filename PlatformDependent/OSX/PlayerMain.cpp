@@ -99,7 +99,6 @@ namespace
         alarm(kQuitGraceSeconds);
     }
 
-
     void InstallQuitSignals()
     {
         struct sigaction action = {};

@@ -113,8 +113,8 @@ void Camera::BuildImplicitProjection(float nearClip, float farClip, Matrix4x4f& 
 {
     const float aspect = GetAspect();
     if (m_Orthographic)
-        out.SetOrtho(-m_OrthographicSize * aspect, m_OrthographicSize * aspect, -m_OrthographicSize,
-                     m_OrthographicSize, nearClip, farClip);
+        out.SetOrtho(-m_OrthographicSize * aspect, m_OrthographicSize * aspect, -m_OrthographicSize, m_OrthographicSize,
+                     nearClip, farClip);
     else
         out.SetPerspective(GetFov(), aspect, nearClip, farClip);
 }

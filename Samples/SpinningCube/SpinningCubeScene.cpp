@@ -55,8 +55,8 @@ namespace
         builder.AddType(kShaderClassID);
         const std::vector<std::uint8_t> shader = SampleLitShaderBytes(sources, "Sample/Lit");
         builder.AddObject(kShaderID, kShaderClassID, shader.data(), shader.size());
-        const std::vector<std::uint8_t> blitCopy =
-            SampleShaderBytes(GetBuiltinBlitCopyShaderText(), {GetBuiltinBlitCopyShaderProgram()}, {});
+        const std::vector<std::uint8_t> blitCopy = SampleShaderBytes(GetBuiltinBlitCopyShaderText(),
+                                                                     {GetBuiltinBlitCopyShaderProgram()}, {});
         builder.AddObject(kBlitCopyShaderID, kShaderClassID, blitCopy.data(), blitCopy.size());
 
         material = &AddSampleMaterial(scene, writer, kMaterialID, "Cube", ColorRGBAf(0.9f, 0.45f, 0.2f, 1.0f));

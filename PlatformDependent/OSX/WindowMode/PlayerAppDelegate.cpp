@@ -135,8 +135,7 @@ void PlayerAppDelegate::UpdateTimer()
 void PlayerAppDelegate::UpdateProfilerTimer()
 {
     m_Timers.Invalidate(m_ProfilerTickTimer);
-    m_ProfilerTickTimer =
-        m_Timers.ScheduleRepeating(PollTimerInterval(), [this] { PollWhilePaused(); });
+    m_ProfilerTickTimer = m_Timers.ScheduleRepeating(PollTimerInterval(), [this] { PollWhilePaused(); });
 }
 
 void PlayerAppDelegate::PollWhilePaused()
@@ -289,7 +288,8 @@ bool PlayerAppDelegate::WindowShouldClose(std::uint32_t windowID)
     // Only the player's own window asks; the hidden windows of the GL
     // contexts are not the user's to close.
     ScreenManagerOSXStandalone* screen = GetStandaloneScreenManagerPtr();
-    if (screen == nullptr || (windowID != 0 && screen->GetWindow() != nullptr && screen->GetWindow()->GetID() != windowID))
+    if (screen == nullptr ||
+        (windowID != 0 && screen->GetWindow() != nullptr && screen->GetWindow()->GetID() != windowID))
         return false;
     return screen->WindowShouldClose();
 }

@@ -265,15 +265,16 @@ const std::vector<std::uint8_t>& GetBuiltinGUITextureShaderProgram()
 const std::string& GetBuiltinBlitCopyShaderText()
 {
     static const std::string text = SingleProgramShaderText(
-        "Hidden/BlitCopy", "      ZWrite Off ZTest Always Cull Off\n", "  Properties {\n    _MainTex (\"\", 2D) = \"white\" {}\n  }\n");
+        "Hidden/BlitCopy", "      ZWrite Off ZTest Always Cull Off\n",
+        "  Properties {\n    _MainTex (\"\", 2D) = \"white\" {}\n  }\n");
     return text;
 }
 
 const std::vector<std::uint8_t>& GetBuiltinBlitCopyShaderProgram()
 {
-    static const std::vector<std::uint8_t> entry = ColouredTexturedProgram(ColouredTexturedGLSL(
-        "uniform sampler2D _MainTex;\n"
-        "void main() { fragColor = texture(_MainTex, xlv_TEXCOORD0); }\n"));
+    static const std::vector<std::uint8_t> entry = ColouredTexturedProgram(
+        ColouredTexturedGLSL("uniform sampler2D _MainTex;\n"
+                             "void main() { fragColor = texture(_MainTex, xlv_TEXCOORD0); }\n"));
     return entry;
 }
 

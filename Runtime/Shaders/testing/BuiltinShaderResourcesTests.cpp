@@ -100,7 +100,8 @@ SUITE(BuiltinShaderResourcesTests)
                 const Prismal::SubProgram& variant = *program->GetSubProgram(0);
                 CHECK_EQUAL(c.glsl, std::string(variant.GetCode().begin(), variant.GetCode().end()));
                 const Prismal::SubProgram& legacy = *program->GetSubProgram(1);
-                CHECK_EQUAL(LegacyGLSLOfCoreProgram(c.glsl), std::string(legacy.GetCode().begin(), legacy.GetCode().end()));
+                CHECK_EQUAL(LegacyGLSLOfCoreProgram(c.glsl),
+                            std::string(legacy.GetCode().begin(), legacy.GetCode().end()));
                 CHECK_EQUAL(int(kShaderChannelColor), int(variant.GetChannels().GetSourceForTarget(kVertexCompColor)));
                 CHECK_EQUAL(int(kShaderChannelTexCoord0), int(variant.GetChannels().GetSourceForTarget(kVertexCompTexCoord0)));
             }

@@ -55,9 +55,13 @@ namespace
     // The legacy device feeds these channels through the fixed-function
     // arrays only; other inputs stay generic attributes.
     const FixedInput kFixedInputs[] = {
-        {"POSITION0", "gl_Vertex", 4}, {"NORMAL0", "gl_Normal", 3}, {"COLOR0", "gl_Color", 4},
-        {"TEXCOORD0", "gl_MultiTexCoord0", 4}, {"TEXCOORD1", "gl_MultiTexCoord1", 4},
-        {"TEXCOORD2", "gl_MultiTexCoord2", 4}, {"TEXCOORD3", "gl_MultiTexCoord3", 4},
+        {"POSITION0", "gl_Vertex", 4},
+        {"NORMAL0", "gl_Normal", 3},
+        {"COLOR0", "gl_Color", 4},
+        {"TEXCOORD0", "gl_MultiTexCoord0", 4},
+        {"TEXCOORD1", "gl_MultiTexCoord1", 4},
+        {"TEXCOORD2", "gl_MultiTexCoord2", 4},
+        {"TEXCOORD3", "gl_MultiTexCoord3", 4},
     };
 
     int WidthOf(const std::string& type)
@@ -150,12 +154,12 @@ std::string ShaderTextForBothGLDevices(const std::string& text, int legacyOffset
         std::string legacyBody;
         std::smatch index;
         if (std::regex_search(body, index, kIndex))
-            legacyBody = index.prefix().str() + "GpuProgramIndex " + std::to_string(std::stoi(index[1].str()) + legacyOffset) +
-                         index.suffix().str();
+            legacyBody = index.prefix().str() + "GpuProgramIndex " +
+                         std::to_string(std::stoi(index[1].str()) + legacyOffset) + index.suffix().str();
         else
             legacyBody = body;
-        out += text.substr(from, at - from) + "SubProgram " + kCoreTags + " " + body + " SubProgram " + kLegacyTag + " " +
-               legacyBody;
+        out += text.substr(from, at - from) + "SubProgram " + kCoreTags + " " + body + " SubProgram " + kLegacyTag +
+               " " + legacyBody;
         from = close + 1;
     }
     return out + text.substr(from);

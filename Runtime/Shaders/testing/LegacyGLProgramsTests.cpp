@@ -13,9 +13,10 @@ SUITE(LegacyGLProgramsTests)
                                  "in vec2 in_TEXCOORD0;\nin vec4 in_TANGENT0;\nvoid main() { gl_Position = "
                                  "glstate_matrix_mvp * in_POSITION0; n = in_NORMAL0; uv = in_TEXCOORD0; "
                                  "v = glstate_matrix_modelview0 * in_TANGENT0; }\n#endif\n";
-        const std::string legacy = "#version 150 compatibility\n#ifdef VERTEX\nin vec4 in_TANGENT0;\n"
-                                   "void main() { gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; n = gl_Normal; "
-                                   "uv = gl_MultiTexCoord0.xy; v = gl_ModelViewMatrix * in_TANGENT0; }\n#endif\n";
+        const std::string legacy =
+            "#version 150 compatibility\n#ifdef VERTEX\nin vec4 in_TANGENT0;\n"
+            "void main() { gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex; n = gl_Normal; "
+            "uv = gl_MultiTexCoord0.xy; v = gl_ModelViewMatrix * in_TANGENT0; }\n#endif\n";
         CHECK_EQUAL(legacy, LegacyGLSLOfCoreProgram(core));
     }
 
