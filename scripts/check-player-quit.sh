@@ -54,10 +54,12 @@ start_player() {
   pid=$!
 }
 
-# stop_player: after a failed case, the player and its message box process.
+# stop_player: after a failed case, the player and its message box process
+# (a child of the player's, which would outlive it).
 stop_player() {
-  pkill -KILL -P "$pid" 2>/dev/null
-  kill -KILL "$pid" 2>/dev/null
+  local children
+  children=$(cat /proc/"$pid"/task/*/children 2>/dev/null)
+  kill -KILL "$pid" $children 2>/dev/null
   wait "$pid" 2>/dev/null
 }
 
@@ -70,10 +72,18 @@ started() { wait_for_line "$log" "$pid" "^Spinner started$"; }
 ended_cleanly() {
   local name=$1 begin
   begin=$(date +%s%N)
-  if ! wait_for_end "$pid" "$2"; then
+  for _ in $(seq 1 $(($2 * 20))); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    python3 "$question" shown "$pid" 0.1 && name="$name (a quit question still shown)"
+    stop_player
     fail "$name: still running $2 s later" "$log"
     return 1
   fi
+  wait "$pid"
+  end_status=$?
   ended_after=$((($(date +%s%N) - begin) / 1000000))
   [ "$end_status" -eq 0 ] || { fail "$name: exit code $end_status" "$log"; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }

@@ -6,8 +6,8 @@
 #   x11-quit-question.py can-show              exit 0 when a font of the box's pattern loads
 #   x11-quit-question.py shown <pid> <seconds> exit 0 once a box over the process's window is mapped
 #   x11-quit-question.py answer <pid> quit|cancel
-#                                              exit 0 once the key, pressed and released on the box,
-#                                              has closed it
+#                                              exit 0 once the key, pressed and released on each box
+#                                              shown, has left none for a second
 import ctypes, os, sys, time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -60,16 +60,23 @@ def main():
         sys.exit(1)
     if command == 'answer':
         keysym = {'quit': 0xff0d, 'cancel': 0xff1b}[sys.argv[3]]  # XK_Return, XK_Escape
-        # Pressed again, as a user would, while the box is still up (a key
-        # that came before the box was ready is lost); 10 s at most.
-        box = question_box(display, pid)
-        if not box:
+        # Pressed again, as a user would, while a box is up (a key that came
+        # before the box was ready is lost); done once none has been seen
+        # for a second, 20 s at most.
+        if not question_box(display, pid):
             sys.exit(1)
-        for _ in range(20):
-            press_key(display, box, keysym)
-            time.sleep(0.5)
-            if question_box(display, pid) != box:
+        clear_since = None
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            box = question_box(display, pid)
+            if box:
+                clear_since = None
+                press_key(display, box, keysym)
+            elif clear_since is None:
+                clear_since = time.time()
+            elif time.time() - clear_since >= 1.0:
                 sys.exit(0)
+            time.sleep(0.25)
         sys.exit(1)
     sys.exit(__doc__)
 
