@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Runs the player in a window (under Xvfb with Mesa's software renderer) on
-# the sample with bad screen sizes, and closes its window: a size the device
-# cannot draw is refused before it is used or stored, a stored one is
-# forgotten with a line, sizes below the minimum say they are ignored, and
-# closing the window quits when the quit question cannot be shown.
+# Runs the player in a window (under Xvfb with Mesa's software renderer, a
+# 1440 x 900 display and no window manager) on the sample with bad screen
+# sizes: a size the device cannot draw is refused before it is used or
+# stored, a stored one is forgotten with a line, sizes below the minimum and
+# a full-screen mode that is no number say they are ignored, a window larger
+# than the display is fitted to it with a line and stored so, and full
+# screen covers the display with the whole picture.
 #   check-player-window-faults.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                                 <Assembly-CSharp.dll> <framework folder> <scratch folder>
 here=$(cd "$(dirname "$0")" && pwd)
@@ -49,14 +51,20 @@ if run "size too large" -screen-width 100000 -screen-height 100000; then
   esac
 fi
 
-# A size an earlier run stored (as the player before this check did).
-python3 - "$HOME" <<'PY'
+# store <key> <value> [<key> <value>]: values as an earlier run stored them.
+store() {
+  python3 - "$HOME" "$@" <<'PY'
 import glob, json, sys
 path = glob.glob(sys.argv[1] + '/.config/norvo/*/prefs.json')[0]
 values = json.load(open(path))
-values['Screenmanager Resolution Width'] = values['Screenmanager Resolution Height'] = 100000
+for key, value in zip(sys.argv[2::2], sys.argv[3::2]):
+    values[key] = int(value)
 json.dump(values, open(path, 'w'))
 PY
+}
+
+# A size an earlier run stored (as the player before this check did).
+store "Screenmanager Resolution Width" 100000 "Screenmanager Resolution Height" 100000
 file=$(ls "$HOME"/.config/norvo/*/prefs.json)
 if run "stored size too large"; then
   has_lines "stored size too large" \
@@ -86,25 +94,54 @@ if run "fractional sizes" -screen-width 800.5 -screen-height 600.5 -screen-quali
   esac
 fi
 
-# The window's close button: on this host no message box can be shown, so
-# the close quits at once. A window manager's close is the WM_DELETE_WINDOW
-# message the script sends.
-log="$work/close.log"
-"$player" -force-glcore -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
+# Larger than the display, though the device draws it: the window fits the
+# display, which is the size stored; so is a size an earlier run stored.
+fitted="The window size 4000 x 3000 is larger than the display (1440 x 900): the window is 1440 x 900"
+stored_size() { python3 -c "import json, sys; v = json.load(sys.stdin); print(v['Screenmanager Resolution Width'], v['Screenmanager Resolution Height'])" <<<"$(preferences)"; }
+if run "beyond the display" -screen-width 4000 -screen-height 3000; then
+  has_lines "beyond the display" "$fitted"
+  [ "$(stored_size)" = "1440 900" ] && echo "ok   beyond the display: the fitted size stored" ||
+    fail "beyond the display: preferences $(preferences)"
+fi
+store "Screenmanager Resolution Width" 4000 "Screenmanager Resolution Height" 3000
+if run "stored beyond the display"; then
+  has_lines "stored beyond the display" "$fitted"
+  [ "$(stored_size)" = "1440 900" ] && echo "ok   stored beyond the display: the fitted size stored" ||
+    fail "stored beyond the display: preferences $(preferences)"
+fi
+
+# A full-screen mode that is no number leaves the stored one as it was.
+store "Screenmanager Is Fullscreen mode" 1
+if run "full-screen mode no number" -screen-fullscreen abc; then
+  has_lines "full-screen mode no number" \
+    "Ignoring -screen-fullscreen abc: the full-screen mode is a whole number (0 for a window, 1 for full screen)"
+  case "$(preferences)" in
+    *'"Screenmanager Is Fullscreen mode":1'*) echo "ok   full-screen mode no number: the stored mode kept" ;;
+    *) fail "full-screen mode no number: preferences $(preferences)" ;;
+  esac
+fi
+
+# Full screen with no window manager to carry it out: the window covers the
+# display itself, and the display shows the whole picture (the cube on the
+# clear colour, round the display's centre), not the corner of a picture
+# drawn for a larger window.
+log="$work/full-screen.log"
+HOME="$work/home-full-screen" "$player" -force-glcore -screen-fullscreen 1 -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
 pid=$!
-wait_for_line "$log" "$pid" "^Spinner started$"
-sleep 1
-if ! python3 "$here/x11-close-window.py" "$pid"; then
-  fail "close: no window of the player to close" "$log"
-fi
-if ! wait_for_end "$pid" 20; then
-  fail "close: still running 20 s after the window was closed" "$log"
-elif [ "$end_status" -ne 0 ]; then
-  fail "close: exit code $end_status" "$log"
-elif ! grep -q "^Closing the window quits without asking$" "$log"; then
-  fail "close: no line saying the close quits" "$log"
+if wait_for_line "$log" "$pid" "^Spinner started$" && sleep 1.5 && python3 "$here/x11-screenshot.py" "$work/screen.png"; then
+  read -r share _ _ corners < <(python3 "$here/png-probe.py" scene "$work/screen.png")
+  read -r x0 y0 x1 y1 < <(python3 "$here/png-probe.py" bounds "$work/screen.png")
+  clear=$(python3 "$here/png-probe.py" share "$work/screen.png" 0 0 1439 899 20,24,36 34,38,50)
+  if [ "$corners" = 1 ] && at_least "$clear" 0.8 && at_least "$share" 0.05 &&
+    at_least 100 "$(python3 -c "print(abs(($x0 + $x1) / 2 - 720) + abs(($y0 + $y1) / 2 - 450))")"; then
+    echo "ok   full screen without a window manager covers the display"
+  else
+    fail "full screen: the display shows $clear clear colour, the picture at $x0 $y0 $x1 $y1 (corners clear: $corners)" "$log"
+  fi
 else
-  echo "ok   closing the window quits"
+  fail "full screen: no screen to read" "$log"
 fi
+kill -INT "$pid" 2>/dev/null
+wait_for_end "$pid" 20 || fail "full screen: still running 20 s after SIGINT" "$log"
 
 [ "$failures" -eq 0 ]

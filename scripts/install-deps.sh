@@ -29,7 +29,8 @@ packages=(
   mono-runtime-common
   # the window mode's windows, events and displays; a virtual display and software GL for its tests
   libsdl2-dev xvfb xauth libgl1-mesa-dri
-  # the X server's current cursor image, which the cursor tests compare with the texture set
+  # the X server's current cursor image, which the cursor tests compare with the texture set; the window's
+  # real place and size, where no window manager carries out full screen
   libx11-dev libxfixes-dev
   # OpenGL contexts (EGL pbuffers for tests and batch runs), GL headers and the extension loader
   libgl-dev libegl-dev libgles-dev libegl-mesa0 libglew-dev

@@ -8,7 +8,12 @@
                                       colour (a centred object), else 0
   png-probe.py bounds <png>           the smallest rectangle holding every pixel unlike the clear colour, as
                                       x0 y0 x1 y1 (inclusive, from the top left); "none" when there is none
+  png-probe.py bounds-in <png> <x0> <y0> <x1> <y1>
+                                      the same within the rectangle (inclusive, from the top left), in the
+                                      picture's coordinates
   png-probe.py checksum <png>         an 8 x 8 grid of cell averages, each quantised to 16 levels
+  png-probe.py grid-distance <png> <grid>
+                                      the most levels a cell of the checksum grid differs from the given one
   png-probe.py difference <a> <b>     mean absolute channel difference over the pixels unlike the clear
                                       colour in either picture
   png-probe.py share <png> <x0> <y0> <x1> <y1> <low r,g,b> <high r,g,b>
@@ -73,6 +78,19 @@ def luminance(pixel):
     return 0.299 * pixel[0] + 0.587 * pixel[1] + 0.114 * pixel[2]
 
 
+def checksum(width, height, rows):
+    cells = []
+    for cy in range(8):
+        for cx in range(8):
+            total, count = 0.0, 0
+            for y in range(cy * height // 8, (cy + 1) * height // 8):
+                for x in range(cx * width // 8, (cx + 1) * width // 8):
+                    total += luminance(rows[y][x])
+                    count += 1
+            cells.append('%x' % min(15, int(total / max(count, 1)) // 16))
+    return ''.join(cells)
+
+
 def main():
     command, paths = sys.argv[1], sys.argv[2:]
     width, height, rows = read_png(paths[0])
@@ -87,22 +105,20 @@ def main():
             return
         print('%.4f %.1f %.1f %d' % (len(values) / float(width * height), values[int(len(values) * 0.95)],
                                      values[int(len(values) * 0.05)], corners_clear))
-    elif command == 'bounds':
+    elif command in ('bounds', 'bounds-in'):
         mask = unlike_clear(rows)
-        xs = [x for row in mask for x, unlike in enumerate(row) if unlike]
-        ys = [y for y, row in enumerate(mask) if any(row)]
+        x0, y0, x1, y1 = (int(v) for v in paths[1:5]) if command == 'bounds-in' else (0, 0, width - 1, height - 1)
+        xs = [x for y in range(max(y0, 0), min(y1, height - 1) + 1) for x in range(max(x0, 0), min(x1, width - 1) + 1)
+              if mask[y][x]]
+        ys = [y for y in range(max(y0, 0), min(y1, height - 1) + 1) if any(mask[y][max(x0, 0):min(x1, width - 1) + 1])]
         print('%d %d %d %d' % (min(xs), min(ys), max(xs), max(ys)) if xs else 'none')
     elif command == 'checksum':
-        cells = []
-        for cy in range(8):
-            for cx in range(8):
-                total, count = 0.0, 0
-                for y in range(cy * height // 8, (cy + 1) * height // 8):
-                    for x in range(cx * width // 8, (cx + 1) * width // 8):
-                        total += luminance(rows[y][x])
-                        count += 1
-                cells.append('%x' % min(15, int(total / max(count, 1)) // 16))
-        print(''.join(cells))
+        print(checksum(width, height, rows))
+    elif command == 'grid-distance':
+        grid, reference = checksum(width, height, rows), paths[1].strip()
+        if len(reference) != len(grid):
+            raise SystemExit('grid-distance: the grid has %d cells, not %d' % (len(reference), len(grid)))
+        print(max(abs(int(a, 16) - int(b, 16)) for a, b in zip(grid, reference)))
     elif command == 'difference':
         other_width, other_height, other = read_png(paths[1])
         if (other_width, other_height) != (width, height):

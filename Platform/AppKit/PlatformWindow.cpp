@@ -1,4 +1,6 @@
 #include "Platform/AppKit/PlatformWindow.h"
+#include "Platform/AppKit/AlertSignalWatch.h"
+#include "Platform/AppKit/X11WindowGeometry.h"
 #include <SDL2/SDL.h>
 #include <cstdio>
 
@@ -18,7 +20,12 @@ namespace
         data.numbuttons = 2;
         data.buttons = buttons;
         int answer = 0;
-        if (SDL_ShowMessageBox(&data, &answer) != 0)
+        AlertSignalWatch watch;
+        const int shown = SDL_ShowMessageBox(&data, &answer);
+        // Whoever closed it wants the process to end: that is not an answer.
+        if (watch.ClosedBySignal())
+            return 0;
+        if (shown != 0)
         {
             fprintf(stderr, "The question '%s' could not be shown: %s\n", message, SDL_GetError());
             return -1;
@@ -93,8 +100,35 @@ bool PlatformWindow::IsNativeFullscreen() const
 
 void PlatformWindow::SetNativeFullscreen(bool fullscreen)
 {
+    WindowRect before;
+    const bool known = x11geometry::GetRealRect(m_Window, before.x, before.y, before.width, before.height);
     SDL_SetWindowFullscreen(m_Window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     m_StyleMask = fullscreen ? (m_StyleMask | kStyleFullScreen) : (m_StyleMask & ~std::uint32_t(kStyleFullScreen));
+    if (!fullscreen)
+    {
+        if (m_WindowedBeforeCovering.width > 0)
+            x11geometry::MoveResize(m_Window, m_WindowedBeforeCovering.x, m_WindowedBeforeCovering.y,
+                                    m_WindowedBeforeCovering.width, m_WindowedBeforeCovering.height);
+        m_WindowedBeforeCovering = WindowRect();
+        return;
+    }
+    SDL_Rect display;
+    const int index = SDL_GetWindowDisplayIndex(m_Window);
+    if (!known || index < 0 || SDL_GetDisplayBounds(index, &display) != 0)
+        return;
+    // A window manager answers the request within a moment; with none the
+    // window keeps its size while SDL reports the display's, and the game
+    // would draw a full-screen picture into it, cut at its edges.
+    WindowRect now;
+    for (int wait = 0; wait < 10; ++wait)
+    {
+        if (!x11geometry::GetRealRect(m_Window, now.x, now.y, now.width, now.height) || now.width != before.width ||
+            now.height != before.height)
+            return;
+        SDL_Delay(10);
+    }
+    m_WindowedBeforeCovering = before;
+    x11geometry::MoveResize(m_Window, display.x, display.y, display.w, display.h);
 }
 
 bool PlatformWindow::SetExclusiveFullscreen(int width, int height, int refreshRate)
@@ -116,6 +150,11 @@ void PlatformWindow::MakeKeyAndOrderFront()
 }
 
 int PlatformWindow::GetDisplayIndex() const { return SDL_GetWindowDisplayIndex(m_Window); }
+
+void CloseOpenAlertFromSignal()
+{
+    AlertSignalWatch::CloseFromSignal();
+}
 
 int ShowAlertSheet(PlatformWindow* window, const char* message, const char* defaultButton, const char* cancelButton)
 {

@@ -45,7 +45,9 @@ public:
     // Keeps the top edge in place.
     void SetContentSize(int width, int height);
     void SetResizable(bool resizable);
-    // The desktop's own full screen at its resolution.
+    // The desktop's own full screen at its resolution. Where no window
+    // manager carries it out, the window covers its display by itself and
+    // gets its windowed place back on leaving.
     bool IsNativeFullscreen() const;
     void SetNativeFullscreen(bool fullscreen);
     // Full screen that switches the display to the given mode.
@@ -59,6 +61,9 @@ private:
     PlatformWindow(SDL_Window* window, std::uint32_t styleMask) : m_Window(window), m_StyleMask(styleMask) {}
     SDL_Window* m_Window;
     std::uint32_t m_StyleMask;
+    // Where the window was before it covered the display by itself; empty
+    // while it has not.
+    WindowRect m_WindowedBeforeCovering;
 };
 
 // A modal question with a default button (answer 1) and a cancel button
@@ -69,6 +74,9 @@ typedef int (*AlertPresenter)(PlatformWindow* window, const char* message, const
 int ShowAlertSheet(PlatformWindow* window, const char* message, const char* defaultButton, const char* cancelButton);
 // The message box; null puts it back.
 extern HookSlot<AlertPresenter> gAlertPresenterHook;
+// Safe in a signal handler: closes the message box of an open question,
+// which then returns as cancelled without a line. Nothing when none is open.
+void CloseOpenAlertFromSignal();
 
 // Keeps the screen awake while the game wants it.
 void UpdateSystemActivity();

@@ -310,13 +310,12 @@ void ContextGLES::Release()
     glcontext::MakeCurrent(nullptr, error);
 }
 
-void ContextGLES::Present()
+void FollowContextWindowGL()
 {
-    GraphicsContextHandle main = GetMainGraphicsContext();
-    PresentContextGL(main);
     // The window arrives after the device, whose context until then draws
     // into a hidden one: from the next frame on it draws into the window
     // (and back into its own once the window is gone).
+    GraphicsContextHandle main = GetMainGraphicsContext();
     if (!main.IsValid())
         return;
     glcontext::Context* context = static_cast<glcontext::Context*>(main->context);
@@ -325,6 +324,12 @@ void ContextGLES::Present()
     std::string error;
     if (!glcontext::MakeCurrent(context, error))
         printf_console("Drawing into the window failed: %s\n", error.c_str());
+}
+
+void ContextGLES::Present()
+{
+    PresentContextGL(GetMainGraphicsContext());
+    FollowContextWindowGL();
 }
 
 namespace gles

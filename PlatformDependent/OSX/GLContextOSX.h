@@ -39,6 +39,9 @@ void SetDisplayID(unsigned int display);
 // The SDL window the next window context draws into (null: a hidden window
 // of its own). The screen manager sets it before making a context.
 void SetContextWindowGL(void* sdlWindow);
+// After a present: the main context draws into that window from the next
+// frame on, or back into its own once the window is gone.
+void FollowContextWindowGL();
 
 // The sample count the buffers of a window can afford. The render-buffer
 // side owns the real choice, which the player installs at start-up; until

@@ -6,6 +6,7 @@
 #include "PlatformDependent/OSX/LocalFileSystemOSX.h"
 #include "PlatformDependent/OSX/ScreenSelector/ScreenSelector.h"
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
+#include "Platform/AppKit/PlatformWindow.h"
 #include "PlatformDependent/OSX/PlayerWindowMode.h"
 #include "PlatformDependent/OSX/ScreenOptions.h"
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
@@ -86,13 +87,15 @@ namespace
 
     // An interrupt or termination asks the game to quit: the frames end
     // through the quit agreement and the ordered shutdown. A second one, or
-    // the grace time running out, ends the process at once.
+    // the grace time running out, ends the process at once. An open quit
+    // question is closed, so the frames get to see the request.
     void RequestQuit(int signal)
     {
         if (gQuitSignal != 0)
             EndBySignal(signal);
         gQuitSignal = signal;
         PlayerInput::SetShouldQuit(true);
+        CloseOpenAlertFromSignal();
         alarm(kQuitGraceSeconds);
     }
 
@@ -105,6 +108,14 @@ namespace
         sigaction(SIGTERM, &action, nullptr);
         action.sa_handler = QuitGraceOver;
         sigaction(SIGALRM, &action, nullptr);
+    }
+
+    // The engine's start clears the quit request; one that came during the
+    // start-up ends it at the next step instead of after the first scene.
+    void QuitIfSignalledDuringStartup()
+    {
+        if (gQuitSignal != 0)
+            DoQuit(true);
     }
 
     // The OpenGL contexts that outlived the device's clean-up: the main
@@ -156,6 +167,7 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
     if (!PlayerInitEngineNoGraphics(dataFolder, AppendPathName(applicationPath, "Contents")))
         FailStartup("Failed to initialize engine\n");
+    QuitIfSignalledDuringStartup();
 
     gIsConfiguring = true;
     if (!batchMode)
@@ -164,6 +176,7 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
     if (!PlayerInitEngineGraphics(batchMode))
         FailStartup("Failed to initialize engine graphics\n");
+    QuitIfSignalledDuringStartup();
 
     NorvoDisplayManager_InitScripting();
 
@@ -178,6 +191,7 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetAllowCursorLock(true);
+    QuitIfSignalledDuringStartup();
     // A game whose first scene is missing or damaged has nothing to run.
     FailStartupOnGameFileFault(FindFirstSceneFileFault(dataFolder));
     PlayerLoadFirstScene();
@@ -186,6 +200,7 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
         FailStartupOnGameFileFault(DescribeFirstSceneLoadFault(dataFolder));
     FailStartupOnGameFileFault(FindFirstSceneDependencyFault(dataFolder));
     PlayerInitState();
+    QuitIfSignalledDuringStartup();
 }
 
 void CountPlayerFrame()
@@ -253,8 +268,16 @@ void RunBatchModeFrames()
 
 int PlayerMain(int argc, const char** argv)
 {
-    const bool batchMode = StartPlayerProcess(argc, argv);
+    // First, so that no interrupt falls on the default action (or on none,
+    // where the shell that started the player ignores it).
     InstallQuitSignals();
+    const bool batchMode = StartPlayerProcess(argc, argv);
+    // Nothing of the game has started yet.
+    if (gQuitSignal != 0)
+    {
+        RuntimeCleanup();
+        exit(0);
+    }
     if (batchMode)
     {
         SetupNorvoPlayer(true, argc, const_cast<char**>(argv));

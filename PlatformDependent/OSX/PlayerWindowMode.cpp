@@ -13,6 +13,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/Application/PlayerPause.h"
+#include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ namespace
         bool DoQuit() override { return ::DoQuit(true); }
         void ExitToShell() override { ::ExitToShell(); }
         bool IsConfiguring() override { return gIsConfiguring; }
-        void PollPlayerConnection() override {}
+        void PollPlayerConnection() override { PlayerConnection::Poll(); }
         void UpdateSystemActivity() override { ::UpdateSystemActivity(); }
         void ResetCursor() override { Cursors::ResetCursor(); }
         void ReadInputState(bool active) override

@@ -75,11 +75,14 @@ namespace
                 printf_console("Ignoring -%s: it has no value\n", option.option);
             return;
         }
-        // A size or a level is a whole number: "600.5" is refused, not cut to 600.
+        // A mode, a size or a level is a whole number: "600.5" is refused, not cut to 600.
         int number = 0;
-        const bool whole = option.what == nullptr ? (number = StringToInt(value), true)
-                                                  : ParseWholeNumber(value, number);
-        if (!whole || number < option.minimum)
+        const bool whole = ParseWholeNumber(value, number);
+        if (!whole && option.what == nullptr)
+            printf_console("Ignoring -%s %s: the full-screen mode is a whole number (0 for a window, 1 for full "
+                           "screen)\n",
+                           option.option, value.c_str());
+        else if (!whole || number < option.minimum)
             printf_console("Ignoring -%s %s: the %s is a whole number of at least %d\n", option.option, value.c_str(),
                            option.what, option.minimum);
         else if (option.isSize && largest > 0 && number > largest)

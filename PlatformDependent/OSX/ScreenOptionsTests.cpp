@@ -67,7 +67,8 @@ SUITE(ScreenOptionsTests)
             {{"-screen-height", "199"}, 1024, 768, 1, 3},
             {{"-screen-height", "200"}, 1024, 200, 1, 3},
             {{"-screen-fullscreen", "0"}, 1024, 768, 0, 3},
-            {{"-screen-fullscreen", "junk"}, 1024, 768, 0, 3},
+            // No number: refused, the stored mode stays.
+            {{"-screen-fullscreen", "junk"}, 1024, 768, 1, 3},
             {{"-screen-quality", "0"}, 1024, 768, 1, 3},
             {{"-screen-quality", "2"}, 1024, 768, 1, 2},
             // A value is a whole number or refused, never its prefix.

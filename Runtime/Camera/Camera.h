@@ -224,7 +224,9 @@ public:
     void RemoveImageFilter(const ImageFilter& filter);
 
     // Settings.
-    float GetFov() const { return m_FieldOfView; }
+    // A VR device that overrides the field of view (or the aspect) gives a
+    // stereo game camera its own while the world plays.
+    float GetFov() const;
     void SetFov(float fov);
     void ResetFieldOfView();
     float GetNear() const { return m_NearClip; }
@@ -235,7 +237,7 @@ public:
     void SetOrthographicSize(float size);
     bool GetOrthographic() const { return m_Orthographic; }
     void SetOrthographic(bool orthographic);
-    float GetAspect() const { return m_Aspect; }
+    float GetAspect() const;
     void SetAspect(float aspect);
     void ResetAspect();
     bool IsAspectImplicit() const { return m_ImplicitAspect; }
@@ -438,9 +440,10 @@ private:
     mutable Matrix4x4f m_ProjectionMatrix;
     mutable Matrix4x4f m_WorldToClipMatrix;
     mutable Matrix4x4f m_SkyboxProjectionMatrix;
-    float m_FieldOfView;
-    Matrix4x4f m_StereoViewMatrices[2];
-    Matrix4x4f m_StereoProjectionMatrices[2];
+    // Written by the getters when the VR device gives them.
+    mutable float m_FieldOfView;
+    mutable Matrix4x4f m_StereoViewMatrices[2];
+    mutable Matrix4x4f m_StereoProjectionMatrices[2];
     RenderLoop* m_RenderLoop;
     ShadowMapCache* m_ShadowCache;
     IntermediateRenderers* m_IntermediateRenderers;

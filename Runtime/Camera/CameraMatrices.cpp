@@ -6,6 +6,9 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Camera/CameraDisplays.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/VR/VRDeviceInterface.h"
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
 #include <algorithm>
 #include <cmath>
@@ -74,14 +77,46 @@ Matrix4x4f Camera::GetCameraToWorldMatrix() const
     return Inverse(GetWorldToCameraMatrix());
 }
 
+namespace
+{
+    // The installed VR device when it is there and switched on.
+    IVRDevice* EnabledVRDevice()
+    {
+        IVRDevice* vr = GetIVRDevice();
+        return vr != nullptr && vr->GetDevicePresent() && vr->GetEnabled() ? vr : nullptr;
+    }
+}
+
+float Camera::GetFov() const
+{
+    if (m_ImplicitFieldOfView && m_CameraType == 1 && IsWorldPlaying())
+    {
+        IVRDevice* vr = EnabledVRDevice();
+        if (vr != nullptr && vr->GetOverrideFieldOfView() && GetStereoEnabled())
+            m_FieldOfView = vr->GetFieldOfView();
+    }
+    return m_FieldOfView;
+}
+
+float Camera::GetAspect() const
+{
+    if (m_ImplicitAspect && m_CameraType == 1 && IsWorldPlaying())
+    {
+        IVRDevice* vr = EnabledVRDevice();
+        if (vr != nullptr && vr->GetOverrideAspect())
+            return vr->GetAspect();
+    }
+    return m_Aspect;
+}
+
 void Camera::BuildImplicitProjection(float nearClip, float farClip, Matrix4x4f& out) const
 {
-    // No VR device overrides the field of view or aspect on this host.
+    const float aspect = GetAspect();
     if (m_Orthographic)
-        out.SetOrtho(-m_OrthographicSize * m_Aspect, m_OrthographicSize * m_Aspect, -m_OrthographicSize,
-                     m_OrthographicSize, nearClip, farClip);
+        out.SetOrtho(-m_OrthographicSize * aspect, m_OrthographicSize * aspect, -m_OrthographicSize, m_OrthographicSize,
+                     nearClip, farClip);
     else
-        out.SetPerspective(m_FieldOfView, m_Aspect, nearClip, farClip);
+        out.SetPerspective(GetFov(), aspect, nearClip, farClip);
 }
 
 const Matrix4x4f& Camera::GetProjectionMatrix() const
@@ -216,22 +251,32 @@ void Camera::RestoreMatrixState(const MatrixState& state)
 
 bool Camera::GetStereoEnabled() const
 {
-    // No VR device exists on this host: only a stereoscopic screen counts.
-    ScreenManager* screen = GetScreenManagerPtr();
-    if (screen == nullptr || !screen->IsStereoscopic())
-        return false;
     RenderTexture* target = m_TargetTexture;
-    return target == nullptr || m_IsStereoRenderingToTexture;
+    if (target != nullptr && !m_IsStereoRenderingToTexture)
+        return false;
+    const IVRDevice* vr = GetIVRDevice();
+    if (vr != nullptr && vr->GetActive() && m_TargetEye != 0)
+        return true;
+    ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr && screen->IsStereoscopic();
 }
 
 const Matrix4x4f& Camera::GetStereoViewMatrix(StereoscopicEye eye) const
 {
-    return m_StereoViewMatrices[eye == kStereoscopicEyeRight ? 1 : 0];
+    const int slot = eye == kStereoscopicEyeRight ? 1 : 0;
+    if (m_ImplicitStereoViewMatrices)
+        if (IVRDevice* vr = EnabledVRDevice())
+            m_StereoViewMatrices[slot] = vr->GetViewMatrix(slot);
+    return m_StereoViewMatrices[slot];
 }
 
 const Matrix4x4f& Camera::GetStereoProjectionMatrix(StereoscopicEye eye) const
 {
-    return m_StereoProjectionMatrices[eye == kStereoscopicEyeRight ? 1 : 0];
+    const int slot = eye == kStereoscopicEyeRight ? 1 : 0;
+    if (m_ImplicitStereoProjectionMatrices)
+        if (IVRDevice* vr = EnabledVRDevice())
+            m_StereoProjectionMatrices[slot] = vr->GetProjectionMatrix(slot);
+    return m_StereoProjectionMatrices[slot];
 }
 
 void Camera::SetStereoViewMatrices(const Matrix4x4f& left, const Matrix4x4f& right)

@@ -177,11 +177,12 @@ GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, bool)
     switch (renderer)
     {
         case kGfxRendererOpenGL:
+            // Both GL devices present into the player window once it exists.
+            gPlayerWindowGLHook.Install(&SetContextWindowGL);
             return CreateGLGfxDevice();
         case kGfxRendererOpenGLES20:
         case kGfxRendererOpenGLES3x:
         case kGfxRendererOpenGLCore:
-            // The core device presents into the player window once it exists.
             gPlayerWindowGLHook.Install(&SetContextWindowGL);
             return CreateGLESGfxDevice(g_ForcedGLLevel != kGfxLevelUninitialized ? g_ForcedGLLevel : kGfxLevelCore45);
         case kGfxRendererMetal:

@@ -3,6 +3,7 @@
 // it in reverse.
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/IMGUI/DeveloperConsole.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIWindow.h"
@@ -20,11 +21,18 @@ namespace
     ObjectGUIState* CreateObjectGUIState() { return NORVO_NEW(ObjectGUIState, kMemEditorGui)(); }
     void DestroyObjectGUIState(ObjectGUIState* state) { NORVO_DELETE(state, kMemEditorGui); }
 
+    // A release game's players are no developers: its errors go to the log only.
+    bool IsDevelopmentGame()
+    {
+        const BuildSettings* settings = GetBuildSettingsPtr();
+        return settings == nullptr || settings->isDebugBuild;
+    }
+
     // The console takes part in every dispatch after the behaviours.
     bool ConsoleDoGUI(int, int, int, int)
     {
         DeveloperConsole* console = GetDeveloperConsolePtr();
-        return console != nullptr && console->DoGUI();
+        return console != nullptr && IsDevelopmentGame() && console->DoGUI();
     }
 
     ObjectGUIState* ConsoleObjectGUIState(int)
@@ -36,7 +44,7 @@ namespace
     bool IsConsoleVisible()
     {
         DeveloperConsole* console = GetDeveloperConsolePtr();
-        return console != nullptr && console->IsVisible();
+        return console != nullptr && IsDevelopmentGame() && console->IsVisible();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
 #include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/testing/LegacyGLPrograms.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/testing/ShaderAssetBuilder.h"
 #include <cmath>
@@ -249,6 +250,7 @@ namespace
         for (std::int64_t pathID : dependencyPathIDs)
             shader.dependencies.emplace_back(0, pathID);
         shader.baked = true;
+        AddLegacyGLPrograms(shader);
         return shader.Build();
     }
 
@@ -319,8 +321,8 @@ std::vector<std::uint8_t> SampleLitProgramShaderBytes(const std::string& shaderT
 
 std::vector<std::int32_t> SampleGraphicsAPIs()
 {
-    // Core GLSL runs on the OpenGL core device alone: the legacy device
-    // removes every pass of such a shader.
+    // Every shader also carries its programs for the legacy device, which
+    // a game chooses by listing it or with -force-opengl.
     static_assert(kSampleProgramType >= kShaderGpuProgramGLCore32 && kSampleProgramType <= kShaderGpuProgramGLCore43);
     return {kGfxRendererOpenGLCore};
 }

@@ -118,9 +118,9 @@ std::vector<std::uint8_t> SampleLitProgramShaderBytes(const std::string& shaderT
 // The name a shader text gives itself (`Shader "name"`), empty without one.
 std::string SampleShaderName(const std::string& shaderText);
 
-// The renderers that run the samples' GPU programs, in the order a game
-// lists them in its build settings: every program the sample writers store,
-// like the built-in resources' programs, is OpenGL core GLSL.
+// The renderers a sample's build settings list, in order: the OpenGL core
+// device. Every program the sample writers store, like the built-in
+// resources' programs, is core GLSL with a twin for the legacy device.
 std::vector<std::int32_t> SampleGraphicsAPIs();
 
 // A shader of the scene's assets file that the engine looks up by name.

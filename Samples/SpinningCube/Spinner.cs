@@ -33,6 +33,12 @@ public class Spinner : MonoBehaviour
         Debug.Log("Spinner started");
     }
 
+    // The player pauses a game whose window loses the focus.
+    void OnApplicationPause(bool paused)
+    {
+        Debug.Log(paused ? "Spinner paused" : "Spinner resumed");
+    }
+
     void Update()
     {
         float deltaTime = Time.deltaTime;

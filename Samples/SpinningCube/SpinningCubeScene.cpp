@@ -1,4 +1,5 @@
 #include "Samples/SpinningCube/SpinningCubeScene.h"
+#include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Samples/Shared/SampleSceneWriting.h"
 #include "Runtime/AI/Internal/NavMeshData.h"
 #include "Runtime/AI/Internal/NavMeshSettings.h"
@@ -34,6 +35,7 @@ namespace
     const std::int64_t kMeshID = 3;
     const std::int64_t kScriptID = 4;
     const std::int64_t kNavMeshDataID = 5;
+    const std::int64_t kBlitCopyShaderID = 6;
 
     // Path IDs in the scene file, one block of ten per game object.
     const std::int64_t kRenderSettingsID = 1;
@@ -53,6 +55,9 @@ namespace
         builder.AddType(kShaderClassID);
         const std::vector<std::uint8_t> shader = SampleLitShaderBytes(sources, "Sample/Lit");
         builder.AddObject(kShaderID, kShaderClassID, shader.data(), shader.size());
+        const std::vector<std::uint8_t> blitCopy = SampleShaderBytes(GetBuiltinBlitCopyShaderText(),
+                                                                     {GetBuiltinBlitCopyShaderProgram()}, {});
+        builder.AddObject(kBlitCopyShaderID, kShaderClassID, blitCopy.data(), blitCopy.size());
 
         material = &AddSampleMaterial(scene, writer, kMaterialID, "Cube", ColorRGBAf(0.9f, 0.45f, 0.2f, 1.0f));
 
@@ -98,6 +103,8 @@ namespace
         Camera& camera = AddSampleMainCamera(scene, writer, kCameraObjectID, Vector3f(0, 1.2f, -3.5f),
                                              Vector3f(15, 0, 0), ColorRGBAf(0.1f, 0.12f, 0.16f, 1.0f));
         camera.SetFov(60.0f);
+        if (spinner.stereoSeparation >= 0.0f)
+            camera.SetStereoSeparation(spinner.stereoSeparation);
 
         // From above, left and in front, so that of the three faces the
         // camera sees the top is lit fully, the front partly and the right
@@ -154,6 +161,11 @@ bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSou
     return WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, navigation, scene, material, mesh, script,
                              navMeshData) &&
            WriteScene(AppendPathName(dataFolder, kSceneFile), spinner, scene, *material, *mesh, *script, navMeshData);
+}
+
+std::vector<SampleListedShader> SpinningCubeListedShaders()
+{
+    return {{SampleShaderName(GetBuiltinBlitCopyShaderText()), kBlitCopyShaderID}};
 }
 
 Mesh* MakeSpinningCubeMesh()

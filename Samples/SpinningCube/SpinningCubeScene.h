@@ -3,6 +3,7 @@
 // that the Spinner script turns. Writes the scene file and its shared
 // assets into a data folder.
 #include "Runtime/AI/Internal/NavMeshParams.h"
+#include "Samples/Shared/SampleSceneWriting.h"
 #include "Samples/Shared/SampleShaderSources.h"
 
 #include <string>
@@ -26,6 +27,9 @@ struct SpinnerSettings
     int resolutionWidth = 0;
     int resolutionHeight = 0;
     bool resolutionFullScreen = false;
+    // 0 or more: the distance between the camera's eyes in stereo, instead
+    // of the camera's default.
+    float stereoSeparation = -1.0f;
 };
 
 using SpinningCubeSources = SampleShaderSources;
@@ -43,6 +47,10 @@ struct SampleNavigation
 // navigation, the scene's settings name a data asset in the shared assets.
 bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSources& sources, const SpinnerSettings& spinner,
                             const SampleNavigation& navigation = SampleNavigation());
+
+// The shaders the cube's game lists by name, as a game lists those it always
+// includes: "Hidden/BlitCopy", which the split VR device composes the eyes with.
+std::vector<SampleListedShader> SpinningCubeListedShaders();
 
 // The sample's cube mesh, made by code (the caller destroys it): what the
 // benchmark's plain GL loop draws beside the sample.

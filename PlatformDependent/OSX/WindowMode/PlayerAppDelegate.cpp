@@ -135,8 +135,17 @@ void PlayerAppDelegate::UpdateTimer()
 void PlayerAppDelegate::UpdateProfilerTimer()
 {
     m_Timers.Invalidate(m_ProfilerTickTimer);
-    m_ProfilerTickTimer =
-        m_Timers.ScheduleRepeating(PollTimerInterval(), [this] { m_Services.PollPlayerConnection(); });
+    m_ProfilerTickTimer = m_Timers.ScheduleRepeating(PollTimerInterval(), [this] { PollWhilePaused(); });
+}
+
+void PlayerAppDelegate::PollWhilePaused()
+{
+    m_Services.PollPlayerConnection();
+    if (m_Services.GetPlayerPause() != PlayerWindowModeServices::kPlayerPaused)
+        return;
+    InputManager* input = GetInputManagerPtr();
+    if (input != nullptr && input->ShouldQuit())
+        m_Services.DoQuit();
 }
 
 void PlayerAppDelegate::UpdatePlayer()
@@ -274,11 +283,15 @@ int PlayerAppDelegate::ApplicationShouldTerminate()
     return m_Services.DoQuit() ? 1 : 0;
 }
 
-bool PlayerAppDelegate::WindowShouldClose(std::uint32_t)
+bool PlayerAppDelegate::WindowShouldClose(std::uint32_t windowID)
 {
-    if (ScreenManagerOSXStandalone* screen = GetStandaloneScreenManagerPtr())
-        return screen->WindowShouldClose();
-    return false;
+    // Only the player's own window asks; the hidden windows of the GL
+    // contexts are not the user's to close.
+    ScreenManagerOSXStandalone* screen = GetStandaloneScreenManagerPtr();
+    if (screen == nullptr ||
+        (windowID != 0 && screen->GetWindow() != nullptr && screen->GetWindow()->GetID() != windowID))
+        return false;
+    return screen->WindowShouldClose();
 }
 
 void PlayerAppDelegate::ToggleFullscreen()

@@ -33,6 +33,9 @@ public:
     void UpdateTimer();
     void UpdateProfilerTimer();
     void UpdatePlayer();
+    // The poll timer's tick: the development link, and a quit that paused
+    // frames would never reach.
+    void PollWhilePaused();
 
     bool HasStarted() const { return m_DidStart; }
     int GetTargetFrameRate() const { return m_TargetFrameRate; }

@@ -213,6 +213,28 @@ SUITE(PlayerAppDelegate)
         CHECK_EQUAL(1, delegate.ApplicationShouldTerminate());
     }
 
+    // Paused frames never reach the quit check after a frame: the poll tick,
+    // which still answers the development link, asks the game instead.
+    TEST_FIXTURE(DelegateFixture, Paused_ThePollTickAnswersTheLinkAndTakesAQuit)
+    {
+        Start();
+        SetApplicationActive(false);
+        delegate.ApplicationDidResignActive();
+        Tick();
+        REQUIRE CHECK_EQUAL(int(PlayerWindowModeServices::kPlayerPaused), services.pause);
+        const int polls = services.polls;
+        gNow += 0.25;
+        timers.FireDueTimers();
+        CHECK(services.polls > polls);
+        CHECK_EQUAL(0, services.quitRequests);
+
+        input->QuitApplication();
+        gNow += 0.1;
+        timers.FireDueTimers();
+        CHECK_EQUAL(1, services.quitRequests);
+        CHECK_EQUAL(1, services.frames);
+    }
+
     TEST_FIXTURE(DelegateFixture, Configuring_ClicksSetMouseKeysAndAreNeverConsumed)
     {
         services.configuring = true;

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include <algorithm>
 
 namespace
 {
@@ -13,6 +14,20 @@ namespace
     {
         const std::string name = MainBundle::Get().GetInfoValue("CFBundleName");
         return name.empty() ? "Norvo Player" : name;
+    }
+
+    // A window beyond its display is never seen whole, and the size stored
+    // from it would open every later run off screen.
+    void FitWindowToDisplay(int& width, int& height, const DisplayRect& display)
+    {
+        if (display.width <= 0 || display.height <= 0 || (width <= display.width && height <= display.height))
+            return;
+        const int fitWidth = std::min(width, display.width);
+        const int fitHeight = std::min(height, display.height);
+        printf_console("The window size %d x %d is larger than the display (%d x %d): the window is %d x %d\n", width,
+                       height, display.width, display.height, fitWidth, fitHeight);
+        width = fitWidth;
+        height = fitHeight;
     }
 }
 
@@ -49,6 +64,8 @@ bool ScreenManagerOSXStandalone::SetResolutionImmediate(int width, int height, b
     ReleaseMode();
 
     const DisplayRect bounds = GetDisplayBounds();
+    if (!fullscreen)
+        FitWindowToDisplay(width, height, bounds);
     m_Downscaling = fullscreen && !mustSwitch && (width != bounds.width || height != bounds.height);
 
     const PlayerScreenSettings settings = GetPlayerScreenSettings();
@@ -238,15 +255,18 @@ bool ScreenManagerOSXStandalone::ActivateMultiDisplay()
 
 bool ScreenManagerOSXStandalone::WindowShouldClose()
 {
-    if (InputManager* input = GetInputManagerPtr())
+    InputManager* input = GetInputManagerPtr();
+    // A quit already asked for (a signal, an earlier close) needs no question.
+    if (input != nullptr && input->ShouldQuit())
+        return false;
+    if (input != nullptr)
         input->ResetInputAxes();
     // A question nobody can see cannot be answered: the close then quits.
     const int answer = ShowAlertSheet(m_Window, "Do you really want to quit?", "Quit", "Cancel");
     if (answer < 0)
         printf_console("Closing the window quits without asking\n");
-    if (answer != 0)
-        if (InputManager* input = GetInputManagerPtr())
-            input->QuitApplication();
+    if (answer != 0 && input != nullptr)
+        input->QuitApplication();
     return false;
 }
 

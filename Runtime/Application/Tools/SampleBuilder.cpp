@@ -19,7 +19,8 @@
 //           and the builder writes the file to serve there)
 //       [-screenshot-after-frames <n>] (the playground's screenshot, at a fixed time step)
 //       [-draw all|nothing] (the playground without its camera and canvas: stepped, never drawn)
-//       [-vsync-count <n>] [-navigation-tiles <n>]
+//       [-vsync-count <n>] [-navigation-tiles <n>] [-stereo-separation <m>] (the cube's camera: the
+//       distance between its eyes in stereo)
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
@@ -203,6 +204,11 @@ namespace
                 if (!ParseInt(value, 0, 2, options.vSyncCount))
                     return false;
             }
+            else if (name == "-stereo-separation")
+            {
+                if (!ParseFloat(value, options.spinner.stereoSeparation) || options.spinner.stereoSeparation < 0.0f)
+                    return false;
+            }
             else if (name == "-build")
             {
                 if (std::strcmp(value, "debug") != 0 && std::strcmp(value, "release") != 0)
@@ -350,11 +356,14 @@ namespace
         PlaygroundTerrainShaders terrainShaders;
         if (playground && !ReadTerrainShaders(options.sources, terrainShaders))
             return false;
-        // The terrain finds its shaders by name, as a game lists them.
-        bool listed = !playground;
+        // The terrain and the split VR device find their shaders by name, as
+        // a game lists them.
+        bool listed = options.sample == SampleKind::kJukebox;
         const auto listShaders = [&](SerializedFileBuilder& managers) {
             if (playground)
                 listed = ListSampleShaders(managers, "sharedassets0.assets", PlaygroundListedShaders(terrainShaders));
+            else if (options.sample == SampleKind::kSpinningCube)
+                listed = ListSampleShaders(managers, "sharedassets0.assets", SpinningCubeListedShaders());
         };
         const std::string& folder = options.dataFolder;
         SerializedFileBuilder globalAssets;
@@ -384,7 +393,8 @@ int main(int argc, const char** argv)
                 "[-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
                 " [-screenshot-after <s>] [-exit-code <n>] [-hang-after <s>] [-resolution|-fullscreen-resolution "
                 "<w>x<h>] [-screenshot-after-frames <n>] [-draw all|nothing] [-vsync-count <n>] [-navigation-tiles "
-                "<n>] [-build debug|release] [-stream-url <url> -stream-file <path>]\n",
+                "<n>] [-stereo-separation <m>] [-build debug|release] [-stream-url <url> -stream-file <path>]
+",
                 argv[0]);
         return 2;
     }

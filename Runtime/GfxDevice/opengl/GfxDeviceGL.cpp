@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/opengl/GfxDeviceGL.h"
+#include "PlatformDependent/OSX/GLContextOSX.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -500,6 +501,7 @@ void GfxDeviceGL::PresentFrame()
 {
     GfxDisplayGL_Present();
     PresentContextGL(GetMainGraphicsContext());
+    FollowContextWindowGL();
 }
 
 bool GfxDeviceGL::IsValidState() { return true; }

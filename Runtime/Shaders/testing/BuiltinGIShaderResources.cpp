@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/testing/BuiltinGIShaderResources.h"
+#include "Runtime/Shaders/testing/LegacyGLPrograms.h"
 
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -195,6 +196,7 @@ void AddBuiltinGIShaders(BuiltinResourceWriter& writer)
         shader.script = GetBuiltinGIShaderText(which);
         shader.entries = GetBuiltinGIShaderPrograms(which);
         shader.baked = true;
+        AddLegacyGLPrograms(shader);
         writer.SetObjectBytes(kShaders[i].fileID, int16_t(Shader::kClassID), shader.Build());
     }
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/testing/BuiltinResourceWriter.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
 #include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
+#include "Runtime/Shaders/testing/LegacyGLPrograms.h"
 #include "Runtime/Shaders/testing/ShaderAssetBuilder.h"
 #include "Runtime/Serialize/testing/StreamedStoredForm.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
@@ -117,6 +118,7 @@ namespace
         shader.script = script;
         shader.entries = {entry};
         shader.baked = true;
+        AddLegacyGLPrograms(shader);
         writer.SetObjectBytes(row.fileID, int16_t(kShaderClassID), shader.Build());
     }
 
@@ -257,6 +259,22 @@ const std::string& GetBuiltinGUITextureShaderText()
 const std::vector<std::uint8_t>& GetBuiltinGUITextureShaderProgram()
 {
     static const std::vector<std::uint8_t> entry = ColouredTexturedProgram(GetBuiltinGUITextureShaderGLSL());
+    return entry;
+}
+
+const std::string& GetBuiltinBlitCopyShaderText()
+{
+    static const std::string text = SingleProgramShaderText(
+        "Hidden/BlitCopy", "      ZWrite Off ZTest Always Cull Off\n",
+        "  Properties {\n    _MainTex (\"\", 2D) = \"white\" {}\n  }\n");
+    return text;
+}
+
+const std::vector<std::uint8_t>& GetBuiltinBlitCopyShaderProgram()
+{
+    static const std::vector<std::uint8_t> entry = ColouredTexturedProgram(
+        ColouredTexturedGLSL("uniform sampler2D _MainTex;\n"
+                             "void main() { fragColor = texture(_MainTex, xlv_TEXCOORD0); }\n"));
     return entry;
 }
 
@@ -650,6 +668,7 @@ void AddBuiltinShaders(BuiltinResourceWriter& writer)
         shader.script = GetBuiltinFrameDebuggerDisplayShaderText();
         shader.entries = {GetBuiltinFrameDebuggerDisplayShaderProgram(0), GetBuiltinFrameDebuggerDisplayShaderProgram(1)};
         shader.baked = true;
+        AddLegacyGLPrograms(shader);
         writer.SetObjectBytes(row->fileID, int16_t(kShaderClassID), shader.Build());
     }
 }

@@ -42,6 +42,12 @@ const std::string& GetBuiltinGUITextureShaderGLSL();
 const std::string& GetBuiltinGUITextureShaderText();
 const std::vector<std::uint8_t>& GetBuiltinGUITextureShaderProgram();
 
+// The copy image filters and the split VR device blit with, "Hidden/BlitCopy":
+// "_MainTex" as it is, over everything, never into depth. Not a row of the
+// built-in file: a game lists it with the shaders it always includes.
+const std::string& GetBuiltinBlitCopyShaderText();
+const std::vector<std::uint8_t>& GetBuiltinBlitCopyShaderProgram();
+
 // The text shader "GUI/Text Shader" of "Font.shader": the vertex colour with
 // its alpha times the alpha of "_MainTex" (a glyph atlas), blended over
 // what is drawn without depth writes or culling.

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/Shaders/testing/BuiltinGIShaderResources.h"
+#include "Runtime/Shaders/testing/LegacyGLPrograms.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 
 SUITE(BuiltinShaderResourcesTests)
@@ -46,16 +47,23 @@ SUITE(BuiltinShaderResourcesTests)
         if (shader.GetShader() == nullptr || shader.GetShader()->GetSubShaderCount() != 1)
             return;
         const Prismal::ShaderState& state = shader.GetShader()->GetSubShader(0).GetPass(0)->GetState();
+        // The null device is of neither GL family: it keeps the core program
+        // and, second, its legacy twin.
         for (ShaderType stage : {kShaderVertex, kShaderFragment})
         {
             const Prismal::Program* program = state.GetProgram(stage);
-            CHECK(program != nullptr && program->GetSubProgramCount() == 1);
-            if (program == nullptr || program->GetSubProgramCount() != 1)
+            CHECK(program != nullptr && program->GetSubProgramCount() == 2);
+            if (program == nullptr || program->GetSubProgramCount() != 2)
                 continue;
             const Prismal::SubProgram& variant = *program->GetSubProgram(0);
             CHECK_EQUAL(int(kShaderGpuProgramGLCore32), int(variant.GetProgramType()));
             CHECK_EQUAL(GetBuiltinErrorShaderGLSL(), std::string(variant.GetCode().begin(), variant.GetCode().end()));
             CHECK_EQUAL(int(kShaderChannelVertex), int(variant.GetChannels().GetSourceForTarget(kVertexCompVertex)));
+            const Prismal::SubProgram& legacy = *program->GetSubProgram(1);
+            CHECK_EQUAL(int(kShaderGpuProgramGLLegacy), int(legacy.GetProgramType()));
+            CHECK_EQUAL(LegacyGLSLOfCoreProgram(GetBuiltinErrorShaderGLSL()),
+                        std::string(legacy.GetCode().begin(), legacy.GetCode().end()));
+            CHECK_EQUAL(int(kShaderChannelVertex), int(legacy.GetChannels().GetSourceForTarget(kVertexCompVertex)));
         }
         CHECK(shader.GetSubProgramBlob().empty());
     }
@@ -88,9 +96,12 @@ SUITE(BuiltinShaderResourcesTests)
             for (ShaderType stage : {kShaderVertex, kShaderFragment})
             {
                 const Prismal::Program* program = state.GetProgram(stage);
-                REQUIRE CHECK(program != nullptr && program->GetSubProgramCount() == 1);
+                REQUIRE CHECK(program != nullptr && program->GetSubProgramCount() == 2);
                 const Prismal::SubProgram& variant = *program->GetSubProgram(0);
                 CHECK_EQUAL(c.glsl, std::string(variant.GetCode().begin(), variant.GetCode().end()));
+                const Prismal::SubProgram& legacy = *program->GetSubProgram(1);
+                CHECK_EQUAL(LegacyGLSLOfCoreProgram(c.glsl),
+                            std::string(legacy.GetCode().begin(), legacy.GetCode().end()));
                 CHECK_EQUAL(int(kShaderChannelColor), int(variant.GetChannels().GetSourceForTarget(kVertexCompColor)));
                 CHECK_EQUAL(int(kShaderChannelTexCoord0), int(variant.GetChannels().GetSourceForTarget(kVertexCompTexCoord0)));
             }
@@ -127,7 +138,7 @@ SUITE(BuiltinShaderResourcesTests)
             const Prismal::ShaderState& state = subShader.GetPass(c.passes - 1)->GetState();
             CHECK_EQUAL(c.meta, state.GetLightMode() == Prismal::kPassMeta);
             const Prismal::Program* program = state.GetProgram(kShaderVertex);
-            REQUIRE CHECK(program != nullptr && program->GetSubProgramCount() == 1);
+            REQUIRE CHECK(program != nullptr && program->GetSubProgramCount() == 2);
             const ChannelAssigns& channels = program->GetSubProgram(0)->GetChannels();
             CHECK_EQUAL(c.lightmapUVs, int(channels.GetSourceForTarget(VertexComponent(kVertexCompTexCoord0 + 2))) ==
                                            int(kShaderChannelTexCoord2));

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -44,6 +45,13 @@ void VRDeviceSplit::BeginFrame()
 {
     // Borrowed for one frame only: whatever is left belongs to the pool again.
     m_EyeTextures[0] = m_EyeTextures[1] = nullptr;
+    // Asked once: the lookup logs its error each time it fails.
+    if (!m_CannotCompose && ImageFilters::GetBlitCopyMaterial() == nullptr)
+    {
+        m_CannotCompose = true;
+        printf_console("The split VR device composes the eyes with the shader \"Hidden/BlitCopy\", which the game "
+                       "does not include: the cameras draw one picture\n");
+    }
 }
 
 void VRDeviceSplit::OnPreRenderCameraUpdated()
@@ -90,7 +98,7 @@ void VRDeviceSplit::OnPostRender()
 
 void VRDeviceSplit::EndFrame()
 {
-    Norvo::Material* material = ImageFilters::GetBlitCopyMaterial();
+    Norvo::Material* material = m_CannotCompose ? nullptr : ImageFilters::GetBlitCopyMaterial();
     GfxDevice* device = GetGfxDevice();
     if (material == nullptr || device == nullptr)
     {

@@ -21,7 +21,8 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     void SetStereoRenderTarget(int eye) override;
-    bool GetEnabled() const override { return m_Enabled; }
+    // Off, so that cameras draw one picture, once the eyes cannot be composed.
+    bool GetEnabled() const override { return m_Enabled && !m_CannotCompose; }
     VRDeviceType GetDeviceType() const override { return kVRDeviceSplit; }
 
     // This frame's eye textures; null between frames.
@@ -36,6 +37,8 @@ private:
     void ReleaseEyeTextures();
 
     RenderTexture* m_EyeTextures[2] = {nullptr, nullptr};
+    // The copy shader was missing (said once): no eye is drawn apart.
+    bool m_CannotCompose = false;
 };
 
 VRDevice* CreateSplitVRDevice();

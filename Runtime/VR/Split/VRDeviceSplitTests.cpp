@@ -42,20 +42,22 @@ SUITE(VRDeviceSplitTests)
         CHECK_EQUAL(0u, GetRenderBufferManager().GetTakenCount());
     }
 
-    // Nothing to compose with: the window stays as it is, and the eye
-    // textures still go back to the pool.
-    TEST_FIXTURE(VRPoolFixture, AFrameWithoutTheCopyShader_ComposesNothing_AndGivesTheEyeTexturesBack)
+    // Nothing to compose with: said once, at the first frame, after which
+    // the device stands aside so that the cameras draw one picture; the
+    // window stays as it is and the eye textures still go back to the pool.
+    TEST_FIXTURE(VRPoolFixture, WithoutTheCopyShader_TheFirstFrameSaysSoOnce_AndTheDeviceStandsAside)
     {
         Camera* camera = NewCamera("Main");
         VRDeviceSplit vr;
-        for (int frame = 0; frame < 2; ++frame)
+        CHECK(vr.GetEnabled());
+        for (int frame = 0; frame < 3; ++frame)
         {
+            if (frame == 0)
+                ExpectLogMessageTriggeredByTest(LogType_Error, "Unable to use Blit. Shader is not yet initialized!");
             vr.BeginFrame();
+            CHECK(!vr.GetEnabled());
             vr.SetActiveCameraPreRender(camera);
-            REQUIRE CHECK(vr.GetEyeTexture(0) != nullptr && vr.GetEyeTexture(1) != nullptr);
-            CHECK_EQUAL(2u, GetRenderBufferManager().GetTakenCount());
             device.ClearEntries();
-            ExpectLogMessageTriggeredByTest(LogType_Error, "Unable to use Blit. Shader is not yet initialized!");
             vr.EndFrame();
             CHECK_EQUAL(0u, device.CountOf("ImmediateBegin"));
             CHECK(vr.GetEyeTexture(0) == nullptr && vr.GetEyeTexture(1) == nullptr);

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Ends the player in a window the ways a user does, on X servers of its own
+# (Xvfb with Mesa's software renderer): one whose only fonts are the server's
+# built-ins, where SDL cannot draw the quit question, and one with a font
+# folder made from the Liberation Sans font, where it can. Each server is
+# asked first whether it has a font of the box's pattern, and the check
+# follows what it answers.
+# - Closing the window without a box quits with exit code 0 and says so.
+# - With a box, the close asks "Do you really want to quit?": Escape
+#   ("Cancel") keeps the game running, Return ("Quit") ends it with exit code 0.
+# - SIGINT and SIGTERM end it with exit code 0 and leave no process behind in
+#   every state: as soon as the player catches them in its start-up, running,
+#   paused without the focus, and with the quit question open. Each case
+#   prints its exit code and how long the player took.
+#   check-player-quit.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
+#                        <Assembly-CSharp.dll> <framework folder> <scratch folder>
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/sample-check-common.sh" player-quit "$@"
+servers=""
+trap 'for server in $servers; do kill "$server" 2>/dev/null; done; rm -rf "$work"' EXIT
+question="$here/x11-quit-question.py"
+
+build_sample "$work/stays" || { echo "FAIL making the sample"; exit 1; }
+export HOME="$work/home"
+mkdir -p "$HOME"
+
+# start_server <font path>: an Xvfb of the check's own on a free display with
+# only those fonts; sets DISPLAY for what follows.
+start_server() {
+  local number server
+  for number in $(shuf -i 300-899 -n 20); do
+    [ -e "/tmp/.X$number-lock" ] && continue
+    Xvfb ":$number" -nolisten tcp -fp "$1" -screen 0 1440x900x24 >"$work/xvfb-$number.log" 2>&1 &
+    server=$!
+    for _ in $(seq 1 100); do
+      [ -S "/tmp/.X11-unix/X$number" ] && break
+      kill -0 "$server" 2>/dev/null || break
+      sleep 0.05
+    done
+    if [ -S "/tmp/.X11-unix/X$number" ] && kill -0 "$server" 2>/dev/null; then
+      servers="$servers $server"
+      export DISPLAY=":$number"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# start_player <name>: the sample that never quits, in the background; sets
+# pid and log.
+start_player() {
+  log="$work/$1.log"
+  "$player" -force-glcore -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
+  pid=$!
+}
+
+# stop_player: after a failed case, the player and its message box process
+# (a child of the player's, which would outlive it).
+stop_player() {
+  local children
+  children=$(cat /proc/"$pid"/task/*/children 2>/dev/null)
+  kill -KILL "$pid" $children 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+
+# started: true once the game runs its script.
+started() { wait_for_line "$log" "$pid" "^Spinner started$"; }
+
+# ended_cleanly <name> <seconds>: the player ended within the time with exit
+# code 0 and no sanitizer report, its message box processes with it; the
+# milliseconds it took in ended_after.
+ended_cleanly() {
+  local name=$1 begin
+  begin=$(date +%s%N)
+  for _ in $(seq 1 $(($2 * 20))); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    python3 "$question" shown "$pid" 0.1 && name="$name (a quit question still shown)"
+    stop_player
+    fail "$name: still running $2 s later" "$log"
+    return 1
+  fi
+  wait "$pid"
+  end_status=$?
+  ended_after=$((($(date +%s%N) - begin) / 1000000))
+  [ "$end_status" -eq 0 ] || { fail "$name: exit code $end_status" "$log"; return 1; }
+  sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
+  ! pgrep -f -- "-datafolder $work/stays" >/dev/null || { fail "$name: a process of it is left"; return 1; }
+}
+
+# close_and_ask: the window's close, and the box it brings up.
+close_and_ask() {
+  python3 "$here/x11-close-window.py" "$pid" || { fail "close: no window of the player to close" "$log"; return 1; }
+  python3 "$question" shown "$pid" 10 || { fail "close: no quit question shown" "$log"; return 1; }
+}
+
+# signal_case <state> <signal>: the player brought to the state, then the
+# signal; one line with the exit code and the time taken.
+signal_case() {
+  local state=$1 signal=$2 number
+  number=$(kill -l "$signal")
+  start_player "signal-$state-$signal"
+  case $state in
+    start-up)
+      # From the moment the player has its handler in place, the first
+      # step of its main function.
+      for _ in $(seq 1 2000); do
+        (($(printf '%d' "0x$(awk '/^SigCgt/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)") & (1 << (number - 1)))) && break
+        sleep 0.001
+      done ;;
+    running) started && sleep 0.5 ;;
+    paused)
+      started && python3 "$here/x11-take-focus.py" && wait_for_line "$log" "$pid" "^Spinner paused$" ||
+        { fail "signal $state $signal: the game did not pause without the focus" "$log"; stop_player; return 1; } ;;
+    question) started && close_and_ask || { stop_player; return 1; } ;;
+  esac
+  kill "-$signal" "$pid"
+  # Well inside the 10 s the player gives frames that do not end.
+  ended_cleanly "signal $state $signal" 5 || return 1
+  echo "ok   signal $state $signal: exit code $end_status in $ended_after ms"
+  if [ "$state" = start-up ] && grep -q "^Spinner started$" "$log"; then
+    fail "signal $state $signal: the game started all the same" "$log"
+  fi
+}
+
+# Without a font for the box: the close quits at once.
+if start_server built-ins; then
+  if python3 "$question" can-show; then
+    echo "skip closing without a box: this server's built-in fonts can show it"
+  else
+    start_player close-no-box
+    if started && python3 "$here/x11-close-window.py" "$pid" && ended_cleanly "close without a box" 20; then
+      grep -q "^Closing the window quits without asking$" "$log" && echo "ok   closing the window without a box quits" ||
+        fail "close without a box: no line saying the close quits" "$log"
+    fi
+  fi
+else
+  fail "no X server without fonts could be started"
+fi
+
+# With a font: the question is answered.
+fonts="$work/fonts"
+mkdir -p "$fonts"
+ln -s /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf "$fonts/"
+printf '1\nLiberationSans-Regular.ttf -misc-liberation sans-medium-r-normal--0-0-0-0-p-0-iso8859-1\n' >"$fonts/fonts.dir"
+box=0
+if start_server "$fonts,built-ins"; then
+  if python3 "$question" can-show; then
+    box=1
+  else
+    echo "skip the quit question: no font of the box's pattern loads from $fonts"
+  fi
+else
+  fail "no X server with a font folder could be started"
+fi
+if [ "$box" -eq 1 ]; then
+  start_player question
+  if started && close_and_ask; then
+    python3 "$question" answer "$pid" cancel || fail "question: Escape did not close the box" "$log"
+    sleep 2
+    if ! kill -0 "$pid" 2>/dev/null; then
+      fail "question: the game ended after Cancel" "$log"
+    elif grep -q "quits without asking" "$log"; then
+      fail "question: the close quit without asking" "$log"
+    else
+      echo "ok   Cancel keeps the game running"
+      close_and_ask && python3 "$question" answer "$pid" quit && ended_cleanly "question" 10 &&
+        echo "ok   Quit ends the game with exit code 0"
+    fi
+  fi
+  stop_player
+fi
+
+states="start-up running paused"
+[ "$box" -eq 1 ] && states="$states question"
+for state in $states; do
+  for signal in INT TERM; do
+    signal_case "$state" "$signal"
+  done
+done
+
+[ "$failures" -eq 0 ]

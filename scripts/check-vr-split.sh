@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Runs the samples in a window (under Xvfb with Mesa's software renderer)
+# with -vrmode split, the soft stereo device that draws both eyes side by
+# side, and checks what the window shows:
+# - the cube with eyes 0.5 apart: each half shows it, the left eye's picture
+#   shifted right against the right eye's by the parallax the eye offset
+#   gives at the cube's depth (28 pixels of a half; 21 to 35 pass); with the
+#   eyes 0 apart the halves agree to a pixel;
+# - the jukebox, which lists no "Hidden/BlitCopy" shader to compose the
+#   eyes with: the missing shader is logged once (not every frame), the
+#   cameras draw one picture, and a release game shows no development
+#   console for the error; its debug build shows it.
+#   check-vr-split.sh <norvo-player> <norvo-sample-builder> <samples folder> <managed folder>
+#                     <Samples build folder> <framework folder> <scratch folder>
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/sample-check-common.sh" vr-split "$@"
+probe="$here/png-probe.py"
+samples=$sources
+built=$scripts
+
+# make_sample <name> <sample> <builder options...>
+make_sample() {
+  local name=$1 sample=$2
+  shift 2
+  "$builder" "$work/$name" -sample "$sample" -sources "$samples/$sample" -shaders "$samples/SpinningCube" \
+    -managed "$managed" -scripts "$built/$sample/Assembly-CSharp.dll" -framework "$framework" \
+    -screenshot "$work/$name.png" "$@" >"$work/$name-build.log" 2>&1 ||
+    { fail "$name: making the sample" "$work/$name-build.log"; return 1; }
+}
+
+# run_split <name>: the player with the split device on the folder; true
+# when it ended with exit code 0, made the device and took its screenshot.
+run_split() {
+  local name=$1 log="$work/$1.log"
+  HOME="$work/home-$name" SDL_AUDIODRIVER=dummy timeout -s KILL 90 "$player" -vrmode split -datafolder "$work/$name" \
+    >"$log" 2>&1 </dev/null
+  local status=$?
+  [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
+  sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
+  grep -qxF "[VRDevice] Successfully created device split." "$log" || { fail "$name: no split device" "$log"; return 1; }
+  [ -f "$work/$name.png" ] || { fail "$name: no screenshot" "$log"; return 1; }
+}
+
+# parallax <png>: the horizontal centre of what the left half shows minus
+# that of the right half, each within its half; "none" when a half is empty.
+parallax() {
+  local left right
+  left=$(python3 "$probe" bounds-in "$1" 0 0 319 479)
+  right=$(python3 "$probe" bounds-in "$1" 320 0 639 479)
+  [ "$left" = none ] || [ "$right" = none ] && { echo none; return; }
+  read -r lx0 ly0 lx1 ly1 <<<"$left"
+  read -r rx0 ry0 rx1 ry1 <<<"$right"
+  python3 -c "print(($lx0 + $lx1) / 2 - ($rx0 + $rx1) / 2 + 320)"
+}
+
+for separation in 0.5 0; do
+  name="cube-$separation"
+  make_sample "$name" SpinningCube -quit-after 2 -degrees-per-second 0 -screenshot-after 1 \
+    -stereo-separation "$separation" && run_split "$name" || continue
+  logged=$(log_clean "$work/$name.log") || { fail "$name: logged $logged" "$work/$name.log"; continue; }
+  shift_pixels=$(parallax "$work/$name.png")
+  if [ "$shift_pixels" = none ]; then
+    fail "$name: a half of the window shows no cube"
+  elif [ "$separation" = 0 ]; then
+    at_least 1 "${shift_pixels#-}" && echo "ok   eyes 0 apart: both halves agree" ||
+      fail "eyes 0 apart: the halves differ by $shift_pixels pixels"
+  else
+    at_least "$shift_pixels" 21 && at_least 35 "$shift_pixels" &&
+      echo "ok   eyes 0.5 apart: the halves differ by $shift_pixels pixels" ||
+      fail "eyes 0.5 apart: the halves differ by $shift_pixels pixels, not about 28"
+  fi
+done
+
+# The camera's clear colour and the label's white, as the jukebox check has them.
+clear_low=20,25,56 clear_high=32,37,72
+for build in release debug; do
+  name="jukebox-$build"
+  make_sample "$name" Jukebox -build "$build" && run_split "$name" || continue
+  log="$work/$name.log"
+  [ "$(grep -c "^Unable to use Blit. Shader is not yet initialized!$" "$log")" -eq 1 ] &&
+    [ "$(grep -c "^The split VR device composes the eyes with the shader \"Hidden/BlitCopy\"" "$log")" -eq 1 ] &&
+    echo "ok   $build: the missing shader logged once" || fail "$build: the missing shader not logged once" "$log"
+  grep -q "^Jukebox finished$" "$log" || fail "$build: the jukebox did not finish" "$log"
+  # One picture: the label at the top left, the clear colour below it, and
+  # the console (the lower part of the window) only in the debug build.
+  share=$(python3 "$probe" share "$work/$name.png" 0 100 639 479 $clear_low $clear_high)
+  if [ "$build" = release ]; then
+    at_least "$share" 0.999 && echo "ok   release: no development console" ||
+      fail "release: the window below the label is not the clear colour (share $share)"
+  else
+    at_least 0.99 "$share" && echo "ok   debug: the development console shows the error" ||
+      fail "debug: no development console below the label (clear share $share)"
+  fi
+done
+
+[ "$failures" -eq 0 ]
