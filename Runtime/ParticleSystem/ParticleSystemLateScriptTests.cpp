@@ -51,6 +51,22 @@ namespace ParticleSystemLateScriptTestsDetail
             return system;
         }
 
+        // One burst of count particles at time 0, standing still, living
+        // lifetime seconds.
+        ParticleSystem& OneBurst(const char* name, uint16_t count, float lifetime)
+        {
+            ParticleSystem& system = MakeSystem(name);
+            ParticleSystemEmissionData& burst = system.GetEmissionModule().GetEmissionData();
+            burst.rate.SetScalar(0.0F);
+            burst.burstCount = 1;
+            burst.burstTime[0] = 0.0F;
+            burst.burstParticleCount[0] = count;
+            burst.burstParticleMaxCount[0] = count;
+            system.GetInitialModule().startLifetime.SetScalar(lifetime);
+            system.GetInitialModule().startSpeed.SetScalar(0.0F);
+            return system;
+        }
+
         JobSystemForTests jobs{3};
         behaviourtest::TestBehaviour* script = nullptr;
     };
@@ -118,16 +134,9 @@ SUITE(ParticleSystemLateScriptTests)
         const uint32_t triangle[3] = {0, 1, 2};
         mesh->SetIndices(triangle, 3, 0, kPrimitiveTriangles);
 
-        ParticleSystem& target = MakeSystem("Target");
+        // Each parent's death makes the target's burst of five.
+        ParticleSystem& target = OneBurst("Target", 5, 100.0F);
         target.GetEmissionModule().enabled = false;
-        ParticleSystemEmissionData& burst = target.GetEmissionModule().GetEmissionData();
-        burst.rate.SetScalar(0.0F);
-        burst.burstCount = 1;
-        burst.burstTime[0] = 0.0F;
-        burst.burstParticleCount[0] = 5;
-        burst.burstParticleMaxCount[0] = 5;
-        target.GetInitialModule().startLifetime.SetScalar(100.0F);
-        target.GetInitialModule().startSpeed.SetScalar(0.0F);
         ShapeModule& shape = target.GetShapeModule();
         shape.enabled = true;
         shape.type = ShapeModule::kMesh;
@@ -139,16 +148,8 @@ SUITE(ParticleSystemLateScriptTests)
         target.GetParticles().position[0] = Vector3f(100.5F, 0, 0);
         target.Play();
 
-        ParticleSystem& parent = MakeSystem("Parent");
-        ParticleSystemEmissionData& parentBurst = parent.GetEmissionModule().GetEmissionData();
-        parentBurst.rate.SetScalar(0.0F);
-        parentBurst.burstCount = 1;
-        parentBurst.burstTime[0] = 0.0F;
-        parentBurst.burstParticleCount[0] = 9;
-        parentBurst.burstParticleMaxCount[0] = 9;
+        ParticleSystem& parent = OneBurst("Parent", 9, 0.1F);
         parent.GetShapeModule().enabled = false;
-        parent.GetInitialModule().startLifetime.SetScalar(0.1F);
-        parent.GetInitialModule().startSpeed.SetScalar(0.0F);
         parent.GetSubModule().enabled = true;
         parent.GetSubModule().subEmitterDeath = PPtr<ParticleSystem>(&target);
         parent.Play();
