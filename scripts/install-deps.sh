@@ -46,6 +46,8 @@ packages=(
   libv4l-dev
   # dynamic fonts' glyph rasteriser, and the built-in font (metric-compatible with Arial)
   libfreetype-dev fonts-liberation2
+  # the system font for a glyph a game's font lacks (fontconfig); the CJK font the fallback tests draw from
+  libfontconfig-dev fonts-wqy-microhei
   # scanner and parser generators of the shader text parser
   flex bison
   # the check that the recording device's generated overrides are current

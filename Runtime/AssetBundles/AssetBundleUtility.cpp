@@ -24,14 +24,14 @@ namespace
         return object != nullptr ? object : ReadObjectFromPersistentManager(instanceID);
     }
 
-    void ProcessAssetBundleEntries(AssetBundle& bundle, AssetBundle::Range range, int classID, std::vector<Object*>& out,
-                                   bool firstOnly)
+    void ProcessAssetBundleEntries(AssetBundle& bundle, AssetBundle::Range range, const AssetTypeTest& isOfType,
+                                   std::vector<Object*>& out, bool firstOnly)
     {
         for (AssetBundle::Container::const_iterator it = range.first; it != range.second; ++it)
         {
             ForcePreload(bundle, it->second, true);
             Object* asset = ResolveOrLoad(it->second.asset.GetInstanceID());
-            if (asset == nullptr || !asset->IsDerivedFrom(classID))
+            if (asset == nullptr || !isOfType(*asset))
                 continue;
             ForcePreload(bundle, it->second, false);
             out.push_back(asset);
@@ -141,16 +141,17 @@ AssetBundle* ExtractAssetBundle(WWW& www)
     return object != nullptr && object->IsDerivedFrom(AssetBundle::kClassID) ? static_cast<AssetBundle*>(object) : nullptr;
 }
 
-Object* LoadNamedObjectFromAssetBundle(AssetBundle& bundle, const std::string& path, int classID)
+Object* LoadNamedObjectFromAssetBundle(AssetBundle& bundle, const std::string& path, const AssetTypeTest& isOfType)
 {
     std::vector<Object*> found;
-    ProcessAssetBundleEntries(bundle, bundle.GetPathRange(path), classID, found, true);
+    ProcessAssetBundleEntries(bundle, bundle.GetPathRange(path), isOfType, found, true);
     return found.empty() ? nullptr : found.front();
 }
 
-void LoadAssetWithSubAssetFromAssetBundle(AssetBundle& bundle, const std::string& path, int classID, std::vector<Object*>& out)
+void LoadAssetWithSubAssetFromAssetBundle(AssetBundle& bundle, const std::string& path, const AssetTypeTest& isOfType,
+                                          std::vector<Object*>& out)
 {
-    ProcessAssetBundleEntries(bundle, path.empty() ? bundle.GetAll() : bundle.GetPathRange(path), classID, out, false);
+    ProcessAssetBundleEntries(bundle, path.empty() ? bundle.GetAll() : bundle.GetPathRange(path), isOfType, out, false);
 }
 
 Object* LoadMainObjectFromAssetBundle(AssetBundle& bundle)

@@ -2,10 +2,11 @@
 // Free functions around asset bundles: whether a bundle or one of its files
 // suits the running build, the mount paths of a bundle's files under
 // "archive:/", and the synchronous look-ups of assets, the main asset and
-// the asset and scene names of a loaded bundle. Type tests are by native
-// class until script classes exist.
+// the asset and scene names of a loaded bundle. The asset look-ups take
+// the type test from their caller: the scripts' calls test script classes.
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/SerializedFileAssetPath.h"
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,14 @@ void UnloadAssetBundleFileStreams(const std::vector<std::string>& paths);
 
 // The bundle of a finished download, or null.
 AssetBundle* ExtractAssetBundle(WWW& www);
-// The first asset of the path whose class is classID or derives from it.
-Object* LoadNamedObjectFromAssetBundle(AssetBundle& bundle, const std::string& path, int classID);
+// Whether an entry's asset is of the type asked for; called once the
+// entry's scripts are loaded.
+typedef std::function<bool(Object& asset)> AssetTypeTest;
+// The first asset of the path that passes the test, in container order.
+Object* LoadNamedObjectFromAssetBundle(AssetBundle& bundle, const std::string& path, const AssetTypeTest& isOfType);
 // Every such asset of the path (of the whole bundle for an empty path).
-void LoadAssetWithSubAssetFromAssetBundle(AssetBundle& bundle, const std::string& path, int classID, std::vector<Object*>& out);
+void LoadAssetWithSubAssetFromAssetBundle(AssetBundle& bundle, const std::string& path, const AssetTypeTest& isOfType,
+                                          std::vector<Object*>& out);
 Object* LoadMainObjectFromAssetBundle(AssetBundle& bundle);
 // Reads the run of info and what the bundle's dependencies add to it.
 void ForcePreload(AssetBundle& bundle, const AssetBundle::AssetInfo& info, bool scriptsOnly);

@@ -14,6 +14,12 @@ namespace
 {
     typedef std::vector<std::string> Names;
 
+    // The native class test the suite's look-ups use.
+    AssetTypeTest OfClass(int classID)
+    {
+        return [classID](Object& asset) { return asset.IsDerivedFrom(classID); };
+    }
+
     Hash128 HashOf(std::uint8_t value)
     {
         Hash128 hash;
@@ -130,22 +136,22 @@ SUITE(AssetBundleUtilityTests)
 
         // The first entry is not a named object: of its run only scripts are
         // read before its asset is tested.
-        CHECK_EQUAL(&bundleAsAsset, LoadNamedObjectFromAssetBundle(bundle, "X", NamedObject::kClassID));
+        CHECK_EQUAL(&bundleAsAsset, LoadNamedObjectFromAssetBundle(bundle, "X", OfClass(NamedObject::kClassID)));
         CHECK(!IsLoaded(a[1]) && !IsLoaded(a[2]));
         CHECK(IsLoaded(a[3]));
         CHECK(IsLoaded(a[4]));
 
-        Object* first = LoadNamedObjectFromAssetBundle(bundle, "assets/x.asset", EditorExtension::kClassID);
+        Object* first = LoadNamedObjectFromAssetBundle(bundle, "assets/x.asset", OfClass(EditorExtension::kClassID));
         CHECK_EQUAL(a[4], first != nullptr ? first->GetInstanceID() : 0);
         CHECK(IsLoaded(a[1]) && IsLoaded(a[2]));
-        CHECK(LoadNamedObjectFromAssetBundle(bundle, "x", 1) == nullptr);
-        CHECK(LoadNamedObjectFromAssetBundle(bundle, "y", EditorExtension::kClassID) == nullptr);
+        CHECK(LoadNamedObjectFromAssetBundle(bundle, "x", OfClass(1)) == nullptr);
+        CHECK(LoadNamedObjectFromAssetBundle(bundle, "y", OfClass(EditorExtension::kClassID)) == nullptr);
 
         std::vector<Object*> all;
-        LoadAssetWithSubAssetFromAssetBundle(bundle, "", EditorExtension::kClassID, all);
+        LoadAssetWithSubAssetFromAssetBundle(bundle, "", OfClass(EditorExtension::kClassID), all);
         CHECK_EQUAL(2u, all.size());
         all.clear();
-        LoadAssetWithSubAssetFromAssetBundle(bundle, "x.asset", AssetBundle::kClassID, all);
+        LoadAssetWithSubAssetFromAssetBundle(bundle, "x.asset", OfClass(AssetBundle::kClassID), all);
         CHECK(all == std::vector<Object*>({&bundleAsAsset}));
     }
 

@@ -28,21 +28,12 @@ namespace
 
     MonoObject* WrapBundle(int instanceID) { return Scripting::ScriptingWrapperFor(ResolveInstanceID(instanceID)); }
 
-    // The assets of the entries whose wrapper's script class is the type,
-    // with what each needs preloaded first.
-    void MatchEntries(AssetBundle& bundle, AssetBundle::Range range, MonoClass* type, bool firstOnly, std::vector<Object*>& out)
+    // An asset is of the script type when its wrapper's class is the type
+    // or derives from it.
+    AssetTypeTest OfScriptType(MonoObject* systemType)
     {
-        for (AssetBundle::Container::const_iterator it = range.first; it != range.second; ++it)
-        {
-            ForcePreload(bundle, it->second, true);
-            Object* asset = ResolveInstanceID(it->second.asset.GetInstanceID());
-            if (WrapperIfOfType(asset, type) == nullptr)
-                continue;
-            ForcePreload(bundle, it->second, false);
-            out.push_back(asset);
-            if (firstOnly)
-                return;
-        }
+        MonoClass* type = ClassOfType(systemType);
+        return [type](Object& asset) { return WrapperIfOfType(&asset, type) != nullptr; };
     }
 
     MonoObject* AssetBundleCreateRequest_Get_Custom_PropAssetBundle(MonoObject* self)
@@ -146,9 +137,7 @@ namespace
     {
         CheckMainThread("LoadAsset_Internal");
         AssetBundle& bundle = InstanceOrRaise<AssetBundle>(self);
-        std::vector<Object*> found;
-        MatchEntries(bundle, bundle.GetPathRange(Utf8(name)), ClassOfType(type), true, found);
-        return found.empty() ? nullptr : Scripting::ScriptingWrapperFor(found.front());
+        return Scripting::ScriptingWrapperFor(LoadNamedObjectFromAssetBundle(bundle, Utf8(name), OfScriptType(type)));
     }
 
     MonoObject* LoadAssetAsync(MonoObject* self, MonoString* name, MonoObject* type, bool withSubAssets)
@@ -174,9 +163,8 @@ namespace
     {
         CheckMainThread("LoadAssetWithSubAssets_Internal");
         AssetBundle& bundle = InstanceOrRaise<AssetBundle>(self);
-        const std::string path = Utf8(name);
         std::vector<Object*> found;
-        MatchEntries(bundle, path.empty() ? bundle.GetAll() : bundle.GetPathRange(path), ClassOfType(type), false, found);
+        LoadAssetWithSubAssetFromAssetBundle(bundle, Utf8(name), OfScriptType(type), found);
         return NewObjectArray(found);
     }
 

@@ -7,6 +7,8 @@
 #include "Runtime/Graphics/testing/RealtimeGITestSupport.h"
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
@@ -92,6 +94,26 @@ SUITE(RealtimeGIBindingsTests)
         CHECK_EQUAL("ok", GIProbe("UpdateRenderer", Obj(nullptr)));
         CHECK_EQUAL("ok", GIProbe("UpdateTerrain", Obj(nullptr)));
         CHECK_EQUAL("False/False play False/False pause False/False stop False/False pause False/False type 0", GIProbe("Cycle"));
+    }
+
+    // A script's environment update where the skybox cannot be rendered (no
+    // render textures, as in batch mode on a device without them) keeps the
+    // ambient probe the scene was lit with.
+    TEST_FIXTURE(RealtimeGIBindingsFixture, EnvironmentUpdate_ThatCannotRenderTheSkybox_KeepsTheAmbientProbe)
+    {
+        render->SetSkyboxMaterial(NewTestObject<Norvo::Material>(true));
+        render->SetAmbientMode(RenderSettings::kAmbientSkybox);
+        SphericalHarmonicsL2 stored;
+        stored.SetZero();
+        stored.sh[0] = 0.75f;
+        render->SetAmbientProbe(stored);
+        GraphicsCaps& caps = GetGraphicsCaps();
+        const bool savedTextures = caps.supportsRenderTextures;
+        caps.supportsRenderTextures = false;
+        CHECK_EQUAL("ok", GIProbe("Environment"));
+        caps.supportsRenderTextures = savedTextures;
+        CHECK_EQUAL(0.75f, render->GetAmbientProbe().sh[0]);
+        CHECK_EQUAL(0.75f, render->GetFinalAmbientProbe().sh[0]);
     }
 
     TEST_FIXTURE(RealtimeGIBindingsFixture, WithRealtimeGI_CallsReachIt_MissingObjectsRaise)

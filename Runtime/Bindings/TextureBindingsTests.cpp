@@ -7,13 +7,19 @@
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/TextureTestFixture.h"
+#include "Runtime/File/AsyncReadManagerThreaded.h"
+#include "Runtime/SceneManager/LoadingTestFixture.h"
+#include "Runtime/Serialize/ObjectTransferUtility.h"
+#include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 using namespace runtimebindingstest;
 using scriptframetest::ScriptFrameFixture;
@@ -57,6 +63,85 @@ namespace
         Texture2D* plain;
     };
 
+    // A level of one game object and a readable 4 x 4 texture whose pixels
+    // lie in a resource stream beside the level file, as a built game
+    // stores them; loaded by the scene manager with the test game's scripts.
+    struct StreamedTextureSceneFixture : TextureDeviceScope, loadtest::LoadingFixture
+    {
+        StreamedTextureSceneFixture() { InitializeAsyncReadManager(); }
+
+        // Texel i is (i, 2i, 3i, 255 - i).
+        static std::vector<uint8_t> Pixels()
+        {
+            std::vector<uint8_t> pixels;
+            for (int i = 0; i < 16; ++i)
+                pixels.insert(pixels.end(), {uint8_t(i), uint8_t(2 * i), uint8_t(3 * i), uint8_t(255 - i)});
+            return pixels;
+        }
+
+        // The texture's stored record as the live texture writes it, its
+        // pixels moved out to the stream.
+        std::vector<uint8_t> StreamedRecord(const std::string& streamPath, uint32_t offset)
+        {
+            Texture2D* live = NewTestObject<Texture2D>(false);
+            live->InitTexture(4, 4, kTexFormatRGBA32, 0);
+            live->SetIsReadable(true);
+            const std::vector<uint8_t> pixels = Pixels();
+            memcpy(live->GetTexData()->GetRawData(), pixels.data(), pixels.size());
+            dynamic_array<uint8_t> written(kMemTempAlloc);
+            WriteObjectToVector(*live, &written, kNoTransferInstructionFlags);
+            DestroySingleObject(live);
+            // An unnamed texture: the pixel count at 60, the pixels after it,
+            // then the stream record.
+            std::vector<uint8_t> record(written.begin(), written.begin() + 60);
+            auto word = [&record](uint32_t value) {
+                const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
+                record.insert(record.end(), bytes, bytes + 4);
+            };
+            word(0);
+            word(offset);
+            word(uint32_t(pixels.size()));
+            word(uint32_t(streamPath.size()));
+            record.insert(record.end(), streamPath.begin(), streamPath.end());
+            while (record.size() % 4 != 0)
+                record.push_back(0);
+            return record;
+        }
+
+        Texture2D* LoadLevel()
+        {
+            const std::string stream = folder / "level.resS";
+            std::vector<uint8_t> streamBytes(16, 0xEE);
+            const std::vector<uint8_t> pixels = Pixels();
+            streamBytes.insert(streamBytes.end(), pixels.begin(), pixels.end());
+            WriteBytesToFile(streamBytes.data(), streamBytes.size(), stream);
+
+            loadtest::FileContents level;
+            level.AddGameObject("Holder");
+            SerializedFileBuilder& builder = level.Build();
+            const std::vector<uint8_t> record = StreamedRecord(stream, 16);
+            builder.AddObject(100, Texture2D::kClassID, record.data(), record.size());
+            WriteFile("level", builder);
+
+            NorvoScene* scene = nullptr;
+            PreloadManagerOperation* operation = scenes.LoadSceneAsync(
+                NorvoStr("Assets/level.scene"), "level", "", NorvoGUID(), -1, RuntimeSceneManager::kLoadSceneAdditive,
+                false, scene);
+            const bool done = RunUntilDone(*operation);
+            operation->Release();
+            if (!done)
+                return nullptr;
+            dynamic_array<Object*> textures(kMemTempAlloc);
+            Object::FindObjectsOfType(Texture2D::kClassID, textures);
+            for (Object* texture : textures)
+                if (std::string(texture->GetName()).empty() && static_cast<Texture2D*>(texture)->GetDataWidth() == 4)
+                    return static_cast<Texture2D*>(texture);
+            return nullptr;
+        }
+
+        scriptframetest::ScriptFrameFixture scripts;
+    };
+
     size_t TextureBindingsCountOf(ClassIDType classID)
     {
         dynamic_array<Object*> found(kMemTempAlloc);
@@ -67,6 +152,17 @@ namespace
 
 SUITE(TextureBindingsTests)
 {
+    // A script reads the pixels of a readable texture whose pixels came in
+    // a resource stream: the stream's bytes, not white and no error.
+    TEST_FIXTURE(StreamedTextureSceneFixture, StreamedReadableTexture_LoadedWithItsLevel_GivesScriptsItsPixels)
+    {
+        Texture2D* texture = LoadLevel();
+        REQUIRE CHECK(texture != nullptr);
+        CHECK(!texture->GetStreamData().path.empty());
+        CHECK_EQUAL("0,0,0,255 15,30,45,240 1 png",
+                    ProbeOf("TextureBindingProbe", "ReadBack", Obj(Scripting::ScriptingWrapperFor(texture))));
+    }
+
     TEST_FIXTURE(ScriptFrameFixture, Census_EveryDeclaredCallOfTheAreaResolves)
     {
         struct Case

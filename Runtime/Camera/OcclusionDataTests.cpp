@@ -202,7 +202,9 @@ SUITE(OcclusionDataTests)
         Scene().rebuilds = 0;
         settings->SetUmbraTome(settings->GetPVSObjectsArray(), settings->GetPVSPortalsArray(), good.data(), int(good.size()));
         const uint8_t foreign[16] = {9, 9, 9, 9};
-        ExpectLogMessageTriggeredByTest(LogType_Warning, "Please rebake the occlusion culling data.");
+        ExpectLogMessageTriggeredByTest(LogType_Warning,
+                                        "The scene's baked occlusion culling data (16 bytes) is in a format "
+                                        "this player cannot read; it is not used");
         CHECK(settings->SetUmbraTome(settings->GetPVSObjectsArray(), settings->GetPVSPortalsArray(), foreign,
                                      int(sizeof(foreign))) == nullptr);
         CHECK(settings->GetUmbraTome() == nullptr);

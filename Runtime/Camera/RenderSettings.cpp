@@ -218,9 +218,11 @@ void RenderSettings::CalculateAmbientProbeFromSkybox()
         UpdateFinalAmbientProbe();
         return;
     }
+    // A bake that could not render (batch mode, no render textures, no
+    // device) leaves the probe the scene had rather than a black one.
     SphericalHarmonicsL2 probe;
-    AmbientProbeBaker::BakeAmbientProbe(skybox, probe, m_AmbientIntensity);
-    SetAmbientProbe(probe);
+    if (AmbientProbeBaker::BakeAmbientProbe(skybox, probe, m_AmbientIntensity))
+        SetAmbientProbe(probe);
 }
 
 void RenderSettings::UpdateFinalAmbientProbe()

@@ -194,7 +194,7 @@ SUITE(AmbientProbeBaker)
             CHECK_EQUAL(0.0F, value);
     }
 
-    TEST_FIXTURE(SkyFixture, CalculateFromSkybox_StoresTheBake_OtherModesKeepTheProbe_AFailedBakeStoresZero)
+    TEST_FIXTURE(SkyFixture, CalculateFromSkybox_StoresTheBake_OtherModesAndAFailedBakeKeepTheProbe)
     {
         ColorSpaceScope space(kColorSpaceGamma);
         Norvo::Material* material = SkyMaterial("SubShader { " + Pass("Always") + " }");
@@ -214,10 +214,11 @@ SUITE(AmbientProbeBaker)
         CHECK(sky.draws.empty());
         CHECK_CLOSE(1.0F, settings->GetAmbientProbe().sh[0], 1e-3F);
 
-        // A failed bake stores the zero probe.
+        // A failed bake keeps the stored probe: a scene lit by it stays lit.
         settings->SetAmbientMode(RenderSettings::kAmbientSkybox);
         GetGraphicsCaps().supportsRenderTextures = false;
         settings->CalculateAmbientProbeFromSkybox();
-        CHECK_EQUAL(0.0F, settings->GetAmbientProbe().sh[0]);
+        CHECK_CLOSE(1.0F, settings->GetAmbientProbe().sh[0], 1e-3F);
+        CHECK_CLOSE(1.0F, settings->GetFinalAmbientProbe().sh[0], 1e-3F);
     }
 }

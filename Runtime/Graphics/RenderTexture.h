@@ -142,6 +142,9 @@ public:
                           int mipLevel = 0, CubemapFace face = -1, unsigned options = 0);
     static bool SetActive(const GfxRenderTargetSetup& setup, RenderTexture** textures, unsigned options = 0);
     static RenderTexture* GetActive(int index = 0);
+    // The level and cube face of the last set-up bound through SetActive.
+    static int GetActiveMipLevel();
+    static CubemapFace GetActiveCubemapFace();
     // SetActive(null): the back buffer.
     static void SetActiveBackBuffer() { SetActive(nullptr, 0, -1, 0); }
 

@@ -30,6 +30,11 @@ namespace
     enum : uint8_t { kLoadActionDontCare = 2 };
     enum : uint32_t { kBackBufferInvertsProjection = 1u << 11 };
 
+    // What the device was last given besides its surfaces, so a caller that
+    // switches targets can put the face of a cube map back.
+    int gActiveMipLevel = 0;
+    CubemapFace gActiveCubemapFace = -1;
+
     bool IsBackBuffer(RenderSurfaceHandle surface)
     {
         return !surface.IsValid() || surface.object->backBuffer;
@@ -180,6 +185,8 @@ bool RenderTexture::SetActive(const GfxRenderTargetSetup& setup, RenderTexture**
 
     PROFILER_AUTO_OBJECT(gSetActiveMarker, first);
     device->SetRenderTargets(setup);
+    gActiveMipLevel = setup.mipLevel;
+    gActiveCubemapFace = setup.cubemapFace;
     gpu_time_sample();
 
     RenderSurfaceHandle color = setup.color[0];
@@ -200,6 +207,16 @@ bool RenderTexture::SetActive(const GfxRenderTargetSetup& setup, RenderTexture**
         invert = first != nullptr ? first->m_InvertProjection : true;
     device->SetInvertProjectionMatrix(invert);
     return true;
+}
+
+int RenderTexture::GetActiveMipLevel()
+{
+    return gActiveMipLevel;
+}
+
+CubemapFace RenderTexture::GetActiveCubemapFace()
+{
+    return gActiveCubemapFace;
 }
 
 RenderTexture* RenderTexture::GetActive(int index)

@@ -10,10 +10,12 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace
 {
@@ -39,6 +41,28 @@ namespace
                 std::swap(bytes[i + 1], bytes[i + 2]);
             }
     }
+}
+
+// The pixels of a readable texture's resource stream, into its CPU copy. A
+// stream that cannot be read leaves the copy zeroed, with an error naming
+// the texture and the stream.
+static void ReadStreamedPixels(const Texture2D& texture, const StreamingInfo& stream, uint8_t* into, uint64_t bytes)
+{
+    const std::string path = GetFileSystem().ToAbsolute(stream.path.c_str());
+    FileAccessor file;
+    uint64_t read = 0;
+    const bool whole = file.Open(path.c_str(), kReadPermission) && file.Read(stream.offset, bytes, into, &read) &&
+                       read == bytes;
+    file.Close();
+    if (whole)
+        return;
+    memset(into, 0, size_t(bytes));
+    ErrorStringObject(
+        Format("Texture2D '%s' could not read its %llu bytes of pixels at offset %llu of the resource stream "
+               "'%s'; its pixels read as black",
+               texture.GetName(), (unsigned long long)bytes, (unsigned long long)stream.offset, path.c_str())
+            .c_str(),
+        &texture);
 }
 
 // Sizes, format and counts come from the file: they must describe a block
@@ -176,7 +200,13 @@ void Texture2D::Transfer(TransferFunction& transfer)
     m_TexelSizeY = m_GLHeight > 0 ? 1.0F / float(m_GLHeight) : 1.0F;
     UpdatePOTStatus();
     if (count == 0)
+    {
+        // A readable texture's scripts read its pixels from the CPU copy:
+        // they come from the stream now, the upload reads them on its own.
+        if (m_IsReadable && m_TexData->HasData())
+            ReadStreamedPixels(*this, m_StreamData, m_TexData->GetRawData(), capacity);
         return;
+    }
 
     if (count == capacity)
         transfer.TransferTypelessData(count, m_TexData->GetRawData());
@@ -359,9 +389,12 @@ void Texture2D::AwakeFromLoad(AwakeFromLoadMode mode)
         GfxDevice* device = GetUncheckedGfxDevice();
         if (device != nullptr && m_UploadFence != 0)
             device->SyncAsyncResourceUpload(m_TexID, m_UploadFence, GetAsyncUploadManager().GetBufferSizeMB());
-        if (m_TexData != nullptr)
+        // The device has the pixels; only a readable texture keeps a copy.
+        if (m_TexData != nullptr && !(m_IsReadable && m_TexData->HasData()))
+        {
             m_TexData->Release();
-        m_TexData = nullptr;
+            m_TexData = nullptr;
+        }
         return;
     }
     if (m_TexData != nullptr)

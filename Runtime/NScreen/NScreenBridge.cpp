@@ -9,10 +9,15 @@
 #include "Runtime/Input/SimulatedInputEvents.h"
 #include "Runtime/Misc/InputEvent.h"
 #include "Runtime/NScreen/NScreenSharedMem.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
     const int kMouseButtonCount = 3;
+    // Longer than any host holds the lock to write its header; a host past
+    // it is hung or gone.
+    const double kHostLockSeconds = 1.0;
 }
 
 std::string NScreenSegmentName(int clientNumber)
@@ -63,7 +68,20 @@ void NScreenBridge::UpdateClient()
     const int height = screen.GetHeight();
     GfxDevice* device = GetGfxDevicePtr();
     InputManager& input = GetInputManager();
-    memory.Lock();
+    const NScreenSharedMem::LockResult locked = memory.Lock(kHostLockSeconds);
+    if (locked != NScreenSharedMem::kLocked)
+    {
+        if (locked == NScreenSharedMem::kHolderDied)
+            memory.Unlock();
+        ErrorString(Format("NScreenBridge: the remote-screen host of segment '%s' %s; the remote screen is detached",
+                           memory.GetName().c_str(),
+                           locked == NScreenSharedMem::kHolderDied
+                               ? "ended while holding the segment's lock"
+                               : "has held the segment's lock for more than a second")
+                        .c_str());
+        Shutdown();
+        return;
+    }
 
     const std::int32_t requestedWidth = memory.ReadInt(nscreen::kRequestedWidth);
     const std::int32_t requestedHeight = memory.ReadInt(nscreen::kRequestedHeight);

@@ -9,6 +9,7 @@
 #include "Runtime/Input/SimulatedInputEvents.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/NScreen/NScreenSharedMem.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/Argv.h"
 
 #include <UnitTest++/UnitTest++.h>
@@ -83,6 +84,14 @@ namespace
             return answer;
         }
 
+        // After a command that ends the host: nothing more is sent to it.
+        void WaitForItsEnd()
+        {
+            if (m_Started)
+                waitpid(m_Pid, nullptr, 0);
+            m_Started = false;
+        }
+
         void Set(size_t offset, int value) { Ask("set " + std::to_string(offset) + " " + std::to_string(value)); }
         int Get(size_t offset) { return std::atoi(Ask("get " + std::to_string(offset)).c_str()); }
 
@@ -143,9 +152,9 @@ namespace
             ResetSimulatedInputStateForTests();
         }
 
-        bool Attach()
+        bool Attach(const char* create = "create")
         {
-            if (host.Ask("create") != "ok")
+            if (host.Ask(create) != "ok")
                 return false;
             host.Set(nscreen::kRequestedWidth, 64);
             host.Set(nscreen::kRequestedHeight, 32);
@@ -221,6 +230,47 @@ SUITE(NScreenBridgeTests)
         if (left >= 0)
         {
             close(left);
+            shm_unlink(("/" + NScreenSegmentName(client)).c_str());
+        }
+    }
+
+    // A host that crashes with the lock held never freezes the player's
+    // frame: a plain lock times out, a robust one is handed over, and either
+    // way the bridge lets go of the segment.
+    TEST_FIXTURE(BridgeFixture, HostEndsHoldingTheLock_TheFrameGoesOnAndTheBridgeDetaches)
+    {
+        struct Case
+        {
+            const char* create;
+            const char* message;
+        };
+        const Case cases[] = {
+            {"create", "has held the segment's lock for more than a second; the remote screen is detached"},
+            {"create robust", "ended while holding the segment's lock; the remote screen is detached"},
+        };
+        for (const Case& c : cases)
+        {
+            if (bridge != nullptr)
+                DestroySingleObject(bridge);
+            bridge = nullptr;
+            client = int(getpid() % 100000) * 100 + s_NextClient++ % 100;
+            TestHost crashing(client);
+            if (crashing.Ask(c.create) != "ok")
+            {
+                CHECK_EQUAL(c.create, "not made");
+                continue;
+            }
+            bridge = CreateObjectFromCode<NScreenBridge>();
+            REQUIRE CHECK(bridge->InitClient(client));
+            CHECK_EQUAL("dying", crashing.Ask("die-holding-lock"));
+            crashing.WaitForItsEnd();
+
+            ExpectLogMessageTriggeredByTest(LogType_Error, c.message);
+            Frame();
+            CHECK_EQUAL(-1, bridge->GetClientNumber());
+            CHECK(bridge->GetSharedMem() == nullptr);
+            // Later frames touch nothing.
+            Frame();
             shm_unlink(("/" + NScreenSegmentName(client)).c_str());
         }
     }

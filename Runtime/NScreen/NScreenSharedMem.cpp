@@ -2,12 +2,15 @@
 
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 
 static_assert(sizeof(pthread_mutex_t) <= nscreen::kLockSize, "the lock fits its 44 bytes");
@@ -90,6 +93,7 @@ void NScreenSharedMem::InitializeMutex()
     pthread_mutexattr_t attributes;
     pthread_mutexattr_init(&attributes);
     pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+    pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
     pthread_mutex_init(LockAt(m_Base), &attributes);
     pthread_mutexattr_destroy(&attributes);
 }
@@ -99,9 +103,27 @@ void NScreenSharedMem::ShutdownMutex()
     pthread_mutex_destroy(LockAt(m_Base));
 }
 
-void NScreenSharedMem::Lock()
+NScreenSharedMem::LockResult NScreenSharedMem::Lock(double timeoutSeconds)
 {
-    pthread_mutex_lock(LockAt(m_Base));
+    timespec deadline;
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    const double whole = std::floor(std::max(timeoutSeconds, 0.0));
+    deadline.tv_sec += time_t(whole);
+    deadline.tv_nsec += long((std::max(timeoutSeconds, 0.0) - whole) * 1e9);
+    if (deadline.tv_nsec >= 1000000000L)
+    {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    const int result = pthread_mutex_clocklock(LockAt(m_Base), CLOCK_MONOTONIC, &deadline);
+    if (result == 0)
+        return kLocked;
+    if (result == EOWNERDEAD)
+    {
+        pthread_mutex_consistent(LockAt(m_Base));
+        return kHolderDied;
+    }
+    return kTimedOut;
 }
 
 void NScreenSharedMem::Unlock()

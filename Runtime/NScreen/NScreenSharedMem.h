@@ -40,9 +40,19 @@ public:
     // Opens (the owner also sizes) and maps the segment; false, printing
     // why, when that fails.
     bool Init();
+    // The owner's lock is robust, so a holder that dies hands it over.
     void InitializeMutex();
     void ShutdownMutex();
-    void Lock();
+    enum LockResult
+    {
+        kLocked,
+        // Locked, from a holder that died holding it: the header may be half written.
+        kHolderDied,
+        kTimedOut,
+    };
+    // Waits at most the given seconds: the other side may hang or die with
+    // the lock held, and a lock of its making need not be robust.
+    LockResult Lock(double timeoutSeconds);
     void Unlock();
 
     bool IsMapped() const { return m_Base != nullptr; }

@@ -166,6 +166,7 @@ void ParticleSystemGeometryJob::ScheduleJobs(BaseRenderer** renderers, unsigned 
             geometry.indexByteOffset = uint32_t(meshIndexOffset);
             geometry.drawMatrix = job->tempData.localToWorld;
             geometry.meshDataCopy = meshData;
+            job->drawnMeshData = &geometry.meshDataCopy;
             meshHandles[meshCount++] = &geometry.chunkHandle;
             meshVertexOffset += stride * vertices;
             meshIndexOffset += 2 * uint64_t(indices);
@@ -231,8 +232,11 @@ void ParticleSystemGeometryJob::RenderJob(ParticleSystemGeometryJob* job)
         else if (job->particlesTempData.particleCount == particles->array_size())
         {
             WriteMeshParticles(job->tempData, job->rendererData, *particles, job->particlesTempData, header.vertexData,
-                               header.vertexAmount, static_cast<uint16_t*>(header.indexData), header.indexAmount);
+                               header.vertexAmount, static_cast<uint16_t*>(header.indexData), header.indexAmount,
+                               job->drawnMeshData);
         }
+        else if (job->drawnMeshData != nullptr)
+            job->drawnMeshData->chunkCount = 0;
     }
 
     if (particles != nullptr)

@@ -22,6 +22,10 @@ struct ParticleSystemGeometryJob
     // The store and the render-side modules; the store is null in the job
     // that writes the shared quad indices.
     ParticleSystemRenderModules modules;
+    // Mesh particles: the renderer's copy the draws read, whose chunk table
+    // the job writes once it has sorted the particles. The jobs are done
+    // before the scheduling call returns, so the renderer outlives them.
+    ParticleSystemTempMeshData* drawnMeshData = nullptr;
 
     // Main thread, once per camera after the particle update jobs are done.
     static void ScheduleJobs(BaseRenderer** renderers, unsigned long count, const Camera* camera);

@@ -368,6 +368,48 @@ SUITE(ParticleSystemGeometryJobTests)
             CHECK_EQUAL(expected[k], indices[k]);
     }
 
+    // Two meshes of very different sizes, sorted back to front by the job on
+    // a worker: the chunks are cut where the sorted copies land, so every
+    // draw's indices stay inside the vertices it is given.
+    TEST_FIXTURE(GeometryJobFixture, SortedMeshesOfTwoSizes_EveryChunksIndicesStayInsideItsVertices)
+    {
+        JobSystemForTests jobs(3);
+        Mesh* big = MakeMesh(6000, {0, 1, 2, 5997, 5998, 5999});
+        Mesh* small = MakeMesh(3, {0, 1, 2});
+        const size_t kParticles = 40;
+        ParticleSystem& system = MakeMeshSystem(big, kParticles);
+        ParticleSystemRenderer& renderer = RendererOf(system);
+        renderer.SetMesh(1, PPtr<Mesh>(small));
+        renderer.UpdateCachedMesh();
+        renderer.SetSortMode(kParticleSortByDistance);
+        ParticleSystemParticles& particles = system.GetParticles();
+        size_t bigOnes = 0;
+        for (size_t i = 0; i < kParticles; ++i)
+        {
+            // The later a particle, the farther: the sort reverses the store.
+            particles.position[i] = Vector3f(0.0F, 0.0F, -1.0F - float(i));
+            particles.randomSeed[i] = uint32_t(i * 2654435761u + 12345u);
+            bigOnes += ChooseParticleMesh(particles.randomSeed[i], 2) == 0 ? 1 : 0;
+        }
+        REQUIRE CHECK(bigOnes * 6000 > 2 * kParticleMeshChunkVertexLimit);
+        Schedule({&renderer}, *MakeCamera());
+        DrawBatch({&renderer});
+
+        REQUIRE CHECK(device.draws.size() >= 3);
+        const std::vector<uint16_t>& indices = device.draws[0].indices;
+        size_t first = 0;
+        size_t outside = 0;
+        for (const SpriteDrawDevice::Draw& draw : device.draws)
+        {
+            REQUIRE CHECK(first + draw.range.indexCount <= indices.size());
+            for (size_t k = first; k < first + draw.range.indexCount; ++k)
+                outside += indices[k] >= draw.range.vertexCount ? 1 : 0;
+            first += draw.range.indexCount;
+        }
+        CHECK_EQUAL(0u, outside);
+        CHECK_EQUAL(indices.size(), first);
+    }
+
     TEST_FIXTURE(GeometryJobFixture, WorkerCounts_SameGeometry_StoreFreedByTheJobWhenTheSystemIsGone)
     {
         std::vector<std::vector<uint8_t> > results;

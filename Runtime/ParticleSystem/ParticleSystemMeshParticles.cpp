@@ -237,9 +237,13 @@ int ChooseParticleMesh(uint32_t randomSeed, int meshCount)
 }
 
 size_t WriteMeshParticles(const ParticleSystemTempData& tempData, const ParticleSystemRendererData& rendererData,
-                          const ParticleSystemParticles& particles, const ParticleSystemParticlesTempData& particlesTempData,
-                          void* outputVertices, uint32_t vertexCapacity, uint16_t* outputIndices, uint32_t indexCapacity)
+                          const ParticleSystemParticles& particles,
+                          const ParticleSystemParticlesTempData& particlesTempData, void* outputVertices,
+                          uint32_t vertexCapacity, uint16_t* outputIndices, uint32_t indexCapacity,
+                          ParticleSystemTempMeshData* drawn)
 {
+    if (drawn != nullptr)
+        drawn->chunkCount = 0;
     const ParticleSystemTempMeshData& meshData = tempData.meshData;
     const int meshCount = std::min<int>(meshData.meshCount, kParticleSystemMaxMeshes);
     if (outputVertices == nullptr || meshCount == 0 || meshData.vertexStride == 0)
@@ -266,8 +270,18 @@ size_t WriteMeshParticles(const ParticleSystemTempData& tempData, const Particle
     int chunk = 0;
     const size_t count = particles.array_size();
     const Vector3f& pivot = rendererData.pivot;
-    size_t drawn = 0;
-    for (size_t i = 0; i < count; ++i)
+    size_t written = 0;
+    // Where each chunk ends, as the copies land.
+    auto closeChunk = [&](int index, size_t particle) {
+        if (drawn == nullptr || index >= kParticleSystemMaxMeshChunks)
+            return;
+        drawn->chunkParticleEnd[index] = uint32_t(particle);
+        drawn->chunkVertexEnd[index] = uint32_t(verticesWritten);
+        drawn->chunkIndexEnd[index] = uint32_t(indicesWritten);
+        drawn->chunkCount = uint16_t(index + 1);
+    };
+    size_t i = 0;
+    for (; i < count; ++i)
     {
         const int choice = ChooseParticleMesh(particles.randomSeed[i], meshCount);
         if (choice < 0)
@@ -276,6 +290,7 @@ size_t WriteMeshParticles(const ParticleSystemTempData& tempData, const Particle
         const ParticleMeshData& entry = meshData.meshes[choice];
         if (base + uint64_t(mesh.vertexCount) >= kParticleMeshChunkVertexLimit)
         {
+            closeChunk(chunk, i);
             if (++chunk >= kParticleSystemMaxMeshChunks)
                 break;
             base = 0;
@@ -321,7 +336,8 @@ size_t WriteMeshParticles(const ParticleSystemTempData& tempData, const Particle
         indicesWritten += indexCount;
         verticesWritten += mesh.vertexCount;
         base += mesh.vertexCount;
-        ++drawn;
+        ++written;
     }
-    return drawn;
+    closeChunk(chunk, i);
+    return written;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct ParticleSystemTempData;
+struct ParticleSystemTempMeshData;
 struct ParticleSystemRendererData;
 struct ParticleSystemParticlesTempData;
 class ParticleSystemParticles;
@@ -18,7 +19,11 @@ float ParticleMeshChoiceValue(uint32_t randomSeed);
 
 // Writes the copies and indices of the job; stops at the ninth chunk and
 // never writes past vertexCapacity vertices or indexCapacity indices.
-// Returns the number of particles written.
+// Returns the number of particles written. The chunks as written, in the
+// particles' order at the time (the job sorts them first), go into drawn's
+// chunk table when it is given: the draws follow it.
 size_t WriteMeshParticles(const ParticleSystemTempData& tempData, const ParticleSystemRendererData& rendererData,
-                          const ParticleSystemParticles& particles, const ParticleSystemParticlesTempData& particlesTempData,
-                          void* outputVertices, uint32_t vertexCapacity, uint16_t* outputIndices, uint32_t indexCapacity);
+                          const ParticleSystemParticles& particles,
+                          const ParticleSystemParticlesTempData& particlesTempData, void* outputVertices,
+                          uint32_t vertexCapacity, uint16_t* outputIndices, uint32_t indexCapacity,
+                          ParticleSystemTempMeshData* drawn = nullptr);

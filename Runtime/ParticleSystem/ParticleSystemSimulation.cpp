@@ -325,6 +325,20 @@ void PlaybackSubEmitterCommandBuffer(ParticleSystem& system, ParticleSystemState
     int counts[3];
     for (int type = 0; type < 3; ++type)
         counts[type] = system.GetSubModule().GetSubEmitterPtrs(ParticleSystemSubType(type), targets[type]);
+    // A target whose own frame ended before this one has handed its mesh
+    // back: the shape holds it again while the emissions are replayed.
+    ParticleSystem* pinned[3 * SubModule::kSlotsPerType];
+    int pinnedCount = 0;
+    for (int type = 0; type < 3 && state.numSubEmitterCommands > 0; ++type)
+        for (int index = 0; index < counts[type]; ++index)
+        {
+            ShapeModule& shape = targets[type][index]->GetShapeModule();
+            if (shape.enabled && shape.IsMeshShape() && !shape.HoldsMeshData())
+            {
+                shape.AcquireMeshData();
+                pinned[pinnedCount++] = targets[type][index];
+            }
+        }
     for (int i = 0; i < state.numSubEmitterCommands; ++i)
     {
         const SubEmitterEmitCommand& command = state.subEmitterCommands[i];
@@ -335,5 +349,7 @@ void PlaybackSubEmitterCommandBuffer(ParticleSystem& system, ParticleSystemState
         if (index >= 0 && index < counts[type] && targets[type][index] != nullptr)
             Emit(*targets[type][index], command, kParticleSystemEmitIntoMain);
     }
+    for (int i = 0; i < pinnedCount; ++i)
+        pinned[i]->GetShapeModule().ReleaseMeshData();
     state.numSubEmitterCommands = 0;
 }

@@ -480,8 +480,13 @@ void ParticleSystem::Update0(ParticleSystem& system, const ParticleSystemReadOnl
         }
     }
 
+    // The wind zones are read here, on the main thread: late scripts run
+    // while the jobs do and may disable zones, unlinking them from the list.
     if (system.m_ExternalForcesModule->enabled)
+    {
         system.m_ExternalForcesModule->Allocate(readOnlyState, state);
+        system.m_ExternalForcesModule->Cache(readOnlyState, state);
+    }
     if (system.m_CollisionModule->enabled)
         system.m_CollisionModule->Allocate(readOnlyState, state);
     if (system.m_ShapeModule.enabled)
@@ -512,8 +517,6 @@ void ParticleSystem::Update1(ParticleSystem& system, ParticleSystemParticles& pa
             state.emitterVelocity = (state.localToWorld.GetPosition() - state.oldPosition) / dt;
     }
     AllocateParticleArrays(system);
-    if (system.m_ExternalForcesModule->enabled)
-        system.m_ExternalForcesModule->Cache(readOnlyState, state);
     if (system.m_CollisionModule->enabled)
         system.m_CollisionModule->Cache(readOnlyState, state);
 

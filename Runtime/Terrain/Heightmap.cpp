@@ -92,10 +92,18 @@ namespace
         float fracX, fracY;
     };
 
+    // A position past the map reads its edge; NaN reads the first sample.
+    // Both are held where the conversion to int is defined.
+    float SampleCoordinate(float normalised, int samples)
+    {
+        const float f = normalised * float(samples - 1);
+        return std::isnan(f) ? 0.0f : std::clamp(f, -float(samples), 2.0f * float(samples));
+    }
+
     SampleCell CellAt(float u, float v, int width, int height)
     {
-        const float fx = u * float(width - 1);
-        const float fy = v * float(height - 1);
+        const float fx = SampleCoordinate(u, width);
+        const float fy = SampleCoordinate(v, height);
         const int ix = int(fx);
         const int iy = int(fy);
         return {ix, iy, fx - float(ix), fy - float(iy)};
@@ -264,6 +272,19 @@ float Heightmap::GetHeightRespectingNeighbors(int x, int y, const HeightmapNeigh
         TerrainData* data = PPtr<TerrainData>(instanceID);
         return data != nullptr ? &data->GetHeightmap() : nullptr;
     };
+    const bool beyondX = x < 0 || x >= m_Width;
+    const bool beyondY = y < 0 || y >= m_Height;
+    if (beyondX && beyondY)
+    {
+        const int corner = x < 0 ? (y < 0 ? neighbors.leftBottom : neighbors.leftTop)
+                                 : (y < 0 ? neighbors.rightBottom : neighbors.rightTop);
+        if (const Heightmap* diagonal = neighbourMap(corner))
+        {
+            x += x < 0 ? diagonal->m_Width - 1 : 1 - m_Width;
+            y += y < 0 ? diagonal->m_Height - 1 : 1 - m_Height;
+            return diagonal->GetHeight(x, y);
+        }
+    }
     if (x < 0)
     {
         if (const Heightmap* left = neighbourMap(neighbors.left))
@@ -280,8 +301,8 @@ float Heightmap::GetHeightRespectingNeighbors(int x, int y, const HeightmapNeigh
             map = right;
         }
     }
-    // Only this terrain's neighbours are known: a diagonal sample clamps
-    // into the X neighbour.
+    // Without a corner neighbour a diagonal sample clamps into the X
+    // neighbour.
     if (map == this)
     {
         if (y < 0)

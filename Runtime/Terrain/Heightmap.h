@@ -25,12 +25,13 @@ protected:
 };
 typedef ListNode<HeightmapCollider> HeightmapColliderNode;
 
-// Up to four neighbour terrains' data, so that normals match across seams:
-// left -X, right +X, bottom -Z, top +Z. Each entry is an instance ID of a
-// TerrainData (0 for none).
+// The neighbour terrains' data, so that normals match across seams: left
+// -X, right +X, bottom -Z, top +Z, and the four corners a sample beyond both
+// edges lies in. Each entry is an instance ID of a TerrainData (0 for none).
 struct HeightmapNeighbors
 {
     int left = 0, right = 0, bottom = 0, top = 0;
+    int leftBottom = 0, leftTop = 0, rightBottom = 0, rightTop = 0;
 };
 
 class Heightmap

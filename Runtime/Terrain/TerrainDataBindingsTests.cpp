@@ -15,7 +15,9 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
+#include <limits>
 #include <string>
+#include <vector>
 
 using namespace runtimebindingstest;
 
@@ -139,6 +141,40 @@ SUITE(TerrainDataBindingsTests)
             REQUIRE CHECK(data != nullptr);
             CHECK_EQUAL(test.expected, Probe("SetHeights", Obj(Scripting::ScriptingWrapperFor(data)), Str(test.which)));
         }
+    }
+
+    // A script's NaN position reads the map's first sample; an infinite one
+    // reads as a position far past the edge does.
+    TEST_FIXTURE(TerrainDataBindingsFixture, InterpolatedReads_OfNaNAndInfinity_AreThoseOfTheEdge)
+    {
+        TerrainData* data = Created();
+        REQUIRE CHECK(data != nullptr);
+        Heightmap& map = data->GetHeightmap();
+        const int w = map.GetWidth();
+        const int h = map.GetHeight();
+        std::vector<float> ramp(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ramp[size_t(y) * size_t(w) + size_t(x)] = 0.1f + 0.5f * float(x) / float(w - 1) +
+                                                          0.25f * float(y) / float(h - 1);
+        map.SetHeights(0, 0, w, h, ramp.data(), false);
+        const float inf = std::numeric_limits<float>::infinity();
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        struct Case
+        {
+            float x, y;
+            float sameAsX, sameAsY;
+        };
+        // Twice the map's size, or as far before it, lies past every sample a
+        // reading there touches.
+        const Case cases[] = {
+            {nan, nan, 0.0f, 0.0f},  {inf, 0.5f, 2.0f, 0.5f},   {-inf, 0.5f, -1.0f, 0.5f},
+            {0.5f, inf, 0.5f, 2.0f}, {0.25f, nan, 0.25f, 0.0f}, {3.0e9f, -3.0e9f, 2.0f, -1.0f},
+        };
+        MonoObject* script = Scripting::ScriptingWrapperFor(data);
+        for (const Case& test : cases)
+            CHECK_EQUAL(Probe("Interpolated", Obj(script), Float(test.sameAsX), Float(test.sameAsY)),
+                        Probe("Interpolated", Obj(script), Float(test.x), Float(test.y)));
     }
 
     // Readings after each: the density at (3, 4) and at (31, 4).

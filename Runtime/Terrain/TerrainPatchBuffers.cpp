@@ -39,13 +39,29 @@ MeshVertexFormat* TerrainRenderer::GetPatchMeshVertexFormat()
     return m_PatchVertexFormat;
 }
 
-int TerrainRenderer::NeighborDataID(int direction) const
+const TerrainRenderer* TerrainRenderer::LiveNeighbor(int direction) const
 {
     // A neighbour dropped since it was handed over reads as the border.
     const TerrainRenderer* neighbor = m_Neighbors[direction];
-    if (neighbor == nullptr || FindLive(m_NeighborSerials[direction]) != neighbor)
-        return 0;
-    return neighbor->m_TerrainData.GetInstanceID();
+    return neighbor != nullptr && FindLive(m_NeighborSerials[direction]) == neighbor ? neighbor : nullptr;
+}
+
+int TerrainRenderer::NeighborDataID(int direction) const
+{
+    const TerrainRenderer* neighbor = LiveNeighbor(direction);
+    return neighbor != nullptr ? neighbor->m_TerrainData.GetInstanceID() : 0;
+}
+
+int TerrainRenderer::DiagonalDataID(int first, int second) const
+{
+    const int paths[2][2] = {{first, second}, {second, first}};
+    for (const auto& path : paths)
+    {
+        const TerrainRenderer* step = LiveNeighbor(path[0]);
+        if (const int id = step != nullptr ? step->NeighborDataID(path[1]) : 0)
+            return id;
+    }
+    return 0;
 }
 
 GfxBuffer* TerrainRenderer::GetPatchVertexStream(int x, int y, int level, unsigned int* vertexCount)
@@ -69,7 +85,10 @@ GfxBuffer* TerrainRenderer::GetPatchVertexStream(int x, int y, int level, unsign
 
     const size_t size = size_t(kPatchVertexStride) * kPatchVertexCount;
     uint8_t* block = static_cast<uint8_t*>(NORVO_MALLOC_ALIGNED(kMemTempAlloc, size, 32));
-    const HeightmapNeighbors neighbors = {NeighborDataID(kLeft), NeighborDataID(kRight), NeighborDataID(kBottom), NeighborDataID(kTop)};
+    const HeightmapNeighbors neighbors = {NeighborDataID(kLeft),           NeighborDataID(kRight),
+                                          NeighborDataID(kBottom),         NeighborDataID(kTop),
+                                          DiagonalDataID(kLeft, kBottom),  DiagonalDataID(kLeft, kTop),
+                                          DiagonalDataID(kRight, kBottom), DiagonalDataID(kRight, kTop)};
     data->GetHeightmap().FillPatchVertices(reinterpret_cast<Vector3f*>(block), kPatchVertexStride,
                                            reinterpret_cast<Vector3f*>(block + kNormalOffset), kPatchVertexStride,
                                            reinterpret_cast<float*>(block + kUVOffset), kPatchVertexStride, x, y, level, neighbors);

@@ -178,7 +178,11 @@ private:
 
     void DeleteBuffers();
     static void UnregisterLive(uint32_t serial);
+    const TerrainRenderer* LiveNeighbor(int direction) const;
     int NeighborDataID(int direction) const;
+    // The data of the terrain beyond both edges: the neighbour in `first`'s
+    // direction asked for its neighbour in `second`'s, or the other way round.
+    int DiagonalDataID(int first, int second) const;
 
     struct PatchIndexBuffer
     {

@@ -9,6 +9,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -75,6 +76,74 @@ namespace
         ScopedGfxDeviceForTests scope{&device, &device};
         TerrainData& data = Data(false);
         TerrainRenderer renderer{0, PPtr<TerrainData>(&data), Vector3f(0.0f, 0.0f, 0.0f)};
+    };
+
+    // Keeps the bytes of the last patch vertex upload (17 x 17 vertices of
+    // 32 bytes); index lists are uploaded too.
+    class VertexKeepingDevice : public GfxDeviceRecording
+    {
+    public:
+        void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data,
+                          uint32_t flags) override
+        {
+            const uint8_t* bytes = static_cast<const uint8_t*>(data);
+            if (bytes != nullptr && size == 17 * 17 * 32)
+                lastUpload.assign(bytes, bytes + size);
+            GfxDeviceRecording::UpdateBuffer(buffer, mode, label, size, data, flags);
+        }
+        std::vector<uint8_t> lastUpload;
+    };
+
+    // Four terrains meeting at one corner: a at the origin, b beside it in
+    // +X, c in +Z, d diagonal to a.
+    struct CornerFixture : TerrainRendererFixture
+    {
+        CornerFixture()
+        {
+            TerrainData* maps[4] = {&Data(false), &Data(false), &Data(false), &Data(false)};
+            for (TerrainData* map : maps)
+            {
+                std::vector<float> flat(65 * 65, 0.0f);
+                map->GetHeightmap().SetHeights(0, 0, 65, 65, flat.data(), false);
+            }
+            // One raised sample of d, next to the shared corner.
+            const float raised = 0.5f;
+            maps[3]->GetHeightmap().SetHeights(1, 1, 1, 1, &raised, false);
+            const Vector3f origins[4] = {Vector3f(0, 0, 0), Vector3f(64, 0, 0), Vector3f(0, 0, 64),
+                                         Vector3f(64, 0, 64)};
+            for (int i = 0; i < 4; ++i)
+                renderers[i] = std::make_unique<TerrainRenderer>(0, PPtr<TerrainData>(maps[i]), origins[i]);
+            TerrainRenderer& a = *renderers[0];
+            TerrainRenderer& b = *renderers[1];
+            TerrainRenderer& c = *renderers[2];
+            TerrainRenderer& d = *renderers[3];
+            // Left, top, right, bottom.
+            a.SetNeighbors(nullptr, &c, &b, nullptr);
+            b.SetNeighbors(&a, &d, nullptr, nullptr);
+            c.SetNeighbors(nullptr, nullptr, &d, &a);
+            d.SetNeighbors(&c, nullptr, nullptr, &b);
+        }
+
+        // The normal of one vertex of a level-0 patch as the renderer uploads it.
+        Vector3f PatchNormal(int terrain, int patchX, int patchY, int vertexX, int vertexY)
+        {
+            QuadTreeNode* node = renderers[terrain]->GetNode(patchX, patchY, 0);
+            if (node == nullptr)
+                return Vector3f::zero;
+            node->edgeMask = 15;
+            node->flags |= QuadTreeNode::kVerticesDirty | QuadTreeNode::kIndicesDirty;
+            renderers[terrain]->PrepareNodeBuffers(*node);
+            const size_t at = size_t(vertexX * 17 + vertexY) * 32 + 12;
+            Vector3f normal = Vector3f::zero;
+            if (device.lastUpload.size() >= at + sizeof(normal))
+                memcpy(&normal, device.lastUpload.data() + at, sizeof(normal));
+            renderers[terrain]->RemoveMesh(*node);
+            return normal;
+        }
+
+        VertexKeepingDevice device;
+        ScopedGfxDeviceForTests scope{&device, &device};
+        std::unique_ptr<TerrainRenderer> renderers[4];
     };
 }
 
@@ -383,6 +452,24 @@ SUITE(TerrainRendererTests)
         CHECK(a.GetNode(-1, 2, 0) == nullptr);
         CHECK(a.GetNode(0, 0, 3) == nullptr);
         CHECK(a.GetNode(0, 0, -1) == nullptr);
+    }
+
+    // The corner vertex is one point of the world on all four terrains: each
+    // reads the same samples around it, the diagonal terrain's included.
+    TEST_FIXTURE(CornerFixture, CornerNormals_ReachTheDiagonalNeighbour_AndAgreeOnAllFourTerrains)
+    {
+        const Vector3f a = PatchNormal(0, 3, 3, 16, 16);
+        const Vector3f b = PatchNormal(1, 0, 3, 0, 16);
+        const Vector3f c = PatchNormal(2, 3, 0, 16, 0);
+        const Vector3f d = PatchNormal(3, 0, 0, 0, 0);
+        // The raised sample tilts the corner away from it, towards -X and -Z.
+        CHECK(d.y < 0.999f && d.x < 0.0f && d.z < 0.0f);
+        for (const Vector3f& other : {a, b, c})
+        {
+            CHECK_CLOSE(d.x, other.x, 1e-5f);
+            CHECK_CLOSE(d.y, other.y, 1e-5f);
+            CHECK_CLOSE(d.z, other.z, 1e-5f);
+        }
     }
 
     // Drawing a node, hiding it and drawing it again.

@@ -219,6 +219,7 @@ namespace TextRenderingPrivate
     {
         antiAliasingTreshold = -1;
         gOSFontMap.reset();
+        GetFontsManager::ForgetSystemFallbackFonts();
     }
 
     int GetLoadTarget(int size, int renderingMode)
@@ -252,6 +253,12 @@ namespace TextRenderingPrivate
                 FT_Done_Face(entry.second);
         }
         m_Faces.clear();
+        for (auto& entry : m_SystemFaces)
+        {
+            if (entry.second != nullptr)
+                FT_Done_Face(entry.second);
+        }
+        m_SystemFaces.clear();
     }
 
     void DynamicFontData::LoadEmbeddedFaces(const std::uint8_t* data, size_t size, FontNames& names)
@@ -295,6 +302,18 @@ namespace TextRenderingPrivate
         FT_Face& slot = m_Faces[ref];
         FT_Library library = GetFreeTypeLibrary();
         if (library == nullptr || FT_New_Face(library, found->second.path.c_str(), found->second.faceIndex, &slot) != 0)
+            slot = nullptr;
+        return slot;
+    }
+
+    FT_Face DynamicFontData::GetFaceForSystemFontFile(const std::string& path, int faceIndex)
+    {
+        auto found = m_SystemFaces.find(std::make_pair(path, faceIndex));
+        if (found != m_SystemFaces.end())
+            return found->second;
+        FT_Face& slot = m_SystemFaces[std::make_pair(path, faceIndex)];
+        FT_Library library = GetFreeTypeLibrary();
+        if (library == nullptr || FT_New_Face(library, path.c_str(), faceIndex, &slot) != 0)
             slot = nullptr;
         return slot;
     }
@@ -359,6 +378,15 @@ namespace TextRenderingPrivate
         for (const std::string& family : GetFallbacks())
         {
             if (FT_Face face = GetFaceForCharacterIfAvailableInFont(FontRef(family, int(style)), fallbacks, character))
+                return face;
+        }
+        // None of those names is a Linux font: the system's own choice for
+        // the code point.
+        SystemFontFile system;
+        if (FindSystemFallbackFont(character, system))
+        {
+            FT_Face face = GetFaceForSystemFontFile(system.path, system.faceIndex);
+            if (face != nullptr && FT_Get_Char_Index(face, character) != 0)
                 return face;
         }
         return nullptr;

@@ -1,12 +1,14 @@
 #pragma once
 // Everything between a dynamic font and FreeType: the process's library,
-// the faces a font loaded (its embedded file, then operating-system files),
-// and the order a glyph is looked for in.
+// the faces a font loaded (its embedded file, then operating-system files,
+// then the system font fontconfig names for a code point), and the order a
+// glyph is looked for in.
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/NorvoStr.h"
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct FT_FaceRec_* FT_Face;
@@ -55,6 +57,8 @@ namespace TextRenderingPrivate
         FT_Face GetFaceForCharacterIfAvailableInFont(const FontRef& ref, const FallbackFonts& fallbacks, unsigned int character);
         FT_Face GetFaceForFontRef(const FontRef& ref, const FallbackFonts& fallbacks);
         FT_Face GetFaceForFontRefFromOSFonts(const FontRef& ref);
+        // The face of a system font file fontconfig named, opened once.
+        FT_Face GetFaceForSystemFontFile(const std::string& path, int faceIndex);
         bool GetFontMetricsForFace(const std::vector<std::string>& names, int size, const FallbackFonts& fallbacks,
                                    float& ascent, float& lineSpacing);
 
@@ -67,6 +71,8 @@ namespace TextRenderingPrivate
     private:
         // An entry without a face remembers a failed load; it is not retried.
         std::map<FontRef, FT_Face> m_Faces;
+        // System fallback faces by file and face index, the same rule.
+        std::map<std::pair<std::string, int>, FT_Face> m_SystemFaces;
     };
 
     // The process's FreeType library, created on first use when the class
@@ -79,7 +85,7 @@ namespace TextRenderingPrivate
     // 1 hinted, 2 monochrome, 3 the system's threshold).
     int GetLoadTarget(int size, int renderingMode);
 
-    // Tests only: forget the cached anti-aliasing threshold and the scanned
-    // system font table.
+    // Tests only: forget the cached anti-aliasing threshold, the scanned
+    // system font table and fontconfig's font list.
     void ResetDynamicFontStateForTests();
 }

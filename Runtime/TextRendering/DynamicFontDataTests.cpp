@@ -2,7 +2,9 @@
 #include "Runtime/TextRendering/DynamicFontData.h"
 
 #include "Platform/Foundation/PreferencesStore.h"
+#include "Runtime/TextRendering/GetFontsManager.h"
 #include "Runtime/TextRendering/testing/FreeTypeFontFixture.h"
+#include "Runtime/TextRendering/testing/FreeTypeGlyphOracle.h"
 #include <algorithm>
 #include <vector>
 
@@ -205,6 +207,46 @@ SUITE(DynamicFontDataTests)
         dynamicFont->m_FontNames.push_back(NorvoStr("Liberation Sans"));
         dynamicFont->SetupDynamicFont();
         CHECK_CLOSE(16.0F * 1854.0F / 2048.0F, dynamicFont->m_Ascent, 0.01F);
+    }
+
+    // A code point the game's Latin font lacks is drawn from the system font
+    // fontconfig names for it, once one is installed; one the font has stays
+    // its own.
+    TEST_FIXTURE(FreeTypeFontFixture, MissingCodePoint_IsDrawnFromTheSystemFontFontconfigNames)
+    {
+        const unsigned int kMiddle = 0x4E2D;
+        for (bool installed : {false, true})
+        {
+            FreeTypeFontFixture fixture;
+            if (installed)
+                fixture.InstallSystemFont(kCJKPath, "usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+            fixture.Embed(*fixture.dynamicFont, kRegularPath);
+            Glyph latin;
+            fixture.Render(latin, 'H', 16);
+            CHECK(latin.image != nullptr);
+            Glyph cjk;
+            fixture.Render(cjk, kMiddle, 16);
+            TextRenderingPrivate::SystemFontFile chosen;
+            const bool found = TextRenderingPrivate::FindSystemFallbackFont(kMiddle, chosen);
+            CHECK_EQUAL(installed, found);
+            CHECK_EQUAL(installed, cjk.image != nullptr);
+            if (!installed || !found || cjk.image == nullptr)
+                continue;
+            CHECK_EQUAL(fixture.systemRoot.Path() + "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", chosen.path);
+            freetypeoracle::OracleGlyph oracle;
+            REQUIRE CHECK(
+                freetypeoracle::RenderWithFreeType(chosen.path.c_str(), kMiddle, 16, oracle, chosen.faceIndex));
+            REQUIRE CHECK_EQUAL(unsigned(oracle.width), cjk.width);
+            REQUIRE CHECK_EQUAL(unsigned(oracle.rows), cjk.rows);
+            int differing = 0;
+            for (int row = 0; row < oracle.rows; ++row)
+                for (int column = 0; column < oracle.width; ++column)
+                    differing += cjk.image[size_t(row) * cjk.pitch + size_t(column)] !=
+                                         oracle.coverage[size_t(row) * size_t(oracle.width) + size_t(column)]
+                                     ? 1
+                                     : 0;
+            CHECK_EQUAL(0, differing);
+        }
     }
 
     TEST_FIXTURE(FreeTypeFontFixture, FallbackFont_LendsItsLoadedFaces)

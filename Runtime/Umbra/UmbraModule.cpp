@@ -7,6 +7,7 @@
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Umbra/UmbraCullingRecords.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/dynamic_bitset.h"
 #include <algorithm>
 #include <cstring>
@@ -114,7 +115,13 @@ const Umbra::Tome* UmbraModule::LoadUmbraTome(const unsigned char* data, unsigne
         return nullptr;
     if (tome->getStatus() != 0)
     {
-        WarningString("Loading deprecated Occlusion Culling is not supported. Please rebake the occlusion culling data.");
+        // Baked data is in the authoring tools' occlusion format, which this
+        // player's kit cannot read; rebaking would give the same bytes.
+        WarningString(
+            Format("The scene's baked occlusion culling data (%lu bytes) is in a format this player cannot read; "
+                   "it is not used, and renderers are culled by the camera's view alone.",
+                   size)
+                .c_str());
         Umbra::TomeLoader::freeTome(tome, nullptr);
         return nullptr;
     }

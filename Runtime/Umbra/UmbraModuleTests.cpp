@@ -67,15 +67,17 @@ namespace
 
 SUITE(UmbraModuleTests)
 {
-    TEST_FIXTURE(UmbraFixture, LoadUmbraTome_NullOrEmptyIsSilent_ForeignBytesWarn_BakedBytesLoad)
+    TEST_FIXTURE(UmbraFixture, LoadUmbraTome_NullOrEmptyIsSilent_ForeignBytesAreRefusedWithWhy_KitBytesLoad)
     {
         const uint8_t foreign[32] = {1, 2, 3, 4};
         CHECK(module.LoadUmbraTome(nullptr, 0) == nullptr);
         CHECK(module.LoadUmbraTome(nullptr, 32) == nullptr);
         CHECK(module.LoadUmbraTome(foreign, 0) == nullptr);
 
-        ExpectLogMessageTriggeredByTest(LogType_Warning, "Loading deprecated Occlusion Culling is not supported. "
-                                                         "Please rebake the occlusion culling data.");
+        ExpectLogMessageTriggeredByTest(LogType_Warning,
+                                        "The scene's baked occlusion culling data (32 bytes) is in a format "
+                                        "this player cannot read; it is not used, and renderers are culled "
+                                        "by the camera's view alone.");
         CHECK(module.LoadUmbraTome(foreign, sizeof(foreign)) == nullptr);
 
         const Umbra::Tome* tome = NewTome(3, 2, {3});

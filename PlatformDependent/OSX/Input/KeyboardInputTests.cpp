@@ -7,6 +7,11 @@
 #include "Runtime/Input/KeyNames.h"
 #include <UnitTest++/UnitTest++.h>
 #include <SDL2/SDL_scancode.h>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -230,13 +235,44 @@ SUITE(KeyboardInput)
         CHECK(!gHIDKeyboardIsUnreliable);
     }
 
-    TEST_FIXTURE(KeyboardFixture, IMEMode_SelectedWhileComposing)
+    // The frame's read: selected while the session has an input method,
+    // before anything is composed, and while a composition is in progress.
+    TEST_FIXTURE(KeyboardFixture, IMEMode_SelectedWithTheSessionsInputMethod_OrWhileComposing)
     {
-        input->SetCompositionString(NorvoStr("k"));
-        InputGetKeyboardIMEMode();
-        CHECK(input->GetIMEIsSelected());
+        const char* const kVariables[] = {"SDL_IM_MODULE", "XMODIFIERS", "GTK_IM_MODULE", "QT_IM_MODULE"};
+        std::vector<std::pair<std::string, const char*>> saved;
+        for (const char* name : kVariables)
+        {
+            const char* value = std::getenv(name);
+            saved.emplace_back(value != nullptr ? value : "", value != nullptr ? name : nullptr);
+            unsetenv(name);
+        }
+        struct Case
+        {
+            const char* variable;
+            const char* value;
+            const char* composition;
+            bool selected;
+        };
+        const Case cases[] = {
+            {nullptr, nullptr, "", false},        {nullptr, nullptr, "k", true},
+            {"XMODIFIERS", "@im=ibus", "", true}, {"XMODIFIERS", "@im=none", "", false},
+            {"SDL_IM_MODULE", "fcitx", "", true}, {"GTK_IM_MODULE", "simple", "", false},
+            {"QT_IM_MODULE", "ibus", "", true},
+        };
+        for (const Case& c : cases)
+        {
+            if (c.variable != nullptr)
+                setenv(c.variable, c.value, 1);
+            input->SetCompositionString(NorvoStr(c.composition));
+            InputGetKeyboardIMEMode();
+            CHECK_EQUAL(c.selected, input->GetIMEIsSelected());
+            if (c.variable != nullptr)
+                unsetenv(c.variable);
+        }
         input->SetCompositionString(NorvoStr());
-        InputGetKeyboardIMEMode();
-        CHECK(!input->GetIMEIsSelected());
+        for (size_t i = 0; i < saved.size(); ++i)
+            if (saved[i].second != nullptr)
+                setenv(kVariables[i], saved[i].first.c_str(), 1);
     }
 }

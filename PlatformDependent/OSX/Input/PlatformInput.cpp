@@ -7,11 +7,37 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/UTF8.h"
 #include <SDL2/SDL.h>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace
 {
     const Uint32 kJoystickSubsystems = SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
     bool gOpenedJoysticks = false;
+
+    bool NamesAnInputMethod(const char* name)
+    {
+        // "simple" is the toolkit's own compose table, not an input method.
+        return name != nullptr && name[0] != '\0' && std::strcmp(name, "none") != 0 && std::strcmp(name, "simple") != 0;
+    }
+
+    // Whether the session routes keys through an input method: the one SDL
+    // is told to use, the X input method, or the toolkits' module.
+    bool SessionHasInputMethod()
+    {
+        if (NamesAnInputMethod(std::getenv("SDL_IM_MODULE")))
+            return true;
+        const char* modifiers = std::getenv("XMODIFIERS");
+        const char* method = modifiers != nullptr ? std::strstr(modifiers, "@im=") : nullptr;
+        if (method != nullptr)
+        {
+            const std::string name(method + 4, std::strcspn(method + 4, "@"));
+            if (NamesAnInputMethod(name.c_str()))
+                return true;
+        }
+        return NamesAnInputMethod(std::getenv("GTK_IM_MODULE")) || NamesAnInputMethod(std::getenv("QT_IM_MODULE"));
+    }
 }
 
 void InputInit()
@@ -79,5 +105,5 @@ void ResetInputAfterPause()
 void InputGetKeyboardIMEMode()
 {
     if (InputManager* input = GetInputManagerPtr())
-        input->SetIMEIsSelected(!input->GetCompositionString().empty());
+        input->SetIMEIsSelected(SessionHasInputMethod() || !input->GetCompositionString().empty());
 }

@@ -15,7 +15,9 @@ void ResetInput();
 void ResetInputAfterPause();
 // Queues the composition's characters as typed keys and empties it.
 void ResetUnicodeInput();
-// The input manager's "IME is selected": a composition is in progress.
+// The input manager's "IME is selected": the session routes keys through an
+// input method (SDL_IM_MODULE, XMODIFIERS "@im=", GTK_IM_MODULE or
+// QT_IM_MODULE), or a composition is in progress.
 void InputGetKeyboardIMEMode();
 
 // The desktop player has no touch screen and no accelerometer.

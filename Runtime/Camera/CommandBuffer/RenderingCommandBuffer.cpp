@@ -725,6 +725,8 @@ void RenderingCommandBuffer::ExecuteCommandBuffer(ShaderPassContext& context)
             savedTextures[i] = RenderTexture::GetActive(i);
         }
         const RenderSurfaceHandle savedDepth = device.GetActiveRenderDepthSurface();
+        const int savedMipLevel = RenderTexture::GetActiveMipLevel();
+        const CubemapFace savedFace = RenderTexture::GetActiveCubemapFace();
         const bool savedStencil = context.passStencilEnabled;
         context.passStencilEnabled = true;
 
@@ -779,7 +781,7 @@ void RenderingCommandBuffer::ExecuteCommandBuffer(ShaderPassContext& context)
             state.shadowMaps[i].texture->SetFilterMode(state.shadowMaps[i].filterMode);
         }
         if (state.targetsChanged)
-            RenderTexture::SetActive(savedCount, savedColors, savedDepth, savedTextures, 0, -1, 0);
+            RenderTexture::SetActive(savedCount, savedColors, savedDepth, savedTextures, savedMipLevel, savedFace, 0);
         context.passStencilEnabled = savedStencil;
     }
     device.EndProfileEvent();

@@ -344,6 +344,35 @@ namespace SuiteRenderingEventsTests
         CHECK_EQUAL(0u, Count("SetRenderTargets"));
     }
 
+    // A camera rendering one face of a cube target runs the buffer; what it
+    // draws after the buffer lands on the same face and level.
+    TEST_FIXTURE(ReplayFixture, Targets_RestoredOnACubeTarget_KeepTheFaceAndLevel)
+    {
+        GetGraphicsCaps().supportsRenderToCubemap = true;
+        RenderTexture* cube = NewTestObject<RenderTexture>(true);
+        cube->SetWidth(16);
+        cube->SetHeight(16);
+        cube->SetDimension(kTexDimCUBE);
+        cube->SetMipMap(true);
+        cube->SetDepthFormat(kDepthFormat24);
+        cube->AwakeFromLoad(kAwakeDefault);
+        const CubemapFace kFace = 3;
+        REQUIRE CHECK(RenderTexture::SetActive(cube, 1, kFace));
+        const int boundLevel = RenderTexture::GetActiveMipLevel();
+        RenderingCommandBuffer switching;
+        switching.AddSetRenderTarget(ByInstance(NewTarget(32)), 0, -1);
+        Run(switching);
+
+        std::string restored;
+        for (const GfxDeviceRecording::Entry& entry : device.GetEntries())
+            if (std::string(entry.operation) == "SetRenderTargets")
+                restored = entry.arguments;
+        CHECK(restored.find("mip " + std::to_string(boundLevel) + " face 3)") != std::string::npos);
+        CHECK(device.GetActiveRenderColorSurface(0) == cube->GetColorSurfaceHandle());
+        CHECK_EQUAL(kFace, RenderTexture::GetActiveCubemapFace());
+        RenderTexture::SetActiveBackBuffer();
+    }
+
     TEST_FIXTURE(ReplayFixture, SeveralTargets_BindTogether_AndOneFailedCheckBindsNone)
     {
         RenderTexture* a = NewTarget(16);

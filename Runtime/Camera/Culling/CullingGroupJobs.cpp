@@ -62,16 +62,30 @@ namespace
         }
     }
 
+    // The planes decide what the view holds; occlusion can only hide some of
+    // it, so it is asked about each run of spheres inside the planes.
     void TestVisibility(const CullingGroupsJobData& record, const Vector4f* spheres, int count, uint8_t* states)
     {
+        CullSpheresAgainstPlanes(record, spheres, count, states);
         const bool useOcclusion = record.parameters.useOcclusion != nullptr && *record.parameters.useOcclusion;
         IUmbra* umbra = useOcclusion && record.parameters.occlusionBuffer != nullptr ? GetIUmbra() : nullptr;
-        if (umbra != nullptr && count > 0)
-            umbra->CullBoundingSpheresUmbra(
-                spheres, static_cast<const Umbra::OcclusionBuffer*>(record.parameters.occlusionBuffer), 0,
-                static_cast<unsigned long>(count), states, CullingGroup::kVisibleBit, true);
-        else
-            CullSpheresAgainstPlanes(record, spheres, count, states);
+        if (umbra == nullptr)
+            return;
+        const auto* buffer = static_cast<const Umbra::OcclusionBuffer*>(record.parameters.occlusionBuffer);
+        for (int begin = 0; begin < count;)
+        {
+            if ((states[begin] & CullingGroup::kVisibleBit) == 0)
+            {
+                ++begin;
+                continue;
+            }
+            int end = begin + 1;
+            while (end < count && (states[end] & CullingGroup::kVisibleBit) != 0)
+                ++end;
+            umbra->CullBoundingSpheresUmbra(spheres, buffer, static_cast<unsigned long>(begin),
+                                            static_cast<unsigned long>(end), states, CullingGroup::kVisibleBit, true);
+            begin = end;
+        }
     }
 
     void CullGroupJob(void* userData, unsigned jobIndex)

@@ -232,11 +232,12 @@ SUITE(CullingGroupTests)
     }
 
     // While occlusion is on and the camera has a visibility buffer, the
-    // occlusion module decides visibility in place of the planes.
-    TEST_FIXTURE(CullingGroupFixture, Occlusion_TheOcclusionModuleDecidesVisibilityWhileItIsOn)
+    // occlusion module may hide spheres inside the planes; one outside them
+    // is never visible, whatever the module says of it.
+    TEST_FIXTURE(CullingGroupFixture, Occlusion_HidesSpheresInsideThePlanes_NeverShowsOneOutside)
     {
-        // In front of the plane but hidden; behind it but seen.
-        CullingGroup* group = NewGroup({Vector4f(1, 0, 5, 1), Vector4f(-1, 0, -5, 1)});
+        // In front of the plane but hidden; behind it but seen; in front and seen.
+        CullingGroup* group = NewGroup({Vector4f(1, 0, 5, 1), Vector4f(-1, 0, -5, 1), Vector4f(-1, 0, 5, 1)});
         CullingGroupTestsDetail::LeftHalfVisible occlusion;
         int visibilityBuffer = 0;
         bool useOcclusion = true;
@@ -244,7 +245,9 @@ SUITE(CullingGroupTests)
         parameters.occlusionBuffer = &visibilityBuffer;
         Cull();
         CHECK(!group->IsVisible(0));
-        CHECK(group->IsVisible(1));
+        CHECK(!group->IsVisible(1));
+        CHECK(group->IsVisible(2));
+        // Only the two inside the planes were asked about.
         CHECK_EQUAL(2, occlusion.sphereTests.load());
 
         // Occlusion off, or no buffer: the planes decide.
@@ -255,6 +258,7 @@ SUITE(CullingGroupTests)
             Cull();
             CHECK(group->IsVisible(0));
             CHECK(!group->IsVisible(1));
+            CHECK(group->IsVisible(2));
         }
         CHECK_EQUAL(2, occlusion.sphereTests.load());
         TakeCalls();

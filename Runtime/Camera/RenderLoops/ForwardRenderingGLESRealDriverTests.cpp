@@ -118,6 +118,48 @@ SUITE(ForwardRenderingGLESRealDriver)
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }
 
+    // A mesh without vertex colours and two materials whose shader reads
+    // them: each sub-mesh takes the device's default colour, white, however
+    // far into the mesh its vertices lie.
+    TEST_FIXTURE(ForwardFrameFixture, TwoMaterialMeshWithoutColours_BothSubMeshesReadTheDefaultWhite)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        Camera* camera = NewFrameCamera(true);
+        Shader* shader = kit.MakeShader("Shader \"Test/VertexColor\" { SubShader { " + scenekit::PassUsing(0, "") +
+                                            " } }",
+                                        {scenekit::VertexColorProgramEntry()});
+        Norvo::Material* material = kit.MakeMaterial(*shader);
+        // The left quad is vertices 0 to 3; the right one lies at 200 to 203,
+        // past every vertex the left one draws.
+        const int kFarVertex = 200;
+        std::vector<Vector3f> positions(kFarVertex + 4, Vector3f(0, 0, 0));
+        const Vector3f corners[4] = {Vector3f(-0.5F, -0.5F, 0), Vector3f(0.5F, -0.5F, 0), Vector3f(0.5F, 0.5F, 0),
+                                     Vector3f(-0.5F, 0.5F, 0)};
+        for (int i = 0; i < 4; ++i)
+        {
+            positions[size_t(i)] = corners[i] + Vector3f(-0.5F, 0, 0);
+            positions[size_t(kFarVertex + i)] = corners[i] + Vector3f(0.5F, 0, 0);
+        }
+        const std::vector<Vector3f> normals(positions.size(), Vector3f(0, 0, -1));
+        const std::vector<Vector2f> uvs(positions.size(), Vector2f(0, 0));
+        const uint16_t left[6] = {0, 2, 1, 0, 3, 2};
+        Mesh* mesh = kit.BuildMesh(positions.data(), normals.data(), uvs.data(), positions.size(), left, 6);
+        mesh->SetSubMeshCount(2, false);
+        const uint16_t right[6] = {kFarVertex, kFarVertex + 2, kFarVertex + 1,
+                                   kFarVertex, kFarVertex + 3, kFarVertex + 2};
+        mesh->SetIndices(left, 6, 0, kPrimitiveTriangles);
+        mesh->SetIndices(right, 6, 1, kPrimitiveTriangles);
+        MeshRenderer& renderer = NewRenderer(*mesh, *material, Vector3f(0, 0, 5));
+        renderer.SetMaterialCount(2);
+        renderer.SetMaterial(PPtr<Norvo::Material>(material), 1);
+        Render(*camera);
+        const ColorRGBA32 white(255, 255, 255, 255);
+        CHECK_PIXEL(white, At(24, 32));
+        CHECK_PIXEL(white, At(40, 32));
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
     TEST_FIXTURE(ForwardFrameFixture, LambertSphere_UnderADirectionalLightAndFlatAmbient)
     {
         REQUIRE CHECK(device != nullptr);

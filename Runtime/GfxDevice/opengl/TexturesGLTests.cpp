@@ -124,6 +124,36 @@ SUITE(TexturesGL)
         CHECK_EQUAL(GLenum(GL_NO_ERROR), DrainErrors());
     }
 
+    // Formats with alpha keep it in the sRGB colour space: the stored alpha
+    // reads back, through an sRGB format that has an alpha channel.
+    TEST_FIXTURE(TextureFixture, UploadTexture2D_SRGBFormatsWithAlpha_KeepTheirAlpha)
+    {
+        if (device == nullptr)
+            return;
+        const uint8_t bgra[4] = {10, 20, 30, 64};
+        const float rgbaFloat[4] = {0.5F, 0.5F, 0.5F, 0.25F};
+        const struct
+        {
+            TextureFormat format;
+            const void* texel;
+            int size;
+        } kCases[] = {
+            {kTexFormatBGRA32, bgra, 4},
+            {kTexFormatARGBFloat, rgbaFloat, 16},
+        };
+        for (const auto& c : kCases)
+        {
+            const TextureID id = NewID();
+            device->UploadTexture2D(id, kTexDim2D, static_cast<const uint8_t*>(c.texel), c.size, 1, 1, c.format, 1, 0,
+                                    kTexUsageNone, kTexColorSpaceSRGB);
+            const std::vector<uint8_t> pixels = ReadLevel(id, 0, 1, 1);
+            CHECK_EQUAL(GL_SRGB8_ALPHA8, LevelParameter(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT));
+            CHECK_EQUAL(64, int(pixels[3]));
+            device->DeleteTexture(id);
+        }
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), DrainErrors());
+    }
+
     // One 4x4 DXT5 block: opaque alpha, every texel colour 0 (pure red).
     const uint8_t kRedDXT5Block[16] = { 255, 255, 0, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0 };
 

@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/ShaderImpl/SubProgram.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -250,10 +251,13 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* v
         return;
     if (drawRanges == nullptr)
         drawRangeCount = 0;
-    uint32_t vertexCount = 0;
-    for (int i = 0; i < drawRangeCount; ++i)
-        vertexCount = std::max(vertexCount, drawRanges[i].vertexCount);
     const uint32_t baseVertex = drawRangeCount > 0 ? drawRanges[0].baseVertex : 0;
+    // The stream that stands in for a missing channel must reach every vertex
+    // the draw addresses: indices are absolute and come after the base vertex.
+    uint64_t addressed = 0;
+    for (int i = 0; i < drawRangeCount; ++i)
+        addressed = std::max(addressed, uint64_t(drawRanges[i].firstVertex) + drawRanges[i].vertexCount);
+    const uint32_t vertexCount = uint32_t(std::min<uint64_t>(addressed + baseVertex, INT32_MAX));
     const bool drawsWithBaseVertex = GetGraphicsCaps().gles.hasDrawBaseVertex;
     const unsigned long streamCount = vertexStreamCount > 0 ? (unsigned long)vertexStreamCount : 0;
     const unsigned firstVertex = drawsWithBaseVertex ? 0 : baseVertex;

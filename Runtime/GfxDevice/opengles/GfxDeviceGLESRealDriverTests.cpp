@@ -5,8 +5,10 @@
 #include "Runtime/GfxDevice/opengles/StateObjectsGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureEntryGLES.h"
 #include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Graphics/Image.h"
 #include <cstring>
+#include <vector>
 
 // The core device on the software renderer: the level it starts at, and a
 // frame drawn into a framebuffer read back as the oracle.
@@ -157,6 +159,81 @@ SUITE(GfxDeviceGLESRealDriver)
         CHECK_EQUAL(0x00FF00FFu, Pixel(3, 3));
         CHECK_EQUAL(0x00FF00FFu, Pixel(kSize - 1, kSize - 1));
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    // A channel the draw's streams lack (here the colour, declared in a
+    // stream past the ones given) comes from the device's own default
+    // stream; indices are absolute, so it must reach vertex 200 as well.
+    TEST_FIXTURE(DrawFixture, MissingColourChannel_ReadsTheDefaultWhiteAtEveryIndexTheDrawUses)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        ApiGLES& api = device->GetApi();
+        const char* vertexText = "#version 330 core\n"
+                                 "layout(location = 0) in vec3 position;\n"
+                                 "layout(location = 1) in vec4 colour;\n"
+                                 "out vec4 shade;\n"
+                                 "void main() { shade = colour; gl_Position = vec4(position, 1.0); }\n";
+        const char* fragmentText = "#version 330 core\n"
+                                   "in vec4 shade;\n"
+                                   "out vec4 color;\n"
+                                   "void main() { color = shade; }\n";
+        GLuint vertex = api.CreateShader(gl::kVertexShaderStage, vertexText);
+        GLuint fragment = api.CreateShader(gl::kFragmentShaderStage, fragmentText);
+        REQUIRE CHECK(api.CheckShader(vertex, false) && api.CheckShader(fragment, false));
+        program = api.CreateGraphicsProgram(vertex, 0, 0, 0, fragment);
+        api.LinkProgram(program);
+        api.DeleteShader(vertex);
+        api.DeleteShader(fragment);
+        REQUIRE CHECK(api.CheckProgram(program));
+
+        // One full-view triangle at vertices 0 to 2 and again at 200 to 202.
+        const int kFar = 200;
+        std::vector<float> positions(size_t(kFar + 3) * 3, 0.0f);
+        const float corners[9] = {-1.0f, -1.0f, 0.0f, 3.0f, -1.0f, 0.0f, -1.0f, 3.0f, 0.0f};
+        memcpy(positions.data(), corners, sizeof(corners));
+        memcpy(positions.data() + size_t(kFar) * 3, corners, sizeof(corners));
+        GfxBuffer* vertices = device->CreateVertexBuffer();
+        device->UpdateBuffer(vertices, kGfxBufferModeImmutable, kGfxBufferLabelDefault,
+                             positions.size() * sizeof(float), positions.data(), 0);
+        const uint16_t indices[6] = {0, 1, 2, kFar, kFar + 1, kFar + 2};
+        GfxBuffer* indexBuffer = device->CreateIndexBuffer();
+        device->UpdateBuffer(indexBuffer, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(indices), indices, 0);
+        VertexChannelsInfo layout{};
+        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        layout.channels[kShaderChannelColor] = ChannelInfo{1, 0, kChannelFormatColor, 4};
+        VertexDeclaration* declaration = device->GetVertexDeclaration(layout);
+        REQUIRE CHECK(declaration != nullptr);
+        ChannelAssigns channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        channels.Bind(kShaderChannelColor, kVertexCompColor);
+        VertexStreamSource stream;
+        stream.buffer = vertices;
+        stream.stride = 12;
+
+        device->BeginFrame();
+        device->SetViewport(RectT<int>(0, 0, kSize, kSize));
+        GfxRasterState noCull;
+        noCull.cullMode = kCullOff;
+        device->SetRasterState(device->CreateRasterState(noCull));
+        device->SetBlendState(device->CreateBlendState(GfxBlendState()));
+        gles::UseGLSLProgram(device->GetState(), program, false, 0);
+        for (int first : {0, kFar})
+        {
+            device->Clear(kGfxClearColor, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+            DrawBuffersRange range;
+            range.topology = kPrimitiveTriangles;
+            range.firstIndexByte = first == 0 ? 0 : 6;
+            range.indexCount = 3;
+            range.firstVertex = uint32_t(first);
+            range.vertexCount = 3;
+            device->DrawBuffers(indexBuffer, &stream, 1, &range, 1, declaration, channels);
+            CHECK_EQUAL(0xFFFFFFFFu, Pixel(3, 3));
+        }
+        device->EndFrame();
+        device->DeleteBuffer(vertices);
+        device->DeleteBuffer(indexBuffer);
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), api.glGetError());
     }
 
     TEST_FIXTURE(DrawFixture, Scissor_LimitsTheClearToItsRectangle)

@@ -116,10 +116,18 @@ std::string ProceduralMaterialData::GetCacheFolder(bool create) const
     std::string name;
     for (uint8_t byte : m_Hash.hashData.bytes)
         name += Format("%d", int(byte));
-    const std::string folder = GetCachingManager().GetCurrentCache().GetFolder(name, create);
+    const Cache& cache = GetCachingManager().GetCurrentCache();
+    // Without a home the cache's path is relative: it would land in the
+    // working directory. No folder, no cache.
+    const std::string planned = cache.GetFolder(name, false);
+    if (planned.empty() || planned[0] != '/')
+        return std::string();
+    if (!create)
+        return planned;
     // The cache makes its own folder; the material's is made here.
-    if (create && !folder.empty())
-        CreateDirectoryRecursive(folder);
+    const std::string folder = cache.GetFolder(name, true);
+    if (folder.empty() || !CreateDirectoryRecursive(folder))
+        return std::string();
     return folder;
 }
 
@@ -205,6 +213,8 @@ bool ProceduralMaterialData::PreProcess(std::set<uint32_t>& cached, std::map<int
     if (!IsCaching() || (m_Flags & kFlagChangedSinceCache) != 0)
         return false;
     const std::string folder = GetCacheFolder(false);
+    if (folder.empty())
+        return false;
     std::vector<std::string> names = ReadListedFiles(folder);
     if (names.empty())
         return false;
@@ -239,6 +249,8 @@ void ProceduralMaterialData::PostProcess(const std::map<int, SubstanceTexture_>&
     if (!IsCaching() || (m_Flags & (kFlagCacheWritten | kFlagChangedSinceCache)) != 0)
         return;
     const std::string folder = GetCacheFolder();
+    if (folder.empty())
+        return;
     std::vector<std::string> names = ReadListedFiles(folder);
     for (const auto& output : outputs)
     {
@@ -277,7 +289,7 @@ void ProceduralMaterialData::PostProcess(const std::map<int, SubstanceTexture_>&
 bool ProceduralMaterialData::IsCachedDataAvailable() const
 {
     const std::string folder = GetCacheFolder(false);
-    if (ReadListedFiles(folder).empty())
+    if (folder.empty() || ReadListedFiles(folder).empty())
         return false;
     std::map<int, SubstanceTexture_> unused;
     for (const ProceduralTextureData& texture : textureData)

@@ -10,9 +10,11 @@
 #include "Runtime/Misc/CachingTestFixture.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -83,8 +85,69 @@ namespace
     };
 }
 
+namespace ProceduralCacheTestsDetail
+{
+    // A caching material generated while its cache folder cannot be made.
+    struct UnmadeFolderFixture : RockMaterialFixture
+    {
+        ProceduralMaterial* Generate()
+        {
+            ProceduralMaterial* material = NewRockMaterial(ProceduralMaterialData::kFlagReadable,
+                                                           ProceduralMaterial::kCache, {20, 21});
+            material->GetProceduralData().m_Hash = Hash128(uint64_t(0x00000000FF0002ull), uint64_t(0));
+            material->AwakeFromLoad(kAwakeDefault);
+            GetSubstanceSystem().WaitFinished(*material);
+            return material;
+        }
+
+        // What the material would have written outside any cache folder.
+        static std::vector<std::string> StrayFiles()
+        {
+            std::vector<std::string> found;
+            // The cache's own folder, as a path without a home names it.
+            const std::string cacheName = GetLastPathNameComponent(
+                GetCachingManager().GetCurrentCache().GetFolder("", false));
+            const std::string paths[] = {"/20.cache", "/21.cache", "__info", "20.cache", "10255000000000000000",
+                                         cacheName};
+            for (const std::string& path : paths)
+                if (IsFileCreated(path) || IsDirectoryCreated(path))
+                    found.push_back(path);
+            return found;
+        }
+
+        cachetest::ScopedCacheHome home;
+    };
+}
+
+using ProceduralCacheTestsDetail::UnmadeFolderFixture;
+
 SUITE(ProceduralCacheTests)
 {
+    // A home whose cache folder cannot be made (a file where the folder
+    // goes), or no home at all: the material still generates, and nothing
+    // lands at the root or in the working directory.
+    TEST_FIXTURE(UnmadeFolderFixture, NoCacheFolder_GeneratesWithoutWritingAnywhere)
+    {
+        const std::string home = std::getenv("HOME");
+        REQUIRE CHECK(WriteBytesToFile("x", 1, home + "/Library"));
+        const bool unsetHomes[] = {false, true};
+        for (bool unsetHome : unsetHomes)
+        {
+            if (unsetHome)
+                unsetenv("HOME");
+            ProceduralMaterial* material = Generate();
+            CHECK(material->GetSubstanceHandle() != nullptr);
+            CHECK((material->GetFlags() & ProceduralMaterialData::kFlagCacheWritten) == 0);
+            const std::string folder = material->GetProceduralData().GetCacheFolder(false);
+            CHECK(folder.empty() || !IsDirectoryCreated(folder));
+            const std::vector<std::string> stray = StrayFiles();
+            CHECK_EQUAL(0u, stray.size());
+            for (const std::string& path : stray)
+                DeleteFileOrDirectory(path);
+        }
+        setenv("HOME", home.c_str(), 1);
+    }
+
     // One folder per hash, its bytes in decimal; one file per output, a
     // preamble, the header and the LZ4 block; listed in the info file.
     TEST_FIXTURE(CacheFixture, Generation_WritesOneFilePerOutput_UnderTheHashFolder)

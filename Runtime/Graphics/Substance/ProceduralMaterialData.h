@@ -81,7 +81,8 @@ struct ProceduralMaterialData
 
     // The disk cache of caching materials (ProceduralCache.cpp): the
     // folder named after the hash in the current cache (made when asked),
-    // one file per output.
+    // one file per output. Empty when there is no absolute folder to use
+    // (no home, or one that cannot be made): nothing is then cached.
     std::string GetCacheFolder(bool create = true) const;
     std::string GetCacheFilename(const ProceduralTextureData& texture) const;
     // Sets path; whether the file is valid (checkOnly) or was valid and is

@@ -3,7 +3,9 @@
 // output. Written against the segment layout alone, with nothing of the
 // engine, so the player's side is checked from outside.
 //
-//   create            create, size and map the segment, initialise its lock
+//   create [robust]   create, size and map the segment, initialise its lock
+//                     (a robust one when asked)
+//   die-holding-lock  take the lock and end at once, as a host that crashes
 //   set OFFSET VALUE  write a 32-bit header field under the lock
 //   get OFFSET        read one
 //   image TEXELS      the first texel's bytes, then whether every alpha is 255
@@ -32,7 +34,7 @@ namespace
 
     pthread_mutex_t* Lock() { return reinterpret_cast<pthread_mutex_t*>(s_Base + kLockOffset); }
 
-    bool Create()
+    bool Create(bool robust)
     {
         const int descriptor = shm_open(s_Name.c_str(), O_CREAT | O_RDWR, 0600);
         if (descriptor < 0 || ftruncate(descriptor, off_t(kLength)) != 0)
@@ -46,6 +48,8 @@ namespace
         pthread_mutexattr_t attributes;
         pthread_mutexattr_init(&attributes);
         pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+        if (robust)
+            pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
         pthread_mutex_init(Lock(), &attributes);
         pthread_mutexattr_destroy(&attributes);
         return true;
@@ -68,7 +72,11 @@ int main(int argc, char** argv)
         words >> command;
         std::ostringstream answer;
         if (command == "create")
-            answer << (Create() ? "ok" : "failed");
+        {
+            std::string kind;
+            words >> kind;
+            answer << (Create(kind == "robust") ? "ok" : "failed");
+        }
         else if (s_Base == nullptr && command != "quit")
             answer << "no segment";
         else if (command == "set" || command == "get")
@@ -114,6 +122,12 @@ int main(int argc, char** argv)
                        << (opaque ? "opaque" : "not-opaque");
                 pthread_mutex_unlock(Lock());
             }
+        }
+        else if (command == "die-holding-lock")
+        {
+            pthread_mutex_lock(Lock());
+            std::cout << "dying" << std::endl;
+            _exit(0);
         }
         else if (command == "quit")
         {

@@ -147,6 +147,7 @@ public:
     void DidDeleteMesh();
     void AcquireMeshData();
     void ReleaseMeshData();
+    bool HoldsMeshData() const { return m_SharedMeshData != nullptr; }
     void MainThreadCleanup();
     // The object told about changes of the cached mesh.
     void SetMeshUser(Object* owner) { m_MeshUserNode.SetData(owner); }

@@ -1,41 +1,28 @@
 #pragma once
 // A dynamic font over Liberation Sans, with the system font folders, the
-// user's home and the preferences pointed at empty temporary folders so
-// no test sees the machine's own fonts or settings.
+// user's home, fontconfig and the preferences pointed at empty temporary
+// folders so no test sees the machine's own fonts or settings.
 #include "Runtime/TextRendering/DynamicFontData.h"
-#include "Runtime/TextRendering/GetFontsManager.h"
 #include "Runtime/TextRendering/TextTestFixture.h"
+#include "Runtime/TextRendering/testing/TestSystemFonts.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-struct FreeTypeFontFixture : TextFixture
+struct FreeTypeFontFixture : TextFixture, TestSystemFonts
 {
     static constexpr const char* kRegularPath = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
     static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
+    // Chinese, Japanese and Korean ideographs: fonts-wqy-microhei, which the
+    // project's dependencies install.
+    static constexpr const char* kCJKPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
     FreeTypeFontFixture()
     {
-        const char* home = getenv("HOME");
-        hadHome = home != nullptr;
-        previousHome = hadHome ? home : "";
-        setenv("HOME", homeFolder.Path().c_str(), 1);
-        TextRenderingPrivate::GetFontsManager::SetSystemFontRootForTests(systemRoot.Path());
-        TextRenderingPrivate::ResetDynamicFontStateForTests();
         dynamicFont = NewTestObject<TextRenderingPrivate::Font>(true);
         dynamicFont->m_ConvertCase = TextRenderingPrivate::Font::kDynamicFont;
         dynamicFont->m_FontSize = 16;
-    }
-    ~FreeTypeFontFixture() override
-    {
-        TextRenderingPrivate::ResetDynamicFontStateForTests();
-        TextRenderingPrivate::GetFontsManager::SetSystemFontRootForTests("");
-        if (hadHome)
-            setenv("HOME", previousHome.c_str(), 1);
-        else
-            unsetenv("HOME");
     }
 
     // Embeds a font file as the dynamic font's data and loads its faces.
@@ -68,9 +55,5 @@ struct FreeTypeFontFixture : TextFixture
     }
 
     logtest::ScopedConfigHome configHome;
-    logtest::TemporaryFolder homeFolder;
-    logtest::TemporaryFolder systemRoot;
-    bool hadHome;
-    std::string previousHome;
     TextRenderingPrivate::Font* dynamicFont;
 };

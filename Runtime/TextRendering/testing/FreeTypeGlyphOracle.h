@@ -19,13 +19,15 @@ namespace freetypeoracle
         std::vector<std::uint8_t> coverage;
     };
 
-    inline bool RenderWithFreeType(const char* fontPath, unsigned int character, int size, OracleGlyph& glyph)
+    inline bool RenderWithFreeType(const char* fontPath, unsigned int character, int size, OracleGlyph& glyph,
+                                   int faceIndex = 0)
     {
         FT_Library library = nullptr;
         if (FT_Init_FreeType(&library) != 0)
             return false;
         FT_Face face = nullptr;
-        bool ok = FT_New_Face(library, fontPath, 0, &face) == 0 && FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64), 72, 72) == 0 &&
+        bool ok = FT_New_Face(library, fontPath, faceIndex, &face) == 0 &&
+                  FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64), 72, 72) == 0 &&
                   FT_Load_Char(face, character, FT_LOAD_NO_HINTING) == 0 &&
                   FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
         if (ok)

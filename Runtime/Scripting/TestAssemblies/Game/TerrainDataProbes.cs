@@ -25,6 +25,12 @@ public static class TerrainDataProbe
         return new TerrainData();
     }
 
+    // Height, steepness and the normal's y at a position in map fractions.
+    public static string Interpolated(TerrainData data, float x, float y)
+    {
+        return F(data.GetInterpolatedHeight(x, y)) + " " + F(data.GetSteepness(x, y)) + " " + F(data.GetInterpolatedNormal(x, y).y);
+    }
+
     public static string Sizes(TerrainData data)
     {
         return data.heightmapWidth + " " + data.heightmapHeight + " " + data.heightmapResolution + " " + data.detailWidth + " " +

@@ -42,6 +42,21 @@ public static class TextureBindingProbe
 
     public static string GetPixel(Texture2D texture) { return Try(() => texture.GetPixel(0, 0).r.ToString()); }
 
+    // What a script reads of a texture's pixels: its first and last texels
+    // as bytes, one texel through GetPixel, and whether it encodes as PNG.
+    public static string ReadBack(Texture2D texture)
+    {
+        return Try(() =>
+        {
+            Color32[] texels = texture.GetPixels32();
+            Color32 first = texels[0], last = texels[texels.Length - 1];
+            Color one = texture.GetPixel(1, 0);
+            byte[] png = texture.EncodeToPNG();
+            return first.r + "," + first.g + "," + first.b + "," + first.a + " " + last.r + "," + last.g + "," + last.b + "," + last.a +
+                   " " + (int)Math.Round(one.r * 255) + " " + (png != null && png.Length > 8 && png[1] == 'P' ? "png" : "no png");
+        });
+    }
+
     public static string Create2D(int width, int height)
     {
         return Try(() => { Texture2D made = new Texture2D(width, height); return made.width + "x" + made.height + " " + (int)made.format; });
