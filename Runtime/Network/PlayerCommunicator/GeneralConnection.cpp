@@ -27,7 +27,7 @@ namespace
 GeneralConnection::Connection::Connection(int socketHandle)
     : m_PendingHeader(), m_PendingData(nullptr), m_DataIsCopy(false), m_HasHeader(false), m_Copy(nullptr),
       m_CopiedBytes(0), m_CopyCapacity(0), m_LargestCopy(0), m_ConnectedSince(streamsocket::MonotonicNanoseconds()),
-      m_HasSentMessage(false), m_Dropped(false),
+      m_HasSentMessage(false), m_LastMessageTime(0), m_Dropped(false),
       m_Stream(new ThreadedSocketStream(socketHandle, kStreamBufferSize, kStreamBufferSize))
 {
 }
@@ -143,6 +143,7 @@ const void* GeneralConnection::Connection::Deliver(NetworkMessage* out, void* da
     m_DataIsCopy = isCopy;
     *out = m_PendingHeader;
     m_HasHeader = false;
+    m_LastMessageTime.store(streamsocket::MonotonicNanoseconds());
     m_HasSentMessage.store(true);
     return m_PendingData;
 }
@@ -426,6 +427,26 @@ unsigned GeneralConnection::FindSilentConnection(uint64_t graceNs)
         if (!connection.HasSentMessage() && now - since >= graceNs && since < oldest)
         {
             oldest = since;
+            found = entry.first;
+        }
+    }
+    return found;
+}
+
+unsigned GeneralConnection::FindIdleConnection(uint64_t idleNs)
+{
+    const uint64_t now = streamsocket::MonotonicNanoseconds();
+    unsigned found = 0;
+    uint64_t oldest = UINT64_MAX;
+    for (const auto& entry : CopyConnections())
+    {
+        const Connection& connection = *entry.second;
+        if (!connection.HasSentMessage())
+            continue;
+        const uint64_t last = connection.GetLastMessageTime();
+        if (now - last >= idleNs && last < oldest)
+        {
+            oldest = last;
             found = entry.first;
         }
     }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -249,6 +250,55 @@ SUITE(HostileHostTests)
         uint8_t byte = 0;
         CHECK(!silent.front()->ReceiveBytes(&byte, 1, 500));
         CHECK(!silent.front()->StaysQuiet(0));
+    }
+
+    // Sixteen sockets that each send one empty message and then nothing take
+    // every slot: a real host is refused while they are fresh, and once they
+    // have been idle for the idle time, it gets in and is served.
+    TEST_FIXTURE(HostileHostFixture, SixteenHostsOfOneEmptyMessage_GiveWayOnceIdle)
+    {
+        std::vector<std::unique_ptr<testhost::TcpPeer>> quiet;
+        for (int i = 0; i < PlayerConnection::kMaxConnectedHosts; ++i)
+        {
+            quiet.emplace_back(new testhost::TcpPeer);
+            REQUIRE CHECK(Connect(*quiet.back()));
+            REQUIRE CHECK(quiet.back()->SendMessage(GeneralConnection::kCleanLogMessage, nullptr, 0));
+        }
+        const auto quietSince = std::chrono::steady_clock::now();
+        LongestFrameMs(PlayerConnection::kSilentHostGraceMs + 100);
+        {
+            ScopedLogCapture log;
+            testhost::TcpPeer early;
+            REQUIRE CHECK(early.Connect(PlayerConnection::Get().GetListenPort()));
+            uint8_t byte = 0;
+            LongestFrameMs(1000, [&] { return log.CountOf("hosts are connected already") == 1; });
+            CHECK(!early.ReceiveBytes(&byte, 1, 500));
+            CHECK_EQUAL(1, log.CountOf("PlayerConnection refused 1 host(s): 16 hosts are connected already"));
+        }
+        LongestFrameMs(PlayerConnection::kIdleHostMs - PlayerConnection::kSilentHostGraceMs);
+        ScopedLogCapture log;
+        testhost::TcpPeer host;
+        const auto start = std::chrono::steady_clock::now();
+        REQUIRE CHECK(host.Connect(PlayerConnection::Get().GetListenPort()));
+        const uint32_t enable = 1;
+        REQUIRE CHECK(host.SendMessage(GeneralConnection::kEnableProfilerMessage, &enable, 4));
+        REQUIRE CHECK(host.SendMessage(GeneralConnection::kGetMemorySnapshotMessage, nullptr, 0));
+        testhost::Message reply;
+        bool served = false;
+        LongestFrameMs(1000, [&] {
+            return served = host.ReceiveMessage(reply, 0) && reply.id == GeneralConnection::kMemorySnapshotDataMessage;
+        });
+        std::printf("sixteen hosts of one empty message: a real host %s %.1f s after they sent it\n",
+                    served ? "was served" : "was refused",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - quietSince).count());
+        CHECK(served);
+        CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(1));
+        CHECK_EQUAL(size_t(PlayerConnection::kMaxConnectedHosts), Hosts());
+        CHECK_EQUAL(1, log.CountOf("it sent nothing for 10 s and every slot is taken"));
+        // The host dropped is the one idle longest, and it is closed.
+        uint8_t byte = 0;
+        CHECK(!quiet.front()->ReceiveBytes(&byte, 1, 500));
+        CHECK(!quiet.front()->StaysQuiet(0));
     }
 
     // A host that closes in the middle of a message it sent is logged as
