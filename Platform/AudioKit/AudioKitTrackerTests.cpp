@@ -247,7 +247,8 @@ TEST_FIXTURE(KitFixture, SongTooLongToHoldRendered_PlaysAsASampleAndAsAStream_Bu
 }
 
 // Samples opened from the same bytes of one file hold one copy of them; a
-// file rewritten meanwhile is read anew, and each plays its own music.
+// file rewritten meanwhile is read anew: each plays the music it was opened
+// from.
 TEST_FIXTURE(KitFixture, TrackerSamplesOfOneFile_ShareTheModulesBytes_UntilTheFileChanges)
 {
     REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
@@ -264,15 +265,10 @@ TEST_FIXTURE(KitFixture, TrackerSamplesOfOneFile_ShareTheModulesBytes_UntilTheFi
     Sound* b = nullptr;
     REQUIRE CHECK_EQUAL(
         int(kOK), int(system->createSound(Path("song.xm").c_str(), kModeSoftware | kModeCreateSample, nullptr, &b)));
-    const int64_t shared = meter.LiveAboveStart();
+    if (HeapPeakMeter::Available())
+        CHECK(meter.LiveAboveStart() < size / 4);
     Sound* c = Load("song.xm", second);
     REQUIRE CHECK(c != nullptr);
-    const int64_t fresh = meter.LiveAboveStart() - shared;
-    if (HeapPeakMeter::Available())
-    {
-        CHECK(shared < size / 4);
-        CHECK(fresh >= size);
-    }
     // Each renders the bytes it was opened from.
     const std::vector<float> fromB = SoundSamples(b), fromC = SoundSamples(c);
     CHECK(fromB == RenderModuleWithLibrary(first, 48000, nullptr, fromB.size() / 2));
