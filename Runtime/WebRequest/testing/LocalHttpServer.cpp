@@ -489,13 +489,14 @@ void LocalHttpServer::SendResponse(Connection& connection, const Response& respo
     for (const std::pair<std::string, std::string>& header : response.headers)
         head += header.first + ": " + header.second + "\r\n";
     if (response.chunked)
-        head += "Transfer-Encoding: chunked\r\n";
+        head += "Transfer-Encoding: " + (response.transferCoding.empty() ? "chunked" : response.transferCoding) +
+                "\r\n";
     if (!response.contentLengthOverride.empty())
-        head += "Content-Length: " + response.contentLengthOverride + "\r\n";
+        head += response.contentLengthName + ": " + response.contentLengthOverride + "\r\n";
     else if (!response.chunked)
     {
         const std::uint64_t length = response.generatedBodySize != 0 ? response.generatedBodySize : response.body.size();
-        head += "Content-Length: " + std::to_string(length) + "\r\n";
+        head += response.contentLengthName + ": " + std::to_string(length) + "\r\n";
     }
     head += "Connection: close\r\n\r\n";
     if (!connection.Write(head))
