@@ -102,6 +102,24 @@ public static class NetworkingBindingProbe
         return before + " | " + B(ping.isDone) + " " + ping.time + " [" + ping.ip + "]";
     }
 
+    // A ping a game keeps and looks at frame after frame.
+    static Ping s_KeptPing;
+    public static string StartPing(string address)
+    {
+        s_KeptPing = new Ping(address);
+        return s_KeptPing.ip;
+    }
+    public static string KeptPing()
+    {
+        string state = B(s_KeptPing.isDone) + " " + s_KeptPing.time;
+        if (s_KeptPing.isDone)
+        {
+            s_KeptPing.DestroyPing();
+            s_KeptPing = null;
+        }
+        return state;
+    }
+
     public static string MasterServerSettings(string ip, int port, int updateRate)
     {
         string before = MasterServer.ipAddress;
