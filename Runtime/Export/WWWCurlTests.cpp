@@ -188,11 +188,7 @@ SUITE(WWWCurl)
     TEST(UnaskedCodingsFoldedFieldsAndLowerCaseLengths_AreRefusedFromTheHeader)
     {
         LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
-        const size_t kBombBytes = 64u << 20;
-        LocalHttpServer::Response bomb;
-        bomb.body = LocalHttpServer::Gzipped(std::string(kBombBytes, '\0')).body;
-        bomb.chunked = true;
-        bomb.transferCoding = "gzip, chunked";
+        const LocalHttpServer::Response bomb = LocalHttpServer::TransferCodedGzip(std::string(64u << 20, '\0'));
         LocalHttpServer::Response folded = LocalHttpServer::Gzipped("hello");
         folded.headers = {{"Content-Encoding", "identity\r\n gzip"}};
         LocalHttpServer::Response lowerCase;

@@ -61,16 +61,6 @@ namespace LanvoHandshakeAdmissionTestsDetail
         bool m_Open = true;
     };
 
-    sockaddr_storage Address(const char* ip, uint16_t port)
-    {
-        sockaddr_storage storage = {};
-        sockaddr_in& in = reinterpret_cast<sockaddr_in&>(storage);
-        in.sin_family = AF_INET;
-        in.sin_port = htons(port);
-        inet_pton(AF_INET, ip, &in.sin_addr);
-        return storage;
-    }
-
     std::vector<std::string> ManyLoopbackAddresses(int count)
     {
         std::vector<std::string> addresses;
@@ -330,10 +320,10 @@ SUITE(LanvoHandshakeAdmission)
 
     TEST(Sources_CompareTheHostPartOnly)
     {
-        CHECK(Lanvo::HandshakeAdmission::SameSource(Address("127.0.0.2", 1), Address("127.0.0.2", 2)));
-        CHECK(!Lanvo::HandshakeAdmission::SameSource(Address("127.0.0.2", 1), Address("127.0.0.1", 1)));
-        CHECK(!Lanvo::HandshakeAdmission::SameEndpoint(Address("127.0.0.2", 1), Address("127.0.0.2", 2)));
-        CHECK(Lanvo::HandshakeAdmission::SameEndpoint(Address("127.0.0.2", 1), Address("127.0.0.2", 1)));
+        CHECK(Lanvo::HandshakeAdmission::SameSource(AddressOf("127.0.0.2", 1), AddressOf("127.0.0.2", 2)));
+        CHECK(!Lanvo::HandshakeAdmission::SameSource(AddressOf("127.0.0.2", 1), AddressOf("127.0.0.1", 1)));
+        CHECK(!Lanvo::HandshakeAdmission::SameEndpoint(AddressOf("127.0.0.2", 1), AddressOf("127.0.0.2", 2)));
+        CHECK(Lanvo::HandshakeAdmission::SameEndpoint(AddressOf("127.0.0.2", 1), AddressOf("127.0.0.2", 1)));
     }
 
     // Only the host's own machine goes without a share of connected peers.
@@ -346,11 +336,11 @@ SUITE(LanvoHandshakeAdmission)
             inet_pton(AF_INET6, ip, &in6.sin6_addr);
             return storage;
         };
-        CHECK(Lanvo::HandshakeAdmission::IsLocalMachine(Address("127.0.0.1", 9)));
+        CHECK(Lanvo::HandshakeAdmission::IsLocalMachine(AddressOf("127.0.0.1", 9)));
         CHECK(Lanvo::HandshakeAdmission::IsLocalMachine(six("::1")));
         CHECK(Lanvo::HandshakeAdmission::IsLocalMachine(six("::ffff:127.0.0.1")));
-        CHECK(!Lanvo::HandshakeAdmission::IsLocalMachine(Address("127.0.0.2", 9)));
-        CHECK(!Lanvo::HandshakeAdmission::IsLocalMachine(Address("10.0.0.1", 9)));
+        CHECK(!Lanvo::HandshakeAdmission::IsLocalMachine(AddressOf("127.0.0.2", 9)));
+        CHECK(!Lanvo::HandshakeAdmission::IsLocalMachine(AddressOf("10.0.0.1", 9)));
         CHECK(!Lanvo::HandshakeAdmission::IsLocalMachine(six("::ffff:127.0.0.2")));
         CHECK(!Lanvo::HandshakeAdmission::IsLocalMachine(six("fe80::1")));
     }

@@ -19,16 +19,6 @@ using namespace lanvotest;
 
 namespace LanvoHandshakeAttackTestsDetail
 {
-    sockaddr_storage Address(const char* ip, uint16_t port)
-    {
-        sockaddr_storage storage = {};
-        sockaddr_in& in = reinterpret_cast<sockaddr_in&>(storage);
-        in.sin_family = AF_INET;
-        in.sin_port = htons(port);
-        inet_pton(AF_INET, ip, &in.sin_addr);
-        return storage;
-    }
-
     // Connect requests from fresh ports of one address at a steady rate;
     // every ping the host sends back is answered as a peer answers it, so
     // each request that gets a slot keeps it.
@@ -257,7 +247,7 @@ SUITE(LanvoHandshakeAttackTests)
             // A half-open handshake times out soon: looked for after every pass.
             taken = taken || (host.User().ConnectionState(4) != Lanvo::kConnectionFree &&
                               Lanvo::HandshakeAdmission::SameSource(host.User().GetNetConnection(4).address,
-                                                                    Address("127.0.0.2", 0)));
+                                                                    AddressOf("127.0.0.2", 0)));
             if (session == 32767)
                 REQUIRE CHECK(good.User().Connect("127.0.0.1", host.Port(), 0, error) != 0);
         }
@@ -362,7 +352,7 @@ SUITE(LanvoHandshakeAttackTests)
     {
         const uint8_t key[32] = {1, 2, 3};
         const Lanvo::HandshakeCookie cookie(key);
-        const sockaddr_storage peer = Address("127.0.0.2", 4000);
+        const sockaddr_storage peer = AddressOf("127.0.0.2", 4000);
         const uint32_t sent = 100000 * Lanvo::HandshakeCookie::kTickMs; // the start of a tick
         const Lanvo::HandshakeCookie::Reply reply = cookie.For(peer, 7, 99, 3, sent);
         CHECK(reply.session != 0);
@@ -382,8 +372,8 @@ SUITE(LanvoHandshakeAttackTests)
             {"past the window", peer, 7, 99, 3, reply.session, reply.sentTime, sent + window + 1, false},
             {"a wrap of the tick later", peer, 7, 99, 3, reply.session, reply.sentTime, sent + wrap + 10, false},
             {"before it was sent", peer, 7, 99, 3, reply.session, reply.sentTime, sent - 40, false},
-            {"another address", Address("127.0.0.3", 4000), 7, 99, 3, reply.session, reply.sentTime, sent, false},
-            {"another port", Address("127.0.0.2", 4001), 7, 99, 3, reply.session, reply.sentTime, sent, false},
+            {"another address", AddressOf("127.0.0.3", 4000), 7, 99, 3, reply.session, reply.sentTime, sent, false},
+            {"another port", AddressOf("127.0.0.2", 4001), 7, 99, 3, reply.session, reply.sentTime, sent, false},
             {"another id", peer, 8, 99, 3, reply.session, reply.sentTime, sent, false},
             {"another session", peer, 7, 98, 3, reply.session, reply.sentTime, sent, false},
             {"another slot", peer, 7, 99, 4, reply.session, reply.sentTime, sent, false},
@@ -411,8 +401,8 @@ SUITE(LanvoHandshakeAttackTests)
     TEST(RateLimit_GivesABurstThenRefills_PerAddress_InAFixedTable)
     {
         Lanvo::AddressRateLimit limit(2, 4);
-        const sockaddr_storage a = Address("10.0.0.1", 1), aOtherPort = Address("10.0.0.1", 2),
-                               b = Address("10.0.0.2", 1);
+        const sockaddr_storage a = AddressOf("10.0.0.1", 1), aOtherPort = AddressOf("10.0.0.1", 2),
+                               b = AddressOf("10.0.0.2", 1);
         CHECK(limit.Take(a, 1000));
         CHECK(limit.Take(aOtherPort, 1000));
         CHECK(!limit.HasToken(a, 1000));
@@ -424,7 +414,7 @@ SUITE(LanvoHandshakeAttackTests)
         for (int i = 0; i < 3 * Lanvo::AddressRateLimit::kAddresses; ++i)
         {
             const std::string ip = "10.1." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 1);
-            limit.Take(Address(ip.c_str(), 1), 1251);
+            limit.Take(AddressOf(ip.c_str(), 1), 1251);
         }
         CHECK(!limit.HasToken(a, 1251));
     }

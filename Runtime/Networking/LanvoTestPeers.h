@@ -133,6 +133,16 @@ namespace lanvotest
         return connected && accepted ? std::make_pair(id, accepted) : std::make_pair(uint16_t(0), uint16_t(0));
     }
 
+    inline sockaddr_storage AddressOf(const char* ip, uint16_t port)
+    {
+        sockaddr_storage storage = {};
+        sockaddr_in& in = reinterpret_cast<sockaddr_in&>(storage);
+        in.sin_family = AF_INET;
+        in.sin_port = htons(port);
+        inet_pton(AF_INET, ip, &in.sin_addr);
+        return storage;
+    }
+
     inline sockaddr_in Loopback(uint16_t port)
     {
         sockaddr_in address = {};

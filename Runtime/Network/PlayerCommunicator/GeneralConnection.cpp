@@ -417,23 +417,15 @@ void GeneralConnection::Poll()
 
 unsigned GeneralConnection::FindSilentConnection(uint64_t graceNs)
 {
-    const uint64_t now = streamsocket::MonotonicNanoseconds();
-    unsigned found = 0;
-    uint64_t oldest = UINT64_MAX;
-    for (const auto& entry : CopyConnections())
-    {
-        const Connection& connection = *entry.second;
-        const uint64_t since = connection.GetConnectedSince();
-        if (!connection.HasSentMessage() && now - since >= graceNs && since < oldest)
-        {
-            oldest = since;
-            found = entry.first;
-        }
-    }
-    return found;
+    return FindLongestQuiet(graceNs, false);
 }
 
 unsigned GeneralConnection::FindIdleConnection(uint64_t idleNs)
+{
+    return FindLongestQuiet(idleNs, true);
+}
+
+unsigned GeneralConnection::FindLongestQuiet(uint64_t quietNs, bool afterAMessage)
 {
     const uint64_t now = streamsocket::MonotonicNanoseconds();
     unsigned found = 0;
@@ -441,12 +433,13 @@ unsigned GeneralConnection::FindIdleConnection(uint64_t idleNs)
     for (const auto& entry : CopyConnections())
     {
         const Connection& connection = *entry.second;
-        if (!connection.HasSentMessage())
+        if (connection.HasSentMessage() != afterAMessage)
             continue;
-        const uint64_t last = connection.GetLastMessageTime();
-        if (now - last >= idleNs && last < oldest)
+        // Quiet since its last whole message, or since it connected.
+        const uint64_t since = afterAMessage ? connection.GetLastMessageTime() : connection.GetConnectedSince();
+        if (now - since >= quietNs && since < oldest)
         {
-            oldest = last;
+            oldest = since;
             found = entry.first;
         }
     }

@@ -212,6 +212,9 @@ protected:
 private:
     typedef std::map<unsigned, std::shared_ptr<Connection> > ConnectionMap;
     std::vector<std::pair<unsigned, std::shared_ptr<Connection> > > CopyConnections();
+    // The peer quiet longest among those that have (or have not) sent a
+    // whole message, when quiet for quietNs or more; 0 when none is.
+    unsigned FindLongestQuiet(uint64_t quietNs, bool afterAMessage);
 
     std::mutex m_ConnectionsLock;
     ConnectionMap m_Connections;

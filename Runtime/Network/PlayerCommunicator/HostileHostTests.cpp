@@ -79,6 +79,24 @@ namespace HostileHostTestsDetail
             return LongestFrameMs(ms, [] { return false; });
         }
 
+        // Connects as a real host does, switches the profiler on and asks
+        // for a memory snapshot: whether the snapshot came within a second.
+        static bool ServedAsARealHost(testhost::TcpPeer& host)
+        {
+            const uint32_t enable = 1;
+            if (!host.Connect(PlayerConnection::Get().GetListenPort()) ||
+                !host.SendMessage(GeneralConnection::kEnableProfilerMessage, &enable, 4) ||
+                !host.SendMessage(GeneralConnection::kGetMemorySnapshotMessage, nullptr, 0))
+                return false;
+            testhost::Message reply;
+            bool served = false;
+            LongestFrameMs(1000, [&] {
+                return served = host.ReceiveMessage(reply, 0) &&
+                                reply.id == GeneralConnection::kMemorySnapshotDataMessage;
+            });
+            return served;
+        }
+
         testhost::DevelopmentDataFolder folder;
         ScopedHook<ProfilerConnection::MemoryReportProviders> keepMemoryReports{gProfilerMemoryReportHooks,
                                                                                 gProfilerMemoryReportHooks.Get()};
@@ -233,15 +251,7 @@ SUITE(HostileHostTests)
         ScopedLogCapture log;
         testhost::TcpPeer host;
         const auto start = std::chrono::steady_clock::now();
-        REQUIRE CHECK(host.Connect(PlayerConnection::Get().GetListenPort()));
-        const uint32_t enable = 1;
-        REQUIRE CHECK(host.SendMessage(GeneralConnection::kEnableProfilerMessage, &enable, 4));
-        REQUIRE CHECK(host.SendMessage(GeneralConnection::kGetMemorySnapshotMessage, nullptr, 0));
-        testhost::Message reply;
-        bool served = false;
-        LongestFrameMs(1000, [&] {
-            return served = host.ReceiveMessage(reply, 0) && reply.id == GeneralConnection::kMemorySnapshotDataMessage;
-        });
+        const bool served = ServedAsARealHost(host);
         CHECK(served);
         CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(1));
         CHECK_EQUAL(size_t(PlayerConnection::kMaxConnectedHosts), Hosts());
@@ -279,15 +289,7 @@ SUITE(HostileHostTests)
         ScopedLogCapture log;
         testhost::TcpPeer host;
         const auto start = std::chrono::steady_clock::now();
-        REQUIRE CHECK(host.Connect(PlayerConnection::Get().GetListenPort()));
-        const uint32_t enable = 1;
-        REQUIRE CHECK(host.SendMessage(GeneralConnection::kEnableProfilerMessage, &enable, 4));
-        REQUIRE CHECK(host.SendMessage(GeneralConnection::kGetMemorySnapshotMessage, nullptr, 0));
-        testhost::Message reply;
-        bool served = false;
-        LongestFrameMs(1000, [&] {
-            return served = host.ReceiveMessage(reply, 0) && reply.id == GeneralConnection::kMemorySnapshotDataMessage;
-        });
+        const bool served = ServedAsARealHost(host);
         std::printf("sixteen hosts of one empty message: a real host %s %.1f s after they sent it\n",
                     served ? "was served" : "was refused",
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - quietSince).count());

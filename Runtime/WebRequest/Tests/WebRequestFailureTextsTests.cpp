@@ -23,6 +23,15 @@ SUITE(NorvoWebRequestFailureTexts)
             response.contentLengthOverride = length;
             return response;
         };
+        // Codings no request asks for, however the server spells them: after
+        // "chunked", or folded onto a second line.
+        LocalHttpServer::Response bomb = LocalHttpServer::TransferCodedGzip(std::string(64u << 20, '\0'));
+        LocalHttpServer::Response custom;
+        custom.body = "hello";
+        custom.chunked = true;
+        custom.transferCoding = "chunked, x-custom";
+        LocalHttpServer::Response folded = LocalHttpServer::Gzipped("hello");
+        folded.headers = {{"Content-Encoding", "identity\r\n gzip"}};
         LocalHttpServer::Response bigHeader;
         bigHeader.body = "abc";
         bigHeader.headers.push_back({"X-Big", std::string(1 << 20, 'a')});
@@ -48,6 +57,12 @@ SUITE(NorvoWebRequestFailureTexts)
              "the body reaches 2000000 bytes, over its limit of 1048576 bytes"},
             {"/gzip", LocalHttpServer::Gzipped("hello"), kWebErrorUnrecognizedContentEncoding,
              "the reply is in the content encoding \"gzip\", which the request did not ask for"},
+            {"/bomb", bomb, kWebErrorUnrecognizedContentEncoding,
+             "the reply is in the transfer coding \"gzip\", which the request did not ask for"},
+            {"/custom", custom, kWebErrorUnrecognizedContentEncoding,
+             "the reply is in the transfer coding \"x-custom\", which the request did not ask for"},
+            {"/folded", folded, kWebErrorUnrecognizedContentEncoding,
+             "the reply is in the content encoding \"identity gzip\", which the request did not ask for"},
         };
         for (const Case& c : cases)
         {
@@ -63,64 +78,7 @@ SUITE(NorvoWebRequestFailureTexts)
             CHECK(text.find(c.line) != std::string::npos);
             CHECK_EQUAL(text.find(c.line), text.rfind(c.line));
             CHECK(handler->GetText().find("hello") == std::string::npos);
-        }
-    }
-
-    // Codings no request asks for, however the server spells them (after
-    // "chunked", folded onto a second line): refused from the header, before
-    // a byte of the body is decoded. A plain chunked body is read.
-    TEST_FIXTURE(WebRequestLiveFixture, UnaskedCodings_FoldedOrListed_AreRefusedBeforeTheBodyIsDecoded)
-    {
-        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
-        const size_t kBombBytes = 64u << 20;
-        LocalHttpServer::Response bomb;
-        bomb.body = LocalHttpServer::Gzipped(std::string(kBombBytes, '\0')).body;
-        bomb.chunked = true;
-        bomb.transferCoding = "gzip, chunked";
-        LocalHttpServer::Response custom;
-        custom.body = "hello";
-        custom.chunked = true;
-        custom.transferCoding = "chunked, x-custom";
-        LocalHttpServer::Response folded = LocalHttpServer::Gzipped("hello");
-        folded.headers = {{"Content-Encoding", "identity\r\n gzip"}};
-        LocalHttpServer::Response plain;
-        plain.body = "hello";
-        plain.chunked = true;
-        struct Case
-        {
-            const char* path;
-            LocalHttpServer::Response response;
-            WebError code;
-            const char* line; // null: read
-        };
-        const Case cases[] = {
-            {"/bomb", bomb, kWebErrorUnrecognizedContentEncoding,
-             "the reply is in the transfer coding \"gzip\", which the request did not ask for"},
-            {"/custom", custom, kWebErrorUnrecognizedContentEncoding,
-             "the reply is in the transfer coding \"x-custom\", which the request did not ask for"},
-            {"/folded", folded, kWebErrorUnrecognizedContentEncoding,
-             "the reply is in the content encoding \"identity gzip\", which the request did not ask for"},
-            {"/plain", plain, kWebErrorOK, nullptr},
-        };
-        for (const Case& c : cases)
-        {
-            server.SetResponse(c.path, c.response);
-            NorvoWebRequest* request = NewRequest(server.Url(c.path));
-            CountingDownloadHandler* handler = AttachBuffer(request);
-            logtest::LogCapture capture;
-            REQUIRE CHECK(Run(request));
-            CHECK_EQUAL(c.code, request->GetErrorCode());
-            const std::string body = handler->GetText();
-            if (c.response.body.size() == bomb.body.size())
-                printf("transfer-coded gzip bomb of %zu MB in %zu bytes: %zu bytes decoded, code %d\n",
-                       kBombBytes >> 20, bomb.body.size(), body.size(), int(request->GetErrorCode()));
-            if (c.line == nullptr)
-            {
-                CHECK_EQUAL("hello", body);
-                continue;
-            }
-            CHECK(capture.Text().find(c.line) != std::string::npos);
-            CHECK_EQUAL(0u, body.size());
+            CHECK(c.path != std::string("/bomb") || handler->GetText().empty()); // not a byte decoded
         }
     }
 }

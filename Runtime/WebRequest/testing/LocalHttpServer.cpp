@@ -272,6 +272,15 @@ LocalHttpServer::Response LocalHttpServer::Gzipped(const std::string& text)
     return response;
 }
 
+LocalHttpServer::Response LocalHttpServer::TransferCodedGzip(const std::string& text)
+{
+    Response response = Gzipped(text);
+    response.headers.clear();
+    response.chunked = true;
+    response.transferCoding = "gzip, chunked";
+    return response;
+}
+
 std::vector<LocalHttpServer::RecordedRequest> LocalHttpServer::GetRequests()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

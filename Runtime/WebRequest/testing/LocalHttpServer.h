@@ -98,6 +98,9 @@ public:
     static Response Redirect(int status, const std::string& location);
     // The text gzip-compressed, with "Content-Encoding: gzip".
     static Response Gzipped(const std::string& text);
+    // The text gzip-compressed and chunked, with "Transfer-Encoding: gzip,
+    // chunked" (a transfer coding no client asks for).
+    static Response TransferCodedGzip(const std::string& text);
 
     std::vector<RecordedRequest> GetRequests();
     size_t GetRequestCount();
