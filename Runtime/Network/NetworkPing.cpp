@@ -3,9 +3,11 @@
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <linux/icmp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -100,6 +102,10 @@ int OpenIcmpSocket(bool& raw)
         return -1;
     }
     raw = true;
+    // Only echo replies are queued: a raw socket hears every ICMP message,
+    // and a burst of others (port unreachables) could fill its buffer.
+    icmp_filter onlyReplies{~(1u << ICMP_ECHOREPLY)};
+    setsockopt(handle, SOL_RAW, ICMP_FILTER, &onlyReplies, sizeof(onlyReplies));
     return handle;
 }
 
@@ -124,9 +130,8 @@ ssize_t ReceiveReply(int handle, bool raw, const unsigned char (&request)[kEchoR
     unsigned char reply[20 + 60 + kEchoRequestSize];
     for (;;)
     {
-        const int64_t left = int64_t(kReplyWaitMs) - int64_t(legacynet::GetTime() - start);
-        if (left <= 0)
-            return 0;
+        // A reply already queued counts even when the thread ran late.
+        const int64_t left = std::max<int64_t>(0, int64_t(kReplyWaitMs) - int64_t(legacynet::GetTime() - start));
         pollfd waiting{handle, POLLIN, 0};
         const int ready = poll(&waiting, 1, int(left));
         if (ready < 0 && errno == EINTR)
@@ -138,6 +143,8 @@ ssize_t ReceiveReply(int handle, bool raw, const unsigned char (&request)[kEchoR
             return 0;
         if (!raw || IsEchoReply(reply, received, request))
             return received;
+        if (left == 0)
+            return 0;
     }
 }
 

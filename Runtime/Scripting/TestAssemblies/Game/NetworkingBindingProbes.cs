@@ -111,8 +111,10 @@ public static class NetworkingBindingProbe
     }
     public static string KeptPing()
     {
-        string state = B(s_KeptPing.isDone) + " " + s_KeptPing.time;
-        if (s_KeptPing.isDone)
+        // Read once: the ping may end between two reads.
+        bool done = s_KeptPing.isDone;
+        string state = B(done) + " " + s_KeptPing.time;
+        if (done)
         {
             s_KeptPing.DestroyPing();
             s_KeptPing = null;
