@@ -53,6 +53,7 @@ int main(int argc, char** argv)
         {"audio_manager_stored_read", WriteAudioManagerSeeds},
         {"nav_tile_add", WriteNavTileSeeds},
         {"lanvo_packet", WriteLanvoPacketSeeds},
+        {"http_header_lines", WriteHttpHeaderLinesSeeds},
         {"legacy_net_packet", WriteLegacyNetPacketSeeds},
         {"procedural_package", WriteProceduralPackageSeeds},
     };

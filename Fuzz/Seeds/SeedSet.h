@@ -63,5 +63,6 @@ void WriteAudioSoundSeeds(SeedSet& seeds);
 void WriteAudioManagerSeeds(SeedSet& seeds);
 void WriteNavTileSeeds(SeedSet& seeds);
 void WriteLanvoPacketSeeds(SeedSet& seeds);
+void WriteHttpHeaderLinesSeeds(SeedSet& seeds);
 void WriteLegacyNetPacketSeeds(SeedSet& seeds);
 void WriteProceduralPackageSeeds(SeedSet& seeds);

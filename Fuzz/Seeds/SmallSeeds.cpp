@@ -1,5 +1,5 @@
-// Seeds of the small targets: codec blocks, preferences files and command
-// lines.
+// Seeds of the small targets: codec blocks, preferences files, command
+// lines and reply header blocks.
 #include "Fuzz/Seeds/SeedSet.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
 #include <string>
@@ -86,4 +86,19 @@ void WriteCommandLineSeeds(SeedSet& seeds)
     seeds.AddValid("stack-trace-type", line({"norvo-player", "-stackTraceLogType", "Full", "-stackTraceLogType", "None"}));
     seeds.AddHostile("lone-dashes", line({"-", "-", "--", "-logFile"}));
     seeds.AddHostile("empty-words", SeedBytes(64, 0));
+}
+
+void WriteHttpHeaderLinesSeeds(SeedSet& seeds)
+{
+    seeds.AddValid("plain-reply", Text("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\n"));
+    seeds.AddValid("chunked-after-redirect",
+                   Text("HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\nHTTP/1.1 200 OK\r\n"
+                        "transfer-encoding: chunked\r\n\r\n"));
+    seeds.AddHostile("transfer-coding-gzip", Text("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n"));
+    seeds.AddHostile("folded-encoding",
+                     Text("HTTP/1.1 200 OK\r\nContent-Encoding: identity\r\n gzip\r\n\t, br\r\n\r\n"));
+    seeds.AddHostile("lower-case-huge-length",
+                     Text("HTTP/1.1 200 OK\r\ncontent-length: 99999999999999999999999\r\n\r\n"));
+    seeds.AddHostile("folds-without-field", Text(" leading fold\r\n\t\r\n" + Repeat(" x", 5000) + "\r\n"));
+    seeds.AddHostile("codings-of-empty-tokens", Text("Transfer-Encoding: ,;, ;q=1,,chunked;,\r\n"));
 }

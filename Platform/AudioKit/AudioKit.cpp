@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <malloc.h>
 
 namespace audiokit
 {
@@ -555,6 +556,11 @@ Result System::update()
     }
     for (int i : ended)
         s->fireEnd(i);
+    // Tracker music frees blocks of a module's size; the C library keeps
+    // such freed blocks in its heap, where the next module may not fit: they
+    // go back to the system once the frees have landed.
+    if (s->trimHeapInUpdates.load() > 0 && s->trimHeapInUpdates.fetch_sub(1) == 1)
+        malloc_trim(0);
     return kOK;
 }
 

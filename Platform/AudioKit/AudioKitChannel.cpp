@@ -448,19 +448,19 @@ Result Channel::setPosition(unsigned int position, TimeUnit postype)
         return kErrInvalidParam;
     if (frame >= snd->lengthFrames && snd->lengthFrames)
         return kErrInvalidPosition;
-    if (VoiceStream* voice = slot->voice)
+    StreamRing* ring = ChannelRing(*slot);
+    Decoder* decoder = slot->voice ? slot->voice->decoder.get() : snd->streamDecoder.get();
+    if (ring)
     {
-        std::lock_guard<std::mutex> decode(voice->ring.decodeMutex);
-        FillRing(voice->ring, *voice->decoder, true, frame);
-        slot->streamStartFrame = frame;
-        slot->position = 0.0;
-        ++slot->positionSerial;
-        return kOK;
-    }
-    if (snd->isStream && snd->ring)
-    {
-        std::lock_guard<std::mutex> decode(snd->ring->decodeMutex);
-        FillStreamRing(snd, true, frame);
+        // A decoder that may take long to land is left to the streaming
+        // thread; the voice is silent until it has.
+        if (decoder && decoder->seeksInBackground())
+            AskRingSeek(sys, *ring, frame);
+        else if (decoder)
+        {
+            std::lock_guard<std::mutex> decode(ring->decodeMutex);
+            FillRing(*ring, *decoder, true, frame);
+        }
         slot->streamStartFrame = frame;
         slot->position = 0.0;
         ++slot->positionSerial;

@@ -98,6 +98,7 @@ Result ByteSource::OpenFile(const FileCallbacks& callbacks, const char* name, ui
         return kErrFileBad;
     src->m_Base = offset;
     src->m_Size = length ? length : fileSize - offset;
+    src->m_FileName = name;
     *out = std::move(src);
     return kOK;
 }
@@ -171,6 +172,19 @@ bool ByteSource::takeNotReady()
     bool was = m_NotReady;
     m_NotReady = false;
     return was;
+}
+
+bool ByteSource::fileWindow(KitString* name, uint64_t* offset) const
+{
+    uint64_t at = 0;
+    const ByteSource* source = this;
+    for (; source->m_Parent; source = source->m_Parent)
+        at += source->m_Base;
+    if (source->m_FileName.empty())
+        return false;
+    *name = source->m_FileName;
+    *offset = at + source->m_Base;
+    return true;
 }
 
 std::unique_ptr<ByteSource> ByteSource::window(uint64_t offset, uint64_t length)

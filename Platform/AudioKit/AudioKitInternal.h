@@ -114,8 +114,13 @@ public:
     bool takeNotReady();
     // A sub-window; shares the file (the parent must outlive it).
     std::unique_ptr<ByteSource> window(uint64_t offset, uint64_t length);
+    // The file the window lies in and the offset of its first byte there;
+    // false for memory.
+    bool fileWindow(KitString* name, uint64_t* offset) const;
+
 private:
     ByteSource() = default;
+    KitString m_FileName;
     FileCallbacks m_Callbacks;
     void* m_Handle = nullptr;
     void* m_UserData = nullptr;
@@ -145,6 +150,10 @@ public:
     virtual int64_t read(float* out, uint64_t frames) = 0;
     bool notReady = false;
     virtual bool seek(uint64_t frame) = 0;
+    // A decoder whose seek may take long lands on the frame over later
+    // reads (each answers notReady until it has): while landing() holds.
+    virtual bool landing() const { return false; }
+    virtual bool seeksInBackground() const { return false; }
 };
 
 struct ParsedPCM
@@ -179,6 +188,24 @@ constexpr uint64_t kTrackerMaxSampleSeconds = 30 * 60;
 constexpr uint64_t kTrackerMaxModuleBytes = 64ull << 20;
 // The whole module of `source` into `bytes` (kErrFileBad when empty or past the bound).
 Result ReadTrackerModule(ByteSource& source, KitBuffer* bytes);
+// A module's bytes kept for the sounds that render it per voice, checked
+// by opening it once; sounds of one system opened from the same bytes of
+// the same file share one.
+struct TrackerModule
+{
+    KitBuffer bytes{kMemoryStreamFile};
+    TrackerInfo info;
+    uint64_t lengthFrames = 0;
+    int rate = 0;
+    KitString fileName; // empty: not from a file, never shared
+    uint64_t fileOffset = 0;
+};
+class SystemImpl;
+// The module of `source`: one a sound of the system already holds when its
+// file window holds the same bytes, else one read now. info is set also
+// when the module does not open.
+Result ShareTrackerModule(SystemImpl* system, ByteSource& source, std::shared_ptr<const TrackerModule>* out,
+                          TrackerInfo* info);
 Result MakeTrackerDecoder(ByteSource& source, int rate, std::unique_ptr<Decoder>* out, TrackerInfo* info);
 // The same over a module already in memory; the decoder keeps no pointer to it.
 Result MakeTrackerDecoderFromBytes(const uint8_t* bytes, uint64_t size, int rate, std::unique_ptr<Decoder>* out,
@@ -337,8 +364,8 @@ public:
     std::unique_ptr<ByteSource> source;       // kept by streams and banks
     // Tracker music opened as a sample keeps its module, not its render:
     // every channel that plays it renders from a module instance of its own.
-    KitBuffer module{kMemoryStreamFile};
-    bool rendersPerVoice() const { return module.data() != nullptr; }
+    std::shared_ptr<const TrackerModule> module;
+    bool rendersPerVoice() const { return module != nullptr; }
     std::unique_ptr<Decoder> streamDecoder;   // streams
     StreamRing* ring = nullptr;               // streams
     int musicChannels = 0;                    // tracker music: the module's channels
@@ -362,6 +389,15 @@ struct StreamRing
     std::atomic<bool> atStart{false};    // filled from frame 0 and nothing consumed yet
     uint64_t loopStart = 0;              // decoder frame a loop returns to
     std::mutex decodeMutex;              // held while the decoder runs
+    // A seek the main thread asked for and the streaming thread carries out
+    // (for decoders that seek in the background): while one is pending the
+    // mixer reads nothing of the ring, so the voice is silent until it
+    // lands. The frame and block are set under the system lock.
+    std::atomic<uint32_t> seeksAsked{0};
+    std::atomic<uint32_t> seeksDone{0};
+    uint64_t seekFrame = 0;
+    uint64_t seekAskedAtBlock = 0;
+    bool seekPending() const { return seeksAsked.load() != seeksDone.load(); }
 };
 
 // One channel's own render of a sound that renders as it plays: its
@@ -548,6 +584,16 @@ public:
     void mixBlock(float* out, unsigned int frames);
     void waitMixIdle();
 
+    // Tracker modules the system's sounds hold, for sounds of the same bytes.
+    std::mutex modulesMutex;
+    KitVector<std::weak_ptr<const TrackerModule>> modules;
+
+    // Set when tracker music let go of its module memory: the second update
+    // from then (after the engine's frame upkeep has carried out frees made
+    // on other threads) hands the freed heap back to the system.
+    std::atomic<int> trimHeapInUpdates{0};
+    void trimHeapSoon() { trimHeapInUpdates = 2; }
+
     // Voices of freed channels still in reach of the mixer or the streaming thread.
     KitVector<VoiceStream*> retiredVoices;
     // Frees a freed channel's voice now, or once nothing can hold it (under the lock).
@@ -615,6 +661,9 @@ float ReverbPrepareUnit(SystemImpl* s);
 // when `restart` is set (the ring is emptied).
 void FillStreamRing(SoundImpl* sound, bool restart, uint64_t frame);
 void FillRing(StreamRing& ring, Decoder& decoder, bool restart, uint64_t frame);
+// Asks for a seek of a ring whose decoder seeks in the background (under
+// the system lock).
+void AskRingSeek(SystemImpl* system, StreamRing& ring, uint64_t frame);
 // A channel's own voice of a sound that renders per voice, its ring filled
 // from the start; null when the module does not open again or memory fails.
 VoiceStream* MakeVoiceStream(SystemImpl* system, SoundImpl* sound);

@@ -379,8 +379,10 @@ void MixBuildPlan(SystemImpl* s, MixPlan& plan, unsigned int frames)
             {
                 v.ring = ring;
                 v.ring->loop = v.loop;
-                v.ringWrite = v.ring->writeFrame.load();
-                v.ringEnded = v.ring->ended.load() || v.ring->failed.load();
+                // A ring waiting for its seek holds nothing to play yet.
+                const bool seeking = v.ring->seekPending();
+                v.ringWrite = seeking ? 0 : v.ring->writeFrame.load();
+                v.ringEnded = !seeking && (v.ring->ended.load() || v.ring->failed.load());
             }
             else
             {

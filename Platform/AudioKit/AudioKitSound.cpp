@@ -211,15 +211,12 @@ void SoundTakeDecodedFormat(SoundImpl* snd, const Decoder& dec)
 
 // Tracker music as a sample: the module is kept and checked by opening it
 // once; nothing is rendered until a channel plays it, so opening costs the
-// module's size whatever length the song declares.
+// module's size whatever length the song declares, and a sound of the same
+// bytes another sound holds costs nothing more.
 Result SoundKeepModule(SystemImpl* sys, SoundImpl* snd, ByteSource& src)
 {
-    Result r = ReadTrackerModule(src, &snd->module);
-    if (r != kOK)
-        return r;
-    std::unique_ptr<Decoder> dec;
     TrackerInfo info;
-    r = MakeTrackerDecoderFromBytes(snd->module.data(), snd->module.size(), sys->sampleRate, &dec, &info);
+    Result r = ShareTrackerModule(sys, src, &snd->module, &info);
     snd->type = info.type;
     snd->musicChannels = info.musicChannels;
     if (r != kOK)
@@ -227,7 +224,11 @@ Result SoundKeepModule(SystemImpl* sys, SoundImpl* snd, ByteSource& src)
         snd->module.reset();
         return r;
     }
-    SoundTakeDecodedFormat(snd, *dec);
+    snd->channels = 2;
+    snd->format = kSoundFormatPCMFloat;
+    snd->bits = 32;
+    snd->defaultFrequency = float(snd->module->rate);
+    snd->lengthFrames = snd->module->lengthFrames;
     return kOK;
 }
 
@@ -473,17 +474,73 @@ void FillRing(StreamRing& ring, Decoder& decoder, bool restart, uint64_t frame)
     }
 }
 
-// The streams and channel voices that play, each counted as in use until serviced.
-static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& work, KitVector<VoiceStream*>& voices)
+void AskRingSeek(SystemImpl* sys, StreamRing& ring, uint64_t frame)
+{
+    ring.seekFrame = frame;
+    ring.seekAskedAtBlock = sys->blockCounter;
+    ++ring.seeksAsked;
+}
+
+namespace
+{
+// A seek taken from a ring while the system was locked, carried out outside
+// the lock.
+struct RingSeek
+{
+    StreamRing* ring = nullptr;
+    Decoder* decoder = nullptr;
+    uint64_t frame = 0;
+    uint32_t asked = 0;
+};
+
+// The ring's pending seek, once no block planned before it still reads the
+// ring (under the system lock).
+void TakeRingSeek(SystemImpl* sys, StreamRing& ring, Decoder* decoder, KitVector<RingSeek>& seeks)
+{
+    if (!decoder || !ring.seekPending())
+        return;
+    // Blocks are planned under the lock; the one in flight, if any, is the
+    // last planned: it must have been planned after the ask.
+    if (sys->mixInFlight.load() && sys->blockCounter <= ring.seekAskedAtBlock)
+        return;
+    seeks.push_back(RingSeek{&ring, decoder, ring.seekFrame, ring.seeksAsked.load()});
+}
+
+// Under the ring's decode lock; the streaming thread and a stepped fill may
+// both have taken the same seek: only the first carries it out.
+void CarryOutRingSeek(const RingSeek& seek)
+{
+    if (seek.ring->seeksDone.load() == seek.asked)
+        return;
+    FillRing(*seek.ring, *seek.decoder, true, seek.frame);
+    seek.ring->seeksDone = seek.asked;
+}
+
+// Fills the ring; one whose decoder lands on a seek is filled until it has
+// when asked to (the stepped output is not real time).
+void FillUntilLanded(StreamRing& ring, Decoder& decoder, bool untilLanded)
+{
+    do
+        FillRing(ring, decoder, false, 0);
+    while (untilLanded && decoder.landing() && !ring.failed.load());
+}
+} // namespace
+
+// The streams and channel voices that play, each counted as in use until
+// serviced, and the seeks they may carry out now.
+static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& work, KitVector<VoiceStream*>& voices,
+                                       KitVector<RingSeek>& seeks)
 {
     work.clear();
     voices.clear();
+    seeks.clear();
     std::lock_guard<std::recursive_mutex> lock(sys->mutex);
     for (const ChannelSlot& slot : sys->slots)
         if (slot.inUse && slot.voice)
         {
             ++slot.voice->users;
             voices.push_back(slot.voice);
+            TakeRingSeek(sys, slot.voice->ring, slot.voice->decoder.get(), seeks);
         }
     for (SoundImpl* s : sys->sounds)
     {
@@ -496,22 +553,34 @@ static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& w
             {
                 ++t->streamUsers;
                 work.push_back(t);
+                TakeRingSeek(sys, *t->ring, t->streamDecoder.get(), seeks);
             }
         if (s->ring && s->playingChannels > 0)
         {
             ++s->streamUsers;
             work.push_back(s);
+            TakeRingSeek(sys, *s->ring, s->streamDecoder.get(), seeks);
         }
     }
 }
 
-static void SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStream*>& voices)
+static void SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStream*>& voices,
+                                const KitVector<RingSeek>& seeks, bool untilLanded)
 {
+    auto seekOf = [&](const StreamRing& ring) -> const RingSeek* {
+        for (const RingSeek& seek : seeks)
+            if (seek.ring == &ring)
+                return &seek;
+        return nullptr;
+    };
     for (SoundImpl* s : work)
     {
         {
             std::lock_guard<std::mutex> decode(s->ring->decodeMutex);
-            FillStreamRing(s, false, 0);
+            if (const RingSeek* seek = seekOf(*s->ring))
+                CarryOutRingSeek(*seek);
+            if (s->streamDecoder)
+                FillUntilLanded(*s->ring, *s->streamDecoder, untilLanded);
         }
         --s->streamUsers;
     }
@@ -520,7 +589,9 @@ static void SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStre
     {
         {
             std::lock_guard<std::mutex> decode(v->ring.decodeMutex);
-            FillRing(v->ring, *v->decoder, false, 0);
+            if (const RingSeek* seek = seekOf(v->ring))
+                CarryOutRingSeek(*seek);
+            FillUntilLanded(v->ring, *v->decoder, untilLanded);
         }
         --v->users;
     }
@@ -531,14 +602,16 @@ void SystemImpl::fillStreamsNow()
 {
     KitVector<SoundImpl*> work;
     KitVector<VoiceStream*> voices;
-    SoundCollectPlayingStreams(this, work, voices);
-    SoundServiceStreams(work, voices);
+    KitVector<RingSeek> seeks;
+    SoundCollectPlayingStreams(this, work, voices, seeks);
+    SoundServiceStreams(work, voices, seeks, true);
 }
 
 void SystemImpl::streamWorkerLoop()
 {
     KitVector<SoundImpl*> work;
     KitVector<VoiceStream*> voices;
+    KitVector<RingSeek> seeks;
     for (;;)
     {
         {
@@ -547,8 +620,8 @@ void SystemImpl::streamWorkerLoop()
             if (workStop)
                 return;
         }
-        SoundCollectPlayingStreams(this, work, voices);
-        SoundServiceStreams(work, voices);
+        SoundCollectPlayingStreams(this, work, voices, seeks);
+        SoundServiceStreams(work, voices, seeks, false);
     }
 }
 
@@ -614,6 +687,8 @@ void SystemImpl::destroySound(SoundImpl* snd)
     if (snd->ring)
         KitDelete(snd->ring);
     snd->ring = nullptr;
+    if (snd->rendersPerVoice() || (IsTrackerType(snd->type) && snd->streamDecoder))
+        trimHeapSoon();
     snd->streamDecoder.reset();
     snd->source.reset();
     KitDelete(snd);
@@ -1032,7 +1107,7 @@ Result Sound::getMusicNumChannels(int* numchannels)
 Result Sound::getMemoryInfo(unsigned int, unsigned int, unsigned int* memoryused, MemoryUsageDetails* details)
 {
     SoundImpl* snd = Impl(this);
-    uint64_t bytes = sizeof(SoundImpl) + snd->data.size() + snd->module.size() +
+    uint64_t bytes = sizeof(SoundImpl) + snd->data.size() + (snd->module ? snd->module->bytes.size() : 0) +
                      (snd->ring ? snd->ring->frames.size() : 0);
     for (SoundImpl* sub : snd->subSounds)
         bytes += sizeof(SoundImpl) + sub->data.size() + (sub->ring ? sub->ring->frames.size() : 0);

@@ -1,13 +1,15 @@
 // Tracker music (IT, XM, S3M, MOD) rendered by libopenmpt into stereo float
 // frames at the kit's mixing rate. The song plays once; a looping sound
 // loops the rendered song. A module instance holds its own copy of what it
-// read: the bytes it was made from may go once it exists.
+// read: the bytes it was made from may go once it exists. The bytes a
+// sample keeps are shared by the system's sounds of the same file window.
 #include "Platform/AudioKit/AudioKitInternal.h"
 
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace audiokit
 {
@@ -17,20 +19,34 @@ namespace
 {
 constexpr size_t kTrackerRenderChunk = 4096;
 
+// Frames rendered and dropped per read while a seek lands: a read stays
+// short for the thread that fills the rings.
+constexpr uint64_t kTrackerLandingFramesPerRead = 16384;
+
 class TrackerDecoder : public Decoder
 {
 public:
     openmpt_module* module = nullptr;
+    // The frame the next read gives, and the one the module renders next:
+    // behind it while a seek lands.
     uint64_t frame = 0;
+    uint64_t rendered = 0;
     ~TrackerDecoder() override
     {
         if (module)
             openmpt_module_destroy(module);
     }
+    bool landing() const override { return rendered < frame; }
+    bool seeksInBackground() const override { return true; }
     // The song's estimated length is the sound's: a song that ends a little
     // early is padded with silence, one that runs on is cut.
     int64_t read(float* out, uint64_t frames) override
     {
+        if (landing() && !Land())
+        {
+            notReady = true;
+            return 0;
+        }
         frames = std::min(frames, lengthFrames - std::min(frame, lengthFrames));
         uint64_t done = 0;
         while (done < frames)
@@ -46,31 +62,52 @@ public:
             done += got;
         }
         frame += done;
+        rendered = frame;
         return int64_t(done);
     }
+    // libopenmpt's own position call lands on a row at or before the frame;
+    // the frames from there on are rendered and dropped by later reads.
     bool seek(uint64_t target) override
     {
         if (target > lengthFrames)
             return false;
-        // libopenmpt lands on a nearby row; the rest is rendered and dropped.
-        double landed = openmpt_module_set_position_seconds(module, double(target) / rate);
-        uint64_t at = uint64_t(std::max(0.0, std::floor(landed * rate)));
+        const double seconds = double(target) / rate;
+        uint64_t at = Position(seconds);
+        // A row start that rounds past the frame: from a little earlier.
+        for (double back = 1.0; at > target && back <= 64.0; back *= 4.0)
+            at = Position(std::max(0.0, seconds - back));
         if (at > target)
-        {
-            openmpt_module_set_position_seconds(module, 0.0);
-            at = 0;
-        }
-        float scratch[kTrackerRenderChunk * 2];
-        while (at < target)
-        {
-            size_t want = size_t(std::min<uint64_t>(target - at, kTrackerRenderChunk));
-            size_t got = openmpt_module_read_interleaved_float_stereo(module, rate, want, scratch);
-            if (got == 0)
-                break;
-            at += got;
-        }
+            at = Position(0.0);
+        rendered = at;
         frame = target;
         return true;
+    }
+
+private:
+    uint64_t Position(double seconds)
+    {
+        const double landed = openmpt_module_set_position_seconds(module, seconds);
+        return uint64_t(std::max(0.0, std::floor(landed * rate)));
+    }
+    // Renders and drops up to one read's share of the frames before the
+    // seek's frame; whether it got there.
+    bool Land()
+    {
+        float scratch[kTrackerRenderChunk * 2];
+        uint64_t budget = kTrackerLandingFramesPerRead;
+        while (rendered < frame && budget > 0)
+        {
+            const size_t want = size_t(std::min<uint64_t>(std::min(frame - rendered, budget), kTrackerRenderChunk));
+            const size_t got = openmpt_module_read_interleaved_float_stereo(module, rate, want, scratch);
+            if (got == 0)
+            {
+                rendered = frame; // the song ended before: silence from here
+                break;
+            }
+            rendered += got;
+            budget -= got;
+        }
+        return rendered >= frame;
     }
 };
 
@@ -124,6 +161,85 @@ Result ReadTrackerModule(ByteSource& source, KitBuffer* bytes)
         bytes->reset();
         return kErrFileBad;
     }
+    return kOK;
+}
+
+namespace
+{
+// Whether the window holds the bytes; read a piece at a time, so checking
+// costs no copy of the module.
+bool SourceHolds(ByteSource& source, const KitBuffer& bytes)
+{
+    if (source.size() != bytes.size())
+        return false;
+    KitVector<uint8_t> piece(64 * 1024);
+    for (uint64_t at = 0; at < bytes.size(); at += piece.size())
+    {
+        const uint64_t length = std::min<uint64_t>(piece.size(), bytes.size() - at);
+        if (source.readAt(at, piece.data(), length) != length ||
+            std::memcmp(piece.data(), bytes.data() + at, size_t(length)) != 0)
+            return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const TrackerModule> FindSharedModule(SystemImpl* sys, const KitString& name, uint64_t offset,
+                                                      uint64_t size)
+{
+    std::lock_guard<std::mutex> lock(sys->modulesMutex);
+    for (const std::weak_ptr<const TrackerModule>& held : sys->modules)
+    {
+        std::shared_ptr<const TrackerModule> module = held.lock();
+        if (module && module->rate == sys->sampleRate && module->fileOffset == offset && module->bytes.size() == size &&
+            module->fileName == name)
+            return module;
+    }
+    return nullptr;
+}
+
+void RememberSharedModule(SystemImpl* sys, const std::shared_ptr<const TrackerModule>& module)
+{
+    std::lock_guard<std::mutex> lock(sys->modulesMutex);
+    auto gone = [](const std::weak_ptr<const TrackerModule>& held) { return held.expired(); };
+    sys->modules.erase(std::remove_if(sys->modules.begin(), sys->modules.end(), gone), sys->modules.end());
+    sys->modules.push_back(module);
+}
+} // namespace
+
+Result ShareTrackerModule(SystemImpl* sys, ByteSource& source, std::shared_ptr<const TrackerModule>* out,
+                          TrackerInfo* info)
+{
+    KitString name;
+    uint64_t offset = 0;
+    const bool fromFile = source.fileWindow(&name, &offset);
+    if (fromFile)
+    {
+        std::shared_ptr<const TrackerModule> held = FindSharedModule(sys, name, offset, source.size());
+        if (held && SourceHolds(source, held->bytes))
+        {
+            *info = held->info;
+            *out = std::move(held);
+            return kOK;
+        }
+    }
+    std::shared_ptr<TrackerModule> module = std::allocate_shared<TrackerModule>(KitStdAllocator<TrackerModule>());
+    Result r = ReadTrackerModule(source, &module->bytes);
+    if (r != kOK)
+        return r;
+    std::unique_ptr<Decoder> dec;
+    r = MakeTrackerDecoderFromBytes(module->bytes.data(), module->bytes.size(), sys->sampleRate, &dec, info);
+    if (r != kOK)
+        return r;
+    module->info = *info;
+    module->lengthFrames = dec->lengthFrames;
+    module->rate = sys->sampleRate;
+    if (fromFile)
+    {
+        module->fileName = name;
+        module->fileOffset = offset;
+        RememberSharedModule(sys, module);
+    }
+    *out = std::move(module);
     return kOK;
 }
 

@@ -246,6 +246,39 @@ TEST_FIXTURE(KitFixture, SongTooLongToHoldRendered_PlaysAsASampleAndAsAStream_Bu
     }
 }
 
+// Samples opened from the same bytes of one file hold one copy of them; a
+// file rewritten meanwhile is read anew: each plays the music it was opened
+// from.
+TEST_FIXTURE(KitFixture, TrackerSamplesOfOneFile_ShareTheModulesBytes_UntilTheFileChanges)
+{
+    REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));
+    TrackerSong song = SimpleTrackerSong(4);
+    song.wave.resize(16 * 1024, 40);
+    const std::vector<uint8_t> first = MakeXm(song);
+    song.wave.assign(song.wave.size(), -40);
+    const std::vector<uint8_t> second = MakeXm(song);
+    REQUIRE CHECK(first.size() == second.size() && first != second);
+    const int64_t size = int64_t(first.size());
+    Sound* a = Load("song.xm", first);
+    REQUIRE CHECK(a != nullptr);
+    HeapPeakMeter meter;
+    Sound* b = nullptr;
+    REQUIRE CHECK_EQUAL(
+        int(kOK), int(system->createSound(Path("song.xm").c_str(), kModeSoftware | kModeCreateSample, nullptr, &b)));
+    if (HeapPeakMeter::Available())
+        CHECK(meter.LiveAboveStart() < size / 4);
+    Sound* c = Load("song.xm", second);
+    REQUIRE CHECK(c != nullptr);
+    // Each renders the bytes it was opened from.
+    const std::vector<float> fromB = SoundSamples(b), fromC = SoundSamples(c);
+    CHECK(fromB == RenderModuleWithLibrary(first, 48000, nullptr, fromB.size() / 2));
+    CHECK(fromC == RenderModuleWithLibrary(second, 48000, nullptr, fromC.size() / 2));
+    CHECK(fromB != fromC);
+    a->release();
+    b->release();
+    c->release();
+}
+
 TEST_FIXTURE(KitFixture, LongSongModule_OpensAtTheModulesCost_AndPlaysOnThreeVoicesAsLibopenmptRendersIt)
 {
     REQUIRE CHECK_EQUAL(int(kOK), int(StartWavWriter()));

@@ -14,7 +14,8 @@ VoiceStream* MakeVoiceStream(SystemImpl* sys, SoundImpl* snd)
 {
     std::unique_ptr<Decoder> decoder;
     TrackerInfo info;
-    if (MakeTrackerDecoderFromBytes(snd->module.data(), snd->module.size(), sys->sampleRate, &decoder, &info) != kOK)
+    if (MakeTrackerDecoderFromBytes(snd->module->bytes.data(), snd->module->bytes.size(), sys->sampleRate, &decoder,
+                                    &info) != kOK)
         return nullptr;
     VoiceStream* voice = KitNew<VoiceStream>();
     if (!voice)
@@ -45,6 +46,7 @@ void SystemImpl::retireVoice(VoiceStream* voice)
 {
     if (!voice)
         return;
+    trimHeapSoon();
     // Under the lock no block starts rendering, and the streaming thread
     // counts itself in before it lets go of the lock.
     if (!mixInFlight.load() && voice->users.load() == 0)
@@ -57,10 +59,11 @@ void SystemImpl::freeRetiredVoices()
 {
     if (mixInFlight.load())
         return;
-    auto unused = [](VoiceStream* voice) {
+    auto unused = [this](VoiceStream* voice) {
         if (voice->users.load() != 0)
             return false;
         KitDelete(voice);
+        trimHeapSoon();
         return true;
     };
     retiredVoices.erase(std::remove_if(retiredVoices.begin(), retiredVoices.end(), unused), retiredVoices.end());
@@ -76,8 +79,8 @@ Result RenderModulePrefix(SoundImpl* snd, uint64_t end)
         return kErrMemory;
     std::unique_ptr<Decoder> dec;
     TrackerInfo info;
-    Result r = MakeTrackerDecoderFromBytes(snd->module.data(), snd->module.size(), snd->system->sampleRate, &dec,
-                                           &info);
+    Result r = MakeTrackerDecoderFromBytes(snd->module->bytes.data(), snd->module->bytes.size(),
+                                           snd->system->sampleRate, &dec, &info);
     if (r != kOK)
         return r;
     // The render's length is known before the buffer is made: one allocation.

@@ -21,6 +21,9 @@
 #include "Runtime/Utilities/LogTestHelpers.h"
 
 #include <UnitTest++/UnitTest++.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -486,6 +489,32 @@ SUITE(NetworkingBindingsTests)
         CHECK_EQUAL("127.0.0.1 | False -1 []", Net("PingLifetime", Str("127.0.0.1")));
         // The measurement the constructor queued still finishes on its own.
         CHECK(Pump([] {}, [&] { return manager->GetQueuedPingCount() == 0; }));
+    }
+
+    // A script's ping of this machine ends within the reply wait whatever
+    // ICMP sockets the machine allows: measured, or a time-out (-1).
+    TEST_FIXTURE(NetworkingFixture, ScriptPing_AlwaysEnds_MeasuredOrTimedOut)
+    {
+        const bool allowed = [] {
+            for (int type : {SOCK_DGRAM, SOCK_RAW})
+            {
+                const int handle = socket(AF_INET, type, IPPROTO_ICMP);
+                if (handle >= 0)
+                {
+                    close(handle);
+                    return true;
+                }
+            }
+            return false;
+        }();
+        logtest::LogCapture capture;
+        CHECK_EQUAL("127.0.0.1", Net("StartPing", Str("127.0.0.1")));
+        std::string state;
+        CHECK(Pump([] {}, [&] { return (state = Net("KeptPing")).compare(0, 4, "True") == 0; }, 3000));
+        if (allowed)
+            CHECK(state != "True -1" && state.compare(0, 4, "True") == 0);
+        else
+            CHECK_EQUAL("True -1", state);
     }
 
     TEST_FIXTURE(NetworkingFixture, MasterServerSettings_PortKeepsItsLowSixteenBits)

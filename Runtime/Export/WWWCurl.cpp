@@ -1,5 +1,6 @@
 #include "Runtime/Export/WWWCurl.h"
 #include "Runtime/WebRequest/Transports/CurlContentEncoding.h"
+#include "Runtime/WebRequest/Transports/CurlHeaderLines.h"
 #include "Runtime/Export/WWWArchiveStream.h"
 #include "PlatformDependent/OSX/PlatformUtilities.h"
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
@@ -324,50 +325,84 @@ size_t WWWCurl::HeaderCallback(char* data, size_t size, size_t count, void* down
     if (self.m_Abort.load())
         return 0;
     const size_t length = size * count;
-    const std::string line(data, length);
+    std::vector<CurlHeaderLines::Field> fields;
+    self.m_HeaderLines.Feed(data, length, fields);
+    for (const CurlHeaderLines::Field& field : fields)
+        if (!self.TakeHeaderField(field))
+            return 0;
+    return length;
+}
+
+bool WWWCurl::TakeHeaderField(const CurlHeaderLines::Field& field)
+{
+    const std::string& line = field.line;
     int status = 0;
     if (std::sscanf(line.c_str(), "HTTP/%*s %d", &status) == 1)
-        self.m_HeaderStatus = status;
-    unsigned long long announced = 0;
-    // A redirect's length is its own body's; a 304's describes no body.
-    const bool redirect = self.m_HeaderStatus >= 300 && self.m_HeaderStatus < 400;
-    const bool bodyFollows = !redirect && CurlTransferLimits::StatusHasBody(self.m_HeaderStatus);
-    std::string encoding;
-    if (bodyFollows && !self.m_AsksForEncodings && CurlContentEncoding::ParseEncodedLine(data, length, encoding))
     {
-        self.StopWithError("The response is in the content encoding \"" + encoding +
-                           "\", which the request did not ask for");
-        return 0;
+        m_HeaderStatus = status;
+        m_Announced = 0;
+        m_EncodedBody = false;
     }
-    if (bodyFollows && std::sscanf(line.c_str(), "Content-Length: %llu", &announced) == 1)
+    // A redirect's length is its own body's; a 304's describes no body.
+    const bool redirect = m_HeaderStatus >= 300 && m_HeaderStatus < 400;
+    const bool bodyFollows = !redirect && CurlTransferLimits::StatusHasBody(m_HeaderStatus);
+    std::string encoding;
+    if (bodyFollows && CurlContentEncoding::ParseEncodedLine(line.data(), line.size(), encoding))
+    {
+        // libcurl decodes by the field's first line only: a folded one is
+        // not taken even when asked for.
+        if (!m_AsksForEncodings || field.folded)
+        {
+            StopWithError("The response is in the content encoding \"" + encoding +
+                          "\", which the request did not ask for");
+            return false;
+        }
+        m_EncodedBody = true;
+    }
+    if (bodyFollows && CurlHeaderField::UnaskedTransferCoding(line, encoding))
+    {
+        StopWithError("The response is in the transfer coding \"" + encoding + "\", which the request did not ask for");
+        return false;
+    }
+    std::uint64_t announced = 0;
+    if (bodyFollows && CurlHeaderField::ContentLength(line, announced))
     {
         // A length the download cannot hold fails before its body comes.
-        if (!self.AcceptsBodyOf(announced))
-            return 0;
-        self.m_BodyLimit = announced;
+        if (!AcceptsBodyOf(announced))
+            return false;
+        m_Announced = announced;
+        ReserveAnnounced(announced);
     }
-    if (bodyFollows && announced > self.m_Capacity)
+    // The length bounds the body unless it is the encoded one's: the
+    // decoded body is bounded by the download limit.
+    if (line.empty() && bodyFollows && m_Announced != 0 && !m_EncodedBody)
+        m_BodyLimit = m_Announced;
     {
-        // The length is a hint: reserve it at once only up to the cap.
-        const size_t reservation = announced < kMaxAnnouncedReservation ? size_t(announced) : kMaxAnnouncedReservation;
-        Mutex::AutoLock lock(self.m_PartialDataMutex);
-        if (reservation > self.m_Capacity)
+        Mutex::AutoLock lock(m_PartialDataMutex);
+        // Each line keeps its own line end and gets one more.
+        m_ResponseHeaders += line;
+        m_ResponseHeaders += "\r\n\r\n";
+    }
+    SetErrorFromResponseHeaders();
+    return true;
+}
+
+void WWWCurl::ReserveAnnounced(std::uint64_t announced)
+{
+    if (announced <= m_Capacity)
+        return;
+    // The length is a hint: reserve it at once only up to the cap.
+    const size_t reservation = announced < kMaxAnnouncedReservation ? size_t(announced) : kMaxAnnouncedReservation;
+    Mutex::AutoLock lock(m_PartialDataMutex);
+    if (reservation > m_Capacity)
+    {
+        if (std::uint8_t* grown = static_cast<std::uint8_t*>(std::realloc(m_Body, reservation)))
         {
-            if (std::uint8_t* grown = static_cast<std::uint8_t*>(std::realloc(self.m_Body, reservation)))
-            {
-                self.m_Body = grown;
-                self.m_Capacity = reservation;
-            }
+            m_Body = grown;
+            m_Capacity = reservation;
         }
-        self.m_EstimatedSize.store(announced);
     }
-    {
-        Mutex::AutoLock lock(self.m_PartialDataMutex);
-        self.m_ResponseHeaders += line;
-        self.m_ResponseHeaders += "\r\n";
-    }
-    self.SetErrorFromResponseHeaders();
-    return length;
+    m_EstimatedSize.store(announced);
 }
 
 int WWWCurl::ProgressCallback(void* download, long long downloadTotal, long long downloadNow, long long uploadTotal,

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Hook.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/WebRequest/Transports/CurlHeaderLines.h"
 #include "Runtime/WebRequest/Transports/CurlTransferLimits.h"
 
 class WWWArchiveStream;
@@ -88,6 +89,9 @@ private:
     static size_t WriteCallback(char* data, size_t size, size_t count, void* download);
     static size_t ReadCallback(char* buffer, size_t size, size_t count, void* download);
     static size_t HeaderCallback(char* data, size_t size, size_t count, void* download);
+    // One whole header field (or status or blank line); false stops the download.
+    bool TakeHeaderField(const CurlHeaderLines::Field& field);
+    void ReserveAnnounced(std::uint64_t announced);
     static int ProgressCallback(void* download, long long downloadTotal, long long downloadNow, long long uploadTotal,
                                 long long uploadNow);
 
@@ -110,8 +114,12 @@ private:
     // Why the download stopped itself (silence, a body over its limit);
     // under the mutex.
     std::string m_TransferError;
-    // The status of the response whose headers are arriving.
+    // The status of the response whose headers are arriving, its announced
+    // length and whether its body comes in an asked-for encoding.
     long m_HeaderStatus = 0;
+    std::uint64_t m_Announced = 0;
+    bool m_EncodedBody = false;
+    CurlHeaderLines m_HeaderLines;
     // The caller's headers ask for encodings: libcurl decodes those; without
     // them a body in any encoding but identity is refused.
     bool m_AsksForEncodings = false;

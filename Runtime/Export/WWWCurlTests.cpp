@@ -181,6 +181,57 @@ SUITE(WWWCurl)
         huge->Release();
     }
 
+    // Codings the download did not ask for, however the server spells them,
+    // and length fields of any case: read as the server meant them, and
+    // refused from the header. An asked-for encoding is decoded past the
+    // encoded length it announces.
+    TEST(UnaskedCodingsFoldedFieldsAndLowerCaseLengths_AreRefusedFromTheHeader)
+    {
+        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        const LocalHttpServer::Response bomb = LocalHttpServer::TransferCodedGzip(std::string(64u << 20, '\0'));
+        LocalHttpServer::Response folded = LocalHttpServer::Gzipped("hello");
+        folded.headers = {{"Content-Encoding", "identity\r\n gzip"}};
+        LocalHttpServer::Response lowerCase;
+        lowerCase.contentLengthName = "content-length";
+        lowerCase.generatedBodySize = 300ull << 20;
+        const std::string large(100000, 'a');
+        WWW::Headers asking;
+        asking["Accept-Encoding"] = "gzip";
+        struct Case
+        {
+            const char* path;
+            LocalHttpServer::Response response;
+            WWW::Headers headers;
+            const char* error; // null: read
+            std::string body;
+        };
+        const Case cases[] = {
+            {"/bomb", bomb, WWW::Headers(),
+             "The response is in the transfer coding \"gzip\", which the request did not ask for", ""},
+            {"/folded", folded, asking,
+             "The response is in the content encoding \"identity gzip\", which the request did not ask for", ""},
+            {"/lower", lowerCase, WWW::Headers(),
+             "Response body of 314572800 bytes is over the download limit of 268435456 bytes", ""},
+            {"/asked", LocalHttpServer::Gzipped(large), asking, nullptr, large},
+        };
+        ExpectLogMessageTriggeredByTest(LogType_Error, "over its limit of 268435456 bytes");
+        for (const Case& c : cases)
+        {
+            server.SetResponse(c.path, c.response);
+            WWWCurl* download = Start(server.Url(c.path), nullptr, -1, c.headers);
+            REQUIRE CHECK(WaitDone(*download));
+            const std::string error = download->GetError() != nullptr ? download->GetError() : "";
+            if (c.error != nullptr)
+                printf("%s: %zu bytes received, %zu reserved: %s\n", c.path, download->GetSize(),
+                       download->GetCapacity(), error.c_str());
+            CHECK_EQUAL(c.error != nullptr ? c.error : "", error);
+            CHECK(Body(*download) == c.body);
+            if (c.error != nullptr)
+                CHECK_EQUAL(0u, download->GetCapacity());
+            download->Release();
+        }
+    }
+
     TEST(IdleTimeout_FailsAOneByteASecondServer)
     {
         ScopedTransferLimits limits(0.5, 0);

@@ -5,8 +5,10 @@
 #include "Runtime/Graphics/ImageSizes.h"
 #include "Runtime/Graphics/TextureOp.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/StoredStreamPath.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include <algorithm>
 #include <climits>
 
@@ -35,6 +37,19 @@ namespace
     {
         return IsCompressedTextureFormat(format) || IsASTCTextureFormat(format) ? TextureFormat(kTexFormatRGBA32) : format;
     }
+}
+
+bool Texture2D::StreamPathInsideGame(const std::string& objectFile) const
+{
+    const char* path = m_StreamData.path.c_str();
+    if (m_StreamData.path.empty() || IsStoredStreamPathInsideGame(path, objectFile))
+        return true;
+    ErrorStringObject(Format("Texture2D '%s' names the resource stream '%s', which lies outside the game's data folder "
+                             "and the bundle that holds the texture; the pixels are not loaded",
+                             GetName(), path)
+                          .c_str(),
+                      this);
+    return false;
 }
 
 bool IsNPOTTextureAllowed(bool hasMipMap)

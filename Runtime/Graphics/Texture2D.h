@@ -146,6 +146,9 @@ protected:
     void RefuseStoredPixels(TransferFunction& transfer, unsigned count, bool refused);
     // The resource stream of m_StreamData holds `bytes` of pixels, in its record and in its file.
     bool StreamHoldsPixels(uint64_t bytes) const;
+    // Whether the stream record read from objectFile names a place inside
+    // the game (StoredStreamPath.h); logs the texture and the path when not.
+    bool StreamPathInsideGame(const std::string& objectFile) const;
 
     SharedTextureData* m_TexData = nullptr;
     TextureDimension m_TextureDimension = kTexDimNone;

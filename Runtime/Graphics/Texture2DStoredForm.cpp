@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Serialize/StoredStreamPath.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
@@ -169,6 +170,12 @@ void Texture2D::Transfer(TransferFunction& transfer)
     if (count == 0)
     {
         transfer.Transfer(m_StreamData, "m_StreamData");
+        if (!StreamPathInsideGame(SerializedFilePathOf(transfer)))
+        {
+            m_DataWidth = m_DataHeight = 0;
+            m_StreamData = StreamingInfo();
+            return;
+        }
         if (wantsMemory && m_StreamData.path.empty())
         {
             ErrorStringObject(
@@ -223,6 +230,8 @@ void Texture2D::Transfer(TransferFunction& transfer)
     if (transfer.IsSwappingBytes())
         ConvertTextureEndianessRead(textureFormat, m_TexData->GetRawData(), size_t(capacity));
     transfer.Transfer(m_StreamData, "m_StreamData");
+    if (!StreamPathInsideGame(SerializedFilePathOf(transfer)))
+        m_StreamData = StreamingInfo();
 }
 
 template<class TransferFunction>

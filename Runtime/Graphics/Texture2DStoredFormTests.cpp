@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/ObjectTransferUtility.h"
 #include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
@@ -243,7 +244,10 @@ SUITE(Texture2DStoredFormTests)
 
     TEST_FIXTURE(StoredFixture, PixelBlock_IsSizedOnlyForBytesInTheObjectOrInItsResourceStream)
     {
+        // The resource lies in the game's data folder, the current one.
         logtest::TemporaryFolder folder;
+        const std::string savedDirectory = File::GetCurrentDirectory();
+        File::SetCurrentDirectory(folder.Path());
         const std::string resource = folder.Path() + "/pixels.resS";
         FILE* file = fopen(resource.c_str(), "wb");
         const std::vector<uint8_t> held(16 + 64, 7);
@@ -294,6 +298,7 @@ SUITE(Texture2DStoredFormTests)
             if (!held)
                 CHECK_EQUAL(c.name, "not held as the case says");
         }
+        File::SetCurrentDirectory(savedDirectory);
     }
 
     TEST_FIXTURE(StoredFixture, Awake_InlinePixelsUploadAndStreamedOnesWaitForTheirFence)

@@ -24,14 +24,20 @@ std::string GuidText(uint64_t guid)
     return std::to_string(guid);
 }
 
-// The u64 GUID after the identifier, 0 when the packet is too short.
-uint64_t ReadPacketGuid(const Packet& packet)
+// The u64 GUID after the identifier as text; a packet cut short before it
+// names no GUID, and no number stands in for one.
+std::string PacketGuidText(const Packet& packet)
 {
     BitStream stream;
     OpenAfterIdentifier(stream, packet);
     uint64_t guid = 0;
-    stream.Read(guid);
-    return guid;
+    return stream.Read(guid) ? GuidText(guid) : std::string("(unnamed: the message ends before its GUID)");
+}
+
+// A player's index for a message, or what the address is when no player has it.
+std::string PlayerIndexText(int index)
+{
+    return index >= 0 ? std::to_string(index) : std::string("(none: not a connected player)");
 }
 }
 
@@ -203,11 +209,11 @@ void NetworkManager::NatPacket(const Packet& packet, unsigned char identifier)
     switch (identifier)
     {
     case ID_NAT_TARGET_NOT_CONNECTED:
-        ErrorString("NAT target " + GuidText(ReadPacketGuid(packet)) + " not connected to NAT facilitator " + sender + "\n");
+        ErrorString("NAT target " + PacketGuidText(packet) + " not connected to NAT facilitator " + sender + "\n");
         SendEngineMessage(kConnectionAttemptFailed, identifier);
         break;
     case ID_NAT_CONNECTION_TO_TARGET_LOST:
-        ErrorString("Connection to target " + GuidText(ReadPacketGuid(packet)) + " lost\n");
+        ErrorString("Connection to target " + PacketGuidText(packet) + " lost\n");
         SendEngineMessage(kConnectionAttemptFailed, identifier);
         break;
     case ID_NAT_PUNCHTHROUGH_FAILED:
@@ -464,7 +470,8 @@ void NetworkManager::MsgProxyRelayed(const Packet& packet)
                         "Error receiving proxy RPC: ");
         break;
     case ID_DISCONNECTION_NOTIFICATION:
-        NetworkInfo("A proxied client has disconnected from this server. Player ID " + std::to_string(GetIndexFromSystemAddress(client)) + ", IP " + client.ToString(true));
+        NetworkInfo("A proxied client has disconnected from this server. Player ID " +
+                    PlayerIndexText(GetIndexFromSystemAddress(client)) + ", IP " + client.ToString(true));
         MsgClientDidDisconnect(client);
         break;
     default:
@@ -531,7 +538,8 @@ void NetworkManager::Disconnected(const Packet& packet, unsigned char identifier
     }
     if (m_PeerType == kServer)
     {
-        NetworkInfo("A client has disconnected from this server. Player ID " + std::to_string(GetIndexFromSystemAddress(from)) + ", IP " + from.ToString(true));
+        NetworkInfo("A client has disconnected from this server. Player ID " +
+                    PlayerIndexText(GetIndexFromSystemAddress(from)) + ", IP " + from.ToString(true));
         MsgClientDidDisconnect(from);
         return;
     }
@@ -566,7 +574,7 @@ void NetworkManager::MsgClientDidDisconnect(const SystemAddress& address)
                 node.GetData()->ClearOwner();
         return;
     }
-    ErrorString("A client which was not in the connected player list disconnected. ???");
+    ErrorString("A client which was not in the connected player list disconnected: " + address.ToString(true));
 }
 
 namespace

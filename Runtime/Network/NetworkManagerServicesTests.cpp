@@ -292,6 +292,9 @@ SUITE(NetworkManagerServices)
         const Case cases[] = {
             {{69, 0, 0, 0, 0, 0, 0, 0, 42}, "NAT target 42 not connected to NAT facilitator 127.0.0.1:", 69},
             {{71, 0, 0, 0, 0, 0, 0, 0, 42}, "Connection to target 42 lost", 71},
+            // Cut short: no number stands in for the GUID it does not hold.
+            {{69, 0, 0}, "NAT target (unnamed: the message ends before its GUID) not connected to NAT facilitator", 69},
+            {{71, 0, 0, 0, 0, 0, 0, 42}, "Connection to target (unnamed: the message ends before its GUID) lost", 71},
             {{73, 0x80}, "Initiating NAT punchthrough attempt to target", 73},
             {{73, 0x00}, "Receiving NAT punchthrough attempt from target", 0},
             {{73}, "Receiving NAT punchthrough attempt from target", 0},
@@ -359,5 +362,13 @@ SUITE(NetworkManagerServices)
         CHECK(capture.Text().find("not in the connected player list") == std::string::npos);
         CHECK(!session.server.Find("OnPlayerDisconnected"));
         CHECK(server.IsServer());
+        // A stranger's notice names the stranger and no player.
+        server.SetDebugLevel(1);
+        server.ProcessPacket(MakePacket({ID_DISCONNECTION_NOTIFICATION}, 40000));
+        CHECK(capture.Text().find("Player ID (none: not a connected player), IP 127.0.0.1:40000") != std::string::npos);
+        CHECK(
+            capture.Text().find("A client which was not in the connected player list disconnected: 127.0.0.1:40000") !=
+            std::string::npos);
+        CHECK(capture.Text().find("???") == std::string::npos);
     }
 }

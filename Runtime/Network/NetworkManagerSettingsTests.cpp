@@ -272,8 +272,8 @@ SUITE(NetworkManagerSettings)
         manager.PingWrapper(second);
         // The first runs at once; the second waits its turn.
         CHECK_EQUAL(1u, manager.GetQueuedPingCount());
-        // Each run gives its reference back: a measured time where ICMP is
-        // allowed, the socket error where it is refused.
+        // Each run ends and gives its reference back: a measured time where
+        // ICMP is allowed, a time-out and the socket error where it is refused.
         logtest::LogCapture capture;
         const uint64_t end = GetTime() + 5000;
         while ((first->GetReferenceCount() != 1 || second->GetReferenceCount() != 1) && GetTime() < end)
@@ -285,7 +285,10 @@ SUITE(NetworkManagerSettings)
         CHECK_EQUAL(1, first->GetReferenceCount());
         CHECK_EQUAL(1, second->GetReferenceCount());
         for (Ping* ping : {first, second})
-            CHECK(ping->GetIsDone() ? ping->GetTime() >= 0 : capture.Text().find("Ping: Error creating socket") != std::string::npos);
+        {
+            CHECK(ping->GetIsDone());
+            CHECK(ping->GetTime() >= 0 || capture.Text().find("Ping: Error creating socket") != std::string::npos);
+        }
         first->Release();
         second->Release();
     }

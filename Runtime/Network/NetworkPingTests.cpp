@@ -4,20 +4,51 @@
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
-bool MachineAllowsIcmpSockets()
+// Whether this thread may open a socket of the kind: a datagram ICMP socket
+// (the kernel's ping_group_range) or a raw one (CAP_NET_RAW).
+bool ThreadMayOpen(int type)
 {
-    const int handle = socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
+    const int handle = socket(AF_INET, type, IPPROTO_ICMP);
     if (handle < 0)
         return false;
     close(handle);
     return true;
 }
+
+bool MachineAllowsIcmpSockets()
+{
+    return ThreadMayOpen(SOCK_DGRAM) || ThreadMayOpen(SOCK_RAW);
+}
+
+// For its lifetime the calling thread alone runs as another user, without
+// root's capabilities (the raw calls change one thread, not the process).
+struct ThreadUserScope
+{
+    explicit ThreadUserScope(uid_t user, gid_t group)
+    {
+        changed = syscall(SYS_setresgid, -1, group, -1) == 0 && syscall(SYS_setresuid, -1, user, -1) == 0;
+    }
+    ~ThreadUserScope()
+    {
+        syscall(SYS_setresuid, -1, 0, -1);
+        syscall(SYS_setresgid, -1, 0, -1);
+        // A change of user leaves the process undumpable, which hides its
+        // own /proc files from the runtimes that read them.
+        prctl(PR_SET_DUMPABLE, 1);
+    }
+    bool changed = false;
+};
 
 // Whether the kernel has a route towards the address (a datagram connect sends nothing).
 bool HasRouteTo(const char* ip)
@@ -69,40 +100,54 @@ SUITE(NetworkPingTests)
         ping->Release(); // frees it: the sanitizer reports a leak or a double free
     }
 
-    TEST(PingImpl_Loopback)
+    // Where the machine allows neither kind of ICMP socket the ping ends as
+    // a time-out at once; it ends either way. As root, also as a user
+    // without root's capabilities.
+    TEST(PingImpl_Loopback_AlwaysEnds_MeasuredWhereAnIcmpSocketIsAllowed)
     {
-        const Outcome outcome = Measure("127.0.0.1");
-        if (!MachineAllowsIcmpSockets())
+        struct Identity
         {
-            CHECK(outcome.log.find("Ping: Error creating socket") != std::string::npos);
-            CHECK(!outcome.done);
-            CHECK_EQUAL(-1, outcome.time);
-            return;
+            const char* name;
+            bool other;
+        };
+        std::vector<Identity> identities = {{"this user", false}};
+        if (geteuid() == 0)
+            identities.push_back({"nobody", true});
+        for (const Identity& identity : identities)
+        {
+            std::unique_ptr<ThreadUserScope> scope;
+            if (identity.other)
+            {
+                scope.reset(new ThreadUserScope(65534, 65534));
+                REQUIRE CHECK(scope->changed);
+            }
+            const bool allowed = MachineAllowsIcmpSockets();
+            const Outcome outcome = Measure("127.0.0.1");
+            printf("ping of 127.0.0.1 as %s (ICMP sockets %s): done %s, time %d, %llu ms\n", identity.name,
+                   allowed ? "allowed" : "refused", outcome.done ? "true" : "false", outcome.time,
+                   (unsigned long long)outcome.elapsed);
+            CHECK(outcome.done);
+            CHECK(outcome.elapsed < 3000);
+            if (allowed)
+                CHECK(outcome.time >= 0);
+            else
+            {
+                CHECK_EQUAL(-1, outcome.time);
+                CHECK(outcome.log.find("Ping: Error creating socket") != std::string::npos);
+            }
         }
-        CHECK(outcome.done);
-        CHECK(outcome.time >= 0);
     }
 
-    TEST(PingImpl_SilentAddressTimesOutOrFailsToConnect)
+    // Nothing a test sends leaves this machine: only an address the kernel
+    // has no route to is tried, whose ping ends at its connect.
+    TEST(PingImpl_UnroutedAddress_EndsAsATimeOut)
     {
+        if (HasRouteTo("192.0.2.1"))
+            return;
         const Outcome outcome = Measure("192.0.2.1");
+        CHECK(outcome.done);
         CHECK_EQUAL(-1, outcome.time);
-        if (!MachineAllowsIcmpSockets())
-        {
-            CHECK(outcome.log.find("Ping: Error creating socket") != std::string::npos);
-            CHECK(!outcome.done);
-        }
-        else if (HasRouteTo("192.0.2.1"))
-        {
-            CHECK(outcome.done);
-            CHECK(outcome.log.find("Possibly a timeout.") != std::string::npos);
-            CHECK(outcome.elapsed >= 900 && outcome.elapsed < 5000);
-        }
-        else
-        {
-            CHECK(outcome.log.find("Ping: Error during connect") != std::string::npos);
-            CHECK(!outcome.done);
-        }
+        CHECK(outcome.elapsed < 3000);
     }
 
     TEST(PingImpl_EmptyAddressStaysUndone)

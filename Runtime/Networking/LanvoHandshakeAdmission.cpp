@@ -26,12 +26,49 @@ namespace Lanvo
                                  sizeof(b));
     }
 
+    bool HandshakeAdmission::IsLocalMachine(const sockaddr_storage& address)
+    {
+        if (address.ss_family == AF_INET)
+            return reinterpret_cast<const sockaddr_in&>(address).sin_addr.s_addr == htonl(INADDR_LOOPBACK);
+        if (address.ss_family != AF_INET6)
+            return false;
+        const in6_addr& in6 = reinterpret_cast<const sockaddr_in6&>(address).sin6_addr;
+        static const uint8_t kMappedLoopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 127, 0, 0, 1};
+        return IN6_IS_ADDR_LOOPBACK(&in6) || std::memcmp(&in6, kMappedLoopback, sizeof(kMappedLoopback)) == 0;
+    }
+
+    HandshakeAdmission::SourceHoldings HandshakeAdmission::HoldingsOf(const NetConnection* connections, uint16_t count,
+                                                                      const sockaddr_storage& from)
+    {
+        SourceHoldings holdings;
+        uint32_t stalest = 0;
+        for (uint16_t slot = 1; slot < count; ++slot)
+        {
+            const NetConnection& connection = connections[slot];
+            const int32_t state = connection.State();
+            if (connection.relay.IsConnected() || !SameSource(connection.address, from))
+                continue;
+            if (state == kConnectionAccepted)
+            {
+                ++holdings.pending;
+                if (holdings.stalestPending == 0 || int32_t(connection.lastReceiveTime - stalest) < 0)
+                {
+                    holdings.stalestPending = slot;
+                    stalest = connection.lastReceiveTime;
+                }
+            }
+            else if (state == kConnectionConnected || state == kConnectionReported)
+                ++holdings.connected;
+        }
+        return holdings;
+    }
+
     HandshakeAdmission::Verdict HandshakeAdmission::Judge(const NetConnection* connections, uint16_t count, int slots,
-                                                          const sockaddr_storage& from, uint16_t remoteId,
+                                                          const sockaddr_storage& from, bool relayed, uint16_t remoteId,
                                                           uint16_t remoteSession, uint16_t& repeated)
     {
         int pending = 0;
-        int fromSource = 0;
+        int pendingFromSource = 0;
         for (uint16_t slot = 1; slot < count; ++slot)
         {
             const NetConnection& connection = connections[slot];
@@ -40,7 +77,7 @@ namespace Lanvo
             ++pending;
             if (!SameSource(connection.address, from))
                 continue;
-            ++fromSource;
+            ++pendingFromSource;
             if (connection.remoteId == remoteId && connection.remoteSession == remoteSession &&
                 SameEndpoint(connection.address, from))
             {
@@ -50,8 +87,12 @@ namespace Lanvo
         }
         if (pending >= PendingLimit(slots))
             return kTooManyPending;
-        if (fromSource >= PerSourceLimit(slots))
-            return kTooManyFromSource;
-        return kAdmit;
+        const int share = PerSourceLimit(slots);
+        if (!HasConnectedShare(from, relayed))
+            return pendingFromSource >= share ? kTooManyFromSource : kAdmit;
+        const SourceHoldings holdings = HoldingsOf(connections, count, from);
+        if (holdings.connected >= share)
+            return kSourceHoldsItsShare;
+        return holdings.connected + holdings.pending >= share ? kTooManyFromSource : kAdmit;
     }
 }

@@ -1,10 +1,16 @@
 #pragma once
-// Which connection requests a host takes while their handshakes are open.
-// A request holds a slot until its peer answers the host's ping; unbounded,
-// a flood of requests that never answer would hold every slot. So at most
-// half the slots wait on a handshake and at most a quarter from one source
-// address, and a repeated request is answered again from the slot it
+// Which connection requests a host takes. A request holds a slot until its
+// peer answers the host's ping; unbounded, a flood of requests that never
+// answer would hold every slot. So at most half the slots wait on a
+// handshake, and one source address holds at most its share of the slots
+// (a quarter; one of a host of fewer than 8), handshakes and connected
+// peers together. A repeated request is answered again from the slot it
 // already holds instead of taking another.
+//
+// The host's own machine (127.0.0.1, ::1) has no share of connected peers:
+// it cannot be reached from outside, and it is where a game maker runs
+// several players of one game. Relayed peers all come from their relay's
+// address, so only their open handshakes are counted.
 #include <cstdint>
 #include <sys/socket.h>
 
@@ -20,7 +26,20 @@ namespace Lanvo
             kAdmit,
             kRepeated,
             kTooManyPending,
+            // The source's share is full, but with open handshakes: a peer
+            // that proves its address by echoing a cookie may replace one.
             kTooManyFromSource,
+            // The source's share is full with connected peers: refused.
+            kSourceHoldsItsShare,
+        };
+
+        // What one source holds of the host's connections.
+        struct SourceHoldings
+        {
+            int pending = 0;
+            int connected = 0;
+            // The open handshake heard from longest ago (0: none).
+            uint16_t stalestPending = 0;
         };
 
         // slots: the connections incoming requests may take.
@@ -30,10 +49,21 @@ namespace Lanvo
         // The host part only: every port of one machine is one source.
         static bool SameSource(const sockaddr_storage& a, const sockaddr_storage& b);
         static bool SameEndpoint(const sockaddr_storage& a, const sockaddr_storage& b);
+        // 127.0.0.1 or ::1 (also as an IPv4-mapped address).
+        static bool IsLocalMachine(const sockaddr_storage& address);
+        // Whether the source is held to its share of connected peers.
+        static bool HasConnectedShare(const sockaddr_storage& from, bool relayed)
+        {
+            return !relayed && !IsLocalMachine(from);
+        }
 
-        // Over the host's connections (slot 0 is never one); repeated gets
-        // the connection a repeated request already holds.
+        // Over the host's connections (slot 0 is never one).
+        static SourceHoldings HoldingsOf(const NetConnection* connections, uint16_t count,
+                                         const sockaddr_storage& from);
+
+        // Over the host's connections; repeated gets the connection a
+        // repeated request already holds.
         static Verdict Judge(const NetConnection* connections, uint16_t count, int slots, const sockaddr_storage& from,
-                             uint16_t remoteId, uint16_t remoteSession, uint16_t& repeated);
+                             bool relayed, uint16_t remoteId, uint16_t remoteSession, uint16_t& repeated);
     };
 }

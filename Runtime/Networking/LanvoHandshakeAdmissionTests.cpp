@@ -61,16 +61,6 @@ namespace LanvoHandshakeAdmissionTestsDetail
         bool m_Open = true;
     };
 
-    sockaddr_storage Address(const char* ip, uint16_t port)
-    {
-        sockaddr_storage storage = {};
-        sockaddr_in& in = reinterpret_cast<sockaddr_in&>(storage);
-        in.sin_family = AF_INET;
-        in.sin_port = htons(port);
-        inet_pton(AF_INET, ip, &in.sin_addr);
-        return storage;
-    }
-
     std::vector<std::string> ManyLoopbackAddresses(int count)
     {
         std::vector<std::string> addresses;
@@ -228,8 +218,8 @@ SUITE(LanvoHandshakeAdmission)
         CHECK_EQUAL(7, int(ping.header.receiverConnectionId));
         CHECK_EQUAL(int(Lanvo::kConnectionFree), host.User().ConnectionState(slot));
 
-        auto answer = [&](RawPeer& from, uint16_t senderId, uint16_t session, uint16_t echoed) {
-            from.SendTo(host.Port(), PingBytes(senderId, session, slot, echoed, 5));
+        auto answer = [&](RawPeer& from, uint16_t senderId, uint16_t session, uint16_t echoed, uint32_t echoedTime) {
+            from.SendTo(host.Port(), PingBytes(senderId, session, slot, echoed, 5, echoedTime));
         };
         struct Forgery
         {
@@ -237,22 +227,25 @@ SUITE(LanvoHandshakeAdmission)
             uint16_t senderId;
             uint16_t session;
             uint16_t echoed;
+            uint32_t echoedTime;
         };
         const Forgery forgeries[] = {
-            {&raw, 7, 99, uint16_t(ping.header.session + 2)}, // a guessed session
-            {&stranger, 7, 99, ping.header.session},          // another port
-            {&raw, 8, 99, ping.header.session},               // another id
-            {&raw, 7, 101, ping.header.session},              // another session
+            {&raw, 7, 99, uint16_t(ping.header.session + 2), ping.sentTime}, // a guessed session
+            {&raw, 7, 99, ping.header.session, ping.sentTime + 1},           // a guessed time
+            {&raw, 7, 99, ping.header.session, 0},                           // a first answer: no time echoed yet
+            {&stranger, 7, 99, ping.header.session, ping.sentTime},          // another port
+            {&raw, 8, 99, ping.header.session, ping.sentTime},               // another id
+            {&raw, 7, 101, ping.header.session, ping.sentTime},              // another session
         };
         for (const Forgery& f : forgeries)
         {
-            answer(*f.from, f.senderId, f.session, f.echoed);
+            answer(*f.from, f.senderId, f.session, f.echoed, f.echoedTime);
             PumpUntil(
                 {&host}, [] { return false; }, 30);
             CHECK_EQUAL(int(Lanvo::kConnectionFree), host.User().ConnectionState(slot));
             CHECK_EQUAL(int(Lanvo::kRecNothing), int(host.Pop().kind));
         }
-        answer(raw, 7, 99, ping.header.session);
+        answer(raw, 7, 99, ping.header.session, ping.sentTime);
         PoppedEvent event = PumpUntilEvent(host, {&host});
         CHECK_EQUAL(int(Lanvo::kRecConnect), int(event.kind));
         CHECK_EQUAL(int(slot), int(event.connection));
@@ -273,7 +266,8 @@ SUITE(LanvoHandshakeAdmission)
         std::vector<uint8_t> bytes = answering.Receive(1000, {&host});
         Lanvo::PingPacket ping;
         REQUIRE CHECK(Lanvo::ReadPing(bytes.data(), bytes.size(), ping));
-        answering.SendTo(host.Port(), PingBytes(2, 21, ping.header.senderConnectionId, ping.header.session, 5));
+        answering.SendTo(host.Port(),
+                         PingBytes(2, 21, ping.header.senderConnectionId, ping.header.session, 5, ping.sentTime));
         REQUIRE CHECK_EQUAL(int(Lanvo::kRecConnect), int(PumpUntilEvent(host, {&host}).kind));
 
         logtest::LogCapture capture;
@@ -282,40 +276,6 @@ SUITE(LanvoHandshakeAdmission)
         CHECK(capture.Text().find(
                   "Warning: 1 connection requests refused: too many handshakes are waiting or no slot is free") !=
               std::string::npos);
-    }
-
-    TEST(Cookie_MatchesOnlyItsOwnPeerAndSlot_ForOneWindowAfterItsOwn)
-    {
-        const Lanvo::HandshakeCookie cookie(0x1234567890ABCDEFull);
-        const sockaddr_storage peer = Address("127.0.0.1", 4000);
-        const uint32_t sent = 100000;
-        const Lanvo::HandshakeCookie::Reply reply = cookie.For(peer, 7, 99, 3, sent);
-        CHECK(reply.session & 1);
-        struct Case
-        {
-            sockaddr_storage from;
-            uint16_t id, session, slot;
-            uint32_t now;
-            bool matches;
-        };
-        const uint32_t window = 1u << Lanvo::HandshakeCookie::kEpochShift;
-        const Case cases[] = {
-            {peer, 7, 99, 3, sent, true},
-            {peer, 7, 99, 3, sent + window, true},
-            {peer, 7, 99, 3, sent + 2 * window, false},
-            {Address("127.0.0.2", 4000), 7, 99, 3, sent, false},
-            {Address("127.0.0.1", 4001), 7, 99, 3, sent, false},
-            {peer, 8, 99, 3, sent, false},
-            {peer, 7, 98, 3, sent, false},
-            {peer, 7, 99, 4, sent, false},
-        };
-        for (const Case& c : cases)
-        {
-            Lanvo::HandshakeCookie::Reply found;
-            CHECK_EQUAL(c.matches, cookie.Matches(c.from, c.id, c.session, c.slot, reply.session, c.now, found));
-            if (c.matches)
-                CHECK_EQUAL(int(reply.packetId), int(found.packetId));
-        }
     }
 
     // Requests whose handshakes time out never reach the game as
@@ -360,9 +320,28 @@ SUITE(LanvoHandshakeAdmission)
 
     TEST(Sources_CompareTheHostPartOnly)
     {
-        CHECK(Lanvo::HandshakeAdmission::SameSource(Address("127.0.0.2", 1), Address("127.0.0.2", 2)));
-        CHECK(!Lanvo::HandshakeAdmission::SameSource(Address("127.0.0.2", 1), Address("127.0.0.1", 1)));
-        CHECK(!Lanvo::HandshakeAdmission::SameEndpoint(Address("127.0.0.2", 1), Address("127.0.0.2", 2)));
-        CHECK(Lanvo::HandshakeAdmission::SameEndpoint(Address("127.0.0.2", 1), Address("127.0.0.2", 1)));
+        CHECK(Lanvo::HandshakeAdmission::SameSource(AddressOf("127.0.0.2", 1), AddressOf("127.0.0.2", 2)));
+        CHECK(!Lanvo::HandshakeAdmission::SameSource(AddressOf("127.0.0.2", 1), AddressOf("127.0.0.1", 1)));
+        CHECK(!Lanvo::HandshakeAdmission::SameEndpoint(AddressOf("127.0.0.2", 1), AddressOf("127.0.0.2", 2)));
+        CHECK(Lanvo::HandshakeAdmission::SameEndpoint(AddressOf("127.0.0.2", 1), AddressOf("127.0.0.2", 1)));
+    }
+
+    // Only the host's own machine goes without a share of connected peers.
+    TEST(LocalMachine_IsLoopbackOneOnly)
+    {
+        auto six = [](const char* ip) {
+            sockaddr_storage storage = {};
+            sockaddr_in6& in6 = reinterpret_cast<sockaddr_in6&>(storage);
+            in6.sin6_family = AF_INET6;
+            inet_pton(AF_INET6, ip, &in6.sin6_addr);
+            return storage;
+        };
+        CHECK(Lanvo::HandshakeAdmission::IsLocalMachine(AddressOf("127.0.0.1", 9)));
+        CHECK(Lanvo::HandshakeAdmission::IsLocalMachine(six("::1")));
+        CHECK(Lanvo::HandshakeAdmission::IsLocalMachine(six("::ffff:127.0.0.1")));
+        CHECK(!Lanvo::HandshakeAdmission::IsLocalMachine(AddressOf("127.0.0.2", 9)));
+        CHECK(!Lanvo::HandshakeAdmission::IsLocalMachine(AddressOf("10.0.0.1", 9)));
+        CHECK(!Lanvo::HandshakeAdmission::IsLocalMachine(six("::ffff:127.0.0.2")));
+        CHECK(!Lanvo::HandshakeAdmission::IsLocalMachine(six("fe80::1")));
     }
 }

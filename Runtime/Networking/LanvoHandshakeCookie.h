@@ -1,11 +1,14 @@
 #pragma once
 // The host's answer to a connect request it keeps no slot for. While half
-// the slots already wait on handshakes (or a quarter from the sender's
-// address), a request is answered with a ping whose session and packet id
-// are a keyed hash of the sender's address, its id and session, the slot the
-// ping names and a coarse time. Only a peer that receives the ping can echo
-// that session back, so the slot is taken when the echo arrives: requests
-// that never answer hold nothing. What peers send is unchanged.
+// the slots already wait on handshakes (or the sender's address holds its
+// share), a request is answered with a ping that carries a cookie in the two
+// fields a peer echoes back: the session (16 bits, bytes 5-6, echoed in
+// bytes 25-26 of every ping the peer sends) and the send time (32 bits,
+// bytes 11-14, echoed in bytes 15-18 from the peer's second ping on). The
+// time field holds a coarse send time in its top byte and the rest, with
+// the session, is a keyed hash of the sender's endpoint, its id and session,
+// the slot the ping names and that send time: 40 bits no one who did not
+// receive the ping can know. What peers send is unchanged.
 #include <cstdint>
 #include <sys/socket.h>
 
@@ -14,28 +17,35 @@ namespace Lanvo
     class HandshakeCookie
     {
     public:
-        // The session (odd, never 0) and packet id of the host's ping.
+        // What the host's ping carries: session (never 0), packet id and
+        // send time field.
         struct Reply
         {
             uint16_t session = 0;
             uint16_t packetId = 0;
+            uint32_t sentTime = 0;
         };
-        // An echo is taken for about 4 to 8 seconds after the ping.
-        static constexpr uint32_t kEpochShift = 12;
+        // An echo is taken for this long after its ping was sent, no longer.
+        static constexpr uint32_t kWindowMs = 4000;
+        // The send time travels in ticks of this many milliseconds.
+        static constexpr uint32_t kTickMs = 32;
 
-        explicit HandshakeCookie(uint64_t secret) : m_Secret(secret) {}
+        // A key of its own from the system's random source.
+        HandshakeCookie();
+        explicit HandshakeCookie(const uint8_t (&key)[32]);
 
         Reply For(const sockaddr_storage& peer, uint16_t peerId, uint16_t peerSession, uint16_t slot,
                   uint32_t now) const;
-        // Whether echoedSession is what a ping for these values carried in
-        // this time window or the one before; reply gets that ping's values.
+        // Whether the echoed session and time are, bit for bit, what a ping
+        // for these values carried at most kWindowMs before now; reply gets
+        // that ping's values.
         bool Matches(const sockaddr_storage& peer, uint16_t peerId, uint16_t peerSession, uint16_t slot,
-                     uint16_t echoedSession, uint32_t now, Reply& reply) const;
+                     uint16_t echoedSession, uint32_t echoedTime, uint32_t now, Reply& reply) const;
 
     private:
-        Reply ForEpoch(const sockaddr_storage& peer, uint16_t peerId, uint16_t peerSession, uint16_t slot,
-                       uint32_t epoch) const;
+        Reply ForTick(const sockaddr_storage& peer, uint16_t peerId, uint16_t peerSession, uint16_t slot,
+                      uint32_t tick) const;
 
-        uint64_t m_Secret;
+        uint8_t m_Key[32];
     };
 }

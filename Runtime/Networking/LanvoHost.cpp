@@ -18,7 +18,7 @@ namespace Lanvo
                const HostTopology& topology, EventBus& receivedEvents, CommunicationBuses& buses)
         : m_UserHost(userHost), m_Buses(buses), m_ReceivedEvents(receivedEvents), m_RelayHost(relayHost),
           m_MaxPacketSize(topology.maxPacketSize), m_RelayConnectTimeout(topology.defaultConfig.RelayConnectTimeout),
-          m_RelayPingTimeout(topology.defaultConfig.RelayPingTimeout), m_Cookie(uint64_t(GetRand()) << 32 | GetRand())
+          m_RelayPingTimeout(topology.defaultConfig.RelayPingTimeout)
     {
         m_Timer.reset(new Timer(topology.minUpdateTimeout, topology.maxTimeout, GetCurrentTimeStamp()));
         int family = AF_INET;

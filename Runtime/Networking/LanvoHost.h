@@ -6,6 +6,7 @@
 // words, the send queues and the event buses.
 #include "Runtime/Networking/LanvoCommunicationBus.h"
 #include "Runtime/Networking/LanvoConnections.h"
+#include "Runtime/Networking/LanvoAddressRateLimit.h"
 #include "Runtime/Networking/LanvoHandshakeCookie.h"
 #include "Runtime/Networking/LanvoTimer.h"
 #include <atomic>
@@ -84,7 +85,11 @@ namespace Lanvo
         bool AnswerWithCookie(const ConnectRequest& request, const LanvoMemoryBuffer& buffer);
         // A ping to a free slot that echoes a cookie takes the slot, as an
         // accepted handshake; false for any other ping.
-        bool AdmitAnsweredCookie(NetConnection& connection, const LanvoMemoryBuffer& buffer);
+        bool AdmitAnsweredCookie(NetConnection& connection, LanvoMemoryBuffer& buffer);
+        // Whether a peer from this address, its cookie echoed, may take a
+        // slot: within its share, after an open handshake of that address
+        // gave way when the share is full.
+        bool MakeRoomForProvenPeer(const sockaddr_storage& from);
         // The slot now serves the peer the buffer came from: nothing of an
         // earlier peer is left, and its silence is timed from now.
         void BindToPeer(NetConnection& connection, const LanvoMemoryBuffer& buffer, uint16_t remoteId,
@@ -200,6 +205,11 @@ namespace Lanvo
         uint64_t m_IncomingMessages = 0;
         std::atomic<int32_t>* m_IncomingCounter = nullptr;
         HandshakeCookie m_Cookie;
+        // Per source address: cookie pings sent (each answers a datagram
+        // that may come from a forged address), and echoes that did not
+        // match (so a cookie cannot be guessed within its window).
+        AddressRateLimit m_CookieReplies{8, 8};
+        AddressRateLimit m_FailedEchoes{8, 4};
         // Where the search for the slot a cookie ping names starts.
         uint16_t m_NextCookieSlot = 0;
     };

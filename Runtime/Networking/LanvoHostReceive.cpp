@@ -251,7 +251,8 @@ namespace Lanvo
         }
         uint16_t repeated = 0;
         const int slots = int(m_ConnectionCount) - 1 - int(m_UserHost.GetTopology().specialCount);
-        switch (HandshakeAdmission::Judge(m_Connections, m_ConnectionCount, slots, buffer->address,
+        const bool relayed = request.header.type == kRelayedConnectRequest;
+        switch (HandshakeAdmission::Judge(m_Connections, m_ConnectionCount, slots, buffer->address, relayed,
                                           request.header.senderConnectionId, request.header.session, repeated))
         {
             case HandshakeAdmission::kRepeated:
@@ -262,8 +263,12 @@ namespace Lanvo
             case HandshakeAdmission::kTooManyPending:
             case HandshakeAdmission::kTooManyFromSource:
                 // A relayed peer is reached only through its relay: no cookie.
-                if (request.header.type != kConnectRequest || !AnswerWithCookie(request, *buffer))
+                if (relayed || !AnswerWithCookie(request, *buffer))
                     ++m_RefusedConnectRequests;
+                DropBufferReference(buffer);
+                return;
+            case HandshakeAdmission::kSourceHoldsItsShare:
+                ++m_RefusedConnectRequests;
                 DropBufferReference(buffer);
                 return;
             case HandshakeAdmission::kAdmit:
@@ -349,6 +354,10 @@ namespace Lanvo
         }
         if (slot == 0)
             return false;
+        // Each answer is a datagram to an address that may not have asked.
+        const uint32_t now = GetCurrentTimeStamp();
+        if (!HandshakeAdmission::IsLocalMachine(buffer.address) && !m_CookieReplies.Take(buffer.address, now))
+            return false;
         // The next answer names another slot, so that peers answered at
         // the same time rarely meet on one.
         m_NextCookieSlot = uint16_t((slot - first + 1) % span);
@@ -360,7 +369,6 @@ namespace Lanvo
                            reason);
             return true;
         }
-        const uint32_t now = GetCurrentTimeStamp();
         const HandshakeCookie::Reply reply = m_Cookie.For(buffer.address, request.header.senderConnectionId,
                                                           request.header.session, slot, now);
         LanvoMemoryBuffer* out = m_Buses.sentPacketBus.Allocate();
@@ -372,7 +380,7 @@ namespace Lanvo
         ping.header.session = reply.session;
         ping.header.senderConnectionId = slot;
         ping.header.receiverConnectionId = request.header.senderConnectionId;
-        ping.sentTime = now;
+        ping.sentTime = reply.sentTime;
         ping.echoedSession = request.header.session;
         const size_t length = WritePing(out->Data(), out->capacity, ping);
         Send(buffer.address, buffer.addressLength, out->Data(), length);
@@ -380,15 +388,28 @@ namespace Lanvo
         return true;
     }
 
-    bool Host::AdmitAnsweredCookie(NetConnection& connection, const LanvoMemoryBuffer& buffer)
+    bool Host::AdmitAnsweredCookie(NetConnection& connection, LanvoMemoryBuffer& buffer)
     {
         PingPacket ping;
         if (connection.id <= m_UserHost.GetTopology().specialCount || connection.State() != kConnectionFree ||
             !ReadPing(buffer.Data(), buffer.length, ping))
             return false;
+        // A peer's first answer echoes no time yet; its next ping does.
+        if (ping.echoedTime == 0)
+            return false;
+        const uint32_t now = GetCurrentTimeStamp();
+        const bool limited = !HandshakeAdmission::IsLocalMachine(buffer.address);
+        if (limited && !m_FailedEchoes.HasToken(buffer.address, now))
+            return false;
         HandshakeCookie::Reply reply;
         if (!m_Cookie.Matches(buffer.address, ping.header.senderConnectionId, ping.header.session, connection.id,
-                              ping.echoedSession, GetCurrentTimeStamp(), reply))
+                              ping.echoedSession, ping.echoedTime, now, reply))
+        {
+            if (limited)
+                m_FailedEchoes.Take(buffer.address, now);
+            return false;
+        }
+        if (!MakeRoomForProvenPeer(buffer.address))
             return false;
         // The user half may be taking the same free slot for a connect.
         int32_t expected = kConnectionFree;
@@ -398,6 +419,27 @@ namespace Lanvo
         connection.session = reply.session;
         connection.packetId = reply.packetId;
         MarkAccepted(connection);
+        // The echo was our cookie, not a time: no round trip is measured from it.
+        PingPacket unechoed = ping;
+        unechoed.echoedTime = 0;
+        WritePing(buffer.Data(), buffer.length, unechoed);
+        return true;
+    }
+
+    bool Host::MakeRoomForProvenPeer(const sockaddr_storage& from)
+    {
+        if (!HandshakeAdmission::HasConnectedShare(from, false))
+            return true;
+        const int slots = int(m_ConnectionCount) - 1 - int(m_UserHost.GetTopology().specialCount);
+        const HandshakeAdmission::SourceHoldings holdings = HandshakeAdmission::HoldingsOf(m_Connections,
+                                                                                           m_ConnectionCount, from);
+        const int share = HandshakeAdmission::PerSourceLimit(slots);
+        if (holdings.connected >= share)
+            return false;
+        // A peer that proved its address takes the place of an open
+        // handshake from there that never answered.
+        if (holdings.connected + holdings.pending >= share)
+            CloseConnection(m_Connections[holdings.stalestPending]);
         return true;
     }
 

@@ -133,6 +133,16 @@ namespace lanvotest
         return connected && accepted ? std::make_pair(id, accepted) : std::make_pair(uint16_t(0), uint16_t(0));
     }
 
+    inline sockaddr_storage AddressOf(const char* ip, uint16_t port)
+    {
+        sockaddr_storage storage = {};
+        sockaddr_in& in = reinterpret_cast<sockaddr_in&>(storage);
+        in.sin_family = AF_INET;
+        in.sin_port = htons(port);
+        inet_pton(AF_INET, ip, &in.sin_addr);
+        return storage;
+    }
+
     inline sockaddr_in Loopback(uint16_t port)
     {
         sockaddr_in address = {};
@@ -146,7 +156,7 @@ namespace lanvotest
     class RawPeer
     {
     public:
-        RawPeer() { m_Socket.Open("127.0.0.1", 0); }
+        explicit RawPeer(const char* address = "127.0.0.1") { m_Socket.Open(address, 0); }
 
         uint16_t Port() { return GetSocketPort(m_Socket.GetHandle()); }
         void SendTo(uint16_t port, const std::vector<uint8_t>& bytes)
@@ -178,9 +188,10 @@ namespace lanvotest
     };
 
     // A ping as a hand-played peer sends it: its own id and session, the
-    // host's slot, and the host's session echoed.
+    // host's slot, and the host's session echoed (and the host's send time,
+    // as a peer's pings after its first do).
     inline std::vector<uint8_t> PingBytes(uint16_t senderId, uint16_t session, uint16_t receiverId,
-                                          uint16_t echoedSession, uint16_t packetId)
+                                          uint16_t echoedSession, uint16_t packetId, uint32_t echoedTime = 0)
     {
         Lanvo::PingPacket ping;
         ping.header.type = Lanvo::kPing;
@@ -189,6 +200,7 @@ namespace lanvotest
         ping.header.senderConnectionId = senderId;
         ping.header.receiverConnectionId = receiverId;
         ping.sentTime = 1;
+        ping.echoedTime = echoedTime;
         ping.echoedSession = echoedSession;
         std::vector<uint8_t> bytes(Lanvo::kPingSize);
         Lanvo::WritePing(bytes.data(), bytes.size(), ping);

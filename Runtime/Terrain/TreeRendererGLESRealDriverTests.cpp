@@ -26,6 +26,8 @@ namespace
         record.bounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.05f));
         record.materials.push_back(gSquareTreeMaterial);
         record.billboardMaterials.push_back(gSquareTreePictureMaterial);
+        record.ownedMaterialIDs.push_back(gSquareTreeMaterial->GetInstanceID());
+        record.ownedMaterialIDs.push_back(gSquareTreePictureMaterial->GetInstanceID());
         record.boundsHeight = 1.0f;
         record.topHeight = 0.5f;
         record.billboardWidth = 1.0f;

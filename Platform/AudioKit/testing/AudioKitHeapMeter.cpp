@@ -56,4 +56,9 @@ int64_t HeapPeakMeter::PeakAboveStart() const
 {
     return Available() ? gHeapPeakBytes.load() - m_Start : 0;
 }
+
+int64_t HeapPeakMeter::LiveAboveStart() const
+{
+    return Available() ? gHeapLiveBytes.load() - m_Start : 0;
+}
 } // namespace audiokit_testing

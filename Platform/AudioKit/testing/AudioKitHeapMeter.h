@@ -16,6 +16,8 @@ public:
     static bool Available();
     // The highest live heap since the start, above what was live then.
     int64_t PeakAboveStart() const;
+    // The live heap now, above what was live at the start.
+    int64_t LiveAboveStart() const;
 
 private:
     int64_t m_Start = 0;

@@ -1,5 +1,6 @@
 #include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
 #include "Platform/AudioKit/testing/AudioKitByteWriting.h"
+#include "Platform/AudioKit/testing/AudioKitHeapMeter.h"
 
 #include <libopenmpt/libopenmpt.h>
 
@@ -375,6 +376,18 @@ std::vector<float> RenderModuleWithLibrary(const std::vector<uint8_t>& module, i
     }
     openmpt_module_destroy(mod);
     return frames;
+}
+
+int64_t ModuleHeapWithLibrary(const std::vector<uint8_t>& module)
+{
+    HeapPeakMeter meter;
+    openmpt_module* mod = openmpt_module_create_from_memory2(module.data(), module.size(), openmpt_log_func_silent,
+                                                             nullptr, openmpt_error_func_ignore, nullptr, nullptr,
+                                                             nullptr, nullptr);
+    const int64_t held = meter.LiveAboveStart();
+    if (mod != nullptr)
+        openmpt_module_destroy(mod);
+    return held;
 }
 
 uint64_t ModuleFramesWithLibrary(const std::vector<uint8_t>& module, int rate)

@@ -38,6 +38,9 @@ std::vector<uint8_t> MakeIt(const TrackerSong& song);
 // once, or only its first `maxFrames`.
 std::vector<float> RenderModuleWithLibrary(const std::vector<uint8_t>& module, int rate, int* channels = nullptr,
                                            uint64_t maxFrames = UINT64_MAX);
+// The heap one libopenmpt module instance of `module` holds once made (0
+// without a sanitizer's heap hooks).
+int64_t ModuleHeapWithLibrary(const std::vector<uint8_t>& module);
 // The song's length in frames at `rate` as libopenmpt estimates it, played
 // once (its render may run a few ticks past it); 0 when it cannot read it.
 uint64_t ModuleFramesWithLibrary(const std::vector<uint8_t>& module, int rate);

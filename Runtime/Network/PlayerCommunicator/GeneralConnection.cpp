@@ -27,7 +27,7 @@ namespace
 GeneralConnection::Connection::Connection(int socketHandle)
     : m_PendingHeader(), m_PendingData(nullptr), m_DataIsCopy(false), m_HasHeader(false), m_Copy(nullptr),
       m_CopiedBytes(0), m_CopyCapacity(0), m_LargestCopy(0), m_ConnectedSince(streamsocket::MonotonicNanoseconds()),
-      m_HasSentMessage(false), m_Dropped(false),
+      m_HasSentMessage(false), m_LastMessageTime(0), m_Dropped(false),
       m_Stream(new ThreadedSocketStream(socketHandle, kStreamBufferSize, kStreamBufferSize))
 {
 }
@@ -143,6 +143,7 @@ const void* GeneralConnection::Connection::Deliver(NetworkMessage* out, void* da
     m_DataIsCopy = isCopy;
     *out = m_PendingHeader;
     m_HasHeader = false;
+    m_LastMessageTime.store(streamsocket::MonotonicNanoseconds());
     m_HasSentMessage.store(true);
     return m_PendingData;
 }
@@ -416,14 +417,27 @@ void GeneralConnection::Poll()
 
 unsigned GeneralConnection::FindSilentConnection(uint64_t graceNs)
 {
+    return FindLongestQuiet(graceNs, false);
+}
+
+unsigned GeneralConnection::FindIdleConnection(uint64_t idleNs)
+{
+    return FindLongestQuiet(idleNs, true);
+}
+
+unsigned GeneralConnection::FindLongestQuiet(uint64_t quietNs, bool afterAMessage)
+{
     const uint64_t now = streamsocket::MonotonicNanoseconds();
     unsigned found = 0;
     uint64_t oldest = UINT64_MAX;
     for (const auto& entry : CopyConnections())
     {
         const Connection& connection = *entry.second;
-        const uint64_t since = connection.GetConnectedSince();
-        if (!connection.HasSentMessage() && now - since >= graceNs && since < oldest)
+        if (connection.HasSentMessage() != afterAMessage)
+            continue;
+        // Quiet since its last whole message, or since it connected.
+        const uint64_t since = afterAMessage ? connection.GetLastMessageTime() : connection.GetConnectedSince();
+        if (now - since >= quietNs && since < oldest)
         {
             oldest = since;
             found = entry.first;

@@ -98,10 +98,12 @@ public:
         bool IsConnected() const;
         bool HasBytesToSend() const;
         ThreadedSocketStream& GetStream() { return *m_Stream; }
-        // Whether the peer has sent one whole message yet, and since when
-        // it is connected (monotonic nanoseconds).
+        // Whether the peer has sent one whole message yet, since when it is
+        // connected and when its last whole message came (monotonic
+        // nanoseconds).
         bool HasSentMessage() const { return m_HasSentMessage.load(); }
         uint64_t GetConnectedSince() const { return m_ConnectedSince; }
+        uint64_t GetLastMessageTime() const { return m_LastMessageTime.load(); }
         // Whether this side ended the stream for a fault it logged.
         bool WasDropped() const { return m_Dropped.load(); }
 
@@ -132,6 +134,7 @@ public:
         uint32_t m_LargestCopy;
         uint64_t m_ConnectedSince;
         std::atomic<bool> m_HasSentMessage;
+        std::atomic<uint64_t> m_LastMessageTime;
         std::atomic<bool> m_Dropped;
         std::unique_ptr<ThreadedSocketStream> m_Stream;
     };
@@ -177,6 +180,9 @@ public:
     // The longest-connected peer that has sent no whole message in its
     // first graceNs nanoseconds; 0 when there is none.
     unsigned FindSilentConnection(uint64_t graceNs);
+    // The peer whose last whole message is the oldest, when that is idleNs
+    // nanoseconds ago or more; 0 when there is none.
+    unsigned FindIdleConnection(uint64_t idleNs);
     bool HasConnections() { return GetConnectionCount() != 0; }
 
     // guid 0 sends to every peer. Any thread.
@@ -206,6 +212,9 @@ protected:
 private:
     typedef std::map<unsigned, std::shared_ptr<Connection> > ConnectionMap;
     std::vector<std::pair<unsigned, std::shared_ptr<Connection> > > CopyConnections();
+    // The peer quiet longest among those that have (or have not) sent a
+    // whole message, when quiet for quietNs or more; 0 when none is.
+    unsigned FindLongestQuiet(uint64_t quietNs, bool afterAMessage);
 
     std::mutex m_ConnectionsLock;
     ConnectionMap m_Connections;

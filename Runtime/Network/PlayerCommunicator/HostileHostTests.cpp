@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -76,6 +77,24 @@ namespace HostileHostTestsDetail
         static double LongestFrameMs(long ms)
         {
             return LongestFrameMs(ms, [] { return false; });
+        }
+
+        // Connects as a real host does, switches the profiler on and asks
+        // for a memory snapshot: whether the snapshot came within waitMs.
+        static bool ServedAsARealHost(testhost::TcpPeer& host, long waitMs = 1000)
+        {
+            const uint32_t enable = 1;
+            if (!host.Connect(PlayerConnection::Get().GetListenPort()) ||
+                !host.SendMessage(GeneralConnection::kEnableProfilerMessage, &enable, 4) ||
+                !host.SendMessage(GeneralConnection::kGetMemorySnapshotMessage, nullptr, 0))
+                return false;
+            testhost::Message reply;
+            bool served = false;
+            LongestFrameMs(waitMs, [&] {
+                return served = host.ReceiveMessage(reply, 0) &&
+                                reply.id == GeneralConnection::kMemorySnapshotDataMessage;
+            });
+            return served;
         }
 
         testhost::DevelopmentDataFolder folder;
@@ -232,15 +251,7 @@ SUITE(HostileHostTests)
         ScopedLogCapture log;
         testhost::TcpPeer host;
         const auto start = std::chrono::steady_clock::now();
-        REQUIRE CHECK(host.Connect(PlayerConnection::Get().GetListenPort()));
-        const uint32_t enable = 1;
-        REQUIRE CHECK(host.SendMessage(GeneralConnection::kEnableProfilerMessage, &enable, 4));
-        REQUIRE CHECK(host.SendMessage(GeneralConnection::kGetMemorySnapshotMessage, nullptr, 0));
-        testhost::Message reply;
-        bool served = false;
-        LongestFrameMs(1000, [&] {
-            return served = host.ReceiveMessage(reply, 0) && reply.id == GeneralConnection::kMemorySnapshotDataMessage;
-        });
+        const bool served = ServedAsARealHost(host);
         CHECK(served);
         CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(1));
         CHECK_EQUAL(size_t(PlayerConnection::kMaxConnectedHosts), Hosts());
@@ -249,6 +260,66 @@ SUITE(HostileHostTests)
         uint8_t byte = 0;
         CHECK(!silent.front()->ReceiveBytes(&byte, 1, 500));
         CHECK(!silent.front()->StaysQuiet(0));
+    }
+
+    // Sixteen sockets that each send one empty message and then nothing take
+    // every slot: a real host is refused while they are fresh, and once they
+    // have been idle for the idle time, it gets in and is served.
+    TEST_FIXTURE(HostileHostFixture, SixteenHostsOfOneEmptyMessage_GiveWayOnceIdle)
+    {
+        std::vector<std::unique_ptr<testhost::TcpPeer>> quiet;
+        for (int i = 0; i < PlayerConnection::kMaxConnectedHosts; ++i)
+        {
+            quiet.emplace_back(new testhost::TcpPeer);
+            REQUIRE CHECK(Connect(*quiet.back()));
+            REQUIRE CHECK(quiet.back()->SendMessage(GeneralConnection::kCleanLogMessage, nullptr, 0));
+        }
+        const auto quietSince = std::chrono::steady_clock::now();
+        LongestFrameMs(PlayerConnection::kSilentHostGraceMs + 100);
+        {
+            ScopedLogCapture log;
+            testhost::TcpPeer early;
+            REQUIRE CHECK(early.Connect(PlayerConnection::Get().GetListenPort()));
+            uint8_t byte = 0;
+            LongestFrameMs(1000, [&] { return log.CountOf("hosts are connected already") == 1; });
+            CHECK(!early.ReceiveBytes(&byte, 1, 500));
+            CHECK_EQUAL(1, log.CountOf("PlayerConnection refused 1 host(s): 16 hosts are connected already"));
+        }
+        // The idle time counts from when the player took each message; a
+        // loaded machine may take them a little late.
+        LongestFrameMs(PlayerConnection::kIdleHostMs - PlayerConnection::kSilentHostGraceMs + 1000);
+        ScopedLogCapture log;
+        testhost::TcpPeer host;
+        const auto start = std::chrono::steady_clock::now();
+        // Served at once; the bound only catches a host left waiting for
+        // good, on a loaded machine too.
+        const bool served = ServedAsARealHost(host, 5000);
+        std::printf(
+            "sixteen hosts of one empty message: a real host %s %.1f s after they sent it, %.2f s after connecting\n",
+            served ? "was served" : "was refused",
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - quietSince).count(),
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        CHECK(served);
+        CHECK_EQUAL(size_t(PlayerConnection::kMaxConnectedHosts), Hosts());
+        CHECK_EQUAL(1, log.CountOf("it sent nothing for 10 s and every slot is taken"));
+        // One of them gave its slot up and is closed; the others stay.
+        const auto closedOne = [&] {
+            for (const auto& peer : quiet)
+                if (!peer->StaysQuiet(0))
+                    return peer.get();
+            return static_cast<testhost::TcpPeer*>(nullptr);
+        };
+        const auto waitEnd = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (closedOne() == nullptr && std::chrono::steady_clock::now() < waitEnd)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        testhost::TcpPeer* closed = closedOne();
+        REQUIRE CHECK(closed != nullptr);
+        uint8_t byte = 0;
+        CHECK(!closed->ReceiveBytes(&byte, 1, 500));
+        size_t open = 0;
+        for (const auto& peer : quiet)
+            open += peer->StaysQuiet(0) ? 1 : 0;
+        CHECK_EQUAL(quiet.size() - 1, open);
     }
 
     // A host that closes in the middle of a message it sent is logged as

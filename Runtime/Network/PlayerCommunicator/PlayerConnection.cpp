@@ -268,19 +268,11 @@ void PlayerConnection::AcceptPendingHosts()
         const int handle = m_ListenSocket.Accept(reinterpret_cast<sockaddr*>(&peer), &length);
         if (handle < 0)
             break;
-        if (GetConnectionCount() >= kMaxConnectedHosts)
+        if (GetConnectionCount() >= kMaxConnectedHosts && !GiveSlotOfQuietHost())
         {
-            // Idle sockets must not hold the slots against a real host.
-            const unsigned silent = FindSilentConnection(uint64_t(kSilentHostGraceMs) * 1000000ull);
-            if (silent == 0)
-            {
-                close(handle);
-                ++refused;
-                continue;
-            }
-            WarningString(Format("PlayerConnection dropped host %u: it sent nothing in %d s and every slot is taken",
-                                 silent, int(kSilentHostGraceMs / 1000)));
-            Disconnect(silent);
+            close(handle);
+            ++refused;
+            continue;
         }
         char dotted[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &peer.sin_addr, dotted, sizeof(dotted));
@@ -289,6 +281,27 @@ void PlayerConnection::AcceptPendingHosts()
     }
     if (refused > 0)
         WarningString(Format("PlayerConnection refused %d host(s): %d hosts are connected already", refused, int(kMaxConnectedHosts)));
+}
+
+bool PlayerConnection::GiveSlotOfQuietHost()
+{
+    // Sockets that say nothing, or said one thing long ago, must not hold
+    // the slots against a real host.
+    if (const unsigned silent = FindSilentConnection(uint64_t(kSilentHostGraceMs) * 1000000ull))
+    {
+        WarningString(Format("PlayerConnection dropped host %u: it sent nothing in %d s and every slot is taken",
+                             silent, int(kSilentHostGraceMs / 1000)));
+        Disconnect(silent);
+        return true;
+    }
+    if (const unsigned idle = FindIdleConnection(uint64_t(kIdleHostMs) * 1000000ull))
+    {
+        WarningString(Format("PlayerConnection dropped host %u: it sent nothing for %d s and every slot is taken", idle,
+                             int(kIdleHostMs / 1000)));
+        Disconnect(idle);
+        return true;
+    }
+    return false;
 }
 
 bool PlayerConnection::ConnectToHost()

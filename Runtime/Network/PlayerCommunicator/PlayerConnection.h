@@ -28,11 +28,13 @@ public:
         kMaxConnectAddresses = 10,
         kProtocolVersion = 1048832,
         // More hosts than this are accepted and closed at once, logged,
-        // unless one of those connected has stayed silent (below).
+        // unless one of those connected has stayed silent or idle (below).
         kMaxConnectedHosts = 16,
         // A host that has sent no whole message this long after connecting
         // gives its slot to a new one when every slot is taken.
-        kSilentHostGraceMs = 3000
+        kSilentHostGraceMs = 3000,
+        // So does a host whose last whole message is this old.
+        kIdleHostMs = 10000
     };
 
     // Ports and addresses the tests move so parallel runs do not collide and
@@ -97,6 +99,9 @@ private:
     void PollOnce();
     void PollListenMode();
     void AcceptPendingHosts();
+    // With every slot taken: drops the host that stayed silent since it
+    // connected, or else the one idle longest; false when none qualifies.
+    bool GiveSlotOfQuietHost();
     // One connect to the host, waited for up to 4 s: at start-up only.
     bool ConnectToHost();
     // Reconnects across frames: a connect started once a second, checked

@@ -18,6 +18,9 @@ public:
     virtual unsigned long GetCacheSize() const = 0;
     // For messages.
     virtual std::string GetPathName() const = 0;
+    // Bytes held in memory rather than read from a file: messages say so
+    // instead of naming a file.
+    virtual bool IsMemoryStream() const { return false; }
     virtual unsigned long GetFileLength() const = 0;
     // The whole source when it is one memory block; null, with an error, otherwise.
     virtual void* GetAddressOfMemory();

@@ -100,4 +100,10 @@ namespace cachetest
     {
         return "The file '" + path + "' is corrupted! Remove it and launch norvo again!\n[Position out of bounds!]";
     }
+
+    // Bytes read from memory name no file.
+    inline std::string MemoryStreamCorruptedMessage()
+    {
+        return "The data read from a memory stream is corrupted!\n[Position out of bounds!]";
+    }
 }

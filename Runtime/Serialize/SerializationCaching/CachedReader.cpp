@@ -29,6 +29,11 @@ std::string FormatCorruptedFileMessage(const std::string& path)
     return message;
 }
 
+std::string FormatCorruptedMemoryStreamMessage()
+{
+    return "The data read from a memory stream is corrupted!\n[Position out of bounds!]";
+}
+
 CachedReader::CachedReader()
     : m_CachePosition(nullptr)
     , m_CacheStart(nullptr)
@@ -120,7 +125,9 @@ bool CachedReader::OutOfBoundsError(std::uint64_t position, std::uint64_t size)
 
 void CachedReader::ReportCorruption()
 {
-    DebugStringToFile(FormatCorruptedFileMessage(m_Cacher->GetPathName()), 0, __FILE__, __LINE__, kCorruptedFileLogMode);
+    const std::string message = m_Cacher->IsMemoryStream() ? FormatCorruptedMemoryStreamMessage()
+                                                           : FormatCorruptedFileMessage(m_Cacher->GetPathName());
+    DebugStringToFile(message, 0, __FILE__, __LINE__, kCorruptedFileLogMode);
 }
 
 std::uint64_t CachedReader::GetBytesLeftInRange() const

@@ -3,7 +3,8 @@
 // locked at a time, small values are copied straight out of it, and every
 // access that leaves the block is checked against the byte range of the
 // object being read. An access outside the range is reported once per reader
-// ("The file '...' is corrupted! ..."); from then on every checked read yields
+// ("The file '...' is corrupted! ...", or for bytes held in memory "The data
+// read from a memory stream is corrupted! ..."); from then on every checked read yields
 // zeros, so a damaged object reads as zeros instead of crashing.
 //
 // The locked block's end is clamped to the range end, so the inline fast path
@@ -95,3 +96,5 @@ private:
 
 // The corrupted-file text readers report for the source at path.
 std::string FormatCorruptedFileMessage(const std::string& path);
+// The same report for bytes read from memory, which no file holds.
+std::string FormatCorruptedMemoryStreamMessage();

@@ -1,6 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Serialize/SerializationCaching/CacheTestSupport.h"
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <cstdint>
 #include <vector>
@@ -48,6 +50,24 @@ SUITE(CachedReaderTests)
         CHECK_EQUAL(1u, LogModeRecorder::Modes().size());
         if (!LogModeRecorder::Modes().empty())
             CHECK_EQUAL(0x8011, LogModeRecorder::Modes()[0]);
+    }
+
+    // Bytes in memory are no file a player could remove: the report says
+    // what was read.
+    TEST(ReadPastTheRangeOfAMemoryStream_ReportsAMemoryStream_NotAFile)
+    {
+        dynamic_array<std::uint8_t> bytes(16, std::uint8_t(7), kMemTempAlloc);
+        MemoryCacheReader source(bytes);
+        CachedReader reader;
+        reader.InitRead(source, 0, 8);
+        reader.SetPosition(6);
+        logtest::LogCapture capture;
+        std::uint32_t value = 1;
+        reader.Read(value);
+        CHECK_EQUAL(0u, value);
+        CHECK(capture.Text().find(MemoryStreamCorruptedMessage()) != std::string::npos);
+        CHECK(capture.Text().find("MemoryStream") == std::string::npos);
+        CHECK(capture.Text().find("Remove it") == std::string::npos);
     }
 
     TEST(RangeCheck_AcceptsEveryAccessInsideTheRangeAndRejectsTheRest)

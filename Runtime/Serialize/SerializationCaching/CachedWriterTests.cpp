@@ -222,7 +222,7 @@ SUITE(MemoryCacheTests)
         reader.InitRead(source, 0, 512);
         reader.SetPosition(512);
         CHECK(!reader.HasOutOfBoundsError());
-        ExpectLogMessageTriggeredByTest(LogType_Error, CorruptedMessage("MemoryStream").c_str());
+        ExpectLogMessageTriggeredByTest(LogType_Error, MemoryStreamCorruptedMessage().c_str());
         std::uint8_t byte = 1;
         reader.Read(byte);
         CHECK_EQUAL(0, byte);

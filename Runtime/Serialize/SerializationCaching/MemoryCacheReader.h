@@ -18,6 +18,7 @@ public:
     void UnlockCacheBlock(unsigned long) override { --m_LockCount; }
     unsigned long GetCacheSize() const override { return kBlockSize; }
     std::string GetPathName() const override { return "MemoryStream"; }
+    bool IsMemoryStream() const override { return true; }
     unsigned long GetFileLength() const override { return m_Data.size(); }
     void* GetAddressOfMemory() override;
 

@@ -13,6 +13,7 @@ public:
     void UnlockCacheBlock(unsigned long) override {}
     unsigned long GetCacheSize() const override { return m_BlockSize; }
     std::string GetPathName() const override { return "none"; }
+    bool IsMemoryStream() const override { return true; }
     unsigned long GetFileLength() const override { return m_Length; }
     void* GetAddressOfMemory() override;
 

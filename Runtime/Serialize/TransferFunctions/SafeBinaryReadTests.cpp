@@ -600,7 +600,7 @@ SUITE(SafeBinaryReadTests)
         CHECK_EQUAL(12u, stored.bytes.size());
         PutU32(stored.bytes, 0, 0x7FFFFFFF);
 
-        ExpectLogMessageTriggeredByTest(LogType_Error, "is corrupted! Remove it and launch norvo again!");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "The data read from a memory stream is corrupted!");
         OneString read;
         SafeRead(stored, read);
         CHECK(read.m_Text.empty());
@@ -619,7 +619,7 @@ SUITE(SafeBinaryReadTests)
         const Case cases[] = {{false, 0x7FFFFFFF}, {false, 0xFFFFFFFF}, {true, 0x40000000}, {true, 0xFFFFFFFF}};
         for (const Case& test : cases)
         {
-            ExpectLogMessageTriggeredByTest(LogType_Error, "is corrupted! Remove it and launch norvo again!");
+            ExpectLogMessageTriggeredByTest(LogType_Error, "The data read from a memory stream is corrupted!");
             ValueOnly read;
             if (test.variableSize)
             {
@@ -653,7 +653,7 @@ SUITE(SafeBinaryReadTests)
         // Five ints do not fit in the 16 bytes behind the count.
         PutU32(stored.bytes, 0, 5);
 
-        ExpectLogMessageTriggeredByTest(LogType_Error, "is corrupted! Remove it and launch norvo again!");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "The data read from a memory stream is corrupted!");
         IntsThenValue read;
         read.m_Ints = {9};
         SafeRead(stored, read);

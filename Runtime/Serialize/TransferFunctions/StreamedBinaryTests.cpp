@@ -329,7 +329,7 @@ SUITE(StreamedBinaryTests)
         // The count claims 0x7FFFFFFF characters; 8 bytes follow.
         const Bytes bytes = {0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
         NorvoStr text = "before";
-        ExpectLogMessageTriggeredByTest(LogType_Error, cachetest::CorruptedMessage("MemoryStream").c_str());
+        ExpectLogMessageTriggeredByTest(LogType_Error, cachetest::MemoryStreamCorruptedMessage().c_str());
         cachetest::LogModeRecorder modes;
         ReadBytes<false>(bytes, text);
         CHECK(text.empty());

@@ -192,7 +192,7 @@ SUITE(NorvoPropertySheetTests)
         hostile.Int(0x7FFFFFFF);
         hostile.Int(0);
         NorvoPropertySheet untouched;
-        ExpectLogMessageTriggeredByTest(LogType_Error, "The file 'MemoryStream' is corrupted! Remove it and launch norvo again!");
+        ExpectLogMessageTriggeredByTest(LogType_Error, "The data read from a memory stream is corrupted!");
         Read(untouched, hostile.bytes);
         CHECK(untouched.m_TexEnvs.empty() && untouched.m_Floats.empty() && untouched.m_Colors.empty());
     }

@@ -23,6 +23,15 @@ SUITE(NorvoWebRequestFailureTexts)
             response.contentLengthOverride = length;
             return response;
         };
+        // Codings no request asks for, however the server spells them: after
+        // "chunked", or folded onto a second line.
+        LocalHttpServer::Response bomb = LocalHttpServer::TransferCodedGzip(std::string(64u << 20, '\0'));
+        LocalHttpServer::Response custom;
+        custom.body = "hello";
+        custom.chunked = true;
+        custom.transferCoding = "chunked, x-custom";
+        LocalHttpServer::Response folded = LocalHttpServer::Gzipped("hello");
+        folded.headers = {{"Content-Encoding", "identity\r\n gzip"}};
         LocalHttpServer::Response bigHeader;
         bigHeader.body = "abc";
         bigHeader.headers.push_back({"X-Big", std::string(1 << 20, 'a')});
@@ -48,6 +57,12 @@ SUITE(NorvoWebRequestFailureTexts)
              "the body reaches 2000000 bytes, over its limit of 1048576 bytes"},
             {"/gzip", LocalHttpServer::Gzipped("hello"), kWebErrorUnrecognizedContentEncoding,
              "the reply is in the content encoding \"gzip\", which the request did not ask for"},
+            {"/bomb", bomb, kWebErrorUnrecognizedContentEncoding,
+             "the reply is in the transfer coding \"gzip\", which the request did not ask for"},
+            {"/custom", custom, kWebErrorUnrecognizedContentEncoding,
+             "the reply is in the transfer coding \"x-custom\", which the request did not ask for"},
+            {"/folded", folded, kWebErrorUnrecognizedContentEncoding,
+             "the reply is in the content encoding \"identity gzip\", which the request did not ask for"},
         };
         for (const Case& c : cases)
         {
@@ -63,6 +78,7 @@ SUITE(NorvoWebRequestFailureTexts)
             CHECK(text.find(c.line) != std::string::npos);
             CHECK_EQUAL(text.find(c.line), text.rfind(c.line));
             CHECK(handler->GetText().find("hello") == std::string::npos);
+            CHECK(c.path != std::string("/bomb") || handler->GetText().empty()); // not a byte decoded
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/WebRequest/Transports/CurlContentEncoding.h"
+#include "Runtime/WebRequest/Transports/CurlHeaderLines.h"
 #include "Runtime/WebRequest/Transports/CurlTrustedAuthorities.h"
 #include "Runtime/WebRequest/UploadHandler/UploadHandler.h"
 
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <strings.h>
 
 namespace
@@ -27,30 +29,6 @@ namespace
     bool IsWebScheme(const std::string& url)
     {
         return strncasecmp(url.c_str(), "http://", 7) == 0 || strncasecmp(url.c_str(), "https://", 8) == 0;
-    }
-
-    // A "Content-Length" header line with a plain decimal value.
-    bool ParseContentLength(const char* line, size_t length, std::uint64_t& value)
-    {
-        static const char kName[] = "content-length:";
-        const size_t nameLength = sizeof(kName) - 1;
-        if (length <= nameLength || strncasecmp(line, kName, nameLength) != 0)
-            return false;
-        size_t at = nameLength;
-        while (at < length && (line[at] == ' ' || line[at] == '\t'))
-            ++at;
-        if (at == length || line[at] < '0' || line[at] > '9')
-            return false;
-        value = 0;
-        for (; at < length && line[at] >= '0' && line[at] <= '9'; ++at)
-        {
-            const unsigned digit = unsigned(line[at] - '0');
-            if (value > (UINT64_MAX - digit) / 10)
-                value = UINT64_MAX;  // past any limit all the same
-            else
-                value = value * 10 + digit;
-        }
-        return true;
     }
 }
 
@@ -155,6 +133,7 @@ WebError TransportCurl::DoRequest(const std::string& url, unsigned int timeoutMs
     m_RefusalText.clear();
     m_CurlError[0] = '\0';
     m_HeadersDone = false;
+    m_HeaderLines = CurlHeaderLines();
 
     CURL* handle = Handle(m_Handle);
     const std::string userAgent = GetUserAgent();
@@ -372,32 +351,51 @@ size_t TransportCurl::ReceiveHeaderCallback(const char* data, size_t size, size_
     const size_t length = size * count;
     if (length == 0)
         return 0;
+    std::vector<CurlHeaderLines::Field> fields;
+    m_HeaderLines.Feed(data, length, fields);
+    for (const CurlHeaderLines::Field& field : fields)
+        if (!TakeHeaderField(field.line))
+            return 0;
+    return length;
+}
+
+bool TransportCurl::TakeHeaderField(const std::string& line)
+{
     if (m_Response != nullptr)
     {
         Mutex::AutoLock lock(*m_ResponseMutex);
-        m_Response->GetHeaders().SetAllHeaders(data, length);
+        m_Response->GetHeaders().SetAllHeaders(line.data(), line.size());
     }
-    if (length <= 2 && (data[0] == '\r' || data[0] == '\n'))
+    if (line.empty())
         m_HeadersDone = true;
+    if (!BodyFollows())
+        return true;
     // Requests ask for the identity encoding only (scripts may not set
-    // Accept-Encoding): a body in another one is refused, not decoded.
+    // Accept-Encoding) and for no transfer coding: a body in another one is
+    // refused, not decoded.
     std::string encoding;
-    if (BodyFollows() && CurlContentEncoding::ParseEncodedLine(data, length, encoding))
+    if (CurlContentEncoding::ParseEncodedLine(line.data(), line.size(), encoding))
     {
         RefuseResponse(kWebErrorUnrecognizedContentEncoding,
                        "the reply is in the content encoding \"" + encoding + "\", which the request did not ask for");
-        return 0;
+        return false;
+    }
+    if (CurlHeaderField::UnaskedTransferCoding(line, encoding))
+    {
+        RefuseResponse(kWebErrorUnrecognizedContentEncoding,
+                       "the reply is in the transfer coding \"" + encoding + "\", which the request did not ask for");
+        return false;
     }
     // libcurl reports no total for a chunked body, so the length a server
     // announces is taken from its header, before any of the body.
     std::uint64_t announced = 0;
-    if (m_DownloadHandler != nullptr && BodyFollows() && ParseContentLength(data, length, announced))
+    if (m_DownloadHandler != nullptr && CurlHeaderField::ContentLength(line, announced))
     {
         m_DownloadHandler->OnReceiveContentLength(announced);
         if (m_DownloadHandler->GetRefusal() != kWebErrorOK)
-            return 0;
+            return false;
     }
-    return length;
+    return true;
 }
 
 int TransportCurl::ProgressCallback(long long downloadTotal, long long downloadNow, long long uploadNow)

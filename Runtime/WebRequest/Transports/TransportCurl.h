@@ -4,6 +4,7 @@
 // does, one attempt per hop.
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/WebRequest/Helpers/ResponseHelper.h"
+#include "Runtime/WebRequest/Transports/CurlHeaderLines.h"
 #include "Runtime/WebRequest/Transports/CurlTransferLimits.h"
 #include "Runtime/WebRequest/NorvoWebRequestTypes.h"
 #include "Runtime/WebRequest/WebError.h"
@@ -64,6 +65,8 @@ private:
     size_t WriteDataCallback(const char* data, size_t size, size_t count);
     size_t ReadDataCallback(char* buffer, size_t size, size_t count);
     size_t ReceiveHeaderCallback(const char* data, size_t size, size_t count);
+    // One whole header field (or status or blank line); false refuses the reply.
+    bool TakeHeaderField(const std::string& line);
     int ProgressCallback(long long downloadTotal, long long downloadNow, long long uploadNow);
     // The attempt's outcome once libcurl returned: a silence or a refused
     // body names its own cause, and so do the results the table leaves
@@ -93,6 +96,7 @@ private:
     bool m_HeadRequest = false;
     // The blank line that ends a reply's headers has come.
     bool m_HeadersDone = false;
+    CurlHeaderLines m_HeaderLines;
     WebError m_Refusal = kWebErrorOK;
     std::string m_RefusalText;
     // libcurl's own text of the attempt's failure (CURLOPT_ERRORBUFFER).

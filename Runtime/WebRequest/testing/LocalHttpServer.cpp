@@ -273,6 +273,15 @@ LocalHttpServer::Response LocalHttpServer::Gzipped(const std::string& text)
     return response;
 }
 
+LocalHttpServer::Response LocalHttpServer::TransferCodedGzip(const std::string& text)
+{
+    Response response = Gzipped(text);
+    response.headers.clear();
+    response.chunked = true;
+    response.transferCoding = "gzip, chunked";
+    return response;
+}
+
 std::vector<LocalHttpServer::RecordedRequest> LocalHttpServer::GetRequests()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -490,13 +499,14 @@ void LocalHttpServer::SendResponse(Connection& connection, const Response& respo
     for (const std::pair<std::string, std::string>& header : response.headers)
         head += header.first + ": " + header.second + "\r\n";
     if (response.chunked)
-        head += "Transfer-Encoding: chunked\r\n";
+        head += "Transfer-Encoding: " + (response.transferCoding.empty() ? "chunked" : response.transferCoding) +
+                "\r\n";
     if (!response.contentLengthOverride.empty())
-        head += "Content-Length: " + response.contentLengthOverride + "\r\n";
+        head += response.contentLengthName + ": " + response.contentLengthOverride + "\r\n";
     else if (!response.chunked)
     {
         const std::uint64_t length = response.generatedBodySize != 0 ? response.generatedBodySize : response.body.size();
-        head += "Content-Length: " + std::to_string(length) + "\r\n";
+        head += response.contentLengthName + ": " + std::to_string(length) + "\r\n";
     }
     head += "Connection: close\r\n\r\n";
     if (!connection.Write(head))

@@ -59,6 +59,11 @@ public:
         // Sent as "Content-Length" instead of the body's length; with a
         // chunked body, sent beside "Transfer-Encoding".
         std::string contentLengthOverride;
+        // The name the length line is sent under (any case a server uses).
+        std::string contentLengthName = "Content-Length";
+        // With a chunked body: the "Transfer-Encoding" value sent instead of
+        // "chunked" (such as "gzip, chunked" over a body gzipped by the test).
+        std::string transferCoding;
         // A body of this many pattern bytes, made while sending instead of
         // held, in place of body: large replies cost the test no memory.
         std::uint64_t generatedBodySize = 0;
@@ -97,6 +102,9 @@ public:
     static Response Redirect(int status, const std::string& location);
     // The text gzip-compressed, with "Content-Encoding: gzip".
     static Response Gzipped(const std::string& text);
+    // The text gzip-compressed and chunked, with "Transfer-Encoding: gzip,
+    // chunked" (a transfer coding no client asks for).
+    static Response TransferCodedGzip(const std::string& text);
 
     std::vector<RecordedRequest> GetRequests();
     size_t GetRequestCount();

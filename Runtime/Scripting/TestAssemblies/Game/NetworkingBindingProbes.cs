@@ -102,6 +102,26 @@ public static class NetworkingBindingProbe
         return before + " | " + B(ping.isDone) + " " + ping.time + " [" + ping.ip + "]";
     }
 
+    // A ping a game keeps and looks at frame after frame.
+    static Ping s_KeptPing;
+    public static string StartPing(string address)
+    {
+        s_KeptPing = new Ping(address);
+        return s_KeptPing.ip;
+    }
+    public static string KeptPing()
+    {
+        // Read once: the ping may end between two reads.
+        bool done = s_KeptPing.isDone;
+        string state = B(done) + " " + s_KeptPing.time;
+        if (done)
+        {
+            s_KeptPing.DestroyPing();
+            s_KeptPing = null;
+        }
+        return state;
+    }
+
     public static string MasterServerSettings(string ip, int port, int updateRate)
     {
         string before = MasterServer.ipAddress;

@@ -1,0 +1,183 @@
+// A long tracker song with a large sample played by 32 sources at once on
+// the real-time mixer: seeking them all deep into the song keeps the main
+// thread's frames short, the voices share the module's bytes, and the
+// memory goes back when the sources and the clip are gone.
+#include <UnitTest++/UnitTest++.h>
+#include "Platform/AudioKit/testing/AudioKitHeapMeter.h"
+#include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Audio/AudioSourceTestFixture.h"
+#include "Runtime/Audio/sound/SoundHandle.h"
+#include "Runtime/Testing/ResidentMemory.h"
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace AudioTrackerVoicesTestsDetail
+{
+    const int kVoices = 32;
+    const float kSeekSeconds = 28 * 60;
+
+    // A 29-minute XM (12 orders of a 60-row pattern at speed 31 and 32 BPM)
+    // whose one sample holds 4 MB.
+    std::vector<std::uint8_t> LongSongWithLargeSample()
+    {
+        audiokit_testing::TrackerSong song = audiokit_testing::SimpleTrackerSong(4);
+        song.rows = 60;
+        song.speed = 31;
+        song.bpm = 32;
+        song.orders = 12;
+        song.wave.resize(64 * 1024);
+        for (size_t i = 0; i < song.wave.size(); ++i)
+            song.wave[i] = std::int8_t((i / 64) % 2 ? 90 : -90);
+        return audiokit_testing::MakeXm(song);
+    }
+
+    struct TrackerVoicesFixture : audiotest::AudioSourceFixture
+    {
+        TrackerVoicesFixture() { output.output = audiokit::kOutputNoSound; }
+
+        AudioClip& NewTrackerClip(const std::vector<std::uint8_t>& module, float seconds, int loadType)
+        {
+            audiokit_testing::BankEntry entry;
+            entry.type = audiokit::kSoundTypeXM;
+            entry.data = module;
+            const std::vector<std::uint8_t> bank = audiokit_testing::MakeBank({entry});
+            const std::string path = folder.Path() + "/song" + std::to_string(clips.size()) + ".resource";
+            audiokit_testing::WriteFileBytes(path, bank);
+            AudioClip* clip = static_cast<AudioClip*>(
+                Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+            clip->Reset();
+            clip->SetName("song");
+            clip->SetFormat(2, 48000, 16, seconds);
+            clip->SetTrackerFormat(true);
+            clip->SetLoadType(loadType);
+            StreamedResource resource;
+            resource.m_Source = path.c_str();
+            resource.m_Size = bank.size();
+            clip->SetResource(resource);
+            clip->AwakeFromLoad(kAwakeDefault);
+            clips.push_back(clip);
+            return *clip;
+        }
+
+        // One main-thread frame of the manager ended, as the player's frame
+        // ends, with the memory manager's upkeep (frees other threads made of
+        // main-thread blocks), then the rest of 10 ms; the frame's own
+        // milliseconds.
+        double TimedFrame(AudioManager& manager, const std::function<void()>& work = nullptr)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            if (work)
+                work();
+            Frame(manager, 0);
+            GetMemoryManager().FrameMaintenance(false);
+            const auto end = std::chrono::steady_clock::now();
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(10));
+            return std::chrono::duration<double, std::milli>(end - start).count();
+        }
+    };
+}
+
+SUITE(AudioTrackerVoicesTests)
+{
+    using namespace AudioTrackerVoicesTestsDetail;
+
+    TEST_FIXTURE(TrackerVoicesFixture, ThirtyTwoVoicesSeekingToMinute28_KeepFramesShort_ShareTheModule_AndGiveItBack)
+    {
+        const std::vector<std::uint8_t> module = LongSongWithLargeSample();
+        const std::uint64_t songFrames = audiokit_testing::ModuleFramesWithLibrary(module, 48000);
+        REQUIRE CHECK(songFrames > std::uint64_t(kSeekSeconds + 30) * 48000);
+        const std::int64_t instance = audiokit_testing::ModuleHeapWithLibrary(module);
+        // libopenmpt makes its tables on its first render and keeps them.
+        audiokit_testing::RenderModuleWithLibrary(module, 48000, nullptr, 4096);
+        const std::int64_t moduleBytes = std::int64_t(module.size());
+        struct Case
+        {
+            const char* name;
+            int loadType;
+        };
+        const Case cases[] = {{"compressed in memory", SampleClip::kCompressedInMemory},
+                              {"streamed", SampleClip::kStreaming}};
+        for (const Case& c : cases)
+        {
+            AudioManager* manager = StartKit();
+            REQUIRE CHECK(manager != nullptr);
+            const int instancesBefore = SoundHandle::Instance::GetLiveCount();
+            const std::uint64_t residentBefore = ResidentBytesOfLiveMemory();
+            audiokit_testing::HeapPeakMeter meter;
+            AudioClip& clip = NewTrackerClip(module, float(songFrames) / 48000.0f, c.loadType);
+            std::vector<AudioSource*> sources;
+            for (int i = 0; i < kVoices; ++i)
+            {
+                sources.push_back(&NewSource());
+                sources.back()->SetAudioClip(&clip);
+                sources.back()->Play();
+            }
+            double longestFrame = 0.0;
+            for (int frame = 0; frame < 10; ++frame)
+                longestFrame = std::max(longestFrame, TimedFrame(*manager));
+            const double seekFrame = TimedFrame(*manager, [&] {
+                for (AudioSource* source : sources)
+                    source->SetSecPosition(kSeekSeconds);
+            });
+            longestFrame = std::max(longestFrame, seekFrame);
+            // Every voice lands and plays on from there.
+            const auto waitStart = std::chrono::steady_clock::now();
+            auto allPlayOn = [&] {
+                for (AudioSource* source : sources)
+                    if (!source->IsPlaying() || source->GetSecPosition() < kSeekSeconds + 0.2f)
+                        return false;
+                return true;
+            };
+            bool landed = false;
+            while (!(landed = allPlayOn()) && std::chrono::steady_clock::now() - waitStart < std::chrono::seconds(30))
+                longestFrame = std::max(longestFrame, TimedFrame(*manager));
+            const double landing = std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
+            const std::int64_t peak = meter.PeakAboveStart();
+
+            // The sources go, then the clip; the kit runs on.
+            for (Norvo::GameObject* gameObject : objects)
+                DestroyObjectHighLevel(gameObject, true);
+            objects.clear();
+            for (AudioClip* made : clips)
+                DestroySingleObject(made);
+            clips.clear();
+            for (int frame = 0; frame < 200 && SoundHandle::Instance::GetLiveCount() > instancesBefore; ++frame)
+                TimedFrame(*manager);
+            // The mixer lets go of the voices it last played at its next block.
+            for (int frame = 0; frame < 5; ++frame)
+                TimedFrame(*manager);
+            const std::int64_t retained = meter.LiveAboveStart();
+            const std::uint64_t residentAfter = ResidentBytesOfLiveMemory();
+            const double residentGrowth = (double(residentAfter) - double(residentBefore)) / (1 << 20);
+            CloseKit();
+            std::printf("tracker %s, %d voices seeking to minute 28: seek frame %.1f ms, longest frame %.1f ms, all "
+                        "landed in %.2f s; module %.1f MB (one instance %.1f MB), heap peak %.1f MB, %.1f MB kept "
+                        "after release (resident %+.1f MB)\n",
+                        c.name, kVoices, seekFrame, longestFrame, landing, double(moduleBytes) / (1 << 20),
+                        double(instance) / (1 << 20), double(peak) / (1 << 20), double(retained) / (1 << 20),
+                        residentGrowth);
+            CHECK(landed);
+            // A guard against a hang, not a speed target: a seek that renders
+            // the song up to minute 28 takes seconds per voice.
+            CHECK(longestFrame < 500.0);
+            CHECK_EQUAL(instancesBefore, SoundHandle::Instance::GetLiveCount());
+            if (audiokit_testing::HeapPeakMeter::Available())
+            {
+                // One copy of the bytes at a time, and each voice's own
+                // module instance; rings and the kit's state in the rest.
+                CHECK(peak < 2 * moduleBytes + kVoices * (instance + (2ll << 20)) + (32ll << 20));
+                // What stays is the allocator's pools and the mixer's buffers
+                // for that many voices, not the module or its instances.
+                CHECK(retained < instance + (24ll << 20));
+            }
+            // Freed memory goes back to the system too: not kept by the C
+            // library's heap (no sanitizer), or as live blocks (with one).
+            if (ResidentMemoryDropsFreedBlocks())
+                CHECK(residentGrowth <
+                      double(2 * instance + (32ll << 20) + std::int64_t(SanitizerShadowOf(peak))) / (1 << 20));
+        }
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A token bucket per source address (the host part: every port of one
+// machine is one source) for what the host does for strangers: answering
+// connect requests with cookies and checking echoes. The table is small and
+// fixed; a new address takes the place of one whose bucket is full again,
+// or else of the one idle longest.
+#include <cstdint>
+#include <sys/socket.h>
+
+namespace Lanvo
+{
+    class AddressRateLimit
+    {
+    public:
+        // burst: what an address may take at once; perSecond: how fast its
+        // bucket fills again.
+        AddressRateLimit(uint32_t burst, uint32_t perSecond);
+
+        // Whether the address may take one now; takes nothing.
+        bool HasToken(const sockaddr_storage& from, uint32_t now);
+        // Takes one; false when the address had none left.
+        bool Take(const sockaddr_storage& from, uint32_t now);
+
+        static constexpr int kAddresses = 64;
+
+    private:
+        struct Bucket
+        {
+            sockaddr_storage address = {};
+            uint32_t milliTokens = 0;
+            uint32_t refilledAt = 0;
+            uint32_t takenAt = 0;
+            bool used = false;
+        };
+        Bucket* Find(const sockaddr_storage& from, uint32_t now);
+        Bucket& Claim(const sockaddr_storage& from, uint32_t now);
+        void Refill(Bucket& bucket, uint32_t now) const;
+
+        Bucket m_Buckets[kAddresses];
+        uint32_t m_Capacity;
+        uint32_t m_PerSecond;
+    };
+}
