@@ -358,7 +358,7 @@ namespace
             return false;
         // The terrain and the split VR device find their shaders by name, as
         // a game lists them.
-        bool listed = options.sample == SampleKind::kJukebox;
+        bool listed = options.sample == SampleKind::kJukebox || options.sample == SampleKind::kSoak;
         const auto listShaders = [&](SerializedFileBuilder& managers) {
             if (playground)
                 listed = ListSampleShaders(managers, "sharedassets0.assets", PlaygroundListedShaders(terrainShaders));
