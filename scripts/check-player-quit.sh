@@ -20,6 +20,7 @@ servers=""
 trap 'for server in $servers; do kill "$server" 2>/dev/null; done; rm -rf "$work"' EXIT
 question="$here/x11-quit-question.py"
 
+player_executable=$(readlink -f "$player")
 build_sample "$work/stays" || { echo "FAIL making the sample"; exit 1; }
 export HOME="$work/home"
 mkdir -p "$HOME"
@@ -90,10 +91,29 @@ ended_cleanly() {
   ! pgrep -f -- "-datafolder $work/stays" >/dev/null || { fail "$name: a process of it is left"; return 1; }
 }
 
-# close_and_ask: the window's close, and the box it brings up.
+# box_process_stuck: true when the player waits for a box process of its own
+# that never drew: SDL forks the box from the threaded player, and in the
+# sanitizer tree a fork taken while another thread holds the sanitizer's
+# allocator lock leaves the child waiting on that lock for good.
+box_process_stuck() {
+  local child
+  for child in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do
+    [ "$(readlink "/proc/$child/exe" 2>/dev/null)" = "$player_executable" ] && return 0
+  done
+  return 1
+}
+
+# close_and_ask: the window's close, and the box it brings up. Status 2 when
+# the box's process is stuck (see above), so the case can start again.
 close_and_ask() {
   python3 "$here/x11-close-window.py" "$pid" || { fail "close: no window of the player to close" "$log"; return 1; }
-  python3 "$question" shown "$pid" 10 || { fail "close: no quit question shown" "$log"; return 1; }
+  python3 "$question" shown "$pid" 10 && return 0
+  if box_process_stuck; then
+    echo "note close: the box's process never drew (stuck at its fork); the case starts again"
+    return 2
+  fi
+  fail "close: no quit question shown" "$log"
+  return 1
 }
 
 # signal_case <state> <signal>: the player brought to the state, then the
@@ -105,7 +125,12 @@ signal_case() {
   case $state in
     start-up)
       # From the moment the player has its handler in place, the first
-      # step of its main function.
+      # step of its main function; the shell's own handlers, held until the
+      # player's executable replaces it, do not count.
+      for _ in $(seq 1 2000); do
+        [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$player_executable" ] && break
+        sleep 0.001
+      done
       for _ in $(seq 1 2000); do
         (($(printf '%d' "0x$(awk '/^SigCgt/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)") & (1 << (number - 1)))) && break
         sleep 0.001
@@ -114,7 +139,16 @@ signal_case() {
     paused)
       started && python3 "$here/x11-take-focus.py" && wait_for_line "$log" "$pid" "^Spinner paused$" ||
         { fail "signal $state $signal: the game did not pause without the focus" "$log"; stop_player; return 1; } ;;
-    question) started && close_and_ask || { stop_player; return 1; } ;;
+    question)
+      local asked=1
+      for _ in 1 2 3 4 5; do
+        started && close_and_ask
+        asked=$?
+        [ "$asked" -eq 2 ] || break
+        stop_player
+        start_player "signal-$state-$signal"
+      done
+      [ "$asked" -eq 0 ] || { [ "$asked" -eq 2 ] && fail "close: the box's process stuck five times" "$log"; stop_player; return 1; } ;;
   esac
   kill "-$signal" "$pid"
   # Well inside the 10 s the player gives frames that do not end.
@@ -155,22 +189,32 @@ if start_server "$fonts,built-ins"; then
 else
   fail "no X server with a font folder could be started"
 fi
-if [ "$box" -eq 1 ]; then
+# question_case: Cancel keeps the game, Quit ends it; status 2 when a box's
+# process got stuck at its fork.
+question_case() {
   start_player question
-  if started && close_and_ask; then
-    python3 "$question" answer "$pid" cancel || fail "question: Escape did not close the box" "$log"
-    sleep 2
-    if ! kill -0 "$pid" 2>/dev/null; then
-      fail "question: the game ended after Cancel" "$log"
-    elif grep -q "quits without asking" "$log"; then
-      fail "question: the close quit without asking" "$log"
-    else
-      echo "ok   Cancel keeps the game running"
-      close_and_ask && python3 "$question" answer "$pid" quit && ended_cleanly "question" 10 &&
-        echo "ok   Quit ends the game with exit code 0"
-    fi
+  started || { stop_player; return 1; }
+  close_and_ask || { local asked=$?; stop_player; return $asked; }
+  python3 "$question" answer "$pid" cancel || fail "question: Escape did not close the box" "$log"
+  sleep 2
+  if ! kill -0 "$pid" 2>/dev/null; then
+    fail "question: the game ended after Cancel" "$log"
+  elif grep -q "quits without asking" "$log"; then
+    fail "question: the close quit without asking" "$log"
+  else
+    echo "ok   Cancel keeps the game running"
+    close_and_ask || { local asked=$?; stop_player; return $asked; }
+    python3 "$question" answer "$pid" quit && ended_cleanly "question" 10 &&
+      echo "ok   Quit ends the game with exit code 0"
   fi
   stop_player
+}
+if [ "$box" -eq 1 ]; then
+  for attempt in 1 2 3 4 5; do
+    question_case
+    [ $? -eq 2 ] || break
+    [ "$attempt" -eq 5 ] && fail "question: the box's process stuck five times"
+  done
 fi
 
 states="start-up running paused"
