@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/FrameData.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -17,6 +18,8 @@
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
+#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/kinetra/animation/Controller.h"
 #include "Runtime/kinetra/generic/Crc32.h"
@@ -484,6 +487,34 @@ SUITE(AnimatorTests)
         CHECK(animator->GetAvatarDataSet().m_AvatarMemory == live);
         CHECK(animator->GetSampleDataSet().m_ControllerConstant != nullptr);
         CHECK(animator->GetSampleDataSet().m_ControllerConstant != animator->GetControllerConstant());
+    }
+
+    // A clip read by field names, as data another build of the tools wrote
+    // is read, binds each curve once: played by the director's stages it
+    // holds the hip where its curve does.
+    TEST_FIXTURE(AnimatorFixture, ClipReadByFieldNames_PosesTheHipOnTheDirectorsStages)
+    {
+        const Vector3f posed(1.0f, 2.0f, 3.0f);
+        AnimationClip* stored = BuiltClip("pose", "Hip", posed);
+        REQUIRE CHECK(stored->GetRuntimeAsset() != nullptr);
+        TypeTree tree(kMemTypeTree);
+        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, stored, sizeof(AnimationClip));
+        stored->VirtualRedirectTransfer(proxy);
+        AnimationClip* read = NewTestObject<AnimationClip>(true);
+        controllertest::ReadObjectByName(*read, tree, controllertest::WriteObjectStream(*stored), false);
+        read->AwakeFromLoad(kAwakeLoadedFromFile);
+        CHECK_EQUAL(stored->GetBindingConstant().genericBindings.size(), read->GetBindingConstant().genericBindings.size());
+
+        walk = read;
+        run = read;
+        animator->SetRuntimeAnimatorController(&TriggerController());
+        REQUIRE CHECK(animator->IsInitialized());
+        hip->SetLocalPosition(Vector3f::zero);
+        DirectorManager& director = GetDirectorManager();
+        director.AdvanceTime(0.1f, 0.1f);
+        director.ExecuteStage(kStageUpdateAnimationBegin);
+        director.ExecuteStage(kStageUpdateAnimationEnd);
+        CHECK(animatortest::Near(posed, hip->GetLocalPosition()));
     }
 
     TEST_FIXTURE(AnimatorFixture, SampleAnimation_GoesThroughTheAnimatorWhenItCanSample)
