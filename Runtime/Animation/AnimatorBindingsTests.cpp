@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimatorBindings.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/testing/ControllerTestAsset.h"
@@ -9,8 +10,11 @@
 #include "Runtime/Animation/Tests/AnimatorScriptAssemblies.h"
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
@@ -63,6 +67,14 @@ struct AnimatorScriptFixture : animatortest::ScriptAssemblies<ExportAnimatorBind
     }
 
     static std::string Text(int value) { return std::to_string(value); }
+
+    // What the scripts logged since the last look.
+    static std::string LifecycleTake()
+    {
+        ScriptingInvocation take(scriptmanagertest::GameClass("", "LifecycleLog"), "Take");
+        MonoObject* result = take.Invoke();
+        return result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result)) : std::string("<none>");
+    }
 };
 } // namespace
 
@@ -457,4 +469,34 @@ TEST_FIXTURE(AnimatorScriptFixture, RootAndBehaviours_ThroughTheScriptApi)
     animator->SetRuntimeAnimatorController(&TriggerController());
     CHECK_EQUAL("StateMachineBehaviour 0", Member("GetBehaviours"));
 }
+
+// An event the animator fires reaches the game object's script with the
+// state and the clip it was fired from.
+TEST_FIXTURE(AnimatorScriptFixture, AnimationEvent_FiredByTheAnimator_CarriesItsStateAndClip)
+{
+    walk = BuiltClip("step", "Hip", Vector3f(1.0f, 2.0f, 3.0f));
+    AnimationEvent event;
+    event.functionName = "Step";
+    walk->AddRuntimeEvent(event);
+    Norvo::GameObject& character = GameObjectOf(*root);
+    MonoBehaviour* receiver =
+        static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+    receiver->Reset();
+    character.AddComponentInternal(receiver);
+    receiver->SetClass(scriptmanagertest::GameClass("", "FiredEventReceiver"));
+    receiver->AwakeFromLoad(kAwakeCreatedByCode);
+    LifecycleTake();
+
+    animator->SetRuntimeAnimatorController(&TriggerController());
+    REQUIRE CHECK(animator->IsInitialized());
+    DirectorManager& director = GetDirectorManager();
+    director.AdvanceTime(0.1f, 0.1f);
+    director.ExecuteStage(kStageUpdateAnimationBegin);
+    director.ExecuteStage(kStageUpdateAnimationEnd);
+    AnimatorStateInfo state;
+    REQUIRE CHECK(animator->GetAnimatorStateInfo(0, kCurrentState, state));
+    CHECK_EQUAL("legacy:False animator:True state:null hash:" + Text(state.m_FullPathHash) + " length:1000 clip:step weight:1000",
+                LifecycleTake());
 }
+}
+
