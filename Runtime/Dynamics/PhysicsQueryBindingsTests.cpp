@@ -4,12 +4,15 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/CookingTestMeshes.h"
 #include "Runtime/Dynamics/DynamicsBindings.h"
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsTestSupport.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -169,4 +172,47 @@ SUITE(PhysicsQueryBindingsTests)
         MonoObject* near = Scripting::ScriptingWrapperFor(made[0]->QueryComponentImplementation(BoxCollider::kClassID));
         CHECK_EQUAL("System.NullReferenceException:  | System.NullReferenceException:  | 0", QueryProbe("NullArguments", Obj(near)));
     }
+
+    // A script's collider.Raycast meets every kind of collider where the
+    // world's ray does: boxes, spheres, capsules, convex and triangle
+    // meshes, each a metre across with its top at height 1.
+    TEST_FIXTURE(PhysicsScriptFixture, ColliderRaycast_HitsEveryColliderKindWherePhysicsRaycastDoes)
+    {
+        Mesh& cube = *NewTestObject<Mesh>(true);
+        FillUnitCube(cube);
+        struct Case
+        {
+            const char* name;
+            const char* component;
+            bool convex;
+            const char* hit;
+        };
+        // The hull keeps the world layer's convex margin of about 4 cm.
+        const Case cases[] = {
+            {"Box", "BoxCollider", false, "True 9000 1000 1000 True"},
+            {"Ball", "SphereCollider", false, "True 9000 1000 1000 True"},
+            {"Pill", "CapsuleCollider", false, "True 9000 1000 1000 True"},
+            {"Hull", "MeshCollider", true, "True 8959 1041 1000 True"},
+            {"Crate", "MeshCollider", false, "True 9000 1000 1000 True"},
+        };
+        float x = 20.0F;
+        for (const Case& test : cases)
+        {
+            Norvo::GameObject& placed = Place(test.name, Vector3f(x, 0.5F, 0), test.component);
+            Collider* collider = static_cast<Collider*>(placed.QueryComponentImplementation(Collider::kClassID));
+            if (MeshCollider* mesh = dynamic_cast<MeshCollider*>(collider))
+            {
+                mesh->SetConvex(test.convex);
+                mesh->SetSharedMesh(PPtr<Mesh>(&cube));
+            }
+            const std::string name = test.name;
+            CHECK_EQUAL(name + " own:" + test.hit + " world:" + test.hit,
+                        ProbeOf("ColliderRaycastProbe", "DownOnto", Obj(Scripting::ScriptingWrapperFor(collider)), Float(x), Float(0.0F)));
+            x += 5.0F;
+        }
+        // Beside the collider both miss.
+        Collider* box = static_cast<Collider*>(made.back()->QueryComponentImplementation(Collider::kClassID));
+        CHECK_EQUAL("Crate own:False world:False", ProbeOf("ColliderRaycastProbe", "DownOnto", Obj(Scripting::ScriptingWrapperFor(box)), Float(x + 3.0F), Float(0.0F)));
+    }
 }
+
