@@ -124,6 +124,9 @@ SUITE(PhysicsQueryBindingsTests)
         Rigidbody& body = *static_cast<Rigidbody*>(object.QueryComponentImplementation(Rigidbody::kClassID));
         MonoObject* script = Scripting::ScriptingWrapperFor(&body);
         CHECK_EQUAL("100 0 False null 0 False", QueryProbe("Body", Obj(script)));
+        // The velocity change waits for the next step.
+        CHECK_EQUAL(0.0F, body.GetVelocity().z);
+        GetPhysicsManager().FixedUpdate();
         CHECK_CLOSE(2.0F, body.GetVelocity().z, 1e-4F);
 
         ConstantForce& force = *static_cast<ConstantForce*>(object.QueryComponentImplementation(ConstantForce::kClassID));
