@@ -411,6 +411,7 @@ namespace physicssdk::detail
                 continue;
             ActorCore& core = coreOf(*m_Actors[i]);
             btRigidBody& body = core.body();
+            core.preSolverVelocity = body.getLinearVelocity();
             if (core.kinematic || !body.isActive())
                 continue;
             // Damping as a linear drop per second, never reversing the motion.

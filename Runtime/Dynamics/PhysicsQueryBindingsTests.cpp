@@ -9,11 +9,13 @@
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsTestSupport.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -216,6 +218,34 @@ SUITE(PhysicsQueryBindingsTests)
         // Beside the collider both miss.
         Collider* box = static_cast<Collider*>(made.back()->QueryComponentImplementation(Collider::kClassID));
         CHECK_EQUAL("Crate own:False world:False", ProbeOf("ColliderRaycastProbe", "DownOnto", Obj(Scripting::ScriptingWrapperFor(box)), Float(x + 3.0F), Float(0.0F)));
+    }
+
+    // A ball meeting the ground at 5 m/s tells its script so: the relative
+    // velocity is the one before the step's solver stopped the ball.
+    TEST_FIXTURE(PhysicsScriptFixture, OnCollisionEnter_ReadsTheImpactSpeedBeforeTheSolver)
+    {
+        // The module hands scripts their collision records, as in the player.
+        const bool ownModule = GetIPhysics() == nullptr;
+        if (ownModule)
+            InitializePhysicsModule();
+        Norvo::GameObject& ground = Place("Ground", Vector3f(40, 0, 0), "BoxCollider");
+        static_cast<BoxCollider*>(ground.QueryComponentImplementation(BoxCollider::kClassID))->SetSize(Vector3f(10, 1, 10));
+        Norvo::GameObject& ball = Place("Ball", Vector3f(40, 1.2F, 0), "SphereCollider", "Rigidbody");
+        Rigidbody& body = *static_cast<Rigidbody*>(ball.QueryComponentImplementation(Rigidbody::kClassID));
+        body.SetUseGravity(false);
+        body.SetVelocity(Vector3f(0, -5, 0));
+        AddScript(ball, "ImpactLogger");
+        Calls();
+        std::string seen;
+        for (int step = 0; step < 20 && seen.empty(); ++step)
+        {
+            GetPhysicsManager().FixedUpdate();
+            seen = Calls();
+        }
+        CHECK_EQUAL("impact 5000 Ground", seen);
+        CHECK(Magnitude(body.GetVelocity()) < 1.0F);
+        if (ownModule)
+            CleanupPhysicsModule();
     }
 }
 
