@@ -170,8 +170,16 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
     }
     else
     {
+        // A clip without one writes a default muscle clip and keeps it as
+        // its run-time asset, with the size that blob takes unless one is set.
+        if (m_MuscleClip == nullptr)
+        {
+            EnsureMuscleClip();
+            if (m_MuscleClipSize == 0)
+                m_MuscleClipSize = sizeof(kinetra::animation::ClipMuscleConstant);
+        }
         transfer.Transfer(m_MuscleClipSize, "m_MuscleClipSize");
-        transfer.Transfer(EnsureMuscleClip(), "m_MuscleClip");
+        transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
     }
     transfer.SetUserData(previousUserData);
 }

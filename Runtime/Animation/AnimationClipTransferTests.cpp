@@ -255,6 +255,25 @@ SUITE(AnimationClipTransferTests)
         CHECK_EQUAL(155u, indexCount);
     }
 
+    // Writing a clip that has no muscle clip writes a default one and keeps
+    // it as the clip's run-time asset; read back, the copy has one too.
+    TEST_FIXTURE(ClipStreamFixture, WritingWithoutMuscleClip_KeepsTheDefaultOneAsTheRuntimeAsset)
+    {
+        AnimationClip* clip = NewClip();
+        REQUIRE CHECK(clip->GetRuntimeAsset() == nullptr);
+        ClipBytes bytes = Write(*clip);
+        CHECK(clip->GetRuntimeAsset() != nullptr);
+        CHECK(clip->GetRuntimeAsset() == clip->GetMuscleClip());
+        AnimationClip* copy = NewClip();
+        logtest::LogCapture capture;
+        CHECK_EQUAL(bytes.size(), Read(*copy, bytes));
+        CHECK_EQUAL("", capture.Text());
+        CHECK(copy->GetRuntimeAsset() != nullptr);
+        // A second write stores the same bytes.
+        const ClipBytes again = Write(*clip);
+        CHECK(again.size() == bytes.size() && std::memcmp(again.data(), bytes.data(), bytes.size()) == 0);
+    }
+
     TEST_FIXTURE(ClipStreamFixture, StoredIndexArrayAboveItsCapacity_KeepsTheFirstAndReadsOn)
     {
         AnimationClip* clip = FilledClip(false);
