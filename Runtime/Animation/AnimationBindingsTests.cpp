@@ -10,7 +10,6 @@
 #include "Runtime/Bindings/ScriptProbeCall.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/Mono/ScriptClassIdentifier.h"
@@ -210,13 +209,7 @@ SUITE(LegacyAnimationBindingsTests)
         event.time = 1.5f;
         event.functionName = "Step";
         clip->AddRuntimeEvent(event);
-        Norvo::GameObject& rig = *animation->GetGameObjectPtr();
-        MonoBehaviour* receiver =
-            static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
-        receiver->Reset();
-        rig.AddComponentInternal(receiver);
-        receiver->SetClass(scriptmanagertest::GameClass("", "FiredEventReceiver"));
-        receiver->AwakeFromLoad(kAwakeCreatedByCode);
+        AddScript(*animation->GetGameObjectPtr(), "FiredEventReceiver");
         Calls();
 
         REQUIRE CHECK(animation->Play(NorvoStr("take"), 0));

@@ -12,9 +12,8 @@
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptFrameFixture.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 
@@ -68,13 +67,6 @@ struct AnimatorScriptFixture : animatortest::ScriptAssemblies<ExportAnimatorBind
 
     static std::string Text(int value) { return std::to_string(value); }
 
-    // What the scripts logged since the last look.
-    static std::string LifecycleTake()
-    {
-        ScriptingInvocation take(scriptmanagertest::GameClass("", "LifecycleLog"), "Take");
-        MonoObject* result = take.Invoke();
-        return result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result)) : std::string("<none>");
-    }
 };
 } // namespace
 
@@ -478,14 +470,8 @@ TEST_FIXTURE(AnimatorScriptFixture, AnimationEvent_FiredByTheAnimator_CarriesIts
     AnimationEvent event;
     event.functionName = "Step";
     walk->AddRuntimeEvent(event);
-    Norvo::GameObject& character = GameObjectOf(*root);
-    MonoBehaviour* receiver =
-        static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
-    receiver->Reset();
-    character.AddComponentInternal(receiver);
-    receiver->SetClass(scriptmanagertest::GameClass("", "FiredEventReceiver"));
-    receiver->AwakeFromLoad(kAwakeCreatedByCode);
-    LifecycleTake();
+    scriptframetest::AddGameScript(GameObjectOf(*root), "FiredEventReceiver");
+    scriptframetest::ScriptFrameFixture::Calls();
 
     animator->SetRuntimeAnimatorController(&TriggerController());
     REQUIRE CHECK(animator->IsInitialized());
@@ -496,7 +482,7 @@ TEST_FIXTURE(AnimatorScriptFixture, AnimationEvent_FiredByTheAnimator_CarriesIts
     AnimatorStateInfo state;
     REQUIRE CHECK(animator->GetAnimatorStateInfo(0, kCurrentState, state));
     CHECK_EQUAL("legacy:False animator:True state:null hash:" + Text(state.m_FullPathHash) + " length:1000 clip:step weight:1000",
-                LifecycleTake());
+                scriptframetest::ScriptFrameFixture::Calls());
 }
 }
 

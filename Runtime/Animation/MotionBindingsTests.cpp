@@ -61,11 +61,7 @@ SUITE(MotionBindingsTests)
 
     TEST_FIXTURE(MotionScriptFixture, EveryDeclaredCallResolves)
     {
-        std::string unresolved;
-        int resolved = 0;
-        CHECK_EQUAL(9, bindingstest::CountInternalCalls("NorvoEngine", "Motion", &unresolved, &resolved));
-        CHECK_EQUAL(9, resolved);
-        CHECK_EQUAL("", unresolved);
+        CHECK_EQUAL("", bindingstest::CensusProblem("NorvoEngine", "Motion", 9));
     }
 
     // A script reads the clip through Motion; the constant values are
