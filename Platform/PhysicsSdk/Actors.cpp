@@ -151,7 +151,9 @@ namespace physicssdk::detail
                 {
                     case ForceMode::Force: b.applyCentralForce(f); break;
                     case ForceMode::Acceleration: b.applyCentralForce(f * core.mass); break;
-                    case ForceMode::Impulse: core.pendingLinearVelocity += f * b.getLinearFactor() * b.getInvMass(); break;
+                    case ForceMode::Impulse:
+                        core.pendingLinearVelocity += f * b.getLinearFactor() * b.getInvMass();
+                        break;
                     case ForceMode::VelocityChange: core.pendingLinearVelocity += f * b.getLinearFactor(); break;
                 }
                 if (autowake && !isZero(force))
@@ -170,7 +172,9 @@ namespace physicssdk::detail
                 {
                     case ForceMode::Force: b.applyTorque(t); break;
                     case ForceMode::Acceleration: b.applyTorque(worldInertia * t); break;
-                    case ForceMode::Impulse: core.pendingAngularVelocity += b.getInvInertiaTensorWorld() * t * b.getAngularFactor(); break;
+                    case ForceMode::Impulse:
+                        core.pendingAngularVelocity += b.getInvInertiaTensorWorld() * t * b.getAngularFactor();
+                        break;
                     case ForceMode::VelocityChange: core.pendingAngularVelocity += t * b.getAngularFactor(); break;
                 }
                 if (autowake && !isZero(torque))

@@ -40,7 +40,6 @@ AnimationState& StateOf(MonoObject* self)
     return bindings::IntPtrFieldOrRaise<AnimationState>(self);
 }
 
-
 // ---- AnimationClip
 
 void AnimationClip_CUSTOM_SampleAnimation(MonoObject* self, MonoObject* go, float time)
@@ -195,13 +194,15 @@ void Animation_CUSTOM_Blend(MonoObject* self, MonoString* name, float targetWeig
 MonoObject* Animation_CUSTOM_CrossFadeQueued(MonoObject* self, MonoString* name, float fadeLength, int queue, int mode)
 {
     CheckMainThread("CrossFadeQueued");
-    return AnimationStateScriptObject(InstanceOrRaise<Animation>(self).QueueCrossFade(LegacyNameOf(name), fadeLength, queue, mode));
+    return AnimationStateScriptObject(
+        InstanceOrRaise<Animation>(self).QueueCrossFade(LegacyNameOf(name), fadeLength, queue, mode));
 }
 
 MonoObject* Animation_CUSTOM_PlayQueued(MonoObject* self, MonoString* name, int queue, int mode)
 {
     CheckMainThread("PlayQueued");
-    return AnimationStateScriptObject(InstanceOrRaise<Animation>(self).QueueCrossFade(LegacyNameOf(name), 0.0f, queue, mode));
+    return AnimationStateScriptObject(
+        InstanceOrRaise<Animation>(self).QueueCrossFade(LegacyNameOf(name), 0.0f, queue, mode));
 }
 
 void Animation_CUSTOM_AddClip(MonoObject* self, MonoObject* clip, MonoString* newName, int firstFrame, int lastFrame,

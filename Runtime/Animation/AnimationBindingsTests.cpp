@@ -217,4 +217,3 @@ SUITE(LegacyAnimationBindingsTests)
         CHECK_EQUAL("legacy:True animator:False state:take hash:0 length:0 clip:null weight:0", Calls());
     }
 }
-

@@ -526,7 +526,8 @@ SUITE(AnimationClipTransferTests)
             AnimationClip* copy = NewClip();
             MemoryCacheReader reader(bytes);
             SafeBinaryRead read;
-            read.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemBaseObject).InitRead(reader, 0, bytes.size());
+            read.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemBaseObject)
+                .InitRead(reader, 0, bytes.size());
             {
                 logtest::LogCapture capture;
                 copy->VirtualRedirectTransfer(read);

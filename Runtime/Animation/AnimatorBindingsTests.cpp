@@ -66,7 +66,6 @@ struct AnimatorScriptFixture : animatortest::ScriptAssemblies<ExportAnimatorBind
     }
 
     static std::string Text(int value) { return std::to_string(value); }
-
 };
 } // namespace
 
@@ -481,8 +480,8 @@ TEST_FIXTURE(AnimatorScriptFixture, AnimationEvent_FiredByTheAnimator_CarriesIts
     director.ExecuteStage(kStageUpdateAnimationEnd);
     AnimatorStateInfo state;
     REQUIRE CHECK(animator->GetAnimatorStateInfo(0, kCurrentState, state));
-    CHECK_EQUAL("legacy:False animator:True state:null hash:" + Text(state.m_FullPathHash) + " length:1000 clip:step weight:1000",
+    CHECK_EQUAL("legacy:False animator:True state:null hash:" + Text(state.m_FullPathHash) +
+                    " length:1000 clip:step weight:1000",
                 scriptframetest::ScriptFrameFixture::Calls());
 }
 }
-

@@ -503,7 +503,8 @@ SUITE(AnimatorTests)
         AnimationClip* read = NewTestObject<AnimationClip>(true);
         controllertest::ReadObjectByName(*read, tree, controllertest::WriteObjectStream(*stored), false);
         read->AwakeFromLoad(kAwakeLoadedFromFile);
-        CHECK_EQUAL(stored->GetBindingConstant().genericBindings.size(), read->GetBindingConstant().genericBindings.size());
+        CHECK_EQUAL(stored->GetBindingConstant().genericBindings.size(),
+                    read->GetBindingConstant().genericBindings.size());
 
         walk = read;
         run = read;

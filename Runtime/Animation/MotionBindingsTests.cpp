@@ -26,7 +26,8 @@ TypeTreeIterator ChildNamed(const TypeTreeIterator& node, const char* name)
 
 // The animation module's calls, registered as the module manager registers
 // them in the player.
-struct MotionScriptFixture : animatortest::ScriptAssemblies<RegisterModuleICalls_Animation>, animatortest::AnimatorFixture
+struct MotionScriptFixture : animatortest::ScriptAssemblies<RegisterModuleICalls_Animation>,
+                             animatortest::AnimatorFixture
 {
     static std::string Describe(AnimationClip& clip)
     {

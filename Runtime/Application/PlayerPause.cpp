@@ -122,7 +122,8 @@ void SetPlayerRunInBackground(bool value)
 {
     if (IVRDevice* device = GetIVRDevice(); device != nullptr && device->GetForceRunInbackground())
     {
-        WarningString("Cannot set Application.runInBackground. runInBackground is always true while Virtual Reality is enabled.");
+        WarningString(
+            "Cannot set Application.runInBackground. runInBackground is always true while Virtual Reality is enabled.");
         return;
     }
     PlayerSettings* settings = GetPlayerSettingsPtr();

@@ -441,8 +441,9 @@ SUITE(PlayerStartupTests)
 
         const bool before = GetPlayerRunInBackground();
         device.forceRunInBackground = true;
-        ExpectLogMessageTriggeredByTest(LogType_Warning, "Cannot set Application.runInBackground. runInBackground is always true "
-                                                         "while Virtual Reality is enabled.");
+        ExpectLogMessageTriggeredByTest(LogType_Warning,
+                                        "Cannot set Application.runInBackground. runInBackground is always true "
+                                        "while Virtual Reality is enabled.");
         SetPlayerRunInBackground(!before);
         CHECK_EQUAL(before, GetPlayerRunInBackground());
     }

@@ -107,7 +107,8 @@ namespace
         if (image == gShownUserImage.image && shown != nullptr)
             return shown;
         Texture2D* texture = CreateObjectFromCode<Texture2D>();
-        texture->InitTexture(image->width, image->height, TextureFormat(image->format), Texture2D::kMipMapFlag, image->imageCount);
+        texture->InitTexture(image->width, image->height, TextureFormat(image->format), Texture2D::kMipMapFlag,
+                             image->imageCount);
         gShownUserImage = ShownUserImage{image, PPtr<Texture2D>(texture)};
         return texture;
     }

@@ -281,7 +281,8 @@ SUITE(ClothTests)
             Cloth::SphereColliderPair(static_cast<SphereCollider*>(component(a, SphereCollider::kClassID)),
                                       static_cast<SphereCollider*>(component(b, SphereCollider::kClassID))),
             Cloth::SphereColliderPair(static_cast<SphereCollider*>(component(c, SphereCollider::kClassID)), nullptr)};
-        cloth.GetCapsuleColliders() = {PPtr<CapsuleCollider>(static_cast<CapsuleCollider*>(component(d, CapsuleCollider::kClassID)))};
+        cloth.GetCapsuleColliders() = {
+            PPtr<CapsuleCollider>(static_cast<CapsuleCollider*>(component(d, CapsuleCollider::kClassID)))};
         cloth.SetupColliders();
 
         // "x x | i-j ..." : the spheres' x positions, then each capsule's spheres by their x.
@@ -292,7 +293,8 @@ SUITE(ClothTests)
             layer.getCollisionSpheres(spheres.data());
             layer.getCollisionCapsules(capsules.data());
             auto x = [&](uint32_t index) {
-                return index < spheres.size() ? std::to_string(int(std::lround(spheres[index].pos.x))) : std::string("?");
+                return index < spheres.size() ? std::to_string(int(std::lround(spheres[index].pos.x)))
+                                              : std::string("?");
             };
             std::string seen;
             for (uint32_t i = 0; i < spheres.size(); ++i)

@@ -105,7 +105,8 @@ SUITE(MeshCookingTests)
     TEST_FIXTURE(LoadedMeshFixture, Extraction_ErrorNamesTheMeshAssetPath)
     {
         const int fromFile = files.manager.GetInstanceIDFromPathAndFileID("sharedassets1.assets", 7);
-        Mesh& loaded = *static_cast<Mesh*>(Object::Produce(Mesh::kClassID, fromFile, kMemBaseObject, kObjectCreationMainThread));
+        Mesh& loaded = *static_cast<Mesh*>(
+            Object::Produce(Mesh::kClassID, fromFile, kMemBaseObject, kObjectCreationMainThread));
         loaded.Reset();
         loaded.SetName("Crate");
         FillUnitCube(loaded);
@@ -127,8 +128,9 @@ SUITE(MeshCookingTests)
             dynamic_array<uint32_t> triangles, remap;
             logtest::LogCapture capture;
             CHECK(!ExtractDataFromMesh(*c.mesh, positions, triangles, remap));
-            const std::string expected = std::string("Please use either \"TriangleStrip\" or \"Triangles\". Mesh asset path \"") +
-                                         c.path + "\" Mesh name \"Crate\"";
+            const std::string expected =
+                std::string("Please use either \"TriangleStrip\" or \"Triangles\". Mesh asset path \"") + c.path +
+                "\" Mesh name \"Crate\"";
             CHECK(capture.Text().find(expected) != std::string::npos);
         }
     }

@@ -212,12 +212,15 @@ SUITE(PhysicsQueryBindingsTests)
             }
             const std::string name = test.name;
             CHECK_EQUAL(name + " own:" + test.hit + " world:" + test.hit,
-                        ProbeOf("ColliderRaycastProbe", "DownOnto", Obj(Scripting::ScriptingWrapperFor(collider)), Float(x), Float(0.0F)));
+                        ProbeOf("ColliderRaycastProbe", "DownOnto", Obj(Scripting::ScriptingWrapperFor(collider)),
+                                Float(x), Float(0.0F)));
             x += 5.0F;
         }
         // Beside the collider both miss.
         Collider* box = static_cast<Collider*>(made.back()->QueryComponentImplementation(Collider::kClassID));
-        CHECK_EQUAL("Crate own:False world:False", ProbeOf("ColliderRaycastProbe", "DownOnto", Obj(Scripting::ScriptingWrapperFor(box)), Float(x + 3.0F), Float(0.0F)));
+        CHECK_EQUAL("Crate own:False world:False",
+                    ProbeOf("ColliderRaycastProbe", "DownOnto", Obj(Scripting::ScriptingWrapperFor(box)),
+                            Float(x + 3.0F), Float(0.0F)));
     }
 
     // A ball meeting the ground at 5 m/s tells its script so: the relative
@@ -229,7 +232,8 @@ SUITE(PhysicsQueryBindingsTests)
         if (ownModule)
             InitializePhysicsModule();
         Norvo::GameObject& ground = Place("Ground", Vector3f(40, 0, 0), "BoxCollider");
-        static_cast<BoxCollider*>(ground.QueryComponentImplementation(BoxCollider::kClassID))->SetSize(Vector3f(10, 1, 10));
+        static_cast<BoxCollider*>(ground.QueryComponentImplementation(BoxCollider::kClassID))
+            ->SetSize(Vector3f(10, 1, 10));
         Norvo::GameObject& ball = Place("Ball", Vector3f(40, 1.2F, 0), "SphereCollider", "Rigidbody");
         Rigidbody& body = *static_cast<Rigidbody*>(ball.QueryComponentImplementation(Rigidbody::kClassID));
         body.SetUseGravity(false);
@@ -248,4 +252,3 @@ SUITE(PhysicsQueryBindingsTests)
             CleanupPhysicsModule();
     }
 }
-

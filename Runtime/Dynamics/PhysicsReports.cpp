@@ -68,7 +68,10 @@ namespace
         return shape != nullptr ? FilterDataCollider(shape->getSimulationFilterData()) : nullptr;
     }
 
-    Vector3f ToVector(const physicssdk::Vec3& v) { return Vector3f(v.x, v.y, v.z); }
+    Vector3f ToVector(const physicssdk::Vec3& v)
+    {
+        return Vector3f(v.x, v.y, v.z);
+    }
 }
 
 void SetPhysicsReportColliderAccess(const PhysicsReportColliderAccess* access)

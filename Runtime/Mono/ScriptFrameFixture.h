@@ -24,8 +24,8 @@ namespace scriptframetest
     // A script component of the test game's class, added and awoken as code adds it.
     inline MonoBehaviour& AddGameScript(Norvo::GameObject& gameObject, const char* className)
     {
-        MonoBehaviour* behaviour =
-            static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
+            Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
         behaviour->Reset();
         gameObject.AddComponentInternal(behaviour);
         behaviour->SetClass(scriptmanagertest::GameClass("", className));

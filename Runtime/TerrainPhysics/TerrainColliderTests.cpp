@@ -105,8 +105,8 @@ SUITE(TerrainColliderTests)
         TerrainCollider& collider = Get<TerrainCollider>(terrain);
         collider.SetTerrainData(PPtr<TerrainData>(&data));
         REQUIRE CHECK(collider.GetShape() != nullptr);
-        const Vector3f points[] = {Vector3f(at.x + 13.3f, 0.0f, at.z + 21.7f), Vector3f(at.x + 2.0f, 0.0f, at.z + 30.0f),
-                                   Vector3f(at.x - 3.0f, 0.0f, at.z + 5.0f)};
+        const Vector3f points[] = {Vector3f(at.x + 13.3f, 0.0f, at.z + 21.7f),
+                                   Vector3f(at.x + 2.0f, 0.0f, at.z + 30.0f), Vector3f(at.x - 3.0f, 0.0f, at.z + 5.0f)};
         for (const Vector3f& point : points)
         {
             const Ray ray(Vector3f(point.x, 20.0f, point.z), -Vector3f::yAxis);

@@ -97,14 +97,16 @@ AnimationClip* AnimatorTestScene::BuiltClip(const char* name, const char* path, 
     if (!PrepareClipBuilder(builder))
         return clip;
     NorvoEngine::Animation::AnimationClipBindingConstant bindings;
-    kinetra::animation::ClipMuscleConstant* built = BuildMuscleClip(builder, AnimationClipSettings(), false, bindings, m_BuiltClips);
+    kinetra::animation::ClipMuscleConstant* built = BuildMuscleClip(builder, AnimationClipSettings(), false, bindings,
+                                                                    m_BuiltClips);
     if (built == nullptr)
         return clip;
     PatchMuscleClipWithInfo(nullptr, AnimationClipSettings(), false, built, m_BuiltClips);
     // Stored clips also list their values in the clip's own value constants.
     const std::uint32_t pathHash = bindings.genericBindings[0].path;
     const kinetra::eString kinds[] = {kinetra::ePositionX, kinetra::ePositionY, kinetra::ePositionZ};
-    kinetra::ValueConstant* values = static_cast<kinetra::ValueConstant*>(m_BuiltClips.Allocate(sizeof(kinetra::ValueConstant) * 3, 4));
+    kinetra::ValueConstant* values = static_cast<kinetra::ValueConstant*>(
+        m_BuiltClips.Allocate(sizeof(kinetra::ValueConstant) * 3, 4));
     for (int i = 0; i < 3; ++i)
     {
         values[i] = kinetra::ValueConstant();
@@ -113,8 +115,8 @@ AnimationClip* AnimatorTestScene::BuiltClip(const char* name, const char* path, 
         values[i].m_Type = kinetra::kValueFloat;
         values[i].m_Index = std::uint32_t(i);
     }
-    kinetra::ValueArrayConstant* valueArray =
-        new (m_BuiltClips.Allocate(sizeof(kinetra::ValueArrayConstant), 4)) kinetra::ValueArrayConstant();
+    kinetra::ValueArrayConstant* valueArray = new (m_BuiltClips.Allocate(sizeof(kinetra::ValueArrayConstant), 4))
+        kinetra::ValueArrayConstant();
     valueArray->m_Count = 3;
     valueArray->m_ValueArray = values;
     built->m_Clip->m_Binding = valueArray;
