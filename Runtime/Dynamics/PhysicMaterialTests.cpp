@@ -2,10 +2,8 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
-#include <cstdio>
-#include <cstring>
 #include <limits>
-#include <sstream>
+#include <string>
 
 namespace
 {
@@ -13,21 +11,17 @@ namespace
     {
         PhysicMaterialFixture()
             : tolerance(0.000001f), largestValue(std::numeric_limits<float>::max()), smallestValue(-largestValue)
-        {
-            std::snprintf(smallestValueText, sizeof(smallestValueText), "%-.*G", 64, smallestValue);
-        }
+        {}
 
+        // The value as the message prints it ("%f").
         std::string ExpectedText(const char* fixedPart) const
         {
-            std::ostringstream text;
-            text << fixedPart << smallestValueText;
-            return text.str();
+            return fixedPart + std::to_string(double(smallestValue));
         }
 
         float tolerance;
         float largestValue;
         float smallestValue;
-        char smallestValueText[64];
     };
 }
 

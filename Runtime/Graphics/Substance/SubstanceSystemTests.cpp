@@ -16,7 +16,6 @@
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,24 +103,32 @@ namespace
             g_ErrorContexts.push_back(objectInstanceID);
     }
 
+    SubstanceEngineHooks GeneratingEveryOutput()
+    {
+        SubstanceEngineHooks hooks;
+        hooks.generate = &GenerateEveryOutput;
+        return hooks;
+    }
+
+    // The worker reads the hooks unguarded: they change only while it is idle.
+    struct IdleSubstanceWorker
+    {
+        IdleSubstanceWorker() { GetSubstanceSystem().WaitFinished(); }
+    };
+
     struct SubstanceSystemFixture : TestFixtureBase
     {
         SubstanceSystemFixture()
         {
-            GetSubstanceSystem().WaitFinished();
             g_GeneratedLock = &lock;
             g_GeneratedMaterials = &generated;
             g_Generations = 0;
-            SubstanceEngineHooks hooks;
-            hooks.generate = &GenerateEveryOutput;
-            // Installed once the worker is idle: it reads the hooks unguarded.
-            engineHooks.emplace(gSubstanceEngineHooks, hooks);
             substanceBytes = GetMemoryManager().GetAllocatedMemory(kMemSubstance);
         }
+        // The hooks are put back after this, with the worker idle.
         ~SubstanceSystemFixture() override
         {
             GetSubstanceSystem().WaitFinished();
-            engineHooks.reset();
             g_GeneratedMaterials = nullptr;
             g_GeneratedLock = nullptr;
         }
@@ -160,7 +167,8 @@ namespace
         std::mutex lock;
         std::vector<int> generated;
         size_t substanceBytes;
-        std::optional<ScopedHook<SubstanceEngineHooks>> engineHooks;
+        IdleSubstanceWorker idleWorker;
+        ScopedHook<SubstanceEngineHooks> engineHooks{gSubstanceEngineHooks, GeneratingEveryOutput()};
     };
 }
 
