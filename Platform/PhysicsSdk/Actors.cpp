@@ -151,8 +151,10 @@ namespace physicssdk::detail
                 {
                     case ForceMode::Force: b.applyCentralForce(f); break;
                     case ForceMode::Acceleration: b.applyCentralForce(f * core.mass); break;
-                    case ForceMode::Impulse: b.applyCentralImpulse(f); break;
-                    case ForceMode::VelocityChange: b.setLinearVelocity(b.getLinearVelocity() + f * b.getLinearFactor()); break;
+                    case ForceMode::Impulse:
+                        core.pendingLinearVelocity += f * b.getLinearFactor() * b.getInvMass();
+                        break;
+                    case ForceMode::VelocityChange: core.pendingLinearVelocity += f * b.getLinearFactor(); break;
                 }
                 if (autowake && !isZero(force))
                     core.wake();
@@ -170,8 +172,10 @@ namespace physicssdk::detail
                 {
                     case ForceMode::Force: b.applyTorque(t); break;
                     case ForceMode::Acceleration: b.applyTorque(worldInertia * t); break;
-                    case ForceMode::Impulse: b.applyTorqueImpulse(t); break;
-                    case ForceMode::VelocityChange: b.setAngularVelocity(b.getAngularVelocity() + t * b.getAngularFactor()); break;
+                    case ForceMode::Impulse:
+                        core.pendingAngularVelocity += b.getInvInertiaTensorWorld() * t * b.getAngularFactor();
+                        break;
+                    case ForceMode::VelocityChange: core.pendingAngularVelocity += t * b.getAngularFactor(); break;
                 }
                 if (autowake && !isZero(torque))
                     core.wake();
@@ -184,6 +188,8 @@ namespace physicssdk::detail
                     core.body().clearForces();
                     core.body().applyTorque(torque);
                 }
+                else
+                    core.pendingLinearVelocity.setZero();
             }
             void clearTorque(ForceMode mode) override
             {
@@ -193,6 +199,8 @@ namespace physicssdk::detail
                     core.body().clearForces();
                     core.body().applyCentralForce(force);
                 }
+                else
+                    core.pendingAngularVelocity.setZero();
             }
 
             void setRigidBodyFlag(RigidBodyFlag flag, bool value) override

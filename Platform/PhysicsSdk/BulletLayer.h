@@ -251,6 +251,12 @@ namespace physicssdk::detail
         float maxAngularVelocity = 7.0f;
         float maxDepenetrationVelocity = 1e32f;
         float sleepThreshold = 0.005f;
+        // Impulses and velocity changes, as velocity, applied when the next
+        // step starts (as the SDK does): until then the velocity reads as it was.
+        btVector3 pendingLinearVelocity{0, 0, 0};
+        btVector3 pendingAngularVelocity{0, 0, 0};
+        // The linear velocity as the last step began, for its contact reports.
+        btVector3 preSolverVelocity{0, 0, 0};
         void applySleepThreshold();
         void applyGravityFlag();
         void wake();

@@ -261,6 +261,22 @@ namespace physicssdk
         m_SphereCount = m_Spheres ? count : 0u;
     }
 
+    bool Cloth::getCollisionSpheres(ClothSphere* out) const
+    {
+        if (!m_Spheres || m_SphereCount == 0)
+            return false;
+        std::memcpy(static_cast<void*>(out), m_Spheres, sizeof(ClothSphere) * m_SphereCount);
+        return true;
+    }
+
+    bool Cloth::getCollisionCapsules(uint32_t* out) const
+    {
+        if (!m_Capsules || m_CapsuleCount == 0)
+            return false;
+        std::memcpy(out, m_Capsules, sizeof(uint32_t) * 2 * m_CapsuleCount);
+        return true;
+    }
+
     void Cloth::addCollisionCapsule(uint32_t first, uint32_t second)
     {
         if (m_CapsuleCount == m_CapsuleCapacity)

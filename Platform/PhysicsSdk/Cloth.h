@@ -73,9 +73,13 @@ namespace physicssdk
 
         void setCollisionSpheres(const ClothSphere* spheres, uint32_t count);
         uint32_t getNbCollisionSpheres() const { return m_SphereCount; }
+        // getNbCollisionSpheres() records; false when there are none.
+        bool getCollisionSpheres(ClothSphere* out) const;
         // Between two spheres by index; tapered when their radii differ.
         void addCollisionCapsule(uint32_t first, uint32_t second);
         uint32_t getNbCollisionCapsules() const { return m_CapsuleCount; }
+        // Two sphere indices per capsule; false when there are none.
+        bool getCollisionCapsules(uint32_t* out) const;
         void removeCollisionCapsules() { m_CapsuleCount = 0; }
         // Per virtual particle four indices: three particles and a weight set.
         void setVirtualParticles(uint32_t count, const uint32_t* indices, uint32_t weightCount, const Vec3* weights);

@@ -141,6 +141,12 @@ namespace physicssdk::detail
         PendingContact pending;
         pending.header.actors[0] = s0 ? s0->getActor() : nullptr;
         pending.header.actors[1] = s1 ? s1->getActor() : nullptr;
+        for (int side = 0; side < 2; ++side)
+        {
+            RigidActor* actor = pending.header.actors[side];
+            if (actor != nullptr && actor->getType() == ActorType::RigidDynamic)
+                pending.header.preSolverVelocities[side] = fromBt(coreOf(*actor).preSolverVelocity);
+        }
         ContactPair& pair = pending.pair;
         pair.shapes[0] = s0;
         pair.shapes[1] = s1;

@@ -411,6 +411,7 @@ namespace physicssdk::detail
                 continue;
             ActorCore& core = coreOf(*m_Actors[i]);
             btRigidBody& body = core.body();
+            core.preSolverVelocity = body.getLinearVelocity();
             if (core.kinematic || !body.isActive())
                 continue;
             // Damping as a linear drop per second, never reversing the motion.
@@ -463,6 +464,13 @@ namespace physicssdk::detail
                 continue;
             ActorCore& core = coreOf(*m_Actors[i]);
             btRigidBody& body = core.body();
+            if (!core.kinematic && !(core.pendingLinearVelocity.isZero() && core.pendingAngularVelocity.isZero()))
+            {
+                body.setLinearVelocity(body.getLinearVelocity() + core.pendingLinearVelocity);
+                body.setAngularVelocity(body.getAngularVelocity() + core.pendingAngularVelocity);
+            }
+            core.pendingLinearVelocity.setZero();
+            core.pendingAngularVelocity.setZero();
             if (core.kinematic)
             {
                 if (core.hasKinematicTarget)

@@ -74,6 +74,9 @@ namespace physicssdk
     {
         RigidActor* actors[2] = {nullptr, nullptr};
         uint32_t flags = 0;  // `ContactPairHeaderFlag` bits
+        // Each actor's linear velocity as the step began, before its solver
+        // pulled the pair apart (zero for a static actor).
+        Vec3 preSolverVelocities[2];
     };
 
     struct TriggerPair

@@ -40,13 +40,6 @@ AnimationState& StateOf(MonoObject* self)
     return bindings::IntPtrFieldOrRaise<AnimationState>(self);
 }
 
-MonoObject* StateObject(AnimationState* state)
-{
-    if (state == nullptr)
-        return nullptr;
-    return Scripting::TrackedReferenceBaseToScriptingObjectImpl(state, GetAnimationScriptingClasses().animationState);
-}
-
 // ---- AnimationClip
 
 void AnimationClip_CUSTOM_SampleAnimation(MonoObject* self, MonoObject* go, float time)
@@ -201,13 +194,15 @@ void Animation_CUSTOM_Blend(MonoObject* self, MonoString* name, float targetWeig
 MonoObject* Animation_CUSTOM_CrossFadeQueued(MonoObject* self, MonoString* name, float fadeLength, int queue, int mode)
 {
     CheckMainThread("CrossFadeQueued");
-    return StateObject(InstanceOrRaise<Animation>(self).QueueCrossFade(LegacyNameOf(name), fadeLength, queue, mode));
+    return AnimationStateScriptObject(
+        InstanceOrRaise<Animation>(self).QueueCrossFade(LegacyNameOf(name), fadeLength, queue, mode));
 }
 
 MonoObject* Animation_CUSTOM_PlayQueued(MonoObject* self, MonoString* name, int queue, int mode)
 {
     CheckMainThread("PlayQueued");
-    return StateObject(InstanceOrRaise<Animation>(self).QueueCrossFade(LegacyNameOf(name), 0.0f, queue, mode));
+    return AnimationStateScriptObject(
+        InstanceOrRaise<Animation>(self).QueueCrossFade(LegacyNameOf(name), 0.0f, queue, mode));
 }
 
 void Animation_CUSTOM_AddClip(MonoObject* self, MonoObject* clip, MonoString* newName, int firstFrame, int lastFrame,
@@ -235,7 +230,7 @@ void Animation_CUSTOM_RemoveClip2(MonoObject* self, MonoString* name)
 MonoObject* Animation_CUSTOM_GetState(MonoObject* self, MonoString* name)
 {
     CheckMainThread("GetState");
-    return StateObject(InstanceOrRaise<Animation>(self).GetState(LegacyNameOf(name)));
+    return AnimationStateScriptObject(InstanceOrRaise<Animation>(self).GetState(LegacyNameOf(name)));
 }
 
 MonoObject* Animation_CUSTOM_GetStateAtIndex(MonoObject* self, int index)
@@ -245,7 +240,7 @@ MonoObject* Animation_CUSTOM_GetStateAtIndex(MonoObject* self, int index)
     animation.BuildAnimationStates();
     if (index < 0 || index >= animation.GetStateCount())
         Scripting::RaiseMonoException("Animation State out of bounds!");
-    return StateObject(animation.GetStateAtIndex(index));
+    return AnimationStateScriptObject(animation.GetStateAtIndex(index));
 }
 
 int Animation_CUSTOM_GetStateCount(MonoObject* self)

@@ -1,6 +1,8 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Bindings/InternalCallCensus.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Modules/StaticModules.h"
 #include "Runtime/Mono/ScriptClassIdentifier.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -23,7 +26,9 @@ struct LegacyAnimationScriptFixture : scriptframetest::ScriptFrameFixture
 {
     LegacyAnimationScriptFixture()
     {
-        ExportAnimationsBindings();
+        // The whole module's calls, as the player registers them: a script
+        // receiving an event reaches the animator's clip info too.
+        RegisterModuleICalls_Animation();
         scope.Reload();
         if (GetAnimationManager() == nullptr)
             AnimationManager::InitializeClass();
@@ -195,5 +200,20 @@ SUITE(LegacyAnimationBindingsTests)
                 CHECK(capture.Text().find("Script error") == std::string::npos);
             cache->Release();
         }
+    }
+
+    // An event a legacy state fires reaches the script with that state.
+    TEST_FIXTURE(LegacyAnimationScriptFixture, AnimationEvent_FiredByALegacyState_CarriesTheState)
+    {
+        AnimationEvent event;
+        event.time = 1.5f;
+        event.functionName = "Step";
+        clip->AddRuntimeEvent(event);
+        AddScript(*animation->GetGameObjectPtr(), "FiredEventReceiver");
+        Calls();
+
+        REQUIRE CHECK(animation->Play(NorvoStr("take"), 0));
+        animation->UpdateAnimation(animation->GetState(NorvoStr("take"))->GetLastUpdateTime() + 2.0);
+        CHECK_EQUAL("legacy:True animator:False state:take hash:0 length:0 clip:null weight:0", Calls());
     }
 }

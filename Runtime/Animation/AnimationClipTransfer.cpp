@@ -43,11 +43,13 @@ void RenameClipMotionCurvesToRoot(AnimationClip::FloatCurves& curves)
     }
 }
 
-// Type-tree data lists its bindings in the muscle clip's value constants.
-void AppendClipBindingsFromValues(const kinetra::animation::ClipMuscleConstant* constant,
+// Type-tree data lists its bindings in the muscle clip's value constants;
+// data that stores its own bindings keeps them alone, since a second copy
+// would point channels past the clip's curves.
+void DeriveClipBindingsFromValues(const kinetra::animation::ClipMuscleConstant* constant,
                                   dynamic_array<GenericBinding>& bindings)
 {
-    if (constant == nullptr || constant->m_Clip.IsNull())
+    if (!bindings.empty() || constant == nullptr || constant->m_Clip.IsNull())
         return;
     const kinetra::animation::Clip& clip = *constant->m_Clip;
     if (clip.m_Binding.IsNull() || clip.m_Binding->m_Count == 0)
@@ -168,8 +170,16 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
     }
     else
     {
+        // A clip without one writes a default muscle clip and keeps it as
+        // its run-time asset, with the size that blob takes unless one is set.
+        if (m_MuscleClip == nullptr)
+        {
+            EnsureMuscleClip();
+            if (m_MuscleClipSize == 0)
+                m_MuscleClipSize = sizeof(kinetra::animation::ClipMuscleConstant);
+        }
         transfer.Transfer(m_MuscleClipSize, "m_MuscleClipSize");
-        transfer.Transfer(EnsureMuscleClip(), "m_MuscleClip");
+        transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
     }
     transfer.SetUserData(previousUserData);
 }
@@ -216,7 +226,7 @@ void AnimationClip::Transfer(TransferFunction& transfer)
     TransferMuscleClip(transfer);
     TRANSFER(m_ClipBindingConstant);
     if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
-        AppendClipBindingsFromValues(m_MuscleClip, m_ClipBindingConstant.genericBindings);
+        DeriveClipBindingsFromValues(m_MuscleClip, m_ClipBindingConstant.genericBindings);
 
     transfer.Transfer(m_Events, "m_Events", kMetaHidden);
 }

@@ -255,6 +255,25 @@ SUITE(AnimationClipTransferTests)
         CHECK_EQUAL(155u, indexCount);
     }
 
+    // Writing a clip that has no muscle clip writes a default one and keeps
+    // it as the clip's run-time asset; read back, the copy has one too.
+    TEST_FIXTURE(ClipStreamFixture, WritingWithoutMuscleClip_KeepsTheDefaultOneAsTheRuntimeAsset)
+    {
+        AnimationClip* clip = NewClip();
+        REQUIRE CHECK(clip->GetRuntimeAsset() == nullptr);
+        ClipBytes bytes = Write(*clip);
+        CHECK(clip->GetRuntimeAsset() != nullptr);
+        CHECK(clip->GetRuntimeAsset() == clip->GetMuscleClip());
+        AnimationClip* copy = NewClip();
+        logtest::LogCapture capture;
+        CHECK_EQUAL(bytes.size(), Read(*copy, bytes));
+        CHECK_EQUAL("", capture.Text());
+        CHECK(copy->GetRuntimeAsset() != nullptr);
+        // A second write stores the same bytes.
+        const ClipBytes again = Write(*clip);
+        CHECK(again.size() == bytes.size() && std::memcmp(again.data(), bytes.data(), bytes.size()) == 0);
+    }
+
     TEST_FIXTURE(ClipStreamFixture, StoredIndexArrayAboveItsCapacity_KeepsTheFirstAndReadsOn)
     {
         AnimationClip* clip = FilledClip(false);
@@ -458,7 +477,10 @@ SUITE(AnimationClipTransferTests)
         CHECK_EQUAL(501, clip->GetEvents()[0].objectReferenceParameter.GetInstanceID());
     }
 
-    TEST_FIXTURE(ClipStreamFixture, TypeTreeReading_AppendsBindingsListedByTheMuscleClip)
+    // Data that lists no bindings of its own gets those of the muscle clip's
+    // value constants; data that stores its bindings keeps them alone, one
+    // per curve, as the streamed reader does.
+    TEST_FIXTURE(ClipStreamFixture, TypeTreeReading_DerivesBindingsOnlyWhenNoneAreStored)
     {
         // One transform's position, rotation and scale values, then one float value.
         static kinetra::memory::ChainedAllocator values(4096);
@@ -479,48 +501,62 @@ SUITE(AnimationClipTransferTests)
         kinetra::animation::Clip* runtimeClip = new (values.Allocate(sizeof(kinetra::animation::Clip), 16)) kinetra::animation::Clip();
         runtimeClip->m_Binding = binding;
 
-        AnimationClip* source = FilledClip(false);
-        source->GetMuscleClip()->m_Clip = runtimeClip;
-        source->GetMuscleClip()->m_DeltaPose.m_DoFArray[51] = 0.25f;
-        TypeTree tree(kMemTypeTree);
-        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, source, sizeof(AnimationClip));
-        source->VirtualRedirectTransfer(proxy);
-        ClipBytes bytes = Write(*source);
-
-        AnimationClip* streamed = NewClip();
-        Read(*streamed, bytes);
-        CHECK_EQUAL(2u, streamed->GetBindingConstant().genericBindings.size());
-
-        AnimationClip* copy = NewClip();
-        MemoryCacheReader reader(bytes);
-        SafeBinaryRead read;
-        read.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemBaseObject).InitRead(reader, 0, bytes.size());
-        {
-            logtest::LogCapture capture;
-            copy->VirtualRedirectTransfer(read);
-            read.GetCachedReader().End();
-            CHECK_EQUAL("", capture.Text());
-        }
-        // Fixed and counted arrays of the blob are found by name too.
-        REQUIRE CHECK(copy->GetMuscleClip() != nullptr);
-        CHECK(copy->GetMuscleClip()->m_Clip.Get() != nullptr && !copy->GetMuscleClip()->m_Clip->m_Binding.IsNull());
-        CHECK_EQUAL(0.25f, copy->GetMuscleClip()->m_DeltaPose.m_DoFArray[51]);
-        CHECK_EQUAL(2.5f, copy->GetMuscleClip()->m_StopTime);
-        const dynamic_array<GenericBinding>& bindings = copy->GetBindingConstant().genericBindings;
-        REQUIRE CHECK_EQUAL(2u + 4u, bindings.size());
-        CHECK_EQUAL(0x12345678u, bindings[0].path);
         struct Expected
         {
             std::uint32_t path, attribute;
             std::uint16_t classID;
         };
-        const Expected expected[] = {{77, 1, 4}, {77, 2, 4}, {77, 3, 4}, {0, 99, 95}};
-        for (int i = 0; i < 4; ++i)
+        const Expected derived[] = {{77, 1, 4}, {77, 2, 4}, {77, 3, 4}, {0, 99, 95}};
+        for (const bool storesBindings : {true, false})
         {
-            CHECK_EQUAL(expected[i].path, bindings[2 + i].path);
-            CHECK_EQUAL(expected[i].attribute, bindings[2 + i].attribute);
-            CHECK_EQUAL(int(expected[i].classID), int(bindings[2 + i].classID));
+            AnimationClip* source = FilledClip(false);
+            if (!storesBindings)
+                source->GetBindingConstant().genericBindings.clear();
+            source->GetMuscleClip()->m_Clip = runtimeClip;
+            source->GetMuscleClip()->m_DeltaPose.m_DoFArray[51] = 0.25f;
+            TypeTree tree(kMemTypeTree);
+            ProxyTransfer proxy(tree, kNoTransferInstructionFlags, source, sizeof(AnimationClip));
+            source->VirtualRedirectTransfer(proxy);
+            ClipBytes bytes = Write(*source);
+
+            AnimationClip* streamed = NewClip();
+            Read(*streamed, bytes);
+            CHECK_EQUAL(storesBindings ? 2u : 0u, streamed->GetBindingConstant().genericBindings.size());
+
+            AnimationClip* copy = NewClip();
+            MemoryCacheReader reader(bytes);
+            SafeBinaryRead read;
+            read.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemBaseObject)
+                .InitRead(reader, 0, bytes.size());
+            {
+                logtest::LogCapture capture;
+                copy->VirtualRedirectTransfer(read);
+                read.GetCachedReader().End();
+                CHECK_EQUAL("", capture.Text());
+            }
+            // Fixed and counted arrays of the blob are found by name too.
+            REQUIRE CHECK(copy->GetMuscleClip() != nullptr);
+            CHECK(copy->GetMuscleClip()->m_Clip.Get() != nullptr && !copy->GetMuscleClip()->m_Clip->m_Binding.IsNull());
+            CHECK_EQUAL(0.25f, copy->GetMuscleClip()->m_DeltaPose.m_DoFArray[51]);
+            CHECK_EQUAL(2.5f, copy->GetMuscleClip()->m_StopTime);
+            const dynamic_array<GenericBinding>& bindings = copy->GetBindingConstant().genericBindings;
+            if (storesBindings)
+            {
+                REQUIRE CHECK_EQUAL(2u, bindings.size());
+                CHECK_EQUAL(0x12345678u, bindings[0].path);
+                CHECK_EQUAL(1, int(bindings[1].isPPtrCurve));
+            }
+            else
+            {
+                REQUIRE CHECK_EQUAL(4u, bindings.size());
+                for (int i = 0; i < 4; ++i)
+                {
+                    CHECK_EQUAL(derived[i].path, bindings[i].path);
+                    CHECK_EQUAL(derived[i].attribute, bindings[i].attribute);
+                    CHECK_EQUAL(int(derived[i].classID), int(bindings[i].classID));
+                }
+            }
+            source->GetMuscleClip()->m_Clip.Reset();
         }
-        source->GetMuscleClip()->m_Clip.Reset();
     }
 }

@@ -82,6 +82,8 @@ T GetAnimationEventField(MonoObject* object, MonoClass* klass, const char* name)
 }
 } // namespace
 
+constinit HookSlot<AnimationStateScriptObjectHook> gAnimationStateScriptObjectHook;
+
 MonoObject* AnimationEventToMono(const AnimationEvent& event)
 {
     MonoClass* klass = GetAnimationScriptingClasses().animationEvent;
@@ -104,6 +106,18 @@ MonoObject* AnimationEventToMono(const AnimationEvent& event)
     SetAnimationEventField(object, klass, "m_IntParameter", &intParameter);
     SetAnimationEventField(object, klass, "m_MessageOptions", &messageOptions);
     SetAnimationEventField(object, klass, "m_Source", &source);
+    if (event.m_StateSender != nullptr)
+        if (const AnimationStateScriptObjectHook stateObject = gAnimationStateScriptObjectHook.Get())
+            SetAnimationEventField(object, klass, "m_StateSender", stateObject(event.m_StateSender));
+    // Value-type fields take their bytes as they are.
+    if (event.m_AnimatorStateInfo != nullptr)
+        SetAnimationEventField(object, klass, "m_AnimatorStateInfo", event.m_AnimatorStateInfo);
+    if (event.m_AnimatorClipInfo != nullptr)
+    {
+        MonoAnimatorClipInfo clipInfo;
+        AnimatorClipInfoToMono(*event.m_AnimatorClipInfo, clipInfo);
+        SetAnimationEventField(object, klass, "m_AnimatorClipInfo", &clipInfo);
+    }
     return object;
 }
 

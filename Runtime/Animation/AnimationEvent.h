@@ -4,6 +4,7 @@
 // argument taken from the event.
 #include "Runtime/Animation/AnimatorInfo.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Utilities/NorvoStr.h"
@@ -48,7 +49,15 @@ struct EventSorter
     bool operator()(const AnimationEvent& lhs, const AnimationEvent& rhs) const { return lhs.time < rhs.time; }
 };
 
-// The script-side event, with the firing source; null without the script class.
+// The script object of a legacy state that fires an event; the legacy
+// animation installs it when its state class starts. Null until then, and
+// the event then reaches scripts without its state.
+typedef MonoObject* (*AnimationStateScriptObjectHook)(AnimationState* state);
+extern HookSlot<AnimationStateScriptObjectHook> gAnimationStateScriptObjectHook;
+
+// The script-side event, with the firing source and what fired it (the
+// legacy state, or the animator's state and clip); null without the script
+// class.
 MonoObject* AnimationEventToMono(const AnimationEvent& event);
 // The stored fields of a script-side event; the firing source is not read.
 void AnimationEventFromMono(MonoObject* object, AnimationEvent& event);

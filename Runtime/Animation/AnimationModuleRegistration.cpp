@@ -15,6 +15,7 @@
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Bindings/MotionBindings.h"
 #include "Runtime/Modules/StaticModules.h"
 
 void RegisterModuleClasses_Animation(ClassRegistrationContext& context)
@@ -31,6 +32,7 @@ void RegisterModuleClasses_Animation(ClassRegistrationContext& context)
 
 void RegisterModuleICalls_Animation()
 {
+    ExportMotionBindings();
     ExportRuntimeAnimatorControllerBindings();
     ExportAnimatorBindings();
     ExportAnimatorUtilityBindings();

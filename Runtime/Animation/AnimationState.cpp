@@ -1,10 +1,13 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerInformation.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <cmath>
 #include <limits>
@@ -617,12 +620,21 @@ void AnimationState::DidModifyAnimationClip(AnimationClip* clip, List<ListNode<A
         states.clear();
 }
 
+MonoObject* AnimationStateScriptObject(AnimationState* state)
+{
+    if (state == nullptr)
+        return nullptr;
+    return Scripting::TrackedReferenceBaseToScriptingObjectImpl(state, GetAnimationScriptingClasses().animationState);
+}
+
 void AnimationState::InitializeClass()
 {
     AnimationClip::SetClipModifiedCallback(&AnimationState::DidModifyAnimationClip);
+    gAnimationStateScriptObjectHook.Install(&AnimationStateScriptObject);
 }
 
 void AnimationState::CleanupClass()
 {
     AnimationClip::SetClipModifiedCallback(nullptr);
+    gAnimationStateScriptObjectHook.Install(nullptr);
 }

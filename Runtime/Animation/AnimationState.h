@@ -191,3 +191,6 @@ private:
     NorvoStr m_ParentName;
     std::map<PPtr<Transform>, bool> m_MixingTransforms;
 };
+
+// The state's script object, made on first use; null for no state.
+MonoObject* AnimationStateScriptObject(AnimationState* state);

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimatorBindings.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/testing/ControllerTestAsset.h"
@@ -9,7 +10,9 @@
 #include "Runtime/Animation/Tests/AnimatorScriptAssemblies.h"
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/ScriptFrameFixture.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -456,5 +459,29 @@ TEST_FIXTURE(AnimatorScriptFixture, RootAndBehaviours_ThroughTheScriptApi)
     CHECK_EQUAL("System.NullReferenceException: (null)", Member("GetBehaviours", "null"));
     animator->SetRuntimeAnimatorController(&TriggerController());
     CHECK_EQUAL("StateMachineBehaviour 0", Member("GetBehaviours"));
+}
+
+// An event the animator fires reaches the game object's script with the
+// state and the clip it was fired from.
+TEST_FIXTURE(AnimatorScriptFixture, AnimationEvent_FiredByTheAnimator_CarriesItsStateAndClip)
+{
+    walk = BuiltClip("step", "Hip", Vector3f(1.0f, 2.0f, 3.0f));
+    AnimationEvent event;
+    event.functionName = "Step";
+    walk->AddRuntimeEvent(event);
+    scriptframetest::AddGameScript(GameObjectOf(*root), "FiredEventReceiver");
+    scriptframetest::ScriptFrameFixture::Calls();
+
+    animator->SetRuntimeAnimatorController(&TriggerController());
+    REQUIRE CHECK(animator->IsInitialized());
+    DirectorManager& director = GetDirectorManager();
+    director.AdvanceTime(0.1f, 0.1f);
+    director.ExecuteStage(kStageUpdateAnimationBegin);
+    director.ExecuteStage(kStageUpdateAnimationEnd);
+    AnimatorStateInfo state;
+    REQUIRE CHECK(animator->GetAnimatorStateInfo(0, kCurrentState, state));
+    CHECK_EQUAL("legacy:False animator:True state:null hash:" + Text(state.m_FullPathHash) +
+                    " length:1000 clip:step weight:1000",
+                scriptframetest::ScriptFrameFixture::Calls());
 }
 }

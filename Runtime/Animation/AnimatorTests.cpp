@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/FrameData.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -17,6 +18,11 @@
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Serialize/ObjectTransferUtility.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/testing/PersistenceScope.h"
+#include "Runtime/Serialize/testing/SerializedFileBuilder.h"
+#include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/kinetra/animation/Controller.h"
 #include "Runtime/kinetra/generic/Crc32.h"
@@ -32,6 +38,27 @@
 using animatortest::AnimatorFixture;
 using animatortest::TransformKey;
 using controllertest::kSpeedParam;
+
+namespace AnimatorTestsDetail
+{
+// Where the animator puts the hip when both of the fixture's controller
+// clips are clip, after one frame of the director's animation stages.
+Vector3f HipPosedBy(AnimatorFixture& fixture, AnimationClip& clip)
+{
+    fixture.walk = &clip;
+    fixture.run = &clip;
+    fixture.animator->SetRuntimeAnimatorController(&fixture.TriggerController());
+    if (!fixture.animator->IsInitialized())
+        return Vector3f(-1.0f, -1.0f, -1.0f);
+    fixture.hip->SetLocalPosition(Vector3f::zero);
+    DirectorManager& director = GetDirectorManager();
+    director.AdvanceTime(0.1f, 0.1f);
+    director.ExecuteStage(kStageUpdateAnimationBegin);
+    director.ExecuteStage(kStageUpdateAnimationEnd);
+    return fixture.hip->GetLocalPosition();
+}
+} // namespace AnimatorTestsDetail
+using AnimatorTestsDetail::HipPosedBy;
 
 namespace
 {
@@ -484,6 +511,54 @@ SUITE(AnimatorTests)
         CHECK(animator->GetAvatarDataSet().m_AvatarMemory == live);
         CHECK(animator->GetSampleDataSet().m_ControllerConstant != nullptr);
         CHECK(animator->GetSampleDataSet().m_ControllerConstant != animator->GetControllerConstant());
+    }
+
+    // A clip read by field names, as data another build of the tools wrote
+    // is read, binds each curve once: played by the director's stages it
+    // holds the hip where its curve does.
+    TEST_FIXTURE(AnimatorFixture, ClipReadByFieldNames_PosesTheHipOnTheDirectorsStages)
+    {
+        const Vector3f posed(1.0f, 2.0f, 3.0f);
+        AnimationClip* stored = BuiltClip("pose", "Hip", posed);
+        REQUIRE CHECK(stored->GetRuntimeAsset() != nullptr);
+        TypeTree tree(kMemTypeTree);
+        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, stored, sizeof(AnimationClip));
+        stored->VirtualRedirectTransfer(proxy);
+        AnimationClip* read = NewTestObject<AnimationClip>(true);
+        controllertest::ReadObjectByName(*read, tree, controllertest::WriteObjectStream(*stored), false);
+        read->AwakeFromLoad(kAwakeLoadedFromFile);
+        CHECK_EQUAL(stored->GetBindingConstant().genericBindings.size(),
+                    read->GetBindingConstant().genericBindings.size());
+        CHECK(animatortest::Near(posed, HipPosedBy(*this, *read)));
+    }
+
+    // The same clip loaded by the persistent manager from a file whose clip
+    // layout differs from this build's (its events stored under another
+    // name), as a game's older data is loaded.
+    TEST_FIXTURE(AnimatorFixture, ClipLoadedFromAnOlderLayout_PosesTheHipOnTheDirectorsStages)
+    {
+        const Vector3f posed(1.0f, 2.0f, 3.0f);
+        AnimationClip* stored = BuiltClip("pose", "Hip", posed);
+        PersistenceScope persistence;
+        logtest::TemporaryFolder folder;
+        SerializedFileBuilder file;
+        file.typeTrees = true;
+        file.AddObject(7, *stored);
+        TypeTree& tree = *file.FindType(AnimationClip::kClassID)->tree;
+        for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
+            if (child.Name() == "m_Events")
+                tree.GetNode(child.GetPosition()).m_Name = tree.CreateString("m_OlderEvents");
+        REQUIRE CHECK(file.WriteToFile(folder / "sharedassets1.assets"));
+        PersistentManager& persistent = GetPersistentManager();
+        persistent.SetPathRemap("animatortests/sharedassets1.assets", folder / "sharedassets1.assets");
+        AnimationClip* loaded = dynamic_cast<AnimationClip*>(
+            ReadObjectFromPersistentManager(persistent.GetInstanceIDFromPathAndFileID("animatortests/sharedassets1.assets", 7)));
+        REQUIRE CHECK(loaded != nullptr);
+        CHECK_EQUAL(stored->GetBindingConstant().genericBindings.size(),
+                    loaded->GetBindingConstant().genericBindings.size());
+        CHECK(animatortest::Near(posed, HipPosedBy(*this, *loaded)));
+        animator->SetRuntimeAnimatorController(nullptr);
+        DestroyObjectHighLevel(loaded, true);
     }
 
     TEST_FIXTURE(AnimatorFixture, SampleAnimation_GoesThroughTheAnimatorWhenItCanSample)

@@ -9,11 +9,23 @@
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/VR/VRDeviceInterface.h"
 
 namespace
 {
     PlayerPause gPlayerPause = kPlayerRunning;
+    // The pause asked for while an active VR device lacks focus; it holds
+    // until focus returns.
+    PlayerPause gPauseWithoutVRFocus = kPlayerRunning;
+
+    // The device that decides, when one is active.
+    IVRDevice* ActiveVRDevice()
+    {
+        IVRDevice* device = GetIVRDevice();
+        return device != nullptr && device->GetActive() ? device : nullptr;
+    }
 
     // Content built with this version or older was never told of focus changes.
     bool ContentReceivesFocusMessages(const BuildSettings& buildSettings)
@@ -58,7 +70,9 @@ void SetPlayerPause(PlayerPause state, bool notify)
         GlobalCallbacks::Get().playerPauseChanged.Invoke(state == kPlayerPaused);
         SendToEveryone(kPlayerPause, state == kPlayerPaused);
     }
-    // No VR device of this player takes the pause.
+    if (state != kPlayerPausedVRFocusLost)
+        if (IVRDevice* device = GetIVRDevice())
+            device->SetPause(state == kPlayerPaused);
 }
 
 void SetPausePlayerAudio(PlayerPause state)
@@ -72,8 +86,20 @@ PlayerPause GetPlayerPause()
     return gPlayerPause == kPlayerRunning ? kPlayerRunning : GetVRPlayerPauseState(gPlayerPause);
 }
 
-// Only the null VR device exists, which is never active.
-PlayerPause GetVRPlayerPauseState(PlayerPause state) { return state; }
+PlayerPause GetVRPlayerPauseState(PlayerPause state)
+{
+    IVRDevice* device = ActiveVRDevice();
+    if (device == nullptr)
+        return state;
+    if (device->GetApplicationHasVRFocus())
+    {
+        gPauseWithoutVRFocus = kPlayerRunning;
+        return kPlayerRunning;
+    }
+    if (state != kPlayerRunning)
+        gPauseWithoutVRFocus = state;
+    return gPauseWithoutVRFocus;
+}
 
 void SetPlayerFocus(bool focused)
 {
@@ -94,6 +120,12 @@ bool GetPlayerRunInBackground()
 
 void SetPlayerRunInBackground(bool value)
 {
+    if (IVRDevice* device = GetIVRDevice(); device != nullptr && device->GetForceRunInbackground())
+    {
+        WarningString(
+            "Cannot set Application.runInBackground. runInBackground is always true while Virtual Reality is enabled.");
+        return;
+    }
     PlayerSettings* settings = GetPlayerSettingsPtr();
     if (settings == nullptr || settings->runInBackground == value)
         return;
@@ -102,4 +134,8 @@ void SetPlayerRunInBackground(bool value)
         SetPlayerPause(kPlayerRunning, true);
 }
 
-void ResetPlayerPauseForTests() { gPlayerPause = kPlayerRunning; }
+void ResetPlayerPauseForTests()
+{
+    gPlayerPause = kPlayerRunning;
+    gPauseWithoutVRFocus = kPlayerRunning;
+}

@@ -12,12 +12,14 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Serialize/PersistentManagerTestFixture.h"
 #include "PlatformDependent/OSX/PlayerPrefs.h"
+#include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VR/VRDeviceInterface.h"
 #include <filesystem>
 #include <vector>
 
@@ -86,6 +88,30 @@ namespace
         if (gCancelQuit)
             PlayerInput::SetShouldQuit(false);
     }
+
+    // An enabled device that reports its focus and records its pauses.
+    class PauseVRDevice : public IVRDevice
+    {
+    public:
+        void RequestRecreateEyeTextures() override {}
+        bool GetEnabled() const override { return true; }
+        bool GetDevicePresent() const override { return present; }
+        bool GetApplicationHasVRFocus() const override { return focus; }
+        bool GetForceRunInbackground() const override { return forceRunInBackground; }
+        void SetPause(bool paused) override { pauses.push_back(paused); }
+
+        bool present = true;
+        bool focus = true;
+        bool forceRunInBackground = false;
+        std::vector<bool> pauses;
+    };
+
+    struct ScopedVRDevice
+    {
+        explicit ScopedVRDevice(IVRDevice* device) : previous(GetIVRDevice()) { SetIVRDevice(device); }
+        ~ScopedVRDevice() { SetIVRDevice(previous); }
+        IVRDevice* previous;
+    };
 
     // A game object whose component hears the pause and quit messages.
     struct PauseFixture : TestFixtureBase
@@ -378,6 +404,48 @@ SUITE(PlayerStartupTests)
         SetPlayerPause(kPlayerRunning, false);
         CHECK_EQUAL("tf", PauseMessages());
         CHECK_EQUAL(2, gPauseCallbacks);
+    }
+
+    // While an active VR device has the application's focus nothing pauses
+    // the player; without focus a pause holds until focus returns. The device
+    // is told of each pause and resume, and a device that forces running in
+    // the background keeps the setting.
+    TEST_FIXTURE(PauseFixture, ActiveVRDevice_DecidesPauseByItsFocusAndHearsEachChange)
+    {
+        PauseVRDevice device;
+        ScopedVRDevice installed(&device);
+        SetPlayerPause(kPlayerPaused, true);
+        CHECK_EQUAL(kPlayerRunning, GetPlayerPause());
+        CHECK_EQUAL("", PauseMessages());
+
+        device.focus = false;
+        SetPlayerPause(kPlayerPausedVRFocusLost, true);
+        CHECK_EQUAL(kPlayerPausedVRFocusLost, GetPlayerPause());
+        SetPlayerPause(kPlayerPaused, true);
+        CHECK_EQUAL(kPlayerPaused, GetPlayerPause());
+        // Resuming without focus is refused.
+        SetPlayerPause(kPlayerRunning, true);
+        CHECK_EQUAL(kPlayerPaused, GetPlayerPause());
+        device.focus = true;
+        SetPlayerPause(kPlayerRunning, true);
+        CHECK_EQUAL(kPlayerRunning, GetPlayerPause());
+        CHECK_EQUAL("tf", PauseMessages());
+        CHECK(device.pauses == (std::vector<bool>{true, false}));
+
+        // Inactive, the device follows the player's own pauses.
+        device.present = false;
+        SetPlayerPause(kPlayerPaused, true);
+        CHECK_EQUAL(kPlayerPaused, GetPlayerPause());
+        SetPlayerPause(kPlayerRunning, true);
+        CHECK(device.pauses == (std::vector<bool>{true, false, true, false}));
+
+        const bool before = GetPlayerRunInBackground();
+        device.forceRunInBackground = true;
+        ExpectLogMessageTriggeredByTest(LogType_Warning,
+                                        "Cannot set Application.runInBackground. runInBackground is always true "
+                                        "while Virtual Reality is enabled.");
+        SetPlayerRunInBackground(!before);
+        CHECK_EQUAL(before, GetPlayerRunInBackground());
     }
 
     TEST_FIXTURE(PauseFixture, CancelledQuit_KeepsThePlayerRunning_ForcedQuitProceeds)

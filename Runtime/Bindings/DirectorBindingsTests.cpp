@@ -79,16 +79,6 @@ SUITE(DirectorBindingsTests)
         }
     }
 
-    // The runtime prints a line for every call it cannot resolve: one is enough.
-    TEST_FIXTURE(DirectorFixture, MotionIsLooping_StaysUnregistered)
-    {
-        MonoClass* motion = scripting_class_from_name(GetEngineAssemblyImage(), "NorvoEngine", "Motion");
-        REQUIRE CHECK(motion != nullptr);
-        MonoMethod* isLooping = mono_class_get_method_from_name(motion, "get_isLooping", 0);
-        REQUIRE CHECK(isLooping != nullptr);
-        CHECK(mono_lookup_internal_call(isLooping) == nullptr);
-    }
-
     TEST_FIXTURE(DirectorFixture, UniqueIds_FollowEachOtherByOne)
     {
         CHECK_EQUAL("1 1 True", Director("UniqueIds"));

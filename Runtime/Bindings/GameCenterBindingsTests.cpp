@@ -4,6 +4,7 @@
 #include "Platform/GameKit/GameKit.h"
 #include "PlatformDependent/OSX/GameCenter/GameCenterCallbacks.h"
 #include "PlatformDependent/OSX/GameCenter/GameCenterClasses.h"
+#include "PlatformDependent/OSX/GameCenter/GameCenterImages.h"
 #include "PlatformDependent/OSX/GameCenter/GcAchievement.h"
 #include "PlatformDependent/OSX/GameCenter/GcLeaderboard.h"
 #include "PlatformDependent/OSX/GameCenter/GcLeaderboardResults.h"
@@ -123,6 +124,26 @@ SUITE(GameCenterBindingsTests)
         CHECK_EQUAL(GcScriptCall::kInt, bridge.calls[0].kind);
         CHECK_EQUAL(0, bridge.calls[0].value);
         CHECK_EQUAL("[] False [] False False", GameCenterProbe("User"));
+    }
+
+    // The local user's picture reaches the script as a texture: the 76 x 76
+    // placeholder until a signed-in user's photo has arrived, then the photo.
+    TEST_FIXTURE(GameCenterBindingsFixture, UserImage_IsThePlaceholderThenThePhoto)
+    {
+        CHECK_EQUAL("Texture2D 76x76 ARGB32 same:True", GameCenterProbe("UserImage"));
+        gamekit::testing::Account account;
+        account.local = gamekit::Player{"Me", "G:1", false};
+        gamekit::testing::SignIn(account);
+        CHECK_EQUAL("ok", GameCenterProbe("Authenticate"));
+        CHECK_EQUAL("Texture2D 76x76 ARGB32 same:True", GameCenterProbe("UserImage"));
+        // The photo the service's sign-in hands over; that flow starts from a
+        // sign-in view, which this host does not show.
+        gamekit::Image photo;
+        photo.width = 48.0f;
+        photo.height = 48.0f;
+        GameCenter::GcLocalUser::GetInstance()->SetUserImage(
+            GameCenter::PhotoOrPlaceholder(std::make_shared<const gamekit::Image>(photo)));
+        CHECK_EQUAL("Texture2D 48x48 ARGB32 same:True", GameCenterProbe("UserImage"));
     }
 
     TEST_FIXTURE(GameCenterBindingsFixture, Leaderboard_LoadsWithUsersInTheFirstTen_ASecondLoadReplacesTheFirst)

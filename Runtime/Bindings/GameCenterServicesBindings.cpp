@@ -3,9 +3,13 @@
 // main thread. A script leaderboard owns one native leaderboard at a time.
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
+#include "Runtime/BaseClasses/CreateObjectFromCode.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "PlatformDependent/OSX/GameCenter/GcAchievement.h"
 #include "PlatformDependent/OSX/GameCenter/GcLeaderboard.h"
@@ -85,12 +89,34 @@ namespace
         return Text(LocalUser().GetUserID());
     }
 
-    // The wrapper keeps the photo; the scripts receive no texture for it (see GcTexture).
+    // The engine texture of the local user's picture, made once per picture
+    // the wrapper holds (the photo, or the placeholder it keeps until one
+    // arrives), so every call of a frame answers the same texture.
+    struct ShownUserImage
+    {
+        GcTextureRef image;
+        PPtr<Texture2D> texture;
+    };
+    ShownUserImage gShownUserImage;
+
+    Texture2D* TextureOfUserImage(const GcTextureRef& image)
+    {
+        if (image == nullptr)
+            return nullptr;
+        Texture2D* shown = gShownUserImage.texture;
+        if (image == gShownUserImage.image && shown != nullptr)
+            return shown;
+        Texture2D* texture = CreateObjectFromCode<Texture2D>();
+        texture->InitTexture(image->width, image->height, TextureFormat(image->format), Texture2D::kMipMapFlag,
+                             image->imageCount);
+        gShownUserImage = ShownUserImage{image, PPtr<Texture2D>(texture)};
+        return texture;
+    }
+
     MonoObject* GameCenterPlatform_CUSTOM_Internal_UserImage()
     {
         CheckMainThread("Internal_UserImage");
-        LocalUser().GetUserImage();
-        return nullptr;
+        return Scripting::ScriptingWrapperFor(TextureOfUserImage(LocalUser().GetUserImage()));
     }
 
     void GameCenterPlatform_CUSTOM_Internal_LoadAchievementDescriptions()

@@ -1,13 +1,10 @@
-// The internal calls of NorvoEngine.Motion. The start-up registration does
-// not run ExportMotionBindings, so in this player they stay unregistered
-// (PlatformDependent/OSX/StartupProbe/UnboundInternalCalls.h lists them).
+#include "Runtime/Bindings/MotionBindings.h"
+
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
 
 using namespace bindings;
-
-void ExportMotionBindings();
 
 namespace
 {

@@ -73,7 +73,10 @@ public:
     void SetUpSkinnedBuffers(void* vertices, void* normals, void* tangents, size_t stride);
     void ReadBackSkinnedBuffers();
     void UpdateNormals();
+    // The collision spheres and capsules afresh from the live colliders.
     void SetupColliders();
+    // Moves the spheres with their colliders; a collider of the set that
+    // went away sets the colliders up afresh, so capsules keep their spheres.
     void UpdateColliders();
     bool GetWorldBounds(AABB& out) const;
 
@@ -123,6 +126,8 @@ public:
 private:
     SkinnedMeshRenderer* GetRenderer() const;
     Transform* GetRootBone() const;
+    // False when a collider of the set is gone.
+    bool CollectCollisionSpheres();
     void ApplySleepRule();
     void ApplyTethers();
 
@@ -154,7 +159,10 @@ private:
     dynamic_array<uint16_t> m_Triangles;
     dynamic_array<Vector3f> m_ParticlePositions;
     dynamic_array<Vector3f> m_ParticleNormals;
+    // The colliders the spheres stand for, as set up: the sphere colliders
+    // in order, then two spheres per capsule collider.
     dynamic_array<int> m_SphereColliderIDs;
+    dynamic_array<int> m_CapsuleColliderIDs;
     std::vector<physicssdk::ClothSphere> m_CollisionSpheres;
     void* m_SkinnedVertices;
     void* m_SkinnedNormals;

@@ -212,16 +212,18 @@ void Cloth::SetupColliders()
             capsules.push_back(i2);
         }
     }
+    m_CapsuleColliderIDs.clear();
     uint32_t j = uint32_t(m_SphereColliderIDs.size());
     for (const PPtr<CapsuleCollider>& capsule : m_CapsuleColliders)
     {
         if (Resolve<CapsuleCollider>(capsule.GetInstanceID()) == nullptr)
             continue;
+        m_CapsuleColliderIDs.push_back(capsule.GetInstanceID());
         capsules.push_back(j);
         capsules.push_back(j + 1);
         j += 2;
     }
-    UpdateColliders();
+    CollectCollisionSpheres();
     // Capsules name spheres by index: set them afresh with the spheres.
     m_Cloth->removeCollisionCapsules();
     m_Cloth->setCollisionSpheres(m_CollisionSpheres.data(), uint32_t(m_CollisionSpheres.size()));
@@ -231,27 +233,33 @@ void Cloth::SetupColliders()
 
 void Cloth::UpdateColliders()
 {
+    if (!CollectCollisionSpheres())
+        SetupColliders();
+}
+
+bool Cloth::CollectCollisionSpheres()
+{
     m_CollisionSpheres.clear();
     Transform* root = GetRootBone();
     if (root == nullptr)
-        return;
+        return true;
     Matrix4x4f toLocal;
     root->GetWorldToLocalMatrixNoScale(toLocal);
     for (int id : m_SphereColliderIDs)
     {
         SphereCollider* sphere = Resolve<SphereCollider>(id);
         if (sphere == nullptr)
-            continue;
+            return false;
         physicssdk::ClothSphere record;
         record.pos = ToSdk(toLocal.MultiplyPoint3(sphere->GetGlobalCenter()));
         record.radius = sphere->GetScaledRadius(Vector3f::one);
         m_CollisionSpheres.push_back(record);
     }
-    for (const PPtr<CapsuleCollider>& reference : m_CapsuleColliders)
+    for (int id : m_CapsuleColliderIDs)
     {
-        CapsuleCollider* capsule = Resolve<CapsuleCollider>(reference.GetInstanceID());
+        CapsuleCollider* capsule = Resolve<CapsuleCollider>(id);
         if (capsule == nullptr)
-            continue;
+            return false;
         const Vector2f extents = capsule->GetGlobalExtents(Vector3f::one);
         Matrix4x4f transform = toLocal;
         transform *= capsule->CalculateTransform();
@@ -262,4 +270,5 @@ void Cloth::UpdateColliders()
         end.pos = ToSdk(transform.MultiplyPoint3(Vector3f(-extents.y * 0.5F, 0, 0)));
         m_CollisionSpheres.push_back(end);
     }
+    return true;
 }

@@ -2,9 +2,11 @@
 #include "Platform/PhysicsSdk/Cloth.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsTestSupport.h"
+#include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
@@ -254,6 +256,62 @@ SUITE(ClothTests)
         if (recorder != nullptr && recorder->IsActive())
             profiler.EndFrame();
         profiler.ResetForTests();
+    }
+
+    // A destroyed sphere or capsule collider leaves the cloth's colliders at
+    // the next frame, and every capsule still joins its own two spheres.
+    TEST_FIXTURE(ClothFixture, DestroyedColliders_LeaveAndCapsulesKeepTheirSpheres)
+    {
+        Cloth& cloth = NewCloth();
+        FixFirstRow(cloth);
+        REQUIRE CHECK(cloth.GetLayerCloth() != nullptr);
+        auto place = [&](const char* name, const char* component, float x) -> Norvo::GameObject& {
+            Norvo::GameObject& gameObject = NewObject(name, component, nullptr);
+            gameObject.GetTransformPtr()->SetPosition(Vector3f(x, 0.0F, 0.0F));
+            return gameObject;
+        };
+        Norvo::GameObject& a = place("A", "SphereCollider", 1.0F);
+        Norvo::GameObject& b = place("B", "SphereCollider", 2.0F);
+        Norvo::GameObject& c = place("C", "SphereCollider", 3.0F);
+        Norvo::GameObject& d = place("D", "CapsuleCollider", 5.0F);
+        auto component = [](Norvo::GameObject& gameObject, ClassIDType classID) {
+            return gameObject.QueryComponentImplementation(classID);
+        };
+        cloth.GetSphereColliders() = {
+            Cloth::SphereColliderPair(static_cast<SphereCollider*>(component(a, SphereCollider::kClassID)),
+                                      static_cast<SphereCollider*>(component(b, SphereCollider::kClassID))),
+            Cloth::SphereColliderPair(static_cast<SphereCollider*>(component(c, SphereCollider::kClassID)), nullptr)};
+        cloth.GetCapsuleColliders() = {
+            PPtr<CapsuleCollider>(static_cast<CapsuleCollider*>(component(d, CapsuleCollider::kClassID)))};
+        cloth.SetupColliders();
+
+        // "x x | i-j ..." : the spheres' x positions, then each capsule's spheres by their x.
+        auto colliders = [&]() {
+            physicssdk::Cloth& layer = *cloth.GetLayerCloth();
+            std::vector<physicssdk::ClothSphere> spheres(layer.getNbCollisionSpheres());
+            std::vector<uint32_t> capsules(layer.getNbCollisionCapsules() * 2);
+            layer.getCollisionSpheres(spheres.data());
+            layer.getCollisionCapsules(capsules.data());
+            auto x = [&](uint32_t index) {
+                return index < spheres.size() ? std::to_string(int(std::lround(spheres[index].pos.x)))
+                                              : std::string("?");
+            };
+            std::string seen;
+            for (uint32_t i = 0; i < spheres.size(); ++i)
+                seen += x(i) + " ";
+            seen += "|";
+            for (size_t i = 0; i + 1 < capsules.size(); i += 2)
+                seen += " " + x(capsules[i]) + "-" + x(capsules[i + 1]);
+            return seen;
+        };
+        Frame(cloth);
+        CHECK_EQUAL("1 2 3 5 5 | 1-2 5-5", colliders());
+        DestroyObjectHighLevel(&a, true);
+        Frame(cloth);
+        CHECK_EQUAL("2 3 5 5 | 5-5", colliders());
+        DestroyObjectHighLevel(&d, true);
+        Frame(cloth);
+        CHECK_EQUAL("2 3 |", colliders());
     }
 
     TEST_FIXTURE(ClothFixture, ZeroFrameTime_StepsNothingButStillReadsBack)

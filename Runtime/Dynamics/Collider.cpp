@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -63,136 +64,25 @@ namespace
             collider->TransformChanged(data.GetData<int>());
     }
 
-    // First entry of a ray into a sphere; false when it starts inside or
-    // misses. Unit direction.
-    bool ColliderRaySphere(const Vector3f& origin, const Vector3f& direction, const Vector3f& center, float radius,
-                           float& distance)
+    // The world layer's own ray test on this one shape, whatever its kind
+    // (primitive, convex, mesh or terrain): the hits Physics.Raycast finds
+    // on it. A ray starting on or inside the surface finds nothing.
+    bool RaycastColliderShape(physicssdk::Shape& shape, const Ray& ray, float limit, RaycastHit& hit)
     {
-        Vector3f offset = origin - center;
-        float b = Dot(offset, direction);
-        float c = SqrMagnitude(offset) - radius * radius;
-        if (c <= 0.0F)
+        physicssdk::RigidActor* actor = shape.getActor();
+        physicssdk::Scene* scene = actor != nullptr ? actor->getScene() : nullptr;
+        if (scene == nullptr)
             return false;
-        float discriminant = b * b - c;
-        if (b > 0.0F || discriminant < 0.0F)
+        physicssdk::Shape* const shapes[] = {&shape};
+        physicssdk::RaycastHit found;
+        const uint32_t hitFlags = physicssdk::kHitPosition | physicssdk::kHitNormal | physicssdk::kHitDistance |
+                                  physicssdk::kHitUv;
+        if (!scene->raycastShapesConcurrent(
+                shapes, 1, ToSdk(ray.GetOrigin()), ToSdk(ray.GetDirection()), limit, found, hitFlags,
+                physicssdk::QueryFilterData(physicssdk::kQueryStatic | physicssdk::kQueryDynamic)) ||
+            !(found.distance > 0.0F))
             return false;
-        distance = -b - std::sqrt(discriminant);
-        return true;
-    }
-
-    // A ray in the shape's own frame against its primitive geometry: the
-    // entry distance and the outward normal there.
-    bool ColliderRayLocalGeometry(const physicssdk::Shape& shape, const Vector3f& origin, const Vector3f& direction,
-                                  float& distance, Vector3f& normal)
-    {
-        physicssdk::SphereGeometry sphere;
-        physicssdk::BoxGeometry box;
-        physicssdk::CapsuleGeometry capsule;
-        if (shape.getSphereGeometry(sphere))
-        {
-            if (!ColliderRaySphere(origin, direction, Vector3f::zero, sphere.radius, distance))
-                return false;
-            normal = NormalizeSafe(origin + direction * distance);
-            return true;
-        }
-        if (shape.getBoxGeometry(box))
-        {
-            Vector3f half = FromSdk(box.halfExtents);
-            float enter = -std::numeric_limits<float>::infinity();
-            float leave = std::numeric_limits<float>::infinity();
-            int enterAxis = -1;
-            for (int axis = 0; axis < 3; ++axis)
-            {
-                if (std::fabs(direction[axis]) < 1e-12F)
-                {
-                    if (origin[axis] < -half[axis] || origin[axis] > half[axis])
-                        return false;
-                    continue;
-                }
-                float t0 = (-half[axis] - origin[axis]) / direction[axis];
-                float t1 = (half[axis] - origin[axis]) / direction[axis];
-                if (t0 > t1)
-                    std::swap(t0, t1);
-                if (t0 > enter)
-                {
-                    enter = t0;
-                    enterAxis = axis;
-                }
-                leave = std::min(leave, t1);
-            }
-            if (enterAxis < 0 || enter > leave || enter <= 0.0F)
-                return false;
-            distance = enter;
-            normal = Vector3f::zero;
-            normal[enterAxis] = direction[enterAxis] > 0.0F ? -1.0F : 1.0F;
-            return true;
-        }
-        if (shape.getCapsuleGeometry(capsule))
-        {
-            const float h = capsule.halfHeight;
-            const float r = capsule.radius;
-            auto closestOnAxis = [h](const Vector3f& p) { return Vector3f(std::clamp(p.x, -h, h), 0.0F, 0.0F); };
-            if (SqrMagnitude(origin - closestOnAxis(origin)) <= r * r)
-                return false;
-            bool found = false;
-            float best = std::numeric_limits<float>::infinity();
-            // The side: y^2 + z^2 = r^2 between the cap centres.
-            float a = direction.y * direction.y + direction.z * direction.z;
-            if (a > 1e-12F)
-            {
-                float b = origin.y * direction.y + origin.z * direction.z;
-                float c = origin.y * origin.y + origin.z * origin.z - r * r;
-                float discriminant = b * b - a * c;
-                if (discriminant >= 0.0F)
-                {
-                    float t = (-b - std::sqrt(discriminant)) / a;
-                    float x = origin.x + direction.x * t;
-                    if (t > 0.0F && x >= -h && x <= h)
-                    {
-                        best = t;
-                        found = true;
-                    }
-                }
-            }
-            for (float end : {-h, h})
-            {
-                float t = 0.0F;
-                if (ColliderRaySphere(origin, direction, Vector3f(end, 0.0F, 0.0F), r, t) && t < best)
-                {
-                    best = t;
-                    found = true;
-                }
-            }
-            if (!found)
-                return false;
-            distance = best;
-            Vector3f point = origin + direction * distance;
-            normal = NormalizeSafe(point - closestOnAxis(point));
-            return true;
-        }
-        return false;
-    }
-
-    bool RaycastColliderShape(const physicssdk::Shape& shape, const Ray& ray, float limit, RaycastHit& hit)
-    {
-        physicssdk::Pose actorPose = shape.getActor()->getGlobalPose();
-        physicssdk::Pose localPose = shape.getLocalPose();
-        Quaternionf actorRotation = FromSdk(actorPose.q);
-        Quaternionf rotation = actorRotation * FromSdk(localPose.q);
-        Vector3f position = FromSdk(actorPose.p) + actorRotation * FromSdk(localPose.p);
-        Quaternionf inverse = Inverse(rotation);
-        Vector3f origin = inverse * (ray.GetOrigin() - position);
-        Vector3f direction = inverse * ray.GetDirection();
-        float distance = 0.0F;
-        Vector3f normal;
-        if (!ColliderRayLocalGeometry(shape, origin, direction, distance, normal) || !(distance > 0.0F) ||
-            distance > limit)
-            return false;
-        hit.point = ray.GetOrigin() + ray.GetDirection() * distance;
-        hit.normal = rotation * normal;
-        hit.distance = distance;
-        hit.faceID = 0xFFFFFFFFu;
-        hit.uv = Vector2f(0.0F, 0.0F);
+        Norvo::PxToRaycastHit(found, hit);
         return true;
     }
 

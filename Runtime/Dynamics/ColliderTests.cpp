@@ -411,16 +411,18 @@ SUITE(ColliderTests)
             bool hit;
             float distance;
             Vector3f normal;
+            float tolerance;
         } cases[] = {
-            {&Get<BoxCollider>(box), Vector3f(0, 0, 0), Vector3f::zAxis, true, 4.5F, Vector3f(0, 0, -1)},
-            {&Get<BoxCollider>(box), Vector3f(0, 0, 5), Vector3f::zAxis, false, 0, Vector3f::zero},
-            {&Get<BoxCollider>(box), Vector3f(2, 0, 0), Vector3f::zAxis, false, 0, Vector3f::zero},
-            {&Get<SphereCollider>(ball), Vector3f(10, 3, 5), -Vector3f::yAxis, true, 2.5F, Vector3f::yAxis},
-            {&Get<SphereCollider>(ball), Vector3f(10, 3, 5), Vector3f::yAxis, false, 0, Vector3f::zero},
-            // Along Y the capsule's caps end 1.5 from its centre, its side 0.5.
-            {&Get<CapsuleCollider>(pill), Vector3f(20, 4, 5), -Vector3f::yAxis, true, 2.5F, Vector3f::yAxis},
-            {&Get<CapsuleCollider>(pill), Vector3f(18, 0.8F, 5), Vector3f::xAxis, true, 1.5F, -Vector3f::xAxis},
-            {&Get<CapsuleCollider>(pill), Vector3f(20, 0, 5), Vector3f::xAxis, false, 0, Vector3f::zero},
+            {&Get<BoxCollider>(box), Vector3f(0, 0, 0), Vector3f::zAxis, true, 4.5F, Vector3f(0, 0, -1), 1e-4F},
+            {&Get<BoxCollider>(box), Vector3f(0, 0, 5), Vector3f::zAxis, false, 0, Vector3f::zero, 0},
+            {&Get<BoxCollider>(box), Vector3f(2, 0, 0), Vector3f::zAxis, false, 0, Vector3f::zero, 0},
+            {&Get<SphereCollider>(ball), Vector3f(10, 3, 5), -Vector3f::yAxis, true, 2.5F, Vector3f::yAxis, 1e-4F},
+            {&Get<SphereCollider>(ball), Vector3f(10, 3, 5), Vector3f::yAxis, false, 0, Vector3f::zero, 0},
+            // Along Y the capsule's caps end 1.5 from its centre, its side 0.5;
+            // the world's convex cast meets a curved side within 5 mm.
+            {&Get<CapsuleCollider>(pill), Vector3f(20, 4, 5), -Vector3f::yAxis, true, 2.5F, Vector3f::yAxis, 1e-4F},
+            {&Get<CapsuleCollider>(pill), Vector3f(18, 0.8F, 5), Vector3f::xAxis, true, 1.5F, -Vector3f::xAxis, 5e-3F},
+            {&Get<CapsuleCollider>(pill), Vector3f(20, 0, 5), Vector3f::xAxis, false, 0, Vector3f::zero, 0},
         };
         for (const Case& c : cases)
         {
@@ -429,9 +431,9 @@ SUITE(ColliderTests)
             REQUIRE CHECK_EQUAL(c.hit, found);
             if (!found)
                 continue;
-            CHECK_CLOSE(c.distance, hit.distance, 1e-4F);
-            CHECK(CompareApproximately(c.normal, hit.normal, 1e-4F));
-            CHECK(CompareApproximately(c.origin + c.direction * c.distance, hit.point, 1e-4F));
+            CHECK_CLOSE(c.distance, hit.distance, c.tolerance);
+            CHECK(CompareApproximately(c.normal, hit.normal, c.tolerance * 4.0F));
+            CHECK(CompareApproximately(c.origin + c.direction * c.distance, hit.point, c.tolerance));
         }
     }
 }

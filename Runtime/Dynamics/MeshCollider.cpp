@@ -154,10 +154,10 @@ void MeshCollider::ReleaseOwnMesh(void* mesh) const
 
 void MeshCollider::QueueShapeMessage(const char* message)
 {
-    std::string text = message;
     Mesh* mesh = m_Mesh;
-    text += std::string("\n") + GetGameObjectPtr()->GetName() + " Mesh name \"" + (mesh != nullptr ? mesh->GetName() : "") + "\"";
-    GetPhysicsManager().QueueColliderError(GetInstanceID(), text);
+    const std::string owner = GetSceneHierarchyPathDescriptive(this);
+    const std::string where = mesh != nullptr ? MeshLocationDetail(owner, *mesh) : owner;
+    GetPhysicsManager().QueueColliderError(GetInstanceID(), JoinMessageParts(message, " ", where));
 }
 
 void MeshCollider::CreateShape(void* mesh, const Rigidbody* ignoreRigidbody, const Vector3f& meshScale)

@@ -108,7 +108,12 @@ SUITE(MeshColliderTests)
         size_t first = text.find(message);
         REQUIRE CHECK(first != std::string::npos);
         CHECK(text.find(message, first + 1) == std::string::npos);
-        CHECK(text.find("Mesh name \"Crate\"") != std::string::npos);
+        // Then the collider's place and the mesh's, each joined by one separator.
+        CHECK(text.find(
+                  message +
+                  "If you want to use a non-convex mesh either make the Rigidbody kinematic or remove the "
+                  "Rigidbody component. Scene hierarchy path \"Crate\", Mesh asset path \"\" Mesh name \"Crate\"") !=
+              std::string::npos);
 
         Get<Rigidbody>(*collider.GetGameObjectPtr()).SetIsKinematic(true);
         CHECK(collider.GetShape() != nullptr);

@@ -5,11 +5,28 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/TransformType.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
+
+std::string JoinMessageParts(const std::string& a, const char* separator, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return a + b;
+    return a + separator + b;
+}
+
+std::string MeshLocationDetail(const std::string& owner, const Mesh& mesh)
+{
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    const std::string path = persistent != nullptr ? persistent->GetPathName(mesh.GetInstanceID()) : std::string();
+    const std::string asset = "Mesh asset path \"" + path + "\"";
+    const std::string name = std::string("Mesh name \"") + mesh.GetName() + "\"";
+    return JoinMessageParts(JoinMessageParts(owner, ", ", asset), " ", name);
+}
 
 namespace
 {
@@ -23,14 +40,9 @@ namespace
         return topology < 6 ? kNames[topology] : "Unknown type";
     }
 
-    std::string CookingLocationDetail(const Mesh& mesh)
-    {
-        return std::string("Mesh asset path \"\" Mesh name \"") + mesh.GetName() + "\"";
-    }
-
     void LogCookingError(const Mesh& mesh, const std::string& message)
     {
-        ErrorStringObject((message + " " + CookingLocationDetail(mesh)).c_str(), &mesh);
+        ErrorStringObject(JoinMessageParts(message, " ", MeshLocationDetail(std::string(), mesh)).c_str(), &mesh);
     }
 
     // Keys of the weld: the position's bits.

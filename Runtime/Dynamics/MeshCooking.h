@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Mesh;
@@ -16,6 +17,14 @@ namespace physicssdk
     class ConvexMesh;
     class TriangleMesh;
 }
+
+// Where a mesh's collision error comes from: the owner's description, then
+// `Mesh asset path "<file the mesh was loaded from>" Mesh name "<name>"`,
+// each part joined only when both sides hold something. A mesh made at run
+// time has an empty path.
+std::string MeshLocationDetail(const std::string& owner, const Mesh& mesh);
+// a + separator + b, or whichever is not empty.
+std::string JoinMessageParts(const std::string& a, const char* separator, const std::string& b);
 
 // Positions welded bit-for-bit (first occurrence kept, order kept), every
 // triangle of every sub-mesh (strips as lists) through the weld, and for

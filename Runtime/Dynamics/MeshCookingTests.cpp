@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Serialize/PersistentManagerTestFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstring>
 #include <string>
@@ -40,6 +41,13 @@ namespace
         }
 
         PhysicsModule module;
+    };
+
+    // A manager of the test's own, for meshes that come from a file; it
+    // destroys what the test made when it goes.
+    struct LoadedMeshFixture : CookingFixture
+    {
+        PersistentManagerFixture files;
     };
 }
 
@@ -89,6 +97,41 @@ SUITE(MeshCookingTests)
             CHECK_EQUAL(c.keepQuadsHint, text.find("\"Keep Quads\"") != std::string::npos);
             CHECK(text.find("Mesh name \"Crate\"") != std::string::npos);
             CHECK(module.CreateNxMeshFromNorvoMesh(&cube, false, Matrix4x4f::identity, 0) == nullptr);
+        }
+    }
+
+    // The error names where the mesh comes from: the file it was loaded from
+    // (none for a mesh made at run time) and its name, joined by spaces.
+    TEST_FIXTURE(LoadedMeshFixture, Extraction_ErrorNamesTheMeshAssetPath)
+    {
+        const int fromFile = files.manager.GetInstanceIDFromPathAndFileID("sharedassets1.assets", 7);
+        Mesh& loaded = *static_cast<Mesh*>(
+            Object::Produce(Mesh::kClassID, fromFile, kMemBaseObject, kObjectCreationMainThread));
+        loaded.Reset();
+        loaded.SetName("Crate");
+        FillUnitCube(loaded);
+        Mesh& made = *NewTestObject<Mesh>(false);
+        made.SetName("Crate");
+        FillUnitCube(made);
+        struct Case
+        {
+            Mesh* mesh;
+            const char* path;
+        };
+        const Case cases[] = {{&made, ""}, {&loaded, "sharedassets1.assets"}};
+        for (const Case& c : cases)
+        {
+            c.mesh->SetSubMeshCount(2, false);
+            const uint32_t indices[2] = {0, 1};
+            c.mesh->SetIndices(indices, 2, 1, kPrimitiveLines);
+            dynamic_array<Vector3f> positions;
+            dynamic_array<uint32_t> triangles, remap;
+            logtest::LogCapture capture;
+            CHECK(!ExtractDataFromMesh(*c.mesh, positions, triangles, remap));
+            const std::string expected =
+                std::string("Please use either \"TriangleStrip\" or \"Triangles\". Mesh asset path \"") + c.path +
+                "\" Mesh name \"Crate\"";
+            CHECK(capture.Text().find(expected) != std::string::npos);
         }
     }
 

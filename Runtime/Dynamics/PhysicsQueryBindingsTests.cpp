@@ -4,13 +4,18 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/CookingTestMeshes.h"
 #include "Runtime/Dynamics/DynamicsBindings.h"
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsTestSupport.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -121,6 +126,9 @@ SUITE(PhysicsQueryBindingsTests)
         Rigidbody& body = *static_cast<Rigidbody*>(object.QueryComponentImplementation(Rigidbody::kClassID));
         MonoObject* script = Scripting::ScriptingWrapperFor(&body);
         CHECK_EQUAL("100 0 False null 0 False", QueryProbe("Body", Obj(script)));
+        // The velocity change waits for the next step.
+        CHECK_EQUAL(0.0F, body.GetVelocity().z);
+        GetPhysicsManager().FixedUpdate();
         CHECK_CLOSE(2.0F, body.GetVelocity().z, 1e-4F);
 
         ConstantForce& force = *static_cast<ConstantForce*>(object.QueryComponentImplementation(ConstantForce::kClassID));
@@ -168,5 +176,79 @@ SUITE(PhysicsQueryBindingsTests)
         CHECK_EQUAL(expected, QueryProbe("MissingObjects", Obj(stale[0]), Obj(stale[1]), Obj(stale[2]), Obj(stale[3]), Obj(stale[4])));
         MonoObject* near = Scripting::ScriptingWrapperFor(made[0]->QueryComponentImplementation(BoxCollider::kClassID));
         CHECK_EQUAL("System.NullReferenceException:  | System.NullReferenceException:  | 0", QueryProbe("NullArguments", Obj(near)));
+    }
+
+    // A script's collider.Raycast meets every kind of collider where the
+    // world's ray does: boxes, spheres, capsules, convex and triangle
+    // meshes, each a metre across with its top at height 1.
+    TEST_FIXTURE(PhysicsScriptFixture, ColliderRaycast_HitsEveryColliderKindWherePhysicsRaycastDoes)
+    {
+        Mesh& cube = *NewTestObject<Mesh>(true);
+        FillUnitCube(cube);
+        struct Case
+        {
+            const char* name;
+            const char* component;
+            bool convex;
+            const char* hit;
+        };
+        // The hull keeps the world layer's convex margin of about 4 cm.
+        const Case cases[] = {
+            {"Box", "BoxCollider", false, "True 9000 1000 1000 True"},
+            {"Ball", "SphereCollider", false, "True 9000 1000 1000 True"},
+            {"Pill", "CapsuleCollider", false, "True 9000 1000 1000 True"},
+            {"Hull", "MeshCollider", true, "True 8959 1041 1000 True"},
+            {"Crate", "MeshCollider", false, "True 9000 1000 1000 True"},
+        };
+        float x = 20.0F;
+        for (const Case& test : cases)
+        {
+            Norvo::GameObject& placed = Place(test.name, Vector3f(x, 0.5F, 0), test.component);
+            Collider* collider = static_cast<Collider*>(placed.QueryComponentImplementation(Collider::kClassID));
+            if (MeshCollider* mesh = dynamic_cast<MeshCollider*>(collider))
+            {
+                mesh->SetConvex(test.convex);
+                mesh->SetSharedMesh(PPtr<Mesh>(&cube));
+            }
+            const std::string name = test.name;
+            CHECK_EQUAL(name + " own:" + test.hit + " world:" + test.hit,
+                        ProbeOf("ColliderRaycastProbe", "DownOnto", Obj(Scripting::ScriptingWrapperFor(collider)),
+                                Float(x), Float(0.0F)));
+            x += 5.0F;
+        }
+        // Beside the collider both miss.
+        Collider* box = static_cast<Collider*>(made.back()->QueryComponentImplementation(Collider::kClassID));
+        CHECK_EQUAL("Crate own:False world:False",
+                    ProbeOf("ColliderRaycastProbe", "DownOnto", Obj(Scripting::ScriptingWrapperFor(box)),
+                            Float(x + 3.0F), Float(0.0F)));
+    }
+
+    // A ball meeting the ground at 5 m/s tells its script so: the relative
+    // velocity is the one before the step's solver stopped the ball.
+    TEST_FIXTURE(PhysicsScriptFixture, OnCollisionEnter_ReadsTheImpactSpeedBeforeTheSolver)
+    {
+        // The module hands scripts their collision records, as in the player.
+        const bool ownModule = GetIPhysics() == nullptr;
+        if (ownModule)
+            InitializePhysicsModule();
+        Norvo::GameObject& ground = Place("Ground", Vector3f(40, 0, 0), "BoxCollider");
+        static_cast<BoxCollider*>(ground.QueryComponentImplementation(BoxCollider::kClassID))
+            ->SetSize(Vector3f(10, 1, 10));
+        Norvo::GameObject& ball = Place("Ball", Vector3f(40, 1.2F, 0), "SphereCollider", "Rigidbody");
+        Rigidbody& body = *static_cast<Rigidbody*>(ball.QueryComponentImplementation(Rigidbody::kClassID));
+        body.SetUseGravity(false);
+        body.SetVelocity(Vector3f(0, -5, 0));
+        AddScript(ball, "ImpactLogger");
+        Calls();
+        std::string seen;
+        for (int step = 0; step < 20 && seen.empty(); ++step)
+        {
+            GetPhysicsManager().FixedUpdate();
+            seen = Calls();
+        }
+        CHECK_EQUAL("impact 5000 Ground", seen);
+        CHECK(Magnitude(body.GetVelocity()) < 1.0F);
+        if (ownModule)
+            CleanupPhysicsModule();
     }
 }

@@ -68,13 +68,9 @@ namespace
         return shape != nullptr ? FilterDataCollider(shape->getSimulationFilterData()) : nullptr;
     }
 
-    Vector3f ToVector(const physicssdk::Vec3& v) { return Vector3f(v.x, v.y, v.z); }
-
-    Vector3f ActorVelocity(const physicssdk::RigidActor* actor)
+    Vector3f ToVector(const physicssdk::Vec3& v)
     {
-        if (actor == nullptr || actor->getType() != physicssdk::ActorType::RigidDynamic)
-            return Vector3f(0, 0, 0);
-        return ToVector(static_cast<const physicssdk::RigidDynamic*>(actor)->getLinearVelocity());
+        return Vector3f(v.x, v.y, v.z);
     }
 }
 
@@ -127,7 +123,8 @@ void PhysicsReports::RecordContacts(const physicssdk::ContactPairHeader& header,
 {
     if ((header.flags & (physicssdk::kContactHeaderRemovedActor0 | physicssdk::kContactHeaderRemovedActor1)) != 0)
         return;
-    const Vector3f relativeVelocity = ActorVelocity(header.actors[0]) - ActorVelocity(header.actors[1]);
+    // Before the solver: after it, a pair that met has mostly stopped.
+    const Vector3f relativeVelocity = ToVector(header.preSolverVelocities[0]) - ToVector(header.preSolverVelocities[1]);
     for (uint32_t i = 0; i < count; ++i)
     {
         const physicssdk::ContactPair& pair = pairs[i];

@@ -198,6 +198,34 @@ SUITE(RigidbodyMotionTests)
         CHECK(MotionClose(Vector3f(0, 2, 2), body.GetAngularVelocity()));
     }
 
+    // Impulses and velocity changes take effect with the next step, as the
+    // fixed step's own forces do, and never move a frozen axis: until then
+    // the velocity reads as it was.
+    TEST_FIXTURE(MotionFixture, ImpulsesAndVelocityChanges_WaitForTheStepAndKeepFrozenAxesStill)
+    {
+        struct Case
+        {
+            int mode;
+            Vector3f vector;
+        };
+        const Case cases[] = {{kBodyImpulse, Vector3f(2, 4, 0)}, {kBodyVelocityChange, Vector3f(1, 2, 0)}};
+        float x = 0.0F;
+        for (const Case& c : cases)
+        {
+            Rigidbody& body = NewBody(Vector3f(x, 0, 0), 2.0F);
+            x += 10.0F;
+            body.SetConstraints(kFreezePositionY | kFreezeRotationX);
+            body.AddForce(c.vector, c.mode);
+            body.AddTorque(Vector3f(3, 0, 0), kBodyImpulse);
+            CHECK(MotionClose(Vector3f(0, 0, 0), body.GetVelocity()));
+            CHECK(MotionClose(Vector3f(0, 0, 0), body.GetAngularVelocity()));
+            Step(1);
+            CHECK(MotionClose(Vector3f(1, 0, 0), body.GetVelocity()));
+            CHECK(MotionClose(Vector3f(0, 0, 0), body.GetAngularVelocity()));
+            CHECK_CLOSE(0.0F, body.GetGameObjectPtr()->GetTransformPtr()->GetPosition().y, 1e-6F);
+        }
+    }
+
     TEST_FIXTURE(MotionFixture, PointVelocities_AddTheTurningOfTheBody)
     {
         Rigidbody& body = NewBody(Vector3f(2, 0, 0));

@@ -21,6 +21,18 @@
 
 namespace scriptframetest
 {
+    // A script component of the test game's class, added and awoken as code adds it.
+    inline MonoBehaviour& AddGameScript(Norvo::GameObject& gameObject, const char* className)
+    {
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
+            Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        behaviour->Reset();
+        gameObject.AddComponentInternal(behaviour);
+        behaviour->SetClass(scriptmanagertest::GameClass("", className));
+        behaviour->AwakeFromLoad(kAwakeCreatedByCode);
+        return *behaviour;
+    }
+
     class FrameClock : public DelayedCallClock
     {
     public:
@@ -73,13 +85,7 @@ namespace scriptframetest
 
         MonoBehaviour& AddScript(Norvo::GameObject& gameObject, const char* className)
         {
-            MonoBehaviour* behaviour =
-                static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
-            behaviour->Reset();
-            gameObject.AddComponentInternal(behaviour);
-            behaviour->SetClass(scriptmanagertest::GameClass("", className));
-            behaviour->AwakeFromLoad(kAwakeCreatedByCode);
-            return *behaviour;
+            return AddGameScript(gameObject, className);
         }
 
         // The calls the scripts logged since the last look, "" for none.

@@ -98,10 +98,13 @@ namespace Lanvo
         uint32_t minDelay = uint32_t(outgoing ? params->outMinDelay : params->inMinDelay);
         uint32_t avgDelay = uint32_t(outgoing ? params->outAvgDelay : params->inAvgDelay);
         uint32_t delay = SimulatedDelay(GetRand(), minDelay, avgDelay, m_MaxTimeout);
-        if (delay / wheel.tick == 0)
-            return false;
         uint32_t now = GetCurrentTimeStamp();
         uint32_t& lastDeadline = outgoing ? params->lastOutDeadline : params->lastInDeadline;
+        // Shorter than a tick goes at once, unless an earlier packet of the
+        // connection still waits: it would overtake that one.
+        const bool earlierWaits = lastDeadline != 0 && LanvoGtrThen32(lastDeadline, now);
+        if (delay / wheel.tick == 0 && !earlierWaits)
+            return false;
         if (lastDeadline != 0 && LanvoGtrThen32(lastDeadline, now + delay))
             delay = lastDeadline - now;
         lastDeadline = now + delay == 0 ? 1 : now + delay;

@@ -74,6 +74,39 @@ SUITE(LanvoNetworkSimulatorTests)
         CHECK_EQUAL(0u, simulator.QueuedCount());
     }
 
+    // A packet whose delay is shorter than a tick goes at once only while
+    // nothing of its connection waits; behind a waiting one it queues.
+    TEST(ShortDelays_NeverOvertakeAWaitingPacket)
+    {
+        Lanvo::NetworkSimulator simulator(64, 10, 10, 500);
+        SimulatedConnection link(0, 100, 100);
+        const uint8_t first[8] = {1};
+        REQUIRE CHECK(simulator.AddSendPacket(link.connection, first, sizeof(first)));
+        // Now the connection's delays drop below a tick.
+        link.connection.simulatorParams->outMinDelay = 2;
+        link.connection.simulatorParams->outAvgDelay = 2;
+        const uint8_t second[8] = {2};
+        CHECK(simulator.AddSendPacket(link.connection, second, sizeof(second)));
+        CHECK_EQUAL(2u, simulator.QueuedCount());
+        std::vector<int> order;
+        const uint32_t start = Lanvo::GetCurrentTimeStamp();
+        while (order.size() < 2 && Lanvo::GetCurrentTimeStamp() - start < 1000)
+        {
+            while (Lanvo::SimulationPackets* slot = simulator.GetSendPackets(Lanvo::GetCurrentTimeStamp()))
+            {
+                for (Lanvo::SimulatedPacket* packet = slot->First(); packet; packet = slot->Next(packet))
+                    order.push_back(packet->Bytes()[0]);
+                simulator.ReleasePackets(*slot);
+            }
+            usleep(1000);
+        }
+        CHECK(order == (std::vector<int>{1, 2}));
+        // Once nothing waits, short delays go at once again.
+        const uint8_t third[8] = {3};
+        CHECK(!simulator.AddSendPacket(link.connection, third, sizeof(third)));
+        CHECK_EQUAL(0u, simulator.QueuedCount());
+    }
+
     TEST(DelaysStayWithinTheBoundsAndKeepTheOrder)
     {
         Lanvo::NetworkSimulator simulator(64, 100, 10, 500);

@@ -3,7 +3,10 @@
 #include "Runtime/Dynamics/ColliderTestFixture.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/ITerrainPhysics.h"
@@ -91,6 +94,34 @@ SUITE(TerrainColliderTests)
         // The slopes are gentle enough for the centre to sit a radius above the ground under it.
         CHECK_CLOSE(GroundAt(at, rest.x, rest.z) + radius, rest.y, 0.01f);
         CHECK(std::fabs(rest.x - x) < 2.0f && std::fabs(rest.z - z) < 2.0f);
+    }
+
+    // Picking a point on the terrain with the collider's own ray meets the
+    // ground where the world's ray does; beside the terrain both miss.
+    TEST_FIXTURE(TerrainColliderFixture, ColliderRaycast_MeetsTheGroundWherePhysicsRaycastDoes)
+    {
+        const Vector3f at(-10.0f, 1.5f, 4.0f);
+        Norvo::GameObject& terrain = NewObject("Terrain", at, nullptr, "TerrainCollider", nullptr);
+        TerrainCollider& collider = Get<TerrainCollider>(terrain);
+        collider.SetTerrainData(PPtr<TerrainData>(&data));
+        REQUIRE CHECK(collider.GetShape() != nullptr);
+        const Vector3f points[] = {Vector3f(at.x + 13.3f, 0.0f, at.z + 21.7f),
+                                   Vector3f(at.x + 2.0f, 0.0f, at.z + 30.0f), Vector3f(at.x - 3.0f, 0.0f, at.z + 5.0f)};
+        for (const Vector3f& point : points)
+        {
+            const Ray ray(Vector3f(point.x, 20.0f, point.z), -Vector3f::yAxis);
+            RaycastHit own;
+            RaycastHit world;
+            const bool ownHit = collider.Raycast(ray, 100.0f, own);
+            const bool worldHit = GetPhysicsManager().Raycast(ray, 100.0f, world, -1, kQueryTriggerUseGlobal);
+            CHECK_EQUAL(worldHit, ownHit);
+            if (!ownHit || !worldHit)
+                continue;
+            CHECK(own.collider == &collider && world.collider == &collider);
+            CHECK_CLOSE(GroundAt(at, point.x, point.z), own.point.y, 1e-3f);
+            CHECK_CLOSE(world.distance, own.distance, 1e-4f);
+            CHECK_CLOSE(world.normal.y, own.normal.y, 1e-4f);
+        }
     }
 
     TEST_FIXTURE(TerrainColliderFixture, HeightChanges_RebuildEveryCollider_AndTheDatasEndRemovesThem)

@@ -10,8 +10,9 @@
 #include <vector>
 
 // What the service's picture becomes: the size and format of the texture the
-// scripts would receive. No engine texture is made from it and the scripts
-// receive none.
+// scripts receive. The local user's picture is made into an engine texture
+// when a script asks for it; pictures handed over through callbacks reach
+// the scripts as null.
 struct GcTexture
 {
     int width = 0;

@@ -174,7 +174,9 @@ namespace GameCenter
         std::lock_guard<std::mutex> lock(m_ImageMutex);
         if (GetAuthenticated() && m_UserImage != nullptr)
             return m_UserImage;
-        m_UserImage = CreatePlaceholderImage();
+        if (m_Placeholder == nullptr)
+            m_Placeholder = CreatePlaceholderImage();
+        m_UserImage = m_Placeholder;
         return m_UserImage;
     }
 

@@ -39,5 +39,7 @@ namespace GameCenter
         // Written by the photo's completion on a service thread.
         mutable std::mutex m_ImageMutex;
         GcTextureRef m_UserImage;
+        // Made once: a script asking every frame gets the same placeholder.
+        GcTextureRef m_Placeholder;
     };
 }

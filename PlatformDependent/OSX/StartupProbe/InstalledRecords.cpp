@@ -14,6 +14,7 @@
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
 #include "PlatformDependent/OSX/WindowMode/ShellGfxDevice.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshAlloc.h"
+#include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimatorSampleHook.h"
 #include "Runtime/Animation/AnimatorUpdatePipeline.h"
 #include "Runtime/Animation/MuscleClipBuilder.h"
@@ -200,6 +201,7 @@ namespace startupprobe
         void ReadHookSlots(std::vector<InstalledRecord>& records)
         {
             records.push_back(SlotRecord("gAlertPresenterHook", gAlertPresenterHook));
+            records.push_back(SlotRecord("gAnimationStateScriptObjectHook", gAnimationStateScriptObjectHook));
             records.push_back(SlotRecord("gAnimatorSampleHook", gAnimatorSampleHook));
             records.push_back(SlotRecord("gAnisoLimitHook", gAnisoLimitHook));
             records.push_back(SlotRecord("gApplicationBindingHooks", gApplicationBindingHooks,

@@ -2,11 +2,14 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/MuscleClipBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/kinetra/animation/Clip.h"
 #include "Runtime/kinetra/animation/ClipMuscle.h"
+#include "Runtime/kinetra/generic/KeywordTable.h"
+#include "Runtime/kinetra/generic/ValueArray.h"
 
 namespace animatortest
 {
@@ -27,7 +30,7 @@ GenericBinding PropertyKey(int classID, const char* path, const char* attribute,
     return binding;
 }
 
-AnimatorTestScene::AnimatorTestScene() : allocator(kMemAnimation)
+AnimatorTestScene::AnimatorTestScene() : allocator(kMemAnimation), m_BuiltClips(1 << 16)
 {
     Norvo::GameObject& gameObject = CreateGameObject("Root", "Transform", nullptr);
     m_GameObjects.push_back(gameObject.GetInstanceID());
@@ -75,6 +78,50 @@ AnimationClip* AnimatorTestScene::Clip(const char* name, const std::vector<Gener
         runtime.m_ConstantClip.data = m_ConstantData.back().data();
     kinetra::animation::ClipMuscleConstant& muscle = clip->EnsureMuscleClip();
     muscle.m_Clip = &runtime;
+    clip->SetMuscleClipSize(1);
+    return clip;
+}
+
+AnimationClip* AnimatorTestScene::BuiltClip(const char* name, const char* path, const Vector3f& position)
+{
+    AnimationClip* clip = NewTestObject<AnimationClip>(false);
+    m_Clips.push_back(clip->GetInstanceID());
+    clip->SetName(name);
+    AnimationCurveTpl<Vector3f> curve;
+    curve.GetKeys().push_back(KeyframeTpl<Vector3f>(0.0f, position));
+    curve.GetKeys().push_back(KeyframeTpl<Vector3f>(1.0f, position));
+    KinetraClipBuilder builder;
+    AddPositionCurveToClipBuilder(curve, path, builder, false);
+    builder.startTime = 0.0f;
+    builder.stopTime = 1.0f;
+    if (!PrepareClipBuilder(builder))
+        return clip;
+    NorvoEngine::Animation::AnimationClipBindingConstant bindings;
+    kinetra::animation::ClipMuscleConstant* built = BuildMuscleClip(builder, AnimationClipSettings(), false, bindings,
+                                                                    m_BuiltClips);
+    if (built == nullptr)
+        return clip;
+    PatchMuscleClipWithInfo(nullptr, AnimationClipSettings(), false, built, m_BuiltClips);
+    // Stored clips also list their values in the clip's own value constants.
+    const std::uint32_t pathHash = bindings.genericBindings[0].path;
+    const kinetra::eString kinds[] = {kinetra::ePositionX, kinetra::ePositionY, kinetra::ePositionZ};
+    kinetra::ValueConstant* values = static_cast<kinetra::ValueConstant*>(
+        m_BuiltClips.Allocate(sizeof(kinetra::ValueConstant) * 3, 4));
+    for (int i = 0; i < 3; ++i)
+    {
+        values[i] = kinetra::ValueConstant();
+        values[i].m_ID = pathHash;
+        values[i].m_TypeID = kinetra::CRCKey(kinds[i]);
+        values[i].m_Type = kinetra::kValueFloat;
+        values[i].m_Index = std::uint32_t(i);
+    }
+    kinetra::ValueArrayConstant* valueArray = new (m_BuiltClips.Allocate(sizeof(kinetra::ValueArrayConstant), 4))
+        kinetra::ValueArrayConstant();
+    valueArray->m_Count = 3;
+    valueArray->m_ValueArray = values;
+    built->m_Clip->m_Binding = valueArray;
+    clip->GetBindingConstant().genericBindings = bindings.genericBindings;
+    clip->EnsureMuscleClip() = *built;
     clip->SetMuscleClipSize(1);
     return clip;
 }

@@ -5,6 +5,8 @@
 // binding keys of such curves.
 #include "Runtime/Interfaces/IAnimationBinding.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/kinetra/memory/ChainedAllocator.h"
 #include "Runtime/kinetra/memory/KinetraAllocator.h"
 
 #include <cstdint>
@@ -34,6 +36,10 @@ struct AnimatorTestScene : TestFixtureBase
     // the rest constant with constants (one float per curve).
     AnimationClip* Clip(const char* name, const std::vector<GenericBinding>& bindings, std::uint32_t animatedCurves,
                         const std::vector<float>& constants = {});
+    // A one-second clip built from curves as the tools build it, its bindings
+    // in the binding constant and its values' in the muscle clip: the path
+    // held at position.
+    AnimationClip* BuiltClip(const char* name, const char* path, const Vector3f& position);
 
     Transform* root = nullptr;
     kinetra::memory::KinetraAllocator allocator;
@@ -43,5 +49,6 @@ private:
     std::vector<int> m_Clips;
     std::deque<kinetra::animation::Clip> m_RuntimeClips;
     std::deque<std::vector<float>> m_ConstantData;
+    kinetra::memory::ChainedAllocator m_BuiltClips;
 };
 } // namespace animatortest

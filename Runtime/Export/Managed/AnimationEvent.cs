@@ -25,6 +25,8 @@ namespace NorvoEngine
         internal int m_MessageOptions;
         internal AnimationEventSource m_Source;
         internal AnimationState m_StateSender;
+        internal AnimatorStateInfo m_AnimatorStateInfo;
+        internal AnimatorClipInfo m_AnimatorClipInfo;
 
         public AnimationEvent()
         {
@@ -53,6 +55,11 @@ namespace NorvoEngine
         public bool isFiredByLegacy { get { return m_Source == AnimationEventSource.Legacy; } }
         public bool isFiredByAnimator { get { return m_Source == AnimationEventSource.Animator; } }
 
+        // The legacy state that fired the event; null otherwise.
         public AnimationState animationState { get { return m_StateSender; } }
+        // The animator's state and clip the event was fired from; all zero
+        // unless an Animator fired it.
+        public AnimatorStateInfo animatorStateInfo { get { return m_AnimatorStateInfo; } }
+        public AnimatorClipInfo animatorClipInfo { get { return m_AnimatorClipInfo; } }
     }
 }

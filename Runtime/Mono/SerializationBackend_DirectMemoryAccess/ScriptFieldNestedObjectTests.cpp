@@ -5,6 +5,8 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
 
 #include <string>
 
@@ -135,6 +137,21 @@ SUITE(ScriptFieldNestedObjectTests)
         MonoObject* list = GetReference(target, "inners");
         REQUIRE CHECK(list != nullptr);
         CHECK_EQUAL(3, Get<int>(list, "_size"));
+    }
+
+    // Data of an older build whose numbers were ints, read into this build's
+    // floats: each field inside a nested object, a struct, a list of objects
+    // and an array of structs is converted, and a list of native values read
+    // into an array keeps its values.
+    TEST_FIXTURE(ScriptFieldFixture, ChangedFieldTypes_InsideNestedObjectsAndCollections_AreConverted)
+    {
+        MonoObject* stored = New("IntNest");
+        Call(stored, "Fill");
+        MonoObject* target = New("FloatNest");
+        SafeRead(target, stored);
+        MonoMethod* describe = mono_class_get_method_from_name(mono_object_get_class(target), "Describe", 0);
+        REQUIRE CHECK(describe != nullptr);
+        CHECK_EQUAL("5 1:1,4 6 1:7 1:8", StringOf(mono_runtime_invoke(describe, target, nullptr, nullptr)));
     }
 
     TEST_FIXTURE(ScriptFieldFixture, RemapQueue_KeepsOnlyBlocksThatCarryReferences)

@@ -146,6 +146,9 @@ void ClipMuscleConstant::Transfer(TransferFunction& transfer)
     TRANSFER(m_KeepOriginalPositionXZ);
     TRANSFER(m_HeightFromFeet);
     transfer.Align();
+    // Before loop time had a flag of its own, the loop-blend flag made a clip loop.
+    if (transfer.IsReading() && transfer.IsVersionSmallerOrEqual(1))
+        m_LoopTime = m_LoopBlend;
 }
 } // namespace animation
 } // namespace kinetra

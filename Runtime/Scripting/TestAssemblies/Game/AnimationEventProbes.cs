@@ -1,3 +1,4 @@
+using System;
 using NorvoEngine;
 
 public enum AnimationEventMood { Calm = 0, Angry = 3 }
@@ -24,4 +25,20 @@ public class SecondAnimationEventReceiver : MonoBehaviour
 {
     void NoArgs() { LifecycleLog.Add("SecondNoArgs"); }
     void TwoArgs() { LifecycleLog.Add("SecondTwoArgs"); }
+}
+
+// What fired an event, as a receiver reads it: the legacy state, or the
+// animator's state and clip.
+public class FiredEventReceiver : MonoBehaviour
+{
+    void Step(AnimationEvent evt)
+    {
+        AnimatorStateInfo state = evt.animatorStateInfo;
+        AnimatorClipInfo clip = evt.animatorClipInfo;
+        LifecycleLog.Add("legacy:" + evt.isFiredByLegacy + " animator:" + evt.isFiredByAnimator +
+                         " state:" + (evt.animationState == null ? "null" : evt.animationState.name) +
+                         " hash:" + state.fullPathHash + " length:" + (int)Math.Round(state.length * 1000.0f) +
+                         " clip:" + (clip.clip == null ? "null" : clip.clip.name) +
+                         " weight:" + (int)Math.Round(clip.weight * 1000.0f));
+    }
 }

@@ -20,3 +20,15 @@ public static class CollisionProbe
         return text;
     }
 }
+
+// Scales an impact sound or damage by how hard the bodies met, as games do.
+public class ImpactLogger : MonoBehaviour
+{
+    void OnCollisionEnter(Collision collision)
+    {
+        Vector3 v = collision.relativeVelocity;
+        float speed = (float)System.Math.Sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        LifecycleLog.Add("impact " + ((int)System.Math.Round(speed * 1000.0f)) + " " +
+                         (collision.collider != null ? collision.collider.name : "none"));
+    }
+}

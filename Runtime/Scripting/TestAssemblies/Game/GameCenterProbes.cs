@@ -34,6 +34,17 @@ public static class GameCenterProbe
                Platform("Internal_Underage");
     }
 
+    // The local user's picture as a script shows it, asked twice.
+    public static string UserImage()
+    {
+        Texture first = (Texture)Platform("Internal_UserImage");
+        Texture second = (Texture)Platform("Internal_UserImage");
+        if (first == null)
+            return "null";
+        return first.GetType().Name + " " + first.width + "x" + first.height + " " + ((Texture2D)first).format +
+               " same:" + (first == second);
+    }
+
     public static string Loading(GcLeaderboard board) { return Board(board, "Loading").ToString(); }
 
     public static string LoadScores(GcLeaderboard board, int from, int count)

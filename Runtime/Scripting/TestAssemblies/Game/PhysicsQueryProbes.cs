@@ -198,3 +198,32 @@ public static class PhysicsQueryProbe
                Try(() => { Physics.IgnoreCollision(box, null, false); return "ok"; }) + " | " + F(hit.textureCoord.x);
     }
 }
+
+// A collider's own ray test beside the world's, as a game picks a point on
+// a mesh or a terrain with collider.Raycast.
+public static class ColliderRaycastProbe
+{
+    static string F(float value)
+    {
+        return ((int)Math.Round(value * 1000.0f)).ToString();
+    }
+
+    static string Describe(bool found, RaycastHit hit, Collider collider)
+    {
+        if (!found)
+            return "False";
+        return "True " + F(hit.distance) + " " + F(hit.point.y) + " " + F(hit.normal.y) + " " + (hit.collider == collider);
+    }
+
+    // Straight down onto the collider from (x, 10, z): what collider.Raycast
+    // finds, then what Physics.Raycast finds.
+    public static string DownOnto(Collider collider, float x, float z)
+    {
+        Ray ray = new Ray(new Vector3(x, 10, z), new Vector3(0, -1, 0));
+        RaycastHit own;
+        bool ownHit = collider.Raycast(ray, out own, 100.0F);
+        RaycastHit world;
+        bool worldHit = Physics.Raycast(ray, out world, 100.0F);
+        return collider.name + " own:" + Describe(ownHit, own, collider) + " world:" + Describe(worldHit, world, collider);
+    }
+}

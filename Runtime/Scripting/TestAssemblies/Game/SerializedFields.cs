@@ -182,3 +182,51 @@ public class StyleFields : MonoBehaviour
     public RecordingStyle[] styles;
     public int after;
 }
+
+// One build's nested data and the next build's, whose numbers became floats
+// and whose list of native values became an array.
+[Serializable] public class IntInner { public int a; public List<RectOffset> offsets; }
+[Serializable] public class FloatInner { public float a; public RectOffset[] offsets; }
+[Serializable] public struct IntPoint { public int a; }
+[Serializable] public struct FloatPoint { public float a; }
+
+public class IntNest : MonoBehaviour
+{
+    public IntInner inner;
+    public IntPoint point;
+    public List<IntInner> inners;
+    public IntPoint[] points;
+
+    public void Fill()
+    {
+        inner = new IntInner();
+        inner.a = 5;
+        inner.offsets = new List<RectOffset>();
+        inner.offsets.Add(new RectOffset(1, 2, 3, 4));
+        point.a = 6;
+        IntInner listed = new IntInner();
+        listed.a = 7;
+        inners = new List<IntInner>();
+        inners.Add(listed);
+        points = new IntPoint[1];
+        points[0].a = 8;
+    }
+}
+
+public class FloatNest : MonoBehaviour
+{
+    public FloatInner inner;
+    public FloatPoint point;
+    public List<FloatInner> inners;
+    public FloatPoint[] points;
+
+    // "<inner.a> <offsets: count:left,bottom> <point.a> <inners: count:a> <points: count:a>"
+    public string Describe()
+    {
+        string offsets = inner == null || inner.offsets == null ? "null"
+                         : inner.offsets.Length + ":" + (inner.offsets.Length > 0 ? inner.offsets[0].left + "," + inner.offsets[0].bottom : "");
+        return (inner == null ? "null" : inner.a.ToString()) + " " + offsets + " " + point.a + " " +
+               (inners == null ? "null" : inners.Count + ":" + (inners.Count > 0 ? inners[0].a.ToString() : "")) + " " +
+               (points == null ? "null" : points.Length + ":" + (points.Length > 0 ? points[0].a.ToString() : ""));
+    }
+}
