@@ -81,7 +81,9 @@ namespace
 
     struct DispatcherFixture
     {
-        DispatcherFixture() : server(LocalHttpServer::kHttp, 4.0), dispatcher(client)
+        // workBytes: how much of the work buffer the dispatcher is given.
+        explicit DispatcherFixture(unsigned long workBytes = sizeof(buffer))
+            : server(LocalHttpServer::kHttp, 4.0), dispatcher(client)
         {
             GetFileSystem().MountHandler(&files);
             FileSystemEntry(kRoot).CreateAsDir();
@@ -90,7 +92,7 @@ namespace
             dispatcher.SetEpochSecondsSource(TestEpoch);
             config.m_EventsUrl = server.Url("/events").c_str();
             server.SetResponse("/events", Status(200));
-            initialized = dispatcher.Initialize(kRoot, buffer, sizeof(buffer), scheduler);
+            initialized = dispatcher.Initialize(kRoot, buffer, workBytes, scheduler);
         }
 
         ~DispatcherFixture()
@@ -167,6 +169,15 @@ namespace
         bool initialized = false;
         // Last: the clock goes back before the members above are destroyed.
         ScopedHook<TimeSinceStartupSource> clock{gTimeSinceStartupSourceHook, TestNow};
+    };
+}
+
+namespace
+{
+    // Archived sessions are read back through a work buffer of one byte.
+    struct OneByteBufferFixture : DispatcherFixture
+    {
+        OneByteBufferFixture() : DispatcherFixture(1) {}
     };
 }
 
@@ -277,6 +288,20 @@ SUITE(DataDispatcherTests)
             CHECK_EQUAL(std::to_string(i + 1), Header(i, "continuous_request"));
             CHECK_EQUAL("1", Header(i, "data_retry_count"));
         }
+        CHECK(ArchiveIsEmpty());
+    }
+
+    TEST_FIXTURE(OneByteBufferFixture, OneByteWorkBuffer_RestoresEveryEventWhole)
+    {
+        REQUIRE CHECK(initialized);
+        ArchiveSession({"{\"name\":\"first\"}", "{\"name\":\"second one\"}", "{\"n\":3}"});
+        REQUIRE CHECK(dispatcher.Start(config));
+        REQUIRE CHECK(PumpUntilRequests(3));
+        PumpFor(20);
+        REQUIRE CHECK_EQUAL(3u, server.GetRequestCount());
+        const char* const events[] = {"{\"name\":\"first\"}", "{\"name\":\"second one\"}", "{\"n\":3}"};
+        for (size_t i = 0; i < 3; ++i)
+            CHECK_EQUAL(std::string("{\"header\":{\"h\":1},\"events\":[") + events[i] + "]}", Body(i));
         CHECK(ArchiveIsEmpty());
     }
 
