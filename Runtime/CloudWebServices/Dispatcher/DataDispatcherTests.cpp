@@ -159,6 +159,21 @@ namespace
 
         bool ArchiveIsEmpty() { return TestFiles::CountFolders(kRoot) == 0; }
 
+        // One archived session of these events, sent a block per event: the
+        // bodies the server saw, none unless it saw exactly one per event.
+        std::vector<std::string> SendOneBlockEach(const std::vector<std::string>& events)
+        {
+            ArchiveSession(events);
+            if (!dispatcher.Start(config) || !PumpUntilRequests(events.size()))
+                return {};
+            PumpFor(20);
+            std::vector<std::string> bodies;
+            if (server.GetRequestCount() == events.size())
+                for (size_t i = 0; i < events.size(); ++i)
+                    bodies.push_back(Body(i));
+            return bodies;
+        }
+
         char buffer[2048];
         StickyFileSystem files;
         LocalHttpServer server;
@@ -277,14 +292,11 @@ SUITE(DataDispatcherTests)
     TEST_FIXTURE(DispatcherFixture, ThreeEvents_ThreeBlocksThenTheFolderIsGone)
     {
         REQUIRE CHECK(initialized);
-        ArchiveSession({"{\"n\":1}", "{\"n\":2}", "{\"n\":3}"});
-        REQUIRE CHECK(dispatcher.Start(config));
-        REQUIRE CHECK(PumpUntilRequests(3));
-        PumpFor(20);
-        REQUIRE CHECK_EQUAL(3u, server.GetRequestCount());
+        const std::vector<std::string> bodies = SendOneBlockEach({"{\"n\":1}", "{\"n\":2}", "{\"n\":3}"});
+        REQUIRE CHECK_EQUAL(3u, bodies.size());
         for (size_t i = 0; i < 3; ++i)
         {
-            CHECK_EQUAL("{\"header\":{\"h\":1},\"events\":[{\"n\":" + std::to_string(i + 1) + "}]}", Body(i));
+            CHECK_EQUAL("{\"header\":{\"h\":1},\"events\":[{\"n\":" + std::to_string(i + 1) + "}]}", bodies[i]);
             CHECK_EQUAL(std::to_string(i + 1), Header(i, "continuous_request"));
             CHECK_EQUAL("1", Header(i, "data_retry_count"));
         }
@@ -294,14 +306,11 @@ SUITE(DataDispatcherTests)
     TEST_FIXTURE(OneByteBufferFixture, OneByteWorkBuffer_RestoresEveryEventWhole)
     {
         REQUIRE CHECK(initialized);
-        ArchiveSession({"{\"name\":\"first\"}", "{\"name\":\"second one\"}", "{\"n\":3}"});
-        REQUIRE CHECK(dispatcher.Start(config));
-        REQUIRE CHECK(PumpUntilRequests(3));
-        PumpFor(20);
-        REQUIRE CHECK_EQUAL(3u, server.GetRequestCount());
-        const char* const events[] = {"{\"name\":\"first\"}", "{\"name\":\"second one\"}", "{\"n\":3}"};
+        const std::vector<std::string> events = {"{\"name\":\"first\"}", "{\"name\":\"second one\"}", "{\"n\":3}"};
+        const std::vector<std::string> bodies = SendOneBlockEach(events);
+        REQUIRE CHECK_EQUAL(3u, bodies.size());
         for (size_t i = 0; i < 3; ++i)
-            CHECK_EQUAL(std::string("{\"header\":{\"h\":1},\"events\":[") + events[i] + "]}", Body(i));
+            CHECK_EQUAL("{\"header\":{\"h\":1},\"events\":[" + events[i] + "]}", bodies[i]);
         CHECK(ArchiveIsEmpty());
     }
 

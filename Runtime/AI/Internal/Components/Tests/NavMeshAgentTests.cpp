@@ -1,6 +1,5 @@
 #include "Runtime/AI/Internal/Components/AgentTransformWriteBack.h"
 #include "Runtime/AI/Internal/Components/NavMeshAgent.h"
-#include "Runtime/AI/Internal/Components/OffMeshLink.h"
 #include "Runtime/AI/Internal/Components/Tests/NavComponentTestFixture.h"
 #include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 #include "Runtime/AI/Internal/NavMeshHit.h"
@@ -323,13 +322,7 @@ SUITE(NavMeshAgentTests)
     TEST_FIXTURE(ComponentFixture, ActivateCurrentOffMeshLink_TurnsTheLinkOffAndOnAgainWhileTheAgentIsOnIt)
     {
         REQUIRE CHECK(manager.LoadData(MakeGapData(*this)));
-        Transform& from = *NewObject({}, Vector3f(3.0F, 0.0F, 5.0F)).GetTransformPtr();
-        Transform& to = *NewObject({}, Vector3f(7.0F, 0.0F, 5.0F)).GetTransformPtr();
-        OffMeshLink& link = New<OffMeshLink>();
-        link.SetAutoUpdatePositions(true);
-        link.SetStartTransform(&from);
-        link.SetEndTransform(&to);
-        manager.UpdateFrame(1.0F / 30.0F);
+        OffMeshLink& link = NewLink(Vector3f(3.0F, 0.0F, 5.0F), Vector3f(7.0F, 0.0F, 5.0F));
         REQUIRE CHECK(link.GetConnection() != 0);
 
         NavMeshAgent& agent = New<NavMeshAgent>(Vector3f(1.0F, 0.0F, 5.0F));
