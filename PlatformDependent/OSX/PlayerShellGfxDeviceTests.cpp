@@ -6,7 +6,10 @@
 #include "PlatformDependent/OSX/PlayerShellGfxDevice.h"
 #include "PlatformDependent/OSX/WindowMode/PlayerScreenSettings.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
+#include "Runtime/Application/PlayerLoopTestSupport.h"
 #include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <SDL2/SDL.h>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +72,10 @@ namespace playershelldevicetest
         ScreenManager* savedScreen = nullptr;
     };
 
+    // With engine objects of the test's own, destroyed before the device goes.
+    struct PlayerShellObjectsFixture : PlayerShellDeviceFixture, TestFixtureBase
+    {};
+
     // The RGBA pixel at (x, y) of the window's own framebuffer.
     uint32_t WindowPixel(ApiGLES& api, int x, int y)
     {
@@ -84,6 +91,7 @@ namespace playershelldevicetest
 SUITE(PlayerShellGfxDevice)
 {
     using playershelldevicetest::PlayerShellDeviceFixture;
+    using playershelldevicetest::PlayerShellObjectsFixture;
     using playershelldevicetest::WindowPixel;
 
     TEST_FIXTURE(PlayerShellDeviceFixture, DownscaledFullscreen_IsTheDevicesBackBufferAndStretchesAtPresent)
@@ -186,5 +194,31 @@ SUITE(PlayerShellGfxDevice)
 
         CHECK(screen->SetResolutionImmediate(800, 600, false, 0));
         CHECK_EQUAL(GLenum(GL_NO_ERROR), api.glGetError());
+    }
+
+    TEST_FIXTURE(PlayerShellObjectsFixture, ResolutionAskedForByTheGame_ReleasesRenderTexturesAtTheFrameThatSwitches)
+    {
+        if (!ready)
+            return;
+        ScopedIgnoreDriverAllocationsGL ignore;
+        CHECK(screen->SetResolutionImmediate(640, 480, false, 0));
+        RenderTexture* texture = NewTestObject<RenderTexture>(true);
+        texture->SetWidth(32);
+        texture->SetHeight(32);
+        texture->AwakeFromLoad(kAwakeDefault);
+        REQUIRE CHECK(texture->Create());
+
+        // What Screen.SetResolution asks; the player's frame switches.
+        playerlooptest::ScopedPlayerLoopCallbacks callbacks;
+        playerlooptest::SteppedTimeManager* time = NewTestObject<playerlooptest::SteppedTimeManager>(true);
+        playerlooptest::ScopedTimeManager installedTime(time);
+        screen->RequestResolution(800, 600, false, 0);
+        PlayerLoop(false, true, nullptr);
+        CHECK_EQUAL(800, screen->GetWidth());
+        CHECK(!texture->IsCreated());
+        // Made again at its next use, on the new context.
+        CHECK(texture->Create());
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+        texture->Release();
     }
 }

@@ -1,9 +1,48 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Allocator/MemoryPool.h"
+#include "Runtime/Allocator/MemoryPoolNodeAllocator.h"
+#include "Runtime/Jobs/JobSystemForTests.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <list>
 #include <set>
 #include <vector>
+
+namespace memorypooltest
+{
+    // Lists whose nodes all come from one shared pool, filled and emptied by
+    // several jobs at once; a node handed out twice shows as a wrong value.
+    typedef std::array<uint64_t, 5> Entry;
+    typedef std::list<Entry, MemoryPoolNodeAllocator<Entry>> PooledList;
+
+    struct SharedPoolWork
+    {
+        std::atomic<int> wrongEntries{0};
+    };
+
+    void FillAndCheckPooledLists(void* userData, unsigned job)
+    {
+        SharedPoolWork& work = *static_cast<SharedPoolWork*>(userData);
+        for (uint64_t round = 0; round < 40; ++round)
+        {
+            PooledList list;
+            for (uint64_t i = 0; i < 300; ++i)
+            {
+                const uint64_t tag = (uint64_t(job) << 32) | (round << 16) | i;
+                list.push_back(Entry{tag, tag, tag, tag, tag});
+            }
+            uint64_t i = 0;
+            for (const Entry& entry : list)
+            {
+                const uint64_t tag = (uint64_t(job) << 32) | (round << 16) | i++;
+                if (entry != Entry{tag, tag, tag, tag, tag})
+                    work.wrongEntries.fetch_add(1);
+            }
+        }
+    }
+}
 
 SUITE(MemoryPoolTests)
 {
@@ -89,5 +128,15 @@ SUITE(MemoryPoolTests)
         CHECK_EQUAL(0u, pool.GetBubbleCount());
         CHECK(pool.Allocate() != nullptr);
         CHECK_EQUAL(1u, pool.GetBubbleCount());
+    }
+
+    TEST(SharedNodePool_ServesContainersOnSeveralWorkersAtOnce)
+    {
+        JobSystemForTests jobSystem(3);
+        memorypooltest::SharedPoolWork work;
+        JobFence fence;
+        ScheduleJobForEachInternal(fence, memorypooltest::FillAndCheckPooledLists, &work, 8, nullptr);
+        SyncFence(fence);
+        CHECK_EQUAL(0, work.wrongEntries.load());
     }
 }

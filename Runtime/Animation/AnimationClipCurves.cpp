@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Graphics/Mesh/CompressedAnimationCurve.h"
 #include "Runtime/Math/AnimationCurveUtility.h"
+#include "Runtime/Math/RotationCurveUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <cmath>
 #include <string>
@@ -331,19 +332,8 @@ void AnimationClip::EnsureQuaternionContinuity()
 {
     for (QuaternionCurve& record : m_RotationCurves)
     {
-        AnimationCurveTpl<Quaternionf>& curve = record.curve;
-        const int count = curve.GetKeyCount();
-        for (int i = 0; i < count; ++i)
-        {
-            const Quaternionf& previous = curve.GetKey(i == 0 ? count - 1 : i - 1).value;
-            Quaternionf& value = curve.GetKey(i).value;
-            const float dot = previous.x * value.x + previous.y * value.y + previous.z * value.z + previous.w * value.w;
-            if (dot < 0.0f)
-                value = Quaternionf(-value.x, -value.y, -value.z, -value.w);
-        }
-        for (int i = 0; i < count; ++i)
-            RecalculateSplineSlopeT(curve, i, 0.0f);
-        curve.InvalidateCache();
+        EnsureQuaternionContinuityAndRecalculateSlope(record.curve);
+        record.curve.InvalidateCache();
     }
     if (GetClipModifiedCallback() != nullptr)
         GetClipModifiedCallback()(this, GetAnimationStateList());

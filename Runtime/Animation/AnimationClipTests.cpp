@@ -405,4 +405,25 @@ SUITE(AnimationClipTests)
         CHECK_EQUAL("B", unpacked->GetRotationCurves()[1].path.c_str());
         CHECK_EQUAL(2, unpacked->GetRotationCurves()[1].curve.GetKeyCount());
     }
+
+    TEST_FIXTURE(ClipFixture, EnsureQuaternionContinuity_PutsEachKeyOnItsPredecessorsHemisphere_AndSmoothsSlopes)
+    {
+        // Key 1 is key 0's rotation written the other way round; key 2 turns a
+        // quarter round y.
+        const float s = std::sqrt(0.5f);
+        AnimationCurveTpl<Quaternionf> curve;
+        curve.GetKeys().push_back(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0, 0, 0, 1)));
+        curve.GetKeys().push_back(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0, 0, 0, -1)));
+        curve.GetKeys().push_back(KeyframeTpl<Quaternionf>(2.0f, Quaternionf(0, s, 0, s)));
+        clip->AddQuaternionCurve(curve, "Spine");
+        clip->EnsureQuaternionContinuity();
+        const AnimationCurveTpl<Quaternionf>& aligned = clip->GetRotationCurves()[0].curve;
+        REQUIRE CHECK_EQUAL(3, aligned.GetKeyCount());
+        CHECK(aligned.GetKey(0).value == Quaternionf(0, 0, 0, 1));
+        CHECK(aligned.GetKey(1).value == Quaternionf(0, 0, 0, 1));
+        CHECK(aligned.GetKey(2).value == Quaternionf(0, s, 0, s));
+        // The middle key's slope follows its new neighbours.
+        CHECK_CLOSE(s / 2.0f, aligned.GetKey(1).outSlope.y, 1e-5f);
+        CHECK_CLOSE(0.5f * (s - 1.0f), aligned.GetKey(1).outSlope.w, 1e-5f);
+    }
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Graphics/LineRenderer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/TrailRenderer.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -17,6 +18,7 @@
 #include <UnitTest++/UnitTest++.h>
 
 #include <string>
+#include <vector>
 
 using namespace runtimebindingstest;
 using scriptframetest::ScriptFrameFixture;
@@ -304,5 +306,28 @@ SUITE(RendererBindingsTests)
     TEST_FIXTURE(RendererBindingsFixture, CombineVertices_NullArrayMakesAnEmptyNamedMesh)
     {
         CHECK_EQUAL("Batch", RendererProbe("CombineVertices", Str("Batch")));
+    }
+
+    TEST_FIXTURE(RendererBindingsFixture, StaticBatchingOverSixtyFiveThousandVertices_SplitsIntoMeshesThatFit)
+    {
+        // Three renderers of 30,000 vertices: two fit one combined mesh, the third starts the next.
+        Norvo::GameObject& root = Make("Root");
+        std::vector<Vector3f> positions(30000);
+        for (size_t i = 0; i < positions.size(); ++i)
+            positions[i] = Vector3f(float(i % 100), float(i / 100), 0.0f);
+        const uint32_t triangle[3] = {0, 1, 100};
+        Norvo::Material* material = NewMaterial("Stone");
+        for (const char* name : {"A", "B", "C"})
+        {
+            Norvo::GameObject& child = Make(name, true, &root);
+            Mesh* mesh = NewTestObject<Mesh>(true);
+            mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+            mesh->SetIndices(triangle, 3, 0, kPrimitiveTriangles);
+            static_cast<MeshFilter*>(Attach(child, MeshFilter::kClassID))->SetSharedMesh(PPtr<Object>(mesh));
+            MeshRenderer* batched = static_cast<MeshRenderer*>(Attach(child, MeshRenderer::kClassID));
+            batched->SetMaterialCount(1);
+            batched->SetMaterial(PPtr<Norvo::Material>(material), 0);
+        }
+        CHECK_EQUAL("0:60000:True 0:60000:True 1:30000:True", RendererProbe("CombineUnderRoot", Obj(ScriptOf(&root))));
     }
 }

@@ -41,9 +41,9 @@ const Matrix4x4f& GameObjectRendererBounds::RendererSource::GetWorldMatrix() con
     return renderer->GetCachedTransformInfo().worldMatrix;
 }
 
+// The renderer's own transform, or for a static batch its root's: the
+// combined vertices lie in the root's space.
 Matrix4x4f GameObjectRendererBounds::RendererSource::GetTransformLocalToWorldMatrix() const
 {
-    Norvo::GameObject* owner = renderer->GetGameObjectPtr();
-    Transform* transform = owner != nullptr ? owner->GetTransformPtr() : nullptr;
-    return transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f::identity;
+    return renderer->GetLocalToWorldMatrix();
 }

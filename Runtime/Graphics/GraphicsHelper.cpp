@@ -1,7 +1,5 @@
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GpuProgramParameters.h"
-#include "Runtime/Shaders/ShaderImpl/SubProgram.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 namespace
@@ -140,38 +138,5 @@ namespace GraphicsHelper
             TakePerUseBytes(setup.color[i], setup.colorLoadAction[i], setup.colorStoreAction[i]);
         TakePerUseBytes(setup.depth, setup.depthLoadAction, setup.depthStoreAction);
         device.SetRenderTargets(setup);
-    }
-}
-
-namespace GraphicsHelper
-{
-    void PrepareShaderParameterBuffer(dynamic_array<uint8_t>& buffer, GpuProgram* programs[kShaderTypeCount],
-                                      const GpuProgramParameters* parameters[kShaderTypeCount],
-                                      const uint8_t* values[kShaderTypeCount],
-                                      Prismal::SubProgram* const subPrograms[kShaderTypeCount],
-                                      const ShaderPropertySheet* localProperties,
-                                      const ShaderPropertySheet* globalProperties)
-    {
-        size_t offsets[kShaderTypeCount] = {};
-        for (int stage = 0; stage < kShaderTypeCount; ++stage)
-        {
-            programs[stage] = nullptr;
-            parameters[stage] = nullptr;
-            values[stage] = nullptr;
-            Prismal::SubProgram* subProgram = subPrograms[stage];
-            if (subProgram == nullptr)
-                continue;
-            GpuProgramParameters& params = subProgram->GetParams();
-            if (params.GetStatus() != GpuProgramParameters::kStatusReady)
-                params.MakeReady();
-            offsets[stage] = buffer.size();
-            params.PrepareValues(localProperties, globalProperties, buffer);
-            programs[stage] = subProgram->GetGpuProgram();
-            parameters[stage] = &params;
-        }
-        // Only now: appending may have moved the buffer.
-        for (int stage = 0; stage < kShaderTypeCount; ++stage)
-            if (parameters[stage] != nullptr)
-                values[stage] = buffer.data() + offsets[stage];
     }
 }

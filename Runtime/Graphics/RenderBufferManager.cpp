@@ -64,7 +64,7 @@ RenderTexture* RenderBufferManager::Resolve(int instanceID)
 void RenderBufferManager::FreeEntryBlock(FreeEntry* entry)
 {
     entry->~FreeEntry();
-    memory_pool_impl<sizeof(FreeEntry)>::get_pool().Deallocate(entry);
+    memory_pool_impl<sizeof(FreeEntry)>::Deallocate(entry);
 }
 
 RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, DepthBufferFormat depthFormat,
@@ -175,7 +175,7 @@ void RenderBufferManager::ReleaseTempBuffer(RenderTexture* texture)
         ErrorStringObject("Attempting to release RenderTexture that were not gotten as a temp buffer", texture);
         return;
     }
-    void* block = memory_pool_impl<sizeof(FreeEntry)>::get_pool().Allocate();
+    void* block = memory_pool_impl<sizeof(FreeEntry)>::Allocate();
     if (block == nullptr)
     {
         // Without an entry the texture cannot wait for reuse.

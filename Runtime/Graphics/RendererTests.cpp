@@ -4,6 +4,10 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Geometry/AABBUtility.h"
+#include "Runtime/Graphics/GameObjectRendererBounds.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererTestScene.h"
 #include "Runtime/Graphics/Transform.h"
@@ -397,6 +401,33 @@ SUITE(RendererTests)
         CHECK(&renderer.GetTransform() == root.GetGameObjectPtr()->GetTransformPtr());
         renderer.ClearSubsetIndices();
         CHECK(&renderer.GetTransform() == own);
+    }
+
+    TEST_FIXTURE(RendererFixture, AABBCorners_OfAStaticBatch_AreCarriedByTheBatchRoot)
+    {
+        // The combined mesh's vertices are in the root's space, not the renderer's own.
+        Norvo::GameObject& batched = CreateGameObject("Batched", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        gameObjects.push_back(batched.GetInstanceID());
+        batched.GetTransformPtr()->SetPosition(Vector3f(100, 0, 0));
+        Mesh* mesh = NewTestObject<Mesh>(true);
+        const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(0, 4, 6)};
+        const uint32_t triangle[3] = {0, 1, 2};
+        mesh->SetVertices(positions, 3);
+        mesh->SetIndices(triangle, 3, 0, kPrimitiveTriangles);
+        static_cast<MeshFilter*>(batched.QueryComponentImplementation(MeshFilter::kClassID))
+            ->SetSharedMesh(PPtr<Object>(mesh));
+        MeshRenderer& renderer = *static_cast<MeshRenderer*>(batched.QueryComponentImplementation(Renderer::kClassID));
+        MeshRenderer& root = NewAttachedRenderer("Root");
+        root.GetGameObjectPtr()->GetTransformPtr()->SetPosition(Vector3f(0, 50, 0));
+        renderer.SetSubsetIndex(0, 0);
+        renderer.SetStaticBatchRoot(PPtr<Transform>(root.GetGameObjectPtr()->GetTransformPtr()));
+
+        Vector3f corners[8];
+        CHECK(CalculateAABBCornerVertices(GameObjectRendererBounds(batched), corners));
+        Vector3f expected[8];
+        AABB(Vector3f(1, 2, 3), Vector3f(1, 2, 3)).CalculateVertices(expected);
+        for (int i = 0; i < 8; ++i)
+            CHECK(CompareApproximately(expected[i] + Vector3f(0, 50, 0), corners[i], 1e-5F));
     }
 
     TEST_FIXTURE(RendererFixture, LightProbePosition_AnchorElseFiniteBoundsCentreElseOrigin)

@@ -3,6 +3,8 @@
 #include "Runtime/Graphics/ImageSizes.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/TextureDecompression.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include <algorithm>
 
 namespace
@@ -142,8 +144,18 @@ void TextureOp<StoredTexture>::ExtractMipLevel(const StoredTexture& source, Text
         const int sourceLevel =
             std::min(SourceMipLevelForBlit(from.width, from.height, levelWidth, levelHeight), std::max(from.mipCount, 1) - 1);
         const uint8_t* levelData = from.data + uint64_t(image) * from.imageSize + CalculateMipMapOffset64(from.width, from.height, from.format, sourceLevel);
-        BlitCopyCompressedImage(destination->format, levelData, std::max(1, from.width >> sourceLevel), std::max(1, from.height >> sourceLevel),
-                                to, levelWidth, levelHeight, true);
+        const int sourceWidth = std::max(1, from.width >> sourceLevel);
+        const int sourceHeight = std::max(1, from.height >> sourceLevel);
+        // Blocks are read in the source's own format; another format's blocks
+        // differ in size and meaning.
+        if (from.format == destination->format)
+            BlitCopyCompressedImage(from.format, levelData, sourceWidth, sourceHeight, to, levelWidth, levelHeight,
+                                    true);
+        else if (from.format == kTexFormatDXT1 && destination->format == kTexFormatDXT5)
+            BlitCopyCompressedDXT1ToDXT5(levelData, sourceWidth, sourceHeight, to, levelWidth, levelHeight);
+        else
+            ErrorString(Format("Cannot copy texture blocks of format %d into a level of format %d", int(from.format),
+                               int(destination->format)));
         return;
     }
     ImageReference view = destination->GetImageReference(image, mip);

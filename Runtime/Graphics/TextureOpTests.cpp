@@ -169,4 +169,33 @@ SUITE(TextureOpTests)
         CHECK_EQUAL(0, int(level1[0]));
         CHECK_EQUAL(255, int(level1[2]));
     }
+
+    TEST(ExtractMipLevel_BlockCopyReadsTheSourceInItsOwnFormat)
+    {
+        // DXT1 blocks become opaque DXT5 blocks of the same colours.
+        std::vector<uint8_t> dxt1 = LevelColoredDXT(kTexFormatDXT1, 8, 8, 1);
+        const TextureData source = View(dxt1, 8, 8, kTexFormatDXT1, 1, CalculateImageMipMapSize(8, 8, kTexFormatDXT1));
+        std::vector<uint8_t> dxt5(size_t(CalculateImageMipMapSize(8, 8, kTexFormatDXT5)), 0xAB);
+        TextureData destination = View(dxt5, 8, 8, kTexFormatDXT5, 1, int(dxt5.size()));
+        TextureOp<TextureData>::ExtractMipLevel(source, &destination, 0, 0, true, false);
+        for (int block = 0; block < 4; ++block)
+        {
+            uint8_t expected[16];
+            memset(expected, 0xFF, 8);
+            SolidDXT1Block(expected + 8, kLevelColors[0]);
+            CHECK(memcmp(dxt5.data() + block * 16, expected, 16) == 0);
+        }
+
+        // Blocks of another size are not copied at all: the level stays.
+        std::vector<uint8_t> wide = LevelColoredDXT(kTexFormatDXT5, 8, 8, 1);
+        const TextureData wideSource = View(wide, 8, 8, kTexFormatDXT5, 1,
+                                            CalculateImageMipMapSize(8, 8, kTexFormatDXT5));
+        std::vector<uint8_t> narrow(size_t(CalculateImageMipMapSize(8, 8, kTexFormatDXT1)), 0xAB);
+        TextureData narrowDestination = View(narrow, 8, 8, kTexFormatDXT1, 1, int(narrow.size()));
+        ExpectLogMessageTriggeredByTest(LogType_Error,
+                                        "Cannot copy texture blocks of format 12 into a level of format 10");
+        TextureOp<TextureData>::ExtractMipLevel(wideSource, &narrowDestination, 0, 0, true, false);
+        for (uint8_t byte : narrow)
+            CHECK_EQUAL(0xAB, int(byte));
+    }
 }

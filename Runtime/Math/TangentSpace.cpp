@@ -22,8 +22,11 @@ bool IsVertexIndex(int index, int vertexCount)
 void CreateTangentSpaceTangents(const Vector3f* positions, const Vector2f* uvs, const Vector3f* normals, Matrix3x3f* out,
                                 int vertexCount, const int* indices, int triangleCount)
 {
-    if (vertexCount <= 0 || triangleCount <= 0)
+    if (vertexCount <= 0)
         return;
+    // Without triangles every vertex still gets the fallback frame below.
+    if (triangleCount < 0)
+        triangleCount = 0;
 
     Vector3f* tangentSums = (Vector3f*)NORVO_CALLOC(kMemNewDelete, (size_t)vertexCount * 2, sizeof(Vector3f));
     if (tangentSums == nullptr)

@@ -102,15 +102,26 @@ SUITE(TangentSpaceTests)
         }
     }
 
-    TEST(EmptyInput_WritesNothing)
+    TEST(NoVertices_WritesNothing)
     {
-        const int counts[][2] = {{0, 2}, {-3, 2}, {5, 0}, {5, -1}};
+        const int counts[][2] = {{0, 2}, {-3, 2}};
         for (const int* count : counts)
         {
             QuadMesh mesh;
             mesh.Compute(count[0], count[1]);
             for (const Matrix3x3f& m : mesh.out)
                 CHECK_EQUAL(7.0F, m.m_Data[0]);
+        }
+    }
+
+    TEST(NoTriangles_GiveEveryVertexTheFallbackBasis)
+    {
+        for (int triangleCount : {0, -1})
+        {
+            QuadMesh mesh;
+            mesh.Compute(5, triangleCount);
+            for (const Matrix3x3f& m : mesh.out)
+                CHECK(IsBasis(m, Vector3f::xAxis, Vector3f::yAxis, Vector3f::zAxis));
         }
     }
 }

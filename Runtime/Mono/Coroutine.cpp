@@ -214,23 +214,16 @@ void Coroutine::HandleIEnumerableCurrentReturnValue(MonoObject* current)
     if (IsA(klass, core.asyncOperation))
     {
         AsyncOperation* operation = ReadField<AsyncOperation*>(current, core.asyncOperationPtrOffset);
-        if (operation == nullptr || operation->IsDone())
+        if (operation == nullptr ||
+            !AttachCoroutineToAsyncOperation(*operation, &ContinueCoroutine, m_Behaviour, this, &CleanupCoroutine))
         {
-            ContinueLater(0.0f, kNextFrameAfterUpdate);
-            return;
-        }
-        if (operation->HasCoroutineCallback())
-        {
-            ErrorString("This asynchronous operation is already being yielded from another coroutine. An asynchronous operation can "
-                        "only be yielded once.");
             ContinueLater(0.0f, kNextFrameAfterUpdate);
             return;
         }
         ++m_RefCount;
-        operation->SetCoroutineCallback(&ContinueCoroutine, m_Behaviour, this, &CleanupCoroutine);
+        // The attach took the reference this coroutine now holds.
         if (m_AsyncOperation != nullptr)
             m_AsyncOperation->Release();
-        operation->Retain();
         m_AsyncOperation = operation;
         return;
     }
@@ -268,9 +261,7 @@ void Coroutine::CleanupCoroutine(void* userData)
     if (AsyncOperation* operation = coroutine->m_AsyncOperation)
     {
         coroutine->m_AsyncOperation = nullptr;
-        if (operation->HasCoroutineCallback())
-            operation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
-        operation->Release();
+        DetachCoroutineFromAsyncOperation(*operation);
     }
     if (coroutine->m_CoroutineEnumeratorGCHandle != 0)
     {

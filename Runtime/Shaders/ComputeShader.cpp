@@ -138,6 +138,37 @@ void ComputeShader::ThreadedCleanup()
     DestroyRuntimeDataWorkerThread();
 }
 
+namespace
+{
+    // The variant a request takes among candidates, or null.
+    template<class Variants>
+    ComputeShaderVariant* MatchVariant(Variants& variants, int renderer, int level, bool compatible)
+    {
+        if (!IsGLCoreFamily(renderer))
+        {
+            for (ComputeShaderVariant& variant : variants)
+                if (variant.targetRenderer == renderer)
+                    return &variant;
+            return nullptr;
+        }
+        ComputeShaderVariant* best = nullptr;
+        for (ComputeShaderVariant& variant : variants)
+        {
+            if (variant.targetRenderer != renderer)
+                continue;
+            if (variant.targetLevel == level)
+                return &variant;
+            if (!compatible)
+                continue;
+            // A lower level of the same family runs too; the highest wins.
+            const bool sameFamily = IsESLevel(level) ? IsESLevel(variant.targetLevel) : IsDesktopLevel(variant.targetLevel);
+            if (sameFamily && variant.targetLevel < level && (best == nullptr || variant.targetLevel > best->targetLevel))
+                best = &variant;
+        }
+        return best;
+    }
+}
+
 ComputeShaderVariant& ComputeShader::GetCompatibleVariant(int renderer, int level)
 {
     bool compatible = false;
@@ -148,36 +179,35 @@ ComputeShaderVariant& ComputeShader::GetCompatibleVariant(int renderer, int leve
         level = IsGLCoreFamily(renderer) ? int(GetGraphicsCaps().gles.featureLevel) : level;
         compatible = true;
     }
-    if (IsGLCoreFamily(renderer))
-    {
-        ComputeShaderVariant* best = nullptr;
-        for (ComputeShaderVariant& variant : m_Variants)
-        {
-            if (variant.targetRenderer != renderer)
-                continue;
-            if (variant.targetLevel == level)
-                return variant;
-            if (!compatible)
-                continue;
-            // A lower level of the same family runs too; the highest wins.
-            const bool sameFamily = IsESLevel(level) ? IsESLevel(variant.targetLevel) : IsDesktopLevel(variant.targetLevel);
-            if (sameFamily && variant.targetLevel < level && (best == nullptr || variant.targetLevel > best->targetLevel))
-                best = &variant;
-        }
-        if (best != nullptr)
-            return *best;
-    }
-    else
-    {
-        for (ComputeShaderVariant& variant : m_Variants)
-            if (variant.targetRenderer == renderer)
-                return variant;
-    }
-    // Later requests find this one.
-    m_Variants.emplace_back();
-    m_Variants.back().targetRenderer = renderer;
-    m_Variants.back().targetLevel = level;
-    return m_Variants.back();
+    // A stored variant wins over an empty one an earlier request added.
+    if (ComputeShaderVariant* stored = MatchVariant(m_Variants, renderer, level, compatible))
+        return *stored;
+    if (ComputeShaderVariant* added = MatchVariant(m_AddedVariants, renderer, level, compatible))
+        return *added;
+    // Apart from the stored list, so that earlier answers stay where they are.
+    m_AddedVariants.emplace_back();
+    m_AddedVariants.back().targetRenderer = renderer;
+    m_AddedVariants.back().targetLevel = level;
+    return m_AddedVariants.back();
+}
+
+ComputeShaderVariant* ComputeShader::VariantAt(int index)
+{
+    if (index < 0 || index >= VariantCount())
+        return nullptr;
+    const int stored = int(m_Variants.size());
+    return index < stored ? &m_Variants[size_t(index)] : &m_AddedVariants[size_t(index - stored)];
+}
+
+int ComputeShader::IndexOfVariant(const ComputeShaderVariant& variant) const
+{
+    for (size_t i = 0; i < m_Variants.size(); ++i)
+        if (&m_Variants[i] == &variant)
+            return int(i);
+    for (size_t i = 0; i < m_AddedVariants.size(); ++i)
+        if (&m_AddedVariants[i] == &variant)
+            return int(m_Variants.size() + i);
+    return -1;
 }
 
 uint32_t ComputeShader::GetConstantBufferCount()
@@ -188,7 +218,7 @@ uint32_t ComputeShader::GetConstantBufferCount()
 void ComputeShader::CreateRuntimeData()
 {
     ComputeShaderVariant& variant = GetRunningVariant();
-    m_RuntimeVariant = int(&variant - m_Variants.data());
+    m_RuntimeVariant = IndexOfVariant(variant);
     const GfxDevice* running = GetUncheckedGfxDevice();
     if (running != nullptr && IsGLCoreFamily(running->GetRenderer()))
         variant.constantBuffers.clear();

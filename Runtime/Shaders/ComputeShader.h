@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ public:
     void DestroyRuntimeDataWorkerThread();
 
     // Never fails: without a match an empty variant is added and returned.
+    // The reference stays valid until the stored variants are read again.
     ComputeShaderVariant& GetCompatibleVariant(int renderer, int level);
     std::vector<ComputeShaderKernel>& GetKernels(int renderer, int level) { return GetCompatibleVariant(renderer, level).kernels; }
     std::vector<ComputeShaderCB>& GetConstantBuffers(int renderer, int level)
@@ -102,12 +104,16 @@ private:
     uint32_t m_CBCount = 0;
     // The variant the runtime data was made from; -1 without runtime data.
     int m_RuntimeVariant = -1;
-    ComputeShaderVariant* GetRuntimeVariant()
-    {
-        return m_RuntimeVariant >= 0 && m_RuntimeVariant < int(m_Variants.size()) ? &m_Variants[m_RuntimeVariant] : nullptr;
-    }
+    ComputeShaderVariant* GetRuntimeVariant() { return VariantAt(m_RuntimeVariant); }
+    // The stored variants, then the empty ones requests added; null past them.
+    int VariantCount() const { return int(m_Variants.size() + m_AddedVariants.size()); }
+    ComputeShaderVariant* VariantAt(int index);
+    int IndexOfVariant(const ComputeShaderVariant& variant) const;
 
     std::vector<ComputeShaderVariant> m_Variants;
+    // Apart from the stored list, and never moved: callers keep the
+    // references handed out while later requests add more.
+    std::deque<ComputeShaderVariant> m_AddedVariants;
     std::vector<KernelRuntime> m_RuntimeKernels;
     int m_KernelCount = 0;
     uint8_t* m_CBData = nullptr;

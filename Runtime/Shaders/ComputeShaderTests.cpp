@@ -232,7 +232,11 @@ SUITE(ComputeShaderTests)
             ComputeShader* shader = Make(variants);
             if (test.chosen == nullptr)
             {
-                CHECK_EQUAL(3u, shader->GetVariants().size());
+                // Added beside the stored ones, and found again.
+                CHECK_EQUAL(2u, shader->GetVariants().size());
+                ComputeShaderVariant& added = shader->GetCompatibleVariant(ComputeShader::kRunningRenderer, 0);
+                CHECK(added.kernels.empty());
+                CHECK(&shader->GetCompatibleVariant(gl, added.targetLevel) == &added);
                 CHECK_EQUAL(-1, shader->FindKernel(Name("L9")));
                 shader->DispatchComputeShader(0, 1, 1, 1);
                 CHECK(device.dispatches.empty());
@@ -244,6 +248,20 @@ SUITE(ComputeShaderTests)
         ComputeShader* shader = Make({AtLevel(gl, 7, "L7"), AtLevel(gl, 9, "L9"), AtLevel(kGfxRendererMetal, 3, "M")});
         CHECK_EQUAL(std::string("L9"), shader->GetCompatibleVariant(gl, 9).kernels[0].name.GetName());
         CHECK_EQUAL(std::string("M"), shader->GetCompatibleVariant(kGfxRendererMetal, 0).kernels[0].name.GetName());
+    }
+
+    TEST_FIXTURE(GLCoreComputeFixture, VariantsHandedOut_StayValidWhileLaterRequestsAddEmptyOnes)
+    {
+        ComputeShader* shader = Make({AtLevel(kGfxRendererOpenGLCore, 7, "L7")});
+        std::vector<ComputeShaderKernel>& stored = shader->GetKernels(kGfxRendererOpenGLCore, 7);
+        std::vector<ComputeShaderCB>& missing = shader->GetConstantBuffers(kGfxRendererMetal, 0);
+        // Each renderer without a variant of its own adds an empty one.
+        for (int renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererNull, kGfxRendererOpenGL})
+            CHECK(shader->GetKernels(renderer, 0).empty());
+        REQUIRE CHECK_EQUAL(1u, stored.size());
+        CHECK_EQUAL(std::string("L7"), stored[0].name.GetName());
+        CHECK(missing.empty());
+        CHECK(&shader->GetConstantBuffers(kGfxRendererMetal, 0) == &missing);
     }
 
     TEST_FIXTURE(ComputeFixture, SetValueParam_WritesOnlyInsideItsConstantBuffer)

@@ -84,6 +84,8 @@ SUITE(ScriptingTextGeneratorTests)
         Generate("abc", 0, 1.0F, false, 0, 0, Vector2f(200, 5), kLowerCenter);
         CHECK(generator.populated);
         CHECK(generator.lines.empty());
+        CHECK_EQUAL(0, generator.vertexCount);
+        CHECK(generator.verts.empty());
         REQUIRE CHECK(!generator.chars.empty());
         // Column centre, row upper.
         CHECK_EQUAL(100.0F, generator.chars[0].cursorPosition.x);

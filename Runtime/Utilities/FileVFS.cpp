@@ -7,6 +7,7 @@
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include <algorithm>
 #include <cerrno>
 #include <sys/resource.h>
 
@@ -336,9 +337,19 @@ bool GetDeepFolderContentsAtPath(const std::string& path, std::set<std::string>&
 
 void SetupFileLimits()
 {
+    // Only the soft limit rises, never past the hard one: a lowered hard
+    // limit could not be raised again by this process or its children.
+    const rlim_t wanted = 10240;
     rlimit limit;
-    limit.rlim_cur = 10240;
-    limit.rlim_max = 10240;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+    {
+        printf_console("getrlimit() failed with errno=%d\n", errno);
+        return;
+    }
+    const rlim_t raised = std::min(wanted, limit.rlim_max);
+    if (limit.rlim_cur >= raised)
+        return;
+    limit.rlim_cur = raised;
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
         printf_console("setrlimit() failed with errno=%d\n", errno);
 }

@@ -95,7 +95,8 @@ bool WriteBytesToFile(const void* data, uint64_t length, const std::string& path
 bool GetFolderContentsAtPath(const std::string& path, std::set<std::string>& contents);
 // The same for everything below the folder.
 bool GetDeepFolderContentsAtPath(const std::string& path, std::set<std::string>& contents);
-// Raises the process's open-file limits to 10240.
+// Raises the soft open-file limit to 10240, or to the hard limit when that is
+// lower; the hard limit stays as it is.
 void SetupFileLimits();
 
 // The largest file the whole-file readers take: what the engine's arrays hold.

@@ -5,11 +5,14 @@
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/TestMemoryHandler.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 using logtest::TemporaryFolder;
 using logtest::WriteText;
@@ -194,18 +197,39 @@ SUITE(FileVFSTests)
         CHECK(DeleteFile(folder / "top"));
     }
 
-    TEST(SetupFileLimits_RaisesTheOpenFileLimit_OrSaysWhy)
+    TEST(SetupFileLimits_RaisesOnlyTheSoftLimit_NeverPastOrBelowTheHardOne)
     {
-        logtest::ChildResult child = logtest::RunInChildProcess([] {
-            SetupFileLimits();
-            rlimit limit;
-            getrlimit(RLIMIT_NOFILE, &limit);
-            printf("limits %llu %llu\n", (unsigned long long)limit.rlim_cur, (unsigned long long)limit.rlim_max);
-        });
-        CHECK_EQUAL(0, child.exitCode);
-        const bool raised = child.output.find("limits 10240 10240") != std::string::npos;
-        const bool explained = child.output.find("setrlimit() failed with errno=") != std::string::npos;
-        CHECK(raised != explained);
+        // Cases below the hard limit this process has, which any user may set.
+        rlimit own;
+        REQUIRE CHECK_EQUAL(0, getrlimit(RLIMIT_NOFILE, &own));
+        const rlim_t hard = own.rlim_max;
+        struct Case
+        {
+            rlim_t soft, hard, expectedSoft;
+        };
+        std::vector<Case> cases = {{64, hard, std::min<rlim_t>(10240, hard)}};
+        if (hard > 10240)
+            cases.push_back({hard, hard, hard});
+        if (hard >= 5000)
+            cases.push_back({64, 5000, 5000});
+        for (const Case& c : cases)
+        {
+            logtest::ChildResult child = logtest::RunInChildProcess([&c] {
+                const rlimit start{c.soft, c.hard};
+                if (setrlimit(RLIMIT_NOFILE, &start) != 0)
+                    printf("cannot start the case\n");
+                SetupFileLimits();
+                rlimit limit;
+                getrlimit(RLIMIT_NOFILE, &limit);
+                printf("limits %llu %llu\n", (unsigned long long)limit.rlim_cur, (unsigned long long)limit.rlim_max);
+            });
+            CHECK_EQUAL(0, child.exitCode);
+            const std::string expected = "limits " + std::to_string((unsigned long long)c.expectedSoft) + " " +
+                                         std::to_string((unsigned long long)c.hard);
+            CHECK(child.output.find(expected) != std::string::npos);
+            CHECK(child.output.find("failed") == std::string::npos);
+            CHECK(child.output.find("cannot start") == std::string::npos);
+        }
     }
 
     TEST(CurrentDirectory_IsTheFileSystems_AndCleanupEmptiesIt)

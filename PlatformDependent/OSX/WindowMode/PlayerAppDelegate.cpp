@@ -10,6 +10,8 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
+#include "Runtime/Misc/UTF8.h"
+#include <vector>
 
 namespace
 {
@@ -40,32 +42,27 @@ namespace
                type == PlatformEventType::kOtherMouseUp || type == PlatformEventType::kOtherMouseDragged;
     }
 
-    // Typed characters into the input string, one UTF-8 form per unit.
+    // Typed characters into the input string as UTF-8: a surrogate pair is one
+    // character (emoji, some input-method text); a lone surrogate is dropped.
     void AppendTypedText(InputManager& input, const std::u16string& characters)
     {
-        for (char16_t unit : characters)
+        std::vector<UTF16> units;
+        units.reserve(characters.size());
+        for (size_t i = 0; i < characters.size(); ++i)
         {
-            const std::uint16_t c = NormalizeInputCharacter(std::uint16_t(unit));
-            // A lone surrogate has no UTF-8 form of its own.
-            if (c >= 0xD800 && c <= 0xDFFF)
-                continue;
-            char utf8[4];
-            int length = 0;
-            if (c < 0x80)
-                utf8[length++] = char(c);
-            else if (c < 0x800)
+            const UTF16 unit = UTF16(characters[i]);
+            const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+            if (high && i + 1 < characters.size() && characters[i + 1] >= 0xDC00 && characters[i + 1] <= 0xDFFF)
             {
-                utf8[length++] = char(0xC0 | (c >> 6));
-                utf8[length++] = char(0x80 | (c & 0x3F));
+                units.push_back(unit);
+                units.push_back(UTF16(characters[++i]));
             }
-            else
-            {
-                utf8[length++] = char(0xE0 | (c >> 12));
-                utf8[length++] = char(0x80 | ((c >> 6) & 0x3F));
-                utf8[length++] = char(0x80 | (c & 0x3F));
-            }
-            input.GetInputString().append(utf8, size_t(length));
+            else if (unit < 0xD800 || unit > 0xDFFF)
+                units.push_back(NormalizeInputCharacter(unit));
         }
+        std::string utf8;
+        ConvertUTF16toUTF8(units.data(), int(units.size()), utf8);
+        input.GetInputString().append(utf8.data(), utf8.size());
     }
 
     bool BelongsToPlayerWindow(const PlatformEvent& event)

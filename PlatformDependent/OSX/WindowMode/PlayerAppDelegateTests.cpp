@@ -280,6 +280,9 @@ SUITE(PlayerAppDelegate)
             {false, SDL_SCANCODE_A, 0, u"a", true, "a"},
             {false, SDL_SCANCODE_RETURN, 0, u"\r", true, "\n"},
             {false, SDL_SCANCODE_E, 0, u"\u00E9", true, "\xC3\xA9"},
+            // A character past U+FFFF as one 4-byte form; a lone surrogate has none.
+            {false, SDL_SCANCODE_UNKNOWN, 0, u"\U0001F600", true, "\xF0\x9F\x98\x80"},
+            {false, SDL_SCANCODE_UNKNOWN, 0, u"\xD83Dz\xDE00", true, "z"},
             {true, SDL_SCANCODE_Q, command, u"q", false, ""},
             {true, SDL_SCANCODE_V, command, u"v", true, "v"},
             {false, SDL_SCANCODE_V, command, u"v", false, ""},

@@ -4,6 +4,7 @@
 #include "PlatformDependent/OSX/WindowMode/PlayerScreenSettings.h"
 #include "PlatformDependent/OSX/WindowMode/ShellGfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
@@ -62,6 +63,8 @@ bool ScreenManagerOSXStandalone::SetResolutionImmediate(int width, int height, b
     if (m_Window != nullptr && !mustSwitch && m_Window->IsNativeFullscreen() != fullscreen)
         m_Window->SetNativeFullscreen(fullscreen);
     ReleaseMode();
+    // Made again at their next use, on the new context.
+    RenderTexture::ReleaseAll();
 
     const DisplayRect bounds = GetDisplayBounds();
     if (!fullscreen)

@@ -81,7 +81,9 @@ namespace
 
     struct DispatcherFixture
     {
-        DispatcherFixture() : server(LocalHttpServer::kHttp, 4.0), dispatcher(client)
+        // workBytes: how much of the work buffer the dispatcher is given.
+        explicit DispatcherFixture(unsigned long workBytes = sizeof(buffer))
+            : server(LocalHttpServer::kHttp, 4.0), dispatcher(client)
         {
             GetFileSystem().MountHandler(&files);
             FileSystemEntry(kRoot).CreateAsDir();
@@ -90,7 +92,7 @@ namespace
             dispatcher.SetEpochSecondsSource(TestEpoch);
             config.m_EventsUrl = server.Url("/events").c_str();
             server.SetResponse("/events", Status(200));
-            initialized = dispatcher.Initialize(kRoot, buffer, sizeof(buffer), scheduler);
+            initialized = dispatcher.Initialize(kRoot, buffer, workBytes, scheduler);
         }
 
         ~DispatcherFixture()
@@ -157,6 +159,21 @@ namespace
 
         bool ArchiveIsEmpty() { return TestFiles::CountFolders(kRoot) == 0; }
 
+        // One archived session of these events, sent a block per event: the
+        // bodies the server saw, none unless it saw exactly one per event.
+        std::vector<std::string> SendOneBlockEach(const std::vector<std::string>& events)
+        {
+            ArchiveSession(events);
+            if (!dispatcher.Start(config) || !PumpUntilRequests(events.size()))
+                return {};
+            PumpFor(20);
+            std::vector<std::string> bodies;
+            if (server.GetRequestCount() == events.size())
+                for (size_t i = 0; i < events.size(); ++i)
+                    bodies.push_back(Body(i));
+            return bodies;
+        }
+
         char buffer[2048];
         StickyFileSystem files;
         LocalHttpServer server;
@@ -167,6 +184,15 @@ namespace
         bool initialized = false;
         // Last: the clock goes back before the members above are destroyed.
         ScopedHook<TimeSinceStartupSource> clock{gTimeSinceStartupSourceHook, TestNow};
+    };
+}
+
+namespace
+{
+    // Archived sessions are read back through a work buffer of one byte.
+    struct OneByteBufferFixture : DispatcherFixture
+    {
+        OneByteBufferFixture() : DispatcherFixture(1) {}
     };
 }
 
@@ -266,17 +292,25 @@ SUITE(DataDispatcherTests)
     TEST_FIXTURE(DispatcherFixture, ThreeEvents_ThreeBlocksThenTheFolderIsGone)
     {
         REQUIRE CHECK(initialized);
-        ArchiveSession({"{\"n\":1}", "{\"n\":2}", "{\"n\":3}"});
-        REQUIRE CHECK(dispatcher.Start(config));
-        REQUIRE CHECK(PumpUntilRequests(3));
-        PumpFor(20);
-        REQUIRE CHECK_EQUAL(3u, server.GetRequestCount());
+        const std::vector<std::string> bodies = SendOneBlockEach({"{\"n\":1}", "{\"n\":2}", "{\"n\":3}"});
+        REQUIRE CHECK_EQUAL(3u, bodies.size());
         for (size_t i = 0; i < 3; ++i)
         {
-            CHECK_EQUAL("{\"header\":{\"h\":1},\"events\":[{\"n\":" + std::to_string(i + 1) + "}]}", Body(i));
+            CHECK_EQUAL("{\"header\":{\"h\":1},\"events\":[{\"n\":" + std::to_string(i + 1) + "}]}", bodies[i]);
             CHECK_EQUAL(std::to_string(i + 1), Header(i, "continuous_request"));
             CHECK_EQUAL("1", Header(i, "data_retry_count"));
         }
+        CHECK(ArchiveIsEmpty());
+    }
+
+    TEST_FIXTURE(OneByteBufferFixture, OneByteWorkBuffer_RestoresEveryEventWhole)
+    {
+        REQUIRE CHECK(initialized);
+        const std::vector<std::string> events = {"{\"name\":\"first\"}", "{\"name\":\"second one\"}", "{\"n\":3}"};
+        const std::vector<std::string> bodies = SendOneBlockEach(events);
+        REQUIRE CHECK_EQUAL(3u, bodies.size());
+        for (size_t i = 0; i < 3; ++i)
+            CHECK_EQUAL("{\"header\":{\"h\":1},\"events\":[" + events[i] + "]}", bodies[i]);
         CHECK(ArchiveIsEmpty());
     }
 

@@ -2,6 +2,7 @@
 // One queued cloud event. Shared by the script thread that queues it, the job
 // that files it and every container queue that holds it, so its lifetime is
 // an atomic reference count; the last Release frees it.
+#include "Runtime/CloudWebServices/Session/CloudEventFlags.h"
 #include "Runtime/Utilities/NorvoStr.h"
 #include <atomic>
 #include <cstdint>
@@ -11,15 +12,6 @@ namespace NorvoEngine
 namespace CloudWebService
 {
     class SessionEventManager;
-
-    enum CloudEventFlags : uint32_t
-    {
-        kCloudEventFlagsNone = 0,
-        // Close the active container right after this event (wins over kArchiveOnAdd).
-        kCloseContainer = 1,
-        // Write the active container to disk after this event; it stays open.
-        kArchiveOnAdd = 2
-    };
 
     struct CloudEventInfo
     {

@@ -113,11 +113,24 @@ dynamic_array<CubeMapHash> EnlightenRuntimeManager::ForgetKitCubeMaps()
     return registered;
 }
 
-Cubemap* EnlightenRuntimeManager::GetCubemap(int index) const
+Cubemap* CubeMapRuntimeData::GetTexture() const
+{
+    return dynamic_cast<Cubemap*>(Object::IDToPointer(textureID));
+}
+
+const CubeMapRuntimeData* EnlightenRuntimeManager::GetCubemap(int index) const
 {
     auto hash = m_CubeMapHashByIndex.find(index);
     if (hash == m_CubeMapHashByIndex.end())
         return nullptr;
     auto runtime = m_CubeMapRuntimeData.find(hash->second);
-    return runtime != m_CubeMapRuntimeData.end() ? dynamic_cast<Cubemap*>(Object::IDToPointer(runtime->second.textureID)) : nullptr;
+    return runtime != m_CubeMapRuntimeData.end() ? &runtime->second : nullptr;
+}
+
+void EnlightenRuntimeManager::GetCubemaps(dynamic_array<CubeMapRuntimeData>& out) const
+{
+    out.clear();
+    out.reserve(m_CubeMapRuntimeData.size());
+    for (const auto& record : m_CubeMapRuntimeData)
+        out.push_back(record.second);
 }

@@ -44,9 +44,9 @@ namespace
             CHECK(KitHas(0));
             REQUIRE CHECK_EQUAL(1u, manager->GetLoadedCubeMaps().size());
             CHECK_EQUAL(3, manager->GetLoadedCubeMaps()[0].index);
-            Cubemap* texture = manager->GetCubemap(3);
-            REQUIRE CHECK(texture != nullptr);
-            CHECK_EQUAL(4, texture->GetDataWidth());
+            const CubeMapRuntimeData* record = manager->GetCubemap(3);
+            REQUIRE CHECK(record != nullptr && record->GetTexture() != nullptr);
+            CHECK_EQUAL(4, record->GetTexture()->GetDataWidth());
         }
     };
 }
@@ -107,7 +107,7 @@ SUITE(EnlightenCubeMapsTests)
         REQUIRE CHECK(Load(1, 0));
         Add(0, 1);
         REQUIRE CHECK(manager->GetCubemap(1) != nullptr);
-        const int firstID = manager->GetCubemap(1)->GetInstanceID();
+        const int firstID = manager->GetCubemap(1)->textureID;
         logtest::LogCapture log;
         Add(1, 2);
         const std::string expected = "EnlightenRuntimeManager: Cube map already present, removing Guid: " +
@@ -115,9 +115,10 @@ SUITE(EnlightenCubeMapsTests)
         CHECK_EQUAL(1u, CountOf(log.Text(), expected));
         CHECK(KitHas(0));
         REQUIRE CHECK(manager->GetCubemap(2) != nullptr);
-        CHECK(manager->GetCubemap(2)->GetInstanceID() != firstID);
-        // The replaced cube map's texture went with it: its index finds nothing.
-        CHECK(manager->GetCubemap(1) == nullptr);
+        CHECK(manager->GetCubemap(2)->textureID != firstID);
+        // The replaced cube map's texture went with it: its index's record names none.
+        REQUIRE CHECK(manager->GetCubemap(1) != nullptr);
+        CHECK(manager->GetCubemap(1)->GetTexture() == nullptr);
     }
 
     TEST_FIXTURE(CubeMapFixture, Removal_KeepsAnIndexAnotherCubeMapTookMeanwhile)
@@ -126,12 +127,36 @@ SUITE(EnlightenCubeMapsTests)
         REQUIRE CHECK(Load(1, 1));
         Add(0, 1);
         Add(1, 1);
-        Cubemap* second = manager->GetCubemap(1);
-        REQUIRE CHECK(second != nullptr);
+        REQUIRE CHECK(manager->GetCubemap(1) != nullptr);
+        const int second = manager->GetCubemap(1)->textureID;
         Remove(0, 0, 1);
         CHECK(!KitHas(0));
         CHECK(KitHas(1));
-        CHECK(manager->GetCubemap(1) == second);
+        REQUIRE CHECK(manager->GetCubemap(1) != nullptr);
+        CHECK_EQUAL(second, manager->GetCubemap(1)->textureID);
+    }
+
+    TEST_FIXTURE(CubeMapFixture, Records_CarryTheTextureAndTheDataMatrix_AndAreAllListedInHashOrder)
+    {
+        REQUIRE CHECK(Load(1, 1));
+        REQUIRE CHECK(Load(0, 0));
+        Matrix4x4f moved;
+        moved.SetTranslate(Vector3f(0, 2, 0));
+        manager->GetDataManager().GetCubeMapData(CubeHash(1))->matrix = moved;
+        Add(1, 4);
+        Add(0, 3);
+        const CubeMapRuntimeData* record = manager->GetCubemap(4);
+        REQUIRE CHECK(record != nullptr && record->GetTexture() != nullptr);
+        CHECK_EQUAL(4, record->GetTexture()->GetDataWidth());
+        CHECK_EQUAL(2.0f, record->matrix.GetPosition().y);
+
+        dynamic_array<CubeMapRuntimeData> all(kMemTempAlloc);
+        all.push_back(CubeMapRuntimeData());
+        manager->GetCubemaps(all);
+        REQUIRE CHECK_EQUAL(2u, all.size());
+        CHECK_EQUAL(manager->GetCubemap(3)->textureID, all[0].textureID);
+        CHECK_EQUAL(record->textureID, all[1].textureID);
+        CHECK_EQUAL(2.0f, all[1].matrix.GetPosition().y);
     }
 
     TEST_FIXTURE(CubeMapFixture, AFaceSizeNoTextureMayHave_RegistersWithoutATexture)

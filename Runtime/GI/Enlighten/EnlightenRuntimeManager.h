@@ -65,6 +65,9 @@ struct CubeMapRuntimeData
 {
     int textureID = 0;
     Matrix4x4f matrix;
+
+    // Null once the texture is gone.
+    Cubemap* GetTexture() const;
 };
 
 // A scene light as sent to the kit: its content hash is its kit GUID.
@@ -182,8 +185,10 @@ public:
     // Drops the registry of the kit's cube maps (their data stays loaded) and
     // gives back what was registered, for a new kit to register again.
     dynamic_array<CubeMapHash> ForgetKitCubeMaps();
-    // Null for an index no registered cube map holds, or whose texture is gone.
-    Cubemap* GetCubemap(int index) const;
+    // The record of the cube map registered under the index, null for none.
+    const CubeMapRuntimeData* GetCubemap(int index) const;
+    // A copy of every record, in content-hash order.
+    void GetCubemaps(dynamic_array<CubeMapRuntimeData>& out) const;
     const SortedHashArray<LoadedCubeMapData>& GetLoadedCubeMaps() const { return m_LoadedCubeMaps; }
 
     // Lights: those that qualify are compared by hash with what the kit

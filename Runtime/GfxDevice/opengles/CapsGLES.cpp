@@ -486,6 +486,7 @@ namespace gles
         gles.isNvidia = Contains(caps.graphicsDeviceVendor.c_str(), "NVIDIA");
         gles.invalidateOnBindWorkaround = gles.isAdreno;
         gles.clearOnBindWorkaround = gles.isPowerVR || gles.isMali;
+        gles.readPixelsInImplementationFormat = IsGfxLevelES(level);
         gles.recreateBuffersOnUpdate = gles.isMali;
         caps.usesTileBasedRendering = gles.isPowerVR || gles.isMali || gles.isAdreno || gles.isVivante;
         caps.usesHiddenSurfaceRemoval = gles.isPowerVR;

@@ -42,6 +42,25 @@ SUITE(CapsGLES)
         }
     }
 
+    TEST_FIXTURE(FakeApiFixtureGLES, ReadbackAsksForTheDriversReadFormat_OnESLevelsOnly)
+    {
+        api.Load(kGfxLevelCore45);
+        const struct
+        {
+            GfxDeviceLevelGL level;
+            bool asks;
+        } cases[] = {{kGfxLevelES2, true}, {kGfxLevelES3, true}, {kGfxLevelCore45, false}};
+        for (const auto& c : cases)
+        {
+            driver.integers[GL_MAJOR_VERSION] = 4;
+            driver.integers[GL_MINOR_VERSION] = 5;
+            GfxDeviceLevelGL level = c.level;
+            logtest::LogCapture log;
+            gles::InitCaps(&api, &Caps(), level);
+            CHECK_EQUAL(c.asks, Caps().gles.readPixelsInImplementationFormat);
+        }
+    }
+
     TEST_FIXTURE(FakeApiFixtureGLES, ForceClamped_KeepsNativeCoreFeatures_DropsExtensionOnes)
     {
         driver.integers[GL_MAJOR_VERSION] = 3;

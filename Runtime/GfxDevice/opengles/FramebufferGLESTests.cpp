@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/testing/FakeApiFixtureGLES.h"
 #include "Runtime/GfxDevice/opengles/testing/FramebufferTestDeviceGLES.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -452,6 +453,32 @@ SUITE(FramebufferGLES)
             fb.Clear(7, ColorRGBAf(1, 0, 0, 1), 1.0f, 0, false);
             CHECK(fb.IsPrepared());
             CHECK_EQUAL(int64_t(c.expected), LastCall("glClear").empty() ? -1 : LastCall("glClear")[0]);
+        }
+    }
+
+    TEST_FIXTURE(FramebufferFixture, ReadbackImage_ReadsInTheDriversPreferredPairWhereTheCapsAskForIt)
+    {
+        // This driver prefers RGB bytes: an RGB24 image is then read as it is.
+        driver.integers[GL_IMPLEMENTATION_COLOR_READ_FORMAT] = GL_RGB;
+        driver.integers[GL_IMPLEMENTATION_COLOR_READ_TYPE] = GL_UNSIGNED_BYTE;
+        RenderSurfaceGLES color = Texture(1);
+        fb.Activate(MakeSetupGLES({&color}, nullptr));
+        fb.Prepare();
+        std::vector<uint8_t> pixels(8 * 8 * 3, 0);
+        ImageReference image(8, 8, 8 * 3, kTexFormatRGB24, pixels.data());
+        for (bool asks : {true, false})
+        {
+            Caps().gles.readPixelsInImplementationFormat = asks;
+            driver.ClearCalls();
+            CHECK(fb.ReadbackImage(image, 0, 0, 8, 8, 0, 0));
+            const std::vector<FakeCallGLES> reads = driver.Calls("glReadPixels");
+            REQUIRE CHECK_EQUAL(1u, reads.size());
+            CHECK_EQUAL(int64_t(asks ? GL_RGB : GL_RGBA), reads[0].args[4]);
+            CHECK_EQUAL(int64_t(GL_UNSIGNED_BYTE), reads[0].args[5]);
+            int formatQueries = 0;
+            for (const FakeCallGLES& query : driver.Calls("glGetIntegerv"))
+                formatQueries += query.args[0] == GL_IMPLEMENTATION_COLOR_READ_FORMAT ? 1 : 0;
+            CHECK_EQUAL(asks ? 1 : 0, formatQueries);
         }
     }
 

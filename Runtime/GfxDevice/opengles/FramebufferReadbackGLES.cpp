@@ -284,11 +284,17 @@ bool GfxFramebufferGLES::ReadbackImage(ImageReference& image, int x, int y, int 
     const FormatDescGLES& imageDesc = m_Api.translate->GetFormatDesc(format, kTexColorSpaceLinear);
     const GLenum imageFormat = format == kTexFormatARGB32 ? GLenum(0) : imageDesc.externalFormat;
     const GLenum imageType = format == kTexFormatARGB32 ? GLenum(0) : imageDesc.type;
-    const GLenum readFormat = GL_RGBA;
+    GLenum readFormat = GL_RGBA;
     const bool halfRead = format == kTexFormatARGBFloat || format == kTexFormatRGBAHalf || format == kTexFormatRGBAFloat;
-    const GLenum readType =
-        halfRead ? (caps.gles.featureLevel == kGfxLevelES2 ? GLenum(GL_HALF_FLOAT_OES) : GLenum(GL_HALF_FLOAT))
-                 : GLenum(GL_UNSIGNED_BYTE);
+    GLenum readType = halfRead
+                          ? (caps.gles.featureLevel == kGfxLevelES2 ? GLenum(GL_HALF_FLOAT_OES) : GLenum(GL_HALF_FLOAT))
+                          : GLenum(GL_UNSIGNED_BYTE);
+    if (caps.gles.readPixelsInImplementationFormat)
+    {
+        // The pair the driver prefers for the framebuffer now bound for reading.
+        readFormat = GLenum(m_Api.QueryCap(GL_IMPLEMENTATION_COLOR_READ_FORMAT));
+        readType = GLenum(m_Api.QueryCap(GL_IMPLEMENTATION_COLOR_READ_TYPE));
+    }
 
     if (image.GetImageData() != nullptr)
     {

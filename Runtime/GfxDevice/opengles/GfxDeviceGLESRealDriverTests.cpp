@@ -236,6 +236,40 @@ SUITE(GfxDeviceGLESRealDriver)
         CHECK_EQUAL(GLenum(GL_NO_ERROR), api.glGetError());
     }
 
+    TEST_FIXTURE(DrawFixture, BeginFrame_LeavesTheWindowsLastContentsDontCare_AClearOnBindDriverClearsThem)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+        const bool saved = gles.clearOnBindWorkaround;
+        REQUIRE CHECK(MakeTriangleProgram() != 0);
+        GfxRasterState noCull;
+        noCull.cullMode = kCullOff;
+        device->SetRasterState(device->CreateRasterState(noCull));
+        for (bool clearOnBind : {false, true})
+        {
+            gles.clearOnBindWorkaround = false;
+            device->BeginFrame();
+            device->SetViewport(RectT<int>(0, 0, kSize, kSize));
+            device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+            device->EndFrame();
+            REQUIRE CHECK_EQUAL(0x0000FFFFu, Pixel(8, 8));
+
+            // The next frame's first work draws into a corner: a driver that
+            // clears on binding clears what the last frame left.
+            gles.clearOnBindWorkaround = clearOnBind;
+            device->BeginFrame();
+            device->SetViewport(RectT<int>(0, 0, 4, 4));
+            gles::UseGLSLProgram(device->GetState(), program, false, 0);
+            device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+            device->EndFrame();
+            CHECK_EQUAL(0x00FF00FFu, Pixel(1, 1));
+            CHECK_EQUAL(clearOnBind ? 0x000000FFu : 0x0000FFFFu, Pixel(8, 8));
+        }
+        gles.clearOnBindWorkaround = saved;
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
     TEST_FIXTURE(DrawFixture, Scissor_LimitsTheClearToItsRectangle)
     {
         if (device == nullptr)

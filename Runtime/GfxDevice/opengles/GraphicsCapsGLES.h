@@ -61,6 +61,9 @@ struct GraphicsCapsGLES
     bool isNvidia = false;
     bool invalidateOnBindWorkaround = false;
     bool clearOnBindWorkaround = false;
+    // Readback reads in the driver's preferred format and type for the bound
+    // framebuffer: OpenGL ES promises only RGBA bytes and that one pair.
+    bool readPixelsInImplementationFormat = false;
 
     bool hasSRGBTextures = false;
     bool hasSRGBDecode = false;

@@ -1,5 +1,6 @@
 #pragma once
-// What the client device tells the frame debugger while it queues commands.
+// What the client device tells the frame debugger while it queues commands,
+// and what packing a pass's values tells it on a device without one.
 // The frame debugger sits above the device and installs itself; while it is
 // off (or outside the game's rendering) the device only tests the two flags.
 #include "Runtime/Core/Hook.h"

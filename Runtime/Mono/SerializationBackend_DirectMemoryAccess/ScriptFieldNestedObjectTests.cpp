@@ -109,6 +109,13 @@ SUITE(ScriptFieldNestedObjectTests)
         CHECK(Write(instance, Cache("CycleRoot")) == Words({0, 0, 0, 0, 0, 0, 0, 0}));
     }
 
+    TEST_FIXTURE(ScriptFieldFixture, ListNestedInItself_IsReportedOncePerCacheBuild)
+    {
+        ExpectLogMessageTriggeredByTest(LogType_Error, "Serialization depth limit exceeded at 'ListCycleNode'.");
+        MonoObject* instance = New("ListCycleRoot");
+        Write(instance, Cache("ListCycleRoot"));
+    }
+
     TEST_FIXTURE(ScriptFieldFixture, NestedTypeTrees_NameTheClassAndGenericMonoElements)
     {
         TypeTree tree(kMemTempAlloc);

@@ -138,7 +138,9 @@ namespace queuebuilder_detail
         if (!CanTransferTypeAsNestedObject(array.elementClass))
             return;
         SerializationCommandQueueBuilder nested;
+        nested.depthLimitReported = builder.depthLimitReported;
         BuildNestedQueue<TF>(array.elementClass, array, array.depth, nested);
+        builder.depthLimitReported = builder.depthLimitReported || nested.depthLimitReported;
         if (array.signature.referenceFieldsOnly && nested.commands.empty())
             return;
         command.function = ScriptTransferCommands<TF>::LinearCollection();

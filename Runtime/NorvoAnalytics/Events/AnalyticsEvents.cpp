@@ -31,10 +31,13 @@ namespace Analytics
         m_Document.AddKeyValue(kTimeStamp, ts);
     }
 
-    AppStartEvent::AppStartEvent(unsigned long long ts) : AnalyticsEvent(kEventAppStart, kCloseContainer, ts) {}
+    AppStartEvent::AppStartEvent(unsigned long long ts)
+        : AnalyticsEvent(kEventAppStart, CloudWebService::kCloseContainer, ts)
+    {}
 
-    AppRunningEvent::AppRunningEvent(unsigned long long ts, unsigned int duration, unsigned int keys, unsigned int clicks)
-        : AnalyticsEvent(kEventAppRunning, kCloudEventFlagNone, ts)
+    AppRunningEvent::AppRunningEvent(unsigned long long ts, unsigned int duration, unsigned int keys,
+                                     unsigned int clicks)
+        : AnalyticsEvent(kEventAppRunning, CloudWebService::kCloudEventFlagsNone, ts)
     {
         if (clicks != 0)
             m_Document.AddKeyValue(kClicks, clicks);
@@ -46,7 +49,7 @@ namespace Analytics
     TransactionEvent::TransactionEvent(unsigned long long ts, const NorvoStr& productId, double amount,
                                        const NorvoStr& currency, const NorvoStr& receiptData, const NorvoStr& signature,
                                        unsigned long long transactionId)
-        : AnalyticsEvent(kEventTransaction, kCloseContainer, ts)
+        : AnalyticsEvent(kEventTransaction, CloudWebService::kCloseContainer, ts)
     {
         m_Document.AddKeyValue(kTransactionProductId, productId.c_str());
         m_Document.AddKeyValue(kTransactionAmount, amount);
@@ -63,6 +66,8 @@ namespace Analytics
         m_Document.AddMember(kTransactionReceipt, receipt);
     }
 
-    UserInfoEvent::UserInfoEvent(unsigned long long ts) : AnalyticsEvent(kEventUserInfo, kArchiveOnAdd, ts) {}
+    UserInfoEvent::UserInfoEvent(unsigned long long ts)
+        : AnalyticsEvent(kEventUserInfo, CloudWebService::kArchiveOnAdd, ts)
+    {}
 }
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The standard analytics events as JSON objects: a type and a time stamp,
 // then the members of their kind; optional members are left out.
-#include "Runtime/NorvoAnalytics/Events/CloudEventFlags.h"
+#include "Runtime/CloudWebServices/Session/CloudEventFlags.h"
 #include "Runtime/NorvoAnalytics/JsonWrapper/JsonWrapper.h"
 
 namespace NorvoEngine
 {
 namespace Analytics
 {
+    using CloudWebService::CloudEventFlags;
+
     class AnalyticsEvent
     {
     public:

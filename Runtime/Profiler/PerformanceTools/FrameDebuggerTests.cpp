@@ -9,6 +9,7 @@
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerDisplay.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerRemote.h"
 #include "Runtime/Profiler/PerformanceTools/FrameDebuggerShaderProps.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderParameterBuffer.h"
 #include "Runtime/Shaders/ShaderImpl/SubProgram.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -223,6 +224,40 @@ SUITE(FrameDebugger)
             CHECK_EQUAL(c.floats, props.floats.size());
             CHECK(props.vectors.empty() && props.textures.empty());
         }
+    }
+
+    TEST_FIXTURE(FrameDebuggerFixture, PassValuesPackedForTheDevice_AreTheCapturedProperties)
+    {
+        FrameDebugger::Initialize();
+        FrameDebugger::SetEnabled(true, 3);
+        FrameDebugger::SetDrawCallLimit(2);
+        Prismal::SubProgram* fragment = Prismal::SubProgram::CreateForTests();
+        fragment->GetParams().AddVectorParam(0, kShaderParamFloat, 1, "_PackedFloat", -1, nullptr);
+        Prismal::SubProgram* subPrograms[kShaderTypeCount] = {};
+        subPrograms[kShaderFragment] = fragment;
+        ShaderPropertySheet sheet(kMemShader);
+        Prismal::FastPropertyName name;
+        name.Init("_PackedFloat");
+        sheet.SetFloat(name, 0.25f);
+        // What the last pass left is cleared: this pass has no vertex stage.
+        data.eventData.shaderProperties.AddFloat(name, kShaderVertex, 9.0f);
+
+        FrameDebugger::EnterGameViewRendering();
+        GpuProgram* programs[kShaderTypeCount];
+        const GpuProgramParameters* parameters[kShaderTypeCount];
+        const uint8_t* values[kShaderTypeCount];
+        dynamic_array<uint8_t> buffer(kMemTempAlloc);
+        GraphicsHelper::PrepareShaderParameterBuffer(buffer, programs, parameters, values, subPrograms, &sheet,
+                                                     nullptr);
+        const FrameDebugger::ShaderProperties& props = data.eventData.shaderProperties;
+        REQUIRE CHECK_EQUAL(1u, props.floats.size());
+        CHECK_EQUAL(std::string("_PackedFloat"), props.floats[0].name.GetName());
+        CHECK_EQUAL(0.25f, props.floats[0].value);
+        CHECK_EQUAL(1u << kShaderFragment, props.floats[0].stages);
+        FrameDebugger::LeaveGameViewRendering();
+
+        FrameDebugger::Cleanup();
+        NORVO_DELETE(fragment, kMemShader);
     }
 
     TEST(DisplayPlan_PicksTheTarget_MasksOneChannelFormats_AndFitsTheQuad)

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderImpl/Program.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderParameterBuffer.h"
 #include "Runtime/Shaders/ShaderImpl/SubProgram.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -293,25 +294,9 @@ namespace Prismal
             packed.resize_uninitialized(0);
             GpuProgram* programs[kShaderTypeCount];
             const GpuProgramParameters* params[kShaderTypeCount];
-            size_t offsets[kShaderTypeCount];
-            for (int stage = 0; stage < kShaderTypeCount; ++stage)
-            {
-                SubProgram* subProgram = subPrograms[stage];
-                programs[stage] = subProgram != nullptr ? subProgram->GetGpuProgram() : nullptr;
-                params[stage] = subProgram != nullptr ? &subProgram->GetParams() : nullptr;
-                offsets[stage] = SIZE_MAX;
-                if (programs[stage] == nullptr)
-                    continue;
-                GpuProgramParameters& stageParams = subProgram->GetParams();
-                if (stageParams.GetStatus() != GpuProgramParameters::kStatusReady)
-                    stageParams.MakeReady();
-                offsets[stage] = packed.size();
-                stageParams.PrepareValues(props, globalProps, packed);
-            }
-            // Pointers only now: a growth may have moved the array.
             const uint8_t* buffers[kShaderTypeCount];
-            for (int stage = 0; stage < kShaderTypeCount; ++stage)
-                buffers[stage] = offsets[stage] != SIZE_MAX ? packed.data() + offsets[stage] : nullptr;
+            GraphicsHelper::PrepareShaderParameterBuffer(packed, programs, params, buffers, subPrograms, props,
+                                                         globalProps);
             threadable->SetShadersThreadable(programs, params, buffers);
         }
     }

@@ -541,11 +541,12 @@ SUITE(ShaderStateTests)
             }
             device.makePrograms = false;
 
-            // Each stage packed alone, into its own array.
+            // Each stage packed alone, into its own array; a stage without a
+            // GPU program is packed too, and the device passes it over.
             size_t total = 0;
             for (int stage = 0; stage < kShaderTypeCount; ++stage)
             {
-                if (subPrograms[stage] == nullptr || subPrograms[stage]->GetGpuProgram() == nullptr)
+                if (subPrograms[stage] == nullptr)
                     continue;
                 subPrograms[stage]->GetParams().PrepareValues(&props, &context.properties, device.expected[stage]);
                 total += device.expected[stage].size();
@@ -558,7 +559,7 @@ SUITE(ShaderStateTests)
             {
                 const PackCheckingDevice::Stage& seen = device.stages[stage];
                 SubProgram* subProgram = subPrograms[stage];
-                const bool packed = subProgram != nullptr && subProgram->GetGpuProgram() != nullptr;
+                const bool packed = subProgram != nullptr;
                 CHECK(seen.program == (subProgram != nullptr ? subProgram->GetGpuProgram() : nullptr));
                 CHECK(seen.params == (subProgram != nullptr ? &subProgram->GetParams() : nullptr));
                 CHECK_EQUAL(packed, seen.hasBuffer);

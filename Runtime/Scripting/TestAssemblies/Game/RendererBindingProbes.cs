@@ -239,6 +239,30 @@ public static class RendererBindingProbe
         });
     }
 
+    // Static batching below the root: per mesh filter, which combined mesh it
+    // took (numbered as met), that mesh's vertex count and whether its
+    // renderer joined the batch.
+    public static string CombineUnderRoot(GameObject root)
+    {
+        return Try(() =>
+        {
+            StaticBatchingUtility.Combine(root);
+            List<Mesh> combined = new List<Mesh>();
+            string text = "";
+            foreach (Component component in root.GetComponentsInChildren(typeof(MeshFilter), false))
+            {
+                Mesh mesh = ((MeshFilter)component).sharedMesh;
+                if (!combined.Contains(mesh))
+                    combined.Add(mesh);
+                Renderer renderer = (Renderer)component.GetComponent(typeof(MeshRenderer));
+                text += (text.Length > 0 ? " " : "") + combined.IndexOf(mesh) + ":" + mesh.vertexCount + ":" + renderer.isPartOfStaticBatch;
+            }
+            foreach (Mesh mesh in combined)
+                NorvoEngine.Object.DestroyImmediate(mesh, false);
+            return text;
+        });
+    }
+
     public static string OnWorker(int which, Renderer renderer)
     {
         string seen = "not run";

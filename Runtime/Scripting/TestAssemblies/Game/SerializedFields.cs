@@ -133,6 +133,7 @@ public class ReferenceFields : MonoBehaviour
 [Serializable] public struct PairHolder { public Pair pair; public int z; }
 [Serializable] public class CycleA { public CycleB b; public int depthA; }
 [Serializable] public class CycleB { public CycleA a; public int depthB; }
+[Serializable] public class ListCycleNode { public List<ListCycleNode> children; public int depth; }
 [Serializable] public class WithReference { public IntField target; }
 public class NotSerializable { public int hidden; }
 
@@ -148,6 +149,7 @@ public class NestedFields : MonoBehaviour
 }
 
 public class CycleRoot : MonoBehaviour { public CycleA a; }
+public class ListCycleRoot : MonoBehaviour { public List<ListCycleNode> nodes; }
 public class ReferenceNest : MonoBehaviour { public WithReference nested; public Inner plain; }
 
 public class NativeValueFields : MonoBehaviour

@@ -3,6 +3,7 @@
 // 10-unit grid tile (x and z 0..10) for the test, play mode on, and game
 // objects with a transform and the components asked for, all removed at
 // tear-down.
+#include "Runtime/AI/Internal/Components/OffMeshLink.h"
 #include "Runtime/AI/Internal/NavMeshManager.h"
 #include "Runtime/AI/Internal/Tests/NavDataTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -75,6 +76,23 @@ namespace navtest
         static T& Get(Norvo::GameObject& gameObject)
         {
             return *static_cast<T*>(gameObject.QueryComponentImplementation(T::kClassID));
+        }
+
+        // A link between two new end objects. Ends given with auto update on
+        // mark it pending, so the manager's next frame makes the connection;
+        // auto update is then set as asked.
+        OffMeshLink& NewLink(const Vector3f& start, const Vector3f& end, unsigned int area = 0, bool autoUpdate = false)
+        {
+            Transform& from = *NewObject({}, start).GetTransformPtr();
+            Transform& to = *NewObject({}, end).GetTransformPtr();
+            OffMeshLink& link = New<OffMeshLink>();
+            link.SetAutoUpdatePositions(true);
+            link.SetStartTransform(&from);
+            link.SetEndTransform(&to);
+            link.SetArea(area);
+            manager.UpdateFrame(1.0F / 30.0F);
+            link.SetAutoUpdatePositions(autoUpdate);
+            return link;
         }
 
         static Transform& TransformOf(const Norvo::Component& component)

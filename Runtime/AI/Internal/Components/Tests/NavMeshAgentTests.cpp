@@ -1,6 +1,7 @@
 #include "Runtime/AI/Internal/Components/AgentTransformWriteBack.h"
 #include "Runtime/AI/Internal/Components/NavMeshAgent.h"
 #include "Runtime/AI/Internal/Components/Tests/NavComponentTestFixture.h"
+#include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
 #include "Runtime/AI/Internal/NavMeshHit.h"
 #include "Runtime/AI/Internal/NavMeshPath.h"
 #include "Runtime/Math/Quaternion.h"
@@ -31,6 +32,31 @@ namespace
     bool Contains(logtest::LogCapture& log, const std::string& text)
     {
         return log.Text().find(text) != std::string::npos;
+    }
+
+    // An L of three squares: up the left side (x 0..2, z 0..8, then z 8..10,
+    // both area 0), then along the top (x 2..10, z 8..10) in area 3. A walk
+    // from the lower left to the upper right turns at (2, 8).
+    NavMeshData* MakeCornerData(navtest::NavDataFixture& fixture)
+    {
+        NavTileBuilder builder(0, 0, 10.0F);
+        builder.AddSquare(0.0F, 0.0F, 2.0F, 8.0F);
+        builder.AddSquare(0.0F, 8.0F, 2.0F, 10.0F);
+        const int top = builder.AddSquare(2.0F, 8.0F, 10.0F, 10.0F);
+        builder.Polygon(top).area = 3;
+        builder.Polygon(top).flags = 1u << 3;
+        builder.ConnectPolygons(true);
+        return fixture.MakeData({builder.Build()});
+    }
+
+    // Two squares apart, x 0..4 and x 6..10: only a link crosses the gap.
+    NavMeshData* MakeGapData(navtest::NavDataFixture& fixture)
+    {
+        NavTileBuilder builder(0, 0, 10.0F);
+        builder.AddSquare(0.0F, 0.0F, 4.0F, 10.0F);
+        builder.AddSquare(6.0F, 0.0F, 10.0F, 10.0F);
+        builder.ConnectPolygons(true);
+        return fixture.MakeData({builder.Build()});
     }
 }
 
@@ -253,5 +279,68 @@ SUITE(NavMeshAgentTests)
         // A script move reaches the crowd.
         transform.SetPosition(Vector3f(3.0F, 0.5F, 3.0F));
         CHECK_CLOSE(3.0F, agent.GetGroundPosition().x, 1e-3F);
+    }
+
+    TEST_FIXTURE(ComponentFixture, SamplePathPosition_WalksTheCornersAndStopsWhereTheMaskExcludesTheWay)
+    {
+        REQUIRE CHECK(manager.LoadData(MakeCornerData(*this)));
+        NavMeshAgent& agent = New<NavMeshAgent>(Vector3f(1.0F, 0.0F, 1.0F));
+        REQUIRE CHECK(agent.InCrowdSystem());
+        // Standing still, with its path and corners planned.
+        agent.SetSpeed(0.0F);
+        REQUIRE CHECK(agent.SetDestination(Vector3f(9.0F, 0.0F, 9.0F)));
+        for (int frame = 0; frame < 5; ++frame)
+            manager.UpdateFrame(1.0F / 30.0F);
+        REQUIRE CHECK(agent.HasPath());
+        const Vector3f start = agent.GetGroundPosition();
+        const Vector3f corner = agent.GetSteeringTarget();
+        CHECK_CLOSE(2.0F, corner.x, 1e-3F);
+        CHECK_CLOSE(8.0F, corner.z, 1e-3F);
+        const float firstLeg = Magnitude(corner - start);
+
+        // One unit past the corner, along the second leg.
+        NavMeshHit hit;
+        CHECK(!agent.SamplePathPosition(-1, firstLeg + 1.0F, &hit));
+        CHECK_CLOSE(firstLeg + 1.0F, hit.distance, 1e-3F);
+        const Vector3f along = Normalize(Vector3f(9.0F, 0.0F, 9.0F) - corner);
+        CHECK(CompareApproximately(corner + along, hit.position, 1e-2F));
+        // Short of the corner the first leg is cut.
+        CHECK(!agent.SamplePathPosition(-1, 2.0F, &hit));
+        CHECK(CompareApproximately(start + Normalize(corner - start) * 2.0F, hit.position, 1e-2F));
+
+        // Area 3 left out: the walk is stopped where the way enters it.
+        CHECK(agent.SamplePathPosition(~(1 << 3), firstLeg + 1.0F, &hit));
+        CHECK_CLOSE(firstLeg, hit.distance, 1e-2F);
+        CHECK(CompareApproximately(corner, hit.position, 1e-2F));
+        // The agent's own area left out: it is stopped where it stands.
+        CHECK(agent.SamplePathPosition(~1, firstLeg + 1.0F, &hit));
+        CHECK_EQUAL(0.0F, hit.distance);
+        CHECK_EQUAL(1, hit.hit);
+        CHECK(CompareApproximately(start, hit.position, 1e-3F));
+    }
+
+    TEST_FIXTURE(ComponentFixture, ActivateCurrentOffMeshLink_TurnsTheLinkOffAndOnAgainWhileTheAgentIsOnIt)
+    {
+        REQUIRE CHECK(manager.LoadData(MakeGapData(*this)));
+        OffMeshLink& link = NewLink(Vector3f(3.0F, 0.0F, 5.0F), Vector3f(7.0F, 0.0F, 5.0F));
+        REQUIRE CHECK(link.GetConnection() != 0);
+
+        NavMeshAgent& agent = New<NavMeshAgent>(Vector3f(1.0F, 0.0F, 5.0F));
+        agent.SetAutoTraverseOffMeshLink(false);
+        REQUIRE CHECK(agent.SetDestination(Vector3f(9.0F, 0.0F, 5.0F)));
+        // Not on the link yet: nothing changes.
+        agent.ActivateCurrentOffMeshLink(false);
+        CHECK(link.GetActivated());
+        for (int frame = 0; frame < 90 && !agent.IsOnOffMeshLink(); ++frame)
+            manager.UpdateFrame(1.0F / 30.0F);
+        REQUIRE CHECK(agent.IsOnOffMeshLink());
+
+        // Off through the link the agent stands on, on again through the one it remembered.
+        agent.ActivateCurrentOffMeshLink(false);
+        CHECK(!link.GetActivated());
+        manager.UpdateFrame(0.0F);
+        REQUIRE CHECK(agent.IsOnOffMeshLink());
+        agent.ActivateCurrentOffMeshLink(true);
+        CHECK(link.GetActivated());
     }
 }

@@ -25,21 +25,10 @@ namespace
 
     struct LinkFixture : navtest::ComponentFixture
     {
-        // A link from (2, 0, 2) to (8, 0, 8) over the grid. Ends given with
-        // auto update on mark it pending, so the manager's next frame makes
-        // the connection; auto update is then set as asked.
+        // A link from (2, 0, 2) to (8, 0, 8) over the grid.
         OffMeshLink& NewLink(unsigned int area = 0, bool autoUpdate = false)
         {
-            Transform& start = *NewObject({}, Vector3f(2.0F, 0.0F, 2.0F)).GetTransformPtr();
-            Transform& end = *NewObject({}, Vector3f(8.0F, 0.0F, 8.0F)).GetTransformPtr();
-            OffMeshLink& link = New<OffMeshLink>();
-            link.SetAutoUpdatePositions(true);
-            link.SetStartTransform(&start);
-            link.SetEndTransform(&end);
-            link.SetArea(area);
-            manager.UpdateFrame(1.0F / 30.0F);
-            link.SetAutoUpdatePositions(autoUpdate);
-            return link;
+            return ComponentFixture::NewLink(Vector3f(2.0F, 0.0F, 2.0F), Vector3f(8.0F, 0.0F, 8.0F), area, autoUpdate);
         }
 
         const dtOffMeshConnection* Connection(const OffMeshLink& link) const
