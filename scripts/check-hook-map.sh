@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Proves the hook tables of docs/ARCHITECTURE.md ("### Hook slots" and
-# "### Setter hooks") name every hook of the tree and no other, that each
+# Proves the hook tables of docs/HOOKS.md ("## Hook slots" and
+# "## Setter hooks") name every hook of the tree and no other, that each
 # record and field is installed, built in or pending, that each slot says why
 # it exists, and that the tree keeps the one hook shape:
 # - a slot is an `extern HookSlot<...> g<Name>;` declaration in a header; a
@@ -29,8 +29,8 @@
 #   a pending record or field of the tables.
 # Whether the records are really filled is the start-up probe's business
 # (CTest PlayerStartupSeams).
-#   check-hook-map.sh <ARCHITECTURE.md> [<LayeringTable.txt>]
-#   check-hook-map.sh --planted <ARCHITECTURE.md> [<LayeringTable.txt>]
+#   check-hook-map.sh <HOOKS.md> [<LayeringTable.txt>]
+#   check-hook-map.sh --planted <HOOKS.md> [<LayeringTable.txt>]
 # With --planted the check runs on copies (and on planted units) with one
 # fault each and passes only when it reports every one.
 set -u
@@ -54,12 +54,12 @@ planted = bool(args) and args[0] == "--planted"
 if planted:
     args = args[1:]
 if not 1 <= len(args) <= 2 or not all(os.path.isfile(a) and os.path.getsize(a) > 0 for a in args):
-    sys.stderr.write("usage: check-hook-map.sh [--planted] <ARCHITECTURE.md> [<LayeringTable.txt>]\n")
+    sys.stderr.write("usage: check-hook-map.sh [--planted] <HOOKS.md> [<LayeringTable.txt>]\n")
     sys.exit(2)
 doc = args[0]
 layering_path = args[1] if len(args) == 2 else None
 pending_header = os.path.join(root, "PlatformDependent/OSX/StartupProbe/PendingInstalls.h")
-TABLES = ("### Hook slots", "### Setter hooks")
+TABLES = ("## Hook slots", "## Setter hooks")
 ROW_FORM = "| `name` | `header` | fields | installed by | why |"
 SLOT = re.compile(r"^\s*extern HookSlot<.*> +(g\w+);", re.M)
 SLOT_DEFINITION = re.compile(r"\bconstinit HookSlot<.*> +(?:\w+::)*(g\w+)\b")
