@@ -393,8 +393,7 @@ int main(int argc, const char** argv)
                 "[-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
                 " [-screenshot-after <s>] [-exit-code <n>] [-hang-after <s>] [-resolution|-fullscreen-resolution "
                 "<w>x<h>] [-screenshot-after-frames <n>] [-draw all|nothing] [-vsync-count <n>] [-navigation-tiles "
-                "<n>] [-stereo-separation <m>] [-build debug|release] [-stream-url <url> -stream-file <path>]
-",
+                "<n>] [-stereo-separation <m>] [-build debug|release] [-stream-url <url> -stream-file <path>]\n",
                 argv[0]);
         return 2;
     }
