@@ -357,8 +357,8 @@ namespace
         if (playground && !ReadTerrainShaders(options.sources, terrainShaders))
             return false;
         // The terrain and the split VR device find their shaders by name, as
-        // a game lists them.
-        bool listed = options.sample == SampleKind::kJukebox;
+        // a game lists them; the jukebox and the soak list none.
+        bool listed = options.sample == SampleKind::kJukebox || options.sample == SampleKind::kSoak;
         const auto listShaders = [&](SerializedFileBuilder& managers) {
             if (playground)
                 listed = ListSampleShaders(managers, "sharedassets0.assets", PlaygroundListedShaders(terrainShaders));
