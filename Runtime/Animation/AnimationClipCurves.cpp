@@ -345,8 +345,8 @@ void AnimationClip::EnsureQuaternionContinuity()
             RecalculateSplineSlopeT(curve, i, 0.0f);
         curve.InvalidateCache();
     }
-    if (GetClipModifiedCallback() != nullptr)
-        GetClipModifiedCallback()(this, GetAnimationStateList());
+    if (const auto modified = gClipModifiedHook.Get())
+        modified(this, GetAnimationStateList());
 }
 
 void AnimationClip::CompressCurves(std::vector<CompressedAnimationCurve>& out)

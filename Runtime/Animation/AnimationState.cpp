@@ -362,7 +362,7 @@ bool AnimationState::FireEvents(float limit, bool forward, Norvo::Component& own
     if (m_EventIndex < 0)
         return true;
 
-    AnimationClip::EventSender* send = AnimationClip::GetEventSender();
+    AnimationClip::EventSender* send = gClipEventSenderHook.Get();
     // A handler may add or remove events, or the clip itself: the list is read
     // again at every step and the fired event is a copy.
     while (m_Clip != nullptr && m_EventIndex >= 0 && m_EventIndex < EventCount())
@@ -619,10 +619,10 @@ void AnimationState::DidModifyAnimationClip(AnimationClip* clip, List<ListNode<A
 
 void AnimationState::InitializeClass()
 {
-    AnimationClip::SetClipModifiedCallback(&AnimationState::DidModifyAnimationClip);
+    gClipModifiedHook.Install(&AnimationState::DidModifyAnimationClip);
 }
 
 void AnimationState::CleanupClass()
 {
-    AnimationClip::SetClipModifiedCallback(nullptr);
+    gClipModifiedHook.Install(nullptr);
 }

@@ -51,8 +51,6 @@ struct CameraRenderingHooks
     // Lens flares and the GUI layer of the camera's object.
     void (*renderFlareLayer)(Camera& camera) = nullptr;
     void (*renderGUILayer)(Camera& camera) = nullptr;
-    // Waits for the culling jobs of the results.
-    void (*syncCullResults)(CullResults& results) = nullptr;
 
     // The renderer scene's bracket of every on-screen camera, and its bounds
     // update of batch mode.

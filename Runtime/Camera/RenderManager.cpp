@@ -80,13 +80,6 @@ namespace
         return !target.IsNull() && static_cast<RenderTexture*>(target) != nullptr;
     }
 
-
-    void SyncCullingJobs(CullResults& results)
-    {
-        if (const auto syncCullResults = gCameraRenderingHooks.Get().syncCullResults)
-            syncCullResults(results);
-    }
-
     // Culls and, when the camera is still enabled after its culling
     // callbacks, renders. Scripts run inside both calls and may destroy the
     // camera, so it is looked up again after each.
@@ -241,7 +234,7 @@ void RenderManager::RenderOneOffscreenCamera(PPtr<Camera> entry)
     m_CurrentCamera = camera;
     CullResults results;
     CullAndRender(entry, results);
-    SyncCullingJobs(results);
+    SyncFenceCullResults(results);
 }
 
 void RenderManager::RenderOffscreenCameras()
@@ -273,7 +266,7 @@ void RenderManager::RenderOneOnscreenCamera(PPtr<Camera> entry, int display)
     {
         CullResults results;
         CullAndRender(entry, results);
-        SyncCullingJobs(results);
+        SyncFenceCullResults(results);
     }
     if (hooks.endCameraRender != nullptr)
         hooks.endCameraRender();
