@@ -19,8 +19,10 @@
 #   With the layering table the configuration writes, an "upward" caller must
 #   be the library of the unit that defines the slot, no callee may be in its
 #   dependency closure, every unit the row names must belong to the caller or
-#   a callee, and every callee must have one; the units a "suites" or "module
-#   switch" row names belong to the slot's own library;
+#   a callee, and every callee must have one; in an "upward" row of fields,
+#   a unit of the caller names the fields it installs, and each of them is
+#   one that a suite replaces (else it is a direct call); the units a
+#   "suites" or "module switch" row names belong to the slot's own library;
 # - a setter's "why not a slot" is not empty;
 # - no namespace-scope function pointer or record of a unit outside the tests
 #   is set by a function visible to other units (scripts/hook_scan.py) unless
@@ -72,6 +74,8 @@ TEST_HELPER = re.compile(r"(Tests|TestFixture|TestScope|Testing)\.h$")
 FIELD = re.compile(r"`(\w+)`(?: \(([^)]*)\))?")
 UPWARD = re.compile(r"^upward: `(\w+)` calls (`\w+`(?:, `\w+`)*)$")
 UNIT = re.compile(r"`([\w/.+-]+\.(?:cpp|mm|c))`")
+# A unit of the installers with the fields it installs, if it names them.
+UNIT_FIELDS = re.compile(r"`([\w/.+-]+\.(?:cpp|mm|c))`(?: \(((?:`\w+`(?:, )?)+)\))?")
 
 
 class Scan:
@@ -116,6 +120,12 @@ class Scan:
                 continue
             found.update((relative, m.group(1)) for m in SETTER.finditer(text))
         return found
+
+    @functools.lru_cache(maxsize=None)
+    def replaced_by_tests(self, field):
+        """Whether a test unit puts its own function in a record's field (not the one it saved)."""
+        pattern = re.compile(r"\.\s*%s\s*=(?!=)(?!\s*(?:\w+\s*\.\s*)+%s\b)" % (field, field))
+        return any(field in self.units[relative] and pattern.search(self.units[relative]) for relative in self.tests)
 
     def installers(self, name):
         """(test units, other units) that put a record in the slot; putting back an empty one does not count."""
@@ -206,6 +216,18 @@ def reason_problems(name, fields, installed, reason, scan, definitions, layering
         for unit in units:
             if owners.get(unit) not in [caller] + callees:
                 problems.append(f"{name} names `{unit}` of `{owners.get(unit)}`, neither the caller nor a callee")
+        # Each field on its own: one its caller's library installs stays a
+        # field only while a suite replaces it.
+        for unit, listed in UNIT_FIELDS.findall(installed) if fields != "-" else []:
+            if owners.get(unit) != caller:
+                continue
+            if not listed:
+                problems.append(f"{name}: `{unit}` of the caller `{caller}` installs fields it does not name: list them "
+                                "after it")
+            for field in re.findall(r"`(\w+)`", listed):
+                if not scan.replaced_by_tests(field):
+                    problems.append(f"field {field} of {name} is installed from `{unit}` inside `{caller}` and no suite "
+                                    "replaces it: call it directly")
     else:
         for unit in units:
             if owners.get(unit) != own:
@@ -431,8 +453,26 @@ cases += [(f"a setter through {what}", original, (unit, text),
            f"setter not a slot: {unit}:{line}: {variable} is set by {function}")
           for what, unit, text, variable, function, line in setter_shapes]
 if layering:
+    def owners_of(unit):
+        return layering[0].get(unit)
+
     wrong_caller = "norvo_planted_library"
+    own_row = next(l for l in slot_rows if UPWARD.match(l.split("|")[5].strip()) and l.split("|")[3].strip() != "-"
+                   and any(owners_of(unit) == UPWARD.match(l.split("|")[5].strip()).group(1) and listed
+                           for unit, listed in UNIT_FIELDS.findall(l.split("|")[4])))
+    own_row_name = own_row.split("`")[1]
+    own_caller = UPWARD.match(own_row.split("|")[5].strip()).group(1)
+    own_unit, own_listed = next((unit, listed) for unit, listed in UNIT_FIELDS.findall(own_row.split("|")[4])
+                                if owners_of(unit) == own_caller and listed)
+    kept_field = next(f for f in FIELD.findall(own_row.split("|")[3]) if not tree.replaced_by_tests(f[0]))[0]
     cases += [
+        ("a field installed inside the caller that no suite replaces",
+         original.replace(own_row, own_row.replace(f"`{own_unit}` ({own_listed})",
+                                                   f"`{own_unit}` ({own_listed}, `{kept_field}`)", 1)), None,
+         f"problem: field {kept_field} of {own_row_name} is installed from `{own_unit}` inside `{own_caller}`"),
+        ("a unit of the caller that does not name its fields",
+         original.replace(own_row, own_row.replace(f"`{own_unit}` ({own_listed})", f"`{own_unit}`", 1)), None,
+         f"problem: {own_row_name}: `{own_unit}` of the caller `{own_caller}` installs fields it does not name"),
         ("an upward reason with another caller",
          original.replace(upward_row, with_cell(upward_row, 5, upward_row.split("|")[5].strip().replace(
              f"`{upward_caller}`", f"`{wrong_caller}`", 1))), None,

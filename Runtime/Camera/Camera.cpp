@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RenderLoops/CameraRenderSteps.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/StoredCullingMask.h"
@@ -224,8 +225,7 @@ void Camera::MainThreadCleanup()
 {
     if (RenderTexture* target = m_TargetTexture)
         target->Release();
-    if (const auto cleanupAfterRendering = gCameraRenderingHooks.Get().cleanupAfterRendering)
-        cleanupAfterRendering(*this, nullptr);
+    CleanupCameraAfterRendering(*this, nullptr);
     // A script may destroy the camera in the middle of its render.
     CleanupDepthTextures();
     ClearShadowMapCache(m_ShadowCache);

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopProfileScope.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Camera.h"
@@ -127,16 +128,14 @@ void RenderManager::InitializeClass()
     gRenderTextureCameraHooks.Install(services);
     DrawUtil::gCurrentCameraViewHook.Install(&GetCurrentCameraView);
     gMonoBehaviourRenderObjectHook.Install(&AddScriptOnRenderObject);
-    if (const auto initializeHaloManager = gCameraRenderingHooks.Get().initializeHaloManager)
-        initializeHaloManager();
+    InitializeHaloManager();
 }
 
 void RenderManager::CleanupClass()
 {
     if (s_RenderManager == nullptr)
         return;
-    if (const auto cleanupHaloManager = gCameraRenderingHooks.Get().cleanupHaloManager)
-        cleanupHaloManager();
+    CleanupHaloManager();
     gMonoBehaviourRenderObjectHook.Install(nullptr);
     NORVO_DELETE(s_RenderManager, kMemRenderer);
     gRenderTextureCameraHooks.Install(RenderTextureCameraServices());
