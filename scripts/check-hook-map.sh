@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Proves the hook tables of docs/ARCHITECTURE.md ("### Hook slots" and
-# "### Setter hooks") name every hook of the tree and no other, that each
+# Proves the hook tables of docs/HOOKS.md ("## Hook slots" and
+# "## Setter hooks") name every hook of the tree and no other, that each
 # record and field is installed, built in or pending, that each slot says why
 # it exists, and that the tree keeps the one hook shape:
 # - a slot is an `extern HookSlot<...> g<Name>;` declaration in a header; a
@@ -12,12 +12,17 @@
 #   " (built in: <why>)" or " (pending)"; "installed by" holds backticked
 #   units, "built in: <why>" or "pending";
 # - a slot's "why" is "upward: `caller` calls `callee`, ...", "suites: <what>"
-#   or "module switch: <what>"; a "suites" slot is named by some test unit.
+#   or "module switch: <what>"; a "suites" slot carries its real record at
+#   its definition (its row says "built in"), no unit outside the tests
+#   installs a record in it, and some test unit installs one (Install,
+#   ScopedHook or an optional ScopedHook's emplace).
 #   With the layering table the configuration writes, an "upward" caller must
 #   be the library of the unit that defines the slot, no callee may be in its
 #   dependency closure, every unit the row names must belong to the caller or
-#   a callee, and every callee must have one; the units a "suites" or "module
-#   switch" row names belong to the slot's own library;
+#   a callee, and every callee must have one; in an "upward" row of fields,
+#   a unit of the caller names the fields it installs, and each of them is
+#   one that a suite replaces (else it is a direct call); the units a
+#   "suites" or "module switch" row names belong to the slot's own library;
 # - a setter's "why not a slot" is not empty;
 # - no namespace-scope function pointer or record of a unit outside the tests
 #   is set by a function visible to other units (scripts/hook_scan.py) unless
@@ -29,8 +34,8 @@
 #   a pending record or field of the tables.
 # Whether the records are really filled is the start-up probe's business
 # (CTest PlayerStartupSeams).
-#   check-hook-map.sh <ARCHITECTURE.md> [<LayeringTable.txt>]
-#   check-hook-map.sh --planted <ARCHITECTURE.md> [<LayeringTable.txt>]
+#   check-hook-map.sh <HOOKS.md> [<LayeringTable.txt>]
+#   check-hook-map.sh --planted <HOOKS.md> [<LayeringTable.txt>]
 # With --planted the check runs on copies (and on planted units) with one
 # fault each and passes only when it reports every one.
 set -u
@@ -54,12 +59,12 @@ planted = bool(args) and args[0] == "--planted"
 if planted:
     args = args[1:]
 if not 1 <= len(args) <= 2 or not all(os.path.isfile(a) and os.path.getsize(a) > 0 for a in args):
-    sys.stderr.write("usage: check-hook-map.sh [--planted] <ARCHITECTURE.md> [<LayeringTable.txt>]\n")
+    sys.stderr.write("usage: check-hook-map.sh [--planted] <HOOKS.md> [<LayeringTable.txt>]\n")
     sys.exit(2)
 doc = args[0]
 layering_path = args[1] if len(args) == 2 else None
 pending_header = os.path.join(root, "PlatformDependent/OSX/StartupProbe/PendingInstalls.h")
-TABLES = ("### Hook slots", "### Setter hooks")
+TABLES = ("## Hook slots", "## Setter hooks")
 ROW_FORM = "| `name` | `header` | fields | installed by | why |"
 SLOT = re.compile(r"^\s*extern HookSlot<.*> +(g\w+);", re.M)
 SLOT_DEFINITION = re.compile(r"\bconstinit HookSlot<.*> +(?:\w+::)*(g\w+)\b")
@@ -69,6 +74,8 @@ TEST_HELPER = re.compile(r"(Tests|TestFixture|TestScope|Testing)\.h$")
 FIELD = re.compile(r"`(\w+)`(?: \(([^)]*)\))?")
 UPWARD = re.compile(r"^upward: `(\w+)` calls (`\w+`(?:, `\w+`)*)$")
 UNIT = re.compile(r"`([\w/.+-]+\.(?:cpp|mm|c))`")
+# A unit of the installers with the fields it installs, if it names them.
+UNIT_FIELDS = re.compile(r"`([\w/.+-]+\.(?:cpp|mm|c))`(?: \(((?:`\w+`(?:, )?)+)\))?")
 
 
 class Scan:
@@ -80,18 +87,16 @@ class Scan:
         self.kinds = hook_scan.pointer_types(units)
         self.setters = hook_scan.setters(units, self.kinds)
         self.double_reads = hook_scan.double_reads(units)
-        self.test_names = {word for relative, text in units.items()
-                           if hook_scan.is_test_unit(relative) or relative.startswith(("Benchmarks/", "Fuzz/"))
-                           for word in re.findall(r"\bg\w+", text)}
+        self.tests = {relative for relative in units if is_test(relative)}
 
     def with_unit(self, relative, text):
         copy = Scan.__new__(Scan)
         blanked = hook_scan.blank(text)
         copy.units = dict(self.units)
         copy.units[relative] = blanked
-        copy.kinds = self.kinds
-        copy.test_names = self.test_names
-        copy.setters = self.setters + [s for s in hook_scan.scan_unit(relative, blanked, self.kinds)]
+        copy.tests = self.tests | ({relative} if is_test(relative) else set())
+        copy.kinds = tuple(tree | unit for tree, unit in zip(self.kinds, hook_scan.pointer_types({relative: blanked})))
+        copy.setters = self.setters + [s for s in hook_scan.scan_unit(relative, blanked, copy.kinds)]
         copy.double_reads = self.double_reads + hook_scan.double_reads({relative: blanked})
         return copy
 
@@ -116,8 +121,23 @@ class Scan:
             found.update((relative, m.group(1)) for m in SETTER.finditer(text))
         return found
 
-    def named_by_tests(self, name):
-        return name in self.test_names
+    @functools.lru_cache(maxsize=None)
+    def replaced_by_tests(self, field):
+        """Whether a test unit puts its own function in a record's field (not the one it saved)."""
+        pattern = re.compile(r"\.\s*%s\s*=(?!=)(?!\s*(?:\w+\s*\.\s*)+%s\b)" % (field, field))
+        return any(field in self.units[relative] and pattern.search(self.units[relative]) for relative in self.tests)
+
+    def installers(self, name):
+        """(test units, other units) that put a record in the slot; putting back an empty one does not count."""
+        pattern = re.compile(r"\b%s\s*\.\s*Install\s*\((?!\s*(?:nullptr\s*|[\w:]+\s*\(\s*\)\s*|[\w:]+\s*\{\s*\}\s*)\))"
+                             r"|ScopedHook\b[^;{}]*[({]\s*(?:\w+::)*%s\s*,|\.\s*emplace\s*\(\s*(?:\w+::)*%s\s*,"
+                             % (name, name, name))
+        found = [relative for relative, text in self.units.items() if name in text and pattern.search(text)]
+        return [r for r in found if r in self.tests], [r for r in found if r not in self.tests]
+
+
+def is_test(relative):
+    return hook_scan.is_test_unit(relative) or relative.startswith(("Benchmarks/", "Fuzz/"))
 
 
 def read_layering(path):
@@ -162,8 +182,18 @@ def reason_problems(name, fields, installed, reason, scan, definitions, layering
     upward = UPWARD.match(reason)
     if reason.startswith("upward: ") and not upward:
         return [f"{name}: \"{reason}\" is not \"upward: `caller` calls `callee`, ...\""]
-    if reason.startswith("suites: ") and not scan.named_by_tests(name):
-        return [f"{name} says suites replace it, but no test unit names it"]
+    if reason.startswith("suites: "):
+        tests, others = scan.installers(name)
+        problems = []
+        if not installed.startswith("built in: "):
+            problems.append(f"{name} says suites replace it, but the start-up installs it: give the slot its real record "
+                            "at its definition and mark it built in")
+        for unit in others:
+            problems.append(f"{name} says suites replace it, but {unit} installs it outside the tests")
+        if not tests:
+            problems.append(f"{name} says suites replace it, but no test installs it")
+        if problems:
+            return problems
     if layering is None:
         return []
     owners, closure = layering
@@ -186,6 +216,18 @@ def reason_problems(name, fields, installed, reason, scan, definitions, layering
         for unit in units:
             if owners.get(unit) not in [caller] + callees:
                 problems.append(f"{name} names `{unit}` of `{owners.get(unit)}`, neither the caller nor a callee")
+        # Each field on its own: one its caller's library installs stays a
+        # field only while a suite replaces it.
+        for unit, listed in UNIT_FIELDS.findall(installed) if fields != "-" else []:
+            if owners.get(unit) != caller:
+                continue
+            if not listed:
+                problems.append(f"{name}: `{unit}` of the caller `{caller}` installs fields it does not name: list them "
+                                "after it")
+            for field in re.findall(r"`(\w+)`", listed):
+                if not scan.replaced_by_tests(field):
+                    problems.append(f"field {field} of {name} is installed from `{unit}` inside `{caller}` and no suite "
+                                    "replaces it: call it directly")
     else:
         for unit in units:
             if owners.get(unit) != own:
@@ -309,7 +351,7 @@ upward_row = next(l for l in slot_rows if UPWARD.match(l.split("|")[5].strip()))
 upward_row_name = upward_row.split("`")[1]
 upward_caller = UPWARD.match(upward_row.split("|")[5].strip()).group(1)
 unbacked_row = next(l for l in slot_rows if l.split("|")[5].strip().startswith("upward: ")
-                    and not tree.named_by_tests(l.split("`")[1]))
+                    and not tree.installers(l.split("`")[1])[0])
 unbacked_row_name = unbacked_row.split("`")[1]
 pattern_setters = {name for _, name in tree.declared_setters}
 first_setter = next(l for l in setter_rows if l.split("`")[1].split("::")[-1] in pattern_setters)
@@ -333,6 +375,40 @@ first_field = re.search(r"`(\w+)`", field_row.split("|")[3]).group(1)
 planted_setter = ("Runtime/Planted/PlantedSetter.cpp",
                   "namespace\n{\n    void (*gPlantedCall)() = nullptr;\n}\n\n"
                   "void SetPlantedCall(void (*call)())\n{\n    gPlantedCall = call;\n}\n")
+# One planted unit per shape of setter the scan must see through: a
+# function type whose parameters hold a pointer, an atomic exchange whose
+# result is returned, an interface pointer, a table entry and a class's
+# static set by an inline function of a header; each with the line that
+# defines what it sets.
+setter_shapes = [
+    ("a function type with a pointer parameter", "Runtime/Planted/PlantedTyped.cpp",
+     "typedef void PlantedTypedCall(int* value);\nnamespace\n{\n    PlantedTypedCall* gPlantedTyped = nullptr;\n}\n\n"
+     "void SetPlantedTyped(PlantedTypedCall* call)\n{\n    gPlantedTyped = call;\n}\n", "gPlantedTyped", "SetPlantedTyped", 4),
+    ("an exchange whose result is returned", "Runtime/Planted/PlantedSwap.cpp",
+     "using PlantedSwapCall = void (*)();\nnamespace\n{\n    std::atomic<PlantedSwapCall> gPlantedSwapped{nullptr};\n}\n\n"
+     "PlantedSwapCall SwapPlantedCall(PlantedSwapCall call)\n{\n    return gPlantedSwapped.exchange(call);\n}\n",
+     "gPlantedSwapped", "SwapPlantedCall", 4),
+    ("an interface pointer", "Runtime/Planted/PlantedInterface.cpp",
+     "class PlantedInterface\n{\npublic:\n    virtual ~PlantedInterface() {}\n    virtual void Call() = 0;\n};\n\n"
+     "namespace\n{\n    PlantedInterface* gPlantedInterface = nullptr;\n}\n\n"
+     "void SetPlantedInterface(PlantedInterface* instance)\n{\n    gPlantedInterface = instance;\n}\n",
+     "gPlantedInterface", "SetPlantedInterface", 10),
+    ("a table entry", "Runtime/Planted/PlantedTable.cpp",
+     "using PlantedEntry = void (*)(int);\nnamespace\n{\n    PlantedEntry gPlantedTable[4] = {};\n}\n\n"
+     "void RegisterPlantedEntry(int slot, PlantedEntry entry)\n{\n    gPlantedTable[slot] = entry;\n}\n",
+     "gPlantedTable", "RegisterPlantedEntry", 4),
+    ("an inline setter of a header", "Runtime/Planted/PlantedHolder.h",
+     "#pragma once\nusing PlantedHeldCall = void (*)();\n\nclass PlantedHolder\n{\npublic:\n"
+     "    static void SetHeldCall(PlantedHeldCall call) { s_HeldCall = call; }\n\nprivate:\n"
+     "    static PlantedHeldCall s_HeldCall;\n};\n", "s_HeldCall", "SetHeldCall", 10),
+]
+
+suites_row = next(l for l in slot_rows if l.split("|")[5].strip().startswith("suites: ")
+                  and UNIT.search(l.split("|")[4]))
+suites_row_name = suites_row.split("`")[1]
+suites_unit = UNIT.search(suites_row.split("|")[4]).group(1)
+planted_suites_install = ("Runtime/Planted/PlantedSuitesInstall.cpp",
+                          f"void InstallPlanted()\n{{\n    {suites_row_name}.Install(&PlantedRecord);\n}}\n")
 planted_read = ("Runtime/Planted/PlantedRead.cpp",
                 "void CallPlanted(Camera& camera)\n{\n"
                 "    if (gCameraRenderingHooks.Get().cull != nullptr)\n"
@@ -362,15 +438,41 @@ cases = [
      f"problem: {first_slot_name} says why it exists as \"because\""),
     ("a suites reason no test backs",
      original.replace(unbacked_row, with_cell(unbacked_row, 5, "suites: none really")), None,
-     f"problem: {unbacked_row_name} says suites replace it, but no test unit names it"),
+     f"problem: {unbacked_row_name} says suites replace it, but no test installs it"),
+    ("a suites slot the start-up installs",
+     original.replace(suites_row, with_cell(suites_row, 4, f"`{suites_unit}`")), None,
+     f"problem: {suites_row_name} says suites replace it, but the start-up installs it"),
+    ("a suites slot a unit outside the tests installs", original, planted_suites_install,
+     f"problem: {suites_row_name} says suites replace it, but {planted_suites_install[0]} installs it outside the tests"),
     ("a setter of a planted unit", original, planted_setter,
      f"setter not a slot: {planted_setter[0]}:3: gPlantedCall is set by SetPlantedCall"),
     ("a slot read twice in a planted unit", original, planted_read,
      f"read twice: {planted_read[0]}:3: gCameraRenderingHooks.Get().cull"),
 ]
+cases += [(f"a setter through {what}", original, (unit, text),
+           f"setter not a slot: {unit}:{line}: {variable} is set by {function}")
+          for what, unit, text, variable, function, line in setter_shapes]
 if layering:
+    def owners_of(unit):
+        return layering[0].get(unit)
+
     wrong_caller = "norvo_planted_library"
+    own_row = next(l for l in slot_rows if UPWARD.match(l.split("|")[5].strip()) and l.split("|")[3].strip() != "-"
+                   and any(owners_of(unit) == UPWARD.match(l.split("|")[5].strip()).group(1) and listed
+                           for unit, listed in UNIT_FIELDS.findall(l.split("|")[4])))
+    own_row_name = own_row.split("`")[1]
+    own_caller = UPWARD.match(own_row.split("|")[5].strip()).group(1)
+    own_unit, own_listed = next((unit, listed) for unit, listed in UNIT_FIELDS.findall(own_row.split("|")[4])
+                                if owners_of(unit) == own_caller and listed)
+    kept_field = next(f for f in FIELD.findall(own_row.split("|")[3]) if not tree.replaced_by_tests(f[0]))[0]
     cases += [
+        ("a field installed inside the caller that no suite replaces",
+         original.replace(own_row, own_row.replace(f"`{own_unit}` ({own_listed})",
+                                                   f"`{own_unit}` ({own_listed}, `{kept_field}`)", 1)), None,
+         f"problem: field {kept_field} of {own_row_name} is installed from `{own_unit}` inside `{own_caller}`"),
+        ("a unit of the caller that does not name its fields",
+         original.replace(own_row, own_row.replace(f"`{own_unit}` ({own_listed})", f"`{own_unit}`", 1)), None,
+         f"problem: {own_row_name}: `{own_unit}` of the caller `{own_caller}` installs fields it does not name"),
         ("an upward reason with another caller",
          original.replace(upward_row, with_cell(upward_row, 5, upward_row.split("|")[5].strip().replace(
              f"`{upward_caller}`", f"`{wrong_caller}`", 1))), None,

@@ -7,12 +7,17 @@
     double_reads(units)                 [DoubleRead]: slots read to check, then
                                         read again to call
 
-A setter here is a namespace-scope function pointer, record of function
-pointers or pointer to such a record, defined in a unit outside the tests,
-that a function visible to other units sets from its parameters. A record is
-a struct whose data members are all function pointers. A double read is a
-slot's record or field (`gX.Get()`, `gX.Get().f`, `gX.Get()->f`) tested and
-then called within four lines.
+A setter here is a function pointer, record of function pointers, pointer to
+such a record or pointer to an interface, held at namespace scope or as a
+class's static member in a unit outside the tests, that a function visible to
+other units sets from its parameters: by assignment to it, to one of its
+entries or fields (`g[i] = f`, `g.f = f`), or by `store` or `exchange`
+(`return g.exchange(f)`), in a unit's function or in an inline function of a
+header. A record is a struct whose data members are all function pointers, or
+function types' pointers (`typedef void F(int*); F* f;`); an interface is a
+class of virtual functions and no data. A double read is a slot's record or
+field (`gX.Get()`, `gX.Get().f`, `gX.Get()->f`) tested and then called within
+four lines.
 """
 import os
 import re
@@ -23,7 +28,7 @@ DoubleRead = namedtuple("DoubleRead", "unit line read")
 
 TOPS = ("Runtime", "PlatformDependent", "Platform", "Benchmarks", "Fuzz", "Samples", "Tools")
 SETTER_TOPS = ("Runtime/", "PlatformDependent/", "Platform/")
-TEST_UNIT = re.compile(r"(Tests?|TestFixture|TestScope|Testing|Fixture|TestSupport|TestHelpers)\.(h|cpp)$")
+TEST_UNIT = re.compile(r"(Tests?|TestFixture|TestScope|Testing|Fixture|TestSupport|TestHelpers|TestData)\.(h|cpp)$")
 SOURCE = (".cpp", ".h", ".c", ".mm")
 
 BLANKED = re.compile(r'//[^\n]*|/\*.*?\*/|R"(\w*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])\'', re.S)
@@ -31,23 +36,30 @@ DIRECTIVE = re.compile(r"^[ \t]*#(?:[^\n]*\\\n)*[^\n]*", re.M)
 ALIAS = re.compile(r"\b(?:using|typedef)\b")
 POINTER_ALIAS = (re.compile(r"using\s+(\w+)\s*=[^;{}]*\(\s*\*\s*\)\s*\("),
                  re.compile(r"typedef\s+[^;{}]*\(\s*\*\s*(\w+)\s*\)\s*\("))
-FUNCTION_ALIAS = (re.compile(r"using\s+(\w+)\s*=\s*[\w:<>\s*&]+\([^;()]*\)\s*(?:noexcept\s*)?;"),
-                  re.compile(r"typedef\s+[\w:<>\s*&]+?\b(\w+)\s*\([^;()*]*\)\s*;"))
+PARAMETERS = r"\((?:[^;()]|\([^;()]*\))*\)"
+FUNCTION_ALIAS = (re.compile(r"using\s+(\w+)\s*=\s*[\w:<>\s*&]+" + PARAMETERS + r"\s*(?:noexcept\s*)?;"),
+                  re.compile(r"typedef\s+[\w:<>\s*&]+?\b(\w+)\s*" + PARAMETERS + r"\s*;"))
 STRUCT = re.compile(r"\bstruct\s+(\w+)\s*(?::[^{;]*)?\{")
+CLASS = re.compile(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?(?::[^{;]*)?\{")
+NOT_DATA = re.compile(r"^(?:using|typedef|friend|template|enum|struct|class|static_assert|static\s)\b")
 POINTER_FIELD = re.compile(r"^[\w:<>\s*&,]+\(\s*\*\s*\w+\s*\)\s*\(.*\)\s*(?:=\s*nullptr|\{\s*\})?$", re.S)
 NAMED_FIELD = re.compile(r"^(?:const\s+)?([\w:]+)\s*(\*)?\s*\w+\s*(?:=\s*nullptr|\{\s*\})?$")
 ACCESS = re.compile(r"^(?:public|private|protected)\s*:\s*")
 VARIABLE = re.compile(r"^(?:(?:static|inline|constinit|thread_local)\s+)*"
-                      r"(?P<type>(?:const\s+)?(?:std::atomic\s*<[^;=]*>|[\w:]+)\s*\**)\s*(?P<name>\w+)\s*"
-                      r"(?:=[^;]*|\{[^;]*\}|\(\s*(?:nullptr|NULL|0)?\s*\))?$", re.S)
-POINTER_VARIABLE = re.compile(r"^(?:(?:static|inline|thread_local)\s+)*[\w:<>\s*&]+\(\s*\*\s*(?P<name>\w+)\s*\)\s*"
-                              r"\([^;]*\)\s*(?:=[^;]*)?$", re.S)
+                      r"(?P<type>(?:const\s+)?(?:std::atomic\s*<[^;=]*>|[\w:]+)\s*\**)\s*(?:\w+::)*(?P<name>\w+)\s*"
+                      r"(?:\[[^\]]*\]\s*)*(?:=[^;]*|\{[^;]*\}|\(\s*(?:nullptr|NULL|0)?\s*\))?$", re.S)
+POINTER_VARIABLE = re.compile(r"^(?:(?:static|inline|thread_local)\s+)*[\w:<>\s*&]+\(\s*\*\s*(?:\w+::)*(?P<name>\w+)\s*"
+                              r"(?:\[[^\]]*\]\s*)*\)\s*\([^;]*\)\s*(?:=[^;]*)?$", re.S)
 NOT_VARIABLE = re.compile(r"^(?:using|typedef|extern|friend|template|return|class|struct|enum|namespace|constexpr|"
                           r"const\b|static\s+const\b|static\s+constexpr)\b")
 INITIALIZED = re.compile(r"^(?:(?:static|inline|constinit|thread_local|const|constexpr)\s+)*[\w:<>,\s*&]+[\s*&]\w+$")
 FUNCTION_HEAD = re.compile(r"([\w:~]+)\s*\((?P<params>[^()]*(?:\([^()]*\)[^()]*)*)\)\s*"
                            r"(?:const|noexcept|override|final|->\s*[\w:<>*&\s]+|\s)*$")
-ASSIGNMENT = (re.compile(r"^(\w+)\s*=(?!=)\s*(.*)$", re.S), re.compile(r"^(\w+)\s*\.\s*(?:store|exchange)\s*\((.*)\)$", re.S))
+# To the variable, one of its entries or one of its fields; or through its
+# atomic store or exchange, whatever is done with the result.
+ASSIGNMENT = (re.compile(r"^(?:return\s+)?(\w+)\s*(?:\[[^\]]*\]\s*|\.\s*\w+\s*)*=(?!=)\s*(.*)$", re.S),
+              re.compile(r"^(?:return\s+|[\w:<>*&\s]+=\s*)?(\w+)\s*\.\s*(?:store|exchange)\s*\((.*)\)$", re.S))
+CLASS_HEAD = re.compile(r"(?:^|[\s;>])(?:class|struct|union)\b[^{};()=]*$")
 BRACE = re.compile(r"[{};]")
 PARAMETER_WORDS = {"const", "volatile", "void", "bool", "char", "int", "unsigned", "signed", "long", "short", "float",
                    "double", "auto", "struct", "class", "nullptr"}
@@ -82,8 +94,8 @@ def read_units(root, tops=TOPS):
 CURLY = re.compile(r"[{}]")
 
 
-def struct_bodies(text):
-    for m in STRUCT.finditer(text):
+def struct_bodies(text, pattern=STRUCT):
+    for m in pattern.finditer(text):
         depth, end = 1, len(text)
         for brace in CURLY.finditer(text, m.end()):
             depth += 1 if brace.group(0) == "{" else -1
@@ -94,7 +106,7 @@ def struct_bodies(text):
 
 
 def pointer_types(units):
-    """(aliases of function pointers, aliases of function types, records)."""
+    """(aliases of function pointers, aliases of function types, records, interfaces)."""
     pointers, functions = set(), set()
     for text in units.values():
         for start in ALIAS.finditer(text):
@@ -130,11 +142,24 @@ def pointer_types(units):
                 break
             else:
                 records.add(name)
-    return pointers, functions, records
+    interfaces = set()
+    for text in units.values():
+        if "virtual" not in text:
+            continue
+        for name, body in struct_bodies(text, CLASS):
+            if "virtual" not in body:
+                continue
+            flat = body
+            for _ in range(3):
+                flat = re.sub(r"\{[^{}]*\}", ";", flat)
+            statements = [ACCESS.sub("", s.strip()) for s in flat.split(";")]
+            if not any(s and "(" not in s and not NOT_DATA.match(s) for s in statements):
+                interfaces.add(name)
+    return pointers, functions, records, interfaces
 
 
 def is_hook_type(type_text, kinds):
-    pointers, functions, records = kinds
+    pointers, functions, records, interfaces = kinds
     text = type_text.strip()
     atomic = re.match(r"^(?:const\s+)?std::atomic\s*<\s*(.*?)\s*>$", text)
     if atomic:
@@ -143,13 +168,15 @@ def is_hook_type(type_text, kinds):
     pointer = text.endswith("*")
     base = text.rstrip("* ").split("::")[-1].strip()
     return ((base in pointers and not pointer) or (base in functions and pointer)
-            or (base in records and text.count("*") <= 1))
+            or (base in records and text.count("*") <= 1) or (base in interfaces and text.count("*") == 1))
 
 
 def scan_unit(relative, text, kinds):
     """[Setter] of one unit."""
-    # ("namespace", anonymous) | ("function", parameters, visible, name) |
-    # ("initializer", where its statement starts) | ("other",)
+    # ("namespace", anonymous) | ("class",) | ("function", parameters,
+    # visible, name) | ("initializer", where its statement starts) |
+    # ("other",). A class's static members are held as namespace-scope
+    # variables are, and its inline functions may set them.
     stack = []
     variables, assignments = {}, []
     statement_start = 0
@@ -158,10 +185,16 @@ def scan_unit(relative, text, kinds):
         head_start = statement_start
         head = text[statement_start:at].strip()
         statement_start = at + 1
-        at_namespace_scope = all(entry[0] == "namespace" for entry in stack)
+        at_namespace_scope = all(entry[0] in ("namespace", "class") for entry in stack)
+        in_class = bool(stack) and stack[-1][0] == "class"
+        if in_class:
+            head = ACCESS.sub("", head)
         if c == "{":
             if re.search(r"\bnamespace\b[\w\s:]*$", head) or re.search(r'\bextern\s+""\s*$', head):
                 stack.append(("namespace", re.search(r"\bnamespace\s*$", head) is not None))
+                continue
+            if at_namespace_scope and CLASS_HEAD.search(head) and not re.search(r"\benum\b", head):
+                stack.append(("class",))
                 continue
             if at_namespace_scope and (head.endswith("=") or INITIALIZED.match(head)):
                 stack.append(("initializer", head_start))
@@ -170,7 +203,7 @@ def scan_unit(relative, text, kinds):
             if m and not re.search(r"=\s*$", head[:m.start()]):
                 parameters = set(re.findall(r"\w+", m.group("params"))) - PARAMETER_WORDS
                 visible = not any(entry[0] == "namespace" and entry[1] for entry in stack) and \
-                    not re.match(r"^static\b", head)
+                    (in_class or not re.match(r"^static\b", head))
                 stack.append(("function", parameters, visible, m.group(1)))
             else:
                 stack.append(("other",))
@@ -179,7 +212,7 @@ def scan_unit(relative, text, kinds):
             if entry[0] == "initializer":
                 statement_start = entry[1]
         elif at_namespace_scope:
-            if NOT_VARIABLE.match(head) or "HookSlot" in head:
+            if NOT_VARIABLE.match(head) or "HookSlot" in head or (in_class and not re.match(r"^static\b", head)):
                 continue
             m = POINTER_VARIABLE.match(head)
             if not m and "(" not in head.split("=")[0].split("{")[0].replace("(nullptr)", "").replace("()", ""):
@@ -196,7 +229,6 @@ def scan_unit(relative, text, kinds):
                 m = pattern.match(head)
                 if m:
                     assignments.append((m.group(1), m.group(2), functions[0]))
-                    break
     found, seen = [], set()
     for name, value, function in assignments:
         _, parameters, visible, function_name = function
@@ -209,7 +241,7 @@ def scan_unit(relative, text, kinds):
 def setters(units, kinds):
     found = []
     for relative, text in sorted(units.items()):
-        if relative.startswith(SETTER_TOPS) and not is_test_unit(relative) and relative.endswith((".cpp", ".c", ".mm")):
+        if relative.startswith(SETTER_TOPS) and not is_test_unit(relative):
             found.extend(scan_unit(relative, text, kinds))
     return found
 

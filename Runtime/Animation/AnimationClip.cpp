@@ -22,8 +22,6 @@
 namespace
 {
 const std::size_t kClipBlobChunkBytes = 4096;
-AnimationClip::ClipModifiedCallback* s_ClipModifiedCallback = nullptr;
-AnimationClip::EventSender* s_ClipEventSender = &FireEvent;
 
 const std::pair<float, float> kClipRangeNotComputed(std::numeric_limits<float>::infinity(),
                                                     -std::numeric_limits<float>::infinity());
@@ -70,25 +68,8 @@ void RegisterClass_AnimationClip()
                                     nullptr, nullptr);
 }
 
-void AnimationClip::SetClipModifiedCallback(ClipModifiedCallback* callback)
-{
-    s_ClipModifiedCallback = callback;
-}
-
-AnimationClip::ClipModifiedCallback* AnimationClip::GetClipModifiedCallback()
-{
-    return s_ClipModifiedCallback;
-}
-
-AnimationClip::EventSender* AnimationClip::GetEventSender()
-{
-    return s_ClipEventSender;
-}
-
-void AnimationClip::SetEventSender(EventSender* sender)
-{
-    s_ClipEventSender = sender != nullptr ? sender : &FireEvent;
-}
+constinit HookSlot<AnimationClip::ClipModifiedCallback*> gClipModifiedHook;
+constinit HookSlot<AnimationClip::EventSender*> gClipEventSenderHook(&FireEvent);
 
 void AnimationClip::DiscardRuntimeData()
 {
@@ -123,8 +104,8 @@ void AnimationClip::ClipWasModified(bool curvesChanged)
         DiscardRuntimeData();
     m_UserList.SendMessage(kDidModifyMotion);
     ClearCachedRange();
-    if (s_ClipModifiedCallback != nullptr)
-        s_ClipModifiedCallback(this, m_AnimationStateList);
+    if (const auto modified = gClipModifiedHook.Get())
+        modified(this, m_AnimationStateList);
 }
 
 void AnimationClip::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -135,8 +116,8 @@ void AnimationClip::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void AnimationClip::MainThreadCleanup()
 {
-    if (s_ClipModifiedCallback != nullptr)
-        s_ClipModifiedCallback(nullptr, m_AnimationStateList);
+    if (const auto modified = gClipModifiedHook.Get())
+        modified(nullptr, m_AnimationStateList);
     m_AnimationStateList.clear();
     m_UserList.SendMessage(kDidDeleteMotion);
     Super::MainThreadCleanup();
@@ -209,8 +190,8 @@ void AnimationClip::NotifyEventsChanged()
 {
     m_UserList.SendMessage(kDidModifyMotion);
     ClearCachedRange();
-    if (s_ClipModifiedCallback != nullptr)
-        s_ClipModifiedCallback(this, m_AnimationStateList);
+    if (const auto modified = gClipModifiedHook.Get())
+        modified(this, m_AnimationStateList);
 }
 
 void AnimationClip::SetRuntimeEvents(const Events& events)
@@ -248,7 +229,8 @@ void AnimationClip::FireAnimationEvents(float fromTime, float toTime, Norvo::Com
     // checked before each read since a receiver may have removed events.
     const std::size_t count = m_Events.size();
     auto timeAt = [this](std::size_t i) { return m_Events[i].time; };
-    auto send = [&](std::size_t i) { SendClipEventCopy(m_Events, i, receiver, stateInfo, clipInfo, s_ClipEventSender); };
+    EventSender* const sender = gClipEventSenderHook.Get();
+    auto send = [&](std::size_t i) { SendClipEventCopy(m_Events, i, receiver, stateInfo, clipInfo, sender); };
 
     if (!reverse)
     {

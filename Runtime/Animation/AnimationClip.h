@@ -6,6 +6,7 @@
 // curves discards it for good.
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/Motion.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Interfaces/IAnimationBinding.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -175,8 +176,8 @@ public:
     typedef std::vector<PPtrCurve> PPtrCurves;
     typedef std::vector<AnimationEvent> Events;
     typedef List<ListNode<AnimationState>> AnimationStateList;
-    // Installed by the legacy animation state class: told with the clip when it
-    // changed, and with no clip when it is going away.
+    // Told with the clip when it changed, and with no clip when it is going
+    // away (gClipModifiedHook).
     typedef void ClipModifiedCallback(AnimationClip* clip, AnimationStateList& states);
 
     AnimationClip(MemLabelId label, ObjectCreationMode mode);
@@ -188,8 +189,6 @@ public:
     void SetName(const char* name) override;
 
     static void InitializeClass();
-    static void SetClipModifiedCallback(ClipModifiedCallback* callback);
-    static ClipModifiedCallback* GetClipModifiedCallback();
 
     // Settings.
     float GetSampleRate() const { return m_SampleRate; }
@@ -240,11 +239,9 @@ public:
     // to toTime (forwards, or backwards with reverse, each wrapping once).
     void FireAnimationEvents(float fromTime, float toTime, Norvo::Component& receiver, AnimatorStateInfo* stateInfo,
                              AnimatorClipInfo* clipInfo, bool reverse);
-    // What FireAnimationEvents calls per event; FireEvent unless replaced.
+    // What FireAnimationEvents calls per event (gClipEventSenderHook).
     typedef bool EventSender(AnimationEvent& event, Norvo::Component& receiver, AnimationState* state,
                              AnimatorStateInfo* stateInfo, AnimatorClipInfo* clipInfo);
-    static void SetEventSender(EventSender* sender);
-    static EventSender* GetEventSender();
 
     // Motion queries.
     float GetAverageDuration() const override;
@@ -304,5 +301,11 @@ private:
     std::pair<float, float> m_CachedRange;
     AABB m_Bounds;
 };
+
+// Installed by the legacy animation state class, which keeps its states in
+// step with their clips.
+extern HookSlot<AnimationClip::ClipModifiedCallback*> gClipModifiedHook;
+// FireEvent; suites watch the sends.
+extern HookSlot<AnimationClip::EventSender*> gClipEventSenderHook;
 
 void RegisterClass_AnimationClip();

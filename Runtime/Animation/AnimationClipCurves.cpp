@@ -335,8 +335,8 @@ void AnimationClip::EnsureQuaternionContinuity()
         EnsureQuaternionContinuityAndRecalculateSlope(record.curve);
         record.curve.InvalidateCache();
     }
-    if (GetClipModifiedCallback() != nullptr)
-        GetClipModifiedCallback()(this, GetAnimationStateList());
+    if (const auto modified = gClipModifiedHook.Get())
+        modified(this, GetAnimationStateList());
 }
 
 void AnimationClip::CompressCurves(std::vector<CompressedAnimationCurve>& out)

@@ -49,12 +49,12 @@ struct ClipEventRecorder
     {
         Times().clear();
         Action() = nullptr;
-        AnimationClip::SetEventSender(&Send);
+        gClipEventSenderHook.Install(&Send);
     }
     ~ClipEventRecorder()
     {
         Action() = nullptr;
-        AnimationClip::SetEventSender(nullptr);
+        gClipEventSenderHook.Install(nullptr);
     }
 };
 

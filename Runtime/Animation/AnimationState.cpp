@@ -365,7 +365,7 @@ bool AnimationState::FireEvents(float limit, bool forward, Norvo::Component& own
     if (m_EventIndex < 0)
         return true;
 
-    AnimationClip::EventSender* send = AnimationClip::GetEventSender();
+    AnimationClip::EventSender* send = gClipEventSenderHook.Get();
     // A handler may add or remove events, or the clip itself: the list is read
     // again at every step and the fired event is a copy.
     while (m_Clip != nullptr && m_EventIndex >= 0 && m_EventIndex < EventCount())
@@ -629,12 +629,12 @@ MonoObject* AnimationStateScriptObject(AnimationState* state)
 
 void AnimationState::InitializeClass()
 {
-    AnimationClip::SetClipModifiedCallback(&AnimationState::DidModifyAnimationClip);
+    gClipModifiedHook.Install(&AnimationState::DidModifyAnimationClip);
     gAnimationStateScriptObjectHook.Install(&AnimationStateScriptObject);
 }
 
 void AnimationState::CleanupClass()
 {
-    AnimationClip::SetClipModifiedCallback(nullptr);
+    gClipModifiedHook.Install(nullptr);
     gAnimationStateScriptObjectHook.Install(nullptr);
 }

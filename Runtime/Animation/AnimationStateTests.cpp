@@ -35,12 +35,12 @@ struct StateEventRecorder
     {
         Times().clear();
         Action() = nullptr;
-        AnimationClip::SetEventSender(&Send);
+        gClipEventSenderHook.Install(&Send);
     }
     ~StateEventRecorder()
     {
         Action() = nullptr;
-        AnimationClip::SetEventSender(nullptr);
+        gClipEventSenderHook.Install(nullptr);
     }
 };
 

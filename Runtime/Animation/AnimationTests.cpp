@@ -48,7 +48,7 @@ struct AnimationFixture : TestFixtureBase
         SetIsWorldPlaying(wasWorldPlaying);
         for (size_t i = gameObjects.size(); i-- > 0;)
             DestroyObjectHighLevel(Object::IDToPointer(gameObjects[i]), true);
-        AnimationClip::SetEventSender(nullptr);
+        gClipEventSenderHook.Install(nullptr);
     }
 
     // A legacy clip moving "Arm" along x from 0 to `to` over `length` seconds.
@@ -147,12 +147,12 @@ SUITE(AnimationComponentTests)
             AnimationManager::InitializeClass();
         AnimationState::InitializeClass();
         AnimationManager* manager = GetAnimationManager();
-        AnimationClip::ClipModifiedCallback* callback = AnimationClip::GetClipModifiedCallback();
+        AnimationClip::ClipModifiedCallback* callback = gClipModifiedHook.Get();
         REQUIRE CHECK(manager != nullptr);
         REQUIRE CHECK(callback != nullptr);
         Object::CallPostInitializeClass();
         CHECK(GetAnimationManager() == manager);
-        CHECK(AnimationClip::GetClipModifiedCallback() == callback);
+        CHECK(gClipModifiedHook.Get() == callback);
     }
 
     TEST_FIXTURE(AnimationFixture, StoredForms_OldNamesAndCullingTypesReadAsToday)
@@ -273,7 +273,7 @@ SUITE(AnimationComponentTests)
         animation->Blend(NorvoStr("run"), 1.0f, 0.0f);
         s_ClipRemovedFromEvent = walk;
         s_AnimationOfEvent = animation;
-        AnimationClip::SetEventSender(&RemoveClipFromEvent);
+        gClipEventSenderHook.Install(&RemoveClipFromEvent);
         animation->UpdateAnimation(Start() + 0.5);
         CHECK_EQUAL(1, animation->GetStateCount());
         CHECK(animation->GetState(NorvoStr("walk")) == nullptr);
@@ -465,7 +465,7 @@ SUITE(AnimationComponentTests)
         list.push_back(animation->GetManagerNode());
         list.push_back(second->GetManagerNode());
         s_AnimationDisabledByEvent = second;
-        AnimationClip::SetEventSender(&DisableOtherFromEvent);
+        gClipEventSenderHook.Install(&DisableOtherFromEvent);
         const double start = Start();
         GetAnimationManager()->UpdateList(list, start + 0.5);
         CHECK_CLOSE(0.5, State("walk").GetTime(), 1e-6);

@@ -96,15 +96,15 @@ void CountingRunner(const Job* jobs, int count)
 
 struct ScopedEventCounter
 {
-    ScopedEventCounter() : saved(AnimationClip::GetEventSender())
+    ScopedEventCounter() : saved(gClipEventSenderHook.Get())
     {
         s_EventCount = 0;
         s_OnEvent = nullptr;
-        AnimationClip::SetEventSender(&CountEvent);
+        gClipEventSenderHook.Install(&CountEvent);
     }
     ~ScopedEventCounter()
     {
-        AnimationClip::SetEventSender(saved);
+        gClipEventSenderHook.Install(saved);
         s_OnEvent = nullptr;
     }
     AnimationClip::EventSender* saved;

@@ -12,8 +12,8 @@
 
 namespace Norvo
 {
-    GameObject::SetGONameCallback* GameObject::s_SetGONameCallback = nullptr;
-    GameObject::DestroyedCallback* GameObject::s_GameObjectDestroyedCallback = nullptr;
+    constinit HookSlot<GameObject::SetGONameCallback*> gGameObjectNamedHook;
+    constinit HookSlot<GameObject::DestroyedCallback*> gGameObjectDestroyedHook;
 
     GameObject::GameObject(MemLabelId label, ObjectCreationMode mode)
         : EditorExtension(label, mode), m_Component(label), m_Tag(0), m_IsActive(false), m_ActiveCache(kActiveCacheUnknown),
@@ -61,8 +61,8 @@ namespace Norvo
         Super::AwakeFromLoad(mode);
         SetSupportedMessagesDirty();
         UpdateActiveGONode();
-        if (s_SetGONameCallback != nullptr)
-            s_SetGONameCallback(*this);
+        if (const auto named = gGameObjectNamedHook.Get())
+            named(*this);
     }
 
     void GameObject::MainThreadCleanup()
@@ -77,8 +77,8 @@ namespace Norvo
     void GameObject::SetName(const char* name)
     {
         m_Name.assign(name != nullptr ? name : "", GetMemoryLabel());
-        if (s_SetGONameCallback != nullptr)
-            s_SetGONameCallback(*this);
+        if (const auto named = gGameObjectNamedHook.Get())
+            named(*this);
     }
 
     void GameObject::SetHideFlags(int flags)
@@ -320,8 +320,8 @@ namespace Norvo
 
     void GameObject::InvokeDestroyedCallback(GameObject& gameObject)
     {
-        if (s_GameObjectDestroyedCallback != nullptr)
-            s_GameObjectDestroyedCallback(gameObject);
+        if (const auto destroyed = gGameObjectDestroyedHook.Get())
+            destroyed(gameObject);
     }
 
     void GameObject::MarkGameObjectAndComponentDependencies(GarbageCollectorThreadState& state) const

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Containers/ConstantString.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <utility>
@@ -152,9 +153,7 @@ namespace Norvo
         bool IsActivating() const { return m_IsActivating; }
         void MarkGameObjectAndComponentDependencies(GarbageCollectorThreadState& state) const;
 
-        static void RegisterDestroyedCallback(DestroyedCallback* callback) { s_GameObjectDestroyedCallback = callback; }
         static void InvokeDestroyedCallback(GameObject& gameObject);
-        static void RegisterSetGONameCallback(SetGONameCallback* callback) { s_SetGONameCallback = callback; }
 
         // Class functions.
         static void InitializeClass();
@@ -201,10 +200,13 @@ namespace Norvo
         uint32_t m_SupportedMessageMask;
         ConstantString m_Name;
         ListNode<GameObject> m_ActiveListNode;
-
-        static SetGONameCallback* s_SetGONameCallback;
-        static DestroyedCallback* s_GameObjectDestroyedCallback;
     };
+
+    // Told of a game object's name when it is loaded or renamed, and of a game
+    // object being destroyed. Nothing in the player keeps either aside; suites
+    // watch them.
+    extern HookSlot<GameObject::SetGONameCallback*> gGameObjectNamedHook;
+    extern HookSlot<GameObject::DestroyedCallback*> gGameObjectDestroyedHook;
 
     // Hands from's place in the hierarchy (parent slot and children) to to;
     // with copyLocal also its local pose, as pending changes. No message;

@@ -393,19 +393,24 @@ SUITE(GameObjectTests)
     {
         static std::vector<GameObject*> named;
         named.clear();
-        GameObject::RegisterSetGONameCallback([](GameObject& gameObject) { named.push_back(&gameObject); });
-        GameObject* gameObject = NewTestObject<GameObject>(true);
-        gameObject->SetName("Named");
-        GameObject::RegisterSetGONameCallback(nullptr);
+        GameObject* gameObject = nullptr;
+        {
+            ScopedHook watch(Norvo::gGameObjectNamedHook, [](GameObject& object) { named.push_back(&object); });
+            gameObject = NewTestObject<GameObject>(true);
+            gameObject->SetName("Named");
+        }
         gameObject->SetName("Quiet");
         CHECK_EQUAL(2u, named.size());
 
         static GameObject* destroyed = nullptr;
-        GameObject::RegisterDestroyedCallback([](GameObject& gameObject) { destroyed = &gameObject; });
-        GameObject::InvokeDestroyedCallback(*gameObject);
-        GameObject::RegisterDestroyedCallback(nullptr);
-        GameObject::InvokeDestroyedCallback(*gameObject);
+        {
+            ScopedHook watch(Norvo::gGameObjectDestroyedHook, [](GameObject& object) { destroyed = &object; });
+            GameObject::InvokeDestroyedCallback(*gameObject);
+        }
         CHECK(destroyed == gameObject);
+        destroyed = nullptr;
+        GameObject::InvokeDestroyedCallback(*gameObject);
+        CHECK(destroyed == nullptr);
     }
 
     TEST_FIXTURE(GameObjectFixture, CollectorMarks_GameObjectMarksItsComponentsAndComponentsTheirGameObject)

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RenderLoops/CameraRenderSteps.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/StoredCullingMask.h"
@@ -32,8 +33,13 @@ namespace
         static_cast<Camera*>(receiver)->TransformChanged();
     }
 
-    // What the render manager and the render loops ask of a camera's own
-    // state: the command buffers of an event, the culling jobs of results.
+    IntermediateRenderers* OwnIntermediateRenderers(Camera& camera)
+    {
+        return &camera.GetIntermediateRenderers();
+    }
+
+    // What the render loops ask of a camera's own state: the command buffers
+    // of an event.
     void ExecuteCameraEventBuffers(Camera& camera, int cameraEvent, ShaderPassContext& context)
     {
         camera.ExecuteCommandBuffers(cameraEvent, context);
@@ -43,7 +49,6 @@ namespace
     {
         CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
         hooks.executeCameraEvent = installed ? &ExecuteCameraEventBuffers : nullptr;
-        hooks.syncCullResults = installed ? &SyncFenceCullResults : nullptr;
         gCameraRenderingHooks.Install(hooks);
     }
 
@@ -65,6 +70,8 @@ namespace
         }
     };
 }
+
+constinit HookSlot<CameraIntermediateRenderersFunc> gCameraIntermediateRenderersHook(&OwnIntermediateRenderers);
 
 int Camera::s_HDRKeyword = -1;
 int Camera::s_GammaColorSpaceKeyword = -1;
@@ -132,7 +139,6 @@ void Camera::InitializeClass()
     s_SoftParticlesKeyword = keywords::Create("SOFTPARTICLES_ON");
     s_HDRKeyword = keywords::Create("NORVO_HDR_ON");
     s_GammaColorSpaceKeyword = keywords::Create("NORVO_COLORSPACE_GAMMA");
-    gCameraIntermediateRenderersHook.Install([](Camera& camera) { return &camera.GetIntermediateRenderers(); });
 }
 
 void Camera::Reset()
@@ -219,8 +225,7 @@ void Camera::MainThreadCleanup()
 {
     if (RenderTexture* target = m_TargetTexture)
         target->Release();
-    if (const auto cleanupAfterRendering = gCameraRenderingHooks.Get().cleanupAfterRendering)
-        cleanupAfterRendering(*this, nullptr);
+    CleanupCameraAfterRendering(*this, nullptr);
     // A script may destroy the camera in the middle of its render.
     CleanupDepthTextures();
     ClearShadowMapCache(m_ShadowCache);

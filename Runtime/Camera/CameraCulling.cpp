@@ -111,8 +111,6 @@ uint32_t CameraCullFlags(const Camera& camera, bool standalone)
     return flags;
 }
 
-constinit HookSlot<ShouldUseShadowsFunc> gShouldUseShadowsHook;
-
 void Camera::StandaloneCull(Shader* replacementShader, const std::string& replacementTag, CullResults& results)
 {
     CameraCullingParameters parameters(*this, CameraCullFlags(*this, true));
@@ -332,8 +330,7 @@ void Camera::CalculateFarCullDistances(float* distances, float baseFarDistance) 
 
 bool Camera::CalculateCanDoShadows() const
 {
-    const ShouldUseShadowsFunc shouldUseShadows = gShouldUseShadowsHook.Get();
-    if (shouldUseShadows == nullptr || !shouldUseShadows(true))
+    if (!gShouldUseShadowsHook.Get()(true))
         return false;
     // Not with an oblique near plane.
     const Matrix4x4f& projection = GetProjectionMatrix();

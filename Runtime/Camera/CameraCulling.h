@@ -36,7 +36,7 @@ struct CameraCullingParameters
 // standalone renders and cube-map faces (standalone = true).
 uint32_t CameraCullFlags(const Camera& camera, bool standalone);
 
-// Whether shadows are in use; the shadow-map preparation installs it.
-// Absent, there are no shadows.
+// Whether shadows are in use: the shadow-map preparation's answer, unless a
+// suite puts its own.
 typedef bool (*ShouldUseShadowsFunc)(bool forRendering);
 extern HookSlot<ShouldUseShadowsFunc> gShouldUseShadowsHook;

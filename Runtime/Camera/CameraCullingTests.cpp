@@ -444,12 +444,11 @@ SUITE(CameraCullingTests)
             bool expected;
         };
         const Case cases[] = {
-            {nullptr, false, false},
             {[](bool) { return false; }, false, false},
             {[](bool forRendering) { return forRendering; }, false, true},
             {[](bool) { return true; }, true, false},
         };
-        // The shadow-map preparation installs its answer at start-up.
+        // The slot starts with the shadow-map preparation's answer.
         CHECK(gShouldUseShadowsHook.Get() == &ShouldUseShadows);
         for (const Case& c : cases)
         {

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoops/CameraRenderSteps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -55,9 +56,7 @@ void Camera::UpdateDepthTextures(const CullResults& results, ShaderPassContext& 
         mode |= kDepthTexDepthBit;
     // No replacement shader is marked as drawing the screen-space shadow
     // depth, so a replacement pass never asks for it.
-    const auto needsScreenSpaceShadowDepth = gCameraRenderingHooks.Get().needsScreenSpaceShadowDepth;
-    if (!deferred && results.replacementShader == nullptr && needsScreenSpaceShadowDepth != nullptr &&
-        needsScreenSpaceShadowDepth(*this, results))
+    if (!deferred && results.replacementShader == nullptr && CameraNeedsScreenSpaceShadowDepth(*this, results))
         mode |= kDepthTexDepthBit;
     if (deferred)
     {
@@ -146,8 +145,7 @@ void Camera::RenderDepthNormalsTexture(const CullResults& results, ShaderPassCon
                                                     context);
     if (m_DepthNormalsTexture != nullptr)
     {
-        if (const auto renderSceneShaderReplacement = gCameraRenderingHooks.Get().renderSceneShaderReplacement)
-            renderSceneShaderReplacement(*this, results, shader, "RenderType", context);
+        RenderCameraWithReplacement(*this, results, shader, "RenderType", context);
         device->SetBackfaceMode(false);
         static const Prismal::FastPropertyName normalsName = Prismal::MakeFastPropertyName("_CameraDepthNormalsTexture");
         static const Prismal::FastPropertyName lastNormalsName = Prismal::MakeFastPropertyName("_LastCameraDepthNormalsTexture");

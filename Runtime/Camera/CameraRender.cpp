@@ -8,6 +8,8 @@
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LensFlare.h"
+#include "Runtime/Camera/RenderLoops/CameraRenderSteps.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/PlayerRenderingPath.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -465,8 +467,7 @@ std::vector<std::string> Camera::GetHDRWarnings() const
 
 void Camera::DoRenderPostLayers()
 {
-    if (const auto renderFlareLayer = gCameraRenderingHooks.Get().renderFlareLayer)
-        renderFlareLayer(*this);
+    RenderCameraFlareLayer(*this);
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->InvokeOnRenderObjectCallbacks();
 }
@@ -479,8 +480,7 @@ void Camera::DoRenderGUILayer()
 
 void Camera::CleanupAfterRendering(const CullResults* results)
 {
-    if (const auto cleanupAfterRendering = gCameraRenderingHooks.Get().cleanupAfterRendering)
-        cleanupAfterRendering(*this, results);
+    CleanupCameraAfterRendering(*this, results);
     CleanupDepthTextures();
     if (!m_IsStereoRenderingToTexture)
         ClearShadowMapCache(m_ShadowCache);

@@ -1,8 +1,11 @@
 #pragma once
-// What the render manager and the cameras call of the rendering steps that
-// are built above them (culling, render loops, the renderer scene, probes,
-// the frame debugger, halos, billboards). Each step installs its entry when it
-// starts; an absent entry gives the neutral answer: nothing is done, false.
+// What the render manager and the cameras call of the rendering steps built
+// above them (billboards, the GUI layer, the renderers' update, the frame
+// debugger, GI overlays), and of their own library's steps that suites record
+// (culling, the render loop and depth pass, command buffer events, script
+// events, the skybox, the renderer scene's bracket, probes). Each step
+// installs its entry when it starts; an absent entry gives the neutral
+// answer: nothing is done, false.
 #include "Runtime/Core/Hook.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -23,14 +26,9 @@ struct CameraRenderingHooks
     void (*cull)(Camera& camera, CullResults& results) = nullptr;
     // Draws a culled camera by its rendering path (the render loops).
     void (*doRenderLoop)(Camera& camera, RenderLoop* loop, CullResults& results) = nullptr;
-    // The depth-only pass and the replacement-shader pass over the visible
-    // renderers, for the camera's depth textures.
+    // The depth-only pass over the visible renderers, for the camera's depth
+    // texture.
     void (*renderSceneDepthPass)(Camera& camera, const CullResults& results, ShaderPassContext& context) = nullptr;
-    void (*renderSceneShaderReplacement)(Camera& camera, const CullResults& results, Shader* shader,
-                                         const char* tag, ShaderPassContext& context) = nullptr;
-    // Whether a forward camera needs the depth texture for screen-space
-    // shadows of a directional light in the results.
-    bool (*needsScreenSpaceShadowDepth)(const Camera& camera, const CullResults& results) = nullptr;
     // Runs the command buffers a camera attached to one of its events.
     void (*executeCameraEvent)(Camera& camera, int cameraEvent, ShaderPassContext& context) = nullptr;
     // The camera class's static script callback ("OnPreRender",
@@ -48,11 +46,8 @@ struct CameraRenderingHooks
     void (*renderWithBillboardShaderProps)(ShaderKeywordSet& keywords, BuiltinShaderParamValues& values, bool faceCameraPosition,
                                            const Matrix4x4f& viewMatrix, const Vector3f& viewPosition, void (*body)(void* user),
                                            void* user) = nullptr;
-    // Lens flares and the GUI layer of the camera's object.
-    void (*renderFlareLayer)(Camera& camera) = nullptr;
+    // The GUI layer of the camera's object.
     void (*renderGUILayer)(Camera& camera) = nullptr;
-    // Waits for the culling jobs of the results.
-    void (*syncCullResults)(CullResults& results) = nullptr;
 
     // The renderer scene's bracket of every on-screen camera, and its bounds
     // update of batch mode.
@@ -64,8 +59,6 @@ struct CameraRenderingHooks
 
     void (*updateReflectionProbes)() = nullptr;
     bool (*isFrameDebuggerEnabled)() = nullptr;
-    void (*initializeHaloManager)() = nullptr;
-    void (*cleanupHaloManager)() = nullptr;
 
     // The realtime GI debug overlay, after the render of an enabled camera
     // or of a stand-alone render.
@@ -73,8 +66,6 @@ struct CameraRenderingHooks
 
     // A camera's intermediate renderers.
     void (*clearIntermediateRenderers)(Camera& camera, unsigned long startIndex) = nullptr;
-    // The camera's temporaries of one render; also run by its clean-up.
-    void (*cleanupAfterRendering)(Camera& camera, const CullResults* results) = nullptr;
 };
 
 extern HookSlot<CameraRenderingHooks> gCameraRenderingHooks;

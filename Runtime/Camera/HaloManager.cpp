@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
@@ -22,7 +21,6 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/ScratchBuffer.h"
 #include <new>
 #include <type_traits>
@@ -56,24 +54,6 @@ namespace
     {
         static_cast<Halo*>(receiver)->TransformChanged();
     }
-
-    void InstallHaloManagerHooks(void*)
-    {
-        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-        hooks.initializeHaloManager = &InitializeHaloManager;
-        hooks.cleanupHaloManager = &CleanupHaloManager;
-        gCameraRenderingHooks.Install(hooks);
-    }
-
-    void RemoveHaloManagerHooks(void*)
-    {
-        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-        hooks.initializeHaloManager = nullptr;
-        hooks.cleanupHaloManager = nullptr;
-        gCameraRenderingHooks.Install(hooks);
-    }
-
-    RegisterRuntimeInitializeAndCleanup s_RegisterHaloManagerHooks(InstallHaloManagerHooks, RemoveHaloManagerHooks);
 }
 
 HaloManager::Halo::Halo(int haloID)

@@ -1,6 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/testing/RenderLoopTestFixture.h"
@@ -188,10 +187,16 @@ SUITE(HaloManagerTests)
         queue.Cleanup();
     }
 
-    TEST(RenderManagerHooks_CreateAndCleanUpTheHaloManager)
+    TEST(RenderManager_CreatesTheHaloManager_AndItsCleanUpTakesItAway)
     {
-        CHECK(gCameraRenderingHooks.Get().initializeHaloManager == &InitializeHaloManager);
-        CHECK(gCameraRenderingHooks.Get().cleanupHaloManager == &CleanupHaloManager);
+        const bool hostHadRenderManager = GetRenderManagerPtr() != nullptr;
+        RenderManager::CleanupClass();
+        RenderManager::InitializeClass();
+        CHECK(GetHaloManagerPtr() != nullptr);
+        RenderManager::CleanupClass();
+        CHECK(GetHaloManagerPtr() == nullptr);
+        if (hostHadRenderManager)
+            RenderManager::InitializeClass();
     }
 
     TEST(FadeNearColor_ScalesBytesBetweenTheSizeAndTwiceIt)

@@ -18,8 +18,6 @@
 #include "Runtime/Utilities/RuntimeStatic.h"
 #include <atomic>
 
-constinit HookSlot<CameraIntermediateRenderersFunc> gCameraIntermediateRenderersHook;
-
 namespace
 {
     ProfilerInformation gCanvasRenderSubBatch("CanvasBatchIntermediateRenderer.RenderSubBatch", kGroupRender);

@@ -150,8 +150,9 @@ CanvasBatchIntermediateRenderer* AddCanvasIntermediateRenderer(GfxBuffer* vertic
 // An existing renderer; it is destroyed at once when there is no list for it.
 void AddIntermediateRenderer(IntermediateRenderer* renderer, Camera* camera);
 
-// The list of a camera; the camera class installs the lookup. Without it
-// (or for a null camera) renderers go to the scene-wide list.
+// The list of a camera: its own, unless a suite puts another lookup. A
+// lookup's null answer (or a null camera) sends renderers to the scene-wide
+// list.
 typedef IntermediateRenderers* (*CameraIntermediateRenderersFunc)(Camera& camera);
 extern HookSlot<CameraIntermediateRenderersFunc> gCameraIntermediateRenderersHook;
 // The camera's own list; null without the lookup (its renderers are then in

@@ -4,12 +4,10 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/StoredCullingMask.h"
 #include "Runtime/Graphics/Flare.h"
 #include "Runtime/Graphics/Transform.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 namespace
 {
@@ -27,22 +25,6 @@ namespace
         return gameObject != nullptr ? dynamic_cast<Camera*>(gameObject->QueryComponentImplementation(Camera::kClassID))
                                      : nullptr;
     }
-
-    void InstallFlareLayerHook(void*)
-    {
-        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-        hooks.renderFlareLayer = &RenderCameraFlareLayer;
-        gCameraRenderingHooks.Install(hooks);
-    }
-
-    void RemoveFlareLayerHook(void*)
-    {
-        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-        hooks.renderFlareLayer = nullptr;
-        gCameraRenderingHooks.Install(hooks);
-    }
-
-    RegisterRuntimeInitializeAndCleanup s_RegisterFlareLayerHook(InstallFlareLayerHook, RemoveFlareLayerHook);
 }
 
 template<class TransferFunction>

@@ -1,7 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Graphics/Flare.h"
@@ -162,6 +161,5 @@ SUITE(LensFlareTests)
             CHECK_EQUAL(0.0F, fade);
         layer.SetEnabled(false);
         CHECK(GetFlareManager().GetCameraFades(camera) == nullptr);
-        CHECK(gCameraRenderingHooks.Get().renderFlareLayer == &RenderCameraFlareLayer);
     }
 }

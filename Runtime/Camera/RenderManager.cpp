@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopProfileScope.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Camera.h"
@@ -80,13 +81,6 @@ namespace
         return !target.IsNull() && static_cast<RenderTexture*>(target) != nullptr;
     }
 
-
-    void SyncCullingJobs(CullResults& results)
-    {
-        if (const auto syncCullResults = gCameraRenderingHooks.Get().syncCullResults)
-            syncCullResults(results);
-    }
-
     // Culls and, when the camera is still enabled after its culling
     // callbacks, renders. Scripts run inside both calls and may destroy the
     // camera, so it is looked up again after each.
@@ -134,16 +128,14 @@ void RenderManager::InitializeClass()
     gRenderTextureCameraHooks.Install(services);
     DrawUtil::gCurrentCameraViewHook.Install(&GetCurrentCameraView);
     gMonoBehaviourRenderObjectHook.Install(&AddScriptOnRenderObject);
-    if (const auto initializeHaloManager = gCameraRenderingHooks.Get().initializeHaloManager)
-        initializeHaloManager();
+    InitializeHaloManager();
 }
 
 void RenderManager::CleanupClass()
 {
     if (s_RenderManager == nullptr)
         return;
-    if (const auto cleanupHaloManager = gCameraRenderingHooks.Get().cleanupHaloManager)
-        cleanupHaloManager();
+    CleanupHaloManager();
     gMonoBehaviourRenderObjectHook.Install(nullptr);
     NORVO_DELETE(s_RenderManager, kMemRenderer);
     gRenderTextureCameraHooks.Install(RenderTextureCameraServices());
@@ -241,7 +233,7 @@ void RenderManager::RenderOneOffscreenCamera(PPtr<Camera> entry)
     m_CurrentCamera = camera;
     CullResults results;
     CullAndRender(entry, results);
-    SyncCullingJobs(results);
+    SyncFenceCullResults(results);
 }
 
 void RenderManager::RenderOffscreenCameras()
@@ -273,7 +265,7 @@ void RenderManager::RenderOneOnscreenCamera(PPtr<Camera> entry, int display)
     {
         CullResults results;
         CullAndRender(entry, results);
-        SyncCullingJobs(results);
+        SyncFenceCullResults(results);
     }
     if (hooks.endCameraRender != nullptr)
         hooks.endCameraRender();

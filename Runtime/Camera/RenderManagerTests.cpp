@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -366,14 +367,21 @@ SUITE(RenderManagerTests)
         manager.AddCameraRenderable(&projector, 2000);
         manager.AddCameraRenderable(&other, 3000);
         manager.AddCameraRenderable(&projector, 3000);
+        // The render manager's own halo manager is one of its renderables too.
+        const auto ours = [&](const Renderable* renderable) {
+            return renderable == &halo || renderable == &projector || renderable == &other;
+        };
         std::vector<Renderable*> order;
         for (const auto& entry : manager.GetRenderables())
-            order.push_back(entry.second);
+            if (ours(entry.second))
+                order.push_back(entry.second);
         const std::vector<Renderable*> expected = {&projector, &halo, &other, &projector};
         CHECK(order == expected);
 
         manager.RemoveCameraRenderable(&projector);
-        CHECK_EQUAL(2u, manager.GetRenderables().size());
+        const size_t left = std::count_if(manager.GetRenderables().begin(), manager.GetRenderables().end(),
+                                          [&](const auto& entry) { return ours(entry.second); });
+        CHECK_EQUAL(2u, left);
         for (const auto& entry : manager.GetRenderables())
             CHECK(entry.second != &projector);
     }

@@ -196,7 +196,6 @@ RenderSettings* GetRenderSettingsPtr();
 // active-light culling, unless a test installs a finder of its own (null
 // restores the default).
 typedef Light* (*FindBrightestDirectionalLightFunc)(bool realtimeOnly);
-// Returns the hook it replaces.
 extern HookSlot<FindBrightestDirectionalLightFunc> gFindBrightestDirectionalLightHook;
 
 void RegisterClass_RenderSettings();

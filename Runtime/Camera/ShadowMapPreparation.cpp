@@ -20,7 +20,6 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/SharedMaterialData.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -227,20 +226,8 @@ bool ShouldUseShadows(bool forRendering)
     return !forRendering || quality.shadowDistance > 0.0f;
 }
 
-namespace
-{
-    // Cameras ask through the culling code whether to cast shadows at all;
-    // without this answer no frame ever has shadows.
-    void InstallShouldUseShadows(void*)
-    {
-        gShouldUseShadowsHook.Install(&ShouldUseShadows);
-    }
-    void RemoveShouldUseShadows(void*)
-    {
-        gShouldUseShadowsHook.Install(nullptr);
-    }
-    RegisterRuntimeInitializeAndCleanup s_RegisterShouldUseShadows(InstallShouldUseShadows, RemoveShouldUseShadows);
-}
+// Cameras ask through the culling code whether to cast shadows at all.
+constinit HookSlot<ShouldUseShadowsFunc> gShouldUseShadowsHook(&ShouldUseShadows);
 
 bool GetSoftShadowsEnabled()
 {

@@ -16,25 +16,21 @@ class HookSlot
     // Pointer records are read on worker threads while the main thread may
     // install another; an atomic pointer costs a plain load there.
     static constexpr bool kAtomic = std::is_pointer_v<Record>;
-    struct NoFallback
-    {
-    };
     using Storage = std::conditional_t<kAtomic, std::atomic<Record>, Record>;
-    using Fallback = std::conditional_t<kAtomic, Record, NoFallback>;
 
 public:
     using Value = std::conditional_t<kAtomic, Record, const Record&>;
 
-    constexpr HookSlot() : m_Record(), m_Fallback() {}
+    constexpr HookSlot() : m_Record(), m_BuiltIn() {}
     // A slot that starts with a built-in record. For a pointer record,
     // installing null puts the built-in back.
-    constexpr explicit HookSlot(Record builtIn) : m_Record(builtIn), m_Fallback(FallbackOf(builtIn)) {}
+    constexpr explicit HookSlot(Record builtIn) : m_Record(builtIn), m_BuiltIn(builtIn) {}
 
     // Returns the record it replaces, so that a caller can put it back.
     Record Install(Record record)
     {
         if constexpr (kAtomic)
-            return m_Record.exchange(record != nullptr ? record : m_Fallback, std::memory_order_acq_rel);
+            return m_Record.exchange(record != nullptr ? record : m_BuiltIn, std::memory_order_acq_rel);
         else
         {
             Record previous = m_Record;
@@ -51,24 +47,17 @@ public:
             return m_Record;
     }
 
-    // The record a pointer slot falls back to; null for a slot without one.
-    // Tells an installed record from the built-in.
-    Record BuiltIn() const requires kAtomic { return m_Fallback; }
+    // The record the slot starts with (empty for a slot without one), which a
+    // pointer slot also falls back to. Tells an installed record from the
+    // built-in.
+    Value BuiltIn() const { return m_BuiltIn; }
 
     HookSlot(const HookSlot&) = delete;
     HookSlot& operator=(const HookSlot&) = delete;
 
 private:
-    static constexpr Fallback FallbackOf(Record builtIn)
-    {
-        if constexpr (kAtomic)
-            return builtIn;
-        else
-            return NoFallback();
-    }
-
     Storage m_Record;
-    [[no_unique_address]] Fallback m_Fallback;
+    const Record m_BuiltIn;
 };
 
 // Installs a record for a scope, then puts back the one it replaced.

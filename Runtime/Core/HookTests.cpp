@@ -16,6 +16,7 @@ namespace HookTestsDetail
     constinit HookSlot<int (*)()> gEmptySlot;
     constinit HookSlot<int (*)()> gBuiltInSlot(&BuiltIn);
     constinit HookSlot<Table> gTableSlot;
+    constinit HookSlot<Table> gStartedTableSlot(Table{&BuiltIn, nullptr});
 }
 
 SUITE(HookTests)
@@ -82,5 +83,20 @@ SUITE(HookTests)
             CHECK(gTableSlot.Get().second == nullptr);
         }
         CHECK(gTableSlot.Get().first == nullptr);
+    }
+
+    TEST(StructBuiltIn_IsTheStartingRecordWhateverIsInstalled)
+    {
+        CHECK(gTableSlot.BuiltIn().first == nullptr && gTableSlot.BuiltIn().second == nullptr);
+        CHECK(gStartedTableSlot.BuiltIn().first == &BuiltIn);
+        Table table;
+        table.second = &Installed;
+        {
+            ScopedHook scoped(gStartedTableSlot, table);
+            CHECK(gStartedTableSlot.Get().first == nullptr);
+            CHECK(gStartedTableSlot.BuiltIn().first == &BuiltIn);
+            CHECK(gStartedTableSlot.BuiltIn().second == nullptr);
+        }
+        CHECK(gStartedTableSlot.Get().first == &BuiltIn);
     }
 }

@@ -292,7 +292,7 @@ SUITE(GUIManagerTests)
         GUIManager::GUIObjectWrapper native;
         native.doGUI = &NativeDoGUI;
         GetGUIManagerPtr()->SetConsoleParticipant(&native, &NativeIsVisible);
-        IMGUI::gGUIWindowHooks.Install(IMGUI::GUIWindowHooks());
+        ScopedHook noWindows(IMGUI::gGUIWindowHooks, IMGUI::GUIWindowHooks());
         gNativeCalls = 0;
 
         const int kinds[] = {InputEvent::kMouseDown, InputEvent::kMouseUp, InputEvent::kKeyDown, InputEvent::kKeyUp,

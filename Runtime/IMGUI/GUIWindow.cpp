@@ -574,18 +574,13 @@ namespace IMGUI
         void DestroyWindows(GUIWindowState* windows) { NORVO_DELETE(windows, kMemEditorGui); }
     }
 
-    void InstallGUIWindowHooks()
-    {
-        GUIWindowHooks hooks;
-        hooks.beginWindows = &BeginWindowsInState;
-        hooks.endWindows = &EndWindowsInState;
-        hooks.repaintModalWindow = &RepaintModalWindowInState;
-        hooks.hasModalWindow = &HasModalWindowInState;
-        hooks.getFocusedWindow = &FocusedWindowIDs;
-        hooks.focusWindow = &FocusWindowInState;
-        hooks.getCurrentWindowID = &CurrentWindowID;
-        hooks.releaseFrameObjects = &ReleaseFrameObjects;
-        hooks.destroyWindowState = &DestroyWindows;
-        gGUIWindowHooks.Install(hooks);
-    }
+    constinit HookSlot<GUIWindowHooks> gGUIWindowHooks(GUIWindowHooks{.beginWindows = &BeginWindowsInState,
+                                                                      .endWindows = &EndWindowsInState,
+                                                                      .repaintModalWindow = &RepaintModalWindowInState,
+                                                                      .hasModalWindow = &HasModalWindowInState,
+                                                                      .getFocusedWindow = &FocusedWindowIDs,
+                                                                      .focusWindow = &FocusWindowInState,
+                                                                      .getCurrentWindowID = &CurrentWindowID,
+                                                                      .releaseFrameObjects = &ReleaseFrameObjects,
+                                                                      .destroyWindowState = &DestroyWindows});
 }

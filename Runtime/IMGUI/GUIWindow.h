@@ -75,7 +75,4 @@ namespace IMGUI
     void MoveWindowFromLayout(GUIState& state, int id, const Rectf& rect);
     Rectf GetWindowRect(GUIState& state, int id);
     Rectf GetWindowsBounds(GUIState& state);
-
-    // Installs the dispatcher's window hooks.
-    void InstallGUIWindowHooks();
 }

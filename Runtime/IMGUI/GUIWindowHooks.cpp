@@ -2,8 +2,6 @@
 
 namespace IMGUI
 {
-    constinit HookSlot<GUIWindowHooks> gGUIWindowHooks;
-
     void BeginWindows(GUIState& state, bool setupClipping, bool ignoreModalWindow)
     {
         if (const auto beginWindows = gGUIWindowHooks.Get().beginWindows)

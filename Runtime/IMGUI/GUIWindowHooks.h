@@ -1,7 +1,7 @@
 #pragma once
-// What the dispatcher and the GUI state need of GUI windows. The window code
-// installs these at module start; without them there are no windows and
-// each call is a no-op.
+// What the dispatcher and the GUI state need of GUI windows. The slot starts
+// with the window code's own (GUIWindow.cpp); suites put theirs, and without
+// them there are no windows and each call is a no-op.
 #include "Runtime/Core/Hook.h"
 
 class GUIState;

@@ -13,7 +13,6 @@ namespace
 {
     struct WindowFixture : GUIStateFixture
     {
-        WindowFixture() { IMGUI::InstallGUIWindowHooks(); }
         ~WindowFixture()
         {
             // The states go first: their window lists are freed through the hooks.

@@ -61,7 +61,6 @@ void InitializeModule_IMGUI()
     stateHooks.create = &CreateObjectGUIState;
     stateHooks.destroy = &DestroyObjectGUIState;
     gMonoBehaviourGUIStateHooks.Install(stateHooks);
-    IMGUI::InstallGUIWindowHooks();
     GUIManager::InitGUIManager();
     if (GUIManager* manager = GetGUIManagerPtr())
     {
@@ -75,7 +74,6 @@ void InitializeModule_IMGUI()
 void CleanupModule_IMGUI()
 {
     GUIManager::CleanupGUIManager();
-    IMGUI::gGUIWindowHooks.Install(IMGUI::GUIWindowHooks());
     CleanupIMGUIScriptingClasses();
     if (gIMGUIModule != nullptr)
         NORVO_DELETE(gIMGUIModule, kMemEditorGui);

@@ -16,7 +16,6 @@ enum ColorSpace : int32_t
 // textures). The hook answers false while the settings do not exist yet;
 // without a hook they do not exist.
 typedef bool (*ValidatedColorSpaceFunc)(ColorSpace* colorSpace);
-// Returns the hook it replaces.
 extern HookSlot<ValidatedColorSpaceFunc> gValidatedColorSpaceHook;
 
 // kColorSpaceUnset, uncached, until the settings exist. While native tests

@@ -63,7 +63,7 @@ void UnloadAllPlugins();
 
 // Runs first in UnloadAllPlugins, while every plug-in is still loaded, so
 // that what holds a plug-in's objects (the audio module's effect wrappers)
-// lets go of them. Returns the hook it replaces; null removes it.
+// lets go of them.
 typedef void (*PluginsBeforeUnloadHook)();
 extern HookSlot<PluginsBeforeUnloadHook> gPluginsBeforeUnloadHook;
 

@@ -77,21 +77,21 @@ namespace
         MarkLevelGameManagerDependencies(state);
     }
 
-    void InstallSceneLoading(void*)
+    void RegisterSceneManagerRoots(void*)
     {
-        gSceneLoadOperationHooks.Install(
-            SceneLoadOperationFactories{CreateLoadSceneOperation, CreateUnloadUnusedAssetsOperation});
         GetGarbageCollectorRootCallbacks().Register(MarkSceneManagersAsRoots);
     }
 
-    void UninstallSceneLoading(void*)
+    void UnregisterSceneManagerRoots(void*)
     {
         GetGarbageCollectorRootCallbacks().Unregister(MarkSceneManagersAsRoots);
-        gSceneLoadOperationHooks.Install(SceneLoadOperationFactories());
     }
 
-    RegisterRuntimeInitializeAndCleanup gSceneLoadingInstall(InstallSceneLoading, UninstallSceneLoading);
+    RegisterRuntimeInitializeAndCleanup gSceneManagerRoots(RegisterSceneManagerRoots, UnregisterSceneManagerRoots);
 }
+
+constinit HookSlot<SceneLoadOperationFactories> gSceneLoadOperationHooks(SceneLoadOperationFactories{
+    CreateLoadSceneOperation, CreateUnloadUnusedAssetsOperation});
 
 constinit HookSlot<SceneActivationHooks> gSceneActivationHooks;
 

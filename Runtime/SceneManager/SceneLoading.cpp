@@ -7,8 +7,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
-constinit HookSlot<SceneLoadOperationFactories> gSceneLoadOperationHooks;
-
 namespace
 {
     bool IsHeldByPersistentManager(const NorvoStr& path)

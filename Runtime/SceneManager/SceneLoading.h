@@ -24,9 +24,9 @@ bool GetHasLateBoundSceneFromAssetBundle(const char* name);
 // The scene path a loaded asset bundle gives the name; empty when none does.
 NorvoStr GetAssetBundleScenePath(const char* name);
 
-// The scene load operation and the unused-asset unload are made by the
-// layers that read scene files; until they install themselves no scene load
-// can be queued.
+// The scene load operation and the unused-asset unload; the slot starts with
+// the loading library's own (LoadSceneOperation.cpp). Suites put their own,
+// and with empty factories no scene load can be queued.
 struct SceneLoadOperationFactories
 {
     // Not queued; the caller owns one reference.

@@ -66,6 +66,10 @@ namespace
     }
 }
 
+constinit HookSlot<TerrainUserHooks> gTerrainUserHooks(TerrainUserHooks{.onTerrainChanged = &OnTerrainChangedHook,
+                                                                        .onTreeUpdated = &OnTreeUpdatedHook,
+                                                                        .setLightmapIndex = &OnSetLightmapIndex});
+
 Terrain::Terrain(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode), m_Renderers(kMemTerrain) {}
 
 Terrain::~Terrain()
@@ -73,15 +77,6 @@ Terrain::~Terrain()
     // Normally emptied by RemoveFromManager already.
     Flush();
     delete m_SplatMaterials;
-}
-
-void Terrain::InstallTerrainUserHooks()
-{
-    TerrainUserHooks hooks = gTerrainUserHooks.Get();
-    hooks.onTerrainChanged = &OnTerrainChangedHook;
-    hooks.onTreeUpdated = &OnTreeUpdatedHook;
-    hooks.setLightmapIndex = &OnSetLightmapIndex;
-    gTerrainUserHooks.Install(hooks);
 }
 
 void Terrain::SetDefaults()

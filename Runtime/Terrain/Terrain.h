@@ -144,9 +144,6 @@ public:
     bool AddTreeInstance(const TreeInstance& instance);
     int RemoveTrees(const Vector2f& position, float radius, int prototypeIndex);
 
-    // The reactions the asset's notices call.
-    static void InstallTerrainUserHooks();
-
     PPtr<TerrainData> m_TerrainData;
     float m_HeightmapPixelError = 5.0f;
     int m_HeightmapMaximumLOD = 0;

@@ -12,8 +12,6 @@ namespace
     ProfilerInformation gAwakeFromLoadMarker("TerrainData.AwakeFromLoad", kGroupLoading);
 }
 
-constinit HookSlot<TerrainUserHooks> gTerrainUserHooks;
-
 TerrainData::TerrainData(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_SplatDatabase(this), m_TreeDatabase(*this), m_DetailDatabase(this, &m_TreeDatabase),
       m_Heightmap(this), m_Users(kMemTerrain)

@@ -17,8 +17,9 @@ namespace Norvo
     class GameObject;
 }
 
-// What a user's terrain component does with a notice; the terrain component
-// installs them. Without them a user only receives the message.
+// What a user's terrain component does with a notice: the slot starts with
+// the terrain component's own, and suites put theirs. Without them a user only
+// receives the message.
 struct TerrainUserHooks
 {
     void (*onTerrainChanged)(Norvo::Component& terrain, int flags) = nullptr;

@@ -27,7 +27,6 @@ namespace terrainframe
         {
             if (device == nullptr)
                 return;
-            Terrain::InstallTerrainUserHooks();
             manager = new TerrainManager();
             SetITerrainManager(manager);
             // Near patches paint green, the base map red.

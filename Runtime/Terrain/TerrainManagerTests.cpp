@@ -50,10 +50,10 @@ namespace
             detailtest::RegisterDetailShaders(*this);
             const char* const* names = Terrain::GetDefaultShaderNames(Terrain::kBuiltInStandard);
             for (int i = 0; i < 3; ++i)
-                Register(Make(shadertest::ShaderText(names[i], "Properties { _MainTex (\"\", 2D) = \"\" {} } SubShader { " +
-                                                                   shadertest::PassWith("") + " }")),
-                         names[i]);
-            Terrain::InstallTerrainUserHooks();
+                Register(
+                    Make(shadertest::ShaderText(names[i], "Properties { _MainTex (\"\", 2D) = \"\" {} } SubShader { " +
+                                                              shadertest::PassWith("") + " }")),
+                    names[i]);
             manager = new TerrainManager();
             SetITerrainManager(manager);
             data = NewTestObject<TerrainData>(true);

@@ -23,7 +23,6 @@ void RegisterModuleClasses_Terrain(ClassRegistrationContext& context)
 
 void InitializeModule_Terrain()
 {
-    Terrain::InstallTerrainUserHooks();
     if (gModuleManager != nullptr)
         return;
     gModuleManager = NORVO_NEW_AS_ROOT(TerrainManager, kMemTerrain, "TerrainModuleInterface", "");

@@ -19,8 +19,7 @@ struct ScriptingStringHooks
     MonoString* (*newEmpty)();
 };
 
-// Installs hooks (null removes them) and returns the previous ones. The hooks
-// object must outlive its installation.
+// The installed table must outlive its installation.
 extern HookSlot<const ScriptingStringHooks*> gScriptingStringHooks;
 
 // 0 for a null string or without hooks.

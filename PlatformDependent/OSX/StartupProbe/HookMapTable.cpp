@@ -5,7 +5,7 @@ namespace startupprobe
 {
     namespace
     {
-        const char* const kTableHeadings[] = {"### Hook slots", "### Setter hooks"};
+        const char* const kTableHeadings[] = {"## Hook slots", "## Setter hooks"};
         const char kBuiltInPrefix[] = "built in: ";
 
         std::string Trim(const std::string& text)
@@ -176,7 +176,7 @@ namespace startupprobe
         }
         if (tablesSeen != int(sizeof(kTableHeadings) / sizeof(kTableHeadings[0])))
         {
-            error = path + " lacks the \"### Hook slots\" or the \"### Setter hooks\" table";
+            error = path + " lacks the \"## Hook slots\" or the \"## Setter hooks\" table";
             return false;
         }
         return true;

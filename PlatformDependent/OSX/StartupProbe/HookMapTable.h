@@ -1,6 +1,6 @@
 #pragma once
-// The hook tables of docs/ARCHITECTURE.md as the start-up check reads them:
-// one row per hook slot ("### Hook slots") and per setter hook ("### Setter
+// The hook tables of docs/HOOKS.md as the start-up check reads them: one
+// row per hook slot ("## Hook slots") and per setter hook ("## Setter
 // hooks"), each with its fields and what installs it. The same rules as
 // scripts/check-hook-map.sh: a record or field is installed by the units the
 // row names, "built in: <why>" (its neutral or starting record is the sound

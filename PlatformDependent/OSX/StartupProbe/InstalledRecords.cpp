@@ -4,6 +4,7 @@
 #include "Platform/HID/HIDUtilities.h"
 #include "PlatformDependent/OSX/Cursors.h"
 #include "PlatformDependent/OSX/GLContextOSX.h"
+#include "PlatformDependent/OSX/GameCenter/GameCenterScriptBridge.h"
 #include "PlatformDependent/OSX/Input/KeyboardInput.h"
 #include "PlatformDependent/OSX/Input/MouseInput.h"
 #include "PlatformDependent/OSX/SystemLog.h"
@@ -14,6 +15,7 @@
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
 #include "PlatformDependent/OSX/WindowMode/ShellGfxDevice.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshAlloc.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimatorSampleHook.h"
 #include "Runtime/Animation/AnimatorUpdatePipeline.h"
@@ -22,6 +24,10 @@
 #include "Runtime/Audio/MovieAudioHooks.h"
 #include "Runtime/Audio/VideoTextureHooks.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PersistentObjectSeam.h"
+#include "Runtime/BaseClasses/ScriptingClassSeam.h"
+#include "Runtime/BaseClasses/ScriptingObjectSeam.h"
 #include "Runtime/Bindings/ApplicationBindingServices.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
@@ -33,6 +39,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RendererSceneInterface.h"
 #include "Runtime/Camera/RendererSceneOcclusionLink.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/CloudWebServices/CloudServiceHandler.h"
@@ -42,9 +49,11 @@
 #include "Runtime/Dynamics/CollisionMeshData.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Export/WWWCurl.h"
+#include "Runtime/File/CoreFileSystem.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Geometry/TextureAtlasAccess.h"
 #include "Runtime/GfxDevice/BatchRendering.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceReload.h"
@@ -65,6 +74,22 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureLimits.h"
 #include "Runtime/IMGUI/GUIWindowHooks.h"
+#include "Runtime/Interfaces/IAnimation.h"
+#include "Runtime/Interfaces/IAnimationStateNetworkProvider.h"
+#include "Runtime/Interfaces/IApplication.h"
+#include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Interfaces/IClusterRenderer.h"
+#include "Runtime/Interfaces/IEnlighten.h"
+#include "Runtime/Interfaces/IIMGUI.h"
+#include "Runtime/Interfaces/INetwork.h"
+#include "Runtime/Interfaces/IParticleSystem.h"
+#include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Interfaces/IRaycast.h"
+#include "Runtime/Interfaces/ITerrainManager.h"
+#include "Runtime/Interfaces/ITerrainPhysics.h"
+#include "Runtime/Interfaces/ITextRendering.h"
+#include "Runtime/Interfaces/IUmbra.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/AdsIdHandler.h"
 #include "Runtime/Misc/ApplicationInfo.h"
@@ -144,7 +169,7 @@ namespace startupprobe
 
         // record null: nothing installed (a pointer slot left empty). A
         // field counts as filled when it is set and differs from the
-        // record's built-in one, when there is one.
+        // field of the record the slot starts with, when there is one.
         template<class Record, size_t N>
         InstalledRecord StructRecord(const char* name, const Record* record, const FieldOf<Record> (&fields)[N],
                                      const Record* builtIn = nullptr)
@@ -187,15 +212,15 @@ namespace startupprobe
             return WholeRecord(name, slot.Get() != slot.BuiltIn());
         }
 
-        // A slot of a struct, or of a pointer to one (whose built-in
-        // record's fields do not count as filled).
+        // A slot of a struct, or of a pointer to one: a field still holding
+        // the slot's starting record's does not count as filled.
         template<class Record, class Slot, size_t N>
         InstalledRecord SlotRecord(const char* name, const Slot& slot, const FieldOf<Record> (&fields)[N])
         {
             if constexpr (std::is_pointer_v<decltype(slot.Get())>)
                 return StructRecord<Record>(name, slot.Get(), fields, slot.BuiltIn());
             else
-                return StructRecord<Record>(name, &slot.Get(), fields);
+                return StructRecord<Record>(name, &slot.Get(), fields, &slot.BuiltIn());
         }
 
         void ReadHookSlots(std::vector<InstalledRecord>& records)
@@ -222,33 +247,27 @@ namespace startupprobe
             records.push_back(SlotRecord("gBatchRendererInfoHook", gBatchRendererInfoHook));
             records.push_back(SlotRecord("gCachedSerializationDataDeleterHook", gCachedSerializationDataDeleterHook));
             records.push_back(SlotRecord("gCameraIntermediateRenderersHook", gCameraIntermediateRenderersHook));
-            records.push_back(SlotRecord("gCameraRenderingHooks", gCameraRenderingHooks,
-                                         {NORVO_FIELD(CameraRenderingHooks, cull),
-                                          NORVO_FIELD(CameraRenderingHooks, doRenderLoop),
-                                          NORVO_FIELD(CameraRenderingHooks, renderSceneDepthPass),
-                                          NORVO_FIELD(CameraRenderingHooks, renderSceneShaderReplacement),
-                                          NORVO_FIELD(CameraRenderingHooks, needsScreenSpaceShadowDepth),
-                                          NORVO_FIELD(CameraRenderingHooks, executeCameraEvent),
-                                          NORVO_FIELD(CameraRenderingHooks, fireCameraScriptCallback),
-                                          NORVO_FIELD(CameraRenderingHooks, getSkyboxMaterial),
-                                          NORVO_FIELD(CameraRenderingHooks, renderSkybox),
-                                          NORVO_FIELD(CameraRenderingHooks, setBillboardShaderProps),
-                                          NORVO_FIELD(CameraRenderingHooks, renderWithBillboardShaderProps),
-                                          NORVO_FIELD(CameraRenderingHooks, renderFlareLayer),
-                                          NORVO_FIELD(CameraRenderingHooks, renderGUILayer),
-                                          NORVO_FIELD(CameraRenderingHooks, syncCullResults),
-                                          NORVO_FIELD(CameraRenderingHooks, beginCameraRender),
-                                          NORVO_FIELD(CameraRenderingHooks, endCameraRender),
-                                          NORVO_FIELD(CameraRenderingHooks, recalculateDirtyBounds),
-                                          NORVO_FIELD(CameraRenderingHooks, updateAllRenderersInternal),
-                                          NORVO_FIELD(CameraRenderingHooks, updateReflectionProbes),
-                                          NORVO_FIELD(CameraRenderingHooks, isFrameDebuggerEnabled),
-                                          NORVO_FIELD(CameraRenderingHooks, initializeHaloManager),
-                                          NORVO_FIELD(CameraRenderingHooks, cleanupHaloManager),
-                                          NORVO_FIELD(CameraRenderingHooks, renderGIOverlays),
-                                          NORVO_FIELD(CameraRenderingHooks, clearIntermediateRenderers),
-                                          NORVO_FIELD(CameraRenderingHooks, cleanupAfterRendering)}));
+            records.push_back(SlotRecord(
+                "gCameraRenderingHooks", gCameraRenderingHooks,
+                {NORVO_FIELD(CameraRenderingHooks, cull), NORVO_FIELD(CameraRenderingHooks, doRenderLoop),
+                 NORVO_FIELD(CameraRenderingHooks, renderSceneDepthPass),
+                 NORVO_FIELD(CameraRenderingHooks, executeCameraEvent),
+                 NORVO_FIELD(CameraRenderingHooks, fireCameraScriptCallback),
+                 NORVO_FIELD(CameraRenderingHooks, getSkyboxMaterial), NORVO_FIELD(CameraRenderingHooks, renderSkybox),
+                 NORVO_FIELD(CameraRenderingHooks, setBillboardShaderProps),
+                 NORVO_FIELD(CameraRenderingHooks, renderWithBillboardShaderProps),
+                 NORVO_FIELD(CameraRenderingHooks, renderGUILayer),
+                 NORVO_FIELD(CameraRenderingHooks, beginCameraRender),
+                 NORVO_FIELD(CameraRenderingHooks, endCameraRender),
+                 NORVO_FIELD(CameraRenderingHooks, recalculateDirtyBounds),
+                 NORVO_FIELD(CameraRenderingHooks, updateAllRenderersInternal),
+                 NORVO_FIELD(CameraRenderingHooks, updateReflectionProbes),
+                 NORVO_FIELD(CameraRenderingHooks, isFrameDebuggerEnabled),
+                 NORVO_FIELD(CameraRenderingHooks, renderGIOverlays),
+                 NORVO_FIELD(CameraRenderingHooks, clearIntermediateRenderers)}));
             records.push_back(SlotRecord("gChooseFSAALevelHook", gChooseFSAALevelHook));
+            records.push_back(SlotRecord("gClipEventSenderHook", gClipEventSenderHook));
+            records.push_back(SlotRecord("gClipModifiedHook", gClipModifiedHook));
             records.push_back(
                 SlotRecord("gCloudDownloadCallbackHooks", NorvoEngine::CloudWebService::gCloudDownloadCallbackHooks,
                            {NORVO_FIELD(NorvoEngine::CloudWebService::CloudDownloadCallbackHooks, call),
@@ -277,6 +296,8 @@ namespace startupprobe
             records.push_back(SlotRecord("gFrameDebuggerPeerCheckHook", FrameDebugger::gFrameDebuggerPeerCheckHook));
             records.push_back(SlotRecord("gFrameDebuggerRecordingHook", gFrameDebuggerRecordingHook));
             records.push_back(SlotRecord("gFrameDebuggerSenderHook", FrameDebugger::gFrameDebuggerSenderHook));
+            records.push_back(SlotRecord("gGameObjectDestroyedHook", Norvo::gGameObjectDestroyedHook));
+            records.push_back(SlotRecord("gGameObjectNamedHook", Norvo::gGameObjectNamedHook));
             records.push_back(SlotRecord("gGarbageCollectorScriptHooks", gGarbageCollectorScriptHooks,
                                          {NORVO_FIELD(GarbageCollectorScriptHooks, beginLivenessWalk),
                                           NORVO_FIELD(GarbageCollectorScriptHooks, walkFromStatics),
@@ -320,7 +341,9 @@ namespace startupprobe
             records.push_back(SlotRecord("gKeyLayoutTranslatorHook", gKeyLayoutTranslatorHook));
             records.push_back(SlotRecord("gLightProbeBakeStateHook", gLightProbeBakeStateHook));
             records.push_back(SlotRecord("gLocalFileHandlerFactoryHook", gLocalFileHandlerFactoryHook));
-            records.push_back(SlotRecord("gLogEntryHandlerHook", gLogEntryHandlerHook));
+            // While the probe's suites run, the test runner's own handler holds
+            // the slot, so what the start-up left cannot be told.
+            records.push_back(UnreadRecord("gLogEntryHandlerHook"));
             records.push_back(SlotRecord("gLogPreprocessorHook", gLogPreprocessorHook));
             records.push_back(SlotRecord("gLogToConsoleHook", gLogToConsoleHook));
             records.push_back(SlotRecord("gMainBundleInfoValueHook", gMainBundleInfoValueHook));
@@ -510,6 +533,46 @@ namespace startupprobe
             records.push_back(WholeRecord("SetIVRDevice", GetIVRDevice() != nullptr));
             records.push_back(WholeRecord("SetGfxDevice", GetGfxDevicePtr() != nullptr));
             records.push_back(UnreadRecord("SetRealGfxDevice"));
+            records.push_back(WholeRecord("SetIAnimation", GetIAnimation() != nullptr));
+            records.push_back(
+                WholeRecord("SetIAnimationStateNetworkProvider", GetIAnimationStateNetworkProvider() != nullptr));
+            records.push_back(WholeRecord("SetIApplication", GetIApplication() != nullptr));
+            records.push_back(WholeRecord("SetIAudio", GetIAudio() != nullptr));
+            records.push_back(WholeRecord("SetIClusterRenderer", GetIClusterRenderer() != nullptr));
+            records.push_back(WholeRecord("SetIEnlighten", GetIEnlighten() != nullptr));
+            records.push_back(WholeRecord("SetIIMGUI", GetIIMGUI() != nullptr));
+            records.push_back(WholeRecord("SetINetwork", GetINetwork() != nullptr));
+            records.push_back(WholeRecord("SetIParticleSystem", GetIParticleSystem() != nullptr));
+            records.push_back(WholeRecord("SetIPhysics", GetIPhysics() != nullptr));
+            records.push_back(WholeRecord("SetIPhysics2D", GetIPhysics2D() != nullptr));
+            records.push_back(WholeRecord("SetITerrainManager", GetITerrainManager() != nullptr));
+            records.push_back(WholeRecord("SetITerrainPhysics", GetITerrainPhysics() != nullptr));
+            records.push_back(WholeRecord("SetIUmbra", GetIUmbra() != nullptr));
+            records.push_back(
+                WholeRecord("TextRendering::SetITextRendering", TextRendering::GetITextRendering() != nullptr));
+            records.push_back(WholeRecord("Norvo::SetIRendererScene", Norvo::GetIRendererScene() != nullptr));
+            records.push_back(WholeRecord("SetRaycastInterface", GetRaycastInterface() != nullptr));
+            records.push_back(WholeRecord("SetPersistentObjectSeam", GetPersistentObjectSeam() != nullptr));
+            records.push_back(WholeRecord("SetScriptingClassSeam", GetScriptingClassSeam() != nullptr));
+            records.push_back(WholeRecord("SetScriptingObjectSeam", GetScriptingObjectSeam() != nullptr));
+            records.push_back(WholeRecord("CloudServiceHandler::SetRegistry",
+                                          NorvoEngine::CloudWebService::CloudServiceHandler::GetRegistry() != nullptr));
+            records.push_back(WholeRecord("SetDelayedCallClock", GetDelayedCallClock() != nullptr));
+            // Both setters return what they replace and have no reader of
+            // their own: put it straight back.
+            CoreFileSystem* const fileSystem = SetCoreFileSystem(nullptr);
+            SetCoreFileSystem(fileSystem);
+            records.push_back(WholeRecord("SetCoreFileSystem", fileSystem != nullptr));
+            const BuiltinShaderParamValuesFunc provider = SetBuiltinShaderParamValuesProvider(nullptr);
+            SetBuiltinShaderParamValuesProvider(provider);
+            records.push_back(WholeRecord("SetBuiltinShaderParamValuesProvider", provider != nullptr));
+            records.push_back(UnreadRecord("GameCenter::SetScriptBridge"));
+            records.push_back(UnreadRecord("SetGfxDeviceHaltHandler"));
+            // The animator's first state message, registered with its name.
+            records.push_back(WholeRecord("RegisterValidateMethodCallback", GetMonoScriptMethodName(21) != nullptr));
+            records.push_back(UnreadRecord("physicssdk::detail::installLayerAllocator"));
+            records.push_back(UnreadRecord("SetDisplayServicesForTests"));
+            records.push_back(UnreadRecord("SetVideoCaptureBackendForTests"));
         }
     }
 

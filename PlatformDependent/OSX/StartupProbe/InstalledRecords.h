@@ -11,6 +11,7 @@ namespace startupprobe
     struct InstalledField
     {
         const char* name;
+        // Set, and not the field of the record the slot starts with.
         bool filled;
     };
 
@@ -20,7 +21,8 @@ namespace startupprobe
         // False for a record this check cannot read; its map row must say
         // "built in".
         bool readable = true;
-        // A function or interface is there; for a struct, any field is.
+        // Another function or interface than the one the slot starts with
+        // is there; for a struct, any field differs from its starting one.
         bool filled = false;
         // Empty for a record of one function or one interface.
         std::vector<InstalledField> fields;

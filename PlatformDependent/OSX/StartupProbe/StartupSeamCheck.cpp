@@ -40,7 +40,11 @@ namespace startupprobe
             }
             if (mark == InstallMark::kBuiltIn)
             {
-                result.lines.push_back("built in  " + name + ": " + reason);
+                if (readable && filled)
+                    result.problems.push_back(name + " is marked built in, but the player's start-up replaced the "
+                                                     "record it starts with: name the unit that installs it");
+                else
+                    result.lines.push_back("built in  " + name + ": " + reason);
                 return;
             }
             if (mark == InstallMark::kPending)

@@ -357,7 +357,7 @@ namespace
         if (playground && !ReadTerrainShaders(options.sources, terrainShaders))
             return false;
         // The terrain and the split VR device find their shaders by name, as
-        // a game lists them.
+        // a game lists them; the jukebox and the soak list none.
         bool listed = options.sample == SampleKind::kJukebox || options.sample == SampleKind::kSoak;
         const auto listShaders = [&](SerializedFileBuilder& managers) {
             if (playground)

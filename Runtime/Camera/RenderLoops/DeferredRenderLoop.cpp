@@ -362,24 +362,10 @@ void CleanupDeferredRenderLoop()
 
 namespace
 {
-    void InstallDeferredPath(void*)
+    void ReleaseDeferredMaterials(void*)
     {
-        RenderPathLoops loops = gRenderPathLoopHooks.Get();
-        loops.deferred = &DoDeferredRenderLoop;
-        gRenderPathLoopHooks.Install(loops);
-    }
-
-    // Leaves a loop installed since alone.
-    void RemoveDeferredPath(void*)
-    {
-        RenderPathLoops loops = gRenderPathLoopHooks.Get();
-        if (loops.deferred == &DoDeferredRenderLoop)
-        {
-            loops.deferred = nullptr;
-            gRenderPathLoopHooks.Install(loops);
-        }
         CleanupDeferredRenderLoop();
     }
 
-    RegisterRuntimeInitializeAndCleanup s_RegisterDeferredPath(InstallDeferredPath, RemoveDeferredPath);
+    RegisterRuntimeInitializeAndCleanup s_RegisterDeferredCleanup(nullptr, ReleaseDeferredMaterials);
 }

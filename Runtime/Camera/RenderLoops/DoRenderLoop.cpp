@@ -1,7 +1,9 @@
 #include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopProfileScope.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 #include "Runtime/Camera/RenderLoops/ShaderReplaceData.h"
@@ -18,7 +20,8 @@ namespace
     ProfilerInformation gRenderTransparent("Render.TransparentGeometry", kGroupRender);
 }
 
-constinit HookSlot<RenderPathLoops> gRenderPathLoopHooks;
+constinit HookSlot<RenderPathLoops> gRenderPathLoopHooks(RenderPathLoops{
+    .forward = &DoForwardShaderRenderLoop, .prePass = &DoPrePassRenderLoop, .deferred = &DoDeferredRenderLoop});
 
 ForwardPathLoopFunc GetForwardPathLoop()
 {

@@ -45,7 +45,7 @@ struct RenderPathLoops
     DeferredPathLoopFunc deferred = nullptr;
 };
 
-// A null forward entry stands for DoForwardShaderRenderLoop. The deferred
-// loops install their entries with their units.
+// The slot starts with the three loops of this folder; suites put their own.
+// A null forward entry stands for DoForwardShaderRenderLoop.
 extern HookSlot<RenderPathLoops> gRenderPathLoopHooks;
 ForwardPathLoopFunc GetForwardPathLoop();

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/CameraRenderSteps.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/testing/RenderLoopTestFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -154,7 +155,6 @@ SUITE(DoRenderLoopTests)
         const CameraRenderingHooks& installed = cameraScope.savedHooks;
         REQUIRE CHECK(installed.doRenderLoop != nullptr);
         REQUIRE CHECK(installed.renderSceneDepthPass != nullptr);
-        REQUIRE CHECK(installed.renderSceneShaderReplacement != nullptr);
 
         results.sceneCullParameters.renderPath = kRenderPathPrePass;
         installed.doRenderLoop(*camera, camera->GetRenderLoop(), results);
@@ -162,7 +162,7 @@ SUITE(DoRenderLoopTests)
         CHECK_EQUAL(128, gForwardCalls[0].extraSetupFlags);
 
         ShaderPassContext context;
-        installed.renderSceneShaderReplacement(*camera, results, nullptr, "RenderType", context);
+        RenderCameraWithReplacement(*camera, results, nullptr, "RenderType", context);
         CHECK(Draws().empty());
         // The transparent renderer has no place in the depth pass; the
         // opaque one's slots come in material order.
@@ -173,10 +173,8 @@ SUITE(DoRenderLoopTests)
         CHECK(expected == draws);
     }
 
-    TEST_FIXTURE(DoRenderLoopFixture, StartUpHooks_CleanUpTheRendersTemporaries_EvenWithoutResults)
+    TEST_FIXTURE(DoRenderLoopFixture, CleanupAfterRendering_ReleasesTheRendersTemporaries_EvenWithoutResults)
     {
-        const CameraRenderingHooks& installed = cameraScope.savedHooks;
-        REQUIRE CHECK(installed.cleanupAfterRendering != nullptr);
         const bool ownsPool = GetRenderBufferManagerPtr() == nullptr;
         if (ownsPool)
             RenderBufferManager::InitRenderBufferManager();
@@ -187,7 +185,7 @@ SUITE(DoRenderLoopTests)
                 GetRenderBufferManager().GetTempBuffer(16, 16, kDepthFormatNone, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
             REQUIRE CHECK(buffer != nullptr);
             AddRenderLoopTempBuffer(camera->GetRenderLoop(), kBuiltinRTPrePassLight, buffer);
-            installed.cleanupAfterRendering(*camera, cullResults);
+            CleanupCameraAfterRendering(*camera, cullResults);
             CHECK(GetRenderLoopTempBuffer(camera->GetRenderLoop(), kBuiltinRTPrePassLight) == nullptr);
             CHECK_EQUAL(0u, GetRenderBufferManager().GetTakenCount());
         }
@@ -196,10 +194,8 @@ SUITE(DoRenderLoopTests)
             RenderBufferManager::CleanupRenderBufferManager();
     }
 
-    TEST_FIXTURE(DoRenderLoopFixture, StartUpHooks_ScreenSpaceShadowDepth_OnlyForShadowedDirectionalLightsCollectedOnScreen)
+    TEST_FIXTURE(DoRenderLoopFixture, ScreenSpaceShadowDepth_OnlyForShadowedDirectionalLightsCollectedOnScreen)
     {
-        const CameraRenderingHooks& installed = cameraScope.savedHooks;
-        REQUIRE CHECK(installed.needsScreenSpaceShadowDepth != nullptr);
         Object* savedGraphics = GetManagerPtrFromContext(ManagerContext::kGraphicsSettings);
         GraphicsSettings* graphics = NewTestObject<GraphicsSettings>(true);
         SetManagerPtrInContext(ManagerContext::kGraphicsSettings, graphics);
@@ -219,7 +215,7 @@ SUITE(DoRenderLoopTests)
             graphics->GetShaderSettings().useScreenSpaceShadows = row.screenSpace;
             results.activeLights.hasShadowedDirLight = row.shadowedDirectional;
             level.shadows = row.canDoShadows ? QualitySettings::kShadowsAll : QualitySettings::kShadowsDisable;
-            CHECK_EQUAL(row.expected, installed.needsScreenSpaceShadowDepth(*camera, results));
+            CHECK_EQUAL(row.expected, CameraNeedsScreenSpaceShadowDepth(*camera, results));
         }
         level = savedLevel;
         SetManagerPtrInContext(ManagerContext::kGraphicsSettings, savedGraphics);

@@ -294,24 +294,10 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
 
 namespace
 {
-    void InstallPrePassPath(void*)
+    void ReleasePrePassMaterials(void*)
     {
-        RenderPathLoops loops = gRenderPathLoopHooks.Get();
-        loops.prePass = &DoPrePassRenderLoop;
-        gRenderPathLoopHooks.Install(loops);
-    }
-
-    // Leaves a loop installed since alone.
-    void RemovePrePassPath(void*)
-    {
-        RenderPathLoops loops = gRenderPathLoopHooks.Get();
-        if (loops.prePass == &DoPrePassRenderLoop)
-        {
-            loops.prePass = nullptr;
-            gRenderPathLoopHooks.Install(loops);
-        }
         CleanupPrepassRenderLoop();
     }
 
-    RegisterRuntimeInitializeAndCleanup s_RegisterPrePassPath(InstallPrePassPath, RemovePrePassPath);
+    RegisterRuntimeInitializeAndCleanup s_RegisterPrePassCleanup(nullptr, ReleasePrePassMaterials);
 }

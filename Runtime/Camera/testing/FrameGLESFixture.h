@@ -45,9 +45,6 @@ namespace cameratest
             hooks.cull = savedHooks.cull;
             hooks.doRenderLoop = savedHooks.doRenderLoop;
             hooks.renderSceneDepthPass = savedHooks.renderSceneDepthPass;
-            hooks.renderSceneShaderReplacement = savedHooks.renderSceneShaderReplacement;
-            hooks.needsScreenSpaceShadowDepth = savedHooks.needsScreenSpaceShadowDepth;
-            hooks.cleanupAfterRendering = savedHooks.cleanupAfterRendering;
             hooks.updateAllRenderersInternal = savedHooks.updateAllRenderersInternal;
             hooks.getSkyboxMaterial = savedHooks.getSkyboxMaterial;
             hooks.renderSkybox = savedHooks.renderSkybox;
