@@ -211,9 +211,12 @@ SUITE(GfxDeviceThreadedTests)
         }
     }
 
+    void NoMarkerWork(int) {}
+
     // One call of each plain command, with arguments that tell every field
     // apart, so a row that reads its record into the wrong call shows.
-    void RunEveryPlainCommand(GfxDevice& device)
+    // Returns how many other calls it made (the objects the rows use).
+    int RunEveryPlainCommand(GfxDevice& device)
     {
         device.InvalidateState();
         device.SetMaxBufferedFrames(3);
@@ -257,6 +260,54 @@ SUITE(GfxDeviceThreadedTests)
         device.EndTimerQueries();
         device.InsertCustomMarker(77);
         device.DestroyGpuProgram(nullptr);
+
+        device.ReleaseSharedMeshData(nullptr);
+        device.ReleaseSharedTextureData(nullptr);
+        device.ReleaseAsyncCommandHeader(nullptr);
+        device.DeleteGPUSkinPoseBuffer(nullptr);
+        RenderSurfaceBase* copy = device.AllocRenderSurface(true);
+        RenderSurfaceBase* source = device.AllocRenderSurface(true);
+        source->width = 96;
+        device.CopyRenderSurfaceDesc(copy, source);
+        device.DestroyRenderSurfacePlatform(copy);
+        device.DeallocRenderSurface(copy);
+        device.ResolveColorSurface(surface, RenderSurfaceHandle(source));
+        device.ResolveDepthIntoTexture(RenderSurfaceHandle(), surface);
+        device.SetSurfaceFlags(surface, 0x30, 0x5);
+        device.RegisterNativeTexture(TextureID(43), 1234, kTexDimCUBE);
+        device.UnregisterNativeTexture(TextureID(43));
+        device.GrabIntoRenderTexture(surface, RenderSurfaceHandle(source), 1, 2, 30, 40);
+        device.InsertCustomMarkerCallback(&NoMarkerWork, 78);
+        device.CopyComputeBufferCount(ComputeBufferID(1), ComputeBufferID(2), 12);
+        device.SetRandomWriteTargetTexture(1, TextureID(44));
+        device.SetRandomWriteTargetBuffer(2, ComputeBufferID(3));
+        device.ClearRandomWriteTargets();
+        device.CreateComputeBuffer(ComputeBufferID(4), 10, 16, 1);
+        device.DestroyComputeBuffer(ComputeBufferID(4));
+        device.SetComputeProgram(ComputeProgramHandle());
+        device.DispatchComputeProgram(ComputeProgramHandle(), 5, 6, 7);
+        device.DrawNullGeometry(kPrimitiveLines, 8, 2);
+        device.DrawNullGeometryIndirect(kPrimitiveTriangleStrip, ComputeBufferID(5), 24);
+        device.SetStereoTarget(kStereoscopicEyeRight);
+        device.BeginFrameVR(9);
+        device.EndFrameVR(10);
+        device.EndEyeVR(1);
+        device.SetDisplayTarget(2);
+        device.AsyncResourceUpload(3, 1);
+        device.IgnoreNextUnresolveOnCurrentRenderTarget();
+        device.IgnoreNextUnresolveOnRS(surface);
+        device.FreeTextureID(TextureID(45));
+        device.ResetDynamicResources();
+        device.AfterDrawCall();
+        device.BeginGameViewRenderingOffscreen();
+        device.EndGameViewRenderingOffscreen();
+        device.BeginGameViewRendering();
+        device.EndGameViewRendering();
+        device.UnbindObjects();
+        device.FreeComputeBufferID(ComputeBufferID(6));
+        device.DeallocRenderSurface(source);
+        // The index buffer, the two surfaces and the second release of one.
+        return 4;
     }
 
     TEST(PlainCommands_EveryRowMakesTheDirectCallThroughAClientAndThroughTheRenderThread)
@@ -265,21 +316,28 @@ SUITE(GfxDeviceThreadedTests)
         const int rows = 0 GFX_STREAMED_COMMANDS(GFX_THREADED_TESTS_COUNT_ROW);
 #undef GFX_THREADED_TESTS_COUNT_ROW
         std::vector<std::string> expected;
+        int others = 0;
         {
             ClientFixture direct(kDirect);
-            RunEveryPlainCommand(*direct.device);
+            others = RunEveryPlainCommand(*direct.device);
             expected = direct.Lines();
         }
-        // Each row is called once above (the buffer's creation adds one).
-        CHECK_EQUAL(rows + 1, int(expected.size()));
+        // Each row is called once above, beside the calls that make its objects.
+        CHECK_EQUAL(rows + others, int(expected.size()));
         for (ClientMode mode : {kClientWithoutThread, kRenderThread})
         {
             ClientFixture fixture(mode);
             const uint64_t before = fixture.client->GetCommandCount();
+            fixture.client->ResetRenderThreadWaits();
             RunEveryPlainCommand(*fixture.device);
-            // One command per row, and the buffer's creation.
+            // One command per call: the creations wait, the rest stream.
             if (mode == kRenderThread)
-                CHECK_EQUAL(uint64_t(rows + 1), fixture.client->GetCommandCount() - before);
+            {
+                CHECK_EQUAL(uint64_t(rows + others), fixture.client->GetCommandCount() - before);
+                const RenderThreadWaits& waits = fixture.client->GetRenderThreadWaits();
+                CHECK_EQUAL(3u, waits.GetTotal());
+                CHECK_EQUAL(3u, waits.GetTotal(RenderThreadWaits::kCreation));
+            }
             const std::vector<std::string> lines = fixture.Lines();
             CHECK_EQUAL(expected.size(), lines.size());
             for (size_t i = 0; i < expected.size() && i < lines.size(); ++i)
@@ -580,6 +638,7 @@ SUITE(GfxDeviceThreadedTests)
             client->ProfileControl(GfxProfileControl(step.command), step.parameter);
             // Runs on the render thread after the command, and waits for it.
             client->InsertCustomMarkerCallback(&ReadRenderRecorderState, 0);
+            Flush();
             CHECK_EQUAL(step.expectedState, gRenderRecorderState.load());
         }
         client->ProfileControl(GfxProfileControl(kProfilerRenderSetActive), 0);
