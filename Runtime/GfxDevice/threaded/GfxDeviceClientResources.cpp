@@ -256,8 +256,6 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& program)
         m_RealDevice->DestroyComputeProgram(program);
         return;
     }
-    if (!program.IsValid())
-        return;
     RefuseReplayWhileRecording();
     WriteCommand(kGfxCmd_DestroyComputeProgram, program);
     program.Reset();

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
+#include "Runtime/Profiler/ProfilerSample.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/Thread.h"
@@ -345,6 +346,103 @@ SUITE(GfxDeviceThreadedTests)
         }
     }
 
+    // What the resource frame hands the device by address: it stays alive
+    // until the render thread has read it.
+    struct ResourceFrameData
+    {
+        ResourceFrameData() : copied(kMemTempAlloc)
+        {
+            Prismal::FastPropertyName name;
+            name.Init("_ResourceFrameValue");
+            copied.SetFloat(name, 0.5F);
+            copied.SetFloat(Prismal::FastPropertyName(), 2.0F);
+            shared = NORVO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+            shared->SetFloat(name, 0.25F);
+            for (size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = uint8_t(i * 7 + 3);
+            vertices.buffer = reinterpret_cast<uint8_t*>(positions);
+            vertices.bufferSize = sizeof(positions);
+            vertices.vertexCount = 3;
+        }
+        ~ResourceFrameData() { shared->Release(); }
+
+        ShaderPropertySheet copied;
+        ShaderPropertySheet* shared;
+        std::vector<uint8_t> bytes = std::vector<uint8_t>(6 * 256);
+        float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        uint16_t indices[3] = {0, 1, 2};
+        VertexBufferData vertices;
+        Matrix4x4f poses[2] = {Translation(1.0f), Translation(2.0f)};
+    };
+
+    // One frame of the operations read by hand beside the plain table.
+    void RunScriptedResourceFrame(GfxDevice& device, ResourceFrameData& data)
+    {
+        device.SetShaderPropertiesCopied(data.copied);
+        device.SetShaderPropertiesShared(*data.shared);
+        device.BeginDynamicBatching(ChannelAssigns(), 1, 12, nullptr, 8, 12, kPrimitiveTriangles);
+        device.DynamicBatchMesh(Translation(3.0f), data.vertices, 0, 3, data.indices, 3, 0);
+        device.EndDynamicBatching(kTransformUniformScale);
+        device.UpdateSkinPoseBuffer(nullptr, data.poses, 2);
+        VertexStreamSource source;
+        source.stride = 12;
+        device.SkinOnGPU(source, nullptr, nullptr, nullptr, 3, 2, 5, true);
+        device.UploadTextureCube(TextureID(61), data.bytes.data(), 6 * 256, 256, 8, kTexFormatRGBA32, 1, 0, kTexColorSpaceSRGB);
+        device.UploadTexture3D(TextureID(62), data.bytes.data(), 4 * 64, 4, 4, 4, kTexFormatAlpha8, 1, 0);
+        device.UploadSparseTextureTile(TextureID(63), 1, 2, 0, data.bytes.data(), 128, 32);
+        device.UploadSparseTextureTile(TextureID(63), 3, 4, 1, nullptr, 0, 0);
+        device.SetTextureName(TextureID(61), "cube");
+        device.SetBufferName(nullptr, "");
+        device.SetRenderSurfaceName(nullptr, "surface");
+        device.SetGpuProgramName(nullptr, "program");
+        device.SetComputeBufferData(ComputeBufferID(7), data.bytes.data(), 100);
+        ConstantBufferHandle buffers[2];
+        const uint32_t sizes[2] = {16, 32}, offsets[2] = {0, 16};
+        const int binds[2] = {0, 3};
+        device.UpdateComputeConstantBuffers(2, buffers, 3, 48, data.bytes.data(), sizes, offsets, binds);
+        device.DestroyComputeConstantBuffers(2, buffers);
+        const TextureID textures[1] = {TextureID(64)};
+        const TextureDimension dimensions[1] = {kTexDim2D};
+        const int textureBinds[1] = {2};
+        const uint32_t samplers[2] = {5, 6};
+        const ComputeBufferID outputs[1] = {ComputeBufferID(8)};
+        const uint32_t outputBinds[1] = {1};
+        const ComputeBufferCounter counters[1] = {};
+        device.UpdateComputeResources(1, textures, dimensions, textureBinds, 2, samplers, 0, nullptr, nullptr, nullptr, 1, outputs,
+                                      textures, dimensions, outputBinds, counters);
+        ComputeShaderParam param;
+        param.offset = 4;
+        device.SetComputeUniform(ComputeProgramHandle(), param, 8, data.bytes.data());
+        ComputeProgramHandle program;
+        device.DestroyComputeProgram(program);
+        device.SetDisplayTarget(0);
+    }
+
+    TEST(ScriptedResourceFrames_SameDeviceCallsDirectThroughAClientAndThroughTheRenderThread)
+    {
+        ResourceFrameData data;
+        std::vector<std::string> expected;
+        {
+            ClientFixture direct(kDirect);
+            RunScriptedResourceFrame(*direct.device, data);
+            expected = direct.Lines();
+        }
+        CHECK(expected.size() > 20u);
+        for (ClientMode mode : {kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            fixture.client->ResetRenderThreadWaits();
+            RunScriptedResourceFrame(*fixture.device, data);
+            CHECK_EQUAL("0 waits (0 creation, 0 readback, 0 other)", fixture.client->GetRenderThreadWaits().Describe());
+            const std::vector<std::string> lines = fixture.Lines();
+            CHECK_EQUAL(expected.size(), lines.size());
+            for (size_t i = 0; i < expected.size() && i < lines.size(); ++i)
+                CHECK_EQUAL(expected[i], lines[i]);
+        }
+        // The device let go of the shared sheet's references it was handed.
+        CHECK_EQUAL(1, data.shared->GetRefCount());
+    }
+
     TEST(ScriptedFrames_UploadBytesAreTheCallersInEveryMode)
     {
         std::vector<uint8_t> pixels(5 * 1024 * 1024 + 3, 0x11);
@@ -646,6 +744,78 @@ SUITE(GfxDeviceThreadedTests)
         Flush();
         CHECK_EQUAL(0u, recording.CountOf("ProfileControl"));
         CHECK_EQUAL(1u, recording.CountOf("SetViewport"));
+    }
+
+    // What the render thread's recorder holds open while the real device
+    // changes targets or presents, innermost first, and how many
+    // command-processing samples its frame has begun by then.
+    struct MarkerReadingDevice : GfxDeviceRecording
+    {
+        struct Seen
+        {
+            std::vector<std::string> open;
+            int processingSamples = 0;
+        };
+
+        void SetRenderTargets(const GfxRenderTargetSetup& setup) override
+        {
+            targets = Read();
+            GfxDeviceRecording::SetRenderTargets(setup);
+        }
+        void PresentFrame() override
+        {
+            present = Read();
+            GfxDeviceRecording::PresentFrame();
+        }
+        static Seen Read()
+        {
+            Seen seen;
+            const NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
+            if (recorder == nullptr)
+                return seen;
+            for (int depth = 0; const ProfilerSample* sample = recorder->GetActiveSample(depth); ++depth)
+                seen.open.push_back(sample->information != nullptr ? sample->information->name : "(root)");
+            for (uint32_t i = 0; i < recorder->GetSampleCount(); ++i)
+            {
+                const ProfilerInformation* marker = recorder->GetSamples()[i].information;
+                seen.processingSamples += marker != nullptr && std::string(marker->name) == "Gfx.ProcessCommands" ? 1 : 0;
+            }
+            return seen;
+        }
+
+        Seen targets, present;
+    };
+    struct MarkedClientFixture : ProfilerHooksInstalled, BasicClientFixture<MarkerReadingDevice>
+    {
+    };
+
+    TEST_FIXTURE(MarkedClientFixture, ProfiledFrame_TheRenderThreadsSamplesCoverItsCommandsBetweenItsWaits)
+    {
+        client->ProfileControl(GfxProfileControl(kProfilerRenderBeginFrame), 1);
+        client->ProfileControl(GfxProfileControl(kProfilerRenderSetActive), 1);
+        // Left without commands, the render thread sleeps: its sample ends
+        // there, and the next command opens a new one.
+        const double kIdleSeconds = 0.05;
+        Flush();
+        Thread::Sleep(kIdleSeconds);
+        GfxRenderTargetSetup targets;
+        targets.colorCount = 1;
+        client->SetRenderTargets(targets);
+        Flush();
+        Thread::Sleep(kIdleSeconds);
+        client->PresentFrame();
+        Flush();
+        client->ProfileControl(GfxProfileControl(kProfilerRenderSetActive), 0);
+        client->ProfileControl(GfxProfileControl(kProfilerRenderEndFrame), 0);
+        Flush();
+
+        const std::vector<std::string> targetSamples = {"Gfx.SetRenderTarget", "Gfx.ProcessCommands", "(root)"};
+        const std::vector<std::string> presentSamples = {"Gfx.PresentFrame", "Gfx.ProcessCommands", "(root)"};
+        CHECK(targetSamples == recording.targets.open);
+        CHECK(presentSamples == recording.present.open);
+        // A new command-processing sample after each sleep.
+        CHECK(recording.targets.processingSamples >= 2);
+        CHECK(recording.present.processingSamples > recording.targets.processingSamples);
     }
 
     TEST(CPUFences_CountOnlyWithARenderThread)

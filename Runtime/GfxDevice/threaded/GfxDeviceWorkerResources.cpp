@@ -328,8 +328,13 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunComputeResources(ThreadedStre
         outBinds[i] = entry.bindPoint;
         outCounters[i] = entry.counter;
     }
-    m_RealDevice->UpdateComputeResources(textureCount, textures, dimensions, textureBinds, samplerCount, samplers, inCount, inBuffers,
-                                         inBinds, inCounters, outCount, outBuffers, outTextures, outDimensions, outBinds, outCounters);
+    // An empty list reaches the device as no list, as callers pass one.
+    auto listOf = [](uint32_t count, auto* entries) { return count != 0 ? entries : nullptr; };
+    m_RealDevice->UpdateComputeResources(textureCount, listOf(textureCount, textures), listOf(textureCount, dimensions),
+                                         listOf(textureCount, textureBinds), samplerCount, listOf(samplerCount, samplers), inCount,
+                                         listOf(inCount, inBuffers), listOf(inCount, inBinds), listOf(inCount, inCounters), outCount,
+                                         listOf(outCount, outBuffers), listOf(outCount, outTextures), listOf(outCount, outDimensions),
+                                         listOf(outCount, outBinds), listOf(outCount, outCounters));
     stream.ReadReleaseData();
     return kCommandRun;
 }
