@@ -93,11 +93,13 @@ bool GfxDeviceClient::StartRealDevice(GfxDeviceRenderer renderer, bool startThre
         // Threaded without a thread: nothing would read the ring.
         m_Threaded = m_Serialize = false;
     }
+    // The render thread starts on the device at once: its fields are read
+    // once this thread has taken the device over.
+    AcquireThreadOwnership();
     m_Renderer = real->GetRenderer();
     m_MaxBufferedFrames = real->GetMaxBufferedFrames();
     m_BackBufferColor = real->GetBackBufferColorSurface().object;
     m_BackBufferDepth = real->GetBackBufferDepthSurface().object;
-    AcquireThreadOwnership();
     static_cast<GfxThreadableDevice*>(real)->OnDeviceCreated(false);
     MakeFastStates();
     ReleaseThreadOwnership();
