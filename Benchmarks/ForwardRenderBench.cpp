@@ -5,14 +5,14 @@
 // the same uniforms and the same draws (one ForwardBase pass and L - 1
 // ForwardAdd passes per object, as the forward loop issues them). Every
 // frame of both ends with glFinish. Prints per scene:
-//   bench forward-frame-n<N>-l<L>: <raw / ours frame time> (ours <ms> ms, raw-gl <ms> ms)
-//   bench forward-renderloop-n<N>-l<L>: <raw / ours> (ours <ms> ms, raw-gl <ms> ms)
+//   bench forward-frame-n<N>-l<L>: <raw / ours frame time> (±<spread>; ours <ms> ms, raw-gl <ms> ms)
+//   bench forward-renderloop-n<N>-l<L>: <raw / ours> (±<spread>; ours <ms> ms, raw-gl <ms> ms)
 // the second comparing the CPU time spent in DoRenderLoop with the raw
 // loop's time up to its glFinish. Before measuring, one frame of each must
 // make the same number of draws and nearly the same picture.
 #include "Benchmarks/BenchGameManagers.h"
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Benchmarks/MedianTiming.h"
 #include "Platform/GLContext/GLContextLayer.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -568,12 +568,15 @@ namespace
         return double(differing) / double(a.size() / 4);
     }
 
+    // Per-frame times of each round: whole frames, and the render loop's
+    // share against the raw loop's time up to its glFinish.
     struct SceneTimes
     {
-        double ourFrame = 1e30, rawFrame = 1e30, renderLoop = 1e30, rawSubmit = 1e30;
+        BenchRounds frames;
+        std::vector<double> renderLoop, rawSubmit;
     };
 
-    // Best per-frame times over the rounds, the two loops alternating.
+    // Per-frame times over the rounds, the two loops alternating.
     bool MeasureScene(ForwardScene& scene, const RawProgram& base, const RawProgram& add, const std::vector<RawMesh>& meshes,
                       SceneTimes& times, std::string& problem)
     {
@@ -598,13 +601,13 @@ namespace
             return false;
         }
 
-        // The two loops take turns for the rounds; each keeps its best.
+        // The two loops take turns for the rounds.
         const int frames = std::clamp(200000 / (scene.ObjectCount() * scene.LightCount()), 2, 40);
         BenchCandidate ours{[&] {
             TheRenderLoopClock().milliseconds = 0.0;
             for (int frame = 0; frame < frames; ++frame)
                 scene.OurFrame();
-            times.renderLoop = std::min(times.renderLoop, TheRenderLoopClock().milliseconds / frames);
+            times.renderLoop.push_back(TheRenderLoopClock().milliseconds / frames);
         }};
         BenchCandidate raw{[&] {
             double submitTotal = 0.0;
@@ -613,11 +616,10 @@ namespace
                 scene.RawFrame(base, add, meshes, submit, rawDraws);
                 submitTotal += submit;
             }
-            times.rawSubmit = std::min(times.rawSubmit, submitTotal / frames);
+            times.rawSubmit.push_back(submitTotal / frames);
         }};
-        MeasureBestOf(kRounds, ours, raw);
-        times.ourFrame = ours.bestMs / frames;
-        times.rawFrame = raw.bestMs / frames;
+        MeasureRounds(kRounds, ours, raw);
+        times.frames = RoundsOf(ours, raw, [frames](double ms) { return ms / frames; });
         return true;
     }
 
@@ -676,9 +678,9 @@ namespace
                     status = 1;
                     continue;
                 }
-                PrintBenchComparison(("forward-frame-" + name).c_str(), BenchSense::kLowerIsBetter, "ms", times.ourFrame, "raw-gl", times.rawFrame);
-                PrintBenchComparison(("forward-renderloop-" + name).c_str(), BenchSense::kLowerIsBetter, "ms", times.renderLoop, "raw-gl",
-                                     times.rawSubmit);
+                PrintBenchRounds(("forward-frame-" + name).c_str(), BenchSense::kLowerIsBetter, "ms", times.frames, "raw-gl");
+                PrintBenchRounds(("forward-renderloop-" + name).c_str(), BenchSense::kLowerIsBetter, "ms",
+                                 PairRounds(times.renderLoop, times.rawSubmit), "raw-gl");
             }
         }
         for (RawMesh& mesh : rawMeshes)

@@ -7,7 +7,7 @@
 //     one thread two ranges on a machine of 15), against a static split over
 //     threads.
 // Prints one line per case:
-//   bench <name>: <std-thread time / ours> (ours <us> us/batch, std-thread <us> us/batch)
+//   bench <name>: <std-thread time / ours> (±<spread>; ours <us> us/batch, std-thread <us> us/batch)
 #include "Benchmarks/BenchLine.h"
 #include "Runtime/Jobs/BlockRangeJob.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -28,13 +28,14 @@ namespace
         std::function<void()> batch;
         int batches;
         double best = 1e30;  // microseconds per batch
+        std::vector<double> rounds{};  // each round's time per batch
     };
 
-    // Alternates the candidates over several rounds and keeps each one's best
-    // round, so load from other processes spreads evenly.
+    // Alternates the candidates over several rounds and keeps each round's
+    // time per batch, so load from other processes spreads evenly.
     void Measure(int rounds, std::vector<Candidate*> candidates)
     {
-        for (int round = 0; round < rounds; ++round)
+        for (int round = 0; round < std::max(rounds, kMinBenchRounds); ++round)
             for (Candidate* c : candidates)
             {
                 Clock::time_point start = Clock::now();
@@ -42,12 +43,13 @@ namespace
                     c->batch();
                 std::chrono::duration<double, std::micro> elapsed = Clock::now() - start;
                 c->best = std::min(c->best, elapsed.count() / c->batches);
+                c->rounds.push_back(elapsed.count() / c->batches);
             }
     }
 
     void Report(const char* name, const Candidate& ours, const Candidate& peer)
     {
-        PrintBenchComparison(name, BenchSense::kLowerIsBetter, "us/batch", ours.best, "std-thread", peer.best);
+        PrintBenchRounds(name, BenchSense::kLowerIsBetter, "us/batch", PairRounds(ours.rounds, peer.rounds), "std-thread");
     }
 
     // Runs first..last - 1 of a batch split evenly over threadCount threads.
