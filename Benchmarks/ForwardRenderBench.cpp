@@ -8,7 +8,11 @@
 //   bench forward-frame-n<N>-l<L>: <raw / ours frame time> (±<spread>; ours <ms> ms, raw-gl <ms> ms)
 //   bench forward-renderloop-n<N>-l<L>: <raw / ours> (±<spread>; ours <ms> ms, raw-gl <ms> ms)
 // the second comparing the CPU time spent in DoRenderLoop with the raw
-// loop's time up to its glFinish. Before measuring, one frame of each must
+// loop's time up to its glFinish. Then, at 1,000 and 4,000 objects and four
+// lights, the main thread's CPU time per frame drawn through the client with
+// its render thread against the same frames with every call made on the
+// main thread:
+//   bench gfx-thread-main-forward-n<N>: <direct / threaded> (±<spread>; ours <ms> ms, direct <ms> ms) Before measuring, one frame of each must
 // make the same number of draws and nearly the same picture.
 #include "Benchmarks/BenchGameManagers.h"
 #include "Benchmarks/BenchLine.h"
@@ -29,6 +33,7 @@
 #include "Runtime/Camera/testing/SceneKitGLES.h"
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -47,6 +52,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -352,6 +359,14 @@ namespace
             return m_Camera != nullptr;
         }
 
+        // The camera's frame as the render manager runs it on the device
+        // given, without waiting for the GPU.
+        void FrameOn(GfxDevice& device)
+        {
+            scenekit::RenderCameraFrame(device, *m_Camera);
+            RenderTexture::SetActiveBackBuffer();
+        }
+
         // The camera's frame as the render manager runs it, finished on the
         // GPU side.
         void OurFrame()
@@ -623,6 +638,99 @@ namespace
         return true;
     }
 
+    GfxDevice* gRenderThreadsDevice = nullptr;
+    GfxDevice* HandOutRenderThreadsDevice(GfxDeviceRenderer, bool) { return gRenderThreadsDevice; }
+    // The engine owns the device and ends it itself.
+    void KeepRenderThreadsDevice(GfxDevice*) {}
+
+    // The engine's device behind a client with its render thread, current
+    // while it lives; the device comes back to this thread afterwards.
+    class RenderThreadInFront
+    {
+    public:
+        explicit RenderThreadInFront(GfxDevice& real) : m_Real(real), m_Mode(GetGfxThreadingMode())
+        {
+            gRenderThreadsDevice = &real;
+            RealGfxDeviceFactory factory;
+            factory.create = &HandOutRenderThreadsDevice;
+            factory.destroy = &KeepRenderThreadsDevice;
+            {
+                // The client announces itself.
+                logtest::LogCapture quiet;
+                m_Client = static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererOpenGLCore, 1u, factory));
+            }
+            if (m_Client != nullptr)
+                m_Scope.reset(new ScopedGfxDeviceForTests(m_Client, &real));
+        }
+        ~RenderThreadInFront()
+        {
+            if (m_Client == nullptr)
+                return;
+            m_Client->FinishRendering();
+            m_Scope.reset();
+            NORVO_DELETE(m_Client, kMemGfxDevice);
+            SetRealGfxDeviceThreadOwnership();
+            m_Real.AcquireThreadOwnership();
+            SetGfxThreadingMode(m_Mode);
+            m_Real.InvalidateState();
+        }
+        GfxDeviceClient* Get() const { return m_Client; }
+
+    private:
+        GfxDevice& m_Real;
+        GfxThreadingMode m_Mode;
+        GfxDeviceClient* m_Client = nullptr;
+        std::unique_ptr<ScopedGfxDeviceForTests> m_Scope;
+    };
+
+    double ThreadCpuMilliseconds()
+    {
+        timespec used;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+        return double(used.tv_sec) * 1000.0 + double(used.tv_nsec) * 1e-6;
+    }
+
+    // The main thread's CPU time per frame of the forward scene drawn
+    // through the client with its render thread, and with the main thread
+    // holding the device (every call made on it there, as without a render
+    // thread), round by round:
+    //   bench gfx-thread-main-forward-n<N>: <direct / threaded> (±<spread>; ours <ms> ms, direct <ms> ms)
+    // Each frame is the camera's, without waiting for the GPU; a round's
+    // frames are finished outside its time. One client serves every round:
+    // the materials keep the display lists it recorded.
+    bool MeasureRenderThread(Engine& engine, ForwardScene& scene, const std::string& name)
+    {
+        const int kFramesPerRound = 8;
+        RenderThreadInFront inFront(engine.Device());
+        GfxDeviceClient* client = inFront.Get();
+        if (client == nullptr || !client->IsThreaded())
+            return false;
+        // The first frames make programs and layouts on each side.
+        scene.FrameOn(*client);
+        client->AcquireThreadOwnership();
+        scene.FrameOn(*client);
+        client->ReleaseThreadOwnership();
+        BenchRounds rounds;
+        for (int round = 0; round < kMinBenchRounds; ++round)
+        {
+            double start = ThreadCpuMilliseconds();
+            for (int frame = 0; frame < kFramesPerRound; ++frame)
+                scene.FrameOn(*client);
+            const double threaded = (ThreadCpuMilliseconds() - start) / kFramesPerRound;
+            client->FinishRendering();
+            client->AcquireThreadOwnership();
+            start = ThreadCpuMilliseconds();
+            for (int frame = 0; frame < kFramesPerRound; ++frame)
+                scene.FrameOn(*client);
+            const double direct = (ThreadCpuMilliseconds() - start) / kFramesPerRound;
+            client->FinishRendering();
+            client->ReleaseThreadOwnership();
+            rounds.Add(threaded, direct);
+        }
+        PrintBenchRounds(("gfx-thread-main-" + name).c_str(), BenchSense::kLowerIsBetter, "ms", rounds, "direct");
+        return true;
+    }
+
     int RunScenes(Engine& engine, const std::vector<int>& objectCounts, const std::vector<int>& lightCounts)
     {
         scenekit::SceneKitGLES& kit = engine.Kit();
@@ -681,6 +789,19 @@ namespace
                 PrintBenchRounds(("forward-frame-" + name).c_str(), BenchSense::kLowerIsBetter, "ms", times.frames, "raw-gl");
                 PrintBenchRounds(("forward-renderloop-" + name).c_str(), BenchSense::kLowerIsBetter, "ms",
                                  PairRounds(times.renderLoop, times.rawSubmit), "raw-gl");
+            }
+        }
+        // What the render thread takes off the main thread, four lights.
+        for (int objects : {1000, 4000})
+        {
+            if (status != 0 || std::find(objectCounts.begin(), objectCounts.end(), objects) == objectCounts.end())
+                continue;
+            ForwardScene scene(engine, objects, 4);
+            const std::string name = "forward-n" + std::to_string(objects);
+            if (!scene.Build(meshes, materials, colors) || !MeasureRenderThread(engine, scene, name))
+            {
+                PrintBenchFailure(("gfx-thread-main-" + name).c_str(), "the scene or its render thread could not be made");
+                status = 1;
             }
         }
         for (RawMesh& mesh : rawMeshes)

@@ -18,6 +18,12 @@
 //   bench sample-window: <raw / ours CPU ms per frame> (±<spread>; ours <ms> cpu-ms, raw-gl <ms> cpu-ms)
 //   bench playground-batch: <ours / stepped fps> (±<spread>; ours <n> fps, stepped-only <n> fps)
 //   bench playground-window: <ours / stepped fps> (±<spread>; ours <n> fps, stepped-only <n> fps)
+//   bench gfx-thread-main-playground: <direct / render-thread main-thread CPU ms per frame>
+//       (±<spread>; ours <ms> cpu-ms, direct <ms> cpu-ms)
+// the last the playground's window with the render thread (-force-gfx-mt)
+// against the same run with the device on the main thread
+// (-force-gfx-direct), the rasterizer at two threads (LP_NUM_THREADS) both
+// times.
 #define GL_GLEXT_PROTOTYPES 1
 #include "Benchmarks/BenchLine.h"
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
@@ -120,6 +126,8 @@ namespace
     {
         double framesPerSecond = 0.0;
         double cpuMilliseconds = 0.0;
+        // The main thread's own share, from "Main thread: <ms> ms CPU per frame".
+        double mainThreadMilliseconds = 0.0;
     };
 
     // From the player's "Frame rate: <n> frames in <s> s (<r> fps), <c> ms
@@ -136,7 +144,10 @@ namespace
                             &seconds, &rate, &cpu) == 4 &&
                 frames > 0)
             {
-                cost = {rate, cpu};
+                cost.framesPerSecond = rate;
+                cost.cpuMilliseconds = cpu;
+                while (std::getline(lines, line))
+                    std::sscanf(line.c_str(), "Main thread: %lf ms CPU per frame", &cost.mainThreadMilliseconds);
                 return true;
             }
         }
@@ -447,6 +458,43 @@ namespace
         return 0;
     }
 
+    // The playground in its window on the core device, its main thread's CPU
+    // time per frame with the render thread against without it, the two runs
+    // taking turns each round; the rasterizer keeps two threads in both.
+    int MeasurePlaygroundRenderThread(SampleRuns& runs)
+    {
+        const char* name = "gfx-thread-main-playground";
+        if (!runs.Build("playground-thread", Playground(true), true))
+        {
+            PrintBenchFailure(name, "the playground could not be built");
+            return 1;
+        }
+        const char* saved = std::getenv("LP_NUM_THREADS");
+        const std::string savedThreads = saved != nullptr ? saved : "";
+        setenv("LP_NUM_THREADS", "2", 1);
+        BenchRounds rounds;
+        bool ran = true;
+        for (int round = 0; round < kRounds && ran; ++round)
+        {
+            FrameCost threaded, direct;
+            ran = runs.Play("playground-thread", {"-force-glcore", "-force-gfx-mt"}, threaded) &&
+                  runs.Play("playground-thread", {"-force-glcore", "-force-gfx-direct"}, direct) &&
+                  threaded.mainThreadMilliseconds > 0.0 && direct.mainThreadMilliseconds > 0.0;
+            rounds.Add(threaded.mainThreadMilliseconds, direct.mainThreadMilliseconds);
+        }
+        if (saved != nullptr)
+            setenv("LP_NUM_THREADS", savedThreads.c_str(), 1);
+        else
+            unsetenv("LP_NUM_THREADS");
+        if (!ran)
+        {
+            PrintBenchFailure(name, "no main-thread time; see %s", runs.Log("playground-thread").c_str());
+            return 1;
+        }
+        PrintBenchRounds(name, BenchSense::kLowerIsBetter, "cpu-ms", rounds, "direct");
+        return 0;
+    }
+
     int Measure(const std::string& work)
     {
         SampleRuns runs(work);
@@ -489,7 +537,7 @@ namespace
         }
         PrintBenchRounds("sample-batch", BenchSense::kHigherIsBetter, "fps", rates, "raw-gl");
         PrintBenchRounds("sample-window", BenchSense::kLowerIsBetter, "cpu-ms", cpu, "raw-gl");
-        return MeasurePlayground(runs);
+        return MeasurePlayground(runs) != 0 ? 1 : MeasurePlaygroundRenderThread(runs);
     }
 }
 
