@@ -33,7 +33,7 @@
 #include "Runtime/Camera/testing/SceneKitGLES.h"
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/testing/RenderThreadInFront.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -637,51 +637,6 @@ namespace
         times.frames = RoundsOf(ours, raw, [frames](double ms) { return ms / frames; });
         return true;
     }
-
-    GfxDevice* gRenderThreadsDevice = nullptr;
-    GfxDevice* HandOutRenderThreadsDevice(GfxDeviceRenderer, bool) { return gRenderThreadsDevice; }
-    // The engine owns the device and ends it itself.
-    void KeepRenderThreadsDevice(GfxDevice*) {}
-
-    // The engine's device behind a client with its render thread, current
-    // while it lives; the device comes back to this thread afterwards.
-    class RenderThreadInFront
-    {
-    public:
-        explicit RenderThreadInFront(GfxDevice& real) : m_Real(real), m_Mode(GetGfxThreadingMode())
-        {
-            gRenderThreadsDevice = &real;
-            RealGfxDeviceFactory factory;
-            factory.create = &HandOutRenderThreadsDevice;
-            factory.destroy = &KeepRenderThreadsDevice;
-            {
-                // The client announces itself.
-                logtest::LogCapture quiet;
-                m_Client = static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererOpenGLCore, 1u, factory));
-            }
-            if (m_Client != nullptr)
-                m_Scope.reset(new ScopedGfxDeviceForTests(m_Client, &real));
-        }
-        ~RenderThreadInFront()
-        {
-            if (m_Client == nullptr)
-                return;
-            m_Client->FinishRendering();
-            m_Scope.reset();
-            NORVO_DELETE(m_Client, kMemGfxDevice);
-            SetRealGfxDeviceThreadOwnership();
-            m_Real.AcquireThreadOwnership();
-            SetGfxThreadingMode(m_Mode);
-            m_Real.InvalidateState();
-        }
-        GfxDeviceClient* Get() const { return m_Client; }
-
-    private:
-        GfxDevice& m_Real;
-        GfxThreadingMode m_Mode;
-        GfxDeviceClient* m_Client = nullptr;
-        std::unique_ptr<ScopedGfxDeviceForTests> m_Scope;
-    };
 
     double ThreadCpuMilliseconds()
     {

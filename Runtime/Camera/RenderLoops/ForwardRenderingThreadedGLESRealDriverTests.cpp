@@ -1,8 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Camera/testing/FrameGLESFixture.h"
-#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/testing/RenderThreadInFront.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,53 +16,6 @@
 namespace forwardthreadedtest
 {
     typedef cameratest::SizedFrameFixture<96> Fixture;
-
-    GfxDevice* gRealDevice = nullptr;
-    GfxDevice* HandOutReal(GfxDeviceRenderer, bool) { return gRealDevice; }
-    // The fixture owns the real device and ends it itself.
-    void KeepReal(GfxDevice*) {}
-
-    // A client with its render thread in front of the fixture's device,
-    // current while it lives; the device comes back to the calling thread
-    // afterwards.
-    class ClientInFront
-    {
-    public:
-        explicit ClientInFront(GfxDevice& real)
-        {
-            gRealDevice = &real;
-            RealGfxDeviceFactory factory;
-            factory.create = &HandOutReal;
-            factory.destroy = &KeepReal;
-            {
-                // The worker announces the client it makes.
-                logtest::LogCapture quiet;
-                m_Client = static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererOpenGLCore, 1u, factory));
-            }
-            if (m_Client != nullptr)
-                m_Scope.reset(new ScopedGfxDeviceForTests(m_Client, &real));
-            m_Real = &real;
-        }
-        ~ClientInFront()
-        {
-            if (m_Client == nullptr)
-                return;
-            m_Client->FinishRendering();
-            m_Scope.reset();
-            NORVO_DELETE(m_Client, kMemGfxDevice);
-            // The render thread let the device go as it ended.
-            SetRealGfxDeviceThreadOwnership();
-            m_Real->AcquireThreadOwnership();
-            SetGfxThreadingMode(kGfxThreadingModeDirect);
-        }
-
-        GfxDeviceClient* Get() const { return m_Client; }
-
-    private:
-        GfxDeviceClient* m_Client = nullptr;
-        GfxDevice* m_Real = nullptr;
-        std::unique_ptr<ScopedGfxDeviceForTests> m_Scope;
-    };
 
     // Lit cubes and spheres in front of the camera under a directional light
     // and two point lights, every light reaching every object.
@@ -118,7 +70,7 @@ SUITE(ForwardRenderingThreadedGLES)
         CHECK(lit > kSize * kSize / 8);
 
         {
-            ClientInFront client(*device);
+            RenderThreadInFront client(*device);
             REQUIRE CHECK(client.Get() != nullptr && client.Get()->IsThreaded());
             // The first frame makes what the client has not met yet.
             DrawFrame(*client.Get(), *camera);

@@ -334,6 +334,8 @@ private:
     void WaitForReply(const char* operation, RenderThreadWaits::Reason reason);
     // A recorded list must not replay a command that hands something over.
     void RefuseReplayWhileRecording();
+    // A debug name's command: the object (or texture), then the name.
+    void StreamName(GfxCommand command, const void* object, TextureID texture, const char* name);
 
 
     // Tiled-GPU bookkeeping for surfaces drawn without a clear or discard.

@@ -12,6 +12,7 @@ namespace
     // A sheet larger than this is handed over in a wait instead: it would
     // take a block too large for the ring.
     const unsigned kMaxStreamedSheetBytes = 1024 * 1024;
+    const size_t kMaxNameBytes = 4096;
 }
 
 // ---- property sheets
@@ -165,60 +166,53 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const 
 
 // ---- debug names
 
-void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
+void GfxDeviceClient::StreamName(GfxCommand command, const void* object, TextureID texture, const char* name)
 {
-    if (!m_Serialize)
-    {
-        m_RealDevice->SetTextureName(texture, name);
-        return;
-    }
     if (name == nullptr)
         name = "";
-    const uint32_t length = uint32_t(std::strlen(name) + 1);
-    if (WriteCommand(kGfxCmd_SetTextureName, gfxcmd::TextureName{texture, length}))
-        WriteArray(name, length, 4);
+    // A longer name is cut: it is a debugging label, never read back.
+    const uint32_t length = uint32_t(std::min<size_t>(std::strlen(name), kMaxNameBytes - 1) + 1);
+    if (!WriteCommand(command, gfxcmd::Named{object, texture, length}))
+        return;
+    char* block = static_cast<char*>(m_CommandQueue->WriteBlock(length, 4));
+    if (block != nullptr)
+    {
+        std::memcpy(block, name, length - 1);
+        block[length - 1] = '\0';
+    }
+    m_Written += length;
+}
+
+void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
+{
+    if (m_Serialize)
+        StreamName(kGfxCmd_SetTextureName, nullptr, texture, name);
+    else
+        m_RealDevice->SetTextureName(texture, name);
 }
 
 void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
 {
-    if (!m_Serialize)
-    {
+    if (m_Serialize)
+        StreamName(kGfxCmd_SetRenderSurfaceName, surface, TextureID(), name);
+    else
         m_RealDevice->SetRenderSurfaceName(surface, name);
-        return;
-    }
-    if (name == nullptr)
-        name = "";
-    const uint32_t length = uint32_t(std::strlen(name) + 1);
-    if (WriteCommand(kGfxCmd_SetRenderSurfaceName, gfxcmd::Named{surface, length}))
-        WriteArray(name, length, 4);
 }
 
 void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 {
-    if (!m_Serialize)
-    {
+    if (m_Serialize)
+        StreamName(kGfxCmd_SetBufferName, buffer, TextureID(), name);
+    else
         m_RealDevice->SetBufferName(buffer, name);
-        return;
-    }
-    if (name == nullptr)
-        name = "";
-    const uint32_t length = uint32_t(std::strlen(name) + 1);
-    if (WriteCommand(kGfxCmd_SetBufferName, gfxcmd::Named{buffer, length}))
-        WriteArray(name, length, 4);
 }
 
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 {
-    if (!m_Serialize)
-    {
+    if (m_Serialize)
+        StreamName(kGfxCmd_SetGpuProgramName, program, TextureID(), name);
+    else
         m_RealDevice->SetGpuProgramName(program, name);
-        return;
-    }
-    if (name == nullptr)
-        name = "";
-    const uint32_t length = uint32_t(std::strlen(name) + 1);
-    if (WriteCommand(kGfxCmd_SetGpuProgramName, gfxcmd::Named{program, length}))
-        WriteArray(name, length, 4);
 }
 
 // ---- displays

@@ -318,9 +318,9 @@ namespace gfxcmd
     struct SparseTextureTile { TextureID texture; int32_t tileX; int32_t tileY; int32_t mip; int32_t srcSize; int32_t srcPitch; };
     struct ComputeBufferData { ComputeBufferID buffer; uint32_t unused; uint64_t size; };
     struct ComputeUniform { ComputeProgramHandle program; ComputeShaderParam param; uint64_t size; };
-    // A name follows as its bytes with the terminating zero.
-    struct Named { const void* object; uint32_t length; };
-    struct TextureName { TextureID texture; uint32_t length; };
+    // The named object (a texture by its id), then the name's bytes with
+    // their terminating zero.
+    struct Named { const void* object; TextureID texture; uint32_t length; };
     // The lists the compute commands carry, at most kMaxGatheredListEntries each.
     struct ComputeConstantBuffers { uint32_t count; uint32_t dirty; uint64_t dataSize; };
     struct ComputeConstantBuffer { ConstantBufferHandle handle; uint32_t size; uint32_t offset; int32_t bindPoint; };

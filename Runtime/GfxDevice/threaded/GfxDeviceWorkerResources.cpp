@@ -144,26 +144,11 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTextureUpload(int command, Th
 GfxDeviceWorker::CommandResult GfxDeviceWorker::RunName(int command, ThreadedStreamBuffer& stream)
 {
     GfxDevice& device = *m_RealDevice;
-    // Every name record is an object (or texture) and the name's length.
-    const void* object = nullptr;
-    TextureID texture;
-    uint32_t length = 0;
-    if (command == kGfxCmd_SetTextureName)
-    {
-        gfxcmd::TextureName a;
-        if (!ReadInto(stream, a))
-            return kCommandUnreadable;
-        texture = a.texture;
-        length = a.length;
-    }
-    else
-    {
-        gfxcmd::Named a;
-        if (!ReadInto(stream, a))
-            return kCommandUnreadable;
-        object = a.object;
-        length = a.length;
-    }
+    gfxcmd::Named a;
+    if (!ReadInto(stream, a))
+        return kCommandUnreadable;
+    const void* object = a.object;
+    const uint32_t length = a.length;
     const char* name = ReadArray<char>(stream, int32_t(length));
     // The zero byte travels with the name.
     if (name == nullptr || length == 0 || length > uint32_t(INT32_MAX) || name[length - 1] != '\0')
@@ -171,7 +156,7 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunName(int command, ThreadedStr
     switch (command)
     {
         case kGfxCmd_SetTextureName:
-            device.SetTextureName(texture, name);
+            device.SetTextureName(a.texture, name);
             break;
         case kGfxCmd_SetRenderSurfaceName:
             device.SetRenderSurfaceName(static_cast<RenderSurfaceBase*>(const_cast<void*>(object)), name);
