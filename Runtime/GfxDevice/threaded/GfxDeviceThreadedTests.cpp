@@ -487,6 +487,9 @@ SUITE(GfxDeviceThreadedTests)
         CHECK_EQUAL(1, gHalts);
     }
 
+    // Left out of the race tree: the forked child starts a render thread,
+    // which ThreadSanitizer's copied thread table cannot follow.
+#if !defined(__SANITIZE_THREAD__)
     TEST(UnhandledCommand_EndsThePlayerWithAnErrorStatus)
     {
         const logtest::ChildResult child = logtest::RunInChildProcess([] {
@@ -499,6 +502,7 @@ SUITE(GfxDeviceThreadedTests)
         CHECK_EQUAL(1, child.exitCode);
         CHECK(child.output.find("Gfx command not handled: 10092") != std::string::npos);
     }
+#endif
 
     // Draw commands replay back to back: a command that stops the worker
     // right after such a run names the run's last command, and nothing
