@@ -50,7 +50,7 @@ namespace forwardthreadedtest
     }
 }
 
-SUITE(ForwardRenderingThreadedGLES)
+SUITE(ForwardRenderingThreadedGLESRealDriver)
 {
     using namespace forwardthreadedtest;
 
