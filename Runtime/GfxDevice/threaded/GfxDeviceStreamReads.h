@@ -37,4 +37,25 @@ namespace gfxstream
             return reinterpret_cast<const T*>(stream.GetBuffer());
         return static_cast<const T*>(stream.ReadBlock(unsigned(sizeof(T) * size_t(count)), alignof(T)));
     }
+
+    // Reads count records one after another, handing each to store(index, record).
+    template<typename Entry, typename Store>
+    bool ReadEntries(ThreadedStreamBuffer& stream, uint32_t count, Store store)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            Entry entry;
+            if (!ReadInto(stream, entry))
+                return false;
+            store(i, entry);
+        }
+        return true;
+    }
+
+    // A list written as its count (at most limit) and then its records.
+    template<typename Entry, typename Store>
+    bool ReadCountedList(ThreadedStreamBuffer& stream, uint32_t limit, uint32_t& count, Store store)
+    {
+        return ReadInto(stream, count) && count <= limit && ReadEntries<Entry>(stream, count, store);
+    }
 }

@@ -239,16 +239,15 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunComputeConstantBuffers(Thread
     uint32_t sizes[gfxcmd::kMaxGatheredListEntries];
     uint32_t offsets[gfxcmd::kMaxGatheredListEntries];
     int bindPoints[gfxcmd::kMaxGatheredListEntries];
-    for (uint32_t i = 0; i < a.count; ++i)
-    {
-        gfxcmd::ComputeConstantBuffer entry;
-        if (!ReadInto(stream, entry))
-            return kCommandUnreadable;
+    using Entry = gfxcmd::ComputeConstantBuffer;
+    const bool read = ReadEntries<Entry>(stream, a.count, [&](uint32_t i, const Entry& entry) {
         handles[i] = entry.handle;
         sizes[i] = entry.size;
         offsets[i] = entry.offset;
         bindPoints[i] = entry.bindPoint;
-    }
+    });
+    if (!read)
+        return kCommandUnreadable;
     ReadStreamed(stream, size_t(a.dataSize));
     m_RealDevice->UpdateComputeConstantBuffers(a.count, handles, a.dirty, size_t(a.dataSize), m_Scratch.data(), sizes, offsets,
                                                bindPoints);
@@ -273,46 +272,28 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunComputeResources(ThreadedStre
     ComputeBufferCounter outCounters[gfxcmd::kMaxGatheredListEntries];
 
     uint32_t textureCount = 0, samplerCount = 0, inCount = 0, outCount = 0;
-    if (!ReadInto(stream, textureCount) || textureCount > limit)
+    using gfxcmd::ComputeInBuffer, gfxcmd::ComputeOutput, gfxcmd::ComputeTexture;
+    const bool read =
+        ReadCountedList<ComputeTexture>(stream, limit, textureCount, [&](uint32_t i, const ComputeTexture& entry) {
+            textures[i] = entry.texture;
+            dimensions[i] = entry.dimension;
+            textureBinds[i] = entry.bindPoint;
+        }) &&
+        ReadCountedList<uint32_t>(stream, limit, samplerCount, [&](uint32_t i, uint32_t sampler) { samplers[i] = sampler; }) &&
+        ReadCountedList<ComputeInBuffer>(stream, limit, inCount, [&](uint32_t i, const ComputeInBuffer& entry) {
+            inBuffers[i] = entry.buffer;
+            inBinds[i] = entry.bindPoint;
+            inCounters[i] = entry.counter;
+        }) &&
+        ReadCountedList<ComputeOutput>(stream, limit, outCount, [&](uint32_t i, const ComputeOutput& entry) {
+            outBuffers[i] = entry.buffer;
+            outTextures[i] = entry.texture;
+            outDimensions[i] = entry.dimension;
+            outBinds[i] = entry.bindPoint;
+            outCounters[i] = entry.counter;
+        });
+    if (!read)
         return kCommandUnreadable;
-    for (uint32_t i = 0; i < textureCount; ++i)
-    {
-        gfxcmd::ComputeTexture entry;
-        if (!ReadInto(stream, entry))
-            return kCommandUnreadable;
-        textures[i] = entry.texture;
-        dimensions[i] = entry.dimension;
-        textureBinds[i] = entry.bindPoint;
-    }
-    if (!ReadInto(stream, samplerCount) || samplerCount > limit)
-        return kCommandUnreadable;
-    for (uint32_t i = 0; i < samplerCount; ++i)
-        if (!ReadInto(stream, samplers[i]))
-            return kCommandUnreadable;
-    if (!ReadInto(stream, inCount) || inCount > limit)
-        return kCommandUnreadable;
-    for (uint32_t i = 0; i < inCount; ++i)
-    {
-        gfxcmd::ComputeInBuffer entry;
-        if (!ReadInto(stream, entry))
-            return kCommandUnreadable;
-        inBuffers[i] = entry.buffer;
-        inBinds[i] = entry.bindPoint;
-        inCounters[i] = entry.counter;
-    }
-    if (!ReadInto(stream, outCount) || outCount > limit)
-        return kCommandUnreadable;
-    for (uint32_t i = 0; i < outCount; ++i)
-    {
-        gfxcmd::ComputeOutput entry;
-        if (!ReadInto(stream, entry))
-            return kCommandUnreadable;
-        outBuffers[i] = entry.buffer;
-        outTextures[i] = entry.texture;
-        outDimensions[i] = entry.dimension;
-        outBinds[i] = entry.bindPoint;
-        outCounters[i] = entry.counter;
-    }
     // An empty list reaches the device as no list, as callers pass one.
     auto listOf = [](uint32_t count, auto* entries) { return count != 0 ? entries : nullptr; };
     m_RealDevice->UpdateComputeResources(textureCount, listOf(textureCount, textures), listOf(textureCount, dimensions),
