@@ -258,18 +258,32 @@ namespace
             return false;
         }
 
-        // Only the writing is timed: the job's input is made before each run.
+        // Only the writing is timed: the job's input is made before each
+        // run. The two take turns going first.
         BenchCandidate ours, peer;
-        for (int round = 0; round < kGeometryRounds; ++round)
-        {
+        auto timeOurs = [&] {
             UI::UIGeometryJobData* data = MakeGeometryJobData(field, ourVertices, ourIndices);
-            auto start = std::chrono::steady_clock::now();
+            const auto start = std::chrono::steady_clock::now();
             UI::UIGeometryJob(data);
-            ours.bestMs = std::min(ours.bestMs, MillisecondsSince(start));
-
-            start = std::chrono::steady_clock::now();
+            ours.roundMs.push_back(MillisecondsSince(start));
+        };
+        auto timePeer = [&] {
+            const auto start = std::chrono::steady_clock::now();
             WritePlainQuads(field, plainVertices.data(), plainIndices.data());
-            peer.bestMs = std::min(peer.bestMs, MillisecondsSince(start));
+            peer.roundMs.push_back(MillisecondsSince(start));
+        };
+        for (int round = 0; round < std::max(kGeometryRounds, kMinBenchRounds); ++round)
+        {
+            if (round % 2 == 0)
+            {
+                timeOurs();
+                timePeer();
+            }
+            else
+            {
+                timePeer();
+                timeOurs();
+            }
         }
         ReportRounds("canvas-geometry", ours, "plain-loop", peer);
         return true;

@@ -31,13 +31,16 @@ namespace
         std::vector<double> rounds{};  // each round's time per batch
     };
 
-    // Alternates the candidates over several rounds and keeps each round's
-    // time per batch, so load from other processes spreads evenly.
-    void Measure(int rounds, std::vector<Candidate*> candidates)
+    // Alternates the candidates over several rounds (every other round in
+    // reverse order) and keeps each round's time per batch, so load from other processes spreads evenly. Returns
+    // the rounds run.
+    int Measure(int rounds, std::vector<Candidate*> candidates)
     {
-        for (int round = 0; round < std::max(rounds, kMinBenchRounds); ++round)
-            for (Candidate* c : candidates)
+        rounds = std::max(rounds, kMinBenchRounds);
+        for (int round = 0; round < rounds; ++round)
+            for (size_t k = 0; k < candidates.size(); ++k)
             {
+                Candidate* c = candidates[round % 2 == 0 ? k : candidates.size() - 1 - k];
                 Clock::time_point start = Clock::now();
                 for (int i = 0; i < c->batches; ++i)
                     c->batch();
@@ -45,6 +48,7 @@ namespace
                 c->best = std::min(c->best, elapsed.count() / c->batches);
                 c->rounds.push_back(elapsed.count() / c->batches);
             }
+        return rounds;
     }
 
     void Report(const char* name, const Candidate& ours, const Candidate& peer)
@@ -95,8 +99,8 @@ namespace
         const double once = std::chrono::duration<double>(Clock::now() - start).count();
         peer.batches = std::max(50, std::min(1000, int(0.3 / std::max(once, 1e-7))));
 
-        Measure(3, {&ours, &peer});
-        const int expected = 3 * (ours.batches + peer.batches) + 2;  // and the warm-up and timing batches
+        const int rounds = Measure(3, {&ours, &peer});
+        const int expected = rounds * (ours.batches + peer.batches) + 2;  // and the warm-up and timing batches
         for (int i = 0; i < kTinyJobs; ++i)
             if (gTinySlots[i * 16] != expected)
             {

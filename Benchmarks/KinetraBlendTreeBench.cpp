@@ -244,7 +244,7 @@ bool RunBlendBench(const char* name, BlendBenchTree& t, memory::Allocator& alloc
     }};
     // Ours alone first, with the blocks counted around it.
     const size_t blocksBefore = BlendBenchLiveBlocks();
-    MeasureRounds(1, {&oursRun});
+    oursRun.run();
     const bool allocated = BlendBenchLiveBlocks() != blocksBefore;
     MeasureRounds(5, oursRun, peerRun);
     if (allocated)
