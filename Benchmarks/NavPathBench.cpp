@@ -2,7 +2,7 @@
 // (NavPathScene.h): for each pair findNearestPoly for both ends, a sliced
 // findPath and findStraightPath, 2048 search nodes on both sides. Detour
 // shares our names, so it runs as its own program, once per round between
-// our rounds, and reports its round's time.
+// our rounds, and reports its round's time (after a warm-up round of its own).
 //   norvo-bench-nav-path           the benchmark: 64 x 64 tiles, 1,000 pairs
 //   norvo-bench-nav-path oracle    16 x 16 tiles, 500 pairs: the answers must
 //                                  agree (see the check at the end)
@@ -112,10 +112,13 @@ int main(int argc, char** argv)
     std::vector<dtRef> path(kMaxPath);
     std::vector<float> straight((size_t)kMaxStraight * 3);
     // A round of ours, then the peer's round in its own program, so that
-    // load from other processes falls on both alike.
+    // load from other processes falls on both alike; each side's timed
+    // rounds follow an untimed one that warms the caches.
     std::vector<Outcome> ours(pairs.size());
     std::vector<Outcome> peer;
     BenchRounds times;
+    for (size_t i = 0; i < pairs.size(); ++i)
+        ours[i] = Run(query, filter, pairs[i], path, straight);
     for (int round = 0; round < rounds; ++round)
     {
         const auto begin = std::chrono::steady_clock::now();
