@@ -766,6 +766,7 @@ SUITE(GfxDeviceThreadedTests)
             targets = Read();
             GfxDeviceRecording::SetRenderTargets(setup);
         }
+        using GfxDeviceRecording::PresentFrame;
         void PresentFrame() override
         {
             present = Read();
