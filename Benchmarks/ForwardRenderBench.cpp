@@ -12,8 +12,9 @@
 // lights, the main thread's CPU time per frame drawn through the client with
 // its render thread against the same frames with every call made on the
 // main thread:
-//   bench gfx-thread-main-forward-n<N>: <direct / threaded> (±<spread>; ours <ms> ms, direct <ms> ms) Before measuring, one frame of each must
-// make the same number of draws and nearly the same picture.
+//   bench gfx-thread-main-forward-n<N>: <direct / threaded> (±<spread>; ours <ms> ms, direct <ms> ms)
+// Before measuring, one frame of each must make the same number of draws and
+// nearly the same picture.
 #include "Benchmarks/BenchGameManagers.h"
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/RoundComparison.h"
@@ -45,6 +46,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <algorithm>
@@ -683,6 +685,9 @@ namespace
             rounds.Add(threaded, direct);
         }
         PrintBenchRounds(("gfx-thread-main-" + name).c_str(), BenchSense::kLowerIsBetter, "ms", rounds, "direct");
+        // The shared materials' display lists call this client; the next
+        // scene's client must not meet them once it is gone.
+        Norvo::Material::ResetAllMaterialsCachedPasses();
         return true;
     }
 
