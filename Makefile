@@ -6,7 +6,8 @@ TSAN_DIR  := build-tsan
 # Libraries whose suites the ThreadSanitizer host runs (without norvo_): every
 # threaded subsystem (docs/TESTING.md, "Races").
 TSAN_SUITES ?= core platform_dispatch particlesystem dynamics physics2d navmesh ai_crowd webrequest \
-  lanvo network_legacy platform_legacynet audio platform_audiokit animator ui ui_bindings
+  lanvo network_legacy platform_legacynet audio platform_audiokit animator ui ui_bindings \
+  gfxdevice_threaded
 # Seconds each fuzz target runs, and how many run at once.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS    ?= 2

@@ -1,10 +1,10 @@
 // Restoring the analytics configuration from a full configuration text
 // against RapidJSON's DOM parse of the same text, in one run. Parsing is the
-// floor; the restore adds only its look-ups. Best of 15 alternated rounds of
+// floor; the restore adds only its look-ups. 15 alternated rounds of
 // 2,000 texts each:
-//   bench analytics_config: <peer time / our time> (ours <ms> ms, rapidjson <ms> ms)
+//   bench analytics_config: <peer time / our time> (±<spread>; ours <ms> ms, rapidjson <ms> ms)
 // Target: 0.8 or more.
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/NorvoAnalytics/Session/AnalyticsConfig.h"
 
 #include <rapidjson/document.h>
@@ -57,10 +57,10 @@ int main()
                 ++parsed;
         }
     }};
-    MeasureBestOf(kRounds, ours, peer);
+    MeasureRounds(kRounds, ours, peer);
     if (restored != parsed || restored == 0)
         PrintBenchFailure("analytics_config", "restored %u texts, parsed %u", restored, parsed);
     else
-        ReportBestTimes("analytics_config", ours, "rapidjson", peer);
+        ReportRounds("analytics_config", ours, "rapidjson", peer);
     return 0;
 }

@@ -6,13 +6,13 @@
 // differs). And the same crowd at 10, 100 and 1,000 animators on our job
 // system, its cost per animator and frame at each size.
 // Prints:
-//   bench animator-passes: <tbb / ours> (ours <ms> ms, tbb <ms> ms)
+//   bench animator-passes: <tbb / ours> (±<spread>; ours <ms> ms, tbb <ms> ms)
 //   figure animator-update-<n>: <us per animator> us
 //   bench animator-update-growth: <cost at 10 / cost at 1,000>
-//       (ours <us at 1,000> us/animator, linear <us at 10> us/animator)
+//       (±<spread>; ours <us at 1,000> us/animator, linear <us at 10> us/animator)
 #include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Benchmarks/SceneBenchStartup.h"
 #include "Runtime/Animation/AnimatorUpdatePipeline.h"
 #include "Runtime/Animation/Tests/AnimatorCrowdScene.h"
@@ -35,8 +35,8 @@ const float kFrameDelta = 1.0f / 60.0f;
 // Animator frames per timed round at every size, so that a round of the
 // smallest crowd is not lost in the clock's noise.
 const int kGrowthAnimatorFrames = 20000;
-const int kGrowthRounds = 5;
-const int kGrowthPasses = 3;
+const int kGrowthRounds = 2;
+const int kGrowthPasses = kMinBenchRounds;
 
 void TbbJobGroup(const Job* jobs, int count)
 {
@@ -79,8 +79,8 @@ bool BenchPasses()
         ScopedHook tbb(gJobGroupRunnerHook, &TbbJobGroup);
         crowd.Frames(kFrames, kFrameDelta);
     }};
-    MeasureBestOf(5, ourRun, tbbRun);
-    ReportBestTimes("animator-passes", ourRun, "tbb", tbbRun);
+    MeasureRounds(5, ourRun, tbbRun);
+    ReportRounds("animator-passes", ourRun, "tbb", tbbRun);
     return true;
 }
 // Best time per animator and frame of a crowd, in microseconds; 0 when the
@@ -93,14 +93,14 @@ double MeasureCrowd(int count)
         return 0.0;
     const int frames = std::max(1, kGrowthAnimatorFrames / count);
     BenchCandidate ours{[&crowd, frames] { crowd.Frames(frames, kFrameDelta); }};
-    MeasureBestOf(kGrowthRounds, {&ours});
+    MeasureRounds(kGrowthRounds, {&ours});
     return ours.bestMs * 1000.0 / frames / count;
 }
 
 bool BenchUpdateGrowth()
 {
     const std::vector<int> sizes = {10, 100, 1000};
-    const std::vector<double> best = MeasureBestPerItemBySize(sizes, kGrowthPasses, MeasureCrowd);
+    const BenchPerItem best = MeasurePerItemBySize(sizes, kGrowthPasses, MeasureCrowd);
     if (!EveryBenchGrowthSizeMeasured("animator-update", sizes, best, "the crowd posed nothing"))
         return false;
     PrintBenchGrowth("animator-update", sizes, best, "us", "animator");

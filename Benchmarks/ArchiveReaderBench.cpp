@@ -7,7 +7,7 @@
 //                      decoder fed and drained in 131072-byte pieces, and the
 //                      LZMA SDK's one-call LzmaDecode is shown too
 // Rates are of decoded bytes. Prints:
-//   bench <name>: <ours / peer> (ours <MB/s>, <peer> <MB/s>[, LzmaDecode <MB/s>])
+//   bench <name>: <ours / peer> (±<spread>; ours <MB/s>, <peer> <MB/s>[, LzmaDecode <MB/s>])
 #include "Benchmarks/BenchLine.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -37,12 +37,13 @@ namespace
     {
         std::function<bool()> pass;   // false: reading failed
         double best = 0;              // megabytes per second
+        std::vector<double> rounds{};  // each round's rate
     };
 
-    // Interleaved rounds, best rate each: load from other processes spreads evenly.
+    // Interleaved rounds, each one's rate kept: load from other processes spreads evenly.
     bool Measure(int rounds, std::vector<Candidate*> candidates)
     {
-        for (int round = 0; round < rounds; ++round)
+        for (int round = 0; round < std::max(rounds, kMinBenchRounds); ++round)
             for (Candidate* c : candidates)
             {
                 auto start = std::chrono::steady_clock::now();
@@ -50,6 +51,7 @@ namespace
                     return false;
                 std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
                 c->best = std::max(c->best, double(kDataSize) / elapsed.count() / 1e6);
+                c->rounds.push_back(double(kDataSize) / elapsed.count() / 1e6);
             }
         return true;
     }
@@ -99,7 +101,7 @@ namespace
         }};
         if (!Measure(9, {&ours, &lz4}))
             return false;
-        PrintBenchComparison("archive-read-lz4", BenchSense::kHigherIsBetter, "MB/s", ours.best, "lz4", lz4.best);
+        PrintBenchRounds("archive-read-lz4", BenchSense::kHigherIsBetter, "MB/s", PairRounds(ours.rounds, lz4.rounds), "lz4");
         return true;
     }
 
@@ -159,8 +161,8 @@ namespace
         }};
         if (!Measure(3, {&ours, &liblzma, &sdk}))
             return false;
-        PrintBenchComparison("archive-read-lzma", BenchSense::kHigherIsBetter, "MB/s", ours.best, "liblzma", liblzma.best);
-        PrintBenchComparison("archive-read-lzma-sdk", BenchSense::kHigherIsBetter, "MB/s", ours.best, "LzmaDecode", sdk.best);
+        PrintBenchRounds("archive-read-lzma", BenchSense::kHigherIsBetter, "MB/s", PairRounds(ours.rounds, liblzma.rounds), "liblzma");
+        PrintBenchRounds("archive-read-lzma-sdk", BenchSense::kHigherIsBetter, "MB/s", PairRounds(ours.rounds, sdk.rounds), "LzmaDecode");
         return true;
     }
 }

@@ -4,7 +4,7 @@
 // loop fills the same two buffers in turn: both sides move the same bytes
 // through the same memory, and the ratio is the manager's own cost. Prints
 // per command size:
-//   bench <name>: <ours / pread> (ours <MB/s>, pread <MB/s>)
+//   bench <name>: <ours / pread> (±<spread>; ours <MB/s>, pread <MB/s>)
 //   figure <name>-cost-per-command: <microseconds ours spends beyond pread per command>
 #include "Benchmarks/BenchLine.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
@@ -29,12 +29,13 @@ namespace
     {
         std::function<bool()> pass;
         double best = 0;  // megabytes per second
+        std::vector<double> rounds{};  // each round's rate
     };
 
-    // Interleaved rounds, each candidate keeping its best rate.
+    // Interleaved rounds, each candidate keeping each round's rate.
     bool Measure(std::vector<Candidate*> candidates)
     {
-        for (int round = 0; round < 9; ++round)
+        for (int round = 0; round < kMinBenchRounds; ++round)
             for (Candidate* c : candidates)
             {
                 auto start = std::chrono::steady_clock::now();
@@ -42,6 +43,7 @@ namespace
                     return false;
                 std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
                 double rate = double(kFileSize) / elapsed.count() / 1e6;
+                c->rounds.push_back(rate);
                 if (rate > c->best)
                     c->best = rate;
             }
@@ -117,7 +119,7 @@ namespace
             PrintBenchFailure(name, "a read did not complete");
             return false;
         }
-        PrintBenchComparison(name, BenchSense::kHigherIsBetter, "MB/s", ours.best, "pread", peer.best);
+        PrintBenchRounds(name, BenchSense::kHigherIsBetter, "MB/s", PairRounds(ours.rounds, peer.rounds), "pread");
         // What a command costs beyond its read: the hand-off to the reader
         // thread and back, and the reader's seek before it reads.
         if (ours.best > 0 && peer.best > 0)

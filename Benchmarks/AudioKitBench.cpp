@@ -4,7 +4,7 @@
 // decodes a long sample as two halves at once (a second decoder seeks to the
 // middle), so on two cores it beats the single loop.
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
 
@@ -60,7 +60,7 @@ int main()
     };
     ours.run();
     peer.run();
-    MeasureBestOf(7, ours, peer);
+    MeasureRounds(7, ours, peer);
     system->release();
     std::remove(path.c_str());
     if (oursFrames != unsigned(rate * 10) || peerFrames != rate * 10)
@@ -68,6 +68,6 @@ int main()
         PrintBenchFailure("audiokit-vorbis-decode", "frames %u, peer %ld", oursFrames, peerFrames);
         return 1;
     }
-    ReportBestTimes("audiokit-vorbis-decode", ours, "ov_read_float", peer);
+    ReportRounds("audiokit-vorbis-decode", ours, "ov_read_float", peer);
     return 0;
 }

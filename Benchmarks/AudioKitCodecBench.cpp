@@ -8,7 +8,7 @@
 // sample keeps its module and renders as it plays) against libopenmpt
 // opening the same bytes.
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/testing/AudioKitMpegBuilder.h"
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
@@ -102,14 +102,14 @@ bool BenchMpegDecode(audiokit::System* system, const std::string& folder)
     mpg123_init();
     ours.run();
     peer.run();
-    MeasureBestOf(9, ours, peer);
+    MeasureRounds(9, ours, peer);
     std::remove(path.c_str());
     if (oursFrames == 0 || oursFrames != peerFrames)
     {
         PrintBenchFailure("audiokit-mpeg-decode", "frames %u, peer %zu", oursFrames, peerFrames);
         return false;
     }
-    ReportBestTimes("audiokit-mpeg-decode", ours, "mpg123_read", peer);
+    ReportRounds("audiokit-mpeg-decode", ours, "mpg123_read", peer);
     return true;
 }
 
@@ -151,7 +151,7 @@ bool BenchTrackerRender(audiokit::System* system, const std::string& folder)
     };
     ours.run();
     peer.run();
-    MeasureBestOf(9, ours, peer);
+    MeasureRounds(9, ours, peer);
     std::remove(path.c_str());
     // The kit stops at the song's length; the library may render a short tail beyond it.
     if (oursFrames == 0 || oursFrames > peerFrames || peerFrames - oursFrames > size_t(rate) / 10)
@@ -159,7 +159,7 @@ bool BenchTrackerRender(audiokit::System* system, const std::string& folder)
         PrintBenchFailure("audiokit-tracker-render", "frames %u, peer %zu", oursFrames, peerFrames);
         return false;
     }
-    ReportBestTimes("audiokit-tracker-render", ours, "openmpt_module_read_interleaved_float_stereo", peer);
+    ReportRounds("audiokit-tracker-render", ours, "openmpt_module_read_interleaved_float_stereo", peer);
     return true;
 }
 
@@ -189,14 +189,14 @@ bool BenchLongSongOpen(audiokit::System* system, const std::string& folder)
     };
     ours.run();
     peer.run();
-    MeasureBestOf(9, ours, peer);
+    MeasureRounds(9, ours, peer);
     std::remove(path.c_str());
     if (oursFrames == 0 || peerSeconds < 28 * 60)
     {
         PrintBenchFailure("audiokit-tracker-open", "frames %u, song %.0f s", oursFrames, peerSeconds);
         return false;
     }
-    ReportBestTimes("audiokit-tracker-open", ours, "openmpt_module_create_from_memory2", peer);
+    ReportRounds("audiokit-tracker-open", ours, "openmpt_module_create_from_memory2", peer);
     return true;
 }
 } // namespace

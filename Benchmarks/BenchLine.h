@@ -1,16 +1,26 @@
 #pragma once
 // Every benchmark line takes one of two forms, so that a reader or a script
 // tells good from bad at a glance:
-//   bench <name>: <ratio> (ours <value> <unit>, <peer> <value> <unit>)
-//       ratio above 1 always means ours is faster
+//   bench <name>: <ratio> (±<spread>; ours <value> <unit>, <peer> <value> <unit>)
+//       ours and the peer measured round by round, interleaved: the ratio
+//       is the median of the rounds' ratios, the spread half the range of
+//       their middle half, the values those of the median round; above 1
+//       always means ours is faster
 //   figure <name>: <value> <unit>
 //       a measure with no peer to compare against
 // A benchmark that cannot measure says why on stderr, as
 // "bench <name>: FAILED (<why>)" or "bench <name>: skipped (<why>)", and
 // scripts/run-benchmarks.sh counts those apart.
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
+#include <vector>
+
+// Rounds a comparison takes at least: two runs of the same build on a
+// machine at rest then agree within 0.05 on the median of the ratios.
+const int kMinBenchRounds = 11;
 
 enum class BenchSense
 {
@@ -42,12 +52,112 @@ inline double BenchSpeedRatio(BenchSense sense, double ours, double peer)
     return numerator / denominator;
 }
 
-inline void PrintBenchComparison(const char* name, BenchSense sense, const char* unit, double ours, const char* peerName,
-                                 double peer)
+// Each round's measure of ours and of the peer, taken back to back so that
+// load from other processes falls on both alike.
+class BenchRounds
 {
-    double ratio = BenchSpeedRatio(sense, ours, peer);
-    std::printf("bench %s: %.*f (ours %.*f %s, %s %.*f %s)\n", name, ratio >= 0.1 || ratio == 0.0 ? 2 : 4, ratio,
-                BenchValueDecimals(ours), ours, unit, peerName, BenchValueDecimals(peer), peer, unit);
+public:
+    void Add(double ours, double peer)
+    {
+        m_Ours.push_back(ours);
+        m_Peer.push_back(peer);
+    }
+    size_t Count() const { return m_Ours.size(); }
+    const std::vector<double>& Ours() const { return m_Ours; }
+    const std::vector<double>& Peer() const { return m_Peer; }
+
+private:
+    std::vector<double> m_Ours;
+    std::vector<double> m_Peer;
+};
+
+// Two sides' values taken round by round, as rounds.
+inline BenchRounds PairRounds(const std::vector<double>& ours, const std::vector<double>& peer)
+{
+    BenchRounds rounds;
+    for (size_t i = 0; i < ours.size() && i < peer.size(); ++i)
+        rounds.Add(ours[i], peer[i]);
+    return rounds;
+}
+
+// The value at fraction q (0..1) of the sorted values, between neighbours.
+inline double BenchQuantile(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const double at = q * double(values.size() - 1);
+    const size_t below = size_t(at);
+    const size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (at - double(below));
+}
+
+struct BenchRatio
+{
+    // The middle round by its ratio (the lower of two middle ones): its
+    // ratio and its two values.
+    double median = 0.0;
+    double ours = 0.0;
+    double peer = 0.0;
+    // Half the distance between the first and the third quartile.
+    double spread = 0.0;
+};
+
+inline BenchRatio BenchRoundRatio(BenchSense sense, const BenchRounds& rounds)
+{
+    BenchRatio ratio;
+    if (rounds.Count() == 0)
+        return ratio;
+    std::vector<double> ratios;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < rounds.Count(); ++i)
+    {
+        ratios.push_back(BenchSpeedRatio(sense, rounds.Ours()[i], rounds.Peer()[i]));
+        order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(), [&ratios](size_t a, size_t b) { return ratios[a] < ratios[b]; });
+    const size_t middle = order[(order.size() - 1) / 2];
+    ratio.median = ratios[middle];
+    ratio.ours = rounds.Ours()[middle];
+    ratio.peer = rounds.Peer()[middle];
+    ratio.spread = (BenchQuantile(ratios, 0.75) - BenchQuantile(ratios, 0.25)) / 2.0;
+    return ratio;
+}
+
+// Measures ours and the peer in turn for the given number of rounds (at
+// least kMinBenchRounds), the first of each round alternating, each call
+// returning its round's value.
+inline BenchRounds MeasureBenchRounds(int rounds, const std::function<double()>& ours, const std::function<double()>& peer)
+{
+    BenchRounds measured;
+    for (int round = 0; round < std::max(rounds, kMinBenchRounds); ++round)
+    {
+        double oursValue = 0.0, peerValue = 0.0;
+        if (round % 2 == 0)
+        {
+            oursValue = ours();
+            peerValue = peer();
+        }
+        else
+        {
+            peerValue = peer();
+            oursValue = ours();
+        }
+        measured.Add(oursValue, peerValue);
+    }
+    return measured;
+}
+
+// "bench <name>: <median ratio> (±<spread>; ours <value> <unit>, <peer>
+// <value> <unit>)", the values those of the middle round.
+inline void PrintBenchRounds(const char* name, BenchSense sense, const char* unit, const BenchRounds& rounds, const char* peerName)
+{
+    const BenchRatio ratio = BenchRoundRatio(sense, rounds);
+    const double ours = ratio.ours;
+    const double peer = ratio.peer;
+    const int ratioDecimals = ratio.median >= 0.1 || ratio.median == 0.0 ? 2 : 4;
+    std::printf("bench %s: %.*f (\u00b1%.*f; ours %.*f %s, %s %.*f %s)\n", name, ratioDecimals, ratio.median, ratioDecimals,
+                ratio.spread, BenchValueDecimals(ours), ours, unit, peerName, BenchValueDecimals(peer), peer, unit);
     std::fflush(stdout);
 }
 

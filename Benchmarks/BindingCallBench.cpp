@@ -1,9 +1,10 @@
-// The cost of a script's internal call: 10^7 managed calls of
+// The cost of a script's internal call: 10^6 managed calls of
 // Transform.INTERNAL_get_position and of an empty internal call, each from
-// a managed loop, against 10^7 native mono_runtime_invoke calls of an empty
-// static method. One run each; nanoseconds per call, one line per peer:
-//   bench binding-call-vs-invoke: <invoke / get_position> (ours <ns> ns, invoke <ns> ns)
-//   bench binding-call-vs-icall: <empty icall / get_position> (ours <ns> ns, empty-icall <ns> ns)
+// a managed loop, against 10^6 native mono_runtime_invoke calls of an empty
+// static method, the three in turn for each round; nanoseconds per call, one
+// line per peer:
+//   bench binding-call-vs-invoke: <invoke / get_position> (±<spread>; ours <ns> ns, invoke <ns> ns)
+//   bench binding-call-vs-icall: <empty icall / get_position> (±<spread>; ours <ns> ns, empty-icall <ns> ns)
 // Targets: get_position at most 0.5 times the invoke (ratio >= 2), at most 2
 // times the empty icall (ratio >= 0.5).
 #include "Benchmarks/BenchLine.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include <mono/metadata/class.h>
 #include <mono/metadata/loader.h>
@@ -21,7 +23,7 @@
 
 namespace
 {
-    const int kCalls = 10000000;
+    const int kCalls = 1000000;
 
     void EmptyCall() {}
 
@@ -46,23 +48,27 @@ int main()
         int count = kCalls;
         MonoObject* exception = nullptr;
         void* positionArguments[] = {transform, &count};
-        auto start = std::chrono::steady_clock::now();
-        mono_runtime_invoke(mono_class_get_method_from_name(bench, "PositionLoop", 2), nullptr, positionArguments, &exception);
-        const double position = NanosecondsPerCall(start);
-
         void* countArgument[] = {&count};
-        start = std::chrono::steady_clock::now();
-        mono_runtime_invoke(mono_class_get_method_from_name(bench, "EmptyCallLoop", 1), nullptr, countArgument, &exception);
-        const double icall = NanosecondsPerCall(start);
-
+        MonoMethod* positionLoop = mono_class_get_method_from_name(bench, "PositionLoop", 2);
+        MonoMethod* emptyCallLoop = mono_class_get_method_from_name(bench, "EmptyCallLoop", 1);
         MonoMethod* empty = mono_class_get_method_from_name(bench, "Empty", 0);
-        start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kCalls; ++i)
-            mono_runtime_invoke(empty, nullptr, nullptr, &exception);
-        const double invoke = NanosecondsPerCall(start);
+        std::vector<double> position, icall, invoke;
+        for (int round = 0; round < kMinBenchRounds; ++round)
+        {
+            auto start = std::chrono::steady_clock::now();
+            mono_runtime_invoke(positionLoop, nullptr, positionArguments, &exception);
+            position.push_back(NanosecondsPerCall(start));
+            start = std::chrono::steady_clock::now();
+            mono_runtime_invoke(emptyCallLoop, nullptr, countArgument, &exception);
+            icall.push_back(NanosecondsPerCall(start));
+            start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kCalls; ++i)
+                mono_runtime_invoke(empty, nullptr, nullptr, &exception);
+            invoke.push_back(NanosecondsPerCall(start));
+        }
 
-        PrintBenchComparison("binding-call-vs-invoke", BenchSense::kLowerIsBetter, "ns", position, "invoke", invoke);
-        PrintBenchComparison("binding-call-vs-icall", BenchSense::kLowerIsBetter, "ns", position, "empty-icall", icall);
+        PrintBenchRounds("binding-call-vs-invoke", BenchSense::kLowerIsBetter, "ns", PairRounds(position, invoke), "invoke");
+        PrintBenchRounds("binding-call-vs-icall", BenchSense::kLowerIsBetter, "ns", PairRounds(position, icall), "empty-icall");
         DestroyObjectHighLevel(&gameObject);
     }
     CleanupObjectModel();

@@ -15,7 +15,6 @@ namespace
     // allocation order: small blocks mostly live a little while, not zero time.
     const int kBatchSize = 256;
     const int kRoundsPerThread = 4000;
-    const int kRepeats = 5;
 
     std::atomic<unsigned> gSink(0);
 
@@ -54,38 +53,30 @@ namespace
         gSink += sum;
     }
 
-    // Nanoseconds per allocate-and-free pair as each thread sees it, the best
-    // of a few runs.
+    // Nanoseconds per allocate-and-free pair as each thread sees it, one run.
     template<class Source>
     double MeasureNanosecondsPerOperation(Source source, size_t size, int threadCount)
     {
-        double best = 0.0;
-        for (int repeat = 0; repeat < kRepeats; ++repeat)
+        std::atomic<int> ready(0);
+        std::atomic<bool> go(false);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t)
         {
-            std::atomic<int> ready(0);
-            std::atomic<bool> go(false);
-            std::vector<std::thread> threads;
-            for (int t = 0; t < threadCount; ++t)
-            {
-                threads.emplace_back([&] {
-                    ready.fetch_add(1);
-                    while (!go.load())
-                        std::this_thread::yield();
-                    RunRounds(source, size);
-                });
-            }
-            while (ready.load() != threadCount)
-                std::this_thread::yield();
-            const auto start = std::chrono::steady_clock::now();
-            go = true;
-            for (std::thread& thread : threads)
-                thread.join();
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const double nanoseconds = seconds * 1e9 / (double(kRoundsPerThread) * kBatchSize);
-            if (repeat == 0 || nanoseconds < best)
-                best = nanoseconds;
+            threads.emplace_back([&] {
+                ready.fetch_add(1);
+                while (!go.load())
+                    std::this_thread::yield();
+                RunRounds(source, size);
+            });
         }
-        return best;
+        while (ready.load() != threadCount)
+            std::this_thread::yield();
+        const auto start = std::chrono::steady_clock::now();
+        go = true;
+        for (std::thread& thread : threads)
+            thread.join();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return seconds * 1e9 / (double(kRoundsPerThread) * kBatchSize);
     }
 }
 
@@ -99,11 +90,12 @@ void RunBucketAllocatorBench()
     {
         for (size_t size : sizes)
         {
-            const double ours = MeasureNanosecondsPerOperation(BucketSource{allocator}, size, threads);
-            const double system = MeasureNanosecondsPerOperation(MallocSource{}, size, threads);
+            const BenchRounds rounds = MeasureBenchRounds(
+                kMinBenchRounds, [&] { return MeasureNanosecondsPerOperation(BucketSource{allocator}, size, threads); },
+                [&] { return MeasureNanosecondsPerOperation(MallocSource{}, size, threads); });
             char name[64];
             std::snprintf(name, sizeof(name), "bucket-%zu-%dt", size, threads);
-            PrintBenchComparison(name, BenchSense::kLowerIsBetter, "ns/op", ours, "malloc", system);
+            PrintBenchRounds(name, BenchSense::kLowerIsBetter, "ns/op", rounds, "malloc");
             fflush(stdout);
         }
     }

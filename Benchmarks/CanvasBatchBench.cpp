@@ -13,14 +13,14 @@
 //     button layout rebuilt from scratch (order, renderer syncs, batches and
 //     geometry), its cost per element at each size.
 // Prints:
-//   bench canvas-batch-sort: <sort / ours> (ours <ms> ms, std-sort <ms> ms)
-//   bench canvas-geometry: <loop / ours> (ours <ms> ms, plain-loop <ms> ms)
+//   bench canvas-batch-sort: <sort / ours> (±<spread>; ours <ms> ms, std-sort <ms> ms)
+//   bench canvas-geometry: <loop / ours> (±<spread>; ours <ms> ms, plain-loop <ms> ms)
 //   figure canvas-rebuild-<n>: <us per element> us
 //   bench canvas-rebuild-growth: <cost at 100 / cost at 10,000>
-//       (ours <us at 10,000> us/element, linear <us at 100> us/element)
+//       (±<spread>; ours <us at 10,000> us/element, linear <us at 100> us/element)
 #include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Benchmarks/SceneBenchStartup.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -55,8 +55,8 @@ namespace
 
     // Element rebuilds per timed round at every size.
     const int kRebuildElementWork = 40000;
-    const int kRebuildRounds = 5;
-    const int kRebuildPasses = 3;
+    const int kRebuildRounds = 2;
+    const int kRebuildPasses = kMinBenchRounds;
 
     Vector2f ButtonOrigin(int button)
     {
@@ -137,8 +137,8 @@ namespace
             same = same && output[i].index == plain[i].index;
         if (same)
         {
-            MeasureBestOf(15, ours, peer);
-            ReportBestTimes("canvas-batch-sort", ours, "std-sort", peer);
+            MeasureRounds(15, ours, peer);
+            ReportRounds("canvas-batch-sort", ours, "std-sort", peer);
         }
         else
         {
@@ -258,20 +258,34 @@ namespace
             return false;
         }
 
-        // Only the writing is timed: the job's input is made before each run.
+        // Only the writing is timed: the job's input is made before each
+        // run. The two take turns going first.
         BenchCandidate ours, peer;
-        for (int round = 0; round < kGeometryRounds; ++round)
-        {
+        auto timeOurs = [&] {
             UI::UIGeometryJobData* data = MakeGeometryJobData(field, ourVertices, ourIndices);
-            auto start = std::chrono::steady_clock::now();
+            const auto start = std::chrono::steady_clock::now();
             UI::UIGeometryJob(data);
-            ours.bestMs = std::min(ours.bestMs, MillisecondsSince(start));
-
-            start = std::chrono::steady_clock::now();
+            ours.roundMs.push_back(MillisecondsSince(start));
+        };
+        auto timePeer = [&] {
+            const auto start = std::chrono::steady_clock::now();
             WritePlainQuads(field, plainVertices.data(), plainIndices.data());
-            peer.bestMs = std::min(peer.bestMs, MillisecondsSince(start));
+            peer.roundMs.push_back(MillisecondsSince(start));
+        };
+        for (int round = 0; round < std::max(kGeometryRounds, kMinBenchRounds); ++round)
+        {
+            if (round % 2 == 0)
+            {
+                timeOurs();
+                timePeer();
+            }
+            else
+            {
+                timePeer();
+                timeOurs();
+            }
         }
-        ReportBestTimes("canvas-geometry", ours, "plain-loop", peer);
+        ReportRounds("canvas-geometry", ours, "plain-loop", peer);
         return true;
     }
 
@@ -318,7 +332,7 @@ namespace
             for (int i = 0; i < rebuilds; ++i)
                 buttons.Rebuild();
         }};
-        MeasureBestOf(kRebuildRounds, {&ours});
+        MeasureRounds(kRebuildRounds, {&ours});
         return ours.bestMs * 1000.0 / rebuilds / count;
     }
 
@@ -331,7 +345,7 @@ namespace
         Mesh* background = canvastest::NewQuadMesh(kBackgroundRect);
         Mesh* label = canvastest::NewQuadMesh(kLabelRect);
         const std::vector<int> sizes = {100, 1000, 10000};
-        const std::vector<double> best = MeasureBestPerItemBySize(
+        const BenchPerItem best = MeasurePerItemBySize(
             sizes, kRebuildPasses, [&](int count) { return MeasureRebuild(count, materials, *background, *label); });
         DestroySingleObject(background);
         DestroySingleObject(label);

@@ -2,10 +2,10 @@
 // one job per cloth on our job system, the main thread helping under the
 // wait's marker; against the same cloths stepped one by one on the calling
 // thread. Both scenes start alike and must stay alike. Prints:
-//   bench cloth-step-8: <one by one / jobs> (ours <ms> ms, calling-thread <ms> ms)
+//   bench cloth-step-8: <one by one / jobs> (±<spread>; ours <ms> ms, calling-thread <ms> ms)
 //   figure cloth-step-8-workers: <job workers> workers
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Platform/PhysicsSdk/Cloth.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/Cloth.h"
@@ -95,10 +95,10 @@ int main()
             oneByOne->fetchResults(true);
         }
     }};
-    MeasureBestOf(kRounds, ours, serial);
+    MeasureRounds(kRounds, ours, serial);
     if (HashScene(*onJobs) != HashScene(*oneByOne))
         PrintBenchFailure("cloth-step-8", "the cloths on jobs and on the calling thread came apart");
-    ReportBestTimes("cloth-step-8", ours, "calling-thread", serial);
+    ReportRounds("cloth-step-8", ours, "calling-thread", serial);
     PrintBenchFigure("cloth-step-8-workers", GetJobQueueThreadCount(), "workers");
 
     onJobs->release();

@@ -6,7 +6,7 @@
 //                      LzmaDecode over the whole stream
 //   lzma-chunk-decode: 131072-byte LZMA chunks decoded whole: ours vs liblzma
 // Rates are of decoded bytes. Prints:
-//   bench <name>: <ours / peer> (ours <MB/s>, <peer> <MB/s>[, LzmaDecode <MB/s>])
+//   bench <name>: <ours / peer> (±<spread>; ours <MB/s>, <peer> <MB/s>[, LzmaDecode <MB/s>])
 #include "Benchmarks/BenchLine.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Utilities/Compression/Compression.h"
@@ -33,12 +33,13 @@ namespace
     {
         std::function<bool()> pass;   // false: decoding failed
         double best = 0;              // megabytes per second
+        std::vector<double> rounds{};  // each round's rate
     };
 
-    // Interleaved rounds, best rate each: load from other processes spreads evenly.
+    // Interleaved rounds, each one's rate kept: load from other processes spreads evenly.
     bool Measure(size_t bytes, std::vector<Candidate*> candidates)
     {
-        for (int round = 0; round < 5; ++round)
+        for (int round = 0; round < kMinBenchRounds; ++round)
             for (Candidate* c : candidates)
             {
                 auto start = std::chrono::steady_clock::now();
@@ -46,6 +47,7 @@ namespace
                     return false;
                 std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
                 c->best = std::max(c->best, double(bytes) / elapsed.count() / 1e6);
+                c->rounds.push_back(double(bytes) / elapsed.count() / 1e6);
             }
         return true;
     }
@@ -115,7 +117,7 @@ namespace
         NORVO_DELETE(ours, kMemResource);
         if (!ok)
             return false;
-        PrintBenchComparison("lz4-decode", BenchSense::kHigherIsBetter, "MB/s", oursPass.best, "lz4", lz4Pass.best);
+        PrintBenchRounds("lz4-decode", BenchSense::kHigherIsBetter, "MB/s", PairRounds(oursPass.rounds, lz4Pass.rounds), "lz4");
         return true;
     }
 
@@ -199,8 +201,8 @@ namespace
         NORVO_DELETE(ours, kMemResource);
         if (ok)
         {
-            PrintBenchComparison("lzma-decode", BenchSense::kHigherIsBetter, "MB/s", oursPass.best, "liblzma", liblzmaPass.best);
-            PrintBenchComparison("lzma-decode-sdk", BenchSense::kHigherIsBetter, "MB/s", oursPass.best, "LzmaDecode", sdkPass.best);
+            PrintBenchRounds("lzma-decode", BenchSense::kHigherIsBetter, "MB/s", PairRounds(oursPass.rounds, liblzmaPass.rounds), "liblzma");
+            PrintBenchRounds("lzma-decode-sdk", BenchSense::kHigherIsBetter, "MB/s", PairRounds(oursPass.rounds, sdkPass.rounds), "LzmaDecode");
         }
         return ok;
     }
@@ -258,7 +260,7 @@ namespace
         free(options);
         NORVO_DELETE(ours, kMemResource);
         if (ok)
-            PrintBenchComparison("lzma-chunk-decode", BenchSense::kHigherIsBetter, "MB/s", oursPass.best, "liblzma", liblzmaPass.best);
+            PrintBenchRounds("lzma-chunk-decode", BenchSense::kHigherIsBetter, "MB/s", PairRounds(oursPass.rounds, liblzmaPass.rounds), "liblzma");
         return ok;
     }
 }

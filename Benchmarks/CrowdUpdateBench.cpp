@@ -10,7 +10,7 @@
 //   bench crowd-update-growth: <cost at 10 / cost at 1,000> (...)
 #include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/AI/Internal/Crowd/Tests/CrowdTestFixture.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -37,9 +37,9 @@ namespace
     const int kMaxWarmUpdates = 30;
     // The best of a few short rounds, so that a moment of load elsewhere on
     // the machine does not count.
-    const int kRounds = 6;
+    const int kRounds = 3;
     const int kUpdatesPerRound = 5;
-    const int kPasses = 5;
+    const int kPasses = kMinBenchRounds;
 
     struct CrowdScene
     {
@@ -105,7 +105,7 @@ namespace
             for (int update = 0; update < kUpdatesPerRound; ++update)
                 scene.crowd.update(kUpdateStep);
         }};
-        MeasureBestOf(kRounds, {&ours});
+        MeasureRounds(kRounds, {&ours});
         return ours.bestMs * 1000.0 / kUpdatesPerRound / count;
     }
 }
@@ -115,7 +115,7 @@ int main()
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     CreateJobQueue("Norvo Job System", "Worker Thread", 0);
     const std::vector<int> agents = {10, 100, 1000};
-    const std::vector<double> perAgent = MeasureBestPerItemBySize(agents, kPasses, UpdatePerAgent);
+    const BenchPerItem perAgent = MeasurePerItemBySize(agents, kPasses, UpdatePerAgent);
     DestroyJobSystem();
     if (!g_PathsFound)
     {

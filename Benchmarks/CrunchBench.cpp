@@ -2,7 +2,7 @@
 // zlib's uncompress of the same DXT bytes (deflated at level 6): the output
 // rate of each in MB/s, and peer time / our time.
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "External/TextureCompressors/Crunch/CrnTestWriter.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/CrunchCompression.h"
@@ -50,7 +50,7 @@ int main()
     };
     ours.run();
     peer.run();
-    MeasureBestOf(7, ours, peer);
+    MeasureRounds(7, ours, peer);
     if (!same)
     {
         PrintBenchFailure("crunch-decode-2048", "decoded blocks differ");
@@ -60,6 +60,6 @@ int main()
     std::fprintf(stderr, "crunch %zu bytes, deflate %lu bytes, DXT %zu bytes: DecompressCrunch %.0f MB/s, uncompress %.0f MB/s\n",
                  crunched.size(), (unsigned long)deflatedSize, blocks.size(), megabytes / (ours.bestMs / 1000.0),
                  megabytes / (peer.bestMs / 1000.0));
-    ReportBestTimes("crunch-decode-2048", ours, "uncompress", peer);
+    ReportRounds("crunch-decode-2048", ours, "uncompress", peer);
     return 0;
 }

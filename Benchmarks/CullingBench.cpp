@@ -20,7 +20,8 @@
 namespace
 {
     const int kRenderers = 100000;
-    const int kRounds = 15;
+    // Culls per round and configuration; the round keeps the best.
+    const int kCullsPerRound = 3;
 
     class BoxRenderer : public BaseRenderer
     {
@@ -97,7 +98,7 @@ namespace
     double BestOf(const std::function<int()>& run, int* result)
     {
         double best = 1e30;
-        for (int round = 0; round < kRounds; ++round)
+        for (int cull = 0; cull < kCullsPerRound; ++cull)
         {
             const auto start = std::chrono::steady_clock::now();
             *result = run();
@@ -114,22 +115,27 @@ int main()
     Scene scene;
     int visible[3] = {};
 
-    CreateJobSystem();
-    const double jobsMs = BestOf([&] { return scene.Cull(); }, &visible[0]);
-    DestroyJobSystem();
+    // The three take turns each round, the job system made again for each.
+    std::vector<double> jobsMs, singleMs, plainMs;
+    for (int round = 0; round < kMinBenchRounds; ++round)
+    {
+        CreateJobSystem();
+        jobsMs.push_back(BestOf([&] { return scene.Cull(); }, &visible[0]));
+        DestroyJobSystem();
 
-    CreateJobQueue("Norvo Job System", "Worker Thread", 0);
-    const double singleMs = BestOf([&] { return scene.Cull(); }, &visible[1]);
-    DestroyJobSystem();
+        CreateJobQueue("Norvo Job System", "Worker Thread", 0);
+        singleMs.push_back(BestOf([&] { return scene.Cull(); }, &visible[1]));
+        DestroyJobSystem();
 
-    const double plainMs = BestOf([&] { return scene.PlainLoop(); }, &visible[2]);
+        plainMs.push_back(BestOf([&] { return scene.PlainLoop(); }, &visible[2]));
+    }
 
     if (visible[0] != visible[2] || visible[1] != visible[2])
     {
         PrintBenchFailure("cull-scene", "results differ: %d, %d, %d visible", visible[0], visible[1], visible[2]);
         return 1;
     }
-    PrintBenchComparison("cull-scene-jobs", BenchSense::kLowerIsBetter, "ms", jobsMs, "no-workers", singleMs);
-    PrintBenchComparison("cull-scene-single-thread", BenchSense::kLowerIsBetter, "ms", singleMs, "plain-loop", plainMs);
+    PrintBenchRounds("cull-scene-jobs", BenchSense::kLowerIsBetter, "ms", PairRounds(jobsMs, singleMs), "no-workers");
+    PrintBenchRounds("cull-scene-single-thread", BenchSense::kLowerIsBetter, "ms", PairRounds(singleMs, plainMs), "plain-loop");
     return 0;
 }

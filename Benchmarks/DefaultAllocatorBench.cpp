@@ -19,7 +19,6 @@ namespace
     const int kThreadCounts[] = {1, 8};
     const int kBatch = 64;
     const int kRounds = 8000;
-    const int kRepeats = 3;
 
     struct EngineDefault
     {
@@ -116,24 +115,12 @@ namespace
         return all[rank];
     }
 
-    struct PairedTimes
-    {
-        double ours = 1e30;
-        double theirs = 1e30;
-    };
-
-    // Ours and the C library take turns, so that load from other processes
-    // falls on both alike; each keeps its best run (or lowest tail).
+    // Ours and the C library take turns, the first of each round
+    // alternating, so that load from other processes falls on both alike.
     template<class Measure>
-    PairedTimes Alternate(Measure measure)
+    BenchRounds Alternate(Measure measure)
     {
-        PairedTimes best;
-        for (int repeat = 0; repeat < kRepeats; ++repeat)
-        {
-            best.ours = std::min(best.ours, measure(EngineDefault()));
-            best.theirs = std::min(best.theirs, measure(CLibrary()));
-        }
-        return best;
+        return MeasureBenchRounds(kMinBenchRounds, [&] { return measure(EngineDefault()); }, [&] { return measure(CLibrary()); });
     }
 }
 
@@ -143,13 +130,13 @@ void RunDefaultAllocatorBench()
     {
         for (size_t size : kSizes)
         {
-            const PairedTimes perOperation = Alternate([&](auto heap) { return MeasureOnce<decltype(heap)>(size, threadCount); });
-            const PairedTimes tail = Alternate([&](auto heap) { return MeasureAllocationP999<decltype(heap)>(size, threadCount); });
+            const BenchRounds perOperation = Alternate([&](auto heap) { return MeasureOnce<decltype(heap)>(size, threadCount); });
+            const BenchRounds tail = Alternate([&](auto heap) { return MeasureAllocationP999<decltype(heap)>(size, threadCount); });
             char name[64];
             std::snprintf(name, sizeof(name), "alloc-default-%zu-%dt", size, threadCount);
-            PrintBenchComparison(name, BenchSense::kLowerIsBetter, "ns/op", perOperation.ours, "malloc", perOperation.theirs);
+            PrintBenchRounds(name, BenchSense::kLowerIsBetter, "ns/op", perOperation, "malloc");
             std::snprintf(name, sizeof(name), "alloc-default-%zu-%dt-p99.9", size, threadCount);
-            PrintBenchComparison(name, BenchSense::kLowerIsBetter, "ns", tail.ours, "malloc", tail.theirs);
+            PrintBenchRounds(name, BenchSense::kLowerIsBetter, "ns", tail, "malloc");
         }
     }
 }

@@ -2,8 +2,8 @@
 // records taken, connected, disconnected and given back through the
 // director's connection pool, against the same records and port arrays taken
 // from glibc's malloc and given back with free.
-//   bench director-connections: <peer / ours> (ours <ms> ms, malloc <ms> ms)
-#include "Benchmarks/BestTimeComparison.h"
+//   bench director-connections: <peer / ours> (±<spread>; ours <ms> ms, malloc <ms> ms)
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/Director/Core/ConnectionPool.h"
 
 #include <cstdlib>
@@ -88,8 +88,8 @@ int main()
     PooledCycles();
     BenchCandidate ours{&PooledCycles};
     BenchCandidate peer{&MallocCycles};
-    MeasureBestOf(7, ours, peer);
-    ReportBestTimes("director-connections", ours, "malloc", peer);
+    MeasureRounds(7, ours, peer);
+    ReportRounds("director-connections", ours, "malloc", peer);
     g_Pool.ClearUnsafe();
     return 0;
 }

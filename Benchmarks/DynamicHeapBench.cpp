@@ -15,7 +15,7 @@ namespace
 {
     const int kSlots = 2048;
     const int kOperations = 1 << 20;
-    const int kRounds = 5;
+    const int kRounds = kMinBenchRounds;
 
     struct Operation
     {
@@ -53,9 +53,9 @@ namespace
         Allocate allocate;
         Free release;
         std::vector<void*> slots = std::vector<void*>(kSlots, nullptr);
-        double best = 1e30;
+        std::vector<double> rounds{};
 
-        // Replaces one slot's block per operation; keeps the best ns per operation.
+        // Replaces one slot's block per operation; keeps each round's ns per operation.
         void Round(const std::vector<Operation>& operations)
         {
             auto start = std::chrono::steady_clock::now();
@@ -68,7 +68,7 @@ namespace
                 *static_cast<volatile char*>(slot) = 1;
             }
             auto stop = std::chrono::steady_clock::now();
-            best = std::min(best, std::chrono::duration<double, std::nano>(stop - start).count() / operations.size());
+            rounds.push_back(std::chrono::duration<double, std::nano>(stop - start).count() / operations.size());
         }
 
         void ReleaseAll()
@@ -104,5 +104,5 @@ void RunDynamicHeapBench()
     }
     ours.ReleaseAll();
     system.ReleaseAll();
-    PrintBenchComparison("tlsf-heap-mix", BenchSense::kLowerIsBetter, "ns/op", ours.best, "malloc", system.best);
+    PrintBenchRounds("tlsf-heap-mix", BenchSense::kLowerIsBetter, "ns/op", PairRounds(ours.rounds, system.rounds), "malloc");
 }

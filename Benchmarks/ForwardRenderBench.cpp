@@ -5,14 +5,19 @@
 // the same uniforms and the same draws (one ForwardBase pass and L - 1
 // ForwardAdd passes per object, as the forward loop issues them). Every
 // frame of both ends with glFinish. Prints per scene:
-//   bench forward-frame-n<N>-l<L>: <raw / ours frame time> (ours <ms> ms, raw-gl <ms> ms)
-//   bench forward-renderloop-n<N>-l<L>: <raw / ours> (ours <ms> ms, raw-gl <ms> ms)
+//   bench forward-frame-n<N>-l<L>: <raw / ours frame time> (±<spread>; ours <ms> ms, raw-gl <ms> ms)
+//   bench forward-renderloop-n<N>-l<L>: <raw / ours> (±<spread>; ours <ms> ms, raw-gl <ms> ms)
 // the second comparing the CPU time spent in DoRenderLoop with the raw
-// loop's time up to its glFinish. Before measuring, one frame of each must
-// make the same number of draws and nearly the same picture.
+// loop's time up to its glFinish. Then, at 1,000 and 4,000 objects and four
+// lights, the main thread's CPU time per frame drawn through the client with
+// its render thread against the same frames with every call made on the
+// main thread:
+//   bench gfx-thread-main-forward-n<N>: <direct / threaded> (±<spread>; ours <ms> ms, direct <ms> ms)
+// Before measuring, one frame of each must make the same number of draws and
+// nearly the same picture.
 #include "Benchmarks/BenchGameManagers.h"
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Benchmarks/MedianTiming.h"
 #include "Platform/GLContext/GLContextLayer.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -29,6 +34,7 @@
 #include "Runtime/Camera/testing/SceneKitGLES.h"
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/threaded/testing/RenderThreadInFront.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -40,6 +46,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <algorithm>
@@ -47,6 +54,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -352,6 +361,14 @@ namespace
             return m_Camera != nullptr;
         }
 
+        // The camera's frame as the render manager runs it on the device
+        // given, without waiting for the GPU.
+        void FrameOn(GfxDevice& device)
+        {
+            scenekit::RenderCameraFrame(device, *m_Camera);
+            RenderTexture::SetActiveBackBuffer();
+        }
+
         // The camera's frame as the render manager runs it, finished on the
         // GPU side.
         void OurFrame()
@@ -568,12 +585,15 @@ namespace
         return double(differing) / double(a.size() / 4);
     }
 
+    // Per-frame times of each round: whole frames, and the render loop's
+    // share against the raw loop's time up to its glFinish.
     struct SceneTimes
     {
-        double ourFrame = 1e30, rawFrame = 1e30, renderLoop = 1e30, rawSubmit = 1e30;
+        BenchRounds frames;
+        std::vector<double> renderLoop, rawSubmit;
     };
 
-    // Best per-frame times over the rounds, the two loops alternating.
+    // Per-frame times over the rounds, the two loops alternating.
     bool MeasureScene(ForwardScene& scene, const RawProgram& base, const RawProgram& add, const std::vector<RawMesh>& meshes,
                       SceneTimes& times, std::string& problem)
     {
@@ -598,13 +618,13 @@ namespace
             return false;
         }
 
-        // The two loops take turns for the rounds; each keeps its best.
+        // The two loops take turns for the rounds.
         const int frames = std::clamp(200000 / (scene.ObjectCount() * scene.LightCount()), 2, 40);
         BenchCandidate ours{[&] {
             TheRenderLoopClock().milliseconds = 0.0;
             for (int frame = 0; frame < frames; ++frame)
                 scene.OurFrame();
-            times.renderLoop = std::min(times.renderLoop, TheRenderLoopClock().milliseconds / frames);
+            times.renderLoop.push_back(TheRenderLoopClock().milliseconds / frames);
         }};
         BenchCandidate raw{[&] {
             double submitTotal = 0.0;
@@ -613,11 +633,61 @@ namespace
                 scene.RawFrame(base, add, meshes, submit, rawDraws);
                 submitTotal += submit;
             }
-            times.rawSubmit = std::min(times.rawSubmit, submitTotal / frames);
+            times.rawSubmit.push_back(submitTotal / frames);
         }};
-        MeasureBestOf(kRounds, ours, raw);
-        times.ourFrame = ours.bestMs / frames;
-        times.rawFrame = raw.bestMs / frames;
+        MeasureRounds(kRounds, ours, raw);
+        times.frames = RoundsOf(ours, raw, [frames](double ms) { return ms / frames; });
+        return true;
+    }
+
+    double ThreadCpuMilliseconds()
+    {
+        timespec used;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+        return double(used.tv_sec) * 1000.0 + double(used.tv_nsec) * 1e-6;
+    }
+
+    // The main thread's CPU time per frame of the forward scene drawn
+    // through the client with its render thread, and with the main thread
+    // holding the device (every call made on it there, as without a render
+    // thread), round by round:
+    //   bench gfx-thread-main-forward-n<N>: <direct / threaded> (±<spread>; ours <ms> ms, direct <ms> ms)
+    // Each frame is the camera's, without waiting for the GPU; a round's
+    // frames are finished outside its time. One client serves every round:
+    // the materials keep the display lists it recorded.
+    bool MeasureRenderThread(Engine& engine, ForwardScene& scene, const std::string& name)
+    {
+        const int kFramesPerRound = 8;
+        RenderThreadInFront inFront(engine.Device());
+        GfxDeviceClient* client = inFront.Get();
+        if (client == nullptr || !client->IsThreaded())
+            return false;
+        // The first frames make programs and layouts on each side.
+        scene.FrameOn(*client);
+        client->AcquireThreadOwnership();
+        scene.FrameOn(*client);
+        client->ReleaseThreadOwnership();
+        BenchRounds rounds;
+        for (int round = 0; round < kMinBenchRounds; ++round)
+        {
+            double start = ThreadCpuMilliseconds();
+            for (int frame = 0; frame < kFramesPerRound; ++frame)
+                scene.FrameOn(*client);
+            const double threaded = (ThreadCpuMilliseconds() - start) / kFramesPerRound;
+            client->FinishRendering();
+            client->AcquireThreadOwnership();
+            start = ThreadCpuMilliseconds();
+            for (int frame = 0; frame < kFramesPerRound; ++frame)
+                scene.FrameOn(*client);
+            const double direct = (ThreadCpuMilliseconds() - start) / kFramesPerRound;
+            client->FinishRendering();
+            client->ReleaseThreadOwnership();
+            rounds.Add(threaded, direct);
+        }
+        PrintBenchRounds(("gfx-thread-main-" + name).c_str(), BenchSense::kLowerIsBetter, "ms", rounds, "direct");
+        // The shared materials' display lists call this client; the next
+        // scene's client must not meet them once it is gone.
+        Norvo::Material::ResetAllMaterialsCachedPasses();
         return true;
     }
 
@@ -676,9 +746,22 @@ namespace
                     status = 1;
                     continue;
                 }
-                PrintBenchComparison(("forward-frame-" + name).c_str(), BenchSense::kLowerIsBetter, "ms", times.ourFrame, "raw-gl", times.rawFrame);
-                PrintBenchComparison(("forward-renderloop-" + name).c_str(), BenchSense::kLowerIsBetter, "ms", times.renderLoop, "raw-gl",
-                                     times.rawSubmit);
+                PrintBenchRounds(("forward-frame-" + name).c_str(), BenchSense::kLowerIsBetter, "ms", times.frames, "raw-gl");
+                PrintBenchRounds(("forward-renderloop-" + name).c_str(), BenchSense::kLowerIsBetter, "ms",
+                                 PairRounds(times.renderLoop, times.rawSubmit), "raw-gl");
+            }
+        }
+        // What the render thread takes off the main thread, four lights.
+        for (int objects : {1000, 4000})
+        {
+            if (status != 0 || std::find(objectCounts.begin(), objectCounts.end(), objects) == objectCounts.end())
+                continue;
+            ForwardScene scene(engine, objects, 4);
+            const std::string name = "forward-n" + std::to_string(objects);
+            if (!scene.Build(meshes, materials, colors) || !MeasureRenderThread(engine, scene, name))
+            {
+                PrintBenchFailure(("gfx-thread-main-" + name).c_str(), "the scene or its render thread could not be made");
+                status = 1;
             }
         }
         for (RawMesh& mesh : rawMeshes)

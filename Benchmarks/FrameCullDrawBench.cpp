@@ -12,7 +12,7 @@
 #include "Benchmarks/BenchGameManagers.h"
 #include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/Camera/testing/SceneComponents.h"
 #include "Runtime/Graphics/Mesh/MeshTestFixture.h"
@@ -34,8 +34,8 @@
 namespace
 {
     const int kFramesPerRound = 4;
-    const int kRounds = 7;
-    const int kPasses = 7;
+    const int kRounds = 4;
+    const int kPasses = kMinBenchRounds;
     const int kMaterialCount = 8;
 
     // The recording device with materials of one forward-base shader and a
@@ -144,7 +144,7 @@ namespace
             for (int frame = 0; frame < kFramesPerRound; ++frame)
                 scene.Frame();
         }};
-        MeasureBestOf(kRounds, {&ours});
+        MeasureRounds(kRounds, {&ours});
         return ours.bestMs * 1000.0 / kFramesPerRound / renderers;
     }
 }
@@ -162,8 +162,8 @@ int main()
             RenderBufferManager::InitRenderBufferManager();
         FrameAssets assets;
         const std::vector<int> sizes = {100, 1000, 10000};
-        const std::vector<double> perRenderer =
-            MeasureBestPerItemBySize(sizes, kPasses, [&](int renderers) { return FramePerRenderer(assets, renderers); });
+        const BenchPerItem perRenderer =
+            MeasurePerItemBySize(sizes, kPasses, [&](int renderers) { return FramePerRenderer(assets, renderers); });
         if (g_Problem.empty())
             PrintBenchGrowth("frame-cull-draw", sizes, perRenderer, "us", "renderer");
         else

@@ -2,9 +2,9 @@
 // DrawBuffers (OpenGL 4.5 core on the software renderer, EGL pixel buffer)
 // against a raw GL loop with the same vertex array, program and buffer binds
 // and glDrawElements, each frame finished with glFinish. Prints:
-//   bench glcore-draws: <ours / raw draws per second> (ours <n> draws/s, raw-gl <n> draws/s)
+//   bench glcore-draws: <ours / raw draws per second> (±<spread>; ours <n> draws/s, raw-gl <n> draws/s)
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Platform/GLContext/GLContextLayer.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
@@ -127,9 +127,9 @@ namespace
         }
     };
 
-    double DrawsPerSecond(const BenchCandidate& candidate)
+    double DrawsPerSecond(double milliseconds)
     {
-        return double(kDrawsPerFrame) * kFrames / (candidate.bestMs / 1000.0);
+        return double(kDrawsPerFrame) * kFrames / (milliseconds / 1000.0);
     }
 }
 
@@ -156,8 +156,8 @@ int main()
         {
             BenchCandidate ours{ [&scene] { scene.DeviceFrames(); } };
             BenchCandidate raw{ [&scene] { scene.RawFrames(); } };
-            MeasureBestOf(kRounds, ours, raw);
-            PrintBenchComparison("glcore-draws", BenchSense::kHigherIsBetter, "draws/s", DrawsPerSecond(ours), "raw-gl", DrawsPerSecond(raw));
+            MeasureRounds(kRounds, ours, raw);
+            PrintBenchRounds("glcore-draws", BenchSense::kHigherIsBetter, "draws/s", RoundsOf(ours, raw, DrawsPerSecond), "raw-gl");
         }
     }
     NORVO_DELETE(device, kMemGfxDevice);

@@ -4,7 +4,7 @@
 // finished with glFinish. Prints:
 //   bench gl-draws: <raw time / device time> (above 1: the device is faster).
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Platform/GLContext/GLContextLayer.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/opengl/BufferGL.h"
@@ -108,8 +108,8 @@ int main()
         Scene scene(*device);
         BenchCandidate ours{ [&scene] { scene.DeviceFrames(); } };
         BenchCandidate raw{ [&scene] { scene.RawFrames(); } };
-        MeasureBestOf(kRounds, ours, raw);
-        ReportBestTimes("gl-draws", ours, "raw-gl", raw);
+        MeasureRounds(kRounds, ours, raw);
+        ReportRounds("gl-draws", ours, "raw-gl", raw);
     }
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glDeleteFramebuffersEXT(1, &framebuffer);

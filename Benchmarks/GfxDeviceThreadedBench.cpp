@@ -7,7 +7,7 @@
 //     time, with the recording device logging every call. The calls come as
 //     100 frames of 10,000 and the render thread finishes each frame outside
 //     the timing, as it does while the main thread updates the next frame.
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/BenchLine.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Threads/Thread.h"
@@ -71,7 +71,7 @@ namespace
     }
 
     // The same calls on a recording device of their own, directly and
-    // through a threaded client; each side's best of several rounds.
+    // through a threaded client, round by round.
     struct Pair
     {
         explicit Pair(bool countOnly)
@@ -118,17 +118,17 @@ namespace
         Pair pair(true);
         if (pair.client == nullptr)
             return;
-        BenchCandidate threaded, plain;
-        for (int round = 0; round < 7; ++round)
+        BenchRounds rounds;
+        for (int round = 0; round < kMinBenchRounds; ++round)
         {
-            threaded.bestMs = std::min(threaded.bestMs, MillisecondsOf([&] {
+            const double threaded = MillisecondsOf([&] {
                 pair.RunThreaded();
                 pair.client->FinishRendering();
-            }));
-            plain.bestMs = std::min(plain.bestMs, MillisecondsOf([&] { pair.RunDirect(); }));
+            });
+            rounds.Add(threaded, MillisecondsOf([&] { pair.RunDirect(); }));
             pair.Settle();
         }
-        ReportBestTimes("gfx-threaded-end-to-end", threaded, "direct", plain);
+        PrintBenchRounds("gfx-threaded-end-to-end", BenchSense::kLowerIsBetter, "ms", rounds, "direct");
     }
 
     void CompareSubmission()
@@ -136,8 +136,8 @@ namespace
         Pair pair(false);
         if (pair.client == nullptr)
             return;
-        BenchCandidate threaded, plain;
-        for (int round = 0; round < 3; ++round)
+        BenchRounds rounds;
+        for (int round = 0; round < kMinBenchRounds; ++round)
         {
             double submitMs = 0.0;
             for (int frame = 0; frame < kFrames; ++frame)
@@ -145,11 +145,10 @@ namespace
                 submitMs += MillisecondsOf([&] { pair.RunThreaded(kCalls / kFrames); });
                 pair.Settle();
             }
-            threaded.bestMs = std::min(threaded.bestMs, submitMs);
-            plain.bestMs = std::min(plain.bestMs, MillisecondsOf([&] { pair.RunDirect(); }));
+            rounds.Add(submitMs, MillisecondsOf([&] { pair.RunDirect(); }));
             pair.Settle();
         }
-        ReportBestTimes("gfx-threaded-submission", threaded, "direct", plain);
+        PrintBenchRounds("gfx-threaded-submission", BenchSense::kLowerIsBetter, "ms", rounds, "direct");
     }
 }
 

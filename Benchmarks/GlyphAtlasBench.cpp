@@ -2,7 +2,7 @@
 // atlas on the null device, against FreeType's own load and render loop of
 // the same glyphs from the same face.
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -86,8 +86,8 @@ int main()
             }
         }
     }};
-    MeasureBestOf(15, ours, peer);
-    ReportBestTimes("glyph-atlas-600", ours, "freetype", peer);
+    MeasureRounds(15, ours, peer);
+    ReportRounds("glyph-atlas-600", ours, "freetype", peer);
 
     DestroySingleObject(font);
     DestroySingleObject(texture);

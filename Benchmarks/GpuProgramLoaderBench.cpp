@@ -2,7 +2,7 @@
 // with keywords, a constant buffer, parameters and texture bindings as a
 // compiled variant has them) into parsed sub-programs, against memcpy of
 // the same bytes. Prints
-//   bench gpu-program-load: <memcpy time / ours> (ours <MB/s>, memcpy <MB/s>)
+//   bench gpu-program-load: <memcpy time / ours> (±<spread>; ours <MB/s>, memcpy <MB/s>)
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/MedianTiming.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -21,7 +21,7 @@ namespace
 {
     const int kEntryCount = 10000;
     const size_t kEntrySize = 4096;
-    const int kRounds = 7;
+    const int kRounds = kMinBenchRounds;
     volatile std::uint8_t gSink;
 
     std::vector<std::uint8_t> MakeEntry(int variant)
@@ -73,7 +73,8 @@ int main()
     std::vector<std::uint8_t> destination(blob.size());
 
     bool ok = true;
-    double ours = 1e30, peer = 1e30;
+    const double megabytes = double(blob.size()) / (1024.0 * 1024.0);
+    BenchRounds rates;
     for (int round = 0; round < kRounds && ok; ++round)
     {
         auto start = std::chrono::steady_clock::now();
@@ -83,17 +84,16 @@ int main()
             ok = ok && program != nullptr;
             NORVO_DELETE(program, kMemShader);
         }
-        ours = std::min(ours, SecondsSince(start));
+        const double ours = SecondsSince(start);
 
         start = std::chrono::steady_clock::now();
         std::memcpy(destination.data(), blob.data(), blob.size());
         gSink = destination[size_t(round) % destination.size()];
-        peer = std::min(peer, SecondsSince(start));
+        rates.Add(megabytes / ours, megabytes / SecondsSince(start));
     }
 
-    const double megabytes = double(blob.size()) / (1024.0 * 1024.0);
     if (ok)
-        PrintBenchComparison("gpu-program-load", BenchSense::kHigherIsBetter, "MB/s", megabytes / ours, "memcpy", megabytes / peer);
+        PrintBenchRounds("gpu-program-load", BenchSense::kHigherIsBetter, "MB/s", rates, "memcpy");
     else
         PrintBenchFailure("gpu-program-load", "a generated entry did not load");
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();

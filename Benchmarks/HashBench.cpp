@@ -1,7 +1,7 @@
 // Throughput of the engine's hashes against their reference peers: CRC-32
 // against zlib's crc32 (the same results are required), MurmurHash3 and
 // SpookyHash against plain memcpy bandwidth. Prints one line per case:
-//   bench <name>: <ours / peer> (ours <MB/s>, <peer> <MB/s>)
+//   bench <name>: <ours / peer> (±<spread>; ours <MB/s>, <peer> <MB/s>)
 #include "Benchmarks/BenchLine.h"
 #include "External/MurmurHash/MurmurHash3.h"
 #include "Runtime/Utilities/CRC.h"
@@ -23,13 +23,14 @@ namespace
     {
         std::function<void()> pass;
         double best = 0;  // megabytes per second
+        std::vector<double> rounds{};  // each round's rate
     };
 
-    // Runs every candidate in turn, several rounds, keeping each one's best
+    // Runs every candidate in turn, several rounds, keeping each round's
     // rate: interleaving spreads any load from other processes evenly.
     void Measure(size_t bytes, int passes, std::vector<Candidate*> candidates)
     {
-        for (int round = 0; round < 7; ++round)
+        for (int round = 0; round < kMinBenchRounds; ++round)
             for (Candidate* c : candidates)
             {
                 auto start = std::chrono::steady_clock::now();
@@ -37,14 +38,15 @@ namespace
                     c->pass();
                 std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
                 double rate = double(bytes) * passes / elapsed.count() / 1e6;
+                c->rounds.push_back(rate);
                 if (rate > c->best)
                     c->best = rate;
             }
     }
 
-    void Report(const char* name, double ours, const char* peerName, double peer)
+    void Report(const char* name, const Candidate& ours, const char* peerName, const Candidate& peer)
     {
-        PrintBenchComparison(name, BenchSense::kHigherIsBetter, "MB/s", ours, peerName, peer);
+        PrintBenchRounds(name, BenchSense::kHigherIsBetter, "MB/s", PairRounds(ours.rounds, peer.rounds), peerName);
     }
 
     bool CompareCRC(const char* name, const std::vector<uint8_t>& data, int passes)
@@ -59,7 +61,7 @@ namespace
         Candidate oursCRC{[&] { gSink = CRCDone(CRCFeed(CRCBegin(), data.data(), data.size())); }};
         Candidate zlibCRC{[&] { gSink = crc32_z(0, data.data(), data.size()); }};
         Measure(data.size(), passes, {&oursCRC, &zlibCRC});
-        Report(name, oursCRC.best, "zlib", zlibCRC.best);
+        Report(name, oursCRC, "zlib", zlibCRC);
         return true;
     }
 }
@@ -95,7 +97,7 @@ int main()
         gSink = h1;
     }};
     Measure(kLarge, 1, {&copyPass, &murmur, &spooky});
-    Report("murmur3-x64-128-64MiB", murmur.best, "memcpy", copyPass.best);
-    Report("spooky128-64MiB", spooky.best, "memcpy", copyPass.best);
+    Report("murmur3-x64-128-64MiB", murmur, "memcpy", copyPass);
+    Report("spooky128-64MiB", spooky, "memcpy", copyPass);
     return ok ? 0 : 1;
 }

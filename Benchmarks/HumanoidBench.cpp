@@ -6,9 +6,9 @@
 // centre and the hips placement, the twist shares through the joint frames;
 // for reading back the limb joints through their muscles, two full muscle
 // reads and rebuilds, the limb directions and the mass centre.
-//   bench humanoid-retarget-to: <peer / ours> (ours <ms> ms, scalar <ms> ms)
-//   bench humanoid-retarget-from: <peer / ours> (ours <ms> ms, scalar <ms> ms)
-#include "Benchmarks/BestTimeComparison.h"
+//   bench humanoid-retarget-to: <peer / ours> (±<spread>; ours <ms> ms, scalar <ms> ms)
+//   bench humanoid-retarget-from: <peer / ours> (±<spread>; ours <ms> ms, scalar <ms> ms)
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/kinetra/human/HumanRetarget.h"
 #include "Runtime/kinetra/human/HumanSolve.h"
 #include "Runtime/kinetra/human/testing/TestHumanoid.h"
@@ -374,8 +374,8 @@ int main()
             }
         sink = sink + scalars[0].global[5].t.y;
     }};
-    MeasureBestOf(5, oursTo, peerTo);
-    ReportBestTimes("humanoid-retarget-to", oursTo, "scalar", peerTo);
+    MeasureRounds(5, oursTo, peerTo);
+    ReportRounds("humanoid-retarget-to", oursTo, "scalar", peerTo);
 
     BenchCandidate oursFrom{[&] {
         for (int f = 0; f < kBenchFrames; ++f)
@@ -390,8 +390,8 @@ int main()
                 ScalarRetargetFrom(scalars[std::size_t(a)], scalarMuscles.data(), limbNodes);
         sink = sink + scalarMuscles[3] + scalars[0].centre.y + scalars[0].residual;
     }};
-    MeasureBestOf(5, oursFrom, peerFrom);
-    ReportBestTimes("humanoid-retarget-from", oursFrom, "scalar", peerFrom);
+    MeasureRounds(5, oursFrom, peerFrom);
+    ReportRounds("humanoid-retarget-from", oursFrom, "scalar", peerFrom);
 
     for (int a = 0; a < kBenchAvatars; ++a)
     {

@@ -2,8 +2,8 @@
 // channel permutes against memcpy of the source bytes, and a 2:1 bilinear
 // shrink of a 2048 × 2048 RGBA32 image against stb_image_resize. A widening
 // is also held against memcpy of as many bytes as it writes. Prints:
-//   bench <name>[-vs-written-bytes]: <peer time / ours> (ours <ms> ms, <peer> <ms> ms)
-#include "Benchmarks/BestTimeComparison.h"
+//   bench <name>[-vs-written-bytes]: <peer time / ours> (±<spread>; ours <ms> ms, <peer> <ms> ms)
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/Graphics/GfxImage/BlitterInteger.h"
 #include "Runtime/Graphics/Image.h"
 #include <chrono>
@@ -50,12 +50,12 @@ namespace
         peer.run();
         floor.run();
         if (destBytes > sourceBytes)
-            MeasureBestOf(7, {&ours, &peer, &floor});
+            MeasureRounds(7, {&ours, &peer, &floor});
         else
-            MeasureBestOf(7, ours, peer);
-        ReportBestTimes(name, ours, "memcpy", peer);
+            MeasureRounds(7, ours, peer);
+        ReportRounds(name, ours, "memcpy", peer);
         if (destBytes > sourceBytes)
-            ReportBestTimes((std::string(name) + "-vs-written-bytes").c_str(), ours, "memcpy", floor);
+            ReportRounds((std::string(name) + "-vs-written-bytes").c_str(), ours, "memcpy", floor);
     }
 
     void BenchBilinearAgainstStb()
@@ -70,8 +70,8 @@ namespace
         }};
         oursRun.run();
         stbRun.run();
-        MeasureBestOf(7, oursRun, stbRun);
-        ReportBestTimes("image-bilinear-2to1-rgba32", oursRun, "stb_image_resize", stbRun);
+        MeasureRounds(7, oursRun, stbRun);
+        ReportRounds("image-bilinear-2to1-rgba32", oursRun, "stb_image_resize", stbRun);
     }
 }
 

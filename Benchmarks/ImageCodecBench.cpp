@@ -3,8 +3,8 @@
 // simplified png_image_finish_read into the same block, and a 2048 × 2048
 // quality-90 JPEG through JpegDecoder against a bare jpeg_mem_src and
 // jpeg_read_scanlines loop. Prints:
-//   bench <name>: <peer time / ours> (ours <ms> ms, <peer> <ms> ms)
-#include "Benchmarks/BestTimeComparison.h"
+//   bench <name>: <peer time / ours> (±<spread>; ours <ms> ms, <peer> <ms> ms)
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/Graphics/testing/ImageFixtureBuilder.h"
 #include "Runtime/Graphics/ImageSizes.h"
@@ -66,8 +66,8 @@ namespace
         }};
         ours.run();
         peer.run();
-        MeasureBestOf(5, ours, peer);
-        ReportBestTimes("png-decode-2048", ours, "png_image_finish_read", peer);
+        MeasureRounds(5, ours, peer);
+        ReportRounds("png-decode-2048", ours, "png_image_finish_read", peer);
         block->Release();
     }
 
@@ -99,8 +99,8 @@ namespace
         }};
         ours.run();
         peer.run();
-        MeasureBestOf(5, ours, peer);
-        ReportBestTimes("jpeg-decode-2048", ours, "jpeg_read_scanlines", peer);
+        MeasureRounds(5, ours, peer);
+        ReportRounds("jpeg-decode-2048", ours, "jpeg_read_scanlines", peer);
     }
 }
 

@@ -2,11 +2,11 @@
 // bool, double, long) written to JSON text and read back over itself through
 // JSONUtility, against RapidJSON's DOM used directly on the same data in the
 // same run: the document built and printed, then the text parsed in place
-// and every member of every element read. Best of 15 alternated rounds:
-//   bench json: <peer time / our time> (ours <ms> ms, rapidjson <ms> ms)
+// and every member of every element read. 15 alternated rounds:
+//   bench json: <peer time / our time> (±<spread>; ours <ms> ms, rapidjson <ms> ms)
 // Target: 0.9 or more (our walk sits on that DOM, with one pool per document).
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Benchmarks/ScriptBenchGame.h"
 #include "Runtime/JSONSerialize/JSONUtility.h"
 
@@ -110,13 +110,13 @@ int main()
             accepted = JSONUtility::DeserializeObjectOverwriting(text, holder, error) && accepted;
         }};
         BenchCandidate peer{[&] { peerSize = PeerRoundTrip(items); }};
-        MeasureBestOf(kRounds, ours, peer);
+        MeasureRounds(kRounds, ours, peer);
         if (!accepted || ourSize == 0)
             PrintBenchFailure("json", "our text was rejected (%zu bytes)", ourSize);
         else if (ourSize != peerSize)
             PrintBenchFailure("json", "the texts differ in size (ours %zu, rapidjson %zu bytes)", ourSize, peerSize);
         else
-            ReportBestTimes("json", ours, "rapidjson", peer);
+            ReportRounds("json", ours, "rapidjson", peer);
         mono_gchandle_free(handle);
     }
     CleanupObjectModel();

@@ -7,7 +7,7 @@
 //     one thread two ranges on a machine of 15), against a static split over
 //     threads.
 // Prints one line per case:
-//   bench <name>: <std-thread time / ours> (ours <us> us/batch, std-thread <us> us/batch)
+//   bench <name>: <std-thread time / ours> (±<spread>; ours <us> us/batch, std-thread <us> us/batch)
 #include "Benchmarks/BenchLine.h"
 #include "Runtime/Jobs/BlockRangeJob.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -28,26 +28,32 @@ namespace
         std::function<void()> batch;
         int batches;
         double best = 1e30;  // microseconds per batch
+        std::vector<double> rounds{};  // each round's time per batch
     };
 
-    // Alternates the candidates over several rounds and keeps each one's best
-    // round, so load from other processes spreads evenly.
-    void Measure(int rounds, std::vector<Candidate*> candidates)
+    // Alternates the candidates over several rounds (every other round in
+    // reverse order) and keeps each round's time per batch, so load from other processes spreads evenly. Returns
+    // the rounds run.
+    int Measure(int rounds, std::vector<Candidate*> candidates)
     {
+        rounds = std::max(rounds, kMinBenchRounds);
         for (int round = 0; round < rounds; ++round)
-            for (Candidate* c : candidates)
+            for (size_t k = 0; k < candidates.size(); ++k)
             {
+                Candidate* c = candidates[round % 2 == 0 ? k : candidates.size() - 1 - k];
                 Clock::time_point start = Clock::now();
                 for (int i = 0; i < c->batches; ++i)
                     c->batch();
                 std::chrono::duration<double, std::micro> elapsed = Clock::now() - start;
                 c->best = std::min(c->best, elapsed.count() / c->batches);
+                c->rounds.push_back(elapsed.count() / c->batches);
             }
+        return rounds;
     }
 
     void Report(const char* name, const Candidate& ours, const Candidate& peer)
     {
-        PrintBenchComparison(name, BenchSense::kLowerIsBetter, "us/batch", ours.best, "std-thread", peer.best);
+        PrintBenchRounds(name, BenchSense::kLowerIsBetter, "us/batch", PairRounds(ours.rounds, peer.rounds), "std-thread");
     }
 
     // Runs first..last - 1 of a batch split evenly over threadCount threads.
@@ -93,8 +99,8 @@ namespace
         const double once = std::chrono::duration<double>(Clock::now() - start).count();
         peer.batches = std::max(50, std::min(1000, int(0.3 / std::max(once, 1e-7))));
 
-        Measure(3, {&ours, &peer});
-        const int expected = 3 * (ours.batches + peer.batches) + 2;  // and the warm-up and timing batches
+        const int rounds = Measure(3, {&ours, &peer});
+        const int expected = rounds * (ours.batches + peer.batches) + 2;  // and the warm-up and timing batches
         for (int i = 0; i < kTinyJobs; ++i)
             if (gTinySlots[i * 16] != expected)
             {

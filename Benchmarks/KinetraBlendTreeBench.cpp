@@ -2,10 +2,10 @@
 // over 16 1D children of 3 leaves, evaluated for a sweep of parameters, against
 // a plain recursive evaluation of the same trees that tests every pair of
 // freeform children. Leaf weights must agree; no allocation while timed.
-//   bench kinetra-blend-1d: <peer / ours> (ours <ms> ms, recursive <ms> ms)
-//   bench kinetra-blend-freeform: <peer / ours> (ours <ms> ms, recursive <ms> ms)
+//   bench kinetra-blend-1d: <peer / ours> (±<spread>; ours <ms> ms, recursive <ms> ms)
+//   bench kinetra-blend-freeform: <peer / ours> (±<spread>; ours <ms> ms, recursive <ms> ms)
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/kinetra/animation/AnimationSet.h"
 #include "Runtime/kinetra/animation/BlendTree.h"
@@ -244,13 +244,13 @@ bool RunBlendBench(const char* name, BlendBenchTree& t, memory::Allocator& alloc
     }};
     // Ours alone first, with the blocks counted around it.
     const size_t blocksBefore = BlendBenchLiveBlocks();
-    MeasureBestOf(1, {&oursRun});
+    oursRun.run();
     const bool allocated = BlendBenchLiveBlocks() != blocksBefore;
-    MeasureBestOf(5, oursRun, peerRun);
+    MeasureRounds(5, oursRun, peerRun);
     if (allocated)
         PrintBenchFailure(name, "the evaluation allocated while timed");
-    PrintBenchComparison(name, BenchSense::kHigherIsBetter, "evaluations/s", kBlendBenchEvaluations / (oursRun.bestMs / 1000.0), "recursive",
-                         kBlendBenchEvaluations / (peerRun.bestMs / 1000.0));
+    PrintBenchRounds(name, BenchSense::kHigherIsBetter, "evaluations/s",
+                     RoundsOf(oursRun, peerRun, [](double ms) { return kBlendBenchEvaluations / (ms / 1000.0); }), "recursive");
 
     DestroyBlendTreeWorkspace(workspace, alloc);
     DestroyBlendTreeOutput(output, alloc);

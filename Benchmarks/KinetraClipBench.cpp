@@ -2,9 +2,9 @@
 // 1,000 instances for 600 steps of 1/60 s through the per-instance key cache,
 // against a plain loop that binary-searches each curve's keys and evaluates the
 // same cubic. Both outputs must be equal bit for bit every 60 steps.
-//   bench kinetra-clip-sampling: <peer / ours> (ours <ms> ms, binary-search <ms> ms)
+//   bench kinetra-clip-sampling: <peer / ours> (±<spread>; ours <ms> ms, binary-search <ms> ms)
 // Then the blend tree lines.
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/kinetra/animation/Clip.h"
 #include "Runtime/kinetra/animation/Tests/StreamedClipWriter.h"
 #include "Runtime/kinetra/memory/KinetraAllocator.h"
@@ -145,8 +145,8 @@ int main()
             plainStep(step);
         sink = sink + plainOut[0];
     }};
-    MeasureBestOf(5, ours, peer);
-    ReportBestTimes("kinetra-clip-sampling", ours, "binary-search", peer);
+    MeasureRounds(5, ours, peer);
+    ReportRounds("kinetra-clip-sampling", ours, "binary-search", peer);
 
     for (int i = 0; i < kBenchInstances; ++i)
     {

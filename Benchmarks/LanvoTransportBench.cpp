@@ -25,7 +25,9 @@ namespace
 {
     using Clock = std::chrono::steady_clock;
 
-    constexpr double kThroughputSeconds = 1.0;
+    // Each round's flood: warm-up, then the seconds counted.
+    constexpr double kThroughputSeconds = 0.25;
+    constexpr double kWarmSeconds = 0.1;
     constexpr int kRoundTrips = 100;
 
     double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
@@ -104,9 +106,9 @@ namespace
             Clock::time_point progress = start;
             bool counting = false;
             Clock::time_point countFrom = start;
-            while (Seconds(start) < kThroughputSeconds + 0.2)
+            while (Seconds(start) < kThroughputSeconds + kWarmSeconds)
             {
-                if (!counting && Seconds(start) >= 0.2)
+                if (!counting && Seconds(start) >= kWarmSeconds)
                 {
                     counting = true;
                     countFrom = Clock::now();
@@ -263,9 +265,9 @@ namespace
             bool counting = false;
             Clock::time_point countFrom = start;
             uint32_t flags = reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;
-            while (Seconds(start) < kThroughputSeconds + 0.2)
+            while (Seconds(start) < kThroughputSeconds + kWarmSeconds)
             {
-                if (!counting && Seconds(start) >= 0.2)
+                if (!counting && Seconds(start) >= kWarmSeconds)
                 {
                     counting = true;
                     countFrom = Clock::now();
@@ -347,11 +349,12 @@ namespace
                 PrintBenchFailure(name.c_str(), "the ENet hosts did not connect on loopback");
                 continue;
             }
-            double ours = lanvo.Throughput(payload);
-            double peer = enet.Throughput(payload, reliable);
-            PrintBenchComparison((name + "-messages").c_str(), BenchSense::kHigherIsBetter, "msg/s", ours, "enet", peer);
+            const BenchRounds throughput = MeasureBenchRounds(
+                kMinBenchRounds, [&] { return lanvo.Throughput(payload); }, [&] { return enet.Throughput(payload, reliable); });
+            PrintBenchRounds((name + "-messages").c_str(), BenchSense::kHigherIsBetter, "msg/s", throughput, "enet");
             if (!reliable)
             {
+                const double ours = BenchQuantile(throughput.Ours(), 0.5);
                 double ceiling = lanvo.Ceiling(payload);
                 PrintBenchFigure((name + "-ceiling").c_str(), ceiling, "msg/s");
                 PrintBenchFigure((name + "-of-ceiling").c_str(), ceiling > 0 ? ours / ceiling : 0, "x");
@@ -363,18 +366,26 @@ namespace
                 PrintBenchFailure(name.c_str(), "the Lanvo hosts did not connect on loopback");
                 continue;
             }
-            std::vector<double> ourTrips = lanvoTrips.RoundTrips(payload);
-            std::vector<double> peerTrips = enet.RoundTrips(payload);
-            if (ourTrips.size() < size_t(kRoundTrips) || peerTrips.size() < size_t(kRoundTrips))
+            // Each round's trips of both, their median and their slowest in a hundred.
+            BenchRounds median, tail;
+            bool lost = false;
+            for (int round = 0; round < kMinBenchRounds && !lost; ++round)
             {
-                PrintBenchFailure(name.c_str(), "round trips were lost (%zu of %d, ENet %zu)", ourTrips.size(), kRoundTrips,
-                                  peerTrips.size());
-                continue;
+                const std::vector<double> ourTrips = lanvoTrips.RoundTrips(payload);
+                const std::vector<double> peerTrips = enet.RoundTrips(payload);
+                if (ourTrips.size() < size_t(kRoundTrips) || peerTrips.size() < size_t(kRoundTrips))
+                {
+                    PrintBenchFailure(name.c_str(), "round trips were lost (%zu of %d, ENet %zu)", ourTrips.size(), kRoundTrips,
+                                      peerTrips.size());
+                    lost = true;
+                }
+                median.Add(Percentile(ourTrips, 0.5), Percentile(peerTrips, 0.5));
+                tail.Add(Percentile(ourTrips, 0.99), Percentile(peerTrips, 0.99));
             }
-            PrintBenchComparison((name + "-rtt-p50").c_str(), BenchSense::kLowerIsBetter, "ms", Percentile(ourTrips, 0.5),
-                                 "enet", Percentile(peerTrips, 0.5));
-            PrintBenchComparison((name + "-rtt-p99").c_str(), BenchSense::kLowerIsBetter, "ms", Percentile(ourTrips, 0.99),
-                                 "enet", Percentile(peerTrips, 0.99));
+            if (lost)
+                continue;
+            PrintBenchRounds((name + "-rtt-p50").c_str(), BenchSense::kLowerIsBetter, "ms", median, "enet");
+            PrintBenchRounds((name + "-rtt-p99").c_str(), BenchSense::kLowerIsBetter, "ms", tail, "enet");
             PrintBenchFigure((name + "-rtt-p50-target").c_str(), 2.0 * lanvo.MinUpdateTimeout() + 1.0, "ms");
         }
     }

@@ -3,7 +3,7 @@
 // against a plain loop that advances the same states, wraps their times,
 // evaluates the same curves, blends them and writes the same transforms.
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
@@ -176,7 +176,7 @@ int main()
     ours.run = [&scene] { scene.ManagerFrames(); };
     BenchCandidate plain;
     plain.run = [&scene] { scene.PlainFrames(); };
-    MeasureBestOf(7, ours, plain);
-    ReportBestTimes("legacy-animation", ours, "plain-loop", plain);
+    MeasureRounds(7, ours, plain);
+    ReportRounds("legacy-animation", ours, "plain-loop", plain);
     return 0;
 }

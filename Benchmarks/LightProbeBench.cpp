@@ -4,7 +4,7 @@
 // points (hint -1, the walk starts at cell 0). Prints the comparison lines
 // with queries per second.
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
@@ -57,10 +57,10 @@ namespace
             for (const Vector3f& p : points)
                 sink = sink + ScanQuery(probes, p);
         }};
-        MeasureBestOf(5, ours, peer);
-        const double oursRate = double(points.size()) / (ours.bestMs / 1000.0);
-        const double peerRate = double(points.size()) / (peer.bestMs / 1000.0);
-        PrintBenchComparison(name, BenchSense::kHigherIsBetter, "queries/s", oursRate, "cell-scan", peerRate);
+        MeasureRounds(5, ours, peer);
+        const double queries = double(points.size());
+        PrintBenchRounds(name, BenchSense::kHigherIsBetter, "queries/s",
+                         RoundsOf(ours, peer, [queries](double ms) { return queries / (ms / 1000.0); }), "cell-scan");
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The memory benchmarks of norvo-bench-memory. Each prints one line per case:
-// "bench <case>: <ratio> (ours <v> ns/op, malloc <v> ns/op)", where the ratio
+// "bench <case>: <ratio> (±<spread>; ours <v> ns/op, malloc <v> ns/op)", where the ratio
 // is malloc's time over ours (above 1 means ours is faster).
 
 void RunBucketAllocatorBench();

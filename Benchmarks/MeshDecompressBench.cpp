@@ -3,7 +3,7 @@
 // uncompress of the same plain bytes packed at level 6. Prints the comparison
 // line and the rebuild rate in MB/s of rebuilt vertex, index and weight bytes.
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
@@ -91,8 +91,8 @@ int main()
     }};
     ours.run();
     peer.run();
-    MeasureBestOf(7, ours, peer);
-    ReportBestTimes("mesh-decompress", ours, "zlib-uncompress", peer);
+    MeasureRounds(7, ours, peer);
+    ReportRounds("mesh-decompress", ours, "zlib-uncompress", peer);
     PrintBenchFigure("mesh-decompress-rate", double(plain.size()) / (ours.bestMs * 1000.0), "MB/s");
 
     DestroySingleObject(target);

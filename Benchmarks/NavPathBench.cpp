@@ -1,8 +1,8 @@
 // Path queries on the navigation core against Detour on the same scene
 // (NavPathScene.h): for each pair findNearestPoly for both ends, a sliced
 // findPath and findStraightPath, 2048 search nodes on both sides. Detour
-// shares our names, so it runs as its own program, which reports its own
-// best time.
+// shares our names, so it runs as its own program, once per round between
+// our rounds, and reports its round's time (after a warm-up round of its own).
 //   norvo-bench-nav-path           the benchmark: 64 x 64 tiles, 1,000 pairs
 //   norvo-bench-nav-path oracle    16 x 16 tiles, 500 pairs: the answers must
 //                                  agree (see the check at the end)
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     const bool oracle = argc > 1 && std::strcmp(argv[1], "oracle") == 0;
     const int tiles = oracle ? 16 : 64;
     const int pairCount = oracle ? 500 : 1000;
-    const int rounds = oracle ? 1 : 5;
+    const int rounds = oracle ? 1 : kMinBenchRounds;
 
     NavTestMesh holder(NavTestParams(kTileSize));
     for (int ty = 0; ty < tiles; ++ty)
@@ -111,28 +111,34 @@ int main(int argc, char** argv)
     const std::vector<Pair> pairs = Pairs(tiles, pairCount, 12345u);
     std::vector<dtRef> path(kMaxPath);
     std::vector<float> straight((size_t)kMaxStraight * 3);
+    // A round of ours, then the peer's round in its own program, so that
+    // load from other processes falls on both alike; each side's timed
+    // rounds follow an untimed one that warms the caches.
     std::vector<Outcome> ours(pairs.size());
-    double oursMs = 1e30;
+    std::vector<Outcome> peer;
+    BenchRounds times;
+    for (size_t i = 0; i < pairs.size(); ++i)
+        ours[i] = Run(query, filter, pairs[i], path, straight);
     for (int round = 0; round < rounds; ++round)
     {
         const auto begin = std::chrono::steady_clock::now();
         for (size_t i = 0; i < pairs.size(); ++i)
             ours[i] = Run(query, filter, pairs[i], path, straight);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-        oursMs = ms < oursMs ? ms : oursMs;
+        const double oursMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        double peerMs = 0.0;
+        peer.clear();
+        if (!RunPeer(tiles, pairCount, 1, peer, peerMs))
+        {
+            dtFreeNavMeshQuery(query);
+            PrintBenchFailure("nav-path", "the peer %s did not run", NORVO_NAV_PATH_PEER);
+            return 1;
+        }
+        times.Add(oursMs, peerMs);
     }
     dtFreeNavMeshQuery(query);
-
-    std::vector<Outcome> peer;
-    double peerMs = 0.0;
-    if (!RunPeer(tiles, pairCount, rounds, peer, peerMs))
-    {
-        PrintBenchFailure("nav-path", "the peer %s did not run", NORVO_NAV_PATH_PEER);
-        return 1;
-    }
     if (!oracle)
     {
-        PrintBenchComparison("nav-path", BenchSense::kLowerIsBetter, "ms", oursMs, "detour", peerMs);
+        PrintBenchRounds("nav-path", BenchSense::kLowerIsBetter, "ms", times, "detour");
         return 0;
     }
     // Both searches follow the same A* over polygons, but place the search

@@ -4,7 +4,8 @@
 // each pair, findNearestPoly for both ends, a sliced findPath and
 // findStraightPath. Prints one line per pair, "<found> <straight length>
 // <ran out of nodes>",
-// then "time <best ms>".
+// then "time <best ms>" of the timed rounds, which follow one untimed round
+// that warms the caches.
 //   nav-path-peer <tiles> <pairs> <rounds>
 #include "Benchmarks/NavPathScene.h"
 
@@ -152,6 +153,8 @@ int main(int argc, char** argv)
     std::vector<dtPolyRef> path(kMaxPath);
     std::vector<float> straight((size_t)kMaxStraight * 3);
     std::vector<Outcome> outcomes(pairs.size());
+    for (size_t i = 0; i < pairs.size(); ++i)
+        outcomes[i] = Run(query, filter, pairs[i], path, straight);
     double best = 1e30;
     for (int round = 0; round < rounds; ++round)
     {

@@ -3,7 +3,7 @@
 // random order, half for live objects and half for file objects that are not
 // loaded (positive IDs), as dereferencing references does; then the same
 // look-ups confined to 2048 keys, whose lines stay in the cache. Prints
-//   bench object-table-lookup[-cached]: <unordered_map time / ours> (ours <ns/op>, unordered_map <ns/op>)
+//   bench object-table-lookup[-cached]: <unordered_map time / ours> (±<spread>; ours <ns/op>, unordered_map <ns/op>)
 #include "Benchmarks/BenchLine.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
@@ -35,20 +35,19 @@ namespace
         return elapsed.count() / double(keys.size());
     }
 
-    // The two take turns, each keeping its best pass, so that load from
-    // other processes falls on both alike.
+    // The two take turns round by round, so that load from other processes
+    // falls on both alike.
     void Compare(const char* name, const std::vector<int>& keys, const std::unordered_map<int, Object*>& peer)
     {
-        double ours = 1e30, unorderedMap = 1e30;
-        for (int round = 0; round < 9; ++round)
-        {
-            ours = std::min(ours, NanosecondsPerLookup(keys, [](int key) { return Object::IDToPointer(key); }));
-            unorderedMap = std::min(unorderedMap, NanosecondsPerLookup(keys, [&](int key) {
-                                        std::unordered_map<int, Object*>::const_iterator found = peer.find(key);
-                                        return found != peer.end() ? found->second : nullptr;
-                                    }));
-        }
-        PrintBenchComparison(name, BenchSense::kLowerIsBetter, "ns/op", ours, "unordered_map", unorderedMap);
+        const BenchRounds rounds = MeasureBenchRounds(
+            kMinBenchRounds, [&] { return NanosecondsPerLookup(keys, [](int key) { return Object::IDToPointer(key); }); },
+            [&] {
+                return NanosecondsPerLookup(keys, [&](int key) {
+                    std::unordered_map<int, Object*>::const_iterator found = peer.find(key);
+                    return found != peer.end() ? found->second : nullptr;
+                });
+            });
+        PrintBenchRounds(name, BenchSense::kLowerIsBetter, "ns/op", rounds, "unordered_map");
     }
 }
 

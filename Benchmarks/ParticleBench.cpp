@@ -10,14 +10,14 @@
 //   particles-update: one such system of 1,000, 10,000 and 100,000
 //     particles through the two slots, its cost per particle at each size.
 // Prints:
-//   bench particle-frame: <tbb / ours> (ours <ms> ms, tbb <ms> ms)
-//   bench particle-integrate: <copy / ours> (ours <ms> ms, memcpy <ms> ms)
+//   bench particle-frame: <tbb / ours> (±<spread>; ours <ms> ms, tbb <ms> ms)
+//   bench particle-integrate: <copy / ours> (±<spread>; ours <ms> ms, memcpy <ms> ms)
 //   figure particles-update-<n>: <ns per particle> ns
 //   bench particles-update-growth: <cost at 1,000 / cost at 100,000>
-//       (ours <ns at 100,000> ns/particle, linear <ns at 1,000> ns/particle)
+//       (±<spread>; ours <ns at 100,000> ns/particle, linear <ns at 1,000> ns/particle)
 #include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Benchmarks/SceneBenchStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -39,8 +39,8 @@ namespace
     const size_t kIntegrateParticles = 1000000;
     const int kGrowthFillFrames = 90;
     const int kGrowthFramesPerRound = 20;
-    const int kGrowthRounds = 5;
-    const int kGrowthPasses = 3;
+    const int kGrowthRounds = 2;
+    const int kGrowthPasses = kMinBenchRounds;
 
     void AdvanceClock()
     {
@@ -109,8 +109,8 @@ namespace
         }
         BenchCandidate ours{[] { SlotFrames(); }};
         BenchCandidate peer{[&systems] { TbbFrames(systems); }};
-        MeasureBestOf(3, ours, peer);
-        ReportBestTimes("particle-frame", ours, "tbb", peer);
+        MeasureRounds(3, ours, peer);
+        ReportRounds("particle-frame", ours, "tbb", peer);
         return true;
     }
 
@@ -124,7 +124,7 @@ namespace
         const bool filled = system.GetParticleCount() >= size_t(count) * 9 / 10;
         BenchCandidate ours{[] { SlotFrames(kGrowthFramesPerRound); }};
         if (filled)
-            MeasureBestOf(kGrowthRounds, {&ours});
+            MeasureRounds(kGrowthRounds, {&ours});
         DestroyGameObjectHierarchy(*system.GetGameObjectPtr());
         return filled ? ours.bestMs * 1e6 / kGrowthFramesPerRound / count : 0.0;
     }
@@ -132,7 +132,7 @@ namespace
     bool BenchUpdateGrowth()
     {
         const std::vector<int> sizes = {1000, 10000, 100000};
-        const std::vector<double> best = MeasureBestPerItemBySize(sizes, kGrowthPasses, MeasureOneSystem);
+        const BenchPerItem best = MeasurePerItemBySize(sizes, kGrowthPasses, MeasureOneSystem);
         if (!EveryBenchGrowthSizeMeasured("particles-update", sizes, best, "the system did not fill"))
             return false;
         PrintBenchGrowth("particles-update", sizes, best, "ns", "particle");
@@ -168,13 +168,13 @@ namespace
             copyChannel(particles.velocity.data(), sizeof(Vector3f) * kIntegrateParticles);
             copyChannel(particles.animatedVelocity.data(), sizeof(Vector3f) * kIntegrateParticles);
         }};
-        MeasureBestOf(15, ours, floor);
+        MeasureRounds(15, ours, floor);
         if (particles.array_size() != kIntegrateParticles || !(particles.position[0].y > 0.0F))
         {
             PrintBenchFailure("particle-integrate", "the step did not move the particles");
             return false;
         }
-        ReportBestTimes("particle-integrate", ours, "memcpy", floor);
+        ReportRounds("particle-integrate", ours, "memcpy", floor);
         return true;
     }
 }

@@ -6,12 +6,12 @@
 // the particles' 16 m square. The peer casts the same segments one by one
 // with Bullet's own closest-hit `rayTest` on a plain world of the same boxes.
 // Prints:
-//   bench particle-world-collision-<n>: <bullet / ours> (ours <ms> ms, bullet <ms> ms)
+//   bench particle-world-collision-<n>: <bullet / ours> (±<spread>; ours <ms> ms, bullet <ms> ms)
 //   bench particle-world-collision-growth: <cost at 100 / cost at 10,000>
-//       (ours <ns/ray at 10,000> ns/ray, linear <ns/ray at 100> ns/ray)
+//       (±<spread>; ours <ns/ray at 10,000> ns/ray, linear <ns/ray at 100> ns/ray)
 #include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Benchmarks/PhysicsBenchStartup.h"
 #include "Benchmarks/RaycastBenchField.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -97,8 +97,10 @@ namespace
         return batch;
     }
 
-    // Best time per frame of ours and the peer in one level, in ms.
-    bool MeasureLevel(int colliders, const dynamic_array<BatchedRaycast>& batch, double& oursMs, double& peerMs)
+    // Each round's time per frame of ours and the peer in one level, in ms,
+    // appended.
+    bool MeasureLevel(int colliders, const dynamic_array<BatchedRaycast>& batch, std::vector<double>& oursMs,
+                      std::vector<double>& peerMs)
     {
         Level level = MakeLevel(colliders);
         // One step settles the broad phase as a loaded scene's is.
@@ -121,11 +123,14 @@ namespace
                                                         btVector3(segment.to.x, segment.to.y, segment.to.z));
             }
         }};
-        MeasureBestOf(kRounds, ours, plain);
+        MeasureRounds(kRounds, ours, plain);
         for (Norvo::GameObject* gameObject : level.objects)
             DestroyGameObjectHierarchy(*gameObject);
-        oursMs = ours.bestMs / kFramesPerRound;
-        peerMs = plain.bestMs / kFramesPerRound;
+        for (size_t round = 0; round < ours.roundMs.size() && round < plain.roundMs.size(); ++round)
+        {
+            oursMs.push_back(ours.roundMs[round] / kFramesPerRound);
+            peerMs.push_back(plain.roundMs[round] / kFramesPerRound);
+        }
         // Bullet's ray-versus-box cast is approximate on grazing rays.
         if (std::abs(oursHits - plainHits) > kParticles / 50)
         {
@@ -144,30 +149,28 @@ int main()
 
     const dynamic_array<BatchedRaycast> batch = MakeParticleSegments();
     const int kLevels[] = {100, 1000, 10000};
-    double oursBest[3] = {1e30, 1e30, 1e30}, peerBest[3] = {1e30, 1e30, 1e30};
+    std::vector<double> oursMs[3], peerMs[3];
     // The levels take turns, pass after pass, so that the growth line
     // compares levels measured under the same load.
     for (int pass = 0; pass < kPasses; ++pass)
         for (int i = 0; i < 3; ++i)
         {
-            double oursMs = 0, peerMs = 0;
-            if (!MeasureLevel(kLevels[i], batch, oursMs, peerMs))
+            if (!MeasureLevel(kLevels[i], batch, oursMs[i], peerMs[i]))
             {
                 PrintBenchFailure("particle-world-collision-100", "the two sides disagree on the hits");
                 return 1;
             }
-            oursBest[i] = std::min(oursBest[i], oursMs);
-            peerBest[i] = std::min(peerBest[i], peerMs);
         }
-    double oursPerRay[3] = {};
+    std::vector<double> oursPerRay[3];
     for (int i = 0; i < 3; ++i)
     {
         char name[64];
         std::snprintf(name, sizeof(name), "particle-world-collision-%d", kLevels[i]);
-        PrintBenchComparison(name, BenchSense::kLowerIsBetter, "ms", oursBest[i], "bullet", peerBest[i]);
-        oursPerRay[i] = oursBest[i] * 1e6 / kParticles;
+        PrintBenchRounds(name, BenchSense::kLowerIsBetter, "ms", PairRounds(oursMs[i], peerMs[i]), "bullet");
+        for (double ms : oursMs[i])
+            oursPerRay[i].push_back(ms * 1e6 / kParticles);
     }
     // Cost per ray at 10,000 colliders against at 100: 1 grows not at all.
-    PrintBenchGrowthLine("particle-world-collision", oursPerRay[0], oursPerRay[2], "ns", "ray");
+    PrintBenchGrowthRounds("particle-world-collision", oursPerRay[0], oursPerRay[2], "ns", "ray");
     return 0;
 }

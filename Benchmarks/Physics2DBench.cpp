@@ -3,14 +3,14 @@
 // 100k box queries on the settled scene. The peer runs as its own program
 // (box2d-peer-bench: the library shares our symbol names) between our
 // rounds, so that load from other processes falls on both alike. Prints
-//   bench <name>: <peer / ours> (ours <ms> ms, box2d-2.4.1 <ms> ms)
+//   bench <name>: <peer / ours> (±<spread>; ours <ms> ms, box2d-2.4.1 <ms> ms)
 // Then how a step's cost grows with the bodies: rows of 4-layer pyramids of
 // 100, 1,000 and 10,000 boxes kept awake, cost per body and step:
 //   figure physics2d-step-<n>: <us per body> us
 //   bench physics2d-step-growth: <cost at 100 / cost at 10,000> (...)
 #include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Benchmarks/Physics2DBenchScene.h"
 #include "External/Box2D/Box2D/Collision/Shapes/b2PolygonShape.h"
 #include "External/Box2D/Box2D/Dynamics/b2Body.h"
@@ -28,29 +28,27 @@ namespace
 {
     using namespace Physics2DBenchScene;
 
-    const int kPhysics2DRounds = 3;
+    const int kPhysics2DRounds = kMinBenchRounds;
     // Ten boxes to a pyramid; awake, so that every step solves every body.
     const int kGrowthLayers = 4;
     const int kGrowthPyramidBoxes = kGrowthLayers * (kGrowthLayers + 1) / 2;
     const int kGrowthWarmSteps = 10;
     // The best of a few short rounds of steps.
-    const int kGrowthRounds = 6;
+    const int kGrowthRounds = 3;
     const int kGrowthStepsPerRound = 5;
-    const int kGrowthPasses = 5;
+    const int kGrowthPasses = kMinBenchRounds;
 
     struct Physics2DTimes
     {
-        double step = 1e30, ray = 1e30, query = 1e30;
+        // Each round's times.
+        std::vector<double> step, ray, query;
         int rayHits = 0, queryReports = 0;
 
         void Keep(double s, double r, double q)
         {
-            if (s < step)
-                step = s;
-            if (r < ray)
-                ray = r;
-            if (q < query)
-                query = q;
+            step.push_back(s);
+            ray.push_back(r);
+            query.push_back(q);
         }
     };
 
@@ -174,15 +172,15 @@ namespace
             for (int i = 0; i < kGrowthStepsPerRound; ++i)
                 world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
         }};
-        MeasureBestOf(kGrowthRounds, {&steps});
+        MeasureRounds(kGrowthRounds, {&steps});
         return steps.bestMs * 1000.0 / kGrowthStepsPerRound / double(scene.boxes.size());
     }
 
-    void Physics2DReport(const char* kind, const char* scene, double ours, double peer)
+    void Physics2DReport(const char* kind, const char* scene, const std::vector<double>& ours, const std::vector<double>& peer)
     {
         char name[96];
         std::snprintf(name, sizeof(name), "physics2d-%s-%s", kind, scene);
-        PrintBenchComparison(name, BenchSense::kLowerIsBetter, "ms", ours, "box2d-2.4.1", peer);
+        PrintBenchRounds(name, BenchSense::kLowerIsBetter, "ms", PairRounds(ours, peer), "box2d-2.4.1");
     }
 }
 
@@ -218,7 +216,7 @@ int main()
                 "static ones; ours runs it only for pairs with a bullet, as the engine's solver does\n");
 
     const std::vector<int> bodies = {100, 1000, 10000};
-    PrintBenchGrowth("physics2d-step", bodies, MeasureBestPerItemBySize(bodies, kGrowthPasses, Physics2DStepPerBody),
+    PrintBenchGrowth("physics2d-step", bodies, MeasurePerItemBySize(bodies, kGrowthPasses, Physics2DStepPerBody),
                      "us", "body");
     return 0;
 }

@@ -3,7 +3,7 @@
 // hit conversion into RaycastHit included), against Bullet's own `rayTest`
 // with a closest-hit callback on a plain Bullet world holding the same boxes.
 // Prints:
-//   bench physics-manager-raycast: <plain / ours> (ours <ms> ms, bullet <ms> ms)
+//   bench physics-manager-raycast: <plain / ours> (±<spread>; ours <ms> ms, bullet <ms> ms)
 #include "Benchmarks/BenchLine.h"
 #include <cmath>
 #include <cstdarg>
@@ -12,7 +12,7 @@
 #include <vector>
 
 
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Benchmarks/PhysicsBenchStartup.h"
 #include "Benchmarks/RaycastBenchField.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -69,11 +69,11 @@ int main()
         }
     }};
     BenchCandidate plain{[&] { g_PlainHits = plainWorld.CastAll(field.rays); }};
-    MeasureBestOf(7, ours, plain);
+    MeasureRounds(7, ours, plain);
     // Grazing rays on Bullet's approximate box cast may differ by a few.
     if (std::abs(g_OursHits - g_PlainHits) > kRays / 100)
         PrintBenchFailure("physics-manager-raycast", "the two sides disagree: %d and %d hits", g_OursHits, g_PlainHits);
-    ReportBestTimes("physics-manager-raycast", ours, "bullet", plain);
+    ReportRounds("physics-manager-raycast", ours, "bullet", plain);
 
     for (Norvo::GameObject* gameObject : objects)
         DestroyGameObjectHierarchy(*gameObject);

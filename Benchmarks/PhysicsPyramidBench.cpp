@@ -6,7 +6,7 @@
 // drag is off on both sides: the layer's damping law is its own, and with it
 // off both simulate the very same trajectories (the pyramid holds, then gives
 // way and settles), so the times compare the same work. Prints:
-//   bench physics-pyramid: <plain / ours> (ours <ms> ms, bullet <ms> ms)
+//   bench physics-pyramid: <plain / ours> (±<spread>; ours <ms> ms, bullet <ms> ms)
 // Then how the manager's fixed step grows with the bodies: stacks of two
 // boxes on a square grid, 100, 1,000 and 10,000 bodies kept awake, cost per
 // body and step, and Bullet's own step of the same stacks beside it, which
@@ -32,7 +32,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Benchmarks/MedianTiming.h"
 #include "Benchmarks/PhysicsBenchStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -67,9 +67,9 @@ namespace
     constexpr float kGrowthSpacing = 2.0f;
     constexpr int kGrowthWarmSteps = 5;
     // The best of a few short rounds of steps.
-    constexpr int kGrowthRounds = 5;
+    constexpr int kGrowthRounds = 2;
     constexpr int kGrowthStepsPerRound = 4;
-    constexpr int kGrowthPasses = 3;
+    constexpr int kGrowthPasses = kMinBenchRounds;
 
     // The stacks of a square grid of that many bodies stand on each side.
     int StackGridSide(int bodies)
@@ -145,7 +145,7 @@ namespace
             for (int i = 0; i < kGrowthStepsPerRound; ++i)
                 step();
         }};
-        MeasureBestOf(kGrowthRounds, {&steps});
+        MeasureRounds(kGrowthRounds, {&steps});
         return steps.bestMs * 1000.0 / kGrowthStepsPerRound / (double)bodies;
     }
 
@@ -290,7 +290,7 @@ namespace
     void PrintGrowthBesideBullet(const char* name, const std::vector<int>& bodies, Ours ours, Bullet bullet)
     {
         std::vector<double> plain(bodies.size(), 1e300);
-        const std::vector<double> layer = MeasureBestPerItemBySize(bodies, kGrowthPasses, [&](int count, size_t i) {
+        const BenchPerItem layer = MeasurePerItemBySize(bodies, kGrowthPasses, [&](int count, size_t i) {
             plain[i] = std::min(plain[i], bullet(count));
             return ours(count);
         });
@@ -308,11 +308,11 @@ int main(int argc, char** argv)
         return 1;
     BenchCandidate ours{RunComponentPyramid};
     BenchCandidate peer{RunPlainBulletPyramid};
-    MeasureBestOf(rounds, ours, peer);
+    MeasureRounds(rounds, ours, peer);
     // The same trajectories on both sides, or the times compare different work.
     if (std::fabs(g_ComponentTop - g_PlainTop) > 1e-3f)
         PrintBenchFailure("physics-pyramid", "the two sides simulated differently: top box at %.4f and %.4f", g_ComponentTop, g_PlainTop);
-    ReportBestTimes("physics-pyramid", ours, "bullet", peer);
+    ReportRounds("physics-pyramid", ours, "bullet", peer);
 
     // Bullet's step and removal of the same stacks take their turns beside ours at each size.
     const std::vector<int> bodies = {100, 1000, 10000};

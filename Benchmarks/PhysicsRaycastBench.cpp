@@ -2,13 +2,13 @@
 // physics layer's scene `raycast` (filtering, clipping to the scene and hit
 // conversion included), against Bullet's own `rayTest` with a closest-hit
 // callback on a plain Bullet world holding the same boxes. Prints:
-//   bench physics-raycast: <plain / ours> (ours <ms> ms, bullet <ms> ms)
+//   bench physics-raycast: <plain / ours> (±<spread>; ours <ms> ms, bullet <ms> ms)
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <vector>
 
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Benchmarks/RaycastBenchField.h"
 #include "Platform/PhysicsSdk/PhysicsSdk.h"
 
@@ -50,12 +50,12 @@ int main()
         }
     }};
     BenchCandidate plain{[&] { g_PlainHits = plainWorld.CastAll(rays); }};
-    MeasureBestOf(7, ours, plain);
+    MeasureRounds(7, ours, plain);
     // Bullet's default ray-versus-box cast is approximate on grazing rays, and
     // ours are clipped to the scene first: a few grazing hits differ.
     if (std::abs(g_OursHits - g_PlainHits) > kRays / 100)
         PrintBenchFailure("physics-raycast", "the two sides disagree: %d and %d hits", g_OursHits, g_PlainHits);
-    ReportBestTimes("physics-raycast", ours, "bullet", plain);
+    ReportRounds("physics-raycast", ours, "bullet", plain);
 
     for (auto* actor : actors)
         actor->release();

@@ -10,13 +10,13 @@
 #include <chrono>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 namespace
 {
     // Below the default sample budget, so every frame is kept.
     const int kPairsPerFrame = 200000;
     const int kFrames = 10;
-    const int kRepeats = 5;
 
     ProfilerInformation gBenchMarker("Bench.Marker", kGroupOther);
     std::atomic<uint64_t> gSink(0);
@@ -50,21 +50,14 @@ namespace
         gSink += sum;
     }
 
-    // Nanoseconds per iteration, the best of a few runs of kFrames frames.
+    // Nanoseconds per iteration over kFrames frames.
     template <class Body>
-    double BestNanoseconds(Body body)
+    double Nanoseconds(Body body)
     {
-        double best = 0;
-        for (int repeat = 0; repeat < kRepeats; ++repeat)
-        {
-            double spent = 0;
-            for (int frame = 0; frame < kFrames; ++frame)
-                spent += body();
-            const double nanoseconds = spent * 1e9 / (double(kFrames) * kPairsPerFrame);
-            if (repeat == 0 || nanoseconds < best)
-                best = nanoseconds;
-        }
-        return best;
+        double spent = 0;
+        for (int frame = 0; frame < kFrames; ++frame)
+            spent += body();
+        return spent * 1e9 / (double(kFrames) * kPairsPerFrame);
     }
 
     // Times `work` inside a profiler frame; the frame's bookkeeping is not timed.
@@ -90,40 +83,51 @@ int main()
     NorvoProfiler& profiler = NorvoProfiler::Get();
     profiler.SetEnabled(true);
 
-    const double empty = BestNanoseconds([] {
-        const double start = Now();
-        EmptyLoop(kPairsPerFrame);
-        return Now() - start;
-    });
-    const double clock = BestNanoseconds([] {
-        const double start = Now();
-        ClockReads(kPairsPerFrame);
-        return Now() - start;
-    });
-    const double active = BestNanoseconds([] { return InFrame(true, [] { Pairs(kPairsPerFrame); }); });
-    // The active frames were kept (not overflowed) and so really recorded.
-    const bool recorded = profiler.GetCurrentFrame() != nullptr && profiler.GetCurrentFrame()->m_Threads[0].m_Samples.size() > size_t(kPairsPerFrame);
-    const double inactive = BestNanoseconds([] { return InFrame(false, [] { Pairs(kPairsPerFrame); }); });
-    double none = 0;
-    std::thread bare([&] {
-        none = BestNanoseconds([] {
+    // The measures take turns, round by round, so that load from other
+    // processes falls on all alike.
+    std::vector<double> empty, clock, active, inactive, none;
+    bool recorded = true;
+    for (int round = 0; round < kMinBenchRounds; ++round)
+    {
+        empty.push_back(Nanoseconds([] {
             const double start = Now();
-            Pairs(kPairsPerFrame);
+            EmptyLoop(kPairsPerFrame);
             return Now() - start;
+        }));
+        clock.push_back(Nanoseconds([] {
+            const double start = Now();
+            ClockReads(kPairsPerFrame);
+            return Now() - start;
+        }));
+        active.push_back(Nanoseconds([] { return InFrame(true, [] { Pairs(kPairsPerFrame); }); }));
+        // The active frames were kept (not overflowed) and so really recorded.
+        recorded = recorded && profiler.GetCurrentFrame() != nullptr &&
+                   profiler.GetCurrentFrame()->m_Threads[0].m_Samples.size() > size_t(kPairsPerFrame);
+        inactive.push_back(Nanoseconds([] { return InFrame(false, [] { Pairs(kPairsPerFrame); }); }));
+        std::thread bare([&] {
+            none.push_back(Nanoseconds([] {
+                const double start = Now();
+                Pairs(kPairsPerFrame);
+                return Now() - start;
+            }));
         });
-    });
-    bare.join();
+        bare.join();
+    }
+    std::vector<double> sixClockReads;
+    for (double read : clock)
+        sixClockReads.push_back(6 * read);
 
     if (!recorded)
     {
         PrintBenchFailure("profiler-active-pair", "no frame was recorded");
         return 1;
     }
-    PrintBenchFigure("profiler-empty-loop", empty, "ns/iteration");
-    PrintBenchFigure("profiler-clock-read", clock, "ns/read");
-    PrintBenchComparison("profiler-active-pair", BenchSense::kLowerIsBetter, "ns/pair", active, "three-times-two-clock-reads", 6 * clock);
-    PrintBenchComparison("profiler-inactive-pair", BenchSense::kLowerIsBetter, "ns/pair", inactive, "one-clock-read", clock);
-    PrintBenchComparison("profiler-no-recorder-pair", BenchSense::kLowerIsBetter, "ns/pair", none, "one-clock-read", clock);
+    PrintBenchFigure("profiler-empty-loop", BenchQuantile(empty, 0.5), "ns/iteration");
+    PrintBenchFigure("profiler-clock-read", BenchQuantile(clock, 0.5), "ns/read");
+    PrintBenchRounds("profiler-active-pair", BenchSense::kLowerIsBetter, "ns/pair", PairRounds(active, sixClockReads),
+                     "three-times-two-clock-reads");
+    PrintBenchRounds("profiler-inactive-pair", BenchSense::kLowerIsBetter, "ns/pair", PairRounds(inactive, clock), "one-clock-read");
+    PrintBenchRounds("profiler-no-recorder-pair", BenchSense::kLowerIsBetter, "ns/pair", PairRounds(none, clock), "one-clock-read");
     NorvoProfiler::Cleanup();
     return 0;
 }

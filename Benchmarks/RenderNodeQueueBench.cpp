@@ -4,7 +4,7 @@
 // a mock renderer; both against the plain copy of one prepared node into
 // every slot. Prints the comparison lines and the cost per node.
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -135,10 +135,10 @@ int main()
     create.run();
     flatten.run();
     BenchCandidate copyAgain = copy;
-    MeasureBestOf(7, create, copy);
-    MeasureBestOf(7, flatten, copyAgain);
-    ReportBestTimes("render-node-create", create, "node-copy", copy);
-    ReportBestTimes("render-node-mesh-flatten", flatten, "node-copy", copyAgain);
+    MeasureRounds(7, create, copy);
+    MeasureRounds(7, flatten, copyAgain);
+    ReportRounds("render-node-create", create, "node-copy", copy);
+    ReportRounds("render-node-mesh-flatten", flatten, "node-copy", copyAgain);
     ReportPerNode("render-node-copy", copy);
     ReportPerNode("render-node-create", create);
     ReportPerNode("render-node-mesh-flatten", flatten);

@@ -14,10 +14,16 @@
 // its frames at 1,000 Hz at most, so its rate would measure the timer while
 // the raw loop runs unpaced. Without a display the benchmark runs itself
 // under xvfb-run. Prints:
-//   bench sample-batch: <ours / raw fps> (ours <n> fps, raw-gl <n> fps)
-//   bench sample-window: <raw / ours CPU ms per frame> (ours <ms> cpu-ms, raw-gl <ms> cpu-ms)
-//   bench playground-batch: <ours / stepped fps> (ours <n> fps, stepped-only <n> fps)
-//   bench playground-window: <ours / stepped fps> (ours <n> fps, stepped-only <n> fps)
+//   bench sample-batch: <ours / raw fps> (±<spread>; ours <n> fps, raw-gl <n> fps)
+//   bench sample-window: <raw / ours CPU ms per frame> (±<spread>; ours <ms> cpu-ms, raw-gl <ms> cpu-ms)
+//   bench playground-batch: <ours / stepped fps> (±<spread>; ours <n> fps, stepped-only <n> fps)
+//   bench playground-window: <ours / stepped fps> (±<spread>; ours <n> fps, stepped-only <n> fps)
+//   bench gfx-thread-main-playground: <direct / render-thread main-thread CPU ms per frame>
+//       (±<spread>; ours <ms> cpu-ms, direct <ms> cpu-ms)
+// the last the playground's window with the render thread (-force-gfx-mt)
+// against the same run with the device on the main thread
+// (-force-gfx-direct), the rasterizer at two threads (LP_NUM_THREADS) both
+// times.
 #define GL_GLEXT_PROTOTYPES 1
 #include "Benchmarks/BenchLine.h"
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
@@ -49,10 +55,10 @@
 
 namespace
 {
-    const int kRounds = 3;
+    const int kRounds = kMinBenchRounds;
     // Seconds of game time each player run lasts, and of the raw loop.
-    const char* const kRunSeconds = "4";
-    const double kRawSeconds = 4.0;
+    const char* const kRunSeconds = "2";
+    const double kRawSeconds = 2.0;
     const int kWidth = 640;
     const int kHeight = 480;
 
@@ -120,6 +126,8 @@ namespace
     {
         double framesPerSecond = 0.0;
         double cpuMilliseconds = 0.0;
+        // The main thread's own share, from "Main thread: <ms> ms CPU per frame".
+        double mainThreadMilliseconds = 0.0;
     };
 
     // From the player's "Frame rate: <n> frames in <s> s (<r> fps), <c> ms
@@ -136,7 +144,10 @@ namespace
                             &seconds, &rate, &cpu) == 4 &&
                 frames > 0)
             {
-                cost = {rate, cpu};
+                cost.framesPerSecond = rate;
+                cost.cpuMilliseconds = cpu;
+                while (std::getline(lines, line))
+                    std::sscanf(line.c_str(), "Main thread: %lf ms CPU per frame", &cost.mainThreadMilliseconds);
                 return true;
             }
         }
@@ -409,13 +420,9 @@ namespace
         GLint m_Mvp = -1, m_Object2World = -1, m_LightPosition = -1, m_LightColor = -1, m_Ambient = -1, m_Color = -1;
     };
 
-    void Report(const char* name, double ours, double raw)
-    {
-        PrintBenchComparison(name, BenchSense::kHigherIsBetter, "fps", ours, "raw-gl", raw);
-    }
 
     // The playground drawn in batch mode and in its window, and stepped
-    // only, best of the rounds.
+    // only, the three taking turns each round.
     int MeasurePlayground(SampleRuns& runs)
     {
         if (!runs.Build("playground-batch", Playground(true), false) || !runs.Build("playground-window", Playground(true), true) ||
@@ -424,12 +431,12 @@ namespace
             PrintBenchFailure("playground-batch", "the playground could not be built");
             return 1;
         }
-        double batch = 0.0, window = 0.0, stepped = 0.0;
+        std::vector<double> batch, window, stepped;
         const struct
         {
             const char* name;
             std::vector<std::string> options;
-            double& best;
+            std::vector<double>& rates;
         } plays[] = {{"playground-batch", {"-batchmode"}, batch},
                      {"playground-window", {"-force-glcore"}, window},
                      {"playground-stepped", {"-batchmode"}, stepped}};
@@ -443,11 +450,48 @@ namespace
                     PrintBenchFailure(play.name, "no frame rate; see %s", runs.Log(play.name).c_str());
                     return 1;
                 }
-                play.best = std::max(play.best, cost.framesPerSecond);
+                play.rates.push_back(cost.framesPerSecond);
             }
         }
-        PrintBenchComparison("playground-batch", BenchSense::kHigherIsBetter, "fps", batch, "stepped-only", stepped);
-        PrintBenchComparison("playground-window", BenchSense::kHigherIsBetter, "fps", window, "stepped-only", stepped);
+        PrintBenchRounds("playground-batch", BenchSense::kHigherIsBetter, "fps", PairRounds(batch, stepped), "stepped-only");
+        PrintBenchRounds("playground-window", BenchSense::kHigherIsBetter, "fps", PairRounds(window, stepped), "stepped-only");
+        return 0;
+    }
+
+    // The playground in its window on the core device, its main thread's CPU
+    // time per frame with the render thread against without it, the two runs
+    // taking turns each round; the rasterizer keeps two threads in both.
+    int MeasurePlaygroundRenderThread(SampleRuns& runs)
+    {
+        const char* name = "gfx-thread-main-playground";
+        if (!runs.Build("playground-thread", Playground(true), true))
+        {
+            PrintBenchFailure(name, "the playground could not be built");
+            return 1;
+        }
+        const char* saved = std::getenv("LP_NUM_THREADS");
+        const std::string savedThreads = saved != nullptr ? saved : "";
+        setenv("LP_NUM_THREADS", "2", 1);
+        BenchRounds rounds;
+        bool ran = true;
+        for (int round = 0; round < kRounds && ran; ++round)
+        {
+            FrameCost threaded, direct;
+            ran = runs.Play("playground-thread", {"-force-glcore", "-force-gfx-mt"}, threaded) &&
+                  runs.Play("playground-thread", {"-force-glcore", "-force-gfx-direct"}, direct) &&
+                  threaded.mainThreadMilliseconds > 0.0 && direct.mainThreadMilliseconds > 0.0;
+            rounds.Add(threaded.mainThreadMilliseconds, direct.mainThreadMilliseconds);
+        }
+        if (saved != nullptr)
+            setenv("LP_NUM_THREADS", savedThreads.c_str(), 1);
+        else
+            unsetenv("LP_NUM_THREADS");
+        if (!ran)
+        {
+            PrintBenchFailure(name, "no main-thread time; see %s", runs.Log("playground-thread").c_str());
+            return 1;
+        }
+        PrintBenchRounds(name, BenchSense::kLowerIsBetter, "cpu-ms", rounds, "direct");
         return 0;
     }
 
@@ -469,9 +513,8 @@ namespace
             PrintBenchFailure("sample-batch", "the raw GL loop: %s", problem.c_str());
             return 1;
         }
-        // Best of the rounds, the runs taking turns: the highest rates, the
-        // least CPU time per frame.
-        double batch = 0.0, plain = 0.0, windowCpu = 1e30, plainCpu = 1e30;
+        // The runs take turns each round.
+        BenchRounds rates, cpu;
         for (int round = 0; round < kRounds; ++round)
         {
             FrameCost cost;
@@ -480,21 +523,21 @@ namespace
                 PrintBenchFailure("sample-batch", "no frame rate; see %s", runs.Log("batch").c_str());
                 return 1;
             }
-            batch = std::max(batch, cost.framesPerSecond);
+            const double batch = cost.framesPerSecond;
             if (!runs.Play("window", {"-force-glcore"}, cost) || !(cost.cpuMilliseconds > 0.0))
             {
                 PrintBenchFailure("sample-window", "no frame rate; see %s", runs.Log("window").c_str());
                 return 1;
             }
-            windowCpu = std::min(windowCpu, cost.cpuMilliseconds);
-            plain = std::max(plain, raw.Measure(kRawSeconds).framesPerSecond);
+            const double windowCpu = cost.cpuMilliseconds;
+            rates.Add(batch, raw.Measure(kRawSeconds).framesPerSecond);
             const FrameCost rawCost = rawMultisampled.Measure(kRawSeconds);
             if (rawCost.cpuMilliseconds > 0.0)
-                plainCpu = std::min(plainCpu, rawCost.cpuMilliseconds);
+                cpu.Add(windowCpu, rawCost.cpuMilliseconds);
         }
-        Report("sample-batch", batch, plain);
-        PrintBenchComparison("sample-window", BenchSense::kLowerIsBetter, "cpu-ms", windowCpu, "raw-gl", plainCpu);
-        return MeasurePlayground(runs);
+        PrintBenchRounds("sample-batch", BenchSense::kHigherIsBetter, "fps", rates, "raw-gl");
+        PrintBenchRounds("sample-window", BenchSense::kLowerIsBetter, "cpu-ms", cpu, "raw-gl");
+        return MeasurePlayground(runs) != 0 ? 1 : MeasurePlaygroundRenderThread(runs);
     }
 }
 

@@ -3,7 +3,7 @@
 // load, against a raw read() of the same file into memory. The file is
 // written first and read once before timing, so both sides run on a warm
 // page cache. Each side is timed 10 times; the medians are printed:
-//   bench scene-load: <read / ours> (ours <ms> ms, read <ms> ms)
+//   bench scene-load: <read / ours> (±<spread>; ours <ms> ms, read <ms> ms)
 //   bench scene-load-frames: <read / ours>, the same load driven by frames without pause
 // with the time per object of each as a figure line. Target: the load within
 // 100 times the raw read, a ratio of at least 0.01. The synchronous load's
@@ -40,7 +40,7 @@ namespace
 {
     const int kGameObjects = 5000;
     const int kRounds = 10;
-    const int kGrowthPasses = 3;
+    const int kGrowthPasses = kMinBenchRounds;
 
     double Milliseconds(std::chrono::steady_clock::time_point start)
     {
@@ -196,10 +196,10 @@ int main()
     const int objects = bench.Objects();
     if (ok)
     {
-        const double load = Median(loads), frameLoad = Median(frameLoads), raw = Median(reads);
-        PrintBenchComparison("scene-load", BenchSense::kLowerIsBetter, "ms", load, "read", raw);
+        const double load = Median(loads), frameLoad = Median(frameLoads);
+        PrintBenchRounds("scene-load", BenchSense::kLowerIsBetter, "ms", PairRounds(loads, reads), "read");
         PrintBenchFigure("scene-load-per-object", load * 1000.0 / objects, "us");
-        PrintBenchComparison("scene-load-frames", BenchSense::kLowerIsBetter, "ms", frameLoad, "read", raw);
+        PrintBenchRounds("scene-load-frames", BenchSense::kLowerIsBetter, "ms", PairRounds(frameLoads, reads), "read");
         PrintBenchFigure("scene-load-frames-per-object", frameLoad * 1000.0 / objects, "us");
     }
     else
@@ -216,7 +216,7 @@ int main()
     }
     if (ok)
     {
-        const std::vector<double> perObject = MeasureBestPerItemBySize(sizes, kGrowthPasses, [&](int size, size_t i) {
+        const BenchPerItem perObject = MeasurePerItemBySize(sizes, kGrowthPasses, [&](int size, size_t i) {
             double load = 0.0;
             ok = LoadOnce(scenes, growthScenes[i], true, load) && ok;
             return load * 1000.0 / size;

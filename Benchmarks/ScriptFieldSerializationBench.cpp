@@ -88,9 +88,10 @@ int main()
         if (stream.size() != bytes)
             PrintBenchFailure("script-fields", "wrote %zu bytes, expected %zu", stream.size(), bytes);
         const double fields = double(kObjects) * kFieldsPerObject;
-        const double serializer = MedianOf(serializerTimes);
-        const double copy = MedianOf(memcpyTimes);
-        PrintBenchComparison("script-fields", BenchSense::kHigherIsBetter, "fields/s", fields / serializer, "memcpy", fields / copy);
+        BenchRounds rates;
+        for (size_t i = 0; i < serializerTimes.size(); ++i)
+            rates.Add(fields / serializerTimes[i], fields / memcpyTimes[i]);
+        PrintBenchRounds("script-fields", BenchSense::kHigherIsBetter, "fields/s", rates, "memcpy");
 
         for (uint32_t handle : handles)
             mono_gchandle_free(handle);

@@ -66,9 +66,10 @@ int main()
             }
             directTimes.push_back(SecondsSince(start));
         }
-        const double managerRate = kBehaviours / MedianOf(managerTimes);
-        const double directRate = kBehaviours / MedianOf(directTimes);
-        PrintBenchComparison("script-update", BenchSense::kHigherIsBetter, "calls/s", managerRate, "direct", directRate);
+        BenchRounds rates;
+        for (size_t i = 0; i < managerTimes.size(); ++i)
+            rates.Add(kBehaviours / managerTimes[i], kBehaviours / directTimes[i]);
+        PrintBenchRounds("script-update", BenchSense::kHigherIsBetter, "calls/s", rates, "direct");
 
         for (Norvo::GameObject* gameObject : gameObjects)
             DestroyObjectHighLevel(gameObject);

@@ -4,7 +4,7 @@
 // objects read into exist before timing starts, so what is measured is the
 // reader itself (header, metadata, object table, block reads and streamed
 // reads), not object creation. Prints
-//   bench serialized-file-load: <memcpy time / ours> (ours <objects/s>, memcpy <objects/s>)
+//   bench serialized-file-load: <memcpy time / ours> (±<spread>; ours <objects/s>, memcpy <objects/s>)
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/MedianTiming.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -27,7 +27,7 @@
 namespace
 {
     const int kObjectCount = 100000;
-    const int kRounds = 7;
+    const int kRounds = kMinBenchRounds;
     volatile std::uint8_t gSink;
 
     // Open, read every object, close; false when the file cannot be opened.
@@ -64,21 +64,21 @@ int main()
     bool ok = builder.WriteToFile(path, &layout);
     std::vector<std::uint8_t> source(layout.fileSize, 1), destination(layout.fileSize);
 
-    double ours = 1e30, peer = 1e30;
+    BenchRounds rates;
     for (int round = 0; round < kRounds && ok; ++round)
     {
         auto start = std::chrono::steady_clock::now();
         ok = ReadPass(path, objects);
-        ours = std::min(ours, SecondsSince(start));
+        const double ours = SecondsSince(start);
 
         start = std::chrono::steady_clock::now();
         std::memcpy(destination.data(), source.data(), source.size());
         gSink = destination[size_t(round) % destination.size()];
-        peer = std::min(peer, SecondsSince(start));
+        rates.Add(kObjectCount / ours, kObjectCount / SecondsSince(start));
     }
 
     if (ok)
-        PrintBenchComparison("serialized-file-load", BenchSense::kHigherIsBetter, "objects/s", kObjectCount / ours, "memcpy", kObjectCount / peer);
+        PrintBenchRounds("serialized-file-load", BenchSense::kHigherIsBetter, "objects/s", rates, "memcpy");
     else
         PrintBenchFailure("serialized-file-load", "the file could not be written or opened");
 

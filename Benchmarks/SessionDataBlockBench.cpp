@@ -1,9 +1,9 @@
 // Building the POST body of a session container of 1,000 events of 100 bytes
 // against RapidJSON's Writer emitting the same bytes (header and events as
-// raw values), in one run. Best of 15 alternated rounds of 200 bodies each:
-//   bench session_data_block: <peer time / our time> (ours <ms> ms, rapidjson <ms> ms)
+// raw values), in one run. 15 alternated rounds of 200 bodies each:
+//   bench session_data_block: <peer time / our time> (±<spread>; ours <ms> ms, rapidjson <ms> ms)
 // Target: 1.0 or more (ours only copies).
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/CloudWebServices/Container/SessionContainer.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -75,10 +75,10 @@ int main()
             peerBytes += peer.size();
         }
     }};
-    MeasureBestOf(kRounds, oursRun, peerRun);
+    MeasureRounds(kRounds, oursRun, peerRun);
     if (std::string(ours.c_str(), ours.size()) != peer || oursBytes != peerBytes)
         PrintBenchFailure("session_data_block", "bodies differ (%zu and %zu bytes)", ours.size(), peer.size());
     else
-        ReportBestTimes("session_data_block", oursRun, "rapidjson", peerRun);
+        ReportRounds("session_data_block", oursRun, "rapidjson", peerRun);
     return 0;
 }

@@ -7,7 +7,7 @@
 //   bench skinning-pass-<n>-bones-sse2: <scalar / SSE2>
 //   bench skinning-pass-<n>-bones-scalar: <loop / scalar>
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Benchmarks/SceneBenchStartup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -222,10 +222,10 @@ int main()
         BenchCandidate loop = PassWith(scene, &SkinWithLoop);
         // One interleaved series: scalar appears in both lines but gets no
         // more rounds than the other two.
-        MeasureBestOf(kRounds, {&sse2, &scalar, &loop});
+        MeasureRounds(kRounds, {&sse2, &scalar, &loop});
         const std::string name = "skinning-pass-" + std::to_string(bones) + "-bones-";
-        ReportBestTimes((name + "sse2").c_str(), sse2, "scalar", scalar);
-        ReportBestTimes((name + "scalar").c_str(), scalar, "loop", loop);
+        ReportRounds((name + "sse2").c_str(), sse2, "scalar", scalar);
+        ReportRounds((name + "scalar").c_str(), scalar, "loop", loop);
     }
     return 0;
 }

@@ -13,7 +13,6 @@ namespace
     const size_t kSizes[] = {2048, 64, 4096, 16384, 256, 8192, 3000, 32768};
     const int kDepth = sizeof(kSizes) / sizeof(kSizes[0]);
     const int kRounds = 250000;
-    const int kRepeats = 5;
 
     // Keeps the compiler from dropping an allocation whose block is unused.
     inline void Escape(void* block)
@@ -21,40 +20,34 @@ namespace
         asm volatile("" : : "g"(block) : "memory");
     }
 
+    // One pass, in nanoseconds per allocate-free pair.
     template<class Allocate, class Free>
-    double BestNanosecondsPerPair(Allocate allocate, Free release)
+    double NanosecondsPerPair(Allocate allocate, Free release)
     {
-        double best = 1e30;
         void* blocks[kDepth];
-        for (int repeat = 0; repeat < kRepeats; ++repeat)
+        const auto start = std::chrono::steady_clock::now();
+        for (int round = 0; round < kRounds; ++round)
         {
-            const auto start = std::chrono::steady_clock::now();
-            for (int round = 0; round < kRounds; ++round)
+            for (int i = 0; i < kDepth; ++i)
             {
-                for (int i = 0; i < kDepth; ++i)
-                {
-                    blocks[i] = allocate(kSizes[i]);
-                    static_cast<char*>(blocks[i])[0] = char(i);
-                    Escape(blocks[i]);
-                }
-                for (int i = kDepth; i-- > 0;)
-                    release(blocks[i]);
+                blocks[i] = allocate(kSizes[i]);
+                static_cast<char*>(blocks[i])[0] = char(i);
+                Escape(blocks[i]);
             }
-            const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-            const double perPair = elapsed.count() / (double(kRounds) * kDepth);
-            if (perPair < best)
-                best = perPair;
+            for (int i = kDepth; i-- > 0;)
+                release(blocks[i]);
         }
-        return best;
+        const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+        return elapsed.count() / (double(kRounds) * kDepth);
     }
 }
 
 void RunTempAllocBench()
 {
     StackAllocator stack(512 * 1024, "BenchTempAlloc");
-    const double ours = BestNanosecondsPerPair([&](size_t size) { return stack.Allocate(size, 16); },
-                                               [&](void* block) { stack.Deallocate(block); });
-    const double system = BestNanosecondsPerPair([](size_t size) { return std::malloc(size); },
-                                                 [](void* block) { std::free(block); });
-    PrintBenchComparison("tempalloc-lifo", BenchSense::kLowerIsBetter, "ns/op", ours, "malloc", system);
+    const BenchRounds rounds = MeasureBenchRounds(
+        kMinBenchRounds,
+        [&] { return NanosecondsPerPair([&](size_t size) { return stack.Allocate(size, 16); }, [&](void* block) { stack.Deallocate(block); }); },
+        [] { return NanosecondsPerPair([](size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); }); });
+    PrintBenchRounds("tempalloc-lifo", BenchSense::kLowerIsBetter, "ns/op", rounds, "malloc");
 }

@@ -4,7 +4,7 @@
 // mesh cache hit against the layout it saves. Targets: layout within 4x of
 // the plain loop (ratio >= 0.25), a cache hit at least 20x faster.
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/TextRendering/Font.h"
@@ -96,8 +96,8 @@ int main()
         }};
         ours.run();
         peer.run();
-        MeasureBestOf(9, ours, peer);
-        ReportBestTimes("text-layout", ours, "plain-quad-loop", peer);
+        MeasureRounds(9, ours, peer);
+        ReportRounds("text-layout", ours, "plain-quad-loop", peer);
 
         // A hit compares the settings and the text; a miss would lay it out.
         TextMeshGenerator::Get(text.data(), int(text.size()), font, kUpperLeft, kLeft, kWrapWidth, 4.0F, 1.0F, false, true,
@@ -109,9 +109,11 @@ int main()
                                                       1.0F, false, true, ColorRGBA32(255, 255, 255, 255), 1.0F, 0, 0) != nullptr);
         }};
         BenchCandidate layout{[&] { sink = sink + LayOut(*font, text, vertices); }};
-        MeasureBestOf(9, hit, layout);
-        const double hitMs = hit.bestMs / kHits;
-        PrintBenchComparison("text-cache-hit", BenchSense::kLowerIsBetter, "ms", hitMs, "layout", layout.bestMs);
+        MeasureRounds(9, hit, layout);
+        BenchRounds rounds;
+        for (size_t i = 0; i < hit.roundMs.size() && i < layout.roundMs.size(); ++i)
+            rounds.Add(hit.roundMs[i] / kHits, layout.roundMs[i]);
+        PrintBenchRounds("text-cache-hit", BenchSense::kLowerIsBetter, "ms", rounds, "layout");
 
         TextMeshGenerator::Flush();
         DestroySingleObject(font);

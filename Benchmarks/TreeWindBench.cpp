@@ -5,10 +5,10 @@
 // the trees so that some carry a local wind of their own. Prints:
 //   figure tree-wind-<n>: <us per tree> us
 //   bench tree-wind-growth: <cost at 100 / cost at 10,000>
-//       (ours <us/tree at 10,000> us/tree, linear <us/tree at 100> us/tree)
+//       (±<spread>; ours <us/tree at 10,000> us/tree, linear <us/tree at 100> us/tree)
 #include "Benchmarks/BenchGrowth.h"
 #include "Benchmarks/BenchLine.h"
-#include "Benchmarks/BestTimeComparison.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/BaseClasses/ClassRegistration/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -30,8 +30,8 @@
 namespace
 {
     const int kFramesPerRound = 10;
-    const int kRounds = 9;
-    const int kPasses = 3;
+    const int kRounds = 3;
+    const int kPasses = kMinBenchRounds;
     const float kTreeSpacing = 6.0F;
     const float kFrameStep = 1.0F / 60.0F;
     const int kSphericalZones = 4;
@@ -127,7 +127,7 @@ namespace
             for (int frame = 0; frame < kFramesPerRound; ++frame)
                 Frame(forest, asset);
         }};
-        MeasureBestOf(kRounds, {&ours});
+        MeasureRounds(kRounds, {&ours});
         FreeForest(forest);
         return ours.bestMs * 1000.0 / kFramesPerRound / count;
     }
@@ -148,7 +148,7 @@ int main()
 
     const std::vector<int> kSizes = {100, 1000, 10000};
     int localWinds[3] = {};
-    std::vector<double> best = MeasureBestPerItemBySize(
+    const BenchPerItem best = MeasurePerItemBySize(
         kSizes, kPasses, [&](int count, size_t i) { return MeasureForest(*asset, count, localWinds[i]); });
     for (int i = 0; i < 3; ++i)
     {

@@ -6,7 +6,8 @@
 # the ball landed, the canvas text's glyphs differ
 # from the sky behind them, the 2-D disc shows as a sprite, and the
 # terrain's mound shows its lit ground with its tree on top. It runs on the
-# device the game's build settings list and again with -force-glcore. The
+# device the game's build settings list, again with -force-glcore and on the
+# render thread (-force-gfx-mt), which also bounds its waits per frame. The
 # run must quit by itself with exit code 0 and with its scripts' lines, and
 # log no error or warning beyond the samples' allowed list.
 # Its sound goes to SDL2's disk audio driver, which writes each buffer to a
@@ -131,6 +132,23 @@ build_sample "$work/forced" -sample Playground -shaders "$shaders" -screenshot "
   -screenshot-after-frames "$frames" || { echo "FAIL making the playground"; exit 1; }
 run_window forced -force-glcore
 
+# On the render thread (kept beside the rasterizer's own threads): the same
+# picture, and a frame that waits for the render thread only to make what it
+# has not met yet or to read back (the screenshot), never for its own work.
+build_sample "$work/threaded" -sample Playground -shaders "$shaders" -screenshot "$work/threaded.png" \
+  -screenshot-after-frames "$frames" || { echo "FAIL making the playground"; exit 1; }
+LP_NUM_THREADS=2 run_window threaded -force-gfx-mt -log-frame-rate
+waits=$(grep -m1 "^Render-thread waits: " "$work/threaded.log")
+if [ -z "$waits" ]; then
+  fail "threaded: no render-thread waits line" "$work/threaded.log"
+else
+  echo "     $waits"
+  per_frame=$(sed -E 's/^Render-thread waits: ([0-9.]+) per frame.*/\1/' <<<"$waits")
+  other=$(sed -E 's/.* ([0-9]+) other\).*/\1/' <<<"$waits")
+  at_least 0.1 "$per_frame" || fail "threaded: $per_frame render-thread waits per frame"
+  [ "$other" = "0" ] || fail "threaded: a frame waited for the render thread's own work: $waits"
+fi
+
 build_sample "$work/archived" -sample Playground -shaders "$shaders" -screenshot "$work/archived.png" \
   -screenshot-after-frames "$frames" || { echo "FAIL making the playground"; exit 1; }
 (cd "$work/archived" && rm $loose_files)
@@ -138,6 +156,10 @@ run_window archived
 if [ -f "$work/loose.png" ] && [ -f "$work/archived.png" ]; then
   [ "$(python3 "$probe" checksum "$work/loose.png")" = "$(python3 "$probe" checksum "$work/archived.png")" ] &&
     echo "ok   same picture from the archive" || fail "the archive's picture differs"
+fi
+if [ -f "$work/loose.png" ] && [ -f "$work/threaded.png" ]; then
+  [ "$(python3 "$probe" checksum "$work/loose.png")" = "$(python3 "$probe" checksum "$work/threaded.png")" ] &&
+    echo "ok   same picture on the render thread" || fail "the picture on the render thread differs"
 fi
 if [ -f "$work/loose.png" ] && [ -f "$work/forced.png" ]; then
   [ "$(python3 "$probe" checksum "$work/loose.png")" = "$(python3 "$probe" checksum "$work/forced.png")" ] &&

@@ -5,7 +5,8 @@ Every virtual operation of GfxDevice that GfxDeviceClient.h does not declare
 itself gets an override. A plain command of the table in GfxDeviceCommands.h
 streams its record (or runs its call directly); any other operation runs on
 the real device: on the calling thread when the client is direct, on the
-render thread (the caller waiting) when it serializes. Run after changing
+render thread (the caller waiting, the wait counted under the operation's
+name) when it serializes. Run after changing
 any of the three headers:
     python3 scripts/gen-client-device.py
 With --check it writes nothing and fails when the file is out of date.
@@ -28,14 +29,24 @@ recording_module.loader.exec_module(recording)
 
 # The base body is right on the client: it calls the client's own streamed
 # operations.
-KEEP_BASE = {"SetWorldMatrixAndType", "ImmediateShape", "CalculateDeviceProjectionMatrix", "CreateTextureID", "CreateComputeBufferID"}
+KEEP_BASE = {"SetWorldMatrixAndType", "ImmediateShape", "CalculateDeviceProjectionMatrix", "CreateTextureID", "CreateComputeBufferID",
+             # Geometry jobs write into the client's staging memory, fenced
+             # on the caller's thread; their bytes then travel as buffer
+             # writes and dynamic chunks.
+             "ScheduleGeometryJobsInternal", "ScheduleDynamicVBOGeometryJobsInternal", "PutGeometryJobFence",
+             "EndGeometryJobFrame",
+             # The command runs on the caller's thread and draws through the
+             # client, as it does without a render thread.
+             "ExecuteAsync",
+             # Through the client's own platform destruction and deallocation.
+             "DestroyRenderSurface"}
 
 # Operations of the real back ends only; the client is a plain device.
 THREADABLE_ONLY = {"OnDeviceCreated", "SetShadersThreadable"}
 
 # Answered by the real device from the calling thread: plain queries of
 # fixed properties.
-ASK_DIRECTLY = {"IsValidState", "GetDefaultRTFormat", "GetDefaultHDRRTFormat", "GetMultiGPUCount",
+ASK_DIRECTLY = {"IsValidState", "GetDefaultRTFormat", "GetDefaultHDRRTFormat", "GetMultiGPUCount", "GetCurrentGPU",
                 "IsRenderTargetConfigValid", "RenderSurfaceStructMemorySize"}
 
 
@@ -55,11 +66,27 @@ def streamed_records():
         return dict(re.findall(r"^\s*X\((\w+), \d+, ([^,]+), ", header.read(), re.M))
 
 
+# Why an operation left to run on the render thread makes its caller wait.
+READBACK_PREFIXES = ("Get", "Is", "Has", "Capture", "Readback")
+READBACK = {"TimerQueriesIsActive", "HandleInvalidState", "ActivateDisplay", "SetDisplayTarget", "SetActiveContext"}
+CREATION_PREFIXES = ("Create", "Alloc")
+# A texture loaded with its pixels streamed is complete once its upload is.
+CREATION = {"ResolveComputeProgramResources", "SyncAsyncResourceUpload"}
+
+
+def wait_reason(name):
+    if name.startswith(CREATION_PREFIXES) or name in CREATION:
+        return "RenderThreadWaits::kCreation"
+    if name.startswith(READBACK_PREFIXES) or name in READBACK:
+        return "RenderThreadWaits::kReadback"
+    return "RenderThreadWaits::kOther"
+
+
 def stream_call(name, record, names):
     if not names:
         argument = ""
     elif len(names) == 1:
-        argument = "%s(%s)" % (record, names[0])
+        argument = "static_cast<%s>(%s)" % (record, names[0])
     else:
         argument = "%s{%s}" % (record, ", ".join(names))
     return "StreamOrRun<kGfxCmd_%s>(%s);" % (name, argument)
@@ -86,10 +113,11 @@ def generate(ops):
             else:
                 out.append("    return m_RealDevice != nullptr ? m_RealDevice->%s : %s;" % (call, fallback))
         elif result == "void":
-            out.append("    CallRealDevice([&](GfxDevice& real) { real.%s; });" % call)
+            out.append("    CallRealDevice(\"%s\", %s, [&](GfxDevice& real) { real.%s; });" % (name, wait_reason(name), call))
         else:
             out.append("    %s result{};" % result)
-            out.append("    CallRealDevice([&](GfxDevice& real) { result = real.%s; });" % call)
+            out.append("    CallRealDevice(\"%s\", %s, [&](GfxDevice& real) { result = real.%s; });"
+                       % (name, wait_reason(name), call))
             out.append("    return result;")
         out.append("}")
         out.append("")

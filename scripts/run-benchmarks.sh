@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark of the optimised tree, then sums up their lines.
 # A benchmark prints two forms only:
-#   bench <name>: <ratio> (ours <value> <unit>, <peer> <value> <unit>)   ratio above 1: ours is faster
+#   bench <name>: <ratio> (±<spread>; ours <value> <unit>, <peer> <value> <unit>)
+#       ours and the peer round by round: the median of the rounds' ratios
+#       (above 1: ours is faster), half the range of their middle half
 #   figure <name>: <value> <unit>
 # and says on stderr what it could not measure ("bench <name>: FAILED (...)"
 # or "bench <name>: skipped (...)"). Other output, such as the engine's log,

@@ -2,11 +2,13 @@
 # Sums up the benchmark lines in $1 (stdout of every benchmark) and the
 # problems in $2 (their stderr): how many comparisons, how many at or above 1,
 # the five lowest, the figures, then what failed or was skipped. Exits 1 when
-# a benchmark failed or a stdout line has neither of the two forms.
+# a benchmark failed or a stdout line has neither of the two forms. A
+# comparison is the median of its rounds' ratios with their spread:
+#   bench <name>: <ratio> (±<spread>; ours <value> <unit>, <peer> <value> <unit>)
 set -u
 lines=$1
 problems=$2
-comparison='^bench [^ :]+: [0-9.]+(e[-+]?[0-9]+)? \(ours [-0-9.e+]+ [^ ,]+, [^ ]+ [-0-9.e+]+ [^ )]+\)$'
+comparison='^bench [^ :]+: [0-9.]+(e[-+]?[0-9]+)? \(±[0-9.]+(e[-+]?[0-9]+)?; ours [-0-9.e+]+ [^ ,]+, [^ ]+ [-0-9.e+]+ [^ )]+\)$'
 figure='^figure [^ :]+: [-0-9.e+]+ [^ ]+$'
 
 total=$(grep -c -E "$comparison" "$lines")

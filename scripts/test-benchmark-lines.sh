@@ -26,21 +26,23 @@ check() {
 }
 
 check counts \
-  'bench a: 0.50 (ours 2.00 ms, x 1.00 ms)\nbench b: 1.20 (ours 10 MB/s, y 8.3 MB/s)\nbench c: 1.00 (ours 1 ms, z 1 ms)\nfigure d: 3.1 ns/node\n' \
+  'bench a: 0.50 (±0.02; ours 2.00 ms, x 1.00 ms)\nbench b: 1.20 (±0.10; ours 10 MB/s, y 8.3 MB/s)\nbench c: 1.00 (±0.00; ours 1 ms, z 1 ms)\nfigure d: 3.1 ns/node\n' \
   'noise from a benchmark\n' 0 \
   'summary: 3 comparisons, 2 at or above 1; 1 figures; 0 failed; 0 skipped'
 # The lowest come first, numerically (2.00 before 10.5).
-printf 'bench big: 10.5 (ours 1 ms, p 10.5 ms)\nbench two: 2.00 (ours 1 ms, p 2 ms)\nbench mid: 0.50 (ours 2 ms, p 1 ms)\nbench tiny: 0.0012 (ours 1000 ms, p 1.2 ms)\n' >"$work/lines"
+printf 'bench big: 10.5 (±0.5; ours 1 ms, p 10.5 ms)\nbench two: 2.00 (±0.03; ours 1 ms, p 2 ms)\nbench mid: 0.50 (±0.01; ours 2 ms, p 1 ms)\nbench tiny: 0.0012 (±0.0001; ours 1000 ms, p 1.2 ms)\n' >"$work/lines"
 : >"$work/problems"
 order=$("$summarize" "$work/lines" "$work/problems" | grep '^  bench' | cut -d: -f1 | tr -d ' ' | tr '\n' ' ')
 [ "$order" = "benchtiny benchmid benchtwo benchbig " ] || fail "lowest order: $order"
-check failure 'bench a: 1.50 (ours 1 ms, x 1.5 ms)\n' 'bench b: FAILED (the sides disagree)\n' 1 \
+check failure 'bench a: 1.50 (±0.05; ours 1 ms, x 1.5 ms)\n' 'bench b: FAILED (the sides disagree)\n' 1 \
   '1 failed;bench b: FAILED (the sides disagree)'
 check exit-status '' 'bench norvo-bench-x: exit status 3\n' 1 '1 failed'
-check skipped 'bench a: 1.50 (ours 1 ms, x 1.5 ms)\n' 'bench gl: skipped (no OpenGL context)\n' 0 \
+check skipped 'bench a: 1.50 (±0.05; ours 1 ms, x 1.5 ms)\n' 'bench gl: skipped (no OpenGL context)\n' 0 \
   '1 skipped;bench gl: skipped (no OpenGL context)'
 check old-slowdown-form 'bench scene-load: 151.9 (LoadScene 30.1 ms = 3.01 us per object, read 0.198 ms)\n' '' 1 \
   'lines of neither form'
+# A single measure without its rounds' spread is not a comparison any more.
+check no-spread 'bench json: 1.00 (ours 2.1 ms, rapidjson 2.1 ms)\n' '' 1 'lines of neither form'
 check bare-rate 'bench mesh-decompress rate: 310.2 MB/s of 1 rebuilt bytes\n' '' 1 'lines of neither form'
 
 # Benchmarks print through the shared helpers only.

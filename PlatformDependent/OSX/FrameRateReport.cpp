@@ -1,15 +1,17 @@
 #include "PlatformDependent/OSX/FrameRateReport.h"
 #include <cstdio>
 
-void FrameRateReport::FrameEnded(double seconds, double cpuSeconds)
+void FrameRateReport::FrameEnded(double seconds, double cpuSeconds, double mainThreadCpuSeconds)
 {
     if (m_Ended == 0)
     {
         m_FirstEnd = seconds;
         m_FirstCpu = cpuSeconds;
+        m_FirstMainCpu = mainThreadCpuSeconds;
     }
     m_LastEnd = seconds;
     m_LastCpu = cpuSeconds;
+    m_LastMainCpu = mainThreadCpuSeconds;
     ++m_Ended;
 }
 
@@ -17,6 +19,19 @@ double FrameRateReport::GetCpuMillisecondsPerFrame() const
 {
     const int frames = GetFrames();
     return frames > 0 ? 1000.0 * (m_LastCpu - m_FirstCpu) / double(frames) : 0.0;
+}
+
+double FrameRateReport::GetMainThreadCpuMillisecondsPerFrame() const
+{
+    const int frames = GetFrames();
+    return frames > 0 ? 1000.0 * (m_LastMainCpu - m_FirstMainCpu) / double(frames) : 0.0;
+}
+
+std::string FrameRateReport::MainThreadLine() const
+{
+    char line[80];
+    std::snprintf(line, sizeof(line), "Main thread: %.4f ms CPU per frame", GetMainThreadCpuMillisecondsPerFrame());
+    return line;
 }
 
 std::string FrameRateReport::Line() const

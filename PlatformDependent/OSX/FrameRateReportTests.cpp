@@ -45,4 +45,16 @@ SUITE(FrameRateReportTests)
         CHECK_CLOSE(0.2, report.GetCpuMillisecondsPerFrame(), 1e-9);
         CHECK_EQUAL(std::string("Frame rate: 600 frames in 5.000 s (120.0 fps), 0.2000 ms CPU per frame"), report.Line());
     }
+
+    // The main thread's share, over the same frames after the first.
+    TEST(MainThreadLine_CountsTheMainThreadsOwnTimeFromTheFirstFrameEnd)
+    {
+        FrameRateReport report;
+        CHECK_EQUAL(std::string("Main thread: 0.0000 ms CPU per frame"), report.MainThreadLine());
+        report.FrameEnded(1.0, 5.0, 2.0);
+        for (int frame = 1; frame <= 4; ++frame)
+            report.FrameEnded(1.0 + frame * 0.01, 5.0 + frame * 0.003, 2.0 + frame * 0.00125);
+        CHECK_CLOSE(1.25, report.GetMainThreadCpuMillisecondsPerFrame(), 1e-9);
+        CHECK_EQUAL(std::string("Main thread: 1.2500 ms CPU per frame"), report.MainThreadLine());
+    }
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Application/PlayerShutdown.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/opengl/GraphicsContextGL.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -38,12 +40,39 @@ bool gIsConfiguring = false;
 namespace
 {
     FrameRateReport s_FrameRate;
+    // The render thread's waits over the frames after the first, taken
+    // before the shutdown ends the device.
+    std::string s_RenderThreadWaits;
 
-    // Benchmarks read the run's frame rate from this line.
+    GfxDeviceClient* RenderThreadClient()
+    {
+        if (GetGfxThreadingMode() != kGfxThreadingModeThreaded)
+            return nullptr;
+        return static_cast<GfxDeviceClient*>(GetGfxDevicePtr());
+    }
+
+    void TakeRenderThreadWaits()
+    {
+        const GfxDeviceClient* client = RenderThreadClient();
+        const int frames = s_FrameRate.GetFrames();
+        if (client == nullptr || frames == 0)
+            return;
+        const RenderThreadWaits& waits = client->GetRenderThreadWaits();
+        char perFrame[64];
+        std::snprintf(perFrame, sizeof(perFrame), "%.2f per frame", double(waits.GetTotal()) / double(frames));
+        s_RenderThreadWaits = std::string("Render-thread waits: ") + perFrame + " over " + std::to_string(frames) +
+                              " frames, " + waits.Describe();
+    }
+
+    // Benchmarks read the run's frame rate from these lines.
     void LogFrameRateIfAsked()
     {
-        if (HasARGV("log-frame-rate"))
-            printf_console("%s\n", s_FrameRate.Line().c_str());
+        if (!HasARGV("log-frame-rate"))
+            return;
+        printf_console("%s\n", s_FrameRate.Line().c_str());
+        printf_console("%s\n", s_FrameRate.MainThreadLine().c_str());
+        if (!s_RenderThreadWaits.empty())
+            printf_console("%s\n", s_RenderThreadWaits.c_str());
     }
 
     [[noreturn]] void FailStartup(const char* line)
@@ -205,11 +234,16 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
 void CountPlayerFrame()
 {
-    s_FrameRate.FrameEnded(GetTimeSinceStartup(), GetProcessCpuSeconds());
+    s_FrameRate.FrameEnded(GetTimeSinceStartup(), GetProcessCpuSeconds(), GetThreadCpuSeconds());
+    // The frames counted start once the first has ended; so do their waits.
+    const bool firstEnded = s_FrameRate.GetFrames() == 0;
+    if (GfxDeviceClient* client = firstEnded ? RenderThreadClient() : nullptr)
+        client->ResetRenderThreadWaits();
 }
 
 bool DoQuit(bool exitProcess)
 {
+    TakeRenderThreadWaits();
     if (!PlayerCleanup(PlayerInput::IsExitRequested()))
         return false;
     LogFrameRateIfAsked();

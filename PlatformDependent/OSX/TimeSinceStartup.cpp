@@ -31,12 +31,25 @@ double NonDecreasingElapsedTime::Next(double reading)
     return t;
 }
 
+namespace
+{
+    double CpuSecondsOf(clockid_t clock)
+    {
+        timespec used;
+        if (clock_gettime(clock, &used) != 0)
+            return 0.0;
+        return double(used.tv_sec) + double(used.tv_nsec) * 1e-9;
+    }
+}
+
 double GetProcessCpuSeconds()
 {
-    timespec used;
-    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0)
-        return 0.0;
-    return double(used.tv_sec) + double(used.tv_nsec) * 1e-9;
+    return CpuSecondsOf(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+double GetThreadCpuSeconds()
+{
+    return CpuSecondsOf(CLOCK_THREAD_CPUTIME_ID);
 }
 
 double GetTimeSinceStartup()

@@ -7,6 +7,8 @@ double GetTimeSinceStartup();
 
 // CPU seconds the process has used, all its threads together.
 double GetProcessCpuSeconds();
+// CPU seconds the calling thread has used.
+double GetThreadCpuSeconds();
 
 // Tests drive the clock through their own source; null: the real clock.
 typedef double (*TimeSinceStartupSource)();

@@ -1,14 +1,19 @@
 #include "Runtime/Application/Screenshot.h"
 #include "Runtime/Application/PlayerNotifications.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/FileVFS.h"
+#include <cmath>
 #include <cstring>
 #include <png.h>
+#include <vector>
 
 namespace
 {
@@ -122,6 +127,147 @@ namespace
         return image;
     }
 
+    // An object still alive, looked up again at each use: one destroyed
+    // during the capture is skipped.
+    template<class T>
+    T* LiveObject(int instanceID)
+    {
+        return dynamic_cast<T*>(Object::IDToPointer(instanceID));
+    }
+
+    // What a super-sampled capture changes on a camera and puts back: its
+    // viewport and its projection (its own matrix when a script set one).
+    struct CameraState
+    {
+        int instanceID;
+        Rectf viewport;
+        bool implicitProjection;
+        Matrix4x4f projection;
+    };
+
+    std::vector<CameraState> RememberOnscreenCameras()
+    {
+        std::vector<CameraState> cameras;
+        RenderManager* renderManager = GetRenderManagerPtr();
+        if (renderManager == nullptr)
+            return cameras;
+        for (const PPtr<Camera>& pointer : renderManager->GetOnscreenCameras())
+            if (const Camera* camera = pointer)
+                cameras.push_back({camera->GetInstanceID(), camera->GetNormalizedViewportRect(), camera->IsProjectionImplicit(),
+                                   camera->GetProjectionMatrix()});
+        return cameras;
+    }
+
+    void RestoreProjection(Camera& camera, const CameraState& state)
+    {
+        if (state.implicitProjection)
+            camera.ResetProjectionMatrix();
+        else
+            camera.SetProjectionMatrix(state.projection);
+    }
+
+    // Moves each camera's picture by the tile's sub-pixel offset: tile
+    // (x, y) of N samples the scene (x / N - 0.5, y / N - 0.5) pixels off.
+    void ShiftCamerasForTile(const std::vector<CameraState>& cameras, int offsetX, int offsetY, int superSize)
+    {
+        for (const CameraState& state : cameras)
+        {
+            Camera* camera = LiveObject<Camera>(state.instanceID);
+            if (camera == nullptr)
+                continue;
+            RestoreProjection(*camera, state);
+            const Rectf pixels = camera->GetCameraRect();
+            if (!(pixels.width > 0.0F) || !(pixels.height > 0.0F))
+                continue;
+            const float dx = (float(offsetX) / float(superSize) - 0.5F) / (pixels.width * 0.5F);
+            const float dy = (float(offsetY) / float(superSize) - 0.5F) / (pixels.height * 0.5F);
+            Matrix4x4f projection = camera->GetProjectionMatrix();
+            if (camera->GetOrthographic())
+            {
+                projection.m_Data[12] -= dx;
+                projection.m_Data[13] -= dy;
+            }
+            else
+            {
+                projection.m_Data[8] += dx;
+                projection.m_Data[9] += dy;
+            }
+            camera->SetProjectionMatrix(projection);
+        }
+    }
+
+    void RestoreCameras(const std::vector<CameraState>& cameras)
+    {
+        for (const CameraState& state : cameras)
+        {
+            Camera* camera = LiveObject<Camera>(state.instanceID);
+            if (camera == nullptr)
+                continue;
+            camera->SetNormalizedViewportRect(state.viewport);
+            RestoreProjection(*camera, state);
+        }
+    }
+
+    struct TextureBias
+    {
+        int instanceID;
+        float mipBias;
+    };
+
+    // Every loaded texture samples finer mip levels, by as many levels as
+    // the tiles are finer than the screen and one more: a 2-D texture
+    // with mip maps gets the offset on its bias; every texture's settings
+    // are applied again, which also gives each the anisotropy in force.
+    std::vector<TextureBias> SharpenTextures(int superSize)
+    {
+        const float offset = -1.0F - std::log2(float(superSize));
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        Object::FindObjectsOfType(Texture::kClassID, objects);
+        std::vector<TextureBias> textures;
+        textures.reserve(objects.size());
+        for (Object* object : objects)
+        {
+            Texture& texture = static_cast<Texture&>(*object);
+            TextureSettings& settings = texture.GetSettings();
+            textures.push_back({texture.GetInstanceID(), settings.m_MipBias});
+            if (texture.HasMipMap() && texture.GetDimension() == kTexDim2D)
+                settings.m_MipBias += offset;
+            texture.ApplySettings();
+        }
+        return textures;
+    }
+
+    void RestoreTextures(const std::vector<TextureBias>& textures)
+    {
+        for (const TextureBias& bias : textures)
+        {
+            Texture* texture = LiveObject<Texture>(bias.instanceID);
+            if (texture == nullptr)
+                continue;
+            texture->GetSettings().m_MipBias = bias.mipBias;
+            texture->ApplySettings();
+        }
+    }
+
+    void RenderTile(GfxDevice& device)
+    {
+        if (gPlayerLoopCallbacks.AlignCanvasRectTransformWithCamera != nullptr)
+            gPlayerLoopCallbacks.AlignCanvasRectTransformWithCamera();
+        if (gPlayerLoopCallbacks.WillRenderCanvases != nullptr)
+            gPlayerLoopCallbacks.WillRenderCanvases();
+        if (gPlayerLoopCallbacks.CanvasmanagerEmitScreenSpaceCameraGeometry != nullptr)
+            gPlayerLoopCallbacks.CanvasmanagerEmitScreenSpaceCameraGeometry();
+        if (RenderManager* renderManager = GetRenderManagerPtr())
+            renderManager->RenderCameras(0);
+        const bool tileSRGBWrite = device.GetSRGBWrite();
+        device.SetSRGBWrite(false);
+        if (gPlayerLoopCallbacks.IMGUIRenderOverlays != nullptr)
+            gPlayerLoopCallbacks.IMGUIRenderOverlays(0);
+        device.SetSRGBWrite(tileSRGBWrite);
+        if (gPlayerLoopCallbacks.CanvasManagerRenderOverlays != nullptr)
+            gPlayerLoopCallbacks.CanvasManagerRenderOverlays(0);
+    }
+
     ScreenshotImage* CaptureSuperSized(GfxDevice& device, int x, int y, int width, int height, int superSize)
     {
         uint64_t resultBytes = 0;
@@ -138,28 +284,21 @@ namespace
         }
         const bool sRGBWrite = device.GetSRGBWrite();
         const uint64_t resultWidth = uint64_t(width) * uint64_t(superSize);
+        const std::vector<CameraState> cameras = RememberOnscreenCameras();
+        // The limits first, so that the settings applied below carry them.
+        int minAniso = 1, maxAniso = 1;
+        TextureSettings::GetAnisoLimits(minAniso, maxAniso);
+        TextureSettings::SetAnisoLimits(16, 16);
+        const std::vector<TextureBias> textures = SharpenTextures(superSize);
 
-        // Cameras are shifted by a sub-pixel per tile once they exist; every
-        // tile is a full render of the on-screen cameras of display 0.
+        // Every tile is a full render of the on-screen cameras of display 0,
+        // each camera shifted by the tile's sub-pixel offset.
         for (int offsetY = 0; offsetY < superSize; ++offsetY)
         {
             for (int offsetX = 0; offsetX < superSize; ++offsetX)
             {
-                if (gPlayerLoopCallbacks.AlignCanvasRectTransformWithCamera != nullptr)
-                    gPlayerLoopCallbacks.AlignCanvasRectTransformWithCamera();
-                if (gPlayerLoopCallbacks.WillRenderCanvases != nullptr)
-                    gPlayerLoopCallbacks.WillRenderCanvases();
-                if (gPlayerLoopCallbacks.CanvasmanagerEmitScreenSpaceCameraGeometry != nullptr)
-                    gPlayerLoopCallbacks.CanvasmanagerEmitScreenSpaceCameraGeometry();
-                if (RenderManager* renderManager = GetRenderManagerPtr())
-                    renderManager->RenderCameras(0);
-                const bool tileSRGBWrite = device.GetSRGBWrite();
-                device.SetSRGBWrite(false);
-                if (gPlayerLoopCallbacks.IMGUIRenderOverlays != nullptr)
-                    gPlayerLoopCallbacks.IMGUIRenderOverlays(0);
-                device.SetSRGBWrite(tileSRGBWrite);
-                if (gPlayerLoopCallbacks.CanvasManagerRenderOverlays != nullptr)
-                    gPlayerLoopCallbacks.CanvasManagerRenderOverlays(0);
+                ShiftCamerasForTile(cameras, offsetX, offsetY, superSize);
+                RenderTile(device);
                 // A failed tile read is not detected: the tile keeps what it held.
                 device.CaptureScreenshot(x, y, width, height, tile->pixels);
 
@@ -175,6 +314,9 @@ namespace
                 }
             }
         }
+        TextureSettings::SetAnisoLimits(minAniso, maxAniso);
+        RestoreTextures(textures);
+        RestoreCameras(cameras);
         device.SetSRGBWrite(sRGBWrite);
         FreeImage(tile);
         return result;

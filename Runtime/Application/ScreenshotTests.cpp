@@ -1,6 +1,9 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Application/PlayerLoopTestSupport.h"
 #include "Runtime/Application/Screenshot.h"
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/FileVFS.h"
@@ -59,8 +62,84 @@ namespace
     };
 }
 
+namespace screenshottest
+{
+    // A camera's render during a capture, with the state the capture set.
+    struct TileRender
+    {
+        std::string camera;
+        Matrix4x4f projection;
+        float mippedBias, plainBias;
+        int minAniso, maxAniso;
+    };
+
+    // Cameras in a render manager of the fixture's own (their renders
+    // recorded, nothing drawn) over the render-texture test device, a
+    // 100 x 50 screen, two textures and the anisotropy limits put back.
+    struct SuperSizedFixture : RenderTextureDeviceScope, cameratest::CameraScope, TestFixtureBase
+    {
+        SuperSizedFixture()
+        {
+            screen.width = 100;
+            screen.height = 50;
+            TextureSettings::GetAnisoLimits(savedMinAniso, savedMaxAniso);
+            TextureSettings::SetAnisoLimits(1, 9);
+            mipped = NewTexture(true, 0.25F);
+            plain = NewTexture(false, 0.5F);
+            cameratest::TheWorld().onRender = [this](Camera& camera) {
+                int minAniso = 0, maxAniso = 0;
+                TextureSettings::GetAnisoLimits(minAniso, maxAniso);
+                renders.push_back({camera.GetName(), camera.GetProjectionMatrix(), mipped->GetSettings().m_MipBias,
+                                   plain->GetSettings().m_MipBias, minAniso, maxAniso});
+            };
+        }
+        ~SuperSizedFixture() override
+        {
+            TextureSettings::SetAnisoLimits(savedMinAniso, savedMaxAniso);
+            for (int instanceID : gameObjects)
+                if (Object* gameObject = Object::IDToPointer(instanceID))
+                    DestroyObjectHighLevel(gameObject);
+        }
+
+        Texture2D* NewTexture(bool mipMaps, float mipBias)
+        {
+            Texture2D* texture = NewTestObject<Texture2D>(true);
+            texture->InitTexture(8, 8, kTexFormatRGBA32, mipMaps ? Texture2D::kMipMapFlag : 0);
+            texture->GetSettings().m_MipBias = mipBias;
+            return texture;
+        }
+
+        Camera* NewCamera(const char* name, float depth)
+        {
+            return cameratest::NewActiveCamera(*this, name, depth, gameObjects);
+        }
+
+        static bool Same(const Matrix4x4f& a, const Matrix4x4f& b) { return memcmp(a.m_Data, b.m_Data, sizeof(a.m_Data)) == 0; }
+
+        // The renders of one camera, in tile order.
+        std::vector<TileRender> RendersOf(const std::string& camera) const
+        {
+            std::vector<TileRender> found;
+            for (const TileRender& render : renders)
+                if (render.camera == camera)
+                    found.push_back(render);
+            return found;
+        }
+
+        ScopedPlayerLoopCallbacks callbacks;
+        logtest::TemporaryFolder folder;
+        std::vector<int> gameObjects;
+        std::vector<TileRender> renders;
+        Texture2D* mipped = nullptr;
+        Texture2D* plain = nullptr;
+        int savedMinAniso = 1, savedMaxAniso = 16;
+    };
+}
+
 SUITE(ScreenshotTests)
 {
+    using screenshottest::SuperSizedFixture;
+
     TEST_FIXTURE(ScreenshotFixture, QueueScreenshot_ClampsTheFactorAndMakesThePathAbsolute)
     {
         const int factors[][2] = {{0, 0}, {1, 1}, {-3, 0}, {2, 2}, {16, 16}, {17, 16}, {1000, 16}};
@@ -100,7 +179,7 @@ SUITE(ScreenshotTests)
         }
     }
 
-    TEST_FIXTURE(ScreenshotFixture, SuperSizedCapture_InterleavesOneTilePerSubPixelOffset)
+    TEST_FIXTURE(ScreenshotFixture, SuperSizedCapture_InterleavesTheTilesAndRunsTheOverlaySlotsForEach)
     {
         gPlayerLoopCallbacks.AlignCanvasRectTransformWithCamera = &RecordSlot<15>;
         gPlayerLoopCallbacks.WillRenderCanvases = &RecordSlot<16>;
@@ -136,6 +215,77 @@ SUITE(ScreenshotTests)
             expected.insert(expected.end(), perTile.begin(), perTile.end());
         CHECK(expected == Slots());
         CHECK(device.GetSRGBWrite());
+    }
+
+    TEST_FIXTURE(SuperSizedFixture, SuperSizedCapture_ShiftsEveryCameraPerTile_SharpensTextures_ThenPutsThemBack)
+    {
+        Camera* perspective = NewCamera("perspective", 0.0F);
+        Camera* orthographic = NewCamera("orthographic", 1.0F);
+        Camera* custom = NewCamera("custom", 2.0F);
+        REQUIRE CHECK(perspective != nullptr && orthographic != nullptr && custom != nullptr);
+        orthographic->SetOrthographic(true);
+        // Half the screen's width: its pixels are twice as wide in clip space.
+        const Rectf rightHalf(0.5F, 0.0F, 0.5F, 1.0F);
+        orthographic->SetNormalizedViewportRect(rightHalf);
+        Matrix4x4f scriptProjection = perspective->GetProjectionMatrix();
+        scriptProjection.m_Data[0] *= 2.0F;
+        custom->SetProjectionMatrix(scriptProjection);
+        const Matrix4x4f perspectiveProjection = perspective->GetProjectionMatrix();
+        const Matrix4x4f orthographicProjection = orthographic->GetProjectionMatrix();
+
+        QueueScreenshot(AppendPathName(folder.Path(), "super.png"), 2);
+        UpdateCaptureScreenshot();
+
+        // Tile (x, y) of 2 moves the picture by (x / 2 - 0.5, y / 2 - 0.5) pixels.
+        const float shifts[4][2] = {{-0.5F, -0.5F}, {0.0F, -0.5F}, {-0.5F, 0.0F}, {0.0F, 0.0F}};
+        const std::vector<screenshottest::TileRender> shot[3] = {RendersOf("perspective"), RendersOf("orthographic"),
+                                                                 RendersOf("custom")};
+        for (const std::vector<screenshottest::TileRender>& renders : shot)
+            REQUIRE CHECK_EQUAL(4u, renders.size());
+        for (int tile = 0; tile < 4; ++tile)
+        {
+            const float dx = shifts[tile][0], dy = shifts[tile][1];
+            const Matrix4x4f& p = shot[0][tile].projection;
+            CHECK_CLOSE(perspectiveProjection.m_Data[8] + dx / 50.0F, p.m_Data[8], 1e-6F);
+            CHECK_CLOSE(perspectiveProjection.m_Data[9] + dy / 25.0F, p.m_Data[9], 1e-6F);
+            CHECK_EQUAL(perspectiveProjection.m_Data[12], p.m_Data[12]);
+            const Matrix4x4f& o = shot[1][tile].projection;
+            CHECK_CLOSE(orthographicProjection.m_Data[12] - dx / 25.0F, o.m_Data[12], 1e-6F);
+            CHECK_CLOSE(orthographicProjection.m_Data[13] - dy / 25.0F, o.m_Data[13], 1e-6F);
+            CHECK_EQUAL(orthographicProjection.m_Data[8], o.m_Data[8]);
+            // A projection a script set is shifted from itself.
+            const Matrix4x4f& c = shot[2][tile].projection;
+            CHECK_EQUAL(scriptProjection.m_Data[0], c.m_Data[0]);
+            CHECK_CLOSE(scriptProjection.m_Data[8] + dx / 50.0F, c.m_Data[8], 1e-6F);
+            // A mip-mapped 2-D texture samples -1 - log2(2) levels finer;
+            // every texture takes the capture's 16x anisotropy.
+            CHECK_EQUAL(0.25F - 2.0F, shot[0][tile].mippedBias);
+            CHECK_EQUAL(0.5F, shot[0][tile].plainBias);
+            CHECK_EQUAL(16, shot[0][tile].minAniso);
+            CHECK_EQUAL(16, shot[0][tile].maxAniso);
+        }
+        // The device was given the sharper settings.
+        const std::string sharpened = "SetTextureParams(tex" + std::to_string(mipped->GetTextureID().m_ID) + ", 2, 1, 0, 16, -1.75, true";
+        bool given = false;
+        for (const std::string& line : device.GetLines())
+            given |= line.rfind(sharpened, 0) == 0;
+        CHECK(given);
+
+        // Afterwards every camera has its viewport and its projection back,
+        // the textures their biases, the limits their values.
+        CHECK(perspective->IsProjectionImplicit());
+        CHECK(Same(perspectiveProjection, perspective->GetProjectionMatrix()));
+        CHECK(orthographic->IsProjectionImplicit());
+        CHECK(Same(orthographicProjection, orthographic->GetProjectionMatrix()));
+        CHECK(orthographic->GetNormalizedViewportRect() == rightHalf);
+        CHECK(!custom->IsProjectionImplicit());
+        CHECK(Same(scriptProjection, custom->GetProjectionMatrix()));
+        CHECK_EQUAL(0.25F, mipped->GetSettings().m_MipBias);
+        CHECK_EQUAL(0.5F, plain->GetSettings().m_MipBias);
+        int minAniso = 0, maxAniso = 0;
+        TextureSettings::GetAnisoLimits(minAniso, maxAniso);
+        CHECK_EQUAL(1, minAniso);
+        CHECK_EQUAL(9, maxAniso);
     }
 
     TEST_FIXTURE(ScreenshotFixture, TwoRequestsInAFrame_WriteOnlyTheSecond)

@@ -3,11 +3,13 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RenderTextureMap.h"
 #include "Runtime/Graphics/RenderTextureTestFixture.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <climits>
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -41,6 +43,34 @@ namespace
             TRANSFER(m_DepthFormat);
             TRANSFER(m_ColorFormat);
         }
+    };
+
+    GfxDevice* gClientsRealDevice = nullptr;
+
+    // The fixture's recording device behind a client with its render thread,
+    // current while it lives.
+    struct ThreadedRenderTextureFixture : RenderTextureFixture
+    {
+        ThreadedRenderTextureFixture() : savedMode(GetGfxThreadingMode())
+        {
+            gClientsRealDevice = &device;
+            RealGfxDeviceFactory factory;
+            factory.create = [](GfxDeviceRenderer, bool) { return gClientsRealDevice; };
+            factory.destroy = [](GfxDevice*) {};
+            client = static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererNull, 1u, factory));
+            clientScope.reset(new ScopedGfxDeviceForTests(client, &device));
+        }
+        // The test releases its textures while the client serves them.
+        ~ThreadedRenderTextureFixture()
+        {
+            clientScope.reset();
+            NORVO_DELETE(client, kMemGfxDevice);
+            SetGfxThreadingMode(savedMode);
+        }
+
+        GfxThreadingMode savedMode;
+        GfxDeviceClient* client = nullptr;
+        std::unique_ptr<ScopedGfxDeviceForTests> clientScope;
     };
 
     uint32_t SampleMask(std::initializer_list<int> counts)
@@ -517,6 +547,34 @@ SUITE(RenderTextureTests)
         // The cameras hear of every surface before it goes.
         CHECK_EQUAL(2u, destroyed.size());
         CHECK(!destroyed.empty() && destroyed[0] == color);
+    }
+
+    // The client keeps a state per surface a frame draws into; a game that
+    // keeps making render textures must not grow it.
+    TEST_FIXTURE(ThreadedRenderTextureFixture, ThreadedClient_ForgetsTheSurfacesOfReleasedTextures)
+    {
+        REQUIRE CHECK(client != nullptr && client->IsThreaded());
+        client->BeginFrameStats();
+        const size_t tracked = client->GetTrackedSurfaceCount();
+        device.ClearEntries();
+        std::vector<RenderTexture*> textures;
+        for (int i = 0; i < 1000; ++i)
+        {
+            RenderTexture* texture = NewRenderTexture(16, 16);
+            REQUIRE CHECK(texture->Create());
+            CHECK(RenderTexture::SetActive(texture));
+            client->Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0F, 0);
+            textures.push_back(texture);
+        }
+        RenderTexture::SetActiveBackBuffer();
+        CHECK(client->GetTrackedSurfaceCount() >= tracked + 1000);
+        for (RenderTexture* texture : textures)
+            texture->Release();
+        client->EndFrameStats();
+        client->FinishRendering();
+        CHECK_EQUAL(tracked, client->GetTrackedSurfaceCount());
+        // The real device destroyed every colour and depth surface it made for them.
+        CHECK_EQUAL(size_t(2000), device.CountOf("DestroyRenderSurfacePlatform"));
     }
 
     TEST_FIXTURE(RenderTextureFixture, Helpers_EnsureCreatedAndTexelSign)

@@ -55,7 +55,15 @@ namespace
             record.properties = NORVO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
             out.subBatches.push_back(record);
         }
-        return out.subBatches[out.usedSubBatchCount++];
+        UI::SubBatch& subBatch = out.subBatches[out.usedSubBatchCount++];
+        // A render thread may still draw last frame's sheet: this frame's
+        // values go into a sheet of their own.
+        if (subBatch.properties->GetRefCount() != 1)
+        {
+            subBatch.properties->Release();
+            subBatch.properties = NORVO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+        }
+        return subBatch;
     }
 
     void FillSheet(ShaderPropertySheet& sheet, const UI::RenderableUIInstruction& first)

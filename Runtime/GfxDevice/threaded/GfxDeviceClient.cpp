@@ -93,11 +93,13 @@ bool GfxDeviceClient::StartRealDevice(GfxDeviceRenderer renderer, bool startThre
         // Threaded without a thread: nothing would read the ring.
         m_Threaded = m_Serialize = false;
     }
+    // The render thread starts on the device at once: its fields are read
+    // once this thread has taken the device over.
+    AcquireThreadOwnership();
     m_Renderer = real->GetRenderer();
     m_MaxBufferedFrames = real->GetMaxBufferedFrames();
     m_BackBufferColor = real->GetBackBufferColorSurface().object;
     m_BackBufferDepth = real->GetBackBufferDepthSurface().object;
-    AcquireThreadOwnership();
     static_cast<GfxThreadableDevice*>(real)->OnDeviceCreated(false);
     MakeFastStates();
     ReleaseThreadOwnership();
@@ -142,7 +144,7 @@ const DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& s
     if (known != m_BlendStates.end())
         return known->second;
     const DeviceBlendState* made = nullptr;
-    CallRealDevice([&](GfxDevice& real) { made = real.CreateBlendState(state); });
+    CallRealDevice("CreateBlendState", RenderThreadWaits::kCreation, [&](GfxDevice& real) { made = real.CreateBlendState(state); });
     if (made != nullptr)
         m_BlendStates[state] = made;
     return made;
@@ -161,7 +163,7 @@ const DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& s
     }
     // Outside the table: made each time, as the real device answers.
     const DeviceDepthState* made = nullptr;
-    CallRealDevice([&](GfxDevice& real) { made = real.CreateDepthState(state); });
+    CallRealDevice("CreateDepthState", RenderThreadWaits::kCreation, [&](GfxDevice& real) { made = real.CreateDepthState(state); });
     return made;
 }
 
@@ -171,7 +173,7 @@ const DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilSt
     if (known != m_StencilStates.end())
         return known->second;
     const DeviceStencilState* made = nullptr;
-    CallRealDevice([&](GfxDevice& real) { made = real.CreateStencilState(state); });
+    CallRealDevice("CreateStencilState", RenderThreadWaits::kCreation, [&](GfxDevice& real) { made = real.CreateStencilState(state); });
     if (made != nullptr)
         m_StencilStates[state] = made;
     return made;
@@ -188,7 +190,7 @@ const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState
     if (known != m_RasterStates.end())
         return known->second;
     const DeviceRasterState* made = nullptr;
-    CallRealDevice([&](GfxDevice& real) { made = real.CreateRasterState(state); });
+    CallRealDevice("CreateRasterState", RenderThreadWaits::kCreation, [&](GfxDevice& real) { made = real.CreateRasterState(state); });
     if (made != nullptr)
         m_RasterStates[state] = made;
     return made;
@@ -272,18 +274,30 @@ void GfxDeviceClient::WriteBufferData(const void* data, size_t size, bool byAddr
     SubmitCommands();
 }
 
-void GfxDeviceClient::RunOnRenderThread(void (*call)(void* context), void* context)
+void GfxDeviceClient::RunOnRenderThread(void (*call)(void* context), void* context, const char* operation,
+                                        RenderThreadWaits::Reason reason)
 {
     // Never into a recording: the call is wanted now.
     ThreadedStreamBuffer* current = m_CommandQueue;
     m_CommandQueue = m_LiveQueue;
     if (WriteCommand(kGfxCmd_CallOnRenderThread, gfxcmd::CallOnRenderThread{call, context}))
-    {
-        SubmitCommands();
-        WaitForSignal();
-    }
+        WaitForReply(operation, reason);
     m_CommandQueue = current;
 }
+
+void GfxDeviceClient::WaitForReply(const char* operation, RenderThreadWaits::Reason reason)
+{
+    SubmitCommands();
+    WaitForSignal();
+    m_Waits.Add(operation, reason);
+}
+
+void GfxDeviceClient::RefuseReplayWhileRecording()
+{
+    if (m_RecordDepth > 0)
+        m_RecordingContext->notReusable = true;
+}
+
 
 void GfxDeviceClient::GetLastFrameStats(GfxDeviceStats& out)
 {
@@ -536,10 +550,7 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(ShaderGpuProgramType programType, 
     ThreadedStreamBuffer* current = m_CommandQueue;
     m_CommandQueue = m_LiveQueue;
     if (WriteCommand(kGfxCmd_CreateGpuProgram, gfxcmd::CreateGpuProgram{programType, &source, &output, &result}))
-    {
-        SubmitCommands();
-        WaitForSignal();
-    }
+        WaitForReply("CreateGpuProgram", RenderThreadWaits::kCreation);
     m_CommandQueue = current;
     return result;
 }
@@ -889,7 +900,7 @@ void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& surface)
 
 void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    CallRealDevice([&](GfxDevice& real) {
+    CallRealDevice("SetBackBufferColorDepthSurface", RenderThreadWaits::kCreation, [&](GfxDevice& real) {
         real.SetBackBufferColorDepthSurface(color, depth);
         m_BackBufferColor = real.GetBackBufferColorSurface().object;
         m_BackBufferDepth = real.GetBackBufferDepthSurface().object;
@@ -1029,10 +1040,8 @@ void GfxDeviceClient::FinishRendering()
         m_RealDevice->FinishRendering();
         return;
     }
-    if (!BeginCommand(kGfxCmd_FinishRendering))
-        return;
-    SubmitCommands();
-    WaitForSignal();
+    if (BeginCommand(kGfxCmd_FinishRendering))
+        WaitForReply("FinishRendering", RenderThreadWaits::kReadback);
 }
 
 uint32_t GfxDeviceClient::InsertCPUFence()
@@ -1064,10 +1073,7 @@ void GfxDeviceClient::AcquireThreadOwnership()
     if (m_ThreadOwnershipCount++ > 0)
         return;
     if (BeginCommand(kGfxCmd_TakeOwnershipFromRenderThread))
-    {
-        SubmitCommands();
-        WaitForSignal();
-    }
+        WaitForReply("AcquireThreadOwnership", RenderThreadWaits::kOther);
     // Owner first, so the device's own acquire already runs as its owner.
     SetRealGfxDeviceThreadOwnership();
     m_RealDevice->AcquireThreadOwnership();
@@ -1083,10 +1089,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
     m_RealDevice->ReleaseThreadOwnership();
     m_Serialize = true;
     if (BeginCommand(kGfxCmd_GiveOwnershipToRenderThread))
-    {
-        SubmitCommands();
-        WaitForSignal();
-    }
+        WaitForReply("ReleaseThreadOwnership", RenderThreadWaits::kOther);
 }
 
 // ---- immediate mode
@@ -1324,10 +1327,7 @@ bool GfxDeviceClient::SendTimerQueryCommand(GfxCommand command, ClientDeviceTime
     if (!WriteCommand(command, gfxcmd::TimerQueryElapsed{record, flags}))
         return false;
     if ((flags & ThreadedTimerQuery::kWaitForRenderThread) != 0)
-    {
-        SubmitCommands();
-        WaitForSignal();
-    }
+        WaitForReply("GetTimerQueryElapsed", RenderThreadWaits::kReadback);
     return true;
 }
 

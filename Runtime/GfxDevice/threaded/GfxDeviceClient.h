@@ -1,16 +1,19 @@
 #pragma once
 // The device callers get when rendering may run behind a render thread.
 // Direct (no render thread, or while the calling thread owns the real
-// device): every call goes straight to the real device. Serialized: the
-// hot operations are written as commands into an 8 MiB ring that the
-// render-thread worker replays; every other operation runs on the render
-// thread while the caller waits, so the real device only ever sees calls
-// from the thread that owns it. Queries the renderers make often are
-// answered from the client's own copies. Between BeginRecording and
-// EndRecording the streamed operations go into a display list instead.
+// device): every call goes straight to the real device. Serialized: a
+// frame's operations are written as commands into an 8 MiB ring that the
+// render-thread worker replays; the few that make an object the caller
+// holds at once, or read an answer back, run on the render thread while
+// the caller waits, so the real device only ever sees calls from the
+// thread that owns it. Each such wait is counted (GetRenderThreadWaits).
+// Queries the renderers make often are answered from the client's own
+// copies. Between BeginRecording and EndRecording the streamed operations
+// go into a display list instead.
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/RenderThreadWaits.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include <map>
 #include <type_traits>
@@ -49,6 +52,13 @@ public:
     void WaitForSignal();
     // Commands written so far (refused ones not counted).
     uint64_t GetCommandCount() const { return m_CommandCount; }
+    // Every time the caller waited for the render thread to run a command.
+    const RenderThreadWaits& GetRenderThreadWaits() const { return m_Waits; }
+    void ResetRenderThreadWaits() { m_Waits.Reset(); }
+    // Frames presented so far.
+    uint32_t GetPresentedFrameCount() const { return m_PresentFrameID; }
+    // Surfaces whose tiled-GPU state the client keeps.
+    size_t GetTrackedSurfaceCount() const { return m_TileStates.size(); }
 
     // The dynamic geometry buffer's two commands: a released chunk with its
     // bytes, and a draw of it. False when nothing could be written.
@@ -100,6 +110,10 @@ public:
     bool IsScissorEnabled() const override { return m_ScissorState == 1; }
     RectT<int> GetScissorRect() const override { return m_ScissorRect; }
     void SetTextures(ShaderType shaderType, int count, const GfxTextureParam* textures) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    // The sheet travels with a reference of its own: its holders copy it
+    // before they change it.
+    void SetShaderPropertiesShared(const ShaderPropertySheet& properties) override;
     void SetTextureParams(TextureID texture, TextureDimension texDim, TextureFilterMode filter, TextureWrapMode wrap, int anisoLevel, float mipBias, bool hasMipMaps, TextureColorSpace colorSpace, ShadowSamplingMode shadowSamplingMode) override;
     GpuProgram* CreateGpuProgram(ShaderGpuProgramType programType, const dynamic_array<uint8_t>& source, CreateGpuProgramOutput& output) override;
     void SetShadersMainThread(Prismal::SubProgram** programs, const ShaderPropertySheet* localProps, const ShaderPropertySheet* globalProps) override;
@@ -109,6 +123,8 @@ public:
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
+    // Made once per layout on the render thread, then answered here.
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
     void DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource* vertexStreams, int vertexStreamCount, const DrawBuffersRange* drawRanges, int drawRangeCount, VertexDeclaration* vertexDecl, const ChannelAssigns& channels) override;
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void DiscardContents(RenderSurfaceHandle& surface) override;
@@ -122,6 +138,33 @@ public:
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width, int height, TextureFormat format, int mipCount, uint32_t uploadFlags, TextureUsageMode usageMode, TextureColorSpace colorSpace) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int srcSize, int mipLevel, int x, int y, int width, int height, TextureFormat format, TextureColorSpace colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* srcData, int srcSize, int faceDataSize, int size, TextureFormat format, int mipCount, uint32_t uploadFlags, TextureColorSpace colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* srcData, int srcSize, int width, int height, int depth, TextureFormat format, int mipCount, uint32_t uploadFlags) override;
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* srcData, int srcSize, int srcPitch) override;
+    // A destroyed surface leaves the tiled-GPU bookkeeping.
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* poses, int boneCount) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    // Compute work with lists or bytes of its own; the handles passed in
+    // are cleared here, as the real device clears them.
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void DestroyComputeConstantBuffers(uint32_t count, ConstantBufferHandle* cbs) override;
+    void SetComputeUniform(ComputeProgramHandle program, ComputeShaderParam& param, size_t size, const void* data) override;
+    void UpdateComputeConstantBuffers(uint32_t count, ConstantBufferHandle* cbs, uint32_t cbDirty, size_t dataSize, const uint8_t* data, const uint32_t* cbSizes, const uint32_t* cbOffsets, const int* bindPoints) override;
+    // Asked of the render thread only once a target may be set.
+    // Passed on in order; answered false, as every device of this host
+    // answers it.
+    bool SetDisplayTarget(uint32_t displayId) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override;
+    void UpdateComputeResources(uint32_t texCount, const TextureID* textures, const TextureDimension* texDims, const int* texBindPoints, uint32_t samplerCount, const uint32_t* samplers, uint32_t inBufferCount, const ComputeBufferID* inBuffers, const int* inBufferBindPoints, const ComputeBufferCounter* inBufferCounters, uint32_t outBufferCount, const ComputeBufferID* outBuffers, const TextureID* outTextures, const TextureDimension* outTexDims, const uint32_t* outBindPoints, const ComputeBufferCounter* outCounters) override;
     PresentMode GetPresentMode() override;
     void BeginFrame() override;
     void EndFrame() override;
@@ -236,6 +279,8 @@ private:
             Command::Run(*m_RealDevice, record);
             return false;
         }
+        if constexpr (GfxCommandHandsOver(id))
+            RefuseReplayWhileRecording();
         if constexpr (std::is_empty_v<typename Command::Record>)
             return BeginCommand(id);
         else
@@ -263,9 +308,10 @@ private:
     void ReportHaltOnce();
 
     // Runs call(realDevice) where the real device lives: here when direct,
-    // on the render thread (waiting for it) when serialized.
+    // on the render thread (waiting for it, the wait counted under
+    // operation) when serialized.
     template<typename Call>
-    void CallRealDevice(Call&& call) const
+    void CallRealDevice(const char* operation, RenderThreadWaits::Reason reason, Call&& call) const
     {
         if (m_RealDevice == nullptr)
             return;
@@ -281,13 +327,21 @@ private:
             Context* c = static_cast<Context*>(data);
             (*c->call)(*c->device);
         };
-        const_cast<GfxDeviceClient*>(this)->RunOnRenderThread(invoke, &context);
+        const_cast<GfxDeviceClient*>(this)->RunOnRenderThread(invoke, &context, operation, reason);
     }
-    void RunOnRenderThread(void (*call)(void* context), void* context);
+    void RunOnRenderThread(void (*call)(void* context), void* context, const char* operation, RenderThreadWaits::Reason reason);
+    // Publishes, waits for the worker's reply and counts the wait.
+    void WaitForReply(const char* operation, RenderThreadWaits::Reason reason);
+    // A recorded list must not replay a command that hands something over.
+    void RefuseReplayWhileRecording();
+    // A debug name's command: the object (or texture), then the name.
+    void StreamName(GfxCommand command, const void* object, TextureID texture, const char* name);
+
 
     // Tiled-GPU bookkeeping for surfaces drawn without a clear or discard.
     enum TileState { kTileClean = 0, kTileCleared = 1, kTileRendered = 2, kTileStored = 3 };
     int& TileStateOf(RenderSurfaceBase* surface) { return m_TileStates[surface]; }
+    void ForgetSurface(RenderSurfaceBase* surface);
     void LeaveRenderTargets(const GfxRenderTargetSetup& next);
 
     dynamic_array<uint8_t> m_ParameterBuffer;
@@ -329,6 +383,9 @@ private:
     std::map<RenderSurfaceBase*, int> m_TileStates;
     std::map<GfxBuffer*, StagedWrite> m_StagedWrites;
     std::map<GfxBuffer*, size_t> m_BufferSizes;
+    std::map<VertexChannelsInfo, VertexDeclaration*> m_VertexDeclarations;
+    RenderThreadWaits m_Waits;
+    bool m_RandomWriteTargetsSet = false;
 
     void MakeFastStates();
 

@@ -4,13 +4,16 @@
 // record whole with sizeof, so both sides consume the same block sequence.
 // Records holding pointers are 8-aligned in the stream (alignof).
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/Mesh/VertexBufferData.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/TextureTypes.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/Shaders/ComputeShaderRecords.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
@@ -19,11 +22,16 @@ class CreateGpuProgramOutput;
 struct ClientDeviceTimerQuery;
 class GpuProgram;
 class GpuProgramParameters;
+struct GPUSkinPoseBuffer;
+struct SharedMeshData;
+struct SharedTextureData;
 
 // The plain commands: X(name, id, record, call). The render thread reads the
 // record into `r` (nothing for NoRecord) and runs `call` on the real device
 // `device`; the client streams the same record, or runs the same call itself
 // when direct. A new plain command is one row here; the id is its wire value.
+// Ids above 10200 are this engine's own, for operations of its device
+// interface that have no command of the stream's range.
 #define GFX_STREAMED_COMMANDS(X) \
     X(InvalidateState, 10001, gfxcmd::NoRecord, device.InvalidateState()) \
     X(SetMaxBufferedFrames, 10003, int32_t, device.SetMaxBufferedFrames(r)) \
@@ -63,7 +71,48 @@ class GpuProgramParameters;
     X(EndProfileEvent, 10119, gfxcmd::NoRecord, device.EndProfileEvent()) \
     X(EndTimerQueries, 10122, gfxcmd::NoRecord, device.EndTimerQueries()) \
     X(InsertCustomMarker, 10127, int32_t, device.InsertCustomMarker(r)) \
-    X(DestroyGpuProgram, 10149, const GpuProgram*, device.DestroyGpuProgram(r))
+    X(DestroyGpuProgram, 10149, const GpuProgram*, device.DestroyGpuProgram(r)) \
+    X(ReleaseSharedMeshData, 10044, SharedMeshData*, device.ReleaseSharedMeshData(r)) \
+    X(ReleaseSharedTextureData, 10045, SharedTextureData*, device.ReleaseSharedTextureData(r)) \
+    X(ReleaseAsyncCommandHeader, 10046, GfxDeviceAsyncCommand::Arg*, device.ReleaseAsyncCommandHeader(r)) \
+    X(DeleteGPUSkinPoseBuffer, 10048, GPUSkinPoseBuffer*, device.DeleteGPUSkinPoseBuffer(r)) \
+    X(DestroyRenderSurfacePlatform, 10053, RenderSurfaceBase*, device.DestroyRenderSurfacePlatform(r)) \
+    X(ResolveColorSurface, 10056, gfxcmd::SurfacePair, device.ResolveColorSurface(r.first, r.second)) \
+    X(ResolveDepthIntoTexture, 10057, gfxcmd::SurfacePair, device.ResolveDepthIntoTexture(r.first, r.second)) \
+    X(SetSurfaceFlags, 10058, gfxcmd::SurfaceFlags, device.SetSurfaceFlags(r.surface, r.flags, r.keepFlags)) \
+    X(RegisterNativeTexture, 10059, gfxcmd::NativeTexture, device.RegisterNativeTexture(r.texture, r.native, r.dimension)) \
+    X(UnregisterNativeTexture, 10060, TextureID, device.UnregisterNativeTexture(r)) \
+    X(GrabIntoRenderTexture, 10083, gfxcmd::GrabIntoRenderTexture, device.GrabIntoRenderTexture(r.color, r.depth, r.x, r.y, r.width, r.height)) \
+    X(CopyRenderSurfaceDesc, 10114, gfxcmd::SurfaceDescCopy, device.CopyRenderSurfaceDesc(r.destination, r.source)) \
+    X(DeallocRenderSurface, 10115, RenderSurfaceBase*, device.DeallocRenderSurface(r)) \
+    X(InsertCustomMarkerCallback, 10128, gfxcmd::MarkerCallback, device.InsertCustomMarkerCallback(r.callback, r.eventId)) \
+    X(CopyComputeBufferCount, 10131, gfxcmd::ComputeBufferCount, device.CopyComputeBufferCount(r.source, r.destination, r.offset)) \
+    X(SetRandomWriteTargetTexture, 10132, gfxcmd::RandomWriteTexture, device.SetRandomWriteTargetTexture(r.index, r.texture)) \
+    X(SetRandomWriteTargetBuffer, 10133, gfxcmd::RandomWriteBuffer, device.SetRandomWriteTargetBuffer(r.index, r.buffer)) \
+    X(ClearRandomWriteTargets, 10134, gfxcmd::NoRecord, device.ClearRandomWriteTargets()) \
+    X(CreateComputeBuffer, 10140, gfxcmd::ComputeBuffer, device.CreateComputeBuffer(r.buffer, size_t(r.count), size_t(r.stride), r.flags)) \
+    X(DestroyComputeBuffer, 10141, ComputeBufferID, device.DestroyComputeBuffer(r)) \
+    X(SetComputeProgram, 10143, ComputeProgramHandle, device.SetComputeProgram(r)) \
+    X(DispatchComputeProgram, 10145, gfxcmd::Dispatch, device.DispatchComputeProgram(r.program, r.x, r.y, r.z)) \
+    X(DrawNullGeometry, 10146, gfxcmd::NullGeometry, device.DrawNullGeometry(r.topology, r.vertexCount, r.instanceCount)) \
+    X(DrawNullGeometryIndirect, 10147, gfxcmd::NullGeometryIndirect, device.DrawNullGeometryIndirect(r.topology, r.buffer, r.offset)) \
+    X(SetStereoTarget, 10150, StereoscopicEye, device.SetStereoTarget(r)) \
+    X(BeginFrameVR, 10151, uint32_t, device.BeginFrameVR(r)) \
+    X(EndFrameVR, 10152, uint32_t, device.EndFrameVR(r)) \
+    X(EndEyeVR, 10153, uint32_t, device.EndEyeVR(r)) \
+    X(SetDisplayTarget, 10160, uint32_t, device.SetDisplayTarget(r)) \
+    X(AsyncResourceUpload, 10161, gfxcmd::ResourceUpload, device.AsyncResourceUpload(r.timeSliceMS, r.bufferSizeMB)) \
+    X(IgnoreNextUnresolveOnCurrentRenderTarget, 10201, gfxcmd::NoRecord, device.IgnoreNextUnresolveOnCurrentRenderTarget()) \
+    X(IgnoreNextUnresolveOnRS, 10202, RenderSurfaceHandle, device.IgnoreNextUnresolveOnRS(r)) \
+    X(FreeTextureID, 10203, TextureID, device.FreeTextureID(r)) \
+    X(ResetDynamicResources, 10204, gfxcmd::NoRecord, device.ResetDynamicResources()) \
+    X(AfterDrawCall, 10205, gfxcmd::NoRecord, device.AfterDrawCall()) \
+    X(BeginGameViewRenderingOffscreen, 10206, gfxcmd::NoRecord, device.BeginGameViewRenderingOffscreen()) \
+    X(EndGameViewRenderingOffscreen, 10207, gfxcmd::NoRecord, device.EndGameViewRenderingOffscreen()) \
+    X(BeginGameViewRendering, 10208, gfxcmd::NoRecord, device.BeginGameViewRendering()) \
+    X(EndGameViewRendering, 10209, gfxcmd::NoRecord, device.EndGameViewRendering()) \
+    X(UnbindObjects, 10210, gfxcmd::NoRecord, device.UnbindObjects()) \
+    X(FreeComputeBufferID, 10211, ComputeBufferID, device.FreeComputeBufferID(r))
 
 #define NORVO_GFX_COMMAND_ID(name, id, ...) kGfxCmd_##name = id,
 
@@ -96,22 +145,12 @@ enum GfxCommand : int32_t
     kGfxCmd_BeginDynamicBatching = 10038,
     kGfxCmd_DynamicBatchMesh = 10040,
     kGfxCmd_EndDynamicBatching = 10041,
-    kGfxCmd_ReleaseSharedMeshData = 10044,
-    kGfxCmd_ReleaseSharedTextureData = 10045,
-    kGfxCmd_ReleaseAsyncCommandHeader = 10046,
     kGfxCmd_CreateGPUSkinPoseBuffer = 10047,
-    kGfxCmd_DeleteGPUSkinPoseBuffer = 10048,
     kGfxCmd_UpdateSkinPoseBuffer = 10049,
     kGfxCmd_SkinOnGPU = 10050,
     kGfxCmd_CreateColorRenderSurfacePlatform = 10051,
     kGfxCmd_CreateDepthRenderSurfacePlatform = 10052,
-    kGfxCmd_DestroyRenderSurfacePlatform = 10053,
     kGfxCmd_SetRenderTargets = 10055,
-    kGfxCmd_ResolveColorSurface = 10056,
-    kGfxCmd_ResolveDepthIntoTexture = 10057,
-    kGfxCmd_SetSurfaceFlags = 10058,
-    kGfxCmd_RegisterNativeTexture = 10059,
-    kGfxCmd_UnregisterNativeTexture = 10060,
     kGfxCmd_UploadTexture2D = 10061,
     kGfxCmd_UploadTextureSubData2D = 10062,
     kGfxCmd_UploadTextureCube = 10063,
@@ -125,7 +164,6 @@ enum GfxCommand : int32_t
     kGfxCmd_ImmediateBegin = 10079,
     kGfxCmd_CaptureScreenshot = 10081,
     kGfxCmd_ReadbackImage = 10082,
-    kGfxCmd_GrabIntoRenderTexture = 10083,
     kGfxCmd_SetActiveContext = 10084,
     kGfxCmd_BeginFrameStats = 10086,
     kGfxCmd_EndFrameStats = 10087,
@@ -143,8 +181,6 @@ enum GfxCommand : int32_t
     kGfxCmd_CallDisplayList = 10105,
     kGfxCmd_EndDisplayList = 10106,
     kGfxCmd_AllocRenderSurface = 10113,
-    kGfxCmd_CopyRenderSurfaceDesc = 10114,
-    kGfxCmd_DeallocRenderSurface = 10115,
     kGfxCmd_GiveOwnershipToRenderThread = 10116,
     kGfxCmd_TakeOwnershipFromRenderThread = 10117,
     kGfxCmd_ProfileControl = 10120,
@@ -153,38 +189,21 @@ enum GfxCommand : int32_t
     kGfxCmd_DeleteTimerQuery = 10124,
     kGfxCmd_MeasureTimerQuery = 10125,
     kGfxCmd_GetTimerQueryElapsed = 10126,
-    kGfxCmd_InsertCustomMarkerCallback = 10128,
     kGfxCmd_SetComputeBufferData = 10129,
     kGfxCmd_GetComputeBufferData = 10130,
-    kGfxCmd_CopyComputeBufferCount = 10131,
-    kGfxCmd_SetRandomWriteTargetTexture = 10132,
-    kGfxCmd_SetRandomWriteTargetBuffer = 10133,
-    kGfxCmd_ClearRandomWriteTargets = 10134,
     kGfxCmd_CreateComputeProgram = 10135,
     kGfxCmd_DestroyComputeProgram = 10136,
     kGfxCmd_ResolveComputeProgramResources = 10137,
     kGfxCmd_CreateComputeConstantBuffers = 10138,
     kGfxCmd_DestroyComputeConstantBuffers = 10139,
-    kGfxCmd_CreateComputeBuffer = 10140,
-    kGfxCmd_DestroyComputeBuffer = 10141,
     kGfxCmd_UpdateComputeConstantBuffers = 10142,
-    kGfxCmd_SetComputeProgram = 10143,
     kGfxCmd_UpdateComputeResources = 10144,
-    kGfxCmd_DispatchComputeProgram = 10145,
-    kGfxCmd_DrawNullGeometry = 10146,
-    kGfxCmd_DrawNullGeometryIndirect = 10147,
-    kGfxCmd_SetStereoTarget = 10150,
-    kGfxCmd_BeginFrameVR = 10151,
-    kGfxCmd_EndFrameVR = 10152,
-    kGfxCmd_EndEyeVR = 10153,
     kGfxCmd_SwitchStream = 10154,
     kGfxCmd_EndSecondaryStream = 10155,
     kGfxCmd_SetTextureName = 10156,
     kGfxCmd_SetRenderSurfaceName = 10157,
     kGfxCmd_SetBufferName = 10158,
     kGfxCmd_SetGpuProgramName = 10159,
-    kGfxCmd_SetDisplayTarget = 10160,
-    kGfxCmd_AsyncResourceUpload = 10161,
     kGfxCmd_SyncAsyncResourceUpload = 10162,
     kGfxCmd_SetBackBufferColorDepthSurface = 10163,
 
@@ -193,6 +212,7 @@ enum GfxCommand : int32_t
     // This engine's own: runs a call the client made on the render thread
     // while the client waits (operations that have no command of their own).
     kGfxCmd_CallOnRenderThread = 10200,
+    kGfxCmd_SetComputeUniform = 10212,
 };
 
 #undef NORVO_GFX_COMMAND_ID
@@ -255,8 +275,89 @@ namespace gfxcmd
         DynamicVBO::DrawParams params; uint8_t hasParams;
     };
     struct TimerQueryElapsed { ClientDeviceTimerQuery* record; uint32_t flags; };
+    struct SurfacePair { RenderSurfaceHandle first; RenderSurfaceHandle second; };
+    struct SurfaceFlags { RenderSurfaceHandle surface; uint32_t flags; uint32_t keepFlags; };
+    struct SurfaceDescCopy { RenderSurfaceBase* destination; const RenderSurfaceBase* source; };
+    struct GrabIntoRenderTexture { RenderSurfaceHandle color; RenderSurfaceHandle depth; int32_t x, y, width, height; };
+    struct NativeTexture { TextureID texture; intptr_t native; TextureDimension dimension; };
+    struct MarkerCallback { void (*callback)(int); int32_t eventId; };
+    struct ComputeBufferCount { ComputeBufferID source; ComputeBufferID destination; uint32_t offset; };
+    struct RandomWriteTexture { int32_t index; TextureID texture; };
+    struct RandomWriteBuffer { int32_t index; ComputeBufferID buffer; };
+    struct ComputeBuffer { ComputeBufferID buffer; uint64_t count; uint64_t stride; uint32_t flags; };
+    struct Dispatch { ComputeProgramHandle program; uint32_t x, y, z; };
+    struct NullGeometry { GfxPrimitiveType topology; int32_t vertexCount; int32_t instanceCount; };
+    struct NullGeometryIndirect { GfxPrimitiveType topology; ComputeBufferID buffer; uint32_t offset; };
+    struct ResourceUpload { int32_t timeSliceMS; int32_t bufferSizeMB; };
+    struct BeginDynamicBatch
+    {
+        ChannelAssigns channels; uint32_t channelMask; uint32_t stride; VertexDeclaration* declaration; uint64_t maxVertices;
+        uint64_t maxIndices; GfxPrimitiveType topology;
+    };
+    struct DynamicBatchMesh
+    {
+        Matrix4x4f matrix; VertexBufferData vertices; uint32_t firstVertex; uint32_t vertexCount; const uint16_t* indices;
+        uint32_t indexCount; GfxTransformVerticesFlags flags;
+    };
+    struct SkinPoses { GPUSkinPoseBuffer* poseBuffer; int32_t boneCount; };
+    struct SkinOnGPU
+    {
+        VertexStreamSource source; GfxBuffer* skinBuffer; GPUSkinPoseBuffer* poseBuffer; GfxBuffer* destination;
+        int32_t vertexCount; int32_t bonesPerVertex; uint32_t channelMask; uint8_t lastThisFrame;
+    };
+    struct UploadTextureCube
+    {
+        TextureID texture; int32_t srcSize; int32_t faceDataSize; int32_t size; TextureFormat format; int32_t mipCount;
+        uint32_t uploadFlags; TextureColorSpace colorSpace;
+    };
+    struct UploadTexture3D
+    {
+        TextureID texture; int32_t srcSize; int32_t width; int32_t height; int32_t depth; TextureFormat format; int32_t mipCount;
+        uint32_t uploadFlags;
+    };
+    struct SparseTextureTile { TextureID texture; int32_t tileX; int32_t tileY; int32_t mip; int32_t srcSize; int32_t srcPitch; };
+    struct ComputeBufferData { ComputeBufferID buffer; uint32_t unused; uint64_t size; };
+    struct ComputeUniform { ComputeProgramHandle program; ComputeShaderParam param; uint64_t size; };
+    // The named object (a texture by its id), then the name's bytes with
+    // their terminating zero.
+    struct Named { const void* object; TextureID texture; uint32_t length; };
+    // The lists the compute commands carry, at most kMaxGatheredListEntries each.
+    struct ComputeConstantBuffers { uint32_t count; uint32_t dirty; uint64_t dataSize; };
+    struct ComputeConstantBuffer { ConstantBufferHandle handle; uint32_t size; uint32_t offset; int32_t bindPoint; };
+    struct ComputeTexture { TextureID texture; TextureDimension dimension; int32_t bindPoint; };
+    struct ComputeInBuffer { ComputeBufferID buffer; int32_t bindPoint; ComputeBufferCounter counter; };
+    struct ComputeOutput
+    {
+        ComputeBufferID buffer; TextureID texture; TextureDimension dimension; uint32_t bindPoint; ComputeBufferCounter counter;
+    };
     struct CallOnRenderThread { void (*call)(void* context); void* context; };
     struct ProfileControl { GfxProfileControl control; uint32_t param; };
+}
+
+// Commands that hand an object over to the device, or end one: a display
+// list that recorded one cannot be replayed.
+constexpr bool GfxCommandHandsOver(GfxCommand id)
+{
+    switch (id)
+    {
+        case kGfxCmd_DeleteTexture:
+        case kGfxCmd_DeleteBuffer:
+        case kGfxCmd_DestroyGpuProgram:
+        case kGfxCmd_ReleaseSharedMeshData:
+        case kGfxCmd_ReleaseSharedTextureData:
+        case kGfxCmd_ReleaseAsyncCommandHeader:
+        case kGfxCmd_DeleteGPUSkinPoseBuffer:
+        case kGfxCmd_DestroyRenderSurfacePlatform:
+        case kGfxCmd_DeallocRenderSurface:
+        case kGfxCmd_UnregisterNativeTexture:
+        case kGfxCmd_CreateComputeBuffer:
+        case kGfxCmd_DestroyComputeBuffer:
+        case kGfxCmd_FreeTextureID:
+        case kGfxCmd_FreeComputeBufferID:
+            return true;
+        default:
+            return false;
+    }
 }
 
 // A plain command's record and call, from its row of the table.

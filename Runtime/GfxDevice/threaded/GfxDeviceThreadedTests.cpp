@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
+#include "Runtime/Profiler/ProfilerSample.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/Thread.h"
@@ -211,9 +212,12 @@ SUITE(GfxDeviceThreadedTests)
         }
     }
 
+    void NoMarkerWork(int) {}
+
     // One call of each plain command, with arguments that tell every field
     // apart, so a row that reads its record into the wrong call shows.
-    void RunEveryPlainCommand(GfxDevice& device)
+    // Returns how many other calls it made (the objects the rows use).
+    int RunEveryPlainCommand(GfxDevice& device)
     {
         device.InvalidateState();
         device.SetMaxBufferedFrames(3);
@@ -257,6 +261,54 @@ SUITE(GfxDeviceThreadedTests)
         device.EndTimerQueries();
         device.InsertCustomMarker(77);
         device.DestroyGpuProgram(nullptr);
+
+        device.ReleaseSharedMeshData(nullptr);
+        device.ReleaseSharedTextureData(nullptr);
+        device.ReleaseAsyncCommandHeader(nullptr);
+        device.DeleteGPUSkinPoseBuffer(nullptr);
+        RenderSurfaceBase* copy = device.AllocRenderSurface(true);
+        RenderSurfaceBase* source = device.AllocRenderSurface(true);
+        source->width = 96;
+        device.CopyRenderSurfaceDesc(copy, source);
+        device.DestroyRenderSurfacePlatform(copy);
+        device.DeallocRenderSurface(copy);
+        device.ResolveColorSurface(surface, RenderSurfaceHandle(source));
+        device.ResolveDepthIntoTexture(RenderSurfaceHandle(), surface);
+        device.SetSurfaceFlags(surface, 0x30, 0x5);
+        device.RegisterNativeTexture(TextureID(43), 1234, kTexDimCUBE);
+        device.UnregisterNativeTexture(TextureID(43));
+        device.GrabIntoRenderTexture(surface, RenderSurfaceHandle(source), 1, 2, 30, 40);
+        device.InsertCustomMarkerCallback(&NoMarkerWork, 78);
+        device.CopyComputeBufferCount(ComputeBufferID(1), ComputeBufferID(2), 12);
+        device.SetRandomWriteTargetTexture(1, TextureID(44));
+        device.SetRandomWriteTargetBuffer(2, ComputeBufferID(3));
+        device.ClearRandomWriteTargets();
+        device.CreateComputeBuffer(ComputeBufferID(4), 10, 16, 1);
+        device.DestroyComputeBuffer(ComputeBufferID(4));
+        device.SetComputeProgram(ComputeProgramHandle());
+        device.DispatchComputeProgram(ComputeProgramHandle(), 5, 6, 7);
+        device.DrawNullGeometry(kPrimitiveLines, 8, 2);
+        device.DrawNullGeometryIndirect(kPrimitiveTriangleStrip, ComputeBufferID(5), 24);
+        device.SetStereoTarget(kStereoscopicEyeRight);
+        device.BeginFrameVR(9);
+        device.EndFrameVR(10);
+        device.EndEyeVR(1);
+        device.SetDisplayTarget(2);
+        device.AsyncResourceUpload(3, 1);
+        device.IgnoreNextUnresolveOnCurrentRenderTarget();
+        device.IgnoreNextUnresolveOnRS(surface);
+        device.FreeTextureID(TextureID(45));
+        device.ResetDynamicResources();
+        device.AfterDrawCall();
+        device.BeginGameViewRenderingOffscreen();
+        device.EndGameViewRenderingOffscreen();
+        device.BeginGameViewRendering();
+        device.EndGameViewRendering();
+        device.UnbindObjects();
+        device.FreeComputeBufferID(ComputeBufferID(6));
+        device.DeallocRenderSurface(source);
+        // The index buffer, the two surfaces and the second release of one.
+        return 4;
     }
 
     TEST(PlainCommands_EveryRowMakesTheDirectCallThroughAClientAndThroughTheRenderThread)
@@ -265,26 +317,130 @@ SUITE(GfxDeviceThreadedTests)
         const int rows = 0 GFX_STREAMED_COMMANDS(GFX_THREADED_TESTS_COUNT_ROW);
 #undef GFX_THREADED_TESTS_COUNT_ROW
         std::vector<std::string> expected;
+        int others = 0;
         {
             ClientFixture direct(kDirect);
-            RunEveryPlainCommand(*direct.device);
+            others = RunEveryPlainCommand(*direct.device);
             expected = direct.Lines();
         }
-        // Each row is called once above (the buffer's creation adds one).
-        CHECK_EQUAL(rows + 1, int(expected.size()));
+        // Each row is called once above, beside the calls that make its objects.
+        CHECK_EQUAL(rows + others, int(expected.size()));
         for (ClientMode mode : {kClientWithoutThread, kRenderThread})
         {
             ClientFixture fixture(mode);
             const uint64_t before = fixture.client->GetCommandCount();
+            fixture.client->ResetRenderThreadWaits();
             RunEveryPlainCommand(*fixture.device);
-            // One command per row, and the buffer's creation.
+            // One command per call: the creations wait, the rest stream.
             if (mode == kRenderThread)
-                CHECK_EQUAL(uint64_t(rows + 1), fixture.client->GetCommandCount() - before);
+            {
+                CHECK_EQUAL(uint64_t(rows + others), fixture.client->GetCommandCount() - before);
+                const RenderThreadWaits& waits = fixture.client->GetRenderThreadWaits();
+                CHECK_EQUAL(3u, waits.GetTotal());
+                CHECK_EQUAL(3u, waits.GetTotal(RenderThreadWaits::kCreation));
+            }
             const std::vector<std::string> lines = fixture.Lines();
             CHECK_EQUAL(expected.size(), lines.size());
             for (size_t i = 0; i < expected.size() && i < lines.size(); ++i)
                 CHECK_EQUAL(expected[i], lines[i]);
         }
+    }
+
+    // What the resource frame hands the device by address: it stays alive
+    // until the render thread has read it.
+    struct ResourceFrameData
+    {
+        ResourceFrameData() : copied(kMemTempAlloc)
+        {
+            Prismal::FastPropertyName name;
+            name.Init("_ResourceFrameValue");
+            copied.SetFloat(name, 0.5F);
+            copied.SetFloat(Prismal::FastPropertyName(), 2.0F);
+            shared = NORVO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+            shared->SetFloat(name, 0.25F);
+            for (size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = uint8_t(i * 7 + 3);
+            vertices.buffer = reinterpret_cast<uint8_t*>(positions);
+            vertices.bufferSize = sizeof(positions);
+            vertices.vertexCount = 3;
+        }
+        ~ResourceFrameData() { shared->Release(); }
+
+        ShaderPropertySheet copied;
+        ShaderPropertySheet* shared;
+        std::vector<uint8_t> bytes = std::vector<uint8_t>(6 * 256);
+        float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        uint16_t indices[3] = {0, 1, 2};
+        VertexBufferData vertices;
+        Matrix4x4f poses[2] = {Translation(1.0f), Translation(2.0f)};
+    };
+
+    // One frame of the operations read by hand beside the plain table.
+    void RunScriptedResourceFrame(GfxDevice& device, ResourceFrameData& data)
+    {
+        device.SetShaderPropertiesCopied(data.copied);
+        device.SetShaderPropertiesShared(*data.shared);
+        device.BeginDynamicBatching(ChannelAssigns(), 1, 12, nullptr, 8, 12, kPrimitiveTriangles);
+        device.DynamicBatchMesh(Translation(3.0f), data.vertices, 0, 3, data.indices, 3, 0);
+        device.EndDynamicBatching(kTransformUniformScale);
+        device.UpdateSkinPoseBuffer(nullptr, data.poses, 2);
+        VertexStreamSource source;
+        source.stride = 12;
+        device.SkinOnGPU(source, nullptr, nullptr, nullptr, 3, 2, 5, true);
+        device.UploadTextureCube(TextureID(61), data.bytes.data(), 6 * 256, 256, 8, kTexFormatRGBA32, 1, 0, kTexColorSpaceSRGB);
+        device.UploadTexture3D(TextureID(62), data.bytes.data(), 4 * 64, 4, 4, 4, kTexFormatAlpha8, 1, 0);
+        device.UploadSparseTextureTile(TextureID(63), 1, 2, 0, data.bytes.data(), 128, 32);
+        device.UploadSparseTextureTile(TextureID(63), 3, 4, 1, nullptr, 0, 0);
+        device.SetTextureName(TextureID(61), "cube");
+        device.SetBufferName(nullptr, "");
+        device.SetRenderSurfaceName(nullptr, "surface");
+        device.SetGpuProgramName(nullptr, "program");
+        device.SetComputeBufferData(ComputeBufferID(7), data.bytes.data(), 100);
+        ConstantBufferHandle buffers[2];
+        const uint32_t sizes[2] = {16, 32}, offsets[2] = {0, 16};
+        const int binds[2] = {0, 3};
+        device.UpdateComputeConstantBuffers(2, buffers, 3, 48, data.bytes.data(), sizes, offsets, binds);
+        device.DestroyComputeConstantBuffers(2, buffers);
+        const TextureID textures[1] = {TextureID(64)};
+        const TextureDimension dimensions[1] = {kTexDim2D};
+        const int textureBinds[1] = {2};
+        const uint32_t samplers[2] = {5, 6};
+        const ComputeBufferID outputs[1] = {ComputeBufferID(8)};
+        const uint32_t outputBinds[1] = {1};
+        const ComputeBufferCounter counters[1] = {};
+        device.UpdateComputeResources(1, textures, dimensions, textureBinds, 2, samplers, 0, nullptr, nullptr, nullptr, 1, outputs,
+                                      textures, dimensions, outputBinds, counters);
+        ComputeShaderParam param;
+        param.offset = 4;
+        device.SetComputeUniform(ComputeProgramHandle(), param, 8, data.bytes.data());
+        ComputeProgramHandle program;
+        device.DestroyComputeProgram(program);
+        device.SetDisplayTarget(0);
+    }
+
+    TEST(ScriptedResourceFrames_SameDeviceCallsDirectThroughAClientAndThroughTheRenderThread)
+    {
+        ResourceFrameData data;
+        std::vector<std::string> expected;
+        {
+            ClientFixture direct(kDirect);
+            RunScriptedResourceFrame(*direct.device, data);
+            expected = direct.Lines();
+        }
+        CHECK(expected.size() > 20u);
+        for (ClientMode mode : {kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            fixture.client->ResetRenderThreadWaits();
+            RunScriptedResourceFrame(*fixture.device, data);
+            CHECK_EQUAL("0 waits (0 creation, 0 readback, 0 other)", fixture.client->GetRenderThreadWaits().Describe());
+            const std::vector<std::string> lines = fixture.Lines();
+            CHECK_EQUAL(expected.size(), lines.size());
+            for (size_t i = 0; i < expected.size() && i < lines.size(); ++i)
+                CHECK_EQUAL(expected[i], lines[i]);
+        }
+        // The device let go of the shared sheet's references it was handed.
+        CHECK_EQUAL(1, data.shared->GetRefCount());
     }
 
     TEST(ScriptedFrames_UploadBytesAreTheCallersInEveryMode)
@@ -331,6 +487,9 @@ SUITE(GfxDeviceThreadedTests)
         CHECK_EQUAL(1, gHalts);
     }
 
+    // Left out of the race tree: the forked child starts a render thread,
+    // which ThreadSanitizer's copied thread table cannot follow.
+#if !defined(__SANITIZE_THREAD__)
     TEST(UnhandledCommand_EndsThePlayerWithAnErrorStatus)
     {
         const logtest::ChildResult child = logtest::RunInChildProcess([] {
@@ -343,6 +502,7 @@ SUITE(GfxDeviceThreadedTests)
         CHECK_EQUAL(1, child.exitCode);
         CHECK(child.output.find("Gfx command not handled: 10092") != std::string::npos);
     }
+#endif
 
     // Draw commands replay back to back: a command that stops the worker
     // right after such a run names the run's last command, and nothing
@@ -580,6 +740,7 @@ SUITE(GfxDeviceThreadedTests)
             client->ProfileControl(GfxProfileControl(step.command), step.parameter);
             // Runs on the render thread after the command, and waits for it.
             client->InsertCustomMarkerCallback(&ReadRenderRecorderState, 0);
+            Flush();
             CHECK_EQUAL(step.expectedState, gRenderRecorderState.load());
         }
         client->ProfileControl(GfxProfileControl(kProfilerRenderSetActive), 0);
@@ -587,6 +748,79 @@ SUITE(GfxDeviceThreadedTests)
         Flush();
         CHECK_EQUAL(0u, recording.CountOf("ProfileControl"));
         CHECK_EQUAL(1u, recording.CountOf("SetViewport"));
+    }
+
+    // What the render thread's recorder holds open while the real device
+    // changes targets or presents, innermost first, and how many
+    // command-processing samples its frame has begun by then.
+    struct MarkerReadingDevice : GfxDeviceRecording
+    {
+        struct Seen
+        {
+            std::vector<std::string> open;
+            int processingSamples = 0;
+        };
+
+        void SetRenderTargets(const GfxRenderTargetSetup& setup) override
+        {
+            targets = Read();
+            GfxDeviceRecording::SetRenderTargets(setup);
+        }
+        using GfxDeviceRecording::PresentFrame;
+        void PresentFrame() override
+        {
+            present = Read();
+            GfxDeviceRecording::PresentFrame();
+        }
+        static Seen Read()
+        {
+            Seen seen;
+            const NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
+            if (recorder == nullptr)
+                return seen;
+            for (int depth = 0; const ProfilerSample* sample = recorder->GetActiveSample(depth); ++depth)
+                seen.open.push_back(sample->information != nullptr ? sample->information->name : "(root)");
+            for (uint32_t i = 0; i < recorder->GetSampleCount(); ++i)
+            {
+                const ProfilerInformation* marker = recorder->GetSamples()[i].information;
+                seen.processingSamples += marker != nullptr && std::string(marker->name) == "Gfx.ProcessCommands" ? 1 : 0;
+            }
+            return seen;
+        }
+
+        Seen targets, present;
+    };
+    struct MarkedClientFixture : ProfilerHooksInstalled, BasicClientFixture<MarkerReadingDevice>
+    {
+    };
+
+    TEST_FIXTURE(MarkedClientFixture, ProfiledFrame_TheRenderThreadsSamplesCoverItsCommandsBetweenItsWaits)
+    {
+        client->ProfileControl(GfxProfileControl(kProfilerRenderBeginFrame), 1);
+        client->ProfileControl(GfxProfileControl(kProfilerRenderSetActive), 1);
+        // Left without commands, the render thread sleeps: its sample ends
+        // there, and the next command opens a new one.
+        const double kIdleSeconds = 0.05;
+        Flush();
+        Thread::Sleep(kIdleSeconds);
+        GfxRenderTargetSetup targets;
+        targets.colorCount = 1;
+        client->SetRenderTargets(targets);
+        Flush();
+        Thread::Sleep(kIdleSeconds);
+        client->PresentFrame();
+        Flush();
+        client->ProfileControl(GfxProfileControl(kProfilerRenderSetActive), 0);
+        client->ProfileControl(GfxProfileControl(kProfilerRenderEndFrame), 0);
+        Flush();
+
+        const std::vector<std::string> targetSamples = {"Gfx.SetRenderTarget", "Gfx.ProcessCommands", "(root)"};
+        const std::vector<std::string> presentSamples = {"Gfx.PresentFrame", "Gfx.ProcessCommands", "(root)"};
+        CHECK(targetSamples == recording.targets.open);
+        CHECK(presentSamples == recording.present.open);
+        // A new command-processing sample after each sleep.
+        CHECK(recording.targets.processingSamples >= 2);
+        CHECK(recording.present.processingSamples > recording.targets.processingSamples);
     }
 
     TEST(CPUFences_CountOnlyWithARenderThread)

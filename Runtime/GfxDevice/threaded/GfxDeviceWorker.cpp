@@ -4,6 +4,8 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceWorkerAutoreleasePoolProxy.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceCommands.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceStreamReads.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorkerMarkers.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
 #include <algorithm>
@@ -17,27 +19,23 @@
 
 const char* const GfxDeviceWorker::kThreadName = "NorvoGfxDeviceWorker";
 
+using namespace gfxstream;
+
+namespace gfxworkermarkers
+{
+    ProfilerInformation gProcessCommands("Gfx.ProcessCommands", kGroupRender);
+    ProfilerInformation gPresentFrame("Gfx.PresentFrame", kGroupRender);
+    ProfilerInformation gSetRenderTarget("Gfx.SetRenderTarget", kGroupRender);
+    ProfilerInformation gDrawDynamic("Gfx.DrawDynamic", kGroupRender);
+    ProfilerInformation gDrawDynamicBatch("Gfx.DrawDynamicBatch", kGroupRender);
+    ProfilerInformation gUploadGPUProgram("Gfx.UploadGPUProgram", kGroupOverhead);
+    ProfilerInformation gUploadTexture("Gfx.UploadTexture", kGroupOverhead);
+    ProfilerInformation gBeginQueries("GPUProfiler.BeginQueries", kGroupOverhead);
+    ProfilerInformation gEndQueries("GPUProfiler.EndQueries", kGroupOverhead);
+}
+
 namespace
 {
-    template<typename T>
-    [[gnu::always_inline]] inline bool ReadInto(ThreadedStreamBuffer& stream, T& value)
-    {
-        static_assert(std::is_trivially_copyable_v<T>, "stream records are copied bytewise");
-        const void* block = stream.ReadBlock(sizeof(T), alignof(T));
-        if (block == nullptr)
-            return false;
-        std::memcpy(&value, block, sizeof(T));
-        return true;
-    }
-
-    // A record read in place; valid until the stream is released.
-    template<typename T>
-    const T* ReadInPlace(ThreadedStreamBuffer& stream)
-    {
-        static_assert(std::is_trivially_copyable_v<T>, "stream records are copied bytewise");
-        return static_cast<const T*>(stream.ReadBlock(sizeof(T), alignof(T)));
-    }
-
     // One plain command: its record (if any) read, its call run; false when
     // the record cannot be read.
     template<GfxCommand id>
@@ -54,16 +52,31 @@ namespace
         return true;
     }
 
-    // An array read in place; valid until the stream is released.
-    template<typename T>
-    const T* ReadArray(ThreadedStreamBuffer& stream, int32_t count)
+    // Whether the render thread has a "Gfx.ProcessCommands" sample open: the
+    // stream's wait callback ends it before a sleep and opens the next.
+    thread_local bool tProcessingSampleOpen = false;
+
+    void EndProcessingSample()
     {
-        if (count < 0 || size_t(count) > ThreadedStreamBuffer::kMaxBlockSize / sizeof(T))
-            return nullptr;
-        if (count == 0)
-            return reinterpret_cast<const T*>(stream.GetBuffer());
-        return static_cast<const T*>(stream.ReadBlock(unsigned(sizeof(T) * size_t(count)), alignof(T)));
+        if (tProcessingSampleOpen)
+            profiler_end();
+        tProcessingSampleOpen = false;
     }
+
+    void BeginProcessingSample()
+    {
+        EndProcessingSample();
+        profiler_begin_object(&gfxworkermarkers::gProcessCommands, nullptr);
+        tProcessingSampleOpen = true;
+    }
+}
+
+void GfxDeviceWorkerWaitCallback(bool waiting)
+{
+    if (waiting)
+        EndProcessingSample();
+    else
+        BeginProcessingSample();
 }
 
 GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* stream)
@@ -178,6 +191,7 @@ void* GfxDeviceWorker::RunGfxDeviceWorker(void* data)
     worker->m_RealDevice->AcquireThreadOwnership();
     static_cast<GfxThreadableDevice*>(worker->m_RealDevice)->OnDeviceCreated(true);
     worker->Run();
+    EndProcessingSample();
     // The thread that destroys the device takes the context over; a halted
     // worker touches the device no more.
     if (!worker->m_Halted.load())
@@ -422,9 +436,40 @@ void GfxDeviceWorker::ReleaseInBatches(ThreadedStreamBuffer& stream, int& sinceR
 GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, ThreadedStreamBuffer& stream)
 {
     GfxDevice& device = *m_RealDevice;
+    if (command == kGfxCmd_EndTimerQueries)
+    {
+        PROFILER_AUTO(gfxworkermarkers::gEndQueries);
+        return RunPlainCommand<kGfxCmd_EndTimerQueries>(device, stream) ? kCommandRun : kCommandUnreadable;
+    }
     switch (command)
     {
         GFX_STREAMED_COMMANDS(NORVO_GFX_RUN_PLAIN)
+        case kGfxCmd_SetShaderPropertiesCopied:
+        case kGfxCmd_SetShaderPropertiesShared:
+            return RunPropertySheet(command, stream);
+        case kGfxCmd_BeginDynamicBatching:
+        case kGfxCmd_DynamicBatchMesh:
+        case kGfxCmd_EndDynamicBatching:
+            return RunDynamicBatching(command, stream);
+        case kGfxCmd_UpdateSkinPoseBuffer:
+        case kGfxCmd_SkinOnGPU:
+            return RunSkinning(command, stream);
+        case kGfxCmd_UploadTextureCube:
+        case kGfxCmd_UploadTexture3D:
+        case kGfxCmd_UploadSparseTextureTile:
+            return RunTextureUpload(command, stream);
+        case kGfxCmd_SetTextureName:
+        case kGfxCmd_SetRenderSurfaceName:
+        case kGfxCmd_SetBufferName:
+        case kGfxCmd_SetGpuProgramName:
+            return RunName(command, stream);
+        case kGfxCmd_SetComputeBufferData:
+        case kGfxCmd_DestroyComputeProgram:
+        case kGfxCmd_DestroyComputeConstantBuffers:
+        case kGfxCmd_SetComputeUniform:
+        case kGfxCmd_UpdateComputeConstantBuffers:
+        case kGfxCmd_UpdateComputeResources:
+            return RunCompute(command, stream);
         case kGfxCmd_SetTextures:
         {
             gfxcmd::TextureList args;
@@ -438,6 +483,7 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
         }
         case kGfxCmd_CreateGpuProgram:
         {
+            PROFILER_AUTO(gfxworkermarkers::gUploadGPUProgram);
             gfxcmd::CreateGpuProgram a;
             if (!ReadInto(stream, a))
                 return kCommandUnreadable;
@@ -480,6 +526,7 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             return RunDynamicChunkRelease(stream);
         case kGfxCmd_DynamicVBODrawChunk:
         {
+            PROFILER_AUTO(gfxworkermarkers::gDrawDynamic);
             gfxcmd::DynamicChunkDraw a;
             if (!ReadInto(stream, a))
                 return kCommandUnreadable;
@@ -492,6 +539,7 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
         }
         case kGfxCmd_SetRenderTargets:
         {
+            PROFILER_AUTO(gfxworkermarkers::gSetRenderTarget);
             GfxRenderTargetSetup setup;
             if (!ReadInto(stream, setup))
                 return kCommandUnreadable;
@@ -509,6 +557,7 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
         }
         case kGfxCmd_UploadTexture2D:
         {
+            PROFILER_AUTO(gfxworkermarkers::gUploadTexture);
             gfxcmd::UploadTexture2D a;
             if (!ReadInto(stream, a) || a.srcSize < 0)
                 return kCommandUnreadable;
@@ -522,6 +571,7 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
         }
         case kGfxCmd_UploadTextureSubData2D:
         {
+            PROFILER_AUTO(gfxworkermarkers::gUploadTexture);
             gfxcmd::UploadTextureSubData2D a;
             if (!ReadInto(stream, a) || a.srcSize < 0)
                 return kCommandUnreadable;
@@ -582,20 +632,36 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             gfxcmd::ProfileControl a;
             if (!ReadInto(stream, a))
                 return kCommandUnreadable;
-            // The profiler's render-thread commands travel in the control field.
+            stream.ReadReleaseData();
+            // The profiler's render-thread commands travel in the control
+            // field. Inside a profiled frame the render thread's samples
+            // cover its command processing, never its sleeps.
+            EndProcessingSample();
             const ProfilerRenderThreadCommand command = ProfilerRenderThreadCommand(int(a.control));
             if (command == kProfilerRenderBeginFrame)
+            {
                 profiler_begin_frame_separate_thread(ProfilerMode(a.param));
+                m_LiveStream->SetReadWaitCallback(&GfxDeviceWorkerWaitCallback);
+            }
             else if (command == kProfilerRenderEndFrame)
+            {
+                m_LiveStream->SetReadWaitCallback(nullptr);
                 profiler_end_frame_separate_thread(int(a.param));
+            }
             else if (command == kProfilerRenderSetActive)
+            {
                 profiler_set_active_separate_thread(a.param != 0);
+            }
+            BeginProcessingSample();
             return kCommandRun;
         }
         case kGfxCmd_BeginTimerQueries:
+        {
+            PROFILER_AUTO(gfxworkermarkers::gBeginQueries);
             device.BeginTimerQueries();
             PollTimerQueries();
             return kCommandRun;
+        }
         case kGfxCmd_CreateTimerQuery:
         case kGfxCmd_DeleteTimerQuery:
         case kGfxCmd_MeasureTimerQuery:
@@ -723,6 +789,7 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunDynamicChunkRelease(ThreadedS
 
 GfxDeviceWorker::CommandResult GfxDeviceWorker::RunPresentFrame(ThreadedStreamBuffer& stream)
 {
+    PROFILER_AUTO(gfxworkermarkers::gPresentFrame);
     GfxDevice& device = *m_RealDevice;
     gfxcmd::PresentFrame a;
     if (!ReadInto(stream, a))

@@ -16,6 +16,10 @@
 
 class GfxDevice;
 class ThreadedDisplayList;
+
+// The render thread's wait callback while a profiled frame runs: it closes
+// the command-processing sample before a sleep and opens the next after.
+void GfxDeviceWorkerWaitCallback(bool waiting);
 struct ClientDeviceTimerQuery;
 class Semaphore;
 class ThreadedStreamBuffer;
@@ -119,6 +123,15 @@ private:
     CommandResult RunPresentFrame(ThreadedStreamBuffer& stream);
     CommandResult RunTimerQueryRecord(int command, ThreadedStreamBuffer& stream);
     CommandResult RunCallDisplayList(ThreadedStreamBuffer& stream);
+    // Resource commands read by hand (GfxDeviceWorkerResources.cpp).
+    CommandResult RunPropertySheet(int command, ThreadedStreamBuffer& stream);
+    CommandResult RunDynamicBatching(int command, ThreadedStreamBuffer& stream);
+    CommandResult RunSkinning(int command, ThreadedStreamBuffer& stream);
+    CommandResult RunTextureUpload(int command, ThreadedStreamBuffer& stream);
+    CommandResult RunName(int command, ThreadedStreamBuffer& stream);
+    CommandResult RunCompute(int command, ThreadedStreamBuffer& stream);
+    CommandResult RunComputeConstantBuffers(ThreadedStreamBuffer& stream);
+    CommandResult RunComputeResources(ThreadedStreamBuffer& stream);
     void ReadStreamed(ThreadedStreamBuffer& stream, size_t size);
 
     dynamic_array<uint8_t> m_Scratch;
@@ -144,6 +157,8 @@ private:
     int m_LastCommand = 0;
     enum { kReleaseBatch = 256 };
     int m_CommandsSinceRelease = 0;
+    // A dynamic batch's profiler sample is open.
+    bool m_DynamicBatchOpen = false;
     alignas(64) std::atomic<uint32_t> m_CPUFenceCount{0};
     std::atomic<uint32_t> m_LastPresentedFrame{0};
     std::atomic<uint32_t> m_PresentSignals{0};

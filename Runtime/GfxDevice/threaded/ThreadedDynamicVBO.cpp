@@ -2,10 +2,13 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include <algorithm>
 
-ThreadedDynamicVBO::ThreadedDynamicVBO(GfxDeviceClient& client)
-    : m_Client(client), m_VertexStaging(kMemGfxThread), m_IndexStaging(kMemGfxThread)
+namespace
 {
+    // Spare staging records kept for the next chunks; more are freed.
+    const size_t kMaxSpareChunks = 8;
 }
+
+ThreadedDynamicVBO::ThreadedDynamicVBO(GfxDeviceClient& client) : m_Client(client) {}
 
 DynamicVBO& ThreadedDynamicVBO::RealBuffer() const
 {
@@ -17,10 +20,24 @@ bool ThreadedDynamicVBO::IsCommitted(const DynamicVBOChunkHandle& handle) const
     return IsHandleValid(handle) && std::find(m_Committed.begin(), m_Committed.end(), handle.chunkID) != m_Committed.end();
 }
 
-void ThreadedDynamicVBO::FreeStaging()
+ThreadedDynamicVBO::OpenChunk* ThreadedDynamicVBO::FindOpen(uint32_t chunkID)
 {
-    m_VertexStaging.clear_and_free();
-    m_IndexStaging.clear_and_free();
+    for (OpenChunk& chunk : m_Open)
+        if (chunk.chunkID == chunkID)
+            return &chunk;
+    return nullptr;
+}
+
+void ThreadedDynamicVBO::Close(OpenChunk* chunk)
+{
+    const size_t index = size_t(chunk - m_Open.data());
+    if (m_Spare.size() < kMaxSpareChunks)
+    {
+        chunk->vertices.resize_uninitialized(0);
+        chunk->indices.resize_uninitialized(0);
+        m_Spare.push_back(std::move(*chunk));
+    }
+    m_Open.erase(m_Open.begin() + std::ptrdiff_t(index));
 }
 
 bool ThreadedDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology,
@@ -36,26 +53,30 @@ bool ThreadedDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_
         *handle = real.AllocateHandle();
         return real.GetChunk(stride, maxVertices, maxIndices, topology, handle);
     }
+    // A handle asked again before its release gives its old chunk up.
+    if (OpenChunk* previous = FindOpen(handle->chunkID))
+        Close(previous);
     *handle = AllocateHandle();
-    m_Valid = false;
     const uint64_t vertexBytes = uint64_t(stride) * maxVertices;
     const uint64_t indexBytes = uint64_t(maxIndices) * sizeof(uint16_t);
     if (stride == 0 || vertexBytes > kMaxChunkBytes || indexBytes > kMaxChunkBytes)
         return false;
-    m_Stride = stride;
-    m_Topology = topology;
-    m_IndicesRequested = maxIndices != 0;
-    if (maxVertices != 0)
+    if (m_Spare.empty())
+        m_Open.emplace_back();
+    else
     {
-        m_VertexStaging.resize_uninitialized(size_t(vertexBytes));
-        handle->vbPtr = m_VertexStaging.data();
+        m_Open.push_back(std::move(m_Spare.back()));
+        m_Spare.pop_back();
     }
-    if (maxIndices != 0)
-    {
-        m_IndexStaging.resize_uninitialized(size_t(indexBytes));
-        handle->ibPtr = m_IndexStaging.data();
-    }
-    m_Valid = true;
+    OpenChunk& chunk = m_Open.back();
+    chunk.chunkID = handle->chunkID;
+    chunk.stride = stride;
+    chunk.topology = topology;
+    chunk.indicesRequested = maxIndices != 0;
+    chunk.vertices.resize_uninitialized(size_t(vertexBytes));
+    chunk.indices.resize_uninitialized(size_t(indexBytes));
+    handle->vbPtr = maxVertices != 0 ? chunk.vertices.data() : nullptr;
+    handle->ibPtr = maxIndices != 0 ? chunk.indices.data() : nullptr;
     return true;
 }
 
@@ -66,24 +87,23 @@ void ThreadedDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t ve
         RealBuffer().ReleaseChunk(handle, vertexCount, indexCount);
         return;
     }
-    const bool valid = m_Valid && handle.vbPtr == (m_VertexStaging.empty() ? nullptr : m_VertexStaging.data());
-    m_Valid = false;
+    OpenChunk* chunk = IsHandleValid(handle) ? FindOpen(handle.chunkID) : nullptr;
+    handle.vbPtr = handle.ibPtr = nullptr;
+    if (chunk == nullptr)
+        return;
     // Never more than was staged.
-    const uint64_t vertexBytes = uint64_t(vertexCount) * m_Stride;
+    const uint64_t vertexBytes = uint64_t(vertexCount) * chunk->stride;
     const uint64_t indexBytes = uint64_t(indexCount) * sizeof(uint16_t);
-    const bool fits = vertexBytes <= m_VertexStaging.size() && indexBytes <= m_IndexStaging.size();
-    m_LastVertexCount = fits ? vertexCount : 0;
-    m_LastIndexCount = fits ? indexCount : 0;
+    const bool fits = vertexBytes <= chunk->vertices.size() && indexBytes <= chunk->indices.size();
     // No vertices, or no indices although some were asked for: the real
     // buffer never hears of the chunk.
-    if (valid && fits && vertexCount != 0 && (indexCount != 0 || !m_IndicesRequested))
+    if (fits && vertexCount != 0 && (indexCount != 0 || !chunk->indicesRequested))
     {
-        if (m_Client.SendDynamicChunk(m_Stride, vertexCount, indexCount, m_Topology, handle, m_VertexStaging.data(),
-                                      m_IndexStaging.data()))
+        if (m_Client.SendDynamicChunk(chunk->stride, vertexCount, indexCount, chunk->topology, handle, chunk->vertices.data(),
+                                      chunk->indices.data()))
             m_Committed.push_back(handle.chunkID);
     }
-    FreeStaging();
-    handle.vbPtr = handle.ibPtr = nullptr;
+    Close(chunk);
 }
 
 void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, const ChannelAssigns& channels, uint32_t channelMask,
@@ -95,13 +115,9 @@ void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, const Ch
         return;
     }
     m_Client.BeforeDrawCall();
-    DrawParams defaults;
-    defaults.stride = m_Stride;
-    defaults.vertexCount = m_LastVertexCount;
-    defaults.indexCount = m_LastIndexCount;
-    const DrawParams& used = params != nullptr ? *params : defaults;
-    // A chunk never sent this frame would draw stale memory.
-    if (used.vertexCount == 0 || !IsCommitted(handle))
+    // A chunk never sent this frame would draw stale memory; the real
+    // buffer knows each sent chunk's counts for a draw without parameters.
+    if ((params != nullptr && params->vertexCount == 0) || !IsCommitted(handle))
         return;
     m_Client.SendDynamicChunkDraw(handle, channels, channelMask, declaration, params);
 }
@@ -109,6 +125,8 @@ void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, const Ch
 void ThreadedDynamicVBO::SwapBuffers(uint32_t)
 {
     // The base would reset the render thread's handle counter, which only
-    // the render thread may touch.
+    // the render thread may touch. Chunks left open die with their frame.
     m_Committed.clear();
+    while (!m_Open.empty())
+        Close(&m_Open.back());
 }

@@ -18,7 +18,8 @@ public:
     ThreadedDynamicVBO(const ThreadedDynamicVBO&) = delete;
     ThreadedDynamicVBO& operator=(const ThreadedDynamicVBO&) = delete;
 
-    // Gives handle a new chunk of this frame (whatever it held before).
+    // Gives handle a new chunk of this frame (whatever it held before);
+    // several may be open at once.
     bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology,
                   DynamicVBOChunkHandle* handle) override;
     void ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override;
@@ -39,20 +40,28 @@ protected:
     void ReleaseChunkInternal(const DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
 
 private:
+    // A chunk handed out and not yet released: its staging memory and what
+    // the real buffer needs to place it. Geometry jobs keep several open
+    // until their fences.
+    struct OpenChunk
+    {
+        uint32_t chunkID = DynamicVBOChunkHandle::kInvalidChunkID;
+        dynamic_array<uint8_t> vertices{kMemGfxThread};
+        dynamic_array<uint8_t> indices{kMemGfxThread};
+        uint32_t stride = 0;
+        GfxPrimitiveType topology = kPrimitiveTriangles;
+        bool indicesRequested = false;
+    };
+
     DynamicVBO& RealBuffer() const;
     bool IsCommitted(const DynamicVBOChunkHandle& handle) const;
-    void FreeStaging();
+    OpenChunk* FindOpen(uint32_t chunkID);
+    void Close(OpenChunk* chunk);
 
     GfxDeviceClient& m_Client;
-    dynamic_array<uint8_t> m_VertexStaging;
-    dynamic_array<uint8_t> m_IndexStaging;
-    uint32_t m_Stride = 0;
-    GfxPrimitiveType m_Topology = kPrimitiveTriangles;
-    bool m_IndicesRequested = false;
-    bool m_Valid = false;
-    // Counts of the last release, for draws without parameters.
-    uint32_t m_LastVertexCount = 0;
-    uint32_t m_LastIndexCount = 0;
+    std::vector<OpenChunk> m_Open;
+    // Closed chunks' records, kept for their memory.
+    std::vector<OpenChunk> m_Spare;
     // Chunks whose bytes were sent this frame; only those are drawn.
     std::vector<uint32_t> m_Committed;
 };

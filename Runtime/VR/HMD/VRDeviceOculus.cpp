@@ -335,6 +335,9 @@ void VRDeviceOculus::DestroyEyeTextures()
     for (RenderTexture* texture : m_EyeTextures)
         if (texture != nullptr)
             DestroySingleObject(texture);
+    // A render thread releases each surface to the run time as it destroys
+    // it, looking the surface up here.
+    WaitForRenderThread();
     m_EyeTextures.clear();
     m_EyeSurfaces.clear();
 }

@@ -1,0 +1,60 @@
+#pragma once
+// Times our code and its peer round by round, interleaved, and prints the
+// comparison line "bench <name>: <median of peer / ours> (±<spread>; ours
+// <ms> ms, <peer> <ms> ms)" from the rounds' times.
+#include "Benchmarks/BenchLine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+struct BenchCandidate
+{
+    std::function<void()> run;
+    // Each round's time, and the best of them.
+    std::vector<double> roundMs{};
+    double bestMs = 1e30;
+};
+
+// Runs the candidates in turn for the rounds (a comparison of two or more
+// at least kMinBenchRounds), so that load from other processes falls on all
+// alike; every other round runs them in reverse order.
+inline void MeasureRounds(int rounds, std::initializer_list<BenchCandidate*> candidates)
+{
+    const std::vector<BenchCandidate*> order(candidates);
+    if (order.size() > 1)
+        rounds = std::max(rounds, kMinBenchRounds);
+    for (int round = 0; round < rounds; ++round)
+        for (size_t i = 0; i < order.size(); ++i)
+        {
+            BenchCandidate* c = order[round % 2 == 0 ? i : order.size() - 1 - i];
+            auto start = std::chrono::steady_clock::now();
+            c->run();
+            std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+            c->roundMs.push_back(elapsed.count());
+            c->bestMs = std::min(c->bestMs, elapsed.count());
+        }
+}
+
+inline void MeasureRounds(int rounds, BenchCandidate& ours, BenchCandidate& peer)
+{
+    MeasureRounds(rounds, {&ours, &peer});
+}
+
+// The two candidates' rounds, each round's time turned into the value the
+// line reports (a rate, a time per item) when a conversion is given.
+inline BenchRounds RoundsOf(const BenchCandidate& ours, const BenchCandidate& peer,
+                            const std::function<double(double)>& value = [](double ms) { return ms; })
+{
+    BenchRounds rounds;
+    for (size_t i = 0; i < ours.roundMs.size() && i < peer.roundMs.size(); ++i)
+        rounds.Add(value(ours.roundMs[i]), value(peer.roundMs[i]));
+    return rounds;
+}
+
+inline void ReportRounds(const char* name, const BenchCandidate& ours, const char* peerName, const BenchCandidate& peer)
+{
+    PrintBenchRounds(name, BenchSense::kLowerIsBetter, "ms", RoundsOf(ours, peer), peerName);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// How the worker reads argument records from a command stream: each record
+// is copied out or read in place with the size and alignment the client
+// wrote it with.
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include <cstring>
+#include <type_traits>
+
+namespace gfxstream
+{
+    template<typename T>
+    [[gnu::always_inline]] inline bool ReadInto(ThreadedStreamBuffer& stream, T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "stream records are copied bytewise");
+        const void* block = stream.ReadBlock(sizeof(T), alignof(T));
+        if (block == nullptr)
+            return false;
+        std::memcpy(&value, block, sizeof(T));
+        return true;
+    }
+
+    // A record read in place; valid until the stream is released.
+    template<typename T>
+    const T* ReadInPlace(ThreadedStreamBuffer& stream)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "stream records are copied bytewise");
+        return static_cast<const T*>(stream.ReadBlock(sizeof(T), alignof(T)));
+    }
+
+    // An array read in place; valid until the stream is released.
+    template<typename T>
+    const T* ReadArray(ThreadedStreamBuffer& stream, int32_t count)
+    {
+        if (count < 0 || size_t(count) > ThreadedStreamBuffer::kMaxBlockSize / sizeof(T))
+            return nullptr;
+        if (count == 0)
+            return reinterpret_cast<const T*>(stream.GetBuffer());
+        return static_cast<const T*>(stream.ReadBlock(unsigned(sizeof(T) * size_t(count)), alignof(T)));
+    }
+
+    // Reads count records one after another, handing each to store(index, record).
+    template<typename Entry, typename Store>
+    bool ReadEntries(ThreadedStreamBuffer& stream, uint32_t count, Store store)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            Entry entry;
+            if (!ReadInto(stream, entry))
+                return false;
+            store(i, entry);
+        }
+        return true;
+    }
+
+    // A list written as its count (at most limit) and then its records.
+    template<typename Entry, typename Store>
+    bool ReadCountedList(ThreadedStreamBuffer& stream, uint32_t limit, uint32_t& count, Store store)
+    {
+        return ReadInto(stream, count) && count <= limit && ReadEntries<Entry>(stream, count, store);
+    }
+}
