@@ -97,9 +97,13 @@ SUITE(AudioTrackerVoicesTests)
         {
             const char* name;
             int loadType;
+            bool measured;
         };
-        const Case cases[] = {{"compressed in memory", SampleClip::kCompressedInMemory},
-                              {"streamed", SampleClip::kStreaming}};
+        // The first pass is not measured: the process's own tables (grown by
+        // every earlier suite of the run) may grow once more for it, for good.
+        const Case cases[] = {{"warm-up", SampleClip::kCompressedInMemory, false},
+                              {"compressed in memory", SampleClip::kCompressedInMemory, true},
+                              {"streamed", SampleClip::kStreaming, true}};
         for (const Case& c : cases)
         {
             AudioManager* manager = StartKit();
@@ -153,6 +157,8 @@ SUITE(AudioTrackerVoicesTests)
             const std::uint64_t residentAfter = ResidentBytesOfLiveMemory();
             const double residentGrowth = (double(residentAfter) - double(residentBefore)) / (1 << 20);
             CloseKit();
+            if (!c.measured)
+                continue;
             std::printf("tracker %s, %d voices seeking to minute 28: seek frame %.1f ms, longest frame %.1f ms, all "
                         "landed in %.2f s; module %.1f MB (one instance %.1f MB), heap peak %.1f MB, %.1f MB kept "
                         "after release (resident %+.1f MB)\n",
