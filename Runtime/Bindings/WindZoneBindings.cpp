@@ -19,29 +19,28 @@ namespace
             field = value;
     }
 
-    template<auto Field>
-    using WindZoneSet =
-        SetField<Field, nullptr, &WindZoneStoreIfChanged<typename rowdetail::FieldOf<decltype(Field)>::Value>>;
-
     const ICallEntry s_WindZoneICalls[] = {
         NORVO_ICALL_OF_AT("NorvoEngine.WindZone::get_mode", kWindZoneUnit, GetField<&WindZone::m_Mode>),
-        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::set_mode", kWindZoneUnit, WindZoneSet<&WindZone::m_Mode>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::set_mode", kWindZoneUnit,
+                          SetField<&WindZone::m_Mode, nullptr, &WindZoneStoreIfChanged<WindZone::WindZoneMode>>),
         NORVO_ICALL_OF_AT("NorvoEngine.WindZone::get_radius", kWindZoneUnit, GetField<&WindZone::m_Radius>),
-        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::set_radius", kWindZoneUnit, WindZoneSet<&WindZone::m_Radius>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::set_radius", kWindZoneUnit,
+                          SetField<&WindZone::m_Radius, nullptr, &WindZoneStoreIfChanged<float>>),
         NORVO_ICALL_OF_AT("NorvoEngine.WindZone::get_windMain", kWindZoneUnit, GetField<&WindZone::m_WindMain>),
-        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::set_windMain", kWindZoneUnit, WindZoneSet<&WindZone::m_WindMain>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::set_windMain", kWindZoneUnit,
+                          SetField<&WindZone::m_WindMain, nullptr, &WindZoneStoreIfChanged<float>>),
         NORVO_ICALL_OF_AT("NorvoEngine.WindZone::get_windTurbulence", kWindZoneUnit,
                           GetField<&WindZone::m_WindTurbulence>),
         NORVO_ICALL_OF_AT("NorvoEngine.WindZone::set_windTurbulence", kWindZoneUnit,
-                          WindZoneSet<&WindZone::m_WindTurbulence>),
+                          SetField<&WindZone::m_WindTurbulence, nullptr, &WindZoneStoreIfChanged<float>>),
         NORVO_ICALL_OF_AT("NorvoEngine.WindZone::get_windPulseMagnitude", kWindZoneUnit,
                           GetField<&WindZone::m_WindPulseMagnitude>),
         NORVO_ICALL_OF_AT("NorvoEngine.WindZone::set_windPulseMagnitude", kWindZoneUnit,
-                          WindZoneSet<&WindZone::m_WindPulseMagnitude>),
+                          SetField<&WindZone::m_WindPulseMagnitude, nullptr, &WindZoneStoreIfChanged<float>>),
         NORVO_ICALL_OF_AT("NorvoEngine.WindZone::get_windPulseFrequency", kWindZoneUnit,
                           GetField<&WindZone::m_WindPulseFrequency>),
         NORVO_ICALL_OF_AT("NorvoEngine.WindZone::set_windPulseFrequency", kWindZoneUnit,
-                          WindZoneSet<&WindZone::m_WindPulseFrequency>),
+                          SetField<&WindZone::m_WindPulseFrequency, nullptr, &WindZoneStoreIfChanged<float>>),
     };
 }
 
