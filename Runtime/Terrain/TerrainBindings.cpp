@@ -78,8 +78,6 @@ namespace
         TerrainOf(self).SetTerrainData(ReferenceOfWrapper<TerrainData>(value));
     }
 
-    // 5-24
-
     // 25-32: lightmaps; type 0 baked, 1 realtime. The none index reads -1.
     int LightmapIndexForScript(const Terrain& terrain, int type)
     {
