@@ -29,6 +29,9 @@
 #   that function has a setter row;
 # - no slot is read to check it and read again to call it (read it once into
 #   a local);
+# - no macro of a bindings unit defines a script call's function under a
+#   pasted name (scripts/hook_scan.py): a row or a written-out call greps as
+#   written;
 # - a pending mark names an entry of
 #   PlatformDependent/OSX/StartupProbe/PendingInstalls.h, and each entry there
 #   a pending record or field of the tables.
@@ -82,8 +85,9 @@ class Scan:
     """What the check reads of the sources, once; planted units are added. The slots, their definitions and the
     setters declared in headers are found on first use, once per scan."""
 
-    def __init__(self, units):
+    def __init__(self, units, bindings):
         self.units = units
+        self.pasted_names = hook_scan.pasted_names(bindings)
         self.kinds = hook_scan.pointer_types(units)
         self.setters = hook_scan.setters(units, self.kinds)
         self.double_reads = hook_scan.double_reads(units)
@@ -98,6 +102,8 @@ class Scan:
         copy.kinds = tuple(tree | unit for tree, unit in zip(self.kinds, hook_scan.pointer_types({relative: blanked})))
         copy.setters = self.setters + [s for s in hook_scan.scan_unit(relative, blanked, copy.kinds)]
         copy.double_reads = self.double_reads + hook_scan.double_reads({relative: blanked})
+        copy.pasted_names = self.pasted_names + (hook_scan.pasted_names({relative: text})
+                                                 if hook_scan.is_bindings_unit(relative) else [])
         return copy
 
     @functools.cached_property
@@ -315,6 +321,10 @@ def check(text, scan, layering, label):
         print(f"read twice: {read.unit}:{read.line}: {read.read} is tested, then read again to call it; "
               "read it once into a local")
         failed = True
+    for pasted in scan.pasted_names:
+        print(f"pasted name: {pasted.unit}:{pasted.line}: a macro defines {pasted.name}; make the call a row "
+              "(bindings::GetField, Get, Invoke ...) or write it out, so that its function greps as written")
+        failed = True
     for name in sorted(marked_pending - pending):
         problems.append(f"{name} is marked pending, but PendingInstalls.h does not list it")
     for name in sorted(pending - marked_pending):
@@ -333,7 +343,7 @@ def check(text, scan, layering, label):
 
 with open(doc) as page:
     original = page.read()
-tree = Scan(hook_scan.read_units(root))
+tree = Scan(hook_scan.read_units(root), hook_scan.read_bindings(root))
 layering = read_layering(layering_path) if layering_path else None
 if not planted:
     sys.exit(check(original, tree, layering, doc))
@@ -409,6 +419,11 @@ suites_row_name = suites_row.split("`")[1]
 suites_unit = UNIT.search(suites_row.split("|")[4]).group(1)
 planted_suites_install = ("Runtime/Planted/PlantedSuitesInstall.cpp",
                           f"void InstallPlanted()\n{{\n    {suites_row_name}.Install(&PlantedRecord);\n}}\n")
+planted_pasted = ("Runtime/Planted/PlantedBindings.cpp",
+                  "// A getter under a pasted name.\n"
+                  "#define PLANTED_GETTER(Name, field) \\\n"
+                  "    float Planted_Get_##Name(MonoObject* self) { return PlantedOf(self).field; }\n"
+                  "PLANTED_GETTER(Radius, m_Radius)\n")
 planted_read = ("Runtime/Planted/PlantedRead.cpp",
                 "void CallPlanted(Camera& camera)\n{\n"
                 "    if (gCameraRenderingHooks.Get().cull != nullptr)\n"
@@ -448,6 +463,8 @@ cases = [
      f"setter not a slot: {planted_setter[0]}:3: gPlantedCall is set by SetPlantedCall"),
     ("a slot read twice in a planted unit", original, planted_read,
      f"read twice: {planted_read[0]}:3: gCameraRenderingHooks.Get().cull"),
+    ("a bindings function under a pasted name", original, planted_pasted,
+     f"pasted name: {planted_pasted[0]}:3: a macro defines Planted_Get_##Name"),
 ]
 cases += [(f"a setter through {what}", original, (unit, text),
            f"setter not a slot: {unit}:{line}: {variable} is set by {function}")

@@ -6,6 +6,10 @@
     setters(units, kinds)               [Setter]: hooks that are not slots
     double_reads(units)                 [DoubleRead]: slots read to check, then
                                         read again to call
+    bindings = read_bindings(root)      {relative path: text} of the bindings
+                                        units, as written
+    pasted_names(bindings)              [PastedName]: functions a macro of a
+                                        bindings unit defines under a pasted name
 
 A setter here is a function pointer, record of function pointers, pointer to
 such a record or pointer to an interface, held at namespace scope or as a
@@ -17,7 +21,9 @@ header. A record is a struct whose data members are all function pointers, or
 function types' pointers (`typedef void F(int*); F* f;`); an interface is a
 class of virtual functions and no data. A double read is a slot's record or
 field (`gX.Get()`, `gX.Get().f`, `gX.Get()->f`) tested and then called within
-four lines.
+four lines. A pasted name is a function a `#define` of a bindings unit (a
+unit outside the tests whose file name holds "Binding") declares under a name
+made with `##`: its script call's function would grep to nothing.
 """
 import os
 import re
@@ -25,6 +31,7 @@ from collections import namedtuple
 
 Setter = namedtuple("Setter", "unit line variable function")
 DoubleRead = namedtuple("DoubleRead", "unit line read")
+PastedName = namedtuple("PastedName", "unit line name")
 
 TOPS = ("Runtime", "PlatformDependent", "Platform", "Benchmarks", "Fuzz", "Samples", "Tools")
 SETTER_TOPS = ("Runtime/", "PlatformDependent/", "Platform/")
@@ -261,4 +268,40 @@ def double_reads(units):
                 if any(r.start() < call.start() for r in same if r not in calls for call in calls):
                     found.append(DoubleRead(relative, number + 1, key[0] + ".Get()" + key[1]))
                     break
+    return found
+
+
+BINDINGS_UNIT = re.compile(r"Binding\w*\.(?:h|cpp)$")
+COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
+DEFINE = re.compile(r"^[ \t]*#[ \t]*define\b(?:[^\n]*\\\n)*[^\n]*", re.M)
+# A declaration: a type's last character, then a name with a paste, then "(".
+PASTED_DECLARATION = re.compile(r"[\w>*&]\s+((?:\w|##)*##(?:\w|##)*)\s*\(")
+
+
+def is_bindings_unit(relative):
+    return relative.startswith(SETTER_TOPS) and bool(BINDINGS_UNIT.search(relative)) and not is_test_unit(relative)
+
+
+def read_bindings(root):
+    units = {}
+    for top in SETTER_TOPS:
+        for folder, _, files in os.walk(os.path.join(root, top)):
+            for name in sorted(files):
+                relative = os.path.relpath(os.path.join(folder, name), root)
+                if is_bindings_unit(relative):
+                    with open(os.path.join(root, relative), errors="replace") as unit:
+                        units[relative] = unit.read()
+    return units
+
+
+def pasted_names(bindings):
+    found = []
+    for relative, text in sorted(bindings.items()):
+        if "##" not in text:
+            continue
+        text = COMMENT.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+        for define in DEFINE.finditer(text):
+            for m in PASTED_DECLARATION.finditer(define.group(0)):
+                line = text.count("\n", 0, define.start() + m.start(1)) + 1
+                found.append(PastedName(relative, line, m.group(1)))
     return found

@@ -328,22 +328,39 @@ namespace
             source.GetSpectrumData(data, length, channel, audiokit::DSPFFTWindow(window));
     }
 
-#define SOURCE_LEGACY_PROPERTY(Name, member)                                                                        \
-    float AudioSource_Get_Custom_Prop##Name(MonoObject*)                                                          \
-    {                                                                                                             \
-        AUDIO_MAIN_THREAD("get_" member);                                                                         \
-        ErrorString(member " is not supported anymore. Use min-, maxDistance and rolloffMode instead.");          \
-        return 0.0f;                                                                                              \
-    }                                                                                                             \
-    void AudioSource_Set_Custom_Prop##Name(MonoObject*, float)                                                    \
-    {                                                                                                             \
-        AUDIO_MAIN_THREAD("set_" member);                                                                         \
-        ErrorString(member " is not supported anymore. Use min-, maxDistance and rolloffMode instead.");          \
+    float AudioSource_Get_Custom_PropMinVolume(MonoObject*)
+    {
+        AUDIO_MAIN_THREAD("get_minVolume");
+        ErrorString("minVolume is not supported anymore. Use min-, maxDistance and rolloffMode instead.");
+        return 0.0f;
     }
-
-    SOURCE_LEGACY_PROPERTY(MinVolume, "minVolume")
-    SOURCE_LEGACY_PROPERTY(MaxVolume, "maxVolume")
-    SOURCE_LEGACY_PROPERTY(RolloffFactor, "rolloffFactor")
+    void AudioSource_Set_Custom_PropMinVolume(MonoObject*, float)
+    {
+        AUDIO_MAIN_THREAD("set_minVolume");
+        ErrorString("minVolume is not supported anymore. Use min-, maxDistance and rolloffMode instead.");
+    }
+    float AudioSource_Get_Custom_PropMaxVolume(MonoObject*)
+    {
+        AUDIO_MAIN_THREAD("get_maxVolume");
+        ErrorString("maxVolume is not supported anymore. Use min-, maxDistance and rolloffMode instead.");
+        return 0.0f;
+    }
+    void AudioSource_Set_Custom_PropMaxVolume(MonoObject*, float)
+    {
+        AUDIO_MAIN_THREAD("set_maxVolume");
+        ErrorString("maxVolume is not supported anymore. Use min-, maxDistance and rolloffMode instead.");
+    }
+    float AudioSource_Get_Custom_PropRolloffFactor(MonoObject*)
+    {
+        AUDIO_MAIN_THREAD("get_rolloffFactor");
+        ErrorString("rolloffFactor is not supported anymore. Use min-, maxDistance and rolloffMode instead.");
+        return 0.0f;
+    }
+    void AudioSource_Set_Custom_PropRolloffFactor(MonoObject*, float)
+    {
+        AUDIO_MAIN_THREAD("set_rolloffFactor");
+        ErrorString("rolloffFactor is not supported anymore. Use min-, maxDistance and rolloffMode instead.");
+    }
 
     // ---- microphone
 

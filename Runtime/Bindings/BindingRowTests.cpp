@@ -43,12 +43,23 @@ namespace BindingRowTestsDetail
         bool locked = false;
         Gear gear = Gear::kLow;
         Point pivot;
+        float ratio = 1.0F;
     };
 
     Gearbox& TheGearbox()
     {
         static Gearbox gearbox;
         return gearbox;
+    }
+
+    const Gearbox& TheGearboxToRead()
+    {
+        return TheGearbox();
+    }
+    // A Store of a field row: what a plain assignment would not write.
+    void StoreAtLeastOne(float& field, float value)
+    {
+        field = value < 1.0F ? 1.0F : value;
     }
 
     // A plain native object a script object owns through its pointer field.
@@ -100,6 +111,16 @@ namespace BindingRowTestsDetail
         std::is_same_v<decltype(&Get<&Dial::GetTurn, kIntPtrField>::Call<"A::get_turn">), int (*)(MonoObject*)>);
     static_assert(std::is_same_v<decltype(&Invoke<&Dial::Nudge, kIntPtrField>::Call<"A::INTERNAL_CALL_Nudge">),
                                  void (*)(MonoObject*, const Point&)>);
+    // Field rows cross in the same forms.
+    static_assert(
+        std::is_same_v<decltype(&GetField<&Gearbox::locked, &TheGearbox>::Call<"A::get_locked">), unsigned char (*)()>);
+    static_assert(std::is_same_v<decltype(&SetField<&Gearbox::gear, &TheGearbox>::Call<"A::set_gear">), void (*)(int)>);
+    static_assert(std::is_same_v<decltype(&GetField<&Gearbox::pivot, &TheGearbox>::Call<"A::INTERNAL_get_pivot">),
+                                 void (*)(Point&)>);
+    static_assert(std::is_same_v<decltype(&SetField<&Gearbox::pivot, &GearboxBehind>::Call<"A::INTERNAL_set_pivot">),
+                                 void (*)(MonoObject*, const Point&)>);
+    static_assert(
+        std::is_same_v<decltype(&GetField<&Dial::turn, kIntPtrField>::Call<"A::get_turn">), int (*)(MonoObject*)>);
 }
 
 using namespace BindingRowTestsDetail;
@@ -169,6 +190,42 @@ SUITE(BindingRowTests)
         CHECK(row.function == reinterpret_cast<const void*>(&GetLocked::Call<"A::get_locked">));
     }
 
+    // A field row reads and writes the field itself, converting as the member
+    // rows do; a Source may hand a getter a const instance, and a Store
+    // writes in place of the assignment.
+    TEST(FieldRows_ReadAndWriteTheField_StoreWritesInsteadOfTheAssignment)
+    {
+        Gearbox& gearbox = TheGearbox();
+        gearbox = Gearbox();
+
+        bindings::SetField<&Gearbox::locked, &TheGearbox>::Call<"A::set_locked">(2);
+        CHECK(gearbox.locked);
+        CHECK_EQUAL(1, int(bindings::GetField<&Gearbox::locked, &TheGearboxToRead>::Call<"A::get_locked">()));
+
+        bindings::SetField<&Gearbox::gear, &TheGearbox>::Call<"A::set_gear">(7);
+        CHECK(gearbox.gear == Gear::kHigh);
+        CHECK_EQUAL(7, (bindings::GetField<&Gearbox::gear, &TheGearbox>::Call<"A::get_gear">()));
+
+        bindings::SetField<&Gearbox::pivot, &TheGearbox>::Call<"A::INTERNAL_set_pivot">(Point{3.0F, -1.0F});
+        Point pivot;
+        bindings::GetField<&Gearbox::pivot, &TheGearbox>::Call<"A::INTERNAL_get_pivot">(pivot);
+        CHECK_EQUAL(3.0F, pivot.x);
+        CHECK_EQUAL(-1.0F, pivot.y);
+
+        struct Case
+        {
+            float written;
+            float stored;
+        };
+        const Case cases[] = {{0.25F, 1.0F}, {-4.0F, 1.0F}, {2.5F, 2.5F}};
+        for (const Case& c : cases)
+        {
+            bindings::SetField<&Gearbox::ratio, &TheGearbox, &StoreAtLeastOne>::Call<"A::set_ratio">(c.written);
+            CHECK_EQUAL(c.stored, gearbox.ratio);
+            CHECK_EQUAL(c.stored, (bindings::GetField<&Gearbox::ratio, &TheGearbox>::Call<"A::get_ratio">()));
+        }
+    }
+
     // A row at a unit takes its call last, so the call's Source stays in the
     // row, commas and all; the unit and the row's line go into the native call.
     TEST(UnitRows_TakeTheCallLast_WithItsSource)
@@ -212,6 +269,16 @@ SUITE(BindingRowTests)
         CHECK_THROW(SetLocked::Call<"A::set_locked">(nullptr, 0), SourceFailure);
         CHECK(gearbox.locked);
         CHECK_THROW(GetLocked::Call<"A::get_locked">(nullptr), SourceFailure);
+
+        // Field rows fetch the same way, and write nothing when it fails.
+        using SetPivotField = bindings::SetField<&Gearbox::pivot, &GearboxBehind>;
+        using GetLockedField = bindings::GetField<&Gearbox::locked, &GearboxBehind>;
+        SetPivotField::Call<"A::INTERNAL_set_pivot">(self, Point{-1.0F, 8.0F});
+        CHECK_EQUAL(8.0F, gearbox.pivot.y);
+        CHECK_EQUAL(1, int(GetLockedField::Call<"A::get_locked">(self)));
+        CHECK_THROW(SetPivotField::Call<"A::INTERNAL_set_pivot">(nullptr, Point{}), SourceFailure);
+        CHECK_EQUAL(8.0F, gearbox.pivot.y);
+        CHECK_THROW(GetLockedField::Call<"A::get_locked">(nullptr), SourceFailure);
     }
 
     TEST_FIXTURE(ScriptFrameFixture, SelfRows_ReachTheInstanceBehindTheScriptObject)
@@ -249,6 +316,9 @@ SUITE(BindingRowTests)
         bindings::Invoke<&Dial::Nudge, bindings::kIntPtrField>::Call<"A::INTERNAL_CALL_Nudge">(self, Point{2.0F, 5.0F});
         CHECK_EQUAL(10, dial.turn);
         CHECK_EQUAL(10, (bindings::Get<&Dial::GetTurn, bindings::kIntPtrField>::Call<"A::get_turn">(self)));
+        bindings::SetField<&Dial::turn, bindings::kIntPtrField>::Call<"A::set_turn">(self, -6);
+        CHECK_EQUAL(-6, dial.turn);
+        CHECK_EQUAL(-6, (bindings::GetField<&Dial::turn, bindings::kIntPtrField>::Call<"A::get_turn">(self)));
 
         // The finalizer of the script object must not release the dial.
         *Scripting::IntPtrFieldSlot(self) = nullptr;

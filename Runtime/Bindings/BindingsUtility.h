@@ -337,10 +337,93 @@ namespace bindings
     struct Invoke : rowdetail::MemberRow<Member, Source>
     {
     };
+
+    namespace rowdetail
+    {
+        template<class Field>
+        struct FieldOf;
+        template<class T, class V>
+        struct FieldOf<V T::*>
+        {
+            using Class = T;
+            using Value = V;
+        };
+    }
+
+    // A field read as it is, for a call whose body would be nothing else:
+    //   NORVO_ICALL_OF_AT("NorvoEngine.WindZone::get_radius", kWindZoneUnit, bindings::GetField<&WindZone::m_Radius>)
+    // Source works as for Get (a field of a part of self: a Source that takes
+    // self and returns the part).
+    template<auto Field, auto Source = nullptr>
+    struct GetField
+    {
+        using Class = typename rowdetail::FieldOf<decltype(Field)>::Class;
+        using Value = typename rowdetail::FieldOf<decltype(Field)>::Value;
+        // A read takes the instance as const, so a Source may return one.
+        using Instance = rowdetail::RowInstance<const Class, Source>;
+        using Form = rowdetail::ScriptForm<Value>;
+        static constexpr bool kByRecord = rowdetail::kByRecord<Value>;
+
+        template<RowName Name, RowName Unit = "", int Line = 0>
+        static typename Form::Type Call(MonoObject* self) requires(Instance::kFromSelf && !kByRecord)
+        {
+            rowdetail::CheckRowOnMainThread<Name, Unit, Line>();
+            return Form::ToScript(Instance::Of(self).*Field);
+        }
+        template<RowName Name, RowName Unit = "", int Line = 0>
+        static void Call(MonoObject* self, Value& result) requires(Instance::kFromSelf&& kByRecord)
+        {
+            rowdetail::CheckRowOnMainThread<Name, Unit, Line>();
+            result = Instance::Of(self).*Field;
+        }
+        template<RowName Name, RowName Unit = "", int Line = 0>
+        static typename Form::Type Call() requires(!Instance::kFromSelf && !kByRecord)
+        {
+            rowdetail::CheckRowOnMainThread<Name, Unit, Line>();
+            return Form::ToScript(Instance::Of().*Field);
+        }
+        template<RowName Name, RowName Unit = "", int Line = 0>
+        static void Call(Value& result) requires(!Instance::kFromSelf && kByRecord)
+        {
+            rowdetail::CheckRowOnMainThread<Name, Unit, Line>();
+            result = Instance::Of().*Field;
+        }
+    };
+
+    // A field written as it is; with Store, Store(field, value) writes it
+    // (a clamp, or a write only of a changed value).
+    template<auto Field, auto Source = nullptr, auto Store = nullptr>
+    struct SetField
+    {
+        using Class = typename rowdetail::FieldOf<decltype(Field)>::Class;
+        using Value = typename rowdetail::FieldOf<decltype(Field)>::Value;
+        using Instance = rowdetail::RowInstance<Class, Source>;
+        using Form = rowdetail::ScriptForm<Value>;
+
+        static void Write(Value& field, typename Form::Type value)
+        {
+            if constexpr (std::is_null_pointer_v<decltype(Store)>)
+                field = Form::FromScript(value);
+            else
+                Store(field, Form::FromScript(value));
+        }
+        template<RowName Name, RowName Unit = "", int Line = 0>
+        static void Call(MonoObject* self, typename Form::Type value) requires(Instance::kFromSelf)
+        {
+            rowdetail::CheckRowOnMainThread<Name, Unit, Line>();
+            Write(Instance::Of(self).*Field, value);
+        }
+        template<RowName Name, RowName Unit = "", int Line = 0>
+        static void Call(typename Form::Type value) requires(!Instance::kFromSelf)
+        {
+            rowdetail::CheckRowOnMainThread<Name, Unit, Line>();
+            Write(Instance::Of().*Field, value);
+        }
+    };
 }
 
-// A registration row whose native call Get, Set or Invoke makes, under the
-// call's full script name. The _AT form names the generated unit its error
+// A registration row whose native call Get, Set, Invoke, GetField or SetField
+// makes, under the call's full script name. The _AT form names the generated unit its error
 // entries come from (a char array holding NORVO_BINDINGS_UNIT(area)), at the
 // row's line:
 //   NORVO_ICALL_OF_AT("NorvoEngine.Camera::get_fieldOfView", kCameraUnit, bindings::Get<&Camera::GetFov>)

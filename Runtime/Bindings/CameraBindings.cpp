@@ -62,20 +62,26 @@ namespace
 
     std::string CameraBindingTag(MonoString* tag) { return tag != nullptr ? scripting_cpp_string_for(tag) : std::string(); }
 
-#define CAMERA_GETTER(Name, Type, GetExpr)                                                                             \
-    Type Camera_Get_##Name(MonoObject* self)                                                                           \
-    {                                                                                                                  \
-        CheckMainThread("get_" #Name, CameraBindingSite(__LINE__));                                                    \
-        Camera& camera = CameraOf(self);                                                                               \
-        return GetExpr;                                                                                                \
+    MonoObject* Camera_Get_targetTexture(MonoObject* self)
+    {
+        CheckMainThread("get_targetTexture", CameraBindingSite(__LINE__));
+        return Scripting::GetScriptingWrapperForInstanceID(CameraOf(self).GetTargetTexture().GetInstanceID());
     }
-
-    CAMERA_GETTER(targetTexture, MonoObject*,
-                  Scripting::GetScriptingWrapperForInstanceID(camera.GetTargetTexture().GetInstanceID()))
-    CAMERA_GETTER(pixelWidth, int, camera.GetScreenViewportRectInt().width)
-    CAMERA_GETTER(pixelHeight, int, camera.GetScreenViewportRectInt().height)
-    CAMERA_GETTER(commandBufferCount, int, camera.GetRenderEventsContext().GetCommandBufferCount())
-#undef CAMERA_GETTER
+    int Camera_Get_pixelWidth(MonoObject* self)
+    {
+        CheckMainThread("get_pixelWidth", CameraBindingSite(__LINE__));
+        return CameraOf(self).GetScreenViewportRectInt().width;
+    }
+    int Camera_Get_pixelHeight(MonoObject* self)
+    {
+        CheckMainThread("get_pixelHeight", CameraBindingSite(__LINE__));
+        return CameraOf(self).GetScreenViewportRectInt().height;
+    }
+    int Camera_Get_commandBufferCount(MonoObject* self)
+    {
+        CheckMainThread("get_commandBufferCount", CameraBindingSite(__LINE__));
+        return CameraOf(self).GetRenderEventsContext().GetCommandBufferCount();
+    }
 
     MonoArray* Camera_Get_layerCullDistances(MonoObject* self)
     {

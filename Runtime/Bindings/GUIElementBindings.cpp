@@ -43,24 +43,6 @@ namespace
             NORVO_DELETE(offset, kMemScriptingNativeRuntime);
     }
 
-#define RECT_OFFSET_FIELD(Field)                                                  \
-    int RectOffset_Get_Custom_Prop_##Field(MonoObject* self)                      \
-    {                                                                             \
-        CheckMainThread("get_" #Field, GUIElementSite(__LINE__));                 \
-        return IntPtrFieldOrRaise<RectOffset>(self).Field;                        \
-    }                                                                             \
-    void RectOffset_Set_Custom_Prop_##Field(MonoObject* self, int value)          \
-    {                                                                             \
-        CheckMainThread("set_" #Field, GUIElementSite(__LINE__));                 \
-        IntPtrFieldOrRaise<RectOffset>(self).Field = value;                       \
-    }
-
-    RECT_OFFSET_FIELD(left)
-    RECT_OFFSET_FIELD(right)
-    RECT_OFFSET_FIELD(top)
-    RECT_OFFSET_FIELD(bottom)
-#undef RECT_OFFSET_FIELD
-
     int RectOffset_Get_Custom_PropHorizontal(MonoObject* self)
     {
         CheckMainThread("get_horizontal", GUIElementSite(__LINE__));
@@ -164,14 +146,20 @@ namespace
         NORVO_ICALL("NorvoEngine.GUILayer::INTERNAL_CALL_HitTest", GUILayer_CUSTOM_INTERNAL_CALL_HitTest),
         NORVO_ICALL("NorvoEngine.RectOffset::Init", RectOffset_CUSTOM_Init),
         NORVO_ICALL("NorvoEngine.RectOffset::Cleanup", RectOffset_CUSTOM_Cleanup),
-        NORVO_ICALL("NorvoEngine.RectOffset::get_left", RectOffset_Get_Custom_Prop_left),
-        NORVO_ICALL("NorvoEngine.RectOffset::set_left", RectOffset_Set_Custom_Prop_left),
-        NORVO_ICALL("NorvoEngine.RectOffset::get_right", RectOffset_Get_Custom_Prop_right),
-        NORVO_ICALL("NorvoEngine.RectOffset::set_right", RectOffset_Set_Custom_Prop_right),
-        NORVO_ICALL("NorvoEngine.RectOffset::get_top", RectOffset_Get_Custom_Prop_top),
-        NORVO_ICALL("NorvoEngine.RectOffset::set_top", RectOffset_Set_Custom_Prop_top),
-        NORVO_ICALL("NorvoEngine.RectOffset::get_bottom", RectOffset_Get_Custom_Prop_bottom),
-        NORVO_ICALL("NorvoEngine.RectOffset::set_bottom", RectOffset_Set_Custom_Prop_bottom),
+        NORVO_ICALL_OF_AT("NorvoEngine.RectOffset::get_left", kGUIElementUnit,
+                          GetField<&RectOffset::left, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RectOffset::set_left", kGUIElementUnit,
+                          SetField<&RectOffset::left, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RectOffset::get_right", kGUIElementUnit,
+                          GetField<&RectOffset::right, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RectOffset::set_right", kGUIElementUnit,
+                          SetField<&RectOffset::right, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RectOffset::get_top", kGUIElementUnit, GetField<&RectOffset::top, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RectOffset::set_top", kGUIElementUnit, SetField<&RectOffset::top, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RectOffset::get_bottom", kGUIElementUnit,
+                          GetField<&RectOffset::bottom, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.RectOffset::set_bottom", kGUIElementUnit,
+                          SetField<&RectOffset::bottom, kIntPtrField>),
         NORVO_ICALL("NorvoEngine.RectOffset::get_horizontal", RectOffset_Get_Custom_PropHorizontal),
         NORVO_ICALL("NorvoEngine.RectOffset::get_vertical", RectOffset_Get_Custom_PropVertical),
         NORVO_ICALL("NorvoEngine.RectOffset::INTERNAL_CALL_Add", RectOffset_CUSTOM_INTERNAL_CALL_Add),

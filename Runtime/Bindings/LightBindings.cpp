@@ -35,6 +35,19 @@ namespace
 
     // The record this light alone holds, for writes the light has no setter for.
     SharedLightData& PrivateLightData(MonoObject* self) { return LightOf(self).GetWritableLightData(); }
+    ShadowSettings& PrivateLightShadows(MonoObject* self)
+    {
+        return PrivateLightData(self).m_Shadows;
+    }
+    // The record as render code reads it, shared or not.
+    const SharedLightData& LightDataOf(MonoObject* self)
+    {
+        return LightOf(self).GetLightData();
+    }
+    const ShadowSettings& LightShadowsOf(MonoObject* self)
+    {
+        return LightDataOf(self).m_Shadows;
+    }
 
     // A light event outside the light's lists is refused before the record
     // is unshared, so no list is touched.
@@ -54,36 +67,30 @@ namespace
             Scripting::RaiseArgumentException("%s", message);
     }
 
-#define LIGHT_PROPERTY(Name, Type, Read, Write)                                  \
-    Type Light_Get_##Name(MonoObject* self)                                      \
-    {                                                                            \
-        CheckMainThread("get_" #Name, LightBindingSite(__LINE__));               \
-        const Light& light = LightOf(self);                                      \
-        return static_cast<Type>(Read);                                                     \
-    }                                                                            \
-    void Light_Set_##Name(MonoObject* self, Type value)                          \
-    {                                                                            \
-        CheckMainThread("set_" #Name, LightBindingSite(__LINE__));               \
-        Light& light = LightOf(self);                                            \
-        Write;                                                                   \
-    }
-
-    LIGHT_PROPERTY(shadowStrength, float, light.GetLightData().m_Shadows.m_Strength,
-                   light.GetWritableLightData().m_Shadows.m_Strength = value)
-    LIGHT_PROPERTY(shadowBias, float, light.GetLightData().m_Shadows.m_Bias, light.GetWritableLightData().m_Shadows.m_Bias = value)
-    LIGHT_PROPERTY(shadowNormalBias, float, light.GetLightData().m_Shadows.m_NormalBias,
-                   light.GetWritableLightData().m_Shadows.m_NormalBias = value)
-    LIGHT_PROPERTY(shadowNearPlane, float, light.GetLightData().m_Shadows.m_NearPlane,
-                   light.GetWritableLightData().m_Shadows.m_NearPlane = value)
     // NaN fails the comparison and gives 0 too.
-    LIGHT_PROPERTY(range, float, light.GetRange(), (light.GetWritableLightData().m_Range = value > 0.0F ? value : 0.0F, light.Precalc()))
-    LIGHT_PROPERTY(spotAngle, float, light.GetSpotAngle(),
-                   (light.GetWritableLightData().m_SpotAngle = value, light.CheckConsistency(), light.Precalc()))
-    LIGHT_PROPERTY(cookieSize, float, light.GetCookieSize(),
-                   (light.GetWritableLightData().m_CookieSize = value, light.CheckConsistency(), light.Precalc()))
-    LIGHT_PROPERTY(cullingMask, int, light.GetLightData().m_CullingMask, light.GetWritableLightData().m_CullingMask = uint32_t(value))
-
-#undef LIGHT_PROPERTY
+    void Light_Set_range(MonoObject* self, float value)
+    {
+        CheckMainThread("set_range", LightBindingSite(__LINE__));
+        Light& light = LightOf(self);
+        light.GetWritableLightData().m_Range = value > 0.0F ? value : 0.0F;
+        light.Precalc();
+    }
+    void Light_Set_spotAngle(MonoObject* self, float value)
+    {
+        CheckMainThread("set_spotAngle", LightBindingSite(__LINE__));
+        Light& light = LightOf(self);
+        light.GetWritableLightData().m_SpotAngle = value;
+        light.CheckConsistency();
+        light.Precalc();
+    }
+    void Light_Set_cookieSize(MonoObject* self, float value)
+    {
+        CheckMainThread("set_cookieSize", LightBindingSite(__LINE__));
+        Light& light = LightOf(self);
+        light.GetWritableLightData().m_CookieSize = value;
+        light.CheckConsistency();
+        light.Precalc();
+    }
 
     void Light_Set_shadows(MonoObject* self, int value)
     {
@@ -112,11 +119,6 @@ namespace
         CheckMainThread("set_shadowSoftnessFade", LightBindingSite(__LINE__));
     }
 
-    int Light_Get_renderMode(MonoObject* self)
-    {
-        CheckMainThread("get_renderMode", LightBindingSite(__LINE__));
-        return LightOf(self).GetLightData().m_RenderMode;
-    }
     void Light_Set_renderMode(MonoObject* self, int value)
     {
         CheckMainThread("set_renderMode", LightBindingSite(__LINE__));
@@ -204,34 +206,45 @@ namespace
         NORVO_ICALL_OF_AT("NorvoEngine.Light::set_bounceIntensity", kLightUnit, Set<&Light::SetBounceIntensity>),
         NORVO_ICALL_OF_AT("NorvoEngine.Light::get_shadows", kLightUnit, Get<&Light::GetShadowType>),
         NORVO_ICALL("NorvoEngine.Light::set_shadows", Light_Set_shadows),
-        NORVO_ICALL("NorvoEngine.Light::get_shadowStrength", Light_Get_shadowStrength),
-        NORVO_ICALL("NorvoEngine.Light::set_shadowStrength", Light_Set_shadowStrength),
-        NORVO_ICALL("NorvoEngine.Light::get_shadowBias", Light_Get_shadowBias),
-        NORVO_ICALL("NorvoEngine.Light::set_shadowBias", Light_Set_shadowBias),
-        NORVO_ICALL("NorvoEngine.Light::get_shadowNormalBias", Light_Get_shadowNormalBias),
-        NORVO_ICALL("NorvoEngine.Light::set_shadowNormalBias", Light_Set_shadowNormalBias),
-        NORVO_ICALL("NorvoEngine.Light::get_shadowNearPlane", Light_Get_shadowNearPlane),
-        NORVO_ICALL("NorvoEngine.Light::set_shadowNearPlane", Light_Set_shadowNearPlane),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::get_shadowStrength", kLightUnit,
+                          GetField<&ShadowSettings::m_Strength, &LightShadowsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::set_shadowStrength", kLightUnit,
+                          SetField<&ShadowSettings::m_Strength, &PrivateLightShadows>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::get_shadowBias", kLightUnit,
+                          GetField<&ShadowSettings::m_Bias, &LightShadowsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::set_shadowBias", kLightUnit,
+                          SetField<&ShadowSettings::m_Bias, &PrivateLightShadows>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::get_shadowNormalBias", kLightUnit,
+                          GetField<&ShadowSettings::m_NormalBias, &LightShadowsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::set_shadowNormalBias", kLightUnit,
+                          SetField<&ShadowSettings::m_NormalBias, &PrivateLightShadows>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::get_shadowNearPlane", kLightUnit,
+                          GetField<&ShadowSettings::m_NearPlane, &LightShadowsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::set_shadowNearPlane", kLightUnit,
+                          SetField<&ShadowSettings::m_NearPlane, &PrivateLightShadows>),
         NORVO_ICALL("NorvoEngine.Light::get_shadowSoftness", Light_Get_shadowSoftness),
         NORVO_ICALL("NorvoEngine.Light::set_shadowSoftness", Light_Set_shadowSoftness),
         NORVO_ICALL("NorvoEngine.Light::get_shadowSoftnessFade", Light_Get_shadowSoftnessFade),
         NORVO_ICALL("NorvoEngine.Light::set_shadowSoftnessFade", Light_Set_shadowSoftnessFade),
-        NORVO_ICALL("NorvoEngine.Light::get_range", Light_Get_range),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::get_range", kLightUnit, Get<&Light::GetRange>),
         NORVO_ICALL("NorvoEngine.Light::set_range", Light_Set_range),
-        NORVO_ICALL("NorvoEngine.Light::get_spotAngle", Light_Get_spotAngle),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::get_spotAngle", kLightUnit, Get<&Light::GetSpotAngle>),
         NORVO_ICALL("NorvoEngine.Light::set_spotAngle", Light_Set_spotAngle),
-        NORVO_ICALL("NorvoEngine.Light::get_cookieSize", Light_Get_cookieSize),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::get_cookieSize", kLightUnit, Get<&Light::GetCookieSize>),
         NORVO_ICALL("NorvoEngine.Light::set_cookieSize", Light_Set_cookieSize),
         NORVO_ICALL_OF_AT("NorvoEngine.Light::get_cookie", kLightUnit, Get<&Light::GetCookie>),
         NORVO_ICALL_OF_AT("NorvoEngine.Light::set_cookie", kLightUnit, Set<&Light::SetCookie>),
         NORVO_ICALL_OF_AT("NorvoEngine.Light::get_flare", kLightUnit, Get<&Light::GetFlare>),
         NORVO_ICALL_OF_AT("NorvoEngine.Light::set_flare", kLightUnit, Set<&Light::SetFlare>),
-        NORVO_ICALL("NorvoEngine.Light::get_renderMode", Light_Get_renderMode),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::get_renderMode", kLightUnit,
+                          GetField<&SharedLightData::m_RenderMode, &LightDataOf>),
         NORVO_ICALL("NorvoEngine.Light::set_renderMode", Light_Set_renderMode),
         NORVO_ICALL_OF_AT("NorvoEngine.Light::get_alreadyLightmapped", kLightUnit, Get<&Light::GetActuallyLightmapped>),
         NORVO_ICALL_OF_AT("NorvoEngine.Light::set_alreadyLightmapped", kLightUnit, Set<&Light::SetActuallyLightmapped>),
-        NORVO_ICALL("NorvoEngine.Light::get_cullingMask", Light_Get_cullingMask),
-        NORVO_ICALL("NorvoEngine.Light::set_cullingMask", Light_Set_cullingMask),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::get_cullingMask", kLightUnit,
+                          GetField<&SharedLightData::m_CullingMask, &LightDataOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Light::set_cullingMask", kLightUnit,
+                          SetField<&SharedLightData::m_CullingMask, &PrivateLightData>),
         NORVO_ICALL("NorvoEngine.Light::AddCommandBuffer", Light_CUSTOM_AddCommandBuffer),
         NORVO_ICALL("NorvoEngine.Light::RemoveCommandBuffer", Light_CUSTOM_RemoveCommandBuffer),
         NORVO_ICALL("NorvoEngine.Light::RemoveCommandBuffers", Light_CUSTOM_RemoveCommandBuffers),

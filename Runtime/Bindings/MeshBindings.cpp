@@ -158,45 +158,137 @@ namespace
                                    [mono](Mesh& mesh) { Scripting::ConnectScriptingWrapperToObject(mono, &mesh); });
     }
 
-#define MESH_ATTRIBUTE(Name, ListName, Type, ElementClass, Channel, Message, Extract, Set)                                 \
-    MonoArray* Mesh_Get_##Name(MonoObject* self)                                                                         \
-    {                                                                                                                    \
-        CheckMainThread("get_" #Name, GraphicsSite(__LINE__));                                                           \
-        Mesh& mesh = InstanceOrRaise<Mesh>(self);                                                                        \
-        if (!MeshAccessOrLog(mesh, Message))                                                                             \
-            return MeshEmptyArray(GetCoreScriptingClasses().ElementClass, sizeof(Type));                                 \
-        return MeshChannelArray<Type>(mesh, Channel, GetCoreScriptingClasses().ElementClass,                             \
-                                      [&mesh](Type* out) { mesh.Extract(out); });                                        \
-    }                                                                                                                    \
-    void Mesh_Set_##Name(MonoObject* self, MonoArray* values)                                                            \
-    {                                                                                                                    \
-        CheckMainThread("set_" #Name, GraphicsSite(__LINE__));                                                           \
-        Mesh& mesh = InstanceOrRaise<Mesh>(self);                                                                        \
-        if (MeshAccessOrLog(mesh, Message))                                                                              \
-            mesh.Set(MeshArrayData<Type>(values), MeshArrayLength(values));                                              \
-    }                                                                                                                    \
-    void Mesh_CUSTOM_##ListName(MonoObject* self, MonoObject* list)                                                      \
-    {                                                                                                                    \
-        CheckMainThread(#ListName, GraphicsSite(__LINE__));                                                              \
-        Mesh& mesh = InstanceOrRaise<Mesh>(self);                                                                        \
-        if (!MeshAccessOrLog(mesh, Message))                                                                             \
-            return;                                                                                                      \
-        size_t count = 0;                                                                                                \
-        const Type* data = MeshListData<Type>(list, count);                                                              \
-        mesh.Set(data, count);                                                                                           \
+    // What a vertex attribute's three calls share: its script class, channel,
+    // refusal message, and the mesh's reader and writer of the element type.
+    template<class T>
+    struct MeshAttribute
+    {
+        MonoClass* CoreScriptingClasses::*elementClass;
+        int channel;
+        const char* message;
+        void (Mesh::*extract)(T*) const;
+        void (Mesh::*set)(const T*, size_t);
+    };
+
+    template<class T>
+    MonoArray* MeshAttributeArray(const MeshAttribute<T>& attribute, MonoObject* self)
+    {
+        Mesh& mesh = InstanceOrRaise<Mesh>(self);
+        MonoClass* elementClass = GetCoreScriptingClasses().*attribute.elementClass;
+        if (!MeshAccessOrLog(mesh, attribute.message))
+            return MeshEmptyArray(elementClass, sizeof(T));
+        return MeshChannelArray<T>(mesh, attribute.channel, elementClass,
+                                   [&mesh, &attribute](T* out) { (mesh.*attribute.extract)(out); });
+    }
+    template<class T>
+    void SetMeshAttribute(const MeshAttribute<T>& attribute, MonoObject* self, MonoArray* values)
+    {
+        Mesh& mesh = InstanceOrRaise<Mesh>(self);
+        if (MeshAccessOrLog(mesh, attribute.message))
+            (mesh.*attribute.set)(MeshArrayData<T>(values), MeshArrayLength(values));
+    }
+    template<class T>
+    void SetMeshAttributeFromList(const MeshAttribute<T>& attribute, MonoObject* self, MonoObject* list)
+    {
+        Mesh& mesh = InstanceOrRaise<Mesh>(self);
+        if (!MeshAccessOrLog(mesh, attribute.message))
+            return;
+        size_t count = 0;
+        const T* data = MeshListData<T>(list, count);
+        (mesh.*attribute.set)(data, count);
     }
 
-    MESH_ATTRIBUTE(vertices, SetVerticesInternal, Vector3f, vector3, kShaderChannelVertex, "Not allowed to access vertices on mesh '%s'",
-                   ExtractVertexArray, SetVertices)
-    MESH_ATTRIBUTE(normals, SetNormalsInternal, Vector3f, vector3, kShaderChannelNormal, "Not allowed to access normals on mesh '%s'",
-                   ExtractNormalArray, SetNormals)
-    MESH_ATTRIBUTE(tangents, SetTangentsInternal, Vector4f, vector4, kShaderChannelTangent, "Not allowed to access tangents on mesh '%s'",
-                   ExtractTangentArray, SetTangents)
-    MESH_ATTRIBUTE(colors, SetColorsInternal, ColorRGBAf, color, kShaderChannelColor, "Not allowed to access colors on mesh '%s'",
-                   ExtractColorArray, SetColors)
-    MESH_ATTRIBUTE(colors32, SetColors32Internal, ColorRGBA32, color32, kShaderChannelColor, "Not allowed to access colors on mesh '%s'",
-                   ExtractColorArray, SetColors)
-#undef MESH_ATTRIBUTE
+    constexpr MeshAttribute<Vector3f> kMeshVertices{&CoreScriptingClasses::vector3, kShaderChannelVertex,
+                                                    "Not allowed to access vertices on mesh '%s'",
+                                                    &Mesh::ExtractVertexArray, &Mesh::SetVertices};
+    constexpr MeshAttribute<Vector3f> kMeshNormals{&CoreScriptingClasses::vector3, kShaderChannelNormal,
+                                                   "Not allowed to access normals on mesh '%s'",
+                                                   &Mesh::ExtractNormalArray, &Mesh::SetNormals};
+    constexpr MeshAttribute<Vector4f> kMeshTangents{&CoreScriptingClasses::vector4, kShaderChannelTangent,
+                                                    "Not allowed to access tangents on mesh '%s'",
+                                                    &Mesh::ExtractTangentArray, &Mesh::SetTangents};
+    constexpr MeshAttribute<ColorRGBAf> kMeshColors{&CoreScriptingClasses::color, kShaderChannelColor,
+                                                    "Not allowed to access colors on mesh '%s'",
+                                                    &Mesh::ExtractColorArray, &Mesh::SetColors};
+    constexpr MeshAttribute<ColorRGBA32> kMeshColors32{&CoreScriptingClasses::color32, kShaderChannelColor,
+                                                       "Not allowed to access colors on mesh '%s'",
+                                                       &Mesh::ExtractColorArray, &Mesh::SetColors};
+
+    MonoArray* Mesh_Get_vertices(MonoObject* self)
+    {
+        CheckMainThread("get_vertices", GraphicsSite(__LINE__));
+        return MeshAttributeArray(kMeshVertices, self);
+    }
+    void Mesh_Set_vertices(MonoObject* self, MonoArray* values)
+    {
+        CheckMainThread("set_vertices", GraphicsSite(__LINE__));
+        SetMeshAttribute(kMeshVertices, self, values);
+    }
+    void Mesh_CUSTOM_SetVerticesInternal(MonoObject* self, MonoObject* list)
+    {
+        CheckMainThread("SetVerticesInternal", GraphicsSite(__LINE__));
+        SetMeshAttributeFromList(kMeshVertices, self, list);
+    }
+    MonoArray* Mesh_Get_normals(MonoObject* self)
+    {
+        CheckMainThread("get_normals", GraphicsSite(__LINE__));
+        return MeshAttributeArray(kMeshNormals, self);
+    }
+    void Mesh_Set_normals(MonoObject* self, MonoArray* values)
+    {
+        CheckMainThread("set_normals", GraphicsSite(__LINE__));
+        SetMeshAttribute(kMeshNormals, self, values);
+    }
+    void Mesh_CUSTOM_SetNormalsInternal(MonoObject* self, MonoObject* list)
+    {
+        CheckMainThread("SetNormalsInternal", GraphicsSite(__LINE__));
+        SetMeshAttributeFromList(kMeshNormals, self, list);
+    }
+    MonoArray* Mesh_Get_tangents(MonoObject* self)
+    {
+        CheckMainThread("get_tangents", GraphicsSite(__LINE__));
+        return MeshAttributeArray(kMeshTangents, self);
+    }
+    void Mesh_Set_tangents(MonoObject* self, MonoArray* values)
+    {
+        CheckMainThread("set_tangents", GraphicsSite(__LINE__));
+        SetMeshAttribute(kMeshTangents, self, values);
+    }
+    void Mesh_CUSTOM_SetTangentsInternal(MonoObject* self, MonoObject* list)
+    {
+        CheckMainThread("SetTangentsInternal", GraphicsSite(__LINE__));
+        SetMeshAttributeFromList(kMeshTangents, self, list);
+    }
+    MonoArray* Mesh_Get_colors(MonoObject* self)
+    {
+        CheckMainThread("get_colors", GraphicsSite(__LINE__));
+        return MeshAttributeArray(kMeshColors, self);
+    }
+    void Mesh_Set_colors(MonoObject* self, MonoArray* values)
+    {
+        CheckMainThread("set_colors", GraphicsSite(__LINE__));
+        SetMeshAttribute(kMeshColors, self, values);
+    }
+    void Mesh_CUSTOM_SetColorsInternal(MonoObject* self, MonoObject* list)
+    {
+        CheckMainThread("SetColorsInternal", GraphicsSite(__LINE__));
+        SetMeshAttributeFromList(kMeshColors, self, list);
+    }
+    MonoArray* Mesh_Get_colors32(MonoObject* self)
+    {
+        CheckMainThread("get_colors32", GraphicsSite(__LINE__));
+        return MeshAttributeArray(kMeshColors32, self);
+    }
+    void Mesh_Set_colors32(MonoObject* self, MonoArray* values)
+    {
+        CheckMainThread("set_colors32", GraphicsSite(__LINE__));
+        SetMeshAttribute(kMeshColors32, self, values);
+    }
+    void Mesh_CUSTOM_SetColors32Internal(MonoObject* self, MonoObject* list)
+    {
+        CheckMainThread("SetColors32Internal", GraphicsSite(__LINE__));
+        SetMeshAttributeFromList(kMeshColors32, self, list);
+    }
 
     // ---- Mesh: UV sets
 
@@ -230,22 +322,46 @@ namespace
         mesh.SetUv(channel, static_cast<const float*>(scripting_array_element_ptr(values, 0, uint32_t(elementSize))), dimension, count);
     }
 
-#define MESH_UV(Suffix, Channel)                                                                                         \
-    MonoArray* Mesh_Get_uv##Suffix(MonoObject* self)                                                                     \
-    {                                                                                                                    \
-        CheckMainThread("get_uv" #Suffix, GraphicsSite(__LINE__));                                                       \
-        return MeshUvGetter(InstanceOrRaise<Mesh>(self), Channel);                                                       \
-    }                                                                                                                    \
-    void Mesh_Set_uv##Suffix(MonoObject* self, MonoArray* values)                                                        \
-    {                                                                                                                    \
-        CheckMainThread("set_uv" #Suffix, GraphicsSite(__LINE__));                                                       \
-        MeshUvSetter(InstanceOrRaise<Mesh>(self), values, Channel, 2, sizeof(Vector2f), MeshArrayLength(values));        \
+    MonoArray* Mesh_Get_uv(MonoObject* self)
+    {
+        CheckMainThread("get_uv", GraphicsSite(__LINE__));
+        return MeshUvGetter(InstanceOrRaise<Mesh>(self), 0);
     }
-    MESH_UV(, 0)
-    MESH_UV(2, 1)
-    MESH_UV(3, 2)
-    MESH_UV(4, 3)
-#undef MESH_UV
+    void Mesh_Set_uv(MonoObject* self, MonoArray* values)
+    {
+        CheckMainThread("set_uv", GraphicsSite(__LINE__));
+        MeshUvSetter(InstanceOrRaise<Mesh>(self), values, 0, 2, sizeof(Vector2f), MeshArrayLength(values));
+    }
+    MonoArray* Mesh_Get_uv2(MonoObject* self)
+    {
+        CheckMainThread("get_uv2", GraphicsSite(__LINE__));
+        return MeshUvGetter(InstanceOrRaise<Mesh>(self), 1);
+    }
+    void Mesh_Set_uv2(MonoObject* self, MonoArray* values)
+    {
+        CheckMainThread("set_uv2", GraphicsSite(__LINE__));
+        MeshUvSetter(InstanceOrRaise<Mesh>(self), values, 1, 2, sizeof(Vector2f), MeshArrayLength(values));
+    }
+    MonoArray* Mesh_Get_uv3(MonoObject* self)
+    {
+        CheckMainThread("get_uv3", GraphicsSite(__LINE__));
+        return MeshUvGetter(InstanceOrRaise<Mesh>(self), 2);
+    }
+    void Mesh_Set_uv3(MonoObject* self, MonoArray* values)
+    {
+        CheckMainThread("set_uv3", GraphicsSite(__LINE__));
+        MeshUvSetter(InstanceOrRaise<Mesh>(self), values, 2, 2, sizeof(Vector2f), MeshArrayLength(values));
+    }
+    MonoArray* Mesh_Get_uv4(MonoObject* self)
+    {
+        CheckMainThread("get_uv4", GraphicsSite(__LINE__));
+        return MeshUvGetter(InstanceOrRaise<Mesh>(self), 3);
+    }
+    void Mesh_Set_uv4(MonoObject* self, MonoArray* values)
+    {
+        CheckMainThread("set_uv4", GraphicsSite(__LINE__));
+        MeshUvSetter(InstanceOrRaise<Mesh>(self), values, 3, 2, sizeof(Vector2f), MeshArrayLength(values));
+    }
 
     void Mesh_CUSTOM_SetUVsInternal(MonoObject* self, MonoArray* values, int channel, int dimension, int count)
     {

@@ -24,25 +24,6 @@ namespace
 
     ReflectionProbe& ReflectionProbeOf(MonoObject* self) { return InstanceOrRaise<ReflectionProbe>(self); }
 
-#define PROBE_PROPERTY(Name, Type, Read, Write)                                  \
-    Type ReflectionProbe_Get_##Name(MonoObject* self)                                      \
-    {                                                                            \
-        CheckMainThread("get_" #Name, ReflectionProbeSite(__LINE__));            \
-        const ReflectionProbe& probe = ReflectionProbeOf(self);                            \
-        return static_cast<Type>(Read);                                                     \
-    }                                                                            \
-    void ReflectionProbe_Set_##Name(MonoObject* self, Type value)                          \
-    {                                                                            \
-        CheckMainThread("set_" #Name, ReflectionProbeSite(__LINE__));            \
-        ReflectionProbe& probe = ReflectionProbeOf(self);                                  \
-        Write;                                                                   \
-    }
-
-    PROBE_PROPERTY(cullingMask, int, probe.GetCullingMask(), probe.SetCullingMask(uint32_t(value)))
-    PROBE_PROPERTY(clearFlags, int, probe.GetClearFlags(), probe.SetClearFlags(uint32_t(value)))
-
-#undef PROBE_PROPERTY
-
     // The textures cross by the instance ID of the wrapper, so one that is
     // not loaded yet is accepted.
     MonoObject* ReflectionProbe_Get_bakedTexture(MonoObject* self)
@@ -121,10 +102,14 @@ namespace
                           Get<&ReflectionProbe::GetResolution>),
         NORVO_ICALL_OF_AT("NorvoEngine.ReflectionProbe::set_resolution", kReflectionProbeUnit,
                           Set<&ReflectionProbe::SetResolution>),
-        NORVO_ICALL("NorvoEngine.ReflectionProbe::get_cullingMask", ReflectionProbe_Get_cullingMask),
-        NORVO_ICALL("NorvoEngine.ReflectionProbe::set_cullingMask", ReflectionProbe_Set_cullingMask),
-        NORVO_ICALL("NorvoEngine.ReflectionProbe::get_clearFlags", ReflectionProbe_Get_clearFlags),
-        NORVO_ICALL("NorvoEngine.ReflectionProbe::set_clearFlags", ReflectionProbe_Set_clearFlags),
+        NORVO_ICALL_OF_AT("NorvoEngine.ReflectionProbe::get_cullingMask", kReflectionProbeUnit,
+                          Get<&ReflectionProbe::GetCullingMask>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ReflectionProbe::set_cullingMask", kReflectionProbeUnit,
+                          Set<&ReflectionProbe::SetCullingMask>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ReflectionProbe::get_clearFlags", kReflectionProbeUnit,
+                          Get<&ReflectionProbe::GetClearFlags>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ReflectionProbe::set_clearFlags", kReflectionProbeUnit,
+                          Set<&ReflectionProbe::SetClearFlags>),
         NORVO_ICALL_OF_AT("NorvoEngine.ReflectionProbe::INTERNAL_get_backgroundColor", kReflectionProbeUnit,
                           Get<&ReflectionProbe::GetBackgroundColor>),
         NORVO_ICALL_OF_AT("NorvoEngine.ReflectionProbe::INTERNAL_set_backgroundColor", kReflectionProbeUnit,

@@ -64,23 +64,52 @@ namespace
             screen.RequestSetFullscreen(wanted);
     }
 
-#define SCREEN_ORIENTATION_FLAG(Name, Bit)                                                \
-    unsigned char Screen_Get_##Name()                                                     \
-    {                                                                                     \
-        CheckMainThread("get_" #Name, GraphicsSite(__LINE__));                            \
-        return ToBool((GetScreenManager().GetEnabledOrientations() & (Bit)) != 0);        \
-    }                                                                                     \
-    void Screen_Set_##Name(unsigned char value)                                           \
-    {                                                                                     \
-        CheckMainThread("set_" #Name, GraphicsSite(__LINE__));                            \
-        GetScreenManager().SetIsOrientationEnabled((Bit), value != 0);                    \
+    unsigned char OrientationEnabled(const char* member, int line, int bit)
+    {
+        CheckMainThread(member, GraphicsSite(line));
+        return ToBool((GetScreenManager().GetEnabledOrientations() & bit) != 0);
     }
-
-    SCREEN_ORIENTATION_FLAG(autorotateToPortrait, ScreenManager::kAutorotateToPortrait)
-    SCREEN_ORIENTATION_FLAG(autorotateToPortraitUpsideDown, ScreenManager::kAutorotateToPortraitUpsideDown)
-    SCREEN_ORIENTATION_FLAG(autorotateToLandscapeLeft, ScreenManager::kAutorotateToLandscapeLeft)
-    SCREEN_ORIENTATION_FLAG(autorotateToLandscapeRight, ScreenManager::kAutorotateToLandscapeRight)
-#undef SCREEN_ORIENTATION_FLAG
+    void EnableOrientation(const char* member, int line, int bit, unsigned char value)
+    {
+        CheckMainThread(member, GraphicsSite(line));
+        GetScreenManager().SetIsOrientationEnabled(bit, value != 0);
+    }
+    unsigned char Screen_Get_autorotateToPortrait()
+    {
+        return OrientationEnabled("get_autorotateToPortrait", __LINE__, ScreenManager::kAutorotateToPortrait);
+    }
+    void Screen_Set_autorotateToPortrait(unsigned char value)
+    {
+        EnableOrientation("set_autorotateToPortrait", __LINE__, ScreenManager::kAutorotateToPortrait, value);
+    }
+    unsigned char Screen_Get_autorotateToPortraitUpsideDown()
+    {
+        return OrientationEnabled("get_autorotateToPortraitUpsideDown", __LINE__,
+                                  ScreenManager::kAutorotateToPortraitUpsideDown);
+    }
+    void Screen_Set_autorotateToPortraitUpsideDown(unsigned char value)
+    {
+        EnableOrientation("set_autorotateToPortraitUpsideDown", __LINE__,
+                          ScreenManager::kAutorotateToPortraitUpsideDown, value);
+    }
+    unsigned char Screen_Get_autorotateToLandscapeLeft()
+    {
+        return OrientationEnabled("get_autorotateToLandscapeLeft", __LINE__, ScreenManager::kAutorotateToLandscapeLeft);
+    }
+    void Screen_Set_autorotateToLandscapeLeft(unsigned char value)
+    {
+        EnableOrientation("set_autorotateToLandscapeLeft", __LINE__, ScreenManager::kAutorotateToLandscapeLeft, value);
+    }
+    unsigned char Screen_Get_autorotateToLandscapeRight()
+    {
+        return OrientationEnabled("get_autorotateToLandscapeRight", __LINE__,
+                                  ScreenManager::kAutorotateToLandscapeRight);
+    }
+    void Screen_Set_autorotateToLandscapeRight(unsigned char value)
+    {
+        EnableOrientation("set_autorotateToLandscapeRight", __LINE__, ScreenManager::kAutorotateToLandscapeRight,
+                          value);
+    }
 
     const ICallEntry kScreenCalls[] = {
         NORVO_ICALL("NorvoEngine.Screen::get_resolutions", Screen_Get_resolutions),

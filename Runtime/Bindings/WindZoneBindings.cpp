@@ -1,5 +1,5 @@
 // The internal calls of NorvoEngine.WindZone: the zone's six serialized
-// fields, read and written directly.
+// fields, read and written directly; a write stores only a changed value.
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"
@@ -9,10 +9,7 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite WindZoneSite(int line)
-    {
-        return BindingSite{NORVO_BINDINGS_UNIT("WindZone"), line};
-    }
+    constexpr char kWindZoneUnit[] = NORVO_BINDINGS_UNIT("WindZone");
 
     // Stores only a changed value; NaN never compares equal, so it is always stored.
     template<class T>
@@ -22,51 +19,28 @@ namespace
             field = value;
     }
 
-    int WindZone_Get_Custom_PropMode(MonoObject* self)
-    {
-        CheckMainThread("get_mode", WindZoneSite(__LINE__));
-        return InstanceOrRaise<WindZone>(self).m_Mode;
-    }
-
-    void WindZone_Set_Custom_PropMode(MonoObject* self, int value)
-    {
-        CheckMainThread("set_mode", WindZoneSite(__LINE__));
-        WindZoneStoreIfChanged(InstanceOrRaise<WindZone>(self).m_Mode, static_cast<WindZone::WindZoneMode>(value));
-    }
-
-#define NORVO_WINDZONE_FLOAT_PROPERTY(Property, Field, getName, setName)            \
-    float WindZone_Get_Custom_Prop##Property(MonoObject* self)                       \
-    {                                                                                \
-        CheckMainThread(getName, WindZoneSite(__LINE__));                            \
-        return InstanceOrRaise<WindZone>(self).Field;                                \
-    }                                                                                \
-    void WindZone_Set_Custom_Prop##Property(MonoObject* self, float value)           \
-    {                                                                                \
-        CheckMainThread(setName, WindZoneSite(__LINE__));                            \
-        WindZoneStoreIfChanged(InstanceOrRaise<WindZone>(self).Field, value);        \
-    }
-
-    NORVO_WINDZONE_FLOAT_PROPERTY(Radius, m_Radius, "get_radius", "set_radius")
-    NORVO_WINDZONE_FLOAT_PROPERTY(WindMain, m_WindMain, "get_windMain", "set_windMain")
-    NORVO_WINDZONE_FLOAT_PROPERTY(WindTurbulence, m_WindTurbulence, "get_windTurbulence", "set_windTurbulence")
-    NORVO_WINDZONE_FLOAT_PROPERTY(WindPulseMagnitude, m_WindPulseMagnitude, "get_windPulseMagnitude", "set_windPulseMagnitude")
-    NORVO_WINDZONE_FLOAT_PROPERTY(WindPulseFrequency, m_WindPulseFrequency, "get_windPulseFrequency", "set_windPulseFrequency")
-
-#undef NORVO_WINDZONE_FLOAT_PROPERTY
-
     const ICallEntry s_WindZoneICalls[] = {
-        NORVO_ICALL("NorvoEngine.WindZone::get_mode", WindZone_Get_Custom_PropMode),
-        NORVO_ICALL("NorvoEngine.WindZone::set_mode", WindZone_Set_Custom_PropMode),
-        NORVO_ICALL("NorvoEngine.WindZone::get_radius", WindZone_Get_Custom_PropRadius),
-        NORVO_ICALL("NorvoEngine.WindZone::set_radius", WindZone_Set_Custom_PropRadius),
-        NORVO_ICALL("NorvoEngine.WindZone::get_windMain", WindZone_Get_Custom_PropWindMain),
-        NORVO_ICALL("NorvoEngine.WindZone::set_windMain", WindZone_Set_Custom_PropWindMain),
-        NORVO_ICALL("NorvoEngine.WindZone::get_windTurbulence", WindZone_Get_Custom_PropWindTurbulence),
-        NORVO_ICALL("NorvoEngine.WindZone::set_windTurbulence", WindZone_Set_Custom_PropWindTurbulence),
-        NORVO_ICALL("NorvoEngine.WindZone::get_windPulseMagnitude", WindZone_Get_Custom_PropWindPulseMagnitude),
-        NORVO_ICALL("NorvoEngine.WindZone::set_windPulseMagnitude", WindZone_Set_Custom_PropWindPulseMagnitude),
-        NORVO_ICALL("NorvoEngine.WindZone::get_windPulseFrequency", WindZone_Get_Custom_PropWindPulseFrequency),
-        NORVO_ICALL("NorvoEngine.WindZone::set_windPulseFrequency", WindZone_Set_Custom_PropWindPulseFrequency),
+        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::get_mode", kWindZoneUnit, GetField<&WindZone::m_Mode>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::set_mode", kWindZoneUnit,
+                          SetField<&WindZone::m_Mode, nullptr, &WindZoneStoreIfChanged<WindZone::WindZoneMode>>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::get_radius", kWindZoneUnit, GetField<&WindZone::m_Radius>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::set_radius", kWindZoneUnit,
+                          SetField<&WindZone::m_Radius, nullptr, &WindZoneStoreIfChanged<float>>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::get_windMain", kWindZoneUnit, GetField<&WindZone::m_WindMain>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::set_windMain", kWindZoneUnit,
+                          SetField<&WindZone::m_WindMain, nullptr, &WindZoneStoreIfChanged<float>>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::get_windTurbulence", kWindZoneUnit,
+                          GetField<&WindZone::m_WindTurbulence>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::set_windTurbulence", kWindZoneUnit,
+                          SetField<&WindZone::m_WindTurbulence, nullptr, &WindZoneStoreIfChanged<float>>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::get_windPulseMagnitude", kWindZoneUnit,
+                          GetField<&WindZone::m_WindPulseMagnitude>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::set_windPulseMagnitude", kWindZoneUnit,
+                          SetField<&WindZone::m_WindPulseMagnitude, nullptr, &WindZoneStoreIfChanged<float>>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::get_windPulseFrequency", kWindZoneUnit,
+                          GetField<&WindZone::m_WindPulseFrequency>),
+        NORVO_ICALL_OF_AT("NorvoEngine.WindZone::set_windPulseFrequency", kWindZoneUnit,
+                          SetField<&WindZone::m_WindPulseFrequency, nullptr, &WindZoneStoreIfChanged<float>>),
     };
 }
 

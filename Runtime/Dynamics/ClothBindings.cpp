@@ -66,20 +66,26 @@ namespace
     }
 
     // Settings scripts see as floats: 1 on, 0 off.
-#define NORVO_CLOTH_SWITCH(Prop, prop, Getter, Setter)                                         \
-    float Cloth_Get_Custom_Prop##Prop(MonoObject* self)                                        \
-    {                                                                                          \
-        CheckMainThread("get_" #prop, ClothSite(__LINE__));                                    \
-        return ClothOf(self).Getter() ? 1.0F : 0.0F;                                           \
-    }                                                                                          \
-    void Cloth_Set_Custom_Prop##Prop(MonoObject* self, float value)                            \
-    {                                                                                          \
-        CheckMainThread("set_" #prop, ClothSite(__LINE__));                                    \
-        ClothOf(self).Setter(value != 0.0F);                                                   \
+    float Cloth_Get_Custom_PropUseContinuousCollision(MonoObject* self)
+    {
+        CheckMainThread("get_useContinuousCollision", ClothSite(__LINE__));
+        return ClothOf(self).GetUseContinuousCollision() ? 1.0F : 0.0F;
     }
-    NORVO_CLOTH_SWITCH(UseContinuousCollision, useContinuousCollision, GetUseContinuousCollision, SetUseContinuousCollision)
-    NORVO_CLOTH_SWITCH(UseVirtualParticles, useVirtualParticles, GetUseVirtualParticles, SetUseVirtualParticles)
-#undef NORVO_CLOTH_SWITCH
+    void Cloth_Set_Custom_PropUseContinuousCollision(MonoObject* self, float value)
+    {
+        CheckMainThread("set_useContinuousCollision", ClothSite(__LINE__));
+        ClothOf(self).SetUseContinuousCollision(value != 0.0F);
+    }
+    float Cloth_Get_Custom_PropUseVirtualParticles(MonoObject* self)
+    {
+        CheckMainThread("get_useVirtualParticles", ClothSite(__LINE__));
+        return ClothOf(self).GetUseVirtualParticles() ? 1.0F : 0.0F;
+    }
+    void Cloth_Set_Custom_PropUseVirtualParticles(MonoObject* self, float value)
+    {
+        CheckMainThread("set_useVirtualParticles", ClothSite(__LINE__));
+        ClothOf(self).SetUseVirtualParticles(value != 0.0F);
+    }
 
     // Self collision is not simulated: always off, whatever the object.
     unsigned char Cloth_Get_Custom_PropSelfCollision(MonoObject*)

@@ -109,22 +109,51 @@ namespace
         *value = QueryManager().GetGravity();
     }
 
-#define NORVO_PHYSICS_ZERO_SETTING(name)                                \
-    float Physics_get_##name()                                         \
-    {                                                                  \
-        CheckMainThread("get_" #name, QuerySite(__LINE__));            \
-        return 0.0F;                                                   \
-    }                                                                  \
-    void Physics_set_##name(float)                                     \
-    {                                                                  \
-        CheckMainThread("set_" #name, QuerySite(__LINE__));            \
+    float Physics_get_minPenetrationForPenalty()
+    {
+        CheckMainThread("get_minPenetrationForPenalty", QuerySite(__LINE__));
+        return 0.0F;
     }
-    NORVO_PHYSICS_ZERO_SETTING(minPenetrationForPenalty)
-    NORVO_PHYSICS_ZERO_SETTING(sleepVelocity)
-    NORVO_PHYSICS_ZERO_SETTING(sleepAngularVelocity)
-    NORVO_PHYSICS_ZERO_SETTING(maxAngularVelocity)
-    NORVO_PHYSICS_ZERO_SETTING(penetrationPenaltyForce)
-#undef NORVO_PHYSICS_ZERO_SETTING
+    void Physics_set_minPenetrationForPenalty(float)
+    {
+        CheckMainThread("set_minPenetrationForPenalty", QuerySite(__LINE__));
+    }
+    float Physics_get_sleepVelocity()
+    {
+        CheckMainThread("get_sleepVelocity", QuerySite(__LINE__));
+        return 0.0F;
+    }
+    void Physics_set_sleepVelocity(float)
+    {
+        CheckMainThread("set_sleepVelocity", QuerySite(__LINE__));
+    }
+    float Physics_get_sleepAngularVelocity()
+    {
+        CheckMainThread("get_sleepAngularVelocity", QuerySite(__LINE__));
+        return 0.0F;
+    }
+    void Physics_set_sleepAngularVelocity(float)
+    {
+        CheckMainThread("set_sleepAngularVelocity", QuerySite(__LINE__));
+    }
+    float Physics_get_maxAngularVelocity()
+    {
+        CheckMainThread("get_maxAngularVelocity", QuerySite(__LINE__));
+        return 0.0F;
+    }
+    void Physics_set_maxAngularVelocity(float)
+    {
+        CheckMainThread("set_maxAngularVelocity", QuerySite(__LINE__));
+    }
+    float Physics_get_penetrationPenaltyForce()
+    {
+        CheckMainThread("get_penetrationPenaltyForce", QuerySite(__LINE__));
+        return 0.0F;
+    }
+    void Physics_set_penetrationPenaltyForce(float)
+    {
+        CheckMainThread("set_penetrationPenaltyForce", QuerySite(__LINE__));
+    }
 
     // --- Rays and sweeps ----------------------------------------------------
 

@@ -16,7 +16,11 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite EventSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("Event"), line}; }
+    constexpr char kEventUnit[] = NORVO_BINDINGS_UNIT("Event");
+    BindingSite EventSite(int line)
+    {
+        return BindingSite{kEventUnit, line};
+    }
 #define NORVO_EVENT_CHECK(member) CheckMainThread(member, EventSite(__LINE__))
 
     void StoreEvent(MonoObject* self, InputEvent* event)
@@ -106,17 +110,6 @@ namespace
         *value = NORVO_EVENT("Internal_GetMouseDelta").delta;
     }
 
-#define NORVO_EVENT_FIELD(Name, Field, Type)                                              \
-    Type Event_Get_Custom_Prop_##Name(MonoObject* self) { return NORVO_EVENT("get_" #Name).Field; } \
-    void Event_Set_Custom_Prop_##Name(MonoObject* self, Type value) { NORVO_EVENT("set_" #Name).Field = value; }
-
-    NORVO_EVENT_FIELD(button, button, int)
-    NORVO_EVENT_FIELD(modifiers, modifiers, int)
-    NORVO_EVENT_FIELD(pressure, pressure, float)
-    NORVO_EVENT_FIELD(clickCount, clickCount, int)
-    NORVO_EVENT_FIELD(displayIndex, displayIndex, int)
-#undef NORVO_EVENT_FIELD
-
     std::uint16_t Event_Get_Custom_Prop_character(MonoObject* self) { return NORVO_EVENT("get_character").character; }
     void Event_Set_Custom_Prop_character(MonoObject* self, std::uint16_t value) { NORVO_EVENT("set_character").character = value; }
     int Event_Get_Custom_Prop_keyCode(MonoObject* self) { return NORVO_EVENT("get_keyCode").keycode; }
@@ -180,14 +173,18 @@ namespace
         NORVO_ICALL("NorvoEngine.Event::INTERNAL_CALL_Internal_SetMouseDelta",
                     Event_CUSTOM_INTERNAL_CALL_Internal_SetMouseDelta),
         NORVO_ICALL("NorvoEngine.Event::Internal_GetMouseDelta", Event_CUSTOM_Internal_GetMouseDelta),
-        NORVO_ICALL("NorvoEngine.Event::get_button", Event_Get_Custom_Prop_button),
-        NORVO_ICALL("NorvoEngine.Event::set_button", Event_Set_Custom_Prop_button),
-        NORVO_ICALL("NorvoEngine.Event::get_modifiers", Event_Get_Custom_Prop_modifiers),
-        NORVO_ICALL("NorvoEngine.Event::set_modifiers", Event_Set_Custom_Prop_modifiers),
-        NORVO_ICALL("NorvoEngine.Event::get_pressure", Event_Get_Custom_Prop_pressure),
-        NORVO_ICALL("NorvoEngine.Event::set_pressure", Event_Set_Custom_Prop_pressure),
-        NORVO_ICALL("NorvoEngine.Event::get_clickCount", Event_Get_Custom_Prop_clickCount),
-        NORVO_ICALL("NorvoEngine.Event::set_clickCount", Event_Set_Custom_Prop_clickCount),
+        NORVO_ICALL_OF_AT("NorvoEngine.Event::get_button", kEventUnit, GetField<&InputEvent::button, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Event::set_button", kEventUnit, SetField<&InputEvent::button, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Event::get_modifiers", kEventUnit,
+                          GetField<&InputEvent::modifiers, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Event::set_modifiers", kEventUnit,
+                          SetField<&InputEvent::modifiers, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Event::get_pressure", kEventUnit, GetField<&InputEvent::pressure, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Event::set_pressure", kEventUnit, SetField<&InputEvent::pressure, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Event::get_clickCount", kEventUnit,
+                          GetField<&InputEvent::clickCount, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Event::set_clickCount", kEventUnit,
+                          SetField<&InputEvent::clickCount, kIntPtrField>),
         NORVO_ICALL("NorvoEngine.Event::get_character", Event_Get_Custom_Prop_character),
         NORVO_ICALL("NorvoEngine.Event::set_character", Event_Set_Custom_Prop_character),
         NORVO_ICALL("NorvoEngine.Event::get_commandName", Event_Get_Custom_PropCommandName),
@@ -195,8 +192,10 @@ namespace
         NORVO_ICALL("NorvoEngine.Event::get_keyCode", Event_Get_Custom_Prop_keyCode),
         NORVO_ICALL("NorvoEngine.Event::set_keyCode", Event_Set_Custom_Prop_keyCode),
         NORVO_ICALL("NorvoEngine.Event::Internal_SetNativeEvent", Event_CUSTOM_Internal_SetNativeEvent),
-        NORVO_ICALL("NorvoEngine.Event::get_displayIndex", Event_Get_Custom_Prop_displayIndex),
-        NORVO_ICALL("NorvoEngine.Event::set_displayIndex", Event_Set_Custom_Prop_displayIndex),
+        NORVO_ICALL_OF_AT("NorvoEngine.Event::get_displayIndex", kEventUnit,
+                          GetField<&InputEvent::displayIndex, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Event::set_displayIndex", kEventUnit,
+                          SetField<&InputEvent::displayIndex, kIntPtrField>),
         NORVO_ICALL("NorvoEngine.Event::Use", Event_CUSTOM_Use),
         NORVO_ICALL("NorvoEngine.Event::PopEvent", Event_CUSTOM_PopEvent),
         NORVO_ICALL("NorvoEngine.Event::GetEventCount", Event_CUSTOM_GetEventCount),

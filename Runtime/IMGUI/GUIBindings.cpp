@@ -22,28 +22,16 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite GUISite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("GUI"), line}; }
+    constexpr char kGUIUnit[] = NORVO_BINDINGS_UNIT("GUI");
+    BindingSite GUISite(int line)
+    {
+        return BindingSite{kGUIUnit, line};
+    }
 #define NORVO_GUI_CALL_CHECK(member) CheckMainThread(member, GUISite(__LINE__))
 
     OnGUIState& Current() { return GetGUIState().m_OnGUIState; }
 
     MonoString* TooltipString(const UTF16String* tooltip) { return tooltip != nullptr ? tooltip->GetScriptingString() : nullptr; }
-
-#define NORVO_GUI_COLOR(prop, field)                                                                                   \
-    void GUI_CUSTOM_INTERNAL_get_##prop(ColorRGBAf* value)                                                           \
-    {                                                                                                                \
-        NORVO_GUI_CALL_CHECK("INTERNAL_get_" #prop);                                                                 \
-        *value = Current().field;                                                                                    \
-    }                                                                                                                \
-    void GUI_CUSTOM_INTERNAL_set_##prop(const ColorRGBAf* value)                                                     \
-    {                                                                                                                \
-        NORVO_GUI_CALL_CHECK("INTERNAL_set_" #prop);                                                                 \
-        Current().field = *value;                                                                                    \
-    }
-
-    NORVO_GUI_COLOR(color, m_Color)
-    NORVO_GUI_COLOR(backgroundColor, m_BackgroundColor)
-    NORVO_GUI_COLOR(contentColor, m_ContentColor)
 
     unsigned char GUI_Get_Custom_PropChanged()
     {
@@ -250,12 +238,16 @@ namespace
     }
 
     const bindings::ICallEntry s_GUICalls[] = {
-        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_get_color", GUI_CUSTOM_INTERNAL_get_color),
-        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_set_color", GUI_CUSTOM_INTERNAL_set_color),
-        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_get_backgroundColor", GUI_CUSTOM_INTERNAL_get_backgroundColor),
-        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_set_backgroundColor", GUI_CUSTOM_INTERNAL_set_backgroundColor),
-        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_get_contentColor", GUI_CUSTOM_INTERNAL_get_contentColor),
-        NORVO_ICALL("NorvoEngine.GUI::INTERNAL_set_contentColor", GUI_CUSTOM_INTERNAL_set_contentColor),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUI::INTERNAL_get_color", kGUIUnit, GetField<&OnGUIState::m_Color, &Current>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUI::INTERNAL_set_color", kGUIUnit, SetField<&OnGUIState::m_Color, &Current>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUI::INTERNAL_get_backgroundColor", kGUIUnit,
+                          GetField<&OnGUIState::m_BackgroundColor, &Current>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUI::INTERNAL_set_backgroundColor", kGUIUnit,
+                          SetField<&OnGUIState::m_BackgroundColor, &Current>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUI::INTERNAL_get_contentColor", kGUIUnit,
+                          GetField<&OnGUIState::m_ContentColor, &Current>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUI::INTERNAL_set_contentColor", kGUIUnit,
+                          SetField<&OnGUIState::m_ContentColor, &Current>),
         NORVO_ICALL("NorvoEngine.GUI::get_changed", GUI_Get_Custom_PropChanged),
         NORVO_ICALL("NorvoEngine.GUI::set_changed", GUI_Set_Custom_PropChanged),
         NORVO_ICALL("NorvoEngine.GUI::get_enabled", GUI_Get_Custom_PropEnabled),

@@ -35,7 +35,11 @@ const GUIStyle& GUIStyleOrRaise(const GUIStyle* style)
 
 namespace
 {
-    BindingSite StyleSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("GUIStyle"), line}; }
+    constexpr char kGUIStyleUnit[] = NORVO_BINDINGS_UNIT("GUIStyle");
+    BindingSite StyleSite(int line)
+    {
+        return BindingSite{kGUIStyleUnit, line};
+    }
 #define NORVO_STYLE_CHECK(member) CheckMainThread(member, StyleSite(__LINE__))
 
     // The desktop's own settings, shared by every application.
@@ -195,44 +199,6 @@ namespace
         if (target != nullptr && source != nullptr)
             *target = *static_cast<const RectOffset*>(source);
     }
-
-    // GUIStyle: plain properties, one getter and setter each.
-
-#define NORVO_STYLE_INT_PROPERTY(prop, field)                                                                          \
-    int GUIStyle_Get_Custom_Prop_##prop(MonoObject* self) { return NORVO_STYLE("get_" #prop).field; }               \
-    void GUIStyle_Set_Custom_Prop_##prop(MonoObject* self, int value) { NORVO_STYLE("set_" #prop).field = value; }
-#define NORVO_STYLE_FLOAT_PROPERTY(prop, field)                                                                        \
-    float GUIStyle_Get_Custom_Prop_##prop(MonoObject* self) { return NORVO_STYLE("get_" #prop).field; }             \
-    void GUIStyle_Set_Custom_Prop_##prop(MonoObject* self, float value) { NORVO_STYLE("set_" #prop).field = value; }
-#define NORVO_STYLE_BOOL_PROPERTY(prop, field)                                                                         \
-    unsigned char GUIStyle_Get_Custom_Prop_##prop(MonoObject* self) { return ToBool(NORVO_STYLE("get_" #prop).field); } \
-    void GUIStyle_Set_Custom_Prop_##prop(MonoObject* self, unsigned char value)                                      \
-    {                                                                                                                \
-        NORVO_STYLE("set_" #prop).field = value != 0;                                                                \
-    }
-#define NORVO_STYLE_VECTOR_PROPERTY(prop, field)                                                                       \
-    void GUIStyle_CUSTOM_INTERNAL_get_##prop(MonoObject* self, Vector2f* value)                                      \
-    {                                                                                                                \
-        *value = NORVO_STYLE("INTERNAL_get_" #prop).field;                                                           \
-    }                                                                                                                \
-    void GUIStyle_CUSTOM_INTERNAL_set_##prop(MonoObject* self, const Vector2f* value)                                \
-    {                                                                                                                \
-        NORVO_STYLE("INTERNAL_set_" #prop).field = *value;                                                           \
-    }
-
-    NORVO_STYLE_INT_PROPERTY(imagePosition, imagePosition)
-    NORVO_STYLE_INT_PROPERTY(alignment, alignment)
-    NORVO_STYLE_BOOL_PROPERTY(wordWrap, wordWrap)
-    NORVO_STYLE_INT_PROPERTY(clipping, textClipping)
-    NORVO_STYLE_VECTOR_PROPERTY(contentOffset, contentOffset)
-    NORVO_STYLE_VECTOR_PROPERTY(Internal_clipOffset, clipOffset)
-    NORVO_STYLE_FLOAT_PROPERTY(fixedWidth, fixedWidth)
-    NORVO_STYLE_FLOAT_PROPERTY(fixedHeight, fixedHeight)
-    NORVO_STYLE_BOOL_PROPERTY(stretchWidth, stretchWidth)
-    NORVO_STYLE_BOOL_PROPERTY(stretchHeight, stretchHeight)
-    NORVO_STYLE_INT_PROPERTY(fontSize, fontSize)
-    NORVO_STYLE_INT_PROPERTY(fontStyle, fontStyle)
-    NORVO_STYLE_BOOL_PROPERTY(richText, richText)
 
     // GUIStyle: the font.
 
@@ -405,34 +371,58 @@ namespace
         NORVO_ICALL("NorvoEngine.GUIStyle::AssignStyleState", GUIStyle_CUSTOM_AssignStyleState),
         NORVO_ICALL("NorvoEngine.GUIStyle::GetRectOffsetPtr", GUIStyle_CUSTOM_GetRectOffsetPtr),
         NORVO_ICALL("NorvoEngine.GUIStyle::AssignRectOffset", GUIStyle_CUSTOM_AssignRectOffset),
-        NORVO_ICALL("NorvoEngine.GUIStyle::get_imagePosition", GUIStyle_Get_Custom_Prop_imagePosition),
-        NORVO_ICALL("NorvoEngine.GUIStyle::set_imagePosition", GUIStyle_Set_Custom_Prop_imagePosition),
-        NORVO_ICALL("NorvoEngine.GUIStyle::get_alignment", GUIStyle_Get_Custom_Prop_alignment),
-        NORVO_ICALL("NorvoEngine.GUIStyle::set_alignment", GUIStyle_Set_Custom_Prop_alignment),
-        NORVO_ICALL("NorvoEngine.GUIStyle::get_wordWrap", GUIStyle_Get_Custom_Prop_wordWrap),
-        NORVO_ICALL("NorvoEngine.GUIStyle::set_wordWrap", GUIStyle_Set_Custom_Prop_wordWrap),
-        NORVO_ICALL("NorvoEngine.GUIStyle::get_clipping", GUIStyle_Get_Custom_Prop_clipping),
-        NORVO_ICALL("NorvoEngine.GUIStyle::set_clipping", GUIStyle_Set_Custom_Prop_clipping),
-        NORVO_ICALL("NorvoEngine.GUIStyle::INTERNAL_get_contentOffset", GUIStyle_CUSTOM_INTERNAL_get_contentOffset),
-        NORVO_ICALL("NorvoEngine.GUIStyle::INTERNAL_set_contentOffset", GUIStyle_CUSTOM_INTERNAL_set_contentOffset),
-        NORVO_ICALL("NorvoEngine.GUIStyle::INTERNAL_get_Internal_clipOffset",
-                    GUIStyle_CUSTOM_INTERNAL_get_Internal_clipOffset),
-        NORVO_ICALL("NorvoEngine.GUIStyle::INTERNAL_set_Internal_clipOffset",
-                    GUIStyle_CUSTOM_INTERNAL_set_Internal_clipOffset),
-        NORVO_ICALL("NorvoEngine.GUIStyle::get_fixedWidth", GUIStyle_Get_Custom_Prop_fixedWidth),
-        NORVO_ICALL("NorvoEngine.GUIStyle::set_fixedWidth", GUIStyle_Set_Custom_Prop_fixedWidth),
-        NORVO_ICALL("NorvoEngine.GUIStyle::get_fixedHeight", GUIStyle_Get_Custom_Prop_fixedHeight),
-        NORVO_ICALL("NorvoEngine.GUIStyle::set_fixedHeight", GUIStyle_Set_Custom_Prop_fixedHeight),
-        NORVO_ICALL("NorvoEngine.GUIStyle::get_stretchWidth", GUIStyle_Get_Custom_Prop_stretchWidth),
-        NORVO_ICALL("NorvoEngine.GUIStyle::set_stretchWidth", GUIStyle_Set_Custom_Prop_stretchWidth),
-        NORVO_ICALL("NorvoEngine.GUIStyle::get_stretchHeight", GUIStyle_Get_Custom_Prop_stretchHeight),
-        NORVO_ICALL("NorvoEngine.GUIStyle::set_stretchHeight", GUIStyle_Set_Custom_Prop_stretchHeight),
-        NORVO_ICALL("NorvoEngine.GUIStyle::get_fontSize", GUIStyle_Get_Custom_Prop_fontSize),
-        NORVO_ICALL("NorvoEngine.GUIStyle::set_fontSize", GUIStyle_Set_Custom_Prop_fontSize),
-        NORVO_ICALL("NorvoEngine.GUIStyle::get_fontStyle", GUIStyle_Get_Custom_Prop_fontStyle),
-        NORVO_ICALL("NorvoEngine.GUIStyle::set_fontStyle", GUIStyle_Set_Custom_Prop_fontStyle),
-        NORVO_ICALL("NorvoEngine.GUIStyle::get_richText", GUIStyle_Get_Custom_Prop_richText),
-        NORVO_ICALL("NorvoEngine.GUIStyle::set_richText", GUIStyle_Set_Custom_Prop_richText),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::get_imagePosition", kGUIStyleUnit,
+                          GetField<&GUIStyle::imagePosition, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::set_imagePosition", kGUIStyleUnit,
+                          SetField<&GUIStyle::imagePosition, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::get_alignment", kGUIStyleUnit,
+                          GetField<&GUIStyle::alignment, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::set_alignment", kGUIStyleUnit,
+                          SetField<&GUIStyle::alignment, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::get_wordWrap", kGUIStyleUnit,
+                          GetField<&GUIStyle::wordWrap, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::set_wordWrap", kGUIStyleUnit,
+                          SetField<&GUIStyle::wordWrap, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::get_clipping", kGUIStyleUnit,
+                          GetField<&GUIStyle::textClipping, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::set_clipping", kGUIStyleUnit,
+                          SetField<&GUIStyle::textClipping, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::INTERNAL_get_contentOffset", kGUIStyleUnit,
+                          GetField<&GUIStyle::contentOffset, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::INTERNAL_set_contentOffset", kGUIStyleUnit,
+                          SetField<&GUIStyle::contentOffset, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::INTERNAL_get_Internal_clipOffset", kGUIStyleUnit,
+                          GetField<&GUIStyle::clipOffset, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::INTERNAL_set_Internal_clipOffset", kGUIStyleUnit,
+                          SetField<&GUIStyle::clipOffset, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::get_fixedWidth", kGUIStyleUnit,
+                          GetField<&GUIStyle::fixedWidth, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::set_fixedWidth", kGUIStyleUnit,
+                          SetField<&GUIStyle::fixedWidth, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::get_fixedHeight", kGUIStyleUnit,
+                          GetField<&GUIStyle::fixedHeight, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::set_fixedHeight", kGUIStyleUnit,
+                          SetField<&GUIStyle::fixedHeight, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::get_stretchWidth", kGUIStyleUnit,
+                          GetField<&GUIStyle::stretchWidth, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::set_stretchWidth", kGUIStyleUnit,
+                          SetField<&GUIStyle::stretchWidth, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::get_stretchHeight", kGUIStyleUnit,
+                          GetField<&GUIStyle::stretchHeight, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::set_stretchHeight", kGUIStyleUnit,
+                          SetField<&GUIStyle::stretchHeight, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::get_fontSize", kGUIStyleUnit,
+                          GetField<&GUIStyle::fontSize, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::set_fontSize", kGUIStyleUnit,
+                          SetField<&GUIStyle::fontSize, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::get_fontStyle", kGUIStyleUnit,
+                          GetField<&GUIStyle::fontStyle, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::set_fontStyle", kGUIStyleUnit,
+                          SetField<&GUIStyle::fontStyle, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::get_richText", kGUIStyleUnit,
+                          GetField<&GUIStyle::richText, kIntPtrField>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIStyle::set_richText", kGUIStyleUnit,
+                          SetField<&GUIStyle::richText, kIntPtrField>),
         NORVO_ICALL("NorvoEngine.GUIStyle::SetFontInternal", GUIStyle_CUSTOM_SetFontInternal),
         NORVO_ICALL("NorvoEngine.GUIStyle::GetFontInternal", GUIStyle_CUSTOM_GetFontInternal),
         NORVO_ICALL("NorvoEngine.GUIStyle::GetFontInternalDuringLoadingThread",

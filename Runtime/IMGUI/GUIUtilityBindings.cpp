@@ -20,7 +20,11 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite UtilitySite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("GUIUtility"), line}; }
+    constexpr char kGUIUtilityUnit[] = NORVO_BINDINGS_UNIT("GUIUtility");
+    BindingSite UtilitySite(int line)
+    {
+        return BindingSite{kGUIUtilityUnit, line};
+    }
 #define NORVO_GUI_CHECK(member) CheckMainThread(member, UtilitySite(__LINE__))
 
     GUIClipState& Clip() { return GetGUIState().m_CanvasGUIState; }
@@ -205,7 +209,6 @@ namespace
 
 #undef NORVO_GUI_CHECK
 
-    constexpr char kGUIUtilityUnit[] = NORVO_BINDINGS_UNIT("GUIUtility");
     const bindings::ICallEntry s_GUIUtilityCalls[] = {
         NORVO_ICALL("NorvoEngine.GUIUtility::Internal_GetPixelsPerPoint", GUIUtility_CUSTOM_Internal_GetPixelsPerPoint),
         NORVO_ICALL("NorvoEngine.GUIUtility::GetControlID", GUIUtility_CUSTOM_GetControlID),

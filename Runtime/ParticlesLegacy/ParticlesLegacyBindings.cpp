@@ -1,7 +1,8 @@
 // The internal calls of ParticleEmitter, ParticleAnimator and
 // ParticleRenderer. Every call checks its thread first, then its array
 // argument, then its object. A call that only calls one member is a Get, Set
-// or Invoke row.
+// or Invoke row; one that only reads or writes a field a GetField or SetField
+// row.
 #include "Runtime/ParticlesLegacy/ParticlesLegacyBindings.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Bindings/BindingsUtility.h"
@@ -40,64 +41,27 @@ namespace
                       offsetof(MonoInternalEmitParticleArguments, rotation) == 48,
                   "the script's emission arguments have this layout");
 
-    inline BindingSite Site(int line) { return BindingSite{NORVO_BINDINGS_UNIT("ParticlesLegacy"), line}; }
+    constexpr char kParticlesLegacyUnit[] = NORVO_BINDINGS_UNIT("ParticlesLegacy");
+    inline BindingSite Site(int line)
+    {
+        return BindingSite{kParticlesLegacyUnit, line};
+    }
 
     ParticleEmitter& EmitterOf(MonoObject* self) { return InstanceOrRaise<ParticleEmitter>(self); }
     ParticleAnimator& AnimatorOf(MonoObject* self) { return InstanceOrRaise<ParticleAnimator>(self); }
     ParticleRenderer& RendererOf(MonoObject* self) { return InstanceOrRaise<ParticleRenderer>(self); }
 
-    float NotNegative(float value) { return std::max(0.0F, value); }
-    float Raw(float value) { return value; }
-
-#define NORVO_PARTICLE_FLOAT(Prefix, Owner, member, field, Store)            \
-    float Prefix##_Get_##member(MonoObject* self)                            \
-    {                                                                        \
-        CheckMainThread("get_" #member, Site(__LINE__));                     \
-        return Owner(self).field;                                            \
-    }                                                                        \
-    void Prefix##_Set_##member(MonoObject* self, float value)                \
-    {                                                                        \
-        CheckMainThread("set_" #member, Site(__LINE__));                     \
-        Owner(self).field = Store(value);                                    \
+    // The emitter's plain fields are rows over its settings record.
+    ParticleEmitterSettings& EmitterSettingsOf(MonoObject* self)
+    {
+        return EmitterOf(self).GetSettings();
     }
-#define NORVO_PARTICLE_BOOL(Prefix, Owner, member, field)                    \
-    unsigned char Prefix##_Get_##member(MonoObject* self)                    \
-    {                                                                        \
-        CheckMainThread("get_" #member, Site(__LINE__));                     \
-        return ToBool(Owner(self).field);                                    \
-    }                                                                        \
-    void Prefix##_Set_##member(MonoObject* self, unsigned char value)        \
-    {                                                                        \
-        CheckMainThread("set_" #member, Site(__LINE__));                     \
-        Owner(self).field = value != 0;                                      \
-    }
-#define NORVO_PARTICLE_VECTOR(Prefix, Owner, member, field)                  \
-    void Prefix##_Get_##member(MonoObject* self, Vector3f* value)            \
-    {                                                                        \
-        CheckMainThread("INTERNAL_get_" #member, Site(__LINE__));            \
-        *value = Owner(self).field;                                          \
-    }                                                                        \
-    void Prefix##_Set_##member(MonoObject* self, const Vector3f* value)      \
-    {                                                                        \
-        CheckMainThread("INTERNAL_set_" #member, Site(__LINE__));            \
-        Owner(self).field = *value;                                          \
+    void StoreNotNegative(float& field, float value)
+    {
+        field = std::max(0.0F, value);
     }
 
     // ParticleEmitter.
-    NORVO_PARTICLE_FLOAT(Emitter, EmitterOf, minSize, GetSettings().minSize, NotNegative)
-    NORVO_PARTICLE_FLOAT(Emitter, EmitterOf, maxSize, GetSettings().maxSize, NotNegative)
-    NORVO_PARTICLE_FLOAT(Emitter, EmitterOf, minEnergy, GetSettings().minEnergy, NotNegative)
-    NORVO_PARTICLE_FLOAT(Emitter, EmitterOf, maxEnergy, GetSettings().maxEnergy, NotNegative)
-    NORVO_PARTICLE_FLOAT(Emitter, EmitterOf, minEmission, GetSettings().minEmission, NotNegative)
-    NORVO_PARTICLE_FLOAT(Emitter, EmitterOf, maxEmission, GetSettings().maxEmission, NotNegative)
-    NORVO_PARTICLE_FLOAT(Emitter, EmitterOf, emitterVelocityScale, GetSettings().emitterVelocityScale, Raw)
-    NORVO_PARTICLE_VECTOR(Emitter, EmitterOf, worldVelocity, GetSettings().worldVelocity)
-    NORVO_PARTICLE_VECTOR(Emitter, EmitterOf, localVelocity, GetSettings().localVelocity)
-    NORVO_PARTICLE_VECTOR(Emitter, EmitterOf, rndVelocity, GetSettings().rndVelocity)
-    NORVO_PARTICLE_BOOL(Emitter, EmitterOf, useWorldSpace, GetSettings().useWorldSpace)
-    NORVO_PARTICLE_BOOL(Emitter, EmitterOf, rndRotation, GetSettings().rndRotation)
-    NORVO_PARTICLE_FLOAT(Emitter, EmitterOf, angularVelocity, GetSettings().angularVelocity, Raw)
-    NORVO_PARTICLE_FLOAT(Emitter, EmitterOf, rndAngularVelocity, GetSettings().rndAngularVelocity, NotNegative)
 
     MonoArray* Emitter_Get_particles(MonoObject* self)
     {
@@ -140,13 +104,6 @@ namespace
     }
 
     // ParticleAnimator.
-    NORVO_PARTICLE_BOOL(Animator, AnimatorOf, doesAnimateColor, doesAnimateColor)
-    NORVO_PARTICLE_VECTOR(Animator, AnimatorOf, worldRotationAxis, worldRotationAxis)
-    NORVO_PARTICLE_VECTOR(Animator, AnimatorOf, localRotationAxis, localRotationAxis)
-    NORVO_PARTICLE_FLOAT(Animator, AnimatorOf, sizeGrow, sizeGrow, Raw)
-    NORVO_PARTICLE_VECTOR(Animator, AnimatorOf, rndForce, rndForce)
-    NORVO_PARTICLE_VECTOR(Animator, AnimatorOf, force, force)
-    NORVO_PARTICLE_FLOAT(Animator, AnimatorOf, damping, damping, Raw)
     MonoArray* Animator_Get_colorAnimation(MonoObject* self)
     {
         CheckMainThread("get_colorAnimation", Site(__LINE__));
@@ -169,20 +126,6 @@ namespace
     }
 
     // ParticleRenderer.
-    int Renderer_Get_particleRenderMode(MonoObject* self)
-    {
-        CheckMainThread("get_particleRenderMode", Site(__LINE__));
-        return RendererOf(self).renderMode;
-    }
-    void Renderer_Set_particleRenderMode(MonoObject* self, int value)
-    {
-        CheckMainThread("set_particleRenderMode", Site(__LINE__));
-        RendererOf(self).renderMode = value;
-    }
-    NORVO_PARTICLE_FLOAT(Renderer, RendererOf, lengthScale, lengthScale, Raw)
-    NORVO_PARTICLE_FLOAT(Renderer, RendererOf, velocityScale, velocityScale, Raw)
-    NORVO_PARTICLE_FLOAT(Renderer, RendererOf, cameraVelocityScale, cameraVelocityScale, Raw)
-    NORVO_PARTICLE_FLOAT(Renderer, RendererOf, maxParticleSize, maxParticleSize, Raw)
     MonoArray* Renderer_Get_uvTiles(MonoObject* self)
     {
         CheckMainThread("get_uvTiles", Site(__LINE__));
@@ -205,44 +148,68 @@ namespace
         renderer.SetUVFrames(count > 0 ? static_cast<const Rectf*>(scripting_array_element_ptr(value, 0, sizeof(Rectf))) : nullptr, count);
     }
 
-#undef NORVO_PARTICLE_VECTOR
-#undef NORVO_PARTICLE_BOOL
-#undef NORVO_PARTICLE_FLOAT
-
-    constexpr char kParticlesLegacyUnit[] = NORVO_BINDINGS_UNIT("ParticlesLegacy");
     const ICallEntry kParticlesLegacyCalls[] = {
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::get_emit", kParticlesLegacyUnit,
                           Get<&ParticleEmitter::IsEmitting>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::set_emit", kParticlesLegacyUnit,
                           Set<&ParticleEmitter::SetEmit>),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::get_minSize", Emitter_Get_minSize),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::set_minSize", Emitter_Set_minSize),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::get_maxSize", Emitter_Get_maxSize),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::set_maxSize", Emitter_Set_maxSize),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::get_minEnergy", Emitter_Get_minEnergy),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::set_minEnergy", Emitter_Set_minEnergy),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::get_maxEnergy", Emitter_Get_maxEnergy),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::set_maxEnergy", Emitter_Set_maxEnergy),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::get_minEmission", Emitter_Get_minEmission),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::set_minEmission", Emitter_Set_minEmission),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::get_maxEmission", Emitter_Get_maxEmission),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::set_maxEmission", Emitter_Set_maxEmission),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::get_emitterVelocityScale", Emitter_Get_emitterVelocityScale),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::set_emitterVelocityScale", Emitter_Set_emitterVelocityScale),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::INTERNAL_get_worldVelocity", Emitter_Get_worldVelocity),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::INTERNAL_set_worldVelocity", Emitter_Set_worldVelocity),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::INTERNAL_get_localVelocity", Emitter_Get_localVelocity),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::INTERNAL_set_localVelocity", Emitter_Set_localVelocity),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::INTERNAL_get_rndVelocity", Emitter_Get_rndVelocity),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::INTERNAL_set_rndVelocity", Emitter_Set_rndVelocity),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::get_useWorldSpace", Emitter_Get_useWorldSpace),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::set_useWorldSpace", Emitter_Set_useWorldSpace),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::get_rndRotation", Emitter_Get_rndRotation),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::set_rndRotation", Emitter_Set_rndRotation),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::get_angularVelocity", Emitter_Get_angularVelocity),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::set_angularVelocity", Emitter_Set_angularVelocity),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::get_rndAngularVelocity", Emitter_Get_rndAngularVelocity),
-        NORVO_ICALL("NorvoEngine.ParticleEmitter::set_rndAngularVelocity", Emitter_Set_rndAngularVelocity),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::get_minSize", kParticlesLegacyUnit,
+                          GetField<&ParticleEmitterSettings::minSize, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::set_minSize", kParticlesLegacyUnit,
+                          SetField<&ParticleEmitterSettings::minSize, &EmitterSettingsOf, &StoreNotNegative>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::get_maxSize", kParticlesLegacyUnit,
+                          GetField<&ParticleEmitterSettings::maxSize, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::set_maxSize", kParticlesLegacyUnit,
+                          SetField<&ParticleEmitterSettings::maxSize, &EmitterSettingsOf, &StoreNotNegative>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::get_minEnergy", kParticlesLegacyUnit,
+                          GetField<&ParticleEmitterSettings::minEnergy, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::set_minEnergy", kParticlesLegacyUnit,
+                          SetField<&ParticleEmitterSettings::minEnergy, &EmitterSettingsOf, &StoreNotNegative>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::get_maxEnergy", kParticlesLegacyUnit,
+                          GetField<&ParticleEmitterSettings::maxEnergy, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::set_maxEnergy", kParticlesLegacyUnit,
+                          SetField<&ParticleEmitterSettings::maxEnergy, &EmitterSettingsOf, &StoreNotNegative>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::get_minEmission", kParticlesLegacyUnit,
+                          GetField<&ParticleEmitterSettings::minEmission, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::set_minEmission", kParticlesLegacyUnit,
+                          SetField<&ParticleEmitterSettings::minEmission, &EmitterSettingsOf, &StoreNotNegative>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::get_maxEmission", kParticlesLegacyUnit,
+                          GetField<&ParticleEmitterSettings::maxEmission, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::set_maxEmission", kParticlesLegacyUnit,
+                          SetField<&ParticleEmitterSettings::maxEmission, &EmitterSettingsOf, &StoreNotNegative>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::get_emitterVelocityScale", kParticlesLegacyUnit,
+                          GetField<&ParticleEmitterSettings::emitterVelocityScale, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::set_emitterVelocityScale", kParticlesLegacyUnit,
+                          SetField<&ParticleEmitterSettings::emitterVelocityScale, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::INTERNAL_get_worldVelocity", kParticlesLegacyUnit,
+                          GetField<&ParticleEmitterSettings::worldVelocity, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::INTERNAL_set_worldVelocity", kParticlesLegacyUnit,
+                          SetField<&ParticleEmitterSettings::worldVelocity, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::INTERNAL_get_localVelocity", kParticlesLegacyUnit,
+                          GetField<&ParticleEmitterSettings::localVelocity, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::INTERNAL_set_localVelocity", kParticlesLegacyUnit,
+                          SetField<&ParticleEmitterSettings::localVelocity, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::INTERNAL_get_rndVelocity", kParticlesLegacyUnit,
+                          GetField<&ParticleEmitterSettings::rndVelocity, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::INTERNAL_set_rndVelocity", kParticlesLegacyUnit,
+                          SetField<&ParticleEmitterSettings::rndVelocity, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::get_useWorldSpace", kParticlesLegacyUnit,
+                          GetField<&ParticleEmitterSettings::useWorldSpace, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::set_useWorldSpace", kParticlesLegacyUnit,
+                          SetField<&ParticleEmitterSettings::useWorldSpace, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::get_rndRotation", kParticlesLegacyUnit,
+                          GetField<&ParticleEmitterSettings::rndRotation, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::set_rndRotation", kParticlesLegacyUnit,
+                          SetField<&ParticleEmitterSettings::rndRotation, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::get_angularVelocity", kParticlesLegacyUnit,
+                          GetField<&ParticleEmitterSettings::angularVelocity, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::set_angularVelocity", kParticlesLegacyUnit,
+                          SetField<&ParticleEmitterSettings::angularVelocity, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::get_rndAngularVelocity", kParticlesLegacyUnit,
+                          GetField<&ParticleEmitterSettings::rndAngularVelocity, &EmitterSettingsOf>),
+        NORVO_ICALL_OF_AT(
+            "NorvoEngine.ParticleEmitter::set_rndAngularVelocity", kParticlesLegacyUnit,
+            SetField<&ParticleEmitterSettings::rndAngularVelocity, &EmitterSettingsOf, &StoreNotNegative>),
         NORVO_ICALL("NorvoEngine.ParticleEmitter::get_particles", Emitter_Get_particles),
         NORVO_ICALL("NorvoEngine.ParticleEmitter::set_particles", Emitter_Set_particles),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::get_particleCount", kParticlesLegacyUnit,
@@ -257,36 +224,60 @@ namespace
                           Get<&ParticleEmitter::GetEnabled>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleEmitter::set_enabled", kParticlesLegacyUnit,
                           Set<&ParticleEmitter::SetEnabled>),
-        NORVO_ICALL("NorvoEngine.ParticleAnimator::get_doesAnimateColor", Animator_Get_doesAnimateColor),
-        NORVO_ICALL("NorvoEngine.ParticleAnimator::set_doesAnimateColor", Animator_Set_doesAnimateColor),
-        NORVO_ICALL("NorvoEngine.ParticleAnimator::INTERNAL_get_worldRotationAxis", Animator_Get_worldRotationAxis),
-        NORVO_ICALL("NorvoEngine.ParticleAnimator::INTERNAL_set_worldRotationAxis", Animator_Set_worldRotationAxis),
-        NORVO_ICALL("NorvoEngine.ParticleAnimator::INTERNAL_get_localRotationAxis", Animator_Get_localRotationAxis),
-        NORVO_ICALL("NorvoEngine.ParticleAnimator::INTERNAL_set_localRotationAxis", Animator_Set_localRotationAxis),
-        NORVO_ICALL("NorvoEngine.ParticleAnimator::get_sizeGrow", Animator_Get_sizeGrow),
-        NORVO_ICALL("NorvoEngine.ParticleAnimator::set_sizeGrow", Animator_Set_sizeGrow),
-        NORVO_ICALL("NorvoEngine.ParticleAnimator::INTERNAL_get_rndForce", Animator_Get_rndForce),
-        NORVO_ICALL("NorvoEngine.ParticleAnimator::INTERNAL_set_rndForce", Animator_Set_rndForce),
-        NORVO_ICALL("NorvoEngine.ParticleAnimator::INTERNAL_get_force", Animator_Get_force),
-        NORVO_ICALL("NorvoEngine.ParticleAnimator::INTERNAL_set_force", Animator_Set_force),
-        NORVO_ICALL("NorvoEngine.ParticleAnimator::get_damping", Animator_Get_damping),
-        NORVO_ICALL("NorvoEngine.ParticleAnimator::set_damping", Animator_Set_damping),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleAnimator::get_doesAnimateColor", kParticlesLegacyUnit,
+                          GetField<&ParticleAnimator::doesAnimateColor>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleAnimator::set_doesAnimateColor", kParticlesLegacyUnit,
+                          SetField<&ParticleAnimator::doesAnimateColor>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleAnimator::INTERNAL_get_worldRotationAxis", kParticlesLegacyUnit,
+                          GetField<&ParticleAnimator::worldRotationAxis>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleAnimator::INTERNAL_set_worldRotationAxis", kParticlesLegacyUnit,
+                          SetField<&ParticleAnimator::worldRotationAxis>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleAnimator::INTERNAL_get_localRotationAxis", kParticlesLegacyUnit,
+                          GetField<&ParticleAnimator::localRotationAxis>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleAnimator::INTERNAL_set_localRotationAxis", kParticlesLegacyUnit,
+                          SetField<&ParticleAnimator::localRotationAxis>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleAnimator::get_sizeGrow", kParticlesLegacyUnit,
+                          GetField<&ParticleAnimator::sizeGrow>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleAnimator::set_sizeGrow", kParticlesLegacyUnit,
+                          SetField<&ParticleAnimator::sizeGrow>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleAnimator::INTERNAL_get_rndForce", kParticlesLegacyUnit,
+                          GetField<&ParticleAnimator::rndForce>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleAnimator::INTERNAL_set_rndForce", kParticlesLegacyUnit,
+                          SetField<&ParticleAnimator::rndForce>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleAnimator::INTERNAL_get_force", kParticlesLegacyUnit,
+                          GetField<&ParticleAnimator::force>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleAnimator::INTERNAL_set_force", kParticlesLegacyUnit,
+                          SetField<&ParticleAnimator::force>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleAnimator::get_damping", kParticlesLegacyUnit,
+                          GetField<&ParticleAnimator::damping>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleAnimator::set_damping", kParticlesLegacyUnit,
+                          SetField<&ParticleAnimator::damping>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleAnimator::get_autodestruct", kParticlesLegacyUnit,
                           Get<&ParticleAnimator::GetAutodestruct>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleAnimator::set_autodestruct", kParticlesLegacyUnit,
                           Set<&ParticleAnimator::SetAutodestruct>),
         NORVO_ICALL("NorvoEngine.ParticleAnimator::get_colorAnimation", Animator_Get_colorAnimation),
         NORVO_ICALL("NorvoEngine.ParticleAnimator::set_colorAnimation", Animator_Set_colorAnimation),
-        NORVO_ICALL("NorvoEngine.ParticleRenderer::get_particleRenderMode", Renderer_Get_particleRenderMode),
-        NORVO_ICALL("NorvoEngine.ParticleRenderer::set_particleRenderMode", Renderer_Set_particleRenderMode),
-        NORVO_ICALL("NorvoEngine.ParticleRenderer::get_lengthScale", Renderer_Get_lengthScale),
-        NORVO_ICALL("NorvoEngine.ParticleRenderer::set_lengthScale", Renderer_Set_lengthScale),
-        NORVO_ICALL("NorvoEngine.ParticleRenderer::get_velocityScale", Renderer_Get_velocityScale),
-        NORVO_ICALL("NorvoEngine.ParticleRenderer::set_velocityScale", Renderer_Set_velocityScale),
-        NORVO_ICALL("NorvoEngine.ParticleRenderer::get_cameraVelocityScale", Renderer_Get_cameraVelocityScale),
-        NORVO_ICALL("NorvoEngine.ParticleRenderer::set_cameraVelocityScale", Renderer_Set_cameraVelocityScale),
-        NORVO_ICALL("NorvoEngine.ParticleRenderer::get_maxParticleSize", Renderer_Get_maxParticleSize),
-        NORVO_ICALL("NorvoEngine.ParticleRenderer::set_maxParticleSize", Renderer_Set_maxParticleSize),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleRenderer::get_particleRenderMode", kParticlesLegacyUnit,
+                          GetField<&ParticleRenderer::renderMode>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleRenderer::set_particleRenderMode", kParticlesLegacyUnit,
+                          SetField<&ParticleRenderer::renderMode>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleRenderer::get_lengthScale", kParticlesLegacyUnit,
+                          GetField<&ParticleRenderer::lengthScale>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleRenderer::set_lengthScale", kParticlesLegacyUnit,
+                          SetField<&ParticleRenderer::lengthScale>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleRenderer::get_velocityScale", kParticlesLegacyUnit,
+                          GetField<&ParticleRenderer::velocityScale>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleRenderer::set_velocityScale", kParticlesLegacyUnit,
+                          SetField<&ParticleRenderer::velocityScale>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleRenderer::get_cameraVelocityScale", kParticlesLegacyUnit,
+                          GetField<&ParticleRenderer::cameraVelocityScale>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleRenderer::set_cameraVelocityScale", kParticlesLegacyUnit,
+                          SetField<&ParticleRenderer::cameraVelocityScale>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleRenderer::get_maxParticleSize", kParticlesLegacyUnit,
+                          GetField<&ParticleRenderer::maxParticleSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleRenderer::set_maxParticleSize", kParticlesLegacyUnit,
+                          SetField<&ParticleRenderer::maxParticleSize>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleRenderer::get_uvAnimationXTile", kParticlesLegacyUnit,
                           Get<&ParticleRenderer::GetUVAnimationXTile>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleRenderer::set_uvAnimationXTile", kParticlesLegacyUnit,

@@ -31,7 +31,11 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite TerrainComponentSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("Terrain"), line}; }
+    constexpr char kTerrainUnit[] = NORVO_BINDINGS_UNIT("Terrain");
+    BindingSite TerrainComponentSite(int line)
+    {
+        return BindingSite{kTerrainUnit, line};
+    }
 
 #define TERRAIN_MAIN_THREAD(member) CheckMainThread(member, TerrainComponentSite(__LINE__))
 
@@ -62,62 +66,17 @@ namespace
         return uint8_t(v * 255.0f + 0.5f);
     }
 
-    // Rows of one field, read and stored as they come.
-#define TERRAIN_FIELD(Type, Name, member, field)                            \
-    Type Terrain_Get_Custom_Prop##Name(MonoObject* self)                    \
-    {                                                                       \
-        TERRAIN_MAIN_THREAD("get_" member);                                 \
-        return TerrainOf(self).field;                                       \
-    }                                                                       \
-    void Terrain_Set_Custom_Prop##Name(MonoObject* self, Type value)        \
-    {                                                                       \
-        TERRAIN_MAIN_THREAD("set_" member);                                 \
-        TerrainOf(self).field = value;                                      \
-    }
-#define TERRAIN_FLAG(Name, member, field)                                          \
-    unsigned char Terrain_Get_Custom_Prop##Name(MonoObject* self)                  \
-    {                                                                              \
-        TERRAIN_MAIN_THREAD("get_" member);                                        \
-        return ToBool(TerrainOf(self).field);                                      \
-    }                                                                              \
-    void Terrain_Set_Custom_Prop##Name(MonoObject* self, unsigned char value)      \
-    {                                                                              \
-        TERRAIN_MAIN_THREAD("set_" member);                                        \
-        TerrainOf(self).field = value != 0;                                        \
-    }
-// A field read as it is and set through the component.
-#define TERRAIN_READ(Type, Name, member, expression)                        \
-    Type Terrain_Get_Custom_Prop##Name(MonoObject* self)                    \
-    {                                                                       \
-        TERRAIN_MAIN_THREAD("get_" member);                                 \
-        Terrain& terrain = TerrainOf(self);                                 \
-        return expression;                                                  \
-    }
-#define TERRAIN_WRITE(Type, Name, member, statement)                        \
-    void Terrain_Set_Custom_Prop##Name(MonoObject* self, Type value)        \
-    {                                                                       \
-        TERRAIN_MAIN_THREAD("set_" member);                                 \
-        Terrain& terrain = TerrainOf(self);                                 \
-        statement;                                                          \
-    }
-
     // 1-4
-    TERRAIN_FIELD(int, EditorRenderFlags, "editorRenderFlags", m_EditorRenderFlags)
-    TERRAIN_READ(MonoObject*, TerrainData, "terrainData", WrapperOfReference(terrain.m_TerrainData))
-    TERRAIN_WRITE(MonoObject*, TerrainData, "terrainData", terrain.SetTerrainData(ReferenceOfWrapper<TerrainData>(value)))
-
-    // 5-24
-    TERRAIN_FIELD(float, TreeDistance, "treeDistance", m_TreeDistance)
-    TERRAIN_FIELD(float, TreeBillboardDistance, "treeBillboardDistance", m_TreeBillboardDistance)
-    TERRAIN_FIELD(float, TreeCrossFadeLength, "treeCrossFadeLength", m_TreeCrossFadeLength)
-    TERRAIN_FIELD(int, TreeMaximumFullLODCount, "treeMaximumFullLODCount", m_TreeMaximumFullLODCount)
-    TERRAIN_FIELD(float, DetailObjectDistance, "detailObjectDistance", m_DetailObjectDistance)
-    TERRAIN_READ(float, DetailObjectDensity, "detailObjectDensity", terrain.m_DetailObjectDensity)
-    TERRAIN_WRITE(float, DetailObjectDensity, "detailObjectDensity", terrain.SetDetailObjectDensity(value))
-    TERRAIN_FLAG(CollectDetailPatches, "collectDetailPatches", m_CollectDetailPatches)
-    TERRAIN_FIELD(float, HeightmapPixelError, "heightmapPixelError", m_HeightmapPixelError)
-    TERRAIN_FIELD(int, HeightmapMaximumLOD, "heightmapMaximumLOD", m_HeightmapMaximumLOD)
-    TERRAIN_FIELD(float, BasemapDistance, "basemapDistance", m_SplatMapDistance)
+    MonoObject* Terrain_Get_Custom_PropTerrainData(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("get_terrainData");
+        return WrapperOfReference(TerrainOf(self).m_TerrainData);
+    }
+    void Terrain_Set_Custom_PropTerrainData(MonoObject* self, MonoObject* value)
+    {
+        TERRAIN_MAIN_THREAD("set_terrainData");
+        TerrainOf(self).SetTerrainData(ReferenceOfWrapper<TerrainData>(value));
+    }
 
     // 25-32: lightmaps; type 0 baked, 1 realtime. The none index reads -1.
     int LightmapIndexForScript(const Terrain& terrain, int type)
@@ -125,10 +84,26 @@ namespace
         const int index = terrain.GetLightmapIndex(type);
         return index == 0xFFFF ? -1 : index;
     }
-    TERRAIN_READ(int, LightmapIndex, "lightmapIndex", LightmapIndexForScript(terrain, 0))
-    TERRAIN_WRITE(int, LightmapIndex, "lightmapIndex", terrain.SetLightmapIndex(value, 0))
-    TERRAIN_READ(int, RealtimeLightmapIndex, "realtimeLightmapIndex", LightmapIndexForScript(terrain, 1))
-    TERRAIN_WRITE(int, RealtimeLightmapIndex, "realtimeLightmapIndex", terrain.SetLightmapIndex(value, 1))
+    int Terrain_Get_Custom_PropLightmapIndex(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("get_lightmapIndex");
+        return LightmapIndexForScript(TerrainOf(self), 0);
+    }
+    void Terrain_Set_Custom_PropLightmapIndex(MonoObject* self, int value)
+    {
+        TERRAIN_MAIN_THREAD("set_lightmapIndex");
+        TerrainOf(self).SetLightmapIndex(value, 0);
+    }
+    int Terrain_Get_Custom_PropRealtimeLightmapIndex(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("get_realtimeLightmapIndex");
+        return LightmapIndexForScript(TerrainOf(self), 1);
+    }
+    void Terrain_Set_Custom_PropRealtimeLightmapIndex(MonoObject* self, int value)
+    {
+        TERRAIN_MAIN_THREAD("set_realtimeLightmapIndex");
+        TerrainOf(self).SetLightmapIndex(value, 1);
+    }
 
     void Terrain_CUSTOM_INTERNAL_get_lightmapScaleOffset(MonoObject* self, Vector4f* value)
     {
@@ -152,8 +127,6 @@ namespace
     }
 
     // 33-37
-    TERRAIN_FLAG(CastShadows, "castShadows", m_CastShadows)
-    TERRAIN_FIELD(int, ReflectionProbeUsage, "reflectionProbeUsage", m_ReflectionProbeUsage)
 
     void Terrain_CUSTOM_GetClosestReflectionProbesInternal(MonoObject* self, MonoObject* result)
     {
@@ -163,11 +136,16 @@ namespace
     }
 
     // 38-45: material
-    TERRAIN_READ(int, MaterialType, "materialType", terrain.m_MaterialType)
-    TERRAIN_WRITE(int, MaterialType, "materialType", terrain.SetMaterialType(value))
-    TERRAIN_READ(MonoObject*, MaterialTemplate, "materialTemplate", WrapperOfReference(terrain.m_MaterialTemplate))
-    TERRAIN_WRITE(MonoObject*, MaterialTemplate, "materialTemplate",
-                  terrain.SetMaterialTemplate(ReferenceOfWrapper<Norvo::Material>(value)))
+    MonoObject* Terrain_Get_Custom_PropMaterialTemplate(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("get_materialTemplate");
+        return WrapperOfReference(TerrainOf(self).m_MaterialTemplate);
+    }
+    void Terrain_Set_Custom_PropMaterialTemplate(MonoObject* self, MonoObject* value)
+    {
+        TERRAIN_MAIN_THREAD("set_materialTemplate");
+        TerrainOf(self).SetMaterialTemplate(ReferenceOfWrapper<Norvo::Material>(value));
+    }
 
     void Terrain_CUSTOM_INTERNAL_get_legacySpecular(MonoObject* self, ColorRGBAf* value)
     {
@@ -183,12 +161,7 @@ namespace
                                               ColorChannelByte(value->a)));
     }
 
-    TERRAIN_READ(float, LegacyShininess, "legacyShininess", terrain.m_LegacyShininess)
-    TERRAIN_WRITE(float, LegacyShininess, "legacyShininess", terrain.SetLegacyShininess(value))
-
     // 46-56
-    TERRAIN_FLAG(DrawHeightmap, "drawHeightmap", m_DrawHeightmap)
-    TERRAIN_FLAG(DrawTreesAndFoliage, "drawTreesAndFoliage", m_DrawTreesAndFoliage)
 
     float Terrain_CUSTOM_INTERNAL_CALL_SampleHeight(MonoObject* self, const Vector3f* worldPosition)
     {
@@ -265,38 +238,53 @@ namespace
         return ToBool(!asset.IsNull() && static_cast<SpeedTreeWindAsset*>(asset) != nullptr);
     }
 
-#undef TERRAIN_WRITE
-#undef TERRAIN_READ
-#undef TERRAIN_FLAG
-#undef TERRAIN_FIELD
 #undef TERRAIN_MAIN_THREAD
 
-    constexpr char kTerrainUnit[] = NORVO_BINDINGS_UNIT("Terrain");
     const ICallEntry kTerrainsCalls[] = {
-        NORVO_ICALL("NorvoEngine.Terrain::get_editorRenderFlags", Terrain_Get_Custom_PropEditorRenderFlags),
-        NORVO_ICALL("NorvoEngine.Terrain::set_editorRenderFlags", Terrain_Set_Custom_PropEditorRenderFlags),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::get_editorRenderFlags", kTerrainUnit,
+                          GetField<&Terrain::m_EditorRenderFlags>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::set_editorRenderFlags", kTerrainUnit,
+                          SetField<&Terrain::m_EditorRenderFlags>),
         NORVO_ICALL("NorvoEngine.Terrain::get_terrainData", Terrain_Get_Custom_PropTerrainData),
         NORVO_ICALL("NorvoEngine.Terrain::set_terrainData", Terrain_Set_Custom_PropTerrainData),
-        NORVO_ICALL("NorvoEngine.Terrain::get_treeDistance", Terrain_Get_Custom_PropTreeDistance),
-        NORVO_ICALL("NorvoEngine.Terrain::set_treeDistance", Terrain_Set_Custom_PropTreeDistance),
-        NORVO_ICALL("NorvoEngine.Terrain::get_treeBillboardDistance", Terrain_Get_Custom_PropTreeBillboardDistance),
-        NORVO_ICALL("NorvoEngine.Terrain::set_treeBillboardDistance", Terrain_Set_Custom_PropTreeBillboardDistance),
-        NORVO_ICALL("NorvoEngine.Terrain::get_treeCrossFadeLength", Terrain_Get_Custom_PropTreeCrossFadeLength),
-        NORVO_ICALL("NorvoEngine.Terrain::set_treeCrossFadeLength", Terrain_Set_Custom_PropTreeCrossFadeLength),
-        NORVO_ICALL("NorvoEngine.Terrain::get_treeMaximumFullLODCount", Terrain_Get_Custom_PropTreeMaximumFullLODCount),
-        NORVO_ICALL("NorvoEngine.Terrain::set_treeMaximumFullLODCount", Terrain_Set_Custom_PropTreeMaximumFullLODCount),
-        NORVO_ICALL("NorvoEngine.Terrain::get_detailObjectDistance", Terrain_Get_Custom_PropDetailObjectDistance),
-        NORVO_ICALL("NorvoEngine.Terrain::set_detailObjectDistance", Terrain_Set_Custom_PropDetailObjectDistance),
-        NORVO_ICALL("NorvoEngine.Terrain::get_detailObjectDensity", Terrain_Get_Custom_PropDetailObjectDensity),
-        NORVO_ICALL("NorvoEngine.Terrain::set_detailObjectDensity", Terrain_Set_Custom_PropDetailObjectDensity),
-        NORVO_ICALL("NorvoEngine.Terrain::get_collectDetailPatches", Terrain_Get_Custom_PropCollectDetailPatches),
-        NORVO_ICALL("NorvoEngine.Terrain::set_collectDetailPatches", Terrain_Set_Custom_PropCollectDetailPatches),
-        NORVO_ICALL("NorvoEngine.Terrain::get_heightmapPixelError", Terrain_Get_Custom_PropHeightmapPixelError),
-        NORVO_ICALL("NorvoEngine.Terrain::set_heightmapPixelError", Terrain_Set_Custom_PropHeightmapPixelError),
-        NORVO_ICALL("NorvoEngine.Terrain::get_heightmapMaximumLOD", Terrain_Get_Custom_PropHeightmapMaximumLOD),
-        NORVO_ICALL("NorvoEngine.Terrain::set_heightmapMaximumLOD", Terrain_Set_Custom_PropHeightmapMaximumLOD),
-        NORVO_ICALL("NorvoEngine.Terrain::get_basemapDistance", Terrain_Get_Custom_PropBasemapDistance),
-        NORVO_ICALL("NorvoEngine.Terrain::set_basemapDistance", Terrain_Set_Custom_PropBasemapDistance),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::get_treeDistance", kTerrainUnit, GetField<&Terrain::m_TreeDistance>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::set_treeDistance", kTerrainUnit, SetField<&Terrain::m_TreeDistance>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::get_treeBillboardDistance", kTerrainUnit,
+                          GetField<&Terrain::m_TreeBillboardDistance>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::set_treeBillboardDistance", kTerrainUnit,
+                          SetField<&Terrain::m_TreeBillboardDistance>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::get_treeCrossFadeLength", kTerrainUnit,
+                          GetField<&Terrain::m_TreeCrossFadeLength>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::set_treeCrossFadeLength", kTerrainUnit,
+                          SetField<&Terrain::m_TreeCrossFadeLength>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::get_treeMaximumFullLODCount", kTerrainUnit,
+                          GetField<&Terrain::m_TreeMaximumFullLODCount>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::set_treeMaximumFullLODCount", kTerrainUnit,
+                          SetField<&Terrain::m_TreeMaximumFullLODCount>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::get_detailObjectDistance", kTerrainUnit,
+                          GetField<&Terrain::m_DetailObjectDistance>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::set_detailObjectDistance", kTerrainUnit,
+                          SetField<&Terrain::m_DetailObjectDistance>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::get_detailObjectDensity", kTerrainUnit,
+                          GetField<&Terrain::m_DetailObjectDensity>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::set_detailObjectDensity", kTerrainUnit,
+                          Set<&Terrain::SetDetailObjectDensity>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::get_collectDetailPatches", kTerrainUnit,
+                          GetField<&Terrain::m_CollectDetailPatches>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::set_collectDetailPatches", kTerrainUnit,
+                          SetField<&Terrain::m_CollectDetailPatches>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::get_heightmapPixelError", kTerrainUnit,
+                          GetField<&Terrain::m_HeightmapPixelError>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::set_heightmapPixelError", kTerrainUnit,
+                          SetField<&Terrain::m_HeightmapPixelError>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::get_heightmapMaximumLOD", kTerrainUnit,
+                          GetField<&Terrain::m_HeightmapMaximumLOD>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::set_heightmapMaximumLOD", kTerrainUnit,
+                          SetField<&Terrain::m_HeightmapMaximumLOD>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::get_basemapDistance", kTerrainUnit,
+                          GetField<&Terrain::m_SplatMapDistance>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::set_basemapDistance", kTerrainUnit,
+                          SetField<&Terrain::m_SplatMapDistance>),
         NORVO_ICALL("NorvoEngine.Terrain::get_lightmapIndex", Terrain_Get_Custom_PropLightmapIndex),
         NORVO_ICALL("NorvoEngine.Terrain::set_lightmapIndex", Terrain_Set_Custom_PropLightmapIndex),
         NORVO_ICALL("NorvoEngine.Terrain::get_realtimeLightmapIndex", Terrain_Get_Custom_PropRealtimeLightmapIndex),
@@ -309,24 +297,29 @@ namespace
                     Terrain_CUSTOM_INTERNAL_get_realtimeLightmapScaleOffset),
         NORVO_ICALL("NorvoEngine.Terrain::INTERNAL_set_realtimeLightmapScaleOffset",
                     Terrain_CUSTOM_INTERNAL_set_realtimeLightmapScaleOffset),
-        NORVO_ICALL("NorvoEngine.Terrain::get_castShadows", Terrain_Get_Custom_PropCastShadows),
-        NORVO_ICALL("NorvoEngine.Terrain::set_castShadows", Terrain_Set_Custom_PropCastShadows),
-        NORVO_ICALL("NorvoEngine.Terrain::get_reflectionProbeUsage", Terrain_Get_Custom_PropReflectionProbeUsage),
-        NORVO_ICALL("NorvoEngine.Terrain::set_reflectionProbeUsage", Terrain_Set_Custom_PropReflectionProbeUsage),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::get_castShadows", kTerrainUnit, GetField<&Terrain::m_CastShadows>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::set_castShadows", kTerrainUnit, SetField<&Terrain::m_CastShadows>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::get_reflectionProbeUsage", kTerrainUnit,
+                          GetField<&Terrain::m_ReflectionProbeUsage>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::set_reflectionProbeUsage", kTerrainUnit,
+                          SetField<&Terrain::m_ReflectionProbeUsage>),
         NORVO_ICALL("NorvoEngine.Terrain::GetClosestReflectionProbesInternal",
                     Terrain_CUSTOM_GetClosestReflectionProbesInternal),
-        NORVO_ICALL("NorvoEngine.Terrain::get_materialType", Terrain_Get_Custom_PropMaterialType),
-        NORVO_ICALL("NorvoEngine.Terrain::set_materialType", Terrain_Set_Custom_PropMaterialType),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::get_materialType", kTerrainUnit, GetField<&Terrain::m_MaterialType>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::set_materialType", kTerrainUnit, Set<&Terrain::SetMaterialType>),
         NORVO_ICALL("NorvoEngine.Terrain::get_materialTemplate", Terrain_Get_Custom_PropMaterialTemplate),
         NORVO_ICALL("NorvoEngine.Terrain::set_materialTemplate", Terrain_Set_Custom_PropMaterialTemplate),
         NORVO_ICALL("NorvoEngine.Terrain::INTERNAL_get_legacySpecular", Terrain_CUSTOM_INTERNAL_get_legacySpecular),
         NORVO_ICALL("NorvoEngine.Terrain::INTERNAL_set_legacySpecular", Terrain_CUSTOM_INTERNAL_set_legacySpecular),
-        NORVO_ICALL("NorvoEngine.Terrain::get_legacyShininess", Terrain_Get_Custom_PropLegacyShininess),
-        NORVO_ICALL("NorvoEngine.Terrain::set_legacyShininess", Terrain_Set_Custom_PropLegacyShininess),
-        NORVO_ICALL("NorvoEngine.Terrain::get_drawHeightmap", Terrain_Get_Custom_PropDrawHeightmap),
-        NORVO_ICALL("NorvoEngine.Terrain::set_drawHeightmap", Terrain_Set_Custom_PropDrawHeightmap),
-        NORVO_ICALL("NorvoEngine.Terrain::get_drawTreesAndFoliage", Terrain_Get_Custom_PropDrawTreesAndFoliage),
-        NORVO_ICALL("NorvoEngine.Terrain::set_drawTreesAndFoliage", Terrain_Set_Custom_PropDrawTreesAndFoliage),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::get_legacyShininess", kTerrainUnit,
+                          GetField<&Terrain::m_LegacyShininess>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::set_legacyShininess", kTerrainUnit, Set<&Terrain::SetLegacyShininess>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::get_drawHeightmap", kTerrainUnit, GetField<&Terrain::m_DrawHeightmap>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::set_drawHeightmap", kTerrainUnit, SetField<&Terrain::m_DrawHeightmap>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::get_drawTreesAndFoliage", kTerrainUnit,
+                          GetField<&Terrain::m_DrawTreesAndFoliage>),
+        NORVO_ICALL_OF_AT("NorvoEngine.Terrain::set_drawTreesAndFoliage", kTerrainUnit,
+                          SetField<&Terrain::m_DrawTreesAndFoliage>),
         NORVO_ICALL("NorvoEngine.Terrain::INTERNAL_CALL_SampleHeight", Terrain_CUSTOM_INTERNAL_CALL_SampleHeight),
         NORVO_ICALL_OF_AT("NorvoEngine.Terrain::ApplyDelayedHeightmapModification", kTerrainUnit,
                           Invoke<&Terrain::ApplyDelayedHeightmapModification>),

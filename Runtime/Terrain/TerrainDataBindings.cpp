@@ -31,7 +31,11 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite TerrainSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("Terrain"), line}; }
+    constexpr char kTerrainDataUnit[] = NORVO_BINDINGS_UNIT("Terrain");
+    BindingSite TerrainSite(int line)
+    {
+        return BindingSite{kTerrainDataUnit, line};
+    }
 
 #define TERRAIN_MAIN_THREAD(member) CheckMainThread(member, TerrainSite(__LINE__))
 
@@ -207,24 +211,14 @@ namespace
         return array;
     }
 
-    // A prototype list crosses whole: fresh script objects out, a converted
-    // list in (a null element refuses the whole list).
-#define TERRAIN_PROTOTYPES(Kind, prop, DatabaseOf, scriptClass, Getter, Setter, references)                                  \
-    MonoArray* TerrainData_Get_Custom_Prop##Kind##Prototypes(MonoObject* self)                                               \
-    {                                                                                                                        \
-        TERRAIN_MAIN_THREAD("get_" prop);                                                                                    \
-        return PrototypesToScript<Kind##Prototype, Mono##Kind##Prototype>(GetTerrainScriptingClasses().scriptClass,          \
-                                                                          DatabaseOf(self).Getter(), &Kind##PrototypeToMono, \
-                                                                          references);                                       \
-    }                                                                                                                        \
-    void TerrainData_Set_Custom_Prop##Kind##Prototypes(MonoObject* self, MonoArray* prototypes)                              \
-    {                                                                                                                        \
-        TERRAIN_MAIN_THREAD("set_" prop);                                                                                    \
-        auto& database = DatabaseOf(self);                                                                                   \
-        dynamic_array<Kind##Prototype> converted(kMemTempAlloc);                                                             \
-        ScriptingClassArrayToDynamicArray<Kind##Prototype, Mono##Kind##Prototype>(prototypes, converted,                     \
-                                                                                  &Kind##PrototypeToCpp);                    \
-        database.Setter(converted);                                                                                          \
+    // A prototype list crosses whole: fresh script objects out (above), a
+    // converted list in (a null element refuses the whole list).
+    template<class Native, class Mirror>
+    dynamic_array<Native> PrototypesFromScript(MonoArray* prototypes, void (*convert)(Mirror&, Native&))
+    {
+        dynamic_array<Native> converted(kMemTempAlloc);
+        ScriptingClassArrayToDynamicArray<Native, Mirror>(prototypes, converted, convert);
+        return converted;
     }
 
     // 1: creation
@@ -314,7 +308,20 @@ namespace
         data.GetTreeDatabase().RefreshPrototypes();
     }
 
-    TERRAIN_PROTOTYPES(Detail, "detailPrototypes", DetailsOf, detailPrototype, GetDetailPrototypes, SetDetailPrototypes, 2)
+    MonoArray* TerrainData_Get_Custom_PropDetailPrototypes(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("get_detailPrototypes");
+        return PrototypesToScript<DetailPrototype, MonoDetailPrototype>(GetTerrainScriptingClasses().detailPrototype,
+                                                                        DetailsOf(self).GetDetailPrototypes(),
+                                                                        &DetailPrototypeToMono, 2);
+    }
+    void TerrainData_Set_Custom_PropDetailPrototypes(MonoObject* self, MonoArray* prototypes)
+    {
+        TERRAIN_MAIN_THREAD("set_detailPrototypes");
+        auto& database = DetailsOf(self);
+        database.SetDetailPrototypes(
+            PrototypesFromScript<DetailPrototype, MonoDetailPrototype>(prototypes, &DetailPrototypeToCpp));
+    }
 
     MonoArray* TerrainData_CUSTOM_GetSupportedLayers(MonoObject* self, int xBase, int yBase, int totalWidth, int totalHeight)
     {
@@ -414,7 +421,19 @@ namespace
         return int(TreesOf(self).GetInstances().size());
     }
 
-    TERRAIN_PROTOTYPES(Tree, "treePrototypes", TreesOf, treePrototype, GetTreePrototypes, SetTreePrototypes, 1)
+    MonoArray* TerrainData_Get_Custom_PropTreePrototypes(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("get_treePrototypes");
+        return PrototypesToScript<TreePrototype, MonoTreePrototype>(
+            GetTerrainScriptingClasses().treePrototype, TreesOf(self).GetTreePrototypes(), &TreePrototypeToMono, 1);
+    }
+    void TerrainData_Set_Custom_PropTreePrototypes(MonoObject* self, MonoArray* prototypes)
+    {
+        TERRAIN_MAIN_THREAD("set_treePrototypes");
+        auto& database = TreesOf(self);
+        database.SetTreePrototypes(
+            PrototypesFromScript<TreePrototype, MonoTreePrototype>(prototypes, &TreePrototypeToCpp));
+    }
 
     void TerrainData_CUSTOM_UpgradeScaledTreePrototype(MonoObject* self)
     {
@@ -451,7 +470,19 @@ namespace
         splats.SetAlphamaps(x, y, width, height, CoveringElements<float>(map, count, message));
     }
 
-    TERRAIN_PROTOTYPES(Splat, "splatPrototypes", SplatsOf, splatPrototype, GetSplatPrototypes, SetSplatPrototypes, 2)
+    MonoArray* TerrainData_Get_Custom_PropSplatPrototypes(MonoObject* self)
+    {
+        TERRAIN_MAIN_THREAD("get_splatPrototypes");
+        return PrototypesToScript<SplatPrototype, MonoSplatPrototype>(
+            GetTerrainScriptingClasses().splatPrototype, SplatsOf(self).GetSplatPrototypes(), &SplatPrototypeToMono, 2);
+    }
+    void TerrainData_Set_Custom_PropSplatPrototypes(MonoObject* self, MonoArray* prototypes)
+    {
+        TERRAIN_MAIN_THREAD("set_splatPrototypes");
+        auto& database = SplatsOf(self);
+        database.SetSplatPrototypes(
+            PrototypesFromScript<SplatPrototype, MonoSplatPrototype>(prototypes, &SplatPrototypeToCpp));
+    }
 
     // 69-70: tree editing
 
@@ -462,10 +493,8 @@ namespace
         return TreesOf(self).RemoveTrees(copied, radius, prototypeIndex);
     }
 
-#undef TERRAIN_PROTOTYPES
 #undef TERRAIN_MAIN_THREAD
 
-    constexpr char kTerrainDataUnit[] = NORVO_BINDINGS_UNIT("Terrain");
     const ICallEntry kTerrainDataCalls[] = {
         NORVO_ICALL("NorvoEngine.TerrainData::Internal_Create", TerrainData_CUSTOM_Internal_Create),
         NORVO_ICALL_OF_AT("NorvoEngine.TerrainData::HasUser", kTerrainDataUnit, Invoke<&TerrainData::HasUser>),

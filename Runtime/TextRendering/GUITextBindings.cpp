@@ -68,24 +68,27 @@ namespace
         GUITextOf(self).SetFont(PPtr<TextRenderingPrivate::Font>(Scripting::GetInstanceIDFromScriptingWrapper(value)));
     }
 
-#define NORVO_GUITEXT_PROPERTY(Prop, prop, Type, Stored, Getter, Setter)                      \
-    Type GUIText_Get_Custom_Prop##Prop(MonoObject* self)                                      \
-    {                                                                                         \
-        CheckMainThread("get_" #prop, TextSite(__LINE__));                                    \
-        return Type(GUITextOf(self).Getter());                                                \
-    }                                                                                         \
-    void GUIText_Set_Custom_Prop##Prop(MonoObject* self, Type value)                          \
-    {                                                                                         \
-        CheckMainThread("set_" #prop, TextSite(__LINE__));                                    \
-        GUITextOf(self).Setter(Stored(value));                                                \
+    // Stored in 16 bits, widened for scripts.
+    int GUIText_Get_Custom_PropAlignment(MonoObject* self)
+    {
+        CheckMainThread("get_alignment", TextSite(__LINE__));
+        return GUITextOf(self).GetAlignment();
     }
-    NORVO_GUITEXT_PROPERTY(Alignment, alignment, int, short, GetAlignment, SetAlignment)
-    NORVO_GUITEXT_PROPERTY(Anchor, anchor, int, short, GetAnchor, SetAnchor)
-    NORVO_GUITEXT_PROPERTY(LineSpacing, lineSpacing, float, float, GetLineSpacing, SetLineSpacing)
-    NORVO_GUITEXT_PROPERTY(TabSize, tabSize, float, float, GetTabSize, SetTabSize)
-    NORVO_GUITEXT_PROPERTY(FontSize, fontSize, int, int, GetFontSize, SetFontSize)
-    NORVO_GUITEXT_PROPERTY(FontStyle, fontStyle, int, int, GetFontStyle, SetFontStyle)
-#undef NORVO_GUITEXT_PROPERTY
+    void GUIText_Set_Custom_PropAlignment(MonoObject* self, int value)
+    {
+        CheckMainThread("set_alignment", TextSite(__LINE__));
+        GUITextOf(self).SetAlignment(short(value));
+    }
+    int GUIText_Get_Custom_PropAnchor(MonoObject* self)
+    {
+        CheckMainThread("get_anchor", TextSite(__LINE__));
+        return GUITextOf(self).GetAnchor();
+    }
+    void GUIText_Set_Custom_PropAnchor(MonoObject* self, int value)
+    {
+        CheckMainThread("set_anchor", TextSite(__LINE__));
+        GUITextOf(self).SetAnchor(short(value));
+    }
 
     unsigned char GUIText_Get_Custom_PropRichText(MonoObject* self)
     {
@@ -114,21 +117,22 @@ namespace
         NORVO_ICALL("NorvoEngine.GUIText::get_material", GUIText_Get_Custom_PropMaterial),
         NORVO_ICALL("NorvoEngine.GUIText::set_material", GUIText_Set_Custom_PropMaterial),
         NORVO_ICALL("NorvoEngine.GUIText::Internal_GetPixelOffset", GUIText_CUSTOM_Internal_GetPixelOffset),
-        NORVO_ICALL("NorvoEngine.GUIText::INTERNAL_CALL_Internal_SetPixelOffset", GUIText_CUSTOM_INTERNAL_CALL_Internal_SetPixelOffset),
+        NORVO_ICALL("NorvoEngine.GUIText::INTERNAL_CALL_Internal_SetPixelOffset",
+                    GUIText_CUSTOM_INTERNAL_CALL_Internal_SetPixelOffset),
         NORVO_ICALL("NorvoEngine.GUIText::get_font", GUIText_Get_Custom_PropFont),
         NORVO_ICALL("NorvoEngine.GUIText::set_font", GUIText_Set_Custom_PropFont),
         NORVO_ICALL("NorvoEngine.GUIText::get_alignment", GUIText_Get_Custom_PropAlignment),
         NORVO_ICALL("NorvoEngine.GUIText::set_alignment", GUIText_Set_Custom_PropAlignment),
         NORVO_ICALL("NorvoEngine.GUIText::get_anchor", GUIText_Get_Custom_PropAnchor),
         NORVO_ICALL("NorvoEngine.GUIText::set_anchor", GUIText_Set_Custom_PropAnchor),
-        NORVO_ICALL("NorvoEngine.GUIText::get_lineSpacing", GUIText_Get_Custom_PropLineSpacing),
-        NORVO_ICALL("NorvoEngine.GUIText::set_lineSpacing", GUIText_Set_Custom_PropLineSpacing),
-        NORVO_ICALL("NorvoEngine.GUIText::get_tabSize", GUIText_Get_Custom_PropTabSize),
-        NORVO_ICALL("NorvoEngine.GUIText::set_tabSize", GUIText_Set_Custom_PropTabSize),
-        NORVO_ICALL("NorvoEngine.GUIText::get_fontSize", GUIText_Get_Custom_PropFontSize),
-        NORVO_ICALL("NorvoEngine.GUIText::set_fontSize", GUIText_Set_Custom_PropFontSize),
-        NORVO_ICALL("NorvoEngine.GUIText::get_fontStyle", GUIText_Get_Custom_PropFontStyle),
-        NORVO_ICALL("NorvoEngine.GUIText::set_fontStyle", GUIText_Set_Custom_PropFontStyle),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIText::get_lineSpacing", kTextRenderingUnit, Get<&GUIText::GetLineSpacing>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIText::set_lineSpacing", kTextRenderingUnit, Set<&GUIText::SetLineSpacing>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIText::get_tabSize", kTextRenderingUnit, Get<&GUIText::GetTabSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIText::set_tabSize", kTextRenderingUnit, Set<&GUIText::SetTabSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIText::get_fontSize", kTextRenderingUnit, Get<&GUIText::GetFontSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIText::set_fontSize", kTextRenderingUnit, Set<&GUIText::SetFontSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIText::get_fontStyle", kTextRenderingUnit, Get<&GUIText::GetFontStyle>),
+        NORVO_ICALL_OF_AT("NorvoEngine.GUIText::set_fontStyle", kTextRenderingUnit, Set<&GUIText::SetFontStyle>),
         NORVO_ICALL("NorvoEngine.GUIText::get_richText", GUIText_Get_Custom_PropRichText),
         NORVO_ICALL("NorvoEngine.GUIText::set_richText", GUIText_Set_Custom_PropRichText),
         NORVO_ICALL("NorvoEngine.GUIText::INTERNAL_get_color", GUIText_CUSTOM_INTERNAL_get_color),

@@ -6,8 +6,9 @@
 
 namespace bindings
 {
+    inline constexpr char kTextRenderingUnit[] = NORVO_BINDINGS_UNIT("TextRendering");
     inline BindingSite TextSite(int line)
     {
-        return BindingSite{NORVO_BINDINGS_UNIT("TextRendering"), line};
+        return BindingSite{kTextRenderingUnit, line};
     }
 }

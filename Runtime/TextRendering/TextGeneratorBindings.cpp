@@ -102,32 +102,57 @@ namespace
         return generator.populated ? generator.vertexCount : 0;
     }
 
-#define NORVO_TEXTGENERATOR_RECORDS(Name, Records, member, classMember)                               \
-    void TextGenerator_CUSTOM_Get##Name##Internal(MonoObject* self, MonoObject* results)                        \
-    {                                                                                                             \
-        CheckMainThread("Get" #Name "Internal", TextSite(__LINE__));                                              \
-        RaiseIfNoResultsList(results);                                                                            \
-        const ScriptingTextGenerator& generator = GeneratorOf(self);                                              \
-        FillResultsList(results, GetTextRenderingScriptingClasses().classMember, generator.member.data(),         \
-                        uint32_t(generator.member.size()));                                                       \
-    }                                                                                                             \
-    MonoArray* TextGenerator_CUSTOM_Get##Name##Array(MonoObject* self)                                           \
-    {                                                                                                             \
-        CheckMainThread("Get" #Name "Array", TextSite(__LINE__));                                                 \
-        const ScriptingTextGenerator& generator = GeneratorOf(self);                                              \
-        return NewRecordArray(GetTextRenderingScriptingClasses().classMember, generator.member.data(),            \
-                              std::min(PopulatedCount(generator, generator.member.size()), Records(generator)));  \
-    }
     uint32_t VertexRecords(const ScriptingTextGenerator& generator)
     {
         return uint32_t(std::min<size_t>(size_t(std::max(generator.vertexCount, 0)), generator.verts.size()));
     }
     uint32_t CharRecords(const ScriptingTextGenerator& generator) { return uint32_t(generator.chars.size()); }
     uint32_t LineRecords(const ScriptingTextGenerator& generator) { return uint32_t(generator.lines.size()); }
-    NORVO_TEXTGENERATOR_RECORDS(Vertices, VertexRecords, verts, uiVertex)
-    NORVO_TEXTGENERATOR_RECORDS(Characters, CharRecords, chars, uiCharInfo)
-    NORVO_TEXTGENERATOR_RECORDS(Lines, LineRecords, lines, uiLineInfo)
-#undef NORVO_TEXTGENERATOR_RECORDS
+    void TextGenerator_CUSTOM_GetVerticesInternal(MonoObject* self, MonoObject* results)
+    {
+        CheckMainThread("GetVerticesInternal", TextSite(__LINE__));
+        RaiseIfNoResultsList(results);
+        const ScriptingTextGenerator& generator = GeneratorOf(self);
+        FillResultsList(results, GetTextRenderingScriptingClasses().uiVertex, generator.verts.data(),
+                        uint32_t(generator.verts.size()));
+    }
+    MonoArray* TextGenerator_CUSTOM_GetVerticesArray(MonoObject* self)
+    {
+        CheckMainThread("GetVerticesArray", TextSite(__LINE__));
+        const ScriptingTextGenerator& generator = GeneratorOf(self);
+        return NewRecordArray(GetTextRenderingScriptingClasses().uiVertex, generator.verts.data(),
+                              std::min(PopulatedCount(generator, generator.verts.size()), VertexRecords(generator)));
+    }
+    void TextGenerator_CUSTOM_GetCharactersInternal(MonoObject* self, MonoObject* results)
+    {
+        CheckMainThread("GetCharactersInternal", TextSite(__LINE__));
+        RaiseIfNoResultsList(results);
+        const ScriptingTextGenerator& generator = GeneratorOf(self);
+        FillResultsList(results, GetTextRenderingScriptingClasses().uiCharInfo, generator.chars.data(),
+                        uint32_t(generator.chars.size()));
+    }
+    MonoArray* TextGenerator_CUSTOM_GetCharactersArray(MonoObject* self)
+    {
+        CheckMainThread("GetCharactersArray", TextSite(__LINE__));
+        const ScriptingTextGenerator& generator = GeneratorOf(self);
+        return NewRecordArray(GetTextRenderingScriptingClasses().uiCharInfo, generator.chars.data(),
+                              std::min(PopulatedCount(generator, generator.chars.size()), CharRecords(generator)));
+    }
+    void TextGenerator_CUSTOM_GetLinesInternal(MonoObject* self, MonoObject* results)
+    {
+        CheckMainThread("GetLinesInternal", TextSite(__LINE__));
+        RaiseIfNoResultsList(results);
+        const ScriptingTextGenerator& generator = GeneratorOf(self);
+        FillResultsList(results, GetTextRenderingScriptingClasses().uiLineInfo, generator.lines.data(),
+                        uint32_t(generator.lines.size()));
+    }
+    MonoArray* TextGenerator_CUSTOM_GetLinesArray(MonoObject* self)
+    {
+        CheckMainThread("GetLinesArray", TextSite(__LINE__));
+        const ScriptingTextGenerator& generator = GeneratorOf(self);
+        return NewRecordArray(GetTextRenderingScriptingClasses().uiLineInfo, generator.lines.data(),
+                              std::min(PopulatedCount(generator, generator.lines.size()), LineRecords(generator)));
+    }
 
     int TextGenerator_Get_Custom_PropCharacterCount(MonoObject* self)
     {

@@ -37,26 +37,27 @@ namespace
         TextMeshOf(self).SetFont(PPtr<TextRenderingPrivate::Font>(Scripting::GetInstanceIDFromScriptingWrapper(value)));
     }
 
-#define NORVO_TEXTMESH_PROPERTY(Prop, prop, Type, Stored)                    \
-    Type TextMesh_Get_Custom_Prop##Prop(MonoObject* self)                    \
-    {                                                                        \
-        CheckMainThread("get_" #prop, TextSite(__LINE__));                   \
-        return Type(TextMeshOf(self).Get##Prop());                           \
-    }                                                                        \
-    void TextMesh_Set_Custom_Prop##Prop(MonoObject* self, Type value)        \
-    {                                                                        \
-        CheckMainThread("set_" #prop, TextSite(__LINE__));                   \
-        TextMeshOf(self).Set##Prop(Stored(value));                           \
+    // Stored in 16 bits, widened for scripts.
+    int TextMesh_Get_Custom_PropAlignment(MonoObject* self)
+    {
+        CheckMainThread("get_alignment", TextSite(__LINE__));
+        return TextMeshOf(self).GetAlignment();
     }
-    NORVO_TEXTMESH_PROPERTY(FontSize, fontSize, int, int)
-    NORVO_TEXTMESH_PROPERTY(FontStyle, fontStyle, int, int)
-    NORVO_TEXTMESH_PROPERTY(OffsetZ, offsetZ, float, float)
-    NORVO_TEXTMESH_PROPERTY(Alignment, alignment, int, short)
-    NORVO_TEXTMESH_PROPERTY(Anchor, anchor, int, short)
-    NORVO_TEXTMESH_PROPERTY(CharacterSize, characterSize, float, float)
-    NORVO_TEXTMESH_PROPERTY(LineSpacing, lineSpacing, float, float)
-    NORVO_TEXTMESH_PROPERTY(TabSize, tabSize, float, float)
-#undef NORVO_TEXTMESH_PROPERTY
+    void TextMesh_Set_Custom_PropAlignment(MonoObject* self, int value)
+    {
+        CheckMainThread("set_alignment", TextSite(__LINE__));
+        TextMeshOf(self).SetAlignment(short(value));
+    }
+    int TextMesh_Get_Custom_PropAnchor(MonoObject* self)
+    {
+        CheckMainThread("get_anchor", TextSite(__LINE__));
+        return TextMeshOf(self).GetAnchor();
+    }
+    void TextMesh_Set_Custom_PropAnchor(MonoObject* self, int value)
+    {
+        CheckMainThread("set_anchor", TextSite(__LINE__));
+        TextMeshOf(self).SetAnchor(short(value));
+    }
 
     unsigned char TextMesh_Get_Custom_PropRichText(MonoObject* self)
     {
@@ -84,22 +85,24 @@ namespace
         NORVO_ICALL("NorvoEngine.TextMesh::set_text", TextMesh_Set_Custom_PropText),
         NORVO_ICALL("NorvoEngine.TextMesh::get_font", TextMesh_Get_Custom_PropFont),
         NORVO_ICALL("NorvoEngine.TextMesh::set_font", TextMesh_Set_Custom_PropFont),
-        NORVO_ICALL("NorvoEngine.TextMesh::get_fontSize", TextMesh_Get_Custom_PropFontSize),
-        NORVO_ICALL("NorvoEngine.TextMesh::set_fontSize", TextMesh_Set_Custom_PropFontSize),
-        NORVO_ICALL("NorvoEngine.TextMesh::get_fontStyle", TextMesh_Get_Custom_PropFontStyle),
-        NORVO_ICALL("NorvoEngine.TextMesh::set_fontStyle", TextMesh_Set_Custom_PropFontStyle),
-        NORVO_ICALL("NorvoEngine.TextMesh::get_offsetZ", TextMesh_Get_Custom_PropOffsetZ),
-        NORVO_ICALL("NorvoEngine.TextMesh::set_offsetZ", TextMesh_Set_Custom_PropOffsetZ),
+        NORVO_ICALL_OF_AT("NorvoEngine.TextMesh::get_fontSize", kTextRenderingUnit, Get<&TextMesh::GetFontSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TextMesh::set_fontSize", kTextRenderingUnit, Set<&TextMesh::SetFontSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TextMesh::get_fontStyle", kTextRenderingUnit, Get<&TextMesh::GetFontStyle>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TextMesh::set_fontStyle", kTextRenderingUnit, Set<&TextMesh::SetFontStyle>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TextMesh::get_offsetZ", kTextRenderingUnit, Get<&TextMesh::GetOffsetZ>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TextMesh::set_offsetZ", kTextRenderingUnit, Set<&TextMesh::SetOffsetZ>),
         NORVO_ICALL("NorvoEngine.TextMesh::get_alignment", TextMesh_Get_Custom_PropAlignment),
         NORVO_ICALL("NorvoEngine.TextMesh::set_alignment", TextMesh_Set_Custom_PropAlignment),
         NORVO_ICALL("NorvoEngine.TextMesh::get_anchor", TextMesh_Get_Custom_PropAnchor),
         NORVO_ICALL("NorvoEngine.TextMesh::set_anchor", TextMesh_Set_Custom_PropAnchor),
-        NORVO_ICALL("NorvoEngine.TextMesh::get_characterSize", TextMesh_Get_Custom_PropCharacterSize),
-        NORVO_ICALL("NorvoEngine.TextMesh::set_characterSize", TextMesh_Set_Custom_PropCharacterSize),
-        NORVO_ICALL("NorvoEngine.TextMesh::get_lineSpacing", TextMesh_Get_Custom_PropLineSpacing),
-        NORVO_ICALL("NorvoEngine.TextMesh::set_lineSpacing", TextMesh_Set_Custom_PropLineSpacing),
-        NORVO_ICALL("NorvoEngine.TextMesh::get_tabSize", TextMesh_Get_Custom_PropTabSize),
-        NORVO_ICALL("NorvoEngine.TextMesh::set_tabSize", TextMesh_Set_Custom_PropTabSize),
+        NORVO_ICALL_OF_AT("NorvoEngine.TextMesh::get_characterSize", kTextRenderingUnit,
+                          Get<&TextMesh::GetCharacterSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TextMesh::set_characterSize", kTextRenderingUnit,
+                          Set<&TextMesh::SetCharacterSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TextMesh::get_lineSpacing", kTextRenderingUnit, Get<&TextMesh::GetLineSpacing>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TextMesh::set_lineSpacing", kTextRenderingUnit, Set<&TextMesh::SetLineSpacing>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TextMesh::get_tabSize", kTextRenderingUnit, Get<&TextMesh::GetTabSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.TextMesh::set_tabSize", kTextRenderingUnit, Set<&TextMesh::SetTabSize>),
         NORVO_ICALL("NorvoEngine.TextMesh::get_richText", TextMesh_Get_Custom_PropRichText),
         NORVO_ICALL("NorvoEngine.TextMesh::set_richText", TextMesh_Set_Custom_PropRichText),
         NORVO_ICALL("NorvoEngine.TextMesh::INTERNAL_get_color", TextMesh_CUSTOM_INTERNAL_get_color),

@@ -14,7 +14,11 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite AgentSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("NavMeshAgent"), line}; }
+    constexpr char kNavMeshAgentUnit[] = NORVO_BINDINGS_UNIT("NavMeshAgent");
+    BindingSite AgentSite(int line)
+    {
+        return BindingSite{kNavMeshAgentUnit, line};
+    }
 
 #define AGENT_MAIN_THREAD(member) CheckMainThread(member, AgentSite(__LINE__))
 
@@ -26,22 +30,6 @@ namespace
         AGENT_MAIN_THREAD("INTERNAL_set_destination");
         AgentOf(self).SetDestination(*target);
     }
-
-    // The older name and the newer one share the one mask.
-#define AGENT_MASK(Prop, prop)                                                                                         \
-    int NavMeshAgent_Get_Custom_Prop##Prop(MonoObject* self)                                                           \
-    {                                                                                                                  \
-        AGENT_MAIN_THREAD("get_" #prop);                                                                               \
-        return int(AgentOf(self).GetAreaMask());                                                                       \
-    }                                                                                                                  \
-    void NavMeshAgent_Set_Custom_Prop##Prop(MonoObject* self, int value)                                               \
-    {                                                                                                                  \
-        AGENT_MAIN_THREAD("set_" #prop);                                                                               \
-        AgentOf(self).SetAreaMask(uint32_t(value));                                                                    \
-    }
-    AGENT_MASK(WalkableMask, walkableMask)
-    AGENT_MASK(AreaMask, areaMask)
-#undef AGENT_MASK
 
     unsigned char NavMeshAgent_Get_Custom_PropIsOnNavMesh(MonoObject* self)
     {
@@ -85,27 +73,10 @@ namespace
         return ToBool(AgentOf(self).CalculatePolygonPath(*target, &native) > 0);
     }
 
-    // Area costs under both names.
-#define AGENT_COST(Cost)                                                              \
-    void NavMeshAgent_CUSTOM_Set##Cost(MonoObject* self, int area, float cost)        \
-    {                                                                                 \
-        AGENT_MAIN_THREAD("Set" #Cost);                                               \
-        AgentOf(self).SetAreaCost((unsigned int)area, cost);                          \
-    }                                                                                 \
-    float NavMeshAgent_CUSTOM_Get##Cost(MonoObject* self, int area)                   \
-    {                                                                                 \
-        AGENT_MAIN_THREAD("Get" #Cost);                                               \
-        return AgentOf(self).GetAreaCost((unsigned int)area);                         \
-    }
-    AGENT_COST(LayerCost)
-    AGENT_COST(AreaCost)
-#undef AGENT_COST
-
 #undef AGENT_MAIN_THREAD
 
     // The getters read the field; the setters go through the member, which
     // clamps and hands the crowd the new block.
-    constexpr char kNavMeshAgentUnit[] = NORVO_BINDINGS_UNIT("NavMeshAgent");
     const ICallEntry kNavMeshAgentCalls[] = {
         NORVO_ICALL_OF_AT("NorvoEngine.NavMeshAgent::INTERNAL_CALL_SetDestination", kNavMeshAgentUnit,
                           Invoke<&NavMeshAgent::SetDestination>),
@@ -182,14 +153,21 @@ namespace
                     NavMeshAgent_CUSTOM_INTERNAL_CALL_CalculatePathInternal),
         NORVO_ICALL_OF_AT("NorvoEngine.NavMeshAgent::SamplePathPosition", kNavMeshAgentUnit,
                           Invoke<&NavMeshAgent::SamplePathPosition>),
-        NORVO_ICALL("NorvoEngine.NavMeshAgent::SetLayerCost", NavMeshAgent_CUSTOM_SetLayerCost),
-        NORVO_ICALL("NorvoEngine.NavMeshAgent::GetLayerCost", NavMeshAgent_CUSTOM_GetLayerCost),
-        NORVO_ICALL("NorvoEngine.NavMeshAgent::SetAreaCost", NavMeshAgent_CUSTOM_SetAreaCost),
-        NORVO_ICALL("NorvoEngine.NavMeshAgent::GetAreaCost", NavMeshAgent_CUSTOM_GetAreaCost),
-        NORVO_ICALL("NorvoEngine.NavMeshAgent::get_walkableMask", NavMeshAgent_Get_Custom_PropWalkableMask),
-        NORVO_ICALL("NorvoEngine.NavMeshAgent::set_walkableMask", NavMeshAgent_Set_Custom_PropWalkableMask),
-        NORVO_ICALL("NorvoEngine.NavMeshAgent::get_areaMask", NavMeshAgent_Get_Custom_PropAreaMask),
-        NORVO_ICALL("NorvoEngine.NavMeshAgent::set_areaMask", NavMeshAgent_Set_Custom_PropAreaMask),
+        // The older names and the newer ones share the one cost and mask.
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshAgent::SetLayerCost", kNavMeshAgentUnit,
+                          Invoke<&NavMeshAgent::SetAreaCost>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshAgent::GetLayerCost", kNavMeshAgentUnit,
+                          Invoke<&NavMeshAgent::GetAreaCost>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshAgent::SetAreaCost", kNavMeshAgentUnit,
+                          Invoke<&NavMeshAgent::SetAreaCost>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshAgent::GetAreaCost", kNavMeshAgentUnit,
+                          Invoke<&NavMeshAgent::GetAreaCost>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshAgent::get_walkableMask", kNavMeshAgentUnit,
+                          Get<&NavMeshAgent::GetAreaMask>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshAgent::set_walkableMask", kNavMeshAgentUnit,
+                          Set<&NavMeshAgent::SetAreaMask>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshAgent::get_areaMask", kNavMeshAgentUnit, Get<&NavMeshAgent::GetAreaMask>),
+        NORVO_ICALL_OF_AT("NorvoEngine.NavMeshAgent::set_areaMask", kNavMeshAgentUnit, Set<&NavMeshAgent::SetAreaMask>),
         NORVO_ICALL_OF_AT("NorvoEngine.NavMeshAgent::get_speed", kNavMeshAgentUnit, Get<&NavMeshAgent::GetSpeed>),
         NORVO_ICALL_OF_AT("NorvoEngine.NavMeshAgent::set_speed", kNavMeshAgentUnit, Set<&NavMeshAgent::SetSpeed>),
         NORVO_ICALL_OF_AT("NorvoEngine.NavMeshAgent::get_angularSpeed", kNavMeshAgentUnit,

@@ -12,7 +12,11 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite ObstacleSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("NavMeshObstacle"), line}; }
+    constexpr char kNavMeshObstacleUnit[] = NORVO_BINDINGS_UNIT("NavMeshObstacle");
+    BindingSite ObstacleSite(int line)
+    {
+        return BindingSite{kNavMeshObstacleUnit, line};
+    }
 
 #define OBSTACLE_MAIN_THREAD(member) CheckMainThread(member, ObstacleSite(__LINE__))
 
@@ -43,7 +47,6 @@ namespace
 
 #undef OBSTACLE_MAIN_THREAD
 
-    constexpr char kNavMeshObstacleUnit[] = NORVO_BINDINGS_UNIT("NavMeshObstacle");
     const ICallEntry kNavMeshObstacleCalls[] = {
         NORVO_ICALL("NorvoEngine.NavMeshObstacle::get_height", NavMeshObstacle_Get_Custom_PropHeight),
         NORVO_ICALL_OF_AT("NorvoEngine.NavMeshObstacle::set_height", kNavMeshObstacleUnit,

@@ -110,25 +110,37 @@ namespace
         return areas->GetAreaFromName(NorvoStr(scripting_cpp_string_for(name)));
     }
 
-#define NAVMESH_AREA_CALLS(Cost, Name)                                          \
-    void NavMesh_CUSTOM_Set##Cost(int area, float cost)                         \
-    {                                                                           \
-        NAVMESH_MAIN_THREAD("Set" #Cost);                                       \
-        SetCostOfArea(area, cost);                                              \
-    }                                                                           \
-    float NavMesh_CUSTOM_Get##Cost(int area)                                    \
-    {                                                                           \
-        NAVMESH_MAIN_THREAD("Get" #Cost);                                       \
-        return CostOfArea(area);                                                \
-    }                                                                           \
-    int NavMesh_CUSTOM_Get##Name(MonoString* name)                              \
-    {                                                                           \
-        NAVMESH_MAIN_THREAD("Get" #Name);                                       \
-        return AreaNamed(name);                                                 \
+    // The older names and the newer ones share the one table.
+    void NavMesh_CUSTOM_SetLayerCost(int area, float cost)
+    {
+        NAVMESH_MAIN_THREAD("SetLayerCost");
+        SetCostOfArea(area, cost);
     }
-    NAVMESH_AREA_CALLS(LayerCost, NavMeshLayerFromName)
-    NAVMESH_AREA_CALLS(AreaCost, AreaFromName)
-#undef NAVMESH_AREA_CALLS
+    float NavMesh_CUSTOM_GetLayerCost(int area)
+    {
+        NAVMESH_MAIN_THREAD("GetLayerCost");
+        return CostOfArea(area);
+    }
+    int NavMesh_CUSTOM_GetNavMeshLayerFromName(MonoString* name)
+    {
+        NAVMESH_MAIN_THREAD("GetNavMeshLayerFromName");
+        return AreaNamed(name);
+    }
+    void NavMesh_CUSTOM_SetAreaCost(int area, float cost)
+    {
+        NAVMESH_MAIN_THREAD("SetAreaCost");
+        SetCostOfArea(area, cost);
+    }
+    float NavMesh_CUSTOM_GetAreaCost(int area)
+    {
+        NAVMESH_MAIN_THREAD("GetAreaCost");
+        return CostOfArea(area);
+    }
+    int NavMesh_CUSTOM_GetAreaFromName(MonoString* name)
+    {
+        NAVMESH_MAIN_THREAD("GetAreaFromName");
+        return AreaNamed(name);
+    }
 
     // A managed copy of exactly the native elements; null when the runtime
     // cannot make it.

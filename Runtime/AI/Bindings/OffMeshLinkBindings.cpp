@@ -13,11 +13,13 @@ using namespace bindings;
 
 namespace
 {
-    BindingSite LinkSite(int line) { return BindingSite{NORVO_BINDINGS_UNIT("OffMeshLink"), line}; }
+    constexpr char kOffMeshLinkUnit[] = NORVO_BINDINGS_UNIT("OffMeshLink");
+    BindingSite LinkSite(int line)
+    {
+        return BindingSite{kOffMeshLinkUnit, line};
+    }
 
 #define LINK_MAIN_THREAD(member) CheckMainThread(member, LinkSite(__LINE__))
-
-    OffMeshLink& LinkOf(MonoObject* self) { return InstanceOrRaise<OffMeshLink>(self); }
 
     MonoObject* WrapperOrNull(Object* object) { return object != nullptr ? Scripting::ScriptingWrapperFor(object) : nullptr; }
 
@@ -30,24 +32,8 @@ namespace
         return WrapperOrNull(PPtr<OffMeshLink>(instanceID));
     }
 
-#define LINK_AREA(Prop, prop)                                                  \
-    int OffMeshLink_Get_Custom_Prop##Prop(MonoObject* self)                    \
-    {                                                                          \
-        LINK_MAIN_THREAD("get_" #prop);                                        \
-        return (int)LinkOf(self).GetArea();                                    \
-    }                                                                          \
-    void OffMeshLink_Set_Custom_Prop##Prop(MonoObject* self, int area)         \
-    {                                                                          \
-        LINK_MAIN_THREAD("set_" #prop);                                        \
-        LinkOf(self).SetArea((unsigned int)area);                              \
-    }
-    LINK_AREA(NavMeshLayer, navMeshLayer)
-    LINK_AREA(Area, area)
-#undef LINK_AREA
-
 #undef LINK_MAIN_THREAD
 
-    constexpr char kOffMeshLinkUnit[] = NORVO_BINDINGS_UNIT("OffMeshLink");
     const ICallEntry kOffMeshLinkCalls[] = {
         NORVO_ICALL("NorvoEngine.OffMeshLinkData::GetOffMeshLinkInternal",
                     OffMeshLinkData_CUSTOM_GetOffMeshLinkInternal),
@@ -64,10 +50,10 @@ namespace
                           Set<&OffMeshLink::SetBiDirectional>),
         NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::UpdatePositions", kOffMeshLinkUnit,
                           Invoke<&OffMeshLink::UpdatePositions>),
-        NORVO_ICALL("NorvoEngine.OffMeshLink::get_navMeshLayer", OffMeshLink_Get_Custom_PropNavMeshLayer),
-        NORVO_ICALL("NorvoEngine.OffMeshLink::set_navMeshLayer", OffMeshLink_Set_Custom_PropNavMeshLayer),
-        NORVO_ICALL("NorvoEngine.OffMeshLink::get_area", OffMeshLink_Get_Custom_PropArea),
-        NORVO_ICALL("NorvoEngine.OffMeshLink::set_area", OffMeshLink_Set_Custom_PropArea),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::get_navMeshLayer", kOffMeshLinkUnit, Get<&OffMeshLink::GetArea>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::set_navMeshLayer", kOffMeshLinkUnit, Set<&OffMeshLink::SetArea>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::get_area", kOffMeshLinkUnit, Get<&OffMeshLink::GetArea>),
+        NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::set_area", kOffMeshLinkUnit, Set<&OffMeshLink::SetArea>),
         NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::get_autoUpdatePositions", kOffMeshLinkUnit,
                           Get<&OffMeshLink::GetAutoUpdatePositions>),
         NORVO_ICALL_OF_AT("NorvoEngine.OffMeshLink::set_autoUpdatePositions", kOffMeshLinkUnit,

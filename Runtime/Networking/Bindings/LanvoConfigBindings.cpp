@@ -72,32 +72,12 @@ namespace
             Scripting::RaiseOutOfRangeException("PacketSize is too small");
     }
 
-#define LANVO_CONFIG_SETTER(Name, Type, statement)                   \
-    void ConnectionConfig_##Name(MonoObject* self, Type value)       \
-    {                                                                \
-        CheckMainThread(#Name);                                      \
-        LanvoConnectionConfig& config = ConfigOf(self);              \
-        statement;                                                   \
+    // The configuration's plain fields are SetField rows; a flag is stored
+    // as 0 or 1.
+    void StoreFlag(uint8_t& field, uint8_t value)
+    {
+        field = value != 0 ? 1 : 0;
     }
-
-    LANVO_CONFIG_SETTER(InitFragmentSize, uint16_t, config.FragmentSize = value)
-    LANVO_CONFIG_SETTER(InitResendTimeout, uint32_t, config.ResendTimeout = value)
-    LANVO_CONFIG_SETTER(InitDisconnectTimeout, uint32_t, config.DisconnectTimeout = value)
-    LANVO_CONFIG_SETTER(InitConnectTimeout, uint32_t, config.ConnectTimeout = value)
-    LANVO_CONFIG_SETTER(InitMinUpdateTimeout, uint32_t, config.MinUpdateTimeout = value)
-    LANVO_CONFIG_SETTER(InitPingTimeout, uint32_t, config.PingTimeout = value)
-    LANVO_CONFIG_SETTER(InitReducedPingTimeout, uint32_t, config.ReducedPingTimeout = value)
-    LANVO_CONFIG_SETTER(InitAllCostTimeout, uint32_t, config.AllCostTimeout = value)
-    LANVO_CONFIG_SETTER(InitNetworkDropThreshold, uint8_t, config.NetworkDropThreshold = value)
-    LANVO_CONFIG_SETTER(InitOverflowDropThreshold, uint8_t, config.OverflowDropThreshold = value)
-    LANVO_CONFIG_SETTER(InitMaxConnectionAttempt, uint8_t, config.MaxConnectionAttempt = value)
-    LANVO_CONFIG_SETTER(InitAckDelay, uint32_t, config.AckDelay = value)
-    LANVO_CONFIG_SETTER(InitMaxCombinedReliableMessageSize, uint16_t, config.MaxCombinedReliableMessageSize = value)
-    LANVO_CONFIG_SETTER(InitMaxCombinedReliableMessageCount, uint16_t, config.MaxCombinedReliableMessageCount = value)
-    LANVO_CONFIG_SETTER(InitMaxSentMessageQueueSize, uint16_t, config.MaxSentMessageQueueSize = value)
-    LANVO_CONFIG_SETTER(InitIsAcksLong, uint8_t, config.SetAcks(value != 0))
-    LANVO_CONFIG_SETTER(InitUsePlatformSpecificProtocols, uint8_t, config.UsePlatformSpecificProtocols = value != 0 ? 1 : 0)
-#undef LANVO_CONFIG_SETTER
 
     void ConnectionConfig_Dispose(MonoObject* self) { Dispose<LanvoConnectionConfig>(self); }
 
@@ -138,27 +118,11 @@ namespace
 
     void HostTopology_Dispose(MonoObject* self) { Dispose<LanvoHostTopology>(self); }
 
-    LanvoGlobalProfile& ProfileOf(MonoObject* self) { return IntPtrFieldOrRaise<LanvoGlobalProfile>(self); }
-
     void GlobalConfig_InitWrapper(MonoObject* self)
     {
         CheckMainThread("InitWrapper");
         Replace(self, new LanvoGlobalProfile());
     }
-
-#define LANVO_PROFILE_SETTER(Name, Type, Field)                  \
-    void GlobalConfig_##Name(MonoObject* self, Type value)       \
-    {                                                            \
-        CheckMainThread(#Name);                                  \
-        ProfileOf(self).Field = value;                           \
-    }
-
-    LANVO_PROFILE_SETTER(InitThreadAwakeTimeout, uint32_t, ThreadAwakeTimeout)
-    LANVO_PROFILE_SETTER(InitReactorModel, uint8_t, ReactorModel)
-    LANVO_PROFILE_SETTER(InitReactorMaximumReceivedMessages, uint16_t, ReactorMaximumReceivedMessages)
-    LANVO_PROFILE_SETTER(InitReactorMaximumSentMessages, uint16_t, ReactorMaximumSentMessages)
-    LANVO_PROFILE_SETTER(InitMaxPacketSize, uint16_t, MaxPacketSize)
-#undef LANVO_PROFILE_SETTER
 
     void GlobalConfig_Dispose(MonoObject* self) { Dispose<LanvoGlobalProfile>(self); }
 
@@ -171,38 +135,40 @@ namespace
         NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::get_ChannelSize",
                     ConnectionConfig_GetChannelSize),
         NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitPacketSize", ConnectionConfig_InitPacketSize),
-        NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitFragmentSize",
-                    ConnectionConfig_InitFragmentSize),
-        NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitResendTimeout",
-                    ConnectionConfig_InitResendTimeout),
-        NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitDisconnectTimeout",
-                    ConnectionConfig_InitDisconnectTimeout),
-        NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitConnectTimeout",
-                    ConnectionConfig_InitConnectTimeout),
-        NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitMinUpdateTimeout",
-                    ConnectionConfig_InitMinUpdateTimeout),
-        NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitPingTimeout",
-                    ConnectionConfig_InitPingTimeout),
-        NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitReducedPingTimeout",
-                    ConnectionConfig_InitReducedPingTimeout),
-        NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitAllCostTimeout",
-                    ConnectionConfig_InitAllCostTimeout),
-        NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitNetworkDropThreshold",
-                    ConnectionConfig_InitNetworkDropThreshold),
-        NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitOverflowDropThreshold",
-                    ConnectionConfig_InitOverflowDropThreshold),
-        NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitMaxConnectionAttempt",
-                    ConnectionConfig_InitMaxConnectionAttempt),
-        NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitAckDelay", ConnectionConfig_InitAckDelay),
-        NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitMaxCombinedReliableMessageSize",
-                    ConnectionConfig_InitMaxCombinedReliableMessageSize),
-        NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitMaxCombinedReliableMessageCount",
-                    ConnectionConfig_InitMaxCombinedReliableMessageCount),
-        NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitMaxSentMessageQueueSize",
-                    ConnectionConfig_InitMaxSentMessageQueueSize),
-        NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitIsAcksLong", ConnectionConfig_InitIsAcksLong),
-        NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::InitUsePlatformSpecificProtocols",
-                    ConnectionConfig_InitUsePlatformSpecificProtocols),
+        NORVO_ICALL_OF("NorvoEngine.Networking.ConnectionConfigInternal::InitFragmentSize",
+                       SetField<&LanvoConnectionConfig::FragmentSize, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.ConnectionConfigInternal::InitResendTimeout",
+                       SetField<&LanvoConnectionConfig::ResendTimeout, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.ConnectionConfigInternal::InitDisconnectTimeout",
+                       SetField<&LanvoConnectionConfig::DisconnectTimeout, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.ConnectionConfigInternal::InitConnectTimeout",
+                       SetField<&LanvoConnectionConfig::ConnectTimeout, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.ConnectionConfigInternal::InitMinUpdateTimeout",
+                       SetField<&LanvoConnectionConfig::MinUpdateTimeout, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.ConnectionConfigInternal::InitPingTimeout",
+                       SetField<&LanvoConnectionConfig::PingTimeout, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.ConnectionConfigInternal::InitReducedPingTimeout",
+                       SetField<&LanvoConnectionConfig::ReducedPingTimeout, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.ConnectionConfigInternal::InitAllCostTimeout",
+                       SetField<&LanvoConnectionConfig::AllCostTimeout, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.ConnectionConfigInternal::InitNetworkDropThreshold",
+                       SetField<&LanvoConnectionConfig::NetworkDropThreshold, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.ConnectionConfigInternal::InitOverflowDropThreshold",
+                       SetField<&LanvoConnectionConfig::OverflowDropThreshold, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.ConnectionConfigInternal::InitMaxConnectionAttempt",
+                       SetField<&LanvoConnectionConfig::MaxConnectionAttempt, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.ConnectionConfigInternal::InitAckDelay",
+                       SetField<&LanvoConnectionConfig::AckDelay, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.ConnectionConfigInternal::InitMaxCombinedReliableMessageSize",
+                       SetField<&LanvoConnectionConfig::MaxCombinedReliableMessageSize, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.ConnectionConfigInternal::InitMaxCombinedReliableMessageCount",
+                       SetField<&LanvoConnectionConfig::MaxCombinedReliableMessageCount, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.ConnectionConfigInternal::InitMaxSentMessageQueueSize",
+                       SetField<&LanvoConnectionConfig::MaxSentMessageQueueSize, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.ConnectionConfigInternal::InitIsAcksLong",
+                       Set<&LanvoConnectionConfig::SetAcks, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.ConnectionConfigInternal::InitUsePlatformSpecificProtocols",
+                       SetField<&LanvoConnectionConfig::UsePlatformSpecificProtocols, kIntPtrField, &StoreFlag>),
         NORVO_ICALL("NorvoEngine.Networking.ConnectionConfigInternal::Dispose", ConnectionConfig_Dispose),
         NORVO_ICALL("NorvoEngine.Networking.HostTopologyInternal::InitWrapper", HostTopology_InitWrapper),
         NORVO_ICALL("NorvoEngine.Networking.HostTopologyInternal::AddSpecialConnectionConfigWrapper",
@@ -215,14 +181,16 @@ namespace
                     HostTopology_InitMessagePoolSizeGrowthFactor),
         NORVO_ICALL("NorvoEngine.Networking.HostTopologyInternal::Dispose", HostTopology_Dispose),
         NORVO_ICALL("NorvoEngine.Networking.GlobalConfigInternal::InitWrapper", GlobalConfig_InitWrapper),
-        NORVO_ICALL("NorvoEngine.Networking.GlobalConfigInternal::InitThreadAwakeTimeout",
-                    GlobalConfig_InitThreadAwakeTimeout),
-        NORVO_ICALL("NorvoEngine.Networking.GlobalConfigInternal::InitReactorModel", GlobalConfig_InitReactorModel),
-        NORVO_ICALL("NorvoEngine.Networking.GlobalConfigInternal::InitReactorMaximumReceivedMessages",
-                    GlobalConfig_InitReactorMaximumReceivedMessages),
-        NORVO_ICALL("NorvoEngine.Networking.GlobalConfigInternal::InitReactorMaximumSentMessages",
-                    GlobalConfig_InitReactorMaximumSentMessages),
-        NORVO_ICALL("NorvoEngine.Networking.GlobalConfigInternal::InitMaxPacketSize", GlobalConfig_InitMaxPacketSize),
+        NORVO_ICALL_OF("NorvoEngine.Networking.GlobalConfigInternal::InitThreadAwakeTimeout",
+                       SetField<&LanvoGlobalProfile::ThreadAwakeTimeout, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.GlobalConfigInternal::InitReactorModel",
+                       SetField<&LanvoGlobalProfile::ReactorModel, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.GlobalConfigInternal::InitReactorMaximumReceivedMessages",
+                       SetField<&LanvoGlobalProfile::ReactorMaximumReceivedMessages, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.GlobalConfigInternal::InitReactorMaximumSentMessages",
+                       SetField<&LanvoGlobalProfile::ReactorMaximumSentMessages, kIntPtrField>),
+        NORVO_ICALL_OF("NorvoEngine.Networking.GlobalConfigInternal::InitMaxPacketSize",
+                       SetField<&LanvoGlobalProfile::MaxPacketSize, kIntPtrField>),
         NORVO_ICALL("NorvoEngine.Networking.GlobalConfigInternal::Dispose", GlobalConfig_Dispose),
     };
 }

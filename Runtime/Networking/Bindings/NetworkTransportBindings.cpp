@@ -116,18 +116,31 @@ namespace
                                             source, node, bytesPerSecond, bucketSizeFactor, *error);
     }
 
-#define LANVO_CONNECTION_STAT(Name)                                   \
-    int NT_##Name(int hostId, int connectionId, uint8_t* error)      \
-    {                                                                \
-        CheckMainThread(#Name);                                      \
-        return Library().Name(hostId, connectionId, *error);         \
+    int NT_GetCurrentRtt(int hostId, int connectionId, uint8_t* error)
+    {
+        CheckMainThread("GetCurrentRtt");
+        return Library().GetCurrentRtt(hostId, connectionId, *error);
     }
-    LANVO_CONNECTION_STAT(GetCurrentRtt)
-    LANVO_CONNECTION_STAT(GetNetworkLostPacketNum)
-    LANVO_CONNECTION_STAT(GetPacketSentRate)
-    LANVO_CONNECTION_STAT(GetPacketReceivedRate)
-    LANVO_CONNECTION_STAT(GetRemotePacketReceivedRate)
-#undef LANVO_CONNECTION_STAT
+    int NT_GetNetworkLostPacketNum(int hostId, int connectionId, uint8_t* error)
+    {
+        CheckMainThread("GetNetworkLostPacketNum");
+        return Library().GetNetworkLostPacketNum(hostId, connectionId, *error);
+    }
+    int NT_GetPacketSentRate(int hostId, int connectionId, uint8_t* error)
+    {
+        CheckMainThread("GetPacketSentRate");
+        return Library().GetPacketSentRate(hostId, connectionId, *error);
+    }
+    int NT_GetPacketReceivedRate(int hostId, int connectionId, uint8_t* error)
+    {
+        CheckMainThread("GetPacketReceivedRate");
+        return Library().GetPacketReceivedRate(hostId, connectionId, *error);
+    }
+    int NT_GetRemotePacketReceivedRate(int hostId, int connectionId, uint8_t* error)
+    {
+        CheckMainThread("GetRemotePacketReceivedRate");
+        return Library().GetRemotePacketReceivedRate(hostId, connectionId, *error);
+    }
 
     MonoString* NT_GetConnectionInfo(int hostId, int connectionId, int* port, uint64_t* network, uint16_t* node, uint8_t* error)
     {

@@ -16,29 +16,7 @@ namespace
 
     ParticleSystem& SystemOrRaise(MonoObject* self) { return bindings::InstanceOrRaise<ParticleSystem>(self); }
 
-    // External forces.
-    PARTICLE_MODULE_ENABLED(ExternalForcesModule)
-    PARTICLE_MODULE_VALUE(ExternalForcesModule, Multiplier, float, multiplier)
-
     // Collision.
-    PARTICLE_MODULE_ENABLED(CollisionModule)
-    PARTICLE_MODULE_VALUE(CollisionModule, Type, int, type)
-    PARTICLE_MODULE_VALUE(CollisionModule, Mode, int, collisionMode)
-    PARTICLE_MODULE_CURVE(CollisionModule, Dampen, m_Dampen)
-    PARTICLE_MODULE_CURVE(CollisionModule, Bounce, m_Bounce)
-    PARTICLE_MODULE_CURVE(CollisionModule, EnergyLoss, m_EnergyLossOnCollision)
-    PARTICLE_MODULE_VALUE(CollisionModule, MinKillSpeed, float, minKillSpeed)
-    // The layer mask's bits as a signed int, bit for bit.
-    PARTICLE_MODULE_SETTER(CollisionModule, CollidesWith, int, module.collidesWith = uint32_t(value))
-    PARTICLE_MODULE_GETTER(CollisionModule, CollidesWith, int, int(module.collidesWith))
-    PARTICLE_MODULE_BOOL(CollisionModule, EnableDynamicColliders, collidesWithDynamic)
-    PARTICLE_MODULE_BOOL(CollisionModule, EnableInteriorCollisions, interiorCollisions)
-    PARTICLE_MODULE_VALUE(CollisionModule, MaxCollisionShapes, int, maxCollisionShapes)
-    PARTICLE_MODULE_VALUE(CollisionModule, Quality, int, quality)
-    PARTICLE_MODULE_VALUE(CollisionModule, VoxelSize, float, voxelSize)
-    PARTICLE_MODULE_VALUE(CollisionModule, RadiusScale, float, radiusScale)
-    PARTICLE_MODULE_BOOL(CollisionModule, UsesCollisionMessages, collisionMessages)
-
     int PlaneSlot(int index) { return std::clamp(index, 0, kMaxPlaneCount - 1); }
 
     void ParticleSystem_CollisionModule_CUSTOM_SetPlane(MonoObject* self, int index, MonoObject* transform)
@@ -98,107 +76,120 @@ namespace
         return slot != nullptr ? WrapperForInstanceID(slot->GetInstanceID()) : nullptr;
     }
 
-#define SUB_EMITTER_CALLS(Kind, kind)                                                                       \
-    void ParticleSystem_SubEmittersModule_CUSTOM_Set##Kind(MonoObject* self, int index, MonoObject* target) \
-    {                                                                                                        \
-        MainThread("Set" #Kind, __LINE__);                                                                   \
-        SetSubEmitter(self, kind, index, target);                                                            \
-    }                                                                                                        \
-    MonoObject* ParticleSystem_SubEmittersModule_CUSTOM_Get##Kind(MonoObject* self, int index)               \
-    {                                                                                                        \
-        MainThread("Get" #Kind, __LINE__);                                                                   \
-        return GetSubEmitter(self, kind, index);                                                             \
+    void ParticleSystem_SubEmittersModule_CUSTOM_SetBirth(MonoObject* self, int index, MonoObject* target)
+    {
+        MainThread("SetBirth", __LINE__);
+        SetSubEmitter(self, kParticleSystemSubTypeBirth, index, target);
+    }
+    MonoObject* ParticleSystem_SubEmittersModule_CUSTOM_GetBirth(MonoObject* self, int index)
+    {
+        MainThread("GetBirth", __LINE__);
+        return GetSubEmitter(self, kParticleSystemSubTypeBirth, index);
+    }
+    void ParticleSystem_SubEmittersModule_CUSTOM_SetCollision(MonoObject* self, int index, MonoObject* target)
+    {
+        MainThread("SetCollision", __LINE__);
+        SetSubEmitter(self, kParticleSystemSubTypeCollision, index, target);
+    }
+    MonoObject* ParticleSystem_SubEmittersModule_CUSTOM_GetCollision(MonoObject* self, int index)
+    {
+        MainThread("GetCollision", __LINE__);
+        return GetSubEmitter(self, kParticleSystemSubTypeCollision, index);
+    }
+    void ParticleSystem_SubEmittersModule_CUSTOM_SetDeath(MonoObject* self, int index, MonoObject* target)
+    {
+        MainThread("SetDeath", __LINE__);
+        SetSubEmitter(self, kParticleSystemSubTypeDeath, index, target);
+    }
+    MonoObject* ParticleSystem_SubEmittersModule_CUSTOM_GetDeath(MonoObject* self, int index)
+    {
+        MainThread("GetDeath", __LINE__);
+        return GetSubEmitter(self, kParticleSystemSubTypeDeath, index);
     }
 
-    PARTICLE_MODULE_ENABLED(SubEmittersModule)
-    SUB_EMITTER_CALLS(Birth, kParticleSystemSubTypeBirth)
-    SUB_EMITTER_CALLS(Collision, kParticleSystemSubTypeCollision)
-    SUB_EMITTER_CALLS(Death, kParticleSystemSubTypeDeath)
-#undef SUB_EMITTER_CALLS
-
-    // Texture sheet.
-    PARTICLE_MODULE_ENABLED(TextureSheetAnimationModule)
-    PARTICLE_MODULE_VALUE(TextureSheetAnimationModule, NumTilesX, int, tilesX)
-    PARTICLE_MODULE_VALUE(TextureSheetAnimationModule, NumTilesY, int, tilesY)
-    PARTICLE_MODULE_VALUE(TextureSheetAnimationModule, AnimationType, int, animationType)
-    PARTICLE_MODULE_BOOL(TextureSheetAnimationModule, UseRandomRow, randomRow)
-    PARTICLE_MODULE_CURVE(TextureSheetAnimationModule, FrameOverTime, frameOverTime)
-    // Stored as a float; read back truncated, a value no int holds as 0.
-    PARTICLE_MODULE_SETTER(TextureSheetAnimationModule, CycleCount, int, module.cycles = float(value))
-    PARTICLE_MODULE_GETTER(TextureSheetAnimationModule, CycleCount, int,
-                           std::isfinite(module.cycles) && std::fabs(module.cycles) < 2147483520.0F ? int(module.cycles) : 0)
-    PARTICLE_MODULE_VALUE(TextureSheetAnimationModule, RowIndex, int, rowIndex)
+    // Texture sheet: the cycle count is stored as a float; read back
+    // truncated, a value no int holds as 0.
+    void StoreCycleCount(float& cycles, int value)
+    {
+        cycles = float(value);
+    }
+    int CycleCountForScript(const float& cycles)
+    {
+        return std::isfinite(cycles) && std::fabs(cycles) < 2147483520.0F ? int(cycles) : 0;
+    }
 
     const bindings::ICallEntry kMoreModuleCalls[] = {
-        NORVO_ICALL("NorvoEngine.ParticleSystem/ExternalForcesModule::SetEnabled",
-                    ParticleSystem_ExternalForcesModule_CUSTOM_SetEnabled),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/ExternalForcesModule::GetEnabled",
-                    ParticleSystem_ExternalForcesModule_CUSTOM_GetEnabled),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/ExternalForcesModule::SetMultiplier",
-                    ParticleSystem_ExternalForcesModule_CUSTOM_SetMultiplier),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/ExternalForcesModule::GetMultiplier",
-                    ParticleSystem_ExternalForcesModule_CUSTOM_GetMultiplier),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/ExternalForcesModule::SetEnabled", kBindingsUnit,
+                          SetModuleField<ExternalForcesModule, &ExternalForcesModule::enabled>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/ExternalForcesModule::GetEnabled", kBindingsUnit,
+                          GetModuleField<ExternalForcesModule, &ExternalForcesModule::enabled>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/ExternalForcesModule::SetMultiplier", kBindingsUnit,
+                          SetModuleField<ExternalForcesModule, &ExternalForcesModule::multiplier>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/ExternalForcesModule::GetMultiplier", kBindingsUnit,
+                          GetModuleField<ExternalForcesModule, &ExternalForcesModule::multiplier>),
 
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::SetEnabled",
-                    ParticleSystem_CollisionModule_CUSTOM_SetEnabled),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::GetEnabled",
-                    ParticleSystem_CollisionModule_CUSTOM_GetEnabled),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::SetType",
-                    ParticleSystem_CollisionModule_CUSTOM_SetType),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::GetType",
-                    ParticleSystem_CollisionModule_CUSTOM_GetType),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::SetMode",
-                    ParticleSystem_CollisionModule_CUSTOM_SetMode),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::GetMode",
-                    ParticleSystem_CollisionModule_CUSTOM_GetMode),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::SetDampen",
-                    ParticleSystem_CollisionModule_CUSTOM_SetDampen),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::GetDampen",
-                    ParticleSystem_CollisionModule_CUSTOM_GetDampen),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::SetBounce",
-                    ParticleSystem_CollisionModule_CUSTOM_SetBounce),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::GetBounce",
-                    ParticleSystem_CollisionModule_CUSTOM_GetBounce),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::SetEnergyLoss",
-                    ParticleSystem_CollisionModule_CUSTOM_SetEnergyLoss),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::GetEnergyLoss",
-                    ParticleSystem_CollisionModule_CUSTOM_GetEnergyLoss),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::SetMinKillSpeed",
-                    ParticleSystem_CollisionModule_CUSTOM_SetMinKillSpeed),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::GetMinKillSpeed",
-                    ParticleSystem_CollisionModule_CUSTOM_GetMinKillSpeed),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::SetCollidesWith",
-                    ParticleSystem_CollisionModule_CUSTOM_SetCollidesWith),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::GetCollidesWith",
-                    ParticleSystem_CollisionModule_CUSTOM_GetCollidesWith),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::SetEnableDynamicColliders",
-                    ParticleSystem_CollisionModule_CUSTOM_SetEnableDynamicColliders),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::GetEnableDynamicColliders",
-                    ParticleSystem_CollisionModule_CUSTOM_GetEnableDynamicColliders),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::SetEnableInteriorCollisions",
-                    ParticleSystem_CollisionModule_CUSTOM_SetEnableInteriorCollisions),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::GetEnableInteriorCollisions",
-                    ParticleSystem_CollisionModule_CUSTOM_GetEnableInteriorCollisions),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::SetMaxCollisionShapes",
-                    ParticleSystem_CollisionModule_CUSTOM_SetMaxCollisionShapes),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::GetMaxCollisionShapes",
-                    ParticleSystem_CollisionModule_CUSTOM_GetMaxCollisionShapes),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::SetQuality",
-                    ParticleSystem_CollisionModule_CUSTOM_SetQuality),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::GetQuality",
-                    ParticleSystem_CollisionModule_CUSTOM_GetQuality),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::SetVoxelSize",
-                    ParticleSystem_CollisionModule_CUSTOM_SetVoxelSize),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::GetVoxelSize",
-                    ParticleSystem_CollisionModule_CUSTOM_GetVoxelSize),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::SetRadiusScale",
-                    ParticleSystem_CollisionModule_CUSTOM_SetRadiusScale),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::GetRadiusScale",
-                    ParticleSystem_CollisionModule_CUSTOM_GetRadiusScale),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::SetUsesCollisionMessages",
-                    ParticleSystem_CollisionModule_CUSTOM_SetUsesCollisionMessages),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::GetUsesCollisionMessages",
-                    ParticleSystem_CollisionModule_CUSTOM_GetUsesCollisionMessages),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::SetEnabled", kBindingsUnit,
+                          SetModuleField<CollisionModule, &CollisionModule::enabled>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::GetEnabled", kBindingsUnit,
+                          GetModuleField<CollisionModule, &CollisionModule::enabled>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::SetType", kBindingsUnit,
+                          SetModuleField<CollisionModule, &CollisionModule::type>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::GetType", kBindingsUnit,
+                          GetModuleField<CollisionModule, &CollisionModule::type>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::SetMode", kBindingsUnit,
+                          SetModuleField<CollisionModule, &CollisionModule::collisionMode>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::GetMode", kBindingsUnit,
+                          GetModuleField<CollisionModule, &CollisionModule::collisionMode>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::SetDampen", kBindingsUnit,
+                          SetModuleField<CollisionModule, &CollisionModule::m_Dampen, &StoreCurve>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::GetDampen", kBindingsUnit,
+                          ReadModuleField<CollisionModule, &CollisionModule::m_Dampen, &ReadMinMaxCurve>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::SetBounce", kBindingsUnit,
+                          SetModuleField<CollisionModule, &CollisionModule::m_Bounce, &StoreCurve>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::GetBounce", kBindingsUnit,
+                          ReadModuleField<CollisionModule, &CollisionModule::m_Bounce, &ReadMinMaxCurve>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::SetEnergyLoss", kBindingsUnit,
+                          SetModuleField<CollisionModule, &CollisionModule::m_EnergyLossOnCollision, &StoreCurve>),
+        NORVO_ICALL_OF_AT(
+            "NorvoEngine.ParticleSystem/CollisionModule::GetEnergyLoss", kBindingsUnit,
+            ReadModuleField<CollisionModule, &CollisionModule::m_EnergyLossOnCollision, &ReadMinMaxCurve>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::SetMinKillSpeed", kBindingsUnit,
+                          SetModuleField<CollisionModule, &CollisionModule::minKillSpeed>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::GetMinKillSpeed", kBindingsUnit,
+                          GetModuleField<CollisionModule, &CollisionModule::minKillSpeed>),
+        // The layer mask's bits as a signed int, bit for bit.
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::SetCollidesWith", kBindingsUnit,
+                          SetModuleField<CollisionModule, &CollisionModule::collidesWith>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::GetCollidesWith", kBindingsUnit,
+                          GetModuleField<CollisionModule, &CollisionModule::collidesWith>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::SetEnableDynamicColliders", kBindingsUnit,
+                          SetModuleField<CollisionModule, &CollisionModule::collidesWithDynamic>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::GetEnableDynamicColliders", kBindingsUnit,
+                          GetModuleField<CollisionModule, &CollisionModule::collidesWithDynamic>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::SetEnableInteriorCollisions", kBindingsUnit,
+                          SetModuleField<CollisionModule, &CollisionModule::interiorCollisions>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::GetEnableInteriorCollisions", kBindingsUnit,
+                          GetModuleField<CollisionModule, &CollisionModule::interiorCollisions>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::SetMaxCollisionShapes", kBindingsUnit,
+                          SetModuleField<CollisionModule, &CollisionModule::maxCollisionShapes>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::GetMaxCollisionShapes", kBindingsUnit,
+                          GetModuleField<CollisionModule, &CollisionModule::maxCollisionShapes>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::SetQuality", kBindingsUnit,
+                          SetModuleField<CollisionModule, &CollisionModule::quality>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::GetQuality", kBindingsUnit,
+                          GetModuleField<CollisionModule, &CollisionModule::quality>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::SetVoxelSize", kBindingsUnit,
+                          SetModuleField<CollisionModule, &CollisionModule::voxelSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::GetVoxelSize", kBindingsUnit,
+                          GetModuleField<CollisionModule, &CollisionModule::voxelSize>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::SetRadiusScale", kBindingsUnit,
+                          SetModuleField<CollisionModule, &CollisionModule::radiusScale>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::GetRadiusScale", kBindingsUnit,
+                          GetModuleField<CollisionModule, &CollisionModule::radiusScale>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::SetUsesCollisionMessages", kBindingsUnit,
+                          SetModuleField<CollisionModule, &CollisionModule::collisionMessages>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::GetUsesCollisionMessages", kBindingsUnit,
+                          GetModuleField<CollisionModule, &CollisionModule::collisionMessages>),
         NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::SetPlane",
                     ParticleSystem_CollisionModule_CUSTOM_SetPlane),
         NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::GetPlane",
@@ -206,10 +197,10 @@ namespace
         NORVO_ICALL("NorvoEngine.ParticleSystem/CollisionModule::GetMaxPlaneCount",
                     ParticleSystem_CollisionModule_CUSTOM_GetMaxPlaneCount),
 
-        NORVO_ICALL("NorvoEngine.ParticleSystem/SubEmittersModule::SetEnabled",
-                    ParticleSystem_SubEmittersModule_CUSTOM_SetEnabled),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/SubEmittersModule::GetEnabled",
-                    ParticleSystem_SubEmittersModule_CUSTOM_GetEnabled),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/SubEmittersModule::SetEnabled", kBindingsUnit,
+                          SetModuleField<SubModule, &SubModule::enabled>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/SubEmittersModule::GetEnabled", kBindingsUnit,
+                          GetModuleField<SubModule, &SubModule::enabled>),
         NORVO_ICALL("NorvoEngine.ParticleSystem/SubEmittersModule::SetBirth",
                     ParticleSystem_SubEmittersModule_CUSTOM_SetBirth),
         NORVO_ICALL("NorvoEngine.ParticleSystem/SubEmittersModule::GetBirth",
@@ -223,38 +214,38 @@ namespace
         NORVO_ICALL("NorvoEngine.ParticleSystem/SubEmittersModule::GetDeath",
                     ParticleSystem_SubEmittersModule_CUSTOM_GetDeath),
 
-        NORVO_ICALL("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::SetEnabled",
-                    ParticleSystem_TextureSheetAnimationModule_CUSTOM_SetEnabled),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::GetEnabled",
-                    ParticleSystem_TextureSheetAnimationModule_CUSTOM_GetEnabled),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::SetNumTilesX",
-                    ParticleSystem_TextureSheetAnimationModule_CUSTOM_SetNumTilesX),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::GetNumTilesX",
-                    ParticleSystem_TextureSheetAnimationModule_CUSTOM_GetNumTilesX),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::SetNumTilesY",
-                    ParticleSystem_TextureSheetAnimationModule_CUSTOM_SetNumTilesY),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::GetNumTilesY",
-                    ParticleSystem_TextureSheetAnimationModule_CUSTOM_GetNumTilesY),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::SetAnimationType",
-                    ParticleSystem_TextureSheetAnimationModule_CUSTOM_SetAnimationType),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::GetAnimationType",
-                    ParticleSystem_TextureSheetAnimationModule_CUSTOM_GetAnimationType),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::SetUseRandomRow",
-                    ParticleSystem_TextureSheetAnimationModule_CUSTOM_SetUseRandomRow),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::GetUseRandomRow",
-                    ParticleSystem_TextureSheetAnimationModule_CUSTOM_GetUseRandomRow),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::SetFrameOverTime",
-                    ParticleSystem_TextureSheetAnimationModule_CUSTOM_SetFrameOverTime),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::GetFrameOverTime",
-                    ParticleSystem_TextureSheetAnimationModule_CUSTOM_GetFrameOverTime),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::SetCycleCount",
-                    ParticleSystem_TextureSheetAnimationModule_CUSTOM_SetCycleCount),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::GetCycleCount",
-                    ParticleSystem_TextureSheetAnimationModule_CUSTOM_GetCycleCount),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::SetRowIndex",
-                    ParticleSystem_TextureSheetAnimationModule_CUSTOM_SetRowIndex),
-        NORVO_ICALL("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::GetRowIndex",
-                    ParticleSystem_TextureSheetAnimationModule_CUSTOM_GetRowIndex),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::SetEnabled", kBindingsUnit,
+                          SetModuleField<UVModule, &UVModule::enabled>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::GetEnabled", kBindingsUnit,
+                          GetModuleField<UVModule, &UVModule::enabled>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::SetNumTilesX", kBindingsUnit,
+                          SetModuleField<UVModule, &UVModule::tilesX>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::GetNumTilesX", kBindingsUnit,
+                          GetModuleField<UVModule, &UVModule::tilesX>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::SetNumTilesY", kBindingsUnit,
+                          SetModuleField<UVModule, &UVModule::tilesY>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::GetNumTilesY", kBindingsUnit,
+                          GetModuleField<UVModule, &UVModule::tilesY>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::SetAnimationType", kBindingsUnit,
+                          SetModuleField<UVModule, &UVModule::animationType>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::GetAnimationType", kBindingsUnit,
+                          GetModuleField<UVModule, &UVModule::animationType>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::SetUseRandomRow", kBindingsUnit,
+                          SetModuleField<UVModule, &UVModule::randomRow>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::GetUseRandomRow", kBindingsUnit,
+                          GetModuleField<UVModule, &UVModule::randomRow>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::SetFrameOverTime", kBindingsUnit,
+                          SetModuleField<UVModule, &UVModule::frameOverTime, &StoreCurve>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::GetFrameOverTime", kBindingsUnit,
+                          ReadModuleField<UVModule, &UVModule::frameOverTime, &ReadMinMaxCurve>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::SetCycleCount", kBindingsUnit,
+                          SetModuleField<UVModule, &UVModule::cycles, &StoreCycleCount>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::GetCycleCount", kBindingsUnit,
+                          GetModuleField<UVModule, &UVModule::cycles, &CycleCountForScript>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::SetRowIndex", kBindingsUnit,
+                          SetModuleField<UVModule, &UVModule::rowIndex>),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/TextureSheetAnimationModule::GetRowIndex", kBindingsUnit,
+                          GetModuleField<UVModule, &UVModule::rowIndex>),
     };
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What every particle internal call shares: the main-thread check with the
 // site it reports, the script records of curves, gradients and bursts with
-// their conversions, engine-object references, and the shapes of the plain
+// their conversions, engine-object references, and the rows of the plain
 // module accessors (thread check, silent stop on a missing system, job sync
 // and leaving the procedural path on every write).
 #include "Runtime/Bindings/BindingsUtility.h"
@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 namespace particlebindings
 {
@@ -84,104 +86,215 @@ namespace particlebindings
     ICallGroup GetCollisionEventICalls();
 }
 
-// The module each script module type stands for.
-#define PARTICLE_MODULE_OF_EmissionModule(s) (s).GetEmissionModule()
-#define PARTICLE_MODULE_OF_ShapeModule(s) (s).GetShapeModule()
-#define PARTICLE_MODULE_OF_VelocityOverLifetimeModule(s) (s).GetVelocityModule()
-#define PARTICLE_MODULE_OF_LimitVelocityOverLifetimeModule(s) (s).GetClampVelocityModule()
-#define PARTICLE_MODULE_OF_InheritVelocityModule(s) (s).GetInheritVelocityModule()
-#define PARTICLE_MODULE_OF_ForceOverLifetimeModule(s) (s).GetForceModule()
-#define PARTICLE_MODULE_OF_ColorOverLifetimeModule(s) (s).GetColorModule()
-#define PARTICLE_MODULE_OF_ColorBySpeedModule(s) (s).GetColorBySpeedModule()
-#define PARTICLE_MODULE_OF_SizeOverLifetimeModule(s) (s).GetSizeModule()
-#define PARTICLE_MODULE_OF_SizeBySpeedModule(s) (s).GetSizeBySpeedModule()
-#define PARTICLE_MODULE_OF_RotationOverLifetimeModule(s) (s).GetRotationModule()
-#define PARTICLE_MODULE_OF_RotationBySpeedModule(s) (s).GetRotationBySpeedModule()
-#define PARTICLE_MODULE_OF_ExternalForcesModule(s) (s).GetExternalForcesModule()
-#define PARTICLE_MODULE_OF_CollisionModule(s) (s).GetCollisionModule()
-#define PARTICLE_MODULE_OF_SubEmittersModule(s) (s).GetSubModule()
-#define PARTICLE_MODULE_OF_TextureSheetAnimationModule(s) (s).GetUVModule()
+namespace particlebindings
+{
+    // The module a script module type stands for (the emission settings
+    // apart: the rate and type live there).
+    template<class Module>
+    Module& ModuleOf(ParticleSystem& system);
+    // clang-format off
+    template<> inline ParticleSystemEmissionData& ModuleOf<ParticleSystemEmissionData>(ParticleSystem& s) { return s.GetEmissionModule().GetEmissionData(); }
+    template<> inline EmissionModule& ModuleOf<EmissionModule>(ParticleSystem& s) { return s.GetEmissionModule(); }
+    template<> inline ShapeModule& ModuleOf<ShapeModule>(ParticleSystem& s) { return s.GetShapeModule(); }
+    template<> inline VelocityModule& ModuleOf<VelocityModule>(ParticleSystem& s) { return s.GetVelocityModule(); }
+    template<> inline ClampVelocityModule& ModuleOf<ClampVelocityModule>(ParticleSystem& s) { return s.GetClampVelocityModule(); }
+    template<> inline InheritVelocityModule& ModuleOf<InheritVelocityModule>(ParticleSystem& s) { return s.GetInheritVelocityModule(); }
+    template<> inline ForceModule& ModuleOf<ForceModule>(ParticleSystem& s) { return s.GetForceModule(); }
+    template<> inline ColorModule& ModuleOf<ColorModule>(ParticleSystem& s) { return s.GetColorModule(); }
+    template<> inline ColorBySpeedModule& ModuleOf<ColorBySpeedModule>(ParticleSystem& s) { return s.GetColorBySpeedModule(); }
+    template<> inline SizeModule& ModuleOf<SizeModule>(ParticleSystem& s) { return s.GetSizeModule(); }
+    template<> inline SizeBySpeedModule& ModuleOf<SizeBySpeedModule>(ParticleSystem& s) { return s.GetSizeBySpeedModule(); }
+    template<> inline RotationModule& ModuleOf<RotationModule>(ParticleSystem& s) { return s.GetRotationModule(); }
+    template<> inline RotationBySpeedModule& ModuleOf<RotationBySpeedModule>(ParticleSystem& s) { return s.GetRotationBySpeedModule(); }
+    template<> inline ExternalForcesModule& ModuleOf<ExternalForcesModule>(ParticleSystem& s) { return s.GetExternalForcesModule(); }
+    template<> inline CollisionModule& ModuleOf<CollisionModule>(ParticleSystem& s) { return s.GetCollisionModule(); }
+    template<> inline SubModule& ModuleOf<SubModule>(ParticleSystem& s) { return s.GetSubModule(); }
+    template<> inline UVModule& ModuleOf<UVModule>(ParticleSystem& s) { return s.GetUVModule(); }
+    // clang-format on
 
-// A setter: thread check, silent stop without a system, job sync, the
-// write (statement over `module` and `value`), then the procedural flag.
-#define PARTICLE_MODULE_SETTER(Group, Name, ValueType, statement)                          \
-    void ParticleSystem_##Group##_CUSTOM_Set##Name(MonoObject* self, ValueType value)      \
-    {                                                                                       \
-        particlebindings::MainThread("Set" #Name, __LINE__);                                \
-        ParticleSystem* system = bindings::NativeOf<ParticleSystem>(self);                  \
-        if (system == nullptr)                                                              \
-            return;                                                                         \
-        ParticleSystem::SyncJobs();                                                         \
-        auto& module = PARTICLE_MODULE_OF_##Group(*system);                                 \
-        statement;                                                                          \
-        particlebindings::Changed(*system);                                                 \
+    // A field that holds an engine object as a persistent reference; scripts
+    // pass the object.
+    struct ObjectReferenceForm
+    {};
+    inline constexpr ObjectReferenceForm kObjectReference{};
+
+    // Curves, gradients and vectors cross by reference.
+    inline void StoreCurve(MinMaxCurve& field, const MonoMinMaxCurve* value)
+    {
+        WriteMinMaxCurve(*value, field);
     }
-// A getter: thread check, the zero value without a system, no job sync.
-#define PARTICLE_MODULE_GETTER(Group, Name, ResultType, expression)                        \
-    ResultType ParticleSystem_##Group##_CUSTOM_Get##Name(MonoObject* self)                 \
-    {                                                                                       \
-        particlebindings::MainThread("Get" #Name, __LINE__);                                \
-        ParticleSystem* system = bindings::NativeOf<ParticleSystem>(self);                  \
-        if (system == nullptr)                                                              \
-            return {};                                                                      \
-        const auto& module = PARTICLE_MODULE_OF_##Group(*system);                           \
-        return expression;                                                                  \
+    inline void StoreGradient(MinMaxGradient& field, const MonoMinMaxGradient* value)
+    {
+        WriteMinMaxGradient(*value, field);
     }
-
-#define PARTICLE_MODULE_VALUE(Group, Name, Type, field)                  \
-    PARTICLE_MODULE_SETTER(Group, Name, Type, module.field = value)      \
-    PARTICLE_MODULE_GETTER(Group, Name, Type, module.field)
-#define PARTICLE_MODULE_BOOL(Group, Name, field)                                      \
-    PARTICLE_MODULE_SETTER(Group, Name, unsigned char, module.field = value != 0)     \
-    PARTICLE_MODULE_GETTER(Group, Name, unsigned char, bindings::ToBool(module.field))
-#define PARTICLE_MODULE_ENABLED(Group) PARTICLE_MODULE_BOOL(Group, Enabled, enabled)
-
-// Curves and gradients cross by reference both ways; a getter without a
-// system leaves the caller's record as it was.
-#define PARTICLE_MODULE_RECORD(Group, Name, Record, field, write, read)                              \
-    PARTICLE_MODULE_SETTER(Group, Name, const particlebindings::Record*, write(*value, module.field)) \
-    void ParticleSystem_##Group##_CUSTOM_Get##Name(MonoObject* self, particlebindings::Record* out)  \
-    {                                                                                                 \
-        particlebindings::MainThread("Get" #Name, __LINE__);                                          \
-        ParticleSystem* system = bindings::NativeOf<ParticleSystem>(self);                            \
-        if (system == nullptr)                                                                        \
-            return;                                                                                   \
-        read(*out, PARTICLE_MODULE_OF_##Group(*system).field);                                        \
-    }
-#define PARTICLE_MODULE_CURVE(Group, Name, field) \
-    PARTICLE_MODULE_RECORD(Group, Name, MonoMinMaxCurve, field, particlebindings::WriteMinMaxCurve, particlebindings::ReadMinMaxCurve)
-#define PARTICLE_MODULE_GRADIENT(Group, Name, field)                                                       \
-    PARTICLE_MODULE_RECORD(Group, Name, MonoMinMaxGradient, field, particlebindings::WriteMinMaxGradient, \
-                           particlebindings::ReadMinMaxGradient)
-
-// A vector by reference under the INTERNAL_CALL_ prefix; the zero vector
-// without a system.
-#define PARTICLE_MODULE_VECTOR(Group, Name, VectorType, store, load)                                       \
-    void ParticleSystem_##Group##_CUSTOM_INTERNAL_CALL_Set##Name(MonoObject* self, const VectorType* value) \
-    {                                                                                                       \
-        particlebindings::MainThread("INTERNAL_CALL_Set" #Name, __LINE__);                                  \
-        ParticleSystem* system = bindings::NativeOf<ParticleSystem>(self);                                  \
-        if (system == nullptr)                                                                              \
-            return;                                                                                         \
-        ParticleSystem::SyncJobs();                                                                         \
-        auto& module = PARTICLE_MODULE_OF_##Group(*system);                                                 \
-        store;                                                                                              \
-        particlebindings::Changed(*system);                                                                 \
-    }                                                                                                       \
-    void ParticleSystem_##Group##_CUSTOM_INTERNAL_CALL_Get##Name(MonoObject* self, VectorType* out)         \
-    {                                                                                                       \
-        particlebindings::MainThread("INTERNAL_CALL_Get" #Name, __LINE__);                                  \
-        ParticleSystem* system = bindings::NativeOf<ParticleSystem>(self);                                  \
-        *out = VectorType::zero;                                                                            \
-        if (system == nullptr)                                                                              \
-            return;                                                                                         \
-        const auto& module = PARTICLE_MODULE_OF_##Group(*system);                                           \
-        load;                                                                                               \
+    template<class Vector>
+    void StoreVector(Vector& field, const Vector* value)
+    {
+        field = *value;
     }
 
-// An engine object kept as a persistent reference.
-#define PARTICLE_MODULE_OBJECT(Group, Name, field)                                                                     \
-    PARTICLE_MODULE_SETTER(Group, Name, MonoObject*,                                                                   \
-                           module.field.SetInstanceID(particlebindings::InstanceIDOf(value)))                          \
-    PARTICLE_MODULE_GETTER(Group, Name, MonoObject*,                                                                   \
-                           particlebindings::WrapperForInstanceID(module.field.GetInstanceID()))
+    namespace moduledetail
+    {
+        template<class Store>
+        struct StoreOf;
+        template<class V, class S>
+        struct StoreOf<void (*)(V&, S)>
+        {
+            using Type = S;
+        };
+
+        // How a field takes a script value: as it is, through a Store
+        // function (a clamp, a record), or as an object reference.
+        template<class Value, auto Store>
+        struct SetForm
+        {
+            using Type = typename StoreOf<decltype(Store)>::Type;
+            static void Write(Value& field, Type value) { Store(field, value); }
+        };
+        template<class Value>
+        struct SetForm<Value, nullptr>
+        {
+            using Form = bindings::rowdetail::ScriptForm<Value>;
+            using Type = typename Form::Type;
+            static void Write(Value& field, Type value) { field = Form::FromScript(value); }
+        };
+        template<class Value>
+        struct SetForm<Value, kObjectReference>
+        {
+            using Type = MonoObject*;
+            static void Write(Value& field, MonoObject* value) { field.SetInstanceID(InstanceIDOf(value)); }
+        };
+
+        // How a field reads for a script: as it is, through a Load function,
+        // or as the object a reference names.
+        template<class Value, auto Load>
+        struct GetForm
+        {
+            using Type = decltype(Load(std::declval<const Value&>()));
+            static Type Read(const Value& field) { return Load(field); }
+        };
+        template<class Value>
+        struct GetForm<Value, nullptr>
+        {
+            using ScriptForm = bindings::rowdetail::ScriptForm<Value>;
+            using Type = typename ScriptForm::Type;
+            static Type Read(const Value& field) { return ScriptForm::ToScript(field); }
+        };
+        template<class Value>
+        struct GetForm<Value, kObjectReference>
+        {
+            using Type = MonoObject*;
+            static MonoObject* Read(const Value& field) { return WrapperForInstanceID(field.GetInstanceID()); }
+        };
+
+        // What a row reads or writes: a field of the module, or with no
+        // Field the module itself (for a Store or Load over several fields).
+        template<class Module, auto Field>
+        struct Target
+        {
+            using Value = typename bindings::rowdetail::FieldOf<decltype(Field)>::Value;
+            static Value& Of(ParticleSystem& system) { return ModuleOf<Module>(system).*Field; }
+        };
+        template<class Module>
+        struct Target<Module, nullptr>
+        {
+            using Value = Module;
+            static Module& Of(ParticleSystem& system) { return ModuleOf<Module>(system); }
+        };
+    }
+
+    // The rows of a module field; Module names the module (Field may belong
+    // to its base), the row's name the member its main-thread check reports:
+    //   NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystem/CollisionModule::SetQuality", kBindingsUnit,
+    //                     SetModuleField<CollisionModule, &CollisionModule::quality>)
+    // A setter: thread check, silent stop without a system, job sync, the
+    // write, then the procedural flag.
+    template<class Module, auto Field, auto Store = nullptr>
+    struct SetModuleField
+    {
+        using Target = moduledetail::Target<Module, Field>;
+        using Form = moduledetail::SetForm<typename Target::Value, Store>;
+
+        template<bindings::RowName Name, bindings::RowName Unit = "", int Line = 0>
+        static void Call(MonoObject* self, typename Form::Type value)
+        {
+            bindings::rowdetail::CheckRowOnMainThread<Name, Unit, Line>();
+            ParticleSystem* system = bindings::NativeOf<ParticleSystem>(self);
+            if (system == nullptr)
+                return;
+            ParticleSystem::SyncJobs();
+            Form::Write(Target::Of(*system), value);
+            Changed(*system);
+        }
+    };
+
+    // A getter: thread check, the zero value without a system, no job sync.
+    template<class Module, auto Field, auto Form = nullptr>
+    struct GetModuleField
+    {
+        using Target = moduledetail::Target<Module, Field>;
+        using Read = moduledetail::GetForm<typename Target::Value, Form>;
+
+        template<bindings::RowName Name, bindings::RowName Unit = "", int Line = 0>
+        static typename Read::Type Call(MonoObject* self)
+        {
+            bindings::rowdetail::CheckRowOnMainThread<Name, Unit, Line>();
+            ParticleSystem* system = bindings::NativeOf<ParticleSystem>(self);
+            if (system == nullptr)
+                return {};
+            return Read::Read(Target::Of(*system));
+        }
+    };
+
+    // A curve or gradient getter into the caller's record, which stays as it
+    // was without a system.
+    template<class Module, auto Field, auto Read>
+    struct ReadModuleField
+    {
+        template<class R>
+        struct RecordOf;
+        template<class R, class V>
+        struct RecordOf<void (*)(R&, const V&)>
+        {
+            using Type = R;
+        };
+        using Record = typename RecordOf<decltype(Read)>::Type;
+
+        template<bindings::RowName Name, bindings::RowName Unit = "", int Line = 0>
+        static void Call(MonoObject* self, Record* out)
+        {
+            bindings::rowdetail::CheckRowOnMainThread<Name, Unit, Line>();
+            ParticleSystem* system = bindings::NativeOf<ParticleSystem>(self);
+            if (system == nullptr)
+                return;
+            Read(*out, moduledetail::Target<Module, Field>::Of(*system));
+        }
+    };
+
+    // A vector getter into the caller's record (with Load, Load(target)):
+    // the zero vector without a system.
+    template<class Module, auto Field, auto Load = nullptr>
+    struct GetModuleVector
+    {
+        using Target = moduledetail::Target<Module, Field>;
+        static decltype(auto) Read(ParticleSystem& system)
+        {
+            if constexpr (std::is_null_pointer_v<decltype(Load)>)
+                return (Target::Of(system));
+            else
+                return Load(Target::Of(system));
+        }
+        using Vector = std::remove_cvref_t<decltype(Read(std::declval<ParticleSystem&>()))>;
+
+        template<bindings::RowName Name, bindings::RowName Unit = "", int Line = 0>
+        static void Call(MonoObject* self, Vector* out)
+        {
+            bindings::rowdetail::CheckRowOnMainThread<Name, Unit, Line>();
+            ParticleSystem* system = bindings::NativeOf<ParticleSystem>(self);
+            *out = Vector::zero;
+            if (system == nullptr)
+                return;
+            *out = Read(*system);
+        }
+    };
+}

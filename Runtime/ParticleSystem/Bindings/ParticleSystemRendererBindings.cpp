@@ -12,22 +12,12 @@ namespace
 {
     ParticleSystemRenderer& RendererOf(MonoObject* self) { return bindings::InstanceOrRaise<ParticleSystemRenderer>(self); }
 
-    // Getters of the stored record's fields; their setters are rows.
-#define RENDERER_FIELD(Prop, name, Type, field)                                                                        \
-    Type ParticleSystemRenderer_Get_Custom_Prop##Prop(MonoObject* self)                                                \
-    {                                                                                                                  \
-        MainThread("get_" name, __LINE__);                                                                             \
-        const ParticleSystemRenderer& renderer = RendererOf(self);                                                     \
-        return renderer.GetData().field;                                                                               \
+    // The stored record, whose fields the getters read; the setters are
+    // rows over the renderer's own.
+    const ParticleSystemRendererData& RendererDataOf(MonoObject* self)
+    {
+        return RendererOf(self).GetData();
     }
-    RENDERER_FIELD(LengthScale, "lengthScale", float, lengthScale)
-    RENDERER_FIELD(VelocityScale, "velocityScale", float, velocityScale)
-    RENDERER_FIELD(CameraVelocityScale, "cameraVelocityScale", float, cameraVelocityScale)
-    RENDERER_FIELD(NormalDirection, "normalDirection", float, normalDirection)
-    RENDERER_FIELD(Alignment, "alignment", int, renderAlignment)
-    RENDERER_FIELD(MinParticleSize, "minParticleSize", float, minParticleSize)
-    RENDERER_FIELD(MaxParticleSize, "maxParticleSize", float, maxParticleSize)
-#undef RENDERER_FIELD
 
     MonoObject* ParticleSystemRenderer_Get_Custom_PropMesh(MonoObject* self)
     {
@@ -56,24 +46,24 @@ namespace
                           bindings::Get<&ParticleSystemRenderer::GetRenderMode>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_renderMode", kBindingsUnit,
                           bindings::Set<&ParticleSystemRenderer::SetRenderMode>),
-        NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::get_lengthScale",
-                    ParticleSystemRenderer_Get_Custom_PropLengthScale),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::get_lengthScale", kBindingsUnit,
+                          bindings::GetField<&ParticleSystemRendererData::lengthScale, &RendererDataOf>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_lengthScale", kBindingsUnit,
                           bindings::Set<&ParticleSystemRenderer::SetLengthScale>),
-        NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::get_velocityScale",
-                    ParticleSystemRenderer_Get_Custom_PropVelocityScale),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::get_velocityScale", kBindingsUnit,
+                          bindings::GetField<&ParticleSystemRendererData::velocityScale, &RendererDataOf>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_velocityScale", kBindingsUnit,
                           bindings::Set<&ParticleSystemRenderer::SetVelocityScale>),
-        NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::get_cameraVelocityScale",
-                    ParticleSystemRenderer_Get_Custom_PropCameraVelocityScale),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::get_cameraVelocityScale", kBindingsUnit,
+                          bindings::GetField<&ParticleSystemRendererData::cameraVelocityScale, &RendererDataOf>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_cameraVelocityScale", kBindingsUnit,
                           bindings::Set<&ParticleSystemRenderer::SetCameraVelocityScale>),
-        NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::get_normalDirection",
-                    ParticleSystemRenderer_Get_Custom_PropNormalDirection),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::get_normalDirection", kBindingsUnit,
+                          bindings::GetField<&ParticleSystemRendererData::normalDirection, &RendererDataOf>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_normalDirection", kBindingsUnit,
                           bindings::Set<&ParticleSystemRenderer::SetNormalDirection>),
-        NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::get_alignment",
-                    ParticleSystemRenderer_Get_Custom_PropAlignment),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::get_alignment", kBindingsUnit,
+                          bindings::GetField<&ParticleSystemRendererData::renderAlignment, &RendererDataOf>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_alignment", kBindingsUnit,
                           bindings::Set<&ParticleSystemRenderer::SetRenderAlignment>),
         NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::INTERNAL_get_pivot",
@@ -88,12 +78,12 @@ namespace
                           bindings::Get<&ParticleSystemRenderer::GetSortingFudge>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_sortingFudge", kBindingsUnit,
                           bindings::Set<&ParticleSystemRenderer::SetSortingFudge>),
-        NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::get_minParticleSize",
-                    ParticleSystemRenderer_Get_Custom_PropMinParticleSize),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::get_minParticleSize", kBindingsUnit,
+                          bindings::GetField<&ParticleSystemRendererData::minParticleSize, &RendererDataOf>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_minParticleSize", kBindingsUnit,
                           bindings::Set<&ParticleSystemRenderer::SetMinParticleSize>),
-        NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::get_maxParticleSize",
-                    ParticleSystemRenderer_Get_Custom_PropMaxParticleSize),
+        NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::get_maxParticleSize", kBindingsUnit,
+                          bindings::GetField<&ParticleSystemRendererData::maxParticleSize, &RendererDataOf>),
         NORVO_ICALL_OF_AT("NorvoEngine.ParticleSystemRenderer::set_maxParticleSize", kBindingsUnit,
                           bindings::Set<&ParticleSystemRenderer::SetMaxParticleSize>),
         NORVO_ICALL("NorvoEngine.ParticleSystemRenderer::get_mesh", ParticleSystemRenderer_Get_Custom_PropMesh),

@@ -17,19 +17,23 @@ namespace
 {
     Canvas& CanvasOf(MonoObject* self) { return InstanceOrRaise<Canvas>(self); }
 
-#define NORVO_CANVAS_GETTER(Prop, name, Type, expression)                                                              \
-    Type Canvas_Get_Custom_Prop##Prop(MonoObject* self)                                                                \
-    {                                                                                                                  \
-        CheckMainThread("get_" name, UISite(__LINE__));                                                                \
-        Canvas& canvas = CanvasOf(self);                                                                               \
-        return static_cast<Type>(expression);                                                                          \
+    int Canvas_Get_Custom_PropRenderOrder(MonoObject* self)
+    {
+        CheckMainThread("get_renderOrder", UISite(__LINE__));
+        Canvas& canvas = CanvasOf(self);
+        return UI::GetCanvasManager() != nullptr ? UI::GetCanvasManager()->GetRenderOrder(&canvas) : -1;
     }
-
-    NORVO_CANVAS_GETTER(RenderOrder, "renderOrder", int,
-                        UI::GetCanvasManager() != nullptr ? UI::GetCanvasManager()->GetRenderOrder(&canvas) : -1)
-    NORVO_CANVAS_GETTER(SortingOrder, "sortingOrder", int, canvas.GetSortingOrder())
-    NORVO_CANVAS_GETTER(CachedSortingLayerValue, "cachedSortingLayerValue", int, int(canvas.GetCachedSortingLayerValue()))
-#undef NORVO_CANVAS_GETTER
+    // Both stored in 16 bits, widened for scripts.
+    int Canvas_Get_Custom_PropSortingOrder(MonoObject* self)
+    {
+        CheckMainThread("get_sortingOrder", UISite(__LINE__));
+        return CanvasOf(self).GetSortingOrder();
+    }
+    int Canvas_Get_Custom_PropCachedSortingLayerValue(MonoObject* self)
+    {
+        CheckMainThread("get_cachedSortingLayerValue", UISite(__LINE__));
+        return CanvasOf(self).GetCachedSortingLayerValue();
+    }
 
     // Stored in 16 bits: 70000 keeps 4464.
     void Canvas_Set_Custom_PropSortingOrder(MonoObject* self, int value)
