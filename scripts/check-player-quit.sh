@@ -116,6 +116,30 @@ close_and_ask() {
   return 1
 }
 
+# again_while_stuck <name> <command...>: the command again, five times at
+# most, while it ends with status 2 (a box's process stuck at its fork).
+again_while_stuck() {
+  local name=$1 status
+  shift
+  for _ in 1 2 3 4 5; do
+    "$@"
+    status=$?
+    [ "$status" -eq 2 ] || return "$status"
+  done
+  fail "$name: the box's process stuck five times" "$log"
+  return 1
+}
+
+# open_question <name>: the started player's close brings up the box; status 2
+# after starting a fresh player under that name when the box's process stuck.
+open_question() {
+  started || return 1
+  close_and_ask
+  local status=$?
+  [ "$status" -eq 2 ] && { stop_player; start_player "$1"; }
+  return "$status"
+}
+
 # signal_case <state> <signal>: the player brought to the state, then the
 # signal; one line with the exit code and the time taken.
 signal_case() {
@@ -140,15 +164,7 @@ signal_case() {
       started && python3 "$here/x11-take-focus.py" && wait_for_line "$log" "$pid" "^Spinner paused$" ||
         { fail "signal $state $signal: the game did not pause without the focus" "$log"; stop_player; return 1; } ;;
     question)
-      local asked=1
-      for _ in 1 2 3 4 5; do
-        started && close_and_ask
-        asked=$?
-        [ "$asked" -eq 2 ] || break
-        stop_player
-        start_player "signal-$state-$signal"
-      done
-      [ "$asked" -eq 0 ] || { [ "$asked" -eq 2 ] && fail "close: the box's process stuck five times" "$log"; stop_player; return 1; } ;;
+      again_while_stuck "signal $state $signal" open_question "signal-$state-$signal" || { stop_player; return 1; } ;;
   esac
   kill "-$signal" "$pid"
   # Well inside the 10 s the player gives frames that do not end.
@@ -209,13 +225,7 @@ question_case() {
   fi
   stop_player
 }
-if [ "$box" -eq 1 ]; then
-  for attempt in 1 2 3 4 5; do
-    question_case
-    [ $? -eq 2 ] || break
-    [ "$attempt" -eq 5 ] && fail "question: the box's process stuck five times"
-  done
-fi
+[ "$box" -eq 1 ] && again_while_stuck question question_case
 
 states="start-up running paused"
 [ "$box" -eq 1 ] && states="$states question"
