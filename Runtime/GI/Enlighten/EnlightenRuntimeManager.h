@@ -64,7 +64,7 @@ struct LoadedCubeMapData
 struct CubeMapRuntimeData
 {
     int textureID = 0;
-    Matrix4x4f matrix;
+    Matrix4x4f matrix = Matrix4x4f::identity;
 
     // Null once the texture is gone.
     Cubemap* GetTexture() const;
