@@ -30,13 +30,16 @@ struct BenchPerItem
 // measure(size) returns one pass's cost per item at that size; a measure that
 // keeps something per size takes measure(size, index of the size) instead. The
 // sizes take turns, pass after pass (at least kMinBenchRounds), so that every
-// size is measured under the same load.
+// size is measured under the same load; more passes until the growth, the
+// smallest size's cost over the largest's, is settled.
 template <class MeasurePerItem>
 BenchPerItem MeasurePerItemBySize(const std::vector<int>& sizes, int passes, MeasurePerItem&& measure)
 {
     BenchPerItem perItem;
     perItem.passes.resize(sizes.size());
-    for (int pass = 0; pass < std::max(passes, kMinBenchRounds); ++pass)
+    std::vector<double> growths;
+    while (BenchWantsAnotherRound(passes, growths))
+    {
         for (size_t i = 0; i < sizes.size(); ++i)
         {
             if constexpr (std::is_invocable_v<MeasurePerItem&, int, size_t>)
@@ -44,6 +47,9 @@ BenchPerItem MeasurePerItemBySize(const std::vector<int>& sizes, int passes, Mea
             else
                 perItem.passes[i].push_back(double(measure(sizes[i])));
         }
+        growths.push_back(
+            BenchSpeedRatio(BenchSense::kLowerIsBetter, perItem.passes.back().back(), perItem.passes.front().back()));
+    }
     return perItem;
 }
 

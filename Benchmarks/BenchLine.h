@@ -18,9 +18,10 @@
 #include <functional>
 #include <vector>
 
-// Rounds a comparison takes at least: two runs of the same build on a
-// machine at rest then agree within 0.05 on the median of the ratios.
+// Rounds a comparison takes at least, and at most: between the two it
+// takes rounds until its median ratio is settled (BenchRatiosSettled).
 const int kMinBenchRounds = 11;
+const int kMaxBenchRounds = 4 * kMinBenchRounds;
 
 enum class BenchSense
 {
@@ -92,6 +93,44 @@ inline double BenchQuantile(std::vector<double> values, double q)
     return values[below] + (values[above] - values[below]) * (at - double(below));
 }
 
+// How closely two runs of one build at rest are to agree on a line's ratio:
+// 0.05, or 5 % of a ratio above 1.
+inline double BenchAgreement(double ratio)
+{
+    return 0.05 * std::max(1.0, ratio);
+}
+
+// Whether the rounds' ratios fix their median closely enough that another
+// run would agree within BenchAgreement, with 95 % odds: the median's
+// standard error, taken from the quartiles (1.2533 x IQR / 1.349 / sqrt n),
+// times 1.96 x sqrt 2 for the difference of two runs.
+inline bool BenchRatiosSettled(const std::vector<double>& ratios)
+{
+    if (ratios.size() < 2)
+        return true;
+    const double quartileRange = BenchQuantile(ratios, 0.75) - BenchQuantile(ratios, 0.25);
+    const double medianError = 1.2533 * quartileRange / 1.349 / std::sqrt(double(ratios.size()));
+    return 2.77 * medianError <= BenchAgreement(BenchQuantile(ratios, 0.5));
+}
+
+// Whether a comparison with these rounds so far takes another one.
+inline bool BenchWantsAnotherRound(int roundsAtLeast, const std::vector<double>& ratios)
+{
+    const int taken = int(ratios.size());
+    if (taken < std::max(roundsAtLeast, kMinBenchRounds))
+        return true;
+    return taken < kMaxBenchRounds && !BenchRatiosSettled(ratios);
+}
+
+// The same for rounds kept as pairs of values read in the given sense.
+inline bool BenchWantsAnotherRound(int roundsAtLeast, const BenchRounds& rounds, BenchSense sense)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < rounds.Count(); ++i)
+        ratios.push_back(BenchSpeedRatio(sense, rounds.Ours()[i], rounds.Peer()[i]));
+    return BenchWantsAnotherRound(roundsAtLeast, ratios);
+}
+
 struct BenchRatio
 {
     // The middle round by its ratio (the lower of two middle ones): its
@@ -125,12 +164,15 @@ inline BenchRatio BenchRoundRatio(BenchSense sense, const BenchRounds& rounds)
 }
 
 // Measures ours and the peer in turn for the given number of rounds (at
-// least kMinBenchRounds), the first of each round alternating, each call
-// returning its round's value.
-inline BenchRounds MeasureBenchRounds(int rounds, const std::function<double()>& ours, const std::function<double()>& peer)
+// least kMinBenchRounds, more until the median is settled), the first of
+// each round alternating, each call returning its round's value, read in
+// the given sense.
+inline BenchRounds MeasureBenchRounds(int rounds, const std::function<double()>& ours,
+                                      const std::function<double()>& peer,
+                                      BenchSense sense = BenchSense::kLowerIsBetter)
 {
     BenchRounds measured;
-    for (int round = 0; round < std::max(rounds, kMinBenchRounds); ++round)
+    for (int round = 0; BenchWantsAnotherRound(rounds, measured, sense); ++round)
     {
         double oursValue = 0.0, peerValue = 0.0;
         if (round % 2 == 0)

@@ -1,13 +1,11 @@
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/MemoryBenchmarks.h"
+#include "Benchmarks/SameThreadPhases.h"
 #include "Runtime/Allocator/BucketAllocator.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
-#include <vector>
 
 namespace
 {
@@ -55,28 +53,9 @@ namespace
 
     // Nanoseconds per allocate-and-free pair as each thread sees it, one run.
     template<class Source>
-    double MeasureNanosecondsPerOperation(Source source, size_t size, int threadCount)
+    double MeasureNanosecondsPerOperation(SameThreadPhases& threads, Source source, size_t size)
     {
-        std::atomic<int> ready(0);
-        std::atomic<bool> go(false);
-        std::vector<std::thread> threads;
-        for (int t = 0; t < threadCount; ++t)
-        {
-            threads.emplace_back([&] {
-                ready.fetch_add(1);
-                while (!go.load())
-                    std::this_thread::yield();
-                RunRounds(source, size);
-            });
-        }
-        while (ready.load() != threadCount)
-            std::this_thread::yield();
-        const auto start = std::chrono::steady_clock::now();
-        go = true;
-        for (std::thread& thread : threads)
-            thread.join();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        return seconds * 1e9 / (double(kRoundsPerThread) * kBatchSize);
+        return threads.Run([source, size](int) { RunRounds(source, size); }) / (double(kRoundsPerThread) * kBatchSize);
     }
 }
 
@@ -90,9 +69,15 @@ void RunBucketAllocatorBench()
     {
         for (size_t size : sizes)
         {
+            // Both sides on the same threads, so that a slow core falls on
+            // both alike; each has filled its caches on them first.
+            SameThreadPhases sameThreads(threads);
+            MeasureNanosecondsPerOperation(sameThreads, BucketSource{allocator}, size);
+            MeasureNanosecondsPerOperation(sameThreads, MallocSource{}, size);
             const BenchRounds rounds = MeasureBenchRounds(
-                kMinBenchRounds, [&] { return MeasureNanosecondsPerOperation(BucketSource{allocator}, size, threads); },
-                [&] { return MeasureNanosecondsPerOperation(MallocSource{}, size, threads); });
+                kMinBenchRounds,
+                [&] { return MeasureNanosecondsPerOperation(sameThreads, BucketSource{allocator}, size); },
+                [&] { return MeasureNanosecondsPerOperation(sameThreads, MallocSource{}, size); });
             char name[64];
             std::snprintf(name, sizeof(name), "bucket-%zu-%dt", size, threads);
             PrintBenchRounds(name, BenchSense::kLowerIsBetter, "ns/op", rounds, "malloc");

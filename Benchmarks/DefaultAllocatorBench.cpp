@@ -4,13 +4,12 @@
 // allocation latency at the 99.9th percentile.
 #include "Benchmarks/BenchLine.h"
 #include "Benchmarks/MemoryBenchmarks.h"
+#include "Benchmarks/SameThreadPhases.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace
@@ -50,76 +49,66 @@ namespace
 
     // Nanoseconds per allocate-and-free pair on each thread, for one run.
     template<class Heap>
-    double MeasureOnce(size_t size, int threadCount)
+    double MeasureOnce(SameThreadPhases& threads, size_t size)
     {
-        std::atomic<int> ready(0);
-        std::atomic<bool> go(false);
-        std::vector<std::thread> threads;
-        for (int t = 0; t < threadCount; ++t)
-        {
-            threads.emplace_back([&ready, &go, size] {
-                Workload<Heap>(size, kRounds / 20);  // warm the caches and the free lists
-                ready.fetch_add(1);
-                while (!go.load())
-                    std::this_thread::yield();
-                Workload<Heap>(size, kRounds);
-            });
-        }
-        while (ready.load() < threadCount)
-            std::this_thread::yield();
-        const auto start = std::chrono::steady_clock::now();
-        go = true;
-        for (std::thread& thread : threads)
-            thread.join();
-        const double elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-        return elapsed / (double(kRounds) * kBatch);
+        return threads.Run([size](int) { Workload<Heap>(size, kRounds); }) / (double(kRounds) * kBatch);
+    }
+
+    // The slowest one in a thousand, as the mean of the samples ranked
+    // between 99.85 % and 99.95 %: the clock may read in steps of 10 ns, and
+    // a single rank would then jump a whole step between runs.
+    double SlowestInAThousand(std::vector<float>& samples)
+    {
+        std::sort(samples.begin(), samples.end());
+        const size_t count = samples.size();
+        const size_t from = size_t(double(count) * 0.9985);
+        const size_t to = std::max(from + 1, std::min(count, size_t(double(count) * 0.9995)));
+        double sum = 0.0;
+        for (size_t i = from; i < to; ++i)
+            sum += samples[i];
+        return sum / double(to - from);
     }
 
     // Each thread times every allocation of a shorter workload; the slowest
     // one in a thousand over all threads, in nanoseconds.
     template<class Heap>
-    double MeasureAllocationP999(size_t size, int threadCount)
+    double MeasureAllocationP999(SameThreadPhases& threads, int threadCount, size_t size)
     {
         const int rounds = kRounds / 8;
         std::vector<std::vector<float>> perThread(threadCount);
-        std::vector<std::thread> threads;
-        for (int t = 0; t < threadCount; ++t)
-        {
-            threads.emplace_back([&perThread, t, size, rounds] {
-                Workload<Heap>(size, rounds / 4);
-                std::vector<float>& samples = perThread[t];
-                samples.reserve(size_t(rounds) * kBatch);
-                void* blocks[kBatch];
-                for (int round = 0; round < rounds; ++round)
+        threads.Run([&perThread, size, rounds](int thread) {
+            std::vector<float>& samples = perThread[thread];
+            samples.reserve(size_t(rounds) * kBatch);
+            void* blocks[kBatch];
+            for (int round = 0; round < rounds; ++round)
+            {
+                for (int i = 0; i < kBatch; ++i)
                 {
-                    for (int i = 0; i < kBatch; ++i)
-                    {
-                        const auto start = std::chrono::steady_clock::now();
-                        blocks[i] = Heap::Allocate(size);
-                        const auto stop = std::chrono::steady_clock::now();
-                        static_cast<volatile char*>(blocks[i])[0] = char(i);
-                        samples.push_back(float(std::chrono::duration<double, std::nano>(stop - start).count()));
-                    }
-                    for (int i = 0; i < kBatch; ++i)
-                        Heap::Free(blocks[i]);
+                    const auto start = std::chrono::steady_clock::now();
+                    blocks[i] = Heap::Allocate(size);
+                    const auto stop = std::chrono::steady_clock::now();
+                    static_cast<volatile char*>(blocks[i])[0] = char(i);
+                    samples.push_back(float(std::chrono::duration<double, std::nano>(stop - start).count()));
                 }
-            });
-        }
-        for (std::thread& thread : threads)
-            thread.join();
+                for (int i = 0; i < kBatch; ++i)
+                    Heap::Free(blocks[i]);
+            }
+        });
         std::vector<float> all;
         for (const std::vector<float>& samples : perThread)
             all.insert(all.end(), samples.begin(), samples.end());
-        const size_t rank = all.size() - 1 - all.size() / 1000;
-        std::nth_element(all.begin(), all.begin() + rank, all.end());
-        return all[rank];
+        return SlowestInAThousand(all);
     }
 
-    // Ours and the C library take turns, the first of each round
-    // alternating, so that load from other processes falls on both alike.
+    // Ours and the C library take turns on the same threads, the first of
+    // each round alternating, so that load from other processes and a slow
+    // core fall on both alike; both have warmed their caches and free lists
+    // on those threads first.
     template<class Measure>
-    BenchRounds Alternate(Measure measure)
+    BenchRounds Alternate(SameThreadPhases& threads, size_t size, Measure measure)
     {
+        threads.Run([size](int) { Workload<EngineDefault>(size, kRounds / 20); });
+        threads.Run([size](int) { Workload<CLibrary>(size, kRounds / 20); });
         return MeasureBenchRounds(kMinBenchRounds, [&] { return measure(EngineDefault()); }, [&] { return measure(CLibrary()); });
     }
 }
@@ -130,8 +119,12 @@ void RunDefaultAllocatorBench()
     {
         for (size_t size : kSizes)
         {
-            const BenchRounds perOperation = Alternate([&](auto heap) { return MeasureOnce<decltype(heap)>(size, threadCount); });
-            const BenchRounds tail = Alternate([&](auto heap) { return MeasureAllocationP999<decltype(heap)>(size, threadCount); });
+            SameThreadPhases threads(threadCount);
+            const BenchRounds perOperation = Alternate(
+                threads, size, [&](auto heap) { return MeasureOnce<decltype(heap)>(threads, size); });
+            const BenchRounds tail = Alternate(threads, size, [&](auto heap) {
+                return MeasureAllocationP999<decltype(heap)>(threads, threadCount, size);
+            });
             char name[64];
             std::snprintf(name, sizeof(name), "alloc-default-%zu-%dt", size, threadCount);
             PrintBenchRounds(name, BenchSense::kLowerIsBetter, "ns/op", perOperation, "malloc");

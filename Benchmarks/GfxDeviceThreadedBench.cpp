@@ -119,7 +119,7 @@ namespace
         if (pair.client == nullptr)
             return;
         BenchRounds rounds;
-        for (int round = 0; round < kMinBenchRounds; ++round)
+        while (BenchWantsAnotherRound(kMinBenchRounds, rounds, BenchSense::kLowerIsBetter))
         {
             const double threaded = MillisecondsOf([&] {
                 pair.RunThreaded();
@@ -137,7 +137,7 @@ namespace
         if (pair.client == nullptr)
             return;
         BenchRounds rounds;
-        for (int round = 0; round < kMinBenchRounds; ++round)
+        while (BenchWantsAnotherRound(kMinBenchRounds, rounds, BenchSense::kLowerIsBetter))
         {
             double submitMs = 0.0;
             for (int frame = 0; frame < kFrames; ++frame)

@@ -31,13 +31,16 @@ namespace
         std::vector<double> rounds{};  // each round's time per batch
     };
 
-    // Alternates the candidates over several rounds (every other round in
-    // reverse order) and keeps each round's time per batch, so load from other processes spreads evenly. Returns
+    // Alternates ours and the peer over several rounds (every other round
+    // in reverse order), until their ratio is settled, and keeps each round's
+    // time per batch, so load from other processes spreads evenly. Returns
     // the rounds run.
-    int Measure(int rounds, std::vector<Candidate*> candidates)
+    int Measure(int rounds, Candidate& ours, Candidate& peer)
     {
-        rounds = std::max(rounds, kMinBenchRounds);
-        for (int round = 0; round < rounds; ++round)
+        const std::vector<Candidate*> candidates{&ours, &peer};
+        int round = 0;
+        for (; BenchWantsAnotherRound(rounds, PairRounds(ours.rounds, peer.rounds), BenchSense::kLowerIsBetter);
+             ++round)
             for (size_t k = 0; k < candidates.size(); ++k)
             {
                 Candidate* c = candidates[round % 2 == 0 ? k : candidates.size() - 1 - k];
@@ -48,7 +51,7 @@ namespace
                 c->best = std::min(c->best, elapsed.count() / c->batches);
                 c->rounds.push_back(elapsed.count() / c->batches);
             }
-        return rounds;
+        return round;
     }
 
     void Report(const char* name, const Candidate& ours, const Candidate& peer)
@@ -99,7 +102,7 @@ namespace
         const double once = std::chrono::duration<double>(Clock::now() - start).count();
         peer.batches = std::max(50, std::min(1000, int(0.3 / std::max(once, 1e-7))));
 
-        const int rounds = Measure(3, {&ours, &peer});
+        const int rounds = Measure(3, ours, peer);
         const int expected = rounds * (ours.batches + peer.batches) + 2;  // and the warm-up and timing batches
         for (int i = 0; i < kTinyJobs; ++i)
             if (gTinySlots[i * 16] != expected)
@@ -162,7 +165,7 @@ namespace
                            });
                        },
                        2};
-        Measure(3, {&ours, &peer});
+        Measure(3, ours, peer);
 
         // Every item took the same number of passes, so all hold one value.
         const float first = pass.data[0];

@@ -350,7 +350,8 @@ namespace
                 continue;
             }
             const BenchRounds throughput = MeasureBenchRounds(
-                kMinBenchRounds, [&] { return lanvo.Throughput(payload); }, [&] { return enet.Throughput(payload, reliable); });
+                kMinBenchRounds, [&] { return lanvo.Throughput(payload); },
+                [&] { return enet.Throughput(payload, reliable); }, BenchSense::kHigherIsBetter);
             PrintBenchRounds((name + "-messages").c_str(), BenchSense::kHigherIsBetter, "msg/s", throughput, "enet");
             if (!reliable)
             {

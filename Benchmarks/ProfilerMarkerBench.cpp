@@ -60,6 +60,14 @@ namespace
         return spent * 1e9 / (double(kFrames) * kPairsPerFrame);
     }
 
+    std::vector<double> Scaled(const std::vector<double>& values, double factor)
+    {
+        std::vector<double> scaled;
+        for (double value : values)
+            scaled.push_back(factor * value);
+        return scaled;
+    }
+
     // Times `work` inside a profiler frame; the frame's bookkeeping is not timed.
     template <class Work>
     double InFrame(bool active, Work work)
@@ -85,9 +93,16 @@ int main()
 
     // The measures take turns, round by round, so that load from other
     // processes falls on all alike.
-    std::vector<double> empty, clock, active, inactive, none;
+    std::vector<double> empty, clock, active, inactive, none, bareClock;
     bool recorded = true;
-    for (int round = 0; round < kMinBenchRounds; ++round)
+    // More rounds while any comparison's median is unsettled.
+    const auto another = [&] {
+        return BenchWantsAnotherRound(kMinBenchRounds, PairRounds(active, Scaled(clock, 6)),
+                                      BenchSense::kLowerIsBetter) ||
+               BenchWantsAnotherRound(kMinBenchRounds, PairRounds(inactive, clock), BenchSense::kLowerIsBetter) ||
+               BenchWantsAnotherRound(kMinBenchRounds, PairRounds(none, bareClock), BenchSense::kLowerIsBetter);
+    };
+    while (another())
     {
         empty.push_back(Nanoseconds([] {
             const double start = Now();
@@ -104,19 +119,22 @@ int main()
         recorded = recorded && profiler.GetCurrentFrame() != nullptr &&
                    profiler.GetCurrentFrame()->m_Threads[0].m_Samples.size() > size_t(kPairsPerFrame);
         inactive.push_back(Nanoseconds([] { return InFrame(false, [] { Pairs(kPairsPerFrame); }); }));
+        // The thread without a recorder reads the clock too, so that the
+        // pair and its peer run on the same core.
         std::thread bare([&] {
             none.push_back(Nanoseconds([] {
                 const double start = Now();
                 Pairs(kPairsPerFrame);
                 return Now() - start;
             }));
+            bareClock.push_back(Nanoseconds([] {
+                const double start = Now();
+                ClockReads(kPairsPerFrame);
+                return Now() - start;
+            }));
         });
         bare.join();
     }
-    std::vector<double> sixClockReads;
-    for (double read : clock)
-        sixClockReads.push_back(6 * read);
-
     if (!recorded)
     {
         PrintBenchFailure("profiler-active-pair", "no frame was recorded");
@@ -124,10 +142,11 @@ int main()
     }
     PrintBenchFigure("profiler-empty-loop", BenchQuantile(empty, 0.5), "ns/iteration");
     PrintBenchFigure("profiler-clock-read", BenchQuantile(clock, 0.5), "ns/read");
-    PrintBenchRounds("profiler-active-pair", BenchSense::kLowerIsBetter, "ns/pair", PairRounds(active, sixClockReads),
-                     "three-times-two-clock-reads");
+    PrintBenchRounds("profiler-active-pair", BenchSense::kLowerIsBetter, "ns/pair",
+                     PairRounds(active, Scaled(clock, 6)), "three-times-two-clock-reads");
     PrintBenchRounds("profiler-inactive-pair", BenchSense::kLowerIsBetter, "ns/pair", PairRounds(inactive, clock), "one-clock-read");
-    PrintBenchRounds("profiler-no-recorder-pair", BenchSense::kLowerIsBetter, "ns/pair", PairRounds(none, clock), "one-clock-read");
+    PrintBenchRounds("profiler-no-recorder-pair", BenchSense::kLowerIsBetter, "ns/pair", PairRounds(none, bareClock),
+                     "one-clock-read");
     NorvoProfiler::Cleanup();
     return 0;
 }

@@ -18,15 +18,24 @@ struct BenchCandidate
     double bestMs = 1e30;
 };
 
-// Runs the candidates in turn for the rounds (a comparison of two or more
-// at least kMinBenchRounds), so that load from other processes falls on all
-// alike; every other round runs them in reverse order.
+// Runs the candidates in turn for the rounds, so that load from other
+// processes falls on all alike; every other round runs them in reverse
+// order. A comparison of two or more takes at least kMinBenchRounds, and
+// more until the first one's ratio to each other one is settled.
 inline void MeasureRounds(int rounds, std::initializer_list<BenchCandidate*> candidates)
 {
     const std::vector<BenchCandidate*> order(candidates);
-    if (order.size() > 1)
-        rounds = std::max(rounds, kMinBenchRounds);
-    for (int round = 0; round < rounds; ++round)
+    std::vector<std::vector<double>> ratios(order.size());
+    const auto another = [&](int round) {
+        if (order.size() < 2)
+            return round < rounds;
+        for (size_t k = 1; k < order.size(); ++k)
+            if (BenchWantsAnotherRound(rounds, ratios[k]))
+                return true;
+        return false;
+    };
+    for (int round = 0; another(round); ++round)
+    {
         for (size_t i = 0; i < order.size(); ++i)
         {
             BenchCandidate* c = order[round % 2 == 0 ? i : order.size() - 1 - i];
@@ -36,6 +45,10 @@ inline void MeasureRounds(int rounds, std::initializer_list<BenchCandidate*> can
             c->roundMs.push_back(elapsed.count());
             c->bestMs = std::min(c->bestMs, elapsed.count());
         }
+        for (size_t k = 1; k < order.size(); ++k)
+            ratios[k].push_back(
+                BenchSpeedRatio(BenchSense::kLowerIsBetter, order[0]->roundMs.back(), order[k]->roundMs.back()));
+    }
 }
 
 inline void MeasureRounds(int rounds, BenchCandidate& ours, BenchCandidate& peer)

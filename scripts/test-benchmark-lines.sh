@@ -49,5 +49,75 @@ check bare-rate 'bench mesh-decompress rate: 310.2 MB/s of 1 rebuilt bytes\n' ''
 stray=$(grep -n -E 'printf\(\s*"(bench|figure) ' "$root"/Benchmarks/*.cpp "$root"/Benchmarks/*.h | grep -v 'Benchmarks/BenchLine.h:')
 [ -z "$stray" ] || fail "benchmark lines printed outside BenchLine.h:"$'\n'"$stray"
 
+# How many rounds a comparison takes, and that both sides of a comparison
+# run on the same threads: compiled here, since the test tree builds no
+# benchmark.
+cat >"$work/rounds.cpp" <<'CPP'
+#include "Benchmarks/BenchLine.h"
+#include "Benchmarks/SameThreadPhases.h"
+#include <cstdio>
+#include <set>
+#include <thread>
+#include <vector>
+int failures = 0;
+void expect(bool ok, const char* what, long got)
+{
+    if (!ok)
+    {
+        std::printf("FAIL: %s (got %ld)\n", what, got);
+        ++failures;
+    }
+}
+// Rounds MeasureBenchRounds takes when the peer's values follow `peer` round by round, ours staying 1.
+int RoundsFor(double (*peer)(int round))
+{
+    int round = 0;
+    const BenchRounds rounds = MeasureBenchRounds(kMinBenchRounds, [] { return 1.0; }, [&] { return peer(round++); });
+    return int(rounds.Count());
+}
+int main()
+{
+    struct Case
+    {
+        const char* what;
+        double (*peer)(int);
+        int least, most;
+    } cases[] = {
+        {"steady rounds stop at the least", [](int) { return 1.0 + 0.001; }, kMinBenchRounds, kMinBenchRounds},
+        {"rounds swinging by 40 % take the most", [](int r) { return r % 2 ? 0.8 : 1.2; }, kMaxBenchRounds, kMaxBenchRounds},
+        {"a ratio of 15 settles within 5 % of it", [](int r) { return r % 2 ? 14.8 : 15.2; }, kMinBenchRounds, kMinBenchRounds},
+        {"wide first rounds, then steady ones: more than the least, fewer than the most",
+         [](int r) { return r < 11 ? (r % 2 ? 0.9 : 1.1) : 1.0; }, kMinBenchRounds + 1, kMaxBenchRounds - 1},
+    };
+    for (const Case& c : cases)
+    {
+        const int taken = RoundsFor(c.peer);
+        expect(taken >= c.least && taken <= c.most, c.what, taken);
+    }
+    // The higher-is-better sense reads a rate's ratio: 0.5 of a rate with 0.02 noise settles.
+    int round = 0;
+    const BenchRounds rates = MeasureBenchRounds(
+        kMinBenchRounds, [] { return 1.0; }, [&] { return (round++ % 2) ? 1.98 : 2.02; }, BenchSense::kHigherIsBetter);
+    expect(rates.Count() == size_t(kMinBenchRounds), "a steady rate's ratio of 0.5 stops at the least", long(rates.Count()));
+
+    SameThreadPhases threads(3);
+    std::vector<std::thread::id> first(3), second(3);
+    threads.Run([&](int index) { first[index] = std::this_thread::get_id(); });
+    const double ns = threads.Run([&](int index) {
+        second[index] = std::this_thread::get_id();
+        std::this_thread::sleep_for(std::chrono::milliseconds(index == 2 ? 20 : 1));
+    });
+    expect(first == second, "each index runs on the same thread every time", 0);
+    expect(std::set<std::thread::id>(first.begin(), first.end()).size() == 3, "three threads", 0);
+    expect(ns >= 20e6, "the time lasts until the last thread ends", long(ns));
+    return failures == 0 ? 0 : 1;
+}
+CPP
+if c++ -std=c++20 -O1 -pthread -I"$root" "$work/rounds.cpp" -o "$work/rounds" 2>"$work/rounds.log"; then
+  "$work/rounds" || fail "bench rounds checks"
+else
+  fail "the bench rounds check did not compile:"$'\n'"$(cat "$work/rounds.log")"
+fi
+
 [ "$failed" -eq 0 ] && echo "benchmark line checks passed"
 exit "$failed"
