@@ -9,6 +9,7 @@
 // Rates are of decoded bytes. Prints:
 //   bench <name>: <ours / peer> (±<spread>; ours <MB/s>, <peer> <MB/s>[, LzmaDecode <MB/s>])
 #include "Benchmarks/BenchLine.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
@@ -32,29 +33,6 @@ namespace
 
     const size_t kDataSize = 64u << 20;
     const size_t kReadSize = 131072;
-
-    struct Candidate
-    {
-        std::function<bool()> pass;   // false: reading failed
-        double best = 0;              // megabytes per second
-        std::vector<double> rounds{};  // each round's rate
-    };
-
-    // Interleaved rounds, each one's rate kept: load from other processes spreads evenly.
-    bool Measure(int rounds, std::vector<Candidate*> candidates)
-    {
-        for (int round = 0; round < std::max(rounds, kMinBenchRounds); ++round)
-            for (Candidate* c : candidates)
-            {
-                auto start = std::chrono::steady_clock::now();
-                if (!c->pass())
-                    return false;
-                std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-                c->best = std::max(c->best, double(kDataSize) / elapsed.count() / 1e6);
-                c->rounds.push_back(double(kDataSize) / elapsed.count() / 1e6);
-            }
-        return true;
-    }
 
     // A fresh reader over the archive bytes reads the whole stream.
     bool ReadThroughArchiveReader(Bytes& archive, Bytes& out)
@@ -85,8 +63,8 @@ namespace
             PrintBenchFailure("archive-read-lz4", "the reader disagrees with the data");
             return false;
         }
-        Candidate ours{[&] { return ReadThroughArchiveReader(archive, out); }};
-        Candidate lz4{[&] {
+        BenchRatePass ours{[&] { return ReadThroughArchiveReader(archive, out); }};
+        BenchRatePass lz4{[&] {
             uint64_t position = 0;
             for (size_t i = 0; i < layout.blocks.size(); ++i)
             {
@@ -99,7 +77,7 @@ namespace
             }
             return true;
         }};
-        if (!Measure(9, {&ours, &lz4}))
+        if (!MeasureRateRounds(9, kDataSize, {&ours, &lz4}))
             return false;
         PrintBenchRounds("archive-read-lz4", BenchSense::kHigherIsBetter, "MB/s", PairRounds(ours.rounds, lz4.rounds), "lz4");
         return true;
@@ -122,8 +100,8 @@ namespace
             return false;
         }
 
-        Candidate ours{[&] { return ReadThroughArchiveReader(archive, out); }};
-        Candidate liblzma{[&] {
+        BenchRatePass ours{[&] { return ReadThroughArchiveReader(archive, out); }};
+        BenchRatePass liblzma{[&] {
             lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
             if (lzma_properties_decode(&filters[0], nullptr, packed, 5) != LZMA_OK)
                 return false;
@@ -151,7 +129,7 @@ namespace
             free(filters[0].options);
             return ok;
         }};
-        Candidate sdk{[&] {
+        BenchRatePass sdk{[&] {
             SizeT produced = out.size(), consumed = packedSize - LZMA_PROPS_SIZE;
             ELzmaStatus status;
             ISzAlloc alloc = {[](void*, size_t size) { return malloc(size); }, [](void*, void* address) { free(address); }};
@@ -159,7 +137,7 @@ namespace
                               &status, &alloc) == SZ_OK &&
                    produced == out.size();
         }};
-        if (!Measure(3, {&ours, &liblzma, &sdk}))
+        if (!MeasureRateRounds(3, kDataSize, {&ours, &liblzma, &sdk}))
             return false;
         PrintBenchRounds("archive-read-lzma", BenchSense::kHigherIsBetter, "MB/s", PairRounds(ours.rounds, liblzma.rounds), "liblzma");
         PrintBenchRounds("archive-read-lzma-sdk", BenchSense::kHigherIsBetter, "MB/s", PairRounds(ours.rounds, sdk.rounds), "LzmaDecode");

@@ -7,6 +7,7 @@
 //   bench <name>: <ours / pread> (±<spread>; ours <MB/s>, pread <MB/s>)
 //   figure <name>-cost-per-command: <microseconds ours spends beyond pread per command>
 #include "Benchmarks/BenchLine.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <chrono>
@@ -24,31 +25,6 @@ namespace
 {
     const uint64_t kFileSize = 256ull << 20;
     volatile uint64_t gSink;
-
-    struct Candidate
-    {
-        std::function<bool()> pass;
-        double best = 0;  // megabytes per second
-        std::vector<double> rounds{};  // each round's rate
-    };
-
-    // Interleaved rounds, each candidate keeping each round's rate.
-    bool Measure(std::vector<Candidate*> candidates)
-    {
-        for (int round = 0; round < kMinBenchRounds; ++round)
-            for (Candidate* c : candidates)
-            {
-                auto start = std::chrono::steady_clock::now();
-                if (!c->pass())
-                    return false;
-                std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-                double rate = double(kFileSize) / elapsed.count() / 1e6;
-                c->rounds.push_back(rate);
-                if (rate > c->best)
-                    c->best = rate;
-            }
-        return true;
-    }
 
     bool WriteTestFile(const std::string& path)
     {
@@ -112,9 +88,9 @@ namespace
     bool Compare(const char* name, const std::string& path, int fd, uint32_t chunk)
     {
         std::vector<char> buffers[2] = {std::vector<char>(chunk), std::vector<char>(chunk)};
-        Candidate ours{[&] { return AsyncPass(path, chunk, buffers); }};
-        Candidate peer{[&] { return PreadPass(fd, chunk, buffers, 2); }};
-        if (!Measure({&ours, &peer}))
+        BenchRatePass ours{[&] { return AsyncPass(path, chunk, buffers); }};
+        BenchRatePass peer{[&] { return PreadPass(fd, chunk, buffers, 2); }};
+        if (!MeasureRateRounds(kMinBenchRounds, kFileSize, {&ours, &peer}))
         {
             PrintBenchFailure(name, "a read did not complete");
             return false;

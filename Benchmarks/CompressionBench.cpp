@@ -8,6 +8,7 @@
 // Rates are of decoded bytes. Prints:
 //   bench <name>: <ours / peer> (±<spread>; ours <MB/s>, <peer> <MB/s>[, LzmaDecode <MB/s>])
 #include "Benchmarks/BenchLine.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Utilities/Compression/Compression.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
@@ -28,29 +29,6 @@ namespace
 
     const size_t kDataSize = 64u << 20;
     const size_t kBlockSize = 131072;
-
-    struct Candidate
-    {
-        std::function<bool()> pass;   // false: decoding failed
-        double best = 0;              // megabytes per second
-        std::vector<double> rounds{};  // each round's rate
-    };
-
-    // Interleaved rounds, each one's rate kept: load from other processes spreads evenly.
-    bool Measure(size_t bytes, std::vector<Candidate*> candidates)
-    {
-        for (int round = 0; round < kMinBenchRounds; ++round)
-            for (Candidate* c : candidates)
-            {
-                auto start = std::chrono::steady_clock::now();
-                if (!c->pass())
-                    return false;
-                std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-                c->best = std::max(c->best, double(bytes) / elapsed.count() / 1e6);
-                c->rounds.push_back(double(bytes) / elapsed.count() / 1e6);
-            }
-        return true;
-    }
 
     struct Block
     {
@@ -97,7 +75,7 @@ namespace
             }
             checked += produced;
         }
-        Candidate oursPass{[&] {
+        BenchRatePass oursPass{[&] {
             for (const Block& block : blocks)
             {
                 size_t in = block.packed.size(), produced = out.size();
@@ -106,14 +84,14 @@ namespace
             }
             return true;
         }};
-        Candidate lz4Pass{[&] {
+        BenchRatePass lz4Pass{[&] {
             for (const Block& block : blocks)
                 if (LZ4_decompress_safe(reinterpret_cast<const char*>(block.packed.data()), reinterpret_cast<char*>(out.data()),
                                         int(block.packed.size()), int(out.size())) <= 0)
                     return false;
             return true;
         }};
-        bool ok = Measure(data.size(), {&oursPass, &lz4Pass});
+        bool ok = MeasureRateRounds(kMinBenchRounds, double(data.size()), {&oursPass, &lz4Pass});
         NORVO_DELETE(ours, kMemResource);
         if (!ok)
             return false;
@@ -192,10 +170,10 @@ namespace
         bool ok = oursStream(true) && liblzmaStream(true) && sdkOneCall() && whole == data;
         if (!ok)
             PrintBenchFailure("lzma-decode", "a decoder disagrees with the data");
-        Candidate oursPass{[&] { return oursStream(false); }};
-        Candidate liblzmaPass{[&] { return liblzmaStream(false); }};
-        Candidate sdkPass{sdkOneCall};
-        ok = ok && Measure(data.size(), {&oursPass, &liblzmaPass, &sdkPass});
+        BenchRatePass oursPass{[&] { return oursStream(false); }};
+        BenchRatePass liblzmaPass{[&] { return liblzmaStream(false); }};
+        BenchRatePass sdkPass{sdkOneCall};
+        ok = ok && MeasureRateRounds(kMinBenchRounds, double(data.size()), {&oursPass, &liblzmaPass, &sdkPass});
         lzma_end(&stream);
         free(options);
         NORVO_DELETE(ours, kMemResource);
@@ -253,9 +231,9 @@ namespace
         bool ok = oursChunks(true) && liblzmaChunks(true);
         if (!ok)
             PrintBenchFailure("lzma-chunk-decode", "a decoder disagrees with the data");
-        Candidate oursPass{[&] { return oursChunks(false); }};
-        Candidate liblzmaPass{[&] { return liblzmaChunks(false); }};
-        ok = ok && Measure(data.size(), {&oursPass, &liblzmaPass});
+        BenchRatePass oursPass{[&] { return oursChunks(false); }};
+        BenchRatePass liblzmaPass{[&] { return liblzmaChunks(false); }};
+        ok = ok && MeasureRateRounds(kMinBenchRounds, double(data.size()), {&oursPass, &liblzmaPass});
         lzma_end(&stream);
         free(options);
         NORVO_DELETE(ours, kMemResource);

@@ -9,6 +9,7 @@
 // Prints one line per case:
 //   bench <name>: <std-thread time / ours> (±<spread>; ours <us> us/batch, std-thread <us> us/batch)
 #include "Benchmarks/BenchLine.h"
+#include "Benchmarks/RoundComparison.h"
 #include "Runtime/Jobs/BlockRangeJob.h"
 #include "Runtime/Jobs/Jobs.h"
 #include <algorithm>
@@ -27,31 +28,33 @@ namespace
     {
         std::function<void()> batch;
         int batches;
-        double best = 1e30;  // microseconds per batch
-        std::vector<double> rounds{};  // each round's time per batch
+        std::vector<double> rounds{}; // each round's microseconds per batch
     };
 
-    // Alternates ours and the peer over several rounds (every other round
-    // in reverse order), until their ratio is settled, and keeps each round's
-    // time per batch, so load from other processes spreads evenly. Returns
-    // the rounds run.
+    std::vector<double> MicrosecondsPerBatch(const BenchCandidate& timed, int batches)
+    {
+        std::vector<double> perBatch;
+        for (double ms : timed.roundMs)
+            perBatch.push_back(ms * 1000.0 / batches);
+        return perBatch;
+    }
+
+    // Ours and the peer in interleaved rounds until their ratio is settled,
+    // each round running its side's batches. Returns the rounds run.
     int Measure(int rounds, Candidate& ours, Candidate& peer)
     {
-        const std::vector<Candidate*> candidates{&ours, &peer};
-        int round = 0;
-        for (; BenchWantsAnotherRound(rounds, PairRounds(ours.rounds, peer.rounds), BenchSense::kLowerIsBetter);
-             ++round)
-            for (size_t k = 0; k < candidates.size(); ++k)
-            {
-                Candidate* c = candidates[round % 2 == 0 ? k : candidates.size() - 1 - k];
-                Clock::time_point start = Clock::now();
-                for (int i = 0; i < c->batches; ++i)
-                    c->batch();
-                std::chrono::duration<double, std::micro> elapsed = Clock::now() - start;
-                c->best = std::min(c->best, elapsed.count() / c->batches);
-                c->rounds.push_back(elapsed.count() / c->batches);
-            }
-        return round;
+        const auto batches = [](const Candidate& c) {
+            return BenchCandidate{[&c] {
+                for (int i = 0; i < c.batches; ++i)
+                    c.batch();
+            }};
+        };
+        BenchCandidate oursTimed = batches(ours);
+        BenchCandidate peerTimed = batches(peer);
+        MeasureRounds(rounds, oursTimed, peerTimed);
+        ours.rounds = MicrosecondsPerBatch(oursTimed, ours.batches);
+        peer.rounds = MicrosecondsPerBatch(peerTimed, peer.batches);
+        return int(oursTimed.roundMs.size());
     }
 
     void Report(const char* name, const Candidate& ours, const Candidate& peer)

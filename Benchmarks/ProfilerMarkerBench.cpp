@@ -60,6 +60,16 @@ namespace
         return spent * 1e9 / (double(kFrames) * kPairsPerFrame);
     }
 
+    // Nanoseconds per iteration of a loop timed on its own, outside any frame.
+    double LoopNanoseconds(void (*loop)(int count))
+    {
+        return Nanoseconds([loop] {
+            const double start = Now();
+            loop(kPairsPerFrame);
+            return Now() - start;
+        });
+    }
+
     std::vector<double> Scaled(const std::vector<double>& values, double factor)
     {
         std::vector<double> scaled;
@@ -104,16 +114,8 @@ int main()
     };
     while (another())
     {
-        empty.push_back(Nanoseconds([] {
-            const double start = Now();
-            EmptyLoop(kPairsPerFrame);
-            return Now() - start;
-        }));
-        clock.push_back(Nanoseconds([] {
-            const double start = Now();
-            ClockReads(kPairsPerFrame);
-            return Now() - start;
-        }));
+        empty.push_back(LoopNanoseconds(EmptyLoop));
+        clock.push_back(LoopNanoseconds(ClockReads));
         active.push_back(Nanoseconds([] { return InFrame(true, [] { Pairs(kPairsPerFrame); }); }));
         // The active frames were kept (not overflowed) and so really recorded.
         recorded = recorded && profiler.GetCurrentFrame() != nullptr &&
@@ -122,16 +124,8 @@ int main()
         // The thread without a recorder reads the clock too, so that the
         // pair and its peer run on the same core.
         std::thread bare([&] {
-            none.push_back(Nanoseconds([] {
-                const double start = Now();
-                Pairs(kPairsPerFrame);
-                return Now() - start;
-            }));
-            bareClock.push_back(Nanoseconds([] {
-                const double start = Now();
-                ClockReads(kPairsPerFrame);
-                return Now() - start;
-            }));
+            none.push_back(LoopNanoseconds(Pairs));
+            bareClock.push_back(LoopNanoseconds(ClockReads));
         });
         bare.join();
     }

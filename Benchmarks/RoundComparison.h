@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <initializer_list>
 #include <vector>
 
 struct BenchCandidate
@@ -22,9 +21,8 @@ struct BenchCandidate
 // processes falls on all alike; every other round runs them in reverse
 // order. A comparison of two or more takes at least kMinBenchRounds, and
 // more until the first one's ratio to each other one is settled.
-inline void MeasureRounds(int rounds, std::initializer_list<BenchCandidate*> candidates)
+inline void MeasureRounds(int rounds, const std::vector<BenchCandidate*>& order)
 {
-    const std::vector<BenchCandidate*> order(candidates);
     std::vector<std::vector<double>> ratios(order.size());
     const auto another = [&](int round) {
         if (order.size() < 2)
@@ -70,4 +68,34 @@ inline BenchRounds RoundsOf(const BenchCandidate& ours, const BenchCandidate& pe
 inline void ReportRounds(const char* name, const BenchCandidate& ours, const char* peerName, const BenchCandidate& peer)
 {
     PrintBenchRounds(name, BenchSense::kLowerIsBetter, "ms", RoundsOf(ours, peer), peerName);
+}
+
+// A pass that may fail (false), measured by the rate it moves its bytes at.
+struct BenchRatePass
+{
+    std::function<bool()> pass;
+    std::vector<double> rounds{}; // each round's megabytes per second
+    double best = 0;
+};
+
+// The passes in MeasureRounds' turns, each round's rate kept; false when a
+// pass failed (the later ones then do not run).
+inline bool MeasureRateRounds(int rounds, double bytes, const std::vector<BenchRatePass*>& passes)
+{
+    bool ok = true;
+    std::vector<BenchCandidate> timed;
+    for (BenchRatePass* rate : passes)
+        timed.push_back(BenchCandidate{[rate, &ok] { ok = ok && rate->pass(); }});
+    std::vector<BenchCandidate*> order;
+    for (BenchCandidate& candidate : timed)
+        order.push_back(&candidate);
+    MeasureRounds(rounds, order);
+    for (size_t i = 0; i < passes.size(); ++i)
+        for (double ms : timed[i].roundMs)
+        {
+            const double rate = bytes / (ms / 1000.0) / 1e6;
+            passes[i]->rounds.push_back(rate);
+            passes[i]->best = std::max(passes[i]->best, rate);
+        }
+    return ok;
 }
