@@ -106,12 +106,16 @@ namespace queuebuilder_detail
         return nullptr;
     }
 
-    // The nested class's queue at depth, its callbacks included.
+    // The nested class's queue at depth, its callbacks included; a depth
+    // limit is reported once for the whole queue, nested ones included.
     template<class TF>
-    void BuildNestedQueue(MonoClass* klass, const TransferField_Info& field, int depth, SerializationCommandQueueBuilder& nested)
+    void BuildNestedQueue(MonoClass* klass, const TransferField_Info& field, int depth,
+                          SerializationCommandQueueBuilder& parent, SerializationCommandQueueBuilder& nested)
     {
+        nested.depthLimitReported = parent.depthLimitReported;
         BuildSerializationCommandQueueArgs args{klass, klass, field.coreClasses, depth, field.signature};
         BuildSerializationCommandQueueFor<TF>(args, nested, false);
+        parent.depthLimitReported = parent.depthLimitReported || nested.depthLimitReported;
     }
 
     template<class TF>
@@ -120,9 +124,7 @@ namespace queuebuilder_detail
         if (!CanTransferTypeAsNestedObject(field.fieldClass))
             return;
         SerializationCommandQueueBuilder nested;
-        nested.depthLimitReported = builder.depthLimitReported;
-        BuildNestedQueue<TF>(field.fieldClass, field, field.depth + 1, nested);
-        builder.depthLimitReported = builder.depthLimitReported || nested.depthLimitReported;
+        BuildNestedQueue<TF>(field.fieldClass, field, field.depth + 1, builder, nested);
         if (field.signature.referenceFieldsOnly && nested.commands.empty())
             return;
         command.function = ScriptTransferCommands<TF>::template ManagedObject<false>();
@@ -138,9 +140,7 @@ namespace queuebuilder_detail
         if (!CanTransferTypeAsNestedObject(array.elementClass))
             return;
         SerializationCommandQueueBuilder nested;
-        nested.depthLimitReported = builder.depthLimitReported;
-        BuildNestedQueue<TF>(array.elementClass, array, array.depth, nested);
-        builder.depthLimitReported = builder.depthLimitReported || nested.depthLimitReported;
+        BuildNestedQueue<TF>(array.elementClass, array, array.depth, builder, nested);
         if (array.signature.referenceFieldsOnly && nested.commands.empty())
             return;
         command.function = ScriptTransferCommands<TF>::LinearCollection();
