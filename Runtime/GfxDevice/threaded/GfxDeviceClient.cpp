@@ -944,13 +944,8 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimens
                                       colorSpace);
         return;
     }
-    if (srcSize < 0)
-        return;
-    if (m_RecordDepth > 0)
-        m_RecordingContext->notReusable = true;
     const gfxcmd::UploadTexture2D args{texture, dimension, srcSize, width, height, format, mipCount, uploadFlags, usageMode, colorSpace};
-    if (WriteCommand(kGfxCmd_UploadTexture2D, args))
-        WriteBufferData(srcData, size_t(srcSize), (uploadFlags & 1) != 0);
+    WriteUpload(kGfxCmd_UploadTexture2D, args, srcData, srcSize, (uploadFlags & 1) != 0);
 }
 
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int srcSize, int mipLevel, int x, int y,
@@ -961,13 +956,8 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* s
         m_RealDevice->UploadTextureSubData2D(texture, srcData, srcSize, mipLevel, x, y, width, height, format, colorSpace);
         return;
     }
-    if (srcSize < 0)
-        return;
-    if (m_RecordDepth > 0)
-        m_RecordingContext->notReusable = true;
     const gfxcmd::UploadTextureSubData2D args{texture, srcSize, mipLevel, x, y, width, height, format, colorSpace};
-    if (WriteCommand(kGfxCmd_UploadTextureSubData2D, args))
-        WriteBufferData(srcData, size_t(srcSize), false);
+    WriteUpload(kGfxCmd_UploadTextureSubData2D, args, srcData, srcSize, false);
 }
 
 // ---- frames and synchronisation

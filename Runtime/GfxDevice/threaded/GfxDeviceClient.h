@@ -304,6 +304,17 @@ private:
     void SubmitSoon();
     // Bulk bytes after a command: an address, one inline block, or chunks.
     void WriteBufferData(const void* data, size_t size, bool byAddress);
+    // An upload's command and its bytes; a recording that holds one is not
+    // replayed. A negative size sends nothing.
+    template<typename T>
+    void WriteUpload(GfxCommand command, const T& args, const void* data, int size, bool byAddress)
+    {
+        if (size < 0)
+            return;
+        RefuseReplayWhileRecording();
+        if (WriteCommand(command, args))
+            WriteBufferData(data, size_t(size), byAddress);
+    }
     void WaitForPendingPresent();
     void ReportHaltOnce();
 

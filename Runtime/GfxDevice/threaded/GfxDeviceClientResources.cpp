@@ -85,12 +85,8 @@ void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* srcDat
         m_RealDevice->UploadTextureCube(texture, srcData, srcSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
         return;
     }
-    if (srcSize < 0)
-        return;
-    RefuseReplayWhileRecording();
     const gfxcmd::UploadTextureCube args{texture, srcSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace};
-    if (WriteCommand(kGfxCmd_UploadTextureCube, args))
-        WriteBufferData(srcData, size_t(srcSize), (uploadFlags & 1) != 0);
+    WriteUpload(kGfxCmd_UploadTextureCube, args, srcData, srcSize, (uploadFlags & 1) != 0);
 }
 
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* srcData, int srcSize, int width, int height, int depth,
@@ -101,12 +97,8 @@ void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* srcData,
         m_RealDevice->UploadTexture3D(texture, srcData, srcSize, width, height, depth, format, mipCount, uploadFlags);
         return;
     }
-    if (srcSize < 0)
-        return;
-    RefuseReplayWhileRecording();
     const gfxcmd::UploadTexture3D args{texture, srcSize, width, height, depth, format, mipCount, uploadFlags};
-    if (WriteCommand(kGfxCmd_UploadTexture3D, args))
-        WriteBufferData(srcData, size_t(srcSize), (uploadFlags & 1) != 0);
+    WriteUpload(kGfxCmd_UploadTexture3D, args, srcData, srcSize, (uploadFlags & 1) != 0);
 }
 
 void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* srcData, int srcSize,
