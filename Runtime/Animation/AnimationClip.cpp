@@ -104,8 +104,7 @@ void AnimationClip::ClipWasModified(bool curvesChanged)
         DiscardRuntimeData();
     m_UserList.SendMessage(kDidModifyMotion);
     ClearCachedRange();
-    if (const auto modified = gClipModifiedHook.Get())
-        modified(this, m_AnimationStateList);
+    TellAnimationStates(this);
 }
 
 void AnimationClip::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -114,10 +113,15 @@ void AnimationClip::AwakeFromLoad(AwakeFromLoadMode mode)
     ClipWasModified(false);
 }
 
-void AnimationClip::MainThreadCleanup()
+void AnimationClip::TellAnimationStates(AnimationClip* clip)
 {
     if (const auto modified = gClipModifiedHook.Get())
-        modified(nullptr, m_AnimationStateList);
+        modified(clip, m_AnimationStateList);
+}
+
+void AnimationClip::MainThreadCleanup()
+{
+    TellAnimationStates(nullptr);
     m_AnimationStateList.clear();
     m_UserList.SendMessage(kDidDeleteMotion);
     Super::MainThreadCleanup();
@@ -190,8 +194,7 @@ void AnimationClip::NotifyEventsChanged()
 {
     m_UserList.SendMessage(kDidModifyMotion);
     ClearCachedRange();
-    if (const auto modified = gClipModifiedHook.Get())
-        modified(this, m_AnimationStateList);
+    TellAnimationStates(this);
 }
 
 void AnimationClip::SetRuntimeEvents(const Events& events)

@@ -275,6 +275,8 @@ public:
     AnimationStateList& GetAnimationStateList() { return m_AnimationStateList; }
 
 private:
+    // Tells the playing states of a change, or with no clip that it is going away.
+    void TellAnimationStates(AnimationClip* clip);
     void DiscardRuntimeData();
     void DiscardMuscleClipOnly();
     void NotifyEventsChanged();

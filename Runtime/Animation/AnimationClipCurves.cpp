@@ -335,8 +335,7 @@ void AnimationClip::EnsureQuaternionContinuity()
         EnsureQuaternionContinuityAndRecalculateSlope(record.curve);
         record.curve.InvalidateCache();
     }
-    if (const auto modified = gClipModifiedHook.Get())
-        modified(this, GetAnimationStateList());
+    TellAnimationStates(this);
 }
 
 void AnimationClip::CompressCurves(std::vector<CompressedAnimationCurve>& out)
