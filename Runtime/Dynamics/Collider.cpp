@@ -75,10 +75,8 @@ namespace
             return false;
         physicssdk::Shape* const shapes[] = {&shape};
         physicssdk::RaycastHit found;
-        const uint32_t hitFlags = physicssdk::kHitPosition | physicssdk::kHitNormal | physicssdk::kHitDistance |
-                                  physicssdk::kHitUv;
         if (!scene->raycastShapesConcurrent(
-                shapes, 1, ToSdk(ray.GetOrigin()), ToSdk(ray.GetDirection()), limit, found, hitFlags,
+                shapes, 1, ToSdk(ray.GetOrigin()), ToSdk(ray.GetDirection()), limit, found, Norvo::kQueryHitData,
                 physicssdk::QueryFilterData(physicssdk::kQueryStatic | physicssdk::kQueryDynamic)) ||
             !(found.distance > 0.0F))
             return false;

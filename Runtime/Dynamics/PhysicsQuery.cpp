@@ -32,8 +32,6 @@ namespace
 
     constexpr uint32_t kQueryFiltered = physicssdk::kQueryStatic | physicssdk::kQueryDynamic | physicssdk::kQueryPreFilter;
     constexpr uint32_t kQueryFilteredClosest = kQueryFiltered | physicssdk::kQueryPostFilter;
-    constexpr uint32_t kQueryHitData = physicssdk::kHitPosition | physicssdk::kHitNormal | physicssdk::kHitDistance |
-                                       physicssdk::kHitUv;
 
     // The world takes no infinite ray length; the largest float reaches as far.
     float QueryRayLength(float maxDistance)

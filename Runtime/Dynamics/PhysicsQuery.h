@@ -50,6 +50,10 @@ namespace Norvo
     // Whether triggers are hit under the interaction, given the manager's setting.
     bool ResolveHitTriggers(QueryTriggerInteraction triggers, bool queriesHitTriggers);
 
+    // What a ray query asks of each hit, Physics.Raycast's and a collider's own.
+    constexpr uint32_t kQueryHitData = physicssdk::kHitPosition | physicssdk::kHitNormal | physicssdk::kHitDistance |
+                                       physicssdk::kHitUv;
+
     // The engine form of the world's hits.
     void PxToRaycastHit(const physicssdk::RaycastHit& from, RaycastHit& to);
     // Sweeps: uv (0, 0), and point (0, 0, 0) for a sweep that starts inside.

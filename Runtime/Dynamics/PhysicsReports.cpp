@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/ColliderPhysicsTypes.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicsFilter.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -67,11 +68,6 @@ namespace
     {
         return shape != nullptr ? FilterDataCollider(shape->getSimulationFilterData()) : nullptr;
     }
-
-    Vector3f ToVector(const physicssdk::Vec3& v)
-    {
-        return Vector3f(v.x, v.y, v.z);
-    }
 }
 
 void SetPhysicsReportColliderAccess(const PhysicsReportColliderAccess* access)
@@ -124,7 +120,7 @@ void PhysicsReports::RecordContacts(const physicssdk::ContactPairHeader& header,
     if ((header.flags & (physicssdk::kContactHeaderRemovedActor0 | physicssdk::kContactHeaderRemovedActor1)) != 0)
         return;
     // Before the solver: after it, a pair that met has mostly stopped.
-    const Vector3f relativeVelocity = ToVector(header.preSolverVelocities[0]) - ToVector(header.preSolverVelocities[1]);
+    const Vector3f relativeVelocity = FromSdk(header.preSolverVelocities[0]) - FromSdk(header.preSolverVelocities[1]);
     for (uint32_t i = 0; i < count; ++i)
     {
         const physicssdk::ContactPair& pair = pairs[i];
@@ -145,11 +141,11 @@ void PhysicsReports::RecordContacts(const physicssdk::ContactPairHeader& header,
             ContactPoint point;
             point.collider0 = collision.collider0;
             point.collider1 = collision.collider1;
-            point.point = ToVector(points[p].position);
-            point.normal = ToVector(points[p].normal);
+            point.point = FromSdk(points[p].position);
+            point.normal = FromSdk(points[p].normal);
             collision.contacts.push_back(point);
             if (hasImpulses)
-                collision.impulse += ToVector(points[p].impulse);
+                collision.impulse += FromSdk(points[p].impulse);
         }
         m_Collisions.push_back(std::move(collision));
     }
