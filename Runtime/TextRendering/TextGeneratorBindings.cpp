@@ -106,8 +106,6 @@ namespace
     {
         return uint32_t(std::min<size_t>(size_t(std::max(generator.vertexCount, 0)), generator.verts.size()));
     }
-    uint32_t CharRecords(const ScriptingTextGenerator& generator) { return uint32_t(generator.chars.size()); }
-    uint32_t LineRecords(const ScriptingTextGenerator& generator) { return uint32_t(generator.lines.size()); }
     void TextGenerator_CUSTOM_GetVerticesInternal(MonoObject* self, MonoObject* results)
     {
         CheckMainThread("GetVerticesInternal", TextSite(__LINE__));
@@ -136,7 +134,7 @@ namespace
         CheckMainThread("GetCharactersArray", TextSite(__LINE__));
         const ScriptingTextGenerator& generator = GeneratorOf(self);
         return NewRecordArray(GetTextRenderingScriptingClasses().uiCharInfo, generator.chars.data(),
-                              std::min(PopulatedCount(generator, generator.chars.size()), CharRecords(generator)));
+                              PopulatedCount(generator, generator.chars.size()));
     }
     void TextGenerator_CUSTOM_GetLinesInternal(MonoObject* self, MonoObject* results)
     {
@@ -151,7 +149,7 @@ namespace
         CheckMainThread("GetLinesArray", TextSite(__LINE__));
         const ScriptingTextGenerator& generator = GeneratorOf(self);
         return NewRecordArray(GetTextRenderingScriptingClasses().uiLineInfo, generator.lines.data(),
-                              std::min(PopulatedCount(generator, generator.lines.size()), LineRecords(generator)));
+                              PopulatedCount(generator, generator.lines.size()));
     }
 
     int TextGenerator_Get_Custom_PropCharacterCount(MonoObject* self)
