@@ -15,16 +15,20 @@ void FrameRateReport::FrameEnded(double seconds, double cpuSeconds, double mainT
     ++m_Ended;
 }
 
-double FrameRateReport::GetCpuMillisecondsPerFrame() const
+double FrameRateReport::MillisecondsPerFrame(double first, double last) const
 {
     const int frames = GetFrames();
-    return frames > 0 ? 1000.0 * (m_LastCpu - m_FirstCpu) / double(frames) : 0.0;
+    return frames > 0 ? 1000.0 * (last - first) / double(frames) : 0.0;
+}
+
+double FrameRateReport::GetCpuMillisecondsPerFrame() const
+{
+    return MillisecondsPerFrame(m_FirstCpu, m_LastCpu);
 }
 
 double FrameRateReport::GetMainThreadCpuMillisecondsPerFrame() const
 {
-    const int frames = GetFrames();
-    return frames > 0 ? 1000.0 * (m_LastMainCpu - m_FirstMainCpu) / double(frames) : 0.0;
+    return MillisecondsPerFrame(m_FirstMainCpu, m_LastMainCpu);
 }
 
 std::string FrameRateReport::MainThreadLine() const

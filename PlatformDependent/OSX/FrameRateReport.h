@@ -29,6 +29,8 @@ public:
     std::string MainThreadLine() const;
 
 private:
+    // Milliseconds per counted frame between two readings of a clock.
+    double MillisecondsPerFrame(double first, double last) const;
     int m_Ended = 0;
     double m_FirstEnd = 0.0;
     double m_LastEnd = 0.0;

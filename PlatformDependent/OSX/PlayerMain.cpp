@@ -51,8 +51,11 @@ namespace
         return static_cast<GfxDeviceClient*>(GetGfxDevicePtr());
     }
 
+    // Read before the device goes, for the frame-rate lines only.
     void TakeRenderThreadWaits()
     {
+        if (!HasARGV("log-frame-rate"))
+            return;
         const GfxDeviceClient* client = RenderThreadClient();
         const int frames = s_FrameRate.GetFrames();
         if (client == nullptr || frames == 0)
