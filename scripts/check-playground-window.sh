@@ -153,17 +153,16 @@ build_sample "$work/archived" -sample Playground -shaders "$shaders" -screenshot
   -screenshot-after-frames "$frames" || { echo "FAIL making the playground"; exit 1; }
 (cd "$work/archived" && rm $loose_files)
 run_window archived
-if [ -f "$work/loose.png" ] && [ -f "$work/archived.png" ]; then
-  [ "$(python3 "$probe" checksum "$work/loose.png")" = "$(python3 "$probe" checksum "$work/archived.png")" ] &&
-    echo "ok   same picture from the archive" || fail "the archive's picture differs"
-fi
-if [ -f "$work/loose.png" ] && [ -f "$work/threaded.png" ]; then
-  [ "$(python3 "$probe" checksum "$work/loose.png")" = "$(python3 "$probe" checksum "$work/threaded.png")" ] &&
-    echo "ok   same picture on the render thread" || fail "the picture on the render thread differs"
-fi
-if [ -f "$work/loose.png" ] && [ -f "$work/forced.png" ]; then
-  [ "$(python3 "$probe" checksum "$work/loose.png")" = "$(python3 "$probe" checksum "$work/forced.png")" ] &&
-    echo "ok   same picture with -force-glcore" || fail "the picture with -force-glcore differs"
-fi
+# run | what it shows | what a difference says: each picture must be the loose copy's.
+same_as_loose() {
+  local run=$1 what=$2 differs=$3
+  [ -f "$work/loose.png" ] && [ -f "$work/$run.png" ] || return 0
+  [ "$loose_sum" = "$(python3 "$probe" checksum "$work/$run.png")" ] &&
+    echo "ok   same picture $what" || fail "$differs"
+}
+[ -f "$work/loose.png" ] && loose_sum=$(python3 "$probe" checksum "$work/loose.png")
+same_as_loose archived "from the archive" "the archive's picture differs"
+same_as_loose threaded "on the render thread" "the picture on the render thread differs"
+same_as_loose forced "with -force-glcore" "the picture with -force-glcore differs"
 
 [ "$failures" -eq 0 ]
