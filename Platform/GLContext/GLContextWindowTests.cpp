@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/GLContext/GLContextLayer.h"
+#include "Runtime/Testing/TestSkip.h"
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 #include <cstdlib>
@@ -22,8 +23,7 @@ SUITE(GLContextWindow)
 {
     TEST(SDLContext_DrawsIntoItsWindowAndSharesWithTheMaster)
     {
-        if (!VideoIsOpen())
-            return;
+        NORVO_SKIP_TEST_UNLESS(VideoIsOpen(), "no display to open a window on");
         SetPreferredBackend(kBackendSDL);
         PixelFormat format;
         format.colorBits = 32;
@@ -67,8 +67,7 @@ SUITE(GLContextWindow)
     // destroys.
     TEST(SDLContext_MovesIntoAnotherWindowAndBack)
     {
-        if (!VideoIsOpen())
-            return;
+        NORVO_SKIP_TEST_UNLESS(VideoIsOpen(), "no display to open a window on");
         SetPreferredBackend(kBackendSDL);
         PixelFormat format;
         format.colorBits = 32;
@@ -98,8 +97,7 @@ SUITE(GLContextWindow)
     // behind: a value stored beside SDL's own is destroyed with it.
     TEST(SDLContext_ReleasedOnAThreadOfOurOwnFreesTheThreadData)
     {
-        if (!VideoIsOpen())
-            return;
+        NORVO_SKIP_TEST_UNLESS(VideoIsOpen(), "no display to open a window on");
         SetPreferredBackend(kBackendSDL);
         PixelFormat format;
         format.colorBits = 32;

@@ -1,6 +1,7 @@
 // The window's mode changes on the core device over the software renderer,
 // with the player's shell device installed as the window mode installs it.
-// Needs a display (Xvfb at 1440 x 900); without one every test returns.
+// Needs a display (Xvfb at 1440 x 900) and the GL driver; without them every
+// test skips itself, naming which was missing.
 #include "PlatformDependent/OSX/GLContextOSX.h"
 #include "PlatformDependent/OSX/PlayerPrefsTestScope.h"
 #include "PlatformDependent/OSX/PlayerShellGfxDevice.h"
@@ -10,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include "Runtime/Testing/TestSkip.h"
 #include <SDL2/SDL.h>
 #include <cstdio>
 #include <cstdlib>
@@ -35,8 +37,10 @@ namespace playershelldevicetest
                 return;
             // Window contexts need the SDL back end; the master shares with them.
             glcontext::SetPreferredBackend(glcontext::kBackendSDL);
+            missing = "no GL context on the display's driver";
             if (!CreateOnRealDriver())
                 return;
+            missing = "";
             GetGraphicsCaps().SharedCapsPostInitialize();
             SetPlayerScreenSettingsForTests(&settings);
             windowHook.emplace(gPlayerWindowGLHook, &SetContextWindowGL);
@@ -64,6 +68,7 @@ namespace playershelldevicetest
         }
 
         bool ready = false;
+        const char* missing = "no display to open a window on";
         std::optional<ScopedHook<PlayerWindowGLHook>> windowHook;
         PlayerScreenSettings settings;
         PlayerPrefsTestScope prefs{"com.example.playershelldevice"};
@@ -96,8 +101,7 @@ SUITE(PlayerShellGfxDevice)
 
     TEST_FIXTURE(PlayerShellDeviceFixture, DownscaledFullscreen_IsTheDevicesBackBufferAndStretchesAtPresent)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(ready, missing);
         ScopedIgnoreDriverAllocationsGL ignore;
         CHECK(screen->SetResolutionImmediate(1280, 720, true, 0));
         CHECK(screen->IsDownscaling());
@@ -126,8 +130,7 @@ SUITE(PlayerShellGfxDevice)
 
     TEST_FIXTURE(PlayerShellDeviceFixture, FourTimesAntiAliasing_ReachesTheWindowContext)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(ready, missing);
         ScopedIgnoreDriverAllocationsGL ignore;
         settings.antiAliasing = 4;
         settings.vSyncCount = 1;
@@ -149,8 +152,7 @@ SUITE(PlayerShellGfxDevice)
 
     TEST_FIXTURE(PlayerShellDeviceFixture, AntiAliasedWindow_DownscaledFrameIsReadBackAndStretchedOverIt)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(ready, missing);
         ScopedIgnoreDriverAllocationsGL ignore;
         ApiGLES& api = device->GetApi();
         // The window is first drawn into by an anti-aliased context, as a
@@ -198,8 +200,7 @@ SUITE(PlayerShellGfxDevice)
 
     TEST_FIXTURE(PlayerShellObjectsFixture, ResolutionAskedForByTheGame_ReleasesRenderTexturesAtTheFrameThatSwitches)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(ready, missing);
         ScopedIgnoreDriverAllocationsGL ignore;
         CHECK(screen->SetResolutionImmediate(640, 480, false, 0));
         RenderTexture* texture = NewTestObject<RenderTexture>(true);

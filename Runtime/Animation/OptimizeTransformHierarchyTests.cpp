@@ -116,7 +116,7 @@ SUITE(OptimizeTransformHierarchy)
             CHECK(Found(rootTr, entry.path));
     }
 
-    TEST_FIXTURE(CharacterTestFixture, DISABLED_DeoptimizeTransformHierarchy_Set_Bones_And_RootBone_of_SkinnedMeshRenderers)
+    TEST_FIXTURE(CharacterTestFixture, DeoptimizeTransformHierarchy_Set_Bones_And_RootBone_of_SkinnedMeshRenderers)
     {
         MakeCharacter();
         OptimizeTransformHierarchy(*m_Root, nullptr, 0);

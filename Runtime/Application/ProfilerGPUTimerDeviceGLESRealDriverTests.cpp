@@ -6,6 +6,7 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
 #include "Runtime/VR/VRDeviceInterface.h"
+#include "Runtime/Testing/TestSkip.h"
 
 #include <vector>
 
@@ -77,8 +78,7 @@ SUITE(ProfilerGPUTimerDeviceGLESRealDriver)
         REQUIRE CHECK(CreateOnRealDriver());
         ScopedGfxDeviceForTests installed(device, device);
         // llvmpipe offers GL_ARB_timer_query; a machine without it still checks the other test.
-        if (!GetGraphicsCaps().supportsTimerQuery)
-            return;
+        NORVO_SKIP_TEST_UNLESS(GetGraphicsCaps().supportsTimerQuery, "the GL driver has no timer queries");
         RunFrames();
         REQUIRE CHECK_EQUAL(1u, gSentSamples.size());
         const std::vector<ProfilerData::GPUTime>& samples = gSentSamples[0];

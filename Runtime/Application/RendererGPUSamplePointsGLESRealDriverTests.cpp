@@ -9,6 +9,7 @@
 #include "Runtime/Profiler/ProfilerFrameData.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Testing/TestSkip.h"
 
 #include <string>
 #include <vector>
@@ -71,8 +72,7 @@ SUITE(RendererGPUSamplePointsGLESRealDriver)
     TEST_FIXTURE(RendererSamplesFixture, TargetSwitchesMeshDrawsAndGrabs_AreTimedUnderTheirOwnSamples)
     {
         REQUIRE CHECK(device != nullptr);
-        if (!GetGraphicsCaps().supportsTimerQuery)
-            return;
+        NORVO_SKIP_TEST_UNLESS(GetGraphicsCaps().supportsTimerQuery, "the GL driver has no timer queries");
         ScopedIgnoreDriverAllocationsGL ignore;
         texture = NewTestObject<RenderTexture>(false);
         texture->SetWidth(kSampledTargetSize);

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include "Runtime/Testing/TestSkip.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -26,7 +27,7 @@ namespace CursorTextureReadingWindowTestsDetail
         {
             Cursors::gCursorHostHook.Install(&host);
             // Opened once for the process and only on an X display, as the
-            // player window's suite does; without one the test returns at once.
+            // player window's suite does; without one the test skips itself.
             static const bool s_Video = getenv("DISPLAY") != nullptr && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
             if (!s_Video)
                 return;
@@ -92,8 +93,7 @@ SUITE(CursorTextureReadingWindow)
 {
     TEST_FIXTURE(CursorWindowFixture, HardwareCursor_TheServerShowsTheTexturesPixelsTopRowFirst)
     {
-        if (getenv("DISPLAY") == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(getenv("DISPLAY") != nullptr, "no display to show a cursor on");
         REQUIRE CHECK(ready);
         // 8 x 8 (the server pads other heights), every pixel its own colour;
         // rows run bottom-up.

@@ -84,18 +84,16 @@ namespace
 
 SUITE(RenderTextureTests)
 {
-    // Kept for the suite's registered name; the table test below checks the values.
     TEST(RenderTextureTests_BPPTableCorrect)
-    {
-    }
-
-    TEST_FIXTURE(RenderTextureFixture, Estimate_CountsColourDepthMipsAndFaces_In64Bits)
     {
         const int expectedBPP[kRenderTextureFormatCount] = {4, 4, 8, 4, 2, 2, 2, 4, 4, 8, 8, 16, 8, 4, 4, 2, 1, 16, 8, 4, 4, 4};
         CHECK_ARRAY_EQUAL(expectedBPP, kRenderTextureFormatBPP, kRenderTextureFormatCount);
         const int expectedDepth[kDepthBufferFormatCount] = {0, 2, 4};
         CHECK_ARRAY_EQUAL(expectedDepth, kDepthFormatBPP, kDepthBufferFormatCount);
+    }
 
+    TEST_FIXTURE(RenderTextureFixture, Estimate_CountsColourDepthMipsAndFaces_In64Bits)
+    {
         struct Case
         {
             int width, height, depth;

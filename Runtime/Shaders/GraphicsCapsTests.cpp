@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Testing/TestSkip.h"
 #include "Runtime/Utilities/Word.h"
 #include <string>
 
@@ -31,8 +32,9 @@ SUITE(GraphicsCapsTest)
     TEST(GraphicsCaps_DeviceIDs)
     {
         const GraphicsCaps& caps = GetGraphicsCaps();
-        if (caps.graphicsDeviceVendorID == 0)
-            return;
+        // The null device and the software renderer name no PCI vendor; the GL caps
+        // suite checks the pairing over a driver of its own.
+        NORVO_SKIP_TEST_UNLESS(caps.graphicsDeviceVendorID != 0, "the device in use names no PCI vendor");
         const std::string vendor = Lowered(caps.graphicsDeviceVendor);
         if (caps.graphicsDeviceVendorID == 0x1002)
             CHECK(vendor.find("ati") != std::string::npos || vendor.find("amd") != std::string::npos);

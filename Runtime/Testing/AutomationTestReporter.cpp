@@ -111,6 +111,13 @@ void AutomationTestReporter::ReportTestStatusOnFinish(const UnitTest::TestDetail
         message += line;
     }
 
+    if (CurrentTestSkipped())
+    {
+        LogPlain(FormatLine("Skipped Test:%s.%s", test.suiteName, test.testName) + " (" +
+                     GetSkippedTests().back().reason + ")",
+                 __FILE__, __LINE__);
+        return;
+    }
     const int timeMs = (int)(secondsElapsed * 1000.0f);
     const bool passed = !CurrentTestFailed();
     if (passed)
@@ -127,3 +134,5 @@ void AutomationTestReporter::ReportSummary(int, int, int, float)
 void AutomationTestReporter::ReportIgnoredTests(std::vector<const UnitTest::TestDetails*>&)
 {
 }
+
+void AutomationTestReporter::ReportSkippedTests() {}

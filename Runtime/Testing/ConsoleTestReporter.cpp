@@ -38,6 +38,8 @@ void ConsoleTestReporter::ReportTestStatusOnFinish(const UnitTest::TestDetails&,
 {
     if (CurrentTestFailed())
         printf_console("FAIL!!!!\n");
+    else if (CurrentTestSkipped())
+        printf_console("SKIPPED (%s)\n", GetSkippedTests().back().reason.c_str());
     else
         printf_console("PASS (%ims)\n", (int)(secondsElapsed * 1000.0f));
     for (const Failure& f : GetFailures())
@@ -61,4 +63,15 @@ void ConsoleTestReporter::ReportIgnoredTests(std::vector<const UnitTest::TestDet
     printf_console("\n%d %s IGNORED!\n", (int)ignored.size(), ignored.size() == 1 ? "test was" : "tests were");
     for (const UnitTest::TestDetails* t : ignored)
         printf_console("\n%s in [%s]\n", t->testName, t->suiteName);
+}
+
+void ConsoleTestReporter::ReportSkippedTests()
+{
+    const std::vector<Skip>& skipped = GetSkippedTests();
+    if (skipped.empty())
+        return;
+    printf_console("\n%d %s SKIPPED (nothing checked on this machine)\n", (int)skipped.size(),
+                   skipped.size() == 1 ? "test was" : "tests were");
+    for (const Skip& s : skipped)
+        printf_console("\tSKIPPED: %s [%s]: %s\n", s.test->testName, s.test->suiteName, s.reason.c_str());
 }

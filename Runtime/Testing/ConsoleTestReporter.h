@@ -7,6 +7,7 @@ class ConsoleTestReporter : public NativeTestReporter
 public:
     void ReportSummary(int totalTestCount, int failedTestCount, int failureCount, float secondsElapsed) override;
     void ReportIgnoredTests(std::vector<const UnitTest::TestDetails*>& ignored) override;
+    void ReportSkippedTests() override;
 
 protected:
     void ReportTestNameOnTestStart(const UnitTest::TestDetails& test) override;

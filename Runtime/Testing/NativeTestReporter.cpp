@@ -1,4 +1,5 @@
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Testing/TestSkip.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <algorithm>
@@ -18,12 +19,8 @@ namespace
 }
 
 NativeTestReporter::NativeTestReporter()
-    : m_TestIsRunning(false)
-    , m_SummaryOnly(false)
-    , m_SuiteColumnWidth(100)
-    , m_TestColumnEnd(256)
-    , m_CurrentTestFailed(false)
-    , m_CurrentTest(nullptr)
+    : m_TestIsRunning(false), m_SummaryOnly(false), m_SuiteColumnWidth(100), m_TestColumnEnd(256),
+      m_CurrentTestFailed(false), m_CurrentTestSkipped(false), m_CurrentTest(nullptr)
 {
     gInstance = this;
     gLogEntryHandlerHook.Install(UnitTestLogEntryHandler);
@@ -44,10 +41,12 @@ void NativeTestReporter::ReportTestStart(const UnitTest::TestDetails& test)
 {
     if (!m_SummaryOnly)
         ReportTestNameOnTestStart(test);
+    ClearRunningTestSkip();
     Mutex::AutoLock lock(ReporterMutex());
     m_CurrentTest = &test;
     m_TestIsRunning = true;
     m_CurrentTestFailed = false;
+    m_CurrentTestSkipped = false;
 }
 
 void NativeTestReporter::ReportFailure(const UnitTest::TestDetails& check, const char* message)
@@ -72,7 +71,11 @@ void NativeTestReporter::ReportTestFinish(const UnitTest::TestDetails& test, flo
         m_TestIsRunning = false;
         if (!m_ExpectedMessages.empty())
             MarkCurrentTestFailed();
+        m_CurrentTestSkipped = !m_CurrentTestFailed && !RunningTestSkipReason().empty();
+        if (m_CurrentTestSkipped)
+            m_SkippedTests.push_back(Skip{&test, RunningTestSkipReason()});
     }
+    ClearRunningTestSkip();
     if (!m_SummaryOnly)
         ReportTestStatusOnFinish(test, secondsElapsed);
     Mutex::AutoLock lock(ReporterMutex());

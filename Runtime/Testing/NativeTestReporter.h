@@ -31,6 +31,8 @@ public:
     // Details are the registered tests' own (they live as long as the process):
     // this UnitTest++ declares but does not define TestDetails' copy constructor.
     virtual void ReportIgnoredTests(std::vector<const UnitTest::TestDetails*>& ignored) = 0;
+    // After the ignored tests: the tests that skipped themselves, with their reasons.
+    virtual void ReportSkippedTests() = 0;
 
     static NativeTestReporter* GetInstance();
 
@@ -45,12 +47,20 @@ public:
     }
     bool IsTestRunning() const { return m_TestIsRunning; }
     const std::vector<const UnitTest::TestDetails*>& GetFailedTests() const { return m_FailedTests; }
+    struct Skip
+    {
+        const UnitTest::TestDetails* test;
+        std::string reason;
+    };
+    // A test that skipped itself after a failed check counts as failed only.
+    const std::vector<Skip>& GetSkippedTests() const { return m_SkippedTests; }
 
 protected:
     virtual void ReportTestNameOnTestStart(const UnitTest::TestDetails& test) = 0;
     virtual void ReportTestStatusOnFinish(const UnitTest::TestDetails& test, float secondsElapsed) = 0;
 
     bool CurrentTestFailed() const { return m_CurrentTestFailed; }
+    bool CurrentTestSkipped() const { return m_CurrentTestSkipped; }
     const std::vector<Failure>& GetFailures() const { return m_Failures; }
     const std::vector<LogMessage>& GetUnexpectedMessages() const { return m_UnexpectedMessages; }
     const std::vector<LogMessage>& GetExpectedMessages() const { return m_ExpectedMessages; }
@@ -64,7 +74,9 @@ private:
     void MarkCurrentTestFailed();
 
     std::vector<const UnitTest::TestDetails*> m_FailedTests;
+    std::vector<Skip> m_SkippedTests;
     bool m_CurrentTestFailed;
+    bool m_CurrentTestSkipped;
     // The running test; null outside a test.
     const UnitTest::TestDetails* m_CurrentTest;
     std::vector<Failure> m_Failures;

@@ -74,11 +74,24 @@ namespace
             runner.RunTestsIf(list, nullptr, filter, 0);
         }
         std::vector<const UnitTest::TestDetails*> ignored;
+        int ran = 0;
         for (const UnitTest::Test* t = list.GetHead(); t != nullptr; t = t->m_nextTest)
+        {
             if (IsIgnored(t))
                 ignored.push_back(&t->m_details);
+            else if (filter(t))
+                ++ran;
+        }
         int failedTests = (int)reporter->GetFailedTests().size();
         reporter->ReportIgnoredTests(ignored);
+        reporter->ReportSkippedTests();
+        const int skipped = (int)reporter->GetSkippedTests().size();
+        if (ran > 0 && skipped == ran)
+        {
+            // A display or driver missing for every test must not read as a pass.
+            printf_console("Nothing could run: all %d tests skipped themselves\n", ran);
+            ++failedTests;
+        }
         return failedTests;
     }
 

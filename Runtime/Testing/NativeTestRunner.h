@@ -10,7 +10,8 @@ namespace UnitTest { class TestList; }
 void RunNativeTestsIfRequiredAndExit();
 
 // Runs without leaving the process; each returns the number of failed tests
-// (the failed-check count when results go to an NUnit log file).
+// (the failed-check count when results go to an NUnit log file). A run whose
+// every test skipped itself counts one failure more: nothing was checked.
 int RunNativeTests();
 int RunNativeTests(const std::string& logFile);
 int RunNativeTests(const std::string& logFile, const std::string& category, const std::string& testName);

@@ -1,4 +1,5 @@
 #include "Runtime/Testing/NunitTestReporter.h"
+#include "Runtime/Testing/TestSkip.h"
 #include <UnitTest++/TestDetails.h>
 #include <cstdio>
 #include <ctime>
@@ -45,6 +46,7 @@ namespace UnitTest
         r.suite = test.suiteName ? test.suiteName : "";
         r.name = test.testName ? test.testName : "";
         m_Results.push_back(r);
+        ClearRunningTestSkip();
     }
 
     void NunitTestReporter::ReportFailure(const TestDetails& check, const char* message)
@@ -58,8 +60,12 @@ namespace UnitTest
 
     void NunitTestReporter::ReportTestFinish(const TestDetails&, float secondsElapsed)
     {
-        if (!m_Results.empty())
-            m_Results.back().seconds = secondsElapsed;
+        if (m_Results.empty())
+            return;
+        m_Results.back().seconds = secondsElapsed;
+        if (m_Results.back().failures.empty())
+            m_Results.back().skipReason = RunningTestSkipReason();
+        ClearRunningTestSkip();
     }
 
     void NunitTestReporter::ReportSummary(int totalTestCount, int failedTestCount, int, float secondsElapsed)
@@ -71,10 +77,13 @@ namespace UnitTest
         strftime(date, sizeof(date), "%Y-%m-%d", &local);
         strftime(clock, sizeof(clock), "%H:%M:%S", &local);
 
+        int skipped = 0;
+        for (const Result& r : m_Results)
+            skipped += r.skipReason.empty() ? 0 : 1;
         m_Stream << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                  << "<test-results name=\"NativeTests\" total=\"" << totalTestCount << "\" errors=\"0\" failures=\""
-                 << failedTestCount << "\" not-run=\"0\" inconclusive=\"0\" ignored=\"0\" skipped=\"0\" invalid=\"0\" date=\""
-                 << date << "\" time=\"" << clock << "\">\n"
+                 << failedTestCount << "\" not-run=\"0\" inconclusive=\"0\" ignored=\"0\" skipped=\"" << skipped
+                 << "\" invalid=\"0\" date=\"" << date << "\" time=\"" << clock << "\">\n"
                  << "  <test-suite type=\"Assembly\" name=\"NativeTests\" executed=\"True\" result=\""
                  << (failedTestCount ? "Failure" : "Success") << "\" success=\"" << (failedTestCount ? "False" : "True")
                  << "\" time=\"" << Seconds(secondsElapsed) << "\">\n    <results>\n";
@@ -96,6 +105,14 @@ namespace UnitTest
             for (; i < end; ++i)
             {
                 const Result& r = m_Results[i];
+                if (!r.skipReason.empty())
+                {
+                    m_Stream
+                        << "          <test-case name=\"" << XmlEscape(r.suite + "." + r.name)
+                        << "\" executed=\"False\" result=\"Skipped\">\n            <reason>\n              <message>"
+                        << XmlEscape(r.skipReason) << "</message>\n            </reason>\n          </test-case>\n";
+                    continue;
+                }
                 const bool ok = r.failures.empty();
                 m_Stream << "          <test-case name=\"" << XmlEscape(r.suite + "." + r.name)
                          << "\" executed=\"True\" result=\"" << (ok ? "Success" : "Failure") << "\" success=\""

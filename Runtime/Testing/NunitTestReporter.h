@@ -24,6 +24,8 @@ namespace UnitTest
             std::string name;
             float seconds = 0.0f;
             std::vector<std::string> failures;
+            // Why the test skipped itself; empty when it ran.
+            std::string skipReason;
         };
 
         std::ostream& m_Stream;

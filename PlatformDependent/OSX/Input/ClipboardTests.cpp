@@ -1,4 +1,5 @@
 #include "PlatformDependent/OSX/Input/EventConversion.h"
+#include "Runtime/Testing/TestSkip.h"
 #include <SDL2/SDL.h>
 #include <UnitTest++/UnitTest++.h>
 #include <cstdlib>
@@ -17,9 +18,7 @@ SUITE(Clipboard)
 {
     TEST(CopyBuffer_HoldsTheTextUpToItsFirstZeroByte)
     {
-        // Without a display (outside Xvfb) there is no clipboard to test.
-        if (!VideoIsOpen())
-            return;
+        NORVO_SKIP_TEST_UNLESS(VideoIsOpen(), "no display: the clipboard lives with it");
         SetCopyBuffer(std::string("ab\0cd", 5));
         CHECK_EQUAL(std::string("ab"), GetCopyBuffer());
         SetCopyBuffer("\xC3\xA9t\xC3\xA9");

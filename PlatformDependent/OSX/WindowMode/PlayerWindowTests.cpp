@@ -4,6 +4,7 @@
 #include "PlatformDependent/OSX/WindowMode/PlayerWindowModeServices.h"
 #include "PlatformDependent/OSX/WindowMode/WindowModeTestFixture.h"
 #include "Runtime/Input/InputTestFixture.h"
+#include "Runtime/Testing/TestSkip.h"
 #include <SDL2/SDL.h>
 #include <cstdlib>
 #include <UnitTest++/UnitTest++.h>
@@ -88,8 +89,7 @@ SUITE(PlayerWindow)
     // First: full-screen windows of later tests may leave the desktop mode switching.
     TEST_FIXTURE(PlayerWindowFixture, Displays_AreTheSDLScreensWithXRGBModes)
     {
-        if (!hasDisplay)
-            return;
+        NORVO_SKIP_TEST_UNLESS(hasDisplay, "no display to open a window on");
         DisplayServices& displays = GetDisplayServices();
         CHECK(displays.GetScreenCount() >= 1);
         CHECK_EQUAL(1u, displays.GetScreenID(0));
@@ -106,8 +106,7 @@ SUITE(PlayerWindow)
 
     TEST_FIXTURE(PlayerWindowFixture, Windowed_StoresItsSizeAndSitsBelowTheTopEdge)
     {
-        if (!hasDisplay)
-            return;
+        NORVO_SKIP_TEST_UNLESS(hasDisplay, "no display to open a window on");
         CHECK_EQUAL(900, GetDisplayServices().GetDisplayBounds(1).height);
         struct Case
         {
@@ -135,8 +134,7 @@ SUITE(PlayerWindow)
 
     TEST_FIXTURE(PlayerWindowFixture, PopUpWindow_IsBorderless)
     {
-        if (!hasDisplay)
-            return;
+        NORVO_SKIP_TEST_UNLESS(hasDisplay, "no display to open a window on");
         screen.SetPopUpWindow(true);
         CHECK(screen.SetResolutionImmediate(800, 600, false, 0));
         CHECK(screen.GetWindow()->IsBorderless());
@@ -144,8 +142,7 @@ SUITE(PlayerWindow)
 
     TEST_FIXTURE(PlayerWindowFixture, Resize_RequestsTheNewContentSize)
     {
-        if (!hasDisplay)
-            return;
+        NORVO_SKIP_TEST_UNLESS(hasDisplay, "no display to open a window on");
         CHECK(screen.SetResolutionImmediate(800, 600, false, 0));
         screen.GetWindow()->SetContentSize(900, 700);
         screen.WindowDidResize();
@@ -156,8 +153,7 @@ SUITE(PlayerWindow)
 
     TEST_FIXTURE(PlayerWindowFixture, Close_AsksAndQuitsAtTheNextTickOnlyWithQuit)
     {
-        if (!hasDisplay)
-            return;
+        NORVO_SKIP_TEST_UNLESS(hasDisplay, "no display to open a window on");
         CHECK(screen.SetResolutionImmediate(640, 480, false, 0));
         ScopedHook answer(gAlertPresenterHook, &AnswerAlert);
         QuitServices services;
@@ -185,8 +181,7 @@ SUITE(PlayerWindow)
 
     TEST_FIXTURE(PlayerWindowFixture, DownscaledFullscreen_MouseScaleIsRenderingOverContentWidth)
     {
-        if (!hasDisplay)
-            return;
+        NORVO_SKIP_TEST_UNLESS(hasDisplay, "no display to open a window on");
         device.renderer = kShellRendererGLCore;
         gShellGfxDeviceHook.Install(&device);
         CHECK(screen.SetResolutionImmediate(1280, 720, true, 0));

@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/GfxDevice/opengl/GLContextTestFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Testing/TestSkip.h"
 #include <SDL2/SDL.h>
 #include <cstdlib>
 
@@ -20,8 +21,7 @@ SUITE(GLRealContextWindow)
 {
     TEST_FIXTURE(GLContextFixture, SDLMasterContext_ReportsVideoMemory)
     {
-        if (!VideoIsOpen())
-            return;
+        NORVO_SKIP_TEST_UNLESS(VideoIsOpen(), "no display to open a window on");
         glcontext::SetPreferredBackend(glcontext::kBackendSDL);
         CHECK(ActivateMasterContextGL());
         if (!IsMasterGraphicsContextValid())

@@ -1,7 +1,7 @@
-// A smoke run of the mesh operations over random meshes: re-formatting,
-// half channels, transformed copies, combining, the setters, UV extraction,
-// the compressed round trip and copy-on-write sharing. It checks nothing
-// itself; run under the sanitizers it shows every step completes cleanly.
+// The mesh operations over random meshes: re-formatting, half channels,
+// transformed copies, combining, the setters, UV extraction, the compressed
+// round trip and copy-on-write sharing. Each copy, combination and round trip
+// is compared channel by channel with its source.
 #include "Runtime/Graphics/Mesh/HighLevelMeshTests.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
@@ -14,14 +14,23 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include <UnitTest++/UnitTest++.h>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace
 {
+    // Allowed differences, relative to 1 + |expected| for floats, in steps for colours.
     struct MeshCompareTolerance
     {
+        float position = 1e-4F;
+        float direction = 1e-4F;
+        float uv = 1e-5F;
+        int color = 0;
+        // Stored directions keep x and y only: z is rebuilt, and from an unnormalised source it cannot agree.
+        bool directionZFromXY = false;
     };
 
     float SignedDraw(Rand& rand)
@@ -82,28 +91,120 @@ namespace
         mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles);
     }
 
-    // Forms the matrices the comparison would use; compares no values.
-    void CompareTransformedOrCombinedMesh(const Mesh& source, const Mesh& result, const Matrix4x4f& transform, bool nonUniform, int,
-                                          int, const MeshCompareTolerance&)
+    // A copy under any transform stores unit directions; a combination only
+    // undoes the uniform scale.
+    Vector3f Direction(const Vector3f& v, bool normalised)
     {
+        return normalised ? NormalizeSafe(v, Vector3f::zero) : v;
+    }
+
+    // Each channel the source has, read back through the mesh's own
+    // extraction, against what the operation should have made of it: points
+    // through the transform, directions through its linear part (inverse
+    // transpose for normals), the rest as they were.
+    void CompareTransformedOrCombinedMesh(const Mesh& source, const Mesh& result, const Matrix4x4f& transform,
+                                          bool nonUniform, int firstVertex, int, const MeshCompareTolerance& tolerance)
+    {
+        const VertexData& from = source.GetVertexData();
+        const VertexData& to = result.GetVertexData();
+        const int count = int(source.GetVertexCount());
+        REQUIRE CHECK(firstVertex + count <= int(result.GetVertexCount()));
+        if (count == 0)
+            return;
+        Matrix3x3f normals(transform), tangents(transform);
+        if (nonUniform)
+            normals.InvertTranspose();
+        else
+        {
+            const float scale = 1.0F /
+                                Magnitude(Vector3f(transform.Get(0, 0), transform.Get(1, 0), transform.Get(2, 0)));
+            normals *= scale;
+            tangents *= scale;
+        }
+        const int total = int(result.GetVertexCount());
+        int mismatches = 0;
+        auto near = [&](float expected, float actual, float allowed) {
+            const bool close = std::fabs(expected - actual) <= allowed * (1.0F + std::fabs(expected));
+            mismatches += close ? 0 : 1;
+            return close;
+        };
         for (int c = 0; c < kShaderChannelCount; ++c)
         {
-            if (!source.GetVertexData().HasChannel(ShaderChannel(c)))
+            const ShaderChannel channel = ShaderChannel(c);
+            if (!from.HasChannel(channel))
                 continue;
-            GetChannelFormatSize(source.GetVertexData().GetChannel(ShaderChannel(c)).format);
-            GetChannelFormatSize(result.GetVertexData().GetChannel(ShaderChannel(c)).format);
-            if (c != kShaderChannelNormal && c != kShaderChannelTangent)
-                continue;
-            Matrix3x3f normals(transform), tangents(transform);
-            if (nonUniform)
-                normals.InvertTranspose();
+            CHECK(GetChannelFormatSize(from.GetChannel(channel).format) > 0);
+            REQUIRE CHECK(to.HasChannel(channel));
+            if (c == kShaderChannelVertex || c == kShaderChannelNormal)
+            {
+                std::vector<Vector3f> in(count), out(total);
+                if (c == kShaderChannelVertex)
+                {
+                    source.ExtractVertexArray(in.data());
+                    result.ExtractVertexArray(out.data());
+                }
+                else
+                {
+                    source.ExtractNormalArray(in.data());
+                    result.ExtractNormalArray(out.data());
+                }
+                for (int v = 0; v < count; ++v)
+                {
+                    Vector3f expected = in[v];
+                    if (c == kShaderChannelVertex)
+                        expected = transform.MultiplyPoint3(in[v]);
+                    else
+                        expected = Direction(normals.MultiplyVector3(in[v]), nonUniform || tolerance.directionZFromXY);
+                    const float allowed = c == kShaderChannelVertex ? tolerance.position : tolerance.direction;
+                    const Vector3f& actual = out[firstVertex + v];
+                    near(expected.x, actual.x, allowed);
+                    near(expected.y, actual.y, allowed);
+                    if (!tolerance.directionZFromXY || c == kShaderChannelVertex)
+                        near(expected.z, actual.z, allowed);
+                }
+            }
+            else if (c == kShaderChannelTangent)
+            {
+                std::vector<Vector4f> in(count), out(total);
+                source.ExtractTangentArray(in.data());
+                result.ExtractTangentArray(out.data());
+                for (int v = 0; v < count; ++v)
+                {
+                    const Vector3f xyz(in[v].x, in[v].y, in[v].z);
+                    const Vector3f expected = Direction(tangents.MultiplyVector3(xyz),
+                                                        nonUniform || tolerance.directionZFromXY);
+                    const Vector4f& actual = out[firstVertex + v];
+                    near(expected.x, actual.x, tolerance.direction);
+                    near(expected.y, actual.y, tolerance.direction);
+                    if (!tolerance.directionZFromXY)
+                        near(expected.z, actual.z, tolerance.direction);
+                    mismatches += (in[v].w < 0) == (actual.w < 0) ? 0 : 1;
+                }
+            }
+            else if (c == kShaderChannelColor)
+            {
+                std::vector<ColorRGBA32> in(count), out(total);
+                source.ExtractColorArray(in.data());
+                result.ExtractColorArray(out.data());
+                for (int v = 0; v < count; ++v)
+                {
+                    const ColorRGBA32 a = in[v], b = out[firstVertex + v];
+                    for (int k = 0; k < 4; ++k)
+                        mismatches += std::abs(int((&a.r)[k]) - int((&b.r)[k])) <= tolerance.color ? 0 : 1;
+                }
+            }
             else
             {
-                const float scale = 1.0F / Magnitude(Vector3f(transform.Get(0, 0), transform.Get(1, 0), transform.Get(2, 0)));
-                normals *= scale;
-                tangents *= scale;
+                const int set = c - kShaderChannelTexCoord0;
+                const int dimension = from.GetChannel(channel).dimension;
+                std::vector<float> in(count * dimension), out(total * dimension);
+                source.ExtractUvArray(set, in.data(), dimension);
+                result.ExtractUvArray(set, out.data(), dimension);
+                for (int i = 0; i < count * dimension; ++i)
+                    near(in[i], out[firstVertex * dimension + i], tolerance.uv);
             }
         }
+        CHECK_EQUAL(0, mismatches);
     }
 
     Matrix4x4f RandomPose(Rand& rand, float range, const Vector3f& scale)
@@ -352,10 +453,28 @@ namespace
                     const float positionRange = std::pow(10.0F, float(int(rand.Get() % 6) - 3));
                     const float uvRange = float(rand.Get() % 3 + 1);
                     FillMeshWithRandomData(*source, rand, positionRange, 1);
+                    // The compressed form keeps unit directions (and the tangent's sign).
                     if (normals)
+                    {
                         FillMeshWithRandomData(*source, rand, 1, 2);
+                        std::vector<Vector3f> directions(count);
+                        source->ExtractNormalArray(directions.data());
+                        for (Vector3f& n : directions)
+                            n = NormalizeSafe(n, Vector3f::zero);
+                        source->SetNormals(directions.data(), int(count));
+                    }
                     if (tangents)
+                    {
                         FillMeshWithRandomData(*source, rand, 1, 0x80);
+                        std::vector<Vector4f> directions(count);
+                        source->ExtractTangentArray(directions.data());
+                        for (Vector4f& t : directions)
+                        {
+                            const Vector3f xyz = NormalizeSafe(Vector3f(t.x, t.y, t.z), Vector3f::zero);
+                            t = Vector4f(xyz.x, xyz.y, xyz.z, t.w < 0 ? -1.0F : 1.0F);
+                        }
+                        source->SetTangents(directions.data(), int(count));
+                    }
                     FillMeshWithRandomData(*source, rand, uvRange, 0x78);
                     FillMeshWithRandomData(*source, rand, 1, 4);
 
@@ -370,7 +489,14 @@ namespace
                     readBack.Transfer(read);
                     read.GetCachedReader().End();
                     readBack.Decompress(*result);
-                    CompareTransformedOrCombinedMesh(*source, *result, Matrix4x4f::identity, false, 0, 0, MeshCompareTolerance());
+                    // One quantisation step of each stored range.
+                    MeshCompareTolerance lossy;
+                    lossy.position = 2.0F * positionRange / float((1 << quality.positions) - 1);
+                    lossy.direction = 2.0F / float((1 << quality.normals) - 1);
+                    lossy.uv = 2.0F * uvRange / float((1 << quality.uvs) - 1);
+                    lossy.color = 255 / ((1 << quality.colors) - 1) + 1;
+                    lossy.directionZFromXY = true;
+                    CompareTransformedOrCombinedMesh(*source, *result, Matrix4x4f::identity, false, 0, 0, lossy);
                     DestroySingleObject(source);
                     DestroySingleObject(result);
                 }

@@ -1,4 +1,4 @@
 #pragma once
-// Drives the mesh operations through fixed scenarios over random meshes and
-// destroys everything it made; checks nothing itself.
+// Drives the mesh operations through fixed scenarios over random meshes,
+// checks each result against its source and destroys everything it made.
 void TestHighLevelMeshTests();

@@ -1,6 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Network/PlayerCommunicator/MulticastSocket.h"
 #include "Runtime/Network/testing/TestHost.h"
+#include "Runtime/Testing/TestSkip.h"
 #include <string>
 #include <unistd.h>
 
@@ -45,18 +46,15 @@ SUITE(MulticastSocketTests)
         socket.SetTTL(0);
         // Nothing sent: the wait ends instead of blocking in the receive.
         CHECK(!socket.WaitForAvailableRecvData(50));
-        if (joined)
-        {
-            const char text[] = "ping";
-            CHECK(socket.Send(text, sizeof(text)) > 0);
-            if (socket.WaitForAvailableRecvData(testhost::kWaitMs))
-            {
-                char buffer[16] = {};
-                CHECK_EQUAL(int(sizeof(text)), socket.Recv(buffer, sizeof(buffer)));
-                CHECK_EQUAL(std::string(text), std::string(buffer));
-            }
-            CHECK(socket.Disband());
-        }
+        NORVO_SKIP_TEST_UNLESS(joined, "this machine refuses to join a multicast group");
+        const char text[] = "ping";
+        CHECK(socket.Send(text, sizeof(text)) > 0);
+        // Looped back on this machine: a datagram that never comes is a fault.
+        CHECK(socket.WaitForAvailableRecvData(testhost::kWaitMs));
+        char buffer[16] = {};
+        CHECK_EQUAL(int(sizeof(text)), socket.Recv(buffer, sizeof(buffer)));
+        CHECK_EQUAL(std::string(text), std::string(buffer));
+        CHECK(socket.Disband());
     }
 
     TEST(Initialize_RefusesTextThatIsNoAddress)
