@@ -51,7 +51,8 @@ start_server() {
 # pid and log.
 start_player() {
   log="$work/$1.log"
-  "$player" -force-glcore -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
+  shift
+  "$player" -force-glcore -datafolder "$work/stays" "$@" >"$log" 2>&1 </dev/null &
   pid=$!
 }
 
@@ -145,7 +146,9 @@ open_question() {
 signal_case() {
   local state=$1 signal=$2 number
   number=$(kill -l "$signal")
-  start_player "signal-$state-$signal"
+  # Paused, the frame-rate line times the quit: it comes once the frames are
+  # left and the game is cleaned up, before the sanitizer tree's slow exit.
+  if [ "$state" = paused ]; then start_player "signal-$state-$signal" -log-frame-rate; else start_player "signal-$state-$signal"; fi
   case $state in
     start-up)
       # From the moment the player has its handler in place, the first
@@ -166,10 +169,21 @@ signal_case() {
     question)
       again_while_stuck "signal $state $signal" open_question "signal-$state-$signal" || { stop_player; return 1; } ;;
   esac
+  local begin taken=""
+  begin=$(date +%s%N)
   kill "-$signal" "$pid"
+  if [ "$state" = paused ]; then
+    # The paused player's own tick takes the quit within the second asked.
+    for _ in $(seq 1 50); do
+      grep -q "^Frame rate: " "$log" && { taken=$((($(date +%s%N) - begin) / 1000000)); break; }
+      sleep 0.02
+    done
+    [ -n "$taken" ] || { stop_player; fail "signal $state $signal: the game had not quit 1 s after the signal" "$log"; return 1; }
+    taken=", quit in $taken ms"
+  fi
   # Well inside the 10 s the player gives frames that do not end.
   ended_cleanly "signal $state $signal" 5 || return 1
-  echo "ok   signal $state $signal: exit code $end_status in $ended_after ms"
+  echo "ok   signal $state $signal: exit code $end_status in $ended_after ms$taken"
   if [ "$state" = start-up ] && grep -q "^Spinner started$" "$log"; then
     fail "signal $state $signal: the game started all the same" "$log"
   fi

@@ -3,7 +3,7 @@
 # folders (Samples/SpinningCube/Checks/StorageSpinner.cs), over preference
 # files a player could meet: damaged ones are kept aside with one line and the
 # game starts with empty preferences, a folder in the file's place is named
-# once at the first save, four players saving at once keep all four keys, and a
+# once at the first save, four players saving once at the same moment keep all four keys, and a
 # key one player deletes stays deleted while another player saves. Without
 # TMPDIR the temporary cache folder is the game's own in this user's folder of
 # /tmp.
@@ -88,13 +88,22 @@ if play "folder" PREFS_SET=kept=yes PREFS_SECONDS=1; then
 fi
 rm -rf "$file"
 
-# Four players of one game saving in every frame for two seconds, at once.
+# Four players of one game, each saving its key once, all at the same moment:
+# each spins until the go file appears, so only the folder's lock keeps one
+# save from writing over another's.
 pids=()
+go="$work/four-players-go"
+rm -f "$go"
 for i in 1 2 3 4; do
-  env PREFS_SET="player$i=$i" PREFS_SECONDS=2 timeout -s KILL 60 "$player" -batchmode -datafolder "$work/game" \
+  env PREFS_SET="player$i=$i" PREFS_GO="$go" timeout -s KILL 60 "$player" -batchmode -datafolder "$work/game" \
     >"$work/player$i.log" 2>&1 </dev/null &
   pids+=($!)
 done
+for i in 1 2 3 4; do
+  wait_for_line "$work/player$i.log" "${pids[$((i - 1))]}" "^Storage: waiting$" ||
+    fail "four players: player $i never came to its save" "$work/player$i.log"
+done
+touch "$go"
 for i in 1 2 3 4; do
   wait "${pids[$((i - 1))]}" || fail "four players: player $i exit code $?" "$work/player$i.log"
 done

@@ -1,10 +1,13 @@
 using System;
+using System.IO;
 using NorvoEngine;
 
 // The cube's script for the checks of what a game stores
 // (scripts/check-player-storage.sh), with the cube's stored fields: what it
 // does comes from the environment. PREFS_SET "<key>=<value>" sets that string
-// and saves in every frame; PREFS_DELETE "<key>" deletes it and saves in the
+// and saves in every frame, or, with PREFS_GO "<file>", once: the first frame
+// logs that it waits and spins until the file exists (30 s at most), so that
+// several players save at the same moment; PREFS_DELETE "<key>" deletes it and saves in the
 // first frame; PREFS_SECONDS is how long it runs from its first frame before
 // it quits (the first frame only without it). It always logs the game's
 // temporary cache folder.
@@ -24,6 +27,7 @@ public class Spinner : MonoBehaviour
     string m_Value;
     float m_Seconds;
     float m_FirstFrame = -1.0f;
+    string m_Go;
 
     void Start()
     {
@@ -34,6 +38,7 @@ public class Spinner : MonoBehaviour
             m_Key = set.Substring(0, set.IndexOf('='));
             m_Value = set.Substring(set.IndexOf('=') + 1);
         }
+        m_Go = Environment.GetEnvironmentVariable("PREFS_GO");
         string seconds = Environment.GetEnvironmentVariable("PREFS_SECONDS");
         if (!string.IsNullOrEmpty(seconds))
             m_Seconds = float.Parse(seconds, System.Globalization.CultureInfo.InvariantCulture);
@@ -48,6 +53,18 @@ public class Spinner : MonoBehaviour
 
     void Update()
     {
+        if (m_Key != null && !string.IsNullOrEmpty(m_Go))
+        {
+            Debug.Log("Storage: waiting");
+            DateTime end = DateTime.UtcNow.AddSeconds(30);
+            while (!File.Exists(m_Go) && DateTime.UtcNow < end)
+            {
+            }
+            PlayerPrefs.SetString(m_Key, m_Value);
+            PlayerPrefs.Save();
+            Debug.Log("Storage: saved once");
+            m_Key = null;
+        }
         if (m_Key != null)
         {
             PlayerPrefs.SetString(m_Key, m_Value);
