@@ -1,9 +1,12 @@
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
 #include "Runtime/Animation/Tests/AnimatorScriptAssemblies.h"
 #include "Runtime/Animation/testing/ControllerTestAsset.h"
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/TransferFunctions/ProxyTransfer.h"
@@ -12,7 +15,9 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace MotionBindingsTestsDetail
 {
@@ -33,6 +38,27 @@ struct MotionScriptFixture : animatortest::ScriptAssemblies<RegisterModuleICalls
     {
         return runtimebindingstest::ProbeOf("MotionProbe", "Describe",
                                             runtimebindingstest::Obj(Scripting::ScriptingWrapperFor(&clip)));
+    }
+
+    // The hip's x after each of nine quarter-second frames of the director's
+    // animation stages, the clip in both of the trigger controller's states.
+    std::vector<float> HipXOverTwoLoops(AnimationClip& clip)
+    {
+        walk = &clip;
+        run = &clip;
+        animator->SetRuntimeAnimatorController(&TriggerController());
+        std::vector<float> x;
+        if (!animator->IsInitialized())
+            return x;
+        DirectorManager& director = GetDirectorManager();
+        for (int frame = 0; frame < 9; ++frame)
+        {
+            director.AdvanceTime(0.25f, 0.25f);
+            director.ExecuteStage(kStageUpdateAnimationBegin);
+            director.ExecuteStage(kStageUpdateAnimationEnd);
+            x.push_back(hip->GetLocalPosition().x);
+        }
+        return x;
     }
 
     // The clip as a build of the tools stored it before loop time had a flag of
@@ -93,7 +119,8 @@ SUITE(MotionBindingsTests)
             const char* looping;
         };
         const Case cases[] = {{true, "looping:True"}, {false, "looping:False"}};
-        AnimationClip* cycle = BuiltClip("cycle", "Hip", Vector3f(1.0f, 2.0f, 3.0f));
+        // The hip walks from x 1 to x 5 over the clip's second.
+        AnimationClip* cycle = BuiltClip("cycle", "Hip", Vector3f(1.0f, 2.0f, 3.0f), Vector3f(5.0f, 2.0f, 3.0f));
         for (const Case& test : cases)
         {
             kinetra::animation::ClipMuscleConstant& muscle = *cycle->GetMuscleClip();
@@ -103,6 +130,23 @@ SUITE(MotionBindingsTests)
             REQUIRE CHECK(read.GetMuscleClip() != nullptr);
             CHECK_EQUAL(test.loopBlend, read.GetMuscleClip()->m_LoopBlend);
             CHECK_EQUAL(test.looping, Describe(read).substr(0, std::string(test.looping).size()));
+
+            // Played by the animator over two loops, a quarter second a frame:
+            // a looping clip (its pose blended into a loop) is where it was at
+            // 0.25 s again at 1.25 s and 2.25 s, one that does not loop stays at its end.
+            const std::vector<float> x = HipXOverTwoLoops(read);
+            REQUIRE CHECK_EQUAL(9u, x.size());
+            CHECK(std::fabs(x[2] - x[0]) > 0.1f);
+            if (test.loopBlend)
+            {
+                CHECK_CLOSE(x[0], x[4], 1e-3f);
+                CHECK_CLOSE(x[0], x[8], 1e-3f);
+            }
+            else
+            {
+                CHECK_CLOSE(5.0f, x[4], 1e-3f);
+                CHECK_CLOSE(5.0f, x[8], 1e-3f);
+            }
         }
     }
 }

@@ -84,12 +84,18 @@ AnimationClip* AnimatorTestScene::Clip(const char* name, const std::vector<Gener
 
 AnimationClip* AnimatorTestScene::BuiltClip(const char* name, const char* path, const Vector3f& position)
 {
+    return BuiltClip(name, path, position, position);
+}
+
+AnimationClip* AnimatorTestScene::BuiltClip(const char* name, const char* path, const Vector3f& position,
+                                            const Vector3f& end)
+{
     AnimationClip* clip = NewTestObject<AnimationClip>(false);
     m_Clips.push_back(clip->GetInstanceID());
     clip->SetName(name);
     AnimationCurveTpl<Vector3f> curve;
     curve.GetKeys().push_back(KeyframeTpl<Vector3f>(0.0f, position));
-    curve.GetKeys().push_back(KeyframeTpl<Vector3f>(1.0f, position));
+    curve.GetKeys().push_back(KeyframeTpl<Vector3f>(1.0f, end));
     KinetraClipBuilder builder;
     AddPositionCurveToClipBuilder(curve, path, builder, false);
     builder.startTime = 0.0f;

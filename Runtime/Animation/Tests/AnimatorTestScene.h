@@ -38,8 +38,9 @@ struct AnimatorTestScene : TestFixtureBase
                         const std::vector<float>& constants = {});
     // A one-second clip built from curves as the tools build it, its bindings
     // in the binding constant and its values' in the muscle clip: the path
-    // held at position.
+    // held at position, or moving from it to end.
     AnimationClip* BuiltClip(const char* name, const char* path, const Vector3f& position);
+    AnimationClip* BuiltClip(const char* name, const char* path, const Vector3f& position, const Vector3f& end);
 
     Transform* root = nullptr;
     kinetra::memory::KinetraAllocator allocator;
