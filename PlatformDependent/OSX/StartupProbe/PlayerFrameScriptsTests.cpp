@@ -3,13 +3,18 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/UI/testing/CanvasBatchCounts.h"
 #include "Runtime/Utilities/TextUtil.h"
 #include <UnitTest++/UnitTest++.h>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <vector>
 
 // What a game's scripts see through the player's own frames, after its
 // start-up: the probe's scripts build their objects from a script, the
@@ -68,6 +73,57 @@ namespace PlayerFrameScriptsTestsDetail
         return generator != nullptr && generator->GetMesh() != nullptr ? Uvs(*generator->GetMesh())
                                                                        : std::vector<float>();
     }
+
+    // Keeps every worker of the player's job queue busy until released, so
+    // the jobs a frame schedules stay queued into the next frame: only the
+    // waits of the engine's own code (which run queued work on the waiting
+    // thread) get them done before the script's changes.
+    class HeldWorkers
+    {
+    public:
+        HeldWorkers()
+        {
+            const int workers = GetJobQueueThreadCount();
+            m_Fences.resize(size_t(workers));
+            for (JobFence& fence : m_Fences)
+                ScheduleJobInternal(fence, &HeldWorkers::Hold, this);
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            m_AllHeld = m_Changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_Held == workers; });
+        }
+        ~HeldWorkers()
+        {
+            Release();
+            for (JobFence& fence : m_Fences)
+                SyncFence(fence);
+        }
+        HeldWorkers(const HeldWorkers&) = delete;
+        HeldWorkers& operator=(const HeldWorkers&) = delete;
+
+        bool AllHeld() const { return m_AllHeld && !m_Fences.empty(); }
+        void Release()
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Released = true;
+            m_Changed.notify_all();
+        }
+
+    private:
+        static void Hold(void* userData)
+        {
+            HeldWorkers& self = *static_cast<HeldWorkers*>(userData);
+            std::unique_lock<std::mutex> lock(self.m_Mutex);
+            ++self.m_Held;
+            self.m_Changed.notify_all();
+            self.m_Changed.wait(lock, [&] { return self.m_Released; });
+        }
+
+        std::vector<JobFence> m_Fences;
+        std::mutex m_Mutex;
+        std::condition_variable m_Changed;
+        int m_Held = 0;
+        bool m_Released = false;
+        bool m_AllHeld = false;
+    };
 
     struct FrameScriptsFixture
     {
@@ -149,13 +205,24 @@ SUITE(PlayerFrameScriptsTests)
     }
 
     // A script changes an overlay canvas in every LateUpdate while the last
-    // frame's batches, which batch mode never draws, are still generated on
-    // the player's workers: each frame batches the canvas as it is then.
+    // frame's batches, which batch mode never draws, are still to be
+    // generated (the workers held, so their jobs are still queued): each
+    // frame batches the canvas as it is then.
     TEST_FIXTURE(FrameScriptsFixture, CanvasChangedByItsScriptInLateUpdate_IsBatchedAsItIsNow)
     {
         REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Call(scripts, "Scenes", "BuildChangingCanvas"));
+        RunFrames(1);
+        {
+            // Each frame's batch jobs are still queued when the next frame's
+            // LateUpdate changes the canvas.
+            HeldWorkers held;
+            REQUIRE CHECK(held.AllHeld());
+            RunFrames(4);
+        }
+        RunFrames(1);
         CHECK_EQUAL("images:2@1 images:3@2 images:4@3 images:5@4 images:6@5 images:7@6",
-                    PlayFrames("BuildChangingCanvas", 6));
+                    Call(scripts, "FrameLog", "Take"));
         UI::Canvas* canvas = FindOnGameObject<UI::Canvas>("ProbeCanvas");
         REQUIRE CHECK(canvas != nullptr);
         CHECK_EQUAL(7 * 6, canvastest::DrawnIndexCount(*canvas));
