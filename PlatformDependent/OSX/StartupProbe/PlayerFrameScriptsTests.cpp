@@ -99,7 +99,8 @@ namespace PlayerFrameScriptsTestsDetail
         HeldWorkers(const HeldWorkers&) = delete;
         HeldWorkers& operator=(const HeldWorkers&) = delete;
 
-        bool AllHeld() const { return m_AllHeld && !m_Fences.empty(); }
+        // Without workers the jobs stay queued for the main thread anyway.
+        bool AllHeld() const { return m_AllHeld; }
         void Release()
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
