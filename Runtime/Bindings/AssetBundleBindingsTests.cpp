@@ -15,12 +15,59 @@
 
 #include <mono/metadata/appdomain.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 using namespace runtimebindingstest;
 
 namespace
 {
+    const char* const kSecondStartVariable = "NORVO_BUNDLE_CACHE_SECOND_START";
+
+    // This test host started again on the cache test alone, with the bundle's
+    // address in kSecondStartVariable; its output goes to logPath. Answers
+    // its exit code (-1 when it did not start or end).
+    int RunAgainAsSecondStart(const std::string& url, const std::string& logPath, std::string& output)
+    {
+        char self[PATH_MAX] = {};
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+        if (length <= 0)
+            return -1;
+        const std::string variable = std::string(kSecondStartVariable) + "=" + url;
+        std::vector<char*> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            environment.push_back(*entry);
+        environment.push_back(const_cast<char*>(variable.c_str()));
+        environment.push_back(nullptr);
+        char run[] = "-runNativeTests";
+        char test[] = "LoadFromCacheOrDownload_StoresTheBundle_AndANewStartLoadsItOffline";
+        char* arguments[] = {self, run, test, nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = 0;
+        const bool started = posix_spawn(&pid, self, &actions, nullptr, arguments, environment.data()) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        if (!started || waitpid(pid, &status, 0) != pid)
+            return -1;
+        std::ifstream log(logPath);
+        output.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     std::string Bundles(const char* scenario) { return ProbeOf("LoadingProbe", scenario); }
     template<class... Adders>
     std::string Bundles(const char* scenario, Adders... adders)
@@ -242,38 +289,48 @@ SUITE(AssetBundleBindingsTests)
     // starts again with the server gone.
     TEST_FIXTURE(BundleFileFixture, LoadFromCacheOrDownload_StoresTheBundle_AndANewStartLoadsItOffline)
     {
-        cachetest::ScopedCacheHome home;
-        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
-        LocalHttpServer::Response level;
-        level.body.assign(bytes.begin(), bytes.end());
-        server.SetResponse("/level.bundle", level);
-        const std::string url = server.Url("/level.bundle");
         const char* const kVersion = "0000000000000000000000000000000a";
         auto cacheReady = [] {
             for (int i = 0; i < 20000 && !GetCachingManager().GetIsReady(); ++i)
                 Thread::Sleep(0.001);
             return GetCachingManager().GetIsReady();
         };
-        auto fetch = [&] {
-            CHECK_EQUAL("started", Bundles("CacheOrDownload", Str(url.c_str()), Str(kVersion)));
+        auto fetch = [&](const std::string& from) {
+            CHECK_EQUAL("started", Bundles("CacheOrDownload", Str(from.c_str()), Str(kVersion)));
             for (int frame = 0; frame < 20000 && Bundles("CacheOrDownloadDone") != "True"; ++frame)
             {
                 GetPreloadManager().UpdatePreloading();
                 Thread::Sleep(0.0005);
             }
-            return Bundles("CacheOrDownloadResult", Str(url.c_str()), Str(kVersion));
+            return Bundles("CacheOrDownloadResult", Str(from.c_str()), Str(kVersion));
         };
+        // The second start: a new test host on the first one's cache folder.
+        if (const char* stored = std::getenv(kSecondStartVariable))
+        {
+            REQUIRE CHECK(cacheReady());
+            CHECK_EQUAL("loaded null True", fetch(stored));
+            return;
+        }
+        cachetest::ScopedCacheHome home;
+        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        LocalHttpServer::Response level;
+        level.body.assign(bytes.begin(), bytes.end());
+        server.SetResponse("/level.bundle", level);
+        const std::string url = server.Url("/level.bundle");
         REQUIRE CHECK(cacheReady());
         CHECK_EQUAL("False", ProbeOf("CachingProbe", "Versions", Str(url.c_str()), Str(kVersion)).substr(0, 5));
-        CHECK_EQUAL("loaded null True", fetch());
+        CHECK_EQUAL("loaded null True", fetch(url));
         CHECK_EQUAL(1u, server.GetRequestCount());
 
-        server.Stop();
-        // The next start reads the cache's index from the disk again.
+        // The next start is a process of its own, which reads the cache's
+        // index from the disk; the server still answers, and is not asked.
         GetCachingManager().Dispose();
-        GetCachingManager().Reset();
-        REQUIRE CHECK(cacheReady());
-        CHECK_EQUAL("loaded null True", fetch());
+        std::string output;
+        const int exitCode = RunAgainAsSecondStart(url, home.Base() + "/second-start.log", output);
+        if (exitCode != 0 || output.find("Ran 1 tests with 0 failures") == std::string::npos)
+            CHECK_EQUAL("the second start passes, exit code 0",
+                        "exit code " + std::to_string(exitCode) + ":\n" + output);
         CHECK_EQUAL(1u, server.GetRequestCount());
+        GetCachingManager().Reset();
     }
 }
