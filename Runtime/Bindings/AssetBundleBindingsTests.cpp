@@ -2,12 +2,15 @@
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/AssetBundles/AssetBundleTestSupport.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Misc/ApplicationInfo.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/CachingTestFixture.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/WebRequest/testing/LocalHttpServer.h"
 
@@ -29,6 +32,20 @@ namespace
     }
 
     MonoObject* Wrapper(Object* object) { return Scripting::ScriptingWrapperFor(object); }
+
+    // The game's bundle identifier, which names its cache and its saves' folder.
+    class ScopedBundleIdentifier
+    {
+    public:
+        explicit ScopedBundleIdentifier(const char* identifier) : m_Saved(GetApplicationInfo()->GetBundleIdentifier())
+        {
+            GetApplicationInfo()->SetBundleIdentifier(identifier);
+        }
+        ~ScopedBundleIdentifier() { GetApplicationInfo()->SetBundleIdentifier(m_Saved.c_str()); }
+
+    private:
+        NorvoStr m_Saved;
+    };
 
     // A bundle filled by hand with live assets: two textures' worth of
     // text assets and a model whose path holds a game object and its notes.
@@ -236,6 +253,40 @@ SUITE(AssetBundleBindingsTests)
         CHECK(RunUntilRequestDone());
         CHECK_EQUAL("True null []", Bundles("AssetRequestResult"));
         CHECK_EQUAL("ok", Bundles("UnloadKept"));
+    }
+
+    // A game that saved, then cached a bundle, still finds its save, and
+    // cleaning the cache leaves the save where it was.
+    TEST_FIXTURE(BundleFileFixture, SaveThenCachedBundle_SaveFoundAndCleanCacheKeepsIt)
+    {
+        ScopedBundleIdentifier identifier("com.acme.space");
+        {
+            cachetest::ScopedCacheHome home;
+            LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+            LocalHttpServer::Response level;
+            level.body.assign(bytes.begin(), bytes.end());
+            server.SetResponse("/level.bundle", level);
+            const std::string url = server.Url("/level.bundle");
+            const char* const kVersion = "0000000000000000000000000000000b";
+            for (int i = 0; i < 20000 && !GetCachingManager().GetIsReady(); ++i)
+                Thread::Sleep(0.001);
+            REQUIRE CHECK(GetCachingManager().GetIsReady());
+
+            CHECK_EQUAL("saved", ProbeOf("CachingProbe", "Save", Str("level 3")));
+            CHECK_EQUAL("started", Bundles("CacheOrDownload", Str(url.c_str()), Str(kVersion)));
+            for (int frame = 0; frame < 20000 && Bundles("CacheOrDownloadDone") != "True"; ++frame)
+            {
+                GetPreloadManager().UpdatePreloading();
+                Thread::Sleep(0.0005);
+            }
+            CHECK_EQUAL("loaded null True", Bundles("CacheOrDownloadResult", Str(url.c_str()), Str(kVersion)));
+            CHECK(IsDirectoryCreated(AppendPathName(home.Base(), "com.acme.space")));
+            CHECK_EQUAL("level 3", ProbeOf("CachingProbe", "LoadSave"));
+
+            CHECK_EQUAL("True", ProbeOf("CachingProbe", "Clean", Str(nullptr)));
+            CHECK(!IsDirectoryCreated(AppendPathName(home.Base(), "com.acme.space")));
+            CHECK_EQUAL("level 3", ProbeOf("CachingProbe", "LoadSave"));
+        }
     }
 
     // A game fetches its level through the disk cache from its server, then
