@@ -3,6 +3,8 @@
 
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/File/AsyncReadManagerThreaded.h"
+#include "Runtime/Jobs/JobSystemForTests.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -54,6 +56,21 @@ namespace
     };
 
     uint32_t LogCallbackCount() { return GlobalCallbacks::Get().logMessage.GetNumRegistered(); }
+}
+
+namespace ApplicationBindingsTestsDetail
+{
+    void LogFromJob(void* ran)
+    {
+        LogString("engine job");
+        *static_cast<std::atomic<bool>*>(ran) = true;
+    }
+
+    void* LogFromPlainThread(void*)
+    {
+        WarningString("engine thread");
+        return nullptr;
+    }
 }
 
 SUITE(ApplicationBindingsTests)
@@ -124,6 +141,50 @@ SUITE(ApplicationBindingsTests)
             for (int i = 0; i < 20; ++i)
                 ExpectLogMessageTriggeredByTest(LogType_Log, kind);
         CHECK_EQUAL("20 20 20 xxx", App("LogFromScriptThreads"));
+    }
+
+    // Entries of the engine's own threads, which the script runtime does
+    // not know, reach the threaded handler on the thread that logs.
+    TEST_FIXTURE(ScriptFrameFixture, LogCallback_EngineThreadsReachTheThreadedHandlerOnTheirOwnThread)
+    {
+        App("ListenThreaded", Bool(true));
+        ExpectLogMessageTriggeredByTest(LogType_Log, "engine job");
+        {
+            JobSystemForTests jobs(2);
+            std::atomic<bool> ran{false};
+            JobFence fence;
+            ScheduleJobInternal(fence, ApplicationBindingsTestsDetail::LogFromJob, &ran);
+            // Waiting on the fence could run the job here; the worker must.
+            while (!ran)
+                std::this_thread::yield();
+            SyncFence(fence);
+        }
+
+        logtest::TemporaryFolder folder;
+        const std::string missing = folder.Path() + "/engine missing.bytes";
+        ExpectLogMessageTriggeredByTest(LogType_Error, ("Could not open file " + missing + " for read").c_str());
+        InitializeAsyncReadManager();
+        {
+            char buffer[4];
+            AsyncReadCommand read;
+            read.fileName = missing;
+            read.buffer = buffer;
+            read.size = sizeof(buffer);
+            AsyncReadRequest(&read);
+            while (read.status == AsyncReadCommand::kInProgress)
+                std::this_thread::yield();
+            CHECK_EQUAL(int(AsyncReadCommand::kFailed), int(read.status.load()));
+        }
+
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "engine thread");
+        Thread plain;
+        plain.SetName("EngineLogger");
+        plain.Run(ApplicationBindingsTestsDetail::LogFromPlainThread, nullptr);
+        plain.WaitForExit(false);
+
+        CHECK_EQUAL("[engine job off main][Could not open file " + missing +
+                        " for read off main][engine thread off main]",
+                    App("ListenThreaded", Bool(false)));
     }
 
     TEST(LogCallbacks_ChangedWhileAnotherThreadLogs_EveryEntryReachesTheCallbacksThatStay)
