@@ -80,7 +80,12 @@ namespace
             return;
         std::optional<LogThreadAttachScope> attach;
         if (!isMainThread)
+        {
+            // A thread attached while the runtime shuts down would outlive it.
+            if (mono_runtime_is_shutting_down())
+                return;
             attach.emplace(domain);
+        }
         ScriptingInvocation call(core->application_CallLogCallback);
         call.arguments.AddString(message);
         call.arguments.AddString(stackTrace);
