@@ -17,7 +17,9 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/loader.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 using namespace runtimebindingstest;
@@ -60,10 +62,19 @@ namespace
 
 namespace ApplicationBindingsTestsDetail
 {
-    void LogFromJob(void* ran)
+    void LogFromJob(void* logged, unsigned)
     {
         LogString("engine job");
-        *static_cast<std::atomic<bool>*>(ran) = true;
+        ++*static_cast<std::atomic<int>*>(logged);
+    }
+
+    // At most ten seconds.
+    bool WaitUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        return done();
     }
 
     void* LogFromPlainThread(void*)
@@ -147,16 +158,23 @@ SUITE(ApplicationBindingsTests)
     // not know, reach the threaded handler on the thread that logs.
     TEST_FIXTURE(ScriptFrameFixture, LogCallback_EngineThreadsReachTheThreadedHandlerOnTheirOwnThread)
     {
+        using ApplicationBindingsTestsDetail::WaitUntil;
         App("ListenThreaded", Bool(true));
-        ExpectLogMessageTriggeredByTest(LogType_Log, "engine job");
+        // More workers at once than the runtime has attachment slots.
+        const int kJobs = 16;
+        std::string expected;
+        for (int i = 0; i < kJobs; ++i)
         {
-            JobSystemForTests jobs(2);
-            std::atomic<bool> ran{false};
+            ExpectLogMessageTriggeredByTest(LogType_Log, "engine job");
+            expected += "[engine job off main]";
+        }
+        {
+            JobSystemForTests jobs(6);
+            std::atomic<int> logged{0};
             JobFence fence;
-            ScheduleJobInternal(fence, ApplicationBindingsTestsDetail::LogFromJob, &ran);
-            // Waiting on the fence could run the job here; the worker must.
-            while (!ran)
-                std::this_thread::yield();
+            ScheduleJobForEachInternal(fence, ApplicationBindingsTestsDetail::LogFromJob, &logged, kJobs, nullptr);
+            // Waiting on the fence could run the jobs here; the workers must.
+            CHECK(WaitUntil([&] { return logged == kJobs; }));
             SyncFence(fence);
         }
 
@@ -171,8 +189,7 @@ SUITE(ApplicationBindingsTests)
             read.buffer = buffer;
             read.size = sizeof(buffer);
             AsyncReadRequest(&read);
-            while (read.status == AsyncReadCommand::kInProgress)
-                std::this_thread::yield();
+            CHECK(WaitUntil([&] { return read.status != AsyncReadCommand::kInProgress; }));
             CHECK_EQUAL(int(AsyncReadCommand::kFailed), int(read.status.load()));
         }
 
@@ -182,9 +199,8 @@ SUITE(ApplicationBindingsTests)
         plain.Run(ApplicationBindingsTestsDetail::LogFromPlainThread, nullptr);
         plain.WaitForExit(false);
 
-        CHECK_EQUAL("[engine job off main][Could not open file " + missing +
-                        " for read off main][engine thread off main]",
-                    App("ListenThreaded", Bool(false)));
+        expected += "[Could not open file " + missing + " for read off main][engine thread off main]";
+        CHECK_EQUAL(expected, App("ListenThreaded", Bool(false)));
     }
 
     TEST(LogCallbacks_ChangedWhileAnotherThreadLogs_EveryEntryReachesTheCallbacksThatStay)
