@@ -171,6 +171,36 @@ public static class ApplicationProbe
 
     public static string Seen() { return s_Seen; }
 
+    // A threaded handler as games write one: entries of the engine's own
+    // threads, each with whether it ran on the main thread.
+    static readonly object s_EngineLock = new object();
+    static string s_EngineSeen = "";
+    static int s_MainThreadId;
+
+    static void RecordEngineEntry(string message, string stackTrace, LogType type)
+    {
+        if (!message.Contains("engine "))
+            return;
+        bool onMain = System.Threading.Thread.CurrentThread.ManagedThreadId == s_MainThreadId;
+        lock (s_EngineLock)
+            s_EngineSeen += "[" + message + (onMain ? " on main" : " off main") + "]";
+    }
+
+    public static string ListenThreaded(bool on)
+    {
+        s_MainThreadId = System.Threading.Thread.CurrentThread.ManagedThreadId;
+        if (on)
+            Application.logMessageReceivedThreaded += RecordEngineEntry;
+        else
+            Application.logMessageReceivedThreaded -= RecordEngineEntry;
+        lock (s_EngineLock)
+        {
+            string seen = s_EngineSeen;
+            s_EngineSeen = "";
+            return seen;
+        }
+    }
+
     // A plain thread, a pool thread and a task each log (and allocate) while
     // both handlers listen; answers what the threaded handler saw per thread
     // kind and the main thread's next allocation.
