@@ -84,6 +84,43 @@ SUITE(MovieAudioTests)
         CHECK_EQUAL(24000, int(texture.GetMoviePlayback().GetQueuedSampleFrames()));
     }
 
+    // Every channel count the decoder gives: the movie ends, and the kit's
+    // reads of 4096 frames take all of its sound, the last part included.
+    TEST_FIXTURE(MovieAudioFixture, SoundOfOneToEightChannels_IsReadToItsEndAndTheMovieEnds)
+    {
+        AudioManager* manager = StartKit(1024);
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        audiokit::System* system = manager->GetFMODSystem();
+        for (int channels = 1; channels <= 8; ++channels)
+        {
+            movietest::MoviePlan plan;
+            plan.width = 0;
+            plan.height = 0;
+            plan.channels = channels;
+            plan.rate = 48000;
+            plan.sampleFrames = 10000;
+            AudioClip* clip = nullptr;
+            MovieTexture& texture = NewMovie(movietest::EncodeMovie(plan), clip);
+            REQUIRE CHECK(texture.IsLoaded());
+            AudioSource& source = NewSource();
+            source.SetAudioClip(clip);
+            source.Play();
+            texture.Play();
+            const int frames = RunUntilTheMovieEnds(texture, *manager, 300);
+            CHECK_EQUAL(channels, texture.GetMoviePlayback().GetMovieAudioChannelCount());
+            CHECK(frames < 300);
+            CHECK_EQUAL(10000, int(texture.GetMoviePlayback().GetQueuedSampleFrames()));
+            // The kit's streaming thread takes the rest on its next rounds.
+            for (int step = 0; step < 200 && clip->GetQueuedAudioBytes() > 0; ++step)
+            {
+                system->stepOutput(1);
+                manager->Update();
+            }
+            CHECK_EQUAL(size_t(0), clip->GetQueuedAudioBytes());
+            source.Stop(true);
+        }
+    }
+
     // The source's channel drives the movie's clock; Stop detaches it.
     TEST_FIXTURE(MovieAudioFixture, StereoSound_ClockFollowsTheChannel_StopDetachesIt)
     {
