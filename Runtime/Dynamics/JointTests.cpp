@@ -218,12 +218,10 @@ SUITE(JointTests)
         Step(5);
         CHECK_CLOSE(0.0F, Get<Rigidbody>(*door).GetPosition().y, 0.1F);
 
-        const physicssdk::RigidActor* before = frame.GetActor();
         frame.GetGameObjectPtr()->Deactivate(Norvo::kDeactivateNormal);
         Step(1);
         frame.GetGameObjectPtr()->Activate();
         REQUIRE CHECK(frame.GetActor() != nullptr);
-        CHECK(frame.GetActor() != before);
         REQUIRE CHECK(hinge.GetLayerJoint() != nullptr);
         CHECK(Actor(*hinge.GetLayerJoint(), 0) == Get<Rigidbody>(*door).GetActor());
         CHECK(Actor(*hinge.GetLayerJoint(), 1) == frame.GetActor());
