@@ -42,7 +42,7 @@ namespace playershelldevicetest
             windowHook.emplace(gPlayerWindowGLHook, &SetContextWindowGL);
             savedScreen = GetScreenManagerPtr();
             screen.reset(new ScreenManagerOSXStandalone());
-            SetScreenManagerForTests(screen.get());
+            SetScreenManagerPtr(screen.get());
             InstallPlayerShellGfxDevice(shell);
             ready = true;
         }
@@ -55,7 +55,7 @@ namespace playershelldevicetest
                 screen->ReleaseMode();
                 screen->ReleaseWindow();
             }
-            SetScreenManagerForTests(savedScreen);
+            SetScreenManagerPtr(savedScreen);
             screen.reset();
             RemovePlayerShellGfxDevice();
             windowHook.reset();

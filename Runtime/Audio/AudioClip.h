@@ -67,6 +67,9 @@ public:
     bool QueueAudioData(const void* data, std::uint32_t bytes);
     bool GetQueuedAudioData(void** destination, std::uint32_t bytes);
     void ClearQueue();
+    // No more sound follows what is queued; the next read takes the rest and silence after it.
+    void EndQueuedAudio();
+    std::size_t GetQueuedAudioBytes() const;
     bool ReadyToPlay();
 
     // Kit callbacks of download, movie and generated clips; the kit calls

@@ -127,6 +127,15 @@ SUITE(ApplicationBindingsTests)
         GetUserAuthorizationManager().Reset();
     }
 
+    TEST_FIXTURE(ScriptFrameFixture, AuthorizationDialog_IsTheEngineAssemblysBehaviour_AndItsAnswerEndsTheRequest)
+    {
+        CHECK_EQUAL(
+            "True [This game asks to use your webcam. Allow it?] [This game asks to use your microphone. Allow it?] "
+            "[This game asks to use your webcam and microphone. Allow it?] True True",
+            App("AuthorizationDialog"));
+        GetUserAuthorizationManager().Reset();
+    }
+
     TEST_FIXTURE(ScriptFrameFixture, LogCallback_RegisteredOnce_SeesEntriesButNotItsOwn)
     {
         const uint32_t before = LogCallbackCount();

@@ -143,6 +143,24 @@ public static class ApplicationProbe
         });
     }
 
+    // The engine's own dialog: asks about the devices, and its answer ends the request.
+    public static string AuthorizationDialog()
+    {
+        return Try(() =>
+        {
+            Type dialog = typeof(MonoBehaviour).Assembly.GetType("NorvoEngine.UserAuthorizationDialog");
+            if (dialog == null)
+                return "no dialog in the engine assembly";
+            System.Reflection.BindingFlags hidden = System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.NonPublic;
+            string text = dialog.IsSubclassOf(typeof(MonoBehaviour)).ToString();
+            foreach (int mode in new int[] { 1, 2, 3 })
+                text += " [" + dialog.GetMethod("Question", hidden).Invoke(null, new object[] { (UserAuthorization)mode }) + "]";
+            AsyncOperation pending = Application.RequestUserAuthorization((UserAuthorization)4);
+            dialog.GetMethod("Answer", hidden).Invoke(null, new object[] { true });
+            return text + " " + pending.isDone + " " + Application.HasUserAuthorization((UserAuthorization)4);
+        });
+    }
+
     static string s_Seen = "";
 
     static void Record(string message, string stackTrace, LogType type) { s_Seen += "<" + message + " " + (int)type + ">"; }
