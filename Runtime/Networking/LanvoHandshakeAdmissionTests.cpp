@@ -61,6 +61,25 @@ namespace LanvoHandshakeAdmissionTestsDetail
         bool m_Open = true;
     };
 
+    // One address each for the requests that fill a host's pending half.
+    std::vector<std::string> PendingFloodAddresses(int pendingLimit)
+    {
+        std::vector<std::string> addresses;
+        for (int i = 0; i < pendingLimit; ++i)
+            addresses.push_back("127.0.1." + std::to_string(i + 2));
+        return addresses;
+    }
+
+    // Until every handshake the pending half holds is open (the flood's
+    // requests never answer).
+    bool FillPendingHalf(Peer& host, SpreadFlood& flood, int pendingLimit)
+    {
+        return flood.IsOpen() && PumpUntil({&host}, [&] {
+                   flood.SendDue(pendingLimit);
+                   return CountInState(host, Lanvo::kConnectionAccepted) == pendingLimit;
+               });
+    }
+
     // A hand-played peer's handshake: its request, the host's ping and the
     // answer echoing it, until the host reports the connection. What the
     // host answered the request with goes to answer.
@@ -213,15 +232,8 @@ SUITE(LanvoHandshakeAdmission)
         Peer host(config, 16);
         const uint32_t checksum = host.User().GetTopology().defaultConfig.checksum;
         const int pendingLimit = Lanvo::HandshakeAdmission::PendingLimit(host.User().ConnectionCount() - 1);
-        std::vector<std::string> addresses;
-        for (int i = 0; i < pendingLimit; ++i)
-            addresses.push_back("127.0.1." + std::to_string(i + 2));
-        SpreadFlood flood(addresses, host, pendingLimit);
-        REQUIRE CHECK(host.IsOpen() && flood.IsOpen());
-        REQUIRE CHECK(PumpUntil({&host}, [&] {
-            flood.SendDue(pendingLimit);
-            return CountInState(host, Lanvo::kConnectionAccepted) == pendingLimit;
-        }));
+        SpreadFlood flood(PendingFloodAddresses(pendingLimit), host, pendingLimit);
+        REQUIRE CHECK(host.IsOpen() && FillPendingHalf(host, flood, pendingLimit));
 
         RawPeer raw, stranger;
         raw.SendTo(host.Port(), ConnectRequestBytes(7, 99, checksum));
@@ -425,15 +437,8 @@ SUITE(LanvoHandshakeAdmission)
         Peer host(config, 16);
         const uint32_t checksum = host.User().GetTopology().defaultConfig.checksum;
         const int pendingLimit = Lanvo::HandshakeAdmission::PendingLimit(host.User().ConnectionCount() - 1);
-        std::vector<std::string> addresses;
-        for (int i = 0; i < pendingLimit; ++i)
-            addresses.push_back("127.0.1." + std::to_string(i + 2));
-        SpreadFlood flood(addresses, host, pendingLimit);
-        REQUIRE CHECK(host.IsOpen() && flood.IsOpen());
-        REQUIRE CHECK(PumpUntil({&host}, [&] {
-            flood.SendDue(pendingLimit);
-            return CountInState(host, Lanvo::kConnectionAccepted) == pendingLimit;
-        }));
+        SpreadFlood flood(PendingFloodAddresses(pendingLimit), host, pendingLimit);
+        REQUIRE CHECK(host.IsOpen() && FillPendingHalf(host, flood, pendingLimit));
         std::vector<std::unique_ptr<RawPeer>> askers;
         for (const std::string& address : ManyLoopbackAddresses(200))
             askers.emplace_back(new RawPeer(address.c_str()));
