@@ -84,6 +84,9 @@ public:
 
 private:
     bool AnswersFromHeader() const;
+    // A stored resource must lie inside the game (StoredStreamPath.h): one
+    // elsewhere is logged with the clip's name and dropped.
+    void KeepResourceInsideGame(const std::string& objectFile);
     SoundHandle CreateLegacySound();
     SoundHandle CreateGeneratedSound();
     void ReleaseLegacyData();
