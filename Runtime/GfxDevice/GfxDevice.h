@@ -363,6 +363,10 @@ protected:
     // Back ends call it first in their destructors: the shared buffers are
     // deleted through their own DeleteBuffer.
     void CleanupSharedBuffers();
+    // The view, projection and view-projection built-ins as every device
+    // writes them, the client too: shaders read the current device's.
+    void WriteViewBuiltins(const Matrix4x4f& view);
+    void WriteProjectionBuiltin(const Matrix4x4f& projection);
 
     GfxDeviceRenderer m_Renderer = kGfxRendererNull;
     bool m_InsideFrame = false;

@@ -206,7 +206,7 @@ void GfxDeviceGL::SetBackfaceMode(bool backface) { m_RenderStates.SetBackfaceMod
 
 void GfxDeviceGL::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    GetBuiltinParamValues().SetMatrixParam(kShaderMatGLStateMatrixProjection, matrix);
+    WriteProjectionBuiltin(matrix);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(matrix.m_Data);
     glMatrixMode(GL_MODELVIEW);
@@ -215,11 +215,7 @@ void GfxDeviceGL::SetProjectionMatrix(const Matrix4x4f& matrix)
 void GfxDeviceGL::SetViewMatrix(const Matrix4x4f& matrix)
 {
     glLoadMatrixf(matrix.m_Data);
-    BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
-    builtins.SetMatrixParam(kShaderMatNorvoMatrixV, matrix);
-    Matrix4x4f viewProjection;
-    MultiplyMatrices4x4REF(&builtins.GetMatrixParam(kShaderMatGLStateMatrixProjection), &matrix, &viewProjection);
-    builtins.SetMatrixParam(kShaderMatNorvoMatrixVP, viewProjection);
+    WriteViewBuiltins(matrix);
     m_WorldMatrix = Matrix4x4f::identity;
 }
 
