@@ -8,7 +8,9 @@
 # a window and as a down-scaled full screen. Without a -force option the
 # player makes the device the game's build settings list; no run may log a
 # shader its device cannot run, nor any error or warning beyond the
-# samples' allowed list.
+# samples' allowed list. The cube with objects drawn from the camera's
+# built-ins alone is drawn directly and through the client device, with its
+# render thread (-force-gfx-mt) and without (-force-gfx-st): the same picture.
 #   check-sample-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                          <Assembly-CSharp.dll> <framework folder> <scratch folder>
 here=$(cd "$(dirname "$0")" && pwd)
@@ -81,6 +83,31 @@ if make_sample still 0 1.0 && run_sample still; then
     difference=$(python3 "$probe" difference "$work/still.png" "$work/still-later.png")
     at_least 2 "$difference" && echo "ok   a still cube looks the same later" || fail "a still cube changed by $difference"
   fi
+fi
+
+# The cube with the view probes: objects beside it that only the camera's
+# built-ins place and shade (a caster pushed along its normals, a billboard,
+# a cube shaded by its rebuilt eye depth, a vertex-lit cube). Drawn directly
+# and through the client device with its render thread and without one: the
+# same picture each way. The pictures stay in <scratch folder>/client-screenshots.
+shots="$7/client-screenshots"
+rm -rf "$shots"
+mkdir -p "$shots"
+if make_sample probes 0 1.0 loose -view-probes on && run_sample probes; then
+  cp "$work/probes.png" "$shots/probes-direct.png"
+  if [ -f "$work/still.png" ]; then
+    # The probes draw some 4 % of the picture: a mean channel difference of 2 or more.
+    difference=$(python3 "$probe" difference "$work/still.png" "$work/probes.png")
+    at_least "$difference" 2 && echo "ok   the view probes show beside the cube" ||
+      fail "the view probes changed the cube's picture only by $difference"
+  fi
+  for client in gfx-mt gfx-st; do
+    make_sample "probes-$client" 0 1.0 loose -view-probes on && run_sample "probes-$client" "-force-$client" || continue
+    cp "$work/probes-$client.png" "$shots/probes-$client.png"
+    [ "$(python3 "$probe" checksum "$work/probes.png")" = "$(python3 "$probe" checksum "$work/probes-$client.png")" ] &&
+      echo "ok   same view probes with -force-$client" ||
+      fail "the view probes with -force-$client differ by $(python3 "$probe" difference "$work/probes.png" "$work/probes-$client.png")"
+  done
 fi
 
 # The turning cube, half a second apart.
