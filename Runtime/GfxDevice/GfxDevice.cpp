@@ -150,6 +150,12 @@ void GfxDevice::WriteProjectionBuiltin(const Matrix4x4f& projection)
     m_BuiltinParamValues.SetMatrixParam(kShaderMatGLStateMatrixProjection, projection);
 }
 
+void GfxDevice::ResetTransformBuiltins()
+{
+    WriteProjectionBuiltin(Matrix4x4f::identity);
+    WriteViewBuiltins(Matrix4x4f::identity);
+}
+
 void GfxDevice::FlipRectForViewport(RectT<int>& rect, int targetHeight)
 {
     const int top = targetHeight - rect.y;

@@ -2,11 +2,9 @@
 #include "Runtime/Camera/testing/FrameGLESFixture.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/Camera/VertexLights.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamsNames.h"
+#include "Runtime/GfxDevice/threaded/testing/BuiltinValuesTable.h"
 #include "Runtime/GfxDevice/threaded/testing/RenderThreadInFront.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
-#include <cstring>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,13 +46,6 @@ namespace forwardthreadedtest
         fixture.NewLight(kLightPoint, ColorRGBAf(0.9F, 0.3F, 0.2F, 1.0F), Vector3f(4, -1, 12), Quaternionf::identity(), 50.0F);
     }
 
-    // One call of the kind a frame makes on the current device, by name.
-    struct BuiltinStep
-    {
-        const char* name;
-        std::function<void(GfxDevice&)> run;
-    };
-
     Matrix4x4f Placed(const Vector3f& position, const Vector3f& euler)
     {
         Matrix4x4f matrix;
@@ -65,7 +56,7 @@ namespace forwardthreadedtest
     // The calls the player's frames make that write built-in values: each
     // one straight on the device, or through the camera, light, settings and
     // shadow code that writes into the current device's values.
-    std::vector<BuiltinStep> BuiltinSteps(Fixture& fixture, Camera& camera, RenderTexture& target)
+    std::vector<builtintable::Step> BuiltinSteps(Fixture& fixture, Camera& camera, RenderTexture& target)
     {
         Matrix4x4f projection;
         projection.SetPerspective(50.0F, 1.25F, 0.5F, 80.0F);
@@ -123,41 +114,6 @@ namespace forwardthreadedtest
         };
     }
 
-    // Each run starts from the same settings and an upright projection.
-    void StartRun(Fixture& fixture, GfxDevice& device, const BuiltinShaderParamValues& values)
-    {
-        fixture.settings->SetUseFog(false);
-        fixture.settings->SetAmbientSkyColor(ColorRGBAf(0, 0, 0, 1));
-        device.SetInvertProjectionMatrix(false);
-        device.GetBuiltinParamValues() = values;
-    }
-
-    // What shaders read now: the current device's values.
-    BuiltinShaderParamValues CurrentBuiltins()
-    {
-        const BuiltinShaderParamValues* values = GetCurrentBuiltinShaderParamValues();
-        return values != nullptr ? *values : BuiltinShaderParamValues();
-    }
-
-    // The names of the vectors and matrices that differ between a and b.
-    std::string DifferingBuiltins(const BuiltinShaderParamValues& a, const BuiltinShaderParamValues& b)
-    {
-        std::string names;
-        for (int i = 0; i < kShaderVecCount; ++i)
-        {
-            const BuiltinShaderVectorParam param = BuiltinShaderVectorParam(i);
-            if (std::memcmp(&a.GetVectorParam(param), &b.GetVectorParam(param), sizeof(Vector4f)) != 0)
-                names += std::string(names.empty() ? "" : " ") + GetBuiltinVectorParamName(i);
-        }
-        for (int i = 0; i < kShaderMatCount; ++i)
-        {
-            const BuiltinShaderMatrixParam param = BuiltinShaderMatrixParam(i);
-            if (std::memcmp(&a.GetMatrixParam(param), &b.GetMatrixParam(param), sizeof(Matrix4x4f)) != 0)
-                names += std::string(names.empty() ? "" : " ") + GetBuiltinMatrixParamName(i);
-        }
-        return names;
-    }
-
     // One frame as the player draws a camera, without the read-back.
     void DrawFrame(GfxDevice& device, Camera& camera)
     {
@@ -184,43 +140,16 @@ SUITE(ForwardRenderingThreadedGLESRealDriver)
         target->SetHeight(16);
         target->SetDepthFormat(kDepthFormat16);
         target->AwakeFromLoad(kAwakeDefault);
-        const std::vector<BuiltinStep> steps = BuiltinSteps(*this, *camera, *target);
-
-        const BuiltinShaderParamValues start = CurrentBuiltins();
-        StartRun(*this, *device, start);
-        std::vector<BuiltinShaderParamValues> direct;
-        int writing = 0;
-        for (const BuiltinStep& step : steps)
-        {
-            const BuiltinShaderParamValues before = CurrentBuiltins();
-            step.run(*device);
-            direct.push_back(CurrentBuiltins());
-            writing += DifferingBuiltins(before, direct.back()).empty() ? 0 : 1;
-        }
+        const builtintable::Comparison table = builtintable::Compare(
+            *device, BuiltinSteps(*this, *camera, *target), [this] {
+                settings->SetUseFog(false);
+                settings->SetAmbientSkyColor(ColorRGBAf(0, 0, 0, 1));
+            });
         // Most calls write values (the table is the device's, not empty);
         // the others must leave them on the clients too.
-        CHECK(writing * 2 > int(steps.size()));
-
-        for (bool threaded : {true, false})
-        {
-            StartRun(*this, *device, start);
-            RenderThreadInFront client(*device, threaded);
-            REQUIRE CHECK(client.Get() != nullptr && client.Get()->IsThreaded() == threaded);
-            // What shaders read is the client's.
-            REQUIRE CHECK(GetCurrentBuiltinShaderParamValues() == &client.Get()->GetBuiltinParamValues());
-            StartRun(*this, *client.Get(), start);
-            for (size_t i = 0; i < steps.size(); ++i)
-            {
-                steps[i].run(*client.Get());
-                const std::string missed = DifferingBuiltins(direct[i], CurrentBuiltins());
-                if (!missed.empty())
-                    CHECK_EQUAL(std::string(threaded ? "threaded " : "unthreaded ") + "client after " + steps[i].name +
-                                    ": as the device",
-                                std::string(threaded ? "threaded " : "unthreaded ") + "client after " + steps[i].name +
-                                    ": " + missed);
-            }
-            client.Get()->FinishRendering();
-        }
+        CHECK(table.writingSteps > 8);
+        for (const std::string& missed : table.missed)
+            CHECK_EQUAL("", missed);
         RenderTexture::SetActiveBackBuffer();
     }
 

@@ -78,6 +78,7 @@ void VertexDeclarationCacheGL::DestroyVertexDeclaration(VertexDeclaration* decla
 GfxDeviceGL::GfxDeviceGL()
 {
     m_Renderer = kGfxRendererOpenGL;
+    m_InvalidateResetsTransforms = true;
     m_WorldMatrix = Matrix4x4f::identity;
     m_BuiltinParamIndices = &m_EmptyBuiltinParamIndices;
     SetDeviceStateGL(&m_State);
@@ -146,10 +147,7 @@ void GfxDeviceGL::InvalidateState()
     glUseProgramObjectARB(0);
     glLoadIdentity();
     m_WorldMatrix = Matrix4x4f::identity;
-    BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
-    builtins.SetMatrixParam(kShaderMatNorvoMatrixV, Matrix4x4f::identity);
-    builtins.SetMatrixParam(kShaderMatGLStateMatrixProjection, Matrix4x4f::identity);
-    builtins.SetMatrixParam(kShaderMatNorvoMatrixVP, Matrix4x4f::identity);
+    ResetTransformBuiltins();
 
     // Unit 0 made active, but the cache stays unknown.
     glActiveTextureARB(GL_TEXTURE0);

@@ -100,10 +100,11 @@ bool GfxDeviceClient::StartRealDevice(GfxDeviceRenderer renderer, bool startThre
     m_MaxBufferedFrames = real->GetMaxBufferedFrames();
     m_BackBufferColor = real->GetBackBufferColorSurface().object;
     m_BackBufferDepth = real->GetBackBufferDepthSurface().object;
-    // Shaders read the client's built-ins: they start as the device's. The
-    // OpenGL devices never flip the projection and ignore the request; the
-    // client then ignores it too.
+    // Shaders read the client's built-ins: they start as the device's and
+    // change as its own calls change them. The OpenGL devices never flip the
+    // projection and ignore the request; the client then ignores it too.
     GfxDevice::CopyContextDataFrom(real);
+    m_InvalidateResetsTransforms = real->InvalidateResetsTransforms();
     m_InvertProjectionMatrix = real->GetInvertProjectionMatrix();
     real->SetInvertProjectionMatrix(!m_InvertProjectionMatrix);
     m_DeviceInvertsProjection = real->GetInvertProjectionMatrix() != m_InvertProjectionMatrix;
@@ -321,6 +322,8 @@ void GfxDeviceClient::InvalidateState()
     m_WorldMatrix = m_ViewMatrix = m_ProjectionMatrix = Matrix4x4f::identity;
     m_DeviceProjectionMatrix = m_WorldViewMatrix = Matrix4x4f::identity;
     m_TransformDirtyFlags = 7;
+    if (m_InvalidateResetsTransforms)
+        ResetTransformBuiltins();
     if (m_Serialize)
         BeginCommand(kGfxCmd_InvalidateState);
     else if (m_RealDevice != nullptr)
