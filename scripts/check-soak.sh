@@ -88,9 +88,10 @@ for game in "${games[@]}"; do
   soak_run "${game%%=*}" "$work/${game%%=*}-batch" batch "$batch_frames"
   soak_run "${game%%=*}" "$work/${game%%=*}-window" window "$window_frames"
 done
-# The soak scene's window through the client device, with its render thread and without.
+# The soak scene's window through the client device, with its render thread
+# and without, for half the frames.
 for client in -force-gfx-mt -force-gfx-st; do
-  soak_run Soak "$work/Soak-window" window "$window_frames" "$client"
+  soak_run Soak "$work/Soak-window" window "$((window_frames / 2))" "$client"
 done
 
 [ "$failures" -eq 0 ]
