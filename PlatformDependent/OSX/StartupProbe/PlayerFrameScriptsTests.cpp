@@ -1,6 +1,7 @@
 #include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/TextRendering/Font.h"
@@ -116,6 +117,19 @@ SUITE(PlayerFrameScriptsTests)
         REQUIRE CHECK(scripts != nullptr);
         CHECK_EQUAL("renderObject:ProbeCamera@1 renderObject:ProbeCamera@2 renderObject:ProbeCamera@3",
                     PlayFrames("BuildRenderObjectWatcher", 3));
+    }
+
+    // A camera destroyed by its script in the middle of a cross-fade takes
+    // its LOD data with it: the camera made after it starts clean, showing
+    // only the level of its distance.
+    TEST_FIXTURE(FrameScriptsFixture, CameraDestroyedInACrossFade_TheNextCameraStartsClean)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        const size_t camerasBefore = GetLODGroupManager().GetCameraDataCount();
+        CHECK_EQUAL("Near:ProbeCamera@1 Near:ProbeCamera@2 Far:ProbeCamera@2 Far:SecondCamera@4 Far:SecondCamera@5 "
+                    "Far:SecondCamera@6",
+                    PlayFrames("BuildLODCrossFade", 6));
+        CHECK_EQUAL(camerasBefore + 1, GetLODGroupManager().GetCameraDataCount());
     }
 
     // The script's Screen.currentResolution is the screen manager's.
