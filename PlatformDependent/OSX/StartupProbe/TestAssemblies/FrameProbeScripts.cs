@@ -32,6 +32,16 @@ namespace FrameProbe
         const float kOrigin = 1000;
         static GameObject s_Root;
         static float s_SavedCrossFadeDuration = -1;
+        static float s_SavedTimeScale = -1;
+
+        // The game's own objects all but wait meanwhile: its physics would
+        // log contacts in the middle of later tests. Time still passes, for
+        // the cross-fades.
+        static void SlowTheGame()
+        {
+            s_SavedTimeScale = Time.timeScale;
+            Time.timeScale = 0.01f;
+        }
 
         static GameObject Make(string name, Vector3 offset)
         {
@@ -125,6 +135,7 @@ namespace FrameProbe
         {
             s_Root = new GameObject("FrameProbeRoot");
             FrameLog.Start();
+            SlowTheGame();
             s_SavedCrossFadeDuration = LODGroup.crossFadeAnimationDuration;
             // Longer than the run: the fade is still going when the camera goes.
             LODGroup.crossFadeAnimationDuration = 600;
@@ -150,11 +161,35 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A profiled frame as a game profiles its own: a shadowed
+        // directional light over a quad, a mesh its script uploads.
+        public static string BuildProfiledShadowFrame()
+        {
+            s_Root = new GameObject("FrameProbeRoot");
+            FrameLog.Start();
+            SlowTheGame();
+            Profiler.enabled = true;
+            MakeCamera();
+            Light light = (Light)Make("Sun", new Vector3(0, 0, 0)).AddComponent(typeof(Light));
+            light.type = LightType.Directional;
+            light.shadows = LightShadows.Hard;
+            light.cullingMask = 1 << kLayer;
+            GameObject quad = Make("Caster", new Vector3(0, 0, 5));
+            ((MeshFilter)quad.AddComponent(typeof(MeshFilter))).sharedMesh = Quad();
+            quad.AddComponent(typeof(MeshRenderer));
+            quad.AddComponent(typeof(UploadMeshEveryFrame));
+            return "ok";
+        }
+
         public static string Clear()
         {
+            Profiler.enabled = false;
             if (s_SavedCrossFadeDuration >= 0)
                 LODGroup.crossFadeAnimationDuration = s_SavedCrossFadeDuration;
             s_SavedCrossFadeDuration = -1;
+            if (s_SavedTimeScale >= 0)
+                Time.timeScale = s_SavedTimeScale;
+            s_SavedTimeScale = -1;
             if (s_Root != null)
                 Object.DestroyImmediate(s_Root);
             s_Root = null;
@@ -249,6 +284,16 @@ namespace FrameProbe
                 Object.Destroy(first);
             else if (FrameLog.Frame() == 4)
                 Scenes.MakeCamera("SecondCamera", new Vector3(0, 0, -10));
+        }
+    }
+
+    public class UploadMeshEveryFrame : MonoBehaviour
+    {
+        void Update()
+        {
+            Mesh mesh = ((MeshFilter)GetComponent(typeof(MeshFilter))).sharedMesh;
+            mesh.vertices = mesh.vertices;
+            mesh.UploadMeshData(false);
         }
     }
 
