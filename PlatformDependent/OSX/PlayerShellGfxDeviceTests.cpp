@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGL.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Utilities/Word.h"
@@ -92,11 +93,21 @@ namespace playershelldevicetest
         std::unique_ptr<ScreenManagerOSXStandalone>& screen = shellScope.screen;
     };
 
+    GfxDevice* gLegacyForClient = nullptr;
+    GfxDevice* HandOutLegacy(GfxDeviceRenderer, bool)
+    {
+        return gLegacyForClient;
+    }
+    void KeepLegacy(GfxDevice*) {}
+
     // The legacy device (-force-opengl) on a compatibility master of the SDL
-    // back end, with the same shell.
+    // back end, with the same shell; optionally behind the client device
+    // without its render thread (-force-gfx-st), as a machine with a graphics
+    // card runs it.
     struct PlayerShellLegacyFixture : GLContextFixture
     {
-        PlayerShellLegacyFixture() : savedCaps(GetGraphicsCaps()), savedPluginRenderer(GetNorvoGraphicsRenderer())
+        explicit PlayerShellLegacyFixture(bool throughClient = false)
+            : savedCaps(GetGraphicsCaps()), savedPluginRenderer(GetNorvoGraphicsRenderer())
         {
             if (!VideoIsOpen())
                 return;
@@ -108,8 +119,18 @@ namespace playershelldevicetest
             }
             if (device == nullptr)
                 return;
-            scope.reset(new ScopedGfxDeviceForTests(device, device));
             device->InvalidateState();
+            if (throughClient)
+            {
+                gLegacyForClient = device;
+                RealGfxDeviceFactory factory;
+                factory.create = &HandOutLegacy;
+                factory.destroy = &KeepLegacy;
+                client = CreateClientGfxDevice(kGfxRendererOpenGL, 0u, factory);
+                if (client == nullptr)
+                    return;
+            }
+            scope.reset(new ScopedGfxDeviceForTests(client != nullptr ? client : device, device));
             shellScope.emplace();
             shellScope->Install();
             ready = true;
@@ -121,8 +142,11 @@ namespace playershelldevicetest
             {
                 ScopedIgnoreDriverAllocationsGL ignore;
                 scope.reset();
+                if (client != nullptr)
+                    NORVO_DELETE(client, kMemGfxDevice);
                 NORVO_DELETE(device, kMemGfxDevice);
             }
+            gLegacyForClient = nullptr;
             SetGpuProgramMaker(kGpuProgramFamilyGLLegacy, nullptr);
             GetGraphicsCaps() = savedCaps;
             SetNorvoGraphicsRenderer(savedPluginRenderer);
@@ -132,8 +156,11 @@ namespace playershelldevicetest
         GraphicsCaps savedCaps;
         NorvoGfxRenderer savedPluginRenderer;
         GfxDevice* device = nullptr;
+        // The device the shell and the game see: the client, or the device.
+        GfxDevice* client = nullptr;
         std::unique_ptr<ScopedGfxDeviceForTests> scope;
         std::optional<ShellScreenScope> shellScope;
+        GfxDevice& Current() { return client != nullptr ? *client : *device; }
     };
 
     // With engine objects of the test's own, destroyed before the device goes.
@@ -275,14 +302,15 @@ SUITE(PlayerShellGfxDevice)
             const char* device;
             std::string result;
         };
-        Case cases[] = {{"core", ""}, {"legacy", ""}};
+        Case cases[] = {{"core", ""}, {"legacy", ""}, {"legacy through the client", ""}};
         for (Case& c : cases)
         {
-            const bool legacy = std::string(c.device) == "legacy";
+            const std::string name = c.device;
+            const bool legacy = name != "core";
             std::optional<PlayerShellDeviceFixture> core;
             std::optional<PlayerShellLegacyFixture> old;
             if (legacy)
-                old.emplace();
+                old.emplace(name == "legacy through the client");
             else
                 core.emplace();
             const bool ready = legacy ? old->ready : core->ready;
@@ -293,7 +321,7 @@ SUITE(PlayerShellGfxDevice)
                 continue;
             }
             ScopedIgnoreDriverAllocationsGL ignore;
-            GfxDevice& device = legacy ? *old->device : static_cast<GfxDevice&>(*core->device);
+            GfxDevice& device = legacy ? old->Current() : static_cast<GfxDevice&>(*core->device);
             ScreenManagerOSXStandalone& screen = legacy ? *old->shellScope->screen : *core->screen;
             c.result = DrawDownscaledFullscreenFrame(device, screen);
             CHECK(screen.SetResolutionImmediate(800, 600, false, 0));
