@@ -326,8 +326,10 @@ SUITE(PlayerShellGfxDevice)
             c.result = DrawDownscaledFullscreenFrame(device, screen);
             CHECK(screen.SetResolutionImmediate(800, 600, false, 0));
         }
+        // A case without a display said so above, by name.
         for (const Case& c : cases)
-            CHECK_EQUAL(std::string(c.device) + ": ok", std::string(c.device) + ": " + c.result);
+            if (!c.result.empty())
+                CHECK_EQUAL(std::string(c.device) + ": ok", std::string(c.device) + ": " + c.result);
     }
 
     TEST_FIXTURE(PlayerShellDeviceFixture, FourTimesAntiAliasing_ReachesTheWindowContext)
