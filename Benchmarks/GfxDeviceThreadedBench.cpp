@@ -2,7 +2,10 @@
 // recording device, made directly and through the client with the render
 // thread replaying them. Prints:
 //   bench gfx-threaded-end-to-end: <direct / threaded>, both until every call
-//     has reached the device (count-only recording);
+//     has reached the device (count-only recording), with figures of where
+//     one threaded run's time goes;
+//   bench gfx-threaded-end-to-end-two-processors: the same with the threads
+//     kept to two processors, the render thread's beside the main thread's;
 //   bench gfx-threaded-submission: <direct / threaded>, the main thread's own
 //     time, with the recording device logging every call. The calls come as
 //     100 frames of 10,000 and the render thread finishes each frame outside
@@ -11,11 +14,14 @@
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include <algorithm>
+#include <sched.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -113,7 +119,34 @@ namespace
         GfxBuffer* clientBuffer = nullptr;
     };
 
-    void CompareEndToEnd()
+    // The calling thread (and the threads it starts) kept to the first two
+    // processors it may use, put back at the end; false with fewer than two.
+    struct TwoProcessors
+    {
+        TwoProcessors()
+        {
+            if (sched_getaffinity(0, sizeof(saved), &saved) != 0 || CPU_COUNT(&saved) < 2)
+                return;
+            cpu_set_t two;
+            CPU_ZERO(&two);
+            for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
+                if (CPU_ISSET(cpu, &saved))
+                {
+                    CPU_SET(cpu, &two);
+                    ++kept;
+                }
+            held = sched_setaffinity(0, sizeof(two), &two) == 0;
+        }
+        ~TwoProcessors()
+        {
+            if (held)
+                sched_setaffinity(0, sizeof(saved), &saved);
+        }
+        cpu_set_t saved;
+        bool held = false;
+    };
+
+    void CompareEndToEnd(const char* name)
     {
         Pair pair(true);
         if (pair.client == nullptr)
@@ -128,7 +161,35 @@ namespace
             rounds.Add(threaded, MillisecondsOf([&] { pair.RunDirect(); }));
             pair.Settle();
         }
-        PrintBenchRounds("gfx-threaded-end-to-end", BenchSense::kLowerIsBetter, "ms", rounds, "direct");
+        PrintBenchRounds(name, BenchSense::kLowerIsBetter, "ms", rounds, "direct");
+        // Where one threaded run's time goes: the main thread's writing
+        // (with the sleeps of a full ring), the wait for the render thread's
+        // last commands, and each side's sleeps.
+        ThreadedStreamBuffer& queue = *pair.client->GetCommandQueue();
+        queue.ResetWriteWaitTime();
+        queue.ResetReadWaitTime();
+        const double submit = MillisecondsOf([&] { pair.RunThreaded(); });
+        const double drain = MillisecondsOf([&] { pair.client->FinishRendering(); });
+        const std::string prefix = name;
+        PrintBenchFigure((prefix + "-submit").c_str(), submit, "ms");
+        PrintBenchFigure((prefix + "-drain").c_str(), drain, "ms");
+        PrintBenchFigure((prefix + "-writer-asleep").c_str(), queue.GetWriteWaitTime() * 1000.0, "ms");
+        PrintBenchFigure((prefix + "-reader-asleep").c_str(), queue.GetReadWaitTime() * 1000.0, "ms");
+        pair.Settle();
+    }
+
+    // As a machine with a graphics card runs it: the render thread has a
+    // processor of its own beside the main thread's, where the software
+    // renderer of the test machines keeps a thread on every one.
+    void CompareEndToEndOnTwoProcessors()
+    {
+        TwoProcessors two;
+        if (!two.held)
+        {
+            PrintBenchSkipped("gfx-threaded-end-to-end-two-processors", "fewer than two processors to keep to");
+            return;
+        }
+        CompareEndToEnd("gfx-threaded-end-to-end-two-processors");
     }
 
     void CompareSubmission()
@@ -157,7 +218,9 @@ int main(int argc, char** argv)
 {
     const char* only = argc > 1 ? argv[1] : "";
     if (std::strstr("gfx-threaded-end-to-end", only) != nullptr)
-        CompareEndToEnd();
+        CompareEndToEnd("gfx-threaded-end-to-end");
+    if (std::strstr("gfx-threaded-end-to-end-two-processors", only) != nullptr)
+        CompareEndToEndOnTwoProcessors();
     if (std::strstr("gfx-threaded-submission", only) != nullptr)
         CompareSubmission();
     return 0;

@@ -1,6 +1,8 @@
-// A reply's header block as both libcurl transports read it: the input split
-// after each line feed into the physical lines libcurl hands over, joined
-// into whole fields, and every field through the readers of its value.
+// A reply's header blocks and trailers as both libcurl transports read them:
+// the input split after each line feed into the physical lines libcurl hands
+// over (a blank line after a final status turns the lines after it into
+// trailers), joined into whole fields under the one budget, and every field
+// through the readers of its value.
 #include "Fuzz/FuzzTarget.h"
 #include "Runtime/WebRequest/Transports/CurlContentEncoding.h"
 #include "Runtime/WebRequest/Transports/CurlHeaderLines.h"
@@ -14,12 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     std::vector<CurlHeaderLines::Field> fields;
     const char* text = reinterpret_cast<const char*>(data);
     size_t start = 0;
-    for (size_t i = 0; i < size; ++i)
+    bool refused = false;
+    for (size_t i = 0; i < size && !refused; ++i)
         if (data[i] == '\n' || i + 1 == size)
         {
-            lines.Feed(text + start, i + 1 - start, fields);
+            refused = !lines.Feed(text + start, i + 1 - start, fields);
             start = i + 1;
         }
+    // A refusal sticks and says why.
+    if (refused && (lines.Refusal().empty() || lines.Feed("x: y\r\n", 6, fields)))
+        __builtin_trap();
+    lines.ExplainTransferFailure(56, "Out of memory in chunked-encoding");
+    lines.ExplainTransferFailure(27, "");
     for (const CurlHeaderLines::Field& field : fields)
     {
         std::string value;

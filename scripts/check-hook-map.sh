@@ -92,10 +92,12 @@ class Scan:
         self.setters = hook_scan.setters(units, self.kinds)
         self.double_reads = hook_scan.double_reads(units)
         self.tests = {relative for relative in units if is_test(relative)}
+        self.base, self.planted = None, None
 
     def with_unit(self, relative, text):
         copy = Scan.__new__(Scan)
         blanked = hook_scan.blank(text)
+        copy.base, copy.planted = self, relative
         copy.units = dict(self.units)
         copy.units[relative] = blanked
         copy.tests = self.tests | ({relative} if is_test(relative) else set())
@@ -133,12 +135,20 @@ class Scan:
         pattern = re.compile(r"\.\s*%s\s*=(?!=)(?!\s*(?:\w+\s*\.\s*)+%s\b)" % (field, field))
         return any(field in self.units[relative] and pattern.search(self.units[relative]) for relative in self.tests)
 
+    @functools.lru_cache(maxsize=None)
     def installers(self, name):
         """(test units, other units) that put a record in the slot; putting back an empty one does not count."""
         pattern = re.compile(r"\b%s\s*\.\s*Install\s*\((?!\s*(?:nullptr\s*|[\w:]+\s*\(\s*\)\s*|[\w:]+\s*\{\s*\}\s*)\))"
                              r"|ScopedHook\b[^;{}]*[({]\s*(?:\w+::)*%s\s*,|\.\s*emplace\s*\(\s*(?:\w+::)*%s\s*,"
                              % (name, name, name))
-        found = [relative for relative, text in self.units.items() if name in text and pattern.search(text)]
+        if self.base is None:
+            found = [relative for relative, text in self.units.items() if name in text and pattern.search(text)]
+        else:
+            # A planted copy differs from its tree by one unit: only that one is read again.
+            tests, others = self.base.installers(name)
+            found = [r for r in tests + others if r != self.planted]
+            if pattern.search(self.units[self.planted]):
+                found.append(self.planted)
         return [r for r in found if r in self.tests], [r for r in found if r not in self.tests]
 
 

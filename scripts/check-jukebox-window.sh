@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the jukebox in a window (under Xvfb with Mesa's software renderer,
 # SDL2's disk audio driver taking its sound) on the device the game's build
-# settings list and with -force-glcore, and checks the screenshot its script
-# takes while the song plays: the 640 x 480 window cleared to the camera's
-# dark blue, with the light glyphs of "Playing: Song" at the top left and
-# nothing else, the same picture on both devices. Each run must quit by
+# settings list, with -force-glcore behind the client device without a
+# render thread (-force-gfx-st) and on the render thread (-force-gfx-mt), and
+# checks the screenshot its script takes while the song plays: the 640 x 480
+# window cleared to the camera's dark blue, with the light glyphs of
+# "Playing: Song" at the top left and nothing else, the same picture each way. Each run must quit by
 # itself with exit code 0 once both clips have played, and log no error or
 # warning beyond the samples' allowed list. Last, scripts/run-player.sh (what
 # `make run SAMPLE=Jukebox` runs) plays the tree's own jukebox data folder.
@@ -54,11 +55,14 @@ run_window() {
 }
 
 run_window listed
-run_window forced -force-glcore
-if [ -f "$work/listed.png" ] && [ -f "$work/forced.png" ]; then
-  [ "$(python3 "$probe" checksum "$work/listed.png")" = "$(python3 "$probe" checksum "$work/forced.png")" ] &&
-    echo "ok   same picture with -force-glcore" || fail "the picture with -force-glcore differs"
-fi
+# Forced, behind the client device without a render thread; and with one.
+run_window forced -force-glcore -force-gfx-st
+run_window threaded -force-gfx-mt
+for run in "forced:-force-glcore -force-gfx-st" "threaded:-force-gfx-mt"; do
+  [ -f "$work/listed.png" ] && [ -f "$work/${run%%:*}.png" ] || continue
+  [ "$(python3 "$probe" checksum "$work/listed.png")" = "$(python3 "$probe" checksum "$work/${run%%:*}.png")" ] &&
+    echo "ok   same picture with ${run#*:}" || fail "the picture with ${run#*:} differs"
+done
 
 log="$work/run-player.log"
 HOME="$work/home-run-player" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/run-player.raw" env -u NORVO_AUDIOKIT_WAV_FILE \

@@ -6,8 +6,9 @@
 # the ball landed, the canvas text's glyphs differ
 # from the sky behind them, the 2-D disc shows as a sprite, and the
 # terrain's mound shows its lit ground with its tree on top. It runs on the
-# device the game's build settings list, again with -force-glcore and on the
-# render thread (-force-gfx-mt), which also bounds its waits per frame. The
+# device the game's build settings list, again with -force-glcore through the
+# client device without a render thread (-force-gfx-st) and on the render
+# thread (-force-gfx-mt), which also bounds its waits per frame. The
 # run must quit by itself with exit code 0 and with its scripts' lines, and
 # log no error or warning beyond the samples' allowed list.
 # Its sound goes to SDL2's disk audio driver, which writes each buffer to a
@@ -128,9 +129,10 @@ cp -r "$work/sample" "$work/loose"
 rm "$work/loose/data.norvo3d"
 run_window loose
 
+# The listed device forced, behind the client device without a render thread.
 build_sample "$work/forced" -sample Playground -shaders "$shaders" -screenshot "$work/forced.png" \
   -screenshot-after-frames "$frames" || { echo "FAIL making the playground"; exit 1; }
-run_window forced -force-glcore
+run_window forced -force-glcore -force-gfx-st
 
 # On the render thread (kept beside the rasterizer's own threads): the same
 # picture, and a frame that waits for the render thread only to make what it
@@ -163,6 +165,6 @@ same_as_loose() {
 [ -f "$work/loose.png" ] && loose_sum=$(python3 "$probe" checksum "$work/loose.png")
 same_as_loose archived "from the archive" "the archive's picture differs"
 same_as_loose threaded "on the render thread" "the picture on the render thread differs"
-same_as_loose forced "with -force-glcore" "the picture with -force-glcore differs"
+same_as_loose forced "with -force-glcore -force-gfx-st" "the picture with -force-glcore -force-gfx-st differs"
 
 [ "$failures" -eq 0 ]

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs each sample in a window (under Xvfb with Mesa's software renderer) on
 # every OpenGL device the player makes by option, the legacy device
-# (-force-opengl) and the core device (-force-glcore), and compares the
-# screenshots: each device draws what the other draws, and what the sample's
-# reference grid (Samples/<name>/screenshot-reference.txt, the probe's 8 x 8
-# luminance grid) says it shows. The screenshots stay in
+# (-force-opengl) and the core device (-force-glcore), each also behind the
+# client device that a machine with a graphics card draws through (the core
+# device with its render thread, -force-gfx-mt; the legacy one without,
+# -force-gfx-st), and compares the screenshots: each draws what the first
+# draws, and what the sample's reference grid
+# (Samples/<name>/screenshot-reference.txt, the probe's 8 x 8 luminance grid)
+# says it shows. The screenshots stay in
 # <scratch folder>/device-screenshots/<sample>-<device>.png.
 #   check-sample-devices.sh <norvo-player> <norvo-sample-builder> <samples folder> <managed folder>
 #                           <Samples build folder> <framework folder> <scratch folder>
@@ -16,7 +19,8 @@ built=$scripts
 shots="$7/device-screenshots"
 rm -rf "$shots"
 mkdir -p "$shots"
-devices="opengl glcore"
+# A device, or device+client for the client in front of it.
+devices="opengl glcore glcore+gfx-mt opengl+gfx-st"
 # Mean channel difference allowed between two devices' pictures, and the
 # levels (of 16) a grid cell may stray from the reference.
 device_tolerance=1.0
@@ -38,7 +42,9 @@ make_sample() {
 run_on() {
   local name=$1 device=$2 log="$work/$1-$2.log"
   rm -f "$work/$name.png"
-  HOME="$work/home-$name-$device" SDL_AUDIODRIVER=dummy timeout -s KILL 90 "$player" "-force-$device" \
+  local options=("-force-${device%%+*}")
+  [ "$device" = "${device#*+}" ] || options+=("-force-${device#*+}")
+  HOME="$work/home-$name-$device" SDL_AUDIODRIVER=dummy timeout -s KILL 90 "$player" "${options[@]}" \
     -datafolder "$work/$name" >"$log" 2>&1 </dev/null
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name on $device: exit code $status" "$log"; return 1; }

@@ -2,13 +2,15 @@
 # Runs the sample game in a window (under Xvfb with Mesa's software renderer)
 # and checks its screenshots: the configured 640 x 480 size, a cube that
 # stands out from the clear colour with a lit face brighter than its unlit
-# one, the same picture with -force-glcore and from the data archive alone,
-# and a cube that turns between two screenshots half a second apart unless
+# one, the same picture half a second later, and a cube that turns between two screenshots half a second apart unless
 # its speed is 0; then the screen mode changed by the script at run time, in
 # a window and as a down-scaled full screen. Without a -force option the
 # player makes the device the game's build settings list; no run may log a
 # shader its device cannot run, nor any error or warning beyond the
-# samples' allowed list.
+# samples' allowed list. The cube with objects drawn from the camera's
+# built-ins alone is drawn directly, then through the client device from the
+# data archive alone with its render thread (-force-gfx-mt) and with
+# -force-glcore without one (-force-gfx-st): the same picture each way.
 #   check-sample-window.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                          <Assembly-CSharp.dll> <framework folder> <scratch folder>
 here=$(cd "$(dirname "$0")" && pwd)
@@ -56,8 +58,8 @@ run_sample() {
 # proportions <png>: the width of what differs from the clear colour over its height.
 proportions() { python3 "$probe" bounds "$1" | awk '$1 != "none" { printf "%.3f", ($3 - $1 + 1) / ($4 - $2 + 1) }'; }
 
-# The still cube: the picture itself, and the same picture from the archive
-# and half a second later.
+# The still cube: the picture itself, and the same picture half a second
+# later.
 if make_sample still 0 1.0 && run_sample still; then
   size=$(python3 "$probe" size "$work/still.png")
   [ "$size" = "640 480" ] && echo "ok   screenshot size" || fail "screenshot is $size, not 640 480"
@@ -69,18 +71,39 @@ if make_sample still 0 1.0 && run_sample still; then
   fi
   at_least "$bright" "$(python3 -c "print($dim + 40)")" && echo "ok   lit face brighter than unlit face" ||
     fail "cube luminance from $dim to $bright: no lit face"
-  if make_sample still-glcore 0 1.0 && run_sample still-glcore -force-glcore; then
-    [ "$(python3 "$probe" checksum "$work/still.png")" = "$(python3 "$probe" checksum "$work/still-glcore.png")" ] &&
-      echo "ok   same picture with -force-glcore" || fail "the picture with -force-glcore differs"
-  fi
-  if make_sample still-archived 0 1.0 archive && run_sample still-archived; then
-    [ "$(python3 "$probe" checksum "$work/still.png")" = "$(python3 "$probe" checksum "$work/still-archived.png")" ] &&
-      echo "ok   same picture from the archive" || fail "the archive's picture differs"
-  fi
   if make_sample still-later 0 1.5 && run_sample still-later; then
     difference=$(python3 "$probe" difference "$work/still.png" "$work/still-later.png")
     at_least 2 "$difference" && echo "ok   a still cube looks the same later" || fail "a still cube changed by $difference"
   fi
+fi
+
+# The cube with the view probes: objects beside it that only the camera's
+# built-ins place and shade (a caster pushed along its normals, a billboard,
+# a cube shaded by its rebuilt eye depth, a vertex-lit cube). Drawn directly,
+# then from the archive alone through the client device with its render
+# thread, and with -force-glcore through the client without one: the same
+# picture each way. The pictures stay in <scratch folder>/client-screenshots.
+shots="$7/client-screenshots"
+rm -rf "$shots"
+mkdir -p "$shots"
+if make_sample probes 0 1.0 loose -view-probes on && run_sample probes; then
+  cp "$work/probes.png" "$shots/probes-direct.png"
+  if [ -f "$work/still.png" ]; then
+    # The probes draw some 4 % of the picture: a mean channel difference of 2 or more.
+    difference=$(python3 "$probe" difference "$work/still.png" "$work/probes.png")
+    at_least "$difference" 2 && echo "ok   the view probes show beside the cube" ||
+      fail "the view probes changed the cube's picture only by $difference"
+  fi
+  for run in "gfx-mt:archive:from the archive with -force-gfx-mt" "gfx-st:loose:with -force-glcore -force-gfx-st"; do
+    IFS=: read -r client files what <<<"$run"
+    options=("-force-$client")
+    [ "$client" = gfx-st ] && options=(-force-glcore -force-gfx-st)
+    make_sample "probes-$client" 0 1.0 "$files" -view-probes on && run_sample "probes-$client" "${options[@]}" || continue
+    cp "$work/probes-$client.png" "$shots/probes-$client.png"
+    [ "$(python3 "$probe" checksum "$work/probes.png")" = "$(python3 "$probe" checksum "$work/probes-$client.png")" ] &&
+      echo "ok   same view probes $what" ||
+      fail "the view probes $what differ by $(python3 "$probe" difference "$work/probes.png" "$work/probes-$client.png")"
+  done
 fi
 
 # The turning cube, half a second apart.

@@ -49,17 +49,17 @@ server_address="http://127.0.0.1:$(cat "$work/port")"
 # Freed memory the address sanitizer holds back would look like growth.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16"
 
-# soak_run <name> <data folder> <batch|window> <frames>
+# soak_run <name> <data folder> <batch|window> <frames> [client option]
 soak_run() {
-  local name=$1 data=$2 mode=$3 frames=$4
-  local log="$work/$name-$mode.log" profile="$work/$name-$mode.profile"
+  local name=$1 data=$2 mode=$3 frames=$4 client=${5:-}
+  local log="$work/$name-$mode$client.log" profile="$work/$name-$mode$client.profile"
   # The null device of batch mode draws nothing, so only the window's
   # draws are counted (from the profiler's log); a small window keeps the
   # software renderer's frames short. The window's warm-up is longer: its
   # frames are slower, and what it draws settles in about ten seconds.
   local options=(-batchmode -datafolder "$data") profiling= warm_up=2
   if [ "$mode" = window ]; then
-    options=(-screen-width 320 -screen-height 240 -datafolder "$data")
+    options=(-screen-width 320 -screen-height 240 $client -datafolder "$data")
     profiling=$profile
     warm_up=12
   fi
@@ -74,7 +74,7 @@ soak_run() {
   local row
   row=$(python3 "$here/soak-figures.py" "$name" "$mode" "$log" "$profile.data")
   local grew=$?
-  echo "$row  ($((SECONDS - started)) s)"
+  echo "$row${client:+ $client}  ($((SECONDS - started)) s)"
   [ "$status" -eq 0 ] || { fail "$name $mode: exit code $status"; tail -n 40 "$log"; return; }
   sanitizer_clean "$log" || { fail "$name $mode: sanitizer report" "$log"; return; }
   local thrown
@@ -87,6 +87,11 @@ soak_run() {
 for game in "${games[@]}"; do
   soak_run "${game%%=*}" "$work/${game%%=*}-batch" batch "$batch_frames"
   soak_run "${game%%=*}" "$work/${game%%=*}-window" window "$window_frames"
+done
+# The soak scene's window through the client device, with its render thread
+# and without, for half the frames.
+for client in -force-gfx-mt -force-gfx-st; do
+  soak_run Soak "$work/Soak-window" window "$((window_frames / 2))" "$client"
 done
 
 [ "$failures" -eq 0 ]

@@ -17,16 +17,25 @@ listing=$("$here/run-native-suite.sh" --list "$host" -listNativeTests;
 # One pass over the listing: a grep per suite made this the slowest test.
 declare -A registered
 while read -r name; do registered[$name]=1; done < <(grep -oP '\[\K\w+(?=\] )' <<<"$listing" | sort -u)
+# One grep over every unit (a grep per unit made this entry slow too); its
+# lines are "<file>:<suite>", kept in the units' order.
+files=()
 while IFS='|' read -r file _labels _timeout; do
-  [ -f "$file" ] || continue
-  # A suite shared by several units is declared once in a header; each unit
-  # then adds its tests inside the suite's namespace.
-  for suite in $( (grep -oP '^\s*(UNITTEST_)?SUITE\(\s*\K\w+' "$file"; grep -oP '^\s*namespace Suite\K\w+' "$file") | sort -u); do
-    case "$suite" in DISABLED_*) continue ;; esac
-    if [ -z "${registered[$suite]:-}" ]; then
-      echo "suite $suite of $file is not registered in $host"
-      missing=1
-    fi
-  done
+  [ -f "$file" ] && files+=("$file")
 done <"$units"
+declare -A seen
+while IFS= read -r line; do
+  file=${line%:*} suite=${line##*:}
+  case "$suite" in DISABLED_*) continue ;; esac
+  [ -n "${seen[$line]:-}" ] && continue
+  seen[$line]=1
+  if [ -z "${registered[$suite]:-}" ]; then
+    echo "suite $suite of $file is not registered in $host"
+    missing=1
+  fi
+done < <(if [ ${#files[@]} -gt 0 ]; then
+           # A suite shared by several units is declared once in a header; each
+           # unit then adds its tests inside the suite's namespace.
+           grep -HoP '^\s*(UNITTEST_)?SUITE\(\s*\K\w+|^\s*namespace Suite\K\w+' "${files[@]}"
+         fi)
 exit $missing

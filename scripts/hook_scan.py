@@ -60,8 +60,10 @@ POINTER_VARIABLE = re.compile(r"^(?:(?:static|inline|thread_local)\s+)*[\w:<>\s*
 NOT_VARIABLE = re.compile(r"^(?:using|typedef|extern|friend|template|return|class|struct|enum|namespace|constexpr|"
                           r"const\b|static\s+const\b|static\s+constexpr)\b")
 INITIALIZED = re.compile(r"^(?:(?:static|inline|constinit|thread_local|const|constexpr)\s+)*[\w:<>,\s*&]+[\s*&]\w+$")
-FUNCTION_HEAD = re.compile(r"([\w:~]+)\s*\((?P<params>[^()]*(?:\([^()]*\)[^()]*)*)\)\s*"
-                           r"(?:const|noexcept|override|final|->\s*[\w:<>*&\s]+|\s)*$")
+# Written so that no text has two ways to match: a head that is no function
+# would otherwise backtrack through every split of its tail.
+FUNCTION_HEAD = re.compile(r"(?<![\w:~])([\w:~]+)\s*\((?P<params>[^()]*(?:\([^()]*\)[^()]*)*)\)"
+                           r"(?:\s|const|noexcept|override|final)*(?:->[\w:<>*&\s]+)*$")
 # To the variable, one of its entries or one of its fields; or through its
 # atomic store or exchange, whatever is done with the result.
 ASSIGNMENT = (re.compile(r"^(?:return\s+)?(\w+)\s*(?:\[[^\]]*\]\s*|\.\s*\w+\s*)*=(?!=)\s*(.*)$", re.S),

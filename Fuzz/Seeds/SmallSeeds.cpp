@@ -101,4 +101,10 @@ void WriteHttpHeaderLinesSeeds(SeedSet& seeds)
                      Text("HTTP/1.1 200 OK\r\ncontent-length: 99999999999999999999999\r\n\r\n"));
     seeds.AddHostile("folds-without-field", Text(" leading fold\r\n\t\r\n" + Repeat(" x", 5000) + "\r\n"));
     seeds.AddHostile("codings-of-empty-tokens", Text("Transfer-Encoding: ,;, ;q=1,,chunked;,\r\n"));
+    seeds.AddValid("chunked-with-trailers", Text("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: "
+                                                 "chunked\r\n\r\nContent-Length: 99\r\nX-Sum: 1\r\n \tfolded\r\n\r\n"));
+    seeds.AddHostile("trailer-flood", Text("HTTP/1.1 200 OK\r\n\r\n" + Repeat("X-T: t\r\n", 1200)));
+    seeds.AddHostile("blank-before-colon", Text("HTTP/1.1 200 OK\r\nTransfer-Encoding : gzip, chunked\r\n\r\n"));
+    seeds.AddHostile("signed-and-split-lengths",
+                     Text("HTTP/1.1 200 OK\r\nContent-Length: +1073741824\r\nContent-Length: 1 073741824\r\n\r\n"));
 }

@@ -9,11 +9,14 @@
 #include <mono/metadata/reflection.h>
 #include <mono/metadata/row-indexes.h>
 #include <mono/metadata/image.h>
+#include <mono/metadata/profiler.h>
 
 #include <atomic>
 #include <cstdio>
 #include <execinfo.h>
+#include <mutex>
 #include <ucontext.h>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -22,14 +25,18 @@ extern "C" void* mono_vtable_get_static_field_data(MonoVTable* vtable);
 
 namespace
 {
-    enum { kTypeDefTokenTable = 0x02000000, kMethodDefTokenTable = 0x06000000 };
+    enum
+    {
+        kMethodDefTokenTable = 0x06000000
+    };
     // ECMA-335 attribute bits this Mono's public headers leave out.
     enum
     {
         TYPE_ATTRIBUTE_INTERFACE = 0x20,
         TYPE_ATTRIBUTE_ABSTRACT = 0x80,
         FIELD_ATTRIBUTE_STATIC = 0x10,
-        FIELD_ATTRIBUTE_LITERAL = 0x40
+        FIELD_ATTRIBUTE_LITERAL = 0x40,
+        FIELD_ATTRIBUTE_HAS_FIELD_RVA = 0x100
     };
 
     // Whether a GenericParam row names the type or method definition as owner
@@ -206,6 +213,41 @@ struct NorvoLivenessState
 
 namespace
 {
+    // Value types nest only so deep in any sane program; deeper ones are
+    // left out rather than followed without end.
+    const int kMaxValueNesting = 32;
+    // A thread-static value type is copied to the stack (where the collector
+    // sees it) before it is read.
+    const int32_t kMaxThreadStaticValueBytes = 512;
+
+    // Where a class keeps its object references: byte offsets of every
+    // reference slot, the fields of value types it holds inline flattened in.
+    // Instances: from the object's start (a boxed value's from its data's).
+    // Statics: from the static block, plus the thread-static fields, read one
+    // by one through the runtime.
+    struct ReferenceLayout
+    {
+        std::vector<uint32_t> offsets;
+        std::vector<MonoClassField*> threadStatics;
+    };
+
+    // Classes live as long as the process (this host never unloads a domain).
+    std::mutex gLayoutMutex;
+    std::unordered_map<MonoClass*, ReferenceLayout> gInstanceLayouts;
+    std::unordered_map<MonoClass*, ReferenceLayout> gValueLayouts;
+    std::unordered_map<MonoClass*, ReferenceLayout> gStaticLayouts;
+
+    // Every vtable the runtime makes, recorded from start-up: the classes
+    // whose statics exist, closed generic instances among them.
+    std::mutex gVTableMutex;
+    std::vector<MonoVTable*> gVTables;
+
+    void RecordVTable(MonoProfiler*, MonoVTable* vtable)
+    {
+        std::lock_guard<std::mutex> lock(gVTableMutex);
+        gVTables.push_back(vtable);
+    }
+
     bool IsReferenceType(MonoType* type)
     {
         switch (mono_type_get_type(type))
@@ -222,12 +264,146 @@ namespace
         }
     }
 
+    // The value type stored inline, or null for references and primitives.
+    MonoClass* InlineValueClass(MonoType* type)
+    {
+        const int kind = mono_type_get_type(type);
+        if (kind != MONO_TYPE_VALUETYPE && kind != MONO_TYPE_GENERICINST)
+            return nullptr;
+        MonoClass* klass = mono_class_from_mono_type(type);
+        return klass != nullptr && mono_class_is_valuetype(klass) && !mono_class_is_enum(klass) ? klass : nullptr;
+    }
+
+    MonoClass* ThreadStaticAttribute()
+    {
+        static MonoClass* attribute = mono_class_from_name(mono_get_corlib(), "System", "ThreadStaticAttribute");
+        return attribute;
+    }
+
+    MonoClass* ContextStaticAttribute()
+    {
+        static MonoClass* attribute = mono_class_from_name(mono_get_corlib(), "System", "ContextStaticAttribute");
+        return attribute;
+    }
+
+    bool HasAttribute(MonoClass* klass, MonoClassField* field, MonoClass* attribute)
+    {
+        MonoCustomAttrInfo* attributes = mono_custom_attrs_from_field(klass, field);
+        if (attributes == nullptr)
+            return false;
+        const bool has = attribute != nullptr && mono_custom_attrs_has_attr(attributes, attribute) != 0;
+        mono_custom_attrs_free(attributes);
+        return has;
+    }
+
+    void AppendValueOffsets(MonoClass* valueClass, uint32_t base, std::vector<uint32_t>& offsets, int depth);
+
+    // One field's reference slots at the field's own address.
+    void AppendFieldOffsets(MonoType* type, uint32_t at, std::vector<uint32_t>& offsets, int depth)
+    {
+        if (IsReferenceType(type))
+            offsets.push_back(at);
+        else if (MonoClass* value = InlineValueClass(type))
+            AppendValueOffsets(value, at, offsets, depth + 1);
+    }
+
+    // Instance fields of a value type whose data starts at base (its fields'
+    // offsets count from a boxed copy's start).
+    void AppendValueOffsets(MonoClass* valueClass, uint32_t base, std::vector<uint32_t>& offsets, int depth)
+    {
+        if (depth > kMaxValueNesting)
+            return;
+        void* iter = nullptr;
+        while (MonoClassField* field = mono_class_get_fields(valueClass, &iter))
+        {
+            if ((mono_field_get_flags(field) & FIELD_ATTRIBUTE_STATIC) != 0)
+                continue;
+            const int32_t offset = int32_t(mono_field_get_offset(field)) - int32_t(sizeof(MonoObject));
+            if (offset >= 0)
+                AppendFieldOffsets(mono_field_get_type(field), base + uint32_t(offset), offsets, depth);
+        }
+    }
+
+    ReferenceLayout MakeInstanceLayout(MonoClass* klass)
+    {
+        ReferenceLayout layout;
+        if (mono_class_is_valuetype(klass))
+        {
+            AppendValueOffsets(klass, uint32_t(sizeof(MonoObject)), layout.offsets, 0);
+            return layout;
+        }
+        for (MonoClass* k = klass; k != nullptr; k = mono_class_get_parent(k))
+        {
+            void* iter = nullptr;
+            while (MonoClassField* field = mono_class_get_fields(k, &iter))
+                if ((mono_field_get_flags(field) & FIELD_ATTRIBUTE_STATIC) == 0)
+                    AppendFieldOffsets(mono_field_get_type(field), mono_field_get_offset(field), layout.offsets, 0);
+        }
+        return layout;
+    }
+
+    ReferenceLayout MakeValueLayout(MonoClass* valueClass)
+    {
+        ReferenceLayout layout;
+        AppendValueOffsets(valueClass, 0, layout.offsets, 0);
+        return layout;
+    }
+
+    // Plain statics sit in the class's static block, value types inline;
+    // thread statics live per thread elsewhere, and context statics are
+    // never used by this player's scripts.
+    ReferenceLayout MakeStaticLayout(MonoClass* klass)
+    {
+        ReferenceLayout layout;
+        const int32_t blockSize = mono_class_data_size(klass);
+        void* iter = nullptr;
+        while (MonoClassField* field = mono_class_get_fields(klass, &iter))
+        {
+            const uint32_t flags = mono_field_get_flags(field);
+            if ((flags & FIELD_ATTRIBUTE_STATIC) == 0 ||
+                (flags & (FIELD_ATTRIBUTE_LITERAL | FIELD_ATTRIBUTE_HAS_FIELD_RVA)) != 0)
+                continue;
+            MonoType* type = mono_field_get_type(field);
+            if (!IsReferenceType(type) && InlineValueClass(type) == nullptr)
+                continue;
+            if (HasAttribute(klass, field, ThreadStaticAttribute()))
+            {
+                layout.threadStatics.push_back(field);
+                continue;
+            }
+            if (HasAttribute(klass, field, ContextStaticAttribute()))
+                continue;
+            std::vector<uint32_t> slots;
+            AppendFieldOffsets(type, mono_field_get_offset(field), slots, 0);
+            for (uint32_t slot : slots)
+                if (int64_t(slot) + int64_t(sizeof(void*)) <= blockSize && slot % sizeof(void*) == 0)
+                    layout.offsets.push_back(slot);
+        }
+        return layout;
+    }
+
+    const ReferenceLayout& LayoutOf(std::unordered_map<MonoClass*, ReferenceLayout>& cache, MonoClass* klass,
+                                    ReferenceLayout (*make)(MonoClass*))
+    {
+        std::lock_guard<std::mutex> lock(gLayoutMutex);
+        auto found = cache.find(klass);
+        if (found == cache.end())
+            found = cache.emplace(klass, make(klass)).first;
+        return found->second;
+    }
+
     void Reach(NorvoLivenessState& state, MonoObject* object)
     {
         if (object == nullptr || !state.visited.insert(object).second)
             return;
         state.pins.push_back(mono_gchandle_new(object, true));
         state.pending.push_back(object);
+    }
+
+    void ReachSlots(NorvoLivenessState& state, const char* base, const std::vector<uint32_t>& offsets)
+    {
+        for (uint32_t offset : offsets)
+            Reach(state, *reinterpret_cast<MonoObject* const*>(base + offset));
     }
 
     void Flush(NorvoLivenessState& state)
@@ -237,43 +413,23 @@ namespace
         state.found.clear();
     }
 
-    MonoClass* ThreadStaticAttribute()
+    // Any rank, jagged or not: the elements lie one after another.
+    void ReachArray(NorvoLivenessState& state, MonoArray* array, MonoClass* arrayClass)
     {
-        static MonoClass* attribute = mono_class_from_name(mono_get_corlib(), "System", "ThreadStaticAttribute");
-        return attribute;
-    }
-
-    // Thread and context statics live elsewhere: only plain statics inside
-    // the class's static block are read.
-    bool IsPlainStaticInBlock(MonoClass* klass, MonoClassField* field)
-    {
-        int32_t offset = int32_t(mono_field_get_offset(field));
-        if (offset < 0 || offset % int32_t(sizeof(void*)) != 0 || offset + int32_t(sizeof(void*)) > mono_class_data_size(klass))
-            return false;
-        MonoCustomAttrInfo* attributes = mono_custom_attrs_from_field(klass, field);
-        if (attributes == nullptr)
-            return true;
-        bool threadStatic = mono_custom_attrs_has_attr(attributes, ThreadStaticAttribute()) != 0;
-        mono_custom_attrs_free(attributes);
-        return !threadStatic;
-    }
-
-    void ReachFields(NorvoLivenessState& state, char* base, MonoClass* klass, bool statics)
-    {
-        for (MonoClass* k = klass; k != nullptr; k = statics ? nullptr : mono_class_get_parent(k))
+        MonoClass* element = mono_class_get_element_class(arrayClass);
+        const uintptr_t length = mono_array_length(array);
+        if (!mono_class_is_valuetype(element))
         {
-            void* iter = nullptr;
-            while (MonoClassField* field = mono_class_get_fields(k, &iter))
-            {
-                uint32_t flags = mono_field_get_flags(field);
-                bool isStatic = (flags & FIELD_ATTRIBUTE_STATIC) != 0;
-                if (isStatic != statics || (flags & FIELD_ATTRIBUTE_LITERAL) != 0)
-                    continue;
-                if (!IsReferenceType(mono_field_get_type(field)) || (statics && !IsPlainStaticInBlock(k, field)))
-                    continue;
-                Reach(state, *reinterpret_cast<MonoObject**>(base + mono_field_get_offset(field)));
-            }
+            for (uintptr_t i = 0; i < length; ++i)
+                Reach(state, *reinterpret_cast<MonoObject**>(mono_array_addr_with_size(array, sizeof(void*), i)));
+            return;
         }
+        const ReferenceLayout& layout = LayoutOf(gValueLayouts, element, MakeValueLayout);
+        if (layout.offsets.empty())
+            return;
+        const int stride = mono_array_element_size(arrayClass);
+        for (uintptr_t i = 0; i < length; ++i)
+            ReachSlots(state, mono_array_addr_with_size(array, stride, i), layout.offsets);
     }
 
     void Drain(NorvoLivenessState& state)
@@ -290,50 +446,67 @@ namespace
                     Flush(state);
             }
             if (mono_class_get_rank(klass) > 0)
-            {
-                MonoClass* element = mono_class_get_element_class(klass);
-                if (mono_class_is_valuetype(element))
-                    continue;
-                MonoArray* array = reinterpret_cast<MonoArray*>(object);
-                uintptr_t length = mono_array_length(array);
-                for (uintptr_t i = 0; i < length; ++i)
-                    Reach(state, *reinterpret_cast<MonoObject**>(mono_array_addr_with_size(array, sizeof(void*), i)));
-                continue;
-            }
-            ReachFields(state, reinterpret_cast<char*>(object), klass, false);
+                ReachArray(state, reinterpret_cast<MonoArray*>(object), klass);
+            else
+                ReachSlots(state, reinterpret_cast<const char*>(object),
+                           LayoutOf(gInstanceLayouts, klass, MakeInstanceLayout).offsets);
         }
     }
 
-    void ReachStaticsOfImage(NorvoLivenessState& state, MonoImage* image)
+    // The calling thread's value of each thread static.
+    void ReachThreadStatics(NorvoLivenessState& state, MonoVTable* vtable, const std::vector<MonoClassField*>& fields)
     {
-        MonoDomain* domain = mono_domain_get();
-        const MonoTableInfo* types = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
-        int rows = types != nullptr ? mono_table_info_get_rows(types) : 0;
-        for (int i = 1; i < rows; ++i)
+        for (MonoClassField* field : fields)
         {
-            MonoClass* klass = mono_class_get(image, kTypeDefTokenTable | uint32_t(i + 1));
-            if (klass == nullptr || mono_norvo_class_is_generic(klass))
-                continue;
-            bool hasStaticReferences = false;
-            void* iter = nullptr;
-            while (MonoClassField* field = mono_class_get_fields(klass, &iter))
+            MonoType* type = mono_field_get_type(field);
+            if (IsReferenceType(type))
             {
-                uint32_t flags = mono_field_get_flags(field);
-                if ((flags & FIELD_ATTRIBUTE_STATIC) && !(flags & FIELD_ATTRIBUTE_LITERAL) &&
-                    IsReferenceType(mono_field_get_type(field)))
-                {
-                    hasStaticReferences = true;
-                    break;
-                }
-            }
-            if (!hasStaticReferences)
+                MonoObject* value = nullptr;
+                mono_field_static_get_value(vtable, field, &value);
+                Reach(state, value);
                 continue;
-            MonoVTable* vtable = mono_class_vtable(domain, klass);
-            char* data = vtable != nullptr ? static_cast<char*>(mono_vtable_get_static_field_data(vtable)) : nullptr;
-            if (data != nullptr)
-                ReachFields(state, data, klass, true);
+            }
+            MonoClass* valueClass = InlineValueClass(type);
+            const ReferenceLayout& layout = LayoutOf(gValueLayouts, valueClass, MakeValueLayout);
+            const int32_t size = mono_class_value_size(valueClass, nullptr);
+            if (layout.offsets.empty() || size <= 0 || size > kMaxThreadStaticValueBytes)
+                continue;
+            alignas(16) char copy[kMaxThreadStaticValueBytes];
+            mono_field_static_get_value(vtable, field, copy);
+            ReachSlots(state, copy, layout.offsets);
         }
     }
+
+    void ReachStatics(NorvoLivenessState& state)
+    {
+        MonoDomain* domain = mono_domain_get();
+        std::vector<MonoVTable*> vtables;
+        {
+            std::lock_guard<std::mutex> lock(gVTableMutex);
+            vtables = gVTables;
+        }
+        for (MonoVTable* vtable : vtables)
+        {
+            if (mono_vtable_domain(vtable) != domain)
+                continue;
+            MonoClass* klass = mono_vtable_class(vtable);
+            const ReferenceLayout& layout = LayoutOf(gStaticLayouts, klass, MakeStaticLayout);
+            if (!layout.offsets.empty())
+                if (const char* data = static_cast<const char*>(mono_vtable_get_static_field_data(vtable)))
+                    ReachSlots(state, data, layout.offsets);
+            ReachThreadStatics(state, vtable, layout.threadStatics);
+        }
+    }
+}
+
+void mono_norvo_liveness_watch_statics()
+{
+    static MonoProfilerHandle handle = [] {
+        MonoProfilerHandle made = mono_profiler_create(nullptr);
+        mono_profiler_set_vtable_loaded_callback(made, RecordVTable);
+        return made;
+    }();
+    (void)handle;
 }
 
 NorvoLivenessState* mono_norvo_liveness_calculation_begin(MonoClass* filter, uint32_t maxCount, NorvoLivenessCallback callback,
@@ -353,10 +526,7 @@ NorvoLivenessState* mono_norvo_liveness_calculation_begin(MonoClass* filter, uin
 
 void mono_norvo_liveness_calculation_from_statics(NorvoLivenessState* state)
 {
-    mono_assembly_foreach([](void* assembly, void* user) {
-        NorvoLivenessState& walk = *static_cast<NorvoLivenessState*>(user);
-        ReachStaticsOfImage(walk, mono_assembly_get_image(static_cast<MonoAssembly*>(assembly)));
-    }, state);
+    ReachStatics(*state);
     Drain(*state);
     Flush(*state);
 }

@@ -54,3 +54,7 @@ NorvoLivenessState* mono_norvo_liveness_calculation_begin(MonoClass* filter, uin
 void mono_norvo_liveness_calculation_from_statics(NorvoLivenessState* state);
 void mono_norvo_liveness_calculation_from_root(MonoObject* root, NorvoLivenessState* state);
 void mono_norvo_liveness_calculation_end(NorvoLivenessState* state);
+// Records every vtable the runtime makes from then on, so the walk from
+// statics reaches closed generic classes too; called once before the
+// runtime starts.
+void mono_norvo_liveness_watch_statics();

@@ -6,9 +6,11 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengl/GraphicsContextGL.h"
+#include "Runtime/GfxDevice/opengl/WindowBlitGL.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include <algorithm>
 
 namespace
 {
@@ -159,22 +161,28 @@ void PlayerShellGfxDevice::SetViewportAndClear(int width, int height)
 // The player window shows on one display; others get no window of their own.
 bool PlayerShellGfxDevice::ActivateDisplay(int) { return false; }
 
-// The core family's form: the legacy device's texture framebuffer is not
-// built, so that device renders a down-scaled full screen at window size.
+// Both families render a down-scaled full screen into surfaces of the
+// rendering size, stretched over the display at each present.
 void PlayerShellGfxDevice::SetupDownscaledBuffers(int width, int height, int samples, bool linearColorSpace)
 {
-    if (!IsCoreFamily(CurrentRenderer()))
+    if (!IsOpenGL())
         return;
     ReleaseDownscaledBuffers();
     GfxDevice& device = *GetGfxDevice();
+    // The legacy device keeps the back buffer it was given: the window's
+    // own come back when down-scaling ends.
+    m_WindowColor = device.GetBackBufferColorSurface();
+    m_WindowDepth = device.GetBackBufferDepthSurface();
     const uint32_t colorFlags = kDownscaledSurfaceFlags | (linearColorSpace ? kSRGBSurfaceFlag : 0u);
     m_DownscaledColorFlags = colorFlags;
-    m_DownscaledColor = device.CreateRenderColorSurface(TextureID(), width, height, samples, 1, kTexDim2D,
+    // The legacy device gives a surface of no samples no storage.
+    const int surfaceSamples = IsLegacyGL() ? std::max(samples, 1) : samples;
+    m_DownscaledColor = device.CreateRenderColorSurface(TextureID(), width, height, surfaceSamples, 1, kTexDim2D,
                                                         kRTFormatARGB32, colorFlags);
-    m_DownscaledDepth = device.CreateRenderDepthSurface(TextureID(), width, height, samples, kTexDim2D,
+    m_DownscaledDepth = device.CreateRenderDepthSurface(TextureID(), width, height, surfaceSamples, kTexDim2D,
                                                         kDepthFormat24, kDownscaledSurfaceFlags);
     // One blit cannot both resolve and scale without the extension.
-    if (samples >= 2 && !GetGraphicsCaps().gles.hasScaledMSAABlit)
+    if (samples >= 2 && (IsLegacyGL() || !GetGraphicsCaps().gles.hasScaledMSAABlit))
         m_ResolveColor = device.CreateRenderColorSurface(TextureID(), width, height, 1, 1, kTexDim2D, kRTFormatARGB32,
                                                          colorFlags);
     UseDownscaledBackBuffer();
@@ -183,6 +191,10 @@ void PlayerShellGfxDevice::SetupDownscaledBuffers(int width, int height, int sam
 void PlayerShellGfxDevice::UseDownscaledBackBuffer()
 {
     GetGfxDevice()->SetBackBufferColorDepthSurface(m_DownscaledColor.object, m_DownscaledDepth.object);
+    // The legacy device marks what it is given as the window's, which it
+    // draws into through the window's framebuffer and never destroys.
+    m_DownscaledColor.object->backBuffer = false;
+    m_DownscaledDepth.object->backBuffer = false;
 }
 
 void PlayerShellGfxDevice::ReleaseDownscaledBuffers()
@@ -195,6 +207,15 @@ void PlayerShellGfxDevice::ReleaseDownscaledBuffers()
     if (main.IsValid())
         ActivateGraphicsContext(main, false, 0);
     GfxDevice& device = *GetGfxDevice();
+    if (IsLegacyGL())
+    {
+        device.SetBackBufferColorDepthSurface(m_WindowColor.object, m_WindowDepth.object);
+        GfxRenderTargetSetup window;
+        window.color[0] = m_WindowColor;
+        window.colorCount = 1;
+        window.depth = m_WindowDepth;
+        device.SetRenderTargets(window);
+    }
     device.DestroyRenderSurface(m_DownscaledColor);
     device.DestroyRenderSurface(m_DownscaledDepth);
     if (m_ResolveColor.IsValid())
@@ -202,13 +223,19 @@ void PlayerShellGfxDevice::ReleaseDownscaledBuffers()
     if (m_DisplayColor.IsValid())
         device.DestroyRenderSurface(m_DisplayColor);
     m_DownscaledColor = m_DownscaledDepth = m_ResolveColor = m_DisplayColor = RenderSurfaceHandle();
+    m_WindowColor = m_WindowDepth = RenderSurfaceHandle();
 }
 
 // Runs where the frame is presented, on the thread that owns the GL context.
 bool PlayerShellGfxDevice::PreBlit(int renderingWidth, int renderingHeight, int displayWidth, int displayHeight)
 {
-    if (!m_DownscaledColor.IsValid() || !IsCoreFamily(CurrentRenderer()))
+    if (!m_DownscaledColor.IsValid() || !IsOpenGL())
         return false;
+    if (IsLegacyGL())
+    {
+        PreBlitLegacy(renderingWidth, renderingHeight, displayWidth, displayHeight);
+        return true;
+    }
     GfxDeviceGLES& device = static_cast<GfxDeviceGLES&>(*GetRealGfxDevice());
     GfxFramebufferGLES& framebuffer = device.GetFramebuffer();
     ApiGLES& api = device.GetApi();
@@ -233,7 +260,29 @@ bool PlayerShellGfxDevice::PreBlit(int renderingWidth, int renderingHeight, int 
     return true;
 }
 
-GLuint PlayerShellGfxDevice::DisplaySizedFramebuffer(GfxDeviceGLES& device, int width, int height)
+// The core family's steps with the legacy device's blits: resolved first
+// when multisampled, through a display-sized buffer into a multisampled
+// window.
+void PlayerShellGfxDevice::PreBlitLegacy(int renderingWidth, int renderingHeight, int displayWidth, int displayHeight)
+{
+    const RenderSurfaceBase* source = m_DownscaledColor.object;
+    if (m_ResolveColor.IsValid())
+    {
+        BlitColorSurfaceGL(source, m_ResolveColor.object, renderingWidth, renderingHeight, renderingWidth,
+                           renderingHeight);
+        source = m_ResolveColor.object;
+    }
+    if (WindowFramebufferSamplesGL() == 0)
+    {
+        BlitColorSurfaceGL(source, nullptr, renderingWidth, renderingHeight, displayWidth, displayHeight);
+        return;
+    }
+    const RenderSurfaceBase* display = DisplaySizedSurface(*GetRealGfxDevice(), displayWidth, displayHeight);
+    BlitColorSurfaceGL(source, display, renderingWidth, renderingHeight, displayWidth, displayHeight);
+    BlitColorSurfaceGL(display, nullptr, displayWidth, displayHeight, displayWidth, displayHeight);
+}
+
+RenderSurfaceBase* PlayerShellGfxDevice::DisplaySizedSurface(GfxDevice& device, int width, int height)
 {
     RenderSurfaceBase* color = m_DisplayColor.object;
     if (color == nullptr || color->width != width || color->height != height)
@@ -243,7 +292,13 @@ GLuint PlayerShellGfxDevice::DisplaySizedFramebuffer(GfxDeviceGLES& device, int 
         m_DisplayColor = device.CreateRenderColorSurface(TextureID(), width, height, 1, 1, kTexDim2D, kRTFormatARGB32,
                                                          m_DownscaledColorFlags);
     }
-    return device.GetFramebuffer().GetFramebufferNameFromColorAttachment(m_DisplayColor.object);
+    return m_DisplayColor.object;
+}
+
+GLuint PlayerShellGfxDevice::DisplaySizedFramebuffer(GfxDeviceGLES& device, int width, int height)
+{
+    RenderSurfaceBase* color = DisplaySizedSurface(device, width, height);
+    return device.GetFramebuffer().GetFramebufferNameFromColorAttachment(color);
 }
 
 void InstallPlayerShellGfxDevice(PlayerShellGfxDevice& device)

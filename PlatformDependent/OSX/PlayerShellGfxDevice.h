@@ -9,6 +9,7 @@
 #include "PlatformDependent/OSX/WindowMode/ShellGfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 
+class GfxDevice;
 class GfxDeviceGLES;
 
 class PlayerShellGfxDevice : public ShellGfxDevice
@@ -47,6 +48,8 @@ private:
     // The display-sized single-sample buffer a frame is stretched into
     // before it is copied into a multisampled window framebuffer.
     unsigned int DisplaySizedFramebuffer(GfxDeviceGLES& device, int width, int height);
+    RenderSurfaceBase* DisplaySizedSurface(GfxDevice& device, int width, int height);
+    void PreBlitLegacy(int renderingWidth, int renderingHeight, int displayWidth, int displayHeight);
 
     ShellGLContext* m_Main = nullptr;
     int m_NextContextID = 1;
@@ -54,6 +57,8 @@ private:
     RenderSurfaceHandle m_DownscaledDepth;
     RenderSurfaceHandle m_ResolveColor;
     RenderSurfaceHandle m_DisplayColor;
+    RenderSurfaceHandle m_WindowColor;
+    RenderSurfaceHandle m_WindowDepth;
     uint32_t m_DownscaledColorFlags = 0;
 };
 

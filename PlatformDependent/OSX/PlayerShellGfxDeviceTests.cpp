@@ -1,5 +1,6 @@
-// The window's mode changes on the core device over the software renderer,
-// with the player's shell device installed as the window mode installs it.
+// The window's mode changes on the core device (and, for the down-scaled
+// full screen, the legacy device) over the software renderer, with the
+// player's shell device installed as the window mode installs it.
 // Needs a display (Xvfb at 1440 x 900) and the GL driver; without them every
 // test skips itself, naming which was missing.
 #include "PlatformDependent/OSX/GLContextOSX.h"
@@ -9,14 +10,19 @@
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
 #include "Runtime/Application/PlayerLoopTestSupport.h"
 #include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/opengl/GfxDeviceGL.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Testing/TestSkip.h"
+#include "Runtime/Utilities/Word.h"
 #include <SDL2/SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 #include <UnitTest++/UnitTest++.h>
 
@@ -29,6 +35,45 @@ namespace playershelldevicetest
         return opened;
     }
 
+    // The player's shell device and screen manager over the current
+    // device, installed as the window mode installs them.
+    struct ShellScreenScope
+    {
+        void Install()
+        {
+            GetGraphicsCaps().SharedCapsPostInitialize();
+            SetPlayerScreenSettingsForTests(&settings);
+            windowHook.emplace(gPlayerWindowGLHook, &SetContextWindowGL);
+            savedScreen = GetScreenManagerPtr();
+            screen.reset(new ScreenManagerOSXStandalone());
+            SetScreenManagerPtr(screen.get());
+            InstallPlayerShellGfxDevice(shell);
+        }
+        ~ShellScreenScope()
+        {
+            if (screen == nullptr)
+                return;
+            {
+                ScopedIgnoreDriverAllocationsGL ignore;
+                screen->ReleaseMode();
+                screen->ReleaseWindow();
+            }
+            SetScreenManagerPtr(savedScreen);
+            screen.reset();
+            RemovePlayerShellGfxDevice();
+            windowHook.reset();
+            SetContextWindowGL(nullptr);
+            SetPlayerScreenSettingsForTests(nullptr);
+        }
+
+        std::optional<ScopedHook<PlayerWindowGLHook>> windowHook;
+        PlayerScreenSettings settings;
+        PlayerPrefsTestScope prefs{"com.example.playershelldevice"};
+        PlayerShellGfxDevice shell;
+        std::unique_ptr<ScreenManagerOSXStandalone> screen;
+        ScreenManager* savedScreen = nullptr;
+    };
+
     struct PlayerShellDeviceFixture : GfxDeviceGLESFixture
     {
         PlayerShellDeviceFixture()
@@ -40,46 +85,169 @@ namespace playershelldevicetest
             missing = "no GL context on the display's driver";
             if (!CreateOnRealDriver())
                 return;
+            shellScope.Install();
             missing = "";
-            GetGraphicsCaps().SharedCapsPostInitialize();
-            SetPlayerScreenSettingsForTests(&settings);
-            windowHook.emplace(gPlayerWindowGLHook, &SetContextWindowGL);
-            savedScreen = GetScreenManagerPtr();
-            screen.reset(new ScreenManagerOSXStandalone());
-            SetScreenManagerForTests(screen.get());
-            InstallPlayerShellGfxDevice(shell);
             ready = true;
-        }
-        ~PlayerShellDeviceFixture()
-        {
-            if (!ready)
-                return;
-            {
-                ScopedIgnoreDriverAllocationsGL ignore;
-                screen->ReleaseMode();
-                screen->ReleaseWindow();
-            }
-            SetScreenManagerForTests(savedScreen);
-            screen.reset();
-            RemovePlayerShellGfxDevice();
-            windowHook.reset();
-            SetContextWindowGL(nullptr);
-            SetPlayerScreenSettingsForTests(nullptr);
         }
 
         bool ready = false;
         const char* missing = "no display to open a window on";
-        std::optional<ScopedHook<PlayerWindowGLHook>> windowHook;
-        PlayerScreenSettings settings;
-        PlayerPrefsTestScope prefs{"com.example.playershelldevice"};
-        PlayerShellGfxDevice shell;
-        std::unique_ptr<ScreenManagerOSXStandalone> screen;
-        ScreenManager* savedScreen = nullptr;
+        ShellScreenScope shellScope;
+        PlayerScreenSettings& settings = shellScope.settings;
+        PlayerShellGfxDevice& shell = shellScope.shell;
+        std::unique_ptr<ScreenManagerOSXStandalone>& screen = shellScope.screen;
+    };
+
+    GfxDevice* gLegacyForClient = nullptr;
+    GfxDevice* HandOutLegacy(GfxDeviceRenderer, bool)
+    {
+        return gLegacyForClient;
+    }
+    void KeepLegacy(GfxDevice*) {}
+
+    // The legacy device (-force-opengl) on a compatibility master of the SDL
+    // back end, with the same shell; optionally behind the client device
+    // without its render thread (-force-gfx-st), as a machine with a graphics
+    // card runs it.
+    struct PlayerShellLegacyFixture : GLContextFixture
+    {
+        explicit PlayerShellLegacyFixture(bool throughClient = false)
+            : savedCaps(GetGraphicsCaps()), savedPluginRenderer(GetNorvoGraphicsRenderer())
+        {
+            if (!VideoIsOpen())
+                return;
+            glcontext::SetPreferredBackend(glcontext::kBackendSDL);
+            {
+                // The capability fill reports what it found.
+                logtest::LogCapture capture;
+                device = CreateGLGfxDevice();
+            }
+            if (device == nullptr)
+                return;
+            device->InvalidateState();
+            if (throughClient)
+            {
+                gLegacyForClient = device;
+                RealGfxDeviceFactory factory;
+                factory.create = &HandOutLegacy;
+                factory.destroy = &KeepLegacy;
+                client = CreateClientGfxDevice(kGfxRendererOpenGL, 0u, factory);
+                if (client == nullptr)
+                    return;
+            }
+            scope.reset(new ScopedGfxDeviceForTests(client != nullptr ? client : device, device));
+            shellScope.emplace();
+            shellScope->Install();
+            ready = true;
+        }
+        ~PlayerShellLegacyFixture()
+        {
+            shellScope.reset();
+            if (device != nullptr)
+            {
+                ScopedIgnoreDriverAllocationsGL ignore;
+                scope.reset();
+                if (client != nullptr)
+                    NORVO_DELETE(client, kMemGfxDevice);
+                NORVO_DELETE(device, kMemGfxDevice);
+            }
+            gLegacyForClient = nullptr;
+            SetGpuProgramMaker(kGpuProgramFamilyGLLegacy, nullptr);
+            GetGraphicsCaps() = savedCaps;
+            SetNorvoGraphicsRenderer(savedPluginRenderer);
+        }
+
+        bool ready = false;
+        GraphicsCaps savedCaps;
+        NorvoGfxRenderer savedPluginRenderer;
+        GfxDevice* device = nullptr;
+        // The device the shell and the game see: the client, or the device.
+        GfxDevice* client = nullptr;
+        std::unique_ptr<ScopedGfxDeviceForTests> scope;
+        std::optional<ShellScreenScope> shellScope;
+        GfxDevice& Current() { return client != nullptr ? *client : *device; }
     };
 
     // With engine objects of the test's own, destroyed before the device goes.
     struct PlayerShellObjectsFixture : PlayerShellDeviceFixture, TestFixtureBase
     {};
+
+    // The window's framebuffer through the driver's entry points, which
+    // both devices' contexts have.
+    struct WindowGL
+    {
+        WindowGL()
+        {
+            bindFramebuffer = reinterpret_cast<decltype(bindFramebuffer)>(
+                glcontext::GetProcAddress("glBindFramebuffer"));
+            readPixels = reinterpret_cast<decltype(readPixels)>(glcontext::GetProcAddress("glReadPixels"));
+            clearColor = reinterpret_cast<decltype(clearColor)>(glcontext::GetProcAddress("glClearColor"));
+            clear = reinterpret_cast<decltype(clear)>(glcontext::GetProcAddress("glClear"));
+            disable = reinterpret_cast<decltype(disable)>(glcontext::GetProcAddress("glDisable"));
+        }
+        bool Loaded() const { return bindFramebuffer && readPixels && clearColor && clear && disable; }
+        void Fill(float r, float g, float b)
+        {
+            bindFramebuffer(GL_FRAMEBUFFER, 0);
+            disable(GL_SCISSOR_TEST);
+            clearColor(r, g, b, 1.0f);
+            clear(GL_COLOR_BUFFER_BIT);
+        }
+        uint32_t Pixel(int x, int y)
+        {
+            bindFramebuffer(GL_FRAMEBUFFER, 0);
+            uint8_t rgba[4] = {};
+            readPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            return uint32_t(rgba[0]) << 24 | uint32_t(rgba[1]) << 16 | uint32_t(rgba[2]) << 8 | rgba[3];
+        }
+
+        void (*bindFramebuffer)(GLenum, GLuint) = nullptr;
+        void (*readPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) = nullptr;
+        void (*clearColor)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
+        void (*clear)(GLbitfield) = nullptr;
+        void (*disable)(GLenum) = nullptr;
+    };
+
+    // A game's frame at 1280 x 720 in full screen on the 1440 x 900 display:
+    // drawn (a clear inside the rendering rectangle) into the device's back
+    // buffer, presented, and read from the window's corners. "ok", or what
+    // went wrong.
+    std::string DrawDownscaledFullscreenFrame(GfxDevice& device, ScreenManagerOSXStandalone& screen)
+    {
+        // Windowed first, as a game starts: the window then exists for the
+        // context to draw into.
+        if (!screen.SetResolutionImmediate(640, 480, false, 0))
+            return "no window";
+        PresentContextGL(GetMainGraphicsContext());
+        if (!screen.SetResolutionImmediate(1280, 720, true, 0))
+            return "no full screen";
+        if (!screen.IsDownscaling())
+            return "not down-scaling";
+        const RenderSurfaceBase* color = device.GetBackBufferColorSurface().object;
+        if (color == nullptr || color->width != 1280 || color->height != 720)
+            return "the back buffer is not of the rendering size";
+        WindowGL window;
+        if (!window.Loaded())
+            return "no driver entry points";
+        window.Fill(0.0f, 0.0f, 1.0f);
+        device.BeginFrame();
+        GfxRenderTargetSetup target;
+        target.color[0] = device.GetBackBufferColorSurface();
+        target.colorCount = 1;
+        target.depth = device.GetBackBufferDepthSurface();
+        device.SetRenderTargets(target);
+        device.SetViewport(RectT<int>(0, 0, 1280, 720));
+        device.SetScissorRect(RectT<int>(0, 0, 1280, 720));
+        device.Clear(kGfxClearAll, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        device.DisableScissor();
+        screen.PreBlit();
+        const uint32_t nearCorner = window.Pixel(10, 10);
+        const uint32_t farCorner = window.Pixel(1430, 890);
+        device.EndFrame();
+        if (nearCorner != 0xFF0000FFu || farCorner != 0xFF0000FFu)
+            return Format("window corners %08x and %08x, not red", nearCorner, farCorner);
+        return "ok";
+    }
 
     // The RGBA pixel at (x, y) of the window's own framebuffer.
     uint32_t WindowPixel(ApiGLES& api, int x, int y)
@@ -95,7 +263,9 @@ namespace playershelldevicetest
 
 SUITE(PlayerShellGfxDevice)
 {
+    using playershelldevicetest::DrawDownscaledFullscreenFrame;
     using playershelldevicetest::PlayerShellDeviceFixture;
+    using playershelldevicetest::PlayerShellLegacyFixture;
     using playershelldevicetest::PlayerShellObjectsFixture;
     using playershelldevicetest::WindowPixel;
 
@@ -126,6 +296,47 @@ SUITE(PlayerShellGfxDevice)
         CHECK(color->width != 1280);
         CHECK_EQUAL(800, screen->GetWidth());
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    // Both devices stretch a down-scaled full screen over the whole display.
+    TEST(DownscaledFullscreen_IsStretchedOverTheDisplay_OnTheCoreAndTheLegacyDevice)
+    {
+        struct Case
+        {
+            const char* device;
+            std::string result;
+        };
+        Case cases[] = {{"core", ""}, {"legacy", ""}, {"legacy through the client", ""}};
+        int drawn = 0;
+        for (Case& c : cases)
+        {
+            const std::string name = c.device;
+            const bool legacy = name != "core";
+            std::optional<PlayerShellDeviceFixture> core;
+            std::optional<PlayerShellLegacyFixture> old;
+            if (legacy)
+                old.emplace(name == "legacy through the client");
+            else
+                core.emplace();
+            const bool ready = legacy ? old->ready : core->ready;
+            if (!ready)
+            {
+                printf("PlayerShellGfxDevice: no %s device on a display; its down-scaled full screen is not drawn\n",
+                       c.device);
+                continue;
+            }
+            ScopedIgnoreDriverAllocationsGL ignore;
+            GfxDevice& device = legacy ? old->Current() : static_cast<GfxDevice&>(*core->device);
+            ScreenManagerOSXStandalone& screen = legacy ? *old->shellScope->screen : *core->screen;
+            c.result = DrawDownscaledFullscreenFrame(device, screen);
+            ++drawn;
+            CHECK(screen.SetResolutionImmediate(800, 600, false, 0));
+        }
+        // A case without a display said so above, by name.
+        for (const Case& c : cases)
+            if (!c.result.empty())
+                CHECK_EQUAL(std::string(c.device) + ": ok", std::string(c.device) + ": " + c.result);
+        NORVO_SKIP_TEST_UNLESS(drawn > 0, "no core or legacy device on a display");
     }
 
     TEST_FIXTURE(PlayerShellDeviceFixture, FourTimesAntiAliasing_ReachesTheWindowContext)
@@ -165,12 +376,7 @@ SUITE(PlayerShellGfxDevice)
         GLint windowSamples = 0;
         api.BindFramebuffer(gl::kDrawFramebuffer, 0);
         api.glGetIntegerv(GL_SAMPLES, &windowSamples);
-        if (windowSamples == 0)
-        {
-            printf("PlayerShellGfxDevice: the X server offers no multisampled visual; the stretch into one is not "
-                   "checked\n");
-            return;
-        }
+        NORVO_SKIP_TEST_UNLESS(windowSamples != 0, "the X server offers no multisampled visual to stretch into");
 
         // The frame drawn into the multisampled down-scaled back buffer.
         device->BeginFrame();

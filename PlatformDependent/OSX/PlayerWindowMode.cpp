@@ -56,7 +56,7 @@ int RunPlayerWindowMode()
     ScreenManagerOSXStandalone* screen = NORVO_NEW(ScreenManagerOSXStandalone, kMemRenderer)();
     screen->SetPopUpWindow(g_PopUpWindow);
     // Installed before the engine start creates its default.
-    SetScreenManagerForTests(screen);
+    SetScreenManagerPtr(screen);
     // Mode changes reach the device the start-up is about to make.
     static PlayerShellGfxDevice shellDevice;
     InstallPlayerShellGfxDevice(shellDevice);

@@ -95,6 +95,16 @@ namespace TextureStreamPathLoadTestsDetail
             const std::vector<char> bytes(4096, 'S');
             std::ofstream(outside + "/secret.bin", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
             std::ofstream(data + "/pixels.resS", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+            // Links a downloaded game may hold: to a folder and a file
+            // elsewhere, to a folder below one elsewhere (its ".." is not the
+            // data folder), and to itself.
+            std::filesystem::create_directories(outside + "/deep");
+            std::ofstream(outside + "/secret.resS", std::ios::binary)
+                .write(bytes.data(), std::streamsize(bytes.size()));
+            std::filesystem::create_directory_symlink(outside, data + "/elsewhere");
+            std::filesystem::create_symlink(outside + "/secret.bin", data + "/linked.resS");
+            std::filesystem::create_directory_symlink(outside + "/deep", data + "/hop");
+            std::filesystem::create_symlink(data + "/loop", data + "/loop");
             saved = File::GetCurrentDirectory();
             File::SetCurrentDirectory(data);
         }
@@ -146,6 +156,10 @@ SUITE(TextureStreamPathLoadTests)
             {3, "absolute", game.outside + "/secret.bin", false},
             {4, "climbing", "../outside/secret.bin", false},
             {5, "far up", "../../../../../../../../etc/hostname", false},
+            {6, "folder link", "elsewhere/secret.bin", false},
+            {7, "file link", "linked.resS", false},
+            {8, "link then up", "hop/../secret.resS", false},
+            {9, "loop", "loop/pixels.resS", false},
         };
         SerializedFileBuilder builder;
         AddTextures(builder, textures);

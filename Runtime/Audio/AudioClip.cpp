@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/StoredStreamPath.h"
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -76,11 +77,26 @@ void AudioClip::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Legacy3D, "m_Legacy3D");
     transfer.Align();
     transfer.Transfer(m_Resource, "m_Resource");
+    if (transfer.IsReading())
+        KeepResourceInsideGame(SerializedFilePathOf(transfer));
     transfer.Transfer(m_CompressionFormat, "m_CompressionFormat");
     transfer.Align();
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioClip)
+
+void AudioClip::KeepResourceInsideGame(const std::string& objectFile)
+{
+    const char* source = m_Resource.m_Source.c_str();
+    if (m_Resource.m_Source.empty() || IsStoredStreamPathInsideGame(source, objectFile))
+        return;
+    ErrorStringObject(Format("AudioClip '%s' names the resource '%s', which lies outside the game's data folder and "
+                             "the bundle that holds the clip; the sound is not loaded",
+                             GetName(), source)
+                          .c_str(),
+                      this);
+    m_Resource = StreamedResource();
+}
 
 void AudioClip::AwakeFromLoadThreaded()
 {

@@ -67,6 +67,9 @@ public:
     bool QueueAudioData(const void* data, std::uint32_t bytes);
     bool GetQueuedAudioData(void** destination, std::uint32_t bytes);
     void ClearQueue();
+    // No more sound follows what is queued; the next read takes the rest and silence after it.
+    void EndQueuedAudio();
+    std::size_t GetQueuedAudioBytes() const;
     bool ReadyToPlay();
 
     // Kit callbacks of download, movie and generated clips; the kit calls
@@ -81,6 +84,9 @@ public:
 
 private:
     bool AnswersFromHeader() const;
+    // A stored resource must lie inside the game (StoredStreamPath.h): one
+    // elsewhere is logged with the clip's name and dropped.
+    void KeepResourceInsideGame(const std::string& objectFile);
     SoundHandle CreateLegacySound();
     SoundHandle CreateGeneratedSound();
     void ReleaseLegacyData();

@@ -8,8 +8,12 @@
 
 struct AudioClip::LegacyData
 {
-    // Movie sound waits here for the kit; at most this many bytes.
-    static constexpr std::uint32_t kMaxQueuedBytes = 65535;
+    // The kit reads a movie's sound this many sample frames at a time.
+    static constexpr std::uint32_t kMovieReadFrames = 4096;
+    // Movie sound waits here for the kit: the largest read (8 channels of
+    // 16 bits) fits beside one more block of the movie's decoder, so neither
+    // side can wait on the other for good.
+    static constexpr std::uint32_t kMaxQueuedBytes = kMovieReadFrames * 8 * 2 + 16384;
     static constexpr std::uint32_t kDownloadQueueCapacity = 65536;
     enum OpenState
     {
@@ -20,6 +24,8 @@ struct AudioClip::LegacyData
     int m_SoundType = 0;
     int m_SoundFormat = 0;
     std::vector<std::uint8_t> m_AudioQueue;
+    // The movie queued its last sound: a read longer than the rest takes it.
+    bool m_AudioQueueEnded = false;
     bool m_IsUserSound = false;
     std::uint32_t m_UserLengthSamples = 0;
     bool m_UserStream = true;

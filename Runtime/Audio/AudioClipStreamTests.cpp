@@ -213,22 +213,25 @@ SUITE(AudioClipStreamTests)
         AudioClip::WWWClose(handle, file);
     }
 
-    TEST_FIXTURE(ClipStreamFixture, MovieQueue_HoldsAtMostThreeBlocksAndHandsOutWholeRequests)
+    // The kit's largest read and one more block fit; a request longer than
+    // the queue waits, unless the movie queued its last sound.
+    TEST_FIXTURE(ClipStreamFixture, MovieQueue_HoldsTheLargestReadAndABlock_AndHandsOutWholeRequests)
     {
         AudioClip& clip = NewClip();
         clip.EnableLegacyMode();
         std::vector<std::uint8_t> block(16384);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 5; ++i)
         {
             std::memset(block.data(), i + 1, block.size());
             CHECK(clip.QueueAudioData(block.data(), 16384));
         }
         CHECK(!clip.QueueAudioData(block.data(), 16384));
+        CHECK_EQUAL(size_t(5 * 16384), clip.GetQueuedAudioBytes());
 
-        std::vector<std::uint8_t> out(16384 * 4, 0);
+        std::vector<std::uint8_t> out(16384 * 6, 0);
         void* destination = out.data();
         // More than is queued: refused, and the queue stays as it was.
-        CHECK(!clip.GetQueuedAudioData(&destination, 16384 * 4));
+        CHECK(!clip.GetQueuedAudioData(&destination, 16384 * 6));
         CHECK_EQUAL(0, out[0]);
         CHECK(clip.GetQueuedAudioData(&destination, 16384));
         CHECK_EQUAL(1, out[0]);
@@ -237,8 +240,24 @@ SUITE(AudioClipStreamTests)
         CHECK(clip.GetQueuedAudioData(&destination, 1));
         CHECK_EQUAL(2, out[0]);
 
-        clip.ClearQueue();
+        // The last part: the rest, then silence up to the request.
+        clip.EndQueuedAudio();
+        std::memset(out.data(), 9, out.size());
+        CHECK(clip.GetQueuedAudioData(&destination, 16384 * 6));
+        CHECK_EQUAL(2, out[0]);
+        CHECK_EQUAL(5, out[5 * 16384 - 2]);
+        CHECK_EQUAL(0, out[5 * 16384 - 1]);
+        CHECK_EQUAL(0, out[out.size() - 1]);
+        CHECK_EQUAL(size_t(0), clip.GetQueuedAudioBytes());
         CHECK(!clip.GetQueuedAudioData(&destination, 1));
+
+        // New sound ends the end; clearing does too.
+        CHECK(clip.QueueAudioData(block.data(), 2));
+        CHECK(!clip.GetQueuedAudioData(&destination, 3));
+        clip.EndQueuedAudio();
+        clip.ClearQueue();
+        CHECK(clip.QueueAudioData(block.data(), 2));
+        CHECK(!clip.GetQueuedAudioData(&destination, 3));
     }
 
     TEST_FIXTURE(ClipStreamFixture, MovieClip_TheKitReadsTheQueueInWholeRequests)

@@ -364,6 +364,7 @@ bool AudioClip::QueueAudioData(const void* bytes, std::uint32_t count)
         return false;
     const std::uint8_t* first = static_cast<const std::uint8_t*>(bytes);
     queue.insert(queue.end(), first, first + count);
+    m_LegacyData->m_AudioQueueEnded = false;
     return true;
 }
 
@@ -377,10 +378,34 @@ bool AudioClip::GetQueuedAudioData(void** destination, std::uint32_t count)
     Mutex::AutoLock lock(LegacyData::m_AudioQueueMutex);
     std::vector<std::uint8_t>& queue = m_LegacyData->m_AudioQueue;
     if (queue.size() < count)
-        return false;
+    {
+        // The movie's last part is shorter than a read: it plays, then silence.
+        if (!m_LegacyData->m_AudioQueueEnded || queue.empty())
+            return false;
+        std::memcpy(*destination, queue.data(), queue.size());
+        std::memset(static_cast<std::uint8_t*>(*destination) + queue.size(), 0, count - queue.size());
+        queue.clear();
+        return true;
+    }
     std::memcpy(*destination, queue.data(), count);
     queue.erase(queue.begin(), queue.begin() + count);
     return true;
+}
+
+void AudioClip::EndQueuedAudio()
+{
+    if (m_LegacyData == nullptr)
+        return;
+    Mutex::AutoLock lock(LegacyData::m_AudioQueueMutex);
+    m_LegacyData->m_AudioQueueEnded = true;
+}
+
+std::size_t AudioClip::GetQueuedAudioBytes() const
+{
+    if (m_LegacyData == nullptr)
+        return 0;
+    Mutex::AutoLock lock(LegacyData::m_AudioQueueMutex);
+    return m_LegacyData->m_AudioQueue.size();
 }
 
 void AudioClip::ClearQueue()
@@ -392,6 +417,7 @@ void AudioClip::ClearQueue()
     }
     Mutex::AutoLock lock(LegacyData::m_AudioQueueMutex);
     m_LegacyData->m_AudioQueue.clear();
+    m_LegacyData->m_AudioQueueEnded = false;
 }
 
 AudioClip* AudioClip::ClipOfSound(audiokit::Sound* sound, const char* operation)

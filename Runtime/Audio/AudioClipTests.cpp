@@ -9,11 +9,14 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/testing/SerializedFileBuilder.h"
+#include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/TestMemoryHandler.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <thread>
 #include <string>
@@ -63,6 +66,30 @@ namespace
     };
 
     using audiotest::PersistenceScope;
+
+    // A game's data folder made the current one, as the player makes it,
+    // beside a folder that is not the game's, with the links a downloaded
+    // game may hold.
+    struct LinkedGameFolders
+    {
+        LinkedGameFolders(const std::string& root, const std::vector<std::uint8_t>& bank)
+            : data(root + "/Data"), other(root + "/Other")
+        {
+            std::filesystem::create_directories(data);
+            std::filesystem::create_directories(other + "/deep");
+            for (const std::string& path : {data + "/clip.resource", other + "/secret.resource"})
+                std::ofstream(path, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(bank.data()), std::streamsize(bank.size()));
+            std::filesystem::create_directory_symlink(other, data + "/elsewhere");
+            std::filesystem::create_symlink(other + "/secret.resource", data + "/linked.resource");
+            std::filesystem::create_directory_symlink(other + "/deep", data + "/hop");
+            std::filesystem::create_symlink(data + "/loop", data + "/loop");
+            saved = File::GetCurrentDirectory();
+            File::SetCurrentDirectory(data);
+        }
+        ~LinkedGameFolders() { File::SetCurrentDirectory(saved); }
+        std::string data, other, saved;
+    };
 }
 
 SUITE(AudioClipTests)
@@ -322,9 +349,12 @@ SUITE(AudioClipTests)
         file.AddType(AudioClip::kClassID);
         file.AddObject(7, *stored);
         std::string assetsPath = "audioclipfile/sharedassets0.assets";
-        REQUIRE CHECK(file.WriteToFile(folder / "sharedassets0.assets"));
+        // Beside its resource: a clip's resource lies inside the game.
+        const dynamic_array<std::uint8_t> built = file.Build();
+        REQUIRE CHECK(!built.empty());
+        memory.SetContents("audioclipvfs:data/sharedassets0.assets", std::string(built.begin(), built.end()));
         PersistentManager& persistent = GetPersistentManager();
-        persistent.SetPathRemap(assetsPath, folder / "sharedassets0.assets");
+        persistent.SetPathRemap(assetsPath, "audioclipvfs:data/sharedassets0.assets");
 
         int instanceID = persistent.GetInstanceIDFromPathAndFileID(assetsPath, 7);
         AudioClip* loaded = dynamic_cast<AudioClip*>(ReadObjectFromPersistentManager(instanceID));
@@ -366,5 +396,73 @@ SUITE(AudioClipTests)
         persistent.SetPathRemap(assetsPath, std::string());
         manager->FlushDisposedSounds();
         GetFileSystem().UnmountHandler(&memory);
+    }
+
+    // Clips loaded from a file of the data folder as the player loads them:
+    // a resource that leads out of the game, however it is spelled or
+    // linked, is never opened, and its clip is named.
+    TEST_FIXTURE(ClipFixture, StoredResourcesOutsideTheGame_AreRefusedWithALineNamingTheClip)
+    {
+        PersistenceScope persistence;
+        const std::vector<std::uint8_t> bank = Bank16({ClipSamples(480)});
+        LinkedGameFolders game(folder.Path(), bank);
+        struct Case
+        {
+            std::int64_t pathID;
+            const char* name;
+            std::string source;
+            bool loads;
+        };
+        const Case cases[] = {
+            {2, "inside", "clip.resource", true},
+            {3, "absolute", game.other + "/secret.resource", false},
+            {4, "climbing", "../Other/secret.resource", false},
+            {5, "folder link", "elsewhere/secret.resource", false},
+            {6, "file link", "linked.resource", false},
+            {7, "link then up", "hop/../secret.resource", false},
+            {8, "loop", "loop/clip.resource", false},
+        };
+        SerializedFileBuilder file;
+        file.AddType(AudioClip::kClassID);
+        for (const Case& c : cases)
+        {
+            StreamedResource resource;
+            resource.m_Source = c.source.c_str();
+            resource.m_Size = bank.size();
+            AudioClip* stored = NewTestObject<AudioClip>(true);
+            stored->SetName(c.name);
+            stored->SetFormat(1, 48000, 16, 0.01f);
+            stored->SetPreloadAudioData(true);
+            stored->SetResource(resource);
+            file.AddObject(c.pathID, *stored);
+        }
+        REQUIRE CHECK(file.WriteToFile(game.data + "/clips.assets"));
+        PersistentManager& persistent = GetPersistentManager();
+        std::vector<AudioClip*> clips;
+        for (const Case& c : cases)
+        {
+            logtest::LogCapture log;
+            const int instanceID = persistent.GetInstanceIDFromPathAndFileID("clips.assets", c.pathID);
+            AudioClip* loaded = dynamic_cast<AudioClip*>(ReadObjectFromPersistentManager(instanceID));
+            REQUIRE CHECK(loaded != nullptr);
+            clips.push_back(loaded);
+            const std::string line = std::string("AudioClip '") + c.name + "' names the resource '" + c.source + "'";
+            const bool named = log.Text().find(line) != std::string::npos;
+            if (c.loads)
+                CHECK(UpdateUntil([&] { return loaded->GetLoadState() == SoundHandleShared::kLoaded; }));
+            else
+            {
+                CHECK_EQUAL(int(SoundHandleShared::kUnloaded), int(loaded->GetLoadState()));
+                CHECK(!loaded->AllocateChannel(false, 0).IsValid());
+                CHECK(loaded->GetResource().m_Source.empty());
+            }
+            if (named == c.loads)
+                CHECK_EQUAL(c.name, c.loads ? "loaded" : "refused with its name");
+        }
+        // Their paths are the data folder's: none outlives it.
+        for (AudioClip* clip : clips)
+            DestroySingleObject(clip);
+        persistent.UnloadStream("clips.assets", true);
+        manager->FlushDisposedSounds();
     }
 }

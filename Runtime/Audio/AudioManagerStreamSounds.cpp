@@ -3,6 +3,7 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioClipLegacyData.h"
 #include "Runtime/Audio/MovieAudioHooks.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 
@@ -51,7 +52,7 @@ SoundHandle::Instance* AudioManager::CreateFMODSoundFromMovie(AudioClip* clip)
     MoviePlayback* movie = clip->GetMovie();
     audiokit::CreateSoundExInfo info = EmptySoundInfo();
     info.length = 0xFFFFFFFFu;
-    info.decodebuffersize = 4096;
+    info.decodebuffersize = AudioClip::LegacyData::kMovieReadFrames;
     info.format = audiokit::kSoundFormatPCM16;
     info.defaultfrequency = hooks != nullptr && movie != nullptr ? hooks->getAudioRate(movie) : 0;
     info.numchannels = hooks != nullptr && movie != nullptr ? hooks->getAudioChannelCount(movie) : 0;

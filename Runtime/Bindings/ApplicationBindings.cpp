@@ -24,13 +24,13 @@
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingThreadAttachment.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include "PlatformDependent/OSX/OpenURL.h"
 #include "Platform/SystemInfo/SystemInfo.h"
 
+#include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 
 #include <csignal>
@@ -48,20 +48,43 @@ namespace
     MonoString* NewString(const std::string& text) { return scripting_string_new(text.c_str()); }
     MonoString* NewString(const NorvoStr& text) { return scripting_string_new(text.c_str()); }
 
+    // An engine thread the runtime does not know (a job worker, the async
+    // reader, the audio, render and web threads) is attached for the one
+    // call, outside the attachment slots, so that a burst of entries from
+    // many workers loses none.
+    class LogThreadAttachScope
+    {
+    public:
+        explicit LogThreadAttachScope(MonoDomain* domain)
+            : m_Thread(scripting_thread_current() == nullptr ? scripting_thread_attach(domain) : nullptr)
+        {}
+        ~LogThreadAttachScope()
+        {
+            if (m_Thread != nullptr)
+                scripting_thread_detach(m_Thread);
+        }
+        LogThreadAttachScope(const LogThreadAttachScope&) = delete;
+        LogThreadAttachScope& operator=(const LogThreadAttachScope&) = delete;
+
+    private:
+        MonoThread* m_Thread;
+    };
+
     // Called by the logging core for every entry, on the logging thread.
     void LogCallbackImplementation(const char* message, const char* stackTrace, LogType type, bool isMainThread)
     {
         const CoreScriptingClasses* core = GetCoreScriptingClassesPtr();
-        if (GetMonoManagerPtr() == nullptr || scripting_domain_get() == nullptr || core == nullptr)
+        // The thread's own domain is unset until it attaches: the root domain is the scripts' one.
+        MonoDomain* domain = mono_get_root_domain();
+        if (GetMonoManagerPtr() == nullptr || domain == nullptr || core == nullptr)
             return;
-        // A thread the runtime does not know crashes in managed code; with
-        // every slot taken the entry is skipped.
-        std::optional<ScriptingThreadAttachScope> attach;
+        std::optional<LogThreadAttachScope> attach;
         if (!isMainThread)
         {
-            attach.emplace(scripting_domain_get());
-            if (!attach->IsAttached())
+            // A thread attached while the runtime shuts down would outlive it.
+            if (mono_runtime_is_shutting_down())
                 return;
+            attach.emplace(domain);
         }
         ScriptingInvocation call(core->application_CallLogCallback);
         call.arguments.AddString(message);

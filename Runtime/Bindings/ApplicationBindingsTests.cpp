@@ -3,6 +3,8 @@
 
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/File/AsyncReadManagerThreaded.h"
+#include "Runtime/Jobs/JobSystemForTests.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -15,7 +17,9 @@
 #include <mono/metadata/class.h>
 #include <mono/metadata/loader.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 using namespace runtimebindingstest;
@@ -54,6 +58,30 @@ namespace
     };
 
     uint32_t LogCallbackCount() { return GlobalCallbacks::Get().logMessage.GetNumRegistered(); }
+}
+
+namespace ApplicationBindingsTestsDetail
+{
+    void LogFromJob(void* logged, unsigned)
+    {
+        LogString("engine job");
+        ++*static_cast<std::atomic<int>*>(logged);
+    }
+
+    // At most ten seconds.
+    bool WaitUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        return done();
+    }
+
+    void* LogFromPlainThread(void*)
+    {
+        WarningString("engine thread");
+        return nullptr;
+    }
 }
 
 SUITE(ApplicationBindingsTests)
@@ -99,6 +127,15 @@ SUITE(ApplicationBindingsTests)
         GetUserAuthorizationManager().Reset();
     }
 
+    TEST_FIXTURE(ScriptFrameFixture, AuthorizationDialog_IsTheEngineAssemblysBehaviour_AndItsAnswerEndsTheRequest)
+    {
+        CHECK_EQUAL(
+            "True [This game asks to use your webcam. Allow it?] [This game asks to use your microphone. Allow it?] "
+            "[This game asks to use your webcam and microphone. Allow it?] True True",
+            App("AuthorizationDialog"));
+        GetUserAuthorizationManager().Reset();
+    }
+
     TEST_FIXTURE(ScriptFrameFixture, LogCallback_RegisteredOnce_SeesEntriesButNotItsOwn)
     {
         const uint32_t before = LogCallbackCount();
@@ -124,6 +161,55 @@ SUITE(ApplicationBindingsTests)
             for (int i = 0; i < 20; ++i)
                 ExpectLogMessageTriggeredByTest(LogType_Log, kind);
         CHECK_EQUAL("20 20 20 xxx", App("LogFromScriptThreads"));
+    }
+
+    // Entries of the engine's own threads, which the script runtime does
+    // not know, reach the threaded handler on the thread that logs.
+    TEST_FIXTURE(ScriptFrameFixture, LogCallback_EngineThreadsReachTheThreadedHandlerOnTheirOwnThread)
+    {
+        using ApplicationBindingsTestsDetail::WaitUntil;
+        App("ListenThreaded", Bool(true));
+        // More workers at once than the runtime has attachment slots.
+        const int kJobs = 16;
+        std::string expected;
+        for (int i = 0; i < kJobs; ++i)
+        {
+            ExpectLogMessageTriggeredByTest(LogType_Log, "engine job");
+            expected += "[engine job off main]";
+        }
+        {
+            JobSystemForTests jobs(6);
+            std::atomic<int> logged{0};
+            JobFence fence;
+            ScheduleJobForEachInternal(fence, ApplicationBindingsTestsDetail::LogFromJob, &logged, kJobs, nullptr);
+            // Waiting on the fence could run the jobs here; the workers must.
+            CHECK(WaitUntil([&] { return logged == kJobs; }));
+            SyncFence(fence);
+        }
+
+        logtest::TemporaryFolder folder;
+        const std::string missing = folder.Path() + "/engine missing.bytes";
+        ExpectLogMessageTriggeredByTest(LogType_Error, ("Could not open file " + missing + " for read").c_str());
+        InitializeAsyncReadManager();
+        {
+            char buffer[4];
+            AsyncReadCommand read;
+            read.fileName = missing;
+            read.buffer = buffer;
+            read.size = sizeof(buffer);
+            AsyncReadRequest(&read);
+            CHECK(WaitUntil([&] { return read.status != AsyncReadCommand::kInProgress; }));
+            CHECK_EQUAL(int(AsyncReadCommand::kFailed), int(read.status.load()));
+        }
+
+        ExpectLogMessageTriggeredByTest(LogType_Warning, "engine thread");
+        Thread plain;
+        plain.SetName("EngineLogger");
+        plain.Run(ApplicationBindingsTestsDetail::LogFromPlainThread, nullptr);
+        plain.WaitForExit(false);
+
+        expected += "[Could not open file " + missing + " for read off main][engine thread off main]";
+        CHECK_EQUAL(expected, App("ListenThreaded", Bool(false)));
     }
 
     TEST(LogCallbacks_ChangedWhileAnotherThreadLogs_EveryEntryReachesTheCallbacksThatStay)

@@ -2,12 +2,15 @@
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/AssetBundles/AssetBundleTestSupport.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Misc/ApplicationInfo.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/CachingTestFixture.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/WebRequest/testing/LocalHttpServer.h"
 
@@ -77,6 +80,20 @@ namespace
 
     MonoObject* Wrapper(Object* object) { return Scripting::ScriptingWrapperFor(object); }
 
+    // The game's bundle identifier, which names its cache and its saves' folder.
+    class ScopedBundleIdentifier
+    {
+    public:
+        explicit ScopedBundleIdentifier(const char* identifier) : m_Saved(GetApplicationInfo()->GetBundleIdentifier())
+        {
+            GetApplicationInfo()->SetBundleIdentifier(identifier);
+        }
+        ~ScopedBundleIdentifier() { GetApplicationInfo()->SetBundleIdentifier(m_Saved.c_str()); }
+
+    private:
+        NorvoStr m_Saved;
+    };
+
     // A bundle filled by hand with live assets: two textures' worth of
     // text assets and a model whose path holds a game object and its notes.
     struct HandMadeBundleFixture : scriptframetest::ScriptFrameFixture
@@ -135,6 +152,34 @@ namespace
                 Thread::Sleep(0.0005);
             }
             return false;
+        }
+
+        // The server answers the level's URL with the archive; returns the URL.
+        std::string ServeLevel(LocalHttpServer& server)
+        {
+            LocalHttpServer::Response level;
+            level.body.assign(bytes.begin(), bytes.end());
+            server.SetResponse("/level.bundle", level);
+            return server.Url("/level.bundle");
+        }
+
+        static bool CacheReady()
+        {
+            for (int i = 0; i < 20000 && !GetCachingManager().GetIsReady(); ++i)
+                Thread::Sleep(0.001);
+            return GetCachingManager().GetIsReady();
+        }
+
+        // The game's cached download of the URL, run to its end; its result.
+        std::string FetchThroughCache(const std::string& url, const char* version)
+        {
+            CHECK_EQUAL("started", Bundles("CacheOrDownload", Str(url.c_str()), Str(version)));
+            for (int frame = 0; frame < 20000 && Bundles("CacheOrDownloadDone") != "True"; ++frame)
+            {
+                GetPreloadManager().UpdatePreloading();
+                Thread::Sleep(0.0005);
+            }
+            return Bundles("CacheOrDownloadResult", Str(url.c_str()), Str(version));
         }
 
         scriptmanagertest::DataFolder scripts;
@@ -285,41 +330,44 @@ SUITE(AssetBundleBindingsTests)
         CHECK_EQUAL("ok", Bundles("UnloadKept"));
     }
 
+    // A game that saved, then cached a bundle, still finds its save, and
+    // cleaning the cache leaves the save where it was.
+    TEST_FIXTURE(BundleFileFixture, SaveThenCachedBundle_SaveFoundAndCleanCacheKeepsIt)
+    {
+        ScopedBundleIdentifier identifier("com.acme.space");
+        cachetest::ScopedCacheHome home;
+        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        const std::string url = ServeLevel(server);
+        REQUIRE CHECK(CacheReady());
+
+        CHECK_EQUAL("saved", ProbeOf("CachingProbe", "Save", Str("level 3")));
+        CHECK_EQUAL("loaded null True", FetchThroughCache(url, "0000000000000000000000000000000b"));
+        CHECK(IsDirectoryCreated(AppendPathName(home.Base(), "com.acme.space")));
+        CHECK_EQUAL("level 3", ProbeOf("CachingProbe", "LoadSave"));
+
+        CHECK_EQUAL("True", ProbeOf("CachingProbe", "Clean", Str(nullptr)));
+        CHECK(!IsDirectoryCreated(AppendPathName(home.Base(), "com.acme.space")));
+        CHECK_EQUAL("level 3", ProbeOf("CachingProbe", "LoadSave"));
+    }
+
     // A game fetches its level through the disk cache from its server, then
     // starts again with the server gone.
     TEST_FIXTURE(BundleFileFixture, LoadFromCacheOrDownload_StoresTheBundle_AndANewStartLoadsItOffline)
     {
         const char* const kVersion = "0000000000000000000000000000000a";
-        auto cacheReady = [] {
-            for (int i = 0; i < 20000 && !GetCachingManager().GetIsReady(); ++i)
-                Thread::Sleep(0.001);
-            return GetCachingManager().GetIsReady();
-        };
-        auto fetch = [&](const std::string& from) {
-            CHECK_EQUAL("started", Bundles("CacheOrDownload", Str(from.c_str()), Str(kVersion)));
-            for (int frame = 0; frame < 20000 && Bundles("CacheOrDownloadDone") != "True"; ++frame)
-            {
-                GetPreloadManager().UpdatePreloading();
-                Thread::Sleep(0.0005);
-            }
-            return Bundles("CacheOrDownloadResult", Str(from.c_str()), Str(kVersion));
-        };
         // The second start: a new test host on the first one's cache folder.
         if (const char* stored = std::getenv(kSecondStartVariable))
         {
-            REQUIRE CHECK(cacheReady());
-            CHECK_EQUAL("loaded null True", fetch(stored));
+            REQUIRE CHECK(CacheReady());
+            CHECK_EQUAL("loaded null True", FetchThroughCache(stored, kVersion));
             return;
         }
         cachetest::ScopedCacheHome home;
         LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
-        LocalHttpServer::Response level;
-        level.body.assign(bytes.begin(), bytes.end());
-        server.SetResponse("/level.bundle", level);
-        const std::string url = server.Url("/level.bundle");
-        REQUIRE CHECK(cacheReady());
+        const std::string url = ServeLevel(server);
+        REQUIRE CHECK(CacheReady());
         CHECK_EQUAL("False", ProbeOf("CachingProbe", "Versions", Str(url.c_str()), Str(kVersion)).substr(0, 5));
-        CHECK_EQUAL("loaded null True", fetch(url));
+        CHECK_EQUAL("loaded null True", FetchThroughCache(url, kVersion));
         CHECK_EQUAL(1u, server.GetRequestCount());
 
         // The next start is a process of its own, which reads the cache's

@@ -38,8 +38,8 @@ namespace
 
     struct ScreenBindingsFixture : ScriptFrameFixture
     {
-        ScreenBindingsFixture() : saved(GetScreenManagerPtr()) { SetScreenManagerForTests(&screen); }
-        ~ScreenBindingsFixture() override { SetScreenManagerForTests(saved); }
+        ScreenBindingsFixture() : saved(GetScreenManagerPtr()) { SetScreenManagerPtr(&screen); }
+        ~ScreenBindingsFixture() override { SetScreenManagerPtr(saved); }
 
         ScreenManager* saved;
         ScreenBindingsTestManager screen;

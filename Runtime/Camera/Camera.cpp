@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/StoredCullingMask.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
@@ -232,7 +233,19 @@ void Camera::MainThreadCleanup()
     m_RenderEvents.RemoveAllCommandBuffers();
     // Its renderers may be pooled, and the pools belong to the main thread.
     m_IntermediateRenderers->Clear(0);
+    DestroyLODData();
     Super::MainThreadCleanup();
+}
+
+// A camera made later at the same address would take over its masks and
+// cross-fades.
+void Camera::DestroyLODData()
+{
+    dynamic_array<LODGroupManager*> managers(kMemTempAlloc);
+    LODGroupManager::CollectAllLODGroupManagers(this, managers, false);
+    for (LODGroupManager* manager : managers)
+        if (manager != nullptr)
+            manager->DestroyCameraLODData(this);
 }
 
 void Camera::ExecuteCommandBuffers(int event, ShaderPassContext& context) const

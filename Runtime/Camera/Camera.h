@@ -427,6 +427,8 @@ private:
                                            const ColorRGBAf& clearColor, int beforeEvent, ShaderPassContext& context);
 
     void RecomputeAspect();
+    // Its masks and fades in every LOD manager.
+    void DestroyLODData();
     void DirtyProjection();
     void DirtyView();
     // Rebuilds the implicit projection into out with the given clip distances.

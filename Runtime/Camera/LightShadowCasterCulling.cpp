@@ -23,6 +23,7 @@ namespace
     ProfilerInformation gCullShadowCastersLocalDetail("Shadows.CullShadowCastersLocalDetail", kGroupRender);
     ProfilerInformation gCullLocalLightShadowCasters("Shadows.CullLocalLightShadowCasters", kGroupRender);
     ProfilerInformation gPrepareUmbraShadowCullerBuffers("Shadows.PrepareUmbraShadowCullerBuffers", kGroupRender);
+    ProfilerInformation gGenerateCombinedDynamicVisibleList("Shadows.GenerateCombinedDynamicVisibleList", kGroupRender);
     ProfilerInformation gCreateUmbraShadowCuller("Shadows.CreateUmbraShadowCuller", kGroupRender);
     ProfilerInformation gCullDirectionalShadowCasters("Shadows.CullDirectionalShadowCasters", kGroupRender);
     ProfilerInformation gCullShadowCastersDirectionalUmbra("Shadows.CullShadowCastersDirectionalUmbra", kGroupRender);
@@ -284,8 +285,11 @@ void CullDirectionalShadowCasters(int directionalCount, const SceneCullingParame
         return;
     const bool occlusion = HasOcclusionData(results);
     if (occlusion)
+    {
+        PROFILER_AUTO(gGenerateCombinedDynamicVisibleList);
         ScheduleJobDependsInternal(results.furtherFence, GenerateCombinedDynamicVisibleListJob, &results,
                                    results.sceneFence);
+    }
     IUmbra* umbra = GetIUmbra();
     for (int i = 0; i < directionalCount && size_t(i) < results.shadowedLights.size(); ++i)
     {

@@ -5,6 +5,11 @@
 #include "Runtime/Camera/Lighting/LightCullingTestFixture.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Jobs/JobSystemForTests.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/ProfilerInformation.h"
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -31,7 +36,7 @@ namespace
             return *renderers.back();
         }
 
-        void Cull(CullResults& results)
+        void Cull(CullResults& results, Umbra::Visibility* occlusion = nullptr)
         {
             SceneCullingParameters& parameters = results.sceneCullParameters;
             camera->CalculateCullingParameters(parameters);
@@ -41,6 +46,8 @@ namespace
             parameters.isForwardPath = true;
             results.Init(nullptr);
             results.InitDynamic(parameters.renderers);
+            results.output.useOcclusion = occlusion != nullptr;
+            results.output.umbraVisibility = occlusion;
             results.shadowCullData = NORVO_NEW(ShadowCullData, kMemTempAlloc)();
             SetupShadowCullData(*camera, camera->GetPosition(), nullptr, -1, &parameters, *results.shadowCullData);
             CullScene(parameters, camera, results);
@@ -118,6 +125,47 @@ SUITE(LightShadowCasterCulling)
                     CHECK_EQUAL(firstLights[i].lightIndex, results.perObjectLights[i].lightIndex);
             }
         }
+    }
+
+    // With occlusion data the casters of a directional light are culled
+    // against the camera's combined dynamic visible list, made on a job
+    // scheduled inside its own profiler marker.
+    TEST_FIXTURE(CasterFixture, Occlusion_CombinedDynamicVisibleListIsMadeInsideItsMarker)
+    {
+        Light* sun = NewLight(kLightDirectional, Vector3f::zero);
+        Aim(sun, Vector3f(0.0f, -1.0f, 0.0f));
+        sun->SetShadowType(1);
+        Add(Vector3f(0, 0, 10));
+        Add(Vector3f(0, 0, -10));
+        Add(Vector3f(0, 0, 12));
+
+        cullingtest::TestUmbra umbra;
+        cullingtest::TestTome tome;
+        // The results free the visibility but not its object list.
+        int objects[1] = {};
+        Umbra::Visibility* visibility = umbra.AllocateVisibility(cullingtest::TestUmbra::AsTome(tome), objects,
+                                                                 kMemTempAlloc);
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        profiler.ResetForTests();
+        profiler.SetEnabled(true);
+        NorvoProfiler::StartNewFrame(kModePlaying);
+        {
+            CullResults results;
+            Cull(results, visibility);
+            const dynamic_array<int>& combined = results.combinedDynamicVisibleList;
+            CHECK(std::vector<int>(combined.begin(), combined.end()) == std::vector<int>({0, 2}));
+            CHECK_EQUAL(6u, results.combinedDynamicVisibleCorners.size());
+        }
+        NorvoProfiler::RecordPreviousFrame(kModePlaying);
+        const ProfilerFrameData* frame = profiler.GetCurrentFrame();
+        int markers = 0;
+        if (frame != nullptr && !frame->m_Threads.empty())
+            for (const ProfilerSample& sample : frame->m_Threads[0].m_Samples)
+                markers += sample.information != nullptr &&
+                           std::string(sample.information->name) == "Shadows.GenerateCombinedDynamicVisibleList";
+        CHECK_EQUAL(1, markers);
+        profiler.ResetForTests();
+        CHECK_EQUAL(umbra.allocated, umbra.freed);
     }
 
     TEST_FIXTURE(CasterFixture, NoRenderers_ShadowedLightsScheduleNothingAndKeepEmptyLists)

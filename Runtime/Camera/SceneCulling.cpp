@@ -38,6 +38,7 @@ namespace
     ProfilerInformation gPrepareSceneNodesCombine("PrepareSceneNodesCombineJob", kGroupRender);
     ProfilerInformation gCullAllVisibleLights("CullAllVisibleLights", kGroupRender);
     ProfilerInformation gFindDirectionalShadowCastingLights("FindDirectionalShadowCastingLights", kGroupRender);
+    ProfilerInformation gFindShadowCastingLights("FindShadowCastingLights", kGroupRender);
     ProfilerInformation gFindLocalShadowCastingLights("FindLocalShadowCastingLights", kGroupRender);
 
     const int kMinIndicesPerCullingJob = 256;
@@ -378,6 +379,7 @@ namespace
         int directionalShadowed;
         {
             PROFILER_AUTO(gFindDirectionalShadowCastingLights);
+            PROFILER_AUTO(gFindShadowCastingLights);
             directionalShadowed = AddShadowedLights(results, 0, active.dirLightCount);
         }
 

@@ -146,6 +146,26 @@ bool Joint::CreateLayerJointIfMissing(LayerJointKind kind)
     return m_Joint != nullptr;
 }
 
+void Joint::RebindJointsOf(const Rigidbody& body)
+{
+    dynamic_array<Object*> joints(kMemTempAlloc);
+    Object::FindObjectsOfType(Joint::kClassID, joints);
+    for (Object* object : joints)
+    {
+        Joint& joint = *static_cast<Joint*>(object);
+        if (joint.m_Joint == nullptr || !joint.IsGameObjectActive())
+            continue;
+        const bool named = joint.m_ConnectedBody.GetInstanceID() == body.GetInstanceID() || joint.GetOwnBody() == &body;
+        if (!named)
+            continue;
+        physicssdk::RigidActor* actors[2] = {nullptr, nullptr};
+        actors[joint.m_OwnActorIndex] = joint.PrepareOwnActor();
+        actors[1 - joint.m_OwnActorIndex] = joint.ConnectedActor();
+        joint.m_Joint->setActors(actors[0], actors[1]);
+        joint.WakeJointActors();
+    }
+}
+
 void Joint::WakeJointActors() const
 {
     if (m_Joint == nullptr)

@@ -68,6 +68,9 @@ public:
 
     physicssdk::Joint* GetLayerJoint() const { return m_Joint; }
     static float ToNovodexInfinity(float x);
+    // A body made a new actor: every live joint that names it holds on to
+    // that actor, its frames as they were.
+    static void RebindJointsOf(const Rigidbody& body);
 
 protected:
     template<class TransferFunction>

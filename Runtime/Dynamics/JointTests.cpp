@@ -202,6 +202,34 @@ SUITE(JointTests)
         CHECK(FramesCoincide(*joint.GetLayerJoint()));
     }
 
+    // A door hinged on a kinematic frame: the frame switched off and on again
+    // (a new actor) still holds the door up.
+    TEST_FIXTURE(JointFixture, ConnectedBodyDeactivatedAndActivated_TheJointHoldsItsNewActor)
+    {
+        Norvo::GameObject* door = nullptr;
+        HingeJoint& hinge = NewJointObject<HingeJoint>("Door", Vector3f(1, 0, 0), "HingeJoint", &door);
+        Rigidbody& frame = NewBody("Frame", Vector3f(0, 0, 0));
+        frame.SetIsKinematic(true);
+        hinge.SetAxis(Vector3f(0, 1, 0));
+        hinge.SetAnchor(Vector3f(-1, 0, 0));
+        hinge.SetConnectedBody(&frame);
+        REQUIRE CHECK(hinge.GetLayerJoint() != nullptr);
+        // The solver lets it sag a little; a loose door falls metres in a second.
+        Step(5);
+        CHECK_CLOSE(0.0F, Get<Rigidbody>(*door).GetPosition().y, 0.1F);
+
+        frame.GetGameObjectPtr()->Deactivate(Norvo::kDeactivateNormal);
+        Step(1);
+        frame.GetGameObjectPtr()->Activate();
+        REQUIRE CHECK(frame.GetActor() != nullptr);
+        REQUIRE CHECK(hinge.GetLayerJoint() != nullptr);
+        CHECK(Actor(*hinge.GetLayerJoint(), 0) == Get<Rigidbody>(*door).GetActor());
+        CHECK(Actor(*hinge.GetLayerJoint(), 1) == frame.GetActor());
+        Step(50);
+        CHECK_CLOSE(0.0F, Get<Rigidbody>(*door).GetPosition().y, 0.1F);
+        CHECK_CLOSE(1.0F, Magnitude(Get<Rigidbody>(*door).GetPosition() - frame.GetPosition()), 0.1F);
+    }
+
     TEST_FIXTURE(JointFixture, HingeAngle_FollowsTheOwnBodysTurnAboutTheAxis)
     {
         HingeJoint& hinge = NewJointObject<HingeJoint>("Lid", Vector3f(0, 1, 0), "HingeJoint");

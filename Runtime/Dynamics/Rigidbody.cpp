@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ColliderPhysicsTypes.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
@@ -174,6 +175,7 @@ void Rigidbody::Create(bool addToScene)
     if (manager == nullptr || sdk == nullptr || scene == nullptr)
         return;
     SyncParticleJobsBeforeWorldWrite();
+    const bool replacesActor = m_Actor != nullptr;
 
     physicssdk::RigidDynamic* actor = sdk->createRigidDynamic(physicssdk::Pose());
     if (actor == nullptr)
@@ -243,6 +245,9 @@ void Rigidbody::Create(bool addToScene)
         scene->addActor(*m_Actor);
         if (GetGameObjectPtr() != nullptr)
             SupportedMessagesDidChange(GetGameObjectPtr()->GetSupportedMessages());
+        // The old actor took the joints on it along; they hold this one now.
+        if (replacesActor)
+            Joint::RebindJointsOf(*this);
     }
     UpdateInterpolationNode();
 }

@@ -225,6 +225,9 @@ int WWWCurl::Transfer()
 
     m_IdleWatch.Start();
     const CURLcode result = curl_easy_perform(handle);
+    const std::string explained = m_HeaderLines.ExplainTransferFailure(result, m_CurlError);
+    if (!explained.empty())
+        RefuseReply(explained);
     curl_easy_cleanup(handle);
     curl_global_cleanup();
     m_Progress = 1.0f;
@@ -326,15 +329,29 @@ size_t WWWCurl::HeaderCallback(char* data, size_t size, size_t count, void* down
         return 0;
     const size_t length = size * count;
     std::vector<CurlHeaderLines::Field> fields;
-    self.m_HeaderLines.Feed(data, length, fields);
+    const bool taken = self.m_HeaderLines.Feed(data, length, fields);
     for (const CurlHeaderLines::Field& field : fields)
         if (!self.TakeHeaderField(field))
             return 0;
+    if (!taken)
+    {
+        self.RefuseReply(self.m_HeaderLines.Refusal());
+        return 0;
+    }
     return length;
+}
+
+void WWWCurl::RefuseReply(const std::string& why)
+{
+    ErrorString(Format("Download of %s stopped: %s", m_URL.c_str(), why.c_str()));
+    StopWithError("The response was refused: " + why);
 }
 
 bool WWWCurl::TakeHeaderField(const CurlHeaderLines::Field& field)
 {
+    // Trailers follow the body: read and counted, never taken as headers.
+    if (field.trailer)
+        return true;
     const std::string& line = field.line;
     int status = 0;
     if (std::sscanf(line.c_str(), "HTTP/%*s %d", &status) == 1)

@@ -81,6 +81,9 @@ private:
     void FeedNorvoWebStream(bool finished);
     void SetErrorFromResponseHeaders();
     void StopWithError(const std::string& error);
+    // A reply the header parser refused, or whose lines or chunks libcurl
+    // failed on: logged with the URL and kept as the error.
+    void RefuseReply(const std::string& why);
     // False once the body would pass its limit, with the error set.
     bool AcceptsBodyOf(std::uint64_t bytes);
     void SetupCurlProxyServerBasedOnEnvironmentVariable(void* handle);

@@ -232,6 +232,78 @@ SUITE(WWWCurl)
         }
     }
 
+    // The header parser the web requests share: trailers under one cap with
+    // the headers, names without blanks, lengths of digits alone (refused
+    // before a byte of the body), chunk errors and long lines told as such;
+    // each with a line naming the URL and the field.
+    TEST(HeaderAndTrailerFaults_StopTheDownloadWithALineNamingTheField)
+    {
+        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        auto lying = [](const char* length) {
+            LocalHttpServer::Response response;
+            response.generatedBodySize = 300ull << 20;
+            response.contentLengthOverride = length;
+            return response;
+        };
+        auto framed = [](const std::pair<std::string, std::string>& header, const std::string& raw) {
+            LocalHttpServer::Response response;
+            response.headers = {header};
+            response.rawBody = raw;
+            return response;
+        };
+        LocalHttpServer::Response flood;
+        flood.body = "abcde";
+        flood.chunked = true;
+        flood.generatedTrailerLines = 2000000;
+        LocalHttpServer::Response bigTrailer = flood;
+        bigTrailer.generatedTrailerLines = 0;
+        bigTrailer.trailers = "X-Big: " + std::string(250000, 'a') + "\r\n";
+        LocalHttpServer::Response bigHeader;
+        bigHeader.body = "abc";
+        bigHeader.headers = {{"X-Big", std::string(250000, 'a')}};
+        struct Case
+        {
+            const char* path;
+            LocalHttpServer::Response response;
+            const char* error;
+        };
+        const Case cases[] = {
+            {"/flood", flood, "the reply's header and trailer lines pass the limit of 1000 lines and 262144 bytes"},
+            {"/big-trailer", bigTrailer, "a trailer line of the reply is longer than the 102400 bytes libcurl takes"},
+            {"/big-header", bigHeader, "a header line of the reply is longer than the 102400 bytes libcurl takes"},
+            {"/plus", lying("+1073741824"),
+             "the reply's header field \"Content-Length\" is not a length of digits alone within 64 bits: "
+             "\"+1073741824\""},
+            {"/split", lying("1 073741824"),
+             "the reply's header field \"Content-Length\" is not a length of digits alone within 64 bits: "
+             "\"1 073741824\""},
+            {"/blank", framed({"Transfer-Encoding ", "gzip, chunked"}, "5\r\nhello\r\n0\r\n\r\n"),
+             "the reply's header field \"Transfer-Encoding \" has a blank in its name or before its colon"},
+            {"/chunk", framed({"Transfer-Encoding", "chunked"}, "zz\r\nhello\r\n0\r\n\r\n"),
+             "the reply's chunked body has a malformed chunk size (Illegal or missing hexadecimal sequence in "
+             "chunked-encoding)"},
+        };
+        for (const Case& c : cases)
+        {
+            server.SetResponse(c.path, c.response);
+            logtest::LogCapture log;
+            WWWCurl* download = Start(server.Url(c.path));
+            REQUIRE CHECK(WaitDone(*download));
+            const std::string error = download->GetError() != nullptr ? download->GetError() : "";
+            const std::string line = "Download of " + server.Url(c.path) + " stopped: " + c.error;
+            const std::string refused = std::string("The response was refused: ") + c.error;
+            const bool named = error.compare(0, refused.size(), refused) == 0 &&
+                               log.Text().find(line) != std::string::npos;
+            if (!named)
+                printf("%s: %zu bytes received, %zu reserved: %s\n", c.path, download->GetSize(),
+                       download->GetCapacity(), error.c_str());
+            CHECK(named);
+            CHECK(download->GetCapacity() < (1u << 20));
+            CHECK(Body(*download).find("hello") == std::string::npos);
+            download->Release();
+        }
+    }
+
     TEST(IdleTimeout_FailsAOneByteASecondServer)
     {
         ScopedTransferLimits limits(0.5, 0);

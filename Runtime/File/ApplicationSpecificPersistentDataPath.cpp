@@ -6,7 +6,6 @@
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "PlatformDependent/OSX/SystemInfo.h"
-#include <cstdlib>
 
 namespace
 {
@@ -94,17 +93,11 @@ bool GetApplicationSpecificDataPathAppendix(const std::string& base, std::string
 
 std::string GetPersistentDataPathApplicationSpecific()
 {
+    // Never under HOME/Library/Caches: that is the bundle cache's base, whose
+    // folder of this game's name the cache makes, evicts, expires and cleans.
     const std::string base = systeminfo::GetPersistentDataPath();
     if (base.empty())
         return std::string();
-    const char* home = getenv("HOME");
-    if (home != nullptr && home[0] != '\0')
-    {
-        // A folder an earlier run made under the caches wins.
-        std::string legacy;
-        if (GetApplicationSpecificDataPathAppendix(AppendPathName(home, "Library/Caches"), legacy) || IsDirectoryCreated(legacy))
-            return legacy;
-    }
     return FoundOrCreated(base);
 }
 

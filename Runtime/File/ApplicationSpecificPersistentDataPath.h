@@ -12,6 +12,8 @@ std::string GetDefaultApplicationIdentifierForCacheForVersion(int version);
 std::string GetDefaultApplicationIdentifierForCache();
 // out is the folder to use or make under base; true when it exists.
 bool GetApplicationSpecificDataPathAppendix(const std::string& base, std::string& out);
+// Under the system's persistent base only, never under the bundle cache's
+// base (HOME/Library/Caches), whose folders the cache may delete.
 std::string GetPersistentDataPathApplicationSpecific();
 std::string GetTemporaryCachePathApplicationSpecific();
 

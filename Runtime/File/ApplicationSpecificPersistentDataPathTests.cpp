@@ -86,7 +86,7 @@ SUITE(ApplicationSpecificPersistentDataPathTests)
             CHECK_EQUAL(test[1], ReplaceNonFolderCharacters(test[0]));
     }
 
-    TEST_FIXTURE(DataPathFixture, PersistentDataPath_PrefersAnExistingCachesFolderElseMakesTheBundleFolder)
+    TEST_FIXTURE(DataPathFixture, PersistentDataPath_FindsItsOwnFolderElseMakesTheBundleFolder_NeverACacheFolder)
     {
         const std::string made = Under("Library/Application Support/com.acme.space");
         CHECK_EQUAL(made, GetPersistentDataPathApplicationSpecific());
@@ -97,10 +97,13 @@ SUITE(ApplicationSpecificPersistentDataPathTests)
         CHECK(CreateDirectoryRecursive(byName));
         CHECK_EQUAL(byName, GetPersistentDataPathApplicationSpecific());
 
-        // A folder an earlier run left under the caches wins.
-        const std::string legacy = Under("Library/Caches/com.acme.space");
-        CHECK(CreateDirectoryRecursive(legacy));
-        CHECK_EQUAL(legacy, GetPersistentDataPathApplicationSpecific());
+        // The bundle cache's folder of the game's name, or any other folder
+        // under the caches, never takes the saves' place.
+        for (const char* cacheFolder : {"Library/Caches/com.acme.space", "Library/Caches/Acme Inc./Space/_ame"})
+        {
+            CHECK(CreateDirectoryRecursive(Under(cacheFolder)));
+            CHECK_EQUAL(byName, GetPersistentDataPathApplicationSpecific());
+        }
     }
 
     // A game without a company or product name still gets its bundle's

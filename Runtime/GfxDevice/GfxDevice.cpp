@@ -136,6 +136,26 @@ void GfxDevice::SetInvertProjectionMatrix(bool enable)
     m_BuiltinParamValues.SetMatrixParam(kShaderMatGLStateMatrixProjection, projection);
 }
 
+void GfxDevice::WriteViewBuiltins(const Matrix4x4f& view)
+{
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatNorvoMatrixV, view);
+    Matrix4x4f viewProjection;
+    MultiplyMatrices4x4REF(&m_BuiltinParamValues.GetMatrixParam(kShaderMatGLStateMatrixProjection), &view,
+                           &viewProjection);
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatNorvoMatrixVP, viewProjection);
+}
+
+void GfxDevice::WriteProjectionBuiltin(const Matrix4x4f& projection)
+{
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatGLStateMatrixProjection, projection);
+}
+
+void GfxDevice::ResetTransformBuiltins()
+{
+    WriteProjectionBuiltin(Matrix4x4f::identity);
+    WriteViewBuiltins(Matrix4x4f::identity);
+}
+
 void GfxDevice::FlipRectForViewport(RectT<int>& rect, int targetHeight)
 {
     const int top = targetHeight - rect.y;

@@ -315,6 +315,9 @@ public:
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
     bool IsInsideFrame() const { return m_InsideFrame; }
     bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
+    // Whether InvalidateState puts the transform built-ins back to identity
+    // (the legacy device's, with its fixed-function matrices).
+    bool InvalidateResetsTransforms() const { return m_InvalidateResetsTransforms; }
     int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
     int GetStencilRefWhenStencilWasSkipped() const { return m_StencilRefWhenSkipped; }
     float GetGlobalDepthBias() const { return m_GlobalDepthBias; }
@@ -363,10 +366,17 @@ protected:
     // Back ends call it first in their destructors: the shared buffers are
     // deleted through their own DeleteBuffer.
     void CleanupSharedBuffers();
+    // The view, projection and view-projection built-ins as every device
+    // writes them, the client too: shaders read the current device's.
+    void WriteViewBuiltins(const Matrix4x4f& view);
+    void WriteProjectionBuiltin(const Matrix4x4f& projection);
+    // All three back to identity.
+    void ResetTransformBuiltins();
 
     GfxDeviceRenderer m_Renderer = kGfxRendererNull;
     bool m_InsideFrame = false;
     bool m_InvertProjectionMatrix = false;
+    bool m_InvalidateResetsTransforms = false;
     bool m_UserBackfaceMode = false;
     CullMode m_ForcedCullMode = kCullUnknown;
     int m_MaxBufferedFrames = 1;

@@ -16,8 +16,8 @@ public:
         int refreshRate;
     };
 
-    RecordingScreenManager() : m_Previous(GetScreenManagerPtr()) { SetScreenManagerForTests(this); }
-    ~RecordingScreenManager() override { SetScreenManagerForTests(m_Previous); }
+    RecordingScreenManager() : m_Previous(GetScreenManagerPtr()) { SetScreenManagerPtr(this); }
+    ~RecordingScreenManager() override { SetScreenManagerPtr(m_Previous); }
 
     bool SetResolutionImmediate(int width, int height, bool fullscreen, int refreshRate) override
     {

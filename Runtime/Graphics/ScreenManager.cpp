@@ -186,7 +186,7 @@ ScreenManager* GetScreenManagerPtr()
     return gScreenManager;
 }
 
-void SetScreenManagerForTests(ScreenManager* manager)
+void SetScreenManagerPtr(ScreenManager* manager)
 {
     gScreenManager = manager;
 }

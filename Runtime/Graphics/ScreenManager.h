@@ -152,6 +152,6 @@ void InitScreenManager();
 void ReleaseScreenManager();
 ScreenManager& GetScreenManager();
 ScreenManager* GetScreenManagerPtr();
-// Installs a manager made elsewhere (tests, other shells); null clears the
+// Installs a manager made elsewhere (the player window's shell, tests); null clears the
 // pointer without deleting.
-void SetScreenManagerForTests(ScreenManager* manager);
+void SetScreenManagerPtr(ScreenManager* manager);

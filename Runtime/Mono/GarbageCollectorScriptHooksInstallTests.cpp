@@ -16,8 +16,11 @@
 #include "Runtime/Shaders/testing/ShaderAssetTestFixture.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace GarbageCollectorScriptHooksInstallTestsDetail
 {
@@ -39,12 +42,27 @@ namespace GarbageCollectorScriptHooksInstallTestsDetail
         LoadedTestGame game;
     };
 
-    std::string Keeper(const char* method)
+    std::string Call(const char* className, const char* method)
     {
-        ScriptingInvocation invocation(GameClass("", "AssetKeeper"), method);
+        ScriptingInvocation invocation(GameClass("", className), method);
         MonoObject* result = invocation.Invoke();
         return result != nullptr ? scripting_cpp_string_for(reinterpret_cast<MonoString*>(result)) : std::string();
     }
+
+    std::string Keeper(const char* method)
+    {
+        return Call("AssetKeeper", method);
+    }
+    std::string Holders(const char* method)
+    {
+        return Call("AssetHolders", method);
+    }
+
+    // The ways the holders keep a material, one material each, named after it.
+    const char* const kHolderWays[] = {"dictionaryKey", "dictionaryValue",   "hashSet",        "listOfStructs",
+                                       "structInClass", "genericStatic",     "nestedGeneric",  "arrayOfArrays",
+                                       "structArray",   "nestedStructArray", "twoDimensional", "boxed",
+                                       "threadStatic"};
 
     std::string TakeScriptLog()
     {
@@ -54,7 +72,8 @@ namespace GarbageCollectorScriptHooksInstallTestsDetail
 
     // A game of two scenes whose Resources table lists, all from one file,
     // the prefabs "Ship", "Beacon" and "Crate", a material "Paint" over a
-    // shader of its own and a material "Dropped".
+    // shader of its own, a material "Dropped", and a material per way of
+    // holding plus "unheld".
     struct KeeperGameFixture : GameScripts, loadtest::LoadingFixture
     {
         KeeperGameFixture()
@@ -71,12 +90,14 @@ namespace GarbageCollectorScriptHooksInstallTestsDetail
             WriteResources();
             RegisterScript("AssetKeeper");
             RegisterScript("Notes");
+            RegisterScript("AssetHolders");
             TakeScriptLog();
         }
 
         ~KeeperGameFixture() override
         {
             Keeper("Forget");
+            Holders("Forget");
             TakeScriptLog();
             // The coroutine's pending step goes before its manager.
             delayed.ClearAll();
@@ -120,16 +141,24 @@ namespace GarbageCollectorScriptHooksInstallTestsDetail
             assets.MapToPathID(*standIn, kPaintShaderPathID);
             Norvo::Material* dropped = assets.Add<Norvo::Material>(Norvo::Material::kClassID, "Dropped");
 
-            const std::pair<const char*, Object*> listed[] = {{"ship", ship->GetGameObjectPtr()},
-                                                              {"paint", paint},
-                                                              {"beacon", beacon->GetGameObjectPtr()},
-                                                              {"crate", crate->GetGameObjectPtr()},
-                                                              {"dropped", dropped}};
+            std::vector<std::pair<std::string, Object*>> listed = {{"ship", ship->GetGameObjectPtr()},
+                                                                   {"paint", paint},
+                                                                   {"beacon", beacon->GetGameObjectPtr()},
+                                                                   {"crate", crate->GetGameObjectPtr()},
+                                                                   {"dropped", dropped}};
+            std::vector<std::string> held(std::begin(kHolderWays), std::end(kHolderWays));
+            held.push_back("unheld");
+            for (const std::string& way : held)
+                listed.emplace_back(way, assets.Add<Norvo::Material>(Norvo::Material::kClassID, way.c_str()));
             for (const auto& [path, object] : listed)
             {
                 const int instanceID = GetPersistentManager().GetInstanceIDFromPathAndFileID(kResourcesFile,
                                                                                              assets.PathIDOf(*object));
-                resources.GetContainer().insert(std::make_pair(NorvoStr(path), PPtr<Object>(instanceID)));
+                // The table's paths are lower case, as a build writes them.
+                std::string lowered = path;
+                std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                               [](unsigned char c) { return char(std::tolower(c)); });
+                resources.GetContainer().insert(std::make_pair(NorvoStr(lowered.c_str()), PPtr<Object>(instanceID)));
                 resourceIDs[path] = instanceID;
             }
 
@@ -153,6 +182,17 @@ namespace GarbageCollectorScriptHooksInstallTestsDetail
             Keeper(collectingStep);
             GetPreloadManager().WaitForAllAsyncOperationsToComplete();
             return Keeper("Use");
+        }
+
+        // The holders made in the first scene, then the collection the step
+        // sets off; answers the holders' report.
+        std::string PlayHolders(const char* collectingStep)
+        {
+            scenes.LoadScene("Assets/First.scene", "level0", "", NorvoGUID(), 0, RuntimeSceneManager::kLoadSceneSingle);
+            Holders("Begin");
+            Call("AssetKeeper", collectingStep);
+            GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+            return Holders("Report");
         }
 
         static bool IsLoaded(int instanceID) { return Object::IDToPointer(instanceID) != nullptr; }
@@ -190,5 +230,22 @@ SUITE(GarbageCollectorScriptHooksInstallTests)
     TEST_FIXTURE(KeeperGameFixture, UnloadUnusedAssets_KeepsWhatScriptsHold)
     {
         CheckKeeperAfter(*this, "UnloadUnusedAssets");
+    }
+
+    // Every way of holding keeps its material, through the collection of
+    // either step; the material nothing holds goes.
+    TEST_FIXTURE(KeeperGameFixture, HolderTable_EveryWayOfHoldingKeepsItsMaterial)
+    {
+        std::string expected;
+        for (const char* way : kHolderWays)
+            expected += std::string(expected.empty() ? "" : " ") + way + "=kept";
+        for (const char* step : {"UnloadUnusedAssets", "LoadSecondScene"})
+        {
+            CHECK_EQUAL(std::string(step) + ": " + expected, std::string(step) + ": " + PlayHolders(step));
+            for (const char* way : kHolderWays)
+                CHECK(IsLoaded(resourceIDs[way]));
+            CHECK(!IsLoaded(resourceIDs["unheld"]));
+            Holders("Forget");
+        }
     }
 }

@@ -217,6 +217,7 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
 
     WatchScriptThreadStarts();
+    mono_norvo_liveness_watch_statics();
     InstallScriptProfilerCallbacks();
     MonoDomain* domain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
     if (domain == nullptr)

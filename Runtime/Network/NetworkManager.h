@@ -78,6 +78,8 @@ public:
         int sender = 0;
         unsigned group = 0;
         std::vector<unsigned char> stream;
+        // Place among every buffered call and instantiation, in sending order.
+        uint64_t order = 0;
     };
     using RPCHandler = void (*)(const legacynet::RPCParameters& parameters);
 
@@ -237,7 +239,9 @@ public:
                             const legacynet::SystemAddress& sender, const legacynet::BitStream& stream);
     void PerformRPCRelaySpecific(const std::string& name, const legacynet::BitStream& stream, int target);
     void AddRPC(const std::string& name, int sender, const NetworkViewID& viewID, unsigned group, const legacynet::BitStream& stream);
-    void SendRPCBuffer(const PlayerTable& player);
+    // A joining player gets the buffered calls and instantiations in the
+    // order the server sent them.
+    void SendBuffers(const PlayerTable& player);
     // One call to one player, wrapped for the proxy when the player is relayed.
     bool SendRPCToPlayer(const std::string& name, const legacynet::BitStream& stream, const legacynet::SystemAddress& address,
                          bool relayed, const uint64_t* timestamp);
@@ -330,9 +334,8 @@ private:
     bool SendInternalCallTo(const char* name, const legacynet::BitStream& parameters, const legacynet::SystemAddress& address,
                             bool relayed, const uint64_t* timestampMs);
     // To every player but `except` whose sending groups hold the group.
-    void BroadcastInternalCall(const char* name, const legacynet::BitStream& parameters, const legacynet::SystemAddress& except,
-                               const uint64_t* timestampMs, unsigned group);
-    void SendInstantiateBuffer(const PlayerTable& player);
+    void BroadcastInternalCall(const char* name, const legacynet::BitStream& parameters,
+                               const legacynet::SystemAddress& except, const uint64_t* timestampMs, unsigned group);
     // Kept for the players that join later.
     void BufferInstantiate(int sender, const NetworkViewID& viewID, unsigned group, const legacynet::BitStream& record);
     void SendStateUpdates();
@@ -404,8 +407,10 @@ private:
         NetworkViewID viewID;
         unsigned group;
         std::vector<unsigned char> parameters;
+        uint64_t order;
     };
     std::vector<BufferedInstantiate> m_InstantiateBuffer;
+    uint64_t m_BufferedOrder = 0;
     NetworkBufferedCallLimit m_InstantiateBufferLimit{"instantiation", kDefaultMaxBufferedCalls, kDefaultMaxBufferedBytes};
 
     static size_t BufferedBytes(const BufferedRPC& entry) { return sizeof(entry) + entry.name.size() + entry.stream.size(); }

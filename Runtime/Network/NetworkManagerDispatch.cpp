@@ -304,9 +304,7 @@ void NetworkManager::MsgNewConnection(const Packet& packet, const BitStream* rel
         NetworkInfo("Sent initalization to player " + std::to_string(player.playerIndex));
     else
         ErrorString("Failed to send initialization message to new client");
-    // Instantiated views exist before their buffered calls arrive.
-    SendInstantiateBuffer(player);
-    SendRPCBuffer(player);
+    SendBuffers(player);
     SendEngineMessage(kPlayerConnected, player.playerIndex);
 }
 

@@ -323,21 +323,14 @@ void NetworkManager::RPCNetworkInstantiate(BitStream& parameters, const SystemAd
 
 void NetworkManager::BufferInstantiate(int sender, const NetworkViewID& viewID, unsigned group, const BitStream& record)
 {
-    BufferedInstantiate entry{sender, viewID, group,
-                              std::vector<unsigned char>(record.GetData(), record.GetData() + record.GetNumberOfBytesUsed())};
-    if (m_InstantiateBufferLimit.Admit(m_InstantiateBuffer.size(), BufferedBytes(entry)))
-        m_InstantiateBuffer.push_back(std::move(entry));
-}
-
-void NetworkManager::SendInstantiateBuffer(const PlayerTable& player)
-{
-    const uint64_t now = legacynet::GetTime();
-    for (const BufferedInstantiate& entry : m_InstantiateBuffer)
-    {
-        BitStream parameters(entry.parameters.data(), entry.parameters.size());
-        if (!SendInternalCall(kRPCNetworkInstantiate, parameters, player, &now))
-            ErrorString(player.relayed ? "Couldn't send buffered RPCs to proxied client" : "Couldn't send buffered RPCs to client");
-    }
+    BufferedInstantiate entry{
+        sender, viewID, group,
+        std::vector<unsigned char>(record.GetData(), record.GetData() + record.GetNumberOfBytesUsed()),
+        m_BufferedOrder + 1};
+    if (!m_InstantiateBufferLimit.Admit(m_InstantiateBuffer.size(), BufferedBytes(entry)))
+        return;
+    m_InstantiateBuffer.push_back(std::move(entry));
+    ++m_BufferedOrder;
 }
 
 void NetworkManager::DestroyDelayed(const NetworkViewID& id)

@@ -175,22 +175,42 @@ void NetworkManager::AddRPC(const std::string& name, int sender, const NetworkVi
     entry.sender = sender;
     entry.group = group;
     entry.stream.assign(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+    entry.order = m_BufferedOrder + 1;
     if (!m_RPCBufferLimit.Admit(m_RPCBuffer.size(), BufferedBytes(entry)))
         return;
     m_RPCBuffer.push_back(std::move(entry));
+    ++m_BufferedOrder;
     NetworkInfo("Added RPC '" + name + "' to buffer.");
 }
 
-void NetworkManager::SendRPCBuffer(const PlayerTable& player)
+void NetworkManager::SendBuffers(const PlayerTable& player)
 {
     if (!m_Peer)
         return;
     const uint64_t timestamp = GetTimestamp();
-    for (const BufferedRPC& entry : m_RPCBuffer)
+    const uint64_t now = legacynet::GetTime();
+    const char* const failure = player.relayed ? "Couldn't send buffered RPCs to proxied client"
+                                               : "Couldn't send buffered RPCs to client";
+    // Both buffers grow in sending order: merged by their places.
+    size_t call = 0;
+    size_t instantiation = 0;
+    while (call < m_RPCBuffer.size() || instantiation < m_InstantiateBuffer.size())
     {
-        const BitStream stream(entry.stream.data(), entry.stream.size());
-        if (!SendRPCToPlayer(entry.name, stream, player.playerAddress, player.relayed, &timestamp))
-            NetworkError(player.relayed ? "Couldn't send buffered RPCs to proxied client" : "Couldn't send buffered RPCs to client");
+        const bool callFirst = instantiation == m_InstantiateBuffer.size() ||
+                               (call < m_RPCBuffer.size() &&
+                                m_RPCBuffer[call].order < m_InstantiateBuffer[instantiation].order);
+        if (callFirst)
+        {
+            const BufferedRPC& entry = m_RPCBuffer[call++];
+            const BitStream stream(entry.stream.data(), entry.stream.size());
+            if (!SendRPCToPlayer(entry.name, stream, player.playerAddress, player.relayed, &timestamp))
+                NetworkError(failure);
+            continue;
+        }
+        const BufferedInstantiate& entry = m_InstantiateBuffer[instantiation++];
+        BitStream parameters(entry.parameters.data(), entry.parameters.size());
+        if (!SendInternalCall(kRPCNetworkInstantiate, parameters, player, &now))
+            ErrorString(failure);
     }
 }
 

@@ -112,6 +112,28 @@ struct RPCFixture : scriptframetest::ScriptFrameFixture
         return result;
     }
 
+    // Pumps every peer until the noted calls hold that many calls and
+    // instantiations (3 s at most), in arrival order in `calls`; answers the two counts.
+    std::string NoteUntil(size_t hits, size_t instantiations)
+    {
+        calls.clear();
+        size_t seenHits = 0, seenInstantiations = 0;
+        PumpUntil(
+            Managers(),
+            [&] {
+                std::istringstream in(rpctest::TakeCalls());
+                for (std::string word; in >> word;)
+                {
+                    calls += (calls.empty() ? "" : " ") + word;
+                    seenHits += word.find(".Hit(") != std::string::npos;
+                    seenInstantiations += word == "OnNetworkInstantiate";
+                }
+                return seenHits >= hits && seenInstantiations >= instantiations;
+            },
+            3000);
+        return std::to_string(seenHits) + " " + std::to_string(seenInstantiations);
+    }
+
     int PlayerOf(size_t client) { return clients[client]->manager.GetPlayerID(); }
     std::string From(size_t client) { return std::to_string(PlayerOf(client)); }
 };
@@ -229,6 +251,50 @@ SUITE(NetworkRPCTests)
         REQUIRE CHECK(AddClient("RpcThirdClient"));
         CHECK_EQUAL("third.Hit(6 from 0)", PumpCalls(1));
         CHECK(session.server.manager.GetRPCBuffer().empty());
+    }
+
+    // A game loads its level with a buffered call, then each player brings
+    // its avatar: a late joiner changes level first and then sees both.
+    TEST_FIXTURE(RPCFixture, LateJoiner_GetsBufferedCallsAndInstantiationsInTheOrderTheyWereSent)
+    {
+        const bool wasPlaying = IsWorldPlaying();
+        SetIsWorldPlaying(true);
+        Norvo::GameObject& avatar = Make("Avatar");
+        NetworkView* prefabView = static_cast<NetworkView*>(
+            Object::Produce(NetworkView::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+        prefabView->Reset();
+        avatar.AddComponentInternal(prefabView);
+        AddScript(avatar, "InstantiateListener");
+        NorvoGUID guid;
+        guid.data[0] = 0x5a;
+        NetworkManager::AssetToPrefab prefabs;
+        prefabs[guid] = PPtr<Norvo::GameObject>(&avatar);
+        session.server.manager.SetAssetToPrefab(prefabs);
+        REQUIRE CHECK(AddClient("RpcFirstClient"));
+        clients[0]->manager.SetAssetToPrefab(prefabs);
+
+        serverView->RPCCall(kHit, 6, Args({Int(6)}));
+        REQUIRE CHECK(session.server.manager.Instantiate(avatar, Vector3f(1, 0, 0), Quaternionf::identity(), 0) !=
+                      nullptr);
+        REQUIRE CHECK(clients[0]->manager.Instantiate(avatar, Vector3f(2, 0, 0), Quaternionf::identity(), 0) !=
+                      nullptr);
+        // Each peer changed level and holds both avatars.
+        REQUIRE CHECK_EQUAL("2 4", NoteUntil(2, 4));
+        CHECK_EQUAL(size_t(2), session.server.manager.GetBufferedInstantiateCount());
+        CHECK_EQUAL(size_t(1), session.server.manager.GetRPCBuffer().size());
+
+        clients.push_back(std::make_unique<RecordingManager>());
+        clientViews.push_back(MakeView(clients.back()->manager, "RpcThirdClient"));
+        clients.back()->manager.SetAssetToPrefab(prefabs);
+        REQUIRE CHECK(session.Register(*clients.back()));
+        CHECK_EQUAL("1 2", NoteUntil(1, 2));
+        CHECK_EQUAL("third.Hit(6 from 0) OnNetworkInstantiate OnNetworkInstantiate", calls);
+
+        // The clones of every peer go before the prefab.
+        for (ListNode<NetworkView>& node : GetAllNetworkViews())
+            if (node.GetData()->GetViewID().IsAllocatedID() && node.GetData()->GetGameObjectPtr() != nullptr)
+                gameObjects.insert(gameObjects.begin(), node.GetData()->GetGameObjectPtr()->GetInstanceID());
+        SetIsWorldPlaying(wasPlaying);
     }
 
     TEST_FIXTURE(RPCFixture, ClientBufferedCall_IsKeptUnderItsPlayer_AndRemovingItSparesTheNextJoiner)

@@ -71,4 +71,17 @@ namespace Lanvo
         bucket->takenAt = now;
         return true;
     }
+
+    void AddressRateLimit::Credit(uint32_t bytes)
+    {
+        m_Credit = std::min(kMaxCredit, m_Credit + std::min(bytes, kMaxCredit));
+    }
+
+    bool AddressRateLimit::TakeAnswer(const sockaddr_storage& from, uint32_t now, uint32_t bytes)
+    {
+        if (m_Credit < bytes || !Take(from, now))
+            return false;
+        m_Credit -= bytes;
+        return true;
+    }
 }

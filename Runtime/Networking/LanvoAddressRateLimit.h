@@ -3,7 +3,10 @@
 // machine is one source) for what the host does for strangers: answering
 // connect requests with cookies and checking echoes. The table is small and
 // fixed; a new address takes the place of one whose bucket is full again,
-// or else of the one idle longest.
+// or else of the one idle longest. An evicted address comes back with a
+// full bucket, so answers larger than their requests are also paid from a
+// credit of the bytes strangers sent: from however many addresses, the host
+// never answers more bytes than it was sent.
 #include <cstdint>
 #include <sys/socket.h>
 
@@ -20,8 +23,14 @@ namespace Lanvo
         bool HasToken(const sockaddr_storage& from, uint32_t now);
         // Takes one; false when the address had none left.
         bool Take(const sockaddr_storage& from, uint32_t now);
+        // Bytes of a request that asks for an answer (kept up to a bound).
+        void Credit(uint32_t bytes);
+        // Take, and spends bytes of the credit; false, spending nothing,
+        // when the credit falls short.
+        bool TakeAnswer(const sockaddr_storage& from, uint32_t now, uint32_t bytes);
 
         static constexpr int kAddresses = 64;
+        static constexpr uint32_t kMaxCredit = 64 * 1024;
 
     private:
         struct Bucket
@@ -39,5 +48,6 @@ namespace Lanvo
         Bucket m_Buckets[kAddresses];
         uint32_t m_Capacity;
         uint32_t m_PerSecond;
+        uint32_t m_Credit = 0;
     };
 }

@@ -88,7 +88,7 @@ namespace Lanvo
         if (pending >= PendingLimit(slots))
             return kTooManyPending;
         const int share = PerSourceLimit(slots);
-        if (!HasConnectedShare(from, relayed))
+        if (!HasConnectedShare(relayed))
             return pendingFromSource >= share ? kTooManyFromSource : kAdmit;
         const SourceHoldings holdings = HoldingsOf(connections, count, from);
         if (holdings.connected >= share)

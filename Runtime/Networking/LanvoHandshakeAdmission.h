@@ -2,15 +2,17 @@
 // Which connection requests a host takes. A request holds a slot until its
 // peer answers the host's ping; unbounded, a flood of requests that never
 // answer would hold every slot. So at most half the slots wait on a
-// handshake, and one source address holds at most its share of the slots
-// (a quarter; one of a host of fewer than 8), handshakes and connected
-// peers together. A repeated request is answered again from the slot it
-// already holds instead of taking another.
+// handshake, and one source address holds at most its share of the slots,
+// handshakes and connected peers together: all but a quarter of them (at
+// least one is left). Players behind one address (a home's or a carrier's
+// NAT) so join a host with room, and peers of other addresses always find
+// the rest. The host's own machine (127.0.0.1, ::1) is one address like any
+// other. A repeated request is answered again from the slot it already
+// holds instead of taking another.
 //
-// The host's own machine (127.0.0.1, ::1) has no share of connected peers:
-// it cannot be reached from outside, and it is where a game maker runs
-// several players of one game. Relayed peers all come from their relay's
-// address, so only their open handshakes are counted.
+// Relayed peers all come from their relay's address, so only their open
+// handshakes are counted.
+#include <algorithm>
 #include <cstdint>
 #include <sys/socket.h>
 
@@ -44,18 +46,16 @@ namespace Lanvo
 
         // slots: the connections incoming requests may take.
         static int PendingLimit(int slots) { return slots > 1 ? (slots + 1) / 2 : 1; }
-        static int PerSourceLimit(int slots) { return slots >= 8 ? slots / 4 : 1; }
+        static int PerSourceLimit(int slots) { return slots > 1 ? slots - std::max(1, slots / 4) : 1; }
 
         // The host part only: every port of one machine is one source.
         static bool SameSource(const sockaddr_storage& a, const sockaddr_storage& b);
         static bool SameEndpoint(const sockaddr_storage& a, const sockaddr_storage& b);
-        // 127.0.0.1 or ::1 (also as an IPv4-mapped address).
+        // 127.0.0.1 or ::1 (also as an IPv4-mapped address): no one can
+        // send from there but this machine, so answers to it reflect nowhere.
         static bool IsLocalMachine(const sockaddr_storage& address);
         // Whether the source is held to its share of connected peers.
-        static bool HasConnectedShare(const sockaddr_storage& from, bool relayed)
-        {
-            return !relayed && !IsLocalMachine(from);
-        }
+        static bool HasConnectedShare(bool relayed) { return !relayed; }
 
         // Over the host's connections (slot 0 is never one).
         static SourceHoldings HoldingsOf(const NetConnection* connections, uint16_t count,

@@ -61,6 +61,40 @@ namespace LanvoHandshakeAdmissionTestsDetail
         bool m_Open = true;
     };
 
+    // One address each for the requests that fill a host's pending half.
+    std::vector<std::string> PendingFloodAddresses(int pendingLimit)
+    {
+        std::vector<std::string> addresses;
+        for (int i = 0; i < pendingLimit; ++i)
+            addresses.push_back("127.0.1." + std::to_string(i + 2));
+        return addresses;
+    }
+
+    // Until every handshake the pending half holds is open (the flood's
+    // requests never answer).
+    bool FillPendingHalf(Peer& host, SpreadFlood& flood, int pendingLimit)
+    {
+        return flood.IsOpen() && PumpUntil({&host}, [&] {
+                   flood.SendDue(pendingLimit);
+                   return CountInState(host, Lanvo::kConnectionAccepted) == pendingLimit;
+               });
+    }
+
+    // A hand-played peer's handshake: its request, the host's ping and the
+    // answer echoing it, until the host reports the connection. What the
+    // host answered the request with goes to answer.
+    bool RawJoin(RawPeer& raw, Peer& host, uint16_t id, uint16_t session, std::vector<uint8_t>& answer)
+    {
+        raw.SendTo(host.Port(), ConnectRequestBytes(id, session, host.User().GetTopology().defaultConfig.checksum));
+        answer = raw.Receive(500, {&host});
+        Lanvo::PingPacket ping;
+        if (!Lanvo::ReadPing(answer.data(), answer.size(), ping))
+            return false;
+        raw.SendTo(host.Port(),
+                   PingBytes(id, session, ping.header.senderConnectionId, ping.header.session, 5, ping.sentTime));
+        return PumpUntilEvent(host, {&host}, 500).kind == Lanvo::kRecConnect;
+    }
+
     std::vector<std::string> ManyLoopbackAddresses(int count)
     {
         std::vector<std::string> addresses;
@@ -74,7 +108,7 @@ SUITE(LanvoHandshakeAdmission)
 {
     using namespace LanvoHandshakeAdmissionTestsDetail;
 
-    TEST(Limits_LeaveHalfTheSlotsToFinishedHandshakes_AndAQuarterToOneSource)
+    TEST(Limits_LeaveHalfTheSlotsToFinishedHandshakes_AndAQuarterToOtherSources)
     {
         struct Case
         {
@@ -82,7 +116,7 @@ SUITE(LanvoHandshakeAdmission)
             int pending;
             int perSource;
         };
-        const Case cases[] = {{1, 1, 1}, {2, 1, 1}, {4, 2, 1}, {8, 4, 2}, {16, 8, 4}, {31, 16, 7}};
+        const Case cases[] = {{1, 1, 1}, {2, 1, 1}, {3, 2, 2}, {4, 2, 3}, {8, 4, 6}, {16, 8, 12}, {31, 16, 24}};
         for (const Case& c : cases)
         {
             CHECK_EQUAL(c.pending, Lanvo::HandshakeAdmission::PendingLimit(c.slots));
@@ -198,15 +232,8 @@ SUITE(LanvoHandshakeAdmission)
         Peer host(config, 16);
         const uint32_t checksum = host.User().GetTopology().defaultConfig.checksum;
         const int pendingLimit = Lanvo::HandshakeAdmission::PendingLimit(host.User().ConnectionCount() - 1);
-        std::vector<std::string> addresses;
-        for (int i = 0; i < pendingLimit; ++i)
-            addresses.push_back("127.0.1." + std::to_string(i + 2));
-        SpreadFlood flood(addresses, host, pendingLimit);
-        REQUIRE CHECK(host.IsOpen() && flood.IsOpen());
-        REQUIRE CHECK(PumpUntil({&host}, [&] {
-            flood.SendDue(pendingLimit);
-            return CountInState(host, Lanvo::kConnectionAccepted) == pendingLimit;
-        }));
+        SpreadFlood flood(PendingFloodAddresses(pendingLimit), host, pendingLimit);
+        REQUIRE CHECK(host.IsOpen() && FillPendingHalf(host, flood, pendingLimit));
 
         RawPeer raw, stranger;
         raw.SendTo(host.Port(), ConnectRequestBytes(7, 99, checksum));
@@ -252,14 +279,15 @@ SUITE(LanvoHandshakeAdmission)
     }
 
     // Two slots: one open handshake fills the pending half, a cookie's echo
-    // takes the other, and a third request finds no slot at all.
+    // takes the other, and a third request finds no slot at all. Each comes
+    // from an address of its own: a full game, told nothing.
     TEST(RequestWithNoSlotFree_IsRefusedAndCounted_InOneLine)
     {
         LanvoConnectionConfig config = QuickConfig();
         config.DisconnectTimeout = 1500;
         Peer host(config, 2);
         const uint32_t checksum = host.User().GetTopology().defaultConfig.checksum;
-        RawPeer pending, answering, late;
+        RawPeer pending("127.0.0.2"), answering, late("127.0.0.3");
         pending.SendTo(host.Port(), ConnectRequestBytes(1, 11, checksum));
         REQUIRE CHECK(!pending.Receive(1000, {&host}).empty());
         answering.SendTo(host.Port(), ConnectRequestBytes(2, 21, checksum));
@@ -326,7 +354,8 @@ SUITE(LanvoHandshakeAdmission)
         CHECK(Lanvo::HandshakeAdmission::SameEndpoint(AddressOf("127.0.0.2", 1), AddressOf("127.0.0.2", 1)));
     }
 
-    // Only the host's own machine goes without a share of connected peers.
+    // Only the host's own machine is answered past the rate limits: no one
+    // else can send from there.
     TEST(LocalMachine_IsLoopbackOneOnly)
     {
         auto six = [](const char* ip) {
@@ -343,5 +372,98 @@ SUITE(LanvoHandshakeAdmission)
         CHECK(!Lanvo::HandshakeAdmission::IsLocalMachine(AddressOf("10.0.0.1", 9)));
         CHECK(!Lanvo::HandshakeAdmission::IsLocalMachine(six("::ffff:127.0.0.2")));
         CHECK(!Lanvo::HandshakeAdmission::IsLocalMachine(six("fe80::1")));
+    }
+
+    // Players behind one address (a home's NAT, the host's own machine)
+    // join a host with room until a quarter of its slots is left; the next
+    // one is told there is no room for its address, and a peer of another
+    // address still joins.
+    TEST(PlayersBehindOneAddress_JoinUntilAQuarterIsLeft_AndTheNextIsTold)
+    {
+        for (const char* address : {"127.0.0.2", "127.0.0.1"})
+        {
+            LanvoConnectionConfig config = QuickConfig();
+            config.DisconnectTimeout = 3000;
+            Peer host(config, 5);
+            REQUIRE CHECK(host.IsOpen());
+            const int slots = host.User().ConnectionCount() - 1;
+            std::vector<std::unique_ptr<RawPeer>> players;
+            std::vector<uint8_t> answer;
+            int joined = 0;
+            for (int i = 0; i < slots; ++i)
+            {
+                players.emplace_back(new RawPeer(address));
+                joined += RawJoin(*players.back(), host, uint16_t(10 + i), uint16_t(2 * i + 1), answer) ? 1 : 0;
+            }
+            Lanvo::DisconnectPacket refusal;
+            const bool told = Lanvo::ReadDisconnect(answer.data(), answer.size(), refusal) &&
+                              refusal.reason == Lanvo::kDisconnectNoResources;
+            RawPeer other("127.0.0.9");
+            const bool otherJoined = RawJoin(other, host, 50, 77, answer);
+            if (joined != slots - 1 || !told || !otherJoined)
+                printf("%s: %d of %d players joined, the next %s, another address %s\n", address, joined, slots,
+                       told ? "told" : "not told", otherJoined ? "joined" : "found no slot");
+            CHECK_EQUAL(slots - 1, joined);
+            CHECK(told);
+            CHECK(otherJoined);
+        }
+    }
+
+    // What a real peer sees when its address holds its share: a disconnect
+    // "no resources" that ends its connect at once, not a time-out.
+    TEST(PeerPastItsAddressesShare_IsToldNoResources)
+    {
+        LanvoConnectionConfig config = QuickConfig();
+        config.DisconnectTimeout = 3000;
+        Peer host(config, 2), first(config, 1), second(config, 1);
+        REQUIRE CHECK(host.IsOpen() && first.IsOpen() && second.IsOpen());
+        REQUIRE CHECK(Handshake(first, host).first != 0);
+        uint8_t error = 0;
+        REQUIRE CHECK(second.User().Connect("127.0.0.1", host.Port(), 0, error) != 0);
+        const uint32_t start = Lanvo::GetCurrentTimeStamp();
+        const PoppedEvent event = PumpUntilEvent(second, {&host, &first, &second}, 1000);
+        CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(event.kind));
+        CHECK_EQUAL(int(Lanvo::kNetErrNoResources), int(event.error));
+        CHECK(Lanvo::GetCurrentTimeStamp() - start < 500);
+    }
+
+    // With the handshake half full, requests from more addresses than the
+    // rate table holds are answered with cookie pings, larger than a
+    // request, only as far as the bytes they sent pay for.
+    TEST(CookieAnswers_FromMoreAddressesThanTheTableHolds_NeverOutweighTheirRequests)
+    {
+        LanvoConnectionConfig config = QuickConfig();
+        config.DisconnectTimeout = 3000;
+        Peer host(config, 16);
+        const uint32_t checksum = host.User().GetTopology().defaultConfig.checksum;
+        const int pendingLimit = Lanvo::HandshakeAdmission::PendingLimit(host.User().ConnectionCount() - 1);
+        SpreadFlood flood(PendingFloodAddresses(pendingLimit), host, pendingLimit);
+        REQUIRE CHECK(host.IsOpen() && FillPendingHalf(host, flood, pendingLimit));
+        std::vector<std::unique_ptr<RawPeer>> askers;
+        for (const std::string& address : ManyLoopbackAddresses(200))
+            askers.emplace_back(new RawPeer(address.c_str()));
+        size_t sent = 0, answered = 0, answers = 0;
+        for (int round = 0; round < 2; ++round)
+        {
+            for (size_t i = 0; i < askers.size(); ++i)
+            {
+                const std::vector<uint8_t> request = ConnectRequestBytes(
+                    uint16_t(i + 1), uint16_t(2 * (i + round * askers.size()) + 1), checksum);
+                askers[i]->SendTo(host.Port(), request);
+                sent += request.size();
+            }
+            PumpUntil(
+                {&host}, [] { return false; }, 100);
+            for (std::unique_ptr<RawPeer>& asker : askers)
+                for (std::vector<uint8_t> bytes = asker->Receive(0, {}); !bytes.empty(); bytes = asker->Receive(0, {}))
+                {
+                    answered += bytes.size();
+                    ++answers;
+                }
+        }
+        printf("cookie answers to 200 addresses: %zu answers, %zu bytes for %zu bytes of requests\n", answers, answered,
+               sent);
+        CHECK(answers > 0);
+        CHECK(answered <= sent);
     }
 }

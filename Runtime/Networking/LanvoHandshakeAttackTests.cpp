@@ -99,15 +99,20 @@ namespace LanvoHandshakeAttackTestsDetail
     }
 
     // A ping from the raw peer answers a request of its own while the
-    // host's source share is full: the ping is the cookie.
+    // host's source share is full: the ping is the cookie. The request is
+    // repeated as a peer repeats it: a cookie is larger than one request, so
+    // the first alone does not pay for it.
     Lanvo::PingPacket CookieFor(RawPeer& raw, Peer& host, uint16_t id, uint16_t session)
     {
-        raw.SendTo(host.Port(), ConnectRequestBytes(id, session, host.User().GetTopology().defaultConfig.checksum));
-        const std::vector<uint8_t> bytes = raw.Receive(1000, {&host});
         Lanvo::PingPacket ping;
-        if (!Lanvo::ReadPing(bytes.data(), bytes.size(), ping))
-            ping = Lanvo::PingPacket();
-        return ping;
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            raw.SendTo(host.Port(), ConnectRequestBytes(id, session, host.User().GetTopology().defaultConfig.checksum));
+            const std::vector<uint8_t> bytes = raw.Receive(300, {&host});
+            if (Lanvo::ReadPing(bytes.data(), bytes.size(), ping))
+                return ping;
+        }
+        return Lanvo::PingPacket();
     }
 
     void Echo(RawPeer& from, Peer& host, uint16_t id, uint16_t session, const Lanvo::PingPacket& cookie)
@@ -122,15 +127,31 @@ namespace LanvoHandshakeAttackTestsDetail
             {&host}, [] { return false; }, milliseconds);
     }
 
-    // A host of four slots whose only open handshake comes from 127.0.0.2:
-    // that address's share is full, so its next request gets a cookie.
+    // A host of four slots where 127.0.0.2 holds its share: connected
+    // peers and one open handshake, so its next request gets a cookie.
     struct ShareFullHost
     {
         ShareFullHost() : host(Config(), 4), holder("127.0.0.2")
         {
-            holder.SendTo(host.Port(), ConnectRequestBytes(1, 11, host.User().GetTopology().defaultConfig.checksum));
-            opened = !holder.Receive(1000, {&host}).empty();
+            const uint32_t checksum = host.User().GetTopology().defaultConfig.checksum;
+            opened = true;
+            for (int i = 0; i + 1 < Share(); ++i)
+            {
+                players.emplace_back(new RawPeer("127.0.0.2"));
+                RawPeer& player = *players.back();
+                const uint16_t id = uint16_t(20 + i), session = uint16_t(2 * i + 201);
+                player.SendTo(host.Port(), ConnectRequestBytes(id, session, checksum));
+                const std::vector<uint8_t> bytes = player.Receive(1000, {&host});
+                Lanvo::PingPacket ping;
+                opened = opened && Lanvo::ReadPing(bytes.data(), bytes.size(), ping);
+                player.SendTo(host.Port(), PingBytes(id, session, ping.header.senderConnectionId, ping.header.session,
+                                                     5, ping.sentTime));
+                opened = opened && PumpUntilEvent(host, {&host}).kind == Lanvo::kRecConnect;
+            }
+            holder.SendTo(host.Port(), ConnectRequestBytes(1, 11, checksum));
+            opened = opened && !holder.Receive(1000, {&host}).empty();
         }
+        int Share() { return Lanvo::HandshakeAdmission::PerSourceLimit(host.User().ConnectionCount() - 1); }
         static LanvoConnectionConfig Config()
         {
             LanvoConnectionConfig config = QuickConfig();
@@ -138,6 +159,7 @@ namespace LanvoHandshakeAttackTestsDetail
             return config;
         }
         Peer host;
+        std::vector<std::unique_ptr<RawPeer>> players;
         RawPeer holder;
         bool opened = false;
     };
@@ -148,9 +170,10 @@ SUITE(LanvoHandshakeAttackTests)
     using namespace LanvoHandshakeAttackTestsDetail;
 
     // Through the library the game's scripts use, on its reactor thread: a
-    // flood from one address that answers every ping holds one slot of
-    // four (its share), and three good peers connect while it goes on.
-    TEST(EchoingFloodFromOneAddress_HoldsItsShare_AndThreeGoodPeersConnect)
+    // flood from one address that answers every ping, as players behind one
+    // address do, holds its share of four slots and no more, and good peers
+    // of another address take the rest while it goes on.
+    TEST(EchoingFloodFromOneAddress_HoldsItsShare_AndGoodPeersTakeTheRest)
     {
         LanvoGlobalProfile profile;
         profile.ThreadAwakeTimeout = 2;
@@ -200,7 +223,8 @@ SUITE(LanvoHandshakeAttackTests)
         pumpUntil([] { return false; }, 300, step);
         const uint32_t start = Lanvo::GetCurrentTimeStamp();
         uint8_t error = 0;
-        for (int i = 0; i < 3; ++i)
+        const int rest = 4 - Lanvo::HandshakeAdmission::PerSourceLimit(4);
+        for (int i = 0; i < rest; ++i)
         {
             REQUIRE CHECK(manager.Connect(good[i], "127.0.0.1", user.GetHost()->GetPort(), 0, error) != 0);
             pumpUntil([&] { return connectedGood > i; }, 1500, step);
@@ -208,10 +232,10 @@ SUITE(LanvoHandshakeAttackTests)
         const double seconds = double(Lanvo::GetCurrentTimeStamp() - start) / 1000;
         pumpUntil([] { return false; }, 200, step);
         const int floodHeld = CountConnected(user) - connectedGood;
-        std::printf("echoing flood of %d requests from 127.0.0.2: it holds %d of 4 slots, %d of 3 good peers "
+        std::printf("echoing flood of %d requests from 127.0.0.2: it holds %d of 4 slots, %d of %d good peers "
                     "connected in %.2f s\n",
-                    flood.Requests(), floodHeld, connectedGood, seconds);
-        CHECK_EQUAL(3, connectedGood);
+                    flood.Requests(), floodHeld, connectedGood, rest, seconds);
+        CHECK_EQUAL(rest, connectedGood);
         CHECK_EQUAL(Lanvo::HandshakeAdmission::PerSourceLimit(4), floodHeld);
         CHECK(flood.Requests() > 10); // the flood went on meanwhile
     }
@@ -319,7 +343,7 @@ SUITE(LanvoHandshakeAttackTests)
         PoppedEvent event = PumpUntilEvent(share.host, {&share.host});
         CHECK_EQUAL(int(Lanvo::kRecConnect), int(event.kind));
         CHECK_EQUAL(int(fresh.header.senderConnectionId), int(event.connection));
-        CHECK_EQUAL(3, CountFree(share.host));
+        CHECK_EQUAL(share.host.User().ConnectionCount() - 1 - share.Share(), CountFree(share.host));
     }
 
     // Requests from one address while its share is full are answered with

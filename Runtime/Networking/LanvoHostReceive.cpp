@@ -262,13 +262,22 @@ namespace Lanvo
                 return;
             case HandshakeAdmission::kTooManyPending:
             case HandshakeAdmission::kTooManyFromSource:
+                if (!HandshakeAdmission::IsLocalMachine(buffer->address))
+                    m_CookieReplies.Credit(uint32_t(buffer->length));
                 // A relayed peer is reached only through its relay: no cookie.
                 if (relayed || !AnswerWithCookie(request, *buffer))
                     ++m_RefusedConnectRequests;
                 DropBufferReference(buffer);
                 return;
             case HandshakeAdmission::kSourceHoldsItsShare:
+                // Told, not left to time out: the rest of the slots are kept
+                // for other addresses. A disconnect is shorter than the
+                // request it answers.
                 ++m_RefusedConnectRequests;
+                if (!relayed && (HandshakeAdmission::IsLocalMachine(buffer->address) ||
+                                 m_CookieReplies.Take(buffer->address, GetCurrentTimeStamp())))
+                    SendDisconnect(buffer->address, buffer->addressLength, nullptr, 0,
+                                   request.header.senderConnectionId, 0, kDisconnectNoResources);
                 DropBufferReference(buffer);
                 return;
             case HandshakeAdmission::kAdmit:
@@ -356,7 +365,8 @@ namespace Lanvo
             return false;
         // Each answer is a datagram to an address that may not have asked.
         const uint32_t now = GetCurrentTimeStamp();
-        if (!HandshakeAdmission::IsLocalMachine(buffer.address) && !m_CookieReplies.Take(buffer.address, now))
+        if (!HandshakeAdmission::IsLocalMachine(buffer.address) &&
+            !m_CookieReplies.TakeAnswer(buffer.address, now, uint32_t(kPingSize)))
             return false;
         // The next answer names another slot, so that peers answered at
         // the same time rarely meet on one.
@@ -428,7 +438,7 @@ namespace Lanvo
 
     bool Host::MakeRoomForProvenPeer(const sockaddr_storage& from)
     {
-        if (!HandshakeAdmission::HasConnectedShare(from, false))
+        if (!HandshakeAdmission::HasConnectedShare(false))
             return true;
         const int slots = int(m_ConnectionCount) - 1 - int(m_UserHost.GetTopology().specialCount);
         const HandshakeAdmission::SourceHoldings holdings = HandshakeAdmission::HoldingsOf(m_Connections,

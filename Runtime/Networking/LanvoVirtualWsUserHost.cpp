@@ -162,6 +162,9 @@ namespace Lanvo
         m_ReceivedEvents.reset(new EventBus(int(sizeof(UserMessageEvent)), m_ReceivedPoolSize, "ReceivedEventBus"));
         m_SentEvents.reset(new EventBus(int(sizeof(UserMessageEvent)), m_SentPoolSize, "SentEventBus"));
         m_Timer.reset(new WsTimer(m_PingTimeout, m_DisconnectTimeout, GetCurrentTimeStamp()));
+        // Reserved whole, so that the exhaustion paths allocate nothing.
+        m_UnannouncedIds.reserve(size_t(m_MaxConnections) + 1);
+        m_UnreportedCloses.reserve(size_t(m_MaxConnections) + 1);
 
         lws_set_log_level(LLL_ERR, nullptr);
         lws_context_creation_info info;
@@ -214,10 +217,12 @@ namespace Lanvo
             error = kNetErrNoResources;
             return false;
         }
+        // The release queues belong to the reactor: what the main thread
+        // cannot use goes back through the pool.
         LanvoMemoryBuffer* buffer = buffers.Allocate();
         if (buffer == nullptr)
         {
-            m_SentEvents->Release(event);
+            m_SentEvents->Discard(event);
             error = kNetErrNoResources;
             return false;
         }
@@ -235,7 +240,7 @@ namespace Lanvo
         if (!m_SentEvents->Push(event))
         {
             buffers.Discard(buffer);
-            m_SentEvents->Release(event);
+            m_SentEvents->Discard(event);
             error = kNetErrNoResources;
             return false;
         }
@@ -262,7 +267,7 @@ namespace Lanvo
         if (!m_SentEvents->Push(event))
         {
             m_Connections[connectionId].state.store(kWsConnected);
-            m_SentEvents->Release(event);
+            m_SentEvents->Discard(event);
             error = kNetErrNoResources;
             return false;
         }
@@ -336,6 +341,7 @@ namespace Lanvo
     {
         // A negative wait services what is pending and returns at once.
         lws_service(m_Context, -1);
+        RetryUnreportedCloses();
         for (int taken = 0; taken < int(m_SentPoolSize); ++taken)
         {
             UserMessageEvent* event = m_SentEvents->Pop();
@@ -389,9 +395,10 @@ namespace Lanvo
     {
         if (!m_ReceivedEvents->Push(event))
         {
+            // The received events' release queue is the main thread's.
             if (event->buffer)
                 m_Buses.receivedMessagesBus.Discard(event->buffer);
-            m_ReceivedEvents->Release(event);
+            m_ReceivedEvents->Discard(event);
         }
     }
 
@@ -424,7 +431,7 @@ namespace Lanvo
     {
         if (m_Destroying)
             return -1;
-        uint16_t id = m_Ids.GetId();
+        uint16_t id = TakeConnectionId();
         // No session data: the writable callback closes it.
         if (id == 0)
         {
@@ -439,7 +446,7 @@ namespace Lanvo
         {
             connection.socket = nullptr;
             connection.state.store(kWsFree);
-            m_Ids.ReturnId(id);
+            m_UnannouncedIds.push_back(id);
             lws_callback_on_writable(socket);
             return 0;
         }
@@ -555,18 +562,45 @@ namespace Lanvo
             connection->state.store(kWsFree);
             return -1;
         }
-        if (m_ReceivedEvents->GetInUse() > m_ReceivedEvents->GetLimit())
-        {
-            ErrorString("No free events for disconnection events");
-            connection->state.store(kWsFree);
-            return -1;
-        }
+        // The id goes back to the ring only once the main thread saw the
+        // close, so a close without an event waits for one.
         connection->state.store(kWsClosedUnreported);
-        if (!PushStateEvent(*connection))
+        if (m_ReceivedEvents->GetInUse() > m_ReceivedEvents->GetLimit() || !PushStateEvent(*connection))
         {
             ErrorString("No free events for disconnection events");
-            connection->state.store(kWsFree);
+            ReportClose(*connection);
         }
         return -1;
+    }
+
+    uint16_t VirtualWsUserHost::TakeConnectionId()
+    {
+        if (m_UnannouncedIds.empty())
+            return m_Ids.GetId();
+        const uint16_t id = m_UnannouncedIds.back();
+        m_UnannouncedIds.pop_back();
+        return id;
+    }
+
+    void VirtualWsUserHost::ReportClose(WsConnection& connection)
+    {
+        if (std::find(m_UnreportedCloses.begin(), m_UnreportedCloses.end(), connection.connectionId) ==
+            m_UnreportedCloses.end())
+            m_UnreportedCloses.push_back(connection.connectionId);
+    }
+
+    void VirtualWsUserHost::RetryUnreportedCloses()
+    {
+        // A close the main thread already took from an earlier event needs none.
+        size_t kept = 0;
+        for (uint16_t id : m_UnreportedCloses)
+        {
+            WsConnection& connection = m_Connections[id];
+            if (connection.state.load() != kWsClosedUnreported)
+                continue;
+            if (m_ReceivedEvents->GetInUse() > m_ReceivedEvents->GetLimit() || !PushStateEvent(connection))
+                m_UnreportedCloses[kept++] = id;
+        }
+        m_UnreportedCloses.resize(kept);
     }
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct lws;
 struct lws_context;
@@ -127,6 +128,12 @@ namespace Lanvo
         void PushIncomingEvent(UserMessageEvent* event);
         void ResetPingTimer(WsConnection& connection);
         bool PushStateEvent(WsConnection& connection);
+        // Reactor side: an id never announced is kept here for the next
+        // connection, since only the main thread gives ids back to the ring.
+        uint16_t TakeConnectionId();
+        // Reactor side: closes no event could announce yet, tried again each update.
+        void ReportClose(WsConnection& connection);
+        void RetryUnreportedCloses();
         void ReleaseReceived(UserMessageEvent* event);
         void DropAssembly(WsConnection& connection);
 
@@ -137,6 +144,8 @@ namespace Lanvo
         uint32_t m_PingTimeout;
         uint32_t m_DisconnectTimeout;
         WsConnectionIdHolder m_Ids;
+        std::vector<uint16_t> m_UnannouncedIds;
+        std::vector<uint16_t> m_UnreportedCloses;
         std::unique_ptr<WsTimer> m_Timer;
         int m_Id = -1;
         std::unique_ptr<WsConnection[]> m_Connections;

@@ -137,13 +137,14 @@ namespace lanvowshosttests
 
     struct WsFixture
     {
-        explicit WsFixture(uint16_t connections = 3, uint16_t maxPacketSize = 2000)
+        explicit WsFixture(uint16_t connections = 3, uint16_t maxPacketSize = 2000, uint16_t receivedEvents = 1024)
         {
             LanvoGlobalProfile profile;
             profile.ReactorModel = Lanvo::kPollReactor;
             profile.MaxPacketSize = maxPacketSize;
             manager.reset(new NetLibraryManager(&profile));
             LanvoHostTopology topology(lanvotest::QuickConfig(), connections);
+            topology.ReceivedPoolSize = receivedEvents;
             hostId = manager->AddWsHost(&topology, "127.0.0.1", 0);
             port = manager->GetWsHost() ? manager->GetWsHost()->GetPort() : 0;
         }
@@ -221,6 +222,35 @@ SUITE(LanvoWsHostTests)
         Popped again = fixture.PumpUntilEvent({&second, &fourth});
         CHECK_EQUAL(int(Lanvo::kRecConnect), int(again.kind));
         CHECK_EQUAL(3, again.connection);
+    }
+
+    // A close while every received event is taken is told once one is free,
+    // and its id comes back: both later clients get in.
+    TEST(WsHost_CloseWithoutAFreeEvent_IsReportedLaterAndItsIdComesBack)
+    {
+        WsFixture fixture(3, 2000, 0);
+        logtest::LogCapture capture;
+        {
+            WsClient early(fixture.port);
+            REQUIRE CHECK(fixture.PumpUntil({&early}, [&] { return early.Established(); }));
+        }
+        REQUIRE CHECK(fixture.PumpUntil(
+            {}, [&] { return capture.Text().find("No free events for disconnection events") != std::string::npos; }));
+        // The connect event, then the close it already stands for.
+        Popped gone = fixture.PumpUntilEvent({});
+        CHECK_EQUAL(int(Lanvo::kRecDisconnect), int(gone.kind));
+        CHECK_EQUAL(1, gone.connection);
+        CHECK_EQUAL(int(Lanvo::kRecNothing), int(fixture.Pop().kind));
+
+        // One at a time: the bus holds one event.
+        WsClient first(fixture.port);
+        Popped connect1 = fixture.PumpUntilEvent({&first});
+        CHECK_EQUAL(int(Lanvo::kRecConnect), int(connect1.kind));
+        WsClient second(fixture.port);
+        Popped connect2 = fixture.PumpUntilEvent({&first, &second});
+        CHECK_EQUAL(int(Lanvo::kRecConnect), int(connect2.kind));
+        CHECK(connect1.connection != connect2.connection);
+        CHECK(!first.Closed() && !second.Closed());
     }
 
     TEST(WsHost_FramesCarryTheChannelInTheirFirstByte)

@@ -1,5 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "External/Box2D/Box2D/Dynamics/Joints/b2RevoluteJoint.h"
 #include "Runtime/Physics2D/AreaEffector2D.h"
@@ -215,6 +217,28 @@ SUITE(Physics2DBindingsTests)
         CHECK_EQUAL("Enter2D:Ground body=Ball collider=Ball points=2 rv=2000 n=0,-1000 pc=Ball po=Ground "
                     "Enter2D:Ball body=Ground collider=Ground points=2 rv=-2000 n=0,1000 pc=Ground po=Ball",
                     seen);
+    }
+
+    // A falling body whose script turns interpolation on: the frames between
+    // the next fixed steps show it between the last two poses.
+    TEST_FIXTURE(Physics2DBindingsFixture, InterpolationSetByAScript_TakesEffectAtTheNextFixedStep)
+    {
+        Rigidbody2D& body = With<Rigidbody2D>("Falling", "Rigidbody2D");
+        Physics2DManager& manager = *GetPhysicsManager2D();
+        manager.FixedUpdate();
+        CHECK_EQUAL("Interpolate", P2D("Interpolate", Obj(Script(body))));
+        manager.FixedUpdate();
+        manager.FixedUpdate();
+        TimeManager& time = GetTimeManager();
+        const double savedFrameTime = time.GetFrameTime();
+        const RigidbodyMovementState2D& state = body.GetMovementState();
+        REQUIRE CHECK(state.m_PreviousPosition.y > state.m_CurrentPosition.y);
+        time.SetTime(time.GetFixedTime() + 0.01);
+        manager.DynamicUpdate();
+        const float shown =
+            static_cast<Transform*>(body.GetGameObjectPtr()->QueryComponentTransform())->GetPosition().y;
+        time.SetTime(savedFrameTime);
+        CHECK_CLOSE(0.5F * (state.m_PreviousPosition.y + state.m_CurrentPosition.y), shown, 1e-4F);
     }
 
     TEST_FIXTURE(Physics2DBindingsFixture, EffectorScripts_ClampAndReachTheNativeEffectors)

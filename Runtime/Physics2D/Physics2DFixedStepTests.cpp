@@ -222,19 +222,23 @@ SUITE(Physics2DFixedStepTests)
         }
     }
 
-    TEST_FIXTURE(StepFixture, InterpolationSwitchedOn_JoinsTheListWhenTheListsAreNextRebuilt)
+    TEST_FIXTURE(StepFixture, InterpolationSwitchedOnAndOff_ChangesTheListAtTheNextFixedStep)
     {
         Rigidbody2D& body = NewWith<Rigidbody2D>({Rigidbody2D::kClassID});
         Manager().FixedUpdate();
+        CHECK(!Manager().AreUpdateListsDirty());
         body.SetInterpolation(kInterpolation2DInterpolate);
-        Manager().FixedUpdate();
-        CHECK(Manager().GetInterpolationList().empty());
-        NewWith<Rigidbody2D>({Rigidbody2D::kClassID});
         CHECK(Manager().AreUpdateListsDirty());
         Manager().FixedUpdate();
         CHECK(!Manager().AreUpdateListsDirty());
         REQUIRE CHECK_EQUAL(1u, Manager().GetInterpolationList().size_slow());
         CHECK(Manager().GetInterpolationList().begin()->GetData() == &body.GetMovementState());
+        // The same mode again leaves the lists as they are.
+        body.SetInterpolation(kInterpolation2DInterpolate);
+        CHECK(!Manager().AreUpdateListsDirty());
+        body.SetInterpolation(kInterpolation2DNone);
+        Manager().FixedUpdate();
+        CHECK(Manager().GetInterpolationList().empty());
     }
 
     TEST_FIXTURE(StepFixture, Extrapolation_TurnsByTheAngularVelocityOverTheElapsedTime)

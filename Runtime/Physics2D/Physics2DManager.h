@@ -139,6 +139,8 @@ public:
     RigidbodyList& GetRigidbodyUpdateList(int depth) { return m_RigidbodyUpdateLists[depth]; }
     MovementStateList& GetInterpolationList() { return m_InterpolationList; }
     bool AreUpdateListsDirty() const { return m_UpdateListsDirty; }
+    // The next fixed step rebuilds the interpolation list from every body.
+    void MarkUpdateListsDirty() { m_UpdateListsDirty = true; }
 
 private:
     IgnoredPairs m_IgnoredColliderPairs;

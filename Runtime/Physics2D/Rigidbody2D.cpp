@@ -517,8 +517,12 @@ void Rigidbody2D::SetIsKinematic(bool kinematic)
 
 void Rigidbody2D::SetInterpolation(RigidbodyInterpolation2D mode)
 {
+    const bool changed = m_Interpolate != uint8_t(mode);
     m_Interpolate = uint8_t(mode);
     m_MovementState.m_InterpolationValid = false;
+    // The interpolation list is rebuilt only from dirty lists.
+    if (Physics2DManager* manager = changed ? GetPhysicsManager2D() : nullptr)
+        manager->MarkUpdateListsDirty();
 }
 
 void Rigidbody2D::SetSleepMode(RigidbodySleepMode2D mode)

@@ -69,7 +69,7 @@ void LoadOperation::SetNoWorkToDo()
 
 void LoadOperation::Perform()
 {
-    // The procedural-material system would count this load here; none exists.
+    CountProceduralLoadStarted();
     ProgressMirror mirror{this, 0.0f};
     LoadProgress progress;
     progress.progress = &mirror.value;

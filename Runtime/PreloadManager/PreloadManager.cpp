@@ -9,6 +9,13 @@
 #include <chrono>
 
 constinit HookSlot<ProceduralWorkHooks> gProceduralWorkHooks;
+constinit HookSlot<ProceduralLoadStartedHook> gProceduralLoadStartedHook;
+
+void CountProceduralLoadStarted()
+{
+    if (ProceduralLoadStartedHook count = gProceduralLoadStartedHook.Get())
+        count();
+}
 
 namespace
 {

@@ -22,6 +22,12 @@ struct ProceduralWorkHooks
     void (*update)(bool skipAnimation) = nullptr;
 };
 extern HookSlot<ProceduralWorkHooks> gProceduralWorkHooks;
+// The procedural system's count of started loads (installed with the system);
+// the loading thread reads it at the start of every load and scene load.
+using ProceduralLoadStartedHook = void (*)();
+extern HookSlot<ProceduralLoadStartedHook> gProceduralLoadStartedHook;
+// A load's first step: counted once the procedural system exists.
+void CountProceduralLoadStarted();
 
 class PreloadManager
 {

@@ -204,6 +204,7 @@ bool NorvoProfiler::StartNewFrame(int mode)
     if ((profiler.m_FrameMode & kEnabledBit) == 0)
         return profiler.m_FrameInProgress;
     profiler.BeginFrame();
+    profiler.m_WorldMode = mode;
     profiler.StartProfilingMode(mode);
     profiler.m_FrameInProgress = true;
     return true;
@@ -360,6 +361,9 @@ ProfilerFrameData* NorvoProfiler::SaveCurrentFrameRecording()
 
 void NorvoProfiler::FinalizeAndStoreFrame(ProfilerFrameData* frame)
 {
+    // The frame's mode has ended by now: active again, the finalising sample
+    // lands in the frame being recorded.
+    StartProfilingMode(m_WorldMode);
     NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
     const bool sampled = recorder != nullptr && recorder->IsActive();
     if (sampled)
@@ -380,6 +384,7 @@ void NorvoProfiler::FinalizeAndStoreFrame(ProfilerFrameData* frame)
     }
     if (sampled)
         recorder->EndSampleNow();
+    EndProfilingMode(m_WorldMode);
 }
 
 void NorvoProfiler::LogFrame(const ProfilerFrameData& frame)

@@ -138,6 +138,8 @@ private:
     ProfilerFrameData* m_FramePool[2] = {nullptr, nullptr};
     int m_FrameMode = kPlayingBit;
     int m_ModeFlags = kPlayingBit;
+    // The world's mode of the frame in progress (playing or editing).
+    int m_WorldMode = kPlayingBit;
     uint64_t m_MainThreadID = 0;
     uint64_t m_FrameStartTime = 0;
     uint64_t m_ActiveTime = 0;

@@ -10,6 +10,7 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/SceneUnloading.h"
 #include "Runtime/PreloadManager/PreloadData.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/PreloadManager/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/SceneManager/NorvoScene.h"
@@ -114,6 +115,7 @@ LoadSceneOperation::~LoadSceneOperation()
 
 void LoadSceneOperation::Perform()
 {
+    CountProceduralLoadStarted();
     PersistentManager& manager = GetPersistentManager();
     const std::string filePath = ToStdString(m_FilePath);
     const std::string assetPath = ToStdString(m_Scene->GetAssetPath());

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/PreloadManager/PreloadData.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -168,6 +169,18 @@ SUITE(LoadSceneOperationTests)
         CHECK(console.Text().find("UnloadTime: ") != std::string::npos);
         CHECK(console.Text().find(" ms\n") != std::string::npos);
         CHECK_EQUAL(1.0f, operation->GetProgress());
+        operation->Release();
+    }
+
+    // Once a procedural material started the procedural system, every scene
+    // load counts on it as it starts reading.
+    TEST_FIXTURE(SceneLoadFixture, SceneLoad_CountsOnTheProceduralSystemAsItsFirstStep)
+    {
+        const int before = GetSubstanceSystem().GetStartedLoadCount();
+        NorvoScene* scene = nullptr;
+        PreloadManagerOperation* operation = Load(RuntimeSceneManager::kLoadSceneAdditive, scene);
+        CHECK(RunUntilDone(*operation));
+        CHECK_EQUAL(before + 1, GetSubstanceSystem().GetStartedLoadCount());
         operation->Release();
     }
 

@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/PersistentManagerLocking.h"
 #include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/StoredStreamPath.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -75,6 +76,18 @@ StreamNameSpace& PersistentManager::GetStreamNameSpaceInternal(int index)
         return nameSpace;
     }
     const std::string absolutePath = RemapToAbsolutePath(path);
+    // A name without ".." may still lead out through a link on the disk;
+    // the player's own redirections are its own.
+    if (m_PathRemap.find(path) == m_PathRemap.end() && !absolutePath.empty() && absolutePath[0] == '/' &&
+        !IsStoredStreamPathInsideGame(path.c_str(), std::string()))
+    {
+        if (nameSpace.loadError != -1)
+            ErrorString(Format("The file '%s' resolves outside the game's data folder on the disk (a link leads out or "
+                               "links loop); it is not loaded",
+                               path.c_str()));
+        nameSpace.loadError = -1;
+        return nameSpace;
+    }
     if (!IsFileCreated(absolutePath))
         return nameSpace;
 

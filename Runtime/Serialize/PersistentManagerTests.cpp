@@ -230,6 +230,13 @@ SUITE(PersistentManagerTests)
         scene.AddExternal("../x.assets");
         scene.AddExternal(folder / "x.assets");
         scene.AddExternal("inside.assets");
+        // Names without "..", leading out through links the data holds.
+        std::filesystem::create_directory_symlink(folder.Path(), data + "/elsewhere");
+        std::filesystem::create_symlink(folder / "x.assets", data + "/linked.assets");
+        std::filesystem::create_symlink(data + "/loop", data + "/loop");
+        const char* const linked[] = {"elsewhere/x.assets", "linked.assets", "loop/x.assets"};
+        for (const char* path : linked)
+            scene.AddExternal(path);
         CHECK(scene.WriteToFile(data + "/level0"));
 
         CurrentDirectoryScope inData(data);
@@ -246,6 +253,15 @@ SUITE(PersistentManagerTests)
         CHECK(!manager.IsStreamLoaded("../x.assets"));
         CHECK_EQUAL(-1, LoadError("../x.assets"));
         CHECK_EQUAL(-1, LoadError(folder / "x.assets"));
+        for (int external = 4; external <= 6; ++external)
+        {
+            const char* path = linked[external - 4];
+            ExpectLogMessageTriggeredByTest(
+                LogType_Error,
+                (std::string("The file '") + path + "' resolves outside the game's data folder").c_str());
+            CHECK(manager.ReadObject(ResolveInFile(level, external, 1)) == nullptr);
+            CHECK(!manager.IsStreamLoaded(path));
+        }
 
         // A relative path inside the data opens.
         CHECK(manager.IsObjectAvailable(ResolveInFile(level, 3, 1)));

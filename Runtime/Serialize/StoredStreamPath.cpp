@@ -1,6 +1,10 @@
 #include "Runtime/Serialize/StoredStreamPath.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/LocalFileSystem/CaseFoldingPathLookup.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -58,17 +62,68 @@ namespace
         folder += '/';
         return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
     }
+
+    // The path as the kernel resolves it when the reader opens it: the
+    // letter case the disk lookup settles on, then every link followed.
+    enum class DiskAnswer
+    {
+        kResolved,
+        kAbsent,
+        kUnresolvable
+    };
+
+    DiskAnswer ResolveOnDisk(const std::string& path, std::string& resolved)
+    {
+        const std::string spelled = LookUpPathIgnoringCase(path);
+        char buffer[PATH_MAX];
+        if (realpath(spelled.c_str(), buffer) != nullptr)
+        {
+            resolved = buffer;
+            return DiskAnswer::kResolved;
+        }
+        // A loop, a name too long or a folder that may not be searched is
+        // no path inside the game.
+        return errno == ENOENT || errno == ENOTDIR ? DiskAnswer::kAbsent : DiskAnswer::kUnresolvable;
+    }
+
+    // The folder as the disk resolves it; empty when it is none there.
+    std::string ResolvedFolder(const std::string& folder)
+    {
+        std::string resolved;
+        if (folder.empty() || folder[0] != '/' || ResolveOnDisk(folder, resolved) != DiskAnswer::kResolved)
+            return std::string();
+        return resolved;
+    }
 }
 
 bool IsStoredStreamPathInsideGame(const char* path, const std::string& objectFile)
 {
     FileSystem& files = GetFileSystem();
     std::string stream;
-    if (path == nullptr || !Normalize(files.ToAbsolute(path), stream))
+    if (path == nullptr)
         return false;
-    if (IsInside(stream, files.ToAbsolute(files.CurrentDirectory())))
-        return true;
+    const std::string absolute = files.ToAbsolute(path);
+    if (!Normalize(absolute, stream))
+        return false;
+    const std::string dataFolder = files.ToAbsolute(files.CurrentDirectory());
     std::string file;
-    return !objectFile.empty() && Normalize(files.ToAbsolute(objectFile.c_str()), file) &&
-           IsInside(stream, DeleteLastPathNameComponent(file));
+    const bool hasObjectFolder = !objectFile.empty() && Normalize(files.ToAbsolute(objectFile.c_str()), file);
+    const std::string objectFolder = hasObjectFolder ? DeleteLastPathNameComponent(file) : std::string();
+    if (!IsInside(stream, dataFolder) && !(hasObjectFolder && IsInside(stream, objectFolder)))
+        return false;
+    // Scheme paths (archives, memory files) hold no links.
+    if (absolute[0] != '/')
+        return true;
+    std::string resolved;
+    switch (ResolveOnDisk(absolute, resolved))
+    {
+        case DiskAnswer::kAbsent: return true;
+        case DiskAnswer::kUnresolvable: return false;
+        case DiskAnswer::kResolved: break;
+    }
+    const std::string resolvedData = ResolvedFolder(dataFolder);
+    if (!resolvedData.empty() && IsInside(resolved, resolvedData))
+        return true;
+    const std::string resolvedObject = hasObjectFolder ? ResolvedFolder(objectFolder) : std::string();
+    return !resolvedObject.empty() && IsInside(resolved, resolvedObject);
 }

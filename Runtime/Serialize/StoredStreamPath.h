@@ -1,10 +1,16 @@
 #pragma once
-// Where an object's stored record may send the reader of bytes kept beside
-// it (a texture's resource stream): inside the game's data folder, the
-// folder relative paths resolve against (the player makes it the data
-// folder), or inside the folder or bundle that holds the object's own file.
-// "." and ".." are resolved before the paths are compared, so a record can
-// neither name an absolute path elsewhere nor climb out.
+// Where a stored record may send a reader of bytes kept outside it (a
+// texture's resource stream, an audio clip's resource or bank, a file a
+// serialized file names): inside the game's data folder, the folder
+// relative paths resolve against (the player makes it the data folder), or
+// inside the folder or bundle that holds the object's own file.
+//
+// The spelling is judged first ("." and ".." resolved), then a path on the
+// local disk is asked of the file system: symlinks are followed as the
+// kernel follows them when the reader opens the file, so neither a link to a
+// file or folder elsewhere, a link and then "..", nor a loop of links leads
+// out. A disk path that names nothing yet is judged by its spelling (the
+// data archive may serve it; nothing on disk can be read through it).
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
 #include <string>
 

@@ -14,6 +14,18 @@ namespace StoredStreamPathTestsDetail
         DataFolderScope() : data(folder.Path() + "/Data")
         {
             std::filesystem::create_directories(data + "/sub");
+            // Links as a downloaded game may hold them: within the game, to a
+            // file and a folder elsewhere, to a deep folder elsewhere (its
+            // ".." is not the data folder), and to itself.
+            const std::string other = folder.Path() + "/Other";
+            std::filesystem::create_directories(other + "/deep/er");
+            for (const char* name : {"/secret", "/deep/secret"})
+                std::fclose(std::fopen((other + name).c_str(), "wb"));
+            std::filesystem::create_directory_symlink(data + "/sub", data + "/alias");
+            std::filesystem::create_directory_symlink(other, data + "/elsewhere");
+            std::filesystem::create_symlink(other + "/secret", data + "/secret.resS");
+            std::filesystem::create_directory_symlink(other + "/deep/er", data + "/hop");
+            std::filesystem::create_symlink(data + "/loop", data + "/loop");
             saved = File::GetCurrentDirectory();
             File::SetCurrentDirectory(data);
         }
@@ -58,6 +70,14 @@ SUITE(StoredStreamPathTests)
             {other + "/../secret", other + "/level0", false},
             {other + "/pixels.resS", data + "/level0", false},
             {other + "/pixels.resS", "MemoryStream", false},
+            // Asked of the disk: links are followed as the reader's open
+            // follows them.
+            {"alias/pixels.resS", "", true},
+            {"elsewhere/secret", "", false},
+            {"secret.resS", "", false},
+            {"hop/../secret", "level0", false},
+            {"loop/pixels.resS", "", false},
+            {"elsewhere/missing.resS", "", true},
         };
         for (const Case& c : cases)
         {

@@ -14,6 +14,9 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -108,27 +111,28 @@ namespace
 
     void ListTests(const UnitTest::TestList& list, const TestFilter& filter)
     {
-        std::vector<const char*> printedFiles;
-        int count = 0;
+        // Grouped by file in the order files first appear; one pass, since the
+        // host lists over ten thousand tests.
+        std::vector<std::string> files;
+        std::unordered_map<std::string, std::vector<const UnitTest::Test*>> testsOfFile;
         for (const UnitTest::Test* t = list.GetHead(); t != nullptr; t = t->m_nextTest)
         {
             if (!filter(t))
                 continue;
             const char* file = t->m_details.filename ? t->m_details.filename : "";
-            bool printed = false;
-            for (const char* p : printedFiles)
-                printed |= strcmp(p, file) == 0;
-            if (printed)
-                continue;
-            printedFiles.push_back(file);
-            printf_console("%s:\n", file);
-            for (const UnitTest::Test* u = list.GetHead(); u != nullptr; u = u->m_nextTest)
+            std::vector<const UnitTest::Test*>& tests = testsOfFile[file];
+            if (tests.empty())
+                files.push_back(file);
+            tests.push_back(t);
+        }
+        int count = 0;
+        for (const std::string& file : files)
+        {
+            printf_console("%s:\n", file.c_str());
+            for (const UnitTest::Test* u : testsOfFile[file])
             {
-                if (filter(u) && strcmp(u->m_details.filename ? u->m_details.filename : "", file) == 0)
-                {
-                    printf_console("\t[%s] %s\n", u->m_details.suiteName, u->m_details.testName);
-                    ++count;
-                }
+                printf_console("\t[%s] %s\n", u->m_details.suiteName, u->m_details.testName);
+                ++count;
             }
         }
         printf_console("%i test%s\n", count, count == 1 ? "" : "s");

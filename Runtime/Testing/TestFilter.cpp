@@ -68,10 +68,32 @@ bool ParseTestShard(const std::string& text, int& index, int& count)
 
 namespace
 {
+    char LowerAscii(char c)
+    {
+        return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+
+    // Whether the text holds the lower-case word in any case; no copy, since
+    // every run asks this of each of the host's ten thousand tests.
+    bool HoldsLowerWord(const char* text, const std::string& word)
+    {
+        if (text == nullptr)
+            return word.empty();
+        for (const char* start = text;; ++start)
+        {
+            size_t i = 0;
+            while (i < word.size() && start[i] != '\0' && LowerAscii(start[i]) == word[i])
+                ++i;
+            if (i == word.size())
+                return true;
+            if (*start == '\0')
+                return false;
+        }
+    }
+
     bool WordMatches(const std::string& word, const UnitTest::Test* test)
     {
-        return ToLowerAscii(test->m_details.suiteName).find(word) != std::string::npos ||
-               ToLowerAscii(test->m_details.testName).find(word) != std::string::npos;
+        return HoldsLowerWord(test->m_details.suiteName, word) || HoldsLowerWord(test->m_details.testName, word);
     }
 }
 

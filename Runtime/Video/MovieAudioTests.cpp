@@ -12,6 +12,18 @@
 
 namespace
 {
+    // Sound only: no picture.
+    movietest::MoviePlan SoundOnlyPlan(int channels, int sampleFrames)
+    {
+        movietest::MoviePlan plan;
+        plan.width = 0;
+        plan.height = 0;
+        plan.channels = channels;
+        plan.rate = 48000;
+        plan.sampleFrames = sampleFrames;
+        return plan;
+    }
+
     struct MovieAudioFixture : audiotest::AudioSourceFixture
     {
         MovieAudioFixture() : gfx(&device, &device) { InstallVideoModuleHooks(); }
@@ -31,6 +43,15 @@ namespace
             clips.push_back(clip);
             texture->SetMovieAudioClip(clip);
             return *texture;
+        }
+
+        // A source that plays the clip, as a game's would.
+        AudioSource& PlayingSource(AudioClip* clip)
+        {
+            AudioSource& source = NewSource();
+            source.SetAudioClip(clip);
+            source.Play();
+            return source;
         }
 
         // Frames of the player: video textures, one mixed block, audio update.
@@ -62,19 +83,11 @@ SUITE(MovieAudioTests)
     {
         AudioManager* manager = StartKit(1024);
         REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
-        movietest::MoviePlan plan;
-        plan.width = 0;
-        plan.height = 0;
-        plan.channels = 6;
-        plan.rate = 48000;
-        plan.sampleFrames = 24000;
         AudioClip* clip = nullptr;
-        MovieTexture& texture = NewMovie(movietest::EncodeMovie(plan), clip);
+        MovieTexture& texture = NewMovie(movietest::EncodeMovie(SoundOnlyPlan(6, 24000)), clip);
         REQUIRE CHECK(texture.IsLoaded());
         CHECK_EQUAL(6, texture.GetMoviePlayback().GetMovieAudioChannelCount());
-        AudioSource& source = NewSource();
-        source.SetAudioClip(clip);
-        source.Play();
+        PlayingSource(clip);
         CHECK(texture.GetMoviePlayback().IsAudioChannelLive());
         texture.Play();
         const int frames = RunUntilTheMovieEnds(texture, *manager, 500);
@@ -82,6 +95,35 @@ SUITE(MovieAudioTests)
         CHECK(frames < 500);
         // Blocks of 1365 whole frames reached the clip, then the last frames.
         CHECK_EQUAL(24000, int(texture.GetMoviePlayback().GetQueuedSampleFrames()));
+    }
+
+    // Every channel count the decoder gives: the movie ends, and the kit's
+    // reads of 4096 frames take all of its sound, the last part included.
+    TEST_FIXTURE(MovieAudioFixture, SoundOfOneToEightChannels_IsReadToItsEndAndTheMovieEnds)
+    {
+        AudioManager* manager = StartKit(1024);
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        audiokit::System* system = manager->GetFMODSystem();
+        for (int channels = 1; channels <= 8; ++channels)
+        {
+            AudioClip* clip = nullptr;
+            MovieTexture& texture = NewMovie(movietest::EncodeMovie(SoundOnlyPlan(channels, 10000)), clip);
+            REQUIRE CHECK(texture.IsLoaded());
+            AudioSource& source = PlayingSource(clip);
+            texture.Play();
+            const int frames = RunUntilTheMovieEnds(texture, *manager, 300);
+            CHECK_EQUAL(channels, texture.GetMoviePlayback().GetMovieAudioChannelCount());
+            CHECK(frames < 300);
+            CHECK_EQUAL(10000, int(texture.GetMoviePlayback().GetQueuedSampleFrames()));
+            // The kit's streaming thread takes the rest on its next rounds.
+            for (int step = 0; step < 200 && clip->GetQueuedAudioBytes() > 0; ++step)
+            {
+                system->stepOutput(1);
+                manager->Update();
+            }
+            CHECK_EQUAL(size_t(0), clip->GetQueuedAudioBytes());
+            source.Stop(true);
+        }
     }
 
     // The source's channel drives the movie's clock; Stop detaches it.
@@ -99,9 +141,7 @@ SUITE(MovieAudioTests)
         AudioClip* clip = nullptr;
         MovieTexture& texture = NewMovie(movietest::EncodeMovie(plan), clip);
         REQUIRE CHECK(texture.IsLoaded());
-        AudioSource& source = NewSource();
-        source.SetAudioClip(clip);
-        source.Play();
+        PlayingSource(clip);
         texture.Play();
         const int frames = RunUntilTheMovieEnds(texture, *manager, 1000);
         CHECK(frames < 1000);
@@ -118,14 +158,8 @@ SUITE(MovieAudioTests)
     {
         AudioManager* manager = StartKit(1024, "movie.wav");
         REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
-        movietest::MoviePlan plan;
-        plan.width = 0;
-        plan.height = 0;
-        plan.channels = 2;
-        plan.rate = 48000;
-        plan.sampleFrames = 48000;
         AudioClip* clip = nullptr;
-        MovieTexture& texture = NewMovie(movietest::EncodeMovie(plan), clip);
+        MovieTexture& texture = NewMovie(movietest::EncodeMovie(SoundOnlyPlan(2, 48000)), clip);
         REQUIRE CHECK(texture.IsLoaded());
         AudioSource& source = NewSource();
         source.SetAudioClip(clip);

@@ -576,7 +576,9 @@ bool MoviePlayback::Update()
                 m_AudioChannel->isPlaying(&audioPlaying);
             // The sound still queued is the movie's last part: it plays out,
             // then the stream runs dry.
-            if (!(m_HasAudio && audioPlaying))
+            if (m_HasAudio && audioPlaying)
+                m_Clip->EndQueuedAudio();
+            else
             {
                 PauseChannel(true);
                 if (m_Clip != nullptr)

@@ -36,6 +36,9 @@ namespace
     const std::int64_t kScriptID = 4;
     const std::int64_t kNavMeshDataID = 5;
     const std::int64_t kBlitCopyShaderID = 6;
+    const std::int64_t kViewProbesShaderID = 7;
+    const std::int64_t kViewProbesVertexLitShaderID = 8;
+    const std::int64_t kFirstViewProbeMaterialID = 9;
 
     // Path IDs in the scene file, one block of ten per game object.
     const std::int64_t kRenderSettingsID = 1;
@@ -44,10 +47,30 @@ namespace
     const std::int64_t kLightObjectID = 20;
     const std::int64_t kCubeObjectID = 30;
     const std::int64_t kSpinnerID = 34;
+    const std::int64_t kFirstViewProbeObjectID = 40;
     const char* const kCubeName = "Cube";
 
-    bool WriteSharedAssets(const std::string& path, const SpinningCubeSources& sources, const SampleNavigation& navigation,
-                           SampleSceneObjects& scene, Norvo::Material*& material, Mesh*& mesh, MonoScript*& script,
+    // The view probes round the cube, each drawn one way (the material's
+    // alpha picks it in the shader): where, how large, in what colour.
+    struct ViewProbe
+    {
+        const char* name;
+        Vector3f position;
+        float scale;
+        ColorRGBAf color;
+        bool vertexLit;
+    };
+    const ViewProbe kViewProbes[] = {
+        {"Normal-biased caster", Vector3f(-1.7f, 1.0f, 1.0f), 0.6f, ColorRGBAf(0.3f, 0.9f, 0.4f, 0.0f), false},
+        {"Billboard", Vector3f(1.7f, 1.0f, 1.0f), 0.7f, ColorRGBAf(0.9f, 0.9f, 0.3f, 0.25f), false},
+        {"Depth-shaded", Vector3f(-1.7f, -0.7f, 1.0f), 0.6f, ColorRGBAf(0.4f, 0.6f, 1.0f, 0.5f), false},
+        {"Vertex-lit", Vector3f(1.7f, -0.7f, 1.0f), 0.6f, ColorRGBAf(1.0f, 0.5f, 0.8f, 1.0f), true},
+    };
+
+    bool WriteSharedAssets(const std::string& path, const SpinningCubeSources& sources,
+                           const SampleNavigation& navigation, const ViewProbeShaders& viewProbes,
+                           SampleSceneObjects& scene, Norvo::Material*& material,
+                           std::vector<Norvo::Material*>& probeMaterials, Mesh*& mesh, MonoScript*& script,
                            NavMeshData*& navMeshData)
     {
         SerializedFileBuilder builder;
@@ -60,6 +83,20 @@ namespace
         builder.AddObject(kBlitCopyShaderID, kShaderClassID, blitCopy.data(), blitCopy.size());
 
         material = &AddSampleMaterial(scene, writer, kMaterialID, "Cube", ColorRGBAf(0.9f, 0.45f, 0.2f, 1.0f));
+        const bool withProbes = !viewProbes.glsl.empty();
+        if (withProbes)
+        {
+            const std::vector<std::uint8_t> probes = SampleLitProgramShaderBytes(viewProbes.shader, viewProbes.glsl,
+                                                                                 {});
+            builder.AddObject(kViewProbesShaderID, kShaderClassID, probes.data(), probes.size());
+            const std::vector<std::uint8_t> vertexLit = SampleLitProgramShaderBytes(viewProbes.vertexLitShader,
+                                                                                    viewProbes.glsl, {});
+            builder.AddObject(kViewProbesVertexLitShaderID, kShaderClassID, vertexLit.data(), vertexLit.size());
+            for (const ViewProbe& probe : kViewProbes)
+                probeMaterials.push_back(
+                    &AddSampleMaterial(scene, writer, kFirstViewProbeMaterialID + std::int64_t(probeMaterials.size()),
+                                       probe.name, probe.color));
+        }
 
         mesh = MakeSampleCubeMesh();
         scene.assets.push_back(mesh);
@@ -74,15 +111,37 @@ namespace
             writer.Add(kNavMeshDataID, *navMeshData);
         }
         writer.Write();
+        for (size_t i = 0; i < probeMaterials.size(); ++i)
+            if (!PointSampleMaterialAtShader(builder, kFirstViewProbeMaterialID + std::int64_t(i),
+                                             kViewProbes[i].vertexLit ? kViewProbesVertexLitShaderID
+                                                                      : kViewProbesShaderID))
+                return false;
         return PointSampleMaterialAtShader(builder, kMaterialID, kShaderID) && builder.WriteToFile(path);
     }
 
-    bool WriteScene(const std::string& path, const SpinnerSettings& spinner, SampleSceneObjects& scene, Norvo::Material& material,
-                    Mesh& mesh, MonoScript& script, NavMeshData* navMeshData)
+    void AddViewProbes(SampleSceneObjects& scene, ObjectFileWriter& writer,
+                       const std::vector<Norvo::Material*>& materials, Mesh& mesh)
+    {
+        for (size_t i = 0; i < materials.size(); ++i)
+        {
+            const ViewProbe& probe = kViewProbes[i];
+            const std::int64_t id = kFirstViewProbeObjectID + 10 * std::int64_t(i);
+            Norvo::GameObject& object = AddSampleGameObject(scene, writer, id, probe.name, probe.position,
+                                                            Vector3f(-20, 30, 0),
+                                                            Vector3f(probe.scale, probe.scale, probe.scale));
+            AddSampleMeshRendering(object, writer, id + 2, mesh, *materials[i]);
+        }
+    }
+
+    bool WriteScene(const std::string& path, const SpinnerSettings& spinner, SampleSceneObjects& scene,
+                    Norvo::Material& material, const std::vector<Norvo::Material*>& probeMaterials, Mesh& mesh,
+                    MonoScript& script, NavMeshData* navMeshData)
     {
         SerializedFileBuilder builder;
         ObjectFileWriter writer(builder);
         writer.MapToExternal(material, kSharedAssetsFile, kMaterialID);
+        for (size_t i = 0; i < probeMaterials.size(); ++i)
+            writer.MapToExternal(*probeMaterials[i], kSharedAssetsFile, kFirstViewProbeMaterialID + std::int64_t(i));
         writer.MapToExternal(mesh, kSharedAssetsFile, kMeshID);
         writer.MapToExternal(script, kSharedAssetsFile, kScriptID);
 
@@ -146,21 +205,25 @@ namespace
             transfer.Align();
         });
 
+        AddViewProbes(scene, writer, probeMaterials, mesh);
         return WriteSampleSceneFile(scene, writer, builder, path, {kScriptID});
     }
 }
 
-bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSources& sources, const SpinnerSettings& spinner,
-                            const SampleNavigation& navigation)
+bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSources& sources,
+                            const SpinnerSettings& spinner, const SampleNavigation& navigation,
+                            const ViewProbeShaders& viewProbes)
 {
     SampleSceneObjects scene;
     Norvo::Material* material = nullptr;
+    std::vector<Norvo::Material*> probeMaterials;
     Mesh* mesh = nullptr;
     MonoScript* script = nullptr;
     NavMeshData* navMeshData = nullptr;
-    return WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, navigation, scene, material, mesh, script,
-                             navMeshData) &&
-           WriteScene(AppendPathName(dataFolder, kSceneFile), spinner, scene, *material, *mesh, *script, navMeshData);
+    return WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, navigation, viewProbes, scene,
+                             material, probeMaterials, mesh, script, navMeshData) &&
+           WriteScene(AppendPathName(dataFolder, kSceneFile), spinner, scene, *material, probeMaterials, *mesh, *script,
+                      navMeshData);
 }
 
 std::vector<SampleListedShader> SpinningCubeListedShaders()

@@ -43,10 +43,22 @@ struct SampleNavigation
     NavMeshParams params{10.0f, 2.0f, 0.5f, 0.5f, 0.2f};
 };
 
+// Objects beside the cube that only the camera's built-ins place and shade
+// (ViewProbes.shader, ViewProbesVertexLit.shader, ViewProbes.glsl of the
+// sample's folder): a caster pushed along its normals, a billboard, a cube
+// shaded by its rebuilt eye depth and a vertex-lit cube. Empty texts add none.
+struct ViewProbeShaders
+{
+    std::string shader;
+    std::string vertexLitShader;
+    std::string glsl;
+};
+
 // Writes "level0" and "sharedassets0.assets" into the folder; with
 // navigation, the scene's settings name a data asset in the shared assets.
-bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSources& sources, const SpinnerSettings& spinner,
-                            const SampleNavigation& navigation = SampleNavigation());
+bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSources& sources,
+                            const SpinnerSettings& spinner, const SampleNavigation& navigation = SampleNavigation(),
+                            const ViewProbeShaders& viewProbes = ViewProbeShaders());
 
 // The shaders the cube's game lists by name, as a game lists those it always
 // includes: "Hidden/BlitCopy", which the split VR device composes the eyes with.

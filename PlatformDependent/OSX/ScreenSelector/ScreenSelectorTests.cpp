@@ -67,7 +67,7 @@ namespace
             PlayerPrefs::SetDomainForTests(kDomain);
             displays.screens = {FakeDisplayServices::MakeScreen(1920, 1080, 60, {})};
             screen.list = {Mode(640, 480), Mode(1024, 768), Mode(1920, 1080)};
-            SetScreenManagerForTests(&screen);
+            SetScreenManagerPtr(&screen);
             gSystemLog.clear();
 
             settings.productName = "Marble";
@@ -95,7 +95,7 @@ namespace
         ~ScreenSelectorFixture() override
         {
             SetupArgv(savedArgc, savedArgv);
-            SetScreenManagerForTests(savedScreen);
+            SetScreenManagerPtr(savedScreen);
             RestoreSettings(settings, savedSettings);
             if (savedQuality != nullptr)
                 SetManagerPtrInContext(ManagerContext::kQualitySettings, savedQuality);

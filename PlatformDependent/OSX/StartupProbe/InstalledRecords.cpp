@@ -394,6 +394,7 @@ namespace startupprobe
                                           NORVO_FIELD(PreloadThreadScriptingHooks, attach),
                                           NORVO_FIELD(PreloadThreadScriptingHooks, detach)}));
             records.push_back(SlotRecord("gProbeAnchorLookupHook", gProbeAnchorLookupHook));
+            records.push_back(SlotRecord("gProceduralLoadStartedHook", gProceduralLoadStartedHook));
             records.push_back(SlotRecord("gProceduralReloadHook", gProceduralReloadHook));
             records.push_back(
                 SlotRecord("gProceduralWorkHooks", gProceduralWorkHooks,

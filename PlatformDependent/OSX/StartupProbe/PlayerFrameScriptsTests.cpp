@@ -1,9 +1,13 @@
 #include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/ProfilerFrameData.h"
+#include "Runtime/Profiler/ProfilerInformation.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
@@ -13,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +130,21 @@ namespace PlayerFrameScriptsTestsDetail
         bool m_Released = false;
         bool m_AllHeld = false;
     };
+    // The names of the main thread's samples in the profiler's waiting records.
+    std::set<std::string> MainThreadSampleNames()
+    {
+        std::set<std::string> names;
+        const NorvoProfiler& profiler = NorvoProfiler::Get();
+        for (const ProfilerFrameData* frame : {profiler.GetCurrentFrame(), profiler.GetPreviousFrame()})
+        {
+            if (frame == nullptr || frame->m_Threads.empty())
+                continue;
+            for (const ProfilerSample& sample : frame->m_Threads[0].m_Samples)
+                if (sample.information != nullptr)
+                    names.insert(sample.information->name);
+        }
+        return names;
+    }
 
     struct FrameScriptsFixture
     {
@@ -173,6 +193,34 @@ SUITE(PlayerFrameScriptsTests)
         REQUIRE CHECK(scripts != nullptr);
         CHECK_EQUAL("renderObject:ProbeCamera@1 renderObject:ProbeCamera@2 renderObject:ProbeCamera@3",
                     PlayFrames("BuildRenderObjectWatcher", 3));
+    }
+
+    // A camera destroyed by its script in the middle of a cross-fade takes
+    // its LOD data with it: the camera made after it starts clean, showing
+    // only the level of its distance.
+    TEST_FIXTURE(FrameScriptsFixture, CameraDestroyedInACrossFade_TheNextCameraStartsClean)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        const size_t camerasBefore = GetLODGroupManager().GetCameraDataCount();
+        CHECK_EQUAL("Near:ProbeCamera@1 Near:ProbeCamera@2 Far:ProbeCamera@2 Far:SecondCamera@4 Far:SecondCamera@5 "
+                    "Far:SecondCamera@6",
+                    PlayFrames("BuildLODCrossFade", 6));
+        CHECK_EQUAL(camerasBefore + 1, GetLODGroupManager().GetCameraDataCount());
+    }
+
+    // A frame the game profiles holds the markers of the shadow-casting
+    // lights' search, of the script's mesh upload, and the profiler's own
+    // finalising of the frame before.
+    TEST_FIXTURE(FrameScriptsFixture, ProfiledFrame_HoldsTheShadowMeshAndProfilerMarkers)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        CHECK_EQUAL("", PlayFrames("BuildProfiledShadowFrame", 3));
+        const std::set<std::string> names = MainThreadSampleNames();
+        std::string missing;
+        for (const char* marker : {"FindShadowCastingLights", "Mesh.UploadMeshData", "Profiler.FinalizeAndSendFrame"})
+            if (names.count(marker) == 0)
+                missing += std::string(missing.empty() ? "" : " ") + marker;
+        CHECK_EQUAL("", missing);
     }
 
     // The script's Screen.currentResolution is the screen manager's.

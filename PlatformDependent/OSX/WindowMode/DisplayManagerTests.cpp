@@ -66,7 +66,7 @@ SUITE(DisplayManager)
             CHECK(NorvoDisplayManager_ActivateDisplay(c.index));
             CHECK_EQUAL(c.active, NorvoDisplayManager_DisplayActive(c.index));
             screen.reset();
-            SetScreenManagerForTests(savedScreen);
+            SetScreenManagerPtr(savedScreen);
         }
     }
 

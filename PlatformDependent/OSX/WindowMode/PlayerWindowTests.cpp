@@ -40,11 +40,11 @@ namespace
             SetPlayerScreenSettingsForTests(&settings);
             savedScreen = GetScreenManagerPtr();
             if (hasDisplay)
-                SetScreenManagerForTests(&screen);
+                SetScreenManagerPtr(&screen);
         }
         ~PlayerWindowFixture() override
         {
-            SetScreenManagerForTests(savedScreen);
+            SetScreenManagerPtr(savedScreen);
             screen.ReleaseMode();
             screen.ReleaseWindow();
             SetPlayerScreenSettingsForTests(nullptr);

@@ -277,7 +277,7 @@ SUITE(ScreenManagerOSX)
             CHECK(!manager.IsDownscaling());
             CHECK(!device.downscaled.Any());
             screen.reset();
-            SetScreenManagerForTests(savedScreen);
+            SetScreenManagerPtr(savedScreen);
             device.blits.clear();
         }
         caps.graphicsMemorySize = savedMemory;

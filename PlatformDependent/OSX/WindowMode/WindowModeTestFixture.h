@@ -24,7 +24,7 @@ struct WindowModeFixture
     ~WindowModeFixture()
     {
         if (screen)
-            SetScreenManagerForTests(savedScreen);
+            SetScreenManagerPtr(savedScreen);
         screen.reset();
         SetPlayerScreenSettingsForTests(nullptr);
     }
@@ -45,7 +45,7 @@ struct WindowModeFixture
     {
         savedScreen = GetScreenManagerPtr();
         screen.reset(new ScreenManagerOSXStandalone());
-        SetScreenManagerForTests(screen.get());
+        SetScreenManagerPtr(screen.get());
         return *screen;
     }
 

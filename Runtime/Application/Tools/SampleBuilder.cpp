@@ -20,7 +20,8 @@
 //       [-screenshot-after-frames <n>] (the playground's screenshot, at a fixed time step)
 //       [-draw all|nothing] (the playground without its camera and canvas: stepped, never drawn)
 //       [-vsync-count <n>] [-navigation-tiles <n>] [-stereo-separation <m>] (the cube's camera: the
-//       distance between its eyes in stereo)
+//       distance between its eyes in stereo) [-view-probes on|off] (the cube's scene with objects that
+//       only the camera's built-ins place and shade, from the sample folder's ViewProbes shaders)
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
@@ -81,6 +82,8 @@ namespace
         // A debug build opens the development-host link; samples are
         // release games unless asked.
         bool debugBuild = false;
+        // The cube's scene with the objects drawn from the camera's built-ins.
+        bool viewProbes = false;
     };
 
     bool ParseFloat(const char* text, float& value)
@@ -215,6 +218,12 @@ namespace
                     return false;
                 options.debugBuild = std::strcmp(value, "debug") == 0;
             }
+            else if (name == "-view-probes")
+            {
+                if (std::strcmp(value, "on") != 0 && std::strcmp(value, "off") != 0)
+                    return false;
+                options.viewProbes = std::strcmp(value, "on") == 0;
+            }
             else if (name == "-navigation-tiles")
             {
                 if (!ParseInt(value, 0, 16, options.navigationTiles))
@@ -343,7 +352,14 @@ namespace
             return WriteJukeboxScene(options.dataFolder, options.spinner.screenshotPath, options.stream);
         if (options.sample == SampleKind::kSoak)
             return WriteSoakScene(options.dataFolder, sources);
-        return WriteSpinningCubeScene(options.dataFolder, sources, options.spinner, BakeNavigation(options.navigationTiles));
+        ViewProbeShaders viewProbes;
+        if (options.viewProbes &&
+            !(ReadText(AppendPathName(options.sources, "ViewProbes.shader"), viewProbes.shader) &&
+              ReadText(AppendPathName(options.sources, "ViewProbesVertexLit.shader"), viewProbes.vertexLitShader) &&
+              ReadText(AppendPathName(options.sources, "ViewProbes.glsl"), viewProbes.glsl)))
+            return false;
+        return WriteSpinningCubeScene(options.dataFolder, sources, options.spinner,
+                                      BakeNavigation(options.navigationTiles), viewProbes);
     }
 
     bool WriteDataFolder(const Options& options)
@@ -393,7 +409,9 @@ int main(int argc, const char** argv)
                 "[-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
                 " [-screenshot-after <s>] [-exit-code <n>] [-hang-after <s>] [-resolution|-fullscreen-resolution "
                 "<w>x<h>] [-screenshot-after-frames <n>] [-draw all|nothing] [-vsync-count <n>] [-navigation-tiles "
-                "<n>] [-stereo-separation <m>] [-build debug|release] [-stream-url <url> -stream-file <path>]\n",
+                "<n>] [-stereo-separation <m>] [-view-probes on|off] [-build debug|release] [-stream-url <url> "
+                "-stream-file "
+                "<path>]\n",
                 argv[0]);
         return 2;
     }

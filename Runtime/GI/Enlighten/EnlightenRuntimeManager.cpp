@@ -259,6 +259,9 @@ void EnlightenRuntimeManager::Update()
             if (!pending)
                 break;
         }
+        // A system left at 0 would never be solved again: back to every update.
+        for (auto& entry : m_Systems)
+            entry.second->SetUpdateCounter(-1);
     }
     else
         m_UpdateManager->Update();

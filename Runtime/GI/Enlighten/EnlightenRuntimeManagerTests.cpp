@@ -511,6 +511,39 @@ SUITE(EnlightenRuntimeManagerTests)
         releaser.join();
     }
 
+    // A loading frame in synchronous mode, then frames without it: the
+    // lightmaps go on following the light.
+    TEST_FIXTURE(RuntimeFixture, SynchronousUpdate_LeavesTheSystemsSolvedByEveryLaterUpdate)
+    {
+        REQUIRE CHECK(UseOneSystemAndProbeSet());
+        manager->SyncRuntimeData(folderText);
+        AddSun(0.5f, 0.25f, 1.0f);
+        UpdateManager();
+        Kit().FlushCommands();
+        // The loading frame, after the game's first frames.
+        UpdateAndWait();
+        const Enlighten::BaseSystem* system = manager->FindSystem(SystemHash(0));
+        REQUIRE CHECK(system != nullptr);
+        const int solvedInTheLoadingFrame = system->GetSolveCount();
+        CHECK(solvedInTheLoadingFrame > 0);
+
+        manager->SetSynchronousMode(false);
+        AddSun(0.0f, 1.0f, 0.0f);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            UpdateManager();
+            Kit().FlushCommands();
+        }
+        CHECK(system->GetSolveCount() > solvedInTheLoadingFrame);
+        // A white surface under a green sun and no sky: green texels.
+        const float colour[3] = {0.0f, 1.0f, 0.0f};
+        uint8_t texel[4];
+        Enlighten::EncodeRGBM(colour, texel);
+        const std::vector<uint8_t>& output = system->GetLastOutput();
+        REQUIRE CHECK(!output.empty());
+        CHECK_ARRAY_EQUAL(texel, &output[0], 4);
+    }
+
     TEST_FIXTURE(RuntimeFixture, MaterialScheduling_TakesMappedRenderersOnly)
     {
         EnlightenSceneMapping mapping = gitest::MakeMapping(1, 1, 40);

@@ -78,6 +78,7 @@ void VertexDeclarationCacheGL::DestroyVertexDeclaration(VertexDeclaration* decla
 GfxDeviceGL::GfxDeviceGL()
 {
     m_Renderer = kGfxRendererOpenGL;
+    m_InvalidateResetsTransforms = true;
     m_WorldMatrix = Matrix4x4f::identity;
     m_BuiltinParamIndices = &m_EmptyBuiltinParamIndices;
     SetDeviceStateGL(&m_State);
@@ -146,10 +147,7 @@ void GfxDeviceGL::InvalidateState()
     glUseProgramObjectARB(0);
     glLoadIdentity();
     m_WorldMatrix = Matrix4x4f::identity;
-    BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
-    builtins.SetMatrixParam(kShaderMatNorvoMatrixV, Matrix4x4f::identity);
-    builtins.SetMatrixParam(kShaderMatGLStateMatrixProjection, Matrix4x4f::identity);
-    builtins.SetMatrixParam(kShaderMatNorvoMatrixVP, Matrix4x4f::identity);
+    ResetTransformBuiltins();
 
     // Unit 0 made active, but the cache stays unknown.
     glActiveTextureARB(GL_TEXTURE0);
@@ -206,7 +204,7 @@ void GfxDeviceGL::SetBackfaceMode(bool backface) { m_RenderStates.SetBackfaceMod
 
 void GfxDeviceGL::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    GetBuiltinParamValues().SetMatrixParam(kShaderMatGLStateMatrixProjection, matrix);
+    WriteProjectionBuiltin(matrix);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(matrix.m_Data);
     glMatrixMode(GL_MODELVIEW);
@@ -215,11 +213,7 @@ void GfxDeviceGL::SetProjectionMatrix(const Matrix4x4f& matrix)
 void GfxDeviceGL::SetViewMatrix(const Matrix4x4f& matrix)
 {
     glLoadMatrixf(matrix.m_Data);
-    BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
-    builtins.SetMatrixParam(kShaderMatNorvoMatrixV, matrix);
-    Matrix4x4f viewProjection;
-    MultiplyMatrices4x4REF(&builtins.GetMatrixParam(kShaderMatGLStateMatrixProjection), &matrix, &viewProjection);
-    builtins.SetMatrixParam(kShaderMatNorvoMatrixVP, viewProjection);
+    WriteViewBuiltins(matrix);
     m_WorldMatrix = Matrix4x4f::identity;
 }
 

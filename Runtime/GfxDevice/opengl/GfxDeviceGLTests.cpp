@@ -1,11 +1,14 @@
 // The legacy device on the software renderer: creation, the state shadow
-// against what GL reports, transforms, and draws read back as pixels.
+// against what GL reports, transforms, draws read back as pixels, and the
+// built-in values its calls write, which the client device must write alike.
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/GfxDevice/GfxDeviceStateEnums.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLTestFixture.h"
 #include "Runtime/GfxDevice/opengl/BufferGL.h"
 #include "Runtime/GfxDevice/opengl/VertexInputGL.h"
+#include "Runtime/GfxDevice/threaded/testing/BuiltinValuesTable.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <cstring>
 #include <vector>
@@ -305,5 +308,36 @@ SUITE(GfxDeviceGL)
         CHECK(!device->IsInsideFrame());
         device->GetState().boundArrayBuffer = DeviceStateGL::kInvalid;
         CHECK(!device->IsShaderActive(kShaderVertex));
+    }
+
+    // The device's own calls (a camera's go through the core device's table
+    // in ForwardRenderingThreadedGLESRealDriver): the legacy device puts the
+    // transforms back to identity when its state is invalidated.
+    TEST_FIXTURE(GfxDeviceGLFixture, BuiltinValues_AfterEachCall_TheClientsAreTheDevicesWithAndWithoutTheRenderThread)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        Matrix4x4f projection, view, world;
+        projection.SetPerspective(50.0F, 1.25F, 0.5F, 80.0F);
+        view.SetTR(Vector3f(1, -2, 3), EulerToQuaternion(Vector3f(0.3F, 0.8F, 0.1F)));
+        world.SetTR(Vector3f(0, 0, 5), EulerToQuaternion(Vector3f(0.2F, 0, 0)));
+        const std::vector<builtintable::Step> steps = {
+            {"projection", [&](GfxDevice& gfx) { gfx.SetProjectionMatrix(projection); }},
+            {"view", [&](GfxDevice& gfx) { gfx.SetViewMatrix(view); }},
+            {"world", [&](GfxDevice& gfx) { gfx.SetWorldMatrix(world); }},
+            {"viewport", [](GfxDevice& gfx) { gfx.SetViewport(RectT<int>(2, 3, 10, 8)); }},
+            {"inverted projection",
+             [&](GfxDevice& gfx) {
+                 gfx.SetInvertProjectionMatrix(true);
+                 gfx.SetProjectionMatrix(world);
+             }},
+            {"projection upright again", [](GfxDevice& gfx) { gfx.SetInvertProjectionMatrix(false); }},
+            {"LOD fade", [](GfxDevice& gfx) { gfx.SetLODFade(0.7F); }},
+            {"state invalidated", [](GfxDevice& gfx) { gfx.InvalidateState(); }},
+        };
+        const builtintable::Comparison table = builtintable::Compare(*device, steps, [] {});
+        CHECK(table.writingSteps >= 4);
+        for (const std::string& missed : table.missed)
+            CHECK_EQUAL("", missed);
     }
 }

@@ -439,18 +439,14 @@ void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
 void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
 {
     m_State.transformDirtyFlags |= DeviceStateGLES::kTransformDirtyWorld | DeviceStateGLES::kTransformDirtyView;
-    BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
-    builtins.SetMatrixParam(kShaderMatNorvoMatrixV, matrix);
-    Matrix4x4f viewProjection;
-    MultiplyMatrices4x4REF(&builtins.GetMatrixParam(kShaderMatGLStateMatrixProjection), &matrix, &viewProjection);
-    builtins.SetMatrixParam(kShaderMatNorvoMatrixVP, viewProjection);
+    WriteViewBuiltins(matrix);
     m_State.worldMatrix = Matrix4x4f::identity;
 }
 
 void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     m_State.projectionMatrix = matrix;
-    GetBuiltinParamValues().SetMatrixParam(kShaderMatGLStateMatrixProjection, matrix);
+    WriteProjectionBuiltin(matrix);
     m_State.transformDirtyFlags |= DeviceStateGLES::kTransformDirtyProjection;
 }
 

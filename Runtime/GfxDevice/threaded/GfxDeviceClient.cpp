@@ -100,6 +100,15 @@ bool GfxDeviceClient::StartRealDevice(GfxDeviceRenderer renderer, bool startThre
     m_MaxBufferedFrames = real->GetMaxBufferedFrames();
     m_BackBufferColor = real->GetBackBufferColorSurface().object;
     m_BackBufferDepth = real->GetBackBufferDepthSurface().object;
+    // Shaders read the client's built-ins: they start as the device's and
+    // change as its own calls change them. The OpenGL devices never flip the
+    // projection and ignore the request; the client then ignores it too.
+    GfxDevice::CopyContextDataFrom(real);
+    m_InvalidateResetsTransforms = real->InvalidateResetsTransforms();
+    m_InvertProjectionMatrix = real->GetInvertProjectionMatrix();
+    real->SetInvertProjectionMatrix(!m_InvertProjectionMatrix);
+    m_DeviceInvertsProjection = real->GetInvertProjectionMatrix() != m_InvertProjectionMatrix;
+    real->SetInvertProjectionMatrix(m_InvertProjectionMatrix);
     static_cast<GfxThreadableDevice*>(real)->OnDeviceCreated(false);
     MakeFastStates();
     ReleaseThreadOwnership();
@@ -313,6 +322,8 @@ void GfxDeviceClient::InvalidateState()
     m_WorldMatrix = m_ViewMatrix = m_ProjectionMatrix = Matrix4x4f::identity;
     m_DeviceProjectionMatrix = m_WorldViewMatrix = Matrix4x4f::identity;
     m_TransformDirtyFlags = 7;
+    if (m_InvalidateResetsTransforms)
+        ResetTransformBuiltins();
     if (m_Serialize)
         BeginCommand(kGfxCmd_InvalidateState);
     else if (m_RealDevice != nullptr)
@@ -351,7 +362,7 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
 
 void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
 {
-    if (enable == m_InvertProjectionMatrix)
+    if (enable == m_InvertProjectionMatrix || !m_DeviceInvertsProjection)
         return;
     GfxDevice::SetInvertProjectionMatrix(enable);
     StreamOrRun<kGfxCmd_SetInvertProjectionMatrix>(uint32_t(enable));
@@ -486,6 +497,7 @@ void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
     m_TransformDirtyFlags |= 3;
     m_ViewMatrix = matrix;
     m_WorldMatrix = Matrix4x4f::identity;
+    WriteViewBuiltins(matrix);
     if (m_Serialize)
         WriteCommand(kGfxCmd_SetViewMatrix, matrix);
     else
@@ -497,6 +509,7 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
     m_TransformDirtyFlags |= 4;
     m_ProjectionMatrix = matrix;
     m_DeviceProjectionMatrix = matrix;
+    WriteProjectionBuiltin(matrix);
     // Computed here, never asked of the real device across threads; every
     // device of this host clips depth from -1 to 1, as OpenGL does.
     GfxDevice::CalculateDeviceProjectionMatrix(m_DeviceProjectionMatrix, true, m_InvertProjectionMatrix);

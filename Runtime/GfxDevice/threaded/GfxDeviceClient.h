@@ -363,6 +363,8 @@ private:
     bool m_Threaded;
     bool m_Serialize;
     bool m_HaltReported = false;
+    // Whether the real device honours SetInvertProjectionMatrix.
+    bool m_DeviceInvertsProjection = true;
     GfxDeviceWorker* m_DeviceWorker = nullptr;
     GfxDevice* m_RealDevice = nullptr;
     // The queue commands go to now: the live ring, or the recording

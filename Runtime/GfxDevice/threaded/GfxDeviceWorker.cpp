@@ -470,6 +470,26 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
         case kGfxCmd_UpdateComputeConstantBuffers:
         case kGfxCmd_UpdateComputeResources:
             return RunCompute(command, stream);
+        default: break;
+    }
+    for (CommandResult (GfxDeviceWorker::*family)(int, ThreadedStreamBuffer&) :
+         {&GfxDeviceWorker::RunStateCommand, &GfxDeviceWorker::RunBufferCommand, &GfxDeviceWorker::RunTexture2DCommand,
+          &GfxDeviceWorker::RunFrameCommand, &GfxDeviceWorker::RunProfilingCommand,
+          &GfxDeviceWorker::RunControlCommand})
+    {
+        const CommandResult result = (this->*family)(command, stream);
+        if (result != kCommandUnhandled)
+            return result;
+    }
+    return kCommandUnhandled;
+}
+
+// States, shaders and render targets.
+GfxDeviceWorker::CommandResult GfxDeviceWorker::RunStateCommand(int command, ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (command)
+    {
         case kGfxCmd_SetTextures:
         {
             gfxcmd::TextureList args;
@@ -495,6 +515,54 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
         }
         case kGfxCmd_SetShadersMainThread:
             return RunSetShaders(stream);
+        case kGfxCmd_SetRenderTargets:
+        {
+            PROFILER_AUTO(gfxworkermarkers::gSetRenderTarget);
+            GfxRenderTargetSetup setup;
+            if (!ReadInto(stream, setup))
+                return kCommandUnreadable;
+            // A missing surface stands for the back buffer.
+            const int count = setup.colorCount < GfxRenderTargetSetup::kMaxColorSurfaces
+                                  ? setup.colorCount
+                                  : int(GfxRenderTargetSetup::kMaxColorSurfaces);
+            for (int i = 0; i < count; ++i)
+            {
+                if (!setup.color[i].IsValid())
+                    setup.color[i] = device.GetBackBufferColorSurface();
+            }
+            if (!setup.depth.IsValid())
+                setup.depth = device.GetBackBufferDepthSurface();
+            device.SetRenderTargets(setup);
+            return kCommandRun;
+        }
+        case kGfxCmd_ImmediateBegin:
+        {
+            gfxcmd::ImmediateBegin a;
+            if (!ReadInto(stream, a))
+                return kCommandUnreadable;
+            if ((a.hasChannels & 1) != 0)
+            {
+                ChannelAssigns channels;
+                if (!ReadInto(stream, channels))
+                    return kCommandUnreadable;
+                device.ImmediateBegin(a.type, &channels);
+            }
+            else
+            {
+                device.ImmediateBegin(a.type, nullptr);
+            }
+            return kCommandRun;
+        }
+        default: return kCommandUnhandled;
+    }
+}
+
+// Buffers and the dynamic vertex buffer's chunks.
+GfxDeviceWorker::CommandResult GfxDeviceWorker::RunBufferCommand(int command, ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (command)
+    {
         case kGfxCmd_UpdateBuffer:
         {
             gfxcmd::UpdateBuffer a;
@@ -537,24 +605,16 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
                                                  (a.hasParams & 1) != 0 ? &a.params : nullptr);
             return kCommandRun;
         }
-        case kGfxCmd_SetRenderTargets:
-        {
-            PROFILER_AUTO(gfxworkermarkers::gSetRenderTarget);
-            GfxRenderTargetSetup setup;
-            if (!ReadInto(stream, setup))
-                return kCommandUnreadable;
-            // A missing surface stands for the back buffer.
-            const int count = setup.colorCount < GfxRenderTargetSetup::kMaxColorSurfaces ? setup.colorCount : int(GfxRenderTargetSetup::kMaxColorSurfaces);
-            for (int i = 0; i < count; ++i)
-            {
-                if (!setup.color[i].IsValid())
-                    setup.color[i] = device.GetBackBufferColorSurface();
-            }
-            if (!setup.depth.IsValid())
-                setup.depth = device.GetBackBufferDepthSurface();
-            device.SetRenderTargets(setup);
-            return kCommandRun;
-        }
+        default: return kCommandUnhandled;
+    }
+}
+
+// Two-dimensional texture uploads.
+GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTexture2DCommand(int command, ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (command)
+    {
         case kGfxCmd_UploadTexture2D:
         {
             PROFILER_AUTO(gfxworkermarkers::gUploadTexture);
@@ -583,6 +643,16 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             ReadBufferDataComplete();
             return kCommandRun;
         }
+        default: return kCommandUnhandled;
+    }
+}
+
+// Frames, fences and statistics.
+GfxDeviceWorker::CommandResult GfxDeviceWorker::RunFrameCommand(int command, ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (command)
+    {
         case kGfxCmd_PresentFrame:
             return RunPresentFrame(stream);
         case kGfxCmd_FinishRendering:
@@ -594,24 +664,6 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             m_CPUFenceCount.fetch_add(1);
             SignalEvent(kEventCPUFence);
             return kCommandRun;
-        case kGfxCmd_ImmediateBegin:
-        {
-            gfxcmd::ImmediateBegin a;
-            if (!ReadInto(stream, a))
-                return kCommandUnreadable;
-            if ((a.hasChannels & 1) != 0)
-            {
-                ChannelAssigns channels;
-                if (!ReadInto(stream, channels))
-                    return kCommandUnreadable;
-                device.ImmediateBegin(a.type, &channels);
-            }
-            else
-            {
-                device.ImmediateBegin(a.type, nullptr);
-            }
-            return kCommandRun;
-        }
         case kGfxCmd_BeginFrameStats:
             device.GetFrameStats().BeginFrameStats();
             m_LiveStream->ResetReadWaitTime();
@@ -627,6 +679,16 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
             m_LastFrameStats = device.GetFrameStats();
             return kCommandRun;
         }
+        default: return kCommandUnhandled;
+    }
+}
+
+// The profiler's render-thread records and the timer queries.
+GfxDeviceWorker::CommandResult GfxDeviceWorker::RunProfilingCommand(int command, ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (command)
+    {
         case kGfxCmd_ProfileControl:
         {
             gfxcmd::ProfileControl a;
@@ -678,6 +740,16 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunTableCommand(int command, Thr
                 Signal();
             return kCommandRun;
         }
+        default: return kCommandUnhandled;
+    }
+}
+
+// Display lists, the thread's ownership of the device, its quit and calls run on it.
+GfxDeviceWorker::CommandResult GfxDeviceWorker::RunControlCommand(int command, ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (command)
+    {
         case kGfxCmd_CallDisplayList:
             return RunCallDisplayList(stream);
         case kGfxCmd_EndDisplayList:

@@ -115,7 +115,15 @@ private:
     CommandResult PopDisplayList();
     CommandResult RunDrawCommand(int command, ThreadedStreamBuffer& stream);
     static void ReleaseInBatches(ThreadedStreamBuffer& stream, int& sinceRelease);
+    // The plain commands, then each family's own step; kCommandUnhandled
+    // when none reads the command.
     CommandResult RunTableCommand(int command, ThreadedStreamBuffer& stream);
+    CommandResult RunStateCommand(int command, ThreadedStreamBuffer& stream);
+    CommandResult RunBufferCommand(int command, ThreadedStreamBuffer& stream);
+    CommandResult RunTexture2DCommand(int command, ThreadedStreamBuffer& stream);
+    CommandResult RunFrameCommand(int command, ThreadedStreamBuffer& stream);
+    CommandResult RunProfilingCommand(int command, ThreadedStreamBuffer& stream);
+    CommandResult RunControlCommand(int command, ThreadedStreamBuffer& stream);
     // The longer hand-read commands of the table.
     CommandResult RunSetShaders(ThreadedStreamBuffer& stream);
     CommandResult RunEndBufferWrite(ThreadedStreamBuffer& stream);

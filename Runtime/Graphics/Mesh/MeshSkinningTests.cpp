@@ -200,15 +200,24 @@ SUITE(MeshSkinningTests)
         NORVO_FREE(kMemTempAlloc, buffers);
     }
 
-    TEST(SkinMeshOptimizedSSE2_RefusesRecordsWithoutAKernel_TouchingNothing)
+    TEST(SkinMeshOptimizedSSE2_RefusesRecordsWithoutAKernelOrItsLayout_TouchingNothing)
     {
         alignas(16) Matrix4x4f bone;
         bone.SetIdentity();
         float source[10] = {1, 2, 3, 0, 1, 0, 1, 0, 0, 1};
         float dest[10];
         const int indices[1] = {0};
-        struct Case { int bones; bool normals, tangents; };
-        const Case cases[] = {{1, false, true}, {3, true, true}, {0, false, false}, {5, true, false}};
+        // Strides other than the kernel's layout are refused too (the last
+        // vertex would be copied through 48 bytes of scratch).
+        struct Case
+        {
+            int bones;
+            bool normals, tangents;
+            int sourceStride, destStride;
+        };
+        const Case cases[] = {{1, false, true, 40, 40}, {3, true, true, 40, 40},   {0, false, false, 40, 40},
+                              {5, true, false, 40, 40}, {1, false, false, 40, 12}, {4, true, true, 40, 400},
+                              {2, true, false, 24, -8}, {4, true, true, 4000, 40}, {1, false, false, 0, 0}};
         for (const Case& c : cases)
         {
             std::memset(dest, 0xEE, sizeof(dest));
@@ -221,7 +230,8 @@ SUITE(MeshSkinningTests)
             info.influences = indices;
             info.sourceVertices = reinterpret_cast<const uint8_t*>(source);
             info.destVertices = reinterpret_cast<uint8_t*>(dest);
-            info.sourceStride = info.destStride = 40;
+            info.sourceStride = int16_t(c.sourceStride);
+            info.destStride = int16_t(c.destStride);
             info.vertexCount = 1;
             SkinMeshInfo before = info;
             CHECK(!SkinMeshOptimizedSSE2(info));

@@ -9,6 +9,7 @@
 namespace
 {
     ProfilerInformation gMeshCreateVBO("Mesh.CreateVBO", kGroupRender);
+    ProfilerInformation gMeshUploadMeshData("Mesh.UploadMeshData", kGroupLoading);
 
     const int kGpuSkinElementSizes[3] = {sizeof(BoneInfluence), sizeof(BoneInfluence2), sizeof(int)};
 
@@ -123,6 +124,7 @@ void Mesh::CreateMesh()
 
 void Mesh::UploadMeshData(bool markNoLongerReadable)
 {
+    PROFILER_AUTO(gMeshUploadMeshData);
     if (markNoLongerReadable)
         m_IsReadable = false;
     ClearSkinCache();

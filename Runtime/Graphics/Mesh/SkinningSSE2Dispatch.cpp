@@ -12,6 +12,11 @@ bool SkinMeshOptimizedSSE2(SkinMeshInfo& info)
     if (info.deformTangents && !info.deformNormals)
         return false;
     int row = info.deformTangents ? 2 : info.deformNormals ? 1 : 0;
+    // The kernels read and write their fixed layout; the last vertex's
+    // scratch copies hold no more.
+    static const int kLayoutBytes[3] = {12, 24, 40};
+    if (info.sourceStride != kLayoutBytes[row] || info.destStride != kLayoutBytes[row])
+        return false;
     unsigned column = unsigned(info.weightsPerVertex - 1);
     if (column >= 4 || kKernels[row][column] == nullptr)
         return false;

@@ -841,6 +841,12 @@ namespace
         SubstanceSystem* system = SubstanceSystem::GetSubstanceSystemPtr();
         return system != nullptr && system->IsProcessing();
     }
+
+    void CountLoadStarted()
+    {
+        if (SubstanceSystem* system = SubstanceSystem::GetSubstanceSystemPtr())
+            system->CountStartedLoad();
+    }
 }
 
 SubstanceSystem* SubstanceSystem::GetSubstanceSystemPtr()
@@ -860,6 +866,7 @@ void SubstanceSystem::Initialize()
     hooks.isProcessing = &IsAnySystemProcessing;
     hooks.update = &SubstanceSystem::Update;
     gProceduralWorkHooks.Install(hooks);
+    gProceduralLoadStartedHook.Install(&CountLoadStarted);
 }
 
 // The system stays published while it is destroyed: the data copies it
@@ -870,6 +877,7 @@ void SubstanceSystem::Shutdown()
     if (system == nullptr)
         return;
     gProceduralWorkHooks.Install(ProceduralWorkHooks());
+    gProceduralLoadStartedHook.Install(nullptr);
     NORVO_DELETE(system, kMemSubstance);
     g_SubstanceSystem.store(nullptr);
 }

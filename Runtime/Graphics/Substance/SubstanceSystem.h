@@ -78,6 +78,9 @@ public:
 
     void ClearProceduralMaterialCache(ProceduralMaterial& material);
     int GetClearedCacheCount() const { return m_ClearedCaches; }
+    // Loads and scene loads the loading thread started while the system existed.
+    int GetStartedLoadCount() const { return m_StartedLoads.load(); }
+    void CountStartedLoad() { m_StartedLoads.fetch_add(1); }
 
     int GetProcessorUsage() const { return m_ProcessorUsage; }
     // Takes effect at the next budget switch; the worker's priority follows
@@ -180,6 +183,7 @@ private:
     int m_ProcessorUsage = 1;
     int m_WorkerPriority = 0;
     int m_ClearedCaches = 0;
+    std::atomic<int> m_StartedLoads{0};
     std::atomic<SubstanceData*> m_RaisedBudget{nullptr};
 };
 

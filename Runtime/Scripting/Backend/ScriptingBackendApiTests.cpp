@@ -214,6 +214,28 @@ SUITE(ScriptingBackendApiTests)
         scriptingtest::CallProbe("LivenessRoots", "Clear", nullptr, &exception);
     }
 
+    // A class whose vtable exists but whose static constructor has not run
+    // has nothing in its thread statics; reading them must not run it.
+    TEST(Liveness_ReadingThreadStaticsRunsNoStaticConstructor)
+    {
+        StartTestRuntime();
+        MonoClass* owner = ProbeClass("NorvoEngine", "LivenessThreadStaticOwner");
+        REQUIRE CHECK(mono_class_vtable(mono_domain_get(), owner) != nullptr);
+        int found = 0;
+        auto count = [](MonoObject**, int n, void* user) { *static_cast<int*>(user) += n; };
+        NorvoLivenessState* walk = scripting_liveness_calculation_begin(ProbeClass("NorvoEngine", "LivenessMarker"),
+                                                                        100, count, &found, nullptr, nullptr);
+        scripting_liveness_calculation_from_statics(walk);
+        scripting_liveness_calculation_end(walk);
+        CHECK_EQUAL(0, found);
+
+        MonoClass* roots = ProbeClass("NorvoEngine", "LivenessRoots");
+        MonoClassField* constructed = mono_class_get_field_from_name(roots, "threadStaticOwnerConstructed");
+        mono_bool ran = 1;
+        mono_field_static_get_value(mono_class_vtable(mono_domain_get(), roots), constructed, &ran);
+        CHECK(!ran);
+    }
+
     TEST(ObjectInit_AThrowingConstructorIsLoggedNotRaised)
     {
         StartTestRuntime();

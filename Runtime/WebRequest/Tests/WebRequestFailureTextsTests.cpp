@@ -5,6 +5,7 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -35,6 +36,22 @@ SUITE(NorvoWebRequestFailureTexts)
         LocalHttpServer::Response bigHeader;
         bigHeader.body = "abc";
         bigHeader.headers.push_back({"X-Big", std::string(1 << 20, 'a')});
+        // The header parser's class: trailers under the headers' one cap,
+        // names without blanks, lengths of digits alone, named chunk errors.
+        auto chunkedWith = [](const std::string& trailers, std::uint64_t generatedLines) {
+            LocalHttpServer::Response response;
+            response.body = "abc";
+            response.chunked = true;
+            response.trailers = trailers;
+            response.generatedTrailerLines = generatedLines;
+            return response;
+        };
+        auto framed = [](const std::pair<std::string, std::string>& header, const std::string& raw) {
+            LocalHttpServer::Response response;
+            response.headers = {header};
+            response.rawBody = raw;
+            return response;
+        };
         struct Case
         {
             const char* path;
@@ -52,7 +69,32 @@ SUITE(NorvoWebRequestFailureTexts)
             {"/gopher", LocalHttpServer::Redirect(302, "gopher://127.0.0.1:1/x"), kWebErrorUnsupportedProtocol,
              "Web request to gopher://127.0.0.1:1/x failed (Unsupported Protocol)"},
             {"/big-header", bigHeader, kWebErrorUnknownHTTPError,
-             "failed (Generic/unknown HTTP error): the reply's headers are larger than libcurl takes"},
+             "failed (Generic/unknown HTTP error): a header line of the reply is longer than the 102400 bytes libcurl "
+             "takes"},
+            {"/trailer-flood", chunkedWith("", 2000000), kWebErrorUnknownHTTPError,
+             "the reply's header and trailer lines pass the limit of 1000 lines and 262144 bytes together"},
+            {"/big-trailer", chunkedWith("X-Big: " + std::string(250000, 'a') + "\r\n", 0), kWebErrorUnknownHTTPError,
+             "a trailer line of the reply is longer than the 102400 bytes libcurl takes"},
+            {"/bad-trailer", chunkedWith("Bad Name: x\r\n", 0), kWebErrorUnknownHTTPError,
+             "the reply's trailer field \"Bad Name\" has a blank in its name or before its colon"},
+            {"/plus-length", lying("+1073741824"), kWebErrorUnknownHTTPError,
+             "the reply's header field \"Content-Length\" is not a length of digits alone within 64 bits: "
+             "\"+1073741824\""},
+            {"/split-length", lying("1 073741824"), kWebErrorUnknownHTTPError,
+             "the reply's header field \"Content-Length\" is not a length of digits alone within 64 bits: \"1 "
+             "073741824\""},
+            {"/past-64-bits", lying("99999999999999999999999"), kWebErrorUnknownHTTPError,
+             "\"Content-Length\" is not a length of digits alone within 64 bits"},
+            {"/blank-before-colon", framed({"Transfer-Encoding ", "gzip, chunked"}, "5\r\nhello\r\n0\r\n\r\n"),
+             kWebErrorUnknownHTTPError,
+             "the reply's header field \"Transfer-Encoding \" has a blank in its name or before its colon"},
+            {"/bad-chunk-size", framed({"Transfer-Encoding", "chunked"}, "zz\r\nhello\r\n0\r\n\r\n"),
+             kWebErrorUnknownHTTPError,
+             "the reply's chunked body has a malformed chunk size (Illegal or missing hexadecimal sequence in "
+             "chunked-encoding)"},
+            {"/long-chunk-size", framed({"Transfer-Encoding", "chunked"}, "fffffffffffffffffff\r\nhello\r\n0\r\n\r\n"),
+             kWebErrorUnknownHTTPError,
+             "the reply's chunked body has a malformed chunk size (Too long hexadecimal number in chunked-encoding)"},
             {"/over-cap", lying("2000000"), kWebErrorUnableToWriteData,
              "the body reaches 2000000 bytes, over its limit of 1048576 bytes"},
             {"/gzip", LocalHttpServer::Gzipped("hello"), kWebErrorUnrecognizedContentEncoding,
@@ -80,5 +122,27 @@ SUITE(NorvoWebRequestFailureTexts)
             CHECK(handler->GetText().find("hello") == std::string::npos);
             CHECK(c.path != std::string("/bomb") || handler->GetText().empty()); // not a byte decoded
         }
+    }
+
+    // Trailers come after the body: read, counted, and never taken as the
+    // answer's headers, a length among them neither.
+    TEST_FIXTURE(WebRequestLiveFixture, Trailers_AreReadButNeverTakenAsHeaders)
+    {
+        ScopedTransferLimits limits(0.0, 1024 * 1024);
+        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        LocalHttpServer::Response response;
+        response.body = "hello";
+        response.chunked = true;
+        response.trailers = "Content-Length: 99999999999\r\nX-After-Body: 1\r\n";
+        server.SetResponse("/trailers", response);
+        NorvoWebRequest* request = NewRequest(server.Url("/trailers"));
+        CountingDownloadHandler* handler = AttachBuffer(request);
+        REQUIRE CHECK(Run(request));
+        CHECK_EQUAL(kWebErrorOK, request->GetErrorCode());
+        CHECK_EQUAL("hello", handler->GetText());
+        REQUIRE CHECK(!request->GetResponses().empty());
+        HeaderHelper& headers = request->GetResponses().back().GetHeaders();
+        CHECK(headers.Get("X-After-Body") == nullptr);
+        CHECK(headers.Get("Transfer-Encoding") != nullptr);
     }
 }

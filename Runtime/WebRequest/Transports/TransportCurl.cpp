@@ -132,7 +132,6 @@ WebError TransportCurl::DoRequest(const std::string& url, unsigned int timeoutMs
     m_Refusal = kWebErrorOK;
     m_RefusalText.clear();
     m_CurlError[0] = '\0';
-    m_HeadersDone = false;
     m_HeaderLines = CurlHeaderLines();
 
     CURL* handle = Handle(m_Handle);
@@ -276,15 +275,14 @@ WebError TransportCurl::ResultOf(int curlCode, const std::string& url, std::stri
         case CURLE_WEIRD_SERVER_REPLY: detail = said; return kWebErrorUnknownHTTPError;
         // The connection closed before the body the server announced.
         case CURLE_PARTIAL_FILE: detail = said; return kWebErrorReceiveFailed;
-        // libcurl refuses headers past its limit as out of memory.
-        case CURLE_OUT_OF_MEMORY:
-            if (!m_HeadersDone)
-            {
-                detail = "the reply's headers are larger than libcurl takes";
-                return kWebErrorUnknownHTTPError;
-            }
-            break;
         default: break;
+    }
+    // A line longer than libcurl takes, a malformed chunk: told as such.
+    const std::string explained = m_HeaderLines.ExplainTransferFailure(curlCode, said.c_str());
+    if (!explained.empty())
+    {
+        detail = explained;
+        return kWebErrorUnknownHTTPError;
     }
     return TransformCurlErrorToWebError(curlCode);
 }
@@ -352,22 +350,30 @@ size_t TransportCurl::ReceiveHeaderCallback(const char* data, size_t size, size_
     if (length == 0)
         return 0;
     std::vector<CurlHeaderLines::Field> fields;
-    m_HeaderLines.Feed(data, length, fields);
+    const bool taken = m_HeaderLines.Feed(data, length, fields);
     for (const CurlHeaderLines::Field& field : fields)
-        if (!TakeHeaderField(field.line))
+        if (!TakeHeaderField(field))
             return 0;
+    if (!taken)
+    {
+        RefuseResponse(kWebErrorUnknownHTTPError, m_HeaderLines.Refusal());
+        return 0;
+    }
     return length;
 }
 
-bool TransportCurl::TakeHeaderField(const std::string& line)
+bool TransportCurl::TakeHeaderField(const CurlHeaderLines::Field& field)
 {
+    // Trailers follow the body: they are read and counted, never taken as
+    // the answer's headers.
+    if (field.trailer)
+        return true;
+    const std::string& line = field.line;
     if (m_Response != nullptr)
     {
         Mutex::AutoLock lock(*m_ResponseMutex);
         m_Response->GetHeaders().SetAllHeaders(line.data(), line.size());
     }
-    if (line.empty())
-        m_HeadersDone = true;
     if (!BodyFollows())
         return true;
     // Requests ask for the identity encoding only (scripts may not set

@@ -66,7 +66,7 @@ private:
     size_t ReadDataCallback(char* buffer, size_t size, size_t count);
     size_t ReceiveHeaderCallback(const char* data, size_t size, size_t count);
     // One whole header field (or status or blank line); false refuses the reply.
-    bool TakeHeaderField(const std::string& line);
+    bool TakeHeaderField(const CurlHeaderLines::Field& field);
     int ProgressCallback(long long downloadTotal, long long downloadNow, long long uploadNow);
     // The attempt's outcome once libcurl returned: a silence or a refused
     // body names its own cause, and so do the results the table leaves
@@ -94,8 +94,7 @@ private:
     bool m_Retained = false;
     CurlIdleWatch m_IdleWatch;
     bool m_HeadRequest = false;
-    // The blank line that ends a reply's headers has come.
-    bool m_HeadersDone = false;
+    // Every header and trailer line of the attempt.
     CurlHeaderLines m_HeaderLines;
     WebError m_Refusal = kWebErrorOK;
     std::string m_RefusalText;

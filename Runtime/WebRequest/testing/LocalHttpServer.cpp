@@ -503,7 +503,7 @@ void LocalHttpServer::SendResponse(Connection& connection, const Response& respo
                 "\r\n";
     if (!response.contentLengthOverride.empty())
         head += response.contentLengthName + ": " + response.contentLengthOverride + "\r\n";
-    else if (!response.chunked)
+    else if (!response.chunked && response.rawBody.empty())
     {
         const std::uint64_t length = response.generatedBodySize != 0 ? response.generatedBodySize : response.body.size();
         head += response.contentLengthName + ": " + std::to_string(length) + "\r\n";
@@ -520,6 +520,11 @@ void LocalHttpServer::SendResponse(Connection& connection, const Response& respo
         }
         return;
     }
+    if (!response.rawBody.empty())
+    {
+        connection.Write(response.rawBody);
+        return;
+    }
     if (response.generatedBodySize != 0)
         return SendGeneratedBody(connection, response);
     const size_t held = std::min(response.holdBodyAfter, response.body.size());
@@ -532,7 +537,7 @@ void LocalHttpServer::SendResponse(Connection& connection, const Response& respo
              !SendBodyRange(connection, response, held, response.body.size()))
         return;
     if (response.chunked)
-        connection.Write("0\r\n\r\n");
+        SendLastChunk(connection, response);
 }
 
 bool LocalHttpServer::SendBodyRange(Connection& connection, const Response& response, size_t begin, size_t end)
@@ -569,5 +574,23 @@ void LocalHttpServer::SendGeneratedBody(Connection& connection, const Response& 
         sent += part.size();
     }
     if (response.chunked)
-        connection.Write("0\r\n\r\n");
+        SendLastChunk(connection, response);
+}
+
+void LocalHttpServer::SendLastChunk(Connection& connection, const Response& response)
+{
+    if (!connection.Write("0\r\n" + response.trailers))
+        return;
+    std::string batch;
+    for (std::uint64_t line = 0; line < response.generatedTrailerLines && !m_Stopping.load(); ++line)
+    {
+        batch += "X-Trailer-" + std::to_string(line) + ": t\r\n";
+        if (batch.size() >= 64 * 1024 || line + 1 == response.generatedTrailerLines)
+        {
+            if (!connection.Write(batch))
+                return;
+            batch.clear();
+        }
+    }
+    connection.Write("\r\n");
 }

@@ -64,6 +64,14 @@ public:
         // With a chunked body: the "Transfer-Encoding" value sent instead of
         // "chunked" (such as "gzip, chunked" over a body gzipped by the test).
         std::string transferCoding;
+        // With a chunked body: trailer lines (each ending in CR LF) sent
+        // after the last chunk, then this many more made while sending
+        // ("X-Trailer-<n>: t"), so a flood costs the test no memory.
+        std::string trailers;
+        std::uint64_t generatedTrailerLines = 0;
+        // Sent as it is in place of the body and its framing (a broken chunk
+        // size, say), with no length line of its own.
+        std::string rawBody;
         // A body of this many pattern bytes, made while sending instead of
         // held, in place of body: large replies cost the test no memory.
         std::uint64_t generatedBodySize = 0;
@@ -127,6 +135,8 @@ private:
     // The body's bytes [begin, end), trickled as the response asks.
     bool SendBodyRange(Connection& connection, const Response& response, size_t begin, size_t end);
     void SendGeneratedBody(Connection& connection, const Response& response);
+    // The last chunk and the trailers after it.
+    void SendLastChunk(Connection& connection, const Response& response);
     bool WaitUntilReleased();
     void WaitBeforeAnswering(int milliseconds);
     void Watch(double seconds);

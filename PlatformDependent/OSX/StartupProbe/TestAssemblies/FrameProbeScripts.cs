@@ -31,6 +31,17 @@ namespace FrameProbe
         public const int kLayer = 31;
         const float kOrigin = 1000;
         static GameObject s_Root;
+        static float s_SavedCrossFadeDuration = -1;
+        static float s_SavedTimeScale = -1;
+
+        // The game's own objects all but wait meanwhile: its physics would
+        // log contacts in the middle of later tests. Time still passes, for
+        // the cross-fades.
+        static void SlowTheGame()
+        {
+            s_SavedTimeScale = Time.timeScale;
+            Time.timeScale = 0.01f;
+        }
 
         static GameObject Make(string name, Vector3 offset)
         {
@@ -51,9 +62,11 @@ namespace FrameProbe
             return mesh;
         }
 
-        static void MakeCamera()
+        static void MakeCamera() { MakeCamera("ProbeCamera", new Vector3(0, 0, 0)); }
+
+        public static void MakeCamera(string name, Vector3 offset)
         {
-            GameObject gameObject = Make("ProbeCamera", new Vector3(0, 0, 0));
+            GameObject gameObject = Make(name, offset);
             Camera camera = (Camera)gameObject.AddComponent(typeof(Camera));
             camera.cullingMask = 1 << kLayer;
             camera.fieldOfView = 60;
@@ -115,8 +128,68 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A LOD group of two quads seen from near, then from far, so that
+        // the camera cross-fades; in that fade its script destroys it and
+        // makes another camera where it was.
+        public static string BuildLODCrossFade()
+        {
+            s_Root = new GameObject("FrameProbeRoot");
+            FrameLog.Start();
+            SlowTheGame();
+            s_SavedCrossFadeDuration = LODGroup.crossFadeAnimationDuration;
+            // Longer than the run: the fade is still going when the camera goes.
+            LODGroup.crossFadeAnimationDuration = 600;
+            MakeCamera("ProbeCamera", new Vector3(0, 0, -2));
+            GameObject group = Make("Group", new Vector3(0, 0, 0));
+            Renderer[] levels = new Renderer[2];
+            string[] names = {"Near", "Far"};
+            for (int i = 0; i < 2; ++i)
+            {
+                GameObject level = Make(names[i], new Vector3(0, 0, 0));
+                level.transform.parent = group.transform;
+                ((MeshFilter)level.AddComponent(typeof(MeshFilter))).sharedMesh = Quad();
+                levels[i] = (Renderer)level.AddComponent(typeof(MeshRenderer));
+                level.AddComponent(typeof(LogRenderedBy));
+            }
+            LODGroup lodGroup = (LODGroup)group.AddComponent(typeof(LODGroup));
+            lodGroup.fadeMode = LODFadeMode.CrossFade;
+            lodGroup.animateCrossFading = true;
+            lodGroup.SetLODs(new LOD[] {new LOD(0.3f, new Renderer[] {levels[0]}),
+                                        new LOD(0.01f, new Renderer[] {levels[1]})});
+            lodGroup.RecalculateBounds();
+            group.AddComponent(typeof(ReplaceCameraInCrossFade));
+            return "ok";
+        }
+
+        // A profiled frame as a game profiles its own: a shadowed
+        // directional light over a quad, a mesh its script uploads.
+        public static string BuildProfiledShadowFrame()
+        {
+            s_Root = new GameObject("FrameProbeRoot");
+            FrameLog.Start();
+            SlowTheGame();
+            Profiler.enabled = true;
+            MakeCamera();
+            Light light = (Light)Make("Sun", new Vector3(0, 0, 0)).AddComponent(typeof(Light));
+            light.type = LightType.Directional;
+            light.shadows = LightShadows.Hard;
+            light.cullingMask = 1 << kLayer;
+            GameObject quad = Make("Caster", new Vector3(0, 0, 5));
+            ((MeshFilter)quad.AddComponent(typeof(MeshFilter))).sharedMesh = Quad();
+            quad.AddComponent(typeof(MeshRenderer));
+            quad.AddComponent(typeof(UploadMeshEveryFrame));
+            return "ok";
+        }
+
         public static string Clear()
         {
+            Profiler.enabled = false;
+            if (s_SavedCrossFadeDuration >= 0)
+                LODGroup.crossFadeAnimationDuration = s_SavedCrossFadeDuration;
+            s_SavedCrossFadeDuration = -1;
+            if (s_SavedTimeScale >= 0)
+                Time.timeScale = s_SavedTimeScale;
+            s_SavedTimeScale = -1;
             if (s_Root != null)
                 Object.DestroyImmediate(s_Root);
             s_Root = null;
@@ -194,6 +267,39 @@ namespace FrameProbe
                 Object.DestroyImmediate(transform.GetChild(0).gameObject);
             FrameLog.Log("images:" + transform.childCount);
         }
+    }
+
+    // Frame 2 moves the camera far, which starts the cross-fade; frame 3
+    // destroys it; frame 4 makes the second camera at the same place.
+    public class ReplaceCameraInCrossFade : MonoBehaviour
+    {
+        void Update()
+        {
+            // The LOD data is reused for renders within a millisecond.
+            System.Threading.Thread.Sleep(2);
+            GameObject first = GameObject.Find("ProbeCamera");
+            if (FrameLog.Frame() == 2 && first != null)
+                first.transform.position = Scenes.At(0, 0, -10);
+            else if (FrameLog.Frame() == 3 && first != null)
+                Object.Destroy(first);
+            else if (FrameLog.Frame() == 4)
+                Scenes.MakeCamera("SecondCamera", new Vector3(0, 0, -10));
+        }
+    }
+
+    public class UploadMeshEveryFrame : MonoBehaviour
+    {
+        void Update()
+        {
+            Mesh mesh = ((MeshFilter)GetComponent(typeof(MeshFilter))).sharedMesh;
+            mesh.vertices = mesh.vertices;
+            mesh.UploadMeshData(false);
+        }
+    }
+
+    public class LogRenderedBy : MonoBehaviour
+    {
+        void OnWillRenderObject() { FrameLog.Log(name + ":" + Camera.current.name); }
     }
 
     public class LogVisibility : MonoBehaviour

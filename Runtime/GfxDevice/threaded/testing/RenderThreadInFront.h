@@ -1,8 +1,8 @@
 #pragma once
-// A client with its render thread in front of a device that is already
-// running (a test's or a benchmark's), current while it lives; the device
-// comes back to the calling thread afterwards, with the threading mode it
-// had.
+// A client with its render thread (or, asked, without one) in front of a
+// device that is already running (a test's or a benchmark's), current while
+// it lives; the device comes back to the calling thread afterwards, with the
+// threading mode it had.
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -12,7 +12,7 @@
 class RenderThreadInFront
 {
 public:
-    explicit RenderThreadInFront(GfxDevice& real) : m_Real(real), m_Mode(GetGfxThreadingMode())
+    explicit RenderThreadInFront(GfxDevice& real, bool threaded = true) : m_Real(real), m_Mode(GetGfxThreadingMode())
     {
         Running() = &real;
         RealGfxDeviceFactory factory;
@@ -22,7 +22,8 @@ public:
         {
             // The client announces itself.
             logtest::LogCapture quiet;
-            m_Client = static_cast<GfxDeviceClient*>(CreateClientGfxDevice(real.GetRenderer(), 1u, factory));
+            m_Client = static_cast<GfxDeviceClient*>(
+                CreateClientGfxDevice(real.GetRenderer(), threaded ? 1u : 0u, factory));
         }
         if (m_Client != nullptr)
             m_Scope.reset(new ScopedGfxDeviceForTests(m_Client, &real));

@@ -454,6 +454,26 @@ public static class CachingProbe
     }
 
     public static string Clean(string name) { return Try(() => (name == null ? Caching.CleanCache() : Caching.CleanNamedCache(name)).ToString()); }
+
+    // A game's save file in its persistent folder, written and read back as
+    // games do.
+    public static string Save(string text)
+    {
+        return Try(() =>
+        {
+            System.IO.File.WriteAllText(System.IO.Path.Combine(Application.persistentDataPath, "save.txt"), text);
+            return "saved";
+        });
+    }
+
+    public static string LoadSave()
+    {
+        return Try(() =>
+        {
+            string path = System.IO.Path.Combine(Application.persistentDataPath, "save.txt");
+            return System.IO.File.Exists(path) ? System.IO.File.ReadAllText(path) : "no save";
+        });
+    }
 }
 
 public static class UtilsProbe

@@ -101,6 +101,12 @@ public static class Physics2DProbe
         });
     }
 
+    // A game turning interpolation on for a body already in the world.
+    public static string Interpolate(Rigidbody2D body)
+    {
+        return ProbeCall.Try(() => { body.interpolation = RigidbodyInterpolation2D.Interpolate; return body.interpolation.ToString(); });
+    }
+
     public static string Mass(Rigidbody2D body)
     {
         return ProbeCall.Try(() => F(body.mass) + " " + body.IsAwake());

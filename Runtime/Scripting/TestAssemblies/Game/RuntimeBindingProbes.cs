@@ -143,6 +143,24 @@ public static class ApplicationProbe
         });
     }
 
+    // The engine's own dialog: asks about the devices, and its answer ends the request.
+    public static string AuthorizationDialog()
+    {
+        return Try(() =>
+        {
+            Type dialog = typeof(MonoBehaviour).Assembly.GetType("NorvoEngine.UserAuthorizationDialog");
+            if (dialog == null)
+                return "no dialog in the engine assembly";
+            System.Reflection.BindingFlags hidden = System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.NonPublic;
+            string text = dialog.IsSubclassOf(typeof(MonoBehaviour)).ToString();
+            foreach (int mode in new int[] { 1, 2, 3 })
+                text += " [" + dialog.GetMethod("Question", hidden).Invoke(null, new object[] { (UserAuthorization)mode }) + "]";
+            AsyncOperation pending = Application.RequestUserAuthorization((UserAuthorization)4);
+            dialog.GetMethod("Answer", hidden).Invoke(null, new object[] { true });
+            return text + " " + pending.isDone + " " + Application.HasUserAuthorization((UserAuthorization)4);
+        });
+    }
+
     static string s_Seen = "";
 
     static void Record(string message, string stackTrace, LogType type) { s_Seen += "<" + message + " " + (int)type + ">"; }
@@ -170,6 +188,36 @@ public static class ApplicationProbe
     }
 
     public static string Seen() { return s_Seen; }
+
+    // A threaded handler as games write one: entries of the engine's own
+    // threads, each with whether it ran on the main thread.
+    static readonly object s_EngineLock = new object();
+    static string s_EngineSeen = "";
+    static int s_MainThreadId;
+
+    static void RecordEngineEntry(string message, string stackTrace, LogType type)
+    {
+        if (!message.Contains("engine "))
+            return;
+        bool onMain = System.Threading.Thread.CurrentThread.ManagedThreadId == s_MainThreadId;
+        lock (s_EngineLock)
+            s_EngineSeen += "[" + message + (onMain ? " on main" : " off main") + "]";
+    }
+
+    public static string ListenThreaded(bool on)
+    {
+        s_MainThreadId = System.Threading.Thread.CurrentThread.ManagedThreadId;
+        if (on)
+            Application.logMessageReceivedThreaded += RecordEngineEntry;
+        else
+            Application.logMessageReceivedThreaded -= RecordEngineEntry;
+        lock (s_EngineLock)
+        {
+            string seen = s_EngineSeen;
+            s_EngineSeen = "";
+            return seen;
+        }
+    }
 
     // A plain thread, a pool thread and a task each log (and allocate) while
     // both handlers listen; answers what the threaded handler saw per thread

@@ -88,6 +88,22 @@ namespace NorvoEngine
         }
 
         public static void Clear() { held = null; }
+
+        public static bool threadStaticOwnerConstructed;
+    }
+
+    // Its static constructor must not run from the walk, which runs no managed code.
+    public class LivenessThreadStaticOwner
+    {
+        [ThreadStatic] static object s_Held;
+
+        static LivenessThreadStaticOwner()
+        {
+            LivenessRoots.threadStaticOwnerConstructed = true;
+            s_Held = new LivenessMarker();
+        }
+
+        public static object Held() { return s_Held; }
     }
 
     public class LivenessMarker
