@@ -8,6 +8,8 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 #include <atomic>
+#include <cerrno>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -31,7 +33,12 @@ namespace
         std::string MakeEntry(const std::string& name, std::int32_t stamp, size_t dataBytes = 10)
         {
             const std::string folder = cache.GetFolder(name, false);
-            CHECK(CreateDirectoryRecursive(folder));
+            // The entry's own folder by mkdir: the engine's look-up lists the
+            // cache's folder for the name in another case, which over the
+            // thousands of entries one test makes takes seconds.
+            const std::string parent = DeleteLastPathNameComponent(folder);
+            CHECK(IsDirectoryCreated(parent) || CreateDirectoryRecursive(parent));
+            CHECK(mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST);
             CHECK(CachingManager::WriteInfoFile(folder, Names({"__data"}), stamp) > 0);
             const std::string data(dataBytes, 'd');
             CHECK(WriteBytesToFile(data.data(), data.size(), AppendPathName(folder, "__data")));

@@ -330,7 +330,10 @@ SUITE(LanvoHandshakeAttackTests)
         }
         const Lanvo::PingPacket late = CookieFor(peer, share.host, 8, 101);
         REQUIRE CHECK(late.header.type == Lanvo::kPing);
-        PumpFor(share.host, Lanvo::HandshakeCookie::kWindowMs + 100);
+        // The window passes on the host's clock, not in real time.
+        PumpFor(share.host, 30);
+        Lanvo::AdvanceTimeStampsForTests(Lanvo::HandshakeCookie::kWindowMs + 100);
+        PumpFor(share.host, 30);
         Echo(peer, share.host, 8, 101, late);
         PumpFor(share.host, 30);
         CHECK_EQUAL(int(Lanvo::kConnectionFree), share.host.User().ConnectionState(late.header.senderConnectionId));

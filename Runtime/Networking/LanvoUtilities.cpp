@@ -7,15 +7,25 @@
 
 namespace Lanvo
 {
+    namespace
+    {
+        std::atomic<uint32_t> gTimeStampAdvanceMs(0);
+    }
+
     uint32_t GetCurrentTimeStamp()
     {
         // Through 64 bits, so the stamp wraps instead of overflowing.
-        return uint32_t(uint64_t(GetTimeSinceStartup() * 1000.0));
+        return uint32_t(uint64_t(GetTimeSinceStartup() * 1000.0)) + gTimeStampAdvanceMs.load();
     }
 
     double GetCurrentTimeStampDouble()
     {
-        return GetTimeSinceStartup() * 1000.0;
+        return GetTimeSinceStartup() * 1000.0 + double(gTimeStampAdvanceMs.load());
+    }
+
+    void AdvanceTimeStampsForTests(uint32_t milliseconds)
+    {
+        gTimeStampAdvanceMs += milliseconds;
     }
 
     void XorShift128::Seed(uint32_t seconds)

@@ -19,6 +19,9 @@ namespace Lanvo
     // Milliseconds since start-up; wraps after about 49.7 days.
     uint32_t GetCurrentTimeStamp();
     double GetCurrentTimeStampDouble();
+    // Moves both stamps forward for the rest of the process, so that a test
+    // reaches a window of seconds without waiting it out.
+    void AdvanceTimeStampsForTests(uint32_t milliseconds);
 
     // xorshift128. The one shared generator steps under a lock, since the
     // main and the reactor thread both draw from it.

@@ -228,6 +228,8 @@ void RunNativeTestsIfRequiredAndExit()
     const std::string category = GetFirstValueForARGV("nativeTestsCategory");
     const std::vector<std::string> words = GetValuesForARGV(run ? "runNativeTests" : "listNativeTests");
     TestFilter filter(words);
+    if (HasARGV("nativeTestsWholeSuites"))
+        filter.MatchWholeSuiteNames();
     if (HasARGV("nativeTestsShard"))
     {
         int index = 0, count = 0;

@@ -42,6 +42,25 @@ SUITE(NativeTestRunnerTests)
         CHECK(!TestNameFilter("foo")(&c));
     }
 
+    TEST(TestFilter_WholeSuiteNames_AdmitOnlyTheSuiteOfThatExactName)
+    {
+        FakeTest a("ThreadTests", "Join"), b("PoseTests", "AcrossStepThreadTests"), c("JobThreadTests", "Run"),
+            d("threadtests", "Lower"), e("DISABLED_ThreadTests", "Off");
+        TestFilter f({"ThreadTests"});
+        f.MatchWholeSuiteNames();
+        CHECK(f(&a));
+        CHECK(!f(&b));
+        CHECK(!f(&c));
+        CHECK(!f(&d));
+        CHECK(!f(&e));
+        UnitTest::TestList tests;
+        for (FakeTest* t : {&a, &b, &c, &d, &e})
+            tests.Add(t);
+        TestFilter g({"PoseTests", "Thread"});
+        g.MatchWholeSuiteNames();
+        CHECK(std::vector<size_t>{1} == g.WordsMatchingNoTest(tests));
+    }
+
     TEST(TestFilter_ShardsTakeEverySuiteOnceAndKeepTheWordFilter)
     {
         FakeTest a1("A", "one"), b1("B", "one"), a2("A", "two"), c1("C", "one"), d1("D", "other");

@@ -29,10 +29,15 @@ bool IsIgnored(const UnitTest::Test* test)
     return StartsWithIgnoredPrefix(test->m_details.suiteName) || StartsWithIgnoredPrefix(test->m_details.testName);
 }
 
-TestFilter::TestFilter(const std::vector<std::string>& words)
+TestFilter::TestFilter(const std::vector<std::string>& words) : m_GivenWords(words)
 {
     for (const std::string& w : words)
         m_Words.push_back(ToLowerAscii(w.c_str()));
+}
+
+void TestFilter::MatchWholeSuiteNames()
+{
+    m_WholeSuiteNames = true;
 }
 
 void TestFilter::RestrictToShard(const UnitTest::TestList& list, int index, int count)
@@ -90,11 +95,6 @@ namespace
                 return false;
         }
     }
-
-    bool WordMatches(const std::string& word, const UnitTest::Test* test)
-    {
-        return HoldsLowerWord(test->m_details.suiteName, word) || HoldsLowerWord(test->m_details.testName, word);
-    }
 }
 
 bool TestFilter::operator()(const UnitTest::Test* test) const
@@ -105,12 +105,20 @@ bool TestFilter::operator()(const UnitTest::Test* test) const
         return false;
     if (m_Words.empty())
         return true;
-    for (const std::string& w : m_Words)
+    for (size_t i = 0; i < m_Words.size(); ++i)
     {
-        if (WordMatches(w, test))
+        if (WordMatches(i, test))
             return true;
     }
     return false;
+}
+
+bool TestFilter::WordMatches(size_t word, const UnitTest::Test* test) const
+{
+    if (m_WholeSuiteNames)
+        return test->m_details.suiteName != nullptr && m_GivenWords[word] == test->m_details.suiteName;
+    return HoldsLowerWord(test->m_details.suiteName, m_Words[word]) ||
+           HoldsLowerWord(test->m_details.testName, m_Words[word]);
 }
 
 std::vector<size_t> TestFilter::WordsMatchingNoTest(const UnitTest::TestList& list) const
@@ -120,7 +128,7 @@ std::vector<size_t> TestFilter::WordsMatchingNoTest(const UnitTest::TestList& li
     {
         bool matched = false;
         for (const UnitTest::Test* t = list.GetHead(); t != nullptr && !matched; t = t->m_nextTest)
-            matched = !IsIgnored(t) && WordMatches(m_Words[i], t);
+            matched = !IsIgnored(t) && WordMatches(i, t);
         if (!matched)
             unmatched.push_back(i);
     }

@@ -27,8 +27,17 @@ public:
     // turn. The shards of one count take every suite exactly once.
     void RestrictToShard(const UnitTest::TestList& list, int index, int count);
 
+    // From then on a word admits only the suite of exactly that name: a
+    // library's entry lists its suites, and a suite word found inside another
+    // library's test name ("Thread") would run that test a second time.
+    void MatchWholeSuiteNames();
+
 private:
+    bool WordMatches(size_t word, const UnitTest::Test* test) const;
+
     std::vector<std::string> m_Words;
+    std::vector<std::string> m_GivenWords;
+    bool m_WholeSuiteNames = false;
     bool m_Sharded = false;
     std::unordered_set<std::string> m_ShardSuites;
 };

@@ -457,10 +457,11 @@ bool GeneralConnection::HasBytesToSend()
 void GeneralConnection::WaitForFinish()
 {
     // A host that reads nothing must not hold the quit: 5 s at the most.
-    const int kMaxPasses = 100;
+    const uint64_t kMostWaitNs = 5000000000ull;
+    const uint64_t start = streamsocket::MonotonicNanoseconds();
     for (int pass = 0; HasBytesToSend(); ++pass)
     {
-        if (pass == kMaxPasses)
+        if (streamsocket::MonotonicNanoseconds() - start >= kMostWaitNs)
         {
             WarningString("Not waiting longer for development hosts to read what was sent");
             return;

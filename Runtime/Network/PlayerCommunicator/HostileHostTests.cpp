@@ -2,6 +2,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/ScopedLogCapture.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
+#include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
 #include "Runtime/Network/testing/LoopbackPlayerConnection.h"
 #include "Runtime/Network/testing/TestHost.h"
 #include "Runtime/Profiler/ProfilerConnection.h"
@@ -77,6 +78,15 @@ namespace HostileHostTestsDetail
         static double LongestFrameMs(long ms)
         {
             return LongestFrameMs(ms, [] { return false; });
+        }
+
+        // The connection's clock moves on by ms (each host's quiet time with
+        // it) while a few frames run, instead of waiting seconds out.
+        static void LetTimePass(long ms)
+        {
+            LongestFrameMs(20);
+            streamsocket::AdvanceMonotonicClockForTests(uint64_t(ms) * 1000000ull);
+            LongestFrameMs(20);
         }
 
         // Connects as a real host does, switches the profiler on and asks
@@ -237,6 +247,25 @@ SUITE(HostileHostTests)
             CHECK(after < before + (32u << 20));
     }
 
+    // The quiet times below move the connection's clock on; it must still
+    // follow real time, or no host would ever turn silent or idle.
+    TEST(ConnectionClock_FollowsRealTime_PlusWhatATestMovesOn)
+    {
+        const auto realStart = std::chrono::steady_clock::now();
+        const uint64_t start = streamsocket::MonotonicNanoseconds();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const uint64_t slept = streamsocket::MonotonicNanoseconds() - start;
+        const uint64_t real = uint64_t(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - realStart).count());
+        CHECK(slept >= 30000000ull);
+        CHECK(slept <= real);
+        const uint64_t before = streamsocket::MonotonicNanoseconds();
+        streamsocket::AdvanceMonotonicClockForTests(5000000000ull);
+        const uint64_t after = streamsocket::MonotonicNanoseconds();
+        CHECK(after - before >= 5000000000ull);
+        CHECK(after - before < 6000000000ull);
+    }
+
     // Sixteen sockets that never say a word take every slot; once they have
     // been silent for the grace time, a real host still gets in and served.
     TEST_FIXTURE(HostileHostFixture, SixteenSilentSockets_GiveWayToARealHost)
@@ -247,7 +276,7 @@ SUITE(HostileHostTests)
             silent.emplace_back(new testhost::TcpPeer);
             REQUIRE CHECK(Connect(*silent.back()));
         }
-        LongestFrameMs(PlayerConnection::kSilentHostGraceMs + 100);
+        LetTimePass(PlayerConnection::kSilentHostGraceMs + 100);
         ScopedLogCapture log;
         testhost::TcpPeer host;
         const auto start = std::chrono::steady_clock::now();
@@ -274,8 +303,10 @@ SUITE(HostileHostTests)
             REQUIRE CHECK(Connect(*quiet.back()));
             REQUIRE CHECK(quiet.back()->SendMessage(GeneralConnection::kCleanLogMessage, nullptr, 0));
         }
-        const auto quietSince = std::chrono::steady_clock::now();
-        LongestFrameMs(PlayerConnection::kSilentHostGraceMs + 100);
+        // Idle from when the player took each message.
+        REQUIRE CHECK(PollUntil([] { return PlayerConnection::Get().FindSilentConnection(0) == 0; }));
+        const uint64_t quietSince = streamsocket::MonotonicNanoseconds();
+        LetTimePass(PlayerConnection::kSilentHostGraceMs + 100);
         {
             ScopedLogCapture log;
             testhost::TcpPeer early;
@@ -285,9 +316,7 @@ SUITE(HostileHostTests)
             CHECK(!early.ReceiveBytes(&byte, 1, 500));
             CHECK_EQUAL(1, log.CountOf("PlayerConnection refused 1 host(s): 16 hosts are connected already"));
         }
-        // The idle time counts from when the player took each message; a
-        // loaded machine may take them a little late.
-        LongestFrameMs(PlayerConnection::kIdleHostMs - PlayerConnection::kSilentHostGraceMs + 1000);
+        LetTimePass(PlayerConnection::kIdleHostMs - PlayerConnection::kSilentHostGraceMs + 1000);
         ScopedLogCapture log;
         testhost::TcpPeer host;
         const auto start = std::chrono::steady_clock::now();
@@ -296,8 +325,7 @@ SUITE(HostileHostTests)
         const bool served = ServedAsARealHost(host, 5000);
         std::printf(
             "sixteen hosts of one empty message: a real host %s %.1f s after they sent it, %.2f s after connecting\n",
-            served ? "was served" : "was refused",
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - quietSince).count(),
+            served ? "was served" : "was refused", double(streamsocket::MonotonicNanoseconds() - quietSince) / 1e9,
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         CHECK(served);
         CHECK_EQUAL(size_t(PlayerConnection::kMaxConnectedHosts), Hosts());
@@ -371,7 +399,23 @@ SUITE(HostileHostTests)
             PlayerConnection::Get().SendMessage(0, GeneralConnection::kLogMessage, line.data(), unsigned(line.size()));
         ScopedLogCapture log;
         const auto start = std::chrono::steady_clock::now();
+        const uint64_t clockStart = streamsocket::MonotonicNanoseconds();
+        // The connection's clock runs about ten times fast while the quit
+        // waits: the five seconds pass in half a second.
+        std::atomic<bool> quit(false);
+        std::thread clock([&] {
+            while (!quit.load())
+            {
+                streamsocket::AdvanceMonotonicClockForTests(10000000ull);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
         PlayerConnection::SendQuitAndDisconnectAll();
+        quit = true;
+        clock.join();
+        const uint64_t waitedNs = streamsocket::MonotonicNanoseconds() - clockStart;
+        CHECK(waitedNs >= 5000000000ull);
+        CHECK(waitedNs < 7000000000ull);
         CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(7));
         CHECK_EQUAL(1, log.CountOf("Not waiting longer for development hosts to read what was sent"));
         CHECK_EQUAL(0u, Hosts());

@@ -5,6 +5,7 @@
 #include "Runtime/Utilities/TimeTicks.h"
 #include "Runtime/Utilities/Word.h"
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,9 +15,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace
+{
+std::atomic<uint64_t> gClockAdvanceNs(0);
+}
+
 namespace streamsocket
 {
-    uint64_t MonotonicNanoseconds() { return TimeToNanoseconds(GetHighResolutionTicks()); }
+uint64_t MonotonicNanoseconds()
+{
+    return TimeToNanoseconds(GetHighResolutionTicks()) + gClockAdvanceNs.load();
+}
+void AdvanceMonotonicClockForTests(uint64_t nanoseconds)
+{
+    gClockAdvanceNs += nanoseconds;
+}
 
     // No SO_NOSIGPIPE here: every send asks for no signal instead.
     ssize_t Send(int handle, const void* data, size_t size) { return send(handle, data, size, MSG_NOSIGNAL); }

@@ -25,4 +25,7 @@ namespace streamsocket
     // The engine's high-resolution clock in nanoseconds: the link times its
     // periods with it.
     uint64_t MonotonicNanoseconds();
+    // Moves that clock forward for the rest of the process, so that a test
+    // reaches a period of seconds without waiting it out.
+    void AdvanceMonotonicClockForTests(uint64_t nanoseconds);
 }
