@@ -27,7 +27,7 @@ namespace
 GeneralConnection::Connection::Connection(int socketHandle)
     : m_PendingHeader(), m_PendingData(nullptr), m_DataIsCopy(false), m_HasHeader(false), m_Copy(nullptr),
       m_CopiedBytes(0), m_CopyCapacity(0), m_LargestCopy(0), m_ConnectedSince(streamsocket::MonotonicNanoseconds()),
-      m_HasSentMessage(false), m_LastMessageTime(0), m_Dropped(false),
+      m_HasStarted(false), m_LastEarnedTime(0), m_Dropped(false),
       m_Stream(new ThreadedSocketStream(socketHandle, kStreamBufferSize, kStreamBufferSize))
 {
 }
@@ -93,9 +93,21 @@ void GeneralConnection::Connection::SendMessage(NetworkMessage& header, const vo
             Drop("it does not read what is sent and its send buffer is full");
         return;
     }
+    // A host that has taken all that was sent before reads: that earns
+    // its slot as much as what it sends.
+    const bool readEverything = m_Stream->GetSendBuffer().GetUsed() == 0;
     // The room is there: both parts go in without waiting.
     if (!QueueWhole(&header, sizeof(header)) || !QueueWhole(data, size))
         Drop("sending a message failed");
+    else if (readEverything && m_HasStarted.load())
+        m_LastEarnedTime.store(streamsocket::MonotonicNanoseconds());
+}
+
+void GeneralConnection::Connection::NoteHandledMessage(uint32_t size)
+{
+    m_HasStarted.store(true);
+    if (size > 0)
+        m_LastEarnedTime.store(streamsocket::MonotonicNanoseconds());
 }
 
 uint32_t GeneralConnection::Connection::TakeReceived(void* buffer, uint32_t size)
@@ -143,8 +155,6 @@ const void* GeneralConnection::Connection::Deliver(NetworkMessage* out, void* da
     m_DataIsCopy = isCopy;
     *out = m_PendingHeader;
     m_HasHeader = false;
-    m_LastMessageTime.store(streamsocket::MonotonicNanoseconds());
-    m_HasSentMessage.store(true);
     return m_PendingData;
 }
 
@@ -401,7 +411,10 @@ void GeneralConnection::Poll()
                 break;
             std::map<unsigned, MessageHandler>::const_iterator handler = m_MessageHandlers.find(header.GetID());
             if (handler != m_MessageHandlers.end())
+            {
+                connection.NoteHandledMessage(header.GetDataSize());
                 handler->second(payload, header.GetDataSize(), entry.first);
+            }
             connection.ReleaseReceivedMessage();
         }
         if (!connection.IsConnected())
@@ -415,34 +428,31 @@ void GeneralConnection::Poll()
         Disconnect(guid);
 }
 
-unsigned GeneralConnection::FindSilentConnection(uint64_t graceNs)
-{
-    return FindLongestQuiet(graceNs, false);
-}
-
-unsigned GeneralConnection::FindIdleConnection(uint64_t idleNs)
-{
-    return FindLongestQuiet(idleNs, true);
-}
-
-unsigned GeneralConnection::FindLongestQuiet(uint64_t quietNs, bool afterAMessage)
+unsigned GeneralConnection::FindLeastEarnedConnection(uint64_t graceNs, uint64_t idleNs, bool* earnedOnce)
 {
     const uint64_t now = streamsocket::MonotonicNanoseconds();
     unsigned found = 0;
+    bool foundEarned = true;
     uint64_t oldest = UINT64_MAX;
     for (const auto& entry : CopyConnections())
     {
         const Connection& connection = *entry.second;
-        if (connection.HasSentMessage() != afterAMessage)
+        const uint64_t earned = connection.GetLastEarnedTime();
+        // A peer that never earned counts from when it connected, and
+        // gives way before any that earned once.
+        const bool everEarned = earned != 0;
+        const uint64_t since = everEarned ? earned : connection.GetConnectedSince();
+        if (now - since < (everEarned ? idleNs : graceNs))
             continue;
-        // Quiet since its last whole message, or since it connected.
-        const uint64_t since = afterAMessage ? connection.GetLastMessageTime() : connection.GetConnectedSince();
-        if (now - since >= quietNs && since < oldest)
+        if (found == 0 || (foundEarned && !everEarned) || (foundEarned == everEarned && since < oldest))
         {
-            oldest = since;
             found = entry.first;
+            foundEarned = everEarned;
+            oldest = since;
         }
     }
+    if (earnedOnce != nullptr)
+        *earnedOnce = found != 0 && foundEarned;
     return found;
 }
 

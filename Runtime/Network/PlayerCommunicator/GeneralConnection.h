@@ -98,12 +98,15 @@ public:
         bool IsConnected() const;
         bool HasBytesToSend() const;
         ThreadedSocketStream& GetStream() { return *m_Stream; }
-        // Whether the peer has sent one whole message yet, since when it is
-        // connected and when its last whole message came (monotonic
-        // nanoseconds).
-        bool HasSentMessage() const { return m_HasSentMessage.load(); }
+        // A slot is earned by the link's own traffic: a message of a kind
+        // this side handles, carrying a payload, or, once the host has sent
+        // one message of a handled kind (its start), a send to it that finds
+        // everything sent before already taken. Unknown and empty messages
+        // earn nothing. Monotonic nanoseconds; 0 before the first earning.
+        void NoteHandledMessage(uint32_t size);
+        bool HasStarted() const { return m_HasStarted.load(); }
         uint64_t GetConnectedSince() const { return m_ConnectedSince; }
-        uint64_t GetLastMessageTime() const { return m_LastMessageTime.load(); }
+        uint64_t GetLastEarnedTime() const { return m_LastEarnedTime.load(); }
         // Whether this side ended the stream for a fault it logged.
         bool WasDropped() const { return m_Dropped.load(); }
 
@@ -133,8 +136,8 @@ public:
         // large freed blocks back to the system.
         uint32_t m_LargestCopy;
         uint64_t m_ConnectedSince;
-        std::atomic<bool> m_HasSentMessage;
-        std::atomic<uint64_t> m_LastMessageTime;
+        std::atomic<bool> m_HasStarted;
+        std::atomic<uint64_t> m_LastEarnedTime;
         std::atomic<bool> m_Dropped;
         std::unique_ptr<ThreadedSocketStream> m_Stream;
     };
@@ -177,12 +180,10 @@ public:
     // it alive while the main thread removes the peer.
     std::shared_ptr<Connection> GetConnection(unsigned guid);
     size_t GetConnectionCount();
-    // The longest-connected peer that has sent no whole message in its
-    // first graceNs nanoseconds; 0 when there is none.
-    unsigned FindSilentConnection(uint64_t graceNs);
-    // The peer whose last whole message is the oldest, when that is idleNs
-    // nanoseconds ago or more; 0 when there is none.
-    unsigned FindIdleConnection(uint64_t idleNs);
+    // The peer that has earned least, when it has earned nothing in its
+    // first graceNs nanoseconds or nothing in the last idleNs; 0 when every
+    // peer keeps earning. earnedOnce tells which of the two it is.
+    unsigned FindLeastEarnedConnection(uint64_t graceNs, uint64_t idleNs, bool* earnedOnce);
     bool HasConnections() { return GetConnectionCount() != 0; }
 
     // guid 0 sends to every peer. Any thread.
@@ -211,10 +212,7 @@ protected:
 
 private:
     typedef std::map<unsigned, std::shared_ptr<Connection> > ConnectionMap;
-    std::vector<std::pair<unsigned, std::shared_ptr<Connection> > > CopyConnections();
-    // The peer quiet longest among those that have (or have not) sent a
-    // whole message, when quiet for quietNs or more; 0 when none is.
-    unsigned FindLongestQuiet(uint64_t quietNs, bool afterAMessage);
+    std::vector<std::pair<unsigned, std::shared_ptr<Connection>>> CopyConnections();
 
     std::mutex m_ConnectionsLock;
     ConnectionMap m_Connections;

@@ -80,15 +80,6 @@ namespace HostileHostTestsDetail
             return LongestFrameMs(ms, [] { return false; });
         }
 
-        // The connection's clock moves on by ms (each host's quiet time with
-        // it) while a few frames run, instead of waiting seconds out.
-        static void LetTimePass(long ms)
-        {
-            LongestFrameMs(20);
-            streamsocket::AdvanceMonotonicClockForTests(uint64_t(ms) * 1000000ull);
-            LongestFrameMs(20);
-        }
-
         // Connects as a real host does, switches the profiler on and asks
         // for a memory snapshot: whether the snapshot came within waitMs.
         static bool ServedAsARealHost(testhost::TcpPeer& host, long waitMs = 1000)
@@ -137,6 +128,43 @@ namespace HostileHostTestsDetail
     std::vector<uint8_t> Header(uint16_t id, uint32_t size)
     {
         return {0x8F, 0x4E, uint8_t(id), uint8_t(id >> 8), uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
+    }
+
+    // Limits short enough for a test to pass them, put back afterwards.
+    struct ShortHostLimits
+    {
+        static constexpr unsigned kGraceMs = 300;
+        static constexpr unsigned kIdleMs = 600;
+        ShortHostLimits()
+        {
+            PlayerConnection::HostLimits limits;
+            limits.silentHostGraceMs = kGraceMs;
+            limits.idleHostMs = kIdleMs;
+            PlayerConnection::SetHostLimitsForTests(limits);
+        }
+        ~ShortHostLimits() { PlayerConnection::SetHostLimitsForTests(PlayerConnection::HostLimits()); }
+    };
+
+    // The first of the hosts that the player closed, or null.
+    testhost::TcpPeer* FirstClosed(const std::vector<std::unique_ptr<testhost::TcpPeer>>& hosts, long waitMs)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        for (;;)
+        {
+            for (const auto& peer : hosts)
+            {
+                // What it was sent is skipped; closed is the end after it.
+                uint8_t bytes[4096];
+                ssize_t got = 0;
+                while ((got = recv(peer->GetHandle(), bytes, sizeof(bytes), MSG_DONTWAIT)) > 0)
+                {}
+                if (got == 0)
+                    return peer.get();
+            }
+            if (std::chrono::steady_clock::now() > end)
+                return nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 
     // A send that the player stops reading fails after seconds, not never.
@@ -203,6 +231,7 @@ SUITE(HostileHostTests)
         // ring of at most 8 MiB that the bytes passed through.
         const size_t kMostHeldPerHost = (9u << 20) + (9u << 18) + (64u << 10) + GeneralConnection::kStreamBufferSize;
         const uint64_t before = ResidentBytesOfLiveMemory();
+        uint64_t afterFirst = 0;
         for (int round = 0; round < kRounds; ++round)
         {
             std::vector<std::unique_ptr<testhost::TcpPeer>> hosts;
@@ -241,10 +270,20 @@ SUITE(HostileHostTests)
             }
             hosts.clear();
             REQUIRE CHECK(PollUntil([] { return Hosts() == 0; }));
+            if (round == 0)
+                afterFirst = ResidentBytesOfLiveMemory();
         }
         const uint64_t after = ResidentBytesOfLiveMemory();
+        std::printf(
+            "sixteen hosts leaving inside 16 MiB messages: resident %.1f MB before, %.1f MB after round 1, %.1f MB "
+            "after round %d\n",
+            before / 1048576.0, afterFirst / 1048576.0, after / 1048576.0, kRounds);
         if (ResidentMemoryDropsFreedBlocks())
+        {
             CHECK(after < before + (32u << 20));
+            // The rounds after the first leave nothing behind.
+            CHECK(after < afterFirst + afterFirst / 10);
+        }
     }
 
     // The quiet times below move the connection's clock on; it must still
@@ -270,84 +309,134 @@ SUITE(HostileHostTests)
     // been silent for the grace time, a real host still gets in and served.
     TEST_FIXTURE(HostileHostFixture, SixteenSilentSockets_GiveWayToARealHost)
     {
+        ShortHostLimits limits;
         std::vector<std::unique_ptr<testhost::TcpPeer>> silent;
         for (int i = 0; i < PlayerConnection::kMaxConnectedHosts; ++i)
         {
             silent.emplace_back(new testhost::TcpPeer);
             REQUIRE CHECK(Connect(*silent.back()));
         }
-        LetTimePass(PlayerConnection::kSilentHostGraceMs + 100);
+        LongestFrameMs(ShortHostLimits::kGraceMs + 100);
         ScopedLogCapture log;
         testhost::TcpPeer host;
-        const auto start = std::chrono::steady_clock::now();
-        const bool served = ServedAsARealHost(host);
-        CHECK(served);
-        CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(1));
+        CHECK(ServedAsARealHost(host, 5000));
         CHECK_EQUAL(size_t(PlayerConnection::kMaxConnectedHosts), Hosts());
-        CHECK_EQUAL(1, log.CountOf("it sent nothing in 3 s and every slot is taken"));
+        CHECK_EQUAL(1, log.CountOf("nothing of the link came from it in 0.3 s and every slot is taken"));
         // The host dropped is the first of the silent ones, and it is closed.
-        uint8_t byte = 0;
-        CHECK(!silent.front()->ReceiveBytes(&byte, 1, 500));
-        CHECK(!silent.front()->StaysQuiet(0));
+        CHECK(FirstClosed(silent, 2000) == silent.front().get());
     }
 
-    // Sixteen sockets that each send one empty message and then nothing take
-    // every slot: a real host is refused while they are fresh, and once they
-    // have been idle for the idle time, it gets in and is served.
-    TEST_FIXTURE(HostileHostFixture, SixteenHostsOfOneEmptyMessage_GiveWayOnceIdle)
+    // Sixteen hosts keep sending, well inside the idle time, messages that
+    // are not the link's traffic: an unknown kind (empty or not), or a known
+    // request that gets them nothing. They never earn their slots, so once
+    // the grace time is over a real host gets in and is served at once.
+    TEST_FIXTURE(HostileHostFixture, SixteenHostsOfMessagesThatEarnNothing_GiveWayToARealHost)
     {
-        std::vector<std::unique_ptr<testhost::TcpPeer>> quiet;
-        for (int i = 0; i < PlayerConnection::kMaxConnectedHosts; ++i)
+        struct Case
         {
-            quiet.emplace_back(new testhost::TcpPeer);
-            REQUIRE CHECK(Connect(*quiet.back()));
-            REQUIRE CHECK(quiet.back()->SendMessage(GeneralConnection::kCleanLogMessage, nullptr, 0));
-        }
-        // Idle from when the player took each message.
-        REQUIRE CHECK(PollUntil([] { return PlayerConnection::Get().FindSilentConnection(0) == 0; }));
-        const uint64_t quietSince = streamsocket::MonotonicNanoseconds();
-        LetTimePass(PlayerConnection::kSilentHostGraceMs + 100);
-        {
-            ScopedLogCapture log;
-            testhost::TcpPeer early;
-            REQUIRE CHECK(early.Connect(PlayerConnection::Get().GetListenPort()));
-            uint8_t byte = 0;
-            LongestFrameMs(1000, [&] { return log.CountOf("hosts are connected already") == 1; });
-            CHECK(!early.ReceiveBytes(&byte, 1, 500));
-            CHECK_EQUAL(1, log.CountOf("PlayerConnection refused 1 host(s): 16 hosts are connected already"));
-        }
-        LetTimePass(PlayerConnection::kIdleHostMs - PlayerConnection::kSilentHostGraceMs + 1000);
-        ScopedLogCapture log;
-        testhost::TcpPeer host;
-        const auto start = std::chrono::steady_clock::now();
-        // Served at once; the bound only catches a host left waiting for
-        // good, on a loaded machine too.
-        const bool served = ServedAsARealHost(host, 5000);
-        std::printf(
-            "sixteen hosts of one empty message: a real host %s %.1f s after they sent it, %.2f s after connecting\n",
-            served ? "was served" : "was refused", double(streamsocket::MonotonicNanoseconds() - quietSince) / 1e9,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        CHECK(served);
-        CHECK_EQUAL(size_t(PlayerConnection::kMaxConnectedHosts), Hosts());
-        CHECK_EQUAL(1, log.CountOf("it sent nothing for 10 s and every slot is taken"));
-        // One of them gave its slot up and is closed; the others stay.
-        const auto closedOne = [&] {
-            for (const auto& peer : quiet)
-                if (!peer->StaysQuiet(0))
-                    return peer.get();
-            return static_cast<testhost::TcpPeer*>(nullptr);
+            const char* name;
+            uint16_t id;
+            uint32_t size;
         };
-        const auto waitEnd = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (closedOne() == nullptr && std::chrono::steady_clock::now() < waitEnd)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        testhost::TcpPeer* closed = closedOne();
-        REQUIRE CHECK(closed != nullptr);
-        uint8_t byte = 0;
-        CHECK(!closed->ReceiveBytes(&byte, 1, 500));
-        size_t open = 0;
-        for (const auto& peer : quiet)
-            open += peer->StaysQuiet(0) ? 1 : 0;
-        CHECK_EQUAL(quiet.size() - 1, open);
+        const Case cases[] = {
+            {"an empty message of an unknown kind", GeneralConnection::kCleanLogMessage, 0},
+            {"an unknown kind with a payload", 999, 16},
+            {"an empty request of another host's profiler", GeneralConnection::kGetObjectMemoryProfileMessage, 0},
+        };
+        ShortHostLimits limits;
+        for (const Case& c : cases)
+        {
+            // A real host holds the profiler, so the requests get nothing.
+            testhost::TcpPeer owner;
+            REQUIRE CHECK(ServedAsARealHost(owner));
+            std::vector<std::unique_ptr<testhost::TcpPeer>> strangers;
+            for (int i = 1; i < PlayerConnection::kMaxConnectedHosts; ++i)
+            {
+                strangers.emplace_back(new testhost::TcpPeer);
+                REQUIRE CHECK(Connect(*strangers.back()));
+            }
+            const std::vector<uint8_t> payload(c.size, 0x41);
+            const auto sendAll = [&] {
+                bool sent = true;
+                for (const auto& peer : strangers)
+                    sent = peer->SendMessage(c.id, payload.data(), c.size) && sent;
+                return sent;
+            };
+            // Every quarter of the idle time, for more than the idle time.
+            for (int i = 0; i < 6; ++i)
+            {
+                REQUIRE CHECK(sendAll());
+                LongestFrameMs(ShortHostLimits::kIdleMs / 4);
+            }
+            owner.Close();
+            REQUIRE CHECK(PollUntil([] { return Hosts() == size_t(PlayerConnection::kMaxConnectedHosts) - 1; }));
+            testhost::TcpPeer filler;
+            REQUIRE CHECK(Connect(filler));
+            REQUIRE CHECK(sendAll());
+            PlayerConnection::Poll();
+
+            ScopedLogCapture log;
+            testhost::TcpPeer host;
+            const bool served = ServedAsARealHost(host, 3000);
+            std::printf("sixteen hosts sending %s every %u ms: a real host %s\n", c.name, ShortHostLimits::kIdleMs / 4,
+                        served ? "was served" : "was refused");
+            CHECK(served);
+            CHECK_EQUAL(1, log.CountOf("nothing of the link came from it in 0.3 s and every slot is taken"));
+            CHECK(FirstClosed(strangers, 2000) == strangers.front().get());
+            strangers.clear();
+            filler.Close();
+            host.Close();
+            CHECK(PollUntil([] { return Hosts() == 0; }));
+        }
+    }
+
+    // A log or profiler viewer starts the link once and then only reads.
+    // Strangers that spoke after it take the other slots: when one more
+    // comes, a stranger gives way and the viewer keeps its slot and its log.
+    TEST_FIXTURE(HostileHostFixture, AHostThatOnlyReads_KeepsItsSlotAgainstStrangers)
+    {
+        ShortHostLimits limits;
+        testhost::TcpPeer viewer;
+        REQUIRE CHECK(Connect(viewer));
+        const uint32_t enable = 1;
+        REQUIRE CHECK(viewer.SendMessage(GeneralConnection::kEnableProfilerMessage, &enable, 4));
+        LongestFrameMs(50);
+        std::vector<std::unique_ptr<testhost::TcpPeer>> strangers;
+        for (int i = 1; i < PlayerConnection::kMaxConnectedHosts; ++i)
+        {
+            strangers.emplace_back(new testhost::TcpPeer);
+            REQUIRE CHECK(Connect(*strangers.back()));
+            REQUIRE CHECK(strangers.back()->SendMessage(GeneralConnection::kCleanLogMessage, nullptr, 0));
+        }
+        // The player logs every 20 ms for more than the idle time; the
+        // viewer reads each line, the strangers nothing.
+        const std::string line = "frame log line";
+        int received = 0;
+        const auto logAndRead = [&](long ms) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            while (std::chrono::steady_clock::now() < end)
+            {
+                PlayerConnection::Get().SendMessage(0, GeneralConnection::kLogMessage, line.data(),
+                                                    unsigned(line.size()));
+                LongestFrameMs(20);
+                testhost::Message message;
+                while (viewer.ReceiveMessage(message, 0))
+                    received += message.id == GeneralConnection::kLogMessage ? 1 : 0;
+            }
+        };
+        logAndRead(ShortHostLimits::kIdleMs * 2);
+        ScopedLogCapture log;
+        testhost::TcpPeer late;
+        REQUIRE CHECK(late.Connect(PlayerConnection::Get().GetListenPort()));
+        logAndRead(100);
+        // Lines sent after the late host came still reach the viewer.
+        const int before = received;
+        logAndRead(100);
+        CHECK(received > before);
+        CHECK_EQUAL(size_t(PlayerConnection::kMaxConnectedHosts), Hosts());
+        CHECK_EQUAL(0, log.CountOf("PlayerConnection refused"));
+        CHECK_EQUAL(1, log.CountOf("nothing of the link came from it in 0.3 s and every slot is taken"));
+        CHECK(FirstClosed(strangers, 2000) == strangers.front().get());
     }
 
     // A host that closes in the middle of a message it sent is logged as

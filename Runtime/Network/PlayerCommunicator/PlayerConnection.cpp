@@ -26,6 +26,7 @@ namespace
 {
     PlayerConnection* s_Instance = nullptr;
     PlayerConnection::Ports s_Ports;
+    PlayerConnection::HostLimits s_HostLimits;
     std::atomic<unsigned> s_NextGuid(0);
 
     const char* const kConfigFile = "PlayerConnectionConfigFile";
@@ -78,6 +79,10 @@ namespace
         const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
         record.append(bytes, 4);
     }
+}
+void PlayerConnection::SetHostLimitsForTests(const HostLimits& limits)
+{
+    s_HostLimits = limits;
 }
 
 void PlayerConnection::SetPortsForTests(const Ports& ports) { s_Ports = ports; }
@@ -285,23 +290,25 @@ void PlayerConnection::AcceptPendingHosts()
 
 bool PlayerConnection::GiveSlotOfQuietHost()
 {
-    // Sockets that say nothing, or said one thing long ago, must not hold
-    // the slots against a real host.
-    if (const unsigned silent = FindSilentConnection(uint64_t(kSilentHostGraceMs) * 1000000ull))
-    {
-        WarningString(Format("PlayerConnection dropped host %u: it sent nothing in %d s and every slot is taken",
-                             silent, int(kSilentHostGraceMs / 1000)));
-        Disconnect(silent);
-        return true;
-    }
-    if (const unsigned idle = FindIdleConnection(uint64_t(kIdleHostMs) * 1000000ull))
-    {
-        WarningString(Format("PlayerConnection dropped host %u: it sent nothing for %d s and every slot is taken", idle,
-                             int(kIdleHostMs / 1000)));
-        Disconnect(idle);
-        return true;
-    }
-    return false;
+    // Sockets that say nothing, or nothing of the link, must not hold the
+    // slots against a real host; a host that reads what it is sent keeps
+    // its own.
+    bool earnedOnce = false;
+    const unsigned guid = FindLeastEarnedConnection(uint64_t(s_HostLimits.silentHostGraceMs) * 1000000ull,
+                                                    uint64_t(s_HostLimits.idleHostMs) * 1000000ull, &earnedOnce);
+    if (guid == 0)
+        return false;
+    if (earnedOnce)
+        WarningString(Format(
+            "PlayerConnection dropped host %u: nothing of the link came from it or reached it for %.1f s and every "
+            "slot is taken",
+            guid, s_HostLimits.idleHostMs / 1000.0));
+    else
+        WarningString(Format(
+            "PlayerConnection dropped host %u: nothing of the link came from it in %.1f s and every slot is taken",
+            guid, s_HostLimits.silentHostGraceMs / 1000.0));
+    Disconnect(guid);
+    return true;
 }
 
 bool PlayerConnection::ConnectToHost()

@@ -28,12 +28,13 @@ public:
         kMaxConnectAddresses = 10,
         kProtocolVersion = 1048832,
         // More hosts than this are accepted and closed at once, logged,
-        // unless one of those connected has stayed silent or idle (below).
+        // unless one of those connected has stopped earning its slot (see
+        // GeneralConnection::Connection): the one that earned least then
+        // gives way.
         kMaxConnectedHosts = 16,
-        // A host that has sent no whole message this long after connecting
-        // gives its slot to a new one when every slot is taken.
+        // A host that has earned nothing this long after connecting.
         kSilentHostGraceMs = 3000,
-        // So does a host whose last whole message is this old.
+        // A host whose last earning is this old.
         kIdleHostMs = 10000
     };
 
@@ -50,6 +51,13 @@ public:
         std::string announceAddress;
     };
     static void SetPortsForTests(const Ports& ports);
+    // How long a host may go without earning its slot, shorter in tests.
+    struct HostLimits
+    {
+        unsigned silentHostGraceMs = kSilentHostGraceMs;
+        unsigned idleHostMs = kIdleHostMs;
+    };
+    static void SetHostLimitsForTests(const HostLimits& limits);
 
     // Whether the data folder holds the connection config file, which makes
     // any game a development game.
@@ -99,8 +107,8 @@ private:
     void PollOnce();
     void PollListenMode();
     void AcceptPendingHosts();
-    // With every slot taken: drops the host that stayed silent since it
-    // connected, or else the one idle longest; false when none qualifies.
+    // With every slot taken: drops the host that has earned least, when it
+    // has stopped earning; false when every host keeps earning.
     bool GiveSlotOfQuietHost();
     // One connect to the host, waited for up to 4 s: at start-up only.
     bool ConnectToHost();
