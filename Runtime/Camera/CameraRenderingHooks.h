@@ -2,7 +2,7 @@
 // What the render manager and the cameras call of the rendering steps built
 // above them (billboards, the GUI layer, the renderers' update, the frame
 // debugger, GI overlays), and of their own library's steps that suites record
-// (culling, the render loop and depth pass, command buffer events, script
+// (the render loop and depth pass, command buffer events, script
 // events, the skybox, the renderer scene's bracket, probes). Each step
 // installs its entry when it starts; an absent entry gives the neutral
 // answer: nothing is done, false.
@@ -22,8 +22,6 @@ struct ShaderPassContext;
 
 struct CameraRenderingHooks
 {
-    // Camera::Cull.
-    void (*cull)(Camera& camera, CullResults& results) = nullptr;
     // Draws a culled camera by its rendering path (the render loops).
     void (*doRenderLoop)(Camera& camera, RenderLoop* loop, CullResults& results) = nullptr;
     // The depth-only pass over the visible renderers, for the camera's depth

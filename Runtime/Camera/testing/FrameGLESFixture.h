@@ -40,9 +40,8 @@ namespace cameratest
         {
             screen.width = kSize;
             screen.height = kSize;
-            // The scope records culls and render loops; frames need the real ones.
+            // The scope records render loops; frames need the real ones.
             CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-            hooks.cull = savedHooks.cull;
             hooks.doRenderLoop = savedHooks.doRenderLoop;
             hooks.renderSceneDepthPass = savedHooks.renderSceneDepthPass;
             hooks.updateAllRenderersInternal = savedHooks.updateAllRenderersInternal;
