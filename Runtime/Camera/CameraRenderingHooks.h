@@ -2,7 +2,7 @@
 // What the render manager and the cameras call of the rendering steps built
 // above them (billboards, the GUI layer, the renderers' update, the frame
 // debugger, GI overlays), and of their own library's steps that suites record
-// (the render loop and depth pass, command buffer events, script
+// (the depth pass, command buffer events, script
 // events, the skybox, the renderer scene's bracket, probes). Each step
 // installs its entry when it starts; an absent entry gives the neutral
 // answer: nothing is done, false.
@@ -17,13 +17,10 @@ namespace Norvo { class Material; }
 class Shader;
 class ShaderKeywordSet;
 struct CullResults;
-struct RenderLoop;
 struct ShaderPassContext;
 
 struct CameraRenderingHooks
 {
-    // Draws a culled camera by its rendering path (the render loops).
-    void (*doRenderLoop)(Camera& camera, RenderLoop* loop, CullResults& results) = nullptr;
     // The depth-only pass over the visible renderers, for the camera's depth
     // texture.
     void (*renderSceneDepthPass)(Camera& camera, const CullResults& results, ShaderPassContext& context) = nullptr;

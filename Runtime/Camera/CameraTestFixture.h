@@ -2,14 +2,16 @@
 // Camera tests run on the render-texture test device with a render manager,
 // a screen of a chosen size, a display table of the test's own and the
 // rendering steps' hooks recording what the manager asks of them. Cameras
-// cull for real; the terrain module's slot, which every cull of a visible
-// camera asks, records them. All of it is put back at tear-down; the cameras
-// are destroyed while the manager still exists.
+// cull and run their render loop for real; the terrain module's slot, which
+// every cull of a visible camera asks, records the culls, and path loops of
+// the scope's own record the renders. All of it is put back at tear-down;
+// the cameras are destroyed while the manager still exists.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraDisplays.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Graphics/RenderTextureTestFixture.h"
@@ -36,7 +38,9 @@ namespace cameratest
         std::vector<std::string> calls;
         // Runs inside the cull, after the camera's pre-cull callbacks.
         std::function<void(const Camera&)> onCull;
+        // Both run inside the render loop, with the camera's cull results.
         std::function<void(Camera&)> onRender;
+        std::function<void(Camera&, const CullResults&)> onRenderResults;
         bool frameDebugger = false;
     };
 
@@ -120,6 +124,25 @@ namespace cameratest
         ITerrainManager* m_Next;
     };
 
+    // Every rendering path ends with the forward loop's transparent list:
+    // one record per render loop. The opaque lists draw nothing.
+    inline void RecordForwardLoop(RenderLoopContext& context, RenderObjectDataContainer&, bool opaque, bool,
+                                  ActiveLights&, bool, int)
+    {
+        if (opaque)
+            return;
+        Camera& camera = *context.m_Camera;
+        TheWorld().calls.push_back("render:" + NameOf(camera));
+        if (TheWorld().onRender)
+            TheWorld().onRender(camera);
+        if (TheWorld().onRenderResults)
+            TheWorld().onRenderResults(camera, *context.m_CullResults);
+    }
+
+    inline void SkipDeferredLoop(RenderLoopContext&, RenderObjectDataContainer&, RenderObjectDataContainer&,
+                                 RenderTexture*&, RenderTexture*&, ActiveLights&, bool*)
+    {}
+
     struct CameraScope
     {
         CameraScope() : savedHooks(gCameraRenderingHooks.Get()), cullRecorder(GetITerrainManager())
@@ -142,11 +165,6 @@ namespace cameratest
 
             SetITerrainManager(&cullRecorder);
             CameraRenderingHooks hooks;
-            hooks.doRenderLoop = [](Camera& camera, RenderLoop*, CullResults&) {
-                TheWorld().calls.push_back("render:" + NameOf(camera));
-                if (TheWorld().onRender)
-                    TheWorld().onRender(camera);
-            };
             hooks.beginCameraRender = [] { TheWorld().calls.push_back("begin"); };
             hooks.endCameraRender = [] { TheWorld().calls.push_back("end"); };
             hooks.recalculateDirtyBounds = [] { TheWorld().calls.push_back("bounds"); };
@@ -161,12 +179,18 @@ namespace cameratest
             hostHadRenderManager = GetRenderManagerPtr() != nullptr;
             RenderManager::CleanupClass();
             installedHooks.emplace(gCameraRenderingHooks, hooks);
+            RenderPathLoops loops;
+            loops.forward = &RecordForwardLoop;
+            loops.prePass = &SkipDeferredLoop;
+            loops.deferred = &SkipDeferredLoop;
+            installedLoops.emplace(gRenderPathLoopHooks, loops);
             RenderManager::InitializeClass();
         }
         ~CameraScope()
         {
             RenderManager::CleanupClass();
             installedHooks.reset();
+            installedLoops.reset();
             // The suites after find a render manager when the host had one.
             if (hostHadRenderManager)
                 RenderManager::InitializeClass();
@@ -189,8 +213,11 @@ namespace cameratest
 
         // The host's hooks: frame fixtures take the real steps from them.
         CameraRenderingHooks savedHooks;
+        // The host's path loops, for the same.
+        RenderPathLoops savedLoops = gRenderPathLoopHooks.Get();
         CullRecorder cullRecorder;
         std::optional<ScopedHook<CameraRenderingHooks>> installedHooks;
+        std::optional<ScopedHook<RenderPathLoops>> installedLoops;
         bool hostHadRenderManager = false;
         CameraDisplays displays;
         RecordingScreenManager screen;

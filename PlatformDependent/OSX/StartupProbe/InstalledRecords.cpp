@@ -248,8 +248,7 @@ namespace startupprobe
             records.push_back(SlotRecord("gCachedSerializationDataDeleterHook", gCachedSerializationDataDeleterHook));
             records.push_back(SlotRecord("gCameraIntermediateRenderersHook", gCameraIntermediateRenderersHook));
             records.push_back(SlotRecord("gCameraRenderingHooks", gCameraRenderingHooks,
-                                         {NORVO_FIELD(CameraRenderingHooks, doRenderLoop),
-                                          NORVO_FIELD(CameraRenderingHooks, renderSceneDepthPass),
+                                         {NORVO_FIELD(CameraRenderingHooks, renderSceneDepthPass),
                                           NORVO_FIELD(CameraRenderingHooks, executeCameraEvent),
                                           NORVO_FIELD(CameraRenderingHooks, fireCameraScriptCallback),
                                           NORVO_FIELD(CameraRenderingHooks, getSkyboxMaterial),

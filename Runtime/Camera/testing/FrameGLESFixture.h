@@ -41,8 +41,8 @@ namespace cameratest
             screen.width = kSize;
             screen.height = kSize;
             // The scope records render loops; frames need the real ones.
+            gRenderPathLoopHooks.Install(savedLoops);
             CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-            hooks.doRenderLoop = savedHooks.doRenderLoop;
             hooks.renderSceneDepthPass = savedHooks.renderSceneDepthPass;
             hooks.updateAllRenderersInternal = savedHooks.updateAllRenderersInternal;
             hooks.getSkyboxMaterial = savedHooks.getSkyboxMaterial;
