@@ -3,7 +3,7 @@
 // above them (billboards, the GUI layer, the renderers' update, the frame
 // debugger, GI overlays), and of their own library's steps that suites record
 // (the depth pass, command buffer events, script
-// events, the skybox, the renderer scene's bracket, probes). Each step
+// events, the skybox, the renderer scene's bracket). Each step
 // installs its entry when it starts; an absent entry gives the neutral
 // answer: nothing is done, false.
 #include "Runtime/Core/Hook.h"
@@ -52,7 +52,6 @@ struct CameraRenderingHooks
     // Refreshes the transforms and bounds of the queued renderers.
     void (*updateAllRenderersInternal)(bool includePersistent) = nullptr;
 
-    void (*updateReflectionProbes)() = nullptr;
     bool (*isFrameDebuggerEnabled)() = nullptr;
 
     // The realtime GI debug overlay, after the render of an enabled camera

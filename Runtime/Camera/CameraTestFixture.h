@@ -34,7 +34,7 @@ namespace cameratest
         bool active[kMaxDisplayDevices] = {true};
         DisplayDevice devices[kMaxDisplayDevices];
         // "cull:<name>", "render:<name>", "clear:<name>",
-        // "probes", "begin", "end", "bounds" in call order.
+        // "begin", "end", "bounds" in call order.
         std::vector<std::string> calls;
         // Runs inside the cull, after the camera's pre-cull callbacks.
         std::function<void(const Camera&)> onCull;
@@ -168,7 +168,6 @@ namespace cameratest
             hooks.beginCameraRender = [] { TheWorld().calls.push_back("begin"); };
             hooks.endCameraRender = [] { TheWorld().calls.push_back("end"); };
             hooks.recalculateDirtyBounds = [] { TheWorld().calls.push_back("bounds"); };
-            hooks.updateReflectionProbes = [] { TheWorld().calls.push_back("probes"); };
             hooks.isFrameDebuggerEnabled = [] { return TheWorld().frameDebugger; };
             hooks.clearIntermediateRenderers = [](Camera& camera, unsigned long) {
                 TheWorld().calls.push_back("clear:" + NameOf(camera));

@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/DrawUtil.h"
@@ -45,6 +46,15 @@ namespace RenderManagerTestsDetail
 
         messagetest::ScopedMessageHandler m_Handler;
     };
+
+    size_t ProbeUpdates(const GfxDeviceRecording& device)
+    {
+        size_t updates = 0;
+        for (const GfxDeviceRecording::Entry& entry : device.GetEntries())
+            updates += std::string(entry.operation) == "BeginProfileEvent" &&
+                       entry.arguments == "\"ReflectionProbes.Update\"";
+        return updates;
+    }
 }
 using RenderManagerTestsDetail::PreCullScript;
 
@@ -332,16 +342,20 @@ SUITE(RenderManagerTests)
 
     TEST_FIXTURE(CameraFixture, WithoutCameras_NoCameraEvents_ButTheOffscreenPassUpdatesProbes)
     {
+        // The probes' update is the one event of the two passes.
+        REQUIRE CHECK(GetReflectionProbesPtr() != nullptr);
         device.ClearEntries();
         manager.RenderOffscreenCameras();
         manager.RenderCameras(0);
-        CHECK_EQUAL(0u, device.CountOf("BeginProfileEvent"));
-        CHECK_EQUAL(1u, size_t(std::count(TheWorld().calls.begin(), TheWorld().calls.end(), "probes")));
+        CHECK_EQUAL(1u, device.CountOf("BeginProfileEvent"));
+        CHECK_EQUAL(1u, RenderManagerTestsDetail::ProbeUpdates(device));
 
         TheWorld().frameDebugger = true;
         TheWorld().calls.clear();
+        device.ClearEntries();
         manager.RenderOffscreenCameras();
         CHECK(TheWorld().calls.empty());
+        CHECK_EQUAL(0u, device.CountOf("BeginProfileEvent"));
     }
 
     TEST_FIXTURE(CameraFixture, EachCameraOfAPass_IsOneCameraRenderEvent)

@@ -260,7 +260,6 @@ namespace startupprobe
                                           NORVO_FIELD(CameraRenderingHooks, endCameraRender),
                                           NORVO_FIELD(CameraRenderingHooks, recalculateDirtyBounds),
                                           NORVO_FIELD(CameraRenderingHooks, updateAllRenderersInternal),
-                                          NORVO_FIELD(CameraRenderingHooks, updateReflectionProbes),
                                           NORVO_FIELD(CameraRenderingHooks, isFrameDebuggerEnabled),
                                           NORVO_FIELD(CameraRenderingHooks, renderGIOverlays),
                                           NORVO_FIELD(CameraRenderingHooks, clearIntermediateRenderers)}));
