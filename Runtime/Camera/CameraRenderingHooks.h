@@ -1,11 +1,12 @@
 #pragma once
 // What the render manager and the cameras call of the rendering steps built
 // above them (billboards, the GUI layer, the renderers' update, the frame
-// debugger, GI overlays), and of their own library's steps that suites record
-// (the depth pass, command buffer events, script
-// events, the skybox, the renderer scene's bracket). Each step
-// installs its entry when it starts; an absent entry gives the neutral
-// answer: nothing is done, false.
+// debugger, GI overlays), and of their own library's steps that suites still
+// record (the depth pass, command buffer events, script events, the skybox,
+// the renderer scene's bracket, the intermediate renderers' clear). The
+// culling and the render loop are plain calls. Each step installs its entry
+// when it starts; an absent entry gives the neutral answer: nothing is done,
+// false.
 #include "Runtime/Core/Hook.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Matrix4x4.h"
