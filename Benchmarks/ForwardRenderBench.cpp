@@ -7,8 +7,9 @@
 // frame of both ends with glFinish. Prints per scene:
 //   bench forward-frame-n<N>-l<L>: <raw / ours frame time> (±<spread>; ours <ms> ms, raw-gl <ms> ms)
 //   bench forward-renderloop-n<N>-l<L>: <raw / ours> (±<spread>; ours <ms> ms, raw-gl <ms> ms)
-// the second comparing the CPU time spent in DoRenderLoop with the raw
-// loop's time up to its glFinish. Then, at 1,000 and 4,000 objects and four
+// the second comparing the CPU time spent in the forward loop (both lists of
+// DoRenderLoop, timed through the path loops' slot) with the raw loop's time
+// up to its glFinish. Then, at 1,000 and 4,000 objects and four
 // lights, the main thread's CPU time per frame drawn through the client with
 // its render thread against the same frames with every call made on the
 // main thread:
@@ -25,9 +26,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/testing/SceneComponents.h"
@@ -74,7 +75,7 @@ namespace
     // Time spent in DoRenderLoop, through the camera's hook.
     struct RenderLoopClock
     {
-        void (*real)(Camera&, RenderLoop*, CullResults&) = nullptr;
+        ForwardPathLoopFunc real = nullptr;
         double milliseconds = 0.0;
     };
 
@@ -84,11 +85,12 @@ namespace
         return clock;
     }
 
-    void TimedRenderLoop(Camera& camera, RenderLoop* loop, CullResults& results)
+    void TimedForwardLoop(RenderLoopContext& context, RenderObjectDataContainer& objects, bool opaque,
+                          bool disableDynamicBatching, ActiveLights& activeLights, bool clearFrame, int extraSetupFlags)
     {
         RenderLoopClock& clock = TheRenderLoopClock();
         const auto start = std::chrono::steady_clock::now();
-        clock.real(camera, loop, results);
+        clock.real(context, objects, opaque, disableDynamicBatching, activeLights, clearFrame, extraSetupFlags);
         clock.milliseconds += 1000.0 * SecondsSince(start);
     }
 
@@ -138,21 +140,20 @@ namespace
             // No ambient light: the probe's constants and the vertex lights are zero in both loops.
             renderSettings.SetAmbientSkyColor(ColorRGBAf(0, 0, 0, 1));
 
-            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-            TheRenderLoopClock().real = hooks.doRenderLoop;
-            hooks.doRenderLoop = &TimedRenderLoop;
-            gCameraRenderingHooks.Install(hooks);
+            TheRenderLoopClock().real = GetForwardPathLoop();
+            RenderPathLoops loops = gRenderPathLoopHooks.Get();
+            m_SavedLoops = loops;
+            loops.forward = &TimedForwardLoop;
+            gRenderPathLoopHooks.Install(loops);
             m_Kit.reset(new scenekit::SceneKitGLES());
-            return TheRenderLoopClock().real != nullptr;
+            return true;
         }
 
         void Stop()
         {
             if (m_Device == nullptr)
                 return;
-            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-            hooks.doRenderLoop = TheRenderLoopClock().real;
-            gCameraRenderingHooks.Install(hooks);
+            gRenderPathLoopHooks.Install(m_SavedLoops);
             RenderTexture::SetActiveBackBuffer();
             GetRenderBufferManager().DestroyAllTextures();
             m_Kit.reset();
@@ -195,6 +196,7 @@ namespace
 
         GfxDeviceGLES* m_Device = nullptr;
         std::unique_ptr<ScopedGfxDeviceForTests> m_Scope;
+        RenderPathLoops m_SavedLoops;
         GLuint m_Framebuffer = 0;
         GLuint m_Renderbuffers[2] = {0, 0};
         RecordingScreenManager m_Screen;

@@ -28,6 +28,7 @@ namespace playerframedrawstest
             material = MakeMaterial(*MakeShader("SceneWide"));
             // The engine's own rendering steps, not the camera fixture's recorders.
             gCameraRenderingHooks.Install(savedHooks);
+            gRenderPathLoopHooks.Install(savedLoops);
             screen.width = 64;
             screen.height = 64;
             time = NewTestObject<playerlooptest::SteppedTimeManager>(true);

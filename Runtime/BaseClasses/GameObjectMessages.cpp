@@ -107,13 +107,17 @@ namespace Norvo
             return;
         const MessageHandler& handler = *s_MessageHandler;
         const int messageID = message.messageID;
-        // Callbacks may add or remove components.
+        const int instanceID = GetInstanceID();
+        // Callbacks may add or remove components, or destroy the object.
         for (size_t i = 0; i < m_Component.size(); ++i)
         {
             const ClassIDType classID = m_Component[i].first;
             Component* component = m_Component[i].second;
-            if (component != nullptr && handler.HasMessageCallback(classID, messageID))
-                HandleWithoutAllocationRoot(handler, *component, classID, messageID, data);
+            if (component == nullptr || !handler.HasMessageCallback(classID, messageID))
+                continue;
+            HandleWithoutAllocationRoot(handler, *component, classID, messageID, data);
+            if (Object::IDToPointer(instanceID) != this)
+                return;
         }
     }
 

@@ -297,12 +297,6 @@ void Camera::ClearIntermediateRenderers(unsigned long startIndex)
         clearIntermediateRenderers(*this, startIndex);
 }
 
-void Camera::Cull(CullResults& results)
-{
-    if (const auto cull = gCameraRenderingHooks.Get().cull)
-        cull(*this, results);
-}
-
 void Camera::DirtyView()
 {
     m_DirtyWorldToCameraMatrix = true;

@@ -22,7 +22,6 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTags.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <algorithm>
 
 namespace
@@ -48,25 +47,41 @@ namespace
         return gameObject != nullptr && gameObject->IsActive() && camera.GetEnabled();
     }
 
-    // "OnPreCull" to the camera's components, then the scripts' camera callback.
-    void SendPreCull(Camera& camera)
+    bool IsAlive(const Camera& camera, int instanceID)
     {
+        return Object::IDToPointer(instanceID) == &camera;
+    }
+
+    // "OnPreCull" to the camera's components, then the scripts' camera
+    // callback. False when one of them destroyed the camera.
+    bool SendPreCull(Camera& camera)
+    {
+        const int instanceID = camera.GetInstanceID();
         MessageData data;
         camera.SendMessageAny(kPreCull, data);
+        if (!IsAlive(camera, instanceID))
+            return false;
         FireCameraScriptEvent(camera, "OnPreCull");
+        return IsAlive(camera, instanceID);
     }
 
     // Cleared on every way out of the cull.
     class CullingGuard
     {
     public:
-        explicit CullingGuard(bool& flag) : m_Flag(flag) { m_Flag = true; }
-        ~CullingGuard() { m_Flag = false; }
+        explicit CullingGuard(bool& flag) : m_Flag(&flag) { *m_Flag = true; }
+        ~CullingGuard()
+        {
+            if (m_Flag != nullptr)
+                *m_Flag = false;
+        }
         CullingGuard(const CullingGuard&) = delete;
         CullingGuard& operator=(const CullingGuard&) = delete;
+        // The camera went with its flag.
+        void Forget() { m_Flag = nullptr; }
 
     private:
-        bool& m_Flag;
+        bool* m_Flag;
     };
 
     LODViewParameters LODViewOf(const CullingParameters& parameters)
@@ -78,27 +93,6 @@ namespace
         view.orthoSize = parameters.orthoSize;
         return view;
     }
-
-    void CullWithOwnSettings(Camera& camera, CullResults& results)
-    {
-        camera.CustomCull(CameraCullingParameters(camera, CameraCullFlags(camera, false)), results);
-    }
-
-    void InstallCull(void*)
-    {
-        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-        hooks.cull = &CullWithOwnSettings;
-        gCameraRenderingHooks.Install(hooks);
-    }
-
-    void RemoveCull(void*)
-    {
-        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-        hooks.cull = nullptr;
-        gCameraRenderingHooks.Install(hooks);
-    }
-
-    RegisterRuntimeInitializeAndCleanup s_RegisterCameraCull(InstallCull, RemoveCull);
 }
 
 uint32_t CameraCullFlags(const Camera& camera, bool standalone)
@@ -109,6 +103,11 @@ uint32_t CameraCullFlags(const Camera& camera, bool standalone)
     if (camera.GetUseOcclusionCulling())
         flags |= kCullFlagOcclusionCull;
     return flags;
+}
+
+void Camera::Cull(CullResults& results)
+{
+    CustomCull(CameraCullingParameters(*this, CameraCullFlags(*this, false)), results);
 }
 
 void Camera::StandaloneCull(Shader* replacementShader, const std::string& replacementTag, CullResults& results)
@@ -135,7 +134,11 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
     // Guarded from here on: an OnPreCull script that culls this camera again
     // would otherwise recurse without end.
     CullingGuard guard(m_IsCulling);
-    SendPreCull(*this);
+    if (!SendPreCull(*this))
+    {
+        guard.Forget();
+        return;
+    }
     if (!IsActiveAndEnabled(*this) && (parameters.cullFlags & kCullFlagForceEvenIfCameraIsNotActive) == 0)
         return;
 

@@ -143,12 +143,8 @@ SUITE(CameraCullingTests)
         }
     }
 
-    TEST_FIXTURE(CullFixture, CameraCull_UsesTheInstalledCullWithoutTheForceFlag)
+    TEST_FIXTURE(CullFixture, CameraCull_CullsWithoutTheForceFlag)
     {
-        // The fixture records culls; put back the camera's own.
-        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-        hooks.cull = savedHooks.cull;
-        gCameraRenderingHooks.Install(hooks);
         Add(Vector3f(0, 0, 5));
 
         CullResults enabled;

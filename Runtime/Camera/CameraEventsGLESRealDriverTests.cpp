@@ -24,6 +24,7 @@ namespace CameraEventsGLESRealDriverTestsDetail
             // The scope records the manager's calls; these frames take the
             // steps the start-up installed.
             gCameraRenderingHooks.Install(savedHooks);
+            gRenderPathLoopHooks.Install(savedLoops);
             Take();
         }
 

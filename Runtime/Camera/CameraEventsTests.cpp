@@ -15,6 +15,7 @@ namespace CameraEventsTestsDetail
         RecordedEventsFixture()
         {
             gCameraRenderingHooks.Install(savedHooks);
+            gRenderPathLoopHooks.Install(savedLoops);
             screen.width = 64;
             screen.height = 64;
         }

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/RenderLoops/CameraRenderSteps.h"
+#include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/PlayerRenderingPath.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -205,8 +206,9 @@ void Camera::DoRender(CullResults& results, CameraRenderLoopFunc renderLoop, int
 
     if (renderLoop != nullptr)
         renderLoop(*this, m_RenderLoop, results);
-    else if (const auto doRenderLoop = gCameraRenderingHooks.Get().doRenderLoop)
-        doRenderLoop(*this, m_RenderLoop, results);
+    else if (m_RenderLoop != nullptr)
+        DoRenderLoop(*m_RenderLoop, RenderingPath(results.sceneCullParameters.renderPath), results, GetShadowMapCache(),
+                     false);
 
     const int instanceID = GetInstanceID();
     if ((renderFlags & kRenderFlagNoScriptCallbacks) == 0 && IsAlive(instanceID))

@@ -104,10 +104,13 @@ namespace
             return text;
         }
 
-        // Culls through the fixture's hook, so the results are valid.
+        // Culls as the render manager does, or as a stand-alone render does.
         void CullAndRender(Camera& camera, CullResults& results, int flags = Camera::kRenderFlagSetupTarget)
         {
-            camera.Cull(results);
+            if ((flags & Camera::kRenderFlagStandalone) != 0)
+                camera.StandaloneCull(nullptr, std::string(), results);
+            else
+                camera.Cull(results);
             camera.Render(results, context, flags);
         }
 

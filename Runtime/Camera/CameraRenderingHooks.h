@@ -1,11 +1,12 @@
 #pragma once
 // What the render manager and the cameras call of the rendering steps built
 // above them (billboards, the GUI layer, the renderers' update, the frame
-// debugger, GI overlays), and of their own library's steps that suites record
-// (culling, the render loop and depth pass, command buffer events, script
-// events, the skybox, the renderer scene's bracket, probes). Each step
-// installs its entry when it starts; an absent entry gives the neutral
-// answer: nothing is done, false.
+// debugger, GI overlays), and of their own library's steps that suites still
+// record (the depth pass, command buffer events, script events, the skybox,
+// the renderer scene's bracket, the intermediate renderers' clear). The
+// culling and the render loop are plain calls. Each step installs its entry
+// when it starts; an absent entry gives the neutral answer: nothing is done,
+// false.
 #include "Runtime/Core/Hook.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -17,15 +18,10 @@ namespace Norvo { class Material; }
 class Shader;
 class ShaderKeywordSet;
 struct CullResults;
-struct RenderLoop;
 struct ShaderPassContext;
 
 struct CameraRenderingHooks
 {
-    // Camera::Cull.
-    void (*cull)(Camera& camera, CullResults& results) = nullptr;
-    // Draws a culled camera by its rendering path (the render loops).
-    void (*doRenderLoop)(Camera& camera, RenderLoop* loop, CullResults& results) = nullptr;
     // The depth-only pass over the visible renderers, for the camera's depth
     // texture.
     void (*renderSceneDepthPass)(Camera& camera, const CullResults& results, ShaderPassContext& context) = nullptr;
@@ -57,7 +53,6 @@ struct CameraRenderingHooks
     // Refreshes the transforms and bounds of the queued renderers.
     void (*updateAllRenderersInternal)(bool includePersistent) = nullptr;
 
-    void (*updateReflectionProbes)() = nullptr;
     bool (*isFrameDebuggerEnabled)() = nullptr;
 
     // The realtime GI debug overlay, after the render of an enabled camera

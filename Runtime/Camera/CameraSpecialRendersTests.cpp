@@ -158,12 +158,10 @@ SUITE(CameraSpecialRenders)
     {
         static int renderedWithCallback;
         static int userData;
-        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-        hooks.doRenderLoop = [](Camera&, RenderLoop*, CullResults& results) {
+        TheWorld().onRenderResults = [](Camera&, const CullResults& results) {
             if (results.sceneCullParameters.filterNode != nullptr && results.sceneCullParameters.filterNodeUserData == &userData)
                 ++renderedWithCallback;
         };
-        gCameraRenderingHooks.Install(hooks);
         CameraCubemapCullCallback callback = [](const SceneNode*, const AABB*, IndexList&, void*) {};
         // A probe's hidden camera is disabled: standalone renders cull it all the same.
         for (bool enabled : {true, false})
@@ -199,8 +197,9 @@ SUITE(CameraSpecialRenders)
         TheWorld().onRender = [](Camera&) {};
         int shaderStorage = 0;
         Shader* replacement = reinterpret_cast<Shader*>(&shaderStorage);
-        hooks.doRenderLoop = [](Camera&, RenderLoop*, CullResults& results) { seenReplacement = results.replacementShader; };
-        gCameraRenderingHooks.Install(hooks);
+        TheWorld().onRenderResults = [](Camera&, const CullResults& results) {
+            seenReplacement = results.replacementShader;
+        };
         scriptCalls = 0;
         other->StandaloneRender(Camera::kRenderFlagSetupTarget | Camera::kRenderFlagDontRestoreRenderState, replacement,
                                 "RenderType");

@@ -1,18 +1,22 @@
 #pragma once
 // Camera tests run on the render-texture test device with a render manager,
 // a screen of a chosen size, a display table of the test's own and the
-// rendering steps' hooks recording what the manager asks of them. All of it
-// is put back at tear-down; the cameras are destroyed while the manager
-// still exists.
+// rendering steps' hooks recording what the manager asks of them. Cameras
+// cull and run their render loop for real; the terrain module's slot, which
+// every cull of a visible camera asks, records the culls, and path loops of
+// the scope's own record the renders. All of it is put back at tear-down;
+// the cameras are destroyed while the manager still exists.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraDisplays.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Graphics/RenderTextureTestFixture.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
 #include <functional>
@@ -30,10 +34,13 @@ namespace cameratest
         bool active[kMaxDisplayDevices] = {true};
         DisplayDevice devices[kMaxDisplayDevices];
         // "cull:<name>", "render:<name>", "clear:<name>",
-        // "probes", "begin", "end", "bounds" in call order.
+        // "begin", "end", "bounds" in call order.
         std::vector<std::string> calls;
-        std::function<void(Camera&)> onCull;
+        // Runs inside the cull, after the camera's pre-cull callbacks.
+        std::function<void(const Camera&)> onCull;
+        // Both run inside the render loop, with the camera's cull results.
         std::function<void(Camera&)> onRender;
+        std::function<void(Camera&, const CullResults&)> onRenderResults;
         bool frameDebugger = false;
     };
 
@@ -43,14 +50,102 @@ namespace cameratest
         return world;
     }
 
-    inline std::string NameOf(Camera& camera)
+    inline std::string NameOf(const Camera& camera)
     {
         return camera.GetGameObjectPtr() != nullptr ? camera.GetName() : "?";
     }
 
+    // Stands in the terrain module's place: records each camera culled and
+    // passes every call on to the module it replaced, if any.
+    class CullRecorder : public ITerrainManager
+    {
+    public:
+        explicit CullRecorder(ITerrainManager* next) : m_Next(next) {}
+
+        void CullAllTerrains(const Camera& camera, SceneCullingParameters& parameters) override
+        {
+            TheWorld().calls.push_back("cull:" + NameOf(camera));
+            if (TheWorld().onCull)
+                TheWorld().onCull(camera);
+            if (m_Next != nullptr)
+                m_Next->CullAllTerrains(camera, parameters);
+        }
+        void CollectTreeRenderers(const Camera& camera, CullResults& results) override
+        {
+            if (m_Next != nullptr)
+                m_Next->CollectTreeRenderers(camera, results);
+        }
+        void CollectLODGroupManagers(const Camera* camera, LODGroupManager** managers, size_t count) const override
+        {
+            if (m_Next != nullptr)
+                m_Next->CollectLODGroupManagers(camera, managers, count);
+        }
+        void OffsetLightmapIndices(AwakeFromLoadQueue& queue, int bakedOffset, int realtimeOffset) override
+        {
+            if (m_Next != nullptr)
+                m_Next->OffsetLightmapIndices(queue, bakedOffset, realtimeOffset);
+        }
+        void OffsetLightmapIndices(const RemapLightmapIndex& baked, const RemapLightmapIndex& realtime) override
+        {
+            if (m_Next != nullptr)
+                m_Next->OffsetLightmapIndices(baked, realtime);
+        }
+        bool GetWorldAABB(const Norvo::Component& terrain, AABB& bounds) override
+        {
+            return m_Next != nullptr && m_Next->GetWorldAABB(terrain, bounds);
+        }
+        Mesh* GetEnlightenProxyMesh(Norvo::Component& terrain) override
+        {
+            return m_Next != nullptr ? m_Next->GetEnlightenProxyMesh(terrain) : nullptr;
+        }
+        Norvo::Material* TryGetSplatBaseMaterial(Norvo::Component& terrain) override
+        {
+            return m_Next != nullptr ? m_Next->TryGetSplatBaseMaterial(terrain) : nullptr;
+        }
+        void UnloadTerrainsFromGfxDevice() override
+        {
+            if (m_Next != nullptr)
+                m_Next->UnloadTerrainsFromGfxDevice();
+        }
+        void ReloadTerrainsToGfxDevice() override
+        {
+            if (m_Next != nullptr)
+                m_Next->ReloadTerrainsToGfxDevice();
+        }
+        bool GetInterpolatedHeight(const Object* terrainData, const Vector3f& terrainPosition, const Vector3f& position,
+                                   float& height) const override
+        {
+            return m_Next != nullptr && m_Next->GetInterpolatedHeight(terrainData, terrainPosition, position, height);
+        }
+
+        ITerrainManager* Next() const { return m_Next; }
+
+    private:
+        ITerrainManager* m_Next;
+    };
+
+    // Every rendering path ends with the forward loop's transparent list:
+    // one record per render loop. The opaque lists draw nothing.
+    inline void RecordForwardLoop(RenderLoopContext& context, RenderObjectDataContainer&, bool opaque, bool,
+                                  ActiveLights&, bool, int)
+    {
+        if (opaque)
+            return;
+        Camera& camera = *context.m_Camera;
+        TheWorld().calls.push_back("render:" + NameOf(camera));
+        if (TheWorld().onRender)
+            TheWorld().onRender(camera);
+        if (TheWorld().onRenderResults)
+            TheWorld().onRenderResults(camera, *context.m_CullResults);
+    }
+
+    inline void SkipDeferredLoop(RenderLoopContext&, RenderObjectDataContainer&, RenderObjectDataContainer&,
+                                 RenderTexture*&, RenderTexture*&, ActiveLights&, bool*)
+    {}
+
     struct CameraScope
     {
-        CameraScope() : savedHooks(gCameraRenderingHooks.Get())
+        CameraScope() : savedHooks(gCameraRenderingHooks.Get()), cullRecorder(GetITerrainManager())
         {
             TheWorld() = World();
             for (int i = 0; i < kMaxDisplayDevices; ++i)
@@ -68,24 +163,11 @@ namespace cameratest
             };
             SetCameraDisplaysForTests(&displays);
 
+            SetITerrainManager(&cullRecorder);
             CameraRenderingHooks hooks;
-            // A cull gives valid results, so the camera's render runs up to
-            // its render loop, which is recorded.
-            hooks.cull = [](Camera& camera, CullResults& results) {
-                TheWorld().calls.push_back("cull:" + NameOf(camera));
-                results.isValid = true;
-                if (TheWorld().onCull)
-                    TheWorld().onCull(camera);
-            };
-            hooks.doRenderLoop = [](Camera& camera, RenderLoop*, CullResults&) {
-                TheWorld().calls.push_back("render:" + NameOf(camera));
-                if (TheWorld().onRender)
-                    TheWorld().onRender(camera);
-            };
             hooks.beginCameraRender = [] { TheWorld().calls.push_back("begin"); };
             hooks.endCameraRender = [] { TheWorld().calls.push_back("end"); };
             hooks.recalculateDirtyBounds = [] { TheWorld().calls.push_back("bounds"); };
-            hooks.updateReflectionProbes = [] { TheWorld().calls.push_back("probes"); };
             hooks.isFrameDebuggerEnabled = [] { return TheWorld().frameDebugger; };
             hooks.clearIntermediateRenderers = [](Camera& camera, unsigned long) {
                 TheWorld().calls.push_back("clear:" + NameOf(camera));
@@ -96,16 +178,23 @@ namespace cameratest
             hostHadRenderManager = GetRenderManagerPtr() != nullptr;
             RenderManager::CleanupClass();
             installedHooks.emplace(gCameraRenderingHooks, hooks);
+            RenderPathLoops loops;
+            loops.forward = &RecordForwardLoop;
+            loops.prePass = &SkipDeferredLoop;
+            loops.deferred = &SkipDeferredLoop;
+            installedLoops.emplace(gRenderPathLoopHooks, loops);
             RenderManager::InitializeClass();
         }
         ~CameraScope()
         {
             RenderManager::CleanupClass();
             installedHooks.reset();
+            installedLoops.reset();
             // The suites after find a render manager when the host had one.
             if (hostHadRenderManager)
                 RenderManager::InitializeClass();
             SetCameraDisplaysForTests(nullptr);
+            SetITerrainManager(cullRecorder.Next());
             TheWorld() = World();
         }
 
@@ -123,7 +212,11 @@ namespace cameratest
 
         // The host's hooks: frame fixtures take the real steps from them.
         CameraRenderingHooks savedHooks;
+        // The host's path loops, for the same.
+        RenderPathLoops savedLoops = gRenderPathLoopHooks.Get();
+        CullRecorder cullRecorder;
         std::optional<ScopedHook<CameraRenderingHooks>> installedHooks;
+        std::optional<ScopedHook<RenderPathLoops>> installedLoops;
         bool hostHadRenderManager = false;
         CameraDisplays displays;
         RecordingScreenManager screen;

@@ -28,6 +28,7 @@ namespace ColorSpaceGLESRealDriverTestsDetail
         GameColorSpaceFixture() : savedSettings(GetManagerPtrFromContext(ManagerContext::kPlayerSettings))
         {
             gCameraRenderingHooks.Install(savedHooks);
+            gRenderPathLoopHooks.Install(savedLoops);
             settings = NewTestObject<PlayerSettings>(true);
             SetManagerPtrInContext(ManagerContext::kPlayerSettings, settings);
         }

@@ -16,7 +16,11 @@ namespace GrabPassGLESRealDriverTestsDetail
 
     struct GrabFrameFixture : cameratest::FrameFixture
     {
-        GrabFrameFixture() { gCameraRenderingHooks.Install(savedHooks); }
+        GrabFrameFixture()
+        {
+            gCameraRenderingHooks.Install(savedHooks);
+            gRenderPathLoopHooks.Install(savedLoops);
+        }
 
         Norvo::Material* ShowGrabMaterial()
         {

@@ -26,7 +26,7 @@ namespace
 
     std::vector<SeenRender> gSeen;
 
-    void RecordRender(Camera& camera, RenderLoop*, CullResults& results)
+    void RecordRender(Camera& camera, const CullResults& results)
     {
         Transform& transform = *camera.GetGameObjectPtr()->GetTransformPtr();
         SeenRender seen;
@@ -64,9 +64,7 @@ namespace
         ProbeRendererFixture()
         {
             gSeen.clear();
-            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-            hooks.doRenderLoop = &RecordRender;
-            gCameraRenderingHooks.Install(hooks);
+            TheWorld().onRenderResults = &RecordRender;
             GetQualitySettings().SetShadowDistance(40.0F);
         }
 

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Interfaces/IParticleSystem.h"
@@ -243,8 +244,11 @@ void RenderManager::RenderOffscreenCameras()
         RenderOneOffscreenCamera(entry);
     const CameraRenderingHooks& hooks = gCameraRenderingHooks.Get();
     const bool frameDebuggerEnabled = hooks.isFrameDebuggerEnabled != nullptr && hooks.isFrameDebuggerEnabled();
-    if (!frameDebuggerEnabled && hooks.updateReflectionProbes != nullptr)
-        hooks.updateReflectionProbes();
+    if (!frameDebuggerEnabled)
+    {
+        if (ReflectionProbes* probes = GetReflectionProbesPtr())
+            probes->Update();
+    }
     m_InsideRenderPass = false;
     AddRemoveCamerasDelayed();
 }

@@ -1,14 +1,62 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
 
 using namespace cameratest;
+
+namespace RenderManagerTestsDetail
+{
+    // A camera's "OnPreCull" as a game's script would have it: a handler of
+    // the camera class's message, for the object's lifetime.
+    class PreCullScript
+    {
+    public:
+        explicit PreCullScript(std::function<void(Camera&)> body)
+        {
+            Body() = std::move(body);
+            m_Handler.Register(Camera::kClassID, kPreCull, &Receive);
+            m_Handler.Build();
+        }
+        ~PreCullScript() { Body() = nullptr; }
+        PreCullScript(const PreCullScript&) = delete;
+        PreCullScript& operator=(const PreCullScript&) = delete;
+
+    private:
+        static std::function<void(Camera&)>& Body()
+        {
+            static std::function<void(Camera&)> body;
+            return body;
+        }
+        static void Receive(void* receiver, int, MessageData&)
+        {
+            if (Body())
+                Body()(*static_cast<Camera*>(static_cast<Object*>(receiver)));
+        }
+
+        messagetest::ScopedMessageHandler m_Handler;
+    };
+
+    size_t ProbeUpdates(const GfxDeviceRecording& device)
+    {
+        size_t updates = 0;
+        for (const GfxDeviceRecording::Entry& entry : device.GetEntries())
+            updates += std::string(entry.operation) == "BeginProfileEvent" &&
+                       entry.arguments == "\"ReflectionProbes.Update\"";
+        return updates;
+    }
+}
+using RenderManagerTestsDetail::PreCullScript;
 
 namespace
 {
@@ -141,7 +189,7 @@ SUITE(RenderManagerTests)
     {
         Camera* host = NewCamera("host");
         Camera* other = NewCamera("other", 1.0F);
-        TheWorld().onCull = [&](Camera& camera) {
+        TheWorld().onCull = [&](const Camera& camera) {
             if (&camera != host)
                 return;
             manager.AddCamera(other);
@@ -166,9 +214,9 @@ SUITE(RenderManagerTests)
         NewCamera("a");
         Camera* quitter = NewCamera("quitter", 1.0F);
         NewCamera("c", 2.0F);
-        TheWorld().onCull = [&](Camera& camera) {
+        TheWorld().onCull = [&](const Camera& camera) {
             if (&camera == quitter)
-                camera.SetEnabled(false);
+                quitter->SetEnabled(false);
         };
         manager.RenderCameras(0);
         CHECK_EQUAL("a quitter c", CallsOf("cull"));
@@ -196,10 +244,10 @@ SUITE(RenderManagerTests)
         Camera* doomed = NewCamera("doomed", 1.0F);
         NewCamera("c", 2.0F);
         Norvo::GameObject* doomedObject = doomed->GetGameObjectPtr();
-        TheWorld().onCull = [&](Camera& camera) {
+        PreCullScript script([&](Camera& camera) {
             if (&camera == doomed)
                 DestroyObjectHighLevel(doomedObject);
-        };
+        });
         manager.RenderCameras(0);
         CHECK_EQUAL("a c", CallsOf("render"));
         CHECK_EQUAL("a c", Names(manager.GetOnscreenCameras()));
@@ -216,10 +264,10 @@ SUITE(RenderManagerTests)
         doomed->SetTargetTexture(texture);
         sharing->SetTargetTexture(other);
         Norvo::GameObject* doomedObject = doomed->GetGameObjectPtr();
-        TheWorld().onCull = [&](Camera& camera) {
+        PreCullScript script([&](Camera& camera) {
             if (&camera == doomed)
                 DestroyObjectHighLevel(doomedObject);
-        };
+        });
         manager.RenderOffscreenCameras();
         CHECK(!texture->IsCreated());
         CHECK_EQUAL("sharing", CallsOf("render"));
@@ -281,7 +329,7 @@ SUITE(RenderManagerTests)
     {
         NewCamera("a");
         Camera* b = NewCamera("b", 1.0F);
-        TheWorld().onCull = [&](Camera& camera) {
+        TheWorld().onCull = [&](const Camera& camera) {
             if (&camera != b)
                 b->SetEnabled(false);
         };
@@ -294,16 +342,20 @@ SUITE(RenderManagerTests)
 
     TEST_FIXTURE(CameraFixture, WithoutCameras_NoCameraEvents_ButTheOffscreenPassUpdatesProbes)
     {
+        // The probes' update is the one event of the two passes.
+        REQUIRE CHECK(GetReflectionProbesPtr() != nullptr);
         device.ClearEntries();
         manager.RenderOffscreenCameras();
         manager.RenderCameras(0);
-        CHECK_EQUAL(0u, device.CountOf("BeginProfileEvent"));
-        CHECK_EQUAL(1u, size_t(std::count(TheWorld().calls.begin(), TheWorld().calls.end(), "probes")));
+        CHECK_EQUAL(1u, device.CountOf("BeginProfileEvent"));
+        CHECK_EQUAL(1u, RenderManagerTestsDetail::ProbeUpdates(device));
 
         TheWorld().frameDebugger = true;
         TheWorld().calls.clear();
+        device.ClearEntries();
         manager.RenderOffscreenCameras();
         CHECK(TheWorld().calls.empty());
+        CHECK_EQUAL(0u, device.CountOf("BeginProfileEvent"));
     }
 
     TEST_FIXTURE(CameraFixture, EachCameraOfAPass_IsOneCameraRenderEvent)

@@ -149,15 +149,14 @@ SUITE(DoRenderLoopTests)
             CHECK_EQUAL("glass.Render(0)", Draws()[2]);
     }
 
-    TEST_FIXTURE(DoRenderLoopFixture, StartUpHooks_RenderTheCameraByItsCulledPath_AndItsDepthPasses)
+    TEST_FIXTURE(DoRenderLoopFixture, CameraDrawsByItsCulledPath_AndTheStartUpHookItsDepthPasses)
     {
         // The scope keeps the hooks the render loop installed at start-up.
         const CameraRenderingHooks& installed = cameraScope.savedHooks;
-        REQUIRE CHECK(installed.doRenderLoop != nullptr);
         REQUIRE CHECK(installed.renderSceneDepthPass != nullptr);
 
         results.sceneCullParameters.renderPath = kRenderPathPrePass;
-        installed.doRenderLoop(*camera, camera->GetRenderLoop(), results);
+        camera->DoRender(results, nullptr, Camera::kRenderFlagNoScriptCallbacks);
         REQUIRE CHECK_EQUAL(2u, gForwardCalls.size());
         CHECK_EQUAL(128, gForwardCalls[0].extraSetupFlags);
 

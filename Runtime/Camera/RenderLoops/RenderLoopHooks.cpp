@@ -1,21 +1,13 @@
-// Installs the render loop and the depth pass behind the camera's rendering
-// hooks; suites record both.
+// Installs the depth pass behind the camera's rendering hooks; suites record
+// it.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ReplacementPasses.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 namespace
 {
-    void RenderCameraLoop(Camera& camera, RenderLoop* loop, CullResults& results)
-    {
-        if (loop != nullptr)
-            DoRenderLoop(*loop, RenderingPath(results.sceneCullParameters.renderPath), results, camera.GetShadowMapCache(),
-                         false);
-    }
-
     void RenderVisibleDepth(Camera&, const CullResults& results, ShaderPassContext& context)
     {
         RenderSceneDepthPass(results.visibleRecords, GetShaderReplaceData(results), false, context);
@@ -24,7 +16,6 @@ namespace
     void InstallRenderLoop(void*)
     {
         CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-        hooks.doRenderLoop = &RenderCameraLoop;
         hooks.renderSceneDepthPass = &RenderVisibleDepth;
         gCameraRenderingHooks.Install(hooks);
     }
@@ -32,7 +23,6 @@ namespace
     void RemoveRenderLoop(void*)
     {
         CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-        hooks.doRenderLoop = nullptr;
         hooks.renderSceneDepthPass = nullptr;
         gCameraRenderingHooks.Install(hooks);
     }

@@ -40,10 +40,9 @@ namespace cameratest
         {
             screen.width = kSize;
             screen.height = kSize;
-            // The scope records culls and render loops; frames need the real ones.
+            // The scope records render loops; frames need the real ones.
+            gRenderPathLoopHooks.Install(savedLoops);
             CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-            hooks.cull = savedHooks.cull;
-            hooks.doRenderLoop = savedHooks.doRenderLoop;
             hooks.renderSceneDepthPass = savedHooks.renderSceneDepthPass;
             hooks.updateAllRenderersInternal = savedHooks.updateAllRenderersInternal;
             hooks.getSkyboxMaterial = savedHooks.getSkyboxMaterial;
