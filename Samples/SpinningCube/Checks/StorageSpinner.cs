@@ -5,9 +5,10 @@ using NorvoEngine;
 // (scripts/check-player-storage.sh), with the cube's stored fields: what it
 // does comes from the environment. PREFS_SET "<key>=<value>" sets that string
 // and saves in every frame; PREFS_DELETE "<key>" deletes it and saves in the
-// first frame; PREFS_SECONDS is how long it runs from its first frame before
-// it quits (the first frame only without it). It always logs the game's
-// temporary cache folder.
+// first frame; PREFS_UNSAVED "<key>=<value>" sets it at the start and never
+// saves (the quit does); PREFS_SECONDS is how long it runs from its first
+// frame before it quits (the first frame only without it). It always logs the
+// game's temporary cache folder.
 public class Spinner : MonoBehaviour
 {
     public float degreesPerSecond = 45.0f;
@@ -34,6 +35,9 @@ public class Spinner : MonoBehaviour
             m_Key = set.Substring(0, set.IndexOf('='));
             m_Value = set.Substring(set.IndexOf('=') + 1);
         }
+        string unsaved = Environment.GetEnvironmentVariable("PREFS_UNSAVED");
+        if (!string.IsNullOrEmpty(unsaved) && unsaved.IndexOf('=') > 0)
+            PlayerPrefs.SetString(unsaved.Substring(0, unsaved.IndexOf('=')), unsaved.Substring(unsaved.IndexOf('=') + 1));
         string seconds = Environment.GetEnvironmentVariable("PREFS_SECONDS");
         if (!string.IsNullOrEmpty(seconds))
             m_Seconds = float.Parse(seconds, System.Globalization.CultureInfo.InvariantCulture);
