@@ -239,6 +239,35 @@ expect "no Managed folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The game's scripts need the folder '$game/Managed', which is missing
 Failed to load the first scene
 LINES
+# A first scene of random bytes names the header word that decided.
+copy_game level0-random
+version=$(python3 - "$game/level0" <<'PY'
+import random, struct, sys
+random.seed(217)
+data = bytes(random.getrandbits(8) for _ in range(4096))
+open(sys.argv[1], 'wb').write(data)
+print(struct.unpack('>I', data[8:12])[0])
+PY
+)
+expect "first scene random bytes" 1 "$player" -batchmode -datafolder "$game" <<LINES
+Failed to load 'level0' because its serialized file version is higher than what this version of Norvo supports.
+The first scene's file '$game/level0' is too new or damaged at offset 8: its header gives the format version $version, and this player reads versions up to 15
+Failed to load the first scene
+LINES
+# A folder in the data archive's place: the loose files run, and the line
+# says why the archive was not used.
+copy_game archive-folder
+mkdir "$game/data.norvo3d"
+expect "data archive a folder" 0 "$player" -batchmode -datafolder "$game" <<LINES
+Failed to install Player data archive: $game/data.norvo3d! It is a folder
+Spinner started
+LINES
+# The option with two dashes is named as such.
+expect "datafolder with two dashes" 1 "$work/lonely/norvo-player" -batchmode --datafolder "$work/quits" <<LINES
+Failed to locate data folder
+No data folder was given (-datafolder <path>), and none of '$work/lonely/norvo-player/Contents/Resources/Data', '$work/lonely/norvo-player/Contents/Data', '$work/lonely/Data' holds globalgamemanagers or data.norvo3d; '--datafolder' is not an option: options take one dash (-datafolder <path>)
+LINES
+
 # The archive alone, the first byte of its one block flipped: the settings
 # it holds are named with the archive they come from.
 game="$work/archive-damaged"
