@@ -144,4 +144,69 @@ fi
 kill -INT "$pid" 2>/dev/null
 wait_for_end "$pid" 20 || fail "full screen: still running 20 s after SIGINT" "$log"
 
+# Under a window manager (openbox): a game that allows resizing gets a window
+# without size limits, a fixed one keeps its size, and the window manager's
+# own full screen (a request as its keys make) fills the display as the
+# player's does, and leaving it gives the window back.
+if command -v openbox >/dev/null; then
+  openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
+  manager=$!
+  build_sample "$work/resizable" -window resizable || fail "making the resizable sample"
+  # on_window_manager <name> <data folder> <device option>: the game in its
+  # window, listed by the window manager; sets pid and log.
+  on_window_manager() {
+    log="$work/$1.log"
+    HOME="$work/home-$1" "$player" "$3" -datafolder "$2" >"$log" 2>&1 </dev/null &
+    pid=$!
+    wait_for_line "$log" "$pid" "^Spinner started$" && python3 "$here/x11-wm-full-screen.py" limits "$pid" >/dev/null 2>&1 ||
+      for _ in $(seq 1 50); do
+        python3 "$here/x11-wm-full-screen.py" limits "$pid" >/dev/null 2>&1 && break
+        sleep 0.1
+      done
+  }
+  for device in -force-glcore -force-opengl; do
+    on_window_manager "resizable$device" "$work/resizable" "$device"
+    limits=$(python3 "$here/x11-wm-full-screen.py" limits "$pid")
+    [ "$limits" = "0 0 0 0" ] && echo "ok   a resizable game's window has no size limits ($device)" ||
+      fail "resizable game ($device): the window's limits are '$limits'" "$log"
+    kill -INT "$pid"
+    wait_for_end "$pid" 20 || fail "resizable game: still running 20 s after SIGINT" "$log"
+    on_window_manager "window-manager-full-screen$device" "$work/stays" "$device"
+    limits=$(python3 "$here/x11-wm-full-screen.py" limits "$pid")
+    [ "$limits" = "640 480 640 480" ] || fail "fixed game ($device): the window's limits are '$limits'" "$log"
+    if python3 "$here/x11-wm-full-screen.py" on "$pid"; then
+      # The picture made for the display shows within 5 s.
+      clear=0
+      for _ in $(seq 1 20); do
+        sleep 0.25
+        python3 "$here/x11-screenshot.py" "$work/screen.png" || continue
+        clear=$(python3 "$here/png-probe.py" share "$work/screen.png" 0 0 1439 899 20,24,36 34,38,50)
+        at_least "$clear" 0.8 && break
+      done
+      # The legacy device's own down-scaled picture is drawn by its blit.
+      if [ "$device" = -force-opengl ]; then
+        at_least "$clear" 0.05 && echo "ok   the window manager's full screen covers the display ($device)" ||
+          fail "window manager's full screen ($device): clear colour on $clear of the display" "$log"
+      elif at_least "$clear" 0.8; then
+        echo "ok   the window manager's full screen fills the display ($device)"
+      else
+        fail "window manager's full screen ($device): clear colour on $clear of the display" "$log"
+      fi
+      python3 "$here/x11-wm-full-screen.py" off "$pid" || fail "window manager's full screen ($device): not left" "$log"
+      limits=$(python3 "$here/x11-wm-full-screen.py" limits "$pid")
+      [ "$limits" = "640 480 640 480" ] && echo "ok   leaving it gives the window back ($device)" ||
+        fail "after the window manager's full screen ($device): the window's limits are '$limits'" "$log"
+    else
+      fail "window manager's full screen ($device): not carried out" "$log"
+    fi
+    kill -INT "$pid"
+    wait_for_end "$pid" 20 || fail "window manager's full screen: still running 20 s after SIGINT" "$log"
+    [ "${end_status:-1}" -eq 0 ] || fail "window manager's full screen ($device): exit code $end_status" "$log"
+  done
+  kill "$manager" 2>/dev/null
+  wait "$manager" 2>/dev/null
+else
+  echo "skip the window manager's full screen and resizing: openbox is not installed"
+fi
+
 [ "$failures" -eq 0 ]

@@ -81,6 +81,8 @@ namespace
         // A debug build opens the development-host link; samples are
         // release games unless asked.
         bool debugBuild = false;
+        // The player settings' resizable window; samples are fixed in size.
+        bool resizableWindow = false;
     };
 
     bool ParseFloat(const char* text, float& value)
@@ -215,6 +217,12 @@ namespace
                     return false;
                 options.debugBuild = std::strcmp(value, "debug") == 0;
             }
+            else if (name == "-window")
+            {
+                if (std::strcmp(value, "resizable") != 0 && std::strcmp(value, "fixed") != 0)
+                    return false;
+                options.resizableWindow = std::strcmp(value, "resizable") == 0;
+            }
             else if (name == "-navigation-tiles")
             {
                 if (!ParseInt(value, 0, 16, options.navigationTiles))
@@ -267,6 +275,7 @@ namespace
             settings->defaultIsFullScreen = false;
             settings->defaultIsNativeResolution = false;
             settings->displayResolutionDialog = 0;
+            settings->resizableWindow = options.resizableWindow;
         }
     }
 
