@@ -12,6 +12,7 @@
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Profiler/MonoProfilerSamples.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/ScriptingStringHooks.h"
@@ -104,20 +105,6 @@ namespace
     // and handed over under the descriptor's path.
     std::vector<std::pair<std::string, std::string>> gAliasedFolders;
 
-    bool ReadAssemblyBytes(const std::string& path, std::string& bytes)
-    {
-        FILE* file = fopen(path.c_str(), "rb");
-        if (file == nullptr)
-            return false;
-        char block[65536];
-        size_t count;
-        while ((count = fread(block, 1, sizeof(block), file)) > 0)
-            bytes.append(block, count);
-        const bool read = ferror(file) == 0;
-        fclose(file);
-        return read && !bytes.empty();
-    }
-
     MonoAssembly* LoadFromAliasedFolder(MonoAssemblyName* name, char**, void*)
     {
         std::string file = mono_assembly_name_get_name(name);
@@ -126,7 +113,7 @@ namespace
         for (const auto& [folder, alias] : gAliasedFolders)
         {
             std::string bytes;
-            if (!ReadAssemblyBytes(AppendPathName(folder, file), bytes))
+            if (!ReadStringFromFile(&bytes, AppendPathName(folder, file)) || bytes.empty())
                 continue;
             const std::string runtimeName = AppendPathName(alias, file);
             MonoImageOpenStatus status = MONO_IMAGE_OK;
