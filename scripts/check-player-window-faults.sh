@@ -164,30 +164,39 @@ if command -v openbox >/dev/null; then
         sleep 0.1
       done
   }
+  # The window's limits come from the window itself, whichever device draws
+  # in it: the resizable game runs on one.
+  on_window_manager resizable "$work/resizable" -force-glcore
+  limits=$(python3 "$here/x11-wm-full-screen.py" limits "$pid")
+  [ "$limits" = "0 0 0 0" ] && echo "ok   a resizable game's window has no size limits" ||
+    fail "resizable game: the window's limits are '$limits'" "$log"
+  kill -INT "$pid"
+  wait_for_end "$pid" 20 || fail "resizable game: still running 20 s after SIGINT" "$log"
   for device in -force-glcore -force-opengl; do
-    on_window_manager "resizable$device" "$work/resizable" "$device"
-    limits=$(python3 "$here/x11-wm-full-screen.py" limits "$pid")
-    [ "$limits" = "0 0 0 0" ] && echo "ok   a resizable game's window has no size limits ($device)" ||
-      fail "resizable game ($device): the window's limits are '$limits'" "$log"
-    kill -INT "$pid"
-    wait_for_end "$pid" 20 || fail "resizable game: still running 20 s after SIGINT" "$log"
     on_window_manager "window-manager-full-screen$device" "$work/stays" "$device"
     limits=$(python3 "$here/x11-wm-full-screen.py" limits "$pid")
     [ "$limits" = "640 480 640 480" ] || fail "fixed game ($device): the window's limits are '$limits'" "$log"
     if python3 "$here/x11-wm-full-screen.py" on "$pid"; then
-      # The picture made for the display shows within 5 s.
+      # The picture made for the display shows within 5 s. The legacy
+      # device's down-scaled picture is its blit's: there the clear colour
+      # need only reach past the window's own size.
+      wanted=0.8
+      [ "$device" = -force-opengl ] && wanted=0.05
       clear=0
       for _ in $(seq 1 20); do
         sleep 0.25
         python3 "$here/x11-screenshot.py" "$work/screen.png" || continue
         clear=$(python3 "$here/png-probe.py" share "$work/screen.png" 0 0 1439 899 20,24,36 34,38,50)
-        at_least "$clear" 0.8 && break
+        at_least "$clear" "$wanted" && break
       done
-      # The legacy device's own down-scaled picture is drawn by its blit.
-      if [ "$device" = -force-opengl ]; then
-        at_least "$clear" 0.05 && echo "ok   the window manager's full screen covers the display ($device)" ||
+      # Its size limits lifted, the window covers the display.
+      limits=$(python3 "$here/x11-wm-full-screen.py" limits "$pid")
+      if [ "$limits" != "0 0 0 0" ]; then
+        fail "window manager's full screen ($device): the window keeps its limits '$limits'" "$log"
+      elif [ "$device" = -force-opengl ]; then
+        at_least "$clear" "$wanted" && echo "ok   the window manager's full screen covers the display ($device)" ||
           fail "window manager's full screen ($device): clear colour on $clear of the display" "$log"
-      elif at_least "$clear" 0.8; then
+      elif at_least "$clear" "$wanted"; then
         echo "ok   the window manager's full screen fills the display ($device)"
       else
         fail "window manager's full screen ($device): clear colour on $clear of the display" "$log"
