@@ -239,6 +239,35 @@ expect "no Managed folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
 The game's scripts need the folder '$game/Managed', which is missing
 Failed to load the first scene
 LINES
+# A first scene of random bytes names the header word that decided.
+copy_game level0-random
+version=$(python3 - "$game/level0" <<'PY'
+import random, struct, sys
+random.seed(217)
+data = bytes(random.getrandbits(8) for _ in range(4096))
+open(sys.argv[1], 'wb').write(data)
+print(struct.unpack('>I', data[8:12])[0])
+PY
+)
+expect "first scene random bytes" 1 "$player" -batchmode -datafolder "$game" <<LINES
+Failed to load 'level0' because its serialized file version is higher than what this version of Norvo supports.
+The first scene's file '$game/level0' is too new or damaged at offset 8: its header gives the format version $version, and this player reads versions up to 15
+Failed to load the first scene
+LINES
+# A folder in the data archive's place: the loose files run, and the line
+# says why the archive was not used.
+copy_game archive-folder
+mkdir "$game/data.norvo3d"
+expect "data archive a folder" 0 "$player" -batchmode -datafolder "$game" <<LINES
+Failed to install Player data archive: $game/data.norvo3d! It is a folder
+Spinner started
+LINES
+# The option with two dashes is named as such.
+expect "datafolder with two dashes" 1 "$work/lonely/norvo-player" -batchmode --datafolder "$work/quits" <<LINES
+Failed to locate data folder
+No data folder was given (-datafolder <path>), and none of '$work/lonely/norvo-player/Contents/Resources/Data', '$work/lonely/norvo-player/Contents/Data', '$work/lonely/Data' holds globalgamemanagers or data.norvo3d; '--datafolder' is not an option: options take one dash (-datafolder <path>)
+LINES
+
 # The archive alone, the first byte of its one block flipped: the settings
 # it holds are named with the archive they come from.
 game="$work/archive-damaged"
@@ -462,5 +491,98 @@ grep -q "^Initialize engine version" "$work/player test listing.log" &&
 expect "test run matching nothing" 2 "$test_host" -runNativeTests NoSuchSuiteAtAll <<LINES
 -runNativeTests: no suite or test matches 'NoSuchSuiteAtAll'
 LINES
+
+# File names and arguments are bytes: the player's own folder, the data
+# folder beside it and the log file in it, and another argument, none of
+# them UTF-8, start the game as any other names do.
+odd=$(printf 'u8\xff\xfe\xc3(bad')
+mkdir -p "$work/$odd"
+cp -r "$work/quits" "$work/$odd/Data"
+ln "$player" "$work/$odd/norvo-player" 2>/dev/null || cp "$player" "$work/$odd/norvo-player"
+timeout -s KILL 60 "$work/$odd/norvo-player" -batchmode -logfile "$work/$odd/player.log" -note "$(printf 'caf\xe9')" \
+  >"$work/names not UTF-8.log" 2>&1 </dev/null
+status=$?
+if [ "$status" -ne 0 ]; then
+  fail "names not UTF-8: exit code $status" "$work/names not UTF-8.log"
+elif ! grep -q "^Spinner started$" "$work/$odd/player.log" || ! sanitizer_clean "$work/$odd/player.log"; then
+  fail "names not UTF-8: the game did not run cleanly" "$work/$odd/player.log"
+else
+  echo "ok   names not UTF-8: the player's folder, the data folder, the log file and an argument"
+fi
+expect "data folder not UTF-8 with Latin-1 as the external encoding" 0 \
+  env MONO_EXTERNAL_ENCODINGS=latin1 "$player" -batchmode -datafolder "$work/$odd/Data" <<LINES
+Spinner started
+LINES
+# Paths as long as the system takes: a data folder of 4,000 characters.
+long="$work/long"
+while [ ${#long} -lt 3790 ]; do long="$long/$(printf '%0200d' 0)"; done
+long="$long/$(printf '%0*d' $((3994 - ${#long})) 0)/Data"
+mkdir -p "$(dirname "$long")"
+cp -r "$work/quits" "$long"
+expect "data folder of ${#long} characters" 0 "$player" -batchmode -datafolder "$long" <<LINES
+Spinner started
+LINES
+
+# The engine's own assembly missing, empty or unreadable: the start ends,
+# naming it.
+for case in missing empty unreadable; do
+  copy_game "engine-assembly-$case"
+  dll="$game/Managed/NorvoEngine.dll"
+  run=expect
+  case $case in
+    missing) rm "$dll"; cause="is missing" ;;
+    empty) : >"$dll"; cause="is empty" ;;
+    unreadable) chmod 000 "$dll"; cause="cannot be read: Permission denied"; run=expect_unreadable ;;
+  esac
+  $run "engine assembly $case" 1 "$player" -batchmode -datafolder "$game" <<LINES
+The engine's assembly '$dll' $cause: the game's scripts cannot run without it
+Failed to initialize engine
+LINES
+done
+
+# A log file that cannot be written (a full disk): the log goes to standard
+# output, after one line saying why.
+if [ -c /dev/full ]; then
+  expect "log file on a full disk" 1 "$player" -batchmode -datafolder "$work/no/such/path" -logfile /dev/full <<LINES
+The log file '/dev/full' cannot be written (No space left on device): the log goes to standard output
+Failed to locate data folder
+The data folder '$work/no/such/path' (-datafolder) does not exist
+LINES
+else
+  echo "skip log file on a full disk: this machine has no /dev/full"
+fi
+
+# Signals as a script or a terminal leaves them: one inherited as ignored
+# stays ignored (SIGTERM still ends the game with 0), SIGQUIT by default
+# quits as SIGTERM does.
+# signal_case <name> <signal> <ignored|quits> <disposition option of env>
+build_sample "$work/stays" || fail "making the sample that stays"
+signal_case() {
+  local name=$1 signal=$2 expected=$3 log="$work/$1.log"
+  env "$4" "$player" -batchmode -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
+  local pid=$!
+  if ! wait_for_line "$log" "$pid" "^Spinner started$"; then
+    fail "$name: the game did not start" "$log"
+    kill -KILL "$pid" 2>/dev/null
+    return
+  fi
+  kill "-$signal" "$pid"
+  if [ "$expected" = ignored ]; then
+    sleep 1
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      fail "$name: ended with exit code $? on SIG$signal" "$log"
+      return
+    fi
+    kill -TERM "$pid"
+  fi
+  wait_for_end "$pid" 30 || { fail "$name: still running 30 s later" "$log"; return; }
+  [ "$end_status" -eq 0 ] || { fail "$name: exit code $end_status" "$log"; return; }
+  sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return; }
+  echo "ok   $name"
+}
+signal_case "SIGQUIT inherited as ignored" QUIT ignored --ignore-signal=QUIT
+signal_case "SIGQUIT by default" QUIT quits --default-signal=QUIT
+signal_case "SIGHUP inherited as ignored" HUP ignored --ignore-signal=HUP
 
 [ "$failures" -eq 0 ]

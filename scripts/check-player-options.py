@@ -146,7 +146,7 @@ def page_lists(text):
     options, variables = {}, set()
     for cell in table_first_cells(text, "Option"):
         for span in SPAN.findall(cell):
-            if re.match(r"-[A-Za-z]", span):
+            if re.match(r"--?[A-Za-z]", span):
                 name = span[1:].split()[0]
                 options[name.lower()] = name
     for cell in table_first_cells(text, "Variable"):

@@ -160,4 +160,78 @@ if play "temporary cache without TMPDIR" -u TMPDIR; then
   esac
 fi
 
+# What the user set up about the file stays: its mode, a link to a file kept
+# elsewhere (the target is written), and a read-only file (not saved over,
+# one line naming it, as root too).
+rm -rf "$file" "$file".damaged*
+echo '{}' >"$file"
+chmod 640 "$file"
+if play "file mode" PREFS_SET=mode=kept; then
+  mode=$(stat -c %a "$file")
+  [ "$mode" = 640 ] && [ "$(stored mode)" = kept ] && echo "ok   the file keeps its mode 640" ||
+    fail "file mode: mode $mode after the save, key $(stored mode)"
+fi
+rm -f "$file"
+echo '{"before":"1"}' >"$work/elsewhere.json"
+ln -s "$work/elsewhere.json" "$file"
+if play "linked file" PREFS_SET=linked=yes; then
+  if [ ! -L "$file" ]; then
+    fail "linked file: the link was replaced by a file"
+  elif ! grep -q '"linked":"yes"' "$work/elsewhere.json" || ! grep -q '"before":"1"' "$work/elsewhere.json"; then
+    fail "linked file: the target holds $(cat "$work/elsewhere.json")"
+  else
+    echo "ok   a linked file is written through the link"
+  fi
+fi
+rm -f "$file"
+echo '{"before":"1"}' >"$file"
+chmod 444 "$file"
+without_overrides=()
+[ "$(id -u)" -eq 0 ] &&
+  without_overrides=(setpriv --bounding-set=-dac_override,-dac_read_search --inh-caps=-dac_override,-dac_read_search)
+if "${without_overrides[@]}" true 2>/dev/null; then
+  if play "read-only file" PREFS_SET=refused=yes "${without_overrides[@]}"; then
+    lines=$(grep -c "^Could not save the preferences to '$file': the file is read-only (mode 0444), so nothing is saved over it$" "$log")
+    if [ "$lines" -ne 1 ]; then
+      fail "read-only file: $lines lines naming the file (one expected)" "$log"
+    elif [ "$(cat "$file")" != '{"before":"1"}' ] || [ "$(stat -c %a "$file")" != 444 ]; then
+      fail "read-only file: changed to mode $(stat -c %a "$file"): $(cat "$file")"
+    else
+      echo "ok   a read-only file is left as it is, named once"
+    fi
+  fi
+else
+  echo "skip read-only file: permissions cannot be made to hold here"
+fi
+chmod 644 "$file"
+rm -f "$file"
+
+# A relative XDG_CONFIG_HOME is meant from where the player was started.
+mkdir -p "$work/started-here"
+if play "relative configuration folder" --chdir="$work/started-here" XDG_CONFIG_HOME=relative/cfg PREFS_SET=where=here; then
+  relative="$work/started-here/relative/cfg/norvo/$(basename "$player")/prefs.json"
+  [ -f "$relative" ] && grep -q '"where":"here"' "$relative" && echo "ok   a relative XDG_CONFIG_HOME is taken from where the player started" ||
+    fail "relative configuration folder: no file at '$relative'"
+fi
+
+# A closed terminal (SIGHUP) quits as SIGTERM does: a preference set without
+# a save is stored on the way out.
+rm -f "$file"
+log="$work/hang-up.log"
+PREFS_UNSAVED=unsaved=stored PREFS_SECONDS=30 "$player" -batchmode -datafolder "$work/game" >"$log" 2>&1 </dev/null &
+pid=$!
+if wait_for_line "$log" "$pid" "^Storage: saving$"; then
+  kill -HUP "$pid"
+  if ! wait_for_end "$pid" 10; then
+    fail "hang-up: still running 10 s after SIGHUP" "$log"
+  elif [ "$end_status" -ne 0 ] || [ "$(stored unsaved)" != stored ]; then
+    fail "hang-up: exit code $end_status, the unsaved key $(stored unsaved)" "$log"
+  else
+    echo "ok   SIGHUP quits with 0 and stores what was not saved"
+  fi
+else
+  fail "hang-up: the game never started" "$log"
+  kill -KILL "$pid" 2>/dev/null
+fi
+
 [ "$failures" -eq 0 ]

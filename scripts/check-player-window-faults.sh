@@ -144,4 +144,78 @@ fi
 kill -INT "$pid" 2>/dev/null
 wait_for_end "$pid" 20 || fail "full screen: still running 20 s after SIGINT" "$log"
 
+# Under a window manager (openbox): a game that allows resizing gets a window
+# without size limits, a fixed one keeps its size, and the window manager's
+# own full screen (a request as its keys make) fills the display as the
+# player's does, and leaving it gives the window back.
+if command -v openbox >/dev/null; then
+  openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
+  manager=$!
+  build_sample "$work/resizable" -window resizable || fail "making the resizable sample"
+  # on_window_manager <name> <data folder> <device option>: the game in its
+  # window, listed by the window manager; sets pid and log.
+  on_window_manager() {
+    log="$work/$1.log"
+    HOME="$work/home-$1" "$player" "$3" -datafolder "$2" >"$log" 2>&1 </dev/null &
+    pid=$!
+    wait_for_line "$log" "$pid" "^Spinner started$" && python3 "$here/x11-wm-full-screen.py" limits "$pid" >/dev/null 2>&1 ||
+      for _ in $(seq 1 50); do
+        python3 "$here/x11-wm-full-screen.py" limits "$pid" >/dev/null 2>&1 && break
+        sleep 0.1
+      done
+  }
+  # The window's limits come from the window itself, whichever device draws
+  # in it: the resizable game runs on one.
+  on_window_manager resizable "$work/resizable" -force-glcore
+  limits=$(python3 "$here/x11-wm-full-screen.py" limits "$pid")
+  [ "$limits" = "0 0 0 0" ] && echo "ok   a resizable game's window has no size limits" ||
+    fail "resizable game: the window's limits are '$limits'" "$log"
+  kill -INT "$pid"
+  wait_for_end "$pid" 20 || fail "resizable game: still running 20 s after SIGINT" "$log"
+  for device in -force-glcore -force-opengl; do
+    on_window_manager "window-manager-full-screen$device" "$work/stays" "$device"
+    limits=$(python3 "$here/x11-wm-full-screen.py" limits "$pid")
+    [ "$limits" = "640 480 640 480" ] || fail "fixed game ($device): the window's limits are '$limits'" "$log"
+    if python3 "$here/x11-wm-full-screen.py" on "$pid"; then
+      # The picture made for the display shows within 5 s. The legacy
+      # device's down-scaled picture is its blit's: there the clear colour
+      # need only reach past the window's own size.
+      wanted=0.8
+      [ "$device" = -force-opengl ] && wanted=0.05
+      clear=0
+      for _ in $(seq 1 20); do
+        sleep 0.25
+        python3 "$here/x11-screenshot.py" "$work/screen.png" || continue
+        clear=$(python3 "$here/png-probe.py" share "$work/screen.png" 0 0 1439 899 20,24,36 34,38,50)
+        at_least "$clear" "$wanted" && break
+      done
+      # Its size limits lifted, the window covers the display.
+      limits=$(python3 "$here/x11-wm-full-screen.py" limits "$pid")
+      if [ "$limits" != "0 0 0 0" ]; then
+        fail "window manager's full screen ($device): the window keeps its limits '$limits'" "$log"
+      elif [ "$device" = -force-opengl ]; then
+        at_least "$clear" "$wanted" && echo "ok   the window manager's full screen covers the display ($device)" ||
+          fail "window manager's full screen ($device): clear colour on $clear of the display" "$log"
+      elif at_least "$clear" "$wanted"; then
+        echo "ok   the window manager's full screen fills the display ($device)"
+      else
+        fail "window manager's full screen ($device): clear colour on $clear of the display" "$log"
+      fi
+      python3 "$here/x11-wm-full-screen.py" off "$pid" || fail "window manager's full screen ($device): not left" "$log"
+      limits=$(python3 "$here/x11-wm-full-screen.py" limits "$pid")
+      [ "$limits" = "640 480 640 480" ] && echo "ok   leaving it gives the window back ($device)" ||
+        fail "after the window manager's full screen ($device): the window's limits are '$limits'" "$log"
+    else
+      fail "window manager's full screen ($device): not carried out" "$log"
+    fi
+    kill -INT "$pid"
+    wait_for_end "$pid" 20 || fail "window manager's full screen: still running 20 s after SIGINT" "$log"
+    [ "${end_status:-1}" -eq 0 ] || fail "window manager's full screen ($device): exit code $end_status" "$log"
+  done
+  kill "$manager" 2>/dev/null
+  wait "$manager" 2>/dev/null
+else
+  echo "skip the window manager's full screen and resizing: openbox is not installed"
+fi
+
 [ "$failures" -eq 0 ]

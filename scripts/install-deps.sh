@@ -29,6 +29,8 @@ packages=(
   mono-runtime-common
   # the window mode's windows, events and displays; a virtual display and software GL for its tests
   libsdl2-dev xvfb xauth libgl1-mesa-dri
+  # a window manager for the window checks of resizing and its own full screen
+  openbox
   # the X server's current cursor image, which the cursor tests compare with the texture set; the window's
   # real place and size, where no window manager carries out full screen
   libx11-dev libxfixes-dev

@@ -128,6 +128,7 @@ void DispatchApplicationEvent(ApplicationDelegate& delegate, ApplicationEventKin
         case ApplicationEventKind::kWindowDidResize:
             delegate.WindowDidResize(event.windowID);
             break;
+        case ApplicationEventKind::kWindowDidChangeState: delegate.WindowDidChangeState(); break;
         case ApplicationEventKind::kShouldTerminate:
             if (delegate.ApplicationShouldTerminate() != 0)
                 StopApplicationMain();
@@ -160,6 +161,8 @@ int ApplicationMain(ApplicationDelegate& delegate)
     }
     if (!OpenedARealDisplay())
         return 1;
+    // The window manager's state changes reach SDL's users only so.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     gStopRequested = false;
     gApplicationActive = true;
     delegate.ApplicationDidFinishLaunching();

@@ -23,6 +23,8 @@ public:
     virtual void ToggleFullscreen() = 0;
     // The user resized a window.
     virtual void WindowDidResize(std::uint32_t) {}
+    // The window manager put a window into its full screen or out of it.
+    virtual void WindowDidChangeState() {}
     // Text committed without a key down, and composition changes.
     virtual void DidInsertText(const PlatformEvent&) {}
     virtual void DidChangeComposition(const PlatformEvent&) {}

@@ -98,6 +98,11 @@ bool PlatformWindow::IsNativeFullscreen() const
     return (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
+bool PlatformWindow::IsFullscreenByWindowManager() const
+{
+    return x11geometry::IsFullscreenByWindowManager(m_Window);
+}
+
 void PlatformWindow::SetNativeFullscreen(bool fullscreen)
 {
     WindowRect before;

@@ -49,6 +49,8 @@ public:
     // manager carries it out, the window covers its display by itself and
     // gets its windowed place back on leaving.
     bool IsNativeFullscreen() const;
+    // The window manager holds the window in its full screen, whoever asked.
+    bool IsFullscreenByWindowManager() const;
     void SetNativeFullscreen(bool fullscreen);
     // Full screen that switches the display to the given mode.
     bool SetExclusiveFullscreen(int width, int height, int refreshRate);

@@ -1,4 +1,6 @@
 #include "Platform/AppKit/SDLEventTranslation.h"
+#include "Platform/AppKit/X11WindowGeometry.h"
+#include <SDL2/SDL_syswm.h>
 
 namespace
 {
@@ -89,6 +91,10 @@ ApplicationEventKind TranslateSDLEvent(const SDL_Event& event, std::uint16_t sdl
     {
         case SDL_QUIT:
             return ApplicationEventKind::kShouldTerminate;
+        case SDL_SYSWMEVENT:
+            return event.syswm.msg != nullptr && x11geometry::IsWindowStateChange(*event.syswm.msg)
+                       ? ApplicationEventKind::kWindowDidChangeState
+                       : ApplicationEventKind::kNone;
         case SDL_WINDOWEVENT:
             out.windowID = event.window.windowID;
             switch (event.window.event)

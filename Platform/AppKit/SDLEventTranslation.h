@@ -12,6 +12,8 @@ enum class ApplicationEventKind
     kResignActive,
     kWindowShouldClose,
     kWindowDidResize,
+    // The window manager changed a window's state (its own full screen).
+    kWindowDidChangeState,
     kShouldTerminate,
     // Text typed without a key down of its own (an input method's commit).
     kTextInput,

@@ -3,6 +3,7 @@
 // size it asked for; without a window manager nothing carries out a
 // full-screen request, and the two differ.
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace x11geometry
 {
@@ -12,4 +13,9 @@ namespace x11geometry
     // Moves and sizes the X window directly (and raises it), waiting for the
     // server to carry it out.
     void MoveResize(SDL_Window* window, int x, int y, int width, int height);
+    // Whether the event is the window manager changing a window's state
+    // (_NET_WM_STATE), which SDL passes on only as a system event.
+    bool IsWindowStateChange(const SDL_SysWMmsg& message);
+    // Whether the window manager holds the window in its full screen.
+    bool IsFullscreenByWindowManager(SDL_Window* window);
 }

@@ -265,6 +265,41 @@ namespace
         LoadLocked(path, document, report, cause);
     }
 
+    // A link's target is the file written, so the link stays one.
+    std::string WrittenFile(const std::string& path)
+    {
+        char* resolved = realpath(path.c_str(), nullptr);
+        if (resolved == nullptr)
+            return path;
+        const std::string target = resolved;
+        free(resolved);
+        return target;
+    }
+
+    // A file the user made read-only is not saved over; the new file takes
+    // the old one's mode and owner.
+    bool CarryOverMode(const std::string& target, int descriptor, std::string& cause)
+    {
+        struct stat existing;
+        if (stat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode))
+            return true;
+        const unsigned mode = unsigned(existing.st_mode) & 07777u;
+        if ((mode & 0222u) == 0 || access(target.c_str(), W_OK) != 0)
+        {
+            char octal[16];
+            snprintf(octal, sizeof(octal), "%04o", mode);
+            cause = std::string("the file is read-only (mode ") + octal + "), so nothing is saved over it";
+            return false;
+        }
+        if (fchown(descriptor, existing.st_uid, existing.st_gid) != 0)
+        {
+            // Only its owner's own files can be given to it.
+        }
+        if (fchmod(descriptor, mode_t(mode)) != 0)
+            return true;
+        return true;
+    }
+
     // With the folder lock held.
     bool Store(const std::string& path, const rapidjson::Document& document, std::string& cause)
     {
@@ -277,11 +312,18 @@ namespace
             return false;
         }
 
-        std::string temporary = path + ".XXXXXX";
+        const std::string target = WrittenFile(path);
+        std::string temporary = target + ".XXXXXX";
         const int descriptor = mkstemp(temporary.data());
         if (descriptor < 0)
         {
             cause = strerror(errno);
+            return false;
+        }
+        if (!CarryOverMode(target, descriptor, cause))
+        {
+            close(descriptor);
+            unlink(temporary.c_str());
             return false;
         }
         const char* bytes = text.GetString();
@@ -299,7 +341,7 @@ namespace
         written = written && fsync(descriptor) == 0;
         const int writeError = errno;
         written = close(descriptor) == 0 && written;
-        if (!written || rename(temporary.c_str(), path.c_str()) != 0)
+        if (!written || rename(temporary.c_str(), target.c_str()) != 0)
         {
             cause = strerror(written ? errno : writeError);
             unlink(temporary.c_str());

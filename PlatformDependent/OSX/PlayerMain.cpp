@@ -131,15 +131,62 @@ namespace
         alarm(kQuitGraceSeconds);
     }
 
+    // A closed terminal (SIGHUP) and Ctrl-\ (SIGQUIT) quit as an interrupt
+    // does, unless the player was started with them ignored (nohup, a
+    // script's background job): those stay ignored, as does SIGUSR1.
+    const int kSignalsKeptIgnored[] = {SIGHUP, SIGQUIT, SIGUSR1};
+    const int kQuitUnlessIgnored[] = {SIGHUP, SIGQUIT};
+    sigset_t gIgnoredAtStart;
+
+    void ReadInheritedDispositions()
+    {
+        static bool read = false;
+        if (read)
+            return;
+        read = true;
+        sigemptyset(&gIgnoredAtStart);
+        for (int signal : kSignalsKeptIgnored)
+        {
+            struct sigaction inherited = {};
+            if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+                sigaddset(&gIgnoredAtStart, signal);
+        }
+    }
+
+    // Again once the script runtime has started: it puts its own handler on
+    // SIGQUIT, which calls an ignored disposition as a function.
     void InstallQuitSignals()
     {
+        ReadInheritedDispositions();
         struct sigaction action = {};
         action.sa_handler = RequestQuit;
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, nullptr);
         sigaction(SIGTERM, &action, nullptr);
+        for (int signal : kQuitUnlessIgnored)
+            if (sigismember(&gIgnoredAtStart, signal) == 0)
+                sigaction(signal, &action, nullptr);
+        action.sa_handler = SIG_IGN;
+        for (int signal : kSignalsKeptIgnored)
+            if (sigismember(&gIgnoredAtStart, signal) == 1)
+                sigaction(signal, &action, nullptr);
         action.sa_handler = QuitGraceOver;
         sigaction(SIGALRM, &action, nullptr);
+    }
+
+    // The start-up enters the executable's folder; a relative configuration
+    // folder is meant from where the player was started.
+    void MakeConfigurationFolderAbsolute()
+    {
+        const char* folder = getenv("XDG_CONFIG_HOME");
+        if (folder == nullptr || folder[0] == '\0' || folder[0] == '/')
+            return;
+        char* current = getcwd(nullptr, 0);
+        if (current == nullptr)
+            return;
+        const std::string absolute = AppendPathName(current, folder);
+        free(current);
+        setenv("XDG_CONFIG_HOME", absolute.c_str(), 1);
     }
 
     // The engine's start clears the quit request; one that came during the
@@ -196,6 +243,7 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
                                ChooseMonoConfigFolder({AppendPathName(applicationPath, "Contents/Data/Managed/etc"),
                                                        NORVO_MONO_CONFIG_DIR}),
                                argc, const_cast<const char**>(argv), false);
+    InstallQuitSignals();
 
     if (!PlayerInitEngineNoGraphics(dataFolder, AppendPathName(applicationPath, "Contents")))
         FailStartup("Failed to initialize engine\n");
@@ -208,6 +256,11 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
     if (!PlayerInitEngineGraphics(batchMode))
         FailStartup("Failed to initialize engine graphics\n");
+    // The scripts load with the graphics; a game whose engine assembly did
+    // not load can do nothing.
+    const std::string engineAssemblyFault = FindEngineAssemblyFault(dataFolder);
+    if (!engineAssemblyFault.empty())
+        FailStartup((engineAssemblyFault + "\nFailed to initialize engine\n").c_str());
     QuitIfSignalledDuringStartup();
 
     NorvoDisplayManager_InitScripting();
@@ -259,6 +312,7 @@ bool DoQuit(bool exitProcess)
 
 bool StartPlayerProcess(int argc, const char** argv)
 {
+    MakeConfigurationFolderAbsolute();
     SetupFileLimits();
     gLocalFileHandlerFactoryHook.Install(&MakeLocalFileSystemOSX);
     RuntimeInitialize();

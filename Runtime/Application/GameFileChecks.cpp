@@ -110,3 +110,17 @@ std::string FindFirstSceneDependencyFault(const std::string& dataFolder)
     }
     return std::string();
 }
+
+std::string FindEngineAssemblyFault(const std::string& dataFolder)
+{
+    const MonoManager* scripts = GetMonoManagerPtr();
+    // Without the folder the first scene's check names it.
+    if (!ListsScripts() || scripts->GetAssemblyImage(0) != nullptr ||
+        !IsDirectoryCreated(AppendPathName(dataFolder, "Managed")))
+        return std::string();
+    const std::string path = AppendPathName(dataFolder, scripts->GetAssemblyPath(0));
+    std::string problem = DescribeFileProblem(path);
+    if (problem.empty())
+        problem = GetFileLength(path) == 0 ? "is empty" : "is not an assembly the script runtime loads";
+    return "The engine's assembly '" + path + "' " + problem + ": the game's scripts cannot run without it";
+}

@@ -24,3 +24,6 @@ std::string FindFirstSceneFileFault(const std::string& dataFolder);
 std::string FindFirstSceneDependencyFault(const std::string& dataFolder);
 // After a first scene that did not load: the line naming its file and why.
 std::string DescribeFirstSceneLoadFault(const std::string& dataFolder);
+// After the engine's start: the engine's own assembly, which every script
+// needs, did not load (missing, empty, unreadable or not an assembly).
+std::string FindEngineAssemblyFault(const std::string& dataFolder);

@@ -177,8 +177,12 @@ std::string GetDefaultDataFolderProblem()
     std::string tried;
     for (const std::string& candidate : DefaultDataFolderCandidates())
         tried += (tried.empty() ? "'" : ", '") + candidate + "'";
-    return "No data folder was given (-datafolder <path>), and none of " + tried + " holds " + kGlobalGameManagersPath +
-           " or " + kPlayerDataBundleFilename;
+    std::string problem = "No data folder was given (-datafolder <path>), and none of " + tried + " holds " +
+                          kGlobalGameManagersPath + " or " + kPlayerDataBundleFilename;
+    // The option read with one dash too many.
+    if (HasARGV("-datafolder"))
+        problem += "; '--datafolder' is not an option: options take one dash (-datafolder <path>)";
+    return problem;
 }
 
 void ResetSelectedDataFolderForTests() { ReleaseDataFolder(nullptr); }

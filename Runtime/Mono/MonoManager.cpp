@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptRuntimeNames.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Profiler/MonoProfilerSamples.h"
@@ -286,7 +287,9 @@ bool MonoManager::LoadAssemblySlot(int slot)
     // The image reads the bytes in place, and the runtime may keep an image
     // alive (cached by name) after it is closed, so the bytes stay for the
     // rest of the process, reachable from here.
-    MonoImage* image = mono_image_open_from_data_with_name(bytes->data(), uint32_t(bytes->size()), false, &status, false, absolute.c_str());
+    const std::string runtimeName = ScriptRuntimeFilePath(absolute);
+    MonoImage* image = mono_image_open_from_data_with_name(bytes->data(), uint32_t(bytes->size()), false, &status,
+                                                           false, runtimeName.c_str());
     AssemblyImageBytes().push_back(std::move(bytes));
     if (image == nullptr || status != MONO_IMAGE_OK)
     {
@@ -300,7 +303,7 @@ bool MonoManager::LoadAssemblySlot(int slot)
         mono_debug_open_image_from_memory(image, reinterpret_cast<const mono_byte*>(symbols.data()), int(symbols.size()));
 
     printf_console("Loading %s into Norvo Child Domain\n", absolute.c_str());
-    MonoAssembly* assembly = mono_assembly_load_from_full(image, absolute.c_str(), &status, false);
+    MonoAssembly* assembly = mono_assembly_load_from_full(image, runtimeName.c_str(), &status, false);
     mono_image_close(image);
     if (assembly == nullptr || status != MONO_IMAGE_OK)
     {

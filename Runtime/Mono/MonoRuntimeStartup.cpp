@@ -8,9 +8,11 @@
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Mono/MonoPathContainer.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptRuntimeNames.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Profiler/MonoProfilerSamples.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/ScriptingStringHooks.h"
@@ -97,6 +99,35 @@ namespace
     MonoString* ManagedStringFromUTF16(const uint16_t* units) { return mono_string_from_utf16(const_cast<mono_unichar2*>(units)); }
     MonoString* ManagedEmptyString() { return MonoStringNew(""); }
     const ScriptingStringHooks kStringHooks = {ManagedStringLength, ManagedStringCharacters, ManagedStringFromUTF16, ManagedEmptyString};
+
+    // Assembly folders the runtime is given through a descriptor: it takes a
+    // link's target as an image's name, so their assemblies are read here
+    // and handed over under the descriptor's path.
+    std::vector<std::pair<std::string, std::string>> gAliasedFolders;
+
+    MonoAssembly* LoadFromAliasedFolder(MonoAssemblyName* name, char**, void*)
+    {
+        std::string file = mono_assembly_name_get_name(name);
+        if (file.size() < 4 || file.compare(file.size() - 4, 4, ".dll") != 0)
+            file += ".dll";
+        for (const auto& [folder, alias] : gAliasedFolders)
+        {
+            std::string bytes;
+            if (!ReadStringFromFile(&bytes, AppendPathName(folder, file)) || bytes.empty())
+                continue;
+            const std::string runtimeName = AppendPathName(alias, file);
+            MonoImageOpenStatus status = MONO_IMAGE_OK;
+            MonoImage* image = mono_image_open_from_data_with_name(bytes.data(), uint32_t(bytes.size()), true, &status,
+                                                                   false, runtimeName.c_str());
+            if (image == nullptr)
+                continue;
+            MonoAssembly* assembly = mono_assembly_load_from_full(image, runtimeName.c_str(), &status, false);
+            mono_image_close(image);
+            if (assembly != nullptr)
+                return assembly;
+        }
+        return nullptr;
+    }
 
     bool DescribeManagedAddress(void* address, std::string& description)
     {
@@ -192,9 +223,22 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     // formatting, files, sockets) beside the runtime's own library, so the
     // root is where this runtime is installed; the assemblies path, searched
     // first, still gives the game's own assemblies.
-    const std::string runtimeFolder = RuntimeLibraryFolder();
-    mono_set_dirs(runtimeFolder.empty() ? firstFolder.c_str() : runtimeFolder.c_str(), configPath.c_str());
-    mono_set_assemblies_path(JoinMonoAssembliesPath(monoPaths).c_str());
+    const std::string runtimeFolder = ScriptRuntimeFolderPath(RuntimeLibraryFolder());
+    std::vector<std::string> runtimePaths;
+    gAliasedFolders.clear();
+    for (const std::string& folder : monoPaths)
+    {
+        const std::string runtimePath = ScriptRuntimeFolderPath(folder);
+        if (runtimePath == folder)
+            runtimePaths.push_back(folder);
+        else
+            gAliasedFolders.emplace_back(folder, runtimePath);
+    }
+    if (!gAliasedFolders.empty())
+        mono_install_assembly_preload_hook(LoadFromAliasedFolder, nullptr);
+    mono_set_dirs(runtimeFolder.empty() ? ScriptRuntimeFolderPath(firstFolder).c_str() : runtimeFolder.c_str(),
+                  ScriptRuntimeFolderPath(configPath).c_str());
+    mono_set_assemblies_path(JoinMonoAssembliesPath(runtimePaths).c_str());
     MonoPathContainer::SetMonoPaths(monoPaths);
     mono_config_parse(nullptr);
 #if !defined(__SANITIZE_ADDRESS__)
@@ -222,10 +266,20 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     MonoDomain* domain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
     if (domain == nullptr)
         return false;
-    // The argument vector reaches scripts; without one they see one empty string.
-    static char emptyArgument[] = "";
-    static char* emptyVector[] = {emptyArgument};
-    mono_runtime_set_main_args(argv != nullptr ? argc : 1, argv != nullptr ? const_cast<char**>(argv) : emptyVector);
+    // The argument vector reaches scripts; without one they see one empty
+    // string. The runtime ends the process on an argument that is not UTF-8.
+    static std::vector<std::string> arguments;
+    arguments.assign(1, std::string());
+    if (argv != nullptr && argc > 0)
+        arguments.assign(argv, argv + argc);
+    static std::vector<char*> vector;
+    vector.clear();
+    for (std::string& argument : arguments)
+    {
+        argument = ReplaceMalformedUTF8(argument);
+        vector.push_back(argument.data());
+    }
+    mono_runtime_set_main_args(int(vector.size()), vector.data());
     mono_thread_set_main(mono_thread_current());
     mono_norvo_set_embeddinghostname("Norvo");
     gScriptingStringHooks.Install(&kStringHooks);

@@ -224,7 +224,13 @@ int SerializedFile::ReadHeader()
     if (version == 1)
         return Damaged(readOffset + 8, "its header gives the format version 1, which no file has");
     if (version > kNewestSerializedFileFormat)
+    {
+        // A random file mostly lands here; the line says which word decided.
+        m_ReadProblem = "is too new or damaged at offset " + std::to_string(readOffset + 8) +
+                        ": its header gives the format version " + std::to_string(version) +
+                        ", and this player reads versions up to " + std::to_string(int(kNewestSerializedFileFormat));
         return kSerializedFileTooNew;
+    }
     if (readOffset + fileSize > end)
         return Damaged(end, "it ends there, but its header gives it " + std::to_string(fileSize) + " bytes");
 

@@ -410,6 +410,20 @@ SUITE(SerializedFileTests)
         CHECK(GetMemoryManager().GetLargestAlloc(kMemSerialization) <= std::max<size_t>(largestBefore, 1u << 20));
     }
 
+    TEST_FIXTURE(SerializedFileFixture, Header_TooNew_SaysWhichWordAndWhatIsRead)
+    {
+        SerializedFileBuilder builder;
+        builder.AddObject(1, 1, kRawBytes, sizeof(kRawBytes));
+        builder.formatVersion = 3183;
+        int result = -2;
+        const SerializedFile* file = Open(builder.Build(), result);
+        CHECK_EQUAL(kSerializedFileTooNew, result);
+        CHECK_EQUAL(
+            "is too new or damaged at offset 8: its header gives the format version 3183, and this player reads "
+            "versions up to 15",
+            file->GetReadProblem());
+    }
+
     // A cut file, the usual damage, is named with the offset where it ends.
     TEST_FIXTURE(SerializedFileFixture, ReadProblem_NamesTheOffsetOfTheDamage)
     {

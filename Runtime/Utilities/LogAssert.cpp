@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/LogConsole.h"
 #include "Runtime/Utilities/Stacktrace.h"
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 #include <cstring>
 #include <initializer_list>
@@ -262,8 +263,15 @@ void printf_consolev(LogType type, const char* format, va_list args)
     FILE* console = OpenConsole();
     if (console == nullptr)
         return;
+    va_list again;
+    va_copy(again, args);
     vfprintf(console, format, args);
-    fflush(console);
+    if (fflush(console) != 0 && FallBackToStdoutAfterFailedWrite(console, errno))
+    {
+        vfprintf(stdout, format, again);
+        fflush(stdout);
+    }
+    va_end(again);
 }
 
 void printf_console(const char* format, ...)

@@ -23,6 +23,9 @@ namespace
     fpos_t gStdOutPosition;
     bool gStdOutPositionSaved = false;
     int gStdoutFd = -1;
+    int gStderrFd = -1;
+    // The file the console writes to, for the line when it cannot be written.
+    std::string gConsoleFilePath;
 
     // Two threads may make the first console write at once.
     Mutex& ConsoleMutex()
@@ -38,6 +41,9 @@ namespace
             close(gStdoutFd);
         gStdOutPositionSaved = fgetpos(stdout, &gStdOutPosition) == 0;
         gStdoutFd = dup(fileno(stdout));
+        if (gStderrFd >= 0)
+            close(gStderrFd);
+        gStderrFd = dup(fileno(stderr));
     }
 
     void RedirectStandardStreams(FILE* file, const char* path)
@@ -92,8 +98,27 @@ FILE* OpenConsole()
     SaveStdout();
     if (file != nullptr)
         RedirectStandardStreams(file, gConsolePath.c_str());
+    gConsoleFilePath = gConsolePath;
     gConsoleFile.store(file, std::memory_order_release);
     return file;
+}
+
+bool FallBackToStdoutAfterFailedWrite(FILE* console, int error)
+{
+    Mutex::AutoLock lock(ConsoleMutex());
+    if (console == stdout || console != gConsoleFile.load(std::memory_order_acquire))
+        return false;
+    if (gStdoutFd >= 0)
+        dup2(gStdoutFd, fileno(stdout));
+    if (gStderrFd >= 0)
+        dup2(gStderrFd, fileno(stderr));
+    clearerr(stdout);
+    gConsoleFile.store(stdout, std::memory_order_release);
+    fclose(console);
+    fprintf(stdout, "The log file '%s' cannot be written (%s): the log goes to standard output\n",
+            gConsoleFilePath.c_str(), strerror(error));
+    fflush(stdout);
+    return true;
 }
 
 std::string GetConsoleLogPath()
@@ -125,6 +150,7 @@ void LogOutputToSpecificFile(const char* path)
     }
     // Standard output and standard error share the file's position with the console.
     RedirectStandardStreams(file, path);
+    gConsoleFilePath = path;
     gConsoleFile.store(file, std::memory_order_release);
 }
 

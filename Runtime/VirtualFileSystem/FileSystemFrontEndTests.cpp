@@ -136,11 +136,12 @@ SUITE(FileSystemFrontEndTests)
         CHECK_EQUAL("a\\b\\c.txt", handler.seen);
         CHECK(entry.Handler() == &handler);
 
-        const std::string longPath = "a\\b\\" + std::string(1996, 'x');
+        const size_t longest = kFileEntryPathCapacity - 1;
+        const std::string longPath = "a\\b\\" + std::string(longest + 957, 'x');
         FileSystemEntry cut(longPath.c_str());
-        CHECK_EQUAL(2000u, handler.seen.size());
-        CHECK_EQUAL(1039u, strlen(cut.Path()));
-        CHECK_EQUAL(("a/b/" + std::string(1035, 'x')), cut.Path());
+        CHECK_EQUAL(longest + 961, handler.seen.size());
+        CHECK_EQUAL(longest, strlen(cut.Path()));
+        CHECK_EQUAL(("a/b/" + std::string(longest - 4, 'x')), cut.Path());
         GetFileSystem().UnmountHandler(&handler);
     }
 

@@ -8,14 +8,19 @@
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/NorvoGUID.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include <climits>
 #include <cstdint>
 #include <string>
 
 class FileSystemEntry;
 class FileSystemHandler;
 
-// Room for a path and its terminator: longer paths are cut to 1039 characters.
-enum { kFileEntryPathCapacity = 1040 };
+// Room for the longest path the system takes and its terminator: longer
+// paths are cut to 4095 characters, which no system call would take anyway.
+enum
+{
+    kFileEntryPathCapacity = PATH_MAX
+};
 
 // Values of FileEntryData::lastError.
 enum FileSystemError
@@ -87,7 +92,7 @@ enum FileSystemCopyMoveFlags
     kRollbackCopy = 4
 };
 
-// Copies the text into a path buffer, cut to 1039 characters and terminated.
+// Copies the text into a path buffer, cut to 4095 characters and terminated.
 void CopyPathIntoEntryBuffer(char (&buffer)[kFileEntryPathCapacity], const char* text);
 
 // One path bound to its handler. A copy takes the path and the handlers but

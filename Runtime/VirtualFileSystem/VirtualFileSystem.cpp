@@ -1,5 +1,6 @@
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Utilities/FileProblem.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
@@ -121,7 +122,10 @@ void FileSystem::MountDataFolderFileSystem(const char* dataFolder, const char* a
     ArchiveFileSystem* archiveHandler = NORVO_NEW(ArchiveFileSystem, kMemFile)(dataFolder);
     if (!archiveHandler->MountArchive(archivePath, nullptr))
     {
-        printf_console("Failed to install Player data archive: %s!", archivePath);
+        const std::string problem = DescribeFileProblem(archivePath);
+        printf_console("Failed to install Player data archive: %s! It %s\n", archivePath,
+                       problem.empty() ? "is not a data archive this player reads, or its header is damaged"
+                                       : problem.c_str());
         NORVO_DELETE(archiveHandler, kMemFile);
         return;
     }

@@ -323,3 +323,9 @@ void PlayerAppDelegate::WindowDidResize(std::uint32_t)
     if (ScreenManagerOSXStandalone* screen = GetStandaloneScreenManagerPtr())
         screen->WindowDidResize();
 }
+
+void PlayerAppDelegate::WindowDidChangeState()
+{
+    if (ScreenManagerOSXStandalone* screen = GetStandaloneScreenManagerPtr())
+        screen->WindowDidChangeState();
+}

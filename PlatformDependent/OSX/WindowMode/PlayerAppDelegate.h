@@ -25,6 +25,7 @@ public:
     bool DidSendEvent(const PlatformEvent& event) override;
     void ToggleFullscreen() override;
     void WindowDidResize(std::uint32_t windowID) override;
+    void WindowDidChangeState() override;
     void DidInsertText(const PlatformEvent& event) override;
     void DidChangeComposition(const PlatformEvent& event) override;
 

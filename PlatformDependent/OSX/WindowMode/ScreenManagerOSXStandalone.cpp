@@ -281,6 +281,15 @@ void ScreenManagerOSXStandalone::WindowDidResize()
     RequestResolution(content.width, content.height, IsFullScreen(), 0);
 }
 
+void ScreenManagerOSXStandalone::WindowDidChangeState()
+{
+    if (m_Window == nullptr)
+        return;
+    const bool covered = m_Window->IsFullscreenByWindowManager();
+    if (covered != IsFullScreen())
+        RequestResolution(GetWidth(), GetHeight(), covered, 0);
+}
+
 void ScreenManagerOSXStandalone::WindowDidEnterFullScreen() { RequestResolution(GetWidth(), GetHeight(), true, 0); }
 
 void ScreenManagerOSXStandalone::WindowDidExitFullScreen()

@@ -42,6 +42,10 @@ public:
     // The window's close button: asks whether to quit; the window stays.
     bool WindowShouldClose();
     void WindowDidResize();
+    // The window manager's own full screen (its key, its menu) is taken as
+    // the player's, which lifts the window's size limits and makes the
+    // picture for the display; leaving it is the player's leaving.
+    void WindowDidChangeState();
     void WindowDidEnterFullScreen();
     void WindowDidExitFullScreen();
 

@@ -84,6 +84,8 @@ namespace
         bool debugBuild = false;
         // The cube's scene with the objects drawn from the camera's built-ins.
         bool viewProbes = false;
+        // The player settings' resizable window; samples are fixed in size.
+        bool resizableWindow = false;
     };
 
     bool ParseFloat(const char* text, float& value)
@@ -224,6 +226,12 @@ namespace
                     return false;
                 options.viewProbes = std::strcmp(value, "on") == 0;
             }
+            else if (name == "-window")
+            {
+                if (std::strcmp(value, "resizable") != 0 && std::strcmp(value, "fixed") != 0)
+                    return false;
+                options.resizableWindow = std::strcmp(value, "resizable") == 0;
+            }
             else if (name == "-navigation-tiles")
             {
                 if (!ParseInt(value, 0, 16, options.navigationTiles))
@@ -276,6 +284,7 @@ namespace
             settings->defaultIsFullScreen = false;
             settings->defaultIsNativeResolution = false;
             settings->displayResolutionDialog = 0;
+            settings->resizableWindow = options.resizableWindow;
         }
     }
 

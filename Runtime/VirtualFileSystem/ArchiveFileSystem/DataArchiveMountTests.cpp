@@ -105,7 +105,9 @@ SUITE(DataArchiveMountTests)
         Mount();
         bool reported = false;
         for (const logtest::CapturedLine& line : console.Lines())
-            reported = reported || line.text == "Failed to install Player data archive: " + archive + "!";
+            reported = reported ||
+                       line.text == "Failed to install Player data archive: " + archive +
+                                        "! It is not a data archive this player reads, or its header is damaged\n";
         CHECK(reported);
         CHECK_EQUAL("only on disk", Content(data + "/level0"));
     }

@@ -436,7 +436,7 @@ bool LocalFileSystemPosix::Target(FileEntryData& entry, FileSystemEntry& target)
         target.Set(entry.path);
         return true;
     }
-    char buffer[1024];
+    char buffer[kFileEntryPathCapacity];
     const ssize_t length = readlink(NativePath(entry.path).c_str(), buffer, sizeof(buffer));
     if (length < 0 || size_t(length) >= sizeof(buffer))
         return false;

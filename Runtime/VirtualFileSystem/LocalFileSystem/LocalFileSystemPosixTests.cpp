@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -380,27 +381,36 @@ SUITE(LocalFileSystemPosixTests)
     TEST(LongRecordPathsAreCut_AndRecordsWithoutStatusHaveNoAttributes)
     {
         TemporaryFolder folder;
-        std::string deep = folder.Path();
-        while (deep.size() < 1039)
+        const size_t longest = kFileEntryPathCapacity - 1;
+        std::string parent = folder.Path();
+        while (parent.size() + 201 <= longest)
         {
-            deep += "/" + std::string(200, 'd');
-            MakeFolder(deep);
+            parent += "/" + std::string(200, 'd');
+            MakeFolder(parent);
         }
-        const std::string parent = DeleteLastPathNameComponent(deep);
+        // The deepest folder's whole path is longer than a system call takes:
+        // it is made, and removed, from its parent's descriptor.
+        const std::string name(200, 'd');
+        const std::string deep = parent + "/" + name;
+        const int parentFolder = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        REQUIRE CHECK(parentFolder >= 0);
+        CHECK_EQUAL(0, mkdirat(parentFolder, name.c_str(), 0755));
         dynamic_array<FileEntryInfo> records;
         CHECK(GetFileSystem().Enumerate(parent.c_str(), records, false, kEnumerateAll));
         CHECK_EQUAL(1u, records.size());
         if (records.size() == 1)
         {
-            CHECK_EQUAL(1039u, strlen(records[0].path));
-            CHECK_EQUAL(deep.substr(0, 1039), records[0].path);
+            CHECK_EQUAL(longest, strlen(records[0].path));
+            CHECK_EQUAL(deep.substr(0, longest), records[0].path);
             CHECK(records[0].isDirectory);
         }
         // The whole tree lists without entering a folder its cut path would miss.
         dynamic_array<FileEntryInfo> all;
         CHECK(GetFileSystem().Enumerate(folder.Path().c_str(), all, true, kEnumerateAll));
         for (const FileEntryInfo& record : all)
-            CHECK(strlen(record.path) <= 1039);
+            CHECK(strlen(record.path) <= longest);
+        unlinkat(parentFolder, name.c_str(), AT_REMOVEDIR);
+        close(parentFolder);
 
         CHECK_EQUAL(0, symlink((folder / "nowhere").c_str(), (folder / "dangling").c_str()));
         dynamic_array<FileEntryInfo> dangling;

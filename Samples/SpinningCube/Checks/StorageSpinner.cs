@@ -7,10 +7,11 @@ using NorvoEngine;
 // does comes from the environment. PREFS_SET "<key>=<value>" sets that string
 // and saves in every frame, or, with PREFS_GO "<file>", once: the first frame
 // logs that it waits and spins until the file exists (30 s at most), so that
-// several players save at the same moment; PREFS_DELETE "<key>" deletes it and saves in the
-// first frame; PREFS_SECONDS is how long it runs from its first frame before
-// it quits (the first frame only without it). It always logs the game's
-// temporary cache folder.
+// several players save at the same moment; PREFS_DELETE "<key>" deletes it and
+// saves in the first frame; PREFS_UNSAVED "<key>=<value>" sets it at the start
+// and never saves (the quit does); PREFS_SECONDS is how long it runs from its
+// first frame before it quits (the first frame only without it). It always
+// logs the game's temporary cache folder.
 public class Spinner : MonoBehaviour
 {
     public float degreesPerSecond = 45.0f;
@@ -39,6 +40,9 @@ public class Spinner : MonoBehaviour
             m_Value = set.Substring(set.IndexOf('=') + 1);
         }
         m_Go = Environment.GetEnvironmentVariable("PREFS_GO");
+        string unsaved = Environment.GetEnvironmentVariable("PREFS_UNSAVED");
+        if (!string.IsNullOrEmpty(unsaved) && unsaved.IndexOf('=') > 0)
+            PlayerPrefs.SetString(unsaved.Substring(0, unsaved.IndexOf('=')), unsaved.Substring(unsaved.IndexOf('=') + 1));
         string seconds = Environment.GetEnvironmentVariable("PREFS_SECONDS");
         if (!string.IsNullOrEmpty(seconds))
             m_Seconds = float.Parse(seconds, System.Globalization.CultureInfo.InvariantCulture);

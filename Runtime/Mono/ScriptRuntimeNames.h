@@ -1,0 +1,19 @@
+#pragma once
+// What the script runtime is given as text and as file names. It takes both
+// as UTF-8 only and stops the process on anything else, while a Linux file
+// name or argument is any bytes; long paths it handles no better. Names are
+// made fit for it here, in one place, for every caller.
+#include <string>
+
+// Well formed: no stray or over-long forms, surrogates or values past U+10FFFF.
+bool IsWellFormedUTF8(const std::string& bytes);
+// The text with each byte that is not part of a well-formed sequence read as
+// U+FFFD, as the runtime's own strings read them.
+std::string ReplaceMalformedUTF8(const std::string& bytes);
+// A name of the folder the runtime can take: the folder's own path when it is
+// UTF-8 and short, else a path through a descriptor this process keeps open
+// on it for good ("/proc/self/fd/<n>"); the path itself when it cannot be
+// opened.
+std::string ScriptRuntimeFolderPath(const std::string& folder);
+// The file's path with its folder named as above.
+std::string ScriptRuntimeFilePath(const std::string& path);
