@@ -56,7 +56,9 @@ namespace
         {
             if (Camera* camera = GetReflectionProbes().GetProbeCameraIfCreated())
                 DestroyObjectHighLevel(camera->GetGameObjectPtr());
+            // A fresh manager, as the start-up leaves one, for the suites after.
             ReflectionProbes::CleanupClass();
+            ReflectionProbes::InitializeClass();
             if (device == nullptr)
                 return;
             ScopedIgnoreDriverAllocationsGL ignore;
