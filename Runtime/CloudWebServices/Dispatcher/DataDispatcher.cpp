@@ -31,7 +31,10 @@ namespace CloudWebService
     {
     }
 
-    DataDispatcher::~DataDispatcher() {}
+    DataDispatcher::~DataDispatcher()
+    {
+        m_RestClient.ForgetDownloader(m_Downloader);
+    }
 
     bool DataDispatcher::Initialize(const NorvoStr& archiveRoot, void* buffer, unsigned long bufferSize,
                                     ICloudJobScheduler& scheduler)

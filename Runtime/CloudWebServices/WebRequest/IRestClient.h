@@ -27,6 +27,8 @@ namespace CloudWebService
         virtual void PlayerLoopHandler() = 0;
         virtual unsigned GetResponseStatus() = 0;
         virtual void SetDownloader(RestDownloader& downloader) = 0;
+        // A downloader that goes away before its client leaves it none.
+        virtual void ForgetDownloader(const RestDownloader& downloader) = 0;
         virtual void SetRequestHeader(const std::string& name, const std::string& value) = 0;
         virtual const std::string* GetRequestHeader(const std::string& name) = 0;
         virtual const std::string* GetResponseHeader(const std::string& name) = 0;

@@ -21,6 +21,11 @@ namespace CloudWebService
             m_DataLength = uint32_t(length);
         }
         void SetDownloader(RestDownloader& downloader) override { m_Downloader = &downloader; }
+        void ForgetDownloader(const RestDownloader& downloader) override
+        {
+            if (m_Downloader == &downloader)
+                m_Downloader = nullptr;
+        }
         bool NeedsPolling() override { return false; }
         void PlayerLoopHandler() override {}
 
