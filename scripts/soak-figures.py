@@ -21,9 +21,11 @@ trend is the median of the slopes between every two tenths, which a few
 tenths slowed by other work on a shared machine do not move, and the trend
 over the run may add at most 10 % plus CPU_NOISE_MS (the scheduling noise of
 frames that short) to its start, and beyond that twice the trend's own
-uncertainty (from how far the tenths lie from it: a short window run's
-tenths scatter by a few per cent), but never CPU_SCATTER_CAP more, so a
-steady rise of 15 % always fails. Exits 1 naming what grew.
+uncertainty (from how far the tenths lie from it), but never
+CPU_SCATTER_CAP more, so a steady rise of 15 % always fails in batch mode.
+A window run allows WINDOW_CPU_SLACK more: its 2,000 frames on the software
+renderer moved their trend by up to 16 % either way from one run to the next
+with nothing growing. Exits 1 naming what grew.
 """
 import re
 import struct
@@ -32,6 +34,7 @@ import sys
 GROWTH = 1.10
 CPU_NOISE_MS = 0.02
 CPU_SCATTER_CAP = 0.03
+WINDOW_CPU_SLACK = 0.10
 HEAP_SLACK = 128 * 1024
 HEAP_WINDOW_SECONDS = 4.0
 TENTH = re.compile(r'Soak tenth (\d+) of \S+: (\d+) frames, resident (\d+) kB, cpu ([0-9.]+) ms per frame '
@@ -157,6 +160,8 @@ def main():
     scaled = scaled_cpu(tenths)
     cpu_start, cpu_end = cpu_trend(scaled)
     cpu_allowed = GROWTH + min(2 * cpu_trend_uncertainty(scaled, cpu_start, cpu_end), CPU_SCATTER_CAP)
+    if mode == 'window':
+        cpu_allowed += WINDOW_CPU_SLACK
     heap_start, heap_end = heap_floors(tenths)
     draws_first = sum(per_tenth[0]) / len(per_tenth[0]) if per_tenth else float('nan')
     draws_last = sum(per_tenth[9]) / len(per_tenth[9]) if per_tenth else float('nan')
