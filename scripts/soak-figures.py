@@ -5,28 +5,40 @@ profiler's binary log, prints the run's row and checks it.
   soak-figures.py <name> <batch|window> <player log> <profile data>
 
 The tenths follow the sample's warm-up. Against the first, the last tenth's
-resident memory may be at most 10 % higher; in batch mode its lowest engine
-heap at most HEAP_SLACK bytes higher (memory a leak keeps raises the floor;
-what a frame takes and gives back does not); in a window its draws per
+resident memory (read after a full collection of the script heap) may be at
+most 10 % higher; in batch mode the lowest engine heap of the run's last
+tenths at most HEAP_SLACK bytes above that of its first (memory a leak keeps
+raises the floor; what a frame takes and gives back does not). The floor is
+taken over as many tenths at each end as last HEAP_WINDOW_SECONDS, at most
+half the run: a game holds some memory for seconds at a time (the soak
+scene's streamed clip holds its 512 kB ring for each two-second stream),
+which a tenth of a fast run may lie wholly within. In a window its draws per
 frame at most 10 % more (batch mode draws nothing; the window's run is short
 and the profiler that counts its draws holds memory of its own). CPU time
-per frame: the last three tenths' mean, taken at the first three's machine
-speed (each tenth's time of the probe's fixed piece of work scales it), at
-most 10 % plus CPU_NOISE_MS (the scheduling noise of frames that short)
-above the first three's, and beyond that at most by four times the run's
-swing from one tenth to the next (the median step over its mean: other
-work on a shared machine moves CPU time by tens of per cent; a leak of work
-per frame grows it far more, and steadily). Exits 1 naming what grew.
+per frame: each tenth's time taken at the first three tenths' machine speed
+(each tenth's time of the probe's fixed piece of work scales it), the run's
+trend is the median of the slopes between every two tenths, which a few
+tenths slowed by other work on a shared machine do not move, and the trend
+over the run may add at most 10 % plus CPU_NOISE_MS (the scheduling noise of
+frames that short) to its start, and beyond that twice the trend's own
+uncertainty (from how far the tenths lie from it), but never
+CPU_SCATTER_CAP more, so a steady rise of 15 % always fails in batch mode.
+A window run allows WINDOW_CPU_SLACK more: its 2,000 frames on the software
+renderer moved their trend by up to 16 % either way from one run to the next
+with nothing growing. Exits 1 naming what grew.
 """
 import re
 import struct
 import sys
 
 GROWTH = 1.10
-CPU_NOISE_MS = 0.05
+CPU_NOISE_MS = 0.02
+CPU_SCATTER_CAP = 0.03
+WINDOW_CPU_SLACK = 0.10
 HEAP_SLACK = 128 * 1024
+HEAP_WINDOW_SECONDS = 4.0
 TENTH = re.compile(r'Soak tenth (\d+) of \S+: (\d+) frames, resident (\d+) kB, cpu ([0-9.]+) ms per frame '
-                   r'\(main thread ([0-9.]+), reference ([0-9.]+) ms\), heap (\d+) to (\d+) bytes')
+                   r'\(main thread ([0-9.]+), reference ([0-9.]+) ms\), heap (\d+) to (\d+) bytes, ([0-9.]+) s')
 
 # The binary log: per frame a mark, the stream version, the stream's byte
 # length and the thread count, then the stream: its own mark and version,
@@ -84,6 +96,49 @@ def draws_by_tenth(frames):
     return groups[-10:] if len(groups) >= 10 else []
 
 
+def scaled_cpu(tenths):
+    """Each tenth's CPU time per frame at the first three tenths' machine speed."""
+    reference = sum(tenths[t][6] for t in (1, 2, 3)) / 3
+    return [tenths[t][2] * reference / tenths[t][6] for t in range(1, 11)]
+
+
+def heap_floors(tenths):
+    """The lowest engine heap of the first and of the last tenths that last
+    HEAP_WINDOW_SECONDS (the same number at both ends, at most five)."""
+    count = 1
+    while count < 5 and (sum(tenths[t][7] for t in range(1, count + 1)) < HEAP_WINDOW_SECONDS or
+                         sum(tenths[t][7] for t in range(11 - count, 11)) < HEAP_WINDOW_SECONDS):
+        count += 1
+    return min(tenths[t][3] for t in range(1, count + 1)), min(tenths[t][3] for t in range(11 - count, 11))
+
+
+def cpu_trend(values):
+    """The trend line's values at the first and the last tenth: its slope is
+    the median of the slopes between every two tenths, its level the median
+    of what each tenth puts at the first, so tenths slowed by other work move
+    neither unless most are."""
+    slopes = [(values[j] - values[i]) / (j - i) for i in range(len(values)) for j in range(i + 1, len(values))]
+    slope = median(slopes)
+    start = median([value - slope * i for i, value in enumerate(values)])
+    return start, start + slope * (len(values) - 1)
+
+
+def cpu_trend_uncertainty(values, start, end):
+    """The standard error of the trend's rise over the run, as a share of its
+    start, from the tenths' median distance to the trend line."""
+    count = len(values)
+    slope = (end - start) / (count - 1)
+    scatter = 1.4826 * median([abs(value - start - slope * i) for i, value in enumerate(values)])
+    spread = sum((i - (count - 1) / 2) ** 2 for i in range(count)) ** 0.5
+    return scatter * (count - 1) / spread / start if start > 0 else 0.0
+
+
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+
+
 def main():
     if len(sys.argv) != 5:
         sys.exit(__doc__)
@@ -94,7 +149,7 @@ def main():
         if match:
             values = match.groups()
             tenths[int(values[0])] = (int(values[1]), int(values[2]), float(values[3]), int(values[6]), int(values[7]),
-                                      float(values[4]), float(values[5]))
+                                      float(values[4]), float(values[5]), float(values[8]))
     if sorted(tenths) != list(range(1, 11)):
         print('%-12s %-6s  ran %d of its 10 tenths' % (name, mode, len(tenths)))
         return 1
@@ -102,24 +157,24 @@ def main():
     draws = frame_draws(profile)
     per_tenth = draws_by_tenth(draws)
     first, last = tenths[1], tenths[10]
-    first_cpu = sum(tenths[t][2] for t in (1, 2, 3)) / 3
-    reference = sum(tenths[t][6] for t in (1, 2, 3)) / 3
-    last_cpu = sum(tenths[t][2] * reference / tenths[t][6] for t in (8, 9, 10)) / 3
-    scaled = [tenths[t][2] * reference / tenths[t][6] for t in range(1, 11)]
-    steps = sorted(abs(b - a) for a, b in zip(scaled, scaled[1:]))
-    swing = steps[len(steps) // 2] / sorted(scaled)[len(scaled) // 2]
+    scaled = scaled_cpu(tenths)
+    cpu_start, cpu_end = cpu_trend(scaled)
+    cpu_allowed = GROWTH + min(2 * cpu_trend_uncertainty(scaled, cpu_start, cpu_end), CPU_SCATTER_CAP)
+    if mode == 'window':
+        cpu_allowed += WINDOW_CPU_SLACK
+    heap_start, heap_end = heap_floors(tenths)
     draws_first = sum(per_tenth[0]) / len(per_tenth[0]) if per_tenth else float('nan')
     draws_last = sum(per_tenth[9]) / len(per_tenth[9]) if per_tenth else float('nan')
-    print('%-12s %-6s %6d frames  resident %6.1f -> %6.1f MB  cpu %7.3f -> %7.3f ms/frame (three tenths %7.3f -> '
-          '%7.3f, swing %3.0f %%)  heap floor %8.1f -> %8.1f kB  draws/frame %4.1f -> %4.1f'
-          % (name, mode, frames, first[1] / 1024.0, last[1] / 1024.0, first[2], last[2], first_cpu, last_cpu,
-             100 * swing, first[3] / 1024.0, last[3] / 1024.0, draws_first, draws_last))
+    print('%-12s %-6s %6d frames  resident %6.1f -> %6.1f MB  cpu %7.3f -> %7.3f ms/frame (trend %7.3f -> %7.3f, '
+          'allowed %+3.0f %%)  heap floor %8.1f -> %8.1f kB  draws/frame %4.1f -> %4.1f'
+          % (name, mode, frames, first[1] / 1024.0, last[1] / 1024.0, first[2], last[2], cpu_start, cpu_end,
+             100 * (cpu_allowed - 1), heap_start / 1024.0, heap_end / 1024.0, draws_first, draws_last))
     grew = []
     if last[1] > first[1] * GROWTH:
         grew.append('resident memory')
-    if last_cpu > first_cpu * (GROWTH + 4 * swing) + CPU_NOISE_MS:
+    if cpu_end > cpu_start * cpu_allowed + CPU_NOISE_MS:
         grew.append('CPU time per frame')
-    if mode == 'batch' and last[3] > first[3] + HEAP_SLACK:
+    if mode == 'batch' and heap_end > heap_start + HEAP_SLACK:
         grew.append('engine heap floor')
     if mode == 'batch':
         pass

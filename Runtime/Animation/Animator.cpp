@@ -95,7 +95,8 @@ void Animator::AvatarDataSet::Reset()
 }
 
 Animator::BindingsDataSet::BindingsDataSet()
-    : m_GenericBindingConstant(nullptr), m_AnimationSetBindings(nullptr), m_AnimationSetMemory(nullptr), m_Allocator(kMemAnimation)
+    : m_GenericBindingConstant(nullptr), m_AnimationSetBindings(nullptr), m_AnimationSetMemory(nullptr),
+      m_Allocator(kMemAnimation), m_OwnsAnimationSetBindings(false)
 {
 }
 
@@ -103,9 +104,12 @@ void Animator::BindingsDataSet::Reset()
 {
     kinetra::animation::DestroyAnimationSetMemory(m_AnimationSetMemory, m_Allocator);
     NorvoEngine::Animation::DestroyAnimatorGenericBindings(m_GenericBindingConstant, m_Allocator);
+    if (m_OwnsAnimationSetBindings)
+        NorvoEngine::Animation::DestroyAnimationSetBindings(m_AnimationSetBindings, m_Allocator);
     m_GenericBindingConstant = nullptr;
     m_AnimationSetBindings = nullptr;
     m_AnimationSetMemory = nullptr;
+    m_OwnsAnimationSetBindings = false;
 }
 
 Animator::AutoKinetraDataSet::AutoKinetraDataSet() : m_ControllerConstant(nullptr), m_ControllerMemory(nullptr), m_AnimationSetBindings(nullptr) {}
@@ -553,8 +557,8 @@ void Animator::CreateBindings()
     {
         if (m_ClipCache.empty())
             SetupAnimationClipsCache();
-        // Built for the graph's clips; freed with the set memory's allocator at the next rebuild.
-        setBindings = NorvoEngine::Animation::CreateAnimationSetBindings(m_ClipCache, m_Allocator);
+        // Built for the graph's clips; the bindings set frees it at the next rebuild.
+        setBindings = NorvoEngine::Animation::CreateAnimationSetBindings(m_ClipCache, m_BindingsDataSet.m_Allocator);
         m_BoundPlayable->AddObjectUser(m_AssetUserList);
         for (AnimationClip* clip : m_ClipCache)
             if (clip != nullptr)
@@ -566,6 +570,7 @@ void Animator::CreateBindings()
         return;
     m_BindingsDataSet.Reset();
     SetupBindingsDataSet(controllerConstant, setBindings, m_BindingsDataSet, m_AvatarDataSet);
+    m_BindingsDataSet.m_OwnsAnimationSetBindings = controller == nullptr;
     SetupPlayableConstant();
 }
 

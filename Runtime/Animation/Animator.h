@@ -139,10 +139,12 @@ public:
         void Reset();
 
         NorvoEngine::Animation::AnimatorGenericBindingConstant* m_GenericBindingConstant;
-        // Not owned: the controller's, or the animator's for a script graph.
+        // The controller's, or built for a script graph and then owned here
+        // (m_OwnsAnimationSetBindings): every rebuild makes a new one.
         NorvoEngine::Animation::AnimationSetBindings* m_AnimationSetBindings;
         kinetra::animation::AnimationSetMemory* m_AnimationSetMemory;
         kinetra::memory::KinetraAllocator m_Allocator;
+        bool m_OwnsAnimationSetBindings;
     };
 
     // The private one-clip data of Sample.

@@ -583,7 +583,15 @@ namespace
         }
         Mesh* mesh = CreateObjectFromCode<Mesh>(AwakeFromLoadMode(0), kMemBaseObject);
         const std::string meshName = name != nullptr ? scripting_cpp_string_for(name) : std::string();
-        CombineMeshVerticesForStaticBatching(instances, meshName.c_str(), *mesh, true);
+        mesh->SetName(meshName.c_str());
+        // A group that 16-bit indices cannot address gets no mesh: the
+        // caller's index pass then raises before any renderer is handed an
+        // empty batch, and each keeps drawing its own mesh.
+        if (!CombineMeshVerticesForStaticBatching(instances, meshName.c_str(), *mesh, true))
+        {
+            DestroySingleObject(mesh);
+            return nullptr;
+        }
         return Scripting::ScriptingWrapperFor(mesh);
     }
 

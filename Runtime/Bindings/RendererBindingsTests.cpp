@@ -73,6 +73,29 @@ namespace
 
         MonoObject* ScriptOf(Object* object) { return Scripting::ScriptingWrapperFor(object); }
 
+        // Renderers of 30,000 vertices each below a root.
+        Norvo::GameObject& MakeBatchRoot(int renderers)
+        {
+            Norvo::GameObject& root = Make("Root");
+            std::vector<Vector3f> positions(30000);
+            for (size_t i = 0; i < positions.size(); ++i)
+                positions[i] = Vector3f(float(i % 100), float(i / 100), 0.0f);
+            const uint32_t triangle[3] = {0, 1, 100};
+            Norvo::Material* material = NewMaterial("Stone");
+            for (int i = 0; i < renderers; ++i)
+            {
+                Norvo::GameObject& child = Make(std::string(1, char('A' + i)).c_str(), true, &root);
+                Mesh* mesh = NewTestObject<Mesh>(true);
+                mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+                mesh->SetIndices(triangle, 3, 0, kPrimitiveTriangles);
+                static_cast<MeshFilter*>(Attach(child, MeshFilter::kClassID))->SetSharedMesh(PPtr<Object>(mesh));
+                MeshRenderer* batched = static_cast<MeshRenderer*>(Attach(child, MeshRenderer::kClassID));
+                batched->SetMaterialCount(1);
+                batched->SetMaterial(PPtr<Norvo::Material>(material), 0);
+            }
+            return root;
+        }
+
         bool wasPlaying;
         MeshRenderer* renderer;
         MonoObject* script;
@@ -311,23 +334,31 @@ SUITE(RendererBindingsTests)
     TEST_FIXTURE(RendererBindingsFixture, StaticBatchingOverSixtyFiveThousandVertices_SplitsIntoMeshesThatFit)
     {
         // Three renderers of 30,000 vertices: two fit one combined mesh, the third starts the next.
-        Norvo::GameObject& root = Make("Root");
-        std::vector<Vector3f> positions(30000);
-        for (size_t i = 0; i < positions.size(); ++i)
-            positions[i] = Vector3f(float(i % 100), float(i / 100), 0.0f);
-        const uint32_t triangle[3] = {0, 1, 100};
-        Norvo::Material* material = NewMaterial("Stone");
-        for (const char* name : {"A", "B", "C"})
-        {
-            Norvo::GameObject& child = Make(name, true, &root);
-            Mesh* mesh = NewTestObject<Mesh>(true);
-            mesh->SetVertices(positions.data(), uint32_t(positions.size()));
-            mesh->SetIndices(triangle, 3, 0, kPrimitiveTriangles);
-            static_cast<MeshFilter*>(Attach(child, MeshFilter::kClassID))->SetSharedMesh(PPtr<Object>(mesh));
-            MeshRenderer* batched = static_cast<MeshRenderer*>(Attach(child, MeshRenderer::kClassID));
-            batched->SetMaterialCount(1);
-            batched->SetMaterial(PPtr<Norvo::Material>(material), 0);
-        }
+        Norvo::GameObject& root = MakeBatchRoot(3);
         CHECK_EQUAL("0:60000:True 0:60000:True 1:30000:True", RendererProbe("CombineUnderRoot", Obj(ScriptOf(&root))));
+    }
+
+    // An engine assembly that hands the native combine a group as a whole: one
+    // that fits becomes a batch; one past 65,535 vertices gets an error and no
+    // mesh, so the index combine raises and every renderer keeps its own mesh.
+    TEST_FIXTURE(RendererBindingsFixture,
+                 NativeCombineOfAGroupPastSixtyFiveThousandVertices_HandsNoRendererAnEmptyBatch)
+    {
+        const struct
+        {
+            int renderers;
+            const char* answer;
+        } cases[] = {{2, "60000 60000:True 60000:True"},
+                     {3, "null NullReferenceException 30000:False 30000:False 30000:False"}};
+        for (const auto& c : cases)
+        {
+            Norvo::GameObject& root = MakeBatchRoot(c.renderers);
+            if (c.renderers == 3)
+                ExpectLogMessageTriggeredByTest(LogType_Error,
+                                                "Cannot combine 90000 vertices into one mesh; 16-bit indices "
+                                                "address at most 65535: Combined Mesh (root: Root)");
+            CHECK_EQUAL(c.answer, RendererProbe("CombineAsOneGroup", Obj(ScriptOf(&root))));
+            DestroyObjectHighLevel(&root, true);
+        }
     }
 }

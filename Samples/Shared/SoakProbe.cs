@@ -14,8 +14,11 @@ using NorvoEngine;
 // all its threads per frame and of its main thread (the lowest of the
 // tenth's ten stretches: the machine's other work only ever adds to it),
 // the time a fixed piece of work takes at that stretch (how fast the
-// machine runs just then), and the lowest and highest engine heap (the
-// memory manager's allocated bytes) of the tenth's frames. For a few frames
+// machine runs just then), the lowest and highest engine heap (the memory
+// manager's allocated bytes) of the tenth's frames, and the tenth's length
+// in seconds. The resident memory is read after a full collection: the
+// script heap's garbage would otherwise raise it until the collector next
+// runs on its own. For a few frames
 // in the middle of each tenth the profiler writes its binary log to
 // SAMPLE_SOAK_PROFILE, whose frames carry the draws made.
 public static class SoakProbe
@@ -37,6 +40,7 @@ public static class SoakProbe
     static bool s_WarmedUp;
     static int s_WarmUpFrames;
     static float s_StartTime;
+    static float s_TenthStartTime;
     // Each live thread's time on a CPU at the last reading, in nanoseconds.
     static Dictionary<string, long> s_ThreadCpu = new Dictionary<string, long>();
     static long s_HeapLowest = long.MaxValue;
@@ -89,6 +93,7 @@ public static class SoakProbe
                 Profiler.logFile = s_ProfileLog;
                 Profiler.enableBinaryLog = true;
             }
+            s_TenthStartTime = Time.realtimeSinceStartup;
             Debug.Log("Soak of " + sample + " warmed up in " + s_WarmUpFrames + " frames");
             return false;
         }
@@ -120,12 +125,15 @@ public static class SoakProbe
         if (s_Frame < tenthEnd)
             return false;
 
+        float now = Time.realtimeSinceStartup;
+        GC.Collect();
         Debug.Log(string.Format(CultureInfo.InvariantCulture,
                                 "Soak tenth {0} of {1}: {2} frames, resident {3} kB, cpu {4:F4} ms per frame " +
-                                    "(main thread {5:F4}, reference {6:F4} ms), heap {7} to {8} bytes",
+                                    "(main thread {5:F4}, reference {6:F4} ms), heap {7} to {8} bytes, {9:F2} s",
                                 tenth + 1, sample, s_Frame - s_TenthStart, ResidentKilobytes(), s_LowestStretchCpuPerFrame,
-                                s_LowestStretchMainCpuPerFrame, s_ReferenceMs, s_HeapLowest, s_HeapHighest));
+                                s_LowestStretchMainCpuPerFrame, s_ReferenceMs, s_HeapLowest, s_HeapHighest, now - s_TenthStartTime));
         s_TenthStart = s_Frame;
+        s_TenthStartTime = now;
         s_LowestStretchCpuPerFrame = double.MaxValue;
         s_LowestStretchMainCpuPerFrame = double.MaxValue;
         s_HeapLowest = long.MaxValue;

@@ -2,11 +2,13 @@ using System.Collections;
 using System.Collections.Generic;
 using System.Globalization;
 using NorvoEngine;
+using NorvoEngine.Experimental.Director;
 
 // Every frame adds what per-frame state feeds on: the world canvas's text
 // (the playground's counter) changes, meshes are drawn without a camera, particles burst, objects are
 // instantiated and destroyed, audio clips are made, started and stopped,
-// and every 100 frames the animator's controller is swapped. Downloads from
+// every 100 frames the animator's controller is swapped, and every 10 a
+// second animator, which plays a script's clip graph, is rebound. Downloads from
 // the soak run's server (SAMPLE_SOAK_SERVER) go on in coroutines: a small
 // text, checked, and an Ogg clip streamed from a download the server
 // trickles, which must start playing before the download ends. The soak
@@ -14,6 +16,7 @@ using NorvoEngine;
 public class SoakDirector : MonoBehaviour
 {
     const int kSwapEveryFrames = 100;
+    const int kRebindEveryFrames = 10;
     const int kDrawnMeshes = 16;
     const int kBurstEveryFrames = 10;
     const int kLiveSpawns = 8;
@@ -27,6 +30,8 @@ public class SoakDirector : MonoBehaviour
 
     int m_Frame;
     Animator m_Animator;
+    Animator m_GraphAnimator;
+    AnimationClipPlayable m_Graph;
     ParticleSystem m_Burst;
     AudioSource m_ClipPlayer;
     AudioSource m_StreamPlayer;
@@ -41,6 +46,9 @@ public class SoakDirector : MonoBehaviour
     void Start()
     {
         m_Animator = GameObject.Find("Character").GetComponent<Animator>();
+        m_GraphAnimator = (Animator)new GameObject("Graph Character").AddComponent(typeof(Animator));
+        m_Graph = new AnimationClipPlayable(m_Animator.runtimeAnimatorController.animationClips[0]);
+        m_GraphAnimator.Play(m_Graph);
         m_Burst = GameObject.Find("Burst").GetComponent<ParticleSystem>();
         m_ClipPlayer = GameObject.Find("Clip Player").GetComponent<AudioSource>();
         m_StreamPlayer = GameObject.Find("Stream Player").GetComponent<AudioSource>();
@@ -66,6 +74,8 @@ public class SoakDirector : MonoBehaviour
             m_Animator.runtimeAnimatorController = otherController;
             otherController = playing;
         }
+        if (m_Frame % kRebindEveryFrames == 0)
+            m_GraphAnimator.Rebind();
         Spawn();
         PlayClips();
         if (SoakProbe.Step("Soak"))
@@ -73,6 +83,12 @@ public class SoakDirector : MonoBehaviour
             Debug.Log("Soak scene made " + m_Downloads + " downloads and streamed " + m_Streams + " clips");
             Application.Quit();
         }
+    }
+
+    void OnDestroy()
+    {
+        if (m_Graph != null)
+            m_Graph.Dispose();
     }
 
     void DrawMeshes()

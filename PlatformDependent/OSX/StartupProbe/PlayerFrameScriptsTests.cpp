@@ -1,4 +1,6 @@
 #include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
@@ -276,5 +278,20 @@ SUITE(PlayerFrameScriptsTests)
         REQUIRE CHECK(canvas != nullptr);
         CHECK_EQUAL(7 * 6, canvastest::DrawnIndexCount(*canvas));
         CHECK_EQUAL(7u, canvas->GetCanvasData().instructions.size());
+    }
+
+    // An animator playing a script's clip graph builds the graph's bindings
+    // again after each rebind: the animation heap after 200 rebinds is what
+    // it was after 10.
+    TEST_FIXTURE(FrameScriptsFixture, ScriptGraphRebindEveryFrame_AnimationHeapStaysFlat)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("clip:Walk@3", PlayFrames("BuildRebindingGraph", 10));
+        Animator* animator = FindOnGameObject<Animator>("Rebound");
+        REQUIRE CHECK(animator != nullptr && animator->GetBoundPlayable() != nullptr);
+        const size_t afterTen = GetMemoryManager().GetAllocatedMemory(kMemAnimation);
+        RunFrames(190);
+        CHECK(animator->GetBoundPlayable() != nullptr);
+        CHECK_EQUAL(afterTen, GetMemoryManager().GetAllocatedMemory(kMemAnimation));
     }
 }

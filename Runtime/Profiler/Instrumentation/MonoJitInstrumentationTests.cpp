@@ -92,4 +92,29 @@ SUITE(MonoJitInstrumentationTests)
         CHECK_EQUAL(14, Invoke("Twice", 7));
         CHECK(RecordedSamples().empty());
     }
+
+    // The shared body of a generic method reads its generic context from the
+    // register its caller set: the instrumented method still finds it.
+    TEST_FIXTURE(JitFixture, SharedGenericMethod_Instrumented_ReturnsItsValue)
+    {
+        REQUIRE CHECK(probe != nullptr);
+        InstrumentationManager& manager = *InstrumentationManager::Get();
+        manager.SetAutoInstrumentedAssemblies(~0u);
+        CHECK_EQUAL(3 + 10 * 4, Invoke("SharedCounts", 3));
+        std::vector<std::string> names;
+        manager.GetInstrumentableFunctions(names);
+        std::string shared;
+        for (const std::string& name : names)
+            if (name.find("InstrumentationProbe.CountOf") != std::string::npos)
+                shared = name;
+        REQUIRE CHECK(!shared.empty());
+        REQUIRE CHECK(manager.BeginInstrumentFunction(shared.c_str()));
+        {
+            ScopedSampleRecording recording;
+            CHECK_EQUAL(5 + 10 * 6, Invoke("SharedCounts", 5));
+            const std::vector<std::string> expected = {"begin " + shared, "end", "begin " + shared, "end"};
+            CHECK(RecordedSamples() == expected);
+        }
+        manager.EndInstrumentFunction(shared.c_str());
+    }
 }

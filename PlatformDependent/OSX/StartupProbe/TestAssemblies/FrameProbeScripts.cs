@@ -1,5 +1,6 @@
 using System;
 using NorvoEngine;
+using NorvoEngine.Experimental.Director;
 using Object = NorvoEngine.Object;
 
 namespace FrameProbe
@@ -181,6 +182,19 @@ namespace FrameProbe
             return "ok";
         }
 
+        // An animator playing its script's clip graph, which the script
+        // rebinds in every frame.
+        public static string BuildRebindingGraph()
+        {
+            s_Root = new GameObject("FrameProbeRoot");
+            FrameLog.Start();
+            GameObject character = Make("Rebound", new Vector3(0, 0, 0));
+            Make("Hip", new Vector3(0, 0, 0)).transform.parent = character.transform;
+            character.AddComponent(typeof(Animator));
+            character.AddComponent(typeof(RebindEveryFrame));
+            return "ok";
+        }
+
         public static string Clear()
         {
             Profiler.enabled = false;
@@ -300,6 +314,38 @@ namespace FrameProbe
     public class LogRenderedBy : MonoBehaviour
     {
         void OnWillRenderObject() { FrameLog.Log(name + ":" + Camera.current.name); }
+    }
+
+    // Plays the game character's first clip as the animator's graph (a
+    // script can make legacy clips only) and rebinds the animator in each
+    // Update; logs the clip's name in frame 3.
+    public class RebindEveryFrame : MonoBehaviour
+    {
+        AnimationClipPlayable m_Playable;
+        string m_ClipName = "none";
+
+        void Start()
+        {
+            Animator character = (Animator)GameObject.Find("Character").GetComponent(typeof(Animator));
+            AnimationClip clip = character.runtimeAnimatorController.animationClips[0];
+            m_ClipName = clip.name;
+            m_Playable = new AnimationClipPlayable(clip);
+            ((Animator)GetComponent(typeof(Animator))).Play(m_Playable);
+        }
+
+        void Update() { ((Animator)GetComponent(typeof(Animator))).Rebind(); }
+
+        void LateUpdate()
+        {
+            if (FrameLog.Frame() == 3)
+                FrameLog.Log("clip:" + m_ClipName);
+        }
+
+        void OnDestroy()
+        {
+            if (m_Playable != null)
+                m_Playable.Dispose();
+        }
     }
 
     public class LogVisibility : MonoBehaviour

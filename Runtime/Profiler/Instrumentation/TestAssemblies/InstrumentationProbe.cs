@@ -1,3 +1,5 @@
+using System.Collections.Generic;
+
 namespace NorvoTests
 {
     // Methods the JIT compiles while the instrumentation suite watches.
@@ -14,6 +16,19 @@ namespace NorvoTests
         public static int Calls(int value)
         {
             return Twice(value) + Twice(value + 1);
+        }
+
+        // One body for every reference type: it finds List<T> through the
+        // generic context its caller passes.
+        public static int CountOf<T>(T[] items) where T : class
+        {
+            List<T> list = new List<T>(items);
+            return list.Count;
+        }
+
+        public static int SharedCounts(int value)
+        {
+            return CountOf<string>(new string[value]) + 10 * CountOf<object>(new object[value + 1]);
         }
     }
 }

@@ -239,6 +239,67 @@ public static class RendererBindingProbe
         });
     }
 
+    // What an engine assembly that does not split a group does: the vertex
+    // combine of every mesh renderer below the root as one group, then the
+    // index combine and the renderers handed the mesh. Answers the combined
+    // mesh's vertex count (or "null" and what the index combine raised), then
+    // per mesh filter its mesh's vertex count and whether its renderer joined
+    // a batch.
+    public static string CombineAsOneGroup(GameObject root)
+    {
+        return Try(() =>
+        {
+            Component[] filters = root.GetComponentsInChildren(typeof(MeshFilter), false);
+            Type vertexElement = typeof(StaticBatchingUtility).GetNestedType("MeshSubsetCombineInstance", BindingFlags.NonPublic);
+            Type indexElement = typeof(StaticBatchingUtility).GetNestedType("SubMeshCombineInstance", BindingFlags.NonPublic);
+            Array meshes = Array.CreateInstance(vertexElement, filters.Length);
+            Array submeshes = Array.CreateInstance(indexElement, filters.Length);
+            Matrix4x4 identity = new Matrix4x4();
+            identity.m00 = identity.m11 = identity.m22 = identity.m33 = 1;
+            int vertexOffset = 0;
+            for (int i = 0; i < filters.Length; ++i)
+            {
+                Mesh mesh = ((MeshFilter)filters[i]).sharedMesh;
+                object element = Activator.CreateInstance(vertexElement);
+                vertexElement.GetField("meshInstanceID").SetValue(element, mesh.GetInstanceID());
+                vertexElement.GetField("transform").SetValue(element, identity);
+                vertexElement.GetField("lightmapScaleOffset").SetValue(element, new Vector4(1, 1, 0, 0));
+                vertexElement.GetField("realtimeLightmapScaleOffset").SetValue(element, new Vector4(1, 1, 0, 0));
+                meshes.SetValue(element, i);
+                object submesh = Activator.CreateInstance(indexElement);
+                indexElement.GetField("meshInstanceID").SetValue(submesh, mesh.GetInstanceID());
+                indexElement.GetField("vertexOffset").SetValue(submesh, vertexOffset);
+                indexElement.GetField("transform").SetValue(submesh, identity);
+                submeshes.SetValue(submesh, i);
+                vertexOffset += mesh.vertexCount;
+            }
+            Mesh combined = (Mesh)Internal(null, typeof(StaticBatchingUtility), "InternalCombineVertices", meshes, "Combined Mesh (root: Root)");
+            string text = ReferenceEquals(combined, null) ? "null" : combined.vertexCount.ToString();
+            try
+            {
+                Internal(null, typeof(StaticBatchingUtility), "InternalCombineIndices", submeshes, combined);
+                for (int i = 0; i < filters.Length; ++i)
+                {
+                    Renderer renderer = (Renderer)filters[i].GetComponent(typeof(MeshRenderer));
+                    ((MeshFilter)filters[i]).sharedMesh = combined;
+                    Internal(renderer, typeof(Renderer), "SetSubsetIndex", 0, i);
+                }
+            }
+            catch (TargetInvocationException e)
+            {
+                text += " " + e.InnerException.GetType().Name;
+            }
+            foreach (Component filter in filters)
+            {
+                Renderer renderer = (Renderer)filter.GetComponent(typeof(MeshRenderer));
+                text += " " + ((MeshFilter)filter).sharedMesh.vertexCount + ":" + renderer.isPartOfStaticBatch;
+            }
+            if (!ReferenceEquals(combined, null))
+                NorvoEngine.Object.DestroyImmediate(combined, false);
+            return text;
+        });
+    }
+
     // Static batching below the root: per mesh filter, which combined mesh it
     // took (numbered as met), that mesh's vertex count and whether its
     // renderer joined the batch.
