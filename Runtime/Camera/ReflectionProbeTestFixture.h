@@ -66,7 +66,9 @@ namespace probetest
             }
             if (Camera* camera = manager.GetProbeCameraIfCreated())
                 DestroyObjectHighLevel(camera->GetGameObjectPtr());
+            // A fresh manager, as the start-up leaves one, for the suites after.
             ReflectionProbes::CleanupClass();
+            ReflectionProbes::InitializeClass();
             RenderTexture::SetActiveBackBuffer();
             if (Norvo::Material* copy = ImageFilters::GetBlitCopyMaterial())
                 DestroySingleObject(copy);
