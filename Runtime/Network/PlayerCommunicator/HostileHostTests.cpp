@@ -81,8 +81,9 @@ namespace HostileHostTestsDetail
         }
 
         // Connects as a real host does, switches the profiler on and asks
-        // for a memory snapshot: whether the snapshot came within waitMs.
-        static bool ServedAsARealHost(testhost::TcpPeer& host, long waitMs = 1000)
+        // for a memory snapshot: whether the snapshot came within waitMs,
+        // which only catches a host left waiting for good, on a loaded machine too.
+        static bool ServedAsARealHost(testhost::TcpPeer& host, long waitMs = 5000)
         {
             const uint32_t enable = 1;
             if (!host.Connect(PlayerConnection::Get().GetListenPort()) ||
