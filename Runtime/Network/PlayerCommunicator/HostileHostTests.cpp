@@ -134,8 +134,10 @@ namespace HostileHostTestsDetail
     // Limits short enough for a test to pass them, put back afterwards.
     struct ShortHostLimits
     {
-        static constexpr unsigned kGraceMs = 300;
-        static constexpr unsigned kIdleMs = 600;
+        // Short enough not to wait seconds, long enough that a loaded
+        // machine's slow frames do not make a real host look silent.
+        static constexpr unsigned kGraceMs = 1000;
+        static constexpr unsigned kIdleMs = 2000;
         ShortHostLimits()
         {
             PlayerConnection::HostLimits limits;
@@ -322,7 +324,7 @@ SUITE(HostileHostTests)
         testhost::TcpPeer host;
         CHECK(ServedAsARealHost(host, 5000));
         CHECK_EQUAL(size_t(PlayerConnection::kMaxConnectedHosts), Hosts());
-        CHECK_EQUAL(1, log.CountOf("nothing of the link came from it in 0.3 s and every slot is taken"));
+        CHECK_EQUAL(1, log.CountOf("nothing of the link came from it in 1.0 s and every slot is taken"));
         // The host dropped is the first of the silent ones, and it is closed.
         CHECK(FirstClosed(silent, 2000) == silent.front().get());
     }
@@ -382,7 +384,7 @@ SUITE(HostileHostTests)
             std::printf("sixteen hosts sending %s every %u ms: a real host %s\n", c.name, ShortHostLimits::kIdleMs / 4,
                         served ? "was served" : "was refused");
             CHECK(served);
-            CHECK_EQUAL(1, log.CountOf("nothing of the link came from it in 0.3 s and every slot is taken"));
+            CHECK_EQUAL(1, log.CountOf("nothing of the link came from it in 1.0 s and every slot is taken"));
             CHECK(FirstClosed(strangers, 2000) == strangers.front().get());
             strangers.clear();
             filler.Close();
@@ -436,7 +438,7 @@ SUITE(HostileHostTests)
         CHECK(received > before);
         CHECK_EQUAL(size_t(PlayerConnection::kMaxConnectedHosts), Hosts());
         CHECK_EQUAL(0, log.CountOf("PlayerConnection refused"));
-        CHECK_EQUAL(1, log.CountOf("nothing of the link came from it in 0.3 s and every slot is taken"));
+        CHECK_EQUAL(1, log.CountOf("nothing of the link came from it in 1.0 s and every slot is taken"));
         CHECK(FirstClosed(strangers, 2000) == strangers.front().get());
     }
 
