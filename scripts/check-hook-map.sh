@@ -484,21 +484,22 @@ if layering:
         return layering[0].get(unit)
 
     wrong_caller = "norvo_planted_library"
+    # An upward row with fields, and a unit of its caller (the slot's own
+    # unit) added to its installers: the two faults of a caller's install.
     own_row = next(l for l in slot_rows if UPWARD.match(l.split("|")[5].strip()) and l.split("|")[3].strip() != "-"
-                   and any(owners_of(unit) == UPWARD.match(l.split("|")[5].strip()).group(1) and listed
-                           for unit, listed in UNIT_FIELDS.findall(l.split("|")[4])))
+                   and owners_of(tree.definitions.get(l.split("`")[1], "")) == UPWARD.match(
+                       l.split("|")[5].strip()).group(1))
     own_row_name = own_row.split("`")[1]
     own_caller = UPWARD.match(own_row.split("|")[5].strip()).group(1)
-    own_unit, own_listed = next((unit, listed) for unit, listed in UNIT_FIELDS.findall(own_row.split("|")[4])
-                                if owners_of(unit) == own_caller and listed)
+    own_unit = tree.definitions[own_row_name]
     kept_field = next(f for f in FIELD.findall(own_row.split("|")[3]) if not tree.replaced_by_tests(f[0]))[0]
+    own_installers = own_row.split("|")[4].strip()
     cases += [
         ("a field installed inside the caller that no suite replaces",
-         original.replace(own_row, own_row.replace(f"`{own_unit}` ({own_listed})",
-                                                   f"`{own_unit}` ({own_listed}, `{kept_field}`)", 1)), None,
+         original.replace(own_row, with_cell(own_row, 4, f"{own_installers}, `{own_unit}` (`{kept_field}`)")), None,
          f"problem: field {kept_field} of {own_row_name} is installed from `{own_unit}` inside `{own_caller}`"),
         ("a unit of the caller that does not name its fields",
-         original.replace(own_row, own_row.replace(f"`{own_unit}` ({own_listed})", f"`{own_unit}`", 1)), None,
+         original.replace(own_row, with_cell(own_row, 4, f"{own_installers}, `{own_unit}`")), None,
          f"problem: {own_row_name}: `{own_unit}` of the caller `{own_caller}` installs fields it does not name"),
         ("an upward reason with another caller",
          original.replace(upward_row, with_cell(upward_row, 5, upward_row.split("|")[5].strip().replace(

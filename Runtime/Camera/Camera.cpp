@@ -3,7 +3,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
-#include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
@@ -38,23 +37,6 @@ namespace
     {
         return &camera.GetIntermediateRenderers();
     }
-
-    // What the render loops ask of a camera's own state: the command buffers
-    // of an event.
-    void ExecuteCameraEventBuffers(Camera& camera, int cameraEvent, ShaderPassContext& context)
-    {
-        camera.ExecuteCommandBuffers(cameraEvent, context);
-    }
-
-    void SetCameraEventHooks(bool installed)
-    {
-        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-        hooks.executeCameraEvent = installed ? &ExecuteCameraEventBuffers : nullptr;
-        gCameraRenderingHooks.Install(hooks);
-    }
-
-    RegisterRuntimeInitializeAndCleanup s_RegisterCameraEvents([](void*) { SetCameraEventHooks(true); },
-                                                               [](void*) { SetCameraEventHooks(false); });
 
     // The stored forms of the viewport and the culling mask carry their own
     // versions.
@@ -293,8 +275,6 @@ void Camera::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture
 void Camera::ClearIntermediateRenderers(unsigned long startIndex)
 {
     m_IntermediateRenderers->Clear(startIndex);
-    if (const auto clearIntermediateRenderers = gCameraRenderingHooks.Get().clearIntermediateRenderers)
-        clearIntermediateRenderers(*this, startIndex);
 }
 
 void Camera::DirtyView()

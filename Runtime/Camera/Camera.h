@@ -157,8 +157,7 @@ public:
     void ClearIntermediateRenderers(unsigned long startIndex);
     IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
 
-    // Culling belongs to the culling step, which installs it
-    // (CameraRenderingHooks); without it the call does nothing.
+    // The render manager's cull: CustomCull with the camera's own settings.
     void Cull(CullResults& results);
 
     // Rendering a culled camera.

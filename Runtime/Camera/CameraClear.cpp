@@ -1,7 +1,7 @@
 // Clearing a camera's target by its clear mode, and its skybox.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderEventsContext.h"
-#include "Runtime/Camera/CameraRenderingHooks.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
@@ -50,8 +50,7 @@ uint32_t Camera::GetClearNoSkyboxMask(uint32_t clearMode, bool colorOnly)
 
 Norvo::Material* Camera::GetSkyboxMaterial() const
 {
-    const auto getSkyboxMaterial = gCameraRenderingHooks.Get().getSkyboxMaterial;
-    return getSkyboxMaterial != nullptr ? getSkyboxMaterial(*this) : nullptr;
+    return GetCameraSkyboxMaterial(*this);
 }
 
 void Camera::Clear()
@@ -72,8 +71,7 @@ void Camera::RenderSkybox()
     if (skybox == nullptr)
         return;
     ExecuteCameraEvent(kRenderCameraEventBeforeSkybox, *g_SharedPassContext);
-    if (const auto renderSkybox = gCameraRenderingHooks.Get().renderSkybox)
-        renderSkybox(skybox, *this);
+    Skybox::RenderSkybox(skybox, *this);
     ExecuteCameraEvent(kRenderCameraEventAfterSkybox, *g_SharedPassContext);
 }
 
@@ -103,8 +101,7 @@ void Camera::ClearWithSkybox(bool clearDepth, const Camera* camera)
     SetClippingPlaneShaderProps(*device);
     if (clearDepth)
         GraphicsHelper::Clear(kClearDepthStencil, ColorRGBAf(0.0F, 0.0F, 0.0F, 0.0F), 1.0F, 0, &*g_SharedPassContext);
-    if (const auto renderSkybox = gCameraRenderingHooks.Get().renderSkybox)
-        renderSkybox(skybox, *camera);
+    Skybox::RenderSkybox(skybox, *camera);
 }
 
 void Camera::ClearFramebuffer(uint32_t clearFlags, const Rectf& rect, const ColorRGBAf& color)

@@ -1,7 +1,7 @@
 // The depth and depth-normals textures a camera renders before its scene.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderEventsContext.h"
-#include "Runtime/Camera/CameraRenderingHooks.h"
+#include "Runtime/Camera/RenderLoops/ReplacementPasses.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderLoops/CameraRenderSteps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -110,8 +110,7 @@ void Camera::RenderDepthTexture(const CullResults& results, ShaderPassContext& c
                                              ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F), kRenderCameraEventBeforeDepthTexture, context);
     if (m_DepthTexture != nullptr)
     {
-        if (const auto renderSceneDepthPass = gCameraRenderingHooks.Get().renderSceneDepthPass)
-            renderSceneDepthPass(*this, results, context);
+        RenderSceneDepthPass(results.visibleRecords, GetShaderReplaceData(results), false, context);
         device->SetBackfaceMode(false);
         static const Prismal::FastPropertyName depthName = Prismal::MakeFastPropertyName("_CameraDepthTexture");
         static const Prismal::FastPropertyName lastDepthName = Prismal::MakeFastPropertyName("_LastCameraDepthTexture");

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
+#include "Runtime/Camera/CameraScriptEvents.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LensFlare.h"
@@ -96,8 +97,7 @@ namespace
 
 void Camera::ExecuteCameraEvent(int cameraEvent, ShaderPassContext& context)
 {
-    if (const auto executeCameraEvent = gCameraRenderingHooks.Get().executeCameraEvent)
-        executeCameraEvent(*this, cameraEvent, context);
+    ExecuteCommandBuffers(cameraEvent, context);
 }
 
 void Camera::Render(CullResults& results, ShaderPassContext& context, int renderFlags)
@@ -141,9 +141,8 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         MessageData data;
         if (Norvo::GameObject* gameObject = GetGameObjectPtr())
             gameObject->SendMessageAny(kPreRender, data);
-        const auto fireCameraScriptCallback = gCameraRenderingHooks.Get().fireCameraScriptCallback;
-        if (IsAlive(instanceID) && fireCameraScriptCallback != nullptr)
-            fireCameraScriptCallback(*this, "OnPreRender");
+        if (IsAlive(instanceID))
+            FireCameraScriptEvent(*this, "OnPreRender");
         if (!IsAlive(instanceID))
         {
             EndRenderOfDestroyedCamera(results);
@@ -216,9 +215,8 @@ void Camera::DoRender(CullResults& results, CameraRenderLoopFunc renderLoop, int
         MessageData data;
         if (Norvo::GameObject* gameObject = GetGameObjectPtr())
             gameObject->SendMessageAny(kPostRender, data);
-        const auto fireCameraScriptCallback = gCameraRenderingHooks.Get().fireCameraScriptCallback;
-        if (IsAlive(instanceID) && fireCameraScriptCallback != nullptr)
-            fireCameraScriptCallback(*this, "OnPostRender");
+        if (IsAlive(instanceID))
+            FireCameraScriptEvent(*this, "OnPostRender");
     }
     // A post-render script may have destroyed the camera.
     const auto renderGIOverlays = gCameraRenderingHooks.Get().renderGIOverlays;

@@ -1,5 +1,7 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/testing/SkyTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -19,13 +21,6 @@ using namespace cameratest;
 
 namespace
 {
-    // A stand-in skybox material: the camera only hands the pointer on.
-    Norvo::Material* FakeSkybox()
-    {
-        static int storage;
-        return reinterpret_cast<Norvo::Material*>(&storage);
-    }
-
     // The render-texture pool, the quality level's anti-aliasing and soft
     // particles, the colour space and the capabilities are put back.
     struct RenderFixture : CameraFixture
@@ -41,12 +36,6 @@ namespace
                 savedSoftParticles = quality->GetCurrent().softParticles;
             }
             SetActiveColorSpaceForTests(kColorSpaceGamma);
-            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-            hooks.executeCameraEvent = [](Camera&, int cameraEvent, ShaderPassContext&) {
-                TheWorld().calls.push_back("event:" + std::to_string(cameraEvent));
-            };
-            hooks.renderSkybox = [](Norvo::Material*, const Camera&) { TheWorld().calls.push_back("skybox:"); };
-            gCameraRenderingHooks.Install(hooks);
             device.ClearEntries();
         }
         ~RenderFixture() override
@@ -63,17 +52,7 @@ namespace
                 RenderBufferManager::CleanupRenderBufferManager();
         }
 
-        void SetSkybox(bool present)
-        {
-            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-            hooks.getSkyboxMaterial = nullptr;
-            if (present)
-                hooks.getSkyboxMaterial = [](const Camera&) { return FakeSkybox(); };
-            gCameraRenderingHooks.Install(hooks);
-        }
-
-        // The clear masks and colours the device was asked for, and the
-        // recorded events and skybox draws, in order.
+        // The clear masks and colours the device was asked for.
         std::string Clears()
         {
             std::string text;
@@ -93,17 +72,6 @@ namespace
             }
             return "";
         }
-        static std::string Events()
-        {
-            std::string text;
-            for (const std::string& call : TheWorld().calls)
-            {
-                if (call.rfind("event:", 0) == 0 || call.rfind("skybox:", 0) == 0)
-                    text += (text.empty() ? "" : " ") + call;
-            }
-            return text;
-        }
-
         // Culls as the render manager does, or as a stand-alone render does.
         void CullAndRender(Camera& camera, CullResults& results, int flags = Camera::kRenderFlagSetupTarget)
         {
@@ -121,6 +89,45 @@ namespace
         ShaderPassContext context;
     };
 
+    // A camera clearing with the scene's sky on the sky device: the clear
+    // masks it asked for, and its command buffer events and sky draws.
+    struct SkyClearFixture : skytest::SkyFixture
+    {
+        std::string Clears()
+        {
+            std::string text;
+            for (const GfxDeviceRecording::Entry& entry : sky.GetEntries())
+            {
+                if (std::string(entry.operation) == "Clear")
+                    text += (text.empty() ? "" : " ") + entry.arguments.substr(0, entry.arguments.find(','));
+            }
+            return text;
+        }
+        std::string Events()
+        {
+            std::string text;
+            const std::string begin = "BeginProfileEvent(\"";
+            const std::string buffers = "CommandBuffer.";
+            for (const std::string& line : sky.GetLines())
+            {
+                if (line.compare(0, begin.size(), begin) != 0)
+                    continue;
+                const std::string name = line.substr(begin.size(), line.find('"', begin.size()) - begin.size());
+                if (name.compare(0, buffers.size(), buffers) == 0)
+                    text += (text.empty() ? "" : " ") + name.substr(buffers.size());
+                else if (name == "Camera.RenderSkybox")
+                    text += (text.empty() ? "" : " ") + std::string("sky");
+            }
+            return text;
+        }
+    };
+
+    // With the test game's scripts loaded, for the static render delegates.
+    struct ScriptedRenderFixture : RenderFixture
+    {
+        scriptframetest::ScriptFrameFixture script;
+    };
+
     Vector4f VectorParam(GfxDevice& device, BuiltinShaderVectorParam param)
     {
         return device.GetBuiltinParamValues().GetVectorParam(param);
@@ -129,7 +136,7 @@ namespace
 
 SUITE(CameraRender)
 {
-    TEST_FIXTURE(RenderFixture, Clear_ByMode_MasksSkyboxAndItsEvents)
+    TEST_FIXTURE(SkyClearFixture, Clear_ByMode_MasksSkyboxAndItsEvents)
     {
         struct Case
         {
@@ -142,8 +149,8 @@ SUITE(CameraRender)
             const char* events;
         };
         const Case cases[] = {
-            {1, true, false, false, false, "6", "event:14 skybox: event:15"},
-            {1, true, true, false, false, "7", "event:14 skybox: event:15"},
+            {1, true, false, false, false, "6", "BeforeSkybox sky AfterSkybox"},
+            {1, true, true, false, false, "7", "BeforeSkybox sky AfterSkybox"},
             {1, false, false, false, false, "7", ""},
             {2, true, false, false, false, "7", ""},
             {3, true, false, false, false, "6", ""},
@@ -157,19 +164,20 @@ SUITE(CameraRender)
             {4, true, false, false, true, "", ""},
             {9, true, false, true, true, "1", ""},
         };
-        Camera* camera = NewCamera("cam");
+        Camera& camera = NewCamera();
+        cameratest::AttachBufferToEveryEvent(camera);
+        Norvo::Material* skyMaterial = SkyMaterial("SubShader { " + skytest::Pass("Always") + " }");
         const bool savedFull = GetGraphicsCaps().requiresFullClearBeforeSkybox;
         for (const Case& c : cases)
         {
-            SetSkybox(c.skybox);
+            settings->SetSkyboxMaterial(c.skybox ? skyMaterial : nullptr);
             GetGraphicsCaps().requiresFullClearBeforeSkybox = c.fullClears;
-            camera->SetClearFlags(c.mode);
-            device.ClearEntries();
-            TheWorld().calls.clear();
+            camera.SetClearFlags(c.mode);
+            sky.ClearEntries();
             if (c.noSkyboxForm)
-                camera->ClearNoSkybox(c.colorOnly);
+                camera.ClearNoSkybox(c.colorOnly);
             else
-                camera->Clear();
+                camera.Clear();
             CHECK_EQUAL(c.clears, Clears());
             CHECK_EQUAL(c.events, Events());
         }
@@ -246,6 +254,8 @@ SUITE(CameraRender)
         static CullResults* inner;
         CullResults results;
         inner = &results;
+        AddIntermediateRendererTo(*camera);
+        REQUIRE CHECK_EQUAL(1u, IntermediateRenderersOf(*camera));
         TheWorld().onRender = [this](Camera& rendering) {
             CHECK(rendering.IsCurrentlyRendering());
             ExpectLogMessageTriggeredByTest(LogType_Warning,
@@ -257,36 +267,37 @@ SUITE(CameraRender)
         CHECK_EQUAL("cam", CameraScope::CallsOf("render"));
         CHECK(!camera->IsCurrentlyRendering());
         // Intermediate renderers go after the render.
-        CHECK_EQUAL("cam", CameraScope::CallsOf("clear"));
+        CHECK_EQUAL(0u, IntermediateRenderersOf(*camera));
         CHECK_EQUAL(GetRenderManager().GetCurrentCameraID(), camera->GetInstanceID());
     }
 
-    TEST_FIXTURE(RenderFixture, ACameraDestroyedByItsPreRenderScript_EndsTheRender)
+    TEST_FIXTURE(ScriptedRenderFixture, ACameraDestroyedByItsPreRenderScript_EndsTheRender)
     {
         struct Case
         {
             const char* callback;
             const char* renders;
+            bool setUp;
         };
-        const Case cases[] = {{"OnPreRender", ""}, {"OnPostRender", "cam"}};
+        // A render that went on would set the destroyed camera's view up
+        // and clear its list.
+        const Case cases[] = {{"OnPreRender", "", false}, {"OnPostRender", "cam", true}};
         for (const Case& c : cases)
         {
             Camera* camera = NewCamera("cam");
-            static const char* destroyIn;
-            destroyIn = c.callback;
-            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-            hooks.fireCameraScriptCallback = [](Camera& rendering, const char* callback) {
-                if (std::string(callback) == destroyIn)
-                    DestroyObjectHighLevel(rendering.GetGameObjectPtr());
-            };
-            gCameraRenderingHooks.Install(hooks);
             const int id = camera->GetInstanceID();
+            CHECK_EQUAL("ok", runtimebindingstest::ProbeOf("CameraEventProbe", "DestroyCameraIn",
+                                                           runtimebindingstest::Str(c.callback)));
             TheWorld().calls.clear();
             CullResults results;
-            CullAndRender(*camera, results);
+            camera->Cull(results);
+            device.viewports.clear();
+            camera->Render(results, context, Camera::kRenderFlagSetupTarget);
+            CHECK_EQUAL("ok", runtimebindingstest::ProbeOf("CameraEventProbe", "DestroyCameraIn",
+                                                           runtimebindingstest::Str("")));
             CHECK(Object::IDToPointer(id) == nullptr);
             CHECK_EQUAL(c.renders, CameraScope::CallsOf("render"));
-            CHECK_EQUAL("", CameraScope::CallsOf("clear"));
+            CHECK_EQUAL(c.setUp, !device.viewports.empty());
         }
     }
 
@@ -459,14 +470,7 @@ SUITE(CameraRender)
         Camera* camera = NewCamera("cam");
         camera->SetRenderingPath(1);
         camera->SetDepthTextureMode(Camera::kDepthTexDepthBit);
-        static std::vector<std::string> order;
-        order.clear();
-        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-        hooks.executeCameraEvent = [](Camera&, int cameraEvent, ShaderPassContext&) {
-            order.push_back("event" + std::to_string(cameraEvent));
-        };
-        hooks.renderSceneDepthPass = [](Camera&, const CullResults&, ShaderPassContext&) { order.push_back("depth"); };
-        gCameraRenderingHooks.Install(hooks);
+        AttachBufferToEveryEvent(*camera);
         CullResults results;
         manager.SetCurrentCamera(camera);
         results.isValid = true;
@@ -477,7 +481,9 @@ SUITE(CameraRender)
         CHECK_EQUAL("Camera DepthTexture", std::string(depth->GetName()));
         CHECK_EQUAL(kRTFormatDepth, depth->GetColorFormat());
         CHECK_EQUAL("7, (1,1,1,1), 1, 0", ClearArguments());
-        CHECK(std::vector<std::string>({"event0", "depth", "event1"}) == order);
+        // Around the depth pass, whose draws DoRenderLoopTests checks.
+        CHECK(std::vector<int>({kRenderCameraEventBeforeDepthTexture, kRenderCameraEventAfterDepthTexture}) ==
+              CameraEventsRun(device));
         Prismal::FastPropertyName name;
         name.Init("_CameraDepthTexture");
         const int offset = context.properties.FindTextureOffset(name);

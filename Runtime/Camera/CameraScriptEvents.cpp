@@ -1,11 +1,9 @@
 #include "Runtime/Camera/CameraScriptEvents.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <cstring>
 
 namespace
@@ -20,16 +18,6 @@ namespace
             return &classes.camera_FireOnPostRender;
         return nullptr;
     }
-
-    void SetScriptCallbackHook(bool installed)
-    {
-        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-        hooks.fireCameraScriptCallback = installed ? &FireCameraScriptEvent : nullptr;
-        gCameraRenderingHooks.Install(hooks);
-    }
-
-    RegisterRuntimeInitializeAndCleanup s_RegisterCameraScriptEvents([](void*) { SetScriptCallbackHook(true); },
-                                                                     [](void*) { SetScriptCallbackHook(false); });
 }
 
 void FireCameraScriptEvent(Camera& camera, const char* callback)

@@ -2,7 +2,6 @@
 // (optionally with a replacement shader), the six faces of a cubemap, and
 // both eyes of a stereo camera.
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CubemapOrthoBases.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"

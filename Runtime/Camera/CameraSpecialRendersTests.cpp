@@ -1,4 +1,5 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -39,6 +40,12 @@ namespace
         }
 
         bool ownsPool;
+    };
+
+    // With the test game's scripts loaded, for the static render delegates.
+    struct ScriptedSpecialRenderFixture : SpecialRenderFixture
+    {
+        scriptframetest::ScriptFrameFixture script;
     };
 
     // Records the stereo calls in the world's call list.
@@ -174,21 +181,19 @@ SUITE(CameraSpecialRenders)
         }
     }
 
-    TEST_FIXTURE(SpecialRenderFixture, StandaloneRender_RestoresTheCurrentCamera_AndSkipsScriptsWithAReplacement)
+    TEST_FIXTURE(ScriptedSpecialRenderFixture,
+                 StandaloneRender_RestoresTheCurrentCamera_AndSkipsScriptsWithAReplacement)
     {
         Camera* main = NewCamera("main");
         Camera* other = NewCamera("other");
         manager.SetCurrentCamera(main);
-        static int scriptCalls;
-        scriptCalls = 0;
-        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-        hooks.fireCameraScriptCallback = [](Camera&, const char*) { ++scriptCalls; };
-        gCameraRenderingHooks.Install(hooks);
+        CHECK_EQUAL(
+            "ok", runtimebindingstest::ProbeOf("CameraEventProbe", "ListenToRenders", runtimebindingstest::Bool(true)));
 
         other->SetEnabled(false);
         other->StandaloneRender(Camera::kRenderFlagSetupTarget, nullptr, "");
         CHECK_EQUAL("other", CameraScope::CallsOf("render"));
-        CHECK_EQUAL(2, scriptCalls);
+        CHECK_EQUAL("pre:other post:other", runtimebindingstest::ProbeOf("CameraEventProbe", "Take"));
         CHECK_EQUAL(main->GetInstanceID(), manager.GetCurrentCameraID());
 
         // With a replacement shader no script sees the render.
@@ -200,11 +205,12 @@ SUITE(CameraSpecialRenders)
         TheWorld().onRenderResults = [](Camera&, const CullResults& results) {
             seenReplacement = results.replacementShader;
         };
-        scriptCalls = 0;
         other->StandaloneRender(Camera::kRenderFlagSetupTarget | Camera::kRenderFlagDontRestoreRenderState, replacement,
                                 "RenderType");
         CHECK(seenReplacement == replacement);
-        CHECK_EQUAL(0, scriptCalls);
+        CHECK_EQUAL("", runtimebindingstest::ProbeOf("CameraEventProbe", "Take"));
+        CHECK_EQUAL("ok", runtimebindingstest::ProbeOf("CameraEventProbe", "ListenToRenders",
+                                                       runtimebindingstest::Bool(false)));
         CHECK_EQUAL(other->GetInstanceID(), manager.GetCurrentCameraID());
     }
 
@@ -244,10 +250,17 @@ SUITE(CameraSpecialRenders)
         Camera::MatrixState before;
         camera->SaveMatrixState(before);
         TheWorld().calls.clear();
+        AddIntermediateRendererTo(*camera);
+        static std::string keptPerEye;
+        keptPerEye.clear();
+        TheWorld().onRender = [](Camera& rendering) {
+            keptPerEye += (keptPerEye.empty() ? "" : " ") + std::to_string(IntermediateRenderersOf(rendering));
+        };
         camera->RenderStereo(Camera::kRenderFlagSetupTarget);
         CHECK_EQUAL("cam cam", CameraScope::CallsOf("cull"));
         CHECK_EQUAL("cam cam", CameraScope::CallsOf("render"));
-        CHECK_EQUAL("cam", CameraScope::CallsOf("clear"));
+        CHECK_EQUAL("1 1", keptPerEye);
+        CHECK_EQUAL(0u, IntermediateRenderersOf(*camera));
         CHECK_EQUAL("vr:active vr:target0 vr:end0 vr:target1 vr:end1 vr:target0 vr:post", CallsWithPrefix("vr:"));
         CHECK(camera->IsWorldToCameraImplicit());
         CHECK(camera->IsProjectionImplicit());

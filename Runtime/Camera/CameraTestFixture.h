@@ -1,23 +1,30 @@
 #pragma once
 // Camera tests run on the render-texture test device with a render manager,
-// a screen of a chosen size, a display table of the test's own and the
-// rendering steps' hooks recording what the manager asks of them. Cameras
-// cull and run their render loop for real; the terrain module's slot, which
-// every cull of a visible camera asks, records the culls, and path loops of
-// the scope's own record the renders. All of it is put back at tear-down;
-// the cameras are destroyed while the manager still exists.
+// a screen of a chosen size and a display table of the test's own. Cameras
+// cull and render for real; what crosses into the libraries above the camera
+// is left out (the frame debugger's answer is the test's). The terrain
+// module's slot, which every cull of a visible camera asks, records the
+// culls, and path loops of the scope's own record the renders. All of it is
+// put back at tear-down; the cameras are destroyed while the manager still
+// exists.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraDisplays.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
+#include "Runtime/Camera/CommandBuffer/RenderEventsContext.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderLoops/DoRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Graphics/RenderTextureTestFixture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Profiler/ProfilerInformation.h"
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
 #include <functional>
 #include <optional>
@@ -33,8 +40,7 @@ namespace cameratest
         int displayCount = 1;
         bool active[kMaxDisplayDevices] = {true};
         DisplayDevice devices[kMaxDisplayDevices];
-        // "cull:<name>", "render:<name>", "clear:<name>",
-        // "begin", "end", "bounds" in call order.
+        // "cull:<name>", "render:<name>" in call order.
         std::vector<std::string> calls;
         // Runs inside the cull, after the camera's pre-cull callbacks.
         std::function<void(const Camera&)> onCull;
@@ -165,13 +171,7 @@ namespace cameratest
 
             SetITerrainManager(&cullRecorder);
             CameraRenderingHooks hooks;
-            hooks.beginCameraRender = [] { TheWorld().calls.push_back("begin"); };
-            hooks.endCameraRender = [] { TheWorld().calls.push_back("end"); };
-            hooks.recalculateDirtyBounds = [] { TheWorld().calls.push_back("bounds"); };
             hooks.isFrameDebuggerEnabled = [] { return TheWorld().frameDebugger; };
-            hooks.clearIntermediateRenderers = [](Camera& camera, unsigned long) {
-                TheWorld().calls.push_back("clear:" + NameOf(camera));
-            };
             // A render manager of the scope's own, made with its hooks; the
             // host's goes (with the host's hooks) for the while and is made
             // again at the end.
@@ -221,6 +221,48 @@ namespace cameratest
         CameraDisplays displays;
         RecordingScreenManager screen;
     };
+
+    // A pooled intermediate renderer in the camera's own list, as a script's
+    // Graphics.DrawMesh for one camera adds it.
+    inline void AddIntermediateRendererTo(Camera& camera)
+    {
+        AddMeshIntermediateRenderer(Matrix4x4f::identity, nullptr, PPtr<Norvo::Material>(), 0, kShadowCastingOff, false,
+                                    0, &camera);
+    }
+
+    inline size_t IntermediateRenderersOf(Camera& camera)
+    {
+        return camera.GetIntermediateRenderers().GetRendererCount();
+    }
+
+    // An empty command buffer at each of the camera's events, as a script
+    // attaches them: each event a render runs opens its profile block.
+    inline void AttachBufferToEveryEvent(Camera& camera)
+    {
+        for (int event = 0; event < kRenderCameraEventCount; ++event)
+        {
+            RenderingCommandBuffer* buffer = new RenderingCommandBuffer();
+            camera.AddCommandBuffer(event, buffer);
+            buffer->Release();
+        }
+    }
+
+    // The camera events whose command buffers the device saw run, in order.
+    inline std::vector<int> CameraEventsRun(const GfxDeviceRecording& device)
+    {
+        std::vector<int> events;
+        const std::string begin = "BeginProfileEvent(\"";
+        for (const std::string& line : device.GetLines())
+        {
+            if (line.compare(0, begin.size(), begin) != 0)
+                continue;
+            const std::string name = line.substr(begin.size(), line.find('"', begin.size()) - begin.size());
+            for (int event = 0; event < kRenderCameraEventCount; ++event)
+                if (name == kProfilerBlocksForRenderCameraEvents[event].name)
+                    events.push_back(event);
+        }
+        return events;
+    }
 
     // An active game object with a transform and an enabled camera, its
     // instance ID appended to gameObjects for the caller to destroy.

@@ -6,6 +6,8 @@
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Interfaces/IParticleSystem.h"
@@ -259,9 +261,9 @@ void RenderManager::RenderOneOnscreenCamera(PPtr<Camera> entry, int display)
     RenderLoopProfileScope event(gCameraRenderMarker, camera);
     if (camera == nullptr || camera->GetTargetDisplay() != display || !IsCameraDisplayActive(display))
         return;
-    const CameraRenderingHooks& hooks = gCameraRenderingHooks.Get();
-    if (hooks.beginCameraRender != nullptr)
-        hooks.beginCameraRender();
+    Norvo::RendererScene* scene = Norvo::GetRendererScenePtr();
+    if (scene != nullptr)
+        scene->BeginCameraRender();
     m_CurrentCamera = camera;
     if (camera->GetEnabled() && camera->GetStereoEnabled())
         camera->RenderStereo(kRenderFlagSetupTarget);
@@ -271,8 +273,8 @@ void RenderManager::RenderOneOnscreenCamera(PPtr<Camera> entry, int display)
         CullAndRender(entry, results);
         SyncFenceCullResults(results);
     }
-    if (hooks.endCameraRender != nullptr)
-        hooks.endCameraRender();
+    if (scene != nullptr)
+        scene->EndCameraRender();
 }
 
 void RenderManager::RenderCameras(int display)
@@ -286,9 +288,8 @@ void RenderManager::RenderCameras(int display)
 
 void RenderManager::BatchModeUpdate()
 {
-    const CameraRenderingHooks& hooks = gCameraRenderingHooks.Get();
-    if (hooks.recalculateDirtyBounds != nullptr)
-        hooks.recalculateDirtyBounds();
+    if (Norvo::RendererScene* scene = Norvo::GetRendererScenePtr())
+        scene->RecalculateDirtyBounds();
     for (const CameraContainer* cameras : {&m_OffScreenCameras, &m_Cameras})
     {
         for (const PPtr<Camera>& entry : *cameras)

@@ -2,6 +2,8 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/MessageTestSupport.h"
 #include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/Culling/CullingTestSupport.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
@@ -327,17 +329,23 @@ SUITE(RenderManagerTests)
 
     TEST_FIXTURE(CameraFixture, ACameraDisabledEarlierInThePass_IsBracketedButNotCulled)
     {
-        NewCamera("a");
+        Camera* a = NewCamera("a");
         Camera* b = NewCamera("b", 1.0F);
+        AddIntermediateRendererTo(*a);
+        Norvo::RendererScene& scene = Norvo::GetRendererScene();
         TheWorld().onCull = [&](const Camera& camera) {
             if (&camera != b)
                 b->SetEnabled(false);
         };
+        // Asked for once a's bracket has opened: only b's bracket rebuilds.
+        TheWorld().onRender = [&](Camera&) { scene.CleanupPVSAndRequestRebuild(); };
         manager.RenderCameras(0);
         std::string text;
         for (const std::string& call : TheWorld().calls)
             text += (text.empty() ? "" : " ") + call;
-        CHECK_EQUAL("begin cull:a render:a clear:a end begin end", text);
+        CHECK_EQUAL("cull:a render:a", text);
+        CHECK_EQUAL(0u, IntermediateRenderersOf(*a));
+        CHECK(!scene.IsOcclusionRebuildRequested());
     }
 
     TEST_FIXTURE(CameraFixture, WithoutCameras_NoCameraEvents_ButTheOffscreenPassUpdatesProbes)
@@ -375,16 +383,24 @@ SUITE(RenderManagerTests)
         CHECK_EQUAL(device.CountOf("BeginProfileEvent"), device.CountOf("EndProfileEvent"));
     }
 
-    TEST_FIXTURE(CameraFixture, BatchMode_RecalculatesBounds_ThenClearsOffscreenThenOnscreenCameras)
+    TEST_FIXTURE(CameraFixture, BatchMode_RecalculatesBounds_AndClearsOffscreenAndOnscreenCameras)
     {
-        NewCamera("screen");
+        Camera* screen = NewCamera("screen");
         Camera* offscreen = NewCamera("texture");
         offscreen->SetTargetTexture(NewRenderTexture(32, 32));
+        AddIntermediateRendererTo(*screen);
+        AddIntermediateRendererTo(*offscreen);
+        Norvo::RendererScene& scene = Norvo::GetRendererScene();
+        cullingtest::TestRenderer moved;
+        moved.handle = scene.AddRenderer(&moved);
+        REQUIRE CHECK(moved.handle >= 0);
+        moved.SetWorldBounds(AABB(Vector3f(5.0F, 0.0F, 0.0F), Vector3f(1.0F, 1.0F, 1.0F)));
+        scene.SetDirtyAABB(moved.handle);
         manager.BatchModeUpdate();
-        std::string text;
-        for (const std::string& call : TheWorld().calls)
-            text += (text.empty() ? "" : " ") + call;
-        CHECK_EQUAL("bounds clear:texture clear:screen", text);
+        CHECK_EQUAL(5.0F, scene.GetRendererAABB(moved.handle).GetCenter().x);
+        scene.RemoveRenderer(moved.handle);
+        CHECK_EQUAL(0u, IntermediateRenderersOf(*offscreen));
+        CHECK_EQUAL(0u, IntermediateRenderersOf(*screen));
     }
 
     TEST_FIXTURE(RenderObjectFixture, RenderObjectWalk_SurvivesLeavingAndJoiningDuringCallbacks)

@@ -2,7 +2,6 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Interfaces/IUmbra.h"
@@ -19,42 +18,13 @@ namespace
 
     Norvo::RendererScene* gRendererScene = nullptr;
 
-    // The render manager's bracket of every on-screen camera and its
-    // batch-mode bounds update.
-    void BeginCameraRender()
-    {
-        if (gRendererScene != nullptr)
-            gRendererScene->BeginCameraRender();
-    }
-    void EndCameraRender()
-    {
-        if (gRendererScene != nullptr)
-            gRendererScene->EndCameraRender();
-    }
-    void RecalculateDirtyBounds()
-    {
-        if (gRendererScene != nullptr)
-            gRendererScene->RecalculateDirtyBounds();
-    }
-
-    void SetSceneCameraHooks(bool installed)
-    {
-        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-        hooks.beginCameraRender = installed ? &BeginCameraRender : nullptr;
-        hooks.endCameraRender = installed ? &EndCameraRender : nullptr;
-        hooks.recalculateDirtyBounds = installed ? &RecalculateDirtyBounds : nullptr;
-        gCameraRenderingHooks.Install(hooks);
-    }
-
     void CreateRendererScene(void*)
     {
         gRendererScene = NORVO_NEW(Norvo::RendererScene, kMemRenderer)();
         Norvo::SetIRendererScene(gRendererScene);
-        SetSceneCameraHooks(true);
     }
     void DestroyRendererScene(void*)
     {
-        SetSceneCameraHooks(false);
         Norvo::SetIRendererScene(nullptr);
         NORVO_DELETE(gRendererScene, kMemRenderer);
     }

@@ -3,33 +3,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Shaders/Material/Material.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 namespace
 {
     // The type-tree flag the sky material reference carries in files.
     const TransferMetaFlags kCustomSkyboxMetaFlags = TransferMetaFlags(2048);
-
-    void InstallSkyboxHooks(void*)
-    {
-        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-        hooks.getSkyboxMaterial = &GetCameraSkyboxMaterial;
-        hooks.renderSkybox = &Skybox::RenderSkybox;
-        gCameraRenderingHooks.Install(hooks);
-    }
-
-    void RemoveSkyboxHooks(void*)
-    {
-        CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-        hooks.getSkyboxMaterial = nullptr;
-        hooks.renderSkybox = nullptr;
-        gCameraRenderingHooks.Install(hooks);
-    }
-
-    RegisterRuntimeInitializeAndCleanup s_RegisterSkyboxHooks(InstallSkyboxHooks, RemoveSkyboxHooks);
 }
 
 int32_t Skybox::m_DisableSun = 0;

@@ -23,13 +23,7 @@ namespace
     {
         enum { kSize = 64 };
 
-        SkyGLFixture() : SceneGLESFixture(kSize)
-        {
-            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-            hooks.getSkyboxMaterial = &GetCameraSkyboxMaterial;
-            hooks.renderSkybox = &Skybox::RenderSkybox;
-            gCameraRenderingHooks.Install(hooks);
-        }
+        SkyGLFixture() : SceneGLESFixture(kSize) {}
 
         Camera* NewSkyCamera(Norvo::Material* sky)
         {

@@ -248,21 +248,12 @@ namespace startupprobe
             records.push_back(SlotRecord("gCachedSerializationDataDeleterHook", gCachedSerializationDataDeleterHook));
             records.push_back(SlotRecord("gCameraIntermediateRenderersHook", gCameraIntermediateRenderersHook));
             records.push_back(SlotRecord("gCameraRenderingHooks", gCameraRenderingHooks,
-                                         {NORVO_FIELD(CameraRenderingHooks, renderSceneDepthPass),
-                                          NORVO_FIELD(CameraRenderingHooks, executeCameraEvent),
-                                          NORVO_FIELD(CameraRenderingHooks, fireCameraScriptCallback),
-                                          NORVO_FIELD(CameraRenderingHooks, getSkyboxMaterial),
-                                          NORVO_FIELD(CameraRenderingHooks, renderSkybox),
-                                          NORVO_FIELD(CameraRenderingHooks, setBillboardShaderProps),
+                                         {NORVO_FIELD(CameraRenderingHooks, setBillboardShaderProps),
                                           NORVO_FIELD(CameraRenderingHooks, renderWithBillboardShaderProps),
                                           NORVO_FIELD(CameraRenderingHooks, renderGUILayer),
-                                          NORVO_FIELD(CameraRenderingHooks, beginCameraRender),
-                                          NORVO_FIELD(CameraRenderingHooks, endCameraRender),
-                                          NORVO_FIELD(CameraRenderingHooks, recalculateDirtyBounds),
                                           NORVO_FIELD(CameraRenderingHooks, updateAllRenderersInternal),
                                           NORVO_FIELD(CameraRenderingHooks, isFrameDebuggerEnabled),
-                                          NORVO_FIELD(CameraRenderingHooks, renderGIOverlays),
-                                          NORVO_FIELD(CameraRenderingHooks, clearIntermediateRenderers)}));
+                                          NORVO_FIELD(CameraRenderingHooks, renderGIOverlays)}));
             records.push_back(SlotRecord("gChooseFSAALevelHook", gChooseFSAALevelHook));
             records.push_back(SlotRecord("gClipEventSenderHook", gClipEventSenderHook));
             records.push_back(SlotRecord("gClipModifiedHook", gClipModifiedHook));

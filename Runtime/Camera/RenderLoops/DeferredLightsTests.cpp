@@ -16,7 +16,6 @@
 
 namespace
 {
-    using deferredtest::CameraEvents;
     using deferredtest::StencilPasses;
 
     struct DeferredLightsFixture : deferredtest::DeferredShadingFixture

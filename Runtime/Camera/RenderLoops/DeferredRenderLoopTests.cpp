@@ -11,8 +11,6 @@
 
 namespace
 {
-    using deferredtest::CameraEvents;
-
     struct DeferredLoopFixture : deferredtest::DeferredShadingFixture
     {
         // The G-buffer pass alone over the objects in their order, owning
@@ -133,7 +131,11 @@ SUITE(DeferredRenderLoopTests)
         CHECK_EQUAL(0u, clears[0].find("7, (0,0,0,0), 1, 0"));
         const std::vector<int> expectedEvents = {4, 5, 6, 7, 8, 9};
         CHECK(CameraEvents() == expectedEvents);
-        CHECK_EQUAL("RenderDeferred.GBuffer{}RenderDeferred.Lighting{}RenderDeferred.FinalPass{Clear{}}", ProfileEvents());
+        // Each stage runs its own events.
+        CHECK_EQUAL("RenderDeferred.GBuffer{CommandBuffer.BeforeGBuffer{}CommandBuffer.AfterGBuffer{}}"
+                    "RenderDeferred.Lighting{CommandBuffer.BeforeLighting{}CommandBuffer.AfterLighting{}}"
+                    "RenderDeferred.FinalPass{Clear{}CommandBuffer.BeforeFinalPass{}CommandBuffer.AfterFinalPass{}}",
+                    ProfileEvents());
         CHECK(depthTexture == gbuffer[0]);
         CHECK(leftovers.empty());
         CHECK(g_SharedPassContext->passStencilEnabled);
@@ -233,7 +235,6 @@ SUITE(DeferredRenderLoopTests)
         {
             SetHDR(hdr);
             REQUIRE CHECK_EQUAL(hdr, camera->IsUsingHDR());
-            CameraEvents().clear();
             device.ClearEntries();
             Run();
             const std::vector<int> events = {4, 5, 6, 7, 8, 9};

@@ -4,6 +4,8 @@
 #include "Runtime/Camera/testing/RenderLoopTestFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/SkyboxGenerator.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -71,8 +73,6 @@ namespace
         *depthWasResolved = true;
     }
 
-    Norvo::Material* gSkyMaterial = nullptr;
-
     struct DoRenderLoopFixture : LoopFixture
     {
         DoRenderLoopFixture() : savedSettings(GetManagerPtrFromContext(ManagerContext::kRenderSettings))
@@ -82,28 +82,23 @@ namespace
             loops.forward = &RecordForward;
             gRenderPathLoopHooks.Install(loops);
 
-            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-            hooks.executeCameraEvent = [](Camera&, int cameraEvent, ShaderPassContext&) {
-                Mark("event" + std::to_string(cameraEvent));
-            };
-            // The hooks name the material class by its outer declaration.
-            hooks.getSkyboxMaterial = [](const Camera&) { return gSkyMaterial; };
-            hooks.renderSkybox = [](Norvo::Material*, const Camera&) { Mark("sky"); };
-            gCameraRenderingHooks.Install(hooks);
-            gSkyMaterial = MakeMaterial(*opaqueShader);
-
             settings = NewTestObject<RenderSettings>(true);
             SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
             settings->SetUseFogNoDirty(true);
+            settings->SetSkyboxMaterial(MakeMaterial(*opaqueShader));
 
             camera = NewCamera("Main");
+            // Each camera event the loop runs shows as its buffers' profile event.
+            cameratest::AttachBufferToEveryEvent(*camera);
             AddNode(NewRenderer("wall", {MakeMaterial(*opaqueShader), MakeMaterial(*opaqueShader)}), Vector3f(0, 0, -5));
             AddNode(NewRenderer("glass", {MakeMaterial(*opaqueShader, 3000)}), Vector3f(0, 0, -3));
         }
         ~DoRenderLoopFixture() override
         {
             SetManagerPtrInContext(ManagerContext::kRenderSettings, savedSettings);
-            gSkyMaterial = nullptr;
+            // The sky's buffers and declarations belong to this device.
+            SkyboxGenerator::ReleaseSkyboxVertexBuffers();
+            GetMeshVertexFormatManager().ReleaseAll();
             gDeferredDepth = nullptr;
             gDeferredDepthNormals = nullptr;
         }
@@ -128,7 +123,9 @@ SUITE(DoRenderLoopTests)
     {
         device.ClearEntries();
         Render(kRenderPathForward);
-        CHECK_EQUAL("Render.OpaqueGeometry{forward-opaque{}}event14{}sky{}event15{}event12{}event13{}"
+        CHECK_EQUAL("Render.OpaqueGeometry{forward-opaque{}}"
+                    "CommandBuffer.BeforeSkybox{}Camera.RenderSkybox{}CommandBuffer.AfterSkybox{}"
+                    "CommandBuffer.BeforeImageEffectsOpaque{}CommandBuffer.AfterImageEffectsOpaque{}"
                     "Render.TransparentGeometry{forward-transparent{}}",
                     Events());
     }
@@ -140,8 +137,12 @@ SUITE(DoRenderLoopTests)
         Render(kRenderPathForward);
         // The forward stages bracket their camera events: 10 and 11 for the
         // opaque list, 16 and 17 for the transparent one.
-        CHECK_EQUAL("Render.OpaqueGeometry{RenderForwardOpaque.Render{Clear{}event10{}event11{}}}event14{}sky{}event15{}"
-                    "event12{}event13{}Render.TransparentGeometry{RenderForwardAlpha.Render{event16{}event17{}}}",
+        CHECK_EQUAL("Render.OpaqueGeometry{RenderForwardOpaque.Render{Clear{}"
+                    "CommandBuffer.BeforeForwardOpaque{}CommandBuffer.AfterForwardOpaque{}}}"
+                    "CommandBuffer.BeforeSkybox{}Camera.RenderSkybox{}CommandBuffer.AfterSkybox{}"
+                    "CommandBuffer.BeforeImageEffectsOpaque{}CommandBuffer.AfterImageEffectsOpaque{}"
+                    "Render.TransparentGeometry{RenderForwardAlpha.Render{"
+                    "CommandBuffer.BeforeForwardAlpha{}CommandBuffer.AfterForwardAlpha{}}}",
                     Events());
         // Every slot of the opaque renderer, then the transparent one.
         CHECK_EQUAL(3u, Draws().size());
@@ -149,12 +150,8 @@ SUITE(DoRenderLoopTests)
             CHECK_EQUAL("glass.Render(0)", Draws()[2]);
     }
 
-    TEST_FIXTURE(DoRenderLoopFixture, CameraDrawsByItsCulledPath_AndTheStartUpHookItsDepthPasses)
+    TEST_FIXTURE(DoRenderLoopFixture, CameraDrawsByItsCulledPath_AndItsDepthTextureByTheDepthPass)
     {
-        // The scope keeps the hooks the render loop installed at start-up.
-        const CameraRenderingHooks& installed = cameraScope.savedHooks;
-        REQUIRE CHECK(installed.renderSceneDepthPass != nullptr);
-
         results.sceneCullParameters.renderPath = kRenderPathPrePass;
         camera->DoRender(results, nullptr, Camera::kRenderFlagNoScriptCallbacks);
         REQUIRE CHECK_EQUAL(2u, gForwardCalls.size());
@@ -165,11 +162,28 @@ SUITE(DoRenderLoopTests)
         CHECK(Draws().empty());
         // The transparent renderer has no place in the depth pass; the
         // opaque one's slots come in material order.
-        installed.renderSceneDepthPass(*camera, results, context);
+        const bool ownsPool = GetRenderBufferManagerPtr() == nullptr;
+        if (ownsPool)
+            RenderBufferManager::InitRenderBufferManager();
+        results.isValid = true;
+        GetGraphicsCaps().supportsRenderTextures = true;
+        GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] = true;
+        GetGraphicsCaps().maxRenderTextureSize = 4096;
+        GetGraphicsCaps().renderTextureNpotSupport = 2;
+        camera->SetRenderingPath(kRenderPathForward);
+        camera->SetDepthTextureMode(Camera::kDepthTexDepthBit);
+        GetRenderManager().SetCurrentCamera(camera);
+        camera->UpdateDepthTextures(results, context);
+        CHECK(camera->GetDepthTexture() != nullptr);
         std::vector<std::string> draws = Draws();
         std::sort(draws.begin(), draws.end());
         const std::vector<std::string> expected = {"wall.Render(0)", "wall.Render(1)"};
         CHECK(expected == draws);
+        camera->CleanupDepthTextures();
+        RenderTexture::SetActiveBackBuffer();
+        GetRenderBufferManager().DestroyAllTextures();
+        if (ownsPool)
+            RenderBufferManager::CleanupRenderBufferManager();
     }
 
     TEST_FIXTURE(DoRenderLoopFixture, CleanupAfterRendering_ReleasesTheRendersTemporaries_EvenWithoutResults)
@@ -294,7 +308,8 @@ SUITE(DoRenderLoopTests)
         // the transparent list reaches both. What the device runs for the
         // passes is recorded beneath its call.
         CHECK_EQUAL("Render.OpaqueGeometry{deferred{}forward-opaque{}RenderDeferred.ForwardObjectsIntoDepthNormals{}}"
-                    "event14{}sky{}event15{}event12{}event13{}"
+                    "CommandBuffer.BeforeSkybox{}Camera.RenderSkybox{}CommandBuffer.AfterSkybox{}"
+                    "CommandBuffer.BeforeImageEffectsOpaque{}CommandBuffer.AfterImageEffectsOpaque{}"
                     "Render.TransparentGeometry{forward-transparent{}RenderDeferred.ForwardObjectsIntoDepth{}"
                     "RenderDeferred.ForwardObjectsIntoDepthNormals{}}",
                     Events());

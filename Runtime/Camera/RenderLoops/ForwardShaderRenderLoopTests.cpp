@@ -96,12 +96,6 @@ namespace
             settings.lightParams.pixelLightCount = 4;
             settings.canDoShadows = true;
             settings.shadowDistance = 100.0F;
-
-            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-            hooks.executeCameraEvent = [](Camera&, int cameraEvent, ShaderPassContext&) {
-                gForwardLoopLog.push_back("event" + std::to_string(cameraEvent) + " in " + OpenProfileEvents());
-            };
-            gCameraRenderingHooks.Install(hooks);
         }
 
         static std::string OpenProfileEvents()
@@ -563,8 +557,7 @@ SUITE(ForwardShaderRenderLoopTests)
             DoForwardShaderRenderLoop(context, objects, true, row.disableDynamicBatching, results.activeLights, false, 0);
             std::string draws;
             for (const std::string& line : gForwardLoopLog)
-                if (line.compare(0, 5, "event") != 0)
-                    draws += (draws.empty() ? "" : " ") + line;
+                draws += (draws.empty() ? "" : " ") + line;
             CHECK_EQUAL(row.expected, draws);
             CHECK_EQUAL(row.passes.size(), device.CountOf("SetShadersThreadable") - setUpsBefore);
             if (row.expected != draws)
@@ -574,17 +567,33 @@ SUITE(ForwardShaderRenderLoopTests)
 
     TEST_FIXTURE(ForwardLoopFixture, CameraEvents_RunInsideTheRenderEvent_OfTheirList)
     {
+        cameratest::AttachBufferToEveryEvent(*camera);
         Norvo::Material* material = Material(ShaderOf({{"ForwardBase"}}));
         AddObject(*material, Renderer("a"));
+        device.ClearEntries();
         DoForwardShaderRenderLoop(context, objects, true, false, results.activeLights, true, 0);
         context.m_RenderQueueStart = kTransparentQueueStart;
         context.m_RenderQueueEnd = kQueueRangeEnd;
         objects[0].queueIndex = 3000;
         DoForwardShaderRenderLoop(context, objects, false, false, results.activeLights, false, 0);
-        const std::vector<std::string> expected = {
-            "event10 in RenderForwardOpaque.Render", "a.Render(0)", "event11 in RenderForwardOpaque.Render",
-            "event16 in RenderForwardAlpha.Render", "a.Render(0)", "event17 in RenderForwardAlpha.Render"};
-        CHECK(expected == gForwardLoopLog);
+        // "pass" where the object's shader pass is set up, right before its draw.
+        std::string text;
+        const std::string begin = "BeginProfileEvent(\"";
+        for (const std::string& line : device.GetLines())
+        {
+            if (line.compare(0, begin.size(), begin) == 0)
+                text += line.substr(begin.size(), line.find('"', begin.size()) - begin.size()) + "{";
+            else if (line.compare(0, 16, "EndProfileEvent(") == 0)
+                text += "}";
+            else if (line.compare(0, 20, "SetShadersThreadable") == 0)
+                text += "pass";
+        }
+        CHECK_EQUAL("RenderForwardOpaque.Render{Clear{}CommandBuffer.BeforeForwardOpaque{}pass"
+                    "CommandBuffer.AfterForwardOpaque{}}"
+                    "RenderForwardAlpha.Render{CommandBuffer.BeforeForwardAlpha{}pass"
+                    "CommandBuffer.AfterForwardAlpha{}}",
+                    text);
+        CHECK((std::vector<std::string>{"a.Render(0)", "a.Render(0)"}) == gForwardLoopLog);
         CHECK_EQUAL("", OpenProfileEvents());
     }
 
@@ -615,8 +624,7 @@ SUITE(ForwardShaderRenderLoopTests)
         GetRenderManager().RemoveCameraRenderable(&transparent);
         std::string order;
         for (const std::string& line : gForwardLoopLog)
-            if (line.compare(0, 5, "event") != 0)
-                order += (order.empty() ? "" : " ") + line;
+            order += (order.empty() ? "" : " ") + line;
         CHECK_EQUAL("renderable1000 a.Render(0) renderable2100 b.Render(0) renderable3000 a.Render(0) a.Render(0)", order);
     }
 
@@ -737,8 +745,7 @@ SUITE(ForwardShaderRenderLoopTests)
         DoForwardShaderRenderLoop(context, objects, true, false, results.activeLights, false, 0);
         std::string draws;
         for (const std::string& line : gForwardLoopLog)
-            if (line.compare(0, 5, "event") != 0)
-                draws += (draws.empty() ? "" : " ") + line;
+            draws += (draws.empty() ? "" : " ") + line;
         CHECK_EQUAL("a.Render(0) a.Render(0) a.Render(0)", draws);
         CHECK_EQUAL(3u, device.CountOf("SetShadersThreadable") - setUpsBefore);
         CHECK_EQUAL(1u, device.CountOf("SetScissorRect"));

@@ -2,8 +2,8 @@
 // For tests of the deferred shading loop on the recording device: the
 // deferred-path camera with a G-buffer shader, a forward-only shader, the
 // light and reflections shaders of the test's choosing, a render target of
-// its own and the camera events and device profile events it ran.
-#include "Runtime/Camera/CameraRenderingHooks.h"
+// its own and the camera events (through a command buffer at each) and
+// device profile events it ran.
 #include "Runtime/Camera/RenderLoops/DeferredCameraTextures.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/testing/DeferredPathTestFixture.h"
@@ -14,12 +14,6 @@
 
 namespace deferredtest
 {
-    inline std::vector<int>& CameraEvents()
-    {
-        static std::vector<int> events;
-        return events;
-    }
-
     struct DeferredShadingFixture : DeferredPathFixture
     {
         DeferredShadingFixture()
@@ -37,12 +31,7 @@ namespace deferredtest
             camera->SetRenderingPath(kRenderPathDeferred);
             CleanupDeferredRenderLoop();
 
-            CameraEvents().clear();
-            CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-            hooks.executeCameraEvent = [](Camera&, int cameraEvent, ShaderPassContext&) {
-                CameraEvents().push_back(cameraEvent);
-            };
-            gCameraRenderingHooks.Install(hooks);
+            cameratest::AttachBufferToEveryEvent(*camera);
 
             target = GetNamedTempBuffer("Camera Target", kDepthFormat24, kRTFormatARGB32, 0);
             camera->SetCurrentTargetTexture(target);
@@ -54,7 +43,6 @@ namespace deferredtest
                 if (*material != nullptr)
                     DestroySingleObject(*material);
             CleanupDeferredRenderLoop();
-            CameraEvents().clear();
         }
 
         // Pass 0 lights, pass 1 the final pass; both blend by the material.
@@ -94,6 +82,7 @@ namespace deferredtest
         }
 
         std::string ProfileEvents() const { return renderlooptest::ProfileEventNesting(device); }
+        std::vector<int> CameraEvents() const { return cameratest::CameraEventsRun(device); }
 
         Shader* deferredShader = nullptr;
         Shader* forwardShader = nullptr;

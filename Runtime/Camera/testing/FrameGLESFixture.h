@@ -43,10 +43,7 @@ namespace cameratest
             // The scope records render loops; frames need the real ones.
             gRenderPathLoopHooks.Install(savedLoops);
             CameraRenderingHooks hooks = gCameraRenderingHooks.Get();
-            hooks.renderSceneDepthPass = savedHooks.renderSceneDepthPass;
             hooks.updateAllRenderersInternal = savedHooks.updateAllRenderersInternal;
-            hooks.getSkyboxMaterial = savedHooks.getSkyboxMaterial;
-            hooks.renderSkybox = savedHooks.renderSkybox;
             gCameraRenderingHooks.Install(hooks);
             settings = NewTestObject<RenderSettings>(true);
             SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);

@@ -55,6 +55,25 @@ public static class CameraEventProbe
         return "ok";
     }
 
+    static string s_DestroyIn = "";
+    static void DestroyOnPre(Camera camera) { if (s_DestroyIn == "OnPreRender") Object.DestroyImmediate(camera.gameObject); }
+    static void DestroyOnPost(Camera camera) { if (s_DestroyIn == "OnPostRender") Object.DestroyImmediate(camera.gameObject); }
+
+    // The static render delegate named ("OnPreRender", "OnPostRender")
+    // destroys the rendering camera's object; "" stops.
+    public static string DestroyCameraIn(string callback)
+    {
+        Camera.onPreRender -= DestroyOnPre;
+        Camera.onPostRender -= DestroyOnPost;
+        s_DestroyIn = callback;
+        if (callback.Length != 0)
+        {
+            Camera.onPreRender += DestroyOnPre;
+            Camera.onPostRender += DestroyOnPost;
+        }
+        return "ok";
+    }
+
     public static string IsVisible(Renderer renderer) { return renderer.isVisible ? "visible" : "hidden"; }
 
     // Where a game's script puts an object: its transform's world position.
