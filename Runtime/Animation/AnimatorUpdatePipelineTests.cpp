@@ -8,18 +8,12 @@
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
-#include "Runtime/Animation/GenericAnimationBindingCache.h"
-#include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/Tests/AnimatorFixture.h"
-#include "Runtime/Animation/Tests/AnimatorScriptAssemblies.h"
-#include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
-#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableController.h"
 #include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -159,52 +153,9 @@ struct PipelineFixture : AnimatorFixture
         return *static_cast<Renderer*>(GameObjectOf(body).QueryComponentImplementation(Renderer::kClassID));
     }
 
-    // The walk tints the renderer's colour (red and green) as well; false
-    // when the renderer binding of material properties is missing.
-    bool TintWalk(Renderer& renderer)
-    {
-        NorvoEngine::Animation::GenericAnimationBindingCache* cache =
-            NorvoEngine::Animation::GetGenericAnimationBindingCache();
-        if (cache == nullptr)
-            return false;
-        const int kMaterialPropertyBindingType = RendererMaterialAnimationBinding::kCustomBindingType;
-        // The renderer class registers it where an animation module was
-        // installed before it; this host's cache may be the fixture's own.
-        static RendererMaterialAnimationBinding sMaterialBinding;
-        if (cache->GetCustomHandler(kMaterialPropertyBindingType) == nullptr)
-            cache->RegisterIAnimationBinding(Renderer::kClassID, kMaterialPropertyBindingType, &sMaterialBinding);
-        const IAnimationBinding* material = cache->GetCustomHandler(kMaterialPropertyBindingType);
-        if (material == nullptr)
-            return false;
-        // Binding looks the property up by its name's hash: a game's loaded
-        // shaders have named it; here nothing may have yet.
-        Prismal::FastPropertyName color;
-        color.Init("_Color");
-        std::vector<GenericBinding> bindings = {animatortest::TransformKey("Hip", 1)};
-        for (const char* attribute : {"material._Color.r", "material._Color.g"})
-        {
-            GenericBinding tint = animatortest::PropertyKey(renderer.GetClassID(), renderer.GetName(), "");
-            if (!material->GenerateBinding(attribute, false, tint))
-                return false;
-            tint.customType = uint8_t(kMaterialPropertyBindingType);
-            bindings.push_back(tint);
-        }
-        walk = Clip("tinted", bindings, 0, {kPosed.x, kPosed.y, kPosed.z, 0.5f, 0.25f});
-        return true;
-    }
-
     ScopedEventCounter events;
 };
 
-// The same with the test game's scripts, which call the animator as a game does.
-struct ScriptedPipelineFixture : animatortest::ScriptAssemblies<ExportAnimatorBindings>, PipelineFixture
-{
-    std::string Run(const char* scenario)
-    {
-        return runtimebindingstest::ProbeOf("AnimatorProbe", scenario,
-                                            runtimebindingstest::Obj(Scripting::ScriptingWrapperFor(animator)));
-    }
-};
 } // namespace
 
 SUITE(AnimatorUpdatePipelineTests)
@@ -714,45 +665,6 @@ SUITE(AnimatorCullingTests)
         CHECK(!animator->IsInitialized());
         character.SetSelfActive(true);
         untouched.ClearCustomProperties();
-    }
-
-    // Binding a clip that animates material properties collects their
-    // renderers (one entry for each run of curves on one renderer), and
-    // deactivating clears exactly those renderers' property blocks.
-    TEST_FIXTURE(PipelineFixture, MaterialPropertyCurves_CollectTheirRenderers_DeactivationClearsThoseBlocks)
-    {
-        Renderer& body = AddRenderer("Body");
-        Renderer& plain = AddRenderer("Plain");
-        REQUIRE CHECK(TintWalk(body));
-        Play();
-        REQUIRE CHECK(animator->IsInitialized());
-        REQUIRE CHECK_EQUAL(1u, animator->GetAnimatedRenderers().size());
-        CHECK_EQUAL(body.GetInstanceID(), animator->GetAnimatedRenderers()[0]);
-
-        Prismal::FastPropertyName tint;
-        tint.Init("_Color");
-        for (Renderer* renderer : {&body, &plain})
-            renderer->GetCustomPropertiesRememberToUpdateHash().SetVector(tint, Vector4f(1, 0, 0, 1));
-        Norvo::GameObject& character = GameObjectOf(*root);
-        character.SetSelfActive(false);
-        CHECK(body.GetCustomProperties() == nullptr);
-        CHECK(plain.GetCustomProperties() != nullptr);
-        character.SetSelfActive(true);
-        plain.ClearCustomProperties();
-    }
-
-    // A script's rebinds collect the animated renderers again: each stays
-    // listed once, however often the animator binds.
-    TEST_FIXTURE(ScriptedPipelineFixture, ScriptRebinds_ListEachMaterialAnimatedRendererOnce)
-    {
-        Renderer& body = AddRenderer("Body");
-        REQUIRE CHECK(TintWalk(body));
-        Play();
-        REQUIRE CHECK_EQUAL(1u, animator->GetAnimatedRenderers().size());
-        CHECK_EQUAL("rebound", Run("Rebind"));
-        CHECK_EQUAL("rebound", Run("Rebind"));
-        REQUIRE CHECK_EQUAL(1u, animator->GetAnimatedRenderers().size());
-        CHECK_EQUAL(body.GetInstanceID(), animator->GetAnimatedRenderers()[0]);
     }
 
     // A renderer coming into view catches the animator up at once, but only

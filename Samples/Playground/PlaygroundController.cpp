@@ -1,6 +1,10 @@
 #include "Samples/Playground/PlaygroundController.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/MuscleClipBuilder.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Animation/testing/ControllerTestAsset.h"
 #include "Runtime/BaseClasses/CreateObjectFromCode.h"
 #include "Runtime/kinetra/animation/BlendTree.h"
@@ -15,12 +19,15 @@
 
 const char* const kPlaygroundLandedParameter = "Landed";
 const char* const kPlaygroundSpeedParameter = "Speed";
+const float kPlaygroundTintRed = 0.5f;
+const float kPlaygroundTintGreen = 0.25f;
 
 namespace
 {
     const char* const kLayerName = "Base Layer";
     const char* const kIdleName = "Idle";
     const char* const kMovingName = "Moving";
+    const char* const kTintName = "Tint";
 
     std::uint32_t Hash(const std::string& text)
     {
@@ -107,6 +114,74 @@ AnimatorController* MakePlaygroundController(AnimationClip& walk, AnimationClip&
     controllertest::ReadObjectStream(*controller, controllertest::WriteControllerAsset(false, "Character", 4096, constant, lists),
                                      false);
     controller->SetName("Character");
+    controller->AwakeFromLoad(kAwakeLoadedFromFile);
+    return controller;
+}
+
+AnimationClip* MakePlaygroundTintClip(kinetra::memory::Allocator& curves)
+{
+    AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
+    clip->SetName(kTintName);
+    const struct
+    {
+        const char* attribute;
+        float value;
+    } channels[] = {{"material._Color.r", kPlaygroundTintRed}, {"material._Color.g", kPlaygroundTintGreen}};
+    AnimationCurveTpl<float> held[2];
+    KinetraClipBuilder builder;
+    const RendererMaterialAnimationBinding material;
+    for (int i = 0; i < 2; ++i)
+    {
+        held[i].GetKeys().push_back(KeyframeTpl<float>(0.0f, channels[i].value));
+        held[i].GetKeys().push_back(KeyframeTpl<float>(1.0f, channels[i].value));
+        GenericBinding binding;
+        binding.path = NorvoEngine::Animation::ComputePathHash("");
+        binding.classID = std::uint16_t(MeshRenderer::kClassID);
+        binding.customType = std::uint8_t(RendererMaterialAnimationBinding::kCustomBindingType);
+        if (!material.GenerateBinding(channels[i].attribute, false, binding))
+            return clip;
+        AddGenericCurveToClipBuilder(held[i], binding, builder, false);
+    }
+    builder.startTime = 0.0f;
+    builder.stopTime = 1.0f;
+    if (!PrepareClipBuilder(builder))
+        return clip;
+    NorvoEngine::Animation::AnimationClipBindingConstant bindings;
+    kinetra::animation::ClipMuscleConstant* built = BuildMuscleClip(builder, AnimationClipSettings(), false, bindings,
+                                                                    curves);
+    if (built == nullptr)
+        return clip;
+    PatchMuscleClipWithInfo(nullptr, AnimationClipSettings(), false, built, curves);
+    built->m_LoopTime = true;
+    clip->GetBindingConstant().genericBindings = bindings.genericBindings;
+    clip->EnsureMuscleClip() = *built;
+    clip->SetMuscleClipSize(1);
+    return clip;
+}
+
+AnimatorController* MakePlaygroundTintController(AnimationClip& tint)
+{
+    using namespace kinetra;
+    memory::ChainedAllocator allocator(4096);
+    ValueArrayConstant* values = CreateValueArrayConstant(nullptr, 0, allocator);
+    ValueArray* defaults = CreateValueArray(values, allocator);
+    statemachine::StateConstant* states[1] = {
+        MakeState(kTintName, nullptr, 0, animation::CreateBlendTreeConstant(0u, allocator), allocator)};
+    statemachine::StateMachineConstant* machine = statemachine::CreateStateMachineConstant(states, 1, 0, nullptr, 0,
+                                                                                           nullptr, 0, 1, allocator);
+    animation::LayerConstant* layer = animation::CreateLayerConstant(0, 0, allocator);
+    layer->m_Binding = Hash(kLayerName);
+    animation::ControllerConstant* constant = animation::CreateControllerConstant(1, &layer, 1, &machine, values,
+                                                                                  defaults, allocator);
+
+    controllertest::ControllerAssetLists lists;
+    for (const std::string& name : {std::string(kLayerName), std::string(kTintName), FullPath(kTintName)})
+        lists.tos.emplace_back(Hash(name), name);
+    lists.clips = {tint.GetInstanceID()};
+    AnimatorController* controller = CreateObjectFromCode<AnimatorController>();
+    controllertest::ReadObjectStream(
+        *controller, controllertest::WriteControllerAsset(false, kTintName, 4096, constant, lists), false);
+    controller->SetName(kTintName);
     controller->AwakeFromLoad(kAwakeLoadedFromFile);
     return controller;
 }

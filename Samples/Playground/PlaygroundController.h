@@ -6,6 +6,13 @@
 // "Speed".
 class AnimationClip;
 class AnimatorController;
+namespace kinetra
+{
+    namespace memory
+    {
+        class Allocator;
+    }
+}
 
 extern const char* const kPlaygroundLandedParameter;
 extern const char* const kPlaygroundSpeedParameter;
@@ -17,3 +24,14 @@ AnimationClip* MakePlaygroundBlendClip(const char* name);
 // A live controller as loaded from its stored form, over the two clips (the
 // caller destroys it; the clips must outlive it).
 AnimatorController* MakePlaygroundController(AnimationClip& walk, AnimationClip& run);
+
+// A clip of a second that holds the red and green of "_Color" of the mesh
+// renderer beside the animator at kPlaygroundTintRed and kPlaygroundTintGreen,
+// its curves built as the tools build them into curves (which must outlive
+// the clip's writing).
+extern const float kPlaygroundTintRed;
+extern const float kPlaygroundTintGreen;
+AnimationClip* MakePlaygroundTintClip(kinetra::memory::Allocator& curves);
+
+// A live controller of one layer whose one state, "Tint", plays the clip.
+AnimatorController* MakePlaygroundTintController(AnimationClip& tint);

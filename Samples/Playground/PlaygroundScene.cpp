@@ -38,6 +38,7 @@
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/kinetra/memory/ChainedAllocator.h"
 #include "Runtime/Terrain/WindZone.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
@@ -53,6 +54,7 @@ const char* const kPlaygroundFloorName = "Floor";
 const char* const kPlaygroundBurstName = "Burst";
 const char* const kPlaygroundCharacterName = "Character";
 const char* const kPlaygroundAgentName = "Agent";
+const char* const kPlaygroundTintedName = "Tinted";
 
 namespace
 {
@@ -87,6 +89,8 @@ namespace
     // The three detail shaders follow one another from here.
     const std::int64_t kFirstDetailShaderID = 34;
     const int kDetailShaderCount = 3;
+    const std::int64_t kTintClipID = 37;
+    const std::int64_t kTintControllerID = 38;
     const std::int64_t kFirstScriptID = 10;
 
     // The scripts, in the order of their script-type entries in the scene.
@@ -129,6 +133,7 @@ namespace
     const std::int64_t kWindZoneObjectID = 420;
     const std::int64_t kLiftObjectID = 500;
     const std::int64_t kWeightObjectID = 510;
+    const std::int64_t kTintedObjectID = 520;
 
     struct SharedAssets
     {
@@ -142,6 +147,10 @@ namespace
         AnimationClip* walk = nullptr;
         AnimationClip* run = nullptr;
         AnimationClip* lift = nullptr;
+        AnimatorController* tintController = nullptr;
+        AnimationClip* tint = nullptr;
+        // The tint clip's curves, which its written form copies.
+        kinetra::memory::ChainedAllocator tintCurves{4096};
         NavMeshData* navigation = nullptr;
         Sprite* disc = nullptr;
         // Stands in for the built-in sprite material the disc draws with.
@@ -277,6 +286,12 @@ namespace
         writer.Add(kWalkClipID, *assets.walk);
         writer.Add(kRunClipID, *assets.run);
         writer.Add(kControllerID, *assets.controller);
+        assets.tint = MakePlaygroundTintClip(assets.tintCurves);
+        assets.tintController = MakePlaygroundTintController(*assets.tint);
+        scene.assets.push_back(assets.tintController);
+        scene.assets.push_back(assets.tint);
+        writer.Add(kTintClipID, *assets.tint);
+        writer.Add(kTintControllerID, *assets.tintController);
         assets.burstMaterial = &AddSampleMaterial(scene, writer, kBurstMaterialID, "Burst", ColorRGBAf(1.0f, 0.85f, 0.1f, 1.0f));
         assets.lift = MakeLiftClip();
         scene.assets.push_back(assets.lift);
@@ -387,6 +402,19 @@ namespace
         Animator& animator = AddSampleComponent<Animator>(character, writer, kCharacterObjectID + 4);
         animator.SetCullingMode(Animator::kAnimatorCullNone);
         animator.SetRuntimeAnimatorController(assets.controller);
+    }
+
+    // A block below the floor whose animator tints its renderer's colour;
+    // the renderer is off, so nothing of it is drawn.
+    void AddTinted(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets)
+    {
+        Norvo::GameObject& tinted = AddSampleGameObject(scene, writer, kTintedObjectID, kPlaygroundTintedName,
+                                                        Vector3f(0.0f, -20.0f, 0.0f), Vector3f(0, 0, 0));
+        AddSampleMeshRendering(tinted, writer, kTintedObjectID + 2, *assets.cube, *assets.characterMaterial);
+        static_cast<MeshRenderer*>(tinted.QueryComponentImplementation(MeshRenderer::kClassID))->SetEnabled(false);
+        Animator& animator = AddSampleComponent<Animator>(tinted, writer, kTintedObjectID + 4);
+        animator.SetCullingMode(Animator::kAnimatorCullNone);
+        animator.SetRuntimeAnimatorController(assets.tintController);
     }
 
     // The obstacle fills the walkable ground's hole; the agent starts at its
@@ -560,6 +588,7 @@ namespace
         writer.MapToExternal(*assets.leafMaterial, kSharedAssetsFile, kLeafMaterialID);
         writer.MapToExternal(*assets.burstMaterial, kSharedAssetsFile, kBurstMaterialID);
         writer.MapToExternal(*assets.controller, kSharedAssetsFile, kControllerID);
+        writer.MapToExternal(*assets.tintController, kSharedAssetsFile, kTintControllerID);
         writer.MapToExternal(*assets.lift, kSharedAssetsFile, kLiftClipID);
         writer.MapToExternal(*assets.navigation, kSharedAssetsFile, kNavMeshDataID);
         writer.MapToExternal(*assets.disc, kSharedAssetsFile, kDiscSpriteID);
@@ -590,6 +619,7 @@ namespace
         AddFloorAndBoxes(scene, writer, assets, layout);
         AddBallAndBurst(scene, writer, assets, layout);
         AddCharacter(scene, writer, assets);
+        AddTinted(scene, writer, assets);
         AddObstacleAndAgent(scene, writer, assets);
         AddCanvas(scene, writer, assets, layout);
         AddDiscAndEdge(scene, writer, assets);

@@ -18,6 +18,8 @@ extern const char* const kPlaygroundFloorName;
 extern const char* const kPlaygroundBurstName;
 extern const char* const kPlaygroundCharacterName;
 extern const char* const kPlaygroundAgentName;
+// The block whose animator tints its renderer (tests find it by name).
+extern const char* const kPlaygroundTintedName;
 
 // Where the ball starts; it falls straight down on the floor, whose top is
 // at height 0.

@@ -371,4 +371,36 @@ namespace FrameProbe
             return resolution.width + "x" + resolution.height + "@" + resolution.refreshRate;
         }
     }
+
+    // The playground's tinted block, as a game's scripts reach it; found
+    // while it is active and kept, since a hidden object is not found.
+    public static class TintedBlock
+    {
+        static GameObject s_Block;
+
+        static GameObject Block()
+        {
+            if (s_Block == null)
+                s_Block = GameObject.Find("Tinted");
+            return s_Block;
+        }
+
+        public static string Hide()
+        {
+            Block().SetActive(false);
+            return "hidden";
+        }
+
+        public static string Show()
+        {
+            Block().SetActive(true);
+            return "shown";
+        }
+
+        public static string Rebind()
+        {
+            ((Animator)Block().GetComponent(typeof(Animator))).Rebind();
+            return "rebound";
+        }
+    }
 }

@@ -173,10 +173,4 @@ public static class AnimatorProbe
         worker.Join();
         return result;
     }
-
-    // Binds the animator again, as a script that changed its hierarchy does.
-    public static string Rebind(Animator animator)
-    {
-        return ProbeCall.Try(() => { animator.Rebind(); return "rebound"; });
-    }
 }

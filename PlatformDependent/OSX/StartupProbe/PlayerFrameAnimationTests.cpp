@@ -1,0 +1,99 @@
+#include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Application/PlayerLoop.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include <UnitTest++/UnitTest++.h>
+#include <cstdio>
+#include <string>
+
+// The animator of the playground's tinted block as the player has it: the
+// start-up registered the renderer's material binding, the scene manager
+// loaded the block with its controller and tint clip, the player's frames
+// update it and the game's scripts hide, show and rebind it.
+namespace PlayerFrameAnimationTestsDetail
+{
+    using namespace startupprobe;
+
+    Animator* FindTintedAnimator()
+    {
+        dynamic_array<Object*> animators(kMemTempAlloc);
+        Object::FindObjectsOfType(Animator::kClassID, animators);
+        for (Object* object : animators)
+        {
+            Animator* animator = static_cast<Animator*>(object);
+            if (animator->GetGameObjectPtr() != nullptr &&
+                std::string(animator->GetGameObjectPtr()->GetName()) == "Tinted")
+                return animator;
+        }
+        return nullptr;
+    }
+
+    // The renderers the animator lists, and the red and green of the
+    // renderer's "_Color" block ("no block" without one).
+    std::string Seen(Animator& animator, MeshRenderer& renderer)
+    {
+        std::string seen = "listed:";
+        for (int id : animator.GetAnimatedRenderers())
+            seen += id == renderer.GetInstanceID() ? " the block" : " " + std::to_string(id);
+        const ShaderPropertySheet* sheet = renderer.GetCustomProperties();
+        Prismal::FastPropertyName color;
+        color.Init("_Color");
+        const int index = sheet != nullptr ? sheet->FindVectorPropertyIndex(color) : -1;
+        if (index < 0)
+            return seen + ", no block";
+        const Vector4f value = sheet->GetVectorValueInsRGBSpace(index);
+        char tint[64];
+        std::snprintf(tint, sizeof(tint), ", tint %.2f %.2f", value.x, value.y);
+        return seen + tint;
+    }
+
+    struct TintedBlockFixture
+    {
+        TintedBlockFixture() : scripts(LoadProbeAssembly("frameScripts")), animator(FindTintedAnimator())
+        {
+            if (animator != nullptr)
+                renderer = static_cast<MeshRenderer*>(
+                    animator->GetGameObjectPtr()->QueryComponentImplementation(MeshRenderer::kClassID));
+        }
+
+        std::string Call(const char* method) { return CallStatic(scripts, "FrameProbe", "TintedBlock", method); }
+
+        std::string AfterFrames(int count)
+        {
+            for (int i = 0; i < count; ++i)
+                PlayerLoop(true, true, nullptr);
+            return Seen(*animator, *renderer);
+        }
+
+        MonoImage* scripts;
+        Animator* animator;
+        MeshRenderer* renderer = nullptr;
+    };
+}
+
+SUITE(PlayerFrameAnimationTests)
+{
+    using namespace PlayerFrameAnimationTestsDetail;
+
+    // Binding the loaded clip lists the block's renderer once, and the
+    // frames write the clip's tint into its block; hiding the block clears
+    // that block and the list, showing it binds again; a script's rebinds
+    // list the renderer once still.
+    TEST_FIXTURE(TintedBlockFixture, MaterialAnimatedRenderer_ListedOnceTintedByTheFrames_ClearedWhenHidden)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK(animator != nullptr && renderer != nullptr);
+        const std::string tinted = "listed: the block, tint 0.50 0.25";
+        CHECK_EQUAL(tinted, AfterFrames(1));
+        REQUIRE CHECK_EQUAL("hidden", Call("Hide"));
+        CHECK_EQUAL("listed:, no block", Seen(*animator, *renderer));
+        REQUIRE CHECK_EQUAL("shown", Call("Show"));
+        CHECK_EQUAL(tinted, AfterFrames(1));
+        REQUIRE CHECK_EQUAL("rebound", Call("Rebind"));
+        REQUIRE CHECK_EQUAL("rebound", Call("Rebind"));
+        CHECK_EQUAL(tinted, AfterFrames(1));
+    }
+}
