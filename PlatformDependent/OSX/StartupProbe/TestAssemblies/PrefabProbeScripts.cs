@@ -5,14 +5,17 @@ using Object = NorvoEngine.Object;
 
 namespace PrefabProbe
 {
-    // A game's prefab from a bundle: opened, loaded and instantiated by
-    // script while the game's own scene is the active one. Each step answers
-    // what the script then sees, or what failed.
+    // A game's prefab from a bundle, and a scene from a scene bundle loaded
+    // beside the game's own: opened, loaded, activated and unloaded by
+    // script. Each step answers what the script then sees, or what failed.
     public static class BundlePrefabs
     {
         static AssetBundle s_Bundle;
+        static AssetBundle s_SceneBundle;
         static GameObject s_Prefab;
         static GameObject s_Clone;
+        static Scene s_Extra;
+        static int s_MainRootsBefore;
 
         static string SceneOf(GameObject gameObject)
         {
@@ -39,6 +42,64 @@ namespace PrefabProbe
             {
                 s_Bundle = AssetBundle.LoadFromFile(path);
                 return s_Bundle != null ? "ok" : "no bundle at " + path;
+            });
+        }
+
+        public static string OpenScenes(string path)
+        {
+            return Try(() =>
+            {
+                s_SceneBundle = AssetBundle.LoadFromFile(path);
+                return s_SceneBundle != null ? "ok" : "no bundle at " + path;
+            });
+        }
+
+        // Asks for the scene beside the game's, which the next frames load.
+        public static string LoadExtra(string name)
+        {
+            return Try(() =>
+            {
+                s_MainRootsBefore = SceneManager.GetActiveScene().rootCount;
+                SceneManager.LoadScene(name, LoadSceneMode.Additive);
+                s_Extra = SceneManager.GetSceneAt(SceneManager.sceneCount - 1);
+                return s_Extra.IsValid() ? "requested" : "no scene";
+            });
+        }
+
+        public static string ExtraLoaded() { return Try(() => s_Extra.isLoaded.ToString()); }
+
+        // "roots:<n> main:+<m>": the roots of the scene loaded beside the
+        // game's, and the game scene's new roots since it was asked for.
+        public static string ExtraRoots()
+        {
+            return Try(() =>
+            {
+                Scene main = SceneManager.GetSceneAt(0);
+                return "roots:" + s_Extra.rootCount + " main:+" + (main.rootCount - s_MainRootsBefore);
+            });
+        }
+
+        public static string ActivateExtra() { return Try(() => SceneManager.SetActiveScene(s_Extra).ToString()); }
+
+        public static string UnloadExtra()
+        {
+            return Try(() =>
+            {
+                bool unloaded = SceneManager.UnloadScene(s_Extra.name);
+                s_Extra = new Scene();
+                return unloaded.ToString();
+            });
+        }
+
+        // The prefab's name and whether the bundle gives the same object
+        // again, or "destroyed".
+        public static string PrefabAgain(string name)
+        {
+            return Try(() =>
+            {
+                if (s_Prefab == null)
+                    return "destroyed";
+                return s_Prefab.name + " again:" + (s_Bundle.LoadAsset<GameObject>(name) == s_Prefab);
             });
         }
 
@@ -74,18 +135,25 @@ namespace PrefabProbe
             });
         }
 
-        // Destroys the clone, then unloads the bundle with its assets.
+        // Destroys the clone and the scene beside the game's, then unloads
+        // the bundles with their assets.
         public static string Close()
         {
             return Try(() =>
             {
                 if (s_Clone != null)
                     Object.DestroyImmediate(s_Clone);
+                if (s_Extra.IsValid())
+                    SceneManager.UnloadScene(s_Extra.name);
                 if (s_Bundle != null)
                     s_Bundle.Unload(true);
+                if (s_SceneBundle != null)
+                    s_SceneBundle.Unload(true);
                 s_Clone = null;
                 s_Prefab = null;
+                s_Extra = new Scene();
                 s_Bundle = null;
+                s_SceneBundle = null;
                 return "ok";
             });
         }
