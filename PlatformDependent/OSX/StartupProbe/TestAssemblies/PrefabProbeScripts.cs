@@ -92,14 +92,21 @@ namespace PrefabProbe
         }
 
         // The prefab's name and whether the bundle gives the same object
-        // again, or "destroyed".
+        // again, or "destroyed" once its native object is gone.
         public static string PrefabAgain(string name)
         {
             return Try(() =>
             {
-                if (s_Prefab == null)
+                string prefabName;
+                try
+                {
+                    prefabName = s_Prefab.name;
+                }
+                catch (NullReferenceException)
+                {
                     return "destroyed";
-                return s_Prefab.name + " again:" + (s_Bundle.LoadAsset<GameObject>(name) == s_Prefab);
+                }
+                return prefabName + " again:" + (s_Bundle.LoadAsset<GameObject>(name) == s_Prefab);
             });
         }
 
