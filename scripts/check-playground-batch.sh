@@ -114,7 +114,7 @@ rm "$work/loose/data.norvo3d"
 check_run loose
 
 cp -r "$work/sample" "$work/archived"
-(cd "$work/archived" && rm $loose_files)
+(cd "$work/archived" && rm $loose_files $playground_annex_files)
 check_run archived
 
 # Built to draw nothing (the benchmark's stepped-only run), the scene still

@@ -153,7 +153,7 @@ fi
 
 build_sample "$work/archived" -sample Playground -shaders "$shaders" -screenshot "$work/archived.png" \
   -screenshot-after-frames "$frames" || { echo "FAIL making the playground"; exit 1; }
-(cd "$work/archived" && rm $loose_files)
+(cd "$work/archived" && rm $loose_files $playground_annex_files)
 run_window archived
 # run | what it shows | what a difference says: each picture must be the loose copy's.
 same_as_loose() {

@@ -17,6 +17,8 @@ work=$(mktemp -d "$8/$1.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 loose_files="globalgamemanagers globalgamemanagers.assets level0 sharedassets0.assets"
+# The playground's annex scene and Resources file, packed with the rest.
+playground_annex_files="level1 sharedassets1.assets resources.assets"
 # sanitizer_clean <log>: no sanitizer report in the player's log.
 sanitizer_clean() { ! grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$1"; }
 # no_script_exception <log>: no exception a script left uncaught (the player

@@ -7,7 +7,8 @@
 // file its soak run streams); the lit shader's files are read from
 // -shaders, else from the sample's folder, the playground's terrain and tree
 // shader texts from its own folder. Every sample's build settings list the
-// renderers its shaders run on.
+// renderers its shaders run on; the playground's also list its annex scene,
+// and its Resources table lists the prefabs of its resources file.
 //   norvo-sample-builder <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
 //       [-sample SpinningCube|Playground|Jukebox|Soak] [-shaders <folder with Lit.shader and Lit.glsl>]
@@ -42,6 +43,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Samples/Jukebox/JukeboxScene.h"
+#include "Samples/Playground/PlaygroundAnnex.h"
 #include "Samples/Playground/PlaygroundScene.h"
 #include "Samples/Shared/SampleSceneWriting.h"
 #include "Samples/Soak/SoakScene.h"
@@ -356,7 +358,8 @@ namespace
     bool WriteScene(const Options& options, const SampleShaderSources& sources, const PlaygroundTerrainShaders& terrainShaders)
     {
         if (options.sample == SampleKind::kPlayground)
-            return WritePlaygroundScene(options.dataFolder, sources, terrainShaders, options.playground);
+            return WritePlaygroundScene(options.dataFolder, sources, terrainShaders, options.playground) &&
+                   WritePlaygroundAnnex(options.dataFolder);
         if (options.sample == SampleKind::kJukebox)
             return WriteJukeboxScene(options.dataFolder, options.spinner.screenshotPath, options.stream);
         if (options.sample == SampleKind::kSoak)
@@ -386,21 +389,32 @@ namespace
         bool listed = options.sample == SampleKind::kJukebox || options.sample == SampleKind::kSoak;
         const auto listShaders = [&](SerializedFileBuilder& managers) {
             if (playground)
-                listed = ListSampleShaders(managers, "sharedassets0.assets", PlaygroundListedShaders(terrainShaders));
+                listed = ListSampleShaders(managers, "sharedassets0.assets", PlaygroundListedShaders(terrainShaders)) &&
+                         ListPlaygroundResources(managers);
             else if (options.sample == SampleKind::kSpinningCube)
                 listed = ListSampleShaders(managers, "sharedassets0.assets", SpinningCubeListedShaders());
         };
         const std::string& folder = options.dataFolder;
         SerializedFileBuilder globalAssets;
         AddEmptyPreloadList(globalAssets);
+        std::vector<std::string> packed = {kGlobalGameManagersPath, kGlobalGameManagersAssetPath, "level0",
+                                           "sharedassets0.assets"};
+        if (playground)
+        {
+            const std::vector<std::string> annex = PlaygroundAnnexFiles();
+            packed.insert(packed.end(), annex.begin(), annex.end());
+        }
         return CreateDirectoryRecursive(folder) &&
-               WriteGlobalManagers(AppendPathName(folder, kGlobalGameManagersPath), -1,
-                                   [&options](int, Object& manager) { ConfigureManagers(options, manager); },
-                                   listShaders) &&
+               WriteGlobalManagers(
+                   AppendPathName(folder, kGlobalGameManagersPath), -1,
+                   [&options, playground](int, Object& manager) {
+                       ConfigureManagers(options, manager);
+                       if (playground)
+                           SetPlaygroundBuildScenes(manager);
+                   },
+                   listShaders) &&
                listed && globalAssets.WriteToFile(AppendPathName(folder, kGlobalGameManagersAssetPath)) &&
-               WriteScene(options, sources, terrainShaders) &&
-               PackIntoDataArchive(folder, {kGlobalGameManagersPath, kGlobalGameManagersAssetPath, "level0", "sharedassets0.assets"},
-                                   false) &&
+               WriteScene(options, sources, terrainShaders) && PackIntoDataArchive(folder, packed, false) &&
                WriteBuiltinResources(folder) && CopyAssemblies(options);
     }
 }

@@ -1,0 +1,316 @@
+using System;
+using NorvoEngine;
+using NorvoEngine.SceneManagement;
+using Object = NorvoEngine.Object;
+
+namespace PrefabProbe
+{
+    // A game's prefab from a bundle, and a scene from a scene bundle loaded
+    // beside the game's own: opened, loaded, activated and unloaded by
+    // script. Each step answers what the script then sees, or what failed.
+    public static class BundlePrefabs
+    {
+        static AssetBundle s_Bundle;
+        static AssetBundle s_SceneBundle;
+        static GameObject s_Prefab;
+        static GameObject s_Clone;
+        static Scene s_Extra;
+        static int s_MainRootsBefore;
+
+        static string SceneOf(GameObject gameObject)
+        {
+            if (gameObject.sceneHandle == 0)
+                return "none";
+            return gameObject.sceneHandle == SceneManager.GetActiveScene().GetHashCode() ? "active" : "other";
+        }
+
+        static string Try(Func<string> step)
+        {
+            try
+            {
+                return step();
+            }
+            catch (Exception e)
+            {
+                return "threw " + e.GetType().Name;
+            }
+        }
+
+        public static string Open(string path)
+        {
+            return Try(() =>
+            {
+                s_Bundle = AssetBundle.LoadFromFile(path);
+                return s_Bundle != null ? "ok" : "no bundle at " + path;
+            });
+        }
+
+        public static string OpenScenes(string path)
+        {
+            return Try(() =>
+            {
+                s_SceneBundle = AssetBundle.LoadFromFile(path);
+                return s_SceneBundle != null ? "ok" : "no bundle at " + path;
+            });
+        }
+
+        // Asks for the scene beside the game's, which the next frames load.
+        public static string LoadExtra(string name)
+        {
+            return Try(() =>
+            {
+                s_MainRootsBefore = SceneManager.GetActiveScene().rootCount;
+                SceneManager.LoadScene(name, LoadSceneMode.Additive);
+                s_Extra = SceneManager.GetSceneAt(SceneManager.sceneCount - 1);
+                return s_Extra.IsValid() ? "requested" : "no scene";
+            });
+        }
+
+        public static string ExtraLoaded() { return Try(() => s_Extra.isLoaded.ToString()); }
+
+        // "roots:<n> main:+<m>": the roots of the scene loaded beside the
+        // game's, and the game scene's new roots since it was asked for.
+        public static string ExtraRoots()
+        {
+            return Try(() =>
+            {
+                Scene main = SceneManager.GetSceneAt(0);
+                return "roots:" + s_Extra.rootCount + " main:+" + (main.rootCount - s_MainRootsBefore);
+            });
+        }
+
+        public static string ActivateExtra() { return Try(() => SceneManager.SetActiveScene(s_Extra).ToString()); }
+
+        public static string UnloadExtra()
+        {
+            return Try(() =>
+            {
+                bool unloaded = SceneManager.UnloadScene(s_Extra.name);
+                s_Extra = new Scene();
+                return unloaded.ToString();
+            });
+        }
+
+        // The prefab's name and whether the bundle gives the same object
+        // again, or "destroyed" once its native object is gone.
+        public static string PrefabAgain(string name)
+        {
+            return Try(() =>
+            {
+                string prefabName;
+                try
+                {
+                    prefabName = s_Prefab.name;
+                }
+                catch (NullReferenceException)
+                {
+                    return "destroyed";
+                }
+                return prefabName + " again:" + (s_Bundle.LoadAsset<GameObject>(name) == s_Prefab);
+            });
+        }
+
+        // "<name> scene:<none|active|other> roots:+<n>", n the active
+        // scene's new roots.
+        public static string LoadPrefab(string name)
+        {
+            return Try(() =>
+            {
+                int before = SceneManager.GetActiveScene().rootCount;
+                s_Prefab = s_Bundle.LoadAsset<GameObject>(name);
+                if (s_Prefab == null)
+                    return "null";
+                return s_Prefab.name + " scene:" + SceneOf(s_Prefab) + " roots:+" +
+                       (SceneManager.GetActiveScene().rootCount - before);
+            });
+        }
+
+        // As LoadPrefab for the clone, with its children and mesh filter,
+        // then the prefab's scene again.
+        public static string Instantiate()
+        {
+            return Try(() =>
+            {
+                int before = SceneManager.GetActiveScene().rootCount;
+                s_Clone = (GameObject)Object.Instantiate(s_Prefab);
+                Transform mast = s_Clone.transform.Find("Mast");
+                return s_Clone.name + " scene:" + SceneOf(s_Clone) + " roots:+" +
+                       (SceneManager.GetActiveScene().rootCount - before) + " children:" +
+                       s_Clone.transform.childCount + " mast:" + (mast != null ? SceneOf(mast.gameObject) : "missing") +
+                       " meshFilter:" + (s_Clone.GetComponent<MeshFilter>() != null) + " prefab scene:" +
+                       SceneOf(s_Prefab);
+            });
+        }
+
+        // Destroys the clone and the scene beside the game's, then unloads
+        // the bundles with their assets.
+        public static string Close()
+        {
+            return Try(() =>
+            {
+                if (s_Clone != null)
+                    Object.DestroyImmediate(s_Clone);
+                if (s_Extra.IsValid())
+                    SceneManager.UnloadScene(s_Extra.name);
+                if (s_Bundle != null)
+                    s_Bundle.Unload(true);
+                if (s_SceneBundle != null)
+                    s_SceneBundle.Unload(true);
+                s_Clone = null;
+                s_Prefab = null;
+                s_Extra = new Scene();
+                s_Bundle = null;
+                s_SceneBundle = null;
+                return "ok";
+            });
+        }
+    }
+
+    // The game's own prefabs: the annex scene of its build settings loaded
+    // beside its first scene, whose shared assets hold the prefab "Hull",
+    // and prefabs of its Resources table, loaded and instantiated by script.
+    // Each step answers what the script then sees, or what failed.
+    public static class GamePrefabs
+    {
+        static GameObject s_Prefab;
+        static GameObject s_Clone;
+        static Scene s_Annex;
+        static int s_MainRootsBefore;
+
+        static string SceneOf(GameObject gameObject)
+        {
+            if (gameObject.sceneHandle == 0)
+                return "none";
+            if (gameObject.sceneHandle == SceneManager.GetActiveScene().GetHashCode())
+                return "active";
+            return gameObject.sceneHandle == s_Annex.GetHashCode() ? "annex" : "other";
+        }
+
+        static string Try(Func<string> step)
+        {
+            try
+            {
+                return step();
+            }
+            catch (Exception e)
+            {
+                return "threw " + e.GetType().Name;
+            }
+        }
+
+        // Asks for the annex by build index ("1") or by name, which the next
+        // frames load beside the first scene.
+        public static string LoadAnnex(string nameOrIndex)
+        {
+            return Try(() =>
+            {
+                s_MainRootsBefore = SceneManager.GetActiveScene().rootCount;
+                int index;
+                if (int.TryParse(nameOrIndex, out index))
+                    SceneManager.LoadScene(index, LoadSceneMode.Additive);
+                else
+                    SceneManager.LoadScene(nameOrIndex, LoadSceneMode.Additive);
+                s_Annex = SceneManager.GetSceneAt(SceneManager.sceneCount - 1);
+                return s_Annex.IsValid() ? "requested" : "no scene";
+            });
+        }
+
+        public static string AnnexLoaded() { return Try(() => s_Annex.isLoaded.ToString()); }
+
+        // "<name> index:<build index> roots:<n> main:+<m> hull:<scene>": the
+        // annex, its roots, the first scene's new roots since the annex was
+        // asked for, and the scene of the prefab read with the annex.
+        public static string Annex()
+        {
+            return Try(() =>
+            {
+                GameObject hull = null;
+                foreach (Object found in Resources.FindObjectsOfTypeAll(typeof(GameObject)))
+                    if (found.name == "Hull")
+                        hull = (GameObject)found;
+                Scene main = SceneManager.GetSceneAt(0);
+                return s_Annex.name + " index:" + s_Annex.buildIndex + " roots:" + s_Annex.rootCount + " main:+" +
+                       (main.rootCount - s_MainRootsBefore) + " hull:" + (hull != null ? SceneOf(hull) : "missing");
+            });
+        }
+
+        public static string ActivateAnnex() { return Try(() => SceneManager.SetActiveScene(s_Annex).ToString()); }
+
+        public static string UnloadAnnex()
+        {
+            return Try(() =>
+            {
+                bool unloaded = SceneManager.UnloadScene(s_Annex.name);
+                s_Annex = new Scene();
+                return unloaded.ToString();
+            });
+        }
+
+        // "<name> scene:<none|active|annex|other> roots:+<n>", n the active
+        // scene's new roots.
+        public static string LoadResource(string path)
+        {
+            return Try(() =>
+            {
+                int before = SceneManager.GetActiveScene().rootCount;
+                s_Prefab = Resources.Load<GameObject>(path);
+                if (s_Prefab == null)
+                    return "null";
+                return s_Prefab.name + " scene:" + SceneOf(s_Prefab) + " roots:+" +
+                       (SceneManager.GetActiveScene().rootCount - before);
+            });
+        }
+
+        // As LoadResource for the clone, with its child "Lid", then the
+        // prefab's scene again.
+        public static string Instantiate()
+        {
+            return Try(() =>
+            {
+                int before = SceneManager.GetActiveScene().rootCount;
+                s_Clone = (GameObject)Object.Instantiate(s_Prefab);
+                Transform lid = s_Clone.transform.Find("Lid");
+                return s_Clone.name + " scene:" + SceneOf(s_Clone) + " roots:+" +
+                       (SceneManager.GetActiveScene().rootCount - before) + " children:" +
+                       s_Clone.transform.childCount + " lid:" + (lid != null ? SceneOf(lid.gameObject) : "missing") +
+                       " prefab scene:" + SceneOf(s_Prefab);
+            });
+        }
+
+        // The prefab's name and whether the table gives the same object
+        // again, or "destroyed" once its native object is gone.
+        public static string PrefabAgain(string path)
+        {
+            return Try(() =>
+            {
+                string prefabName;
+                try
+                {
+                    prefabName = s_Prefab.name;
+                }
+                catch (NullReferenceException)
+                {
+                    return "destroyed";
+                }
+                return prefabName + " again:" + (Resources.Load<GameObject>(path) == s_Prefab);
+            });
+        }
+
+        // Destroys the clone and unloads the annex; the prefabs stay loaded,
+        // as assets do.
+        public static string Close()
+        {
+            return Try(() =>
+            {
+                if (s_Clone != null)
+                    Object.DestroyImmediate(s_Clone);
+                if (s_Annex.IsValid())
+                    SceneManager.UnloadScene(s_Annex.name);
+                s_Clone = null;
+                s_Prefab = null;
+                s_Annex = new Scene();
+                return "ok";
+            });
+        }
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Writes an asset bundle archive from live objects, as a build writes one:
+// its first serialized file holds the bundle object at path ID 1 and the
+// game objects and components made here, each written by its own transfer
+// function. Each prefab's entry lists its whole hierarchy as its preload
+// run. A scene bundle's first file is its scene's shared assets, and its
+// scene file follows. For the suites that load prefabs and scenes from
+// bundles.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Serialize/testing/ObjectFileWriter.h"
+#include "Runtime/Serialize/testing/SerializedFileBuilder.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+class AssetBundle;
+
+class BundleArchiveWriter
+{
+public:
+    // An asset bundle named bundleName whose file is the node nodeName
+    // ("CAB-..." as a build names it).
+    BundleArchiveWriter(const char* bundleName, const char* nodeName);
+    // The bundle of the scene sceneName, stored under scenePath: its shared
+    // assets are the objects made here, its scene file holds a root game
+    // object of each of rootNames.
+    static std::unique_ptr<BundleArchiveWriter> ForScene(const char* bundleName, const char* sceneName,
+                                                         const char* scenePath,
+                                                         const std::vector<std::string>& rootNames);
+    ~BundleArchiveWriter();
+    BundleArchiveWriter(const BundleArchiveWriter&) = delete;
+    BundleArchiveWriter& operator=(const BundleArchiveWriter&) = delete;
+
+    // A game object with a transform, under parent when given.
+    Transform& AddGameObject(const char* name, Transform* parent = nullptr);
+    // A component of the class on owner's game object.
+    Norvo::Component& AddComponent(Transform& owner, ClassIDType classID);
+    // The hierarchy under root is the bundle's asset at path (lower case,
+    // as a build stores it).
+    void AddPrefab(const char* path, Transform& root);
+
+    // The archive, uncompressed; the live objects are gone after.
+    TestArchive::Bytes Build();
+
+private:
+    // The objects of one serialized file of the archive.
+    struct File
+    {
+        explicit File(const std::string& node) : nodeName(node), writer(builder) { builder.typeTrees = true; }
+        std::string nodeName;
+        SerializedFileBuilder builder;
+        ObjectFileWriter writer;
+        std::int64_t nextPathID = 1;
+        std::vector<Norvo::GameObject*> roots;
+    };
+
+    Object& Make(File& file, ClassIDType classID);
+    Transform& MakeGameObject(File& file, const char* name, Transform* parent);
+    void AppendHierarchy(Transform& transform, std::vector<Object*>& out) const;
+    void DestroyLive();
+
+    std::vector<std::unique_ptr<File>> m_Files;
+    AssetBundle* m_Bundle;
+};

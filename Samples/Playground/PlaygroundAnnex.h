@@ -1,0 +1,31 @@
+#pragma once
+// What the playground holds beyond its first scene, for scripts that reach
+// further than its own: a second scene in its build settings, "Annex", whose
+// shared assets hold the prefab "Hull", and the Resources table's prefabs
+// "crate" ("Crate" with its child "Lid") and "keel" ("Keel"). The
+// playground's own scripts load none of them.
+#include <string>
+#include <vector>
+
+class Object;
+class SerializedFileBuilder;
+
+// The scene names of the build settings, by build index: the playground's
+// own scene, then the annex.
+extern const char* const kPlaygroundSceneName;
+extern const char* const kPlaygroundAnnexName;
+
+// Lists the scenes in the build settings being written; any other manager
+// is left alone.
+void SetPlaygroundBuildScenes(Object& manager);
+
+// Lists the prefabs in the Resources table of the global managers being
+// written; false when the file holds no resource manager.
+bool ListPlaygroundResources(SerializedFileBuilder& managers);
+
+// Writes the annex's "level1" and "sharedassets1.assets", and the Resources
+// table's "resources.assets", into the folder.
+bool WritePlaygroundAnnex(const std::string& dataFolder);
+
+// The files WritePlaygroundAnnex writes.
+std::vector<std::string> PlaygroundAnnexFiles();
