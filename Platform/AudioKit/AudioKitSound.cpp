@@ -513,20 +513,33 @@ void TakeRingSeek(SystemImpl* sys, StreamRing& ring, Decoder* decoder, KitVector
     seeks.push_back(RingSeek{&ring, decoder, ring.seekFrame, ring.seeksAsked.load()});
 }
 
+// A round's frames of landing work (rendered and dropped to catch up with a
+// seek), shared by the rings that land in turn: a landing ring is silent
+// anyway, so what plays is filled first and the landing never lengthens a
+// round by more than this, however many voices seek at once.
+constexpr uint64_t kStreamLandingFramesPerRound = 2 * kStreamSliceFrames;
+
 // One ring's turn: the seek taken for it, if any, then its fill. The
 // streaming thread and a stepped fill may both have taken the same seek:
 // only the first carries it out. A turn of the streaming thread spends at
-// most a slice; the stepped output, not real time, lands and fills whole.
+// most a slice, a landing one at most what is left of the round's landing
+// budget; the stepped output, not real time, lands and fills whole.
 // Whether the ring wants more work right away.
-bool ServiceRing(StreamRing& ring, Decoder& decoder, const RingSeek* seek, bool stepped)
+bool ServiceRing(StreamRing& ring, Decoder& decoder, const RingSeek* seek, bool stepped, uint64_t& landingBudget)
 {
     std::lock_guard<std::mutex> decode(ring.decodeMutex);
-    const bool restart = seek && ring.seeksDone.load() != seek->asked;
-    const bool more =
-        FillRing(ring, decoder, restart, restart ? seek->frame : 0, stepped ? UINT64_MAX : kStreamSliceFrames);
-    if (restart)
+    if (seek && ring.seeksDone.load() != seek->asked)
+    {
+        FillRing(ring, decoder, true, seek->frame, 0);
         ring.seeksDone = seek->asked;
-    return more;
+    }
+    if (stepped)
+        return FillRing(ring, decoder, false, 0);
+    if (!decoder.landing())
+        return FillRing(ring, decoder, false, 0, kStreamSliceFrames);
+    const uint64_t budget = std::min(landingBudget, kStreamSliceFrames);
+    landingBudget -= budget;
+    return FillRing(ring, decoder, false, 0, budget);
 }
 } // namespace
 
@@ -580,16 +593,17 @@ static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStre
         return nullptr;
     };
     bool more = false;
+    uint64_t landingBudget = kStreamLandingFramesPerRound;
     for (SoundImpl* s : work)
     {
         if (s->streamDecoder)
-            more |= ServiceRing(*s->ring, *s->streamDecoder, seekOf(*s->ring), stepped);
+            more |= ServiceRing(*s->ring, *s->streamDecoder, seekOf(*s->ring), stepped, landingBudget);
         --s->streamUsers;
     }
     work.clear();
     for (VoiceStream* v : voices)
     {
-        more |= ServiceRing(v->ring, *v->decoder, seekOf(v->ring), stepped);
+        more |= ServiceRing(v->ring, *v->decoder, seekOf(v->ring), stepped, landingBudget);
         --v->users;
     }
     voices.clear();
