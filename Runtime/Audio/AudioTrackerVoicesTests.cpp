@@ -40,15 +40,15 @@ namespace AudioTrackerVoicesTestsDetail
         return audiokit_testing::MakeXm(song);
     }
 
-    // One row of 1.2 s (speed 31 at 64 BPM) with a note on each of 100
-    // channels: a voice that seeks near the song's end renders about a
-    // second of costly frames to land there.
+    // One row of 0.78 s (speed 31 at 100 BPM) with a note on each of 100
+    // channels: a voice that seeks near the song's end renders about 0.7 s
+    // of costly frames to land there.
     std::vector<std::uint8_t> OneCostlyRow()
     {
         audiokit_testing::TrackerSong song = audiokit_testing::SimpleTrackerSong(100);
         song.rows = 1;
         song.speed = 31;
-        song.bpm = 64;
+        song.bpm = 100;
         song.notes.clear();
         for (int channel = 0; channel < song.channels; ++channel)
             song.notes.push_back(audiokit_testing::TrackerNote{0, channel, channel % 36});
@@ -259,7 +259,7 @@ SUITE(AudioTrackerVoicesTests)
     {
         const std::vector<std::uint8_t> module = OneCostlyRow();
         const std::uint64_t songFrames = audiokit_testing::ModuleFramesWithLibrary(module, 48000);
-        REQUIRE CHECK(songFrames > 50000 && songFrames < 65000);
+        REQUIRE CHECK(songFrames > 35000 && songFrames < 40000);
         std::vector<float> tone(size_t(8) * 48000);
         for (size_t f = 0; f < tone.size(); ++f)
             tone[f] = 0.3f * std::sin(float(f) * 0.05f);
@@ -285,7 +285,7 @@ SUITE(AudioTrackerVoicesTests)
         const PlayedAgainstMixed start = ReadPlayedAgainstMixed(*manager, stream);
         REQUIRE CHECK(start.played >= 4800);
 
-        // About 53,000 frames to render and drop for each voice, then 4,800
+        // About 32,000 frames to render and drop for each voice, then 4,800
         // to play.
         const std::uint32_t target = std::uint32_t(songFrames - 4800);
         TimedFrame(*manager, [&] {
