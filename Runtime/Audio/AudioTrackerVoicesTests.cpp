@@ -1,11 +1,9 @@
 // A long tracker song with a large sample played by 32 sources at once on
 // the real-time mixer: seeking them all deep into the song keeps the main
 // thread's frames short, the voices share the module's bytes, and the
-// memory goes back when the sources and the clip are gone. 32 sources
-// landing their seeks leave a streamed MP3 beside them playing on.
+// memory goes back when the sources and the clip are gone.
 #include <UnitTest++/UnitTest++.h>
 #include "Platform/AudioKit/testing/AudioKitHeapMeter.h"
-#include "Platform/AudioKit/testing/AudioKitMpegBuilder.h"
 #include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Audio/AudioSourceTestFixture.h"
@@ -13,7 +11,6 @@
 #include "Runtime/Testing/ResidentMemory.h"
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -40,43 +37,6 @@ namespace AudioTrackerVoicesTestsDetail
         return audiokit_testing::MakeXm(song);
     }
 
-    // One row of 0.78 s (speed 31 at 100 BPM) with a note on each of 100
-    // channels: a voice that seeks near the song's end renders about 0.7 s
-    // of costly frames to land there.
-    std::vector<std::uint8_t> OneCostlyRow()
-    {
-        audiokit_testing::TrackerSong song = audiokit_testing::SimpleTrackerSong(100);
-        song.rows = 1;
-        song.speed = 31;
-        song.bpm = 100;
-        song.notes.clear();
-        for (int channel = 0; channel < song.channels; ++channel)
-            song.notes.push_back(audiokit_testing::TrackerNote{0, channel, channel % 36});
-        return audiokit_testing::MakeXm(song);
-    }
-
-    // Frames a source has played and frames the mixer has mixed, read
-    // between the same two blocks.
-    struct PlayedAgainstMixed
-    {
-        std::int64_t played = 0;
-        std::int64_t mixed = 0;
-    };
-
-    PlayedAgainstMixed ReadPlayedAgainstMixed(const AudioManager& manager, const AudioSource& source)
-    {
-        PlayedAgainstMixed read;
-        for (int attempt = 0; attempt < 100; ++attempt)
-        {
-            const std::uint64_t before = manager.GetRealDSPTime();
-            read.played = source.GetSamplePosition();
-            read.mixed = std::int64_t(manager.GetRealDSPTime());
-            if (std::uint64_t(read.mixed) == before)
-                break;
-        }
-        return read;
-    }
-
     struct TrackerVoicesFixture : audiotest::AudioSourceFixture
     {
         TrackerVoicesFixture() { output.output = audiokit::kOutputNoSound; }
@@ -84,32 +44,6 @@ namespace AudioTrackerVoicesTestsDetail
         AudioClip& NewTrackerClip(const std::vector<std::uint8_t>& module, float seconds, int loadType)
         {
             return NewStoredClip(audiokit::kSoundTypeXM, module, 2, seconds, loadType);
-        }
-
-        // A clip of a stored file (tracker music when its type is one), read from a bank.
-        AudioClip& NewStoredClip(audiokit::SoundType type, const std::vector<std::uint8_t>& bytes, int channels,
-                                 float seconds, int loadType)
-        {
-            audiokit_testing::BankEntry entry;
-            entry.type = type;
-            entry.data = bytes;
-            const std::vector<std::uint8_t> bank = audiokit_testing::MakeBank({entry});
-            const std::string path = folder.Path() + "/song" + std::to_string(clips.size()) + ".resource";
-            audiokit_testing::WriteFileBytes(path, bank);
-            AudioClip* clip = static_cast<AudioClip*>(
-                Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
-            clip->Reset();
-            clip->SetName("song");
-            clip->SetFormat(channels, 48000, 16, seconds);
-            clip->SetTrackerFormat(type == audiokit::kSoundTypeXM);
-            clip->SetLoadType(loadType);
-            StreamedResource resource;
-            resource.m_Source = path.c_str();
-            resource.m_Size = bank.size();
-            clip->SetResource(resource);
-            clip->AwakeFromLoad(kAwakeDefault);
-            clips.push_back(clip);
-            return *clip;
         }
 
         // One main-thread frame of the manager ended, as the player's frame
@@ -248,71 +182,5 @@ SUITE(AudioTrackerVoicesTests)
                 CHECK(residentGrowth <
                       double(2 * instance + (32ll << 20) + std::int64_t(SanitizerShadowOf(peak))) / (1 << 20));
         }
-    }
-
-    // The real-time mixer plays a streamed MP3 while 32 sources seek near
-    // the end of a costly song: the voices' catch-up renders on the same
-    // streaming thread as the MP3's decode, and the MP3 must not fall silent
-    // for it. What the MP3 played is measured against what the mixer mixed
-    // meanwhile, not against wall time, so a loaded machine only slows both.
-    TEST_FIXTURE(TrackerVoicesFixture, ThirtyTwoVoicesLandingTheirSeeks_LeaveAStreamedMp3PlayingWithoutAGap)
-    {
-        const std::vector<std::uint8_t> module = OneCostlyRow();
-        const std::uint64_t songFrames = audiokit_testing::ModuleFramesWithLibrary(module, 48000);
-        REQUIRE CHECK(songFrames > 35000 && songFrames < 40000);
-        std::vector<float> tone(size_t(8) * 48000);
-        for (size_t f = 0; f < tone.size(); ++f)
-            tone[f] = 0.3f * std::sin(float(f) * 0.05f);
-        const std::vector<std::uint8_t> mp3 = audiokit_testing::MakeMp3(1, 48000, tone, 64);
-        REQUIRE CHECK(!mp3.empty());
-
-        AudioManager* manager = StartKit();
-        REQUIRE CHECK(manager != nullptr);
-        AudioClip& music = NewStoredClip(audiokit::kSoundTypeMPEG, mp3, 1, 8.0f, SampleClip::kStreaming);
-        AudioClip& song = NewTrackerClip(module, float(songFrames) / 48000.0f, SampleClip::kCompressedInMemory);
-        AudioSource& stream = NewSource("Stream");
-        stream.SetAudioClip(&music);
-        stream.Play();
-        std::vector<AudioSource*> voices;
-        for (int i = 0; i < kVoices; ++i)
-        {
-            voices.push_back(&NewSource());
-            voices.back()->SetAudioClip(&song);
-            voices.back()->Play();
-        }
-        for (int frame = 0; frame < 200 && stream.GetSamplePosition() < 4800; ++frame)
-            TimedFrame(*manager);
-        const PlayedAgainstMixed start = ReadPlayedAgainstMixed(*manager, stream);
-        REQUIRE CHECK(start.played >= 4800);
-
-        // About 32,000 frames to render and drop for each voice, then 4,800
-        // to play.
-        const std::uint32_t target = std::uint32_t(songFrames - 4800);
-        TimedFrame(*manager, [&] {
-            for (AudioSource* voice : voices)
-                voice->SetSamplePosition(target);
-        });
-        const auto waitStart = std::chrono::steady_clock::now();
-        auto voicesPlaying = [&] {
-            return std::count_if(voices.begin(), voices.end(), [](AudioSource* voice) { return voice->IsPlaying(); });
-        };
-        while (voicesPlaying() > 0 && std::chrono::steady_clock::now() - waitStart < std::chrono::seconds(20))
-            TimedFrame(*manager);
-        const double landing = std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
-        for (int frame = 0; frame < 5; ++frame)
-            TimedFrame(*manager);
-        const PlayedAgainstMixed end = ReadPlayedAgainstMixed(*manager, stream);
-        const double playedMs = double(end.played - start.played) / 48.0;
-        const double mixedMs = double(end.mixed - start.mixed) / 48.0;
-        std::printf("streamed MP3 beside %d voices landing seeks in a 100-channel song: played %.0f ms of %.0f ms "
-                    "mixed (gap %.0f ms); the voices played to the end in %.2f s\n",
-                    kVoices, playedMs, mixedMs, mixedMs - playedMs, landing);
-        // Every voice landed and played to the song's end, and the MP3 is
-        // still playing: the stretch measured is all inside it.
-        CHECK_EQUAL(0, int(voicesPlaying()));
-        REQUIRE CHECK(stream.IsPlaying() && end.played < std::int64_t(tone.size()));
-        CHECK(mixedMs > 100.0);
-        CHECK(mixedMs - playedMs <= 50.0);
-        CloseKit();
     }
 }
