@@ -176,6 +176,13 @@ SUITE(AudioTrackerVoicesTests)
                 // for that many voices, not the module or its instances.
                 CHECK(retained < instance + (24ll << 20));
             }
+            else
+            {
+                // Without heap hooks, the resident memory while they play:
+                // an instance holds about 1.3 times the module's samples.
+                CHECK(residentPlaying <
+                      double(2 * moduleBytes + kVoices * (2 * moduleBytes + (2ll << 20)) + (32ll << 20)) / (1 << 20));
+            }
             // Freed memory goes back to the system too: not kept by the C
             // library's heap (no sanitizer), or as live blocks (with one).
             if (ResidentMemoryDropsFreedBlocks())
