@@ -151,7 +151,8 @@ public:
     bool notReady = false;
     virtual bool seek(uint64_t frame) = 0;
     // A decoder whose seek may take long lands on the frame over later
-    // reads (each answers notReady until it has): while landing() holds.
+    // reads, each rendering and dropping at most the frames it is asked
+    // for and answering notReady: while landing() holds.
     virtual bool landing() const { return false; }
     virtual bool seeksInBackground() const { return false; }
 };
@@ -656,11 +657,18 @@ float ReverbChannelSend(const ChannelSlot& slot);
 // returns their summed weight, at most 1 (callers hold the system lock).
 float ReverbPrepareUnit(SystemImpl* s);
 
-// Decodes into a stream's ring until it is full or the stream ends; the
-// caller holds the ring's decode mutex. Restarts the decoder at `frame` first
-// when `restart` is set (the ring is emptied).
+// Frames of decoder work (decoded, or rendered and dropped while a seek
+// lands) one ring gets in a round of the streaming thread: every playing
+// ring gets its turn each round, so no ring's catch-up holds the others up
+// for longer than its slice.
+constexpr uint64_t kStreamSliceFrames = 2048;
+// Decodes into a stream's ring until it is full, the stream ends or
+// `budget` frames of decoder work are spent; the caller holds the ring's
+// decode mutex. Restarts the decoder at `frame` first when `restart` is set
+// (the ring is emptied). Whether the ring wants more work right away (its
+// budget ran out first).
 void FillStreamRing(SoundImpl* sound, bool restart, uint64_t frame);
-void FillRing(StreamRing& ring, Decoder& decoder, bool restart, uint64_t frame);
+bool FillRing(StreamRing& ring, Decoder& decoder, bool restart, uint64_t frame, uint64_t budget = UINT64_MAX);
 // Asks for a seek of a ring whose decoder seeks in the background (under
 // the system lock).
 void AskRingSeek(SystemImpl* system, StreamRing& ring, uint64_t frame);

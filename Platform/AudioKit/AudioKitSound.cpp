@@ -420,7 +420,7 @@ void FillStreamRing(SoundImpl* snd, bool restart, uint64_t frame)
         FillRing(*snd->ring, *snd->streamDecoder, restart, frame);
 }
 
-void FillRing(StreamRing& ring, Decoder& decoder, bool restart, uint64_t frame)
+bool FillRing(StreamRing& ring, Decoder& decoder, bool restart, uint64_t frame, uint64_t budget)
 {
     if (restart)
     {
@@ -433,37 +433,44 @@ void FillRing(StreamRing& ring, Decoder& decoder, bool restart, uint64_t frame)
             ring.failed = true;
     }
     if (ring.ended || ring.failed)
-        return;
+        return false;
     const int ch = ring.channels;
     float* base = reinterpret_cast<float*>(ring.frames.data());
     KitVector<float> temp;
     int emptyLoops = 0;
     for (;;)
     {
+        if (budget == 0)
+            return true;
         uint64_t w = ring.writeFrame.load(), r = ring.readFrame.load();
         uint64_t space = ring.capacityFrames - std::min(ring.capacityFrames, w - r);
         if (space < 256)
-            return;
-        uint64_t want = std::min<uint64_t>(space, kSoundDecodeChunk);
+            return false;
+        uint64_t want = std::min<uint64_t>(std::min<uint64_t>(space, kSoundDecodeChunk), budget);
         temp.resize(size_t(want * ch));
+        const bool wasLanding = decoder.landing();
         int64_t n = decoder.read(temp.data(), want);
         if (n < 0)
         {
             ring.failed = true;
-            return;
+            return false;
         }
         if (n == 0 && decoder.notReady)
         {
             decoder.notReady = false;
-            return; // the streaming thread asks again on its next round
+            if (!wasLanding)
+                return false; // the data has not arrived: asked again on a later round
+            budget -= want;   // a landing read spent its frames
+            continue;
         }
         if (n == 0)
         {
             if (ring.loop && emptyLoops++ < 2 && decoder.seek(ring.loopStart))
                 continue;
             ring.ended = true;
-            return;
+            return false;
         }
+        budget -= std::min(budget, uint64_t(n));
         emptyLoops = 0;
         for (int64_t i = 0; i < n; ++i)
         {
@@ -506,23 +513,33 @@ void TakeRingSeek(SystemImpl* sys, StreamRing& ring, Decoder* decoder, KitVector
     seeks.push_back(RingSeek{&ring, decoder, ring.seekFrame, ring.seeksAsked.load()});
 }
 
-// Under the ring's decode lock; the streaming thread and a stepped fill may
-// both have taken the same seek: only the first carries it out.
-void CarryOutRingSeek(const RingSeek& seek)
-{
-    if (seek.ring->seeksDone.load() == seek.asked)
-        return;
-    FillRing(*seek.ring, *seek.decoder, true, seek.frame);
-    seek.ring->seeksDone = seek.asked;
-}
+// A round's frames of landing work (rendered and dropped to catch up with a
+// seek), shared by the rings that land in turn: a landing ring is silent
+// anyway, so what plays is filled first and the landing never lengthens a
+// round by more than this, however many voices seek at once.
+constexpr uint64_t kStreamLandingFramesPerRound = 2 * kStreamSliceFrames;
 
-// Fills the ring; one whose decoder lands on a seek is filled until it has
-// when asked to (the stepped output is not real time).
-void FillUntilLanded(StreamRing& ring, Decoder& decoder, bool untilLanded)
+// One ring's turn: the seek taken for it, if any, then its fill. The
+// streaming thread and a stepped fill may both have taken the same seek:
+// only the first carries it out. A turn of the streaming thread spends at
+// most a slice, a landing one at most what is left of the round's landing
+// budget; the stepped output, not real time, lands and fills whole.
+// Whether the ring wants more work right away.
+bool ServiceRing(StreamRing& ring, Decoder& decoder, const RingSeek* seek, bool stepped, uint64_t& landingBudget)
 {
-    do
-        FillRing(ring, decoder, false, 0);
-    while (untilLanded && decoder.landing() && !ring.failed.load());
+    std::lock_guard<std::mutex> decode(ring.decodeMutex);
+    if (seek && ring.seeksDone.load() != seek->asked)
+    {
+        FillRing(ring, decoder, true, seek->frame, 0);
+        ring.seeksDone = seek->asked;
+    }
+    if (stepped)
+        return FillRing(ring, decoder, false, 0);
+    if (!decoder.landing())
+        return FillRing(ring, decoder, false, 0, kStreamSliceFrames);
+    const uint64_t budget = std::min(landingBudget, kStreamSliceFrames);
+    landingBudget -= budget;
+    return FillRing(ring, decoder, false, 0, budget);
 }
 } // namespace
 
@@ -564,8 +581,10 @@ static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& w
     }
 }
 
-static void SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStream*>& voices,
-                                const KitVector<RingSeek>& seeks, bool untilLanded)
+// One round: each stream and voice gets its turn; whether any wants more
+// work right away.
+static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStream*>& voices,
+                                const KitVector<RingSeek>& seeks, bool stepped)
 {
     auto seekOf = [&](const StreamRing& ring) -> const RingSeek* {
         for (const RingSeek& seek : seeks)
@@ -573,29 +592,22 @@ static void SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStre
                 return &seek;
         return nullptr;
     };
+    bool more = false;
+    uint64_t landingBudget = kStreamLandingFramesPerRound;
     for (SoundImpl* s : work)
     {
-        {
-            std::lock_guard<std::mutex> decode(s->ring->decodeMutex);
-            if (const RingSeek* seek = seekOf(*s->ring))
-                CarryOutRingSeek(*seek);
-            if (s->streamDecoder)
-                FillUntilLanded(*s->ring, *s->streamDecoder, untilLanded);
-        }
+        if (s->streamDecoder)
+            more |= ServiceRing(*s->ring, *s->streamDecoder, seekOf(*s->ring), stepped, landingBudget);
         --s->streamUsers;
     }
     work.clear();
     for (VoiceStream* v : voices)
     {
-        {
-            std::lock_guard<std::mutex> decode(v->ring.decodeMutex);
-            if (const RingSeek* seek = seekOf(v->ring))
-                CarryOutRingSeek(*seek);
-            FillUntilLanded(v->ring, *v->decoder, untilLanded);
-        }
+        more |= ServiceRing(v->ring, *v->decoder, seekOf(v->ring), stepped, landingBudget);
         --v->users;
     }
     voices.clear();
+    return more;
 }
 
 void SystemImpl::fillStreamsNow()
@@ -612,16 +624,19 @@ void SystemImpl::streamWorkerLoop()
     KitVector<SoundImpl*> work;
     KitVector<VoiceStream*> voices;
     KitVector<RingSeek> seeks;
+    bool more = false;
     for (;;)
     {
         {
+            // A round that left work goes on at once; otherwise the thread
+            // waits for the mixer to take frames.
             std::unique_lock<std::mutex> lock(workMutex);
-            workCv.wait_for(lock, std::chrono::milliseconds(2), [this] { return workStop; });
+            workCv.wait_for(lock, std::chrono::milliseconds(more ? 0 : 2), [this] { return workStop; });
             if (workStop)
                 return;
         }
         SoundCollectPlayingStreams(this, work, voices, seeks);
-        SoundServiceStreams(work, voices, seeks, false);
+        more = SoundServiceStreams(work, voices, seeks, false);
     }
 }
 

@@ -19,10 +19,6 @@ namespace
 {
 constexpr size_t kTrackerRenderChunk = 4096;
 
-// Frames rendered and dropped per read while a seek lands: a read stays
-// short for the thread that fills the rings.
-constexpr uint64_t kTrackerLandingFramesPerRead = 16384;
-
 class TrackerDecoder : public Decoder
 {
 public:
@@ -42,8 +38,11 @@ public:
     // early is padded with silence, one that runs on is cut.
     int64_t read(float* out, uint64_t frames) override
     {
-        if (landing() && !Land())
+        // A landing read costs what a read of that many frames does, so the
+        // thread that fills the rings can share out its time.
+        if (landing())
         {
+            Land(frames);
             notReady = true;
             return 0;
         }
@@ -89,12 +88,10 @@ private:
         const double landed = openmpt_module_set_position_seconds(module, seconds);
         return uint64_t(std::max(0.0, std::floor(landed * rate)));
     }
-    // Renders and drops up to one read's share of the frames before the
-    // seek's frame; whether it got there.
-    bool Land()
+    // Renders and drops up to `budget` of the frames before the seek's frame.
+    void Land(uint64_t budget)
     {
         float scratch[kTrackerRenderChunk * 2];
-        uint64_t budget = kTrackerLandingFramesPerRead;
         while (rendered < frame && budget > 0)
         {
             const size_t want = size_t(std::min<uint64_t>(std::min(frame - rendered, budget), kTrackerRenderChunk));
@@ -107,7 +104,6 @@ private:
             rendered += got;
             budget -= got;
         }
-        return rendered >= frame;
     }
 };
 

@@ -88,6 +88,35 @@ namespace audiotest
             component.GetGameObjectPtr()->GetTransformPtr()->SetPosition(position);
         }
 
+        // A clip of a stored file at 48 kHz with the load type, read from a
+        // bank (tracker music when the type is one), loaded.
+        AudioClip& NewStoredClip(audiokit::SoundType type, const std::vector<std::uint8_t>& bytes, int channels,
+                                 float seconds, int loadType)
+        {
+            audiokit_testing::BankEntry entry;
+            entry.type = type;
+            entry.data = bytes;
+            const std::vector<std::uint8_t> bank = audiokit_testing::MakeBank({entry});
+            const std::string path = folder.Path() + "/stored" + std::to_string(clips.size()) + ".resource";
+            audiokit_testing::WriteFileBytes(path, bank);
+            AudioClip* clip =
+                static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
+            clip->Reset();
+            clip->SetName("stored");
+            clip->SetFormat(channels, 48000, 16, seconds);
+            const bool tracker = type == audiokit::kSoundTypeIT || type == audiokit::kSoundTypeXM ||
+                                 type == audiokit::kSoundTypeS3M || type == audiokit::kSoundTypeMOD;
+            clip->SetTrackerFormat(tracker);
+            clip->SetLoadType(loadType);
+            StreamedResource resource;
+            resource.m_Source = path.c_str();
+            resource.m_Size = bank.size();
+            clip->SetResource(resource);
+            clip->AwakeFromLoad(kAwakeDefault);
+            clips.push_back(clip);
+            return *clip;
+        }
+
         // A mono 16-bit clip of the samples at `rate`, loaded.
         AudioClip& NewClip(const std::vector<std::int16_t>& samples, int rate = 48000)
         {

@@ -20,7 +20,9 @@ namespace AudioTrackerVoicesTestsDetail
     const float kSeekSeconds = 28 * 60;
 
     // A 29-minute XM (12 orders of a 60-row pattern at speed 31 and 32 BPM)
-    // whose one sample holds 4 MB.
+    // with 4 MB of samples in 40 instruments of 100 KB: each under the C
+    // library's threshold for a mapping of its own, so what libopenmpt frees
+    // goes back only if the heap is trimmed.
     std::vector<std::uint8_t> LongSongWithLargeSample()
     {
         audiokit_testing::TrackerSong song = audiokit_testing::SimpleTrackerSong(4);
@@ -28,7 +30,8 @@ namespace AudioTrackerVoicesTestsDetail
         song.speed = 31;
         song.bpm = 32;
         song.orders = 12;
-        song.wave.resize(64 * 1024);
+        song.wave.resize(1600);
+        song.instruments = 40;
         for (size_t i = 0; i < song.wave.size(); ++i)
             song.wave[i] = std::int8_t((i / 64) % 2 ? 90 : -90);
         return audiokit_testing::MakeXm(song);
@@ -40,26 +43,7 @@ namespace AudioTrackerVoicesTestsDetail
 
         AudioClip& NewTrackerClip(const std::vector<std::uint8_t>& module, float seconds, int loadType)
         {
-            audiokit_testing::BankEntry entry;
-            entry.type = audiokit::kSoundTypeXM;
-            entry.data = module;
-            const std::vector<std::uint8_t> bank = audiokit_testing::MakeBank({entry});
-            const std::string path = folder.Path() + "/song" + std::to_string(clips.size()) + ".resource";
-            audiokit_testing::WriteFileBytes(path, bank);
-            AudioClip* clip = static_cast<AudioClip*>(
-                Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kObjectCreationMainThread));
-            clip->Reset();
-            clip->SetName("song");
-            clip->SetFormat(2, 48000, 16, seconds);
-            clip->SetTrackerFormat(true);
-            clip->SetLoadType(loadType);
-            StreamedResource resource;
-            resource.m_Source = path.c_str();
-            resource.m_Size = bank.size();
-            clip->SetResource(resource);
-            clip->AwakeFromLoad(kAwakeDefault);
-            clips.push_back(clip);
-            return *clip;
+            return NewStoredClip(audiokit::kSoundTypeXM, module, 2, seconds, loadType);
         }
 
         // One main-thread frame of the manager ended, as the player's frame
@@ -98,12 +82,15 @@ SUITE(AudioTrackerVoicesTests)
             const char* name;
             int loadType;
             bool measured;
+            bool sourcesStopped; // stopped and kept, not destroyed, before the clip goes
         };
         // The first pass is not measured: the process's own tables (grown by
         // every earlier suite of the run) may grow once more for it, for good.
-        const Case cases[] = {{"warm-up", SampleClip::kCompressedInMemory, false},
-                              {"compressed in memory", SampleClip::kCompressedInMemory, true},
-                              {"streamed", SampleClip::kStreaming, true}};
+        const Case cases[] = {{"warm-up", SampleClip::kCompressedInMemory, false, false},
+                              {"decompressed on load", SampleClip::kDecompressOnLoad, true, false},
+                              {"compressed in memory", SampleClip::kCompressedInMemory, true, false},
+                              {"compressed in memory, sources stopped", SampleClip::kCompressedInMemory, true, true},
+                              {"streamed", SampleClip::kStreaming, true, false}};
         for (const Case& c : cases)
         {
             AudioManager* manager = StartKit();
@@ -140,11 +127,18 @@ SUITE(AudioTrackerVoicesTests)
                 longestFrame = std::max(longestFrame, TimedFrame(*manager));
             const double landing = std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
             const std::int64_t peak = meter.PeakAboveStart();
+            const double residentPlaying = (double(ResidentBytesOfLiveMemory()) - double(residentBefore)) / (1 << 20);
 
-            // The sources go, then the clip; the kit runs on.
-            for (Norvo::GameObject* gameObject : objects)
-                DestroyObjectHighLevel(gameObject, true);
-            objects.clear();
+            // The sources go (or stop), then the clip; the kit runs on.
+            for (AudioSource* source : sources)
+                if (c.sourcesStopped)
+                    source->Stop(true);
+            if (!c.sourcesStopped)
+            {
+                for (Norvo::GameObject* gameObject : objects)
+                    DestroyObjectHighLevel(gameObject, true);
+                objects.clear();
+            }
             for (AudioClip* made : clips)
                 DestroySingleObject(made);
             clips.clear();
@@ -156,15 +150,18 @@ SUITE(AudioTrackerVoicesTests)
             const std::int64_t retained = meter.LiveAboveStart();
             const std::uint64_t residentAfter = ResidentBytesOfLiveMemory();
             const double residentGrowth = (double(residentAfter) - double(residentBefore)) / (1 << 20);
+            for (Norvo::GameObject* gameObject : objects)
+                DestroyObjectHighLevel(gameObject, true);
+            objects.clear();
             CloseKit();
             if (!c.measured)
                 continue;
             std::printf("tracker %s, %d voices seeking to minute 28: seek frame %.1f ms, longest frame %.1f ms, all "
-                        "landed in %.2f s; module %.1f MB (one instance %.1f MB), heap peak %.1f MB, %.1f MB kept "
-                        "after release (resident %+.1f MB)\n",
+                        "landed in %.2f s; module %.1f MB (one instance %.1f MB), heap peak %.1f MB (%.1f MB a "
+                        "voice), %.1f MB kept after release (resident %+.1f MB playing, %+.1f MB after)\n",
                         c.name, kVoices, seekFrame, longestFrame, landing, double(moduleBytes) / (1 << 20),
-                        double(instance) / (1 << 20), double(peak) / (1 << 20), double(retained) / (1 << 20),
-                        residentGrowth);
+                        double(instance) / (1 << 20), double(peak) / (1 << 20), double(peak) / kVoices / (1 << 20),
+                        double(retained) / (1 << 20), residentPlaying, residentGrowth);
             CHECK(landed);
             // A guard against a hang, not a speed target: a seek that renders
             // the song up to minute 28 takes seconds per voice.
@@ -178,6 +175,13 @@ SUITE(AudioTrackerVoicesTests)
                 // What stays is the allocator's pools and the mixer's buffers
                 // for that many voices, not the module or its instances.
                 CHECK(retained < instance + (24ll << 20));
+            }
+            else
+            {
+                // Without heap hooks, the resident memory while they play:
+                // an instance holds about 1.3 times the module's samples.
+                CHECK(residentPlaying <
+                      double(2 * moduleBytes + kVoices * (2 * moduleBytes + (2ll << 20)) + (32ll << 20)) / (1 << 20));
             }
             // Freed memory goes back to the system too: not kept by the C
             // library's heap (no sanitizer), or as live blocks (with one).

@@ -32,6 +32,9 @@ const TrackerNote* NoteAt(const TrackerSong& song, int row, int channel)
             return &note;
     return nullptr;
 }
+
+// An XM instrument holding `sample` on every key, after the patterns.
+void PutXmInstrument(std::vector<uint8_t>& out, const std::vector<int8_t>& sample);
 } // namespace
 
 TrackerSong SimpleTrackerSong(int channels)
@@ -104,7 +107,8 @@ std::vector<uint8_t> MakeXm(const TrackerSong& song)
     PutLE16(out, 0);          // restart
     PutLE16(out, unsigned(song.channels));
     PutLE16(out, 1);          // patterns
-    PutLE16(out, 1);          // instruments
+    const int instruments = std::clamp(song.instruments, 1, 128);
+    PutLE16(out, unsigned(instruments));
     PutLE16(out, 1);          // linear frequencies
     PutLE16(out, unsigned(song.speed));
     PutLE16(out, unsigned(song.bpm));
@@ -127,7 +131,16 @@ std::vector<uint8_t> MakeXm(const TrackerSong& song)
     PutLE16(out, unsigned(song.rows));
     PutLE16(out, unsigned(cells.size()));
     out.insert(out.end(), cells.begin(), cells.end());
-    // The instrument: one sample on every key, no envelopes.
+    // Each instrument: one sample on every key, no envelopes.
+    for (int instrument = 0; instrument < instruments; ++instrument)
+        PutXmInstrument(out, sample);
+    return out;
+}
+
+namespace
+{
+void PutXmInstrument(std::vector<uint8_t>& out, const std::vector<int8_t>& sample)
+{
     PutLE32(out, 263);
     PutText(out, "wave", 22);
     out.push_back(0);
@@ -158,11 +171,8 @@ std::vector<uint8_t> MakeXm(const TrackerSong& song)
         out.push_back(uint8_t(int8_t(value - previous)));
         previous = value;
     }
-    return out;
 }
 
-namespace
-{
 void PadTo16(std::vector<uint8_t>& out)
 {
     while (out.size() % 16)

@@ -22,6 +22,7 @@ struct TrackerSong
     int speed = 3;             // ticks per row
     int bpm = 125;             // XM: the tempo (32..255)
     int orders = 1;            // XM: how many times the order list plays the pattern (1..256)
+    int instruments = 1;       // XM: instruments, each with its own copy of the sample; notes play the first
     std::vector<TrackerNote> notes;
     std::vector<int8_t> wave;  // the sample's one looped period
 };

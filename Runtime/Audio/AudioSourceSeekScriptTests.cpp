@@ -1,0 +1,146 @@
+// A script seeks 32 sources of a costly tracker song on the real-time mixer
+// while a streamed MP3 plays beside them: the voices' catch-up renders on the
+// same streaming thread as the MP3's decode, and the MP3 must not fall silent
+// for it.
+#include <UnitTest++/UnitTest++.h>
+#include "Platform/AudioKit/testing/AudioKitMpegBuilder.h"
+#include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Audio/AudioBindingsTestFixture.h"
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+namespace AudioSourceSeekScriptTestsDetail
+{
+    using namespace audiobindingstest;
+
+    const int kVoices = 32;
+
+    // One row of 0.78 s (speed 31 at 100 BPM) with a note on each of 100
+    // channels: a voice that seeks near the song's end renders about 0.7 s
+    // of costly frames to land there.
+    std::vector<std::uint8_t> OneCostlyRow()
+    {
+        audiokit_testing::TrackerSong song = audiokit_testing::SimpleTrackerSong(100);
+        song.rows = 1;
+        song.speed = 31;
+        song.bpm = 100;
+        song.notes.clear();
+        for (int channel = 0; channel < song.channels; ++channel)
+            song.notes.push_back(audiokit_testing::TrackerNote{0, channel, channel % 36});
+        return audiokit_testing::MakeXm(song);
+    }
+
+    // Frames a source has played and frames the mixer has mixed, read
+    // between the same two blocks.
+    struct PlayedAgainstMixed
+    {
+        std::int64_t played = 0;
+        std::int64_t mixed = 0;
+    };
+
+    PlayedAgainstMixed ReadPlayedAgainstMixed(const AudioManager& manager, const AudioSource& source)
+    {
+        PlayedAgainstMixed read;
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            const std::uint64_t before = manager.GetRealDSPTime();
+            read.played = source.GetSamplePosition();
+            read.mixed = std::int64_t(manager.GetRealDSPTime());
+            if (std::uint64_t(read.mixed) == before)
+                break;
+        }
+        return read;
+    }
+
+    // The script fixture on the real-time mixer (no sound device) in place
+    // of the stepped WAV writer, whose fill lands every seek before it mixes.
+    struct RealTimeScriptFixture : AudioBindingsFixture
+    {
+        RealTimeScriptFixture()
+        {
+            audio.CloseKit();
+            audio.output.output = audiokit::kOutputNoSound;
+            manager = audio.StartKit();
+        }
+
+        // One main-thread frame of the manager ended, as the player's frame
+        // ends, then the rest of 10 ms.
+        void PlayerFrame()
+        {
+            const auto start = std::chrono::steady_clock::now();
+            audio.Frame(*manager, 0);
+            GetMemoryManager().FrameMaintenance(false);
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(10));
+        }
+    };
+}
+
+SUITE(AudioSourceSeekScriptTests)
+{
+    using namespace AudioSourceSeekScriptTestsDetail;
+
+    // What the MP3 played is measured against what the mixer mixed meanwhile,
+    // not against wall time, so a loaded machine only slows both.
+    TEST_FIXTURE(RealTimeScriptFixture, ScriptSeekingThirtyTwoTrackerSources_LeavesAStreamedMp3PlayingWithoutAGap)
+    {
+        REQUIRE CHECK(manager != nullptr);
+        const std::vector<std::uint8_t> module = OneCostlyRow();
+        const std::uint64_t songFrames = audiokit_testing::ModuleFramesWithLibrary(module, 48000);
+        REQUIRE CHECK(songFrames > 35000 && songFrames < 40000);
+        std::vector<float> tone(size_t(8) * 48000);
+        for (size_t f = 0; f < tone.size(); ++f)
+            tone[f] = 0.3f * std::sin(float(f) * 0.05f);
+        const std::vector<std::uint8_t> mp3 = audiokit_testing::MakeMp3(1, 48000, tone, 64);
+        REQUIRE CHECK(!mp3.empty());
+
+        AudioClip& music = audio.NewStoredClip(audiokit::kSoundTypeMPEG, mp3, 1, 8.0f, SampleClip::kStreaming);
+        AudioClip& song = audio.NewStoredClip(audiokit::kSoundTypeXM, module, 2, float(songFrames) / 48000.0f,
+                                              SampleClip::kCompressedInMemory);
+        AudioSource& stream = NewSource();
+        stream.SetAudioClip(&music);
+        stream.Play();
+        std::vector<AudioSource*> voices;
+        for (int i = 0; i < kVoices; ++i)
+        {
+            voices.push_back(&NewSource());
+            voices.back()->SetAudioClip(&song);
+            voices.back()->Play();
+        }
+        for (int frame = 0; frame < 200 && stream.GetSamplePosition() < 4800; ++frame)
+            PlayerFrame();
+        const PlayedAgainstMixed start = ReadPlayedAgainstMixed(*manager, stream);
+        REQUIRE CHECK(start.played >= 4800);
+
+        // About 32,000 frames to render and drop for each voice, then 4,800
+        // to play; the script sets each source's timeSamples.
+        const int target = int(songFrames - 4800);
+        for (AudioSource* voice : voices)
+            CHECK_EQUAL(std::to_string(target), Probe("SetTimeSamples", Obj(Wrap(*voice)), Int(target)));
+        PlayerFrame();
+        const auto waitStart = std::chrono::steady_clock::now();
+        auto voicesPlaying = [&] {
+            return std::count_if(voices.begin(), voices.end(), [](AudioSource* voice) { return voice->IsPlaying(); });
+        };
+        while (voicesPlaying() > 0 && std::chrono::steady_clock::now() - waitStart < std::chrono::seconds(20))
+            PlayerFrame();
+        const double landing = std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
+        for (int frame = 0; frame < 5; ++frame)
+            PlayerFrame();
+        const PlayedAgainstMixed end = ReadPlayedAgainstMixed(*manager, stream);
+        const double playedMs = double(end.played - start.played) / 48.0;
+        const double mixedMs = double(end.mixed - start.mixed) / 48.0;
+        std::printf("streamed MP3 beside %d script-seeked voices of a 100-channel song: played %.0f ms of %.0f ms "
+                    "mixed (gap %.0f ms); the voices played to the end in %.2f s\n",
+                    kVoices, playedMs, mixedMs, mixedMs - playedMs, landing);
+        // Every voice landed and played to the song's end, and the MP3 is
+        // still playing: the stretch measured is all inside it.
+        CHECK_EQUAL(0, int(voicesPlaying()));
+        REQUIRE CHECK(stream.IsPlaying() && end.played < std::int64_t(tone.size()));
+        CHECK(mixedMs > 100.0);
+        CHECK(mixedMs - playedMs <= 50.0);
+    }
+}
