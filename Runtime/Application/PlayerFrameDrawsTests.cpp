@@ -16,7 +16,8 @@
 
 // Draws without a camera, a world-space canvas and a mesh drawn the way
 // Graphics.DrawMesh draws it, through the player's own frames: each frame
-// draws each of them once, and the frame's end lets go of them.
+// draws each of them once, and the frame's end lets go of them. And overlay
+// canvases, updated and drawn by the player's frames.
 namespace playerframedrawstest
 {
     // The recording device and the shaders first, the render manager next:
@@ -55,6 +56,25 @@ namespace playerframedrawstest
             image->SetMesh(canvastest::NewQuadMesh(Rectf(-20, -20, 40, 40)));
             image->SetMaterialCount(1);
             image->SetMaterial(material, 0);
+        }
+
+        // An overlay canvas with two overlapping images of two materials, so
+        // that they cannot share a batch; returns the first image.
+        UI::CanvasRenderer* AddOverlayOfTwoOverlappingImages()
+        {
+            UI::Canvas* canvas = canvases.MakeCanvas("Overlay canvas");
+            canvas->SetRenderMode(UI::Canvas::ScreenSpaceOverlay);
+            Norvo::Material* second = MakeMaterial(*material->GetShader());
+            Norvo::Material* materials[2] = {material, second};
+            UI::CanvasRenderer* images[2] = {};
+            for (int i = 0; i < 2; ++i)
+            {
+                images[i] = canvases.MakeRenderer("Image", canvastest::CanvasObjects::TransformOf(canvas));
+                images[i]->SetMesh(canvastest::NewQuadMesh(Rectf(float(i) * 10.0F, 0, 20, 20)));
+                images[i]->SetMaterialCount(1);
+                images[i]->SetMaterial(materials[i], 0);
+            }
+            return images[0];
         }
 
         // A script's Graphics.DrawMesh without a camera, as its Update makes it.
@@ -108,5 +128,53 @@ SUITE(PlayerFrameDrawsTests)
             if (left != 0u || draws != 2u)
                 break;
         }
+    }
+
+    // Each frame draws an overlay canvas's batches as the player's frame
+    // updates and draws canvases: a frame in which nothing changed draws
+    // the same without waiting for batch jobs; the frame after a change
+    // batches the canvas again.
+    TEST_FIXTURE(SceneWideDrawsFixture, OverlayCanvas_EachFrameDrawsItsBatches_OnlyAChangedFrameWaitsForBatchJobs)
+    {
+        UI::CanvasRenderer* first = AddOverlayOfTwoOverlappingImages();
+        struct Step
+        {
+            const char* what;
+            bool changeFirst;
+            size_t draws;
+            size_t jobWaits;
+        } steps[] = {
+            {"first frame", false, 2, 1},
+            {"unchanged frame", false, 2, 0},
+            {"frame after a colour change", true, 2, 1},
+            {"unchanged again", false, 2, 0},
+        };
+        for (const Step& step : steps)
+        {
+            if (step.changeFirst)
+                first->SetColor(ColorRGBAf(1, 0, 0, 0.5F));
+            device.ClearEntries();
+            Frame();
+            CHECK_EQUAL(step.draws, device.CountOf("DrawBuffers"));
+            CHECK_EQUAL(step.jobWaits, device.CountOf("PutGeometryJobFence"));
+            if (device.CountOf("DrawBuffers") != step.draws || device.CountOf("PutGeometryJobFence") != step.jobWaits)
+                CHECK_EQUAL("", step.what);
+        }
+    }
+
+    // A loaded, active overlay canvas takes the screen's size in the player's
+    // next frame.
+    TEST_FIXTURE(SceneWideDrawsFixture, AwakenedOverlayCanvas_TakesTheScreensSizeInTheNextFrame)
+    {
+        UI::Canvas* canvas = canvases.MakeCanvas("Overlay canvas");
+        canvas->SetRenderMode(UI::Canvas::ScreenSpaceOverlay);
+        screen.width = 48;
+        canvas->AwakeFromLoad(AwakeFromLoadMode(0));
+        UI::RectTransform* rect = canvastest::CanvasObjects::RectOf(canvas);
+        REQUIRE CHECK(rect != nullptr);
+        CHECK(rect->GetSizeDelta().x != 48.0F);
+        Frame();
+        CHECK_EQUAL(48.0F, rect->GetSizeDelta().x);
+        CHECK_EQUAL(64.0F, rect->GetSizeDelta().y);
     }
 }

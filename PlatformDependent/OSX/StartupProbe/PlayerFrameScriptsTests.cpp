@@ -225,7 +225,9 @@ SUITE(PlayerFrameScriptsTests)
         CHECK_EQUAL("", missing);
     }
 
-    // The script's Screen.currentResolution is the screen manager's.
+    // The script's Screen.currentResolution is the screen manager's, and the
+    // read leaves the runtime's record of the script's thread whole: the
+    // collection the script runs after it walks that record.
     TEST_FIXTURE(FrameScriptsFixture, CurrentResolution_IsTheScreenManagers)
     {
         REQUIRE CHECK(scripts != nullptr);

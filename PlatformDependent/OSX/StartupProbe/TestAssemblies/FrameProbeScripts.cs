@@ -365,9 +365,14 @@ namespace FrameProbe
 
     public static class ScreenProbe
     {
+        // A native that writes the struct through a pointer instead of
+        // returning it writes through a stale register, which holds the
+        // runtime's record of this thread; the collection reads that record
+        // back at once, so such a write ends the run inside this call.
         public static string CurrentResolution()
         {
             Resolution resolution = Screen.currentResolution;
+            System.GC.Collect();
             return resolution.width + "x" + resolution.height + "@" + resolution.refreshRate;
         }
     }
