@@ -6,8 +6,10 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include <UnitTest++/UnitTest++.h>
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The animator of the playground's tinted block as the player has it: the
 // start-up registered the renderer's material binding, the scene manager
@@ -72,6 +74,40 @@ namespace PlayerFrameAnimationTestsDetail
         Animator* animator;
         MeshRenderer* renderer = nullptr;
     };
+
+    // The probe's clones of the block, by name.
+    std::vector<Animator*> CrowdAnimators()
+    {
+        dynamic_array<Object*> animators(kMemTempAlloc);
+        Object::FindObjectsOfType(Animator::kClassID, animators);
+        std::vector<Animator*> crowd;
+        for (Object* object : animators)
+        {
+            Animator* animator = static_cast<Animator*>(object);
+            if (animator->GetGameObjectPtr() != nullptr &&
+                std::string(animator->GetGameObjectPtr()->GetName()).rfind("Crowd", 0) == 0)
+                crowd.push_back(animator);
+        }
+        std::sort(crowd.begin(), crowd.end(), [](Animator* a, Animator* b) {
+            return std::string(a->GetGameObjectPtr()->GetName()) < std::string(b->GetGameObjectPtr()->GetName());
+        });
+        return crowd;
+    }
+
+    struct TintedCrowdFixture
+    {
+        TintedCrowdFixture() : scripts(LoadProbeAssembly("frameScripts")) {}
+        ~TintedCrowdFixture()
+        {
+            if (scripts != nullptr)
+            {
+                CallStatic(scripts, "FrameProbe", "Scenes", "Clear");
+                CallStatic(scripts, "FrameProbe", "FrameLog", "Take");
+            }
+        }
+
+        MonoImage* scripts;
+    };
 }
 
 SUITE(PlayerFrameAnimationTests)
@@ -95,5 +131,32 @@ SUITE(PlayerFrameAnimationTests)
         REQUIRE CHECK_EQUAL("rebound", Call("Rebind"));
         REQUIRE CHECK_EQUAL("rebound", Call("Rebind"));
         CHECK_EQUAL(tinted, AfterFrames(1));
+    }
+
+    // Each animator is evaluated once a frame by the director's animation
+    // stages, which its move callback shows: also in the frame a script
+    // set its controller again, and in the frame a script changed the
+    // override's clip, which dropped the animators' data: the stage's
+    // prepare walk builds each again and it plays a new graph, while the
+    // stopped one's jobs stay listed until the next stage. Each clone is
+    // tinted after.
+    TEST_FIXTURE(TintedCrowdFixture, AnimationStages_MoveEachAnimatorOnce_AlsoWhenItsGraphIsBuiltAgain)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", CallStatic(scripts, "FrameProbe", "Scenes", "BuildTintedCrowd"));
+        for (int i = 0; i < 4; ++i)
+            PlayerLoop(true, true, nullptr);
+        CHECK_EQUAL("moves:4@1 moves:4@2 moves:4@3 moves:4@4", CallStatic(scripts, "FrameProbe", "FrameLog", "Take"));
+        std::string tints;
+        for (Animator* clone : CrowdAnimators())
+        {
+            MeshRenderer* renderer = static_cast<MeshRenderer*>(
+                clone->GetGameObjectPtr()->QueryComponentImplementation(MeshRenderer::kClassID));
+            tints += std::string(clone->GetGameObjectPtr()->GetName()) + " " + Seen(*clone, *renderer) + "; ";
+        }
+        std::string expected;
+        for (int i = 0; i < 4; ++i)
+            expected += "Crowd" + std::to_string(i) + " listed: the block, tint 0.50 0.25; ";
+        CHECK_EQUAL(expected, tints);
     }
 }

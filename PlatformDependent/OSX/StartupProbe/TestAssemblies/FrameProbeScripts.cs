@@ -34,6 +34,7 @@ namespace FrameProbe
         static GameObject s_Root;
         static float s_SavedCrossFadeDuration = -1;
         static float s_SavedTimeScale = -1;
+        static AnimatorOverrideController s_Override;
 
         // The game's own objects all but wait meanwhile: its physics would
         // log contacts in the middle of later tests. Time still passes, for
@@ -195,8 +196,36 @@ namespace FrameProbe
             return "ok";
         }
 
+        // Clones of the playground's tinted block, all playing one override
+        // of its controller, each counting its animator's moves.
+        public static string BuildTintedCrowd()
+        {
+            GameObject tinted = GameObject.Find("Tinted");
+            if (tinted == null)
+                return "no Tinted";
+            s_Root = new GameObject("FrameProbeRoot");
+            FrameLog.Start();
+            Animator original = (Animator)tinted.GetComponent(typeof(Animator));
+            TintedCrowd.s_Moves = 0;
+            s_Override = new AnimatorOverrideController();
+            s_Override.runtimeAnimatorController = original.runtimeAnimatorController;
+            for (int i = 0; i < TintedCrowd.kCount; ++i)
+            {
+                GameObject clone = (GameObject)Object.Instantiate(tinted);
+                clone.name = "Crowd" + i;
+                clone.transform.parent = s_Root.transform;
+                ((Animator)clone.GetComponent(typeof(Animator))).runtimeAnimatorController = s_Override;
+                clone.AddComponent(typeof(CountMoves));
+            }
+            ((TintedCrowd)s_Root.AddComponent(typeof(TintedCrowd))).overrideController = s_Override;
+            return "ok";
+        }
+
         public static string Clear()
         {
+            if (s_Override != null)
+                Object.DestroyImmediate(s_Override);
+            s_Override = null;
             Profiler.enabled = false;
             if (s_SavedCrossFadeDuration >= 0)
                 LODGroup.crossFadeAnimationDuration = s_SavedCrossFadeDuration;
@@ -345,6 +374,45 @@ namespace FrameProbe
         {
             if (m_Playable != null)
                 m_Playable.Dispose();
+        }
+    }
+
+    public class CountMoves : MonoBehaviour
+    {
+        void OnAnimatorMove() { ++TintedCrowd.s_Moves; }
+    }
+
+    // Logs the crowd's animator moves of each frame. In frame 2 its Update
+    // sets every animator's controller again, which plays a new graph; in
+    // frame 3 it replaces the override's clip by itself, which drops each
+    // animator's data, built again by the next animation stage.
+    public class TintedCrowd : MonoBehaviour
+    {
+        public const int kCount = 4;
+        public static int s_Moves;
+        public AnimatorOverrideController overrideController;
+
+        void Update()
+        {
+            if (FrameLog.Frame() == 2)
+            {
+                foreach (Animator animator in gameObject.GetComponentsInChildren(typeof(Animator), false))
+                {
+                    animator.runtimeAnimatorController = null;
+                    animator.runtimeAnimatorController = overrideController;
+                }
+            }
+            else if (FrameLog.Frame() == 3)
+            {
+                AnimationClip clip = overrideController.animationClips[0];
+                overrideController[clip] = clip;
+            }
+        }
+
+        void LateUpdate()
+        {
+            FrameLog.Log("moves:" + s_Moves);
+            s_Moves = 0;
         }
     }
 
