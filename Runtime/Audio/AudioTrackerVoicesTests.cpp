@@ -170,8 +170,12 @@ SUITE(AudioTrackerVoicesTests)
             if (audiokit_testing::HeapPeakMeter::Available())
             {
                 // One copy of the bytes at a time, and each voice's own
-                // module instance; rings and the kit's state in the rest.
-                CHECK(peak < 2 * moduleBytes + kVoices * (instance + (2ll << 20)) + (32ll << 20));
+                // module instance; rings and the kit's state in the rest. An
+                // instance holds about 1.3 times the module's samples; what one
+                // measures here depends on what earlier suites of the run left
+                // in the heap (1.3 to 5.3 MB), so the estimate is the floor.
+                const std::int64_t voiceInstance = std::max(instance, 3 * moduleBytes / 2);
+                CHECK(peak < 2 * moduleBytes + kVoices * (voiceInstance + (2ll << 20)) + (32ll << 20));
                 // What stays is the allocator's pools and the mixer's buffers
                 // for that many voices, not the module or its instances.
                 CHECK(retained < instance + (24ll << 20));
