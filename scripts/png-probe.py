@@ -21,6 +21,8 @@
                                       the top left, clipped to the picture) whose channels all lie in the
                                       range; 0 for a rectangle wholly outside
 """
+import ctypes
+import ctypes.util
 import struct
 import sys
 import zlib
@@ -59,11 +61,45 @@ def unfilter(kind, line, previous, channels):
     return out
 
 
+class PngImage(ctypes.Structure):
+    """libpng's simplified reading interface (png_image, PNG_IMAGE_VERSION 1)."""
+    _fields_ = [('opaque', ctypes.c_void_p), ('version', ctypes.c_uint32), ('width', ctypes.c_uint32),
+                ('height', ctypes.c_uint32), ('format', ctypes.c_uint32), ('flags', ctypes.c_uint32),
+                ('colormap_entries', ctypes.c_uint32), ('warning_or_error', ctypes.c_uint32),
+                ('message', ctypes.c_char * 64)]
+
+
+# Chunks that change no pixel as libpng reads 8-bit sRGB out (sRGB itself
+# says the bytes are that already); with any other (gamma, colour profiles,
+# transparency) the file is read here instead, byte for byte.
+PLAIN_CHUNKS = {b'IHDR', b'IDAT', b'IEND', b'sRGB', b'tEXt', b'zTXt', b'iTXt', b'tIME', b'pHYs'}
+
+
+def read_with_libpng(path, width, height, channels):
+    """The image's bytes as libpng gives them, or None where it cannot."""
+    name = ctypes.util.find_library('png16')
+    if name is None:
+        return None
+    try:
+        png = ctypes.CDLL(name)
+    except OSError:
+        return None
+    image = PngImage(version=1)
+    if not png.png_image_begin_read_from_file(ctypes.byref(image), path.encode()):
+        return None
+    # The file's own layout: RGB (colour) or RGBA (colour and alpha).
+    image.format = 0x02 if channels == 3 else 0x03
+    pixels = ctypes.create_string_buffer(width * height * channels)
+    done = png.png_image_finish_read(ctypes.byref(image), None, pixels, 0, None)
+    png.png_image_free(ctypes.byref(image))
+    return pixels.raw if done else None
+
+
 def read_png(path):
     data = open(path, 'rb').read()
     if data[:8] != b'\x89PNG\r\n\x1a\n':
         raise ValueError(path + ': not a PNG file')
-    pos, idat, header = 8, b'', None
+    pos, idat, header, plain = 8, b'', None, True
     while pos < len(data):
         length, kind = struct.unpack('>I4s', data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
@@ -71,11 +107,21 @@ def read_png(path):
             header = struct.unpack('>IIBBBBB', body)
         elif kind == b'IDAT':
             idat += body
+        plain = plain and kind in PLAIN_CHUNKS
         pos += 12 + length
     width, height, depth, colour = header[:4]
     if depth != 8 or colour not in (2, 6):
         raise ValueError(path + ': only 8-bit RGB and RGBA are read')
     channels = 3 if colour == 2 else 4
+    # Interlaced files and files with pixel-changing chunks are read here.
+    pixels = read_with_libpng(path, width, height, channels) if plain and header[6] == 0 else None
+    if pixels is not None:
+        stride = width * channels
+        rows = []
+        for y in range(height):
+            line = pixels[y * stride:(y + 1) * stride]
+            rows.append(list(zip(line[0::channels], line[1::channels], line[2::channels])))
+        return width, height, rows
     raw = zlib.decompress(idat)
     stride = width * channels
     rows, previous, at = [], bytes(stride), 0
