@@ -3,7 +3,9 @@
 # tree cloned fresh into a temporary folder and built cold with an empty
 # temporary compiler cache; then a second fresh clone in another folder built
 # on that warm cache, and its tests run on two jobs, as on CI. One line per
-# figure, then the verdict against the budget:
+# figure, the 20 slowest entries of the test run (wall and CPU time) and the
+# 20 costliest units of the cold build (scripts/build-cost-report.py), then
+# the verdict against the budget:
 #   build-cost <name>: <value> <unit>
 #   build-cost budget: ok | over (<figures over their limit>)
 #   scripts/build-cost.sh [jobs]        (build jobs; default 2, as on CI)
@@ -84,8 +86,15 @@ report cache-hits "$hit_rate" "% ($hits hits, $misses misses)"
 tree_mb=$(du -sm "$work/warm/build-test" | cut -f1)
 report test-tree-size "$tree_mb" MB
 
-timed "$work/test.log" make -C "$work/warm" test JOBS=2
+NORVO_TEST_CPU_LOG="$work/test-cpu.log" timed "$work/test.log" make -C "$work/warm" test JOBS=2
 read -r test_wall _ _ <"$work/time"
 report test-wall "$test_wall" s
+
+# Where the time goes; a list that cannot be made leaves the figures as they are.
+lists="$(dirname "$0")/build-cost-report.py"
+"$lists" tests "$work/warm/build-test/Testing/Temporary/LastTest.log" "$work/test-cpu.log" ||
+  echo "build-cost: no list of the slowest entries" >&2
+"$lists" units "$work/cold/build-test/.ninja_log" "$work/cold/build-test" ||
+  echo "build-cost: no list of the costliest units" >&2
 
 verdict "$cold_cpu" "$tree_mb" "$hit_rate" "$test_wall"

@@ -93,8 +93,10 @@ run() {
   wait "$listener" 2>/dev/null
 }
 
-build_sample "$work/release" -quit-after 4 || { echo "FAIL making the release sample"; exit 1; }
-build_sample "$work/debug" -quit-after 4 -build debug || { echo "FAIL making the debug sample"; exit 1; }
+# Two seconds of frames: a player that announces does so at its first frame's
+# poll and again each second.
+build_sample "$work/release" -quit-after 2 || { echo "FAIL making the release sample"; exit 1; }
+build_sample "$work/debug" -quit-after 2 -build debug || { echo "FAIL making the debug sample"; exit 1; }
 cp -r "$work/release" "$work/configured"
 echo "listen 0 1 0" >"$work/configured/PlayerConnectionConfigFile"
 

@@ -9,7 +9,12 @@
 . "$(dirname "$0")/sample-check-common.sh" player-faults "$@"
 test_host=$8
 
-build_sample "$work/quits" -quit-after 1 || { echo "FAIL making the sample"; exit 1; }
+# The games quit a tenth of a second in: the cases need the game started and
+# ended by itself, not its frames.
+build_sample "$work/quits" -quit-after 0.1 || { echo "FAIL making the sample"; exit 1; }
+# Built once; the archive cases take copies with the archive alone.
+cp -r "$work/quits" "$work/archived"
+(cd "$work/archived" && rm $loose_files)
 rm "$work/quits/data.norvo3d"
 
 # copy_game <name>: a fresh copy of the sample (loose files), in $game.
@@ -271,8 +276,7 @@ LINES
 # The archive alone, the first byte of its one block flipped: the settings
 # it holds are named with the archive they come from.
 game="$work/archive-damaged"
-build_sample "$game" -quit-after 1 || fail "making the archived sample"
-(cd "$game" && rm $loose_files)
+cp -r "$work/archived" "$game"
 if read -r first _ < <(damage_points "$game/data.norvo3d"); then
   flip_byte "$game/data.norvo3d" "$first"
 else
@@ -289,7 +293,7 @@ LINES
 # as they are in the archive's block): the shader is named with the archive
 # and its entry, and the game runs on without the programs it lost.
 game="$work/shader-block-damaged"
-build_sample "$game" -quit-after 1 || fail "making the archived sample for the shader block"
+cp -r "$work/archived" "$game"
 python3 - "$work/quits/sharedassets0.assets" "$game/data.norvo3d" <<'PY' || fail "shader block: not found in the archive"
 import struct, sys
 assets = open(sys.argv[1], 'rb').read()
@@ -312,7 +316,6 @@ for i in range(where, where + 8):
     archive[i] ^= 0xFF
 open(sys.argv[2], 'wb').write(archive)
 PY
-(cd "$game" && rm $loose_files)
 expect "archive shader block damaged" 0 "$player" -batchmode -datafolder "$game" <<LINES
 The program data of the shader 'Sample/Lit' in '$game/sharedassets0.assets', the entry 'sharedassets0.assets' of the archive '$game/data.norvo3d' is damaged: the programs it cannot give are left out
 Spinner started
@@ -359,7 +362,7 @@ fi
 
 # A script's System.Environment.Exit(3) winds the player down and ends it
 # with 3; the script goes no further than its exit.
-build_sample "$work/exits" -quit-after 1 -exit-code 3 || fail "making the exiting sample"
+build_sample "$work/exits" -quit-after 0.1 -exit-code 3 || fail "making the exiting sample"
 expect "script exit code" 3 "$player" -batchmode -datafolder "$work/exits" <<LINES
 Spinner started
 LINES
@@ -367,7 +370,7 @@ grep -q "Spinner went on after its exit" "$work/script exit code.log" &&
   fail "script exit code: the script went on after its exit" "$work/script exit code.log"
 # A code no exit status holds never reads as another one (256 as success).
 for code in 256 300; do
-  build_sample "$work/exits-$code" -quit-after 1 -exit-code "$code" || fail "making the sample exiting with $code"
+  build_sample "$work/exits-$code" -quit-after 0.1 -exit-code "$code" || fail "making the sample exiting with $code"
   expect "script exit code $code" 255 "$player" -batchmode -datafolder "$work/exits-$code" <<LINES
 Spinner started
 System.Environment.Exit($code): an exit code is 0 to 255, so the player exits with 255
@@ -376,7 +379,7 @@ done
 
 # A script that never returns: SIGTERM still ends the player once the grace
 # time is over, as killed by the signal (128 + 15).
-if build_sample "$work/hangs" -hang-after 1; then
+if build_sample "$work/hangs" -hang-after 0.1; then
   log="$work/hangs.log"
   "$player" -batchmode -datafolder "$work/hangs" >"$log" 2>&1 </dev/null &
   pid=$!

@@ -118,14 +118,17 @@ else
 fi
 
 # One player deletes a key while another, which read it at its start, goes on
-# saving its own: the key stays deleted.
+# saving its own: the key stays deleted. The saver stops once the deleter has
+# ended, after one more save.
 play "deleted key: stored" PREFS_SET=doomed=1 || true
 log="$work/deleted key: saver.log"
-env PREFS_SET=saver=1 PREFS_SECONDS=10 "$player" -batchmode -datafolder "$work/game" >"$log" 2>&1 </dev/null &
+stop="$work/deleted-key-stop"
+env PREFS_SET=saver=1 PREFS_SECONDS=30 PREFS_STOP="$stop" "$player" -batchmode -datafolder "$work/game" >"$log" 2>&1 </dev/null &
 saver=$!
 if wait_for_line "$log" "$saver" "^Storage: saving$"; then
   play "deleted key: deleter" PREFS_DELETE=doomed
   kill -0 "$saver" 2>/dev/null || fail "deleted key: the saving player ended before the key was deleted" "$log"
+  touch "$stop"
   if ! wait_for_end "$saver" 60; then
     fail "deleted key: the saving player did not end" "$log"
   elif [ "$end_status" -ne 0 ]; then

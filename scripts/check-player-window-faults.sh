@@ -11,13 +11,15 @@
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/sample-check-common.sh" player-window-faults "$@"
 
-build_sample "$work/quits" -quit-after 1 || { echo "FAIL making the sample"; exit 1; }
+# It quits a tenth of a second in: the cases need the window made and the
+# game ended by itself, not its frames.
+build_sample "$work/quits" -quit-after 0.1 || { echo "FAIL making the sample"; exit 1; }
 build_sample "$work/stays" || { echo "FAIL making the sample that stays"; exit 1; }
 export HOME="$work/home"
 mkdir -p "$HOME"
 preferences() { cat "$HOME"/.config/norvo/*/prefs.json 2>/dev/null; }
 
-# run <name> <player options...>: the sample that quits after a second, in
+# run <name> <player options...>: the sample that quits by itself, in
 # its window; must end with exit code 0 within 60 s. Sets log.
 run() {
   local name=$1
@@ -128,16 +130,29 @@ fi
 log="$work/full-screen.log"
 HOME="$work/home-full-screen" "$player" -force-glcore -screen-fullscreen 1 -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
 pid=$!
-if wait_for_line "$log" "$pid" "^Spinner started$" && sleep 1.5 && python3 "$here/x11-screenshot.py" "$work/screen.png"; then
+# whole_picture_shown: a screenshot of the display, read into share, corners,
+# x0 y0 x1 y1 and clear; true when it shows the whole picture.
+whole_picture_shown() {
+  python3 "$here/x11-screenshot.py" "$work/screen.png" || return 1
   read -r share _ _ corners < <(python3 "$here/png-probe.py" scene "$work/screen.png")
   read -r x0 y0 x1 y1 < <(python3 "$here/png-probe.py" bounds "$work/screen.png")
   clear=$(python3 "$here/png-probe.py" share "$work/screen.png" 0 0 1439 899 20,24,36 34,38,50)
-  if [ "$corners" = 1 ] && at_least "$clear" 0.8 && at_least "$share" 0.05 &&
-    at_least 100 "$(python3 -c "print(abs(($x0 + $x1) / 2 - 720) + abs(($y0 + $y1) / 2 - 450))")"; then
-    echo "ok   full screen without a window manager covers the display"
-  else
-    fail "full screen: the display shows $clear clear colour, the picture at $x0 $y0 $x1 $y1 (corners clear: $corners)" "$log"
-  fi
+  [ "$corners" = 1 ] && at_least "$clear" 0.8 && at_least "$share" 0.05 &&
+    at_least 100 "$(python3 -c "print(abs(($x0 + $x1) / 2 - 720) + abs(($y0 + $y1) / 2 - 450))")"
+}
+# Read until the picture shows, for 10 s at most.
+shown=0
+if wait_for_line "$log" "$pid" "^Spinner started$"; then
+  for _ in $(seq 1 40); do
+    whole_picture_shown && { shown=1; break; }
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.25
+  done
+fi
+if [ "$shown" -eq 1 ]; then
+  echo "ok   full screen without a window manager covers the display"
+elif [ -f "$work/screen.png" ]; then
+  fail "full screen: the display shows $clear clear colour, the picture at $x0 $y0 $x1 $y1 (corners clear: $corners)" "$log"
 else
   fail "full screen: no screen to read" "$log"
 fi

@@ -53,9 +53,10 @@ parallax() {
   python3 -c "print(($lx0 + $lx1) / 2 - ($rx0 + $rx1) / 2 + 320)"
 }
 
+# The cube stands still: half a second in, the picture is the one it keeps.
 for separation in 0.5 0; do
   name="cube-$separation"
-  make_sample "$name" SpinningCube -quit-after 2 -degrees-per-second 0 -screenshot-after 1 \
+  make_sample "$name" SpinningCube -quit-after 1 -degrees-per-second 0 -screenshot-after 0.5 \
     -stereo-separation "$separation" && run_split "$name" || continue
   logged=$(log_clean "$work/$name.log") || { fail "$name: logged $logged" "$work/$name.log"; continue; }
   shift_pixels=$(parallax "$work/$name.png")

@@ -21,16 +21,85 @@
                                       the top left, clipped to the picture) whose channels all lie in the
                                       range; 0 for a rectangle wholly outside
 """
+import ctypes
+import ctypes.util
 import struct
 import sys
 import zlib
+from itertools import accumulate, chain, compress
+from operator import add, or_
+
+# (a + b) & 255 for sums up to 510, looked up in C rather than computed per byte in Python.
+BYTE_OF_SUM = bytes(i & 255 for i in range(511))
+
+
+def unfilter(kind, line, previous, channels):
+    """One row's bytes with its PNG filter undone; the whole-row filters run as C-level maps."""
+    if kind == 0:
+        return bytearray(line)
+    if kind == 2:
+        return bytearray(map(BYTE_OF_SUM.__getitem__, map(add, line, previous)))
+    out = bytearray(line)
+    if kind == 1:
+        for c in range(channels):
+            out[c::channels] = bytes(map((255).__and__, accumulate(line[c::channels])))
+        return out
+    # The first pixel has no left neighbour: Average adds half of up, Paeth up itself.
+    for i in range(min(channels, len(out))):
+        out[i] = (out[i] + (previous[i] // 2 if kind == 3 else previous[i])) & 255
+    if kind == 3:
+        for i in range(channels, len(out)):
+            out[i] = (out[i] + (out[i - channels] + previous[i]) // 2) & 255
+        return out
+    for i in range(channels, len(out)):
+        left, up, corner = out[i - channels], previous[i], previous[i - channels]
+        # |p - left|, |p - up|, |p - corner| for p = left + up - corner.
+        pa, pb = up - corner, left - corner
+        pc = pa + pb
+        pa, pb, pc = -pa if pa < 0 else pa, -pb if pb < 0 else pb, -pc if pc < 0 else pc
+        out[i] = (out[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+    return out
+
+
+class PngImage(ctypes.Structure):
+    """libpng's simplified reading interface (png_image, PNG_IMAGE_VERSION 1)."""
+    _fields_ = [('opaque', ctypes.c_void_p), ('version', ctypes.c_uint32), ('width', ctypes.c_uint32),
+                ('height', ctypes.c_uint32), ('format', ctypes.c_uint32), ('flags', ctypes.c_uint32),
+                ('colormap_entries', ctypes.c_uint32), ('warning_or_error', ctypes.c_uint32),
+                ('message', ctypes.c_char * 64)]
+
+
+# Chunks that change no pixel as libpng reads 8-bit sRGB out (sRGB itself
+# says the bytes are that already); with any other (gamma, colour profiles,
+# transparency) the file is read here instead, byte for byte.
+PLAIN_CHUNKS = {b'IHDR', b'IDAT', b'IEND', b'sRGB', b'tEXt', b'zTXt', b'iTXt', b'tIME', b'pHYs'}
+
+
+def read_with_libpng(path, width, height, channels):
+    """The image's bytes as libpng gives them, or None where it cannot."""
+    name = ctypes.util.find_library('png16')
+    if name is None:
+        return None
+    try:
+        png = ctypes.CDLL(name)
+    except OSError:
+        return None
+    image = PngImage(version=1)
+    if not png.png_image_begin_read_from_file(ctypes.byref(image), path.encode()):
+        return None
+    # The file's own layout: RGB (colour) or RGBA (colour and alpha).
+    image.format = 0x02 if channels == 3 else 0x03
+    pixels = ctypes.create_string_buffer(width * height * channels)
+    done = png.png_image_finish_read(ctypes.byref(image), None, pixels, 0, None)
+    png.png_image_free(ctypes.byref(image))
+    return pixels.raw if done else None
 
 
 def read_png(path):
     data = open(path, 'rb').read()
     if data[:8] != b'\x89PNG\r\n\x1a\n':
         raise ValueError(path + ': not a PNG file')
-    pos, idat, header = 8, b'', None
+    pos, idat, header, plain = 8, b'', None, True
     while pos < len(data):
         length, kind = struct.unpack('>I4s', data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
@@ -38,40 +107,45 @@ def read_png(path):
             header = struct.unpack('>IIBBBBB', body)
         elif kind == b'IDAT':
             idat += body
+        plain = plain and kind in PLAIN_CHUNKS
         pos += 12 + length
     width, height, depth, colour = header[:4]
     if depth != 8 or colour not in (2, 6):
         raise ValueError(path + ': only 8-bit RGB and RGBA are read')
     channels = 3 if colour == 2 else 4
+    # Interlaced files and files with pixel-changing chunks are read here.
+    pixels = read_with_libpng(path, width, height, channels) if plain and header[6] == 0 else None
+    if pixels is not None:
+        stride = width * channels
+        rows = []
+        for y in range(height):
+            line = pixels[y * stride:(y + 1) * stride]
+            rows.append(list(zip(line[0::channels], line[1::channels], line[2::channels])))
+        return width, height, rows
     raw = zlib.decompress(idat)
     stride = width * channels
-    rows, previous, at = [], bytearray(stride), 0
+    rows, previous, at = [], bytes(stride), 0
     for _ in range(height):
-        kind = raw[at]
-        line = bytearray(raw[at + 1:at + 1 + stride])
+        line = unfilter(raw[at], raw[at + 1:at + 1 + stride], previous, channels)
         at += 1 + stride
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        rows.append(list(zip(line[0::channels], line[1::channels], line[2::channels])))
         previous = line
     return width, height, rows
 
 
+def per_colour(rows, judge):
+    """judge(pixel) for each distinct colour once: a picture holds far fewer colours than pixels."""
+    verdicts = {}
+    for row in rows:
+        for pixel in set(row).difference(verdicts):
+            verdicts[pixel] = judge(pixel)
+    return verdicts
+
+
 def unlike_clear(rows):
-    clear = rows[0][0]
-    return [[sum(abs(a - b) for a, b in zip(pixel, clear)) > 24 for pixel in row] for row in rows]
+    cr, cg, cb = rows[0][0]
+    unlike = per_colour(rows, lambda p: abs(p[0] - cr) + abs(p[1] - cg) + abs(p[2] - cb) > 24)
+    return [list(map(unlike.__getitem__, row)) for row in rows]
 
 
 def luminance(pixel):
@@ -79,14 +153,15 @@ def luminance(pixel):
 
 
 def checksum(width, height, rows):
+    of = per_colour(rows, luminance).__getitem__
     cells = []
     for cy in range(8):
         for cx in range(8):
-            total, count = 0.0, 0
-            for y in range(cy * height // 8, (cy + 1) * height // 8):
-                for x in range(cx * width // 8, (cx + 1) * width // 8):
-                    total += luminance(rows[y][x])
-                    count += 1
+            x0, x1 = cx * width // 8, (cx + 1) * width // 8
+            ys = range(cy * height // 8, (cy + 1) * height // 8)
+            # Added in the order of the pixels, as a running total.
+            total = sum(chain.from_iterable(map(of, rows[y][x0:x1]) for y in ys), 0.0)
+            count = len(ys) * max(x1 - x0, 0)
             cells.append('%x' % min(15, int(total / max(count, 1)) // 16))
     return ''.join(cells)
 
@@ -99,7 +174,8 @@ def main():
     elif command == 'scene':
         mask = unlike_clear(rows)
         corners_clear = int(not any(mask[y][x] for y in (0, height - 1) for x in (0, width - 1)))
-        values = sorted(luminance(rows[y][x]) for y in range(height) for x in range(width) if mask[y][x])
+        of = per_colour(rows, luminance).__getitem__
+        values = sorted(chain.from_iterable(map(of, compress(row, marks)) for row, marks in zip(rows, mask)))
         if not values:
             print('0 0 0 %d' % corners_clear)
             return
@@ -108,9 +184,13 @@ def main():
     elif command in ('bounds', 'bounds-in'):
         mask = unlike_clear(rows)
         x0, y0, x1, y1 = (int(v) for v in paths[1:5]) if command == 'bounds-in' else (0, 0, width - 1, height - 1)
-        xs = [x for y in range(max(y0, 0), min(y1, height - 1) + 1) for x in range(max(x0, 0), min(x1, width - 1) + 1)
-              if mask[y][x]]
-        ys = [y for y in range(max(y0, 0), min(y1, height - 1) + 1) if any(mask[y][max(x0, 0):min(x1, width - 1) + 1])]
+        left, right = max(x0, 0), min(x1, width - 1) + 1
+        xs, ys = [], []
+        for y in range(max(y0, 0), min(y1, height - 1) + 1):
+            marks = mask[y][left:right]
+            if True in marks:
+                ys.append(y)
+                xs += [left + marks.index(True), right - 1 - marks[::-1].index(True)]
         print('%d %d %d %d' % (min(xs), min(ys), max(xs), max(ys)) if xs else 'none')
     elif command == 'checksum':
         print(checksum(width, height, rows))
@@ -126,11 +206,10 @@ def main():
             return
         mine, theirs = unlike_clear(rows), unlike_clear(other)
         total, count = 0, 0
-        for y in range(height):
-            for x in range(width):
-                if mine[y][x] or theirs[y][x]:
-                    total += sum(abs(a - b) for a, b in zip(rows[y][x], other[y][x]))
-                    count += 3
+        for row, other_row, my_marks, their_marks in zip(rows, other, mine, theirs):
+            for (r, g, b), (r2, g2, b2) in compress(zip(row, other_row), map(or_, my_marks, their_marks)):
+                total += abs(r - r2) + abs(g - g2) + abs(b - b2)
+                count += 3
         print('%.2f' % (total / float(max(count, 1))))
     elif command == 'share':
         if len(paths) != 7:
@@ -139,10 +218,11 @@ def main():
         low, high = ([int(c) for c in v.split(',')] for v in paths[5:7])
         if len(low) != 3 or len(high) != 3:
             raise SystemExit('share: colours are r,g,b')
-        inside = [rows[y][x] for y in range(max(y0, 0), min(y1, height - 1) + 1)
-                  for x in range(max(x0, 0), min(x1, width - 1) + 1)]
-        hits = sum(all(lo <= c <= hi for c, lo, hi in zip(pixel, low, high)) for pixel in inside)
-        print('%.4f' % (hits / float(len(inside)) if inside else 0.0))
+        inside = [rows[y][max(x0, 0):min(x1, width - 1) + 1] for y in range(max(y0, 0), min(y1, height - 1) + 1)]
+        within = per_colour(inside, lambda p: all(lo <= c <= hi for c, lo, hi in zip(p, low, high))).__getitem__
+        hits = sum(sum(map(within, part)) for part in inside)
+        count = sum(map(len, inside))
+        print('%.4f' % (hits / float(count) if count else 0.0))
     else:
         raise SystemExit(__doc__)
 

@@ -2,7 +2,11 @@
 # Runs the native test host for one CTest entry in a fresh HOME, so no test
 # touches the user's logs, preferences or data folders.
 #   run-native-suite.sh [--window] [--list] <host> <options...>
+# With NORVO_TEST_CPU_LOG set, appends "<CPU s><tab><command>" to that file,
+# the command quoted as CTest's log gives it, so a run's entries can be
+# ranked by CPU as well as by wall time (scripts/build-cost-report.py).
 set -u
+entry_command=$(printf '"%s" ' "$0" "$@")
 window=0
 listing=0
 while [ $# -gt 0 ]; do
@@ -29,11 +33,26 @@ if [ "$listing" -eq 1 ]; then
   export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
 fi
 
+# record_cpu: the user and system time of everything this entry waited for.
+record_cpu() {
+  [ -n "${NORVO_TEST_CPU_LOG:-}" ] || return 0
+  local children
+  # Not in a command substitution: a subshell would report its own children.
+  times >"$home/times"
+  children=$(sed -n 2p "$home/times")
+  awk -v t="$children" -v c="${entry_command% }" 'BEGIN {
+    n = split(t, f, /[ ms]+/); printf "%.1f\t%s\n", f[1] * 60 + f[2] + f[3] * 60 + f[4], c
+  }' >>"$NORVO_TEST_CPU_LOG"
+}
+
+status=0
 if [ "$window" -eq 1 ] && [ -z "${DISPLAY:-}" ]; then
   # The window suites expect a 1440 x 900 desktop and the software GL renderer.
   # A random first server number: parallel runs racing for the same one
   # would reach another run's server.
-  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1440x900x24" "$@"
-  exit $?
+  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1440x900x24" "$@" || status=$?
+else
+  "$@" || status=$?
 fi
-"$@"
+record_cpu
+exit $status

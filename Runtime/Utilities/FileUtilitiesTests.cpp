@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/Word.h"
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>

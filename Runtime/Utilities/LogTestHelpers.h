@@ -4,13 +4,13 @@
 // good (log files, redirected standard output, exit).
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
+// The files' helpers are POSIX calls: <filesystem> and the streams would
+// weigh on every test unit that logs, and most never touch a file.
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <ftw.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -229,15 +229,18 @@ namespace logtest
     public:
         TemporaryFolder()
         {
-            std::string pattern = (std::filesystem::temp_directory_path() / "norvo-logtest.XXXXXX").string();
+            const char* root = getenv("TMPDIR");
+            if (root == nullptr || *root == '\0')
+                root = "/tmp";
+            std::string pattern = std::string(root) + "/norvo-logtest.XXXXXX";
             if (mkdtemp(pattern.data()) != nullptr)
                 m_Path = pattern;
         }
         ~TemporaryFolder()
         {
-            std::error_code ignored;
+            // Depth first, links themselves rather than what they point at.
             if (!m_Path.empty())
-                std::filesystem::remove_all(m_Path, ignored);
+                nftw(m_Path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
         }
         TemporaryFolder(const TemporaryFolder&) = delete;
         TemporaryFolder& operator=(const TemporaryFolder&) = delete;
@@ -246,6 +249,12 @@ namespace logtest
         std::string operator/(const std::string& name) const { return m_Path + "/" + name; }
 
     private:
+        static int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+        {
+            remove(path);
+            return 0;
+        }
+
         std::string m_Path;
     };
 
@@ -280,21 +289,36 @@ namespace logtest
         std::string m_Previous;
     };
 
+    // The whole file; empty when it cannot be read.
     inline std::string ReadFile(const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        std::string text;
+        if (FILE* in = fopen(path.c_str(), "rb"))
+        {
+            char buffer[4096];
+            size_t count;
+            while ((count = fread(buffer, 1, sizeof(buffer), in)) > 0)
+                text.append(buffer, count);
+            fclose(in);
+        }
+        return text;
     }
 
+    // Something is there, following links.
     inline bool FileExists(const std::string& path)
     {
-        std::error_code ignored;
-        return std::filesystem::exists(path, ignored);
+        struct stat info;
+        return stat(path.c_str(), &info) == 0;
     }
 
-    inline void WriteText(const std::string& path, const char* text) { std::ofstream(path) << text; }
+    inline void WriteText(const std::string& path, const char* text)
+    {
+        if (FILE* out = fopen(path.c_str(), "w"))
+        {
+            fputs(text, out);
+            fclose(out);
+        }
+    }
 
     inline void MakeFolder(const std::string& path) { mkdir(path.c_str(), 0755); }
 }

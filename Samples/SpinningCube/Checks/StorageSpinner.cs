@@ -10,8 +10,9 @@ using NorvoEngine;
 // several players save at the same moment; PREFS_DELETE "<key>" deletes it and
 // saves in the first frame; PREFS_UNSAVED "<key>=<value>" sets it at the start
 // and never saves (the quit does); PREFS_SECONDS is how long it runs from its
-// first frame before it quits (the first frame only without it). It always
-// logs the game's temporary cache folder.
+// first frame before it quits (the first frame only without it), PREFS_STOP
+// "<file>" quits it sooner, in the first frame that finds the file, after
+// that frame's save. It always logs the game's temporary cache folder.
 public class Spinner : MonoBehaviour
 {
     public float degreesPerSecond = 45.0f;
@@ -29,6 +30,7 @@ public class Spinner : MonoBehaviour
     float m_Seconds;
     float m_FirstFrame = -1.0f;
     string m_Go;
+    string m_Stop;
 
     void Start()
     {
@@ -40,6 +42,7 @@ public class Spinner : MonoBehaviour
             m_Value = set.Substring(set.IndexOf('=') + 1);
         }
         m_Go = Environment.GetEnvironmentVariable("PREFS_GO");
+        m_Stop = Environment.GetEnvironmentVariable("PREFS_STOP");
         string unsaved = Environment.GetEnvironmentVariable("PREFS_UNSAVED");
         if (!string.IsNullOrEmpty(unsaved) && unsaved.IndexOf('=') > 0)
             PlayerPrefs.SetString(unsaved.Substring(0, unsaved.IndexOf('=')), unsaved.Substring(unsaved.IndexOf('=') + 1));
@@ -79,7 +82,8 @@ public class Spinner : MonoBehaviour
             m_FirstFrame = Time.realtimeSinceStartup;
             Debug.Log("Storage: saving");
         }
-        if (Time.realtimeSinceStartup - m_FirstFrame >= m_Seconds)
+        bool stopped = !string.IsNullOrEmpty(m_Stop) && File.Exists(m_Stop);
+        if (stopped || Time.realtimeSinceStartup - m_FirstFrame >= m_Seconds)
             Application.Quit();
     }
 }
