@@ -78,7 +78,7 @@ def units_of(ninja_log):
 
 
 def batch_members(build_dir, unit):
-    """The files a unity batch includes, by base name, when its source is still there."""
+    """The files a compile batch includes, by base name, when its source is still there."""
     source = os.path.join(build_dir, unit[: -len(".o")])
     if not unit.endswith(".cxx.o") or not os.path.exists(source):
         return []

@@ -2,7 +2,7 @@
 # The lists scripts/build-cost-report.py prints, on planted logs: entries by
 # wall time with the CPU their wrapper recorded ("-" without one), the top N
 # only, never a time line of an entry's own output; units by compile time, a unit's later record replacing its earlier
-# one, with the files of a unity batch whose source is still there.
+# one, with the files of a compile batch whose source is still there.
 #   test-build-cost-report.sh <source root>
 set -u
 report="$1/scripts/build-cost-report.py"
