@@ -1,6 +1,7 @@
 // The window's mode changes on the core device (and, for the down-scaled
-// full screen, the legacy device) over the software renderer, with the
-// player's shell device installed as the window mode installs it.
+// full screen, the legacy device, and both through the client device) over
+// the software renderer, with the player's shell device installed as the
+// window mode installs it.
 // Needs a display (Xvfb at 1440 x 900) and the GL driver; without them every
 // test skips itself, naming which was missing.
 #include "PlatformDependent/OSX/GLContextOSX.h"
@@ -9,6 +10,7 @@
 #include "PlatformDependent/OSX/WindowMode/PlayerScreenSettings.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
 #include "Runtime/Application/PlayerLoopTestSupport.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGL.h"
@@ -168,6 +170,63 @@ namespace playershelldevicetest
         GfxDevice& Current() { return client != nullptr ? *client : *device; }
     };
 
+    // A device of the player's own start-up with -force-glcore or
+    // -force-opengl and -force-gfx-mt: the selection makes the client with
+    // its render thread, which takes the real device over, as a machine with
+    // a graphics card runs it. The shell is installed as for the others.
+    struct PlayerShellStartedFixture : GfxDeviceGLESFixture
+    {
+        explicit PlayerShellStartedFixture(GfxDeviceRenderer renderer)
+            : savedRenderer(g_ForcedGfxRenderer), savedMode(g_ForcedGfxThreadingMode)
+        {
+            if (!VideoIsOpen())
+                return;
+            glcontext::SetPreferredBackend(glcontext::kBackendSDL);
+            // What ParseGfxDeviceArgs leaves for the two options.
+            g_ForcedGfxRenderer = renderer;
+            g_ForcedGLLevel = renderer == kGfxRendererOpenGL ? kGfxLevelCore21 : kGfxLevelCore45;
+            g_ForcedGfxThreadingMode = 1;
+            // The host's devices come back after.
+            hostDevices.emplace(nullptr);
+            {
+                logtest::LogCapture capture;
+                client = InitializeGfxDevice(kGfxCreateNotCurrent);
+            }
+            if (client == nullptr)
+                return;
+            RealDriverFixtureGLES::KeepDriverLoaded();
+            // Current as start-up makes it, the render thread still its owner.
+            SetGfxDeviceForTests(client);
+            client->InvalidateState();
+            shellScope.emplace();
+            shellScope->Install();
+            ready = dynamic_cast<GfxDeviceClient*>(client) != nullptr &&
+                    static_cast<GfxDeviceClient*>(client)->IsThreaded();
+        }
+        ~PlayerShellStartedFixture()
+        {
+            shellScope.reset();
+            if (client != nullptr)
+            {
+                ScopedIgnoreDriverAllocationsGL ignore;
+                // The render thread ends and the real device goes with it.
+                NORVO_DELETE(client, kMemGfxDevice);
+                TimerQueriesGLES::Get().Cleanup();
+            }
+            hostDevices.reset();
+            SetGpuProgramMaker(kGpuProgramFamilyGLLegacy, nullptr);
+            g_ForcedGfxRenderer = savedRenderer;
+            g_ForcedGfxThreadingMode = savedMode;
+        }
+
+        bool ready = false;
+        GfxDeviceRenderer savedRenderer;
+        int savedMode;
+        std::optional<ScopedGfxDeviceForTests> hostDevices;
+        GfxDevice* client = nullptr;
+        std::optional<ShellScreenScope> shellScope;
+    };
+
     // With engine objects of the test's own, destroyed before the device goes.
     struct PlayerShellObjectsFixture : PlayerShellDeviceFixture, TestFixtureBase
     {};
@@ -208,17 +267,52 @@ namespace playershelldevicetest
         void (*disable)(GLenum) = nullptr;
     };
 
+    // The stretch at present, seen from where it runs: the window's
+    // framebuffer is filled blue, the installed stretch runs, and the
+    // window's corners are read before the frame is shown.
+    struct StretchProbe
+    {
+        static StretchProbe*& Active()
+        {
+            static StretchProbe* probe = nullptr;
+            return probe;
+        }
+        static void PreBlit()
+        {
+            StretchProbe* probe = Active();
+            if (probe == nullptr)
+                return;
+            WindowGL window;
+            if (!window.Loaded())
+                return;
+            window.Fill(0.0f, 0.0f, 1.0f);
+            if (probe->stretch != nullptr)
+                probe->stretch();
+            probe->nearCorner = window.Pixel(10, 10);
+            probe->farCorner = window.Pixel(1430, 890);
+            probe->onDeviceOwner = IsRealGfxDeviceThreadOwner();
+            ++probe->runs;
+        }
+
+        void (*stretch)() = nullptr;
+        int runs = 0;
+        bool onDeviceOwner = false;
+        uint32_t nearCorner = 0;
+        uint32_t farCorner = 0;
+    };
+
     // A game's frame at 1280 x 720 in full screen on the 1440 x 900 display:
     // drawn (a clear inside the rendering rectangle) into the device's back
-    // buffer, presented, and read from the window's corners. "ok", or what
-    // went wrong.
+    // buffer and presented through the device, as the player presents it
+    // (through the client, on its render thread); the window's corners are
+    // read as the stretch leaves them. "ok", or what went wrong.
     std::string DrawDownscaledFullscreenFrame(GfxDevice& device, ScreenManagerOSXStandalone& screen)
     {
         // Windowed first, as a game starts: the window then exists for the
         // context to draw into.
         if (!screen.SetResolutionImmediate(640, 480, false, 0))
             return "no window";
-        PresentContextGL(GetMainGraphicsContext());
+        device.PresentFrame();
         if (!screen.SetResolutionImmediate(1280, 720, true, 0))
             return "no full screen";
         if (!screen.IsDownscaling())
@@ -226,26 +320,37 @@ namespace playershelldevicetest
         const RenderSurfaceBase* color = device.GetBackBufferColorSurface().object;
         if (color == nullptr || color->width != 1280 || color->height != 720)
             return "the back buffer is not of the rendering size";
-        WindowGL window;
-        if (!window.Loaded())
+        if (!WindowGL().Loaded())
             return "no driver entry points";
-        window.Fill(0.0f, 0.0f, 1.0f);
-        device.BeginFrame();
-        GfxRenderTargetSetup target;
-        target.color[0] = device.GetBackBufferColorSurface();
-        target.colorCount = 1;
-        target.depth = device.GetBackBufferDepthSurface();
-        device.SetRenderTargets(target);
-        device.SetViewport(RectT<int>(0, 0, 1280, 720));
-        device.SetScissorRect(RectT<int>(0, 0, 1280, 720));
-        device.Clear(kGfxClearAll, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-        device.DisableScissor();
-        screen.PreBlit();
-        const uint32_t nearCorner = window.Pixel(10, 10);
-        const uint32_t farCorner = window.Pixel(1430, 890);
-        device.EndFrame();
-        if (nearCorner != 0xFF0000FFu || farCorner != 0xFF0000FFu)
-            return Format("window corners %08x and %08x, not red", nearCorner, farCorner);
+        StretchProbe probe;
+        GraphicsContextHooksGL hooks = gGraphicsContextGLHooks.Get();
+        probe.stretch = hooks.preBlit;
+        hooks.preBlit = &StretchProbe::PreBlit;
+        StretchProbe::Active() = &probe;
+        {
+            ScopedHook<GraphicsContextHooksGL> probed(gGraphicsContextGLHooks, hooks);
+            device.BeginFrame();
+            GfxRenderTargetSetup target;
+            target.color[0] = device.GetBackBufferColorSurface();
+            target.colorCount = 1;
+            target.depth = device.GetBackBufferDepthSurface();
+            device.SetRenderTargets(target);
+            device.SetViewport(RectT<int>(0, 0, 1280, 720));
+            device.SetScissorRect(RectT<int>(0, 0, 1280, 720));
+            device.Clear(kGfxClearAll, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+            device.DisableScissor();
+            device.EndFrame();
+            device.PresentFrame();
+            // The render thread has presented once this returns.
+            device.FinishRendering();
+        }
+        StretchProbe::Active() = nullptr;
+        if (probe.runs != 1)
+            return Format("the present stretched %d times, not once", probe.runs);
+        if (!probe.onDeviceOwner)
+            return "the stretch ran on a thread that does not own the device";
+        if (probe.nearCorner != 0xFF0000FFu || probe.farCorner != 0xFF0000FFu)
+            return Format("window corners %08x and %08x, not red", probe.nearCorner, probe.farCorner);
         return "ok";
     }
 
@@ -267,6 +372,7 @@ SUITE(PlayerShellGfxDevice)
     using playershelldevicetest::PlayerShellDeviceFixture;
     using playershelldevicetest::PlayerShellLegacyFixture;
     using playershelldevicetest::PlayerShellObjectsFixture;
+    using playershelldevicetest::PlayerShellStartedFixture;
     using playershelldevicetest::WindowPixel;
 
     TEST_FIXTURE(PlayerShellDeviceFixture, DownscaledFullscreen_IsTheDevicesBackBufferAndStretchesAtPresent)
@@ -298,7 +404,10 @@ SUITE(PlayerShellGfxDevice)
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }
 
-    // Both devices stretch a down-scaled full screen over the whole display.
+    // Both devices stretch a down-scaled full screen over the whole display,
+    // directly, the legacy one through the client without its render thread
+    // (-force-gfx-st), and both through the client with its render thread
+    // (-force-gfx-mt) as the player's start-up makes it.
     TEST(DownscaledFullscreen_IsStretchedOverTheDisplay_OnTheCoreAndTheLegacyDevice)
     {
         struct Case
@@ -306,28 +415,47 @@ SUITE(PlayerShellGfxDevice)
             const char* device;
             std::string result;
         };
-        Case cases[] = {{"core", ""}, {"legacy", ""}, {"legacy through the client", ""}};
+        Case cases[] = {{"core", ""},
+                        {"legacy", ""},
+                        {"legacy through the client", ""},
+                        {"core through the client's render thread", ""},
+                        {"legacy through the client's render thread", ""}};
         int drawn = 0;
         for (Case& c : cases)
         {
             const std::string name = c.device;
-            const bool legacy = name != "core";
+            const bool threaded = name.find("render thread") != std::string::npos;
+            const bool legacy = name.find("legacy") != std::string::npos;
             std::optional<PlayerShellDeviceFixture> core;
             std::optional<PlayerShellLegacyFixture> old;
-            if (legacy)
+            std::optional<PlayerShellStartedFixture> started;
+            if (threaded)
+                started.emplace(legacy ? kGfxRendererOpenGL : kGfxRendererOpenGLCore);
+            else if (legacy)
                 old.emplace(name == "legacy through the client");
             else
                 core.emplace();
-            const bool ready = legacy ? old->ready : core->ready;
+            const bool ready = threaded ? started->ready : legacy ? old->ready : core->ready;
+            // The device drew directly on this display: its client must start too.
+            const bool directDrew = threaded && !cases[legacy ? 1 : 0].result.empty();
+            if (!ready && directDrew)
+            {
+                c.result = "the start-up made no client with a render thread";
+                continue;
+            }
             if (!ready)
             {
-                printf("PlayerShellGfxDevice: no %s device on a display; its down-scaled full screen is not drawn\n",
+                printf("PlayerShellGfxDevice: %s: no device on a display; its down-scaled full screen is not drawn\n",
                        c.device);
                 continue;
             }
             ScopedIgnoreDriverAllocationsGL ignore;
-            GfxDevice& device = legacy ? old->Current() : static_cast<GfxDevice&>(*core->device);
-            ScreenManagerOSXStandalone& screen = legacy ? *old->shellScope->screen : *core->screen;
+            GfxDevice& device = threaded ? *started->client
+                                : legacy ? old->Current()
+                                         : static_cast<GfxDevice&>(*core->device);
+            ScreenManagerOSXStandalone& screen = threaded ? *started->shellScope->screen
+                                                 : legacy ? *old->shellScope->screen
+                                                          : *core->screen;
             c.result = DrawDownscaledFullscreenFrame(device, screen);
             ++drawn;
             CHECK(screen.SetResolutionImmediate(800, 600, false, 0));

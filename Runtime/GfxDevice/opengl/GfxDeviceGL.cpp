@@ -523,6 +523,19 @@ void GfxDeviceGL::OnDeviceCreated(bool)
     ActivateGraphicsContext(GetMainGraphicsContext(), true, 0);
 }
 
+void GfxDeviceGL::AcquireThreadOwnership()
+{
+    ContextGLES::Acquire();
+}
+
+void GfxDeviceGL::ReleaseThreadOwnership()
+{
+    // What this thread drew reaches the context before another thread draws.
+    if (GetGfxThreadingMode() != kGfxThreadingModeDirect)
+        glFlush();
+    ContextGLES::Release();
+}
+
 GfxTimerQuery* GfxDeviceGL::CreateTimerQuery() { return NORVO_NEW(TimerQueryGL, kMemGfxDevice)(); }
 
 void GfxDeviceGL::DeleteTimerQuery(GfxTimerQuery* query)

@@ -49,6 +49,10 @@ public:
     bool ActivateDisplay(uint32_t displayId) override;
     bool SetDisplayTarget(uint32_t displayId) override;
     void OnDeviceCreated(bool onRenderThread) override;
+    // Behind a render thread the main context goes with the device: made
+    // current on the thread that takes it, released by the one that gives it.
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
     // Only this device has it: outside a frame the buffer bindings are not
     // trusted.
     virtual void ExecWorkaroundBufferBindingTracking();

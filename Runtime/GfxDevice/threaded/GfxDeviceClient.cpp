@@ -920,6 +920,15 @@ void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, R
     });
 }
 
+void GfxDeviceClient::SetActiveContext(void* context)
+{
+    CallRealDevice("SetActiveContext", RenderThreadWaits::kReadback, [&](GfxDevice& real) {
+        real.SetActiveContext(context);
+        m_BackBufferColor = real.GetBackBufferColorSurface().object;
+        m_BackBufferDepth = real.GetBackBufferDepthSurface().object;
+    });
+}
+
 void GfxDeviceClient::BeforeDrawCall()
 {
     if (!m_Stats.IsCollecting())

@@ -136,6 +136,9 @@ public:
     RenderSurfaceHandle GetBackBufferColorSurface() override { return RenderSurfaceHandle(m_BackBufferColor); }
     RenderSurfaceHandle GetBackBufferDepthSurface() override { return RenderSurfaceHandle(m_BackBufferDepth); }
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    // The core device's back buffer is the framebuffer of the context it
+    // activates, which goes with that context: the client takes the new one.
+    void SetActiveContext(void* context) override;
     void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width, int height, TextureFormat format, int mipCount, uint32_t uploadFlags, TextureUsageMode usageMode, TextureColorSpace colorSpace) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int srcSize, int mipLevel, int x, int y, int width, int height, TextureFormat format, TextureColorSpace colorSpace) override;
     void UploadTextureCube(TextureID texture, const uint8_t* srcData, int srcSize, int faceDataSize, int size, TextureFormat format, int mipCount, uint32_t uploadFlags, TextureColorSpace colorSpace) override;
