@@ -5,6 +5,47 @@ using Object = NorvoEngine.Object;
 
 namespace PrefabProbe
 {
+    // What both probes answer alike.
+    static class ProbeText
+    {
+        // The step's answer, or "threw <exception>".
+        public static string Try(Func<string> step)
+        {
+            try
+            {
+                return step();
+            }
+            catch (Exception e)
+            {
+                return "threw " + e.GetType().Name;
+            }
+        }
+
+        // "<name> scene:<scene> roots:+<n>", n the active scene's roots
+        // beyond rootsBefore.
+        public static string Placed(GameObject gameObject, string scene, int rootsBefore)
+        {
+            return gameObject.name + " scene:" + scene + " roots:+" +
+                   (SceneManager.GetActiveScene().rootCount - rootsBefore);
+        }
+
+        // The prefab's name and whether asking again gives the same object,
+        // or "destroyed" once its native object is gone.
+        public static string Again(GameObject prefab, Func<GameObject> askAgain)
+        {
+            string prefabName;
+            try
+            {
+                prefabName = prefab.name;
+            }
+            catch (NullReferenceException)
+            {
+                return "destroyed";
+            }
+            return prefabName + " again:" + (askAgain() == prefab);
+        }
+    }
+
     // A game's prefab from a bundle, and a scene from a scene bundle loaded
     // beside the game's own: opened, loaded, activated and unloaded by
     // script. Each step answers what the script then sees, or what failed.
@@ -24,21 +65,9 @@ namespace PrefabProbe
             return gameObject.sceneHandle == SceneManager.GetActiveScene().GetHashCode() ? "active" : "other";
         }
 
-        static string Try(Func<string> step)
-        {
-            try
-            {
-                return step();
-            }
-            catch (Exception e)
-            {
-                return "threw " + e.GetType().Name;
-            }
-        }
-
         public static string Open(string path)
         {
-            return Try(() =>
+            return ProbeText.Try(() =>
             {
                 s_Bundle = AssetBundle.LoadFromFile(path);
                 return s_Bundle != null ? "ok" : "no bundle at " + path;
@@ -47,7 +76,7 @@ namespace PrefabProbe
 
         public static string OpenScenes(string path)
         {
-            return Try(() =>
+            return ProbeText.Try(() =>
             {
                 s_SceneBundle = AssetBundle.LoadFromFile(path);
                 return s_SceneBundle != null ? "ok" : "no bundle at " + path;
@@ -57,7 +86,7 @@ namespace PrefabProbe
         // Asks for the scene beside the game's, which the next frames load.
         public static string LoadExtra(string name)
         {
-            return Try(() =>
+            return ProbeText.Try(() =>
             {
                 s_MainRootsBefore = SceneManager.GetActiveScene().rootCount;
                 SceneManager.LoadScene(name, LoadSceneMode.Additive);
@@ -66,24 +95,27 @@ namespace PrefabProbe
             });
         }
 
-        public static string ExtraLoaded() { return Try(() => s_Extra.isLoaded.ToString()); }
+        public static string ExtraLoaded() { return ProbeText.Try(() => s_Extra.isLoaded.ToString()); }
 
         // "roots:<n> main:+<m>": the roots of the scene loaded beside the
         // game's, and the game scene's new roots since it was asked for.
         public static string ExtraRoots()
         {
-            return Try(() =>
+            return ProbeText.Try(() =>
             {
                 Scene main = SceneManager.GetSceneAt(0);
                 return "roots:" + s_Extra.rootCount + " main:+" + (main.rootCount - s_MainRootsBefore);
             });
         }
 
-        public static string ActivateExtra() { return Try(() => SceneManager.SetActiveScene(s_Extra).ToString()); }
+        public static string ActivateExtra()
+        {
+            return ProbeText.Try(() => SceneManager.SetActiveScene(s_Extra).ToString());
+        }
 
         public static string UnloadExtra()
         {
-            return Try(() =>
+            return ProbeText.Try(() =>
             {
                 bool unloaded = SceneManager.UnloadScene(s_Extra.name);
                 s_Extra = new Scene();
@@ -95,33 +127,20 @@ namespace PrefabProbe
         // again, or "destroyed" once its native object is gone.
         public static string PrefabAgain(string name)
         {
-            return Try(() =>
-            {
-                string prefabName;
-                try
-                {
-                    prefabName = s_Prefab.name;
-                }
-                catch (NullReferenceException)
-                {
-                    return "destroyed";
-                }
-                return prefabName + " again:" + (s_Bundle.LoadAsset<GameObject>(name) == s_Prefab);
-            });
+            return ProbeText.Try(() => ProbeText.Again(s_Prefab, () => s_Bundle.LoadAsset<GameObject>(name)));
         }
 
         // "<name> scene:<none|active|other> roots:+<n>", n the active
         // scene's new roots.
         public static string LoadPrefab(string name)
         {
-            return Try(() =>
+            return ProbeText.Try(() =>
             {
                 int before = SceneManager.GetActiveScene().rootCount;
                 s_Prefab = s_Bundle.LoadAsset<GameObject>(name);
                 if (s_Prefab == null)
                     return "null";
-                return s_Prefab.name + " scene:" + SceneOf(s_Prefab) + " roots:+" +
-                       (SceneManager.GetActiveScene().rootCount - before);
+                return ProbeText.Placed(s_Prefab, SceneOf(s_Prefab), before);
             });
         }
 
@@ -129,13 +148,12 @@ namespace PrefabProbe
         // then the prefab's scene again.
         public static string Instantiate()
         {
-            return Try(() =>
+            return ProbeText.Try(() =>
             {
                 int before = SceneManager.GetActiveScene().rootCount;
                 s_Clone = (GameObject)Object.Instantiate(s_Prefab);
                 Transform mast = s_Clone.transform.Find("Mast");
-                return s_Clone.name + " scene:" + SceneOf(s_Clone) + " roots:+" +
-                       (SceneManager.GetActiveScene().rootCount - before) + " children:" +
+                return ProbeText.Placed(s_Clone, SceneOf(s_Clone), before) + " children:" +
                        s_Clone.transform.childCount + " mast:" + (mast != null ? SceneOf(mast.gameObject) : "missing") +
                        " meshFilter:" + (s_Clone.GetComponent<MeshFilter>() != null) + " prefab scene:" +
                        SceneOf(s_Prefab);
@@ -146,7 +164,7 @@ namespace PrefabProbe
         // the bundles with their assets.
         public static string Close()
         {
-            return Try(() =>
+            return ProbeText.Try(() =>
             {
                 if (s_Clone != null)
                     Object.DestroyImmediate(s_Clone);
@@ -186,23 +204,11 @@ namespace PrefabProbe
             return gameObject.sceneHandle == s_Annex.GetHashCode() ? "annex" : "other";
         }
 
-        static string Try(Func<string> step)
-        {
-            try
-            {
-                return step();
-            }
-            catch (Exception e)
-            {
-                return "threw " + e.GetType().Name;
-            }
-        }
-
         // Asks for the annex by build index ("1") or by name, which the next
         // frames load beside the first scene.
         public static string LoadAnnex(string nameOrIndex)
         {
-            return Try(() =>
+            return ProbeText.Try(() =>
             {
                 s_MainRootsBefore = SceneManager.GetActiveScene().rootCount;
                 int index;
@@ -215,14 +221,14 @@ namespace PrefabProbe
             });
         }
 
-        public static string AnnexLoaded() { return Try(() => s_Annex.isLoaded.ToString()); }
+        public static string AnnexLoaded() { return ProbeText.Try(() => s_Annex.isLoaded.ToString()); }
 
         // "<name> index:<build index> roots:<n> main:+<m> hull:<scene>": the
         // annex, its roots, the first scene's new roots since the annex was
         // asked for, and the scene of the prefab read with the annex.
         public static string Annex()
         {
-            return Try(() =>
+            return ProbeText.Try(() =>
             {
                 GameObject hull = null;
                 foreach (Object found in Resources.FindObjectsOfTypeAll(typeof(GameObject)))
@@ -234,11 +240,14 @@ namespace PrefabProbe
             });
         }
 
-        public static string ActivateAnnex() { return Try(() => SceneManager.SetActiveScene(s_Annex).ToString()); }
+        public static string ActivateAnnex()
+        {
+            return ProbeText.Try(() => SceneManager.SetActiveScene(s_Annex).ToString());
+        }
 
         public static string UnloadAnnex()
         {
-            return Try(() =>
+            return ProbeText.Try(() =>
             {
                 bool unloaded = SceneManager.UnloadScene(s_Annex.name);
                 s_Annex = new Scene();
@@ -250,14 +259,13 @@ namespace PrefabProbe
         // scene's new roots.
         public static string LoadResource(string path)
         {
-            return Try(() =>
+            return ProbeText.Try(() =>
             {
                 int before = SceneManager.GetActiveScene().rootCount;
                 s_Prefab = Resources.Load<GameObject>(path);
                 if (s_Prefab == null)
                     return "null";
-                return s_Prefab.name + " scene:" + SceneOf(s_Prefab) + " roots:+" +
-                       (SceneManager.GetActiveScene().rootCount - before);
+                return ProbeText.Placed(s_Prefab, SceneOf(s_Prefab), before);
             });
         }
 
@@ -265,13 +273,12 @@ namespace PrefabProbe
         // prefab's scene again.
         public static string Instantiate()
         {
-            return Try(() =>
+            return ProbeText.Try(() =>
             {
                 int before = SceneManager.GetActiveScene().rootCount;
                 s_Clone = (GameObject)Object.Instantiate(s_Prefab);
                 Transform lid = s_Clone.transform.Find("Lid");
-                return s_Clone.name + " scene:" + SceneOf(s_Clone) + " roots:+" +
-                       (SceneManager.GetActiveScene().rootCount - before) + " children:" +
+                return ProbeText.Placed(s_Clone, SceneOf(s_Clone), before) + " children:" +
                        s_Clone.transform.childCount + " lid:" + (lid != null ? SceneOf(lid.gameObject) : "missing") +
                        " prefab scene:" + SceneOf(s_Prefab);
             });
@@ -281,26 +288,14 @@ namespace PrefabProbe
         // again, or "destroyed" once its native object is gone.
         public static string PrefabAgain(string path)
         {
-            return Try(() =>
-            {
-                string prefabName;
-                try
-                {
-                    prefabName = s_Prefab.name;
-                }
-                catch (NullReferenceException)
-                {
-                    return "destroyed";
-                }
-                return prefabName + " again:" + (Resources.Load<GameObject>(path) == s_Prefab);
-            });
+            return ProbeText.Try(() => ProbeText.Again(s_Prefab, () => Resources.Load<GameObject>(path)));
         }
 
         // Destroys the clone and unloads the annex; the prefabs stay loaded,
         // as assets do.
         public static string Close()
         {
-            return Try(() =>
+            return ProbeText.Try(() =>
             {
                 if (s_Clone != null)
                     Object.DestroyImmediate(s_Clone);
