@@ -245,12 +245,6 @@ SUITE(WWWCurl)
             response.contentLengthOverride = length;
             return response;
         };
-        auto framed = [](const std::pair<std::string, std::string>& header, const std::string& raw) {
-            LocalHttpServer::Response response;
-            response.headers = {header};
-            response.rawBody = raw;
-            return response;
-        };
         LocalHttpServer::Response flood;
         flood.body = "abcde";
         flood.chunked = true;
@@ -277,9 +271,9 @@ SUITE(WWWCurl)
             {"/split", lying("1 073741824"),
              "the reply's header field \"Content-Length\" is not a length of digits alone within 64 bits: "
              "\"1 073741824\""},
-            {"/blank", framed({"Transfer-Encoding ", "gzip, chunked"}, "5\r\nhello\r\n0\r\n\r\n"),
+            {"/blank", LocalHttpServer::Framed({"Transfer-Encoding ", "gzip, chunked"}, "5\r\nhello\r\n0\r\n\r\n"),
              "the reply's header field \"Transfer-Encoding \" has a blank in its name or before its colon"},
-            {"/chunk", framed({"Transfer-Encoding", "chunked"}, "zz\r\nhello\r\n0\r\n\r\n"),
+            {"/chunk", LocalHttpServer::Framed({"Transfer-Encoding", "chunked"}, "zz\r\nhello\r\n0\r\n\r\n"),
              "the reply's chunked body has a malformed chunk size (Illegal or missing hexadecimal sequence in "
              "chunked-encoding)"},
         };

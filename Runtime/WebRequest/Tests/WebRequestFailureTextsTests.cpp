@@ -46,12 +46,6 @@ SUITE(NorvoWebRequestFailureTexts)
             response.generatedTrailerLines = generatedLines;
             return response;
         };
-        auto framed = [](const std::pair<std::string, std::string>& header, const std::string& raw) {
-            LocalHttpServer::Response response;
-            response.headers = {header};
-            response.rawBody = raw;
-            return response;
-        };
         struct Case
         {
             const char* path;
@@ -85,14 +79,16 @@ SUITE(NorvoWebRequestFailureTexts)
              "073741824\""},
             {"/past-64-bits", lying("99999999999999999999999"), kWebErrorUnknownHTTPError,
              "\"Content-Length\" is not a length of digits alone within 64 bits"},
-            {"/blank-before-colon", framed({"Transfer-Encoding ", "gzip, chunked"}, "5\r\nhello\r\n0\r\n\r\n"),
+            {"/blank-before-colon",
+             LocalHttpServer::Framed({"Transfer-Encoding ", "gzip, chunked"}, "5\r\nhello\r\n0\r\n\r\n"),
              kWebErrorUnknownHTTPError,
              "the reply's header field \"Transfer-Encoding \" has a blank in its name or before its colon"},
-            {"/bad-chunk-size", framed({"Transfer-Encoding", "chunked"}, "zz\r\nhello\r\n0\r\n\r\n"),
+            {"/bad-chunk-size", LocalHttpServer::Framed({"Transfer-Encoding", "chunked"}, "zz\r\nhello\r\n0\r\n\r\n"),
              kWebErrorUnknownHTTPError,
              "the reply's chunked body has a malformed chunk size (Illegal or missing hexadecimal sequence in "
              "chunked-encoding)"},
-            {"/long-chunk-size", framed({"Transfer-Encoding", "chunked"}, "fffffffffffffffffff\r\nhello\r\n0\r\n\r\n"),
+            {"/long-chunk-size",
+             LocalHttpServer::Framed({"Transfer-Encoding", "chunked"}, "fffffffffffffffffff\r\nhello\r\n0\r\n\r\n"),
              kWebErrorUnknownHTTPError,
              "the reply's chunked body has a malformed chunk size (Too long hexadecimal number in chunked-encoding)"},
             {"/over-cap", lying("2000000"), kWebErrorUnableToWriteData,

@@ -282,6 +282,15 @@ LocalHttpServer::Response LocalHttpServer::TransferCodedGzip(const std::string& 
     return response;
 }
 
+LocalHttpServer::Response LocalHttpServer::Framed(const std::pair<std::string, std::string>& header,
+                                                  const std::string& raw)
+{
+    Response response;
+    response.headers = {header};
+    response.rawBody = raw;
+    return response;
+}
+
 std::vector<LocalHttpServer::RecordedRequest> LocalHttpServer::GetRequests()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -113,6 +113,9 @@ public:
     // The text gzip-compressed and chunked, with "Transfer-Encoding: gzip,
     // chunked" (a transfer coding no client asks for).
     static Response TransferCodedGzip(const std::string& text);
+    // The raw bytes in place of the body and its framing, under one header
+    // (a framing header spelt wrong, or a broken chunk size).
+    static Response Framed(const std::pair<std::string, std::string>& header, const std::string& raw);
 
     std::vector<RecordedRequest> GetRequests();
     size_t GetRequestCount();
