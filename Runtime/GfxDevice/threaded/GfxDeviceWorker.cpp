@@ -265,6 +265,8 @@ void GfxDeviceWorker::Halt(int command)
     if (m_Halted.exchange(true))
         return;
     m_LiveStream->ReadReleaseData();
+    // A writer short of room wakes whatever room it asked for.
+    m_LiveStream->SendReadSignal();
     // Wakes whoever waits now; later waits see the flag and return at once.
     for (Semaphore* event : m_Events)
         event->Signal();
