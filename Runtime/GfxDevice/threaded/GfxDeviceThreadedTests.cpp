@@ -216,8 +216,10 @@ SUITE(GfxDeviceThreadedTests)
 
     // One call of each plain command, with arguments that tell every field
     // apart, so a row that reads its record into the wrong call shows.
-    // Returns how many other calls it made (the objects the rows use).
-    int RunEveryPlainCommand(GfxDevice& device)
+    // Returns how many other calls it made (the objects the rows use). The
+    // surface the rows name outlives the calls: the render thread may run
+    // them only when the caller next waits for it.
+    int RunEveryPlainCommand(GfxDevice& device, RenderSurfaceBase& discarded)
     {
         device.InvalidateState();
         device.SetMaxBufferedFrames(3);
@@ -238,7 +240,6 @@ SUITE(GfxDeviceThreadedTests)
         device.AddStaticBatchStats(11, 22, 33);
         device.AddBatchingStats(44, 55, 66);
         device.AddSetPassStat();
-        RenderSurfaceBase discarded;
         RenderSurfaceHandle surface(&discarded);
         device.DiscardContents(surface);
         device.DeleteTexture(TextureID(42));
@@ -319,18 +320,20 @@ SUITE(GfxDeviceThreadedTests)
         std::vector<std::string> expected;
         int others = 0;
         {
+            RenderSurfaceBase discarded;
             ClientFixture direct(kDirect);
-            others = RunEveryPlainCommand(*direct.device);
+            others = RunEveryPlainCommand(*direct.device, discarded);
             expected = direct.Lines();
         }
         // Each row is called once above, beside the calls that make its objects.
         CHECK_EQUAL(rows + others, int(expected.size()));
         for (ClientMode mode : {kClientWithoutThread, kRenderThread})
         {
+            RenderSurfaceBase discarded;
             ClientFixture fixture(mode);
             const uint64_t before = fixture.client->GetCommandCount();
             fixture.client->ResetRenderThreadWaits();
-            RunEveryPlainCommand(*fixture.device);
+            RunEveryPlainCommand(*fixture.device, discarded);
             // One command per call: the creations wait, the rest stream.
             if (mode == kRenderThread)
             {
