@@ -244,31 +244,47 @@ private:
     // Long runs of commands without a publishing operation are published in
     // slices, so the ring never fills with bytes the worker cannot see.
     enum : size_t { kSubmitSlice = 1024 * 1024 };
-
-    // Writes the id; false (writing nothing) once the worker has halted.
-    // Inline: every streamed call starts here.
-    bool BeginCommand(GfxCommand command)
+    // How far ahead of its write position the client asks for the ring's
+    // lines: the render thread read them last, and a store that waits for
+    // its line holds up every store after it.
+    enum : unsigned
     {
-        if ((m_DeviceWorker != nullptr && m_DeviceWorker->IsHalted()) || m_Written - m_SubmittedAt > kSubmitSlice)
-            return BeginCommandAfterCheck(command);
-        WriteCommandId(command);
+        kPrefetchAhead = 1024
+    };
+
+    // Bytes written into the live ring since its last publication.
+    unsigned WrittenSinceSubmit() const
+    {
+        return m_LiveQueue->GetWrittenPosition() - m_SubmittedAt;
+    }
+    // A command's checks and bookkeeping, before its id: false (nothing to
+    // write) once the worker has halted. Inline: every streamed call starts
+    // here.
+    [[gnu::always_inline]] bool StartCommand()
+    {
+        if (((m_DeviceWorker != nullptr && m_DeviceWorker->IsHalted()) || WrittenSinceSubmit() > kSubmitSlice) &&
+            !PassCommandChecks())
+            return false;
+        m_CommandQueue->PrefetchForWrite(kPrefetchAhead);
+        ++m_CommandCount;
         return true;
     }
-    // The halt report or the slice's publishing, then the id.
-    bool BeginCommandAfterCheck(GfxCommand command);
-    void WriteCommandId(GfxCommand command)
+    // The halt report (false) or the slice's publishing (true).
+    bool PassCommandChecks();
+    // Writes the id; false (writing nothing) once the worker has halted.
+    [[gnu::always_inline]] bool BeginCommand(GfxCommand command)
     {
+        if (!StartCommand())
+            return false;
         m_CommandQueue->WriteValue(int32_t(command));
-        m_Written += sizeof(int32_t);
-        ++m_CommandCount;
+        return true;
     }
     template<typename T>
-    bool WriteCommand(GfxCommand command, const T& args)
+    [[gnu::always_inline]] bool WriteCommand(GfxCommand command, const T& args)
     {
         if (!BeginCommand(command))
             return false;
         m_CommandQueue->WriteValue(args);
-        m_Written += sizeof(T);
         return true;
     }
     // A plain command of the table: streamed while serializing, else its
@@ -296,15 +312,14 @@ private:
     void WriteRecords(const T* records, int count)
     {
         if (count == 1)
-        {
             m_CommandQueue->WriteValue(*records);
-            m_Written += sizeof(T);
-        }
         else
             WriteArray(records, sizeof(T) * size_t(count), alignof(T));
     }
-    // Publishes once enough is waiting; the drawing operations use it.
+    // Publishes the live ring once enough is waiting there; the drawing
+    // operations use it.
     void SubmitSoon();
+    void SubmitLiveQueue();
     // Bulk bytes after a command: an address, one inline block, or chunks.
     void WriteBufferData(const void* data, size_t size, bool byAddress);
     // An upload's command and its bytes; a recording that holds one is not
@@ -378,8 +393,26 @@ private:
     int m_RecordDepth = 0;
     bool m_ParentShaderActive[kShaderTypeCount] = {};
     uint64_t m_CommandCount = 0;
-    size_t m_SubmittedAt = 0;
-    size_t m_Written = 0;
+    // The live ring's written position at its last publication.
+    unsigned m_SubmittedAt = 0;
+    // What the render thread keeps of the current queue: the channels of its
+    // last draw and its last world matrix. A draw with the same channels
+    // leaves them out, a world matrix is sent as the elements that differ.
+    // Each is known once it went whole into the queue since the last change
+    // of queue or of the render thread's stream (lists, recordings,
+    // ownership), which forgets both.
+    struct StreamMemory
+    {
+        bool channelsKnown = false;
+        bool worldKnown = false;
+        ChannelAssigns channels;
+        Matrix4x4f world;
+    };
+    void ForgetStreamMemory()
+    {
+        m_StreamMemory.channelsKnown = m_StreamMemory.worldKnown = false;
+    }
+    StreamMemory m_StreamMemory;
 
     Matrix4x4f m_WorldMatrix;
     Matrix4x4f m_ViewMatrix;

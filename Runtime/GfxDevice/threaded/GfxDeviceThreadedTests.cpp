@@ -19,6 +19,7 @@
 #include <pthread.h>
 #include <UnitTest++/UnitTest++.h>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <regex>
 #include <string>
@@ -535,7 +536,8 @@ SUITE(GfxDeviceThreadedTests)
                  client.SetWorldMatrix(Translation(1.0f));
                  client.SetBlendState(client.CreateBlendState(GfxBlendState()));
                  client.WriteRecord(int32_t(kGfxCmd_DrawBuffers));
-                 client.WriteRecord(gfxcmd::DrawBuffers{nullptr, -1, 1, nullptr, ChannelAssigns()});
+                 client.WriteRecord(gfxcmd::DrawBuffers{nullptr, nullptr, -1, 1});
+                 client.WriteRecord(ChannelAssigns());
              },
              "Gfx command 10101 has arguments that cannot be read (Last command: 10013)", 2},
         };
@@ -595,9 +597,10 @@ SUITE(GfxDeviceThreadedTests)
 
     TEST(DrawCommandRuns_ReadInPlaceAcrossTheRingsEndArriveIntact)
     {
-        // About 26 MiB of matrices and draws of 1 to 4 streams and 1 to 3
-        // ranges, broken by a viewport now and then: the runs pass the 8 MiB
-        // ring's end three times, at every offset their records take.
+        // About 21 MiB of matrices (whole and as their changes) and draws of
+        // 1 to 4 streams and 1 to 3 ranges (with their channels and without),
+        // broken by a viewport now and then: the runs pass the 8 MiB ring's
+        // end twice, at every offset their records take.
         BasicClientFixture<DrawDigestRecording> fixture;
         fixture.recording.SetCountOnly(true);
         const int kDraws = 120000;
@@ -606,9 +609,11 @@ SUITE(GfxDeviceThreadedTests)
         draws.reserve(kDraws);
         for (int k = 0; k < kDraws; ++k)
         {
+            // Every element new, or only some: whole matrices and changes.
             Matrix4x4f matrix;
+            const int every = 1 + k % 7;
             for (int e = 0; e < 16; ++e)
-                matrix.m_Data[e] = float(k) + 0.001f * float(e);
+                matrix.m_Data[e] = e % every == 0 ? float(k) + 0.001f * float(e) : float(e);
             fixture.client->SetWorldMatrix(matrix);
             worlds.push_back(DrawDigestRecording::Digest(&matrix, sizeof(matrix)));
 
@@ -627,8 +632,9 @@ SUITE(GfxDeviceThreadedTests)
                 ranges[i].vertexCount = uint32_t(k ^ i);
                 ranges[i].instanceCount = 1;
             }
+            // Runs of draws with the same channels, which leave them out.
             ChannelAssigns channels;
-            channels.Bind(ShaderChannel(k % 8), VertexComponent(k % 9));
+            channels.Bind(ShaderChannel(k / 5 % 8), VertexComponent(k / 5 % 9));
             GfxBuffer* indexBuffer = reinterpret_cast<GfxBuffer*>(uintptr_t(0x8000 + 8 * k));
             fixture.client->DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, nullptr, channels);
             draws.push_back(DrawDigestRecording::DrawDigest(indexBuffer, streams, streamCount, ranges, rangeCount, channels));
@@ -637,6 +643,8 @@ SUITE(GfxDeviceThreadedTests)
         }
         fixture.Flush();
         CHECK(!fixture.client->GetWorker()->IsHalted());
+        // The short forms keep the run past the ring's end twice.
+        CHECK(fixture.client->GetCommandQueue()->GetWrittenPosition() > 2u * GfxDeviceClient::kRingSize);
         const DrawDigestRecording& seen = fixture.recording;
         CHECK_EQUAL(worlds.size(), seen.worlds.size());
         CHECK_EQUAL(draws.size(), seen.draws.size());
@@ -648,6 +656,169 @@ SUITE(GfxDeviceThreadedTests)
         };
         CHECK_EQUAL(worlds.size(), firstDifference(worlds, seen.worlds));
         CHECK_EQUAL(draws.size(), firstDifference(draws, seen.draws));
+    }
+
+    // World matrices sent as their changes and draws that leave their
+    // channels out refer to what the render thread last read: a recorded
+    // list, its calls and the calls made while the caller holds the device
+    // never mix theirs with the live ring's.
+    void RunStreamMemoryScript(GfxDevice& device, bool client)
+    {
+        // Its padding too is hashed with the draw: the same in every run.
+        VertexStreamSource stream;
+        std::memset(static_cast<void*>(&stream), 0, sizeof(stream));
+        stream.stride = 12;
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        ChannelAssigns live, listed, owned;
+        live.Bind(kShaderChannelVertex, kVertexCompVertex);
+        listed.Bind(kShaderChannelNormal, kVertexCompNormal);
+        owned.Bind(kShaderChannelColor, kVertexCompColor);
+        // Each shares all but two or three elements with the one before.
+        auto world = [&](float base) {
+            Matrix4x4f matrix = Translation(base);
+            matrix.m_Data[int(base) % 3] = base;
+            device.SetWorldMatrix(matrix);
+        };
+        auto draw = [&](const ChannelAssigns& channels) {
+            device.DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr, channels);
+        };
+        world(1.0f);
+        draw(live);
+        world(2.0f);
+        draw(live);
+        ShaderPropertySheet sheet(kMemShader);
+        GfxDisplayList* list = nullptr;
+        if (client && device.BeginRecording())
+        {
+            world(10.0f);
+            draw(listed);
+            world(11.0f);
+            draw(listed);
+            device.EndRecording(&list, sheet);
+        }
+        world(3.0f);
+        draw(live);
+        if (list != nullptr)
+            list->Call(sheet);
+        world(4.0f);
+        draw(live);
+        device.AcquireThreadOwnership();
+        world(20.0f);
+        draw(owned);
+        device.ReleaseThreadOwnership();
+        world(5.0f);
+        draw(live);
+        if (list != nullptr)
+            list->Release();
+    }
+
+    TEST(StreamMemory_ListsAndOwnedCallsKeepTheirMatricesAndChannels)
+    {
+        std::vector<uint64_t> worlds, draws;
+        {
+            BasicClientFixture<DrawDigestRecording> direct(kDirect);
+            RunStreamMemoryScript(*direct.device, false);
+            // The list's two matrices and draws, at its recording and its call.
+            worlds = direct.recording.worlds;
+            draws = direct.recording.draws;
+        }
+        REQUIRE CHECK_EQUAL(6u, worlds.size());
+        REQUIRE CHECK_EQUAL(6u, draws.size());
+        for (ClientMode mode : {kClientWithoutThread, kRenderThread})
+        {
+            BasicClientFixture<DrawDigestRecording> fixture(mode);
+            RunStreamMemoryScript(*fixture.device, true);
+            fixture.Flush();
+            // The live and owned calls as made directly (their index there),
+            // the list's (-1) at its recording's end and at its call. Without
+            // a render thread a recording's draws run as they are made.
+            const std::vector<int> worldOrder = {0, 1, -1, -1, 2, -1, -1, 3, 4, 5};
+            const std::vector<int> drawOrder = mode == kRenderThread ? worldOrder
+                                                                     : std::vector<int>{0, 1, -1, -1, 2, 3, 4, 5};
+            const std::vector<uint64_t>& seenWorlds = fixture.recording.worlds;
+            const std::vector<uint64_t>& seenDraws = fixture.recording.draws;
+            REQUIRE CHECK_EQUAL(worldOrder.size(), seenWorlds.size());
+            REQUIRE CHECK_EQUAL(drawOrder.size(), seenDraws.size());
+            for (size_t i = 0; i < worldOrder.size(); ++i)
+                if (worldOrder[i] >= 0)
+                    CHECK_EQUAL(worlds[size_t(worldOrder[i])], seenWorlds[i]);
+            for (size_t i = 0; i < drawOrder.size(); ++i)
+                if (drawOrder[i] >= 0)
+                    CHECK_EQUAL(draws[size_t(drawOrder[i])], seenDraws[i]);
+            // The list's two matrices, the same both times, and its channels.
+            CHECK(seenWorlds[2] != seenWorlds[3]);
+            CHECK_EQUAL(seenWorlds[2], seenWorlds[5]);
+            CHECK_EQUAL(seenWorlds[3], seenWorlds[6]);
+            CHECK_EQUAL(seenDraws[2], seenDraws[3]);
+            CHECK(seenDraws[2] != seenDraws[0]);
+        }
+    }
+
+    // A world matrix goes as a mask and the elements that differ from the
+    // last one streamed, whole when fewer than two are the same (and when
+    // none is known); a draw with the last draw's channels leaves them out.
+    // Each arrives as it was made.
+    TEST(ShortForms_WriteOnlyWhatChangedAndArriveAsMade)
+    {
+        BasicClientFixture<DrawDigestRecording> fixture;
+        const ThreadedStreamBuffer& ring = *fixture.client->GetCommandQueue();
+        std::vector<uint64_t> worlds;
+        auto bytesOfWorld = [&](const Matrix4x4f& matrix) {
+            const unsigned before = ring.GetWrittenPosition();
+            fixture.device->SetWorldMatrix(matrix);
+            worlds.push_back(DrawDigestRecording::Digest(&matrix, sizeof(matrix)));
+            return ring.GetWrittenPosition() - before;
+        };
+        Matrix4x4f matrix = Translation(1.0f);
+        CHECK(bytesOfWorld(matrix) >= 4 + sizeof(Matrix4x4f));
+        // Elements changed, and the bytes after the id (0: whole).
+        const struct
+        {
+            int changed;
+            unsigned bytes;
+        } cases[] = {{1, 4 + 4}, {0, 4}, {2, 4 + 8}, {14, 4 + 56}, {15, 0}, {16, 0}, {3, 4 + 12}};
+        for (size_t c = 0; c < sizeof(cases) / sizeof(cases[0]); ++c)
+        {
+            // The last elements change, so the mask's high bits count too.
+            for (int e = 16 - cases[c].changed; e < 16; ++e)
+                matrix.m_Data[e] = float(100 * (c + 1) + e);
+            const unsigned written = bytesOfWorld(matrix);
+            if (cases[c].bytes == 0)
+                CHECK(written >= 4 + sizeof(Matrix4x4f));
+            else
+                CHECK_EQUAL(4 + cases[c].bytes, written);
+        }
+
+        VertexStreamSource stream;
+        std::memset(static_cast<void*>(&stream), 0, sizeof(stream));
+        stream.stride = 12;
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        ChannelAssigns channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        std::vector<uint64_t> draws;
+        auto bytesOfDraw = [&](const ChannelAssigns& with) {
+            const unsigned before = ring.GetWrittenPosition();
+            fixture.device->DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr, with);
+            draws.push_back(DrawDigestRecording::DrawDigest(nullptr, &stream, 1, &range, 1, with));
+            return ring.GetWrittenPosition() - before;
+        };
+        // The channels outweigh the few bytes of padding an 8-byte record
+        // may take more or less at another offset.
+        static_assert(sizeof(ChannelAssigns) > 8, "the channels are the larger part");
+        const unsigned first = bytesOfDraw(channels);
+        const unsigned same = bytesOfDraw(channels);
+        CHECK(same < first);
+        ChannelAssigns other;
+        other.Bind(kShaderChannelNormal, kVertexCompNormal);
+        const unsigned changed = bytesOfDraw(other);
+        CHECK(changed > same);
+        CHECK(bytesOfDraw(other) < changed);
+
+        fixture.Flush();
+        CHECK(fixture.recording.worlds == worlds);
+        CHECK(fixture.recording.draws == draws);
     }
 
     TEST_FIXTURE(ClientFixture, EndBufferWrite_OutsideTheBufferWritesNothingAndTheStreamStaysInStep)
