@@ -411,10 +411,11 @@ void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
     }
     else if (FrameDebuggerRecording* recording = ActiveFrameDebuggerRecording(); recording != nullptr && state != nullptr)
         recording->UpdateBlendState(state->sourceState);
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetBlendState, state);
-    else
+    if (!m_Serialize)
         m_RealDevice->SetBlendState(state);
+    else if (!RepeatsStreamed(m_Streamed.blend, state) && WriteCommand(kGfxCmd_SetBlendState, state) &&
+             m_RecordDepth == 0)
+        m_Streamed.blend = uintptr_t(state);
 }
 
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
@@ -427,10 +428,11 @@ void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
     }
     else if (FrameDebuggerRecording* recording = ActiveFrameDebuggerRecording(); recording != nullptr && state != nullptr)
         recording->UpdateRasterState(state->sourceState);
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetRasterState, state);
-    else
+    if (!m_Serialize)
         m_RealDevice->SetRasterState(state);
+    else if (!RepeatsStreamed(m_Streamed.raster, state) && WriteCommand(kGfxCmd_SetRasterState, state) &&
+             m_RecordDepth == 0)
+        m_Streamed.raster = uintptr_t(state);
 }
 
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
@@ -443,18 +445,27 @@ void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
     }
     else if (FrameDebuggerRecording* recording = ActiveFrameDebuggerRecording(); recording != nullptr && state != nullptr)
         recording->UpdateDepthState(state->sourceState);
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetDepthState, state);
-    else
+    if (!m_Serialize)
         m_RealDevice->SetDepthState(state);
+    else if (!RepeatsStreamed(m_Streamed.depth, state) && WriteCommand(kGfxCmd_SetDepthState, state) &&
+             m_RecordDepth == 0)
+        m_Streamed.depth = uintptr_t(state);
 }
 
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetStencilState, gfxcmd::StencilState{state, stencilRef});
-    else
+    if (!m_Serialize)
+    {
         m_RealDevice->SetStencilState(state, stencilRef);
+        return;
+    }
+    if (RepeatsStreamed(m_Streamed.stencil, state) && m_Streamed.stencilRef == stencilRef)
+        return;
+    if (WriteCommand(kGfxCmd_SetStencilState, gfxcmd::StencilState{state, stencilRef}) && m_RecordDepth == 0)
+    {
+        m_Streamed.stencil = uintptr_t(state);
+        m_Streamed.stencilRef = stencilRef;
+    }
 }
 
 void GfxDeviceClient::SetSRGBWrite(bool enable)
@@ -857,6 +868,11 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource*
     }
     WriteRecords(drawRanges, drawRangeCount);
     WriteRecords(vertexStreams, vertexStreamCount);
+    if (!m_Streamed.drawn)
+    {
+        ForgetStreamedStates();
+        m_Streamed.drawn = true;
+    }
     SubmitSoon();
 }
 
@@ -1166,6 +1182,7 @@ void GfxDeviceClient::AcquireThreadOwnership()
     SetRealGfxDeviceThreadOwnership();
     m_RealDevice->AcquireThreadOwnership();
     m_Serialize = false;
+    ForgetStreamedStates();
     ForgetStreamMemory();
 }
 
@@ -1177,6 +1194,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
         return;
     m_RealDevice->ReleaseThreadOwnership();
     m_Serialize = true;
+    ForgetStreamedStates();
     ForgetStreamMemory();
     if (BeginCommand(kGfxCmd_GiveOwnershipToRenderThread))
         WaitForReply("ReleaseThreadOwnership", RenderThreadWaits::kOther);
@@ -1238,6 +1256,7 @@ bool GfxDeviceClient::BeginRecording()
     }
     m_CommandQueue = m_RecordingContext->stream;
     m_Serialize = true;
+    ForgetStreamedStates();
     ForgetStreamMemory();
     return true;
 }
@@ -1257,6 +1276,7 @@ bool GfxDeviceClient::EndRecording(GfxDisplayList** outDisplayList, const Shader
     --m_RecordDepth;
     m_CommandQueue = m_LiveQueue;
     m_Serialize = m_Threaded && m_ThreadOwnershipCount == 0;
+    ForgetStreamedStates();
     ForgetStreamMemory();
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
         m_ShaderActive[stage] = m_ParentShaderActive[stage];

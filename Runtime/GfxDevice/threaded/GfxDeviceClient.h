@@ -260,11 +260,14 @@ private:
     // A command's checks and bookkeeping, before its id: false (nothing to
     // write) once the worker has halted. Inline: every streamed call starts
     // here.
-    [[gnu::always_inline]] bool StartCommand()
+    [[gnu::always_inline]] bool StartCommand(GfxCommand command)
     {
         if (((m_DeviceWorker != nullptr && m_DeviceWorker->IsHalted()) || WrittenSinceSubmit() > kSubmitSlice) &&
             !PassCommandChecks())
             return false;
+        // Folded away where the command is known, as at every draw call.
+        if (!GfxCommandKeepsDrawStates(command))
+            ForgetStreamedStates();
         m_CommandQueue->PrefetchForWrite(kPrefetchAhead);
         ++m_CommandCount;
         return true;
@@ -274,7 +277,7 @@ private:
     // Writes the id; false (writing nothing) once the worker has halted.
     [[gnu::always_inline]] bool BeginCommand(GfxCommand command)
     {
-        if (!StartCommand())
+        if (!StartCommand(command))
             return false;
         m_CommandQueue->WriteValue(int32_t(command));
         return true;
@@ -304,6 +307,35 @@ private:
             return BeginCommand(id);
         else
             return WriteCommand(id, record);
+    }
+    // The draw states last streamed into the live ring while only commands
+    // that keep them (GfxCommandKeepsDrawStates) followed: the same state
+    // again is left out, as both real devices leave it out themselves. Any
+    // other command forgets them, and so does the first draw after one (a
+    // draw may make the framebuffer ready, which may clear it with states of
+    // its own). Never known while a display list is recorded, whose replay
+    // meets other states.
+    enum : uintptr_t
+    {
+        kUnknownState = 1
+    };
+    struct StreamedStates
+    {
+        uintptr_t blend = kUnknownState;
+        uintptr_t depth = kUnknownState;
+        uintptr_t raster = kUnknownState;
+        uintptr_t stencil = kUnknownState;
+        int stencilRef = 0;
+        bool drawn = false;
+    };
+    void ForgetStreamedStates()
+    {
+        m_Streamed = StreamedStates();
+    }
+    // Whether state repeats known (always unknown while recording).
+    static bool RepeatsStreamed(uintptr_t known, const void* state)
+    {
+        return known == uintptr_t(state);
     }
     void WriteArray(const void* data, size_t size, size_t alignment);
     // count records laid out as WriteArray lays them; a single one is
@@ -395,6 +427,7 @@ private:
     uint64_t m_CommandCount = 0;
     // The live ring's written position at its last publication.
     unsigned m_SubmittedAt = 0;
+    StreamedStates m_Streamed;
     // What the render thread keeps of the current queue: the channels of its
     // last draw and its last world matrix. A draw with the same channels
     // leaves them out, a world matrix is sent as the elements that differ.

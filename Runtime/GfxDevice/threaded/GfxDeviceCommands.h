@@ -375,6 +375,30 @@ constexpr bool GfxCommandHandsOver(GfxCommand id)
     }
 }
 
+// Commands after which the real devices' draw states (blend, depth, raster,
+// stencil) are what they were: the states, the transforms, textures,
+// programs and draws. The client leaves out a state that repeats the last
+// one streamed while only these came between (GfxDeviceClient).
+constexpr bool GfxCommandKeepsDrawStates(GfxCommand id)
+{
+    switch (id)
+    {
+        case kGfxCmd_SetBlendState:
+        case kGfxCmd_SetDepthState:
+        case kGfxCmd_SetRasterState:
+        case kGfxCmd_SetStencilState:
+        case kGfxCmd_SetWorldMatrix:
+        case kGfxCmd_SetWorldMatrixChanges:
+        case kGfxCmd_SetViewMatrix:
+        case kGfxCmd_SetProjectionMatrix:
+        case kGfxCmd_SetTextures:
+        case kGfxCmd_SetShadersMainThread:
+        case kGfxCmd_DrawBuffers:
+        case kGfxCmd_DrawBuffersSameChannels: return true;
+        default: return false;
+    }
+}
+
 // The number of elements a kGfxCmd_SetWorldMatrixChanges mask sends.
 constexpr int GfxChangedElementCount(uint32_t mask)
 {

@@ -1314,6 +1314,102 @@ SUITE(GfxDeviceThreadedTests)
         CHECK_EQUAL(0u, recording.CountOf("CreateDepthState"));
     }
 
+    // A draw state that repeats the last one streamed, with only states,
+    // transforms, textures, programs and draws between, is left out, as both
+    // real devices leave it out; any other command, and the first draw after
+    // one, make the next state go again. A display list records every state.
+    TEST(DrawStates_ARepeatIsLeftOutUntilAnotherCommandOrTheFirstDrawAfterIt)
+    {
+        for (ClientMode mode : {kDirect, kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            GfxDevice& device = *fixture.device;
+            GfxBlendState shape;
+            shape.renderTargetWriteMask = 3;
+            const DeviceBlendState* blend = device.CreateBlendState(shape);
+            const DeviceDepthState* depth = device.CreateDepthState(GfxDepthState());
+            const DeviceRasterState* raster = device.CreateRasterState(GfxRasterState());
+            const DeviceStencilState* stencil = device.CreateStencilState(GfxStencilState());
+            GfxBuffer* vertices = device.CreateVertexBuffer();
+            VertexStreamSource stream;
+            stream.buffer = vertices;
+            stream.stride = 12;
+            DrawBuffersRange range;
+            range.vertexCount = 3;
+            const ChannelAssigns channels;
+            auto draw = [&] { device.DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr, channels); };
+            fixture.Flush();
+            fixture.recording.ClearEntries();
+
+            device.SetBlendState(blend);
+            device.SetBlendState(blend);
+            device.SetDepthState(depth);
+            device.SetRasterState(raster);
+            device.SetWorldMatrix(Translation(1.0f));
+            device.SetBlendState(blend);
+            device.SetDepthState(depth);
+            draw();
+            // The first draw may have changed the states.
+            device.SetBlendState(blend);
+            device.SetRasterState(raster);
+            draw();
+            device.SetBlendState(blend);
+            device.SetRasterState(raster);
+            device.SetStencilState(stencil, 1);
+            device.SetStencilState(stencil, 1);
+            device.SetStencilState(stencil, 2);
+            draw();
+            // Another command: every state goes again.
+            device.SetViewport(RectT<int>(0, 0, 8, 8));
+            device.SetBlendState(blend);
+            device.SetStencilState(stencil, 2);
+            draw();
+            device.SetBlendState(nullptr);
+            device.SetBlendState(blend);
+            // A recording keeps every state, and forgets the live ones.
+            ShaderPropertySheet sheet(kMemShader);
+            GfxDisplayList* list = nullptr;
+            if (device.BeginRecording())
+            {
+                device.SetBlendState(blend);
+                device.SetBlendState(blend);
+                device.EndRecording(&list, sheet);
+            }
+            device.SetBlendState(blend);
+            fixture.Flush();
+
+            std::vector<std::string> calls;
+            for (const GfxDeviceRecording::Entry& entry : fixture.recording.GetEntries())
+                if (entry.depth == 0 && std::string(entry.operation) != "FinishRendering")
+                    calls.push_back(entry.operation);
+            std::vector<std::string> expected = {
+                "SetBlendState", "SetDepthState",  "SetRasterState", "SetWorldMatrix",  "DrawBuffers",
+                "SetBlendState", "SetRasterState", "DrawBuffers",    "SetStencilState", "SetStencilState",
+                "DrawBuffers",   "SetViewport",    "SetBlendState",  "SetStencilState", "DrawBuffers",
+                "SetBlendState", "SetBlendState",  "SetBlendState",  "SetBlendState",   "SetBlendState"};
+            if (mode != kRenderThread)
+                // Without the ring every call reaches the device as it was made.
+                expected = {"SetBlendState",   "SetBlendState", "SetDepthState",  "SetRasterState",  "SetWorldMatrix",
+                            "SetBlendState",   "SetDepthState", "DrawBuffers",    "SetBlendState",   "SetRasterState",
+                            "DrawBuffers",     "SetBlendState", "SetRasterState", "SetStencilState", "SetStencilState",
+                            "SetStencilState", "DrawBuffers",   "SetViewport",    "SetBlendState",   "SetStencilState",
+                            "DrawBuffers",     "SetBlendState", "SetBlendState",  "SetBlendState",   "SetBlendState",
+                            "SetBlendState"};
+            // The direct device records nothing: its recording ends at once.
+            if (mode == kDirect)
+            {
+                expected.erase(expected.end() - 3, expected.end() - 1);
+                expected.insert(expected.end() - 1, "BeginRecording");
+            }
+            CHECK_EQUAL(expected.size(), calls.size());
+            for (size_t i = 0; i < expected.size() && i < calls.size(); ++i)
+                CHECK_EQUAL(expected[i], calls[i]);
+            if (list != nullptr)
+                list->Release();
+            device.DeleteBuffer(vertices);
+        }
+    }
+
     // A device whose timer queries complete at once, numbered in the order
     // their measurements started: 1000, 2000, ...
     class TimedRecording : public GfxDeviceRecording
