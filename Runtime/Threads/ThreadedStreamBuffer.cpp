@@ -44,6 +44,7 @@ void ThreadedStreamBuffer::SetDefaults()
     m_WriterSemaphore = nullptr;
     m_ReaderSemaphore = nullptr;
     m_WriterWaiting = 0;
+    m_WriterWakeAt = 0;
     m_ReaderWaiting = 0;
     m_ReadWaitTime = 0.0;
     m_WriteWaitTime = 0.0;
@@ -119,15 +120,26 @@ int ThreadedStreamBuffer::ClampToBufferSize(int size) const
 
 void ThreadedStreamBuffer::WriteSubmitData()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    m_SubmittedPosition.store(m_Writer.position + m_Writer.base);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // A sequentially consistent store: the data before it, and the look at
+    // the reader's sleeping flag after it (which the reader raises before it
+    // looks at the position again), keep their order.
+    m_SubmittedPosition.store(m_Writer.position + m_Writer.base, std::memory_order_seq_cst);
     WakeIfSleeping(m_ReaderWaiting, m_ReaderSemaphore);
 }
 
 void ThreadedStreamBuffer::SendWriteSignal()
 {
     WakeIfSleeping(m_ReaderWaiting, m_ReaderSemaphore);
+}
+
+void* ThreadedStreamBuffer::WriteBlockOverflowing(unsigned size, unsigned alignment)
+{
+    unsigned start = AlignStart(m_Writer.position, alignment);
+    unsigned end = start + RoundUp(size, 4);
+    if (!HandleWriteOverflow(start, end, size))
+        return nullptr;
+    m_Writer.position = end;
+    return m_Buffer + start;
 }
 
 bool ThreadedStreamBuffer::HandleWriteOverflow(unsigned& start, unsigned& end, unsigned size)
@@ -168,11 +180,18 @@ bool ThreadedStreamBuffer::HandleWriteOverflow(unsigned& start, unsigned& end, u
         released = m_ReleasedPosition.load();
         m_Writer.limit = ComputeWriteLimit(released);
     }
-    while (end > m_Writer.limit)
+    if (end > m_Writer.limit)
     {
-        SleepAsWriter(released);
-        released = m_ReleasedPosition.load();
-        m_Writer.limit = ComputeWriteLimit(released);
+        // The released position the block needs, and a quarter ring more
+        // (never more than the ring holds besides the block).
+        const unsigned needed = m_Writer.base + end - m_Capacity;
+        const unsigned slack = MinUnsigned(m_Capacity / 4, m_Capacity - (end - start));
+        while (end > m_Writer.limit)
+        {
+            SleepAsWriter(needed + slack);
+            released = m_ReleasedPosition.load();
+            m_Writer.limit = ComputeWriteLimit(released);
+        }
     }
     return true;
 }
@@ -183,13 +202,14 @@ unsigned ThreadedStreamBuffer::ComputeWriteLimit(unsigned released) const
     return ClampLimit((int)(m_Capacity + released - m_Writer.base), m_Capacity);
 }
 
-void ThreadedStreamBuffer::SleepAsWriter(unsigned lastSeenReleased)
+void ThreadedStreamBuffer::SleepAsWriter(unsigned wakeAt)
 {
-    // Announce the sleep before looking again, so a release that lands in
-    // between cannot be missed.
+    // Announce the sleep (and how far the reader must get) before looking
+    // again, so a release that lands in between cannot be missed.
+    m_WriterWakeAt.store(wakeAt, std::memory_order_relaxed);
     m_WriterWaiting.fetch_add(1);
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (m_ReleasedPosition.load() != lastSeenReleased)
+    if ((int)(m_ReleasedPosition.load() - wakeAt) >= 0)
         WakeIfSleeping(m_WriterWaiting, m_WriterSemaphore);
     // A reader asleep too must not wait for this writer.
     WakeIfSleeping(m_ReaderWaiting, m_ReaderSemaphore);
@@ -269,10 +289,13 @@ void ThreadedStreamBuffer::WriteStreamingData(StreamFillCallback fill, void* use
 
 void ThreadedStreamBuffer::ReadReleaseData()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    m_ReleasedPosition.store(m_Reader.position + m_Reader.base);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    WakeIfSleeping(m_WriterWaiting, m_WriterSemaphore);
+    const unsigned released = m_Reader.position + m_Reader.base;
+    m_ReleasedPosition.store(released, std::memory_order_seq_cst);
+    // A sleeping writer wakes once the room it asked for is free; a reader
+    // about to sleep wakes it whatever it asked (SleepAsReader).
+    if (m_WriterWaiting.load(std::memory_order_seq_cst) != 0 &&
+        (int)(released - m_WriterWakeAt.load(std::memory_order_relaxed)) >= 0)
+        WakeIfSleeping(m_WriterWaiting, m_WriterSemaphore);
 }
 
 void ThreadedStreamBuffer::SendReadSignal()
@@ -283,6 +306,16 @@ void ThreadedStreamBuffer::SendReadSignal()
 bool ThreadedStreamBuffer::HasDataToRead() const
 {
     return (int)(m_SubmittedPosition.load() - (m_Reader.position + m_Reader.base)) > 0;
+}
+
+const void* ThreadedStreamBuffer::ReadBlockOverflowing(unsigned size, unsigned alignment)
+{
+    unsigned start = AlignStart(m_Reader.position, alignment);
+    unsigned end = start + RoundUp(size, 4);
+    if (!HandleReadOverflow(start, end, size))
+        return nullptr;
+    m_Reader.position = end;
+    return m_Buffer + start;
 }
 
 bool ThreadedStreamBuffer::HandleReadOverflow(unsigned& start, unsigned& end, unsigned size)
@@ -431,6 +464,10 @@ bool ThreadedStreamBuffer::WrapBlock(SideState& side, unsigned& start, unsigned&
 
 void ThreadedStreamBuffer::WakeIfSleeping(std::atomic<int>& waitingFlag, Semaphore* semaphore)
 {
+    // Looked at before it is taken: an exchange would move the flag's line
+    // to this side at every publication, though the other side rarely sleeps.
+    if (waitingFlag.load(std::memory_order_seq_cst) == 0)
+        return;
     int sleeping = 1;
     if (waitingFlag.compare_exchange_strong(sleeping, 0) && semaphore != nullptr)
         semaphore->Signal();

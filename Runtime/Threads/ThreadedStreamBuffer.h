@@ -4,7 +4,10 @@
 // Threaded mode: a ring shared by two threads. The writer appends blocks and
 // publishes them (WriteSubmitData); the reader takes blocks and hands the
 // space back (ReadReleaseData). A side with no data or no room spins, then
-// sleeps on its semaphore until the other side publishes or releases.
+// sleeps on its semaphore until the other side publishes, or (the writer)
+// until a quarter of the ring beyond what it needs is free, or the reader
+// runs out of data itself. Neither side takes a shared line at a publication
+// or a release unless the other side sleeps.
 // Growable mode: one thread records into memory that grows on demand.
 // Read-only mode: replays recorded bytes.
 //
@@ -79,12 +82,23 @@ public:
     // render thread's hand-off runs it for every record.
     [[gnu::always_inline]] void* WriteBlock(unsigned size, unsigned alignment = 4)
     {
-        unsigned start = AlignStart(m_Writer.position, alignment);
-        unsigned end = start + RoundUp(size, 4);
-        if ((end > m_Writer.limit || size > kMaxBlockSize) && !HandleWriteOverflow(start, end, size))
-            return nullptr;
+        const unsigned start = AlignStart(m_Writer.position, alignment);
+        const unsigned end = start + RoundUp(size, 4);
+        // The overflow's own call: the fast path keeps its offsets in registers.
+        if (end > m_Writer.limit || size > kMaxBlockSize) [[unlikely]]
+            return WriteBlockOverflowing(size, alignment);
         m_Writer.position = end;
         return m_Buffer + start;
+    }
+    // Asks for the line `distance` bytes past the write position to be
+    // owned by this core before the writer gets there (a hint; never faults).
+    void PrefetchForWrite(unsigned distance) const
+    {
+#if defined(__x86_64__)
+        __asm__ volatile("prefetchw %0" : : "m"(*(const char*)(m_Buffer + m_Writer.position + distance)));
+#else
+        __builtin_prefetch(m_Buffer + m_Writer.position + distance, 1, 3);
+#endif
     }
     template<class T>
     void WriteValue(const T& value)
@@ -92,6 +106,11 @@ public:
         static_assert(std::is_trivially_copyable_v<T>, "stream values are copied bytewise");
         if (void* block = WriteBlock(sizeof(T), alignof(T)))
             std::memcpy(block, &value, sizeof(T));
+    }
+    // Bytes written so far, modulo 2^32 (what a publication now would publish).
+    unsigned GetWrittenPosition() const
+    {
+        return m_Writer.position + m_Writer.base;
     }
     // Publishes every byte written so far and wakes a sleeping reader.
     void WriteSubmitData();
@@ -106,10 +125,10 @@ public:
     // for a block that can never fit the ring. Always inlined, as WriteBlock.
     [[gnu::always_inline]] const void* ReadBlock(unsigned size, unsigned alignment = 4)
     {
-        unsigned start = AlignStart(m_Reader.position, alignment);
-        unsigned end = start + RoundUp(size, 4);
-        if ((end > m_Reader.limit || size > kMaxBlockSize) && !HandleReadOverflow(start, end, size))
-            return nullptr;
+        const unsigned start = AlignStart(m_Reader.position, alignment);
+        const unsigned end = start + RoundUp(size, 4);
+        if (end > m_Reader.limit || size > kMaxBlockSize) [[unlikely]]
+            return ReadBlockOverflowing(size, alignment);
         m_Reader.position = end;
         return m_Buffer + start;
     }
@@ -148,6 +167,9 @@ private:
         return alignment > 4 ? RoundUp(position, alignment) : position;
     }
 
+    // WriteBlock and ReadBlock past their side's limit (or too large).
+    void* WriteBlockOverflowing(unsigned size, unsigned alignment);
+    const void* ReadBlockOverflowing(unsigned size, unsigned alignment);
     // Both make room for [start, end) and may move it to offset 0; false when
     // the block can never be served.
     bool HandleWriteOverflow(unsigned& start, unsigned& end, unsigned size);
@@ -157,7 +179,8 @@ private:
     bool WrapBlock(SideState& side, unsigned& start, unsigned& end, unsigned size);
     unsigned ComputeWriteLimit(unsigned released) const;
     unsigned ComputeReadLimit(unsigned submitted) const;
-    void SleepAsWriter(unsigned lastSeenReleased);
+    // Sleeps until the reader has released up to wakeAt (or sleeps itself).
+    void SleepAsWriter(unsigned wakeAt);
     void SleepAsReader(unsigned lastSeenSubmitted);
     static void WakeIfSleeping(std::atomic<int>& waitingFlag, Semaphore* semaphore);
     static double SecondsSince(unsigned long long startTicks);
@@ -165,6 +188,8 @@ private:
     // refuse: `extraBytes` are written with the chunk before it is published.
     unsigned StreamChunkBlockSize(unsigned alignment, unsigned chunk, unsigned extraBytes) const;
 
+    // Read by both sides at every block, written only when the stream is
+    // made: a line of its own, which neither side's writes ever take away.
     Mode m_Mode;
     char* m_Buffer;
     unsigned m_Capacity;
@@ -172,18 +197,26 @@ private:
     int m_SpinCount;
     Semaphore* m_WriterSemaphore;
     Semaphore* m_ReaderSemaphore;
-    std::atomic<int> m_WriterWaiting;
-    std::atomic<int> m_ReaderWaiting;
-    double m_ReadWaitTime;
-    double m_WriteWaitTime;
-
-    // The writer's and the reader's hot fields never share a cache line.
-    alignas(64) std::atomic<unsigned> m_ReleasedPosition;
-    alignas(64) std::atomic<unsigned> m_SubmittedPosition;
-    alignas(64) SideState m_Reader;
-    alignas(64) SideState m_Writer;
-
     WaitCallback m_ReadWaitCallback;
     WaitCallback m_WriteWaitCallback;
     SpinCallback m_ReadSpinCallback;
+
+    // What one side writes and the other reads each sit on a line of their
+    // own: a publication or a release moves one line to the other side, and
+    // a sleeping flag is only written by a side about to sleep (and by the
+    // side that wakes it).
+    alignas(64) std::atomic<unsigned> m_ReleasedPosition;
+    alignas(64) std::atomic<unsigned> m_SubmittedPosition;
+    alignas(64) std::atomic<int> m_WriterWaiting;
+    // Where the released position must reach before a sleeping writer is
+    // woken: well past what its block needs, so that a ring kept full by a
+    // slower reader wakes the writer once per quarter ring, not at every
+    // release.
+    std::atomic<unsigned> m_WriterWakeAt;
+    alignas(64) std::atomic<int> m_ReaderWaiting;
+    // Each side's own position and its sleeps.
+    alignas(64) SideState m_Reader;
+    double m_ReadWaitTime;
+    alignas(64) SideState m_Writer;
+    double m_WriteWaitTime;
 };

@@ -400,6 +400,58 @@ SUITE(ThreadedStreamBufferTests)
         CHECK(stream.GetReadWaitTime() >= 0.0);
     }
 
+    // Writes 1,024 values of 256 bytes into a 16 KiB ring as fast as it can.
+    struct SteadyWriter
+    {
+        static constexpr int kValues = 1024;
+        struct Value
+        {
+            uint32_t index;
+            uint32_t words[63];
+        };
+        static void* Write(void* data)
+        {
+            ThreadedStreamBuffer& stream = *static_cast<SteadyWriter*>(data)->stream;
+            for (uint32_t i = 0; i < kValues; ++i)
+            {
+                Value value = {};
+                value.index = i;
+                stream.WriteValue(value);
+                stream.WriteSubmitData();
+            }
+            return nullptr;
+        }
+        ThreadedStreamBuffer* stream;
+    };
+
+    TEST(AWriterShortOfRoom_SleepsUntilAQuarterRingMoreThanItNeedsIsFree)
+    {
+        s_ReaderSleeps = s_ReaderWakes = s_WriterSleeps = s_WriterWakes = 0;
+        ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, 16384);
+        stream.SetSpinCount(0);
+        stream.SetWriteWaitCallback(CountWriterWait);
+        SteadyWriter writer = {&stream};
+        Thread thread;
+        thread.Run(SteadyWriter::Write, &writer);
+        // A reader slower than the writer wakes, which hands back every value
+        // it read: the ring stays full, and a writer woken at each release
+        // would sleep once a value.
+        int wrongValues = 0;
+        for (uint32_t i = 0; i < SteadyWriter::kValues; ++i)
+        {
+            wrongValues += stream.ReadValue<SteadyWriter::Value>().index != i;
+            stream.ReadReleaseData();
+            Thread::Sleep(0.00005);
+        }
+        thread.WaitForExit(false);
+        CHECK_EQUAL(0, wrongValues);
+        CHECK_EQUAL(s_WriterSleeps.load(), s_WriterWakes.load());
+        // A quarter ring is 16 values: about one sleep per 16 values read
+        // (twice that for a loaded machine, where the reader may run dry),
+        // where a wake at each release would sleep about once per value.
+        CHECK(s_WriterSleeps.load() <= SteadyWriter::kValues / 8);
+    }
+
     TEST(Sizes_FollowTheCapacity)
     {
         ThreadedStreamBuffer ring(ThreadedStreamBuffer::kModeThreaded, 8 * 1024 * 1024);

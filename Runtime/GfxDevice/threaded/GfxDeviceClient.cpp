@@ -14,12 +14,38 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
-    // Draws publish once this much waits: publishing costs two full fences,
-    // too much for every draw, and the render thread still starts at once.
-    const size_t kEagerSubmitBytes = 2048;
+    // Bit i set where m_Data[i] of the two matrices differ, bit for bit.
+    uint32_t ChangedElements(const Matrix4x4f& now, const Matrix4x4f& last)
+    {
+#if defined(__SSE2__)
+        auto same = [&](int column) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now.m_Data + 4 * column));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last.m_Data + 4 * column));
+            return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, b))));
+        };
+        return ~(same(0) | same(1) << 4 | same(2) << 8 | same(3) << 12) & 0xFFFFu;
+#else
+        uint32_t changed = 0;
+        uint32_t a[16], b[16];
+        std::memcpy(a, now.m_Data, sizeof(a));
+        std::memcpy(b, last.m_Data, sizeof(b));
+        for (int i = 0; i < 16; ++i)
+            changed |= uint32_t(a[i] != b[i]) << i;
+        return changed;
+#endif
+    }
+
+    // Draws publish once this much waits: a publication takes the position's
+    // line from the render thread and costs a full fence, too much for every
+    // draw, and the render thread still starts within a few hundred calls
+    // (a frame's presents, waits and uploads publish at once).
+    const size_t kEagerSubmitBytes = 16384;
 
     void ExitOnHalt()
     {
@@ -207,29 +233,37 @@ const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState
 
 // ---- the command queue
 
-bool GfxDeviceClient::BeginCommandAfterCheck(GfxCommand command)
+bool GfxDeviceClient::PassCommandChecks()
 {
     if (m_DeviceWorker != nullptr && m_DeviceWorker->IsHalted())
     {
         ReportHaltOnce();
         return false;
     }
-    if (m_Written - m_SubmittedAt > kSubmitSlice)
-        SubmitCommands();
-    WriteCommandId(command);
+    if (WrittenSinceSubmit() > kSubmitSlice)
+        SubmitLiveQueue();
     return true;
 }
 
 void GfxDeviceClient::SubmitCommands()
 {
     m_CommandQueue->WriteSubmitData();
-    m_SubmittedAt = m_Written;
+    if (m_CommandQueue == m_LiveQueue)
+        m_SubmittedAt = m_LiveQueue->GetWrittenPosition();
+}
+
+void GfxDeviceClient::SubmitLiveQueue()
+{
+    // The live ring even while a list records: its bytes are the ones
+    // waiting, and a recording is read only once it ends.
+    m_LiveQueue->WriteSubmitData();
+    m_SubmittedAt = m_LiveQueue->GetWrittenPosition();
 }
 
 void GfxDeviceClient::SubmitSoon()
 {
-    if (m_Written - m_SubmittedAt >= kEagerSubmitBytes)
-        SubmitCommands();
+    if (WrittenSinceSubmit() >= kEagerSubmitBytes)
+        SubmitLiveQueue();
 }
 
 void GfxDeviceClient::WaitForSignal()
@@ -260,7 +294,6 @@ void GfxDeviceClient::WriteArray(const void* data, size_t size, size_t alignment
         return;
     if (void* block = m_CommandQueue->WriteBlock(unsigned(size), unsigned(alignment)))
         std::memcpy(block, data, size);
-    m_Written += size;
 }
 
 void GfxDeviceClient::WriteBufferData(const void* data, size_t size, bool byAddress)
@@ -378,10 +411,11 @@ void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
     }
     else if (FrameDebuggerRecording* recording = ActiveFrameDebuggerRecording(); recording != nullptr && state != nullptr)
         recording->UpdateBlendState(state->sourceState);
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetBlendState, state);
-    else
+    if (!m_Serialize)
         m_RealDevice->SetBlendState(state);
+    else if (!RepeatsStreamed(m_Streamed.blend, state) && WriteCommand(kGfxCmd_SetBlendState, state) &&
+             m_RecordDepth == 0)
+        m_Streamed.blend = uintptr_t(state);
 }
 
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
@@ -394,10 +428,11 @@ void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
     }
     else if (FrameDebuggerRecording* recording = ActiveFrameDebuggerRecording(); recording != nullptr && state != nullptr)
         recording->UpdateRasterState(state->sourceState);
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetRasterState, state);
-    else
+    if (!m_Serialize)
         m_RealDevice->SetRasterState(state);
+    else if (!RepeatsStreamed(m_Streamed.raster, state) && WriteCommand(kGfxCmd_SetRasterState, state) &&
+             m_RecordDepth == 0)
+        m_Streamed.raster = uintptr_t(state);
 }
 
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
@@ -410,18 +445,27 @@ void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
     }
     else if (FrameDebuggerRecording* recording = ActiveFrameDebuggerRecording(); recording != nullptr && state != nullptr)
         recording->UpdateDepthState(state->sourceState);
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetDepthState, state);
-    else
+    if (!m_Serialize)
         m_RealDevice->SetDepthState(state);
+    else if (!RepeatsStreamed(m_Streamed.depth, state) && WriteCommand(kGfxCmd_SetDepthState, state) &&
+             m_RecordDepth == 0)
+        m_Streamed.depth = uintptr_t(state);
 }
 
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetStencilState, gfxcmd::StencilState{state, stencilRef});
-    else
+    if (!m_Serialize)
+    {
         m_RealDevice->SetStencilState(state, stencilRef);
+        return;
+    }
+    if (RepeatsStreamed(m_Streamed.stencil, state) && m_Streamed.stencilRef == stencilRef)
+        return;
+    if (WriteCommand(kGfxCmd_SetStencilState, gfxcmd::StencilState{state, stencilRef}) && m_RecordDepth == 0)
+    {
+        m_Streamed.stencil = uintptr_t(state);
+        m_Streamed.stencilRef = stencilRef;
+    }
 }
 
 void GfxDeviceClient::SetSRGBWrite(bool enable)
@@ -486,10 +530,36 @@ void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     m_WorldMatrix = matrix;
     m_TransformDirtyFlags |= 1;
-    if (m_Serialize)
-        WriteCommand(kGfxCmd_SetWorldMatrix, matrix);
-    else
+    if (!m_Serialize)
+    {
         m_RealDevice->SetWorldMatrix(matrix);
+        return;
+    }
+    // The elements that differ, bit for bit, from the last world matrix
+    // streamed: most objects' matrices share a row or more with it (the
+    // bottom row at least). A matrix that shares fewer than two goes whole.
+    const uint32_t changed = m_StreamMemory.worldKnown ? ChangedElements(matrix, m_StreamMemory.world) : 0xFFFFu;
+    const int count = GfxChangedElementCount(changed);
+    if (count > 14)
+    {
+        if (WriteCommand(kGfxCmd_SetWorldMatrix, matrix))
+        {
+            m_StreamMemory.world = matrix;
+            m_StreamMemory.worldKnown = true;
+        }
+        return;
+    }
+    if (!WriteCommand(kGfxCmd_SetWorldMatrixChanges, changed))
+        return;
+    float* values = static_cast<float*>(m_CommandQueue->WriteBlock(4 * unsigned(count)));
+    for (uint32_t bits = changed; bits != 0; bits &= bits - 1)
+    {
+        const int element = __builtin_ctz(bits);
+        const float value = matrix.m_Data[element];
+        m_StreamMemory.world.m_Data[element] = value;
+        if (values != nullptr)
+            *values++ = value;
+    }
 }
 
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
@@ -777,10 +847,32 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource*
     }
     if (vertexStreamCount < 0 || drawRangeCount < 0)
         return;
-    if (!WriteCommand(kGfxCmd_DrawBuffers, gfxcmd::DrawBuffers{indexBuf, vertexStreamCount, drawRangeCount, vertexDecl, channels}))
+    const bool sameChannels = m_StreamMemory.channelsKnown &&
+                              std::memcmp(&channels, &m_StreamMemory.channels, sizeof(ChannelAssigns)) == 0;
+    if (!BeginCommand(sameChannels ? kGfxCmd_DrawBuffersSameChannels : kGfxCmd_DrawBuffers))
         return;
-    WriteRecords(vertexStreams, vertexStreamCount);
+    // Filled in place: a copy from the stack would wait for its own stores.
+    if (void* block = m_CommandQueue->WriteBlock(sizeof(gfxcmd::DrawBuffers), alignof(gfxcmd::DrawBuffers)))
+    {
+        gfxcmd::DrawBuffers* args = static_cast<gfxcmd::DrawBuffers*>(block);
+        args->indexBuffer = indexBuf;
+        args->declaration = vertexDecl;
+        args->streamCount = vertexStreamCount;
+        args->rangeCount = drawRangeCount;
+    }
+    if (!sameChannels)
+    {
+        m_CommandQueue->WriteValue(channels);
+        m_StreamMemory.channels = channels;
+        m_StreamMemory.channelsKnown = true;
+    }
     WriteRecords(drawRanges, drawRangeCount);
+    WriteRecords(vertexStreams, vertexStreamCount);
+    if (!m_Streamed.drawn)
+    {
+        ForgetStreamedStates();
+        m_Streamed.drawn = true;
+    }
     SubmitSoon();
 }
 
@@ -1090,6 +1182,8 @@ void GfxDeviceClient::AcquireThreadOwnership()
     SetRealGfxDeviceThreadOwnership();
     m_RealDevice->AcquireThreadOwnership();
     m_Serialize = false;
+    ForgetStreamedStates();
+    ForgetStreamMemory();
 }
 
 void GfxDeviceClient::ReleaseThreadOwnership()
@@ -1100,6 +1194,8 @@ void GfxDeviceClient::ReleaseThreadOwnership()
         return;
     m_RealDevice->ReleaseThreadOwnership();
     m_Serialize = true;
+    ForgetStreamedStates();
+    ForgetStreamMemory();
     if (BeginCommand(kGfxCmd_GiveOwnershipToRenderThread))
         WaitForReply("ReleaseThreadOwnership", RenderThreadWaits::kOther);
 }
@@ -1160,6 +1256,8 @@ bool GfxDeviceClient::BeginRecording()
     }
     m_CommandQueue = m_RecordingContext->stream;
     m_Serialize = true;
+    ForgetStreamedStates();
+    ForgetStreamMemory();
     return true;
 }
 
@@ -1178,6 +1276,8 @@ bool GfxDeviceClient::EndRecording(GfxDisplayList** outDisplayList, const Shader
     --m_RecordDepth;
     m_CommandQueue = m_LiveQueue;
     m_Serialize = m_Threaded && m_ThreadOwnershipCount == 0;
+    ForgetStreamedStates();
+    ForgetStreamMemory();
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
         m_ShaderActive[stage] = m_ParentShaderActive[stage];
 
@@ -1209,6 +1309,8 @@ ThreadedStreamBuffer* GfxDeviceClient::BeginDisplayListCall(ThreadedDisplayList*
 {
     if (!WriteCommand(kGfxCmd_CallDisplayList, list))
         return nullptr;
+    // The list's draws and matrices leave the render thread with their own.
+    ForgetStreamMemory();
     // Recorded into another list: the reference the call took stays with
     // that list, whose every replay takes and drops one of its own.
     if (m_RecordDepth > 0)

@@ -244,31 +244,50 @@ private:
     // Long runs of commands without a publishing operation are published in
     // slices, so the ring never fills with bytes the worker cannot see.
     enum : size_t { kSubmitSlice = 1024 * 1024 };
-
-    // Writes the id; false (writing nothing) once the worker has halted.
-    // Inline: every streamed call starts here.
-    bool BeginCommand(GfxCommand command)
+    // How far ahead of its write position the client asks for the ring's
+    // lines: the render thread read them last, and a store that waits for
+    // its line holds up every store after it.
+    enum : unsigned
     {
-        if ((m_DeviceWorker != nullptr && m_DeviceWorker->IsHalted()) || m_Written - m_SubmittedAt > kSubmitSlice)
-            return BeginCommandAfterCheck(command);
-        WriteCommandId(command);
+        kPrefetchAhead = 1024
+    };
+
+    // Bytes written into the live ring since its last publication.
+    unsigned WrittenSinceSubmit() const
+    {
+        return m_LiveQueue->GetWrittenPosition() - m_SubmittedAt;
+    }
+    // A command's checks and bookkeeping, before its id: false (nothing to
+    // write) once the worker has halted. Inline: every streamed call starts
+    // here.
+    [[gnu::always_inline]] bool StartCommand(GfxCommand command)
+    {
+        if (((m_DeviceWorker != nullptr && m_DeviceWorker->IsHalted()) || WrittenSinceSubmit() > kSubmitSlice) &&
+            !PassCommandChecks())
+            return false;
+        // Folded away where the command is known, as at every draw call.
+        if (!GfxCommandKeepsDrawStates(command))
+            ForgetStreamedStates();
+        m_CommandQueue->PrefetchForWrite(kPrefetchAhead);
+        ++m_CommandCount;
         return true;
     }
-    // The halt report or the slice's publishing, then the id.
-    bool BeginCommandAfterCheck(GfxCommand command);
-    void WriteCommandId(GfxCommand command)
+    // The halt report (false) or the slice's publishing (true).
+    bool PassCommandChecks();
+    // Writes the id; false (writing nothing) once the worker has halted.
+    [[gnu::always_inline]] bool BeginCommand(GfxCommand command)
     {
+        if (!StartCommand(command))
+            return false;
         m_CommandQueue->WriteValue(int32_t(command));
-        m_Written += sizeof(int32_t);
-        ++m_CommandCount;
+        return true;
     }
     template<typename T>
-    bool WriteCommand(GfxCommand command, const T& args)
+    [[gnu::always_inline]] bool WriteCommand(GfxCommand command, const T& args)
     {
         if (!BeginCommand(command))
             return false;
         m_CommandQueue->WriteValue(args);
-        m_Written += sizeof(T);
         return true;
     }
     // A plain command of the table: streamed while serializing, else its
@@ -289,6 +308,35 @@ private:
         else
             return WriteCommand(id, record);
     }
+    // The draw states last streamed into the live ring while only commands
+    // that keep them (GfxCommandKeepsDrawStates) followed: the same state
+    // again is left out, as both real devices leave it out themselves. Any
+    // other command forgets them, and so does the first draw after one (a
+    // draw may make the framebuffer ready, which may clear it with states of
+    // its own). Never known while a display list is recorded, whose replay
+    // meets other states.
+    enum : uintptr_t
+    {
+        kUnknownState = 1
+    };
+    struct StreamedStates
+    {
+        uintptr_t blend = kUnknownState;
+        uintptr_t depth = kUnknownState;
+        uintptr_t raster = kUnknownState;
+        uintptr_t stencil = kUnknownState;
+        int stencilRef = 0;
+        bool drawn = false;
+    };
+    void ForgetStreamedStates()
+    {
+        m_Streamed = StreamedStates();
+    }
+    // Whether state repeats known (always unknown while recording).
+    static bool RepeatsStreamed(uintptr_t known, const void* state)
+    {
+        return known == uintptr_t(state);
+    }
     void WriteArray(const void* data, size_t size, size_t alignment);
     // count records laid out as WriteArray lays them; a single one is
     // copied whole, without a call to memcpy.
@@ -296,15 +344,14 @@ private:
     void WriteRecords(const T* records, int count)
     {
         if (count == 1)
-        {
             m_CommandQueue->WriteValue(*records);
-            m_Written += sizeof(T);
-        }
         else
             WriteArray(records, sizeof(T) * size_t(count), alignof(T));
     }
-    // Publishes once enough is waiting; the drawing operations use it.
+    // Publishes the live ring once enough is waiting there; the drawing
+    // operations use it.
     void SubmitSoon();
+    void SubmitLiveQueue();
     // Bulk bytes after a command: an address, one inline block, or chunks.
     void WriteBufferData(const void* data, size_t size, bool byAddress);
     // An upload's command and its bytes; a recording that holds one is not
@@ -378,8 +425,27 @@ private:
     int m_RecordDepth = 0;
     bool m_ParentShaderActive[kShaderTypeCount] = {};
     uint64_t m_CommandCount = 0;
-    size_t m_SubmittedAt = 0;
-    size_t m_Written = 0;
+    // The live ring's written position at its last publication.
+    unsigned m_SubmittedAt = 0;
+    StreamedStates m_Streamed;
+    // What the render thread keeps of the current queue: the channels of its
+    // last draw and its last world matrix. A draw with the same channels
+    // leaves them out, a world matrix is sent as the elements that differ.
+    // Each is known once it went whole into the queue since the last change
+    // of queue or of the render thread's stream (lists, recordings,
+    // ownership), which forgets both.
+    struct StreamMemory
+    {
+        bool channelsKnown = false;
+        bool worldKnown = false;
+        ChannelAssigns channels;
+        Matrix4x4f world;
+    };
+    void ForgetStreamMemory()
+    {
+        m_StreamMemory.channelsKnown = m_StreamMemory.worldKnown = false;
+    }
+    StreamMemory m_StreamMemory;
 
     Matrix4x4f m_WorldMatrix;
     Matrix4x4f m_ViewMatrix;

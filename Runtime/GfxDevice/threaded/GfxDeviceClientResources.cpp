@@ -35,7 +35,6 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& prope
         return;
     if (void* block = m_CommandQueue->WriteBlock(size, 4))
         properties.SerializeTo(static_cast<unsigned char*>(block));
-    m_Written += size;
 }
 
 void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& properties)
@@ -172,7 +171,6 @@ void GfxDeviceClient::StreamName(GfxCommand command, const void* object, Texture
         std::memcpy(block, name, length - 1);
         block[length - 1] = '\0';
     }
-    m_Written += length;
 }
 
 void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
@@ -294,10 +292,8 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(uint32_t count, ConstantBuffe
     if (!WriteCommand(kGfxCmd_UpdateComputeConstantBuffers, gfxcmd::ComputeConstantBuffers{count, cbDirty, uint64_t(dataSize)}))
         return;
     for (uint32_t i = 0; i < count; ++i)
-    {
-        m_CommandQueue->WriteValue(gfxcmd::ComputeConstantBuffer{cbs[i], cbSizes[i], cbOffsets[i], int32_t(bindPoints[i])});
-        m_Written += sizeof(gfxcmd::ComputeConstantBuffer);
-    }
+        m_CommandQueue->WriteValue(
+            gfxcmd::ComputeConstantBuffer{cbs[i], cbSizes[i], cbOffsets[i], int32_t(bindPoints[i])});
     m_CommandQueue->WriteStreamingData(data, unsigned(dataSize), 4, 4096);
     SubmitCommands();
 }
@@ -333,9 +329,8 @@ void GfxDeviceClient::UpdateComputeResources(uint32_t texCount, const TextureID*
         m_CommandQueue->WriteValue(gfxcmd::ComputeInBuffer{inBuffers[i], int32_t(inBufferBindPoints[i]), inBufferCounters[i]});
     m_CommandQueue->WriteValue(outBufferCount);
     for (uint32_t i = 0; i < outBufferCount; ++i)
-        m_CommandQueue->WriteValue(gfxcmd::ComputeOutput{outBuffers[i], outTextures[i], outTexDims[i], outBindPoints[i], outCounters[i]});
-    m_Written += sizeof(gfxcmd::ComputeTexture) * texCount + sizeof(uint32_t) * (3 + samplerCount) +
-                 sizeof(gfxcmd::ComputeInBuffer) * inBufferCount + sizeof(gfxcmd::ComputeOutput) * outBufferCount;
+        m_CommandQueue->WriteValue(
+            gfxcmd::ComputeOutput{outBuffers[i], outTextures[i], outTexDims[i], outBindPoints[i], outCounters[i]});
 }
 
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)

@@ -213,6 +213,12 @@ enum GfxCommand : int32_t
     // while the client waits (operations that have no command of their own).
     kGfxCmd_CallOnRenderThread = 10200,
     kGfxCmd_SetComputeUniform = 10212,
+    // A draw whose channels are those of the stream's last draw: its record
+    // leaves them out.
+    kGfxCmd_DrawBuffersSameChannels = 10213,
+    // A world matrix as the elements that differ from the stream's last
+    // world matrix: a mask of them (bit i for m_Data[i]), then their values.
+    kGfxCmd_SetWorldMatrixChanges = 10214,
 };
 
 #undef NORVO_GFX_COMMAND_ID
@@ -244,10 +250,19 @@ namespace gfxcmd
         GfxBuffer* buffer; GfxBufferMode mode; GfxBufferLabel label; uint64_t size; uint32_t uploadFlags; uint8_t hasData;
     };
     struct BufferWrite { GfxBuffer* buffer; uint64_t offset; uint64_t size; };
+    // A draw: this record, its channels (unless the command is
+    // kGfxCmd_DrawBuffersSameChannels), its ranges, then its streams. Kept
+    // to 4-byte alignment, so that it follows the command's id without a gap.
+#pragma pack(push, 4)
     struct DrawBuffers
     {
-        GfxBuffer* indexBuffer; int32_t streamCount; int32_t rangeCount; VertexDeclaration* declaration; ChannelAssigns channels;
+        GfxBuffer* indexBuffer;
+        VertexDeclaration* declaration;
+        int32_t streamCount;
+        int32_t rangeCount;
     };
+#pragma pack(pop)
+    static_assert(sizeof(DrawBuffers) == 24 && alignof(DrawBuffers) == 4, "a draw's record is 24 bytes after its id");
     struct StaticBatchStats { uint32_t triangles, vertices, meshes; };
     struct BatchingStats { int32_t triangles, vertices, meshes; };
     struct UploadTexture2D
@@ -358,6 +373,39 @@ constexpr bool GfxCommandHandsOver(GfxCommand id)
         default:
             return false;
     }
+}
+
+// Commands after which the real devices' draw states (blend, depth, raster,
+// stencil) are what they were: the states, the transforms, textures,
+// programs and draws. The client leaves out a state that repeats the last
+// one streamed while only these came between (GfxDeviceClient).
+constexpr bool GfxCommandKeepsDrawStates(GfxCommand id)
+{
+    switch (id)
+    {
+        case kGfxCmd_SetBlendState:
+        case kGfxCmd_SetDepthState:
+        case kGfxCmd_SetRasterState:
+        case kGfxCmd_SetStencilState:
+        case kGfxCmd_SetWorldMatrix:
+        case kGfxCmd_SetWorldMatrixChanges:
+        case kGfxCmd_SetViewMatrix:
+        case kGfxCmd_SetProjectionMatrix:
+        case kGfxCmd_SetTextures:
+        case kGfxCmd_SetShadersMainThread:
+        case kGfxCmd_DrawBuffers:
+        case kGfxCmd_DrawBuffersSameChannels: return true;
+        default: return false;
+    }
+}
+
+// The number of elements a kGfxCmd_SetWorldMatrixChanges mask sends.
+constexpr int GfxChangedElementCount(uint32_t mask)
+{
+    mask = mask - ((mask >> 1) & 0x5555u);
+    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+    mask = (mask + (mask >> 4)) & 0x0F0Fu;
+    return int((mask + (mask >> 8)) & 0x1Fu);
 }
 
 // A plain command's record and call, from its row of the table.

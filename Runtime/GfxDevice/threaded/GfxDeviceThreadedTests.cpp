@@ -19,6 +19,7 @@
 #include <pthread.h>
 #include <UnitTest++/UnitTest++.h>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <regex>
 #include <string>
@@ -216,8 +217,10 @@ SUITE(GfxDeviceThreadedTests)
 
     // One call of each plain command, with arguments that tell every field
     // apart, so a row that reads its record into the wrong call shows.
-    // Returns how many other calls it made (the objects the rows use).
-    int RunEveryPlainCommand(GfxDevice& device)
+    // Returns how many other calls it made (the objects the rows use). The
+    // surface the rows name outlives the calls: the render thread may run
+    // them only when the caller next waits for it.
+    int RunEveryPlainCommand(GfxDevice& device, RenderSurfaceBase& discarded)
     {
         device.InvalidateState();
         device.SetMaxBufferedFrames(3);
@@ -238,7 +241,6 @@ SUITE(GfxDeviceThreadedTests)
         device.AddStaticBatchStats(11, 22, 33);
         device.AddBatchingStats(44, 55, 66);
         device.AddSetPassStat();
-        RenderSurfaceBase discarded;
         RenderSurfaceHandle surface(&discarded);
         device.DiscardContents(surface);
         device.DeleteTexture(TextureID(42));
@@ -319,18 +321,20 @@ SUITE(GfxDeviceThreadedTests)
         std::vector<std::string> expected;
         int others = 0;
         {
+            RenderSurfaceBase discarded;
             ClientFixture direct(kDirect);
-            others = RunEveryPlainCommand(*direct.device);
+            others = RunEveryPlainCommand(*direct.device, discarded);
             expected = direct.Lines();
         }
         // Each row is called once above, beside the calls that make its objects.
         CHECK_EQUAL(rows + others, int(expected.size()));
         for (ClientMode mode : {kClientWithoutThread, kRenderThread})
         {
+            RenderSurfaceBase discarded;
             ClientFixture fixture(mode);
             const uint64_t before = fixture.client->GetCommandCount();
             fixture.client->ResetRenderThreadWaits();
-            RunEveryPlainCommand(*fixture.device);
+            RunEveryPlainCommand(*fixture.device, discarded);
             // One command per call: the creations wait, the rest stream.
             if (mode == kRenderThread)
             {
@@ -532,7 +536,8 @@ SUITE(GfxDeviceThreadedTests)
                  client.SetWorldMatrix(Translation(1.0f));
                  client.SetBlendState(client.CreateBlendState(GfxBlendState()));
                  client.WriteRecord(int32_t(kGfxCmd_DrawBuffers));
-                 client.WriteRecord(gfxcmd::DrawBuffers{nullptr, -1, 1, nullptr, ChannelAssigns()});
+                 client.WriteRecord(gfxcmd::DrawBuffers{nullptr, nullptr, -1, 1});
+                 client.WriteRecord(ChannelAssigns());
              },
              "Gfx command 10101 has arguments that cannot be read (Last command: 10013)", 2},
         };
@@ -592,9 +597,10 @@ SUITE(GfxDeviceThreadedTests)
 
     TEST(DrawCommandRuns_ReadInPlaceAcrossTheRingsEndArriveIntact)
     {
-        // About 26 MiB of matrices and draws of 1 to 4 streams and 1 to 3
-        // ranges, broken by a viewport now and then: the runs pass the 8 MiB
-        // ring's end three times, at every offset their records take.
+        // About 21 MiB of matrices (whole and as their changes) and draws of
+        // 1 to 4 streams and 1 to 3 ranges (with their channels and without),
+        // broken by a viewport now and then: the runs pass the 8 MiB ring's
+        // end twice, at every offset their records take.
         BasicClientFixture<DrawDigestRecording> fixture;
         fixture.recording.SetCountOnly(true);
         const int kDraws = 120000;
@@ -603,9 +609,11 @@ SUITE(GfxDeviceThreadedTests)
         draws.reserve(kDraws);
         for (int k = 0; k < kDraws; ++k)
         {
+            // Every element new, or only some: whole matrices and changes.
             Matrix4x4f matrix;
+            const int every = 1 + k % 7;
             for (int e = 0; e < 16; ++e)
-                matrix.m_Data[e] = float(k) + 0.001f * float(e);
+                matrix.m_Data[e] = e % every == 0 ? float(k) + 0.001f * float(e) : float(e);
             fixture.client->SetWorldMatrix(matrix);
             worlds.push_back(DrawDigestRecording::Digest(&matrix, sizeof(matrix)));
 
@@ -624,8 +632,9 @@ SUITE(GfxDeviceThreadedTests)
                 ranges[i].vertexCount = uint32_t(k ^ i);
                 ranges[i].instanceCount = 1;
             }
+            // Runs of draws with the same channels, which leave them out.
             ChannelAssigns channels;
-            channels.Bind(ShaderChannel(k % 8), VertexComponent(k % 9));
+            channels.Bind(ShaderChannel(k / 5 % 8), VertexComponent(k / 5 % 9));
             GfxBuffer* indexBuffer = reinterpret_cast<GfxBuffer*>(uintptr_t(0x8000 + 8 * k));
             fixture.client->DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, nullptr, channels);
             draws.push_back(DrawDigestRecording::DrawDigest(indexBuffer, streams, streamCount, ranges, rangeCount, channels));
@@ -634,6 +643,8 @@ SUITE(GfxDeviceThreadedTests)
         }
         fixture.Flush();
         CHECK(!fixture.client->GetWorker()->IsHalted());
+        // The short forms keep the run past the ring's end twice.
+        CHECK(fixture.client->GetCommandQueue()->GetWrittenPosition() > 2u * GfxDeviceClient::kRingSize);
         const DrawDigestRecording& seen = fixture.recording;
         CHECK_EQUAL(worlds.size(), seen.worlds.size());
         CHECK_EQUAL(draws.size(), seen.draws.size());
@@ -645,6 +656,169 @@ SUITE(GfxDeviceThreadedTests)
         };
         CHECK_EQUAL(worlds.size(), firstDifference(worlds, seen.worlds));
         CHECK_EQUAL(draws.size(), firstDifference(draws, seen.draws));
+    }
+
+    // World matrices sent as their changes and draws that leave their
+    // channels out refer to what the render thread last read: a recorded
+    // list, its calls and the calls made while the caller holds the device
+    // never mix theirs with the live ring's.
+    void RunStreamMemoryScript(GfxDevice& device, bool client)
+    {
+        // Its padding too is hashed with the draw: the same in every run.
+        VertexStreamSource stream;
+        std::memset(static_cast<void*>(&stream), 0, sizeof(stream));
+        stream.stride = 12;
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        ChannelAssigns live, listed, owned;
+        live.Bind(kShaderChannelVertex, kVertexCompVertex);
+        listed.Bind(kShaderChannelNormal, kVertexCompNormal);
+        owned.Bind(kShaderChannelColor, kVertexCompColor);
+        // Each shares all but two or three elements with the one before.
+        auto world = [&](float base) {
+            Matrix4x4f matrix = Translation(base);
+            matrix.m_Data[int(base) % 3] = base;
+            device.SetWorldMatrix(matrix);
+        };
+        auto draw = [&](const ChannelAssigns& channels) {
+            device.DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr, channels);
+        };
+        world(1.0f);
+        draw(live);
+        world(2.0f);
+        draw(live);
+        ShaderPropertySheet sheet(kMemShader);
+        GfxDisplayList* list = nullptr;
+        if (client && device.BeginRecording())
+        {
+            world(10.0f);
+            draw(listed);
+            world(11.0f);
+            draw(listed);
+            device.EndRecording(&list, sheet);
+        }
+        world(3.0f);
+        draw(live);
+        if (list != nullptr)
+            list->Call(sheet);
+        world(4.0f);
+        draw(live);
+        device.AcquireThreadOwnership();
+        world(20.0f);
+        draw(owned);
+        device.ReleaseThreadOwnership();
+        world(5.0f);
+        draw(live);
+        if (list != nullptr)
+            list->Release();
+    }
+
+    TEST(StreamMemory_ListsAndOwnedCallsKeepTheirMatricesAndChannels)
+    {
+        std::vector<uint64_t> worlds, draws;
+        {
+            BasicClientFixture<DrawDigestRecording> direct(kDirect);
+            RunStreamMemoryScript(*direct.device, false);
+            // The list's two matrices and draws, at its recording and its call.
+            worlds = direct.recording.worlds;
+            draws = direct.recording.draws;
+        }
+        REQUIRE CHECK_EQUAL(6u, worlds.size());
+        REQUIRE CHECK_EQUAL(6u, draws.size());
+        for (ClientMode mode : {kClientWithoutThread, kRenderThread})
+        {
+            BasicClientFixture<DrawDigestRecording> fixture(mode);
+            RunStreamMemoryScript(*fixture.device, true);
+            fixture.Flush();
+            // The live and owned calls as made directly (their index there),
+            // the list's (-1) at its recording's end and at its call. Without
+            // a render thread a recording's draws run as they are made.
+            const std::vector<int> worldOrder = {0, 1, -1, -1, 2, -1, -1, 3, 4, 5};
+            const std::vector<int> drawOrder = mode == kRenderThread ? worldOrder
+                                                                     : std::vector<int>{0, 1, -1, -1, 2, 3, 4, 5};
+            const std::vector<uint64_t>& seenWorlds = fixture.recording.worlds;
+            const std::vector<uint64_t>& seenDraws = fixture.recording.draws;
+            REQUIRE CHECK_EQUAL(worldOrder.size(), seenWorlds.size());
+            REQUIRE CHECK_EQUAL(drawOrder.size(), seenDraws.size());
+            for (size_t i = 0; i < worldOrder.size(); ++i)
+                if (worldOrder[i] >= 0)
+                    CHECK_EQUAL(worlds[size_t(worldOrder[i])], seenWorlds[i]);
+            for (size_t i = 0; i < drawOrder.size(); ++i)
+                if (drawOrder[i] >= 0)
+                    CHECK_EQUAL(draws[size_t(drawOrder[i])], seenDraws[i]);
+            // The list's two matrices, the same both times, and its channels.
+            CHECK(seenWorlds[2] != seenWorlds[3]);
+            CHECK_EQUAL(seenWorlds[2], seenWorlds[5]);
+            CHECK_EQUAL(seenWorlds[3], seenWorlds[6]);
+            CHECK_EQUAL(seenDraws[2], seenDraws[3]);
+            CHECK(seenDraws[2] != seenDraws[0]);
+        }
+    }
+
+    // A world matrix goes as a mask and the elements that differ from the
+    // last one streamed, whole when fewer than two are the same (and when
+    // none is known); a draw with the last draw's channels leaves them out.
+    // Each arrives as it was made.
+    TEST(ShortForms_WriteOnlyWhatChangedAndArriveAsMade)
+    {
+        BasicClientFixture<DrawDigestRecording> fixture;
+        const ThreadedStreamBuffer& ring = *fixture.client->GetCommandQueue();
+        std::vector<uint64_t> worlds;
+        auto bytesOfWorld = [&](const Matrix4x4f& matrix) {
+            const unsigned before = ring.GetWrittenPosition();
+            fixture.device->SetWorldMatrix(matrix);
+            worlds.push_back(DrawDigestRecording::Digest(&matrix, sizeof(matrix)));
+            return ring.GetWrittenPosition() - before;
+        };
+        Matrix4x4f matrix = Translation(1.0f);
+        CHECK(bytesOfWorld(matrix) >= 4 + sizeof(Matrix4x4f));
+        // Elements changed, and the bytes after the id (0: whole).
+        const struct
+        {
+            int changed;
+            unsigned bytes;
+        } cases[] = {{1, 4 + 4}, {0, 4}, {2, 4 + 8}, {14, 4 + 56}, {15, 0}, {16, 0}, {3, 4 + 12}};
+        for (size_t c = 0; c < sizeof(cases) / sizeof(cases[0]); ++c)
+        {
+            // The last elements change, so the mask's high bits count too.
+            for (int e = 16 - cases[c].changed; e < 16; ++e)
+                matrix.m_Data[e] = float(100 * (c + 1) + e);
+            const unsigned written = bytesOfWorld(matrix);
+            if (cases[c].bytes == 0)
+                CHECK(written >= 4 + sizeof(Matrix4x4f));
+            else
+                CHECK_EQUAL(4 + cases[c].bytes, written);
+        }
+
+        VertexStreamSource stream;
+        std::memset(static_cast<void*>(&stream), 0, sizeof(stream));
+        stream.stride = 12;
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        ChannelAssigns channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        std::vector<uint64_t> draws;
+        auto bytesOfDraw = [&](const ChannelAssigns& with) {
+            const unsigned before = ring.GetWrittenPosition();
+            fixture.device->DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr, with);
+            draws.push_back(DrawDigestRecording::DrawDigest(nullptr, &stream, 1, &range, 1, with));
+            return ring.GetWrittenPosition() - before;
+        };
+        // The channels outweigh the few bytes of padding an 8-byte record
+        // may take more or less at another offset.
+        static_assert(sizeof(ChannelAssigns) > 8, "the channels are the larger part");
+        const unsigned first = bytesOfDraw(channels);
+        const unsigned same = bytesOfDraw(channels);
+        CHECK(same < first);
+        ChannelAssigns other;
+        other.Bind(kShaderChannelNormal, kVertexCompNormal);
+        const unsigned changed = bytesOfDraw(other);
+        CHECK(changed > same);
+        CHECK(bytesOfDraw(other) < changed);
+
+        fixture.Flush();
+        CHECK(fixture.recording.worlds == worlds);
+        CHECK(fixture.recording.draws == draws);
     }
 
     TEST_FIXTURE(ClientFixture, EndBufferWrite_OutsideTheBufferWritesNothingAndTheStreamStaysInStep)
@@ -1138,6 +1312,102 @@ SUITE(GfxDeviceThreadedTests)
         CHECK(client->CreateBlendState(blend) == coverage);
         CHECK_EQUAL(1u, unsigned(client->GetCommandCount() - before));
         CHECK_EQUAL(0u, recording.CountOf("CreateDepthState"));
+    }
+
+    // A draw state that repeats the last one streamed, with only states,
+    // transforms, textures, programs and draws between, is left out, as both
+    // real devices leave it out; any other command, and the first draw after
+    // one, make the next state go again. A display list records every state.
+    TEST(DrawStates_ARepeatIsLeftOutUntilAnotherCommandOrTheFirstDrawAfterIt)
+    {
+        for (ClientMode mode : {kDirect, kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            GfxDevice& device = *fixture.device;
+            GfxBlendState shape;
+            shape.renderTargetWriteMask = 3;
+            const DeviceBlendState* blend = device.CreateBlendState(shape);
+            const DeviceDepthState* depth = device.CreateDepthState(GfxDepthState());
+            const DeviceRasterState* raster = device.CreateRasterState(GfxRasterState());
+            const DeviceStencilState* stencil = device.CreateStencilState(GfxStencilState());
+            GfxBuffer* vertices = device.CreateVertexBuffer();
+            VertexStreamSource stream;
+            stream.buffer = vertices;
+            stream.stride = 12;
+            DrawBuffersRange range;
+            range.vertexCount = 3;
+            const ChannelAssigns channels;
+            auto draw = [&] { device.DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr, channels); };
+            fixture.Flush();
+            fixture.recording.ClearEntries();
+
+            device.SetBlendState(blend);
+            device.SetBlendState(blend);
+            device.SetDepthState(depth);
+            device.SetRasterState(raster);
+            device.SetWorldMatrix(Translation(1.0f));
+            device.SetBlendState(blend);
+            device.SetDepthState(depth);
+            draw();
+            // The first draw may have changed the states.
+            device.SetBlendState(blend);
+            device.SetRasterState(raster);
+            draw();
+            device.SetBlendState(blend);
+            device.SetRasterState(raster);
+            device.SetStencilState(stencil, 1);
+            device.SetStencilState(stencil, 1);
+            device.SetStencilState(stencil, 2);
+            draw();
+            // Another command: every state goes again.
+            device.SetViewport(RectT<int>(0, 0, 8, 8));
+            device.SetBlendState(blend);
+            device.SetStencilState(stencil, 2);
+            draw();
+            device.SetBlendState(nullptr);
+            device.SetBlendState(blend);
+            // A recording keeps every state, and forgets the live ones.
+            ShaderPropertySheet sheet(kMemShader);
+            GfxDisplayList* list = nullptr;
+            if (device.BeginRecording())
+            {
+                device.SetBlendState(blend);
+                device.SetBlendState(blend);
+                device.EndRecording(&list, sheet);
+            }
+            device.SetBlendState(blend);
+            fixture.Flush();
+
+            std::vector<std::string> calls;
+            for (const GfxDeviceRecording::Entry& entry : fixture.recording.GetEntries())
+                if (entry.depth == 0 && std::string(entry.operation) != "FinishRendering")
+                    calls.push_back(entry.operation);
+            std::vector<std::string> expected = {
+                "SetBlendState", "SetDepthState",  "SetRasterState", "SetWorldMatrix",  "DrawBuffers",
+                "SetBlendState", "SetRasterState", "DrawBuffers",    "SetStencilState", "SetStencilState",
+                "DrawBuffers",   "SetViewport",    "SetBlendState",  "SetStencilState", "DrawBuffers",
+                "SetBlendState", "SetBlendState",  "SetBlendState",  "SetBlendState",   "SetBlendState"};
+            if (mode != kRenderThread)
+                // Without the ring every call reaches the device as it was made.
+                expected = {"SetBlendState",   "SetBlendState", "SetDepthState",  "SetRasterState",  "SetWorldMatrix",
+                            "SetBlendState",   "SetDepthState", "DrawBuffers",    "SetBlendState",   "SetRasterState",
+                            "DrawBuffers",     "SetBlendState", "SetRasterState", "SetStencilState", "SetStencilState",
+                            "SetStencilState", "DrawBuffers",   "SetViewport",    "SetBlendState",   "SetStencilState",
+                            "DrawBuffers",     "SetBlendState", "SetBlendState",  "SetBlendState",   "SetBlendState",
+                            "SetBlendState"};
+            // The direct device records nothing: its recording ends at once.
+            if (mode == kDirect)
+            {
+                expected.erase(expected.end() - 3, expected.end() - 1);
+                expected.insert(expected.end() - 1, "BeginRecording");
+            }
+            CHECK_EQUAL(expected.size(), calls.size());
+            for (size_t i = 0; i < expected.size() && i < calls.size(); ++i)
+                CHECK_EQUAL(expected[i], calls[i]);
+            if (list != nullptr)
+                list->Release();
+            device.DeleteBuffer(vertices);
+        }
     }
 
     // A device whose timer queries complete at once, numbered in the order

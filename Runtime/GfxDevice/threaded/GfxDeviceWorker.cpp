@@ -265,6 +265,8 @@ void GfxDeviceWorker::Halt(int command)
     if (m_Halted.exchange(true))
         return;
     m_LiveStream->ReadReleaseData();
+    // A writer short of room wakes whatever room it asked for.
+    m_LiveStream->SendReadSignal();
     // Wakes whoever waits now; later waits see the flag and return at once.
     for (Semaphore* event : m_Events)
         event->Signal();
@@ -344,32 +346,56 @@ inline GfxDeviceWorker::CommandResult GfxDeviceWorker::RunDrawCommand(int comman
             return kCommandRun;
         }
         case kGfxCmd_SetWorldMatrix:
+        {
+            if (!ReadInto(stream, m_WorldMatrix))
+                return kCommandUnreadable;
+            device.SetWorldMatrix(m_WorldMatrix);
+            return kCommandRun;
+        }
+        case kGfxCmd_SetWorldMatrixChanges:
+        {
+            uint32_t changed = 0;
+            if (!ReadInto(stream, changed) || changed > 0xFFFFu)
+                return kCommandUnreadable;
+            const float* values = ReadArray<float>(stream, GfxChangedElementCount(changed));
+            if (values == nullptr)
+                return kCommandUnreadable;
+            for (; changed != 0; changed &= changed - 1)
+                m_WorldMatrix.m_Data[__builtin_ctz(changed)] = *values++;
+            device.SetWorldMatrix(m_WorldMatrix);
+            return kCommandRun;
+        }
         case kGfxCmd_SetViewMatrix:
         case kGfxCmd_SetProjectionMatrix:
         {
             const Matrix4x4f* matrix = ReadInPlace<Matrix4x4f>(stream);
             if (matrix == nullptr)
                 return kCommandUnreadable;
-            if (command == kGfxCmd_SetWorldMatrix)
-                device.SetWorldMatrix(*matrix);
-            else if (command == kGfxCmd_SetViewMatrix)
+            if (command == kGfxCmd_SetViewMatrix)
                 device.SetViewMatrix(*matrix);
             else
                 device.SetProjectionMatrix(*matrix);
             return kCommandRun;
         }
         case kGfxCmd_DrawBuffers:
+        case kGfxCmd_DrawBuffersSameChannels:
         {
             const gfxcmd::DrawBuffers* a = ReadInPlace<gfxcmd::DrawBuffers>(stream);
             if (a == nullptr)
                 return kCommandUnreadable;
-            const VertexStreamSource* streams = ReadArray<VertexStreamSource>(stream, a->streamCount);
-            if (streams == nullptr)
+            if (command == kGfxCmd_DrawBuffers && !ReadInto(stream, m_DrawChannels))
                 return kCommandUnreadable;
-            const DrawBuffersRange* ranges = ReadArray<DrawBuffersRange>(stream, a->rangeCount);
+            const int32_t streamCount = a->streamCount, rangeCount = a->rangeCount;
+            if (streamCount < 0 || rangeCount < 0)
+                return kCommandUnreadable;
+            const DrawBuffersRange* ranges = ReadArray<DrawBuffersRange>(stream, rangeCount);
             if (ranges == nullptr)
                 return kCommandUnreadable;
-            device.DrawBuffers(a->indexBuffer, streams, a->streamCount, ranges, a->rangeCount, a->declaration, a->channels);
+            const VertexStreamSource* streams = ReadArray<VertexStreamSource>(stream, streamCount);
+            if (streams == nullptr)
+                return kCommandUnreadable;
+            device.DrawBuffers(a->indexBuffer, streams, streamCount, ranges, rangeCount, a->declaration,
+                               m_DrawChannels);
             return kCommandRun;
         }
         default:

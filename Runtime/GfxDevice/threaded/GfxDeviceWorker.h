@@ -3,9 +3,11 @@
 // replays the command stream the client writes. With a render thread it
 // runs on "NorvoGfxDeviceWorker"; without one it only serves the client's
 // waits and synchronous calls on the caller's thread.
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -163,6 +165,12 @@ private:
     // the flags the client reads at every command.
     alignas(64) int m_CallDepth = 0;
     int m_LastCommand = 0;
+    // The channels of the last draw and the last world matrix read from any
+    // stream: a draw that leaves the channels out uses these, a world matrix
+    // sent as its changes changes this one (the client sends both whole
+    // again after every change of stream).
+    ChannelAssigns m_DrawChannels;
+    Matrix4x4f m_WorldMatrix = Matrix4x4f::identity;
     enum { kReleaseBatch = 256 };
     int m_CommandsSinceRelease = 0;
     // A dynamic batch's profiler sample is open.
