@@ -836,13 +836,15 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuf, const VertexStreamSource*
             vertexCount += int(drawRanges[i].vertexCount);
             indexCount += int(drawRanges[i].indexCount);
         }
-        const int eventType = drawRangeCount > 1 ? FrameDebugger::kFrameEventDrawMeshRanges : FrameDebugger::kFrameEventDrawMesh;
+        const int eventType = drawRangeCount > 1 ? FrameDebugger::kFrameEventDrawMeshRanges
+                                                 : FrameDebugger::kFrameEventDrawMesh;
         if (!FrameDebuggerAllowsEvent(eventType, vertexCount, indexCount))
             return;
     }
     if (!m_Threaded || !m_Serialize)
     {
-        m_RealDevice->DrawBuffers(indexBuf, vertexStreams, vertexStreamCount, drawRanges, drawRangeCount, vertexDecl, channels);
+        m_RealDevice->DrawBuffers(indexBuf, vertexStreams, vertexStreamCount, drawRanges, drawRangeCount, vertexDecl,
+                                  channels);
         return;
     }
     if (vertexStreamCount < 0 || drawRangeCount < 0)
