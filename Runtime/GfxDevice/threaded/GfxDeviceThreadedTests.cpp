@@ -706,6 +706,9 @@ SUITE(GfxDeviceThreadedTests)
         device.AcquireThreadOwnership();
         world(20.0f);
         draw(owned);
+        // Replayed on this thread while the render thread waits.
+        if (list != nullptr)
+            list->Call(sheet);
         device.ReleaseThreadOwnership();
         world(5.0f);
         draw(live);
@@ -731,9 +734,10 @@ SUITE(GfxDeviceThreadedTests)
             RunStreamMemoryScript(*fixture.device, true);
             fixture.Flush();
             // The live and owned calls as made directly (their index there),
-            // the list's (-1) at its recording's end and at its call. Without
-            // a render thread a recording's draws run as they are made.
-            const std::vector<int> worldOrder = {0, 1, -1, -1, 2, -1, -1, 3, 4, 5};
+            // the list's (-1) at its recording's end, at its call and at its
+            // call while the device is held. Without a render thread a
+            // recording's draws run as they are made.
+            const std::vector<int> worldOrder = {0, 1, -1, -1, 2, -1, -1, 3, 4, -1, -1, 5};
             const std::vector<int> drawOrder = mode == kRenderThread ? worldOrder
                                                                      : std::vector<int>{0, 1, -1, -1, 2, 3, 4, 5};
             const std::vector<uint64_t>& seenWorlds = fixture.recording.worlds;
@@ -750,6 +754,8 @@ SUITE(GfxDeviceThreadedTests)
             CHECK(seenWorlds[2] != seenWorlds[3]);
             CHECK_EQUAL(seenWorlds[2], seenWorlds[5]);
             CHECK_EQUAL(seenWorlds[3], seenWorlds[6]);
+            CHECK_EQUAL(seenWorlds[2], seenWorlds[9]);
+            CHECK_EQUAL(seenWorlds[3], seenWorlds[10]);
             CHECK_EQUAL(seenDraws[2], seenDraws[3]);
             CHECK(seenDraws[2] != seenDraws[0]);
         }

@@ -405,18 +405,30 @@ inline GfxDeviceWorker::CommandResult GfxDeviceWorker::RunDrawCommand(int comman
 
 void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
 {
+    int32_t command = 0;
+    if (!ReadInto(stream, command))
+    {
+        Halt(0);
+        return;
+    }
+    RunCommandFrom(command, stream);
+}
+
+void GfxDeviceWorker::RunCommandFrom(int32_t command, ThreadedStreamBuffer& stream)
+{
     // Draw commands run back to back in this one step: they never change
     // the stream, the quit or the halt, so the loop need not look again,
     // and the counts stay in registers meanwhile.
     int sinceRelease = m_CommandsSinceRelease;
     int lastCommand = m_LastCommand;
-    int32_t command = 0;
-    bool read = false;
+    bool read = true;
     CommandResult result = kCommandUnhandled;
-    while ((read = ReadInto(stream, command)) && (result = RunDrawCommand(command, stream)) == kCommandRun)
+    while ((result = RunDrawCommand(command, stream)) == kCommandRun)
     {
         ReleaseInBatches(stream, sinceRelease);
         lastCommand = command;
+        if (!(read = ReadInto(stream, command)))
+            break;
     }
     m_CommandsSinceRelease = sinceRelease;
     m_LastCommand = lastCommand;
@@ -431,6 +443,7 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     {
         case kCommandRun:
             break;
+        case kCommandRunWithTheNext: return;
         case kCommandUnhandled:
             RunCommandExt(m_LastCommand, command, stream);
             return;
@@ -441,6 +454,21 @@ void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     }
     ReleaseInBatches(stream, m_CommandsSinceRelease);
     m_LastCommand = command;
+}
+
+void GfxDeviceWorker::RunWhenTheCallerHasDone(ThreadedStreamBuffer& stream)
+{
+    // The caller holding the device replays display lists on its own thread
+    // through the replay state and the counts this loop keeps, so this
+    // thread looks at none of them until the caller's next command (the
+    // device handed back) is published after all of that.
+    int32_t command = 0;
+    if (!ReadInto(stream, command))
+    {
+        Halt(0);
+        return;
+    }
+    RunCommandFrom(command, stream);
 }
 
 void GfxDeviceWorker::ReleaseInBatches(ThreadedStreamBuffer& stream, int& sinceRelease)
@@ -794,7 +822,8 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunControlCommand(int command, T
             device.ReleaseThreadOwnership();
             m_OwnsDevice.store(false);
             Signal();
-            return kCommandRun;
+            RunWhenTheCallerHasDone(stream);
+            return kCommandRunWithTheNext;
         case kGfxCmd_CallOnRenderThread:
         {
             gfxcmd::CallOnRenderThread a;
