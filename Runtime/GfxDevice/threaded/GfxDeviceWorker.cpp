@@ -405,6 +405,7 @@ inline GfxDeviceWorker::CommandResult GfxDeviceWorker::RunDrawCommand(int comman
 
 void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
 {
+    // The id first: the counts are read only once a command has come.
     int32_t command = 0;
     if (!ReadInto(stream, command))
     {
@@ -454,21 +455,6 @@ void GfxDeviceWorker::RunCommandFrom(int32_t command, ThreadedStreamBuffer& stre
     }
     ReleaseInBatches(stream, m_CommandsSinceRelease);
     m_LastCommand = command;
-}
-
-void GfxDeviceWorker::RunWhenTheCallerHasDone(ThreadedStreamBuffer& stream)
-{
-    // The caller holding the device replays display lists on its own thread
-    // through the replay state and the counts this loop keeps, so this
-    // thread looks at none of them until the caller's next command (the
-    // device handed back) is published after all of that.
-    int32_t command = 0;
-    if (!ReadInto(stream, command))
-    {
-        Halt(0);
-        return;
-    }
-    RunCommandFrom(command, stream);
 }
 
 void GfxDeviceWorker::ReleaseInBatches(ThreadedStreamBuffer& stream, int& sinceRelease)
@@ -822,7 +808,11 @@ GfxDeviceWorker::CommandResult GfxDeviceWorker::RunControlCommand(int command, T
             device.ReleaseThreadOwnership();
             m_OwnsDevice.store(false);
             Signal();
-            RunWhenTheCallerHasDone(stream);
+            // The caller holding the device replays display lists on its own
+            // thread through the replay state and the counts this loop keeps,
+            // so this thread looks at none of them until the caller's next
+            // command (the device handed back) is published after all that.
+            RunCommand(stream);
             return kCommandRunWithTheNext;
         case kGfxCmd_CallOnRenderThread:
         {

@@ -126,9 +126,6 @@ private:
     CommandResult RunDrawCommand(int command, ThreadedStreamBuffer& stream);
     // RunCommand for a command whose id has been read.
     void RunCommandFrom(int32_t command, ThreadedStreamBuffer& stream);
-    // After the device is taken over: waits for the caller's next command
-    // and runs it.
-    void RunWhenTheCallerHasDone(ThreadedStreamBuffer& stream);
     static void ReleaseInBatches(ThreadedStreamBuffer& stream, int& sinceRelease);
     // The plain commands, then each family's own step; kCommandUnhandled
     // when none reads the command.
