@@ -63,24 +63,29 @@ soak_run() {
     profiling=$profile
     warm_up=12
   fi
-  local started=$SECONDS
-  # The software renderer draws on the player's own thread: its worker
-  # threads' CPU time swings with what else the machine runs, the work of
-  # one thread does not.
-  LP_NUM_THREADS=0 SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_SECONDS=$warm_up SAMPLE_SOAK_PROFILE=$profiling \
-    SAMPLE_SOAK_SERVER=$server_address \
-    timeout -s KILL 240 "$player" "${options[@]}" >"$log" 2>&1 </dev/null
-  local status=$?
-  local row
-  row=$(python3 "$here/soak-figures.py" "$name" "$mode" "$log" "$profile.data")
-  local grew=$?
-  echo "$row${client:+ $client}  ($((SECONDS - started)) s)"
-  [ "$status" -eq 0 ] || { fail "$name $mode: exit code $status"; tail -n 40 "$log"; return; }
-  sanitizer_clean "$log" || { fail "$name $mode: sanitizer report" "$log"; return; }
-  local thrown
-  thrown=$(no_script_exception "$log") || { fail "$name $mode: a script threw: $thrown" "$log"; return; }
-  local logged
-  logged=$(log_clean "$log") || { fail "$name $mode: logged $logged"; return; }
+  local attempt started status row grew thrown logged
+  for attempt in 1 2; do
+    started=$SECONDS
+    # The software renderer draws on the player's own thread: its worker
+    # threads' CPU time swings with what else the machine runs, the work of
+    # one thread does not.
+    LP_NUM_THREADS=0 SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_SECONDS=$warm_up SAMPLE_SOAK_PROFILE=$profiling \
+      SAMPLE_SOAK_SERVER=$server_address \
+      timeout -s KILL 240 "$player" "${options[@]}" >"$log" 2>&1 </dev/null
+    status=$?
+    row=$(python3 "$here/soak-figures.py" "$name" "$mode" "$log" "$profile.data")
+    grew=$?
+    echo "$row${client:+ $client}  ($((SECONDS - started)) s)"
+    [ "$status" -eq 0 ] || { fail "$name $mode: exit code $status"; tail -n 40 "$log"; return; }
+    sanitizer_clean "$log" || { fail "$name $mode: sanitizer report" "$log"; return; }
+    thrown=$(no_script_exception "$log") || { fail "$name $mode: a script threw: $thrown" "$log"; return; }
+    logged=$(log_clean "$log") || { fail "$name $mode: logged $logged"; return; }
+    # A rise of CPU time alone is measured once more: on a machine running
+    # many checks at once, other work moved a whole run's trend by a quarter
+    # with nothing growing; a game's own rise shows in both runs.
+    [ "$grew" -ne 0 ] && [ "$attempt" = 1 ] && grep -q ' grew: CPU time per frame$' <<<"$row" || break
+    echo "     $name $mode: only its CPU time rose; measured once more"
+  done
   [ "$grew" -eq 0 ] || fail "$name $mode"
 }
 
