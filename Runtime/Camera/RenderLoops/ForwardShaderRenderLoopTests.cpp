@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderLoops/RenderObjectSorter.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Camera/testing/LoggingRenderer.h"
+#include "Runtime/Camera/testing/RenderLoopTestFixture.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Profiler/GPUProfiler.h"
@@ -577,17 +578,7 @@ SUITE(ForwardShaderRenderLoopTests)
         objects[0].queueIndex = 3000;
         DoForwardShaderRenderLoop(context, objects, false, false, results.activeLights, false, 0);
         // "pass" where the object's shader pass is set up, right before its draw.
-        std::string text;
-        const std::string begin = "BeginProfileEvent(\"";
-        for (const std::string& line : device.GetLines())
-        {
-            if (line.compare(0, begin.size(), begin) == 0)
-                text += line.substr(begin.size(), line.find('"', begin.size()) - begin.size()) + "{";
-            else if (line.compare(0, 16, "EndProfileEvent(") == 0)
-                text += "}";
-            else if (line.compare(0, 20, "SetShadersThreadable") == 0)
-                text += "pass";
-        }
+        const std::string text = renderlooptest::ProfileEventNesting(device, "SetShadersThreadable");
         CHECK_EQUAL("RenderForwardOpaque.Render{Clear{}CommandBuffer.BeforeForwardOpaque{}pass"
                     "CommandBuffer.AfterForwardOpaque{}}"
                     "RenderForwardAlpha.Render{CommandBuffer.BeforeForwardAlpha{}pass"

@@ -18,8 +18,9 @@
 
 namespace renderlooptest
 {
-    // "Name{...}" per device profile event the device recorded, nested as opened.
-    inline std::string ProfileEventNesting(const GfxDeviceRecording& device)
+    // "Name{...}" per device profile event the device recorded, nested as
+    // opened, and "pass" at each recorded call that starts with passCall.
+    inline std::string ProfileEventNesting(const GfxDeviceRecording& device, const std::string& passCall = "")
     {
         std::string text;
         const std::string begin = "BeginProfileEvent(\"";
@@ -29,6 +30,8 @@ namespace renderlooptest
                 text += line.substr(begin.size(), line.find('"', begin.size()) - begin.size()) + "{";
             else if (line.compare(0, 16, "EndProfileEvent(") == 0)
                 text += "}";
+            else if (!passCall.empty() && line.compare(0, passCall.size(), passCall) == 0)
+                text += "pass";
         }
         return text;
     }
