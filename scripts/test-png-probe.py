@@ -12,9 +12,9 @@ import tempfile
 import zlib
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location('png_probe', os.path.join(here, 'png-probe.py'))
-probe = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(probe)
+found = importlib.util.spec_from_file_location('png_probe', os.path.join(here, 'png-probe.py'))
+probe = importlib.util.module_from_spec(found)
+found.loader.exec_module(probe)
 
 
 def paeth(left, up, corner):
