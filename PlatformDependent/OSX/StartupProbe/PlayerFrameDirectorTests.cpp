@@ -8,10 +8,8 @@
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <UnitTest++/UnitTest++.h>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 // The director's stages as the player's own frames run them, after its
@@ -97,12 +95,10 @@ namespace PlayerFrameDirectorTestsDetail
             gStagesRun.clear();
         }
 
-        // One player's frame, long enough for at least one fixed step.
+        // One player's frame: the probe's frames each move the clock by
+        // one fixed step, however long they take.
         void RunFrame()
         {
-            const float fixedStep = GetTimeManager().GetFixedDeltaTime() /
-                                    std::max(GetTimeManager().GetTimeScale(), 0.01f);
-            std::this_thread::sleep_for(std::chrono::duration<float>(std::min(fixedStep, 0.1f) * 1.25f));
             gStagesRun.clear();
             PlayerLoop(true, true, nullptr);
         }

@@ -1,17 +1,45 @@
 // The start-up probe: the player's own start-up in batch mode (the calls
-// PlayerMain makes, over the data folder the command line names), one frame,
-// then the suites compiled into this executable, then the player's shutdown.
+// PlayerMain makes, over the data folder the command line names), the game's
+// frames until it has played its scene, then the suites compiled into this
+// executable, then the player's shutdown.
 // Exits 1 when a test failed.
 #include "PlatformDependent/OSX/PlayerMain.h"
+#include "Runtime/Application/PlayerInput.h"
 #include "Runtime/Application/PlayerLoop.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Testing/ConsoleTestReporter.h"
 #include "Runtime/Testing/NativeTestRunner.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <UnitTest++/UnitTest++.h>
+#include <cmath>
 #include <cstdio>
 
 namespace
 {
+    // The playground plays its scene in fewer frames than this (it gives up
+    // on a step after 30 s of its clock, 1,500 frames).
+    const int kMostFramesOfThePlaygroundsScene = 3000;
+
+    // Every frame moves the game's clock by one fixed step, as a capture
+    // frame rate does, and the game plays its scene to its end before the
+    // suites run: what it does and logs as it plays (its boxes landing, its
+    // director's steps) then falls in no suite, however long a frame takes.
+    bool PlayThePlaygroundsScene()
+    {
+        TimeManager& time = GetTimeManager();
+        time.SetCaptureFramerate(int(std::lround(1.0 / time.GetFixedDeltaTime())));
+        for (int frame = 0; frame < kMostFramesOfThePlaygroundsScene; ++frame)
+        {
+            PlayerLoop(true, true, nullptr);
+            CountPlayerFrame();
+            // The playground asks to quit once its scene is played; the
+            // probe's suites run before the quit.
+            if (PlayerInput::GetShouldQuit())
+                return true;
+        }
+        return false;
+    }
+
     int RunCompiledSuites()
     {
         const UnitTest::TestList& list = UnitTest::Test::GetTestList();
@@ -35,8 +63,11 @@ int main(int argc, const char** argv)
         return 2;
     }
     SetupNorvoPlayer(true, argc, const_cast<char**>(argv));
-    PlayerLoop(true, true, nullptr);
-    CountPlayerFrame();
+    if (!PlayThePlaygroundsScene())
+    {
+        printf_console("The game did not play its scene to its end in %d frames\n", kMostFramesOfThePlaygroundsScene);
+        return 1;
+    }
 
     const int failedTests = RunCompiledSuites();
     if (!DoQuit(false))
