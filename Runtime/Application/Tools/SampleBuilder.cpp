@@ -8,7 +8,9 @@
 // -shaders, else from the sample's folder, the playground's terrain and tree
 // shader texts from its own folder. Every sample's build settings list the
 // renderers its shaders run on; the playground's also list its annex scene,
-// and its Resources table lists the prefabs of its resources file.
+// and its Resources table lists the prefabs of its resources file. The
+// engine's log goes to "<data folder>-build.log" beside the data folder; the
+// builder says on standard error only what is wrong with the sample.
 //   norvo-sample-builder <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>
 //       -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>
 //       [-sample SpinningCube|Playground|Jukebox|Soak] [-shaders <folder with Lit.shader and Lit.glsl>]
@@ -41,6 +43,7 @@
 #include "Runtime/Shaders/testing/BuiltinShaderResources.h"
 #include "Runtime/TextRendering/testing/BuiltinFontResources.h"
 #include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Samples/Jukebox/JukeboxScene.h"
 #include "Samples/Playground/PlaygroundAnnex.h"
@@ -48,12 +51,15 @@
 #include "Samples/Shared/SampleSceneWriting.h"
 #include "Samples/Soak/SoakScene.h"
 #include "Samples/SpinningCube/SpinningCubeScene.h"
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -64,6 +70,52 @@ namespace
         kJukebox,
         kSoak
     };
+
+    const char* SampleName(SampleKind sample)
+    {
+        switch (sample)
+        {
+            case SampleKind::kPlayground: return "Playground";
+            case SampleKind::kJukebox: return "Jukebox";
+            case SampleKind::kSoak: return "Soak";
+            default: return "SpinningCube";
+        }
+    }
+
+    // The engine's lines go to the build's log file; the terminal hears only
+    // what is wrong with the sample.
+    FILE* gTerminal = stderr;
+    const char* gSampleName = "SpinningCube";
+
+    __attribute__((format(printf, 1, 2))) void ReportProblem(const char* format, ...)
+    {
+        fprintf(gTerminal, "norvo-sample-builder: the %s sample: ", gSampleName);
+        va_list args;
+        va_start(args, format);
+        vfprintf(gTerminal, format, args);
+        va_end(args);
+        fputc('\n', gTerminal);
+        fflush(gTerminal);
+    }
+
+    // Beside the data folder: "<data folder>-build.log".
+    std::string BuildLogPath(const std::string& dataFolder)
+    {
+        std::string folder = dataFolder;
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        return folder + "-build.log";
+    }
+
+    // Sends the engine's log to the build's log file, keeping the terminal
+    // for the builder's own reports.
+    void SendTheEngineLogToItsFile(const std::string& logPath)
+    {
+        const int terminal = dup(fileno(stderr));
+        if (FILE* stream = terminal >= 0 ? fdopen(terminal, "w") : nullptr)
+            gTerminal = stream;
+        LogOutputToSpecificFile(logPath.c_str());
+    }
 
     struct Options
     {
@@ -256,7 +308,7 @@ namespace
         std::ifstream file(path, std::ios::binary);
         if (!file)
         {
-            fprintf(stderr, "Could not read %s\n", path.c_str());
+            ReportProblem("could not read %s: %s", path.c_str(), strerror(errno));
             return false;
         }
         std::ostringstream contents;
@@ -301,7 +353,7 @@ namespace
         skin.Supply(writer);
         BuiltinFontResources fonts;
         if (!fonts.Supply(writer))
-            fprintf(stderr, "norvo-sample-builder: no built-in font (%s missing)\n", GetBuiltinFontSourcePath());
+            ReportProblem("no built-in font (%s missing)", GetBuiltinFontSourcePath());
         return CreateDirectoryRecursive(resources) &&
                writer.WriteToFile(AppendPathName(resources, "norvo default resources"));
     }
@@ -324,7 +376,7 @@ namespace
         {
             if (error || !fs::copy_file(from, managed / name, fs::copy_options::overwrite_existing, error))
             {
-                fprintf(stderr, "Could not copy %s: %s\n", from.c_str(), error.message().c_str());
+                ReportProblem("could not copy %s: %s", from.c_str(), error.message().c_str());
                 return false;
             }
         }
@@ -439,6 +491,9 @@ int main(int argc, const char** argv)
         return 2;
     }
 
+    gSampleName = SampleName(options.sample);
+    const std::string logPath = BuildLogPath(options.dataFolder);
+    SendTheEngineLogToItsFile(logPath);
     RuntimeInitialize();
     InitPathNamePersistentManager();
     InitializeEngineNoGraphics();
@@ -447,7 +502,8 @@ int main(int argc, const char** argv)
     CreateMissingGlobalGameManagers();
     const bool written = WriteDataFolder(options);
     if (!written)
-        fprintf(stderr, "Could not write the data folder %s\n", options.dataFolder.c_str());
+        ReportProblem("could not write the data folder %s (the engine's log: %s)", options.dataFolder.c_str(),
+                      logPath.c_str());
     CleanupEngine();
     CleanupPersistentManager();
     RuntimeCleanup();
