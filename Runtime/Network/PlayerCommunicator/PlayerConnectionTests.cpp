@@ -279,9 +279,20 @@ SUITE(PlayerConnectionTests)
         testhost::UdpListener listener(testhost::LoopbackAnnouncePort());
         WriteConfig("listen 42 1 1");
         testhost::TcpPeer host;
+        // The host connects once the waiting player has announced itself
+        // three times, however slowly the machine runs; three announcements
+        // of the one-second period would take two seconds.
+        int announcements = 0;
+        std::chrono::steady_clock::duration firstToThird{};
         std::thread connector([&] {
-            // Late enough for several short-period announcements.
-            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+            std::string text;
+            std::chrono::steady_clock::time_point first;
+            while (announcements < 3 && listener.Receive(text, 5000))
+            {
+                if (++announcements == 1)
+                    first = std::chrono::steady_clock::now();
+            }
+            firstToThird = std::chrono::steady_clock::now() - first;
             for (int attempt = 0; attempt < 100 && !host.Connect(port); ++attempt)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         });
@@ -296,10 +307,7 @@ SUITE(PlayerConnectionTests)
         CHECK(waited < std::chrono::seconds(4));
         CHECK_EQUAL("3", FieldOf(connection.GetAnnounceText(), "Flags"));
         CHECK_EQUAL("42", FieldOf(connection.GetAnnounceText(), "EditorId"));
-        int announcements = 0;
-        std::string text;
-        while (listener.Receive(text, 20))
-            ++announcements;
-        CHECK(announcements >= 3);
+        REQUIRE CHECK_EQUAL(3, announcements);
+        CHECK(firstToThird < std::chrono::seconds(1));
     }
 }
