@@ -17,14 +17,11 @@ copy_sample() {
   cp -r "$work/sample" "$work/$1"
 }
 
-# run_player <name>: runs the player on the copy; sets status, milliseconds and log.
+# run_player <name>: runs the player on the copy; sets status and log.
 run_player() {
   log="$work/$1.log"
-  local start
-  start=$(date +%s%N)
-  timeout -s KILL 30 "$player" -batchmode -datafolder "$work/$1" >"$log" 2>&1 </dev/null
+  timeout -s KILL 30 "$player" -batchmode -log-frame-rate -datafolder "$work/$1" >"$log" 2>&1 </dev/null
   status=$?
-  milliseconds=$((($(date +%s%N) - start) / 1000000))
 }
 
 check_runs() {
@@ -38,12 +35,13 @@ check_runs() {
   local started
   started=$(grep -c "^Spinner started$" "$log")
   [ "$started" -eq 1 ] || { fail "$name: \"Spinner started\" logged $started times" "$log"; return; }
-  # The script quits after two seconds of game time; start-up comes on top.
-  # Frames shorter than the time manager's smallest step (10 us) count as that
-  # step, so on the null device game time can outrun the clock: the lower
-  # bound only proves the player ran frames rather than quitting at once.
-  if [ "$milliseconds" -lt 500 ] || [ "$milliseconds" -gt 20000 ]; then
-    fail "$name: ended after $milliseconds ms" "$log"
+  # The script quits after two seconds of game time, which takes frames
+  # however fast or slow they run: more than one frame proves the player
+  # ran them rather than quitting at once.
+  local frames
+  frames=$(sed -n 's/^Frame rate: \([0-9]*\) frames in .*/\1/p' "$log" | tail -n 1)
+  if [ -z "$frames" ] || [ "$frames" -lt 2 ]; then
+    fail "$name: ran ${frames:-no} frames" "$log"
     return
   fi
   echo "ok   $name"

@@ -34,18 +34,18 @@ make_sample() {
 }
 
 # run_sample <name> [player options...]: the player in a window on the
-# folder; true when it ended with exit code 0 within 20 s, logged the engine
-# version, no unsupported shader and nothing beyond the allowed list,
-# started its script once, and wrote its screenshot.
+# folder; true when it ended with exit code 0 (a player still running after
+# 60 s hangs: its game quits after 2 s of its clock, however long the start
+# takes on a busy machine), logged the engine version, no unsupported
+# shader and nothing beyond the allowed list, started its script once, and
+# wrote its screenshot.
 run_sample() {
-  local name=$1 log="$work/$1.log" start
+  local name=$1 log="$work/$1.log"
   shift
-  start=$(date +%s%N)
   # Preferences of earlier runs would override the configured size.
   HOME="$work/home-$name" timeout -s KILL 60 "$player" "$@" -datafolder "$work/$name" >"$log" 2>&1 </dev/null
-  local status=$? milliseconds=$((($(date +%s%N) - start) / 1000000))
+  local status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
-  [ "$milliseconds" -le 20000 ] || { fail "$name: ended after $milliseconds ms" "$log"; return 1; }
   grep -q "^Initialize engine version: 5.3.1v1 (" "$log" || { fail "$name: no engine version line" "$log"; return 1; }
   local shader
   shader=$(no_unsupported_shader "$log") || { fail "$name: $shader" "$log"; return 1; }
