@@ -49,6 +49,30 @@ server_address="http://127.0.0.1:$(cat "$work/port")"
 # Freed memory the address sanitizer holds back would look like growth.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16"
 
+# run_watched <log> <command...>: runs the command with its output in the
+# log and ends it when the log has not grown for SILENT_LIMIT seconds (the
+# player logs each tenth of its run; a tenth on a busy machine took 45 s):
+# a run that hangs ends, a slow one runs to its end. Returns its status.
+SILENT_LIMIT=150
+run_watched() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 </dev/null &
+  local pid=$! size=-1 grown=$SECONDS now
+  while kill -0 "$pid" 2>/dev/null; do
+    sleep 1
+    now=$(stat -c %s "$log" 2>/dev/null || echo 0)
+    if [ "$now" != "$size" ]; then
+      size=$now
+      grown=$SECONDS
+    elif [ $((SECONDS - grown)) -ge "$SILENT_LIMIT" ]; then
+      echo "     the player logged nothing for $SILENT_LIMIT s: ended" >>"$log"
+      kill -KILL "$pid" 2>/dev/null
+    fi
+  done
+  wait "$pid"
+}
+
 # soak_run <name> <data folder> <batch|window> <frames> [client option]
 soak_run() {
   local name=$1 data=$2 mode=$3 frames=$4 client=${5:-}
@@ -63,29 +87,21 @@ soak_run() {
     profiling=$profile
     warm_up=12
   fi
-  local attempt started status row grew thrown logged
-  for attempt in 1 2; do
-    started=$SECONDS
-    # The software renderer draws on the player's own thread: its worker
-    # threads' CPU time swings with what else the machine runs, the work of
-    # one thread does not.
-    LP_NUM_THREADS=0 SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_SECONDS=$warm_up SAMPLE_SOAK_PROFILE=$profiling \
-      SAMPLE_SOAK_SERVER=$server_address \
-      timeout -s KILL 240 "$player" "${options[@]}" >"$log" 2>&1 </dev/null
-    status=$?
-    row=$(python3 "$here/soak-figures.py" "$name" "$mode" "$log" "$profile.data")
-    grew=$?
-    echo "$row${client:+ $client}  ($((SECONDS - started)) s)"
-    [ "$status" -eq 0 ] || { fail "$name $mode: exit code $status"; tail -n 40 "$log"; return; }
-    sanitizer_clean "$log" || { fail "$name $mode: sanitizer report" "$log"; return; }
-    thrown=$(no_script_exception "$log") || { fail "$name $mode: a script threw: $thrown" "$log"; return; }
-    logged=$(log_clean "$log") || { fail "$name $mode: logged $logged"; return; }
-    # A rise of CPU time alone is measured once more: on a machine running
-    # many checks at once, other work moved a whole run's trend by a quarter
-    # with nothing growing; a game's own rise shows in both runs.
-    [ "$grew" -ne 0 ] && [ "$attempt" = 1 ] && grep -q ' grew: CPU time per frame$' <<<"$row" || break
-    echo "     $name $mode: only its CPU time rose; measured once more"
-  done
+  local started status row grew thrown logged
+  started=$SECONDS
+  # The software renderer draws on the player's own thread: its worker
+  # threads' CPU time swings with what else the machine runs, the work of
+  # one thread does not.
+  LP_NUM_THREADS=0 SAMPLE_SOAK_FRAMES=$frames SAMPLE_SOAK_WARMUP_SECONDS=$warm_up SAMPLE_SOAK_PROFILE=$profiling \
+    SAMPLE_SOAK_SERVER=$server_address run_watched "$log" "$player" "${options[@]}"
+  status=$?
+  row=$(python3 "$here/soak-figures.py" "$name" "$mode" "$log" "$profile.data")
+  grew=$?
+  echo "$row${client:+ $client}  ($((SECONDS - started)) s)"
+  [ "$status" -eq 0 ] || { fail "$name $mode: exit code $status"; tail -n 40 "$log"; return; }
+  sanitizer_clean "$log" || { fail "$name $mode: sanitizer report" "$log"; return; }
+  thrown=$(no_script_exception "$log") || { fail "$name $mode: a script threw: $thrown" "$log"; return; }
+  logged=$(log_clean "$log") || { fail "$name $mode: logged $logged"; return; }
   [ "$grew" -eq 0 ] || fail "$name $mode"
 }
 

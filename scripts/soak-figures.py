@@ -4,28 +4,31 @@ profiler's binary log, prints the run's row and checks it.
 
   soak-figures.py <name> <batch|window> <player log> <profile data>
 
-The tenths follow the sample's warm-up. Against the first, the last tenth's
-resident memory (read after a full collection of the script heap) may be at
-most 10 % higher; in batch mode the lowest engine heap of the run's last
-tenths at most HEAP_SLACK bytes above that of its first (memory a leak keeps
-raises the floor; what a frame takes and gives back does not). The floor is
-taken over as many tenths at each end as last HEAP_WINDOW_SECONDS, at most
-half the run: a game holds some memory for seconds at a time (the soak
-scene's streamed clip holds its 512 kB ring for each two-second stream),
-which a tenth of a fast run may lie wholly within. In a window its draws per
+The tenths follow the sample's warm-up; the probe gives every frame the same
+step of the game's clock, so each frame has the same work on any machine.
+Against the first, the last tenth's resident memory (read after a full
+collection of the script heap) may be at most 10 % higher. In batch mode the
+engine heap's floor may rise by at most HEAP_SLACK bytes over the run (memory
+a leak keeps raises the floor; what a frame takes and gives back does not):
+the floor is the lowest heap of as many tenths in a row as last
+HEAP_WINDOW_SECONDS, at most half the run, taken at each run of tenths from
+the first to the last, and its rise over the run is the median of the slopes
+between every two of them, times the nine tenths from the first to the last.
+A game holds some memory for seconds at a time (the soak scene's streamed
+clip holds its 512 kB ring for each two-second stream), which a tenth of a
+fast run may lie wholly within; a leak of 8 bytes a frame rises 144 kB over
+a run of 20,000 frames, in short tenths or long. In a window its draws per
 frame at most 10 % more (batch mode draws nothing; the window's run is short
 and the profiler that counts its draws holds memory of its own). CPU time
-per frame: each tenth's time taken at the first three tenths' machine speed
-(each tenth's time of the probe's fixed piece of work scales it), the run's
-trend is the median of the slopes between every two tenths, which a few
-tenths slowed by other work on a shared machine do not move, and the trend
-over the run may add at most 10 % plus CPU_NOISE_MS (the scheduling noise of
-frames that short) to its start, and beyond that twice the trend's own
-uncertainty (from how far the tenths lie from it), but never
-CPU_SCATTER_CAP more, so a steady rise of 15 % always fails in batch mode.
-A window run allows WINDOW_CPU_SLACK more: its 2,000 frames on the software
-renderer moved their trend by up to 16 % either way from one run to the next
-with nothing growing. Exits 1 naming what grew.
+per frame, the same rule in batch mode and in a window: each tenth's time
+taken at the first three tenths' machine speed (each tenth's time of the
+probe's fixed piece of work scales it), the run's trend is the median of the
+slopes between every two tenths, which a few tenths slowed by other work on
+a shared machine do not move, and the trend over the run may add at most
+10 % plus CPU_NOISE_MS (the scheduling noise of frames that short) to its
+start, and beyond that twice the trend's own uncertainty (from how far the
+tenths lie from it), but never CPU_SCATTER_CAP more, so a steady rise of
+15 % always fails. Exits 1 naming what grew.
 """
 import re
 import struct
@@ -34,7 +37,6 @@ import sys
 GROWTH = 1.10
 CPU_NOISE_MS = 0.02
 CPU_SCATTER_CAP = 0.03
-WINDOW_CPU_SLACK = 0.10
 HEAP_SLACK = 128 * 1024
 HEAP_WINDOW_SECONDS = 4.0
 TENTH = re.compile(r'Soak tenth (\d+) of \S+: (\d+) frames, resident (\d+) kB, cpu ([0-9.]+) ms per frame '
@@ -103,13 +105,20 @@ def scaled_cpu(tenths):
 
 
 def heap_floors(tenths):
-    """The lowest engine heap of the first and of the last tenths that last
-    HEAP_WINDOW_SECONDS (the same number at both ends, at most five)."""
+    """The engine heap's floor at the first and at the last tenth: the lowest
+    heap of each run of as many tenths in a row as last HEAP_WINDOW_SECONDS
+    (at least one, at most five), and the median slope between every two of
+    those floors, drawn over the nine tenths from the first to the last."""
     count = 1
     while count < 5 and (sum(tenths[t][7] for t in range(1, count + 1)) < HEAP_WINDOW_SECONDS or
                          sum(tenths[t][7] for t in range(11 - count, 11)) < HEAP_WINDOW_SECONDS):
         count += 1
-    return min(tenths[t][3] for t in range(1, count + 1)), min(tenths[t][3] for t in range(11 - count, 11))
+    floors = [min(tenths[t][3] for t in range(first, first + count)) for first in range(1, 12 - count)]
+    if len(floors) == 1:
+        return floors[0], floors[0]
+    slope = median([(floors[j] - floors[i]) / (j - i) for i in range(len(floors)) for j in range(i + 1, len(floors))])
+    start = median([floor - slope * i for i, floor in enumerate(floors)])
+    return start, start + slope * 9
 
 
 def cpu_trend(values):
@@ -160,8 +169,6 @@ def main():
     scaled = scaled_cpu(tenths)
     cpu_start, cpu_end = cpu_trend(scaled)
     cpu_allowed = GROWTH + min(2 * cpu_trend_uncertainty(scaled, cpu_start, cpu_end), CPU_SCATTER_CAP)
-    if mode == 'window':
-        cpu_allowed += WINDOW_CPU_SLACK
     heap_start, heap_end = heap_floors(tenths)
     draws_first = sum(per_tenth[0]) / len(per_tenth[0]) if per_tenth else float('nan')
     draws_last = sum(per_tenth[9]) / len(per_tenth[9]) if per_tenth else float('nan')

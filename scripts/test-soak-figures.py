@@ -3,13 +3,16 @@
 
     test-soak-figures.py
 
-Each case writes the tenths a sample's soak probe would log in batch mode,
-runs soak-figures.py on them, and wants it to pass, or to fail naming what
-grew. The noisy runs have tenths slowed by up to 60 % by other work, as on a
+Each case writes the tenths a sample's soak probe would log in batch mode or
+in a window (with the profiler's binary log of the window's draws), runs
+soak-figures.py on them, and wants it to pass, or to fail naming what grew.
+The noisy runs have tenths slowed by up to 60 % by other work, as on a
 shared machine; the steady rises go up evenly from the first tenth to the
-last. A fast run's tenth lasts 0.6 s, a run in the sanitizer tree's 3 s.
+last. A fast run's tenth lasts 0.6 s (the optimised tree), a run in the
+sanitizer tree's 3 s.
 """
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -57,38 +60,77 @@ def log_lines(cpu=None, reference=None, resident=None, heap_floor=None, tenths=1
     return lines
 
 
-# (case, tenths, what the figures must say grew; None: they pass)
+def heap_rise(bytes_per_frame):
+    """The heap floor of a leak of so many bytes a frame, at each tenth's start."""
+    return [bytes_per_frame * FRAMES * t // 10 for t in range(10)]
+
+
+# The profiler's binary log of a window run: four frames in the middle of
+# each tenth, each with its draws, in the frame layout soak-figures.py reads.
+PROFILED_FRAMES = 4
+DRAWS = 8
+FRAME_WORDS = 56
+DRAW_CALLS_AT = 55
+CLASS_TABLE_AT = 37
+
+
+def profile_bytes():
+    data = b''
+    for tenth in range(10):
+        for frame in range(PROFILED_FRAMES):
+            words = [0] * FRAME_WORDS
+            words[4] = tenth * 1000000 + frame * 1000
+            words[CLASS_TABLE_AT] = -1
+            words[DRAW_CALLS_AT] = DRAWS
+            data += struct.pack('<IIII', 0, 0, FRAME_WORDS * 4, 0) + struct.pack('<%di' % FRAME_WORDS, *words)
+    return data
+
+
+# (case, mode, tenths, what the figures must say grew; None: they pass)
 CASES = [
-    ('flat', log_lines(), None),
-    ('flat and noisy', log_lines(cpu=noisy(flat(), NOISE)), None),
-    ('flat, noisy at both ends', log_lines(cpu=noisy(flat(), NOISE_AT_THE_ENDS)), None),
-    ('a steady rise of 5 %, noisy', log_lines(cpu=noisy(rise(0.05), NOISE)), None),
-    ('a steady rise of 15 %', log_lines(cpu=rise(0.15)), 'CPU time per frame'),
-    ('a steady rise of 15 %, noisy', log_lines(cpu=noisy(rise(0.15), NOISE)), 'CPU time per frame'),
-    ('a steady rise of 15 %, noisy at both ends', log_lines(cpu=noisy(rise(0.15), NOISE_AT_THE_ENDS)),
+    ('flat', 'batch', log_lines(), None),
+    ('flat and noisy', 'batch', log_lines(cpu=noisy(flat(), NOISE)), None),
+    ('flat, noisy at both ends', 'batch', log_lines(cpu=noisy(flat(), NOISE_AT_THE_ENDS)), None),
+    ('a steady rise of 5 %, noisy', 'batch', log_lines(cpu=noisy(rise(0.05), NOISE)), None),
+    ('a steady rise of 15 %', 'batch', log_lines(cpu=rise(0.15)), 'CPU time per frame'),
+    ('a steady rise of 15 %, noisy', 'batch', log_lines(cpu=noisy(rise(0.15), NOISE)), 'CPU time per frame'),
+    ('a steady rise of 15 %, noisy at both ends', 'batch', log_lines(cpu=noisy(rise(0.15), NOISE_AT_THE_ENDS)),
      'CPU time per frame'),
-    ('a steady rise of 66 %, noisy', log_lines(cpu=noisy(rise(0.66), NOISE)), 'CPU time per frame'),
+    ('a steady rise of 66 %, noisy', 'batch', log_lines(cpu=noisy(rise(0.66), NOISE)), 'CPU time per frame'),
     # The machine ran at half speed for the last tenths: the fixed piece of
     # work took twice as long as well.
-    ('the machine slowed, not the game', log_lines(cpu=[1] * 6 + [2] * 4, reference=[1] * 6 + [2] * 4), None),
-    ('heap floor up 100 kB', log_lines(heap_floor=[0] * 9 + [100 * 1024]), None),
-    ('heap floor up 27 bytes a frame',
-     log_lines(heap_floor=[27 * FRAMES * t // 10 for t in range(1, 11)]), 'engine heap floor'),
-    ('heap floor up 27 bytes a frame, long tenths',
-     log_lines(heap_floor=[27 * FRAMES * t // 10 for t in range(1, 11)], seconds=3.0), 'engine heap floor'),
+    ('the machine slowed, not the game', 'batch', log_lines(cpu=[1] * 6 + [2] * 4, reference=[1] * 6 + [2] * 4), None),
+    ('heap floor up 100 kB', 'batch', log_lines(heap_floor=[0] * 9 + [100 * 1024]), None),
+    ('heap floor up 8 bytes a frame', 'batch', log_lines(heap_floor=heap_rise(8)), 'engine heap floor'),
+    ('heap floor up 8 bytes a frame, long tenths', 'batch', log_lines(heap_floor=heap_rise(8), seconds=3.0),
+     'engine heap floor'),
+    ('heap floor up 8 bytes a frame, noisy', 'batch',
+     log_lines(heap_floor=[rise + 100 * 1024 * (t % 3 == 1) for t, rise in enumerate(heap_rise(8))]),
+     'engine heap floor'),
     # A streamed clip's 512 kB ring, held for each two-second stream: some
     # short tenths lie wholly within one.
-    ('a block held for seconds at a time', log_lines(heap_floor=[RING * held for held in (0, 1, 0, 0, 1, 1, 0, 1, 1, 1)]),
-     None),
-    ('resident memory up 15 %', log_lines(resident=rise(0.15)), 'resident memory'),
+    ('a block held for seconds at a time', 'batch',
+     log_lines(heap_floor=[RING * held for held in (0, 1, 0, 0, 1, 1, 0, 1, 1, 1)]), None),
+    ('resident memory up 15 %', 'batch', log_lines(resident=rise(0.15)), 'resident memory'),
+    ('a block held for seconds at a time, over a leak of 8 bytes a frame', 'batch',
+     log_lines(heap_floor=[RING * held + rise for held, rise in zip((0, 1, 0, 0, 1, 1, 0, 1, 1, 1), heap_rise(8))]),
+     'engine heap floor'),
+    # A window's run: the same CPU rule as in batch mode.
+    ('a window, flat and noisy', 'window', log_lines(cpu=noisy(flat(), NOISE), seconds=2.0), None),
+    ('a window, a steady rise of 15 %', 'window', log_lines(cpu=rise(0.15), seconds=2.0), 'CPU time per frame'),
+    ('a window, a steady rise of 15 %, noisy', 'window', log_lines(cpu=noisy(rise(0.15), NOISE), seconds=2.0),
+     'CPU time per frame'),
 ]
 
 
-def run(folder, lines):
+def run(folder, mode, lines):
     log = os.path.join(folder, 'player.log')
     with open(log, 'w') as out:
         out.write('\n'.join(lines) + '\n')
-    result = subprocess.run([sys.executable, FIGURES, 'Planted', 'batch', log, os.path.join(folder, 'none.data')],
+    profile = os.path.join(folder, 'profile.data')
+    with open(profile, 'wb') as out:
+        out.write(profile_bytes() if mode == 'window' else b'')
+    result = subprocess.run([sys.executable, FIGURES, 'Planted', mode, log, profile],
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=60)
     return result.returncode, result.stdout
 
@@ -96,9 +138,9 @@ def run(folder, lines):
 def main():
     failures = 0
     with tempfile.TemporaryDirectory() as folder:
-        cases = CASES + [('nine of its tenths', log_lines(tenths=9), 'ran 9 of its 10 tenths')]
-        for name, lines, grew in cases:
-            status, output = run(folder, lines)
+        cases = CASES + [('nine of its tenths', 'batch', log_lines(tenths=9), 'ran 9 of its 10 tenths')]
+        for name, mode, lines, grew in cases:
+            status, output = run(folder, mode, lines)
             if grew is None:
                 good = status == 0 and 'grew' not in output
             else:

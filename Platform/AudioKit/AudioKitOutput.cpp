@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <pthread.h>
 
 namespace audiokit
 {
@@ -170,6 +171,8 @@ private:
 };
 
 // ---- no sound: mixes in real time on its own thread, optionally into a WAV ------
+const char* const kNoSoundMixerThreadName = "AudioKitMixer";
+
 class NoSoundOutput : public OutputBackend
 {
 public:
@@ -194,6 +197,9 @@ public:
 private:
     void loop()
     {
+        // Named as SDL names its own mixing thread, so a profile or a soak
+        // run can tell the thread that follows the clock from a frame's work.
+        pthread_setname_np(pthread_self(), kNoSoundMixerThreadName);
         KitVector<float> block(size_t(m_System->blockLength) * size_t(m_System->outputChannels));
         const auto period = std::chrono::nanoseconds(int64_t(1e9 * m_System->blockLength / m_System->sampleRate));
         auto next = std::chrono::steady_clock::now();

@@ -5,13 +5,15 @@ using System.IO;
 using NorvoEngine;
 
 // A long run of a sample: with SAMPLE_SOAK_FRAMES set, the sample keeps
-// playing instead of quitting at its end. Once it has warmed up (it says
+// playing instead of quitting at its end, each frame one fixed step of its
+// clock. Once it has warmed up (it says
 // it has settled, and at least a tenth of the run's frames and the seconds
 // of SAMPLE_SOAK_WARMUP_SECONDS, 6 by default, have passed) the run's
 // frames are counted, and after that many it quits.
 // At the end of each tenth of the counted frames it logs what the process
 // holds and spends, read from /proc: the resident memory, the CPU time of
-// all its threads per frame and of its main thread (the lowest of the
+// its threads per frame (but for the audio output's, which mix on the
+// clock) and of its main thread (the lowest of the
 // tenth's ten stretches: the machine's other work only ever adds to it),
 // the time a fixed piece of work takes at that stretch (how fast the
 // machine runs just then), the lowest and highest engine heap (the memory
@@ -74,6 +76,10 @@ public static class SoakProbe
         if (!s_Started)
         {
             s_Started = true;
+            // Each frame moves the game's clock by one fixed step, so each
+            // has the same work: a slower machine adds no physics steps to
+            // a frame and does not move the game further on in one.
+            Time.captureFramerate = (int)Math.Round(1.0 / Time.fixedDeltaTime);
             s_StartTime = Time.realtimeSinceStartup;
             Debug.Log("Soak of " + sample + " started for " + s_Frames + " frames after its warm-up");
         }
@@ -186,9 +192,19 @@ public static class SoakProbe
         return long.Parse(File.ReadAllText("/proc/self/schedstat").Split(' ')[0], CultureInfo.InvariantCulture);
     }
 
+    // The audio output's mixing threads (SDL's, and the audio kit's without
+    // a device) mix so many samples a second however long a frame takes:
+    // their time per frame is the machine's speed, not the frame's work.
+    static bool MixesOnTheClock(string task)
+    {
+        string name = File.ReadAllText(Path.Combine(task, "comm")).Trim();
+        return name.StartsWith("SDLAudio", StringComparison.Ordinal) || name == "AudioKitMixer";
+    }
+
     // The time the process's threads spent on a CPU since the last reading,
-    // from the first field of each /proc/self/task/<id>/schedstat; a thread
-    // that ended in between takes its share of that time with it.
+    // from the first field of each /proc/self/task/<id>/schedstat, but for
+    // the threads that mix on the clock; a thread that ended in between
+    // takes its share of that time with it.
     static long CpuNanosecondsSinceLastReading()
     {
         long spent = 0;
@@ -198,6 +214,8 @@ public static class SoakProbe
             long total;
             try
             {
+                if (MixesOnTheClock(task))
+                    continue;
                 string text = File.ReadAllText(Path.Combine(task, "schedstat"));
                 total = long.Parse(text.Split(' ')[0], CultureInfo.InvariantCulture);
             }
