@@ -2,8 +2,14 @@
 // its recursion limit, device changes the kit follows or cannot, and what
 // lives in the kit coming back afterwards.
 #include <UnitTest++/UnitTest++.h>
+#include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioBindingsTestFixture.h"
+#include "Runtime/Audio/AudioChorusFilter.h"
+#include "Runtime/Audio/AudioDistortionFilter.h"
+#include "Runtime/Audio/AudioEchoFilter.h"
+#include "Runtime/Audio/AudioHighPassFilter.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
+#include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <string>
@@ -45,6 +51,77 @@ namespace
         "It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls have been aborted "
         "after two recursions. Use the deviceWasChanged argument to only call AudioSettings.SetConfiguration in response to "
         "device changes.";
+}
+
+namespace audioconfigurationtest
+{
+    float UnitParameter(audiokit::DSP& dsp, int index)
+    {
+        float value = -12345.0f;
+        dsp.getParameter(index, &value, nullptr, 0);
+        return value;
+    }
+
+    // A filter a game set away from its defaults, and one setting of it as
+    // the kit unit must hold.
+    struct RestartedFilter
+    {
+        const char* name;
+        AudioFilter& (*make)(ConfigurationFixture&);
+        int parameter;
+        float stored;
+    };
+
+    const RestartedFilter kRestartedFilters[] = {
+        {"high-pass cutoff", [](ConfigurationFixture& f) -> AudioFilter& {
+             auto& filter = f.NewFilter<AudioHighPassFilter>();
+             filter.SetCutoffFrequency(300.0f);
+             return filter;
+         }, 0, 300.0f},
+        {"high-pass resonance", [](ConfigurationFixture& f) -> AudioFilter& {
+             auto& filter = f.NewFilter<AudioHighPassFilter>();
+             filter.SetHighpassResonanceQ(4.0f);
+             return filter;
+         }, 1, 4.0f},
+        {"echo delay", [](ConfigurationFixture& f) -> AudioFilter& {
+             auto& filter = f.NewFilter<AudioEchoFilter>();
+             filter.SetDelay(1200u);
+             return filter;
+         }, 0, 1200.0f},
+        {"echo wet mix", [](ConfigurationFixture& f) -> AudioFilter& {
+             auto& filter = f.NewFilter<AudioEchoFilter>();
+             filter.SetWetMix(0.25f);
+             return filter;
+         }, 4, 0.25f},
+        {"chorus depth", [](ConfigurationFixture& f) -> AudioFilter& {
+             auto& filter = f.NewFilter<AudioChorusFilter>();
+             filter.SetDepth(0.7f);
+             return filter;
+         }, 6, 0.7f},
+        {"distortion level", [](ConfigurationFixture& f) -> AudioFilter& {
+             auto& filter = f.NewFilter<AudioDistortionFilter>();
+             filter.SetDistortionLevel(0.9f);
+             return filter;
+         }, 0, 0.9f},
+        {"low-pass resonance", [](ConfigurationFixture& f) -> AudioFilter& {
+             auto& filter = f.NewFilter<AudioLowPassFilter>();
+             filter.SetLowpassResonanceQ(6.0f);
+             return filter;
+         }, 1, 6.0f},
+        {"reverb decay time", [](ConfigurationFixture& f) -> AudioFilter& {
+             auto& filter = f.NewFilter<AudioReverbFilter>();
+             filter.SetDecayTime(7.5f);
+             return filter;
+         }, 3, 7.5f},
+        {"high-pass on the listener", [](ConfigurationFixture& f) -> AudioFilter& {
+             AudioListener& listener = f.audio.NewListener("FilteredListener");
+             std::string error;
+             auto& filter = *static_cast<AudioHighPassFilter*>(
+                 AddComponent(*listener.GetGameObjectPtr(), AudioHighPassFilter::kClassID, nullptr, &error));
+             filter.SetCutoffFrequency(450.0f);
+             return filter;
+         }, 0, 450.0f},
+    };
 }
 
 SUITE(AudioConfigurationEventTests)
@@ -113,5 +190,40 @@ SUITE(AudioConfigurationEventTests)
         source.Play();
         Frame();
         CHECK(source.IsPlaying());
+    }
+
+    // The kit made again (a script's AudioSettings.Reset) gives every filter
+    // a new unit: it plays with the filter's own settings, not the kit's
+    // defaults.
+    TEST_FIXTURE(ConfigurationFixture, AKitRestartedByAScript_GivesEveryFilterItsSettingsBack)
+    {
+        REQUIRE CHECK(manager != nullptr);
+        for (const audioconfigurationtest::RestartedFilter& c : audioconfigurationtest::kRestartedFilters)
+        {
+            AudioFilter& filter = c.make(*this);
+            AudioSource* source =
+                static_cast<AudioSource*>(filter.GetGameObjectPtr()->QueryComponentImplementation(AudioSource::kClassID));
+            if (source != nullptr)
+            {
+                source->SetAudioClip(&audio.NewClip(std::vector<std::int16_t>(48000, 500)));
+                source->Play();
+            }
+            Frame();
+            audiokit::DSP* before = filter.GetDSP();
+            REQUIRE CHECK(before != nullptr);
+            CHECK_EQUAL("True", Event("Reset"));
+            if (source != nullptr)
+                source->Play();
+            Frame();
+            audiokit::DSP* after = filter.GetDSP();
+            REQUIRE CHECK(after != nullptr);
+            bool bypassed = true;
+            after->getBypass(&bypassed);
+            CHECK(!bypassed);
+            const float value = audioconfigurationtest::UnitParameter(*after, c.parameter);
+            if (value != c.stored)
+                CHECK_EQUAL(std::string(c.name) + ": " + std::to_string(c.stored),
+                            std::string(c.name) + ": " + std::to_string(value));
+        }
     }
 }
