@@ -192,6 +192,24 @@ SUITE(AudioConfigurationEventTests)
         CHECK(source.IsPlaying());
     }
 
+    // The listener's volume a script set holds in the groups the restarted kit
+    // makes again, for the sounds with effects and those without.
+    TEST_FIXTURE(ConfigurationFixture, AKitRestartedByAScript_KeepsTheListenerVolumeTheScriptSet)
+    {
+        REQUIRE CHECK(manager != nullptr);
+        ProbeOf("AudioConfigurationProbe", "SetListenerVolume", Float(0.25f));
+        CHECK_EQUAL("True", Event("Reset"));
+        CHECK_EQUAL(0.25f, manager->GetVolume());
+        audiokit::ChannelGroup* groups[] = {manager->GetChannelGroup_FX_UseVolume(), manager->GetChannelGroup_NoFX_UseVolume()};
+        for (audiokit::ChannelGroup* group : groups)
+        {
+            REQUIRE CHECK(group != nullptr);
+            float volume = -1.0f;
+            group->getVolume(&volume);
+            CHECK_EQUAL(0.25f, volume);
+        }
+    }
+
     // The kit made again (a script's AudioSettings.Reset) gives every filter
     // a new unit: it plays with the filter's own settings, not the kit's
     // defaults.

@@ -34,6 +34,12 @@ public static class AudioConfigurationProbe
         return s_Seen;
     }
 
+    public static string SetListenerVolume(float volume)
+    {
+        AudioListener.volume = volume;
+        return "";
+    }
+
     public static string Reset()
     {
         return AudioSettings.Reset(AudioSettings.GetConfiguration()) ? "True" : "False";
