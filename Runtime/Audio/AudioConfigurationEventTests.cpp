@@ -11,7 +11,10 @@
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Misc/Plugins.h"
+#include "Runtime/Testing/TestDataPaths.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -124,8 +127,45 @@ namespace audioconfigurationtest
     };
 }
 
+namespace audioconfigurationtest
+{
+    core::string TestSpatializerFinder(const char* name)
+    {
+        return core::string(std::strcmp(name, "Spatializer") == 0 ? TestDataPaths::SpatializerPlugin().c_str() : name);
+    }
+
+    // The project's audio settings naming the test spatializer, loaded as the
+    // player loads native plug-ins.
+    struct SpatializingFixture : ConfigurationFixture
+    {
+        SpatializingFixture()
+        {
+            void* handle = nullptr;
+            FindAndLoadNorvoPlugin("Spatializer", &handle);
+            audio.CloseKit();
+            audiotest::StoredAudioSettings settings;
+            settings.dspBufferSize = 1024;
+            settings.sampleRate = 48000;
+            settings.spatializer = "Test Spatializer";
+            manager = audio.Load(settings);
+        }
+        ~SpatializingFixture() override
+        {
+            for (int id : gameObjects)
+                DestroyObjectHighLevel(Object::IDToPointer(id));
+            gameObjects.clear();
+            audio.CloseKit();
+            UnloadAllPlugins();
+        }
+
+        ScopedHook<PluginExecutableFinder> finder{gPluginExecutableFinderHook, TestSpatializerFinder};
+    };
+}
+
 SUITE(AudioConfigurationEventTests)
 {
+    using audioconfigurationtest::SpatializingFixture;
+
     TEST_FIXTURE(ConfigurationFixture, TheSameConfiguration_StillRestartsTheKit_AndSendsFalse)
     {
         REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
@@ -208,6 +248,25 @@ SUITE(AudioConfigurationEventTests)
             group->getVolume(&volume);
             CHECK_EQUAL(0.25f, volume);
         }
+    }
+
+    // The spatializer's unit made again after the restart holds the setting a
+    // script gave the one before.
+    TEST_FIXTURE(SpatializingFixture, AKitRestartedByAScript_GivesTheSpatializerTheSettingAScriptSet)
+    {
+        REQUIRE CHECK(manager != nullptr && manager->GetCurrentSpatializerDefinition() != nullptr);
+        AudioSource& source = NewSource();
+        source.SetAudioClip(&audio.NewClip(std::vector<std::int16_t>(48000, 500)));
+        source.SetSpatialize(true);
+        source.Play();
+        Frame();
+        CHECK_EQUAL("1", ProbeOf("AudioConfigurationProbe", "GetSpatializerFloat", Obj(Wrap(source)), Int(0)));
+        CHECK_EQUAL("True", ProbeOf("AudioConfigurationProbe", "SetSpatializerFloat", Obj(Wrap(source)), Int(0), Float(4.0f)));
+        CHECK_EQUAL("False", ProbeOf("AudioConfigurationProbe", "SetSpatializerFloat", Obj(Wrap(source)), Int(1), Float(4.0f)));
+        CHECK_EQUAL("True", Event("Reset"));
+        source.Play();
+        Frame();
+        CHECK_EQUAL("4", ProbeOf("AudioConfigurationProbe", "GetSpatializerFloat", Obj(Wrap(source)), Int(0)));
     }
 
     // The kit made again (a script's AudioSettings.Reset) gives every filter
