@@ -76,54 +76,72 @@ namespace audioconfigurationtest
     };
 
     const RestartedFilter kRestartedFilters[] = {
-        {"high-pass cutoff", [](ConfigurationFixture& f) -> AudioFilter& {
+        {"high-pass cutoff",
+         [](ConfigurationFixture& f) -> AudioFilter& {
              auto& filter = f.NewFilter<AudioHighPassFilter>();
              filter.SetCutoffFrequency(300.0f);
              return filter;
-         }, 0, 300.0f},
-        {"high-pass resonance", [](ConfigurationFixture& f) -> AudioFilter& {
+         },
+         0, 300.0f},
+        {"high-pass resonance",
+         [](ConfigurationFixture& f) -> AudioFilter& {
              auto& filter = f.NewFilter<AudioHighPassFilter>();
              filter.SetHighpassResonanceQ(4.0f);
              return filter;
-         }, 1, 4.0f},
-        {"echo delay", [](ConfigurationFixture& f) -> AudioFilter& {
+         },
+         1, 4.0f},
+        {"echo delay",
+         [](ConfigurationFixture& f) -> AudioFilter& {
              auto& filter = f.NewFilter<AudioEchoFilter>();
              filter.SetDelay(1200u);
              return filter;
-         }, 0, 1200.0f},
-        {"echo wet mix", [](ConfigurationFixture& f) -> AudioFilter& {
+         },
+         0, 1200.0f},
+        {"echo wet mix",
+         [](ConfigurationFixture& f) -> AudioFilter& {
              auto& filter = f.NewFilter<AudioEchoFilter>();
              filter.SetWetMix(0.25f);
              return filter;
-         }, 4, 0.25f},
-        {"chorus depth", [](ConfigurationFixture& f) -> AudioFilter& {
+         },
+         4, 0.25f},
+        {"chorus depth",
+         [](ConfigurationFixture& f) -> AudioFilter& {
              auto& filter = f.NewFilter<AudioChorusFilter>();
              filter.SetDepth(0.7f);
              return filter;
-         }, 6, 0.7f},
-        {"distortion level", [](ConfigurationFixture& f) -> AudioFilter& {
+         },
+         6, 0.7f},
+        {"distortion level",
+         [](ConfigurationFixture& f) -> AudioFilter& {
              auto& filter = f.NewFilter<AudioDistortionFilter>();
              filter.SetDistortionLevel(0.9f);
              return filter;
-         }, 0, 0.9f},
-        {"low-pass resonance", [](ConfigurationFixture& f) -> AudioFilter& {
+         },
+         0, 0.9f},
+        {"low-pass resonance",
+         [](ConfigurationFixture& f) -> AudioFilter& {
              auto& filter = f.NewFilter<AudioLowPassFilter>();
              filter.SetLowpassResonanceQ(6.0f);
              return filter;
-         }, 1, 6.0f},
-        {"reverb decay time", [](ConfigurationFixture& f) -> AudioFilter& {
+         },
+         1, 6.0f},
+        {"reverb decay time",
+         [](ConfigurationFixture& f) -> AudioFilter& {
              auto& filter = f.NewFilter<AudioReverbFilter>();
              filter.SetDecayTime(7.5f);
              return filter;
-         }, 3, 7.5f},
-        {"high-pass on the listener", [](ConfigurationFixture& f) -> AudioFilter& {
+         },
+         3, 7.5f},
+        {"high-pass on the listener",
+         [](ConfigurationFixture& f) -> AudioFilter& {
              AudioListener& listener = f.audio.NewListener("FilteredListener");
              std::string error;
              auto& filter = *static_cast<AudioHighPassFilter*>(
                  AddComponent(*listener.GetGameObjectPtr(), AudioHighPassFilter::kClassID, nullptr, &error));
              filter.SetCutoffFrequency(450.0f);
              return filter;
-         }, 0, 450.0f},
+         },
+         0, 450.0f},
     };
 }
 
@@ -240,7 +258,8 @@ SUITE(AudioConfigurationEventTests)
         ProbeOf("AudioConfigurationProbe", "SetListenerVolume", Float(0.25f));
         CHECK_EQUAL("True", Event("Reset"));
         CHECK_EQUAL(0.25f, manager->GetVolume());
-        audiokit::ChannelGroup* groups[] = {manager->GetChannelGroup_FX_UseVolume(), manager->GetChannelGroup_NoFX_UseVolume()};
+        audiokit::ChannelGroup* groups[] = {manager->GetChannelGroup_FX_UseVolume(),
+                                            manager->GetChannelGroup_NoFX_UseVolume()};
         for (audiokit::ChannelGroup* group : groups)
         {
             REQUIRE CHECK(group != nullptr);
@@ -261,8 +280,10 @@ SUITE(AudioConfigurationEventTests)
         source.Play();
         Frame();
         CHECK_EQUAL("1", ProbeOf("AudioConfigurationProbe", "GetSpatializerFloat", Obj(Wrap(source)), Int(0)));
-        CHECK_EQUAL("True", ProbeOf("AudioConfigurationProbe", "SetSpatializerFloat", Obj(Wrap(source)), Int(0), Float(4.0f)));
-        CHECK_EQUAL("False", ProbeOf("AudioConfigurationProbe", "SetSpatializerFloat", Obj(Wrap(source)), Int(1), Float(4.0f)));
+        CHECK_EQUAL("True",
+                    ProbeOf("AudioConfigurationProbe", "SetSpatializerFloat", Obj(Wrap(source)), Int(0), Float(4.0f)));
+        CHECK_EQUAL("False",
+                    ProbeOf("AudioConfigurationProbe", "SetSpatializerFloat", Obj(Wrap(source)), Int(1), Float(4.0f)));
         CHECK_EQUAL("True", Event("Reset"));
         source.Play();
         Frame();
@@ -278,8 +299,8 @@ SUITE(AudioConfigurationEventTests)
         for (const audioconfigurationtest::RestartedFilter& c : audioconfigurationtest::kRestartedFilters)
         {
             AudioFilter& filter = c.make(*this);
-            AudioSource* source =
-                static_cast<AudioSource*>(filter.GetGameObjectPtr()->QueryComponentImplementation(AudioSource::kClassID));
+            AudioSource* source = static_cast<AudioSource*>(
+                filter.GetGameObjectPtr()->QueryComponentImplementation(AudioSource::kClassID));
             if (source != nullptr)
             {
                 source->SetAudioClip(&audio.NewClip(std::vector<std::int16_t>(48000, 500)));

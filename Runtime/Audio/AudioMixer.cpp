@@ -228,8 +228,9 @@ bool AudioMixer::EnsureValidRuntime()
         return false;
     // Built again after the kit restarted: the mix goes on where it stood.
     if (audio::mixer::RestoreMixState(*m_Constant, m_SavedMix, *m_Runtime))
-        audio::mixer::UpdateAudioMixerMemory(*m_Constant, *m_Runtime, 0.0f, system,
-                                             audio::mixer::AudioMixerSuspendThreshold(m_EnableSuspend, m_SuspendThreshold));
+        audio::mixer::UpdateAudioMixerMemory(
+            *m_Constant, *m_Runtime, 0.0f, system,
+            audio::mixer::AudioMixerSuspendThreshold(m_EnableSuspend, m_SuspendThreshold));
     m_SavedMix.Clear();
     OnRuntimeChanged();
     UpdateMuteSolo();

@@ -699,7 +699,8 @@ SUITE(AudioMixerAssetTests)
 
     // The run time built again goes on from the snapshot the game moved to,
     // not from the start snapshot.
-    TEST_FIXTURE(MixerAssetFixture, KitRestart_DropsTheRunTime_KeepsTheConstant_AndTheNextFrameBuildsItAgainWhereTheMixStood)
+    TEST_FIXTURE(MixerAssetFixture,
+                 KitRestart_DropsTheRunTime_KeepsTheConstant_AndTheNextFrameBuildsItAgainWhereTheMixStood)
     {
         std::vector<StoredMixerAsset> stored = {Named("A", TwoSnapshots()), Named("B")};
         stored[0].startSnapshot = 1;

@@ -167,7 +167,8 @@ SUITE(AudioMixerBindingsTests)
         CHECK_EQUAL(1, runtime->targetSnapshot);
         CHECK_EQUAL("-20", Probe("GetFloat", Obj(Wrap(&mixer)), Str("MusicVolume")));
         // -10 dB on the master, -20 dB on the music, as the mixer turns decibels into gains.
-        const float expectedGain[] = {audio::mixer::AudioMixerDecibelToGain(-10.0f), audio::mixer::AudioMixerDecibelToGain(-20.0f)};
+        const float expectedGain[] = {audio::mixer::AudioMixerDecibelToGain(-10.0f),
+                                      audio::mixer::AudioMixerDecibelToGain(-20.0f)};
         for (int group = 0; group < 2; ++group)
         {
             float gain = -1.0f;

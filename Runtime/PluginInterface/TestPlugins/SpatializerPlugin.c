@@ -47,11 +47,21 @@ static int Process(NorvoAudioEffectState* state, float* in, float* out, unsigned
 }
 
 /* One setting a game may change, which the host keeps per unit. */
-static NorvoAudioParameterDefinition s_Parameters[1] = {{"Room", "", "A setting of the test room", 0.0f, 10.0f, 1.0f, 1.0f, 1.0f}};
+static NorvoAudioParameterDefinition s_Parameters[1] = {
+    {"Room", "", "A setting of the test room", 0.0f, 10.0f, 1.0f, 1.0f, 1.0f}};
 
 static NorvoAudioEffectDefinition s_Definition = {
-    sizeof(NorvoAudioEffectDefinition), sizeof(NorvoAudioParameterDefinition), NORVO_AUDIO_EFFECT_HOST_API_VERSION, 1, 0,
-    1, kNorvoAudioEffectDefinitionFlags_IsSpatializer, "Test Spatializer", Create, 0, 0, Process, 0, s_Parameters, 0, 0, 0};
+    .structsize = sizeof(NorvoAudioEffectDefinition),
+    .paramstructsize = sizeof(NorvoAudioParameterDefinition),
+    .apiversion = NORVO_AUDIO_EFFECT_HOST_API_VERSION,
+    .pluginversion = 1,
+    .numparameters = 1,
+    .flags = kNorvoAudioEffectDefinitionFlags_IsSpatializer,
+    .name = "Test Spatializer",
+    .create = Create,
+    .process = Process,
+    .paramdefs = s_Parameters,
+};
 static void* s_DefinitionList[1] = {&s_Definition};
 
 int NorvoGetAudioEffectDefinitions(void*** definitions)
