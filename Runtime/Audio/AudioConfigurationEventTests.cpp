@@ -2,10 +2,19 @@
 // its recursion limit, device changes the kit follows or cannot, and what
 // lives in the kit coming back afterwards.
 #include <UnitTest++/UnitTest++.h>
+#include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioBindingsTestFixture.h"
+#include "Runtime/Audio/AudioChorusFilter.h"
+#include "Runtime/Audio/AudioDistortionFilter.h"
+#include "Runtime/Audio/AudioEchoFilter.h"
+#include "Runtime/Audio/AudioHighPassFilter.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
+#include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Misc/Plugins.h"
+#include "Runtime/Testing/TestDataPaths.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -47,8 +56,134 @@ namespace
         "device changes.";
 }
 
+namespace audioconfigurationtest
+{
+    float UnitParameter(audiokit::DSP& dsp, int index)
+    {
+        float value = -12345.0f;
+        dsp.getParameter(index, &value, nullptr, 0);
+        return value;
+    }
+
+    // A filter a game set away from its defaults, and one setting of it as
+    // the kit unit must hold.
+    struct RestartedFilter
+    {
+        const char* name;
+        AudioFilter& (*make)(ConfigurationFixture&);
+        int parameter;
+        float stored;
+    };
+
+    const RestartedFilter kRestartedFilters[] = {
+        {"high-pass cutoff",
+         [](ConfigurationFixture& f) -> AudioFilter& {
+             auto& filter = f.NewFilter<AudioHighPassFilter>();
+             filter.SetCutoffFrequency(300.0f);
+             return filter;
+         },
+         0, 300.0f},
+        {"high-pass resonance",
+         [](ConfigurationFixture& f) -> AudioFilter& {
+             auto& filter = f.NewFilter<AudioHighPassFilter>();
+             filter.SetHighpassResonanceQ(4.0f);
+             return filter;
+         },
+         1, 4.0f},
+        {"echo delay",
+         [](ConfigurationFixture& f) -> AudioFilter& {
+             auto& filter = f.NewFilter<AudioEchoFilter>();
+             filter.SetDelay(1200u);
+             return filter;
+         },
+         0, 1200.0f},
+        {"echo wet mix",
+         [](ConfigurationFixture& f) -> AudioFilter& {
+             auto& filter = f.NewFilter<AudioEchoFilter>();
+             filter.SetWetMix(0.25f);
+             return filter;
+         },
+         4, 0.25f},
+        {"chorus depth",
+         [](ConfigurationFixture& f) -> AudioFilter& {
+             auto& filter = f.NewFilter<AudioChorusFilter>();
+             filter.SetDepth(0.7f);
+             return filter;
+         },
+         6, 0.7f},
+        {"distortion level",
+         [](ConfigurationFixture& f) -> AudioFilter& {
+             auto& filter = f.NewFilter<AudioDistortionFilter>();
+             filter.SetDistortionLevel(0.9f);
+             return filter;
+         },
+         0, 0.9f},
+        {"low-pass resonance",
+         [](ConfigurationFixture& f) -> AudioFilter& {
+             auto& filter = f.NewFilter<AudioLowPassFilter>();
+             filter.SetLowpassResonanceQ(6.0f);
+             return filter;
+         },
+         1, 6.0f},
+        {"reverb decay time",
+         [](ConfigurationFixture& f) -> AudioFilter& {
+             auto& filter = f.NewFilter<AudioReverbFilter>();
+             filter.SetDecayTime(7.5f);
+             return filter;
+         },
+         3, 7.5f},
+        {"high-pass on the listener",
+         [](ConfigurationFixture& f) -> AudioFilter& {
+             AudioListener& listener = f.audio.NewListener("FilteredListener");
+             std::string error;
+             auto& filter = *static_cast<AudioHighPassFilter*>(
+                 AddComponent(*listener.GetGameObjectPtr(), AudioHighPassFilter::kClassID, nullptr, &error));
+             filter.SetCutoffFrequency(450.0f);
+             return filter;
+         },
+         0, 450.0f},
+    };
+}
+
+namespace audioconfigurationtest
+{
+    core::string TestSpatializerFinder(const char* name)
+    {
+        return core::string(std::strcmp(name, "Spatializer") == 0 ? TestDataPaths::SpatializerPlugin().c_str() : name);
+    }
+
+    // The project's audio settings naming the test spatializer, loaded as the
+    // player loads native plug-ins.
+    struct SpatializingFixture : ConfigurationFixture
+    {
+        SpatializingFixture()
+        {
+            void* handle = nullptr;
+            FindAndLoadNorvoPlugin("Spatializer", &handle);
+            audio.CloseKit();
+            audiotest::StoredAudioSettings settings;
+            settings.dspBufferSize = 1024;
+            settings.sampleRate = 48000;
+            settings.spatializer = "Test Spatializer";
+            manager = audio.Load(settings);
+        }
+        ~SpatializingFixture() override
+        {
+            for (int id : gameObjects)
+                DestroyObjectHighLevel(Object::IDToPointer(id));
+            gameObjects.clear();
+            audio.CloseKit();
+            UnloadAllPlugins();
+        }
+
+        ScopedHook<PluginExecutableFinder> finder{gPluginExecutableFinderHook, TestSpatializerFinder};
+    };
+}
+
 SUITE(AudioConfigurationEventTests)
 {
+    using audioconfigurationtest::SpatializingFixture;
+
     TEST_FIXTURE(ConfigurationFixture, TheSameConfiguration_StillRestartsTheKit_AndSendsFalse)
     {
         REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
@@ -113,5 +248,80 @@ SUITE(AudioConfigurationEventTests)
         source.Play();
         Frame();
         CHECK(source.IsPlaying());
+    }
+
+    // The listener's volume a script set holds in the groups the restarted kit
+    // makes again, for the sounds with effects and those without.
+    TEST_FIXTURE(ConfigurationFixture, AKitRestartedByAScript_KeepsTheListenerVolumeTheScriptSet)
+    {
+        REQUIRE CHECK(manager != nullptr);
+        ProbeOf("AudioConfigurationProbe", "SetListenerVolume", Float(0.25f));
+        CHECK_EQUAL("True", Event("Reset"));
+        CHECK_EQUAL(0.25f, manager->GetVolume());
+        audiokit::ChannelGroup* groups[] = {manager->GetChannelGroup_FX_UseVolume(),
+                                            manager->GetChannelGroup_NoFX_UseVolume()};
+        for (audiokit::ChannelGroup* group : groups)
+        {
+            REQUIRE CHECK(group != nullptr);
+            float volume = -1.0f;
+            group->getVolume(&volume);
+            CHECK_EQUAL(0.25f, volume);
+        }
+    }
+
+    // The spatializer's unit made again after the restart holds the setting a
+    // script gave the one before.
+    TEST_FIXTURE(SpatializingFixture, AKitRestartedByAScript_GivesTheSpatializerTheSettingAScriptSet)
+    {
+        REQUIRE CHECK(manager != nullptr && manager->GetCurrentSpatializerDefinition() != nullptr);
+        AudioSource& source = NewSource();
+        source.SetAudioClip(&audio.NewClip(std::vector<std::int16_t>(48000, 500)));
+        source.SetSpatialize(true);
+        source.Play();
+        Frame();
+        CHECK_EQUAL("1", ProbeOf("AudioConfigurationProbe", "GetSpatializerFloat", Obj(Wrap(source)), Int(0)));
+        CHECK_EQUAL("True",
+                    ProbeOf("AudioConfigurationProbe", "SetSpatializerFloat", Obj(Wrap(source)), Int(0), Float(4.0f)));
+        CHECK_EQUAL("False",
+                    ProbeOf("AudioConfigurationProbe", "SetSpatializerFloat", Obj(Wrap(source)), Int(1), Float(4.0f)));
+        CHECK_EQUAL("True", Event("Reset"));
+        source.Play();
+        Frame();
+        CHECK_EQUAL("4", ProbeOf("AudioConfigurationProbe", "GetSpatializerFloat", Obj(Wrap(source)), Int(0)));
+    }
+
+    // The kit made again (a script's AudioSettings.Reset) gives every filter
+    // a new unit: it plays with the filter's own settings, not the kit's
+    // defaults.
+    TEST_FIXTURE(ConfigurationFixture, AKitRestartedByAScript_GivesEveryFilterItsSettingsBack)
+    {
+        REQUIRE CHECK(manager != nullptr);
+        for (const audioconfigurationtest::RestartedFilter& c : audioconfigurationtest::kRestartedFilters)
+        {
+            AudioFilter& filter = c.make(*this);
+            AudioSource* source = static_cast<AudioSource*>(
+                filter.GetGameObjectPtr()->QueryComponentImplementation(AudioSource::kClassID));
+            if (source != nullptr)
+            {
+                source->SetAudioClip(&audio.NewClip(std::vector<std::int16_t>(48000, 500)));
+                source->Play();
+            }
+            Frame();
+            audiokit::DSP* before = filter.GetDSP();
+            REQUIRE CHECK(before != nullptr);
+            CHECK_EQUAL("True", Event("Reset"));
+            if (source != nullptr)
+                source->Play();
+            Frame();
+            audiokit::DSP* after = filter.GetDSP();
+            REQUIRE CHECK(after != nullptr);
+            bool bypassed = true;
+            after->getBypass(&bypassed);
+            CHECK(!bypassed);
+            const float value = audioconfigurationtest::UnitParameter(*after, c.parameter);
+            if (value != c.stored)
+                CHECK_EQUAL(std::string(c.name) + ": " + std::to_string(c.stored),
+                            std::string(c.name) + ": " + std::to_string(value));
+        }
     }
 }

@@ -39,6 +39,9 @@ void AudioFilter::Init()
         return;
     }
     AUDIO_KIT_CHECK(m_DSP->setBypass(!GetEnabled()));
+    // A unit made again after the kit restarted would otherwise play with
+    // the kit's defaults until a script touched a setting.
+    Update();
 }
 
 audiokit::DSP* AudioFilter::GetDSP()

@@ -1,7 +1,8 @@
 #pragma once
 // The base of the built-in filter components: each wraps one kit unit of the
-// type its constructor names, bypassed while the component is disabled and
-// released by Cleanup or destruction. 0x10000 means no kit unit.
+// type its constructor names, made with the component's settings, bypassed
+// while the component is disabled and released by Cleanup or destruction.
+// 0x10000 means no kit unit.
 #include "Platform/AudioKit/AudioKitTypes.h"
 #include "Runtime/GameCode/Behaviour.h"
 

@@ -323,6 +323,9 @@ bool AudioManager::InitFMOD()
         !ValidateFMODResult(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_NoFX_IgnoreVolume), kGroupsFailed) ||
         !ValidateFMODResult(m_ChannelGroup_NoFX_IgnoreVolume->addGroup(m_ChannelGroup_NoFX_UseVolume), kGroupsFailed))
         return false;
+    // Groups made again after a restart keep the listener volume a script set.
+    AUDIO_KIT_CHECK(m_ChannelGroup_FX_UseVolume->setVolume(m_ListenerVolume));
+    AUDIO_KIT_CHECK(m_ChannelGroup_NoFX_UseVolume->setVolume(m_ListenerVolume));
 
     FixMasterGroupRouting();
     // Distance gains come from the sources themselves.

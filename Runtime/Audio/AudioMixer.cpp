@@ -226,6 +226,12 @@ bool AudioMixer::EnsureValidRuntime()
                                                      m_EnableSuspend);
     if (m_Runtime == nullptr)
         return false;
+    // Built again after the kit restarted: the mix goes on where it stood.
+    if (audio::mixer::RestoreMixState(*m_Constant, m_SavedMix, *m_Runtime))
+        audio::mixer::UpdateAudioMixerMemory(
+            *m_Constant, *m_Runtime, 0.0f, system,
+            audio::mixer::AudioMixerSuspendThreshold(m_EnableSuspend, m_SuspendThreshold));
+    m_SavedMix.Clear();
     OnRuntimeChanged();
     UpdateMuteSolo();
     if (MixerKitSystem() != nullptr && m_Runtime != nullptr)
@@ -554,6 +560,7 @@ void AudioMixer::DestroyRuntime()
 
 void AudioMixer::DestroyConstant()
 {
+    m_SavedMix.Clear();
     audio::mixer::DestroyAudioMixerConstant(m_Constant, m_Allocator);
     m_Constant = nullptr;
     m_ConstantCheck = 0;
@@ -561,6 +568,8 @@ void AudioMixer::DestroyConstant()
 
 void AudioMixer::CleanupMemory()
 {
+    if (m_Runtime != nullptr && m_Constant != nullptr)
+        audio::mixer::SaveMixState(*m_Constant, *m_Runtime, m_SavedMix);
     DestroyRuntime();
 }
 

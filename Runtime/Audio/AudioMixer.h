@@ -6,6 +6,7 @@
 // lists it on awakening and updates it every frame. While the kit does not
 // run every operation that reaches the run time does nothing, silently.
 #include "Runtime/Audio/mixer/AudioMixerAllocator.h"
+#include "Runtime/Audio/mixer/AudioMixerMixState.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
@@ -90,7 +91,8 @@ public:
     core::string GetGroupPathFromGUID(const NorvoGUID& groupGUID);
     void ReassignAllChannelGroups();
     bool PatchLiveLinkValue(int snapshotIndex, int parameterIndex, float value);
-    // Drops the run time and keeps the constant: the next use rebuilds it.
+    // Drops the run time and keeps the constant: the next use rebuilds it,
+    // with the snapshot, transition and exposed values it had.
     void CleanupMemory();
     // Drops the run time and the constant, then the mixers that output here.
     void Cleanup();
@@ -135,6 +137,8 @@ private:
     PPtr<AudioMixerSnapshot> m_StartSnapshot;
     audio::mixer::AudioMixerConstant* m_Constant = nullptr;
     audio::mixer::AudioMixerMemory* m_Runtime = nullptr;
+    // The mix of a run time dropped by CleanupMemory, for the next one.
+    audio::mixer::AudioMixerMixState m_SavedMix;
     ListNode<AudioMixer> m_Node;
     PPtr<AudioMixerGroup> m_OutputGroup;
     float m_SuspendThreshold;

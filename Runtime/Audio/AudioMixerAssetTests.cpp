@@ -697,7 +697,10 @@ SUITE(AudioMixerAssetTests)
         source.Cleanup();
     }
 
-    TEST_FIXTURE(MixerAssetFixture, KitRestart_DropsTheRunTime_KeepsTheConstant_AndTheNextFrameBuildsItAgain)
+    // The run time built again goes on from the snapshot the game moved to,
+    // not from the start snapshot.
+    TEST_FIXTURE(MixerAssetFixture,
+                 KitRestart_DropsTheRunTime_KeepsTheConstant_AndTheNextFrameBuildsItAgainWhereTheMixStood)
     {
         std::vector<StoredMixerAsset> stored = {Named("A", TwoSnapshots()), Named("B")};
         stored[0].startSnapshot = 1;
@@ -718,8 +721,8 @@ SUITE(AudioMixerAssetTests)
         CHECK(a.GetValidConstant() != nullptr);
         Frame(*manager, 1);
         REQUIRE CHECK(a.GetRuntime() != nullptr);
-        CHECK_EQUAL(1, a.GetRuntime()->targetSnapshot);
-        CHECK_EQUAL(-30.0f, audio::mixer::GetLiveValue(*a.GetRuntime(), 2));
+        CHECK_EQUAL(0, a.GetRuntime()->targetSnapshot);
+        CHECK_EQUAL(-6.0f, audio::mixer::GetLiveValue(*a.GetRuntime(), 2));
         CHECK(ParentGroupIs(a, KitGroup(*loaded.mixers[1], 1)));
     }
 

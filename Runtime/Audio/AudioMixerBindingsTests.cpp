@@ -1,9 +1,12 @@
 // The mixer calls from script: objects crossing both ways, the checks of
 // weighted transitions, and the exposed parameters.
 #include <UnitTest++/UnitTest++.h>
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioBindings.h"
 #include "Runtime/Audio/AudioMixerAssetTestBuilder.h"
 #include "Runtime/Audio/AudioMixerBindings.h"
 #include "Runtime/Audio/AudioSourceTestFixture.h"
+#include "Runtime/Audio/mixer/AudioMixerMath.h"
 #include "Runtime/Audio/mixer/AudioMixerMemory.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -38,6 +41,8 @@ namespace
     {
         AudioMixerBindingsFixture() : files(audio.folder.Path())
         {
+            // AudioSettings too: a script restarts the kit.
+            ExportAudioBindings();
             ExportAudioMixerBindings();
             ExportAudioMixerSnapshotBindings();
             ExportAudioMixerGroupBindings();
@@ -137,6 +142,39 @@ SUITE(AudioMixerBindingsTests)
             CHECK_EQUAL(std::string(c.result) == "started", mixer.GetRuntime()->weightedMix);
             audio.Frame(*manager, 1);
             CHECK_CLOSE(c.music, audio::mixer::GetLiveValue(*mixer.GetRuntime(), 2), 1e-4f);
+        }
+    }
+
+    // A script's AudioSettings.Reset restarts the kit, which takes the mixer's
+    // run time with it: the one built again goes on with the snapshot the game
+    // moved to and the exposed value it set, in the kit's groups too.
+    TEST_FIXTURE(AudioMixerBindingsFixture, AKitRestartedByAScript_KeepsTheMixersSnapshotAndExposedValue)
+    {
+        StoredMixerAsset stored = Named("Mixer");
+        stored.constant.snapshots[1].values[0] = -10.0f; // "Quiet" lowers the master as well
+        const mixertest::LoadedMixers loaded = files.Load({stored});
+        REQUIRE CHECK(loaded.mixers.size() == 1 && loaded.mixers[0] != nullptr);
+        AudioMixer& mixer = *loaded.mixers[0];
+        audio.Frame(*manager, 1);
+        CHECK_EQUAL("done", Probe("TransitionTo", Obj(Wrap(loaded.Snapshot(0, 1))), Float(0.0f)));
+        CHECK_EQUAL("True", Probe("SetFloat", Obj(Wrap(&mixer)), Str("MusicVolume"), Float(-20.0f)));
+        audio.Frame(*manager, 1);
+        REQUIRE CHECK_EQUAL("True", ProbeOf("AudioConfigurationProbe", "Reset"));
+        audio.Frame(*manager, 1);
+
+        const audio::mixer::AudioMixerMemory* runtime = mixer.GetRuntime();
+        REQUIRE CHECK(runtime != nullptr);
+        CHECK_EQUAL(1, runtime->targetSnapshot);
+        CHECK_EQUAL("-20", Probe("GetFloat", Obj(Wrap(&mixer)), Str("MusicVolume")));
+        // -10 dB on the master, -20 dB on the music, as the mixer turns decibels into gains.
+        const float expectedGain[] = {audio::mixer::AudioMixerDecibelToGain(-10.0f),
+                                      audio::mixer::AudioMixerDecibelToGain(-20.0f)};
+        for (int group = 0; group < 2; ++group)
+        {
+            float gain = -1.0f;
+            REQUIRE CHECK(runtime->channelGroups[group] != nullptr);
+            runtime->channelGroups[group]->getAudibilityFactor(&gain);
+            CHECK_CLOSE(expectedGain[group], gain, 1e-6f);
         }
     }
 

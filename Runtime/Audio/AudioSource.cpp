@@ -599,7 +599,18 @@ void AudioSource::SetSamplePosition(std::uint32_t samples)
 
 bool AudioSource::SetSpatializerFloat(int index, float value)
 {
-    return m_SpatializerDSP != nullptr && m_SpatializerDSP->setParameter(index, value) == audiokit::kOK;
+    if (m_SpatializerDSP == nullptr || m_SpatializerDSP->setParameter(index, value) != audiokit::kOK)
+        return false;
+    for (SpatializerFloat& kept : m_SpatializerFloats)
+    {
+        if (kept.index == index)
+        {
+            kept.value = value;
+            return true;
+        }
+    }
+    m_SpatializerFloats.push_back({index, value});
+    return true;
 }
 
 bool AudioSource::GetSpatializerFloat(int index, float* value)

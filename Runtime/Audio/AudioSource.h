@@ -271,6 +271,15 @@ private:
     // The plug-in's parameter block, owned by its unit; read by the plug-in
     // on the mixer thread, written here as single aligned floats.
     NorvoAudioSpatializerData* m_SpatializerData;
+    // The values scripts set that the spatializer unit took, for the unit
+    // made again (a kit restart, spatializing turned off and on). One per
+    // parameter the unit has.
+    struct SpatializerFloat
+    {
+        int index;
+        float value;
+    };
+    std::vector<SpatializerFloat> m_SpatializerFloats;
     bool m_ConvertedFromOldVersion;
 };
 

@@ -67,7 +67,12 @@ void AudioSource::CreateFMODGroups()
         if (definition != nullptr)
             m_SpatializerDSP = definition->CreateDSP(system, nullptr, nullptr, &m_SpatializerData);
         if (m_SpatializerDSP != nullptr)
+        {
+            // Another plug-in may refuse what the last one took: those stay unset.
+            for (const SpatializerFloat& kept : m_SpatializerFloats)
+                m_SpatializerDSP->setParameter(kept.index, kept.value);
             AUDIO_KIT_CHECK(m_DryGroup->addDSP(m_SpatializerDSP, nullptr));
+        }
         else if (!manager->GetSpatializerPlugin().empty())
             LogRepeatingStringWithFlags(
                 "Failed to initialize spatializer. No plugin has been selected. Please check that "

@@ -95,6 +95,11 @@ bool MonoBehaviour::DoGUI(int layoutType, int skinMode, int display)
     IIMGUI* gui = GetIIMGUI();
     if (gui == nullptr || GetInstance() == nullptr || !HasMethod(kGUI))
         return false;
+    // A behaviour enabled during the GUI pass is called before the frame's
+    // delayed starts reach it.
+    CallStartIfDue();
+    if (!IsInstanceValid())
+        return false;
     ObjectGUIState* state = GetObjectGUIState();
     if (state == nullptr)
         return false;

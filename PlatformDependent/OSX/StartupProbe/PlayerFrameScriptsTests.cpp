@@ -1,3 +1,4 @@
+#include "PlatformDependent/OSX/Input/EventConversion.h"
 #include "PlatformDependent/OSX/StartupProbe/ProbeAssemblies.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/Animator.h"
@@ -6,6 +7,7 @@
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
@@ -39,6 +41,22 @@ namespace PlayerFrameScriptsTestsDetail
     {
         for (int i = 0; i < count; ++i)
             PlayerLoop(true, true, nullptr);
+    }
+
+    // A click the window's delegate hands on within one frame: its press
+    // and its release, each an event of the frame's GUI pass.
+    void QueueClick()
+    {
+        const WindowContentView view(100.0f);
+        for (int type : {PlatformEventType::kLeftMouseDown, PlatformEventType::kLeftMouseUp})
+        {
+            PlatformEvent click;
+            click.type = type;
+            click.clickCount = 1;
+            click.x = 10.0f;
+            click.y = 10.0f;
+            GetGUIEventManager().QueueEvent(MakeInputEvent(click, &view));
+        }
     }
 
     using TextRenderingPrivate::TextMesh;
@@ -179,6 +197,18 @@ namespace PlayerFrameScriptsTestsDetail
 SUITE(PlayerFrameScriptsTests)
 {
     using namespace PlayerFrameScriptsTestsDetail;
+
+    // A behaviour enabled from another script's OnGUI on a click's press is
+    // called on the release in the same frame, before the frame's delayed
+    // starts: its Start runs first all the same.
+    TEST_FIXTURE(FrameScriptsFixture, BehaviourEnabledFromOnGUI_RunsStartBeforeItsFirstOnGUI)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK_EQUAL("ok", Call(scripts, "Scenes", "BuildGUIEnabledReader"));
+        QueueClick();
+        RunFrames(2);
+        CHECK_EQUAL("start@1 gui:STARTED@1", Call(scripts, "FrameLog", "Take"));
+    }
 
     // A renderer its script moves is culled where it now is: it becomes
     // visible in the frame it moved into view and invisible once a frame

@@ -6,6 +6,7 @@
 // units share (single aligned words, see ChannelGroupData and EffectMemory).
 #include "Platform/AudioKit/AudioKitTypes.h"
 #include "Runtime/Audio/mixer/AudioMixerConstant.h"
+#include "Runtime/Audio/mixer/AudioMixerMixState.h"
 #include "Runtime/kinetra/memory/Allocator.h"
 #include <cstdint>
 #include "Runtime/Utilities/dynamic_array.h"
@@ -161,6 +162,10 @@ bool SetExposedParameterValues(const AudioMixerConstant& constant, const float* 
                                AudioMixerMemory& memory);
 void ClearExposedParameterValues(const AudioMixerConstant& constant, AudioMixerMemory& memory);
 float GetLiveValue(const AudioMixerMemory& memory, int index);
+void SaveMixState(const AudioMixerConstant& constant, const AudioMixerMemory& memory, AudioMixerMixState& state);
+// Puts a saved mix onto a run time of the same constant; false (nothing
+// changed) when the state was not saved or its sizes do not fit.
+bool RestoreMixState(const AudioMixerConstant& constant, const AudioMixerMixState& state, AudioMixerMemory& memory);
 
 // ---- mute, bypass and suspension ----------------------------------------------------
 void SetResultingMuteState(const AudioMixerConstant& constant, AudioMixerMemory& memory, int groupIndex, bool muted);

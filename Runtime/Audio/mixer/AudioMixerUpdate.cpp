@@ -316,6 +316,52 @@ float GetLiveValue(const AudioMixerMemory& memory, int index)
     return memory.liveValues[index];
 }
 
+namespace
+{
+    void CopyValues(dynamic_array<float>& to, const float* from, std::uint32_t count)
+    {
+        to.resize_uninitialized(count);
+        if (count > 0)
+            std::memcpy(to.data(), from, count * sizeof(float));
+    }
+
+    void CopyValues(float* to, const dynamic_array<float>& from)
+    {
+        if (!from.empty())
+            std::memcpy(to, from.data(), from.size() * sizeof(float));
+    }
+}
+
+void SaveMixState(const AudioMixerConstant& constant, const AudioMixerMemory& memory, AudioMixerMixState& state)
+{
+    CopyValues(state.sourceValues, memory.sourceValues, memory.valueCount);
+    CopyValues(state.liveValues, memory.liveValues, memory.valueCount);
+    CopyValues(state.weightedValues, memory.weightedValues, memory.valueCount);
+    CopyValues(state.exposedValues, memory.exposedValues, constant.numExposedParameters);
+    state.transitionProgress = memory.transitionProgress;
+    state.transitionTime = memory.transitionTime;
+    state.weightedMix = memory.weightedMix;
+    state.targetSnapshot = memory.targetSnapshot;
+    state.saved = true;
+}
+
+bool RestoreMixState(const AudioMixerConstant& constant, const AudioMixerMixState& state, AudioMixerMemory& memory)
+{
+    if (!state.saved || state.liveValues.size() != memory.valueCount ||
+        state.exposedValues.size() != constant.numExposedParameters ||
+        (constant.snapshotCount > 0 && !ValidateSnapshotIndex(constant, state.targetSnapshot)))
+        return false;
+    CopyValues(memory.sourceValues, state.sourceValues);
+    CopyValues(memory.liveValues, state.liveValues);
+    CopyValues(memory.weightedValues, state.weightedValues);
+    CopyValues(memory.exposedValues, state.exposedValues);
+    memory.transitionProgress = state.transitionProgress;
+    memory.transitionTime = state.transitionTime;
+    memory.weightedMix = state.weightedMix;
+    memory.targetSnapshot = state.targetSnapshot;
+    return true;
+}
+
 void SetResultingMuteState(const AudioMixerConstant& constant, AudioMixerMemory& memory, int groupIndex, bool muted)
 {
     memory.groupMuted[groupIndex] = muted ? 1 : 0;

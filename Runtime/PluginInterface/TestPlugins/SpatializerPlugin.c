@@ -1,7 +1,8 @@
 /* A test spatializer written against the published records alone: it passes
-   its input through, brings a rolloff of its own (a quarter at any distance)
-   and keeps what its parameter block held at its latest block, for the test
-   to read back. The stepped test output mixes on the test's thread. */
+   its input through, brings a rolloff of its own (a quarter at any distance),
+   keeps what its parameter block held at its latest block, for the test to
+   read back, and has one setting. The stepped test output mixes on the test's
+   thread. */
 #include "Runtime/PluginInterface/NorvoAudioEffect.h"
 #include <string.h>
 
@@ -45,9 +46,22 @@ static int Process(NorvoAudioEffectState* state, float* in, float* out, unsigned
     return 0;
 }
 
+/* One setting a game may change, which the host keeps per unit. */
+static NorvoAudioParameterDefinition s_Parameters[1] = {
+    {"Room", "", "A setting of the test room", 0.0f, 10.0f, 1.0f, 1.0f, 1.0f}};
+
 static NorvoAudioEffectDefinition s_Definition = {
-    sizeof(NorvoAudioEffectDefinition), sizeof(NorvoAudioParameterDefinition), NORVO_AUDIO_EFFECT_HOST_API_VERSION, 1, 0,
-    0, kNorvoAudioEffectDefinitionFlags_IsSpatializer, "Test Spatializer", Create, 0, 0, Process, 0, 0, 0, 0, 0};
+    .structsize = sizeof(NorvoAudioEffectDefinition),
+    .paramstructsize = sizeof(NorvoAudioParameterDefinition),
+    .apiversion = NORVO_AUDIO_EFFECT_HOST_API_VERSION,
+    .pluginversion = 1,
+    .numparameters = 1,
+    .flags = kNorvoAudioEffectDefinitionFlags_IsSpatializer,
+    .name = "Test Spatializer",
+    .create = Create,
+    .process = Process,
+    .paramdefs = s_Parameters,
+};
 static void* s_DefinitionList[1] = {&s_Definition};
 
 int NorvoGetAudioEffectDefinitions(void*** definitions)

@@ -104,6 +104,19 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A behaviour that another script's OnGUI enables, and whose own
+        // OnGUI reads what its Start set.
+        public static string BuildGUIEnabledReader()
+        {
+            s_Root = new GameObject("FrameProbeRoot");
+            FrameLog.Start();
+            GameObject gameObject = Make("GUIPair", new Vector3(0, 0, 0));
+            MonoBehaviour reader = (MonoBehaviour)gameObject.AddComponent(typeof(ReadStartFieldInOnGUI));
+            reader.enabled = false;
+            ((EnableOnFirstOnGUI)gameObject.AddComponent(typeof(EnableOnFirstOnGUI))).other = reader;
+            return "ok";
+        }
+
         // A name tag on the built-in font, made in frame 1; other text fills
         // the same font's atlas in frame 3.
         public static string BuildTextMeshTag()
@@ -420,6 +433,37 @@ namespace FrameProbe
     {
         void OnBecameVisible() { FrameLog.Log("visible"); }
         void OnBecameInvisible() { FrameLog.Log("invisible"); }
+    }
+
+    public class EnableOnFirstOnGUI : MonoBehaviour
+    {
+        public MonoBehaviour other;
+
+        void OnGUI()
+        {
+            if (other != null && !other.enabled)
+                other.enabled = true;
+        }
+    }
+
+    public class ReadStartFieldInOnGUI : MonoBehaviour
+    {
+        string m_Greeting;
+        bool m_Logged;
+
+        void Start()
+        {
+            m_Greeting = "started";
+            FrameLog.Log("start");
+        }
+
+        void OnGUI()
+        {
+            if (m_Logged)
+                return;
+            m_Logged = true;
+            FrameLog.Log("gui:" + (m_Greeting != null ? m_Greeting.ToUpperInvariant() : "null"));
+        }
     }
 
     public class LogOnRenderObject : MonoBehaviour

@@ -34,6 +34,24 @@ public static class AudioConfigurationProbe
         return s_Seen;
     }
 
+    public static string SetListenerVolume(float volume)
+    {
+        AudioListener.volume = volume;
+        return "";
+    }
+
+    public static string SetSpatializerFloat(AudioSource source, int index, float value)
+    {
+        return source.SetSpatializerFloat(index, value) ? "True" : "False";
+    }
+
+    // The value as a whole number, "none" when the source has no such setting.
+    public static string GetSpatializerFloat(AudioSource source, int index)
+    {
+        float value;
+        return source.GetSpatializerFloat(index, out value) ? ((int)value).ToString() : "none";
+    }
+
     public static string Reset()
     {
         return AudioSettings.Reset(AudioSettings.GetConfiguration()) ? "True" : "False";

@@ -76,6 +76,20 @@ public static class AudioMixerBindingProbe
         });
     }
 
+    public static string SetFloat(AudioMixer mixer, string name, float value)
+    {
+        return ProbeCall.Try(() => mixer.SetFloat(name, value).ToString());
+    }
+
+    // The value read as a whole number, "none" when there is none.
+    public static string GetFloat(AudioMixer mixer, string name)
+    {
+        return ProbeCall.Try(() => {
+            float read;
+            return mixer.GetFloat(name, out read) ? ((int)read).ToString() : "none";
+        });
+    }
+
     public static string TransitionTo(AudioMixerSnapshot snapshot, float timeToReach)
     {
         return ProbeCall.Try(() => { snapshot.TransitionTo(timeToReach); return "done"; });
