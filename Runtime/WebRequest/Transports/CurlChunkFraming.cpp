@@ -51,6 +51,8 @@ void CurlChunkFraming::Feed(const char* data, size_t length)
         if (m_Line.size() < kKeptLine)
             m_Line += c;
         ++m_LineLength;
+        m_LineHasNul = m_LineHasNul || c == '\0';
+        m_LineHasColon = m_LineHasColon || c == ':';
     }
 }
 
@@ -66,6 +68,8 @@ void CurlChunkFraming::EndLine()
         m_State = kSizeLine;
     m_Line.clear();
     m_LineLength = 0;
+    m_LineHasNul = false;
+    m_LineHasColon = false;
 }
 
 void CurlChunkFraming::JudgeSizeLine()
@@ -101,9 +105,9 @@ void CurlChunkFraming::JudgeTrailerLine()
         m_State = kDone;
         return;
     }
-    if (m_Line.find('\0') != std::string::npos)
+    if (m_LineHasNul)
         Note("the reply's trailer line " + CurlHeaderField::Quoted(m_Line) + " holds a NUL byte");
     // A line that starts with a blank continues the field before it.
-    else if (m_Line[0] != ' ' && m_Line[0] != '\t' && m_Line.find(':') == std::string::npos)
+    else if (m_Line[0] != ' ' && m_Line[0] != '\t' && !m_LineHasColon)
         Note("the reply's trailer line " + CurlHeaderField::Quoted(m_Line) + " has no field name");
 }

@@ -36,5 +36,8 @@ private:
     // The line at hand, its line end dropped, cut at kKeptLine bytes.
     std::string m_Line;
     size_t m_LineLength = 0;
+    // Over the whole line, past the cut too.
+    bool m_LineHasNul = false;
+    bool m_LineHasColon = false;
     std::string m_Fault;
 };
