@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     std::vector<std::uint8_t> buffer;
     for (size_t i = 0; i < listed.size() && i < kMaxNodes; ++i)
     {
-        FileSystemEntry entry(listed[i].path, archives);
+        FileSystemEntry entry(listed[i].path.c_str(), archives);
         FileAccessor file;
         if (!file.Open(entry, kReadPermission))
             continue;

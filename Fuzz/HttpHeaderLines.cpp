@@ -1,8 +1,9 @@
 // A reply's header blocks and trailers as both libcurl transports read them:
 // the input split after each line feed into the physical lines libcurl hands
 // over (a blank line after a final status turns the lines after it into
-// trailers), joined into whole fields under the one budget, and every field
-// through the readers of its value.
+// trailers), joined into whole fields under the one budget, every field
+// through the readers of its value, and the whole input as the raw chunked
+// body the framing follower reads.
 #include "Fuzz/FuzzTarget.h"
 #include "Runtime/WebRequest/Transports/CurlContentEncoding.h"
 #include "Runtime/WebRequest/Transports/CurlHeaderLines.h"
@@ -26,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     // A refusal sticks and says why.
     if (refused && (lines.Refusal().empty() || lines.Feed("x: y\r\n", 6, fields)))
         __builtin_trap();
+    // The same bytes as a raw chunked body, as the debug hook hands it over.
+    lines.FeedRawBody(text, size);
+    lines.ExplainTransferFailure(43, "Failed reading the chunked-encoded stream");
     lines.ExplainTransferFailure(56, "Out of memory in chunked-encoding");
     lines.ExplainTransferFailure(27, "");
     for (const CurlHeaderLines::Field& field : fields)

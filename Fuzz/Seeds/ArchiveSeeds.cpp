@@ -137,6 +137,13 @@ namespace
             builder.AddNode(hostile.node);
             seeds.AddHostile("current-" + std::string(hostile.name), builder.BuildCurrent());
         }
+        // Small input, many records: a listing's memory must follow the
+        // input's size, not the count of names times a path buffer.
+        Builder many;
+        for (int i = 0; i < 20000; ++i)
+            many.AddFile("e" + std::to_string(i), TestArchive::Bytes());
+        many.PlanChunks(TestArchive::kNone, 65536);
+        seeds.AddHostile("current-20000-empty-nodes", many.BuildCurrent());
     }
 
     void AddHostileLegacy(SeedSet& seeds)

@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -49,6 +50,14 @@ namespace
             paths.push_back(entry.path);
         std::sort(paths.begin(), paths.end());
         return paths;
+    }
+
+    // The heap a string holds beside itself: none while its text fits inside.
+    size_t HeapBytesOf(const std::string& text)
+    {
+        const char* inside = reinterpret_cast<const char*>(&text);
+        const bool small = text.data() >= inside && text.data() < inside + sizeof(text);
+        return small ? 0 : text.capacity() + 1;
     }
 }
 
@@ -322,5 +331,37 @@ SUITE(AssetBundleLoadFromAsyncOperationTests)
             CHECK(!load.operation->HasArchiveStorage());
             CHECK(MemoryFileSystemEntries() == before);
         }
+    }
+
+    // A bundle of many empty nodes lists in memory near its own size: each
+    // listed entry holds its path at its own length.
+    TEST_FIXTURE(CreationFixture, ListingABundleOfManyEmptyNodes_HoldsMemoryNearTheArchivesSize)
+    {
+        const size_t kEmptyNodes = 20000;
+        TestArchive::Builder builder;
+        builder.AddFile("CAB-many", BundleFileBytes("many"), TestArchive::kNodeSerializedFile);
+        for (size_t i = 0; i < kEmptyNodes; ++i)
+            builder.AddFile("e" + std::to_string(i), TestArchive::Bytes());
+        builder.PlanChunks(TestArchive::kNone, 65536);
+        const TestArchive::Bytes archive = builder.BuildCurrent();
+        FileLoad load(WriteBytes("many.bundle", archive));
+        load.operation->ExecuteSynchronously();
+        REQUIRE CHECK_EQUAL(int(Operation::kLoadSuccess), load.operation->GetResult());
+        REQUIRE CHECK(Keep(load.operation->GetAssetBundle()) != nullptr);
+
+        dynamic_array<FileEntryInfo> listed(kMemTempAlloc);
+        REQUIRE CHECK(GetFileSystem().Enumerate("archive:/", listed, true, kEnumerateAll));
+        CHECK_EQUAL(kEmptyNodes + 1, listed.size());
+        size_t held = listed.capacity() * sizeof(FileEntryInfo);
+        for (const FileEntryInfo& entry : listed)
+            held += HeapBytesOf(entry.path);
+        const size_t bound = 16 * archive.size();
+        if (held > bound)
+            printf("%zu listed entries of a %zu-byte archive hold %zu bytes (%zu a record)\n", listed.size(),
+                   archive.size(), held, sizeof(FileEntryInfo));
+        CHECK(held <= bound);
+        CHECK(std::find_if(listed.begin(), listed.end(), [](const FileEntryInfo& entry) {
+                  return EndsWith(entry.path.c_str(), "/CAB-many/e19999");
+              }) != listed.end());
     }
 }

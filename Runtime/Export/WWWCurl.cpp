@@ -221,6 +221,7 @@ int WWWCurl::Transfer()
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &WWWCurl::HeaderCallback);
+    m_HeaderLines.WatchRawBody(handle);
     SetupCurlProxyServerBasedOnEnvironmentVariable(handle);
 
     m_IdleWatch.Start();

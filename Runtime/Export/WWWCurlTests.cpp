@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/WebRequest/testing/LocalHttpServer.h"
+#include "Runtime/WebRequest/testing/MalformedReplies.h"
 #include "Runtime/Testing/ResidentMemory.h"
 #include "Runtime/WebRequest/testing/ScopedTransferLimits.h"
 
@@ -263,8 +264,8 @@ SUITE(WWWCurl)
         };
         const Case cases[] = {
             {"/flood", flood, "the reply's header and trailer lines pass the limit of 1000 lines and 262144 bytes"},
-            {"/big-trailer", bigTrailer, "a trailer line of the reply is longer than the 102400 bytes libcurl takes"},
-            {"/big-header", bigHeader, "a header line of the reply is longer than the 102400 bytes libcurl takes"},
+            {"/big-trailer", bigTrailer, "a trailer line of the reply is longer than the 4095 bytes libcurl takes"},
+            {"/big-header", bigHeader, "a header line of the reply is longer than the 102399 bytes libcurl takes"},
             {"/plus", lying("+1073741824"),
              "the reply's header field \"Content-Length\" is not a length of digits alone within 64 bits: "
              "\"+1073741824\""},
@@ -294,6 +295,30 @@ SUITE(WWWCurl)
             CHECK(named);
             CHECK(download->GetCapacity() < (1u << 20));
             CHECK(Body(*download).find("hello") == std::string::npos);
+            download->Release();
+        }
+    }
+
+    // The replies the web requests' suite serves too: each refusal names the
+    // true limit or cause, and a sound neighbour of each is read.
+    TEST(MalformedReplies_AreRefusedNamingTheirCause)
+    {
+        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        for (const webtest::MalformedReply& c : webtest::MalformedReplies())
+        {
+            server.SetResponse(c.path, c.response);
+            logtest::LogCapture log;
+            WWWCurl* download = Start(server.Url(c.path));
+            REQUIRE CHECK(WaitDone(*download));
+            const std::string error = download->GetError() != nullptr ? download->GetError() : "";
+            const std::string expected = c.cause != nullptr ? std::string("The response was refused: ") + c.cause : "";
+            const std::string line = c.cause != nullptr ? "Download of " + server.Url(c.path) + " stopped: " + c.cause : "";
+            if (error != expected || log.Text().find(line) == std::string::npos)
+                printf("%s: %s; log: %s\n", c.path, error.c_str(), log.Text().c_str());
+            CHECK_EQUAL(expected, error);
+            CHECK(c.cause == nullptr || log.Text().find(line) != std::string::npos);
+            if (c.cause == nullptr)
+                CHECK_EQUAL(c.body, Body(*download));
             download->Release();
         }
     }

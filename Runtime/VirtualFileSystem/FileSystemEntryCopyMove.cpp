@@ -105,7 +105,7 @@ bool FileSystemEntry::CopyTo(FileSystemEntry& destination, FileSystemCopyMoveFla
         m_Data.handler->Enumerate(m_Data.path, records, false, &context, kEnumerateAll);
         for (const FileEntryInfo& record : records)
         {
-            FileSystemEntry child(record.path);
+            FileSystemEntry child(record.path.c_str());
             FileSystemEntry target((std::string(destination.Path()) + '/' + child.Filename()).c_str());
             if (!child.CopyTo(target, kReplaceExisting))
                 return false;

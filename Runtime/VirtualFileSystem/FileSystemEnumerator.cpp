@@ -46,6 +46,6 @@ void FileSystemEnumerator::EnumerateFolder(const char* folder, Callback callback
         if (callback(records[i], userData) && records[i].isDirectory)
             entered.push_back(i);
     for (size_t index : entered)
-        if (EnterFolder(records[index].path, visited))
-            EnumerateFolder(records[index].path, callback, userData, flags, visited);
+        if (EnterFolder(records[index].path.c_str(), visited))
+            EnumerateFolder(records[index].path.c_str(), callback, userData, flags, visited);
 }

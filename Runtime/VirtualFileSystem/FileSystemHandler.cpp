@@ -10,6 +10,13 @@ void CopyPathIntoEntryBuffer(char (&buffer)[kFileEntryPathCapacity], const char*
     buffer[length] = '\0';
 }
 
+void FileEntryInfo::SetPath(const char* text)
+{
+    if (text == nullptr)
+        text = "";
+    path.assign(text, strnlen(text, kFileEntryPathCapacity - 1));
+}
+
 FileEntryData::FileEntryData() : handler(nullptr), ioHandler(nullptr), handlerData(nullptr), lastError(kFileSystemErrorNone)
 {
     path[0] = '\0';

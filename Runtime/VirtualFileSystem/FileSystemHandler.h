@@ -115,15 +115,19 @@ struct FileEntryData
     ~FileEntryData();
 };
 
-// One result of an enumeration.
+// One result of an enumeration. A listing may hold many thousands, so the
+// path is held at its own length, not in an entry's buffer.
 struct FileEntryInfo
 {
     // The enumerated folder, '/', the entry's name.
-    char path[kFileEntryPathCapacity];
+    std::string path;
     DateTime lastModified;
-    bool isDirectory;
-    bool isSymLink;
-    bool isHidden;
+    bool isDirectory = false;
+    bool isSymLink = false;
+    bool isHidden = false;
+
+    // Cut to 4095 characters, as an entry's path is.
+    void SetPath(const char* text);
 };
 
 // Whether an enumeration filter leaves the entry out.

@@ -303,7 +303,7 @@ bool TestMemoryHandler::Enumerate(const char* folder, dynamic_array<FileEntryInf
     for (const auto& child : children)
     {
         FileEntryInfo info;
-        CopyPathIntoEntryBuffer(info.path, (prefix + "/" + child.first).c_str());
+        info.SetPath((prefix + "/" + child.first).c_str());
         info.isDirectory = child.second;
         info.isSymLink = false;
         info.isHidden = child.first[0] == '.';
@@ -311,7 +311,7 @@ bool TestMemoryHandler::Enumerate(const char* folder, dynamic_array<FileEntryInf
             continue;
         results.push_back(info);
         if (info.isDirectory && recursive)
-            Enumerate(info.path, results, recursive, context, flags);
+            Enumerate(info.path.c_str(), results, recursive, context, flags);
     }
     return true;
 }

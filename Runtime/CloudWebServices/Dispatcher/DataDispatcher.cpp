@@ -251,7 +251,7 @@ namespace CloudWebService
             }
             if (!folders[i].isDirectory)
                 continue;
-            const NorvoStr name(GetLastPathNameComponent(folders[i].path, std::strlen(folders[i].path)));
+            const NorvoStr name(GetLastPathNameComponent(folders[i].path.c_str(), folders[i].path.size()));
             if (name == m_OpenFolderName)
                 return false;
             DeleteFailureMap::iterator failure = m_DeleteFailures.find(name);

@@ -332,7 +332,7 @@ bool ArchiveFileSystem::Enumerate(const char* folder, dynamic_array<FileEntryInf
             continue;
         results.emplace_back();
         FileEntryInfo& info = results.back();
-        CopyPathIntoEntryBuffer(info.path, path.c_str());
+        info.SetPath(path.c_str());
         info.lastModified = DateTime();
         info.isDirectory = isDirectory;
         info.isSymLink = false;

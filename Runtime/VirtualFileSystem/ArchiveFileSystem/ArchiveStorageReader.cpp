@@ -858,12 +858,12 @@ bool ArchiveStorageReader::Enumerate(const char* prefix, dynamic_array<FileEntry
                 continue;
         }
         FileEntryInfo info;
-        CopyPathIntoEntryBuffer(info.path, node.path.c_str());
+        info.SetPath(node.path.c_str());
         info.lastModified = DateTime();
         info.isDirectory = false;
         info.isSymLink = false;
         info.isHidden = false;
-        out->push_back(info);
+        out->push_back(std::move(info));
     }
     return true;
 }

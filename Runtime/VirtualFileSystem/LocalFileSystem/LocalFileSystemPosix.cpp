@@ -413,7 +413,7 @@ bool LocalFileSystemPosix::Delete(FileEntryData& entry, bool recursive)
             Enumerate(entry.path, contents, false, nullptr, kEnumerateAll);
             for (const FileEntryInfo& record : contents)
             {
-                FileSystemEntry child(record.path);
+                FileSystemEntry child(record.path.c_str());
                 child.Delete(true);
             }
         }
@@ -550,7 +550,7 @@ bool LocalFileSystemPosix::Enumerate(const char* folder, dynamic_array<FileEntry
             continue;
         const std::string path = prefix + name;
         FileEntryInfo info;
-        CopyPathIntoEntryBuffer(info.path, path.c_str());
+        info.SetPath(path.c_str());
         const bool pathFits = path.size() < kFileEntryPathCapacity;
         struct stat status;
         // A dangling link (or an entry removed meanwhile) has no attributes.
@@ -564,7 +564,7 @@ bool LocalFileSystemPosix::Enumerate(const char* folder, dynamic_array<FileEntry
         results.push_back(info);
         // A cut path would name another folder.
         if (info.isDirectory && recursive && pathFits && visited->Enter(status) &&
-            !Enumerate(info.path, results, recursive, context, flags))
+            !Enumerate(info.path.c_str(), results, recursive, context, flags))
         {
             result = false;
             break;

@@ -400,7 +400,7 @@ SUITE(LocalFileSystemPosixTests)
         CHECK_EQUAL(1u, records.size());
         if (records.size() == 1)
         {
-            CHECK_EQUAL(longest, strlen(records[0].path));
+            CHECK_EQUAL(longest, records[0].path.size());
             CHECK_EQUAL(deep.substr(0, longest), records[0].path);
             CHECK(records[0].isDirectory);
         }
@@ -408,7 +408,7 @@ SUITE(LocalFileSystemPosixTests)
         dynamic_array<FileEntryInfo> all;
         CHECK(GetFileSystem().Enumerate(folder.Path().c_str(), all, true, kEnumerateAll));
         for (const FileEntryInfo& record : all)
-            CHECK(strlen(record.path) <= longest);
+            CHECK(record.path.size() <= longest);
         unlinkat(parentFolder, name.c_str(), AT_REMOVEDIR);
         close(parentFolder);
 

@@ -338,7 +338,7 @@ bool MemoryFileSystem::Enumerate(const char* folder, dynamic_array<FileEntryInfo
         if (IsLeftOutByEnumerationFlags(flags, GetLastPathNameComponent(listed).c_str(), isDirectory, false))
             continue;
         FileEntryInfo info;
-        CopyPathIntoEntryBuffer(info.path, listed.c_str());
+        info.SetPath(listed.c_str());
         info.lastModified = it->second->lastModified;
         info.isDirectory = isDirectory;
         info.isSymLink = false;

@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/WebRequest/WebError.h"
+#include "Runtime/WebRequest/testing/MalformedReplies.h"
 #include "Runtime/WebRequest/testing/ScopedTransferLimits.h"
 #include "Runtime/WebRequest/Tests/WebRequestLiveFixture.h"
 
@@ -63,12 +64,12 @@ SUITE(NorvoWebRequestFailureTexts)
             {"/gopher", LocalHttpServer::Redirect(302, "gopher://127.0.0.1:1/x"), kWebErrorUnsupportedProtocol,
              "Web request to gopher://127.0.0.1:1/x failed (Unsupported Protocol)"},
             {"/big-header", bigHeader, kWebErrorUnknownHTTPError,
-             "failed (Generic/unknown HTTP error): a header line of the reply is longer than the 102400 bytes libcurl "
+             "failed (Generic/unknown HTTP error): a header line of the reply is longer than the 102399 bytes libcurl "
              "takes"},
             {"/trailer-flood", chunkedWith("", 2000000), kWebErrorUnknownHTTPError,
              "the reply's header and trailer lines pass the limit of 1000 lines and 262144 bytes together"},
             {"/big-trailer", chunkedWith("X-Big: " + std::string(250000, 'a') + "\r\n", 0), kWebErrorUnknownHTTPError,
-             "a trailer line of the reply is longer than the 102400 bytes libcurl takes"},
+             "a trailer line of the reply is longer than the 4095 bytes libcurl takes"},
             {"/bad-trailer", chunkedWith("Bad Name: x\r\n", 0), kWebErrorUnknownHTTPError,
              "the reply's trailer field \"Bad Name\" has a blank in its name or before its colon"},
             {"/plus-length", lying("+1073741824"), kWebErrorUnknownHTTPError,
@@ -117,6 +118,32 @@ SUITE(NorvoWebRequestFailureTexts)
             CHECK_EQUAL(text.find(c.line), text.rfind(c.line));
             CHECK(handler->GetText().find("hello") == std::string::npos);
             CHECK(c.path != std::string("/bomb") || handler->GetText().empty()); // not a byte decoded
+        }
+    }
+
+    // The replies the legacy downloader's suite serves too: each refusal
+    // names the true limit or cause, and a sound neighbour of each is read.
+    TEST_FIXTURE(WebRequestLiveFixture, MalformedReplies_AreRefusedNamingTheirCause)
+    {
+        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        for (const webtest::MalformedReply& c : webtest::MalformedReplies())
+        {
+            server.SetResponse(c.path, c.response);
+            NorvoWebRequest* request = NewRequest(server.Url(c.path));
+            CountingDownloadHandler* handler = AttachBuffer(request);
+            logtest::LogCapture capture;
+            REQUIRE CHECK(Run(request));
+            const std::string text = capture.Text();
+            const WebError expected = c.cause != nullptr ? kWebErrorUnknownHTTPError : kWebErrorOK;
+            const std::string line = c.cause != nullptr ? "Web request to " + server.Url(c.path) +
+                                                              " failed (Generic/unknown HTTP error): " + c.cause
+                                                        : "";
+            if (request->GetErrorCode() != expected || text.find(line) == std::string::npos)
+                printf("%s: code %d, log: %s\n", c.path, int(request->GetErrorCode()), text.c_str());
+            CHECK_EQUAL(expected, request->GetErrorCode());
+            CHECK(c.cause == nullptr || (text.find(line) != std::string::npos && text.find(line) == text.rfind(line)));
+            if (c.cause == nullptr)
+                CHECK_EQUAL(c.body, handler->GetText());
         }
     }
 

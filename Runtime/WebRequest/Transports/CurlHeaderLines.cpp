@@ -28,26 +28,13 @@ namespace
                std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
     }
 
-    // Outside text as a message quotes it: bounded, control bytes escaped.
-    std::string Quoted(const std::string& text)
+    using CurlHeaderField::Quoted;
+
+    int RawBodyHook(CURL*, curl_infotype type, char* data, size_t size, void* lines)
     {
-        const size_t kShown = 64;
-        std::string quoted = "\"";
-        for (size_t i = 0; i < text.size() && i < kShown; ++i)
-        {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\')
-                quoted += char(c);
-            else
-            {
-                char escaped[8];
-                std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
-                quoted += escaped;
-            }
-        }
-        if (text.size() > kShown)
-            quoted += "...";
-        return quoted + "\"";
+        if (type == CURLINFO_DATA_IN)
+            static_cast<CurlHeaderLines*>(lines)->FeedRawBody(data, size);
+        return 0;
     }
 
     // Digits alone, within 64 bits.
@@ -67,6 +54,15 @@ namespace
         }
         return true;
     }
+}
+
+void CurlHeaderLines::StartAnswer()
+{
+    m_Status = 0;
+    m_HeadersDone = false;
+    m_HasLength = false;
+    m_Chunked = false;
+    m_Framing = CurlChunkFraming();
 }
 
 bool CurlHeaderLines::Refuse(const std::string& why)
@@ -106,15 +102,16 @@ bool CurlHeaderLines::Feed(const char* data, size_t length, std::vector<Field>& 
         if (!line.empty())
         {
             // Another answer follows: an interim one's or a redirect's.
-            m_Status = 0;
+            StartAnswer();
             std::sscanf(line.c_str(), "%*s %ld", &m_Status);
-            m_HeadersDone = false;
         }
         complete.push_back(Field{line, false, m_HeadersDone});
         if (line.empty() && m_Status >= 200)
             m_HeadersDone = true;
+        m_AfterStatusLine = !line.empty();
         return true;
     }
+    m_AfterStatusLine = false;
     // A name is judged as its line comes: libcurl hands over no line after
     // the last trailer, which would complete it.
     if (!JudgeName(line))
@@ -154,21 +151,62 @@ bool CurlHeaderLines::Complete(const Field& field, std::vector<Field>& complete)
         !CurlHeaderField::ContentLength(field.line, length))
         return Refuse("the reply's header field " + Quoted(name) + " is not a length of digits alone within 64 bits: " +
                       Quoted(Trimmed(field.line, colon + 1, field.line.size())));
+    if (!field.trailer && strcasecmp(name.c_str(), "Content-Length") == 0)
+    {
+        // Either length could be the one meant: the body cannot be framed.
+        if (m_HasLength && length != m_Length)
+            return Refuse("the reply's header fields \"Content-Length\" give two unequal lengths: " +
+                          std::to_string(m_Length) + " and " + std::to_string(length));
+        m_HasLength = true;
+        m_Length = length;
+    }
+    if (!field.trailer && CurlHeaderField::IsChunked(field.line))
+        m_Chunked = true;
     complete.push_back(field);
     return true;
+}
+
+void CurlHeaderLines::FeedRawBody(const char* data, size_t length)
+{
+    if (m_HeadersDone && m_Chunked)
+        m_Framing.Feed(data, length);
+}
+
+void CurlHeaderLines::WatchRawBody(void* curlHandle)
+{
+    // The debug hook is called only while verbose; it prints nothing itself.
+    curl_easy_setopt(curlHandle, CURLOPT_DEBUGFUNCTION, &RawBodyHook);
+    curl_easy_setopt(curlHandle, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(curlHandle, CURLOPT_VERBOSE, 1L);
 }
 
 std::string CurlHeaderLines::ExplainTransferFailure(int curlCode, const char* curlText) const
 {
     const std::string said = curlText != nullptr ? curlText : "";
-    const std::string longest = std::to_string(CURL_MAX_HTTP_HEADER);
+    // libcurl read the body to its end by a size line it only half read.
+    if (curlCode == CURLE_OK)
+        return m_Framing.Fault();
     if (curlCode == CURLE_OUT_OF_MEMORY && !m_HeadersDone)
-        return "a header line of the reply is longer than the " + longest + " bytes libcurl takes";
-    if (curlCode != CURLE_RECV_ERROR || said.find("chunked-encoding") == std::string::npos)
+        return "a header line of the reply is longer than the " + std::to_string(kLongestHeaderLine) +
+               " bytes libcurl takes, its line end included";
+    // libcurl's header store refuses a field it cannot split before the
+    // header hook sees it: here a folded line with no field before it.
+    if (curlCode == CURLE_BAD_FUNCTION_ARGUMENT && !m_HeadersDone)
+        return m_AfterStatusLine ? "the reply's first header line after its status line is folded (begins with a "
+                                   "blank), so it continues no field"
+                                 : "libcurl could not store a header line of the reply";
+    const bool inChunks = said.find("chunked-encoding") != std::string::npos ||
+                          said.find("chunked-encoded") != std::string::npos;
+    if (!inChunks || (curlCode != CURLE_RECV_ERROR && curlCode != CURLE_BAD_FUNCTION_ARGUMENT))
         return std::string();
     // libcurl reads the trailers with the chunk framing.
+    if (!m_Framing.Fault().empty())
+        return m_Framing.Fault();
+    if (curlCode == CURLE_BAD_FUNCTION_ARGUMENT)
+        return "libcurl could not store a trailer line of the reply (" + said + ")";
     if (said.compare(0, 13, "Out of memory") == 0)
-        return "a trailer line of the reply is longer than the " + longest + " bytes libcurl takes";
+        return "a trailer line of the reply is longer than the " + std::to_string(kLongestTrailerLine) +
+               " bytes libcurl takes, its line end included";
     if (said.find("hexadecimal") != std::string::npos)
         return "the reply's chunked body has a malformed chunk size (" + said + ")";
     return "the reply's chunked body is malformed (" + said + ")";
@@ -177,6 +215,35 @@ std::string CurlHeaderLines::ExplainTransferFailure(int curlCode, const char* cu
 bool CurlHeaderField::IsStatusLine(const std::string& line)
 {
     return line.empty() || strncasecmp(line.c_str(), "HTTP/", 5) == 0;
+}
+
+bool CurlHeaderField::IsChunked(const std::string& line)
+{
+    std::string value;
+    if (!ValueOf(line, "Transfer-Encoding", value))
+        return false;
+    return strcasestr(value.c_str(), "chunked") != nullptr;
+}
+
+std::string CurlHeaderField::Quoted(const std::string& text)
+{
+    const size_t kShown = 64;
+    std::string quoted = "\"";
+    for (size_t i = 0; i < text.size() && i < kShown; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\')
+            quoted += char(c);
+        else
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
+            quoted += escaped;
+        }
+    }
+    if (text.size() > kShown)
+        quoted += "...";
+    return quoted + "\"";
 }
 
 bool CurlHeaderField::ValueOf(const std::string& line, const char* name, std::string& value)

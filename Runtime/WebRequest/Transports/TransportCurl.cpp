@@ -149,6 +149,7 @@ WebError TransportCurl::DoRequest(const std::string& url, unsigned int timeoutMs
     curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent.c_str());
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &TransportCurl::CurlReceiveHeaderCallback);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
+    m_HeaderLines.WatchRawBody(handle);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, m_CurlError);
     // Only the web's schemes: a request URL, or a Location it follows, may
     // not reach local files or other protocols.
@@ -248,7 +249,10 @@ bool TransportCurl::BodyFollows() const
 WebError TransportCurl::ResultOf(int curlCode, const std::string& url, std::string& detail) const
 {
     if (curlCode == CURLE_OK)
-        return kWebErrorOK;
+    {
+        detail = m_HeaderLines.ExplainTransferFailure(curlCode, "");
+        return detail.empty() ? kWebErrorOK : kWebErrorUnknownHTTPError;
+    }
     if (m_IdleWatch.Expired())
         return kWebErrorRequestTimeout;
     if (m_DownloadHandler != nullptr && m_DownloadHandler->GetRefusal() != kWebErrorOK)
@@ -277,7 +281,8 @@ WebError TransportCurl::ResultOf(int curlCode, const std::string& url, std::stri
         case CURLE_PARTIAL_FILE: detail = said; return kWebErrorReceiveFailed;
         default: break;
     }
-    // A line longer than libcurl takes, a malformed chunk: told as such.
+    // A line longer than libcurl takes or one it could not store, a
+    // malformed chunk: told as such.
     const std::string explained = m_HeaderLines.ExplainTransferFailure(curlCode, said.c_str());
     if (!explained.empty())
     {
