@@ -37,9 +37,6 @@ namespace
         return std::max(h * record.scale.y, w * std::max(record.scale.z, record.scale.x)) * group.GetSize();
     }
 
-    // A scene node names its group in 16 bits; record 0 is the manager's own.
-    const size_t kMaximumLODTreeRecords = 0xFFFF;
-
     ShaderPropertySheet* NewWindSheet()
     {
         return NORVO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
@@ -137,14 +134,13 @@ void TreeRenderer::WarnLODTreesRefused(int firstRefused, int refusedCount) const
     const TerrainData& terrain = m_Database->GetTerrainData();
     DebugStringToFile(Format("Terrain '%s': %d LOD-group trees from tree %d on are not drawn: one terrain draws at most %d "
                              "of them.",
-                             terrain.GetName(), refusedCount, firstRefused, int(kMaximumLODTreeRecords)),
+                             terrain.GetName(), refusedCount, firstRefused, int(kMaximumLODGroups)),
                       0, __FILE__, __LINE__, kLogModeWarning, terrain.GetInstanceID());
 }
 
 bool TreeRenderer::CreateLODRenderersForTree(int j)
 {
-    // A group index past 16 bits would name another tree's record.
-    if (m_LODGroupManager->GetRecordCount() > kMaximumLODTreeRecords)
+    if (!m_LODGroupManager->HasRoomForLODGroup())
         return false;
     const TreeInstance& instance = m_Database->GetInstances()[size_t(j)];
     const TreeDatabase::Prototype& record = m_Database->GetPrototypes()[size_t(instance.index)];
