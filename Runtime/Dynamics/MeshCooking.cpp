@@ -77,9 +77,6 @@ bool ExtractDataFromMesh(const Mesh& mesh, dynamic_array<Vector3f>& positions, d
         LogCookingError(mesh, "CollisionMeshData couldn't be created because the mesh has been marked as non-accessible.");
         return false;
     }
-    dynamic_array<Vector3f> vertices(vertexCount, kMemTempAlloc);
-    mesh.ExtractVertexArray(vertices.data());
-
     char message[512];
     dynamic_array<uint32_t> subMeshTriangles(kMemTempAlloc);
     for (uint32_t s = 0; s < mesh.GetSubMeshCount(); ++s)
@@ -121,7 +118,8 @@ bool ExtractDataFromMesh(const Mesh& mesh, dynamic_array<Vector3f>& positions, d
         }
     }
 
-    positions.assign(vertices.begin(), vertices.end());
+    positions.resize_uninitialized(vertexCount);
+    mesh.ExtractVertexArray(positions.data());
     if (!WeldVertexArray(positions, indices, remap) && remap.size() != vertexCount)
     {
         // Too many positions for the weld's table: every vertex stays its own.
