@@ -27,10 +27,14 @@ void RecordBackBufferDepthFormatGL()
     if (current == nullptr)
         return;
     GLint depthBits = 0, stencilBits = 0;
+    // Drivers answer stubs for entry points they lack: only OpenGL 3 and
+    // later are asked through framebuffer queries.
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const bool framebufferQueries = version != nullptr && version[0] >= '3' && version[0] <= '9';
     auto query = reinterpret_cast<WindowAttachmentQueryFunc>(
         glcontext::GetProcAddress("glGetFramebufferAttachmentParameteriv"));
     auto bind = reinterpret_cast<WindowFramebufferBindFunc>(glcontext::GetProcAddress("glBindFramebuffer"));
-    if (query != nullptr && bind != nullptr)
+    if (framebufferQueries && query != nullptr && bind != nullptr)
     {
         // The window's own framebuffer is 0; the device's binding comes back.
         GLint previous = 0;
