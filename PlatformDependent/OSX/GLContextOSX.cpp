@@ -1,4 +1,5 @@
 #include "PlatformDependent/OSX/GLContextOSX.h"
+#include "Runtime/GfxDevice/opengl/BackBufferDepthFormatGL.h"
 #include "Platform/GLContext/GLContextLayer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -324,6 +325,8 @@ void FollowContextWindowGL()
     std::string error;
     if (!glcontext::MakeCurrent(context, error))
         printf_console("Drawing into the window failed: %s\n", error.c_str());
+    else
+        RecordBackBufferDepthFormatGL();
 }
 
 void ContextGLES::Present()

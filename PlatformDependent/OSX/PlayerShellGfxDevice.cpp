@@ -4,6 +4,7 @@
 #include "PlatformDependent/OSX/WindowMode/PlayerAppDelegate.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/BackBufferDepthFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengl/GraphicsContextGL.h"
 #include "Runtime/GfxDevice/opengl/WindowBlitGL.h"
@@ -191,6 +192,8 @@ void PlayerShellGfxDevice::SetupDownscaledBuffers(int width, int height, int sam
 void PlayerShellGfxDevice::UseDownscaledBackBuffer()
 {
     GetGfxDevice()->SetBackBufferColorDepthSurface(m_DownscaledColor.object, m_DownscaledDepth.object);
+    // Until the window's framebuffer is mapped again.
+    SetBackBufferDepthFormat(kDepthFormat24);
     // The legacy device marks what it is given as the window's, which it
     // draws into through the window's framebuffer and never destroys.
     m_DownscaledColor.object->backBuffer = false;

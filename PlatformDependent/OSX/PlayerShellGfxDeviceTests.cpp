@@ -10,6 +10,7 @@
 #include "PlatformDependent/OSX/WindowMode/PlayerScreenSettings.h"
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
 #include "Runtime/Application/PlayerLoopTestSupport.h"
+#include "Runtime/GfxDevice/BackBufferDepthFormat.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/testing/GfxDeviceGLESFixture.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -402,6 +403,53 @@ SUITE(PlayerShellGfxDevice)
         CHECK(color->width != 1280);
         CHECK_EQUAL(800, screen->GetWidth());
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    // RenderTexture.SupportsStencil(null) answers for the window the device
+    // draws into, as its pixel format was made: the player's window has
+    // depth and stencil, one made with a 16-bit or no depth buffer has no
+    // stencil; down-scaling draws into a buffer with both.
+    TEST_FIXTURE(PlayerShellDeviceFixture, SupportsStencilOfTheScreen_FollowsTheWindowsDepthFormat)
+    {
+        NORVO_SKIP_TEST_UNLESS(ready, missing);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        REQUIRE CHECK(GetGraphicsCaps().supportsStencil);
+        REQUIRE CHECK(screen->SetResolutionImmediate(640, 480, false, 0));
+        CHECK_EQUAL(int(kDepthFormat24), int(GetBackBufferDepthFormat()));
+        CHECK(RenderTextureSupportsStencil(nullptr));
+        REQUIRE CHECK(screen->SetResolutionImmediate(1280, 720, true, 0));
+        CHECK(screen->IsDownscaling());
+        CHECK(RenderTextureSupportsStencil(nullptr));
+        REQUIRE CHECK(screen->SetResolutionImmediate(800, 600, false, 0));
+        CHECK_EQUAL(int(kDepthFormat24), int(GetBackBufferDepthFormat()));
+
+        struct Case
+        {
+            DepthBufferFormat requested;
+            bool stencil;
+        };
+        const Case cases[] = {{kDepthFormatNone, false}, {kDepthFormat16, false}, {kDepthFormat24, true}, {kDepthFormatNone, false}};
+        // Each in a window of its own: the driver keeps the buffers a window
+        // was first drawn with.
+        void* playerWindow = glcontext::GetContextWindow(static_cast<glcontext::Context*>(GetMainGraphicsContext()->context));
+        SetContextWindowGL(nullptr);
+        int id = 100;
+        for (const Case& c : cases)
+        {
+            int samples = 0;
+            GraphicsContextGL* made =
+                MakeNewContext(GetRequestedDeviceLevel(), 640, 480, 0, true, false, c.requested, &samples, true);
+            REQUIRE CHECK(made != nullptr);
+            ShellGLContext* context = new ShellGLContext(id++, 640, 480, false, 0);
+            context->platformContext = made;
+            // As a mode change hands the window over: the old context goes,
+            // the new one becomes the main one.
+            shell.DestroyMainContext(context);
+            shell.SetMainContext(context);
+            CHECK_EQUAL(int(c.requested), int(GetBackBufferDepthFormat()));
+            CHECK_EQUAL(c.stencil, RenderTextureSupportsStencil(nullptr));
+        }
+        SetContextWindowGL(playerWindow);
     }
 
     // Both devices stretch a down-scaled full screen over the whole display,

@@ -4,13 +4,12 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/TransformType.h"
+#include "Runtime/Misc/VertexWelding.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <unordered_map>
 
 std::string JoinMessageParts(const std::string& a, const char* separator, const std::string& b)
 {
@@ -45,17 +44,6 @@ namespace
         ErrorStringObject(JoinMessageParts(message, " ", MeshLocationDetail(std::string(), mesh)).c_str(), &mesh);
     }
 
-    // Keys of the weld: the position's bits.
-    struct CookingPositionBits
-    {
-        uint32_t x, y, z;
-        bool operator==(const CookingPositionBits& other) const { return x == other.x && y == other.y && z == other.z; }
-    };
-    struct CookingPositionHash
-    {
-        size_t operator()(const CookingPositionBits& p) const { return (size_t(p.x) * 73856093u) ^ (size_t(p.y) * 19349663u) ^ (size_t(p.z) * 83492791u); }
-    };
-
     // A stream the layer writes into: always a buffer of its own, grown
     // with zeros, exactly the written bytes kept.
     class CookingByteStream : public physicssdk::OutputStream
@@ -89,9 +77,6 @@ bool ExtractDataFromMesh(const Mesh& mesh, dynamic_array<Vector3f>& positions, d
         LogCookingError(mesh, "CollisionMeshData couldn't be created because the mesh has been marked as non-accessible.");
         return false;
     }
-    dynamic_array<Vector3f> vertices(vertexCount, kMemTempAlloc);
-    mesh.ExtractVertexArray(vertices.data());
-
     char message[512];
     dynamic_array<uint32_t> subMeshTriangles(kMemTempAlloc);
     for (uint32_t s = 0; s < mesh.GetSubMeshCount(); ++s)
@@ -133,21 +118,15 @@ bool ExtractDataFromMesh(const Mesh& mesh, dynamic_array<Vector3f>& positions, d
         }
     }
 
-    std::unordered_map<CookingPositionBits, uint32_t, CookingPositionHash> welded;
-    welded.reserve(vertexCount);
-    remap.resize_uninitialized(vertexCount);
-    positions.reserve(vertexCount);
-    for (uint32_t v = 0; v < vertexCount; ++v)
+    positions.resize_uninitialized(vertexCount);
+    mesh.ExtractVertexArray(positions.data());
+    if (!WeldVertexArray(positions, indices, remap) && remap.size() != vertexCount)
     {
-        CookingPositionBits key;
-        std::memcpy(&key, &vertices[v], sizeof(key));
-        auto found = welded.emplace(key, uint32_t(positions.size()));
-        if (found.second)
-            positions.push_back(vertices[v]);
-        remap[v] = found.first->second;
+        // Too many positions for the weld's table: every vertex stays its own.
+        remap.resize_uninitialized(vertexCount);
+        for (uint32_t v = 0; v < vertexCount; ++v)
+            remap[v] = v;
     }
-    for (uint32_t& index : indices)
-        index = remap[index];
     return true;
 }
 

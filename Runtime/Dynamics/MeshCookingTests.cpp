@@ -70,6 +70,81 @@ SUITE(MeshCookingTests)
             CHECK(index < 8u);
     }
 
+    // A mesh whose vertices repeat positions is extracted, and cooks to the
+    // same bytes, as the mesh that holds each position once: the weld keeps
+    // the first of equal positions in order, and 0 equals -0.
+    TEST_FIXTURE(CookingFixture, Cooking_WeldedMeshesCookAsTheirUniquePositions)
+    {
+        const Vector3f a(0, 0, 0), b(1, 0, 0), c(0, 1, 0), d(1, 1, 1), e(0, 0, 1), negativeZero(-0.0F, 0, -0.0F);
+        struct SubMesh
+        {
+            GfxPrimitiveType topology;
+            std::vector<uint32_t> indices;
+        };
+        struct Shape
+        {
+            std::vector<Vector3f> positions;
+            std::vector<SubMesh> subMeshes;
+        };
+        struct Case
+        {
+            const char* name;
+            Shape mesh;
+            Shape unique;
+        };
+        const Case cases[] = {
+            {"quad of six vertices", {{a, b, c, b, d, c}, {{kPrimitiveTriangles, {0, 1, 2, 3, 4, 5}}}},
+             {{a, b, c, d}, {{kPrimitiveTriangles, {0, 1, 2, 1, 3, 2}}}}},
+            {"signed zero", {{a, b, c, negativeZero, c, e}, {{kPrimitiveTriangles, {0, 1, 2, 3, 4, 5}}}},
+             {{a, b, c, e}, {{kPrimitiveTriangles, {0, 1, 2, 0, 2, 3}}}}},
+            {"strip sharing a list's corners", {{a, b, c, d, b, c}, {{kPrimitiveTriangles, {0, 1, 2}}, {kPrimitiveTriangleStrip, {4, 3, 5}}}},
+             {{a, b, c, d}, {{kPrimitiveTriangles, {0, 1, 2, 1, 3, 2}}}}},
+            {"unused repeat", {{a, b, c, d, a}, {{kPrimitiveTriangles, {0, 1, 2, 1, 3, 2}}}},
+             {{a, b, c, d}, {{kPrimitiveTriangles, {0, 1, 2, 1, 3, 2}}}}},
+            {"nothing repeats", {{a, b, c, d}, {{kPrimitiveTriangles, {0, 1, 2, 1, 3, 2}}}},
+             {{a, b, c, d}, {{kPrimitiveTriangles, {0, 1, 2, 1, 3, 2}}}}},
+        };
+        auto make = [this](const Shape& shape) -> Mesh& {
+            Mesh& mesh = *NewTestObject<Mesh>(true);
+            mesh.SetVertices(shape.positions.data(), uint32_t(shape.positions.size()));
+            mesh.SetSubMeshCount(uint32_t(shape.subMeshes.size()), false);
+            for (uint32_t s = 0; s < shape.subMeshes.size(); ++s)
+                mesh.SetIndices(shape.subMeshes[s].indices.data(), uint32_t(shape.subMeshes[s].indices.size()), s,
+                                shape.subMeshes[s].topology);
+            return mesh;
+        };
+        for (const Case& k : cases)
+        {
+            Mesh& repeated = make(k.mesh);
+            Mesh& unique = make(k.unique);
+            for (bool convex : {false, true})
+            {
+                std::vector<unsigned char> fromRepeated, fromUnique;
+                REQUIRE CHECK(module.BakeNxMeshStreamFromNorvoMesh(&repeated, convex, false, fromRepeated));
+                REQUIRE CHECK(module.BakeNxMeshStreamFromNorvoMesh(&unique, convex, false, fromUnique));
+                if (fromRepeated != fromUnique)
+                    CHECK_EQUAL(std::string(k.name) + ": the same bytes", std::string(k.name) + (convex ? ": convex" : ": triangles") + " differ");
+            }
+            // What cloth and the colliders read: each position once, in order.
+            dynamic_array<Vector3f> positions;
+            dynamic_array<uint32_t> triangles, remap;
+            REQUIRE CHECK(ExtractDataFromMesh(repeated, positions, triangles, remap));
+            CHECK_EQUAL(k.unique.positions.size(), positions.size());
+            CHECK_EQUAL(k.mesh.positions.size(), remap.size());
+            if (positions.size() == k.unique.positions.size())
+                for (size_t p = 0; p < positions.size(); ++p)
+                    CHECK(positions[p] == k.unique.positions[p]);
+            std::vector<uint32_t> expected;
+            for (const SubMesh& sub : k.unique.subMeshes)
+                expected.insert(expected.end(), sub.indices.begin(), sub.indices.end());
+            CHECK(std::vector<uint32_t>(triangles.begin(), triangles.end()) == expected);
+            auto* cooked = static_cast<physicssdk::TriangleMesh*>(module.CreateNxMeshFromNorvoMesh(&repeated, false, Matrix4x4f::identity, 0));
+            REQUIRE CHECK(cooked != nullptr);
+            CHECK_EQUAL(uint32_t(k.unique.positions.size()), cooked->getNbVertices());
+            module.ReleaseNxTriangleMesh(cooked);
+        }
+    }
+
     TEST_FIXTURE(CookingFixture, Extraction_RefusesSubMeshesThatAreNotTriangles)
     {
         struct Case

@@ -1,5 +1,6 @@
 // Binding render textures (or the back buffer) as the device's targets, and
 // the other operations on a texture's surfaces: resolve, grab, discard.
+#include "Runtime/GfxDevice/BackBufferDepthFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ImageSizes.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -320,7 +321,6 @@ bool RenderTextureSupportsStencil(RenderTexture* texture)
 {
     if (!GetGraphicsCaps().supportsStencil)
         return false;
-    // The back buffer is made with depth and stencil.
-    const DepthBufferFormat format = texture != nullptr ? texture->GetDepthFormat() : kDepthFormat24;
+    const DepthBufferFormat format = texture != nullptr ? texture->GetDepthFormat() : GetBackBufferDepthFormat();
     return format == kDepthFormat24;
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/VertexWelding.h"
 
 #include <algorithm>
+#include <limits>
 #include <bit>
 #include <cstring>
 #include "Runtime/Graphics/Mesh/VertexData.h"
@@ -163,63 +164,72 @@ namespace
         uint32_t h = (x + 11u * y - 17u * z) & 0x7FFFFFFFu;
         return (h ^ (h >> 12) ^ (h >> 22)) & bucketMask;
     }
+
+    // One weld for 16- and 32-bit lists: the index type bounds the positions,
+    // and the table's links are ints.
+    template<typename Index>
+    bool WeldPositions(dynamic_array<Vector3f>& positions, dynamic_array<BoneInfluence>& influences,
+                       dynamic_array<Index>& indices, dynamic_array<Index>& remap)
+    {
+        const size_t n = positions.size();
+        if (uint64_t(n) > uint64_t(std::numeric_limits<Index>::max()) + 1 ||
+            n > size_t(std::numeric_limits<int>::max()))
+            return false;
+        const bool withInfluences = !influences.empty();
+        if (withInfluences && influences.size() != n)
+        {
+            ErrorString("WeldVertexArray needs one bone influence per position");
+            return false;
+        }
+        uint32_t buckets = 1;
+        while (buckets < n)
+            buckets <<= 1;
+        dynamic_array<int> table(buckets + n, -1, kMemTempAlloc);
+        int* heads = table.data();
+        int* links = table.data() + buckets;
+        remap.resize_uninitialized(n);
+
+        size_t kept = 0;
+        for (size_t i = 0; i < n; ++i)
+        {
+            Vector3f p = positions[i];
+            uint32_t h = PositionHash(p, buckets - 1);
+            int match = -1;
+            for (int k = heads[h]; k != -1; k = links[k])
+                if (SamePosition(positions[k], p) && (!withInfluences || SameInfluence(influences[k], influences[i])))
+                {
+                    match = k;
+                    break;
+                }
+            if (match != -1)
+            {
+                remap[i] = static_cast<Index>(match);
+                continue;
+            }
+            remap[i] = static_cast<Index>(kept);
+            positions[kept] = p;
+            if (withInfluences)
+                influences[kept] = influences[i];
+            links[kept] = heads[h];
+            heads[h] = int(kept);
+            ++kept;
+        }
+        if (kept == n)
+            return false;
+        positions.resize_uninitialized(kept);
+        if (withInfluences)
+            influences.resize_uninitialized(kept);
+        for (Index& e : indices)
+            if (e < n)  // an entry naming no position stays as it is
+                e = remap[e];
+        return true;
+    }
 }
 
 bool WeldVertexArray(dynamic_array<Vector3f>& positions, dynamic_array<BoneInfluence>& influences,
                      dynamic_array<unsigned short>& indices, dynamic_array<unsigned short>& remap)
 {
-    const size_t n = positions.size();
-    // The remap and the indices are 16-bit.
-    if (n > 65536)
-        return false;
-    const bool withInfluences = !influences.empty();
-    if (withInfluences && influences.size() != n)
-    {
-        ErrorString("WeldVertexArray needs one bone influence per position");
-        return false;
-    }
-    uint32_t buckets = 1;
-    while (buckets < n)
-        buckets <<= 1;
-    dynamic_array<int> table(buckets + n, -1, kMemTempAlloc);
-    int* heads = table.data();
-    int* links = table.data() + buckets;
-    remap.resize_uninitialized(n);
-
-    size_t kept = 0;
-    for (size_t i = 0; i < n; ++i)
-    {
-        Vector3f p = positions[i];
-        uint32_t h = PositionHash(p, buckets - 1);
-        int match = -1;
-        for (int k = heads[h]; k != -1; k = links[k])
-            if (SamePosition(positions[k], p) && (!withInfluences || SameInfluence(influences[k], influences[i])))
-            {
-                match = k;
-                break;
-            }
-        if (match != -1)
-        {
-            remap[i] = static_cast<unsigned short>(match);
-            continue;
-        }
-        remap[i] = static_cast<unsigned short>(kept);
-        positions[kept] = p;
-        if (withInfluences)
-            influences[kept] = influences[i];
-        links[kept] = heads[h];
-        heads[h] = int(kept);
-        ++kept;
-    }
-    if (kept == n)
-        return false;
-    positions.resize_uninitialized(kept);
-    if (withInfluences)
-        influences.resize_uninitialized(kept);
-    for (unsigned short& e : indices)
-        if (e < n)  // an entry naming no position stays as it is
-            e = remap[e];
-    return true;
+    return WeldPositions(positions, influences, indices, remap);
 }
 
 bool WeldVertexArray(dynamic_array<Vector3f>& positions, dynamic_array<unsigned short>& indices,
@@ -227,4 +237,10 @@ bool WeldVertexArray(dynamic_array<Vector3f>& positions, dynamic_array<unsigned 
 {
     dynamic_array<BoneInfluence> none(kMemTempAlloc);
     return WeldVertexArray(positions, none, indices, remap);
+}
+
+bool WeldVertexArray(dynamic_array<Vector3f>& positions, dynamic_array<uint32_t>& indices, dynamic_array<uint32_t>& remap)
+{
+    dynamic_array<BoneInfluence> none(kMemTempAlloc);
+    return WeldPositions(positions, none, indices, remap);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Merging of equal or nearly equal vertices. WeldVertices compares interleaved
 // channels within a tolerance and only produces remap tables; WeldVertexArray
-// merges exactly equal positions in place and rewrites a 16-bit index list.
+// merges exactly equal positions in place and rewrites an index list.
 #include <cstdint>
 #include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
 #include "Runtime/Math/Vector3.h"
@@ -44,3 +44,5 @@ bool WeldVertexArray(dynamic_array<Vector3f>& positions, dynamic_array<BoneInflu
                      dynamic_array<unsigned short>& indices, dynamic_array<unsigned short>& remap);
 bool WeldVertexArray(dynamic_array<Vector3f>& positions, dynamic_array<unsigned short>& indices,
                      dynamic_array<unsigned short>& remap);
+// The same over 32-bit lists, for callers whose meshes may pass 65536 positions.
+bool WeldVertexArray(dynamic_array<Vector3f>& positions, dynamic_array<uint32_t>& indices, dynamic_array<uint32_t>& remap);

@@ -220,13 +220,18 @@ void TreeRenderer::PopulateRenderers()
     m_LODGroupManager->ReserveInternalArrays(instances.size() + 1);
     m_FirstNode.resize_initialized(instances.size(), -1);
     std::fill(m_FirstNode.begin(), m_FirstNode.end(), -1);
+    int firstRefused = -1, refused = 0;
     for (size_t j = 0; j < instances.size(); ++j)
     {
         if (UsesMeshTree(instances[j]))
             CreateMeshTreeRendererForTree(int(j));
-        else if (UsesLODGroupTree(instances[j]))
-            CreateLODRenderersForTree(int(j));
+        else if (UsesLODGroupTree(instances[j]) && !CreateLODRenderersForTree(int(j)))
+        {
+            if (refused++ == 0)
+                firstRefused = int(j);
+        }
     }
+    WarnLODTreesRefused(firstRefused, refused);
     PrepareWindProperties(0);
 }
 
@@ -351,7 +356,8 @@ void TreeRenderer::InjectTree(const TreeInstance& instance)
     if (UsesLODGroupTree(instance))
     {
         const size_t firstData = m_LODTrees->data.size();
-        CreateLODRenderersForTree(j);
+        if (!CreateLODRenderersForTree(j))
+            WarnLODTreesRefused(j, 1);
         PrepareWindProperties(firstData);
         return;
     }

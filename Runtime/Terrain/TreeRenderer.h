@@ -124,7 +124,10 @@ private:
     void CreateMeshTreeRendererForTree(int instanceIndex);
     void UpdateLegacyMeshPointers();
     void InitializeLODPrototypeInfos();
-    void CreateLODRenderersForTree(int instanceIndex);
+    // False when the tree is refused: the terrain's LODGroup manager holds
+    // as many records as a scene node's 16-bit group index can name.
+    bool CreateLODRenderersForTree(int instanceIndex);
+    void WarnLODTreesRefused(int firstRefused, int refusedCount) const;
     void PrepareWindProperties(size_t firstData);
     void ClearLODRenderers();
     void CollectLODTreeRenderers(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) const;

@@ -10,11 +10,14 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Terrain/SpeedTreeWindManager.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tree.h"
 #include "Runtime/Terrain/TreeBinaryTree.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/TreeInstanceRenderers.h"
 #include "Runtime/Terrain/TreeLODTrees.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include <algorithm>
 
 namespace
@@ -124,8 +127,21 @@ void TreeRenderer::InitializeLODPrototypeInfos()
     }
 }
 
-void TreeRenderer::CreateLODRenderersForTree(int j)
+void TreeRenderer::WarnLODTreesRefused(int firstRefused, int refusedCount) const
 {
+    if (refusedCount == 0)
+        return;
+    const TerrainData& terrain = m_Database->GetTerrainData();
+    DebugStringToFile(Format("Terrain '%s': %d LOD-group trees from tree %d on are not drawn: one terrain draws at most %d "
+                             "of them.",
+                             terrain.GetName(), refusedCount, firstRefused, int(kMaximumLODGroups)),
+                      0, __FILE__, __LINE__, kLogModeWarning, terrain.GetInstanceID());
+}
+
+bool TreeRenderer::CreateLODRenderersForTree(int j)
+{
+    if (!m_LODGroupManager->HasRoomForLODGroup())
+        return false;
     const TreeInstance& instance = m_Database->GetInstances()[size_t(j)];
     const TreeDatabase::Prototype& record = m_Database->GetPrototypes()[size_t(instance.index)];
     const TreePrototypeLODInfo& info = m_LODTrees->prototypes[size_t(instance.index)];
@@ -200,6 +216,7 @@ void TreeRenderer::CreateLODRenderersForTree(int j)
     TreeIntermediateRenderer::s_Allocator = nullptr;
     if (int(trees.nodes.size()) > firstNode)
         m_FirstNode[size_t(j)] = firstNode;
+    return true;
 }
 
 void TreeRenderer::PrepareWindProperties(size_t firstData)

@@ -24,6 +24,7 @@
 #include "Runtime/Terrain/TreeLODTrees.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 #include "Runtime/Terrain/WindZoneTesting.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -425,5 +426,49 @@ SUITE(TreeRendererLODTreesTests)
         CHECK(NodeRenderer(0).GetCustomProperties() == nullptr);
         CHECK(far.GetCustomProperties() == nullptr);
         DestroyObjectHighLevel(&viewer);
+    }
+
+    // A scene node names its group in 16 bits: the 65,536th LOD-group tree
+    // of a terrain would take another tree's record, so it and the ones
+    // after it are not drawn, and the warning says how many.
+    TEST_FIXTURE(LODTreeFixture, Populate_TreesPastTheLastGroupIndexAreRefusedWithAWarning)
+    {
+        data.SetName("Hills");
+        Prototypes();
+        const int kTrees = 65537;
+        for (int t = 0; t < kTrees; ++t)
+            Tree(float(t % 1000) + 1.0f, float(t / 1000) * 10.0f + 1.0f);
+        logtest::LogCapture log;
+        TreeRenderer& renderer = MakeRenderer();
+        const dynamic_array<int>& first = renderer.GetFirstNodes();
+        const TreeLODTrees& lod = LODTrees();
+        REQUIRE CHECK_EQUAL(size_t(kTrees), first.size());
+        std::vector<bool> named(0x10000, false);
+        int drawn = 0, shared = 0;
+        for (int t = 0; t < kTrees; ++t)
+        {
+            if (first[size_t(t)] < 0)
+                continue;
+            ++drawn;
+            const unsigned index = lod.nodes[size_t(first[size_t(t)])].lodGroupIndex;
+            if (index == 0 || named[index])
+                ++shared;
+            named[index] = true;
+        }
+        CHECK_EQUAL(0, shared);
+        CHECK_EQUAL(65535, drawn);
+        CHECK_EQUAL(-1, first[65535]);
+        CHECK_EQUAL(-1, first[65536]);
+        CHECK_EQUAL(0x10000u, renderer.GetLODGroupManager().GetRecordCount());
+        CHECK(log.Text().find("Terrain 'Hills': 2 LOD-group trees from tree 65535 on are not drawn: one terrain draws at most "
+                              "65535 of them.") != std::string::npos);
+
+        // A tree added later is refused the same way.
+        Tree(500, 500);
+        logtest::LogCapture added;
+        renderer.InjectTree(data.GetTreeDatabase().GetInstances().back());
+        CHECK_EQUAL(-1, renderer.GetFirstNodes()[size_t(kTrees)]);
+        CHECK_EQUAL(0x10000u, renderer.GetLODGroupManager().GetRecordCount());
+        CHECK(added.Text().find("Terrain 'Hills': 1 LOD-group trees from tree 65537 on are not drawn") != std::string::npos);
     }
 }

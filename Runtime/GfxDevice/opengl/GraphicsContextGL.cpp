@@ -1,7 +1,9 @@
 #include "Runtime/GfxDevice/opengl/GraphicsContextGL.h"
 #include "Platform/GLContext/GLContextLayer.h"
 #include "PlatformDependent/OSX/GLContextOSX.h"
+#include "Runtime/GfxDevice/BackBufferDepthFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengl/BackBufferDepthFormatGL.h"
 #include "Runtime/GfxDevice/opengl/LegacyGL.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -176,11 +178,15 @@ bool ActivateGraphicsContext(GraphicsContextHandle context, bool skipDeviceNotif
         device->AcquireThreadOwnership();
         device->EndTimerQueries();
         ActivateGraphicsContextGL(context, flags);
+        RecordBackBufferDepthFormatGL();
         device->BeginTimerQueries();
         device->ReleaseThreadOwnership();
     }
     else
+    {
         ActivateGraphicsContextGL(context, flags);
+        RecordBackBufferDepthFormatGL();
+    }
 
     if (!skipDeviceNotify && hasDevice)
     {
@@ -314,6 +320,8 @@ int CleanupMasterContext()
     CleanupMasterContextOSX(master);
     delete master;
     gMasterGraphicsContext = GraphicsContextHandle();
+    // No context draws anywhere now; the next device starts as the first did.
+    SetBackBufferDepthFormat(kDepthFormat24);
     return 1;
 }
 

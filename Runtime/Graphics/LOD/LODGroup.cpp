@@ -15,8 +15,6 @@
 
 namespace
 {
-    // The scene node's group index has 16 bits.
-    const size_t kMaximumLODGroupRecords = 0xFFFF;
     const int kTransformScaleChanged = 8;
 
     SceneNode* SceneNodeOf(const Renderer& renderer)
@@ -222,11 +220,10 @@ void LODGroup::Create()
     if (m_Enabled)
     {
         LODGroupManager& manager = GetLODGroupManager();
-        if (manager.GetRecordCount() > kMaximumLODGroupRecords)
+        if (!manager.HasRoomForLODGroup())
         {
-            // A record index past 16 bits would alias another group's renderers.
             DebugStringToFile(Format("LODGroup '%s' is not registered: the LODGroup manager already holds %d LODGroups.",
-                                     GetName(), int(kMaximumLODGroupRecords)),
+                                     GetName(), int(kMaximumLODGroups)),
                               0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
             m_LODGroupManagerIndex = -1;
             return;

@@ -26,7 +26,10 @@ class MinMaxAABB;
 
 enum
 {
-    kMaximumLODLevels = 8
+    kMaximumLODLevels = 8,
+    // A scene node names its group in 16 bits and record 0 is the manager's
+    // own: the most groups one manager can hand out.
+    kMaximumLODGroups = 0xFFFF
 };
 
 // The camera part of the culling parameters that LOD selection reads.
@@ -147,6 +150,9 @@ public:
     void SetForceLODMask(int index, uint32_t mask) { m_SelectionData[size_t(index)].forceLODMask = mask; }
 
     size_t GetRecordCount() const { return m_SelectionData.size(); }
+    // Whether AddLODGroup gives an index a scene node can hold; a record past
+    // that would alias another group's renderers.
+    bool HasRoomForLODGroup() const { return m_SelectionData.size() <= size_t(kMaximumLODGroups); }
     const LODSelectionData& GetRecord(size_t index) const { return m_SelectionData[index]; }
     size_t GetCameraDataCount() const { return m_CameraLODData.size(); }
 

@@ -1,10 +1,12 @@
 #pragma once
-// Twelve files under "mem:/" (sizes from empty to several times the 512 KiB
-// pattern they repeat), packed by the archive writer into an archive under
+// Twelve files under "mem:/" (sizes from empty to 2.7 MB, their bytes found
+// nowhere else in the archive), packed by the archive writer into an archive under
 // "mem:/" and read back through the archive reader. Everything lives in the
 // memory file system and is deleted again by the fixture.
 #include "Runtime/Utilities/Compression/Compression.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageHeader.h"
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -15,6 +17,9 @@ struct ArchiveStorageBaseFixture
     ArchiveStorageBaseFixture();
     ~ArchiveStorageBaseFixture();
 
+    enum { kTestRecordSize = 16 };
+    // The bytes of file fileIndex (from 1) at position on.
+    static void FillTestData(uint32_t fileIndex, uint64_t position, uint8_t* bytes, size_t count);
     void GenerateTestData();
     // One stream block for all files, or one per file.
     void CreateStreamArchive(CompressionType type, bool blockPerFile, bool headerAtStart);
@@ -22,6 +27,13 @@ struct ArchiveStorageBaseFixture
     void TestArchive();
     // Every node read back in random pieces against its source file.
     void TestStorageData(ArchiveStorageReader* reader);
+    // Reads count bytes of a node from position on.
+    typedef std::function<bool(const ArchiveStorageHeader::Node& node, uint64_t position, uint64_t count, void* buffer,
+                               uint64_t* bytesRead)>
+        NodeRead;
+    // The first piece read through read that differs from its source file,
+    // named by file and position; empty when every node matches.
+    std::string FirstMismatch(const ArchiveStorageReader& reader, const NodeRead& read);
 
     dynamic_array<std::pair<const char*, uint32_t>> m_TestFiles;
     dynamic_array<uint8_t> m_TestData;

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Math/Random/Rand.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageTestFixture.h"
@@ -17,13 +18,8 @@ ArchiveStorageBaseFixture::ArchiveStorageBaseFixture()
     : m_TestFiles(kMemDynamicArray), m_TestData(kMemDynamicArray), m_FolderPath("mem:/ArchiveFileSystemStorageData/"),
       m_ArchivePath("mem:/ArchiveFileSystemStorageData.norvo3d")
 {
-    // Little-endian words holding their offset & 0x7FFC: a 32 KiB period.
+    // A piece of a file at a time; GenerateTestData fills it.
     m_TestData.resize_uninitialized(524288);
-    for (uint32_t k = 0; k < m_TestData.size(); k += 4)
-    {
-        const uint32_t word = k & 0x7FFC;
-        std::memcpy(&m_TestData[k], &word, 4);
-    }
     const std::pair<const char*, uint32_t> files[] = {
         {"test1", 0},      {"test10", 144567}, {"test11", 26567}, {"test12", 1},       {"test2", 23},    {"test3", 431},
         {"test4", 5743},   {"test5", 324572},  {"test6", 63000},  {"test7", 81000},    {"test8", 2710000}, {"test9", 20000},
@@ -40,21 +36,41 @@ ArchiveStorageBaseFixture::~ArchiveStorageBaseFixture()
     GetFileSystem().Delete(m_ArchivePath.c_str(), true);
 }
 
+void ArchiveStorageBaseFixture::FillTestData(uint32_t fileIndex, uint64_t position, uint8_t* bytes, size_t count)
+{
+    // 16-byte records: a fixed text LZ4 can match, then the record's own
+    // number. No record repeats anywhere in the archive, so a reader that
+    // served another chunk, or another file's bytes, reads different data.
+    static const char kFiller[kTestRecordSize - 4] = {'N', 'o', 'r', 'v', 'o', 'A', 'r', 'c', 'h', 'i', 'v', 'e'};
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint64_t at = position + i;
+        const uint32_t within = uint32_t(at % kTestRecordSize);
+        const uint32_t record = (fileIndex << 24) | uint32_t(at / kTestRecordSize);
+        bytes[i] = within < sizeof(kFiller) ? uint8_t(kFiller[within])
+                                             : uint8_t(record >> (8 * (within - sizeof(kFiller))));
+    }
+}
+
 void ArchiveStorageBaseFixture::GenerateTestData()
 {
     GetFileSystem().CreatePath(m_FolderPath.c_str());
-    for (const auto& file : m_TestFiles)
+    for (uint32_t f = 0; f < m_TestFiles.size(); ++f)
     {
+        const auto& file = m_TestFiles[f];
+        // The record number keeps 24 bits for the position.
+        CHECK(file.second / kTestRecordSize < (1u << 24));
         FileSystemEntry entry((m_FolderPath + file.first).c_str());
         FileAccessor accessor;
         CHECK(accessor.Open(entry, kWritePermission, kNormalBehavior));
-        for (uint64_t left = file.second; left > 0;)
+        for (uint64_t position = 0; position < file.second;)
         {
-            const uint64_t piece = std::min<uint64_t>(left, m_TestData.size());
+            const uint64_t piece = std::min<uint64_t>(file.second - position, m_TestData.size());
+            FillTestData(f + 1, position, m_TestData.data(), size_t(piece));
             uint64_t written = 0;
             CHECK(accessor.Write(piece, m_TestData.data(), &written));
             CHECK_EQUAL(piece, written);
-            left -= piece;
+            position += piece;
         }
         CHECK(accessor.Close());
     }
@@ -100,35 +116,49 @@ void ArchiveStorageBaseFixture::TestArchive()
 
 void ArchiveStorageBaseFixture::TestStorageData(ArchiveStorageReader* reader)
 {
-    const dynamic_array<ArchiveStorageHeader::Node> nodes = reader->GetDirectoryInfo().nodes;
-    CHECK_EQUAL(m_TestFiles.size(), nodes.size());
+    const NodeRead read = [reader](const ArchiveStorageHeader::Node& node, uint64_t position, uint64_t count, void* buffer,
+                                   uint64_t* bytesRead) { return reader->Read(node.offset + position, count, buffer, bytesRead); };
+    CHECK_EQUAL("", FirstMismatch(*reader, read));
+}
+
+std::string ArchiveStorageBaseFixture::FirstMismatch(const ArchiveStorageReader& reader, const NodeRead& read)
+{
+    const dynamic_array<ArchiveStorageHeader::Node> nodes = reader.GetDirectoryInfo().nodes;
+    if (nodes.size() != m_TestFiles.size())
+        return Format("%u nodes for %u files", unsigned(nodes.size()), unsigned(m_TestFiles.size()));
     Rand random(0);
     for (const ArchiveStorageHeader::Node& node : nodes)
     {
         FileAccessor source;
-        CHECK(source.Open(AppendPathName(m_FolderPath, node.path.c_str()).c_str(), kReadPermission, kNormalBehavior));
+        if (!source.Open(AppendPathName(m_FolderPath, node.path.c_str()).c_str(), kReadPermission, kNormalBehavior))
+            return std::string(node.path.c_str()) + ": the source file does not open";
         dynamic_array<uint8_t> expected(kMemTempAlloc), actual(kMemTempAlloc);
         expected.reserve(1024);
         actual.reserve(1024);
-        CHECK_EQUAL(node.size, source.Size());
+        std::string mismatch;
+        if (node.size != source.Size())
+            mismatch = Format("%s: node of %llu bytes, file of %llu", node.path.c_str(), (unsigned long long)node.size,
+                              (unsigned long long)source.Size());
         uint64_t position = 0;
-        while (position < node.size)
+        while (mismatch.empty() && position < node.size)
         {
             const uint64_t count = std::min<uint64_t>((random.Get() & 0x3FF) + 1, node.size - position);
             expected.resize_uninitialized(size_t(count));
             actual.resize_uninitialized(size_t(count));
             uint64_t fromFile = 0, fromArchive = 0;
-            CHECK(source.Read(count, expected.data(), &fromFile));
-            CHECK(reader->Read(node.offset + position, count, actual.data(), &fromArchive));
-            CHECK_EQUAL(fromFile, fromArchive);
-            if (fromFile == 0 || fromFile != fromArchive)
-                break;
-            CHECK_EQUAL(0, std::memcmp(expected.data(), actual.data(), size_t(fromFile)));
+            const bool fileRead = source.Read(count, expected.data(), &fromFile);
+            const bool archiveRead = read(node, position, count, actual.data(), &fromArchive);
+            if (!fileRead || !archiveRead || fromFile == 0 || fromFile != fromArchive ||
+                std::memcmp(expected.data(), actual.data(), size_t(fromFile)) != 0)
+                mismatch = Format("%s: %llu bytes at %llu differ", node.path.c_str(), (unsigned long long)count,
+                                  (unsigned long long)position);
             position += fromFile;
         }
-        CHECK_EQUAL(node.size, position);
-        CHECK(source.Close());
+        source.Close();
+        if (!mismatch.empty())
+            return mismatch;
     }
+    return std::string();
 }
 
 void ArchiveStorageFixture::TestHeader(bool headerAtStart)
@@ -177,5 +207,23 @@ SUITE(ArchiveStorageTests)
     {
         CreateChunkArchive(kCompressionLz4, 65536, true, false);
         TestArchive();
+    }
+
+    // The data tells the chunks apart: a reader that serves the next 64 KiB
+    // chunk of the same file where it can is caught.
+    TEST_FIXTURE(ArchiveStorageFixture, Read_ThroughAReaderServingTheNextChunk_DiffersFromTheFiles)
+    {
+        CreateChunkArchive(kCompressionLz4, 65536, true, false);
+        ArchiveStorageReader* reader = NORVO_NEW(ArchiveStorageReader, kMemFile)();
+        REQUIRE CHECK_EQUAL(0, int(reader->Initialize(m_ArchivePath.c_str())));
+        const uint64_t kChunk = 65536;
+        const NodeRead nextChunk = [reader, kChunk](const ArchiveStorageHeader::Node& node, uint64_t position, uint64_t count,
+                                                    void* buffer, uint64_t* bytesRead) {
+            const uint64_t from = position + kChunk + count <= node.size ? position + kChunk : position;
+            return reader->Read(node.offset + from, count, buffer, bytesRead);
+        };
+        const std::string mismatch = FirstMismatch(*reader, nextChunk);
+        CHECK_EQUAL(0u, mismatch.find("test10: "));
+        reader->Release();
     }
 }
