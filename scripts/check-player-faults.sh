@@ -531,11 +531,13 @@ if ! command -v valgrind >/dev/null; then
 elif ldd "$player" | grep -q libasan; then
   echo "skip data folder not UTF-8 with Latin-1 under valgrind: the player carries the address sanitizer"
 else
-  # Only writes and reads outside blocks count: the collector's scans of
+  # Accesses outside blocks count, but for the runtime's own at its clean-up
+  # (scripts/valgrind-suppressions.txt); the collector's scans of
   # uninitialised memory are its own business.
   expect_seconds=300
   expect "data folder not UTF-8 with Latin-1 under valgrind" 0 env "${latin1[@]}" \
-    valgrind -q --error-exitcode=99 --undef-value-errors=no --leak-check=no "$player" -batchmode -datafolder "$work/$odd/Data" <<LINES
+    valgrind -q --error-exitcode=99 --undef-value-errors=no --leak-check=no \
+    --suppressions="$(dirname "$0")/valgrind-suppressions.txt" "$player" -batchmode -datafolder "$work/$odd/Data" <<LINES
 Spinner started
 LINES
   expect_seconds=60
