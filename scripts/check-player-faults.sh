@@ -25,12 +25,14 @@ copy_game() {
 }
 
 # expect <name> <exit code> <command...>, then the lines expected in order on
-# stdin: the command must end within 60 s with that code, every line in its
-# output in that order, no sanitizer report and no script exception.
+# stdin: the command must end within expect_seconds with that code, every
+# line in its output in that order, no sanitizer report and no script
+# exception.
+expect_seconds=60
 expect() {
   local name=$1 code=$2 log="$work/$1.log"
   shift 2
-  timeout -s KILL 60 "$@" >"$log" 2>&1 </dev/null
+  timeout -s KILL "$expect_seconds" "$@" >"$log" 2>&1 </dev/null
   local status=$?
   [ "$status" -eq "$code" ] || { fail "$name: exit code $status, expected $code" "$log"; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
@@ -512,10 +514,34 @@ elif ! grep -q "^Spinner started$" "$work/$odd/player.log" || ! sanitizer_clean 
 else
   echo "ok   names not UTF-8: the player's folder, the data folder, the log file and an argument"
 fi
+# External encodings are for what comes from outside the player: scripts
+# get its arguments as it took them, malformed bytes replaced, converted no
+# second time. The runtime's converter writes past its buffer, which the
+# sanitizer tree's allocator pads: valgrind sees the write, in a player
+# without the sanitizer.
+replaced=$(printf 'u8\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd(bad')
+latin1=(MONO_EXTERNAL_ENCODINGS=latin1 SPINNER_LOG_ARGUMENTS=1)
 expect "data folder not UTF-8 with Latin-1 as the external encoding" 0 \
-  env MONO_EXTERNAL_ENCODINGS=latin1 "$player" -batchmode -datafolder "$work/$odd/Data" <<LINES
+  env "${latin1[@]}" "$player" -batchmode -datafolder "$work/$odd/Data" <<LINES
+Spinner arguments: '$player' '-batchmode' '-datafolder' '$work/$replaced/Data'
 Spinner started
 LINES
+if ! command -v valgrind >/dev/null; then
+  echo "skip data folder not UTF-8 with Latin-1 under valgrind: valgrind is not installed"
+elif ldd "$player" | grep -q libasan; then
+  echo "skip data folder not UTF-8 with Latin-1 under valgrind: the player carries the address sanitizer"
+else
+  # Accesses outside blocks count, but for the runtime's own at its clean-up
+  # (scripts/valgrind-suppressions.txt); the collector's scans of
+  # uninitialised memory are its own business.
+  expect_seconds=300
+  expect "data folder not UTF-8 with Latin-1 under valgrind" 0 env "${latin1[@]}" \
+    valgrind -q --error-exitcode=99 --undef-value-errors=no --leak-check=no \
+    --suppressions="$(dirname "$0")/valgrind-suppressions.txt" "$player" -batchmode -datafolder "$work/$odd/Data" <<LINES
+Spinner started
+LINES
+  expect_seconds=60
+fi
 # Paths as long as the system takes: a data folder of 4,000 characters.
 long="$work/long"
 while [ ${#long} -lt 3790 ]; do long="$long/$(printf '%0200d' 0)"; done

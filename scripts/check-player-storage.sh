@@ -6,7 +6,8 @@
 # once at the first save, four players saving once at the same moment keep all four keys, and a
 # key one player deletes stays deleted while another player saves. Without
 # TMPDIR the temporary cache folder is the game's own in this user's folder of
-# /tmp.
+# /tmp. A run ended from outside (a closed terminal, coreutils' timeout) still
+# quits and stores what was not saved; a second Ctrl-C ends it at once.
 #   check-player-storage.sh <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                               <Assembly-CSharp.dll of the check> <framework folder> <scratch folder>
 . "$(dirname "$0")/sample-check-common.sh" player-storage "$@"
@@ -217,24 +218,66 @@ if play "relative configuration folder" --chdir="$work/started-here" XDG_CONFIG_
     fail "relative configuration folder: no file at '$relative'"
 fi
 
-# A closed terminal (SIGHUP) quits as SIGTERM does: a preference set without
-# a save is stored on the way out.
-rm -f "$file"
-log="$work/hang-up.log"
-PREFS_UNSAVED=unsaved=stored PREFS_SECONDS=30 "$player" -batchmode -datafolder "$work/game" >"$log" 2>&1 </dev/null &
-pid=$!
-if wait_for_line "$log" "$pid" "^Storage: saving$"; then
-  kill -HUP "$pid"
-  if ! wait_for_end "$pid" 10; then
-    fail "hang-up: still running 10 s after SIGHUP" "$log"
-  elif [ "$end_status" -ne 0 ] || [ "$(stored unsaved)" != stored ]; then
-    fail "hang-up: exit code $end_status, the unsaved key $(stored unsaved)" "$log"
+# Ended from outside, a game quits as if it had asked to: OnApplicationQuit
+# runs once and a preference set without a save is stored on the way out.
+# The ways: a closed terminal (SIGHUP); coreutils' timeout, with its own
+# signal and with -s INT and -s HUP, which sends the signal to the player and
+# again to its process group at once; and two SIGTERMs 30 ms apart, since two
+# signals that close often merge into one while pending. Each is one request.
+# A second Ctrl-C half a second after the first, while OnApplicationQuit
+# still runs, ends the player at once, as killed by it, with a line.
+#   end_case <name> <how: hang-up | timeout-<signal> | terminate-twice | interrupt-twice> <exit code> <the unsaved key: stored | lost>
+started_in=0
+end_case() {
+  local name=$1 how=$2 code=$3 key=$4 quits
+  local environment=(PREFS_UNSAVED=unsaved=stored PREFS_SECONDS=60)
+  rm -f "$file"
+  log="$work/ended: $name.log"
+  case $how in
+    timeout-*)
+      # Bounded: KILL 30 s after the signal, should the player not end.
+      env "${environment[@]}" timeout --preserve-status -k 30 -s "${how#timeout-}" "$after" \
+        "$player" -batchmode -datafolder "$work/game" >"$log" 2>&1 </dev/null
+      end_status=$?
+      grep -q "^Storage: saving$" "$log" || { fail "ended: $name: the game had not started $after s in" "$log"; return 1; } ;;
+    *)
+      [ "$how" = interrupt-twice ] && environment+=(PREFS_QUIT_SECONDS=10)
+      local begin
+      begin=$(date +%s%N)
+      env "${environment[@]}" "$player" -batchmode -datafolder "$work/game" >"$log" 2>&1 </dev/null &
+      pid=$!
+      wait_for_line "$log" "$pid" "^Storage: saving$" || { fail "ended: $name: the game never started" "$log"; kill -KILL "$pid" 2>/dev/null; return 1; }
+      started_in=$((($(date +%s%N) - begin) / 1000000))
+      case $how in
+        hang-up) kill -HUP "$pid" ;;
+        terminate-twice) kill -TERM "$pid"; sleep 0.03; kill -TERM "$pid" ;;
+        interrupt-twice) kill -INT "$pid"; sleep 0.5; kill -INT "$pid" ;;
+      esac
+      wait_for_end "$pid" 30 || { fail "ended: $name: still running 30 s after the signal" "$log"; return 1; } ;;
+  esac
+  quits=$(grep -c "^Storage: OnApplicationQuit$" "$log")
+  local kept=lost
+  [ "$(stored unsaved)" = stored ] && kept=stored
+  if [ "$end_status" -ne "$code" ] || [ "$quits" -ne 1 ] || [ "$kept" != "$key" ]; then
+    fail "ended: $name: exit code $end_status (expected $code), OnApplicationQuit $quits times, the unsaved key $kept (expected $key)" "$log"
+  elif [ "$code" -eq 0 ] && ! sanitizer_clean "$log"; then
+    fail "ended: $name: sanitizer report" "$log"
+  elif [ "$how" = interrupt-twice ] &&
+    ! grep -q "^A second termination request came while the player was quitting; it ends now$" "$log"; then
+    fail "ended: $name: no line saying why it ended at once" "$log"
   else
-    echo "ok   SIGHUP quits with 0 and stores what was not saved"
+    echo "ok   ended: $name: exit code $end_status, OnApplicationQuit once, the unsaved key $key"
   fi
-else
-  fail "hang-up: the game never started" "$log"
-  kill -KILL "$pid" 2>/dev/null
-fi
+}
+end_case "SIGHUP" hang-up 0 stored
+# Three seconds, as a script would bound a run, or three times the start-up
+# just measured on a slow machine: timeout's signal must come in the frames.
+after=$((started_in * 3 / 1000 + 1))
+[ "$after" -ge 3 ] || after=3
+end_case "timeout --preserve-status $after" timeout-TERM 0 stored
+end_case "timeout --preserve-status -s INT $after" timeout-INT 0 stored
+end_case "timeout --preserve-status -s HUP $after" timeout-HUP 0 stored
+end_case "two SIGTERMs 30 ms apart" terminate-twice 0 stored
+end_case "a second Ctrl-C 0.5 s after the first" interrupt-twice 130 lost
 
 [ "$failures" -eq 0 ]

@@ -27,9 +27,12 @@
 #include "Runtime/Utilities/LogFileOptions.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <unistd.h>
 
 int s_ArgC = 0;
@@ -117,14 +120,41 @@ namespace
         EndBySignal(gQuitSignal);
     }
 
+    // Signals within this time of the first are the same request: `timeout`
+    // sends its signal to the player and then to its process group, and a
+    // terminal's Ctrl-C reaches the whole group too.
+    const int64_t kSameRequestNanoseconds = 100 * 1000 * 1000;
+    // When the first request came; a running system's monotonic clock is
+    // never 0.
+    std::atomic<int64_t> gQuitRequestedAt{0};
+    static_assert(std::atomic<int64_t>::is_always_lock_free, "read and written in a signal handler");
+
+    int64_t MonotonicNanoseconds()
+    {
+        timespec now = {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return int64_t(now.tv_sec) * 1000 * 1000 * 1000 + now.tv_nsec;
+    }
+
     // An interrupt or termination asks the game to quit: the frames end
-    // through the quit agreement and the ordered shutdown. A second one, or
-    // the grace time running out, ends the process at once. An open quit
+    // through the quit agreement and the ordered shutdown. A second one
+    // (not one that came with the first), or the grace time running out,
+    // ends the process at once. An open quit
     // question is closed, so the frames get to see the request.
     void RequestQuit(int signal)
     {
-        if (gQuitSignal != 0)
+        const int64_t now = MonotonicNanoseconds();
+        const int64_t first = gQuitRequestedAt.load();
+        if (first != 0)
+        {
+            if (now - first < kSameRequestNanoseconds)
+                return;
+            static const char kLine[] = "A second termination request came while the player was quitting; it ends now\n";
+            const ssize_t written = write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
+            (void)written;
             EndBySignal(signal);
+        }
+        gQuitRequestedAt.store(now);
         gQuitSignal = signal;
         PlayerInput::SetShouldQuit(true);
         CloseOpenAlertFromSignal();

@@ -129,6 +129,36 @@ namespace
         return nullptr;
     }
 
+    // The argument vector reaches scripts as UTF-8; without one they see one
+    // empty string. The runtime ends the process on an argument that is not
+    // UTF-8, and first converts each from the external encodings the user
+    // named, as if it came from outside: ours would be converted a second
+    // time, and its converter writes past its buffer. Without the list it
+    // only checks them. Set before the runtime starts its own threads, which
+    // read the environment.
+    void SetScriptArguments(int argc, const char** argv)
+    {
+        static std::vector<std::string> arguments;
+        arguments.assign(1, std::string());
+        if (argv != nullptr && argc > 0)
+            arguments.assign(argv, argv + argc);
+        static std::vector<char*> vector;
+        vector.clear();
+        for (std::string& argument : arguments)
+        {
+            argument = ReplaceMalformedUTF8(argument);
+            vector.push_back(argument.data());
+        }
+        const char kEncodings[] = "MONO_EXTERNAL_ENCODINGS";
+        const char* encodings = getenv(kEncodings);
+        const std::string userEncodings = encodings != nullptr ? encodings : "";
+        if (encodings != nullptr)
+            unsetenv(kEncodings);
+        mono_runtime_set_main_args(int(vector.size()), vector.data());
+        if (encodings != nullptr)
+            setenv(kEncodings, userEncodings.c_str(), 1);
+    }
+
     bool DescribeManagedAddress(void* address, std::string& description)
     {
         char* text = mono_pmip(address);
@@ -263,23 +293,10 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     WatchScriptThreadStarts();
     mono_norvo_liveness_watch_statics();
     InstallScriptProfilerCallbacks();
+    SetScriptArguments(argc, argv);
     MonoDomain* domain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
     if (domain == nullptr)
         return false;
-    // The argument vector reaches scripts; without one they see one empty
-    // string. The runtime ends the process on an argument that is not UTF-8.
-    static std::vector<std::string> arguments;
-    arguments.assign(1, std::string());
-    if (argv != nullptr && argc > 0)
-        arguments.assign(argv, argv + argc);
-    static std::vector<char*> vector;
-    vector.clear();
-    for (std::string& argument : arguments)
-    {
-        argument = ReplaceMalformedUTF8(argument);
-        vector.push_back(argument.data());
-    }
-    mono_runtime_set_main_args(int(vector.size()), vector.data());
     mono_thread_set_main(mono_thread_current());
     mono_norvo_set_embeddinghostname("Norvo");
     gScriptingStringHooks.Install(&kStringHooks);

@@ -30,6 +30,9 @@ public class Spinner : MonoBehaviour
 
     void Start()
     {
+        // The player's checks read the command line scripts get.
+        if (!string.IsNullOrEmpty(System.Environment.GetEnvironmentVariable("SPINNER_LOG_ARGUMENTS")))
+            Debug.Log("Spinner arguments: '" + string.Join("' '", System.Environment.GetCommandLineArgs()) + "'");
         Debug.Log("Spinner started");
     }
 

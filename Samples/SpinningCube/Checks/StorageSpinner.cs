@@ -12,7 +12,9 @@ using NorvoEngine;
 // and never saves (the quit does); PREFS_SECONDS is how long it runs from its
 // first frame before it quits (the first frame only without it), PREFS_STOP
 // "<file>" quits it sooner, in the first frame that finds the file, after
-// that frame's save. It always logs the game's temporary cache folder.
+// that frame's save; PREFS_QUIT_SECONDS is how long its OnApplicationQuit
+// takes (30 s at most), which it logs. It always logs the game's temporary
+// cache folder.
 public class Spinner : MonoBehaviour
 {
     public float degreesPerSecond = 45.0f;
@@ -55,6 +57,19 @@ public class Spinner : MonoBehaviour
             PlayerPrefs.DeleteKey(deleted);
             PlayerPrefs.Save();
             Debug.Log("Storage: deleted " + deleted);
+        }
+    }
+
+    void OnApplicationQuit()
+    {
+        Debug.Log("Storage: OnApplicationQuit");
+        string seconds = Environment.GetEnvironmentVariable("PREFS_QUIT_SECONDS");
+        if (string.IsNullOrEmpty(seconds))
+            return;
+        double taken = Math.Min(30.0, double.Parse(seconds, System.Globalization.CultureInfo.InvariantCulture));
+        DateTime end = DateTime.UtcNow.AddSeconds(taken);
+        while (DateTime.UtcNow < end)
+        {
         }
     }
 
