@@ -62,6 +62,23 @@ struct PeerRecord
     // Our own connects do not take the slots kept for incoming ones.
     bool incoming;
 };
+
+// One of our connects until its welcome: what dialling again needs.
+struct Dial
+{
+    SystemAddress target;
+    std::string password;
+    uint64_t deadline = 0;
+    unsigned attemptsLeft = 0;
+};
+
+// The far side's own refusals end a connect; anything else may be a stray
+// packet of an earlier link and is dialled again.
+bool IsRefusal(uint32_t data)
+{
+    return data == ID_NO_FREE_INCOMING_CONNECTIONS || data == ID_CONNECTION_BANNED || data == ID_INVALID_PASSWORD ||
+           data == ID_CONNECTION_ATTEMPT_FAILED;
+}
 }
 
 struct KitPeer::Impl
@@ -72,7 +89,7 @@ struct KitPeer::Impl
     unsigned connectAttempts = 12;
     unsigned connectIntervalMs = 500;
     std::map<ENetPeer*, PeerRecord> records;
-    std::map<ENetPeer*, std::string> pendingPasswords;
+    std::map<ENetPeer*, Dial> dials;
     // Our connects whose hello waits for the server's offer.
     std::map<ENetPeer*, std::string> helloPasswords;
     bool securityEnabled = false;
@@ -147,6 +164,7 @@ struct KitPeer::Impl
     void Forget(ENetPeer* peer)
     {
         records.erase(peer);
+        dials.erase(peer);
         helloPasswords.erase(peer);
         offeredKeys.erase(peer);
         channels.erase(peer);
@@ -187,8 +205,8 @@ struct KitPeer::Impl
 
     void OnConnect(ENetPeer* peer)
     {
-        auto pending = pendingPasswords.find(peer);
-        if (pending == pendingPasswords.end())
+        auto dial = dials.find(peer);
+        if (dial == dials.end())
         {
             // Someone connected to us: offer our terms, then wait for the
             // hello before telling anyone.
@@ -211,8 +229,7 @@ struct KitPeer::Impl
             return;
         }
         records[peer] = {PeerState::Connecting, 0, false};
-        helloPasswords[peer] = pending->second;
-        pendingPasswords.erase(pending);
+        helloPasswords[peer] = dial->second.password;
     }
 
     // Our connect heard the server's terms: answer a secure offer with our
@@ -298,6 +315,7 @@ struct KitPeer::Impl
         if (message.kind == kKitWelcome && record.state == PeerState::Connecting)
         {
             record = {PeerState::Welcomed, message.guid, false};
+            dials.erase(peer);
             LearnExternal(message.seen);
             Deliver(peer, ID_CONNECTION_REQUEST_ACCEPTED, message.guid);
             return;
@@ -391,14 +409,49 @@ struct KitPeer::Impl
         return true;
     }
 
+    // A new ENet connect for the dial; null when ENet has no free slot.
+    ENetPeer* StartDial(const Dial& dial)
+    {
+        ENetAddress address = ToEnetAddress(dial.target);
+        ENetPeer* peer = enet_host_connect(host, &address, kChannelCount, 0);
+        if (peer == nullptr)
+            return nullptr;
+        const uint64_t now = GetTime();
+        const enet_uint32 remaining = enet_uint32(dial.deadline > now ? dial.deadline - now : 1);
+        enet_peer_timeout(peer, 0, remaining, remaining);
+        dials[peer] = dial;
+        return peer;
+    }
+
+    // Our connect ended before its welcome. Right after a link to the same
+    // side closes, ENet hands the new connect that link's slot, and a repeat
+    // of the far side's close notice or its answer to the cut attempt lands
+    // on it; so while attempts and time remain, the connect starts again.
+    void EndAttempt(ENetPeer* peer, Dial dial, unsigned char failure, uint64_t guid)
+    {
+        if (dial.attemptsLeft > 1 && GetTime() < dial.deadline)
+        {
+            --dial.attemptsLeft;
+            if (StartDial(dial) != nullptr)
+                return;
+        }
+        Deliver(peer, failure, guid);
+    }
+
     void OnDisconnect(ENetPeer* peer, uint32_t data)
     {
+        auto dial = dials.find(peer);
+        const bool dialling = dial != dials.end();
+        const Dial attempt = dialling ? dial->second : Dial();
         auto found = records.find(peer);
         if (found == records.end())
         {
             // Our ENet connect itself never completed.
-            if (pendingPasswords.erase(peer) != 0)
-                Deliver(peer, ID_CONNECTION_ATTEMPT_FAILED, 0);
+            if (dialling)
+            {
+                dials.erase(dial);
+                EndAttempt(peer, attempt, ID_CONNECTION_ATTEMPT_FAILED, 0);
+            }
             return;
         }
         const PeerRecord record = found->second;
@@ -409,8 +462,12 @@ struct KitPeer::Impl
             Deliver(peer, data == ID_DISCONNECTION_NOTIFICATION ? ID_DISCONNECTION_NOTIFICATION : ID_CONNECTION_LOST, record.guid);
         else if (record.state == PeerState::Connecting)
         {
-            const bool refusal = data == ID_NO_FREE_INCOMING_CONNECTIONS || data == ID_CONNECTION_BANNED || data == ID_INVALID_PASSWORD;
-            Deliver(peer, refusal ? (unsigned char)data : (unsigned char)ID_CONNECTION_ATTEMPT_FAILED, record.guid);
+            if (IsRefusal(data))
+                Deliver(peer, (unsigned char)data, record.guid);
+            else if (dialling)
+                EndAttempt(peer, attempt, ID_CONNECTION_ATTEMPT_FAILED, record.guid);
+            else
+                Deliver(peer, ID_CONNECTION_ATTEMPT_FAILED, record.guid);
         }
     }
 
@@ -519,14 +576,9 @@ bool KitPeer::Connect(const char* host, uint16_t port, const std::string& passwo
         target.binaryAddress = resolved.host;
         target.port = port;
     }
-    ENetAddress address = ToEnetAddress(target);
-    ENetPeer* peer = enet_host_connect(m_Impl->host, &address, kChannelCount, 0);
-    if (peer == nullptr)
-        return false;
-    const unsigned total = m_Impl->connectAttempts * m_Impl->connectIntervalMs;
-    enet_peer_timeout(peer, 0, total, total);
-    m_Impl->pendingPasswords[peer] = password.substr(0, kMaxWireStringLength);
-    return true;
+    const uint64_t total = uint64_t(m_Impl->connectAttempts) * m_Impl->connectIntervalMs;
+    const Dial dial{target, password.substr(0, kMaxWireStringLength), GetTime() + total, m_Impl->connectAttempts};
+    return m_Impl->StartDial(dial) != nullptr;
 }
 
 bool KitPeer::Ping(const char* host, uint16_t port)
@@ -568,7 +620,7 @@ void KitPeer::Shutdown(unsigned blockMs)
     m_Impl->host = nullptr;
     m_Impl->external = SystemAddress::Unassigned();
     m_Impl->records.clear();
-    m_Impl->pendingPasswords.clear();
+    m_Impl->dials.clear();
     m_Impl->helloPasswords.clear();
     m_Impl->offeredKeys.clear();
     m_Impl->channels.clear();

@@ -71,7 +71,9 @@ public:
     unsigned GetMaximumIncomingConnections() const;
     void SetIncomingPassword(const std::string& password);
     std::string GetIncomingPassword() const;
-    // Connects with attempts spaced by the interval; 12 x 500 ms by default.
+    // Connects within attempts x interval (12 x 500 ms by default). An
+    // attempt cut short by anything but the far side's refusal starts again
+    // while attempts and time remain; the failure comes once they are spent.
     bool Connect(const char* host, uint16_t port, const std::string& password);
     void SetConnectTimeout(unsigned attempts, unsigned intervalMs);
     bool Ping(const char* host, uint16_t port);

@@ -338,12 +338,13 @@ SUITE(LegacyNetKitPeerTests)
                 order.push_back(packet->data[1]);
         CHECK(order == std::vector<unsigned char>({1, 2}));
 
+        // Switched off from a delay longer than the wait: what arrives within
+        // the wait came undelayed, however busy the machine.
+        pair.client.ApplyNetworkSimulator(0, 60000, 0);
         pair.client.ApplyNetworkSimulator(0, 0, 0);
         CHECK_EQUAL(0u, pair.client.GetNetworkSimulator().minExtraPingMs);
         pair.clientSeen.packets.clear();
-        const uint64_t again = GetTime();
         REQUIRE CHECK(pair.server.Send(first, 2, RELIABLE_ORDERED, client, false));
-        REQUIRE CHECK(pair.Pump([&] { return pair.clientSeen.Find(200) != nullptr; }));
-        CHECK(GetTime() - again < 150);
+        CHECK(pair.Pump([&] { return pair.clientSeen.Find(200) != nullptr; }));
     }
 }

@@ -263,8 +263,13 @@ SUITE(MasterServerInterface)
         // Unchanged: with local addresses the record compares equal and
         // nothing is sent; without any the empty address cell always differs.
         now += 11;
-        PumpFor(150);
-        CHECK_EQUAL(LocalAddressBlock().empty() ? 3u : 2u, master.updates.size());
+        if (LocalAddressBlock().empty())
+            CHECK(Pump([&] { return master.updates.size() == 3; }));
+        else
+        {
+            PumpFor(150);
+            CHECK_EQUAL(2u, master.updates.size());
+        }
     }
 
     TEST_FIXTURE(MasterServerFixture, UnregisterHost_RemovesTheRowTheMasterServerNamed)

@@ -2,6 +2,7 @@
 #include "Platform/LegacyNetKit/BitStream.h"
 #include "Platform/LegacyNetKit/KitMessageIdentifiers.h"
 #include "Platform/LegacyNetKit/KitPeer.h"
+#include "Platform/LegacyNetKit/testing/BareKitServer.h"
 #include "Runtime/Network/NetworkHandshakeMessages.h"
 #include "Runtime/Network/NetworkInternalCall.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -370,5 +371,34 @@ SUITE(NetworkManagerServices)
             capture.Text().find("A client which was not in the connected player list disconnected: 127.0.0.1:40000") !=
             std::string::npos);
         CHECK(capture.Text().find("???") == std::string::npos);
+    }
+
+    // A facilitator that reads the server's acknowledgement of its close late
+    // repeats the close notice, onto the connect the server has just sent it.
+    TEST(Facilitator_RedialGetsThroughThoughTheFacilitatorRepeatsItsCloseNotice)
+    {
+        logtest::LogCapture quiet;
+        BareKitServer facilitator;
+        REQUIRE CHECK(facilitator.IsRunning());
+        RecordingManager server;
+        server.manager.SetFacilitatorAddress(facilitator.Address());
+        REQUIRE CHECK_EQUAL(0, server.manager.InitializeServer(4, 0, true));
+        REQUIRE CHECK(PumpUntil({&server.manager}, [&] {
+            facilitator.Service();
+            return server.manager.GetPeer()->IsConnected(facilitator.Address()) && facilitator.AllAcknowledged();
+        }));
+
+        logtest::LogCapture capture;
+        facilitator.Close();
+        REQUIRE CHECK(PumpUntil({&server.manager}, [&] {
+            return capture.Text().find("Connection lost to NAT facilitator, reconnecting.") != std::string::npos;
+        }));
+        REQUIRE CHECK(PumpUntil({}, [&] { return facilitator.CloseNoticeRepeatIsDue(); }));
+        CHECK(PumpUntil({&server.manager}, [&] {
+            facilitator.Service();
+            return facilitator.WelcomeCount() == 2 && server.manager.GetPeer()->IsConnected(facilitator.Address());
+        }));
+        CHECK(!server.Find("OnFailedToConnect"));
+        CHECK(capture.Text().find("The connection request to") == std::string::npos);
     }
 }
