@@ -98,12 +98,15 @@ namespace
         fflush(gTerminal);
     }
 
-    // Beside the data folder: "<data folder>-build.log".
+    // Beside the data folder: "<data folder>-build.log", in the folder that
+    // will hold the data folder, made if it is not there yet.
     std::string BuildLogPath(const std::string& dataFolder)
     {
         std::string folder = dataFolder;
         while (folder.size() > 1 && folder.back() == '/')
             folder.pop_back();
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ignored);
         return folder + "-build.log";
     }
 
