@@ -24,6 +24,7 @@ RESIDENT_KB = 250000
 HEAP_BYTES = 10 * 1024 * 1024
 CPU_MS = 2.0
 REFERENCE_MS = 0.5
+CONTENTION_MS = 0.9
 RING = 524304
 # What other work adds to each tenth of a noisy run.
 NOISE = [0, 0.45, 0, 0.6, 0, 0.05, 0.5, 0, 0.3, 0.02]
@@ -43,20 +44,21 @@ def noisy(factors, noise):
     return [f * (1 + n) for f, n in zip(factors, noise)]
 
 
-def log_lines(cpu=None, reference=None, resident=None, heap_floor=None, tenths=10, seconds=0.6):
+def log_lines(cpu=None, reference=None, resident=None, heap_floor=None, tenths=10, seconds=0.6, contention=None):
     """The probe's tenth lines; each argument is the tenths' factors of the
     flat run's figure (heap_floor: bytes added)."""
     cpu = cpu or flat()
     reference = reference or flat()
+    contention = contention or flat()
     resident = resident or flat()
     heap_floor = heap_floor or [0] * 10
     lines = []
     for t in range(tenths):
         lines.append('Soak tenth %d of Planted: %d frames, resident %d kB, cpu %.4f ms per frame (main thread %.4f, '
-                     'reference %.4f ms), heap %d to %d bytes, %.2f s'
+                     'reference %.4f ms, contention %.4f ms), heap %d to %d bytes, %.2f s'
                      % (t + 1, FRAMES // 10, RESIDENT_KB * resident[t], CPU_MS * cpu[t], CPU_MS * cpu[t] / 2,
-                        REFERENCE_MS * reference[t], HEAP_BYTES + heap_floor[t], HEAP_BYTES + heap_floor[t] + 65536,
-                        seconds))
+                        REFERENCE_MS * reference[t], CONTENTION_MS * contention[t], HEAP_BYTES + heap_floor[t],
+                        HEAP_BYTES + heap_floor[t] + 65536, seconds))
     return lines
 
 
@@ -115,6 +117,14 @@ CASES = [
     ('a block held for seconds at a time, over a leak of 8 bytes a frame', 'batch',
      log_lines(heap_floor=[RING * held + rise for held, rise in zip((0, 1, 0, 0, 1, 1, 0, 1, 1, 1), heap_rise(8))]),
      'engine heap floor'),
+    # A busy loop per core from the run's middle on: the frames' CPU time
+    # rose by a third and the walk through memory's five times (as measured
+    # beside the soak scene's window); with the walk a little noisy but
+    # flat, a steady rise is judged.
+    ('the machine got busier, not the game', 'batch',
+     log_lines(cpu=[1] * 5 + [1.33] * 5, contention=[1] * 5 + [5] * 5), 'not judged'),
+    ('a steady rise of 15 %, the walk noisy but flat', 'batch',
+     log_lines(cpu=rise(0.15), contention=noisy(flat(), NOISE)), 'CPU time per frame'),
     # A window's run: the same CPU rule as in batch mode.
     ('a window, flat and noisy', 'window', log_lines(cpu=noisy(flat(), NOISE), seconds=2.0), None),
     ('a window, a steady rise of 15 %', 'window', log_lines(cpu=rise(0.15), seconds=2.0), 'CPU time per frame'),
@@ -143,6 +153,8 @@ def main():
             status, output = run(folder, mode, lines)
             if grew is None:
                 good = status == 0 and 'grew' not in output
+            elif grew == 'not judged':
+                good = status == 0 and 'grew' not in output and 'CPU time per frame not judged' in output
             else:
                 good = status == 1 and grew in output
             print('%-4s %s: %s' % ('ok' if good else 'FAIL', name, output.strip().splitlines()[-1] if output else ''))

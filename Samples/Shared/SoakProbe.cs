@@ -16,7 +16,8 @@ using NorvoEngine;
 // clock) and of its main thread (the lowest of the
 // tenth's ten stretches: the machine's other work only ever adds to it),
 // the time a fixed piece of work takes at that stretch (how fast the
-// machine runs just then), the lowest and highest engine heap (the memory
+// machine runs just then), the CPU time a walk through memory takes then
+// (how much other work shares the caches and cores), the lowest and highest engine heap (the memory
 // manager's allocated bytes) of the tenth's frames, and the tenth's length
 // in seconds. The resident memory is read after a full collection: the
 // script heap's garbage would otherwise raise it until the collector next
@@ -37,6 +38,7 @@ public static class SoakProbe
     static double s_LowestStretchMainCpuPerFrame = double.MaxValue;
     static long s_MainThreadCpu;
     static double s_ReferenceMs;
+    static double s_ContentionMs;
     static long s_ReferenceSink;
     static bool s_Started;
     static bool s_WarmedUp;
@@ -123,6 +125,7 @@ public static class SoakProbe
         {
             s_LowestStretchCpuPerFrame = cpuPerFrame;
             s_ReferenceMs = ReferenceMilliseconds();
+            s_ContentionMs = ContentionMilliseconds();
         }
         s_LowestStretchMainCpuPerFrame =
             Math.Min(s_LowestStretchMainCpuPerFrame, (mainThreadCpu - s_MainThreadCpu) / 1e6 / (s_Frame - s_StretchStart));
@@ -135,9 +138,11 @@ public static class SoakProbe
         GC.Collect();
         Debug.Log(string.Format(CultureInfo.InvariantCulture,
                                 "Soak tenth {0} of {1}: {2} frames, resident {3} kB, cpu {4:F4} ms per frame " +
-                                    "(main thread {5:F4}, reference {6:F4} ms), heap {7} to {8} bytes, {9:F2} s",
+                                    "(main thread {5:F4}, reference {6:F4} ms, contention {10:F4} ms), heap {7} to {8} bytes, " +
+                                    "{9:F2} s",
                                 tenth + 1, sample, s_Frame - s_TenthStart, ResidentKilobytes(), s_LowestStretchCpuPerFrame,
-                                s_LowestStretchMainCpuPerFrame, s_ReferenceMs, s_HeapLowest, s_HeapHighest, now - s_TenthStartTime));
+                                s_LowestStretchMainCpuPerFrame, s_ReferenceMs, s_HeapLowest, s_HeapHighest, now - s_TenthStartTime,
+                                s_ContentionMs));
         s_TenthStart = s_Frame;
         s_TenthStartTime = now;
         s_LowestStretchCpuPerFrame = double.MaxValue;
@@ -184,6 +189,68 @@ public static class SoakProbe
             quickest = Math.Min(quickest, watch.Elapsed.TotalMilliseconds);
         }
         return quickest;
+    }
+
+    // The least CPU time of five walks of dependent reads through 4 MB on
+    // this thread, in milliseconds: waiting for a CPU does not count, so
+    // what raises it is other work on the same caches and on the core's
+    // second thread, which raises a frame's CPU time too (by a third with a
+    // busy loop per core), though not by the same share.
+    static double ContentionMilliseconds()
+    {
+        double least = double.MaxValue;
+        for (int run = 0; run < 5; ++run)
+        {
+            long started = ThreadCpuNanoseconds();
+            int at = (int)(s_ReferenceSink & (kReferenceWalkLength - 1));
+            for (int i = 0; i < 50000; ++i)
+                at = s_ReferenceWalk[at];
+            long spent = ThreadCpuNanoseconds() - started;
+            s_ReferenceSink += at;
+            least = Math.Min(least, spent / 1e6);
+        }
+        return least;
+    }
+
+    struct TimeSpec
+    {
+        public long seconds;
+        public long nanoseconds;
+    }
+
+    const int kThreadCpuClock = 3;
+
+    [System.Runtime.InteropServices.DllImport("libc", EntryPoint = "clock_gettime")]
+    static extern int ClockGetTime(int clock, out TimeSpec time);
+
+    // The calling thread's CPU time, to the nanosecond.
+    static long ThreadCpuNanoseconds()
+    {
+        TimeSpec time;
+        ClockGetTime(kThreadCpuClock, out time);
+        return time.seconds * 1000000000L + time.nanoseconds;
+    }
+
+    const int kReferenceWalkLength = 1 << 20;
+    static readonly int[] s_ReferenceWalk = MakeReferenceWalk();
+
+    // One cycle through every index in an order fixed by its seed
+    // (Sattolo's shuffle), so each read waits for the one before.
+    static int[] MakeReferenceWalk()
+    {
+        int[] walk = new int[kReferenceWalkLength];
+        for (int i = 0; i < walk.Length; ++i)
+            walk[i] = i;
+        uint state = 12345;
+        for (int i = walk.Length - 1; i > 0; --i)
+        {
+            state = state * 1664525u + 1013904223u;
+            int j = (int)(state % (uint)i);
+            int swap = walk[i];
+            walk[i] = walk[j];
+            walk[j] = swap;
+        }
+        return walk;
     }
 
     // The main thread's time on a CPU, in nanoseconds.
