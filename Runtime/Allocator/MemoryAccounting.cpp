@@ -1,6 +1,7 @@
 // The memory manager's accounting: per-label counters, attribution of regular
 // blocks through the memory profiler, the allocation log and the totals.
 #include "Runtime/Allocator/BucketAllocator.h"
+#include "Runtime/Allocator/MemoryCommonPaths.h"
 #include "Runtime/Allocator/MemoryRegistration.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -8,7 +9,7 @@ namespace
 {
     const float kBytesPerMB = 1048576.0f;
 
-    bool IsFixed(const MemLabelId& label) { return unsigned(label.identifier) < unsigned(kMemLabelCount); }
+    using memory_manager_detail::IsFixed;
 }
 
 void MemoryManager::RegisterAllocation(void* block, size_t size, const MemLabelId& label, const char* action, const char* file, int line)

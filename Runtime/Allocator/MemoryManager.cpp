@@ -15,13 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 
 namespace
 {
-    // The C library maps blocks of this size and more on their own.
-    const int kSystemMappedBlockSize = 1024 * 1024;
-
     // Requests whose size, alignment and this margin pass 4 GB are refused.
     const size_t kLargestRequest = 0xFFFFFFFFu;
     const size_t kOverflowMargin = 65536;
@@ -165,14 +161,6 @@ void MemoryManager::RouteSmallBlocks(BucketAllocator* smallBlocks)
 
 void MemoryManager::StaticInitialize()
 {
-    // The C library raises its threshold for giving a block a mapping of
-    // its own each time such a block is freed, up to 32 MiB. Blocks under
-    // it then come from heaps that keep their free top: a thread's heap
-    // never hands it back, whatever malloc_trim is asked, so every thread
-    // that once held a large block (a host's receive ring, a tracker voice)
-    // leaves megabytes resident. A fixed threshold keeps each large block a
-    // mapping that goes back to the system when it is freed.
-    mallopt(M_MMAP_THRESHOLD, kSystemMappedBlockSize);
     GetMemoryManager().ThreadInitialize(0);
 }
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
+namespace MemoryManagerPerformanceTestsDetail
 {
     template<MemLabelIdentifier Label>
     struct LabelAllocWrapper
@@ -108,6 +108,8 @@ namespace
 
 SUITE(MemoryManagerPerformance)
 {
+    using namespace MemoryManagerPerformanceTestsDetail;
+
     PERFORMANCE_TEST(MemoryManager_TempAllocStackPerformance)
     {
         TempAllocWrapper wrapper;

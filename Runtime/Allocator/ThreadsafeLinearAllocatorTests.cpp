@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ThreadsafeLinearAllocatorTestsDetail
 {
     using allocatortest::IsAligned;
     const int kMegabyte = 1024 * 1024;
@@ -147,6 +147,8 @@ namespace
 
 SUITE(ThreadsafeLinearAllocator)
 {
+    using namespace ThreadsafeLinearAllocatorTestsDetail;
+
     TEST(ThreadsafeLinearAllocator_NewDelete)
     {
         LinearAllocationTest<10> test;

@@ -2,6 +2,7 @@
 #include "Runtime/WebRequest/Transports/CurlContentEncoding.h"
 #include "Runtime/WebRequest/Transports/CurlHeaderLines.h"
 #include "Runtime/Export/WWWArchiveStream.h"
+#include "Runtime/Allocator/MappedBlock.h"
 #include "PlatformDependent/OSX/PlatformUtilities.h"
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromMemoryAsyncOperation.h"
@@ -145,7 +146,7 @@ WWWCurl::~WWWCurl()
     m_Thread.WaitForExit(true);
     if (WWWArchiveStream* stream = m_ArchiveStream.exchange(nullptr))
         stream->Release();
-    std::free(m_Body);
+    MappedBlock::Free(m_Body, m_Capacity, kMemWebRequest);
     if (m_HeaderList != nullptr)
         curl_slist_free_all(m_HeaderList);
 }
@@ -285,7 +286,8 @@ size_t WWWCurl::AppendBody(const char* data, size_t length)
             target = kMaxAnnouncedReservation;
         if (m_Capacity + length > target)
             target = std::uint64_t(double(m_Capacity) * 1.5) + length;
-        std::uint8_t* grown = static_cast<std::uint8_t*>(std::realloc(m_Body, size_t(target)));
+        std::uint8_t* grown = static_cast<std::uint8_t*>(
+            MappedBlock::Reallocate(m_Body, m_Capacity, size_t(target), kMemWebRequest));
         if (grown == nullptr)
         {
             ErrorString("WWW: out of memory");
@@ -414,7 +416,8 @@ void WWWCurl::ReserveAnnounced(std::uint64_t announced)
     Mutex::AutoLock lock(m_PartialDataMutex);
     if (reservation > m_Capacity)
     {
-        if (std::uint8_t* grown = static_cast<std::uint8_t*>(std::realloc(m_Body, reservation)))
+        if (std::uint8_t* grown = static_cast<std::uint8_t*>(
+                MappedBlock::Reallocate(m_Body, m_Capacity, reservation, kMemWebRequest)))
         {
             m_Body = grown;
             m_Capacity = reservation;

@@ -106,7 +106,9 @@ private:
 
     // The body block moves (grows) only under m_PartialDataMutex, the lock
     // of LockPartialData, which also guards the header text and the errors
-    // below; the bytes are copied in and counted outside it.
+    // below; the bytes are copied in and counted outside it. A mapping of
+    // its own (MappedBlock.h), so the transfer thread's heap keeps none of
+    // the blocks it grew through.
     std::uint8_t* m_Body = nullptr;
     size_t m_Capacity = 0;
     std::atomic<size_t> m_BodySize{0};

@@ -241,6 +241,27 @@ SUITE(Physics2DFixedStepTests)
         CHECK(Manager().GetInterpolationList().empty());
     }
 
+    // A body that joins the world or leaves it marks the update lists dirty,
+    // so that the next fixed step rebuilds them with it or without it.
+    TEST_FIXTURE(StepFixture, ABodyJoiningOrLeavingTheWorld_MarksTheUpdateListsDirty)
+    {
+        Rigidbody2D& first = NewWith<Rigidbody2D>({Rigidbody2D::kClassID});
+        first.SetInterpolation(kInterpolation2DInterpolate);
+        Manager().FixedUpdate();
+        REQUIRE CHECK(!Manager().AreUpdateListsDirty());
+        Rigidbody2D& joining = NewWith<Rigidbody2D>({Rigidbody2D::kClassID});
+        CHECK(Manager().AreUpdateListsDirty());
+        Manager().FixedUpdate();
+        CHECK(!Manager().AreUpdateListsDirty());
+        CHECK_EQUAL(1u, Manager().GetInterpolationList().size_slow());
+        first.Deactivate(Norvo::kDeactivateNormal);
+        CHECK(Manager().AreUpdateListsDirty());
+        Manager().FixedUpdate();
+        CHECK(Manager().GetInterpolationList().empty());
+        joining.Deactivate(Norvo::kDeactivateNormal);
+        CHECK(Manager().AreUpdateListsDirty());
+    }
+
     TEST_FIXTURE(StepFixture, Extrapolation_TurnsByTheAngularVelocityOverTheElapsedTime)
     {
         Rigidbody2D& body = NewWith<Rigidbody2D>({Rigidbody2D::kClassID});

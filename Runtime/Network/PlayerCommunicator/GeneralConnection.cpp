@@ -1,4 +1,5 @@
 #include "Runtime/Network/PlayerCommunicator/GeneralConnection.h"
+#include "Runtime/Allocator/MappedBlock.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Math/Random/Rand.h"
 #include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ifaddrs.h>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <time.h>
 
@@ -25,9 +25,9 @@ namespace
 // ---- Connection
 
 GeneralConnection::Connection::Connection(int socketHandle)
-    : m_PendingHeader(), m_PendingData(nullptr), m_DataIsCopy(false), m_HasHeader(false), m_Copy(nullptr),
-      m_CopiedBytes(0), m_CopyCapacity(0), m_LargestCopy(0), m_ConnectedSince(streamsocket::MonotonicNanoseconds()),
-      m_HasStarted(false), m_LastEarnedTime(0), m_Dropped(false),
+    : m_PendingHeader(), m_PendingData(nullptr), m_PendingCopySize(0), m_HasHeader(false), m_Copy(nullptr),
+      m_CopiedBytes(0), m_CopyCapacity(0), m_ConnectedSince(streamsocket::MonotonicNanoseconds()), m_HasStarted(false),
+      m_LastEarnedTime(0), m_Dropped(false),
       m_Stream(new ThreadedSocketStream(socketHandle, kStreamBufferSize, kStreamBufferSize))
 {
 }
@@ -35,13 +35,9 @@ GeneralConnection::Connection::Connection(int socketHandle)
 GeneralConnection::Connection::~Connection()
 {
     ReleaseReceivedMessage();
-    free_alloc_internal(m_Copy, kMemNetwork);
+    MappedBlock::Free(m_Copy, m_CopyCapacity, kMemNetwork);
     m_Stream->Shutdown();
     m_Stream.reset();
-    // The C library keeps large freed blocks in its arenas, where the next
-    // host's may not fit: a host that sent a large message gives them back.
-    if (m_LargestCopy >= kGatherFromSize)
-        malloc_trim(0);
 }
 
 bool GeneralConnection::Connection::IsConnected() const { return m_Stream->IsConnected(); }
@@ -149,10 +145,10 @@ const void* GeneralConnection::Connection::AwaitRest()
     return nullptr;
 }
 
-const void* GeneralConnection::Connection::Deliver(NetworkMessage* out, void* data, bool isCopy)
+const void* GeneralConnection::Connection::Deliver(NetworkMessage* out, void* data, uint32_t copySize)
 {
     m_PendingData = data;
-    m_DataIsCopy = isCopy;
+    m_PendingCopySize = copySize;
     *out = m_PendingHeader;
     m_HasHeader = false;
     return m_PendingData;
@@ -171,11 +167,10 @@ bool GeneralConnection::Connection::Gather(uint32_t size)
         const uint64_t needed = uint64_t(m_CopiedBytes) + wanted;
         const uint64_t roomy = (needed + needed / 4 + kGatherStep - 1) / kGatherStep * kGatherStep;
         const uint32_t capacity = uint32_t(std::min<uint64_t>(std::max<uint64_t>(roomy, kGatherFromSize), size));
-        void* copy = realloc_internal(m_Copy, capacity, 16, kMemNetwork, kAllocateOptionReturnNullIfOutOfMemory,
-                                      __FILE__, __LINE__);
+        void* copy = MappedBlock::Reallocate(m_Copy, m_CopyCapacity, capacity, kMemNetwork);
         if (copy == nullptr)
         {
-            free_alloc_internal(m_Copy, kMemNetwork);
+            MappedBlock::Free(m_Copy, m_CopyCapacity, kMemNetwork);
             m_Copy = nullptr;
             m_CopiedBytes = m_CopyCapacity = 0;
             m_HasHeader = false;
@@ -184,7 +179,6 @@ bool GeneralConnection::Connection::Gather(uint32_t size)
         }
         m_Copy = copy;
         m_CopyCapacity = capacity;
-        m_LargestCopy = std::max(m_LargestCopy, capacity);
     }
     m_CopiedBytes += TakeReceived(static_cast<uint8_t*>(m_Copy) + m_CopiedBytes, wanted);
     return true;
@@ -204,11 +198,11 @@ const void* GeneralConnection::Connection::ReceiveMessage(NetworkMessage* out)
     {
         static char s_NoPayload;
         if (size == 0)
-            return Deliver(out, &s_NoPayload, false);
+            return Deliver(out, &s_NoPayload, 0);
         uint32_t span = 0;
         const void* inPlace = received.GetReadPtr(span);
         if (received.GetUsed() >= size && span >= size && inPlace != nullptr)
-            return Deliver(out, const_cast<void*>(inPlace), false);
+            return Deliver(out, const_cast<void*>(inPlace), 0);
         // A small message waits for its rest in the ring.
         if (size < kGatherFromSize && received.GetUsed() < size)
             return AwaitRest();
@@ -218,9 +212,10 @@ const void* GeneralConnection::Connection::ReceiveMessage(NetworkMessage* out)
     if (m_CopiedBytes < size)
         return AwaitRest();
     void* whole = m_Copy;
+    const uint32_t wholeCapacity = m_CopyCapacity;
     m_Copy = nullptr;
     m_CopiedBytes = m_CopyCapacity = 0;
-    return Deliver(out, whole, true);
+    return Deliver(out, whole, wholeCapacity);
 }
 
 void GeneralConnection::Connection::ReleaseReceivedMessage()
@@ -228,12 +223,12 @@ void GeneralConnection::Connection::ReleaseReceivedMessage()
     std::lock_guard<std::mutex> lock(m_ReceiveLock);
     if (m_PendingData == nullptr)
         return;
-    if (m_DataIsCopy)
-        free_alloc_internal(m_PendingData, kMemNetwork);
+    if (m_PendingCopySize != 0)
+        MappedBlock::Free(m_PendingData, m_PendingCopySize, kMemNetwork);
     else
         m_Stream->GetRecvBuffer().ReadPtrUpdate(m_PendingHeader.GetDataSize());
     m_PendingData = nullptr;
-    m_DataIsCopy = false;
+    m_PendingCopySize = 0;
 }
 
 // ---- Announcements

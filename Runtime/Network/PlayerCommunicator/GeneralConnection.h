@@ -118,7 +118,8 @@ public:
         const void* AwaitRest();
         // Moves what the ring holds of the payload into the copy, growing it.
         bool Gather(uint32_t size);
-        const void* Deliver(NetworkMessage* out, void* data, bool isCopy);
+        // copySize: the room of a gathered copy, 0 for bytes the ring holds.
+        const void* Deliver(NetworkMessage* out, void* data, uint32_t copySize);
         bool QueueWhole(const void* data, uint32_t size);
         void Drop(const char* reason);
 
@@ -126,15 +127,13 @@ public:
         std::mutex m_ReceiveLock;
         NetworkMessage m_PendingHeader;
         void* m_PendingData;
-        bool m_DataIsCopy;
+        uint32_t m_PendingCopySize;
         bool m_HasHeader;
-        // A payload gathered across polls, and the room it has.
+        // A payload gathered across polls (a mapping of its own, see
+        // MappedBlock.h), and the room it has.
         void* m_Copy;
         uint32_t m_CopiedBytes;
         uint32_t m_CopyCapacity;
-        // The most this connection's copies held, so that its end can hand
-        // large freed blocks back to the system.
-        uint32_t m_LargestCopy;
         uint64_t m_ConnectedSince;
         std::atomic<bool> m_HasStarted;
         std::atomic<uint64_t> m_LastEarnedTime;

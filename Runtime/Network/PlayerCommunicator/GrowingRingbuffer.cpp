@@ -1,4 +1,5 @@
 #include "Runtime/Network/PlayerCommunicator/GrowingRingbuffer.h"
+#include "Runtime/Allocator/MappedBlock.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include <algorithm>
 #include <new>
@@ -36,11 +37,11 @@ GrowingRingbuffer::~GrowingRingbuffer()
 GrowingRingbuffer::Block* GrowingRingbuffer::NewBlock(uint32_t size)
 {
     void* memory = NORVO_MALLOC_NULL(m_Label, sizeof(Block));
-    void* data = NORVO_MALLOC_NULL(m_Label, size);
+    void* data = MappedBlock::Allocate(size, m_Label);
     if (memory == nullptr || data == nullptr)
     {
         free_alloc_internal(memory, m_Label);
-        free_alloc_internal(data, m_Label);
+        MappedBlock::Free(data, size, m_Label);
         return nullptr;
     }
     Block* block = new (memory) Block();
@@ -54,7 +55,7 @@ GrowingRingbuffer::Block* GrowingRingbuffer::NewBlock(uint32_t size)
 
 void GrowingRingbuffer::FreeBlock(Block* block)
 {
-    free_alloc_internal(block->data, m_Label);
+    MappedBlock::Free(block->data, block->size, m_Label);
     block->~Block();
     free_alloc_internal(block, m_Label);
 }

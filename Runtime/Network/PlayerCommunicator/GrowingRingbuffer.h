@@ -2,7 +2,9 @@
 // A byte ring for one producer and one consumer that grows while the
 // consumer lags: a chain of power-of-two blocks, each a circular buffer of
 // its own, the next one appended only when the tail block is full. Read
-// blocks are freed at once, so an idle ring holds its first 1 KiB.
+// blocks are freed at once, so an idle ring holds its first 1 KiB. Each block
+// is a mapping of its own (MappedBlock.h, whole pages): the producer's thread
+// would otherwise keep the freed blocks' pages in its heap.
 #include "Runtime/Allocator/MemoryLabels.h"
 #include <atomic>
 #include <cstdint>

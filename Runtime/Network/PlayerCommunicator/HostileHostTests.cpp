@@ -79,6 +79,14 @@ namespace HostileHostTestsDetail
         {
             return LongestFrameMs(ms, [] { return false; });
         }
+        // Frames for a moment of real time (what was sent is taken), then
+        // the link's clock moved on by ms: a host's quiet times pass
+        // without being waited out.
+        static void FramesThenClockMovedOn(long ms)
+        {
+            LongestFrameMs(20);
+            streamsocket::AdvanceMonotonicClockForTests(uint64_t(ms) * 1000000ull);
+        }
 
         // Connects as a real host does, switches the profiler on and asks
         // for a memory snapshot: whether the snapshot came within waitMs,
@@ -131,11 +139,12 @@ namespace HostileHostTestsDetail
         return {0x8F, 0x4E, uint8_t(id), uint8_t(id >> 8), uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
     }
 
-    // Limits short enough for a test to pass them, put back afterwards.
+    // Limits that the tests pass by moving the link's clock on, put back
+    // afterwards.
     struct ShortHostLimits
     {
-        // Short enough not to wait seconds, long enough that a loaded
-        // machine's slow frames do not make a real host look silent.
+        // Long enough that a loaded machine's slow frames in real time do
+        // not make a real host look silent.
         static constexpr unsigned kGraceMs = 1000;
         static constexpr unsigned kIdleMs = 2000;
         ShortHostLimits()
@@ -319,7 +328,7 @@ SUITE(HostileHostTests)
             silent.emplace_back(new testhost::TcpPeer);
             REQUIRE CHECK(Connect(*silent.back()));
         }
-        LongestFrameMs(ShortHostLimits::kGraceMs + 100);
+        FramesThenClockMovedOn(ShortHostLimits::kGraceMs + 100);
         ScopedLogCapture log;
         testhost::TcpPeer host;
         CHECK(ServedAsARealHost(host, 5000));
@@ -369,7 +378,7 @@ SUITE(HostileHostTests)
             for (int i = 0; i < 6; ++i)
             {
                 REQUIRE CHECK(sendAll());
-                LongestFrameMs(ShortHostLimits::kIdleMs / 4);
+                FramesThenClockMovedOn(ShortHostLimits::kIdleMs / 4);
             }
             owner.Close();
             REQUIRE CHECK(PollUntil([] { return Hosts() == size_t(PlayerConnection::kMaxConnectedHosts) - 1; }));
@@ -411,17 +420,17 @@ SUITE(HostileHostTests)
             REQUIRE CHECK(Connect(*strangers.back()));
             REQUIRE CHECK(strangers.back()->SendMessage(GeneralConnection::kCleanLogMessage, nullptr, 0));
         }
-        // The player logs every 20 ms for more than the idle time; the
-        // viewer reads each line, the strangers nothing.
+        // The player logs a line every 100 ms of the link's clock for more
+        // than the idle time; the viewer reads each line, the strangers
+        // nothing.
         const std::string line = "frame log line";
         int received = 0;
         const auto logAndRead = [&](long ms) {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-            while (std::chrono::steady_clock::now() < end)
+            for (long passed = 0; passed < ms; passed += 100)
             {
                 PlayerConnection::Get().SendMessage(0, GeneralConnection::kLogMessage, line.data(),
                                                     unsigned(line.size()));
-                LongestFrameMs(20);
+                FramesThenClockMovedOn(100);
                 testhost::Message message;
                 while (viewer.ReceiveMessage(message, 0))
                     received += message.id == GeneralConnection::kLogMessage ? 1 : 0;
@@ -431,10 +440,10 @@ SUITE(HostileHostTests)
         ScopedLogCapture log;
         testhost::TcpPeer late;
         REQUIRE CHECK(late.Connect(PlayerConnection::Get().GetListenPort()));
-        logAndRead(100);
+        logAndRead(500);
         // Lines sent after the late host came still reach the viewer.
         const int before = received;
-        logAndRead(100);
+        logAndRead(500);
         CHECK(received > before);
         CHECK_EQUAL(size_t(PlayerConnection::kMaxConnectedHosts), Hosts());
         CHECK_EQUAL(0, log.CountOf("PlayerConnection refused"));

@@ -1,8 +1,9 @@
 #pragma once
 // Collects the response body in memory. The worker appends; readers on the
 // main thread lock the handler (LockData) while a transfer may still run.
+// The body is a mapping of its own (MappedBlock.h), so the transfer thread's
+// heap keeps none of the blocks it grew through.
 #include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/WebRequest/DownloadHandler/DownloadHandler.h"
 
 class DownloadHandlerBuffer : public DownloadHandler
@@ -20,7 +21,7 @@ public:
     // becomes the body's limit; one above the buffer limit is refused.
     void OnReceiveContentLength(std::uint64_t length) override;
     void OnCompleteContent() override { SetDone(); }
-    const std::uint8_t* GetBytes() override { return m_Data.empty() ? nullptr : m_Data.data(); }
+    const std::uint8_t* GetBytes() override { return m_Size == 0 ? nullptr : m_Data; }
     size_t GetMemorySize() override;
     size_t GetLength() override;
     float GetProgress() override;
@@ -28,13 +29,17 @@ public:
     Mutex& GetDataMutex() { return m_DataMutex; }
 
 protected:
-    ~DownloadHandlerBuffer() override = default;
+    ~DownloadHandlerBuffer() override;
 
 private:
     void RefuseOverLimit(std::uint64_t bytes);
+    // Room for capacity bytes at least; false when memory ran out.
+    bool Reserve(size_t capacity);
 
     Mutex m_DataMutex;
-    dynamic_array<std::uint8_t> m_Data;
+    std::uint8_t* m_Data = nullptr;
+    size_t m_Size = 0;
+    size_t m_Capacity = 0;
     // The most the body may hold: the buffer limit in force at creation,
     // lowered to the announced length.
     std::uint64_t m_Limit;
