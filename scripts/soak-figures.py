@@ -32,9 +32,13 @@ tenths lie from it), but never CPU_SCATTER_CAP more, so a steady rise of
 it was: each tenth also logs the CPU time of a walk through memory, which
 other work on the same caches and cores raises (a busy loop per core raised
 the soak scene's CPU time per frame by a third, and the walk's by five
-times); when the walk's trend rises more than 10 % over the run, the row
-says the CPU time was not judged and why. Exits 1 naming what grew.
+times), and the machine's runnable threads; when the walk's trend rises
+more than 10 % over the run, or the runnable threads' trend moves by more
+than 0.3 a core (on a full machine, other work that starts or ends raised
+or cut a frame's CPU time by a fifth with the walk unmoved), the row says
+the CPU time was not judged and why. Exits 1 naming what grew.
 """
+import os
 import re
 import struct
 import sys
@@ -45,9 +49,10 @@ CPU_SCATTER_CAP = 0.03
 HEAP_SLACK = 128 * 1024
 HEAP_WINDOW_SECONDS = 4.0
 CONTENTION_RISE = 1.10
+RUNNABLE_CHANGE_PER_CORE = 0.3
 TENTH = re.compile(r'Soak tenth (\d+) of \S+: (\d+) frames, resident (\d+) kB, cpu ([0-9.]+) ms per frame '
-                   r'\(main thread ([0-9.]+), reference ([0-9.]+) ms, contention ([0-9.]+) ms\), heap (\d+) to (\d+) '
-                   r'bytes, ([0-9.]+) s')
+                   r'\(main thread ([0-9.]+), reference ([0-9.]+) ms, contention ([0-9.]+) ms, runnable ([0-9.]+)\), '
+                   r'heap (\d+) to (\d+) bytes, ([0-9.]+) s')
 
 # The binary log: per frame a mark, the stream version, the stream's byte
 # length and the thread count, then the stream: its own mark and version,
@@ -164,8 +169,9 @@ def main():
         match = TENTH.search(line)
         if match:
             values = match.groups()
-            tenths[int(values[0])] = (int(values[1]), int(values[2]), float(values[3]), int(values[7]), int(values[8]),
-                                      float(values[4]), float(values[5]), float(values[9]), float(values[6]))
+            tenths[int(values[0])] = (int(values[1]), int(values[2]), float(values[3]), int(values[8]), int(values[9]),
+                                      float(values[4]), float(values[5]), float(values[10]), float(values[6]),
+                                      float(values[7]))
     if sorted(tenths) != list(range(1, 11)):
         print('%-12s %-6s  ran %d of its 10 tenths' % (name, mode, len(tenths)))
         return 1
@@ -178,6 +184,8 @@ def main():
     cpu_allowed = GROWTH + min(2 * cpu_trend_uncertainty(scaled, cpu_start, cpu_end), CPU_SCATTER_CAP)
     contention_start, contention_end = cpu_trend([tenths[t][8] for t in range(1, 11)])
     contention_rise = contention_end / contention_start if contention_start > 0 else 1.0
+    runnable_start, runnable_end = cpu_trend([tenths[t][9] for t in range(1, 11)])
+    runnable_change = abs(runnable_end - runnable_start) / (os.cpu_count() or 1)
     heap_start, heap_end = heap_floors(tenths)
     draws_first = sum(per_tenth[0]) / len(per_tenth[0]) if per_tenth else float('nan')
     draws_last = sum(per_tenth[9]) / len(per_tenth[9]) if per_tenth else float('nan')
@@ -191,6 +199,9 @@ def main():
     if contention_rise > CONTENTION_RISE:
         print('%-12s %-6s  CPU time per frame not judged: other work on the machine slowed a walk through memory by '
               '%+.0f %% over the run' % (name, mode, 100 * (contention_rise - 1)))
+    elif runnable_change > RUNNABLE_CHANGE_PER_CORE:
+        print('%-12s %-6s  CPU time per frame not judged: the machine\'s runnable threads went from %.0f to %.0f over '
+              'the run' % (name, mode, runnable_start, runnable_end))
     elif cpu_end > cpu_start * cpu_allowed + CPU_NOISE_MS:
         grew.append('CPU time per frame')
     if mode == 'batch' and heap_end > heap_start + HEAP_SLACK:

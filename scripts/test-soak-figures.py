@@ -44,20 +44,22 @@ def noisy(factors, noise):
     return [f * (1 + n) for f, n in zip(factors, noise)]
 
 
-def log_lines(cpu=None, reference=None, resident=None, heap_floor=None, tenths=10, seconds=0.6, contention=None):
+def log_lines(cpu=None, reference=None, resident=None, heap_floor=None, tenths=10, seconds=0.6, contention=None,
+              runnable=None):
     """The probe's tenth lines; each argument is the tenths' factors of the
     flat run's figure (heap_floor: bytes added)."""
     cpu = cpu or flat()
     reference = reference or flat()
     contention = contention or flat()
+    runnable = runnable or [2] * 10
     resident = resident or flat()
     heap_floor = heap_floor or [0] * 10
     lines = []
     for t in range(tenths):
         lines.append('Soak tenth %d of Planted: %d frames, resident %d kB, cpu %.4f ms per frame (main thread %.4f, '
-                     'reference %.4f ms, contention %.4f ms), heap %d to %d bytes, %.2f s'
+                     'reference %.4f ms, contention %.4f ms, runnable %.1f), heap %d to %d bytes, %.2f s'
                      % (t + 1, FRAMES // 10, RESIDENT_KB * resident[t], CPU_MS * cpu[t], CPU_MS * cpu[t] / 2,
-                        REFERENCE_MS * reference[t], CONTENTION_MS * contention[t], HEAP_BYTES + heap_floor[t],
+                        REFERENCE_MS * reference[t], CONTENTION_MS * contention[t], runnable[t], HEAP_BYTES + heap_floor[t],
                         HEAP_BYTES + heap_floor[t] + 65536, seconds))
     return lines
 
@@ -123,6 +125,11 @@ CASES = [
     # flat, a steady rise is judged.
     ('the machine got busier, not the game', 'batch',
      log_lines(cpu=[1] * 5 + [1.33] * 5, contention=[1] * 5 + [5] * 5), 'not judged'),
+    # Other work starting as the run went on, the walk unmoved: as many
+    # more runnable threads as cores by the end, the frames' CPU time up a
+    # fifth.
+    ("the machine's other work grew, not the game's", 'batch',
+     log_lines(cpu=rise(0.2), runnable=[2 + (os.cpu_count() or 1) * t / 9 for t in range(10)]), 'not judged'),
     ('a steady rise of 15 %, the walk noisy but flat', 'batch',
      log_lines(cpu=rise(0.15), contention=noisy(flat(), NOISE)), 'CPU time per frame'),
     # A window's run: the same CPU rule as in batch mode.

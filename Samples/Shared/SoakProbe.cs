@@ -17,7 +17,8 @@ using NorvoEngine;
 // tenth's ten stretches: the machine's other work only ever adds to it),
 // the time a fixed piece of work takes at that stretch (how fast the
 // machine runs just then), the CPU time a walk through memory takes then
-// (how much other work shares the caches and cores), the lowest and highest engine heap (the memory
+// and the machine's runnable threads at each stretch (how much other work
+// shares the caches and cores), the lowest and highest engine heap (the memory
 // manager's allocated bytes) of the tenth's frames, and the tenth's length
 // in seconds. The resident memory is read after a full collection: the
 // script heap's garbage would otherwise raise it until the collector next
@@ -39,6 +40,8 @@ public static class SoakProbe
     static long s_MainThreadCpu;
     static double s_ReferenceMs;
     static double s_ContentionMs;
+    static long s_RunnableSum;
+    static int s_RunnableReadings;
     static long s_ReferenceSink;
     static bool s_Started;
     static bool s_WarmedUp;
@@ -129,6 +132,8 @@ public static class SoakProbe
         }
         s_LowestStretchMainCpuPerFrame =
             Math.Min(s_LowestStretchMainCpuPerFrame, (mainThreadCpu - s_MainThreadCpu) / 1e6 / (s_Frame - s_StretchStart));
+        s_RunnableSum += RunnableThreads();
+        ++s_RunnableReadings;
         s_MainThreadCpu = MainThreadNanoseconds();
         s_StretchStart = s_Frame;
         if (s_Frame < tenthEnd)
@@ -138,11 +143,13 @@ public static class SoakProbe
         GC.Collect();
         Debug.Log(string.Format(CultureInfo.InvariantCulture,
                                 "Soak tenth {0} of {1}: {2} frames, resident {3} kB, cpu {4:F4} ms per frame " +
-                                    "(main thread {5:F4}, reference {6:F4} ms, contention {10:F4} ms), heap {7} to {8} bytes, " +
-                                    "{9:F2} s",
+                                    "(main thread {5:F4}, reference {6:F4} ms, contention {10:F4} ms, runnable {11:F1}), " +
+                                    "heap {7} to {8} bytes, {9:F2} s",
                                 tenth + 1, sample, s_Frame - s_TenthStart, ResidentKilobytes(), s_LowestStretchCpuPerFrame,
                                 s_LowestStretchMainCpuPerFrame, s_ReferenceMs, s_HeapLowest, s_HeapHighest, now - s_TenthStartTime,
-                                s_ContentionMs));
+                                s_ContentionMs, (double)s_RunnableSum / Math.Max(1, s_RunnableReadings)));
+        s_RunnableSum = 0;
+        s_RunnableReadings = 0;
         s_TenthStart = s_Frame;
         s_TenthStartTime = now;
         s_LowestStretchCpuPerFrame = double.MaxValue;
@@ -251,6 +258,18 @@ public static class SoakProbe
             walk[j] = swap;
         }
         return walk;
+    }
+
+    // How many threads of the whole machine run or wait for a CPU just
+    // now ("procs_running" of /proc/stat).
+    static int RunnableThreads()
+    {
+        foreach (string line in File.ReadAllLines("/proc/stat"))
+        {
+            if (line.StartsWith("procs_running ", StringComparison.Ordinal))
+                return int.Parse(line.Substring(14).Trim(), CultureInfo.InvariantCulture);
+        }
+        return 0;
     }
 
     // The main thread's time on a CPU, in nanoseconds.
