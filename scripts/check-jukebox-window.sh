@@ -3,9 +3,12 @@
 # SDL2's disk audio driver taking its sound) on the device the game's build
 # settings list, with -force-glcore behind the client device without a
 # render thread (-force-gfx-st) and on the render thread (-force-gfx-mt), and
-# checks the screenshot its script takes while the song plays: the 640 x 480
-# window cleared to the camera's dark blue, with the light glyphs of
-# "Playing: Song" at the top left and nothing else, the same picture each way. Each run must quit by
+# checks the screenshot its script takes of the frame that first shows the
+# song playing: the 640 x 480 window cleared to the camera's dark blue, with
+# the light glyphs of "Playing: Song" at the top left and nothing else, the
+# same picture each way, and again when the output's clock runs far ahead of
+# the frames (the disk driver with no delay: a frame spans the whole song, as
+# on a busy machine). Each run must quit by
 # itself with exit code 0 once both clips have played, and log no error or
 # warning beyond the samples' allowed list. Last, scripts/run-player.sh (what
 # `make run SAMPLE=Jukebox` runs) plays the tree's own jukebox data folder.
@@ -58,7 +61,8 @@ run_window listed
 # Forced, behind the client device without a render thread; and with one.
 run_window forced -force-glcore -force-gfx-st
 run_window threaded -force-gfx-mt
-for run in "forced:-force-glcore -force-gfx-st" "threaded:-force-gfx-mt"; do
+SDL_DISKAUDIODELAY=0 run_window fast-clock
+for run in "forced:-force-glcore -force-gfx-st" "threaded:-force-gfx-mt" "fast-clock:the output's clock ahead of the frames"; do
   [ -f "$work/listed.png" ] && [ -f "$work/${run%%:*}.png" ] || continue
   [ "$(python3 "$probe" checksum "$work/listed.png")" = "$(python3 "$probe" checksum "$work/${run%%:*}.png")" ] &&
     echo "ok   same picture with ${run#*:}" || fail "the picture with ${run#*:} differs"

@@ -3,7 +3,8 @@
 # and checks its screenshots: the configured 640 x 480 size, a cube that
 # stands out from the clear colour with a lit face brighter than its unlit
 # one, the same picture half a second later, and a cube that turns between two screenshots half a second apart unless
-# its speed is 0; then the screen mode changed by the script at run time, in
+# its speed is 0, each at a fixed time step: the turning cube's frames paced
+# to 8 a second show the same picture to a pixel; then the screen mode changed by the script at run time, in
 # a window and as a down-scaled full screen. Without a -force option the
 # player makes the device the game's build settings list; no run may log a
 # shader its device cannot run, nor any error or warning beyond the
@@ -110,6 +111,13 @@ fi
 if make_sample turning 45 1.0 && run_sample turning && make_sample turning-later 45 1.5 && run_sample turning-later; then
   difference=$(python3 "$probe" difference "$work/turning.png" "$work/turning-later.png")
   at_least "$difference" 8 && echo "ok   the cube turns" || fail "the turning cube changed only by $difference"
+fi
+# Its frames paced to 8 a second, as slow as on a busy machine: the
+# screenshot is of the same moment of the game's clock, the same pixels.
+if [ -f "$work/turning.png" ] && make_sample turning-paced 45 1.0 loose -frame-rate 8 && run_sample turning-paced; then
+  difference=$(python3 "$probe" difference "$work/turning.png" "$work/turning-paced.png")
+  at_least 0 "$difference" && echo "ok   the turning cube's picture does not depend on the frames' length" ||
+    fail "the turning cube's picture with 8 frames a second differs by $difference"
 fi
 
 # The script asks for 800 x 500 in its first frame: in a window, and as a

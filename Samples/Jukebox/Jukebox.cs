@@ -5,7 +5,7 @@ using NorvoEngine;
 // Plays the song, then the tone, each from a frame of the output's clock,
 // logs the frames and quits once both have played out, after a short
 // silence. A label in the window says what plays; with a screenshot path
-// one screenshot is taken while the song plays. With a stream URL it plays
+// one screenshot is taken of the frame that first shows the song playing. With a stream URL it plays
 // that download instead, as a streamed clip on the tone's source, and says
 // how much it heard before the download ended. A run whose clock never gets
 // there ends after a while with a line that says so.
@@ -16,8 +16,6 @@ public class Jukebox : MonoBehaviour
     const double kLeadSeconds = 0.3;
     const double kGapSeconds = 0.3;
     const float kGiveUpAfterSeconds = 20.0f;
-    // The engine assembly's event types are plain numbers.
-    const int kRepaintEvent = 7;
 
     // Empty takes no screenshot.
     public string screenshotPath = "";
@@ -31,11 +29,13 @@ public class Jukebox : MonoBehaviour
     double m_EndTime;
     float m_Elapsed;
     bool m_Quitting;
+    // The label's stages, in the order the clips play.
+    static readonly string[] s_StageLabels = { "Next: Song", "Playing: Song", "Next: Tone", "Playing: Tone", "Played: Song, Tone" };
+    const int kSongStage = 1;
+    // None shown before the first frame.
+    int m_Stage = -1;
     string m_Label = "";
     GUIStyle m_LabelStyle;
-    // Set once a repaint has drawn the label of the song playing.
-    bool m_SongLabelDrawn;
-    bool m_ScreenshotTaken;
 
     void Start()
     {
@@ -93,18 +93,35 @@ public class Jukebox : MonoBehaviour
         source.PlayScheduled((frame + 0.5) / rate);
     }
 
-    // What the window shows at an output time.
-    string LabelAt(double time)
+    // The stage the clips are at by an output time.
+    int StageAt(double time)
     {
         if (time < m_SongStart)
-            return "Next: Song";
+            return 0;
         if (time < m_SongEnd)
-            return "Playing: Song";
+            return 1;
         if (time < m_ToneStart)
-            return "Next: Tone";
+            return 2;
         if (time < m_ToneEnd)
-            return "Playing: Tone";
-        return "Played: Song, Tone";
+            return 3;
+        return 4;
+    }
+
+    // The label moves on by one stage a frame at most, from the first stage
+    // in the first frame, so every stage shows in a frame of its own however
+    // long frames take. The screenshot is of the frame that moves it to the
+    // song: its label is the song's whatever the output's clock reads by
+    // the time the frame is drawn. True once the last stage shows.
+    bool ShowStageAt(double time)
+    {
+        if (StageAt(time) > m_Stage)
+        {
+            ++m_Stage;
+            if (m_Stage == kSongStage && !string.IsNullOrEmpty(screenshotPath))
+                Application.CaptureScreenshot(screenshotPath);
+        }
+        m_Label = s_StageLabels[m_Stage];
+        return m_Stage == s_StageLabels.Length - 1;
     }
 
     void Update()
@@ -114,17 +131,15 @@ public class Jukebox : MonoBehaviour
         if (m_Quitting)
             return;
         m_Elapsed += Time.deltaTime;
+        double now = AudioSettings.dspTime;
+        // The run ends once the last stage shows too.
+        bool everyStageShown = true;
         if (string.IsNullOrEmpty(streamUrl))
-            m_Label = LabelAt(AudioSettings.dspTime);
-        if (!m_ScreenshotTaken && m_SongLabelDrawn && !string.IsNullOrEmpty(screenshotPath))
-        {
-            m_ScreenshotTaken = true;
-            Application.CaptureScreenshot(screenshotPath);
-        }
-        if (AudioSettings.dspTime >= m_EndTime)
+            everyStageShown = ShowStageAt(now);
+        if (now >= m_EndTime && everyStageShown)
             Quit("Jukebox finished");
         else if (m_Elapsed > kGiveUpAfterSeconds)
-            Quit(string.Format(CultureInfo.InvariantCulture, "Jukebox gave up at DSP time {0:F3} s", AudioSettings.dspTime));
+            Quit(string.Format(CultureInfo.InvariantCulture, "Jukebox gave up at DSP time {0:F3} s", now));
     }
 
     void OnGUI()
@@ -136,8 +151,6 @@ public class Jukebox : MonoBehaviour
             m_LabelStyle.normal.textColor = new Color(1.0f, 1.0f, 1.0f, 1.0f);
         }
         GUI.Label(new Rect(32.0f, 32.0f, 576.0f, 48.0f), new GUIContent(m_Label), m_LabelStyle);
-        if (Event.current.type == kRepaintEvent && m_Label == "Playing: Song")
-            m_SongLabelDrawn = true;
     }
 
     // A soak run goes on in silence until its frames are done.

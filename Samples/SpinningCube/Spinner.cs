@@ -2,10 +2,10 @@ using NorvoEngine;
 
 // Spins its object about the world's up axis; optionally changes the
 // screen mode in its first frame, takes one screenshot (after the first
-// second unless told otherwise) and quits after a while, or leaves the
-// process with an exit code then, or stops returning from its update (for
-// the player's own checks). In a soak run it turns until the run's frames
-// are done.
+// second of a fixed time step unless told otherwise) and quits after a
+// while, or leaves the process with an exit code then, or stops returning
+// from its update (for the player's own checks). In a soak run it turns
+// until the run's frames are done.
 public class Spinner : MonoBehaviour
 {
     public float degreesPerSecond = 45.0f;
@@ -22,11 +22,25 @@ public class Spinner : MonoBehaviour
     public int resolutionWidth = 0;
     public int resolutionHeight = 0;
     public bool resolutionFullScreen = false;
+    // Above 0: the frames are paced to this many a second.
+    public int targetFrameRate = 0;
+
+    // With a screenshot each frame steps the game's clock by a fixed time,
+    // so the screenshot shows the same moment however long frames take.
+    const int kScreenshotFrameRate = 30;
 
     float m_Elapsed;
     bool m_ScreenshotTaken;
     bool m_QuitRequested;
     bool m_ResolutionRequested;
+
+    void Awake()
+    {
+        if (!string.IsNullOrEmpty(screenshotPath))
+            Time.captureFramerate = kScreenshotFrameRate;
+        if (targetFrameRate > 0)
+            Application.targetFrameRate = targetFrameRate;
+    }
 
     void Start()
     {

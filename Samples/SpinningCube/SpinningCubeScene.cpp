@@ -192,6 +192,7 @@ namespace
             int resolutionWidth = spinner.resolutionWidth;
             int resolutionHeight = spinner.resolutionHeight;
             bool resolutionFullScreen = spinner.resolutionFullScreen;
+            int targetFrameRate = spinner.targetFrameRate;
             transfer.Transfer(degreesPerSecond, "degreesPerSecond");
             transfer.Transfer(quitAfterSeconds, "quitAfterSeconds");
             transfer.Transfer(screenshotPath, "screenshotPath");
@@ -203,6 +204,7 @@ namespace
             transfer.Transfer(resolutionHeight, "resolutionHeight");
             transfer.Transfer(resolutionFullScreen, "resolutionFullScreen");
             transfer.Align();
+            transfer.Transfer(targetFrameRate, "targetFrameRate");
         });
 
         AddViewProbes(scene, writer, probeMaterials, mesh);

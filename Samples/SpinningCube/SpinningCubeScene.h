@@ -27,6 +27,8 @@ struct SpinnerSettings
     int resolutionWidth = 0;
     int resolutionHeight = 0;
     bool resolutionFullScreen = false;
+    // Above 0: the frames a second the script paces the frames to.
+    int targetFrameRate = 0;
     // 0 or more: the distance between the camera's eyes in stereo, instead
     // of the camera's default.
     float stereoSeparation = -1.0f;

@@ -17,7 +17,8 @@
 //       [-degrees-per-second <d>] [-quit-after <s>] [-screenshot-after <s>] (the cube's)
 //       [-exit-code <n>] (the cube's quit is System.Environment.Exit(n)) [-hang-after <s>] (the cube's)
 //       [-resolution <w>x<h>] [-fullscreen-resolution <w>x<h>] (the cube's first frame asks for that mode)
-//       [-screenshot <path>] (every sample's; the jukebox takes it while its song plays)
+//       [-frame-rate <n>] (the cube's frames paced to n a second)
+//       [-screenshot <path>] (every sample's; the jukebox's of the frame that first shows its song playing)
 //       [-stream-url <url> -stream-file <path>] (the jukebox plays the download of the url, streamed,
 //           and the builder writes the file to serve there)
 //       [-screenshot-after-frames <n>] (the playground's screenshot, at a fixed time step)
@@ -253,6 +254,11 @@ namespace
                 if (!ParseFloat(value, options.spinner.hangAfterSeconds))
                     return false;
             }
+            else if (name == "-frame-rate")
+            {
+                if (!ParseInt(value, 1, 1000, options.spinner.targetFrameRate))
+                    return false;
+            }
             else if (name == "-resolution" || name == "-fullscreen-resolution")
             {
                 if (!ParseSize(value, options.spinner.resolutionWidth, options.spinner.resolutionHeight))
@@ -486,7 +492,8 @@ int main(int argc, const char** argv)
                 "[-shaders <folder>] "
                 "[-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
                 " [-screenshot-after <s>] [-exit-code <n>] [-hang-after <s>] [-resolution|-fullscreen-resolution "
-                "<w>x<h>] [-screenshot-after-frames <n>] [-draw all|nothing] [-vsync-count <n>] [-navigation-tiles "
+                "<w>x<h>] [-frame-rate <n>] [-screenshot-after-frames <n>] [-draw all|nothing] [-vsync-count <n>] "
+                "[-navigation-tiles "
                 "<n>] [-stereo-separation <m>] [-view-probes on|off] [-build debug|release] [-stream-url <url> "
                 "-stream-file "
                 "<path>]\n",
