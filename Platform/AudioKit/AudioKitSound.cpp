@@ -515,17 +515,32 @@ void TakeRingSeek(SystemImpl* sys, StreamRing& ring, Decoder* decoder, KitVector
 
 // A round's frames of landing work (rendered and dropped to catch up with a
 // seek), shared by the rings that land in turn: a landing ring is silent
-// anyway, so what plays is filled first and the landing never lengthens a
-// round by more than this, however many voices seek at once.
+// anyway, so the landing never lengthens a round by more than this, however
+// many voices seek at once.
 constexpr uint64_t kStreamLandingFramesPerRound = 2 * kStreamSliceFrames;
 
-// One ring's turn: the seek taken for it, if any, then its fill. The
-// streaming thread and a stepped fill may both have taken the same seek:
-// only the first carries it out. A turn of the streaming thread spends at
-// most a slice, a landing one at most what is left of the round's landing
-// budget; the stepped output, not real time, lands and fills whole.
-// Whether the ring wants more work right away.
-bool ServiceRing(StreamRing& ring, Decoder& decoder, const RingSeek* seek, bool stepped, uint64_t& landingBudget)
+// A ring that plays and holds less than this share of its capacity after its
+// turn holds the landing back: on a busy machine a round's landing work can
+// outlast what such a ring still has to play.
+constexpr uint64_t kLandingWaitsBelowCapacityShare = 2;
+
+// Whether a ring wants more work right away, and whether it wants it while
+// holding less than the share of its capacity the landing waits for.
+struct RingTurnResult
+{
+    bool more = false;
+    bool low = false;
+};
+
+// One ring's turn in one pass of a round: the seek taken for it, if any,
+// then its fill. The streaming thread and a stepped fill may both have taken
+// the same seek: only the first carries it out. In the playing pass a
+// streaming-thread turn spends at most a slice, and a landing ring waits; in
+// the landing pass only landing rings fill, from what is left of the round's
+// landing budget. The stepped output, not real time, lands and fills whole
+// in the playing pass.
+RingTurnResult ServiceRing(StreamRing& ring, Decoder& decoder, const RingSeek* seek, bool stepped, bool landingPass,
+                           uint64_t& landingBudget)
 {
     std::lock_guard<std::mutex> decode(ring.decodeMutex);
     if (seek && ring.seeksDone.load() != seek->asked)
@@ -533,13 +548,27 @@ bool ServiceRing(StreamRing& ring, Decoder& decoder, const RingSeek* seek, bool 
         FillRing(ring, decoder, true, seek->frame, 0);
         ring.seeksDone = seek->asked;
     }
+    RingTurnResult turn;
     if (stepped)
-        return FillRing(ring, decoder, false, 0);
-    if (!decoder.landing())
-        return FillRing(ring, decoder, false, 0, kStreamSliceFrames);
+    {
+        turn.more = !landingPass && FillRing(ring, decoder, false, 0);
+        return turn;
+    }
+    if (decoder.landing() != landingPass)
+        return turn;
+    if (!landingPass)
+    {
+        turn.more = FillRing(ring, decoder, false, 0, kStreamSliceFrames);
+        // Only a ring whose slice ran out is low: one that waits for data
+        // (a download) or has ended holds nothing back.
+        const uint64_t held = ring.writeFrame.load() - ring.readFrame.load();
+        turn.low = turn.more && held < ring.capacityFrames / kLandingWaitsBelowCapacityShare;
+        return turn;
+    }
     const uint64_t budget = std::min(landingBudget, kStreamSliceFrames);
     landingBudget -= budget;
-    return FillRing(ring, decoder, false, 0, budget);
+    turn.more = FillRing(ring, decoder, false, 0, budget);
+    return turn;
 }
 } // namespace
 
@@ -581,8 +610,9 @@ static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& w
     }
 }
 
-// One round: each stream and voice gets its turn; whether any wants more
-// work right away.
+// One round: each stream and voice gets its turn, what plays first; the
+// landing pass follows only while no playing ring runs low, so a landing
+// never starves what plays. Whether any ring wants more work right away.
 static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStream*>& voices,
                                 const KitVector<RingSeek>& seeks, bool stepped)
 {
@@ -593,19 +623,34 @@ static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStre
         return nullptr;
     };
     bool more = false;
+    bool low = false;
     uint64_t landingBudget = kStreamLandingFramesPerRound;
+    auto pass = [&](bool landingPass) {
+        for (SoundImpl* s : work)
+            if (s->streamDecoder)
+            {
+                const RingTurnResult turn =
+                    ServiceRing(*s->ring, *s->streamDecoder, seekOf(*s->ring), stepped, landingPass, landingBudget);
+                more |= turn.more;
+                low |= turn.low;
+            }
+        for (VoiceStream* v : voices)
+        {
+            const RingTurnResult turn =
+                ServiceRing(v->ring, *v->decoder, seekOf(v->ring), stepped, landingPass, landingBudget);
+            more |= turn.more;
+            low |= turn.low;
+        }
+    };
+    pass(false);
+    // A low ring wants more, so the next round comes at once.
+    if (!stepped && !low)
+        pass(true);
     for (SoundImpl* s : work)
-    {
-        if (s->streamDecoder)
-            more |= ServiceRing(*s->ring, *s->streamDecoder, seekOf(*s->ring), stepped, landingBudget);
         --s->streamUsers;
-    }
     work.clear();
     for (VoiceStream* v : voices)
-    {
-        more |= ServiceRing(v->ring, *v->decoder, seekOf(v->ring), stepped, landingBudget);
         --v->users;
-    }
     voices.clear();
     return more;
 }
