@@ -519,18 +519,27 @@ void TakeRingSeek(SystemImpl* sys, StreamRing& ring, Decoder* decoder, KitVector
 // many voices seek at once.
 constexpr uint64_t kStreamLandingFramesPerRound = 2 * kStreamSliceFrames;
 
-// A ring that plays and holds less than this share of its capacity after its
-// turn holds the landing back: on a busy machine a round's landing work can
-// outlast what such a ring still has to play.
-constexpr uint64_t kLandingWaitsBelowCapacityShare = 2;
+// The frames a playing ring may lack of full before the landing waits for it:
+// one slice, which its next turn puts back. It is checked before each
+// landing turn, since on a busy machine a turn of costly landing can outlast
+// what a ring holds beyond that.
+constexpr uint64_t kLandingWaitsForRingsLacking = kStreamSliceFrames;
 
-// Whether a ring wants more work right away, and whether it wants it while
-// holding less than the share of its capacity the landing waits for.
+// Whether a ring wants more work right away, and whether it is a playing ring
+// its turns keep full (its slice ran out, or it is full): the landing waits
+// while such a ring lacks more than a slice. One that waits for data (a
+// download) or has ended holds nothing back.
 struct RingTurnResult
 {
     bool more = false;
-    bool low = false;
+    bool keptFull = false;
 };
+
+bool RingLacksMoreThanASlice(const StreamRing& ring)
+{
+    const uint64_t held = ring.writeFrame.load() - ring.readFrame.load();
+    return held + kLandingWaitsForRingsLacking < ring.capacityFrames;
+}
 
 // One ring's turn in one pass of a round: the seek taken for it, if any,
 // then its fill. The streaming thread and a stepped fill may both have taken
@@ -559,10 +568,8 @@ RingTurnResult ServiceRing(StreamRing& ring, Decoder& decoder, const RingSeek* s
     if (!landingPass)
     {
         turn.more = FillRing(ring, decoder, false, 0, kStreamSliceFrames);
-        // Only a ring whose slice ran out is low: one that waits for data
-        // (a download) or has ended holds nothing back.
         const uint64_t held = ring.writeFrame.load() - ring.readFrame.load();
-        turn.low = turn.more && held < ring.capacityFrames / kLandingWaitsBelowCapacityShare;
+        turn.keptFull = turn.more || (!ring.ended && !ring.failed && held + 256 > ring.capacityFrames);
         return turn;
     }
     const uint64_t budget = std::min(landingBudget, kStreamSliceFrames);
@@ -610,11 +617,13 @@ static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& w
     }
 }
 
-// One round: each stream and voice gets its turn, what plays first; the
-// landing pass follows only while no playing ring runs low, so a landing
-// never starves what plays. Whether any ring wants more work right away.
+// One round: each stream and voice gets its turn, what plays first; then the
+// landing pass, whose turns wait while a ring the first pass keeps full lacks
+// more than a slice, so a landing never starves what plays. `kept` holds
+// those rings between the passes. Whether any ring wants more work right
+// away.
 static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStream*>& voices,
-                                const KitVector<RingSeek>& seeks, bool stepped)
+                                const KitVector<RingSeek>& seeks, KitVector<StreamRing*>& kept, bool stepped)
 {
     auto seekOf = [&](const StreamRing& ring) -> const RingSeek* {
         for (const RingSeek& seek : seeks)
@@ -623,29 +632,40 @@ static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStre
         return nullptr;
     };
     bool more = false;
-    bool low = false;
     uint64_t landingBudget = kStreamLandingFramesPerRound;
-    auto pass = [&](bool landingPass) {
-        for (SoundImpl* s : work)
-            if (s->streamDecoder)
-            {
-                const RingTurnResult turn =
-                    ServiceRing(*s->ring, *s->streamDecoder, seekOf(*s->ring), stepped, landingPass, landingBudget);
-                more |= turn.more;
-                low |= turn.low;
-            }
-        for (VoiceStream* v : voices)
-        {
-            const RingTurnResult turn =
-                ServiceRing(v->ring, *v->decoder, seekOf(v->ring), stepped, landingPass, landingBudget);
-            more |= turn.more;
-            low |= turn.low;
-        }
+    kept.clear();
+    auto playingTurn = [&](StreamRing& ring, Decoder& decoder) {
+        const RingTurnResult turn = ServiceRing(ring, decoder, seekOf(ring), stepped, false, landingBudget);
+        more |= turn.more;
+        if (turn.keptFull)
+            kept.push_back(&ring);
     };
-    pass(false);
-    // A low ring wants more, so the next round comes at once.
-    if (!stepped && !low)
-        pass(true);
+    // False once a kept ring lacks more than a slice: the rest of the pass
+    // waits for the next round, which comes at once.
+    auto landingTurn = [&](StreamRing& ring, Decoder& decoder) {
+        for (const StreamRing* playing : kept)
+            if (RingLacksMoreThanASlice(*playing))
+            {
+                more = true;
+                return false;
+            }
+        more |= ServiceRing(ring, decoder, seekOf(ring), stepped, true, landingBudget).more;
+        return true;
+    };
+    for (SoundImpl* s : work)
+        if (s->streamDecoder)
+            playingTurn(*s->ring, *s->streamDecoder);
+    for (VoiceStream* v : voices)
+        playingTurn(v->ring, *v->decoder);
+    if (!stepped)
+    {
+        bool going = true;
+        for (size_t i = 0; going && i < work.size(); ++i)
+            if (work[i]->streamDecoder)
+                going = landingTurn(*work[i]->ring, *work[i]->streamDecoder);
+        for (size_t i = 0; going && i < voices.size(); ++i)
+            going = landingTurn(voices[i]->ring, *voices[i]->decoder);
+    }
     for (SoundImpl* s : work)
         --s->streamUsers;
     work.clear();
@@ -660,8 +680,9 @@ void SystemImpl::fillStreamsNow()
     KitVector<SoundImpl*> work;
     KitVector<VoiceStream*> voices;
     KitVector<RingSeek> seeks;
+    KitVector<StreamRing*> kept;
     SoundCollectPlayingStreams(this, work, voices, seeks);
-    SoundServiceStreams(work, voices, seeks, true);
+    SoundServiceStreams(work, voices, seeks, kept, true);
 }
 
 void SystemImpl::streamWorkerLoop()
@@ -669,6 +690,7 @@ void SystemImpl::streamWorkerLoop()
     KitVector<SoundImpl*> work;
     KitVector<VoiceStream*> voices;
     KitVector<RingSeek> seeks;
+    KitVector<StreamRing*> kept;
     bool more = false;
     for (;;)
     {
@@ -681,7 +703,7 @@ void SystemImpl::streamWorkerLoop()
                 return;
         }
         SoundCollectPlayingStreams(this, work, voices, seeks);
-        more = SoundServiceStreams(work, voices, seeks, false);
+        more = SoundServiceStreams(work, voices, seeks, kept, false);
     }
 }
 
