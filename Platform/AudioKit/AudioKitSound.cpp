@@ -515,17 +515,41 @@ void TakeRingSeek(SystemImpl* sys, StreamRing& ring, Decoder* decoder, KitVector
 
 // A round's frames of landing work (rendered and dropped to catch up with a
 // seek), shared by the rings that land in turn: a landing ring is silent
-// anyway, so what plays is filled first and the landing never lengthens a
-// round by more than this, however many voices seek at once.
+// anyway, so the landing never lengthens a round by more than this, however
+// many voices seek at once.
 constexpr uint64_t kStreamLandingFramesPerRound = 2 * kStreamSliceFrames;
 
-// One ring's turn: the seek taken for it, if any, then its fill. The
-// streaming thread and a stepped fill may both have taken the same seek:
-// only the first carries it out. A turn of the streaming thread spends at
-// most a slice, a landing one at most what is left of the round's landing
-// budget; the stepped output, not real time, lands and fills whole.
-// Whether the ring wants more work right away.
-bool ServiceRing(StreamRing& ring, Decoder& decoder, const RingSeek* seek, bool stepped, uint64_t& landingBudget)
+// The frames a playing ring may lack of full before the landing waits for it:
+// one slice, which its next turn puts back. It is checked before each
+// landing turn, since on a busy machine a turn of costly landing can outlast
+// what a ring holds beyond that.
+constexpr uint64_t kLandingWaitsForRingsLacking = kStreamSliceFrames;
+
+// Whether a ring wants more work right away, and whether it is a playing ring
+// its turns keep full (its slice ran out, or it is full): the landing waits
+// while such a ring lacks more than a slice. One that waits for data (a
+// download) or has ended holds nothing back.
+struct RingTurnResult
+{
+    bool more = false;
+    bool keptFull = false;
+};
+
+bool RingLacksMoreThanASlice(const StreamRing& ring)
+{
+    const uint64_t held = ring.writeFrame.load() - ring.readFrame.load();
+    return held + kLandingWaitsForRingsLacking < ring.capacityFrames;
+}
+
+// One ring's turn in one pass of a round: the seek taken for it, if any,
+// then its fill. The streaming thread and a stepped fill may both have taken
+// the same seek: only the first carries it out. In the playing pass a
+// streaming-thread turn spends at most a slice, and a landing ring waits; in
+// the landing pass only landing rings fill, from what is left of the round's
+// landing budget. The stepped output, not real time, lands and fills whole
+// in the playing pass.
+RingTurnResult ServiceRing(StreamRing& ring, Decoder& decoder, const RingSeek* seek, bool stepped, bool landingPass,
+                           uint64_t& landingBudget)
 {
     std::lock_guard<std::mutex> decode(ring.decodeMutex);
     if (seek && ring.seeksDone.load() != seek->asked)
@@ -533,13 +557,25 @@ bool ServiceRing(StreamRing& ring, Decoder& decoder, const RingSeek* seek, bool 
         FillRing(ring, decoder, true, seek->frame, 0);
         ring.seeksDone = seek->asked;
     }
+    RingTurnResult turn;
     if (stepped)
-        return FillRing(ring, decoder, false, 0);
-    if (!decoder.landing())
-        return FillRing(ring, decoder, false, 0, kStreamSliceFrames);
+    {
+        turn.more = !landingPass && FillRing(ring, decoder, false, 0);
+        return turn;
+    }
+    if (decoder.landing() != landingPass)
+        return turn;
+    if (!landingPass)
+    {
+        turn.more = FillRing(ring, decoder, false, 0, kStreamSliceFrames);
+        const uint64_t held = ring.writeFrame.load() - ring.readFrame.load();
+        turn.keptFull = turn.more || (!ring.ended && !ring.failed && held + 256 > ring.capacityFrames);
+        return turn;
+    }
     const uint64_t budget = std::min(landingBudget, kStreamSliceFrames);
     landingBudget -= budget;
-    return FillRing(ring, decoder, false, 0, budget);
+    turn.more = FillRing(ring, decoder, false, 0, budget);
+    return turn;
 }
 } // namespace
 
@@ -581,10 +617,13 @@ static void SoundCollectPlayingStreams(SystemImpl* sys, KitVector<SoundImpl*>& w
     }
 }
 
-// One round: each stream and voice gets its turn; whether any wants more
-// work right away.
+// One round: each stream and voice gets its turn, what plays first; then the
+// landing pass, whose turns wait while a ring the first pass keeps full lacks
+// more than a slice, so a landing never starves what plays. `kept` holds
+// those rings between the passes. Whether any ring wants more work right
+// away.
 static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStream*>& voices,
-                                const KitVector<RingSeek>& seeks, bool stepped)
+                                const KitVector<RingSeek>& seeks, KitVector<StreamRing*>& kept, bool stepped)
 {
     auto seekOf = [&](const StreamRing& ring) -> const RingSeek* {
         for (const RingSeek& seek : seeks)
@@ -594,18 +633,44 @@ static bool SoundServiceStreams(KitVector<SoundImpl*>& work, KitVector<VoiceStre
     };
     bool more = false;
     uint64_t landingBudget = kStreamLandingFramesPerRound;
+    kept.clear();
+    auto playingTurn = [&](StreamRing& ring, Decoder& decoder) {
+        const RingTurnResult turn = ServiceRing(ring, decoder, seekOf(ring), stepped, false, landingBudget);
+        more |= turn.more;
+        if (turn.keptFull)
+            kept.push_back(&ring);
+    };
+    // False once a kept ring lacks more than a slice: the rest of the pass
+    // waits for the next round, which comes at once.
+    auto landingTurn = [&](StreamRing& ring, Decoder& decoder) {
+        for (const StreamRing* playing : kept)
+            if (RingLacksMoreThanASlice(*playing))
+            {
+                more = true;
+                return false;
+            }
+        more |= ServiceRing(ring, decoder, seekOf(ring), stepped, true, landingBudget).more;
+        return true;
+    };
     for (SoundImpl* s : work)
-    {
         if (s->streamDecoder)
-            more |= ServiceRing(*s->ring, *s->streamDecoder, seekOf(*s->ring), stepped, landingBudget);
-        --s->streamUsers;
+            playingTurn(*s->ring, *s->streamDecoder);
+    for (VoiceStream* v : voices)
+        playingTurn(v->ring, *v->decoder);
+    if (!stepped)
+    {
+        bool going = true;
+        for (size_t i = 0; going && i < work.size(); ++i)
+            if (work[i]->streamDecoder)
+                going = landingTurn(*work[i]->ring, *work[i]->streamDecoder);
+        for (size_t i = 0; going && i < voices.size(); ++i)
+            going = landingTurn(voices[i]->ring, *voices[i]->decoder);
     }
+    for (SoundImpl* s : work)
+        --s->streamUsers;
     work.clear();
     for (VoiceStream* v : voices)
-    {
-        more |= ServiceRing(v->ring, *v->decoder, seekOf(v->ring), stepped, landingBudget);
         --v->users;
-    }
     voices.clear();
     return more;
 }
@@ -615,8 +680,9 @@ void SystemImpl::fillStreamsNow()
     KitVector<SoundImpl*> work;
     KitVector<VoiceStream*> voices;
     KitVector<RingSeek> seeks;
+    KitVector<StreamRing*> kept;
     SoundCollectPlayingStreams(this, work, voices, seeks);
-    SoundServiceStreams(work, voices, seeks, true);
+    SoundServiceStreams(work, voices, seeks, kept, true);
 }
 
 void SystemImpl::streamWorkerLoop()
@@ -624,6 +690,7 @@ void SystemImpl::streamWorkerLoop()
     KitVector<SoundImpl*> work;
     KitVector<VoiceStream*> voices;
     KitVector<RingSeek> seeks;
+    KitVector<StreamRing*> kept;
     bool more = false;
     for (;;)
     {
@@ -636,7 +703,7 @@ void SystemImpl::streamWorkerLoop()
                 return;
         }
         SoundCollectPlayingStreams(this, work, voices, seeks);
-        more = SoundServiceStreams(work, voices, seeks, false);
+        more = SoundServiceStreams(work, voices, seeks, kept, false);
     }
 }
 

@@ -7,10 +7,12 @@
 #include "Platform/AudioKit/testing/AudioKitTrackerBuilder.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Audio/AudioBindingsTestFixture.h"
+#include "Runtime/Audio/sound/SoundHandle.h"
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
 namespace AudioSourceSeekScriptTestsDetail
@@ -56,6 +58,37 @@ namespace AudioSourceSeekScriptTestsDetail
         return read;
     }
 
+    // What a looping source played and what the mixer mixed, summed over
+    // reads that each come less than a loop apart, so a wrap of the loop is
+    // told from a stall.
+    struct LoopedPlayTally
+    {
+        std::int64_t loopFrames = 0;
+        PlayedAgainstMixed last;
+        std::int64_t played = 0;
+        std::int64_t mixed = 0;
+        // The longest stretch of mixing between two reads.
+        std::int64_t longestStep = 0;
+
+        void Add(const PlayedAgainstMixed& read)
+        {
+            const std::int64_t step = read.mixed - last.mixed;
+            longestStep = std::max(longestStep, step);
+            mixed += step;
+            played += ((read.played - last.played) % loopFrames + loopFrames) % loopFrames;
+            last = read;
+        }
+    };
+
+    // The CPU time all threads of this process have spent: the voices'
+    // landing is a fixed amount of it, however busy the machine is.
+    double ProcessCpuSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    }
+
     // The script fixture on the real-time mixer (no sound device) in place
     // of the stepped WAV writer, whose fill lands every seek before it mixes.
     struct RealTimeScriptFixture : AudioBindingsFixture
@@ -84,7 +117,8 @@ SUITE(AudioSourceSeekScriptTests)
     using namespace AudioSourceSeekScriptTestsDetail;
 
     // What the MP3 played is measured against what the mixer mixed meanwhile,
-    // not against wall time, so a loaded machine only slows both.
+    // not against wall time, so a loaded machine only slows both. The MP3
+    // loops, so it plays on however long the landing takes on the machine.
     TEST_FIXTURE(RealTimeScriptFixture, ScriptSeekingThirtyTwoTrackerSources_LeavesAStreamedMp3PlayingWithoutAGap)
     {
         REQUIRE CHECK(manager != nullptr);
@@ -102,6 +136,7 @@ SUITE(AudioSourceSeekScriptTests)
                                               SampleClip::kCompressedInMemory);
         AudioSource& stream = NewSource();
         stream.SetAudioClip(&music);
+        stream.SetLoop(true);
         stream.Play();
         std::vector<AudioSource*> voices;
         for (int i = 0; i < kVoices; ++i)
@@ -112,34 +147,45 @@ SUITE(AudioSourceSeekScriptTests)
         }
         for (int frame = 0; frame < 200 && stream.GetSamplePosition() < 4800; ++frame)
             PlayerFrame();
-        const PlayedAgainstMixed start = ReadPlayedAgainstMixed(*manager, stream);
-        REQUIRE CHECK(start.played >= 4800);
+        LoopedPlayTally tally;
+        tally.loopFrames = std::int64_t(SoundHandleAPI::GetLengthPCM(music.GetSoundHandle()));
+        REQUIRE CHECK(tally.loopFrames > std::int64_t(tone.size()) / 2);
+        tally.last = ReadPlayedAgainstMixed(*manager, stream);
+        REQUIRE CHECK(tally.last.played >= 4800);
+        auto frameRead = [&] {
+            PlayerFrame();
+            tally.Add(ReadPlayedAgainstMixed(*manager, stream));
+        };
 
         // About 32,000 frames to render and drop for each voice, then 4,800
         // to play; the script sets each source's timeSamples.
         const int target = int(songFrames - 4800);
         for (AudioSource* voice : voices)
             CHECK_EQUAL(std::to_string(target), Probe("SetTimeSamples", Obj(Wrap(*voice)), Int(target)));
-        PlayerFrame();
+        frameRead();
         const auto waitStart = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuSeconds();
         auto voicesPlaying = [&] {
             return std::count_if(voices.begin(), voices.end(), [](AudioSource* voice) { return voice->IsPlaying(); });
         };
-        while (voicesPlaying() > 0 && std::chrono::steady_clock::now() - waitStart < std::chrono::seconds(20))
-            PlayerFrame();
+        // The landing costs about a second of CPU on an idle machine; the
+        // bound is in CPU, so a busy machine only stretches the wait.
+        while (voicesPlaying() > 0 && ProcessCpuSeconds() - cpuStart < 60.0)
+            frameRead();
         const double landing = std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
+        const double landingCpu = ProcessCpuSeconds() - cpuStart;
         for (int frame = 0; frame < 5; ++frame)
-            PlayerFrame();
-        const PlayedAgainstMixed end = ReadPlayedAgainstMixed(*manager, stream);
-        const double playedMs = double(end.played - start.played) / 48.0;
-        const double mixedMs = double(end.mixed - start.mixed) / 48.0;
+            frameRead();
+        const double playedMs = double(tally.played) / 48.0;
+        const double mixedMs = double(tally.mixed) / 48.0;
         std::printf("streamed MP3 beside %d script-seeked voices of a 100-channel song: played %.0f ms of %.0f ms "
-                    "mixed (gap %.0f ms); the voices played to the end in %.2f s\n",
-                    kVoices, playedMs, mixedMs, mixedMs - playedMs, landing);
+                    "mixed (gap %.0f ms); the voices played to the end in %.2f s (%.2f s of CPU)\n",
+                    kVoices, playedMs, mixedMs, mixedMs - playedMs, landing, landingCpu);
         // Every voice landed and played to the song's end, and the MP3 is
-        // still playing: the stretch measured is all inside it.
+        // still playing; no two reads lay a loop apart, so each wrap was seen.
         CHECK_EQUAL(0, int(voicesPlaying()));
-        REQUIRE CHECK(stream.IsPlaying() && end.played < std::int64_t(tone.size()));
+        CHECK(stream.IsPlaying());
+        REQUIRE CHECK(tally.longestStep < tally.loopFrames);
         CHECK(mixedMs > 100.0);
         CHECK(mixedMs - playedMs <= 50.0);
     }

@@ -4,7 +4,11 @@ using NorvoEngine;
 
 // Plays the song, then the tone, each from a frame of the output's clock,
 // logs the frames and quits once both have played out, after a short
-// silence. A label in the window says what plays; with a screenshot path
+// silence. The schedule reaches the mixer at the end of the frame that makes
+// it, so it is made in the second frame, once every call of a frame has run
+// (and compiled) once, and logged in the next: the first frame's compiling
+// and logging outlasted the lead on a busy machine, and the song started
+// late. A label in the window says what plays; with a screenshot path
 // one screenshot is taken of the frame that first shows the song playing. With a stream URL it plays
 // that download instead, as a streamed clip on the tone's source, and says
 // how much it heard before the download ended. A run whose clock never gets
@@ -16,17 +20,27 @@ public class Jukebox : MonoBehaviour
     const double kLeadSeconds = 0.3;
     const double kGapSeconds = 0.3;
     const float kGiveUpAfterSeconds = 20.0f;
+    // The first update runs in the frame of Start.
+    const int kScheduleAtUpdate = 2;
 
     // Empty takes no screenshot.
     public string screenshotPath = "";
     // Empty plays the song and the tone.
     public string streamUrl = "";
 
+    AudioSource m_Song;
+    AudioSource m_Tone;
+    int m_Updates;
+    int m_Rate;
+    long m_SongFrame;
+    long m_ToneFrame;
+    bool m_Scheduled;
+    bool m_ScheduleLogged;
     double m_SongStart;
     double m_SongEnd;
     double m_ToneStart;
     double m_ToneEnd;
-    double m_EndTime;
+    double m_EndTime = double.MaxValue;
     float m_Elapsed;
     bool m_Quitting;
     // The label's stages, in the order the clips play.
@@ -46,18 +60,35 @@ public class Jukebox : MonoBehaviour
             StartCoroutine(PlayStream());
             return;
         }
-        AudioSource song = GameObject.Find("Song").GetComponent<AudioSource>();
-        AudioSource tone = GameObject.Find("Tone").GetComponent<AudioSource>();
-        int rate = AudioSettings.outputSampleRate;
-        long songFrame = (long)((AudioSettings.dspTime + kLeadSeconds) * rate);
-        long toneFrame = songFrame + (long)((song.clip.length + kGapSeconds) * rate);
-        Schedule(song, songFrame, rate);
-        Schedule(tone, toneFrame, rate);
-        m_SongStart = (double)songFrame / rate;
-        m_SongEnd = m_SongStart + song.clip.length;
-        m_ToneStart = (double)toneFrame / rate;
-        m_ToneEnd = m_ToneStart + tone.clip.length;
+        m_Song = GameObject.Find("Song").GetComponent<AudioSource>();
+        m_Tone = GameObject.Find("Tone").GetComponent<AudioSource>();
+        m_Rate = AudioSettings.outputSampleRate;
+    }
+
+    // Reads the clock and schedules both clips, with no call between that
+    // has not run before.
+    void ScheduleClips()
+    {
+        float songLength = m_Song.clip.length;
+        float toneLength = m_Tone.clip.length;
+        m_SongFrame = (long)((AudioSettings.dspTime + kLeadSeconds) * m_Rate);
+        m_ToneFrame = m_SongFrame + (long)((songLength + kGapSeconds) * m_Rate);
+        // Half a frame in, as the clock's conversion truncates.
+        m_Song.PlayScheduled((m_SongFrame + 0.5) / m_Rate);
+        m_Tone.PlayScheduled((m_ToneFrame + 0.5) / m_Rate);
+        m_Scheduled = true;
+        m_SongStart = (double)m_SongFrame / m_Rate;
+        m_SongEnd = m_SongStart + songLength;
+        m_ToneStart = (double)m_ToneFrame / m_Rate;
+        m_ToneEnd = m_ToneStart + toneLength;
         m_EndTime = m_ToneEnd + kGapSeconds;
+    }
+
+    void LogSchedule()
+    {
+        m_ScheduleLogged = true;
+        LogScheduled(m_Song, m_SongFrame, m_Rate);
+        LogScheduled(m_Tone, m_ToneFrame, m_Rate);
     }
 
     // Plays the download as it arrives; the run ends once it has arrived.
@@ -85,18 +116,16 @@ public class Jukebox : MonoBehaviour
         m_EndTime = AudioSettings.dspTime + kGapSeconds;
     }
 
-    static void Schedule(AudioSource source, long frame, int rate)
+    static void LogScheduled(AudioSource source, long frame, int rate)
     {
         Debug.Log(string.Format(CultureInfo.InvariantCulture, "{0} scheduled at output frame {1} of a {2} Hz output",
                                 source.gameObject.name, frame, rate));
-        // Half a frame in, as the clock's conversion truncates.
-        source.PlayScheduled((frame + 0.5) / rate);
     }
 
     // The stage the clips are at by an output time.
     int StageAt(double time)
     {
-        if (time < m_SongStart)
+        if (!m_Scheduled || time < m_SongStart)
             return 0;
         if (time < m_SongEnd)
             return 1;
@@ -135,7 +164,13 @@ public class Jukebox : MonoBehaviour
         // The run ends once the last stage shows too.
         bool everyStageShown = true;
         if (string.IsNullOrEmpty(streamUrl))
+        {
+            if (m_Scheduled && !m_ScheduleLogged)
+                LogSchedule();
+            else if (!m_Scheduled && ++m_Updates >= kScheduleAtUpdate)
+                ScheduleClips();
             everyStageShown = ShowStageAt(now);
+        }
         if (now >= m_EndTime && everyStageShown)
             Quit("Jukebox finished");
         else if (m_Elapsed > kGiveUpAfterSeconds)
