@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/ScopedLogCapture.h"
 #include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Network/PlayerCommunicator/StreamSocketUtility.h"
+#include "Runtime/Network/PlayerCommunicator/ThreadedSocketStream.h"
 #include "Runtime/Network/testing/LoopbackPlayerConnection.h"
 #include "Runtime/Network/testing/TestHost.h"
 #include "Runtime/Profiler/ProfilerConnection.h"
@@ -13,7 +14,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -39,12 +42,23 @@ namespace HostileHostTestsDetail
             ProfilerConnection::MemoryReportProviders large;
             large.snapshot = LargeSnapshot;
             gProfilerMemoryReportHooks.Install(large);
+            ConnectedGuids().clear();
+            PlayerConnection::Get().RegisterConnectionHandler(NoteConnected);
         }
         ~HostileHostFixture()
         {
+            if (PlayerConnection::IsInitialized())
+                PlayerConnection::Get().UnregisterConnectionHandler(NoteConnected);
             ProfilerConnection::Cleanup();
             PlayerConnection::Cleanup();
         }
+
+        static std::vector<unsigned>& ConnectedGuids()
+        {
+            static std::vector<unsigned> guids;
+            return guids;
+        }
+        static void NoteConnected(unsigned guid) { ConnectedGuids().push_back(guid); }
 
         static size_t Hosts() { return PlayerConnection::Get().GetConnectionCount(); }
         template<class Condition>
@@ -79,13 +93,44 @@ namespace HostileHostTestsDetail
         {
             return LongestFrameMs(ms, [] { return false; });
         }
-        // Frames for a moment of real time (what was sent is taken), then
-        // the link's clock moved on by ms: a host's quiet times pass
-        // without being waited out.
-        static void FramesThenClockMovedOn(long ms)
+        // Whether every byte the senders sent has reached the player and
+        // been taken by a poll, and every byte the player queued has gone
+        // onto its socket. The bytes flow from a sender's socket into the
+        // player's socket, its receive ring and the poll, so checking the
+        // stages in that order sees no byte between them.
+        static bool AllSentIsTaken(const std::vector<const testhost::TcpPeer*>& senders)
         {
-            LongestFrameMs(20);
+            for (const testhost::TcpPeer* sender : senders)
+            {
+                int unacknowledged = 0;
+                if (ioctl(sender->GetHandle(), SIOCOUTQ, &unacknowledged) == 0 && unacknowledged != 0)
+                    return false;
+            }
+            for (unsigned guid : ConnectedGuids())
+            {
+                const auto connection = PlayerConnection::Get().GetConnection(guid);
+                if (connection == nullptr)
+                    continue;
+                ThreadedSocketStream& stream = connection->GetStream();
+                int unread = 0;
+                if (ioctl(stream.GetHandle(), FIONREAD, &unread) == 0 && unread != 0)
+                    return false;
+                if (stream.GetRecvBuffer().GetUsed() != 0 || stream.GetSendBuffer().GetUsed() != 0)
+                    return false;
+            }
+            return true;
+        }
+        // Frames until what the senders and the player sent is taken, then
+        // the link's clock moved on by ms: a host's quiet times pass without
+        // being waited out, and each host is judged on all it sent and read
+        // before, however slowly the machine runs. False when the bytes did
+        // not arrive within the bounded wait.
+        static bool FramesThenClockMovedOn(long ms, const std::vector<const testhost::TcpPeer*>& senders = {})
+        {
+            if (!PollUntil([&] { return AllSentIsTaken(senders); }))
+                return false;
             streamsocket::AdvanceMonotonicClockForTests(uint64_t(ms) * 1000000ull);
+            return true;
         }
 
         // Connects as a real host does, switches the profiler on and asks
@@ -328,7 +373,7 @@ SUITE(HostileHostTests)
             silent.emplace_back(new testhost::TcpPeer);
             REQUIRE CHECK(Connect(*silent.back()));
         }
-        FramesThenClockMovedOn(ShortHostLimits::kGraceMs + 100);
+        REQUIRE CHECK(FramesThenClockMovedOn(ShortHostLimits::kGraceMs + 100));
         ScopedLogCapture log;
         testhost::TcpPeer host;
         CHECK(ServedAsARealHost(host, 5000));
@@ -367,6 +412,9 @@ SUITE(HostileHostTests)
                 strangers.emplace_back(new testhost::TcpPeer);
                 REQUIRE CHECK(Connect(*strangers.back()));
             }
+            std::vector<const testhost::TcpPeer*> senders;
+            for (const auto& peer : strangers)
+                senders.push_back(peer.get());
             const std::vector<uint8_t> payload(c.size, 0x41);
             const auto sendAll = [&] {
                 bool sent = true;
@@ -378,7 +426,7 @@ SUITE(HostileHostTests)
             for (int i = 0; i < 6; ++i)
             {
                 REQUIRE CHECK(sendAll());
-                FramesThenClockMovedOn(ShortHostLimits::kIdleMs / 4);
+                REQUIRE CHECK(FramesThenClockMovedOn(ShortHostLimits::kIdleMs / 4, senders));
             }
             owner.Close();
             REQUIRE CHECK(PollUntil([] { return Hosts() == size_t(PlayerConnection::kMaxConnectedHosts) - 1; }));
@@ -430,7 +478,7 @@ SUITE(HostileHostTests)
             {
                 PlayerConnection::Get().SendMessage(0, GeneralConnection::kLogMessage, line.data(),
                                                     unsigned(line.size()));
-                FramesThenClockMovedOn(100);
+                REQUIRE CHECK(FramesThenClockMovedOn(100));
                 testhost::Message message;
                 while (viewer.ReceiveMessage(message, 0))
                     received += message.id == GeneralConnection::kLogMessage ? 1 : 0;

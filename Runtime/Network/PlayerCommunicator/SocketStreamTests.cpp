@@ -1,5 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Network/PlayerCommunicator/BufferedSocketStream.h"
+#include "Runtime/Network/PlayerCommunicator/GeneralConnection.h"
 #include "Runtime/Network/PlayerCommunicator/ThreadedSocketStream.h"
 #include "Runtime/Network/testing/TestHost.h"
 #include <chrono>
@@ -109,5 +110,40 @@ SUITE(SocketStreamTests)
         CHECK(stream.CanSendNonblocking(kRing));
         std::vector<uint8_t> atHost(kRing);
         CHECK(host.ReceiveBytes(atHost.data(), atHost.size()));
+    }
+
+    // A loaded machine's player sends a message's header and payload
+    // apart; a test host reading it in frames with a short wait must get
+    // it whole once the rest comes, wherever the wait cut it.
+    TEST(HostSide_AMessageCutShortByItsWait_IsFinishedByTheNextReceive)
+    {
+        std::vector<uint8_t> message = {0x8F, 0x4E, uint8_t(GeneralConnection::kMemorySnapshotDataMessage), 0};
+        const uint32_t payloadSize = 64 * 1024;
+        for (int shift : {0, 8, 16, 24})
+            message.push_back(uint8_t(payloadSize >> shift));
+        for (uint32_t i = 0; i < payloadSize; ++i)
+            message.push_back(uint8_t(i * 13));
+        const std::vector<uint8_t> payload(message.begin() + 8, message.end());
+        // Inside the header, after it, inside the payload.
+        for (const size_t cut : {size_t(3), size_t(8), size_t(8 + payloadSize / 2)})
+        {
+            testhost::TcpPeer host;
+            int handle = -1;
+            REQUIRE CHECK(testhost::MakeConnectedPair(host, handle));
+            BufferedSocketStream stream(handle, 1 << 20, 1 << 20);
+            const auto sendOn = [&] {
+                stream.Poll(1);
+                return stream.GetSendBuffer().GetUsed() == 0;
+            };
+            REQUIRE CHECK(stream.SendAll(message.data(), uint32_t(cut), 0));
+            REQUIRE CHECK(Eventually(sendOn));
+            testhost::Message received;
+            CHECK(!host.ReceiveMessage(received, 100));
+            REQUIRE CHECK(stream.SendAll(message.data() + cut, uint32_t(message.size() - cut), 0));
+            REQUIRE CHECK(Eventually(sendOn));
+            CHECK(host.ReceiveMessage(received));
+            CHECK_EQUAL(int(GeneralConnection::kMemorySnapshotDataMessage), int(received.id));
+            CHECK(received.payload == payload);
+        }
     }
 }

@@ -48,6 +48,9 @@ namespace testhost
         if (m_Handle >= 0)
             close(m_Handle);
         m_Handle = -1;
+        m_HeaderBytes = 0;
+        m_Payload.clear();
+        m_PayloadBytes = 0;
     }
 
     bool TcpPeer::SendBytes(const void* data, size_t size)
@@ -73,31 +76,44 @@ namespace testhost
 
     bool TcpPeer::ReceiveBytes(void* buffer, size_t size, long ms)
     {
-        uint8_t* bytes = static_cast<uint8_t*>(buffer);
-        while (size > 0)
+        size_t have = 0;
+        return ReceiveMore(static_cast<uint8_t*>(buffer), size, have, ms);
+    }
+
+    bool TcpPeer::ReceiveMore(uint8_t* bytes, size_t size, size_t& have, long ms)
+    {
+        while (have < size)
         {
             if (!WaitReadable(m_Handle, ms))
                 return false;
-            const ssize_t received = recv(m_Handle, bytes, size, 0);
+            const ssize_t received = recv(m_Handle, bytes + have, size - have, 0);
             if (received <= 0)
                 return false;
-            bytes += received;
-            size -= size_t(received);
+            have += size_t(received);
         }
         return true;
     }
 
     bool TcpPeer::ReceiveMessage(Message& out, long ms)
     {
-        uint8_t header[8];
-        if (!ReceiveBytes(header, sizeof(header), ms))
+        if (!ReceiveMore(m_Header, sizeof(m_Header), m_HeaderBytes, ms))
             return false;
-        if (header[0] != 0x8F || header[1] != 0x4E)
+        if (m_Header[0] != 0x8F || m_Header[1] != 0x4E)
+        {
+            m_HeaderBytes = 0;
             return false;
-        out.id = uint16_t(header[2] | header[3] << 8);
-        const uint32_t size = uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 | uint32_t(header[7]) << 24;
-        out.payload.resize(size);
-        return size == 0 || ReceiveBytes(out.payload.data(), size, ms);
+        }
+        const uint32_t size = uint32_t(m_Header[4]) | uint32_t(m_Header[5]) << 8 | uint32_t(m_Header[6]) << 16 |
+                              uint32_t(m_Header[7]) << 24;
+        m_Payload.resize(size);
+        if (!ReceiveMore(m_Payload.data(), size, m_PayloadBytes, ms))
+            return false;
+        out.id = uint16_t(m_Header[2] | m_Header[3] << 8);
+        out.payload.swap(m_Payload);
+        m_Payload.clear();
+        m_HeaderBytes = 0;
+        m_PayloadBytes = 0;
+        return true;
     }
 
     bool TcpPeer::StaysQuiet(long ms) { return !WaitReadable(m_Handle, ms); }

@@ -51,14 +51,26 @@ namespace testhost
 
         bool SendBytes(const void* data, size_t size);
         bool SendMessage(uint16_t id, const void* data, uint32_t size, uint16_t magic = 0x4E8F);
-        // Whole message within the bounded wait; false on time-out or close.
+        // Whole message, each of its bytes within the bounded wait; false on
+        // time-out or close. What came of a message before a wait ran out
+        // is kept and finished by the next call: a short wait (0, say, in a
+        // loop of frames) never loses one.
         bool ReceiveMessage(Message& out, long ms = kWaitMs);
         bool ReceiveBytes(void* buffer, size_t size, long ms = kWaitMs);
         // True when nothing arrives within ms.
         bool StaysQuiet(long ms);
 
     private:
+        // Reads into what is still missing of [bytes, bytes + size), counted
+        // in have; false when nothing came within ms or the stream ended.
+        bool ReceiveMore(uint8_t* bytes, size_t size, size_t& have, long ms);
+
         int m_Handle = -1;
+        // The message being received.
+        uint8_t m_Header[8] = {};
+        size_t m_HeaderBytes = 0;
+        std::vector<uint8_t> m_Payload;
+        size_t m_PayloadBytes = 0;
     };
 
     // Listens on 127.0.0.1 at a port the system picks.
