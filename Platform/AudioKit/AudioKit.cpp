@@ -2,6 +2,7 @@
 // update that delivers channel ends, and the workers that open sounds in the
 // background and feed streams.
 #include "Platform/AudioKit/AudioKitInternal.h"
+#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -66,8 +67,16 @@ void SystemImpl::waitMixIdle()
 void SystemImpl::startWorkers()
 {
     workStop = false;
-    openThread = std::thread([this] { openWorkerLoop(); });
-    streamThread = std::thread([this] { streamWorkerLoop(); });
+    openThread = std::thread([this] {
+        pthread_setname_np(pthread_self(), "AudioKitOpen");
+        openWorkerLoop();
+    });
+    // It decodes streamed clips as the output plays them: a profile or a
+    // soak run tells its work, which follows the clock, from a frame's.
+    streamThread = std::thread([this] {
+        pthread_setname_np(pthread_self(), "AudioKitStream");
+        streamWorkerLoop();
+    });
 }
 
 void SystemImpl::stopWorkers()

@@ -279,12 +279,13 @@ public static class SoakProbe
     }
 
     // The audio output's mixing threads (SDL's, and the audio kit's without
-    // a device) mix so many samples a second however long a frame takes:
-    // their time per frame is the machine's speed, not the frame's work.
+    // a device) and the kit's decoder of streamed clips work through so
+    // many samples a second however long a frame takes: their time per
+    // frame is the machine's speed, not the frame's work.
     static bool MixesOnTheClock(string task)
     {
         string name = File.ReadAllText(Path.Combine(task, "comm")).Trim();
-        return name.StartsWith("SDLAudio", StringComparison.Ordinal) || name == "AudioKitMixer";
+        return name.StartsWith("SDLAudio", StringComparison.Ordinal) || name == "AudioKitMixer" || name == "AudioKitStream";
     }
 
     // The time the process's threads spent on a CPU since the last reading,
