@@ -229,6 +229,19 @@ SUITE(Thread)
         CHECK(!probe.thread.IsRunning());
     }
 
+    // Counted from Run, so a thread not yet scheduled when the process
+    // exits is seen too.
+    TEST(LiveCount_CountsTheThreadFromRunUntilItsBodyReturns)
+    {
+        const int before = Thread::GetLiveCount();
+        Probe probe;
+        probe.thread.Run(WaitForGoThenReturn, &probe);
+        CHECK_EQUAL(before + 1, Thread::GetLiveCount());
+        probe.go = true;
+        probe.thread.WaitForExit(false);
+        CHECK_EQUAL(before, Thread::GetLiveCount());
+    }
+
     TEST(WaitForExitTrue_RaisesQuit_ForABodyThatPollsIt)
     {
         Probe probe;
