@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <pthread.h>
 #include <unistd.h>
 
 ThreadId Thread::mainThreadId;
@@ -41,18 +42,26 @@ namespace
     void ReportThreadsLiveAtExit()
     {
         const int live = gLiveThreads.load();
-        if (live == 0)
+        if (live <= 0)
             return;
         char line[128];
         const int length = snprintf(line, sizeof(line), "The process ends with %d of its threads still running\n", live);
+        if (length <= 0)
+            return;
         const ssize_t written = write(STDERR_FILENO, line, size_t(length));
         (void)written;
     }
 
+    // A forked child has only the thread that forked.
+    void ForgetThreadsInForkedChild() { gLiveThreads.store(0); }
+
     void WatchThreadsAtExit()
     {
         static std::once_flag once;
-        std::call_once(once, [] { atexit(ReportThreadsLiveAtExit); });
+        std::call_once(once, [] {
+            atexit(ReportThreadsLiveAtExit);
+            pthread_atfork(nullptr, nullptr, ForgetThreadsInForkedChild);
+        });
     }
 }
 
