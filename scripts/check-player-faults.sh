@@ -26,8 +26,8 @@ copy_game() {
 
 # expect <name> <exit code> <command...>, then the lines expected in order on
 # stdin: the command must end within expect_seconds with that code, every
-# line in its output in that order, no sanitizer report and no script
-# exception.
+# line in its output in that order, no sanitizer report, no script
+# exception, and none of the player's threads left running at its exit.
 expect_seconds=60
 expect() {
   local name=$1 code=$2 log="$work/$1.log"
@@ -37,6 +37,7 @@ expect() {
   [ "$status" -eq "$code" ] || { fail "$name: exit code $status, expected $code" "$log"; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
   no_script_exception "$log" >/dev/null || { fail "$name: a script exception" "$log"; return 1; }
+  threads_ended "$log" || { fail "$name: threads left running at the exit" "$log"; return 1; }
   local remaining line
   remaining=$(cat "$log")
   while IFS= read -r line; do

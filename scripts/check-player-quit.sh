@@ -89,6 +89,7 @@ ended_cleanly() {
   ended_after=$((($(date +%s%N) - begin) / 1000000))
   [ "$end_status" -eq 0 ] || { fail "$name: exit code $end_status" "$log"; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
+  threads_ended "$log" || { fail "$name: threads left running at the exit" "$log"; return 1; }
   ! pgrep -f -- "-datafolder $work/stays" >/dev/null || { fail "$name: a process of it is left"; return 1; }
 }
 

@@ -32,6 +32,7 @@ play() {
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
+  threads_ended "$log" || { fail "$name: threads left running at the exit" "$log"; return 1; }
   no_script_exception "$log" >/dev/null || { fail "$name: a script exception" "$log"; return 1; }
 }
 

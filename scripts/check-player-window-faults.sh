@@ -29,6 +29,7 @@ run() {
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return 1; }
+  threads_ended "$log" || { fail "$name: threads left running at the exit" "$log"; return 1; }
   grep -q "^Spinner started$" "$log" || { fail "$name: the game did not start" "$log"; return 1; }
 }
 

@@ -1,8 +1,9 @@
 # Sourced by the sample checks: their arguments, a scratch folder removed on
 # exit, the failure counter, a sample builder call, the sanitizer, script
 # exception and unsupported shader checks, the check of the log's error and
-# warning entries, a comparison of numbers, waits on a player run in the
-# background, and the bytes of a data archive to damage.
+# warning entries, the check that no thread outlived the player's exit, a
+# comparison of numbers, waits on a player run in the background, and the
+# bytes of a data archive to damage.
 #   . sample-check-common.sh <name> <norvo-player> <norvo-sample-builder> <sample folder> <managed folder>
 #                            <Assembly-CSharp.dll> <framework folder> <scratch folder>
 set -u
@@ -21,6 +22,10 @@ loose_files="globalgamemanagers globalgamemanagers.assets level0 sharedassets0.a
 playground_annex_files="level1 sharedassets1.assets resources.assets"
 # sanitizer_clean <log>: no sanitizer report in the player's log.
 sanitizer_clean() { ! grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:" "$1"; }
+# threads_ended <log>: the player left none of its threads running at its
+# exit, which destroys what they use (on a busy machine: a sanitizer report
+# or a hang).
+threads_ended() { ! grep -q "^The process ends with [0-9]* of its threads still running$" "$1"; }
 # no_script_exception <log>: no exception a script left uncaught (the player
 # logs each as "<Type>Exception: <message>"); prints the first one.
 no_script_exception() { ! grep -m1 -E "^[A-Za-z_][A-Za-z0-9_.]*Exception: " "$1"; }

@@ -81,9 +81,23 @@ namespace
             printf_console("%s\n", s_RenderThreadWaits.c_str());
     }
 
+    // Set once the start-up goes past the data folder and starts the
+    // script runtime and the engine, with their threads.
+    bool s_EngineStartBegun = false;
+
+    void DestroyRemainingContextsGL();
+
+    // The threads the start has started (jobs, reads, audio, the script
+    // runtime's) are stopped first: exit() destroys the statics they use.
     [[noreturn]] void FailStartup(const char* line)
     {
         printf_console("%s", line);
+        if (s_EngineStartBegun)
+        {
+            PlayerCleanupAfterFailedStart();
+            DestroyRemainingContextsGL();
+        }
+        RuntimeCleanup();
         exit(1);
     }
 
@@ -262,6 +276,7 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
         FailStartup((problem + "\n").c_str());
     }
 
+    s_EngineStartBegun = true;
     const std::string applicationPath = GetApplicationPath();
     // A game without scripts has no "Managed" folder and needs no runtime.
     // The assemblies a game ships come first; the system's class library

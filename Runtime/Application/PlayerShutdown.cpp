@@ -55,6 +55,28 @@ bool NotifyPlayerQuit(bool force)
     return true;
 }
 
+namespace
+{
+    // Everything the shutdown stops once nothing of the game runs any more:
+    // its threads are joined here, before exit() destroys what they use.
+    void ShutdownEngine()
+    {
+        GlobalCallbacks::Get().playerShutdown.Invoke();
+        ReleasePreloadManager();
+        PlayerPrefs::Sync();
+        NorvoProfiler::CleanupGfx();
+        CleanupEngine();
+        CleanupMono();
+        InputShutdown();
+        CleanupPersistentManager();
+        profiler::CleanupProfilerInstrumentation();
+        ProfilerConnection::Cleanup();
+        PlayerConnection::SendQuitAndDisconnectAll();
+        PlayerConnection::Cleanup();
+        HardwareInfoReporter::Shutdown();
+    }
+}
+
 bool PlayerCleanup(bool force)
 {
     SetPlayerPause(kPlayerPaused, true);
@@ -63,18 +85,12 @@ bool PlayerCleanup(bool force)
         SetPlayerPause(kPlayerRunning, true);
         return false;
     }
-    GlobalCallbacks::Get().playerShutdown.Invoke();
-    ReleasePreloadManager();
-    PlayerPrefs::Sync();
-    NorvoProfiler::CleanupGfx();
-    CleanupEngine();
-    CleanupMono();
-    InputShutdown();
-    CleanupPersistentManager();
-    profiler::CleanupProfilerInstrumentation();
-    ProfilerConnection::Cleanup();
-    PlayerConnection::SendQuitAndDisconnectAll();
-    PlayerConnection::Cleanup();
-    HardwareInfoReporter::Shutdown();
+    ShutdownEngine();
     return true;
+}
+
+void PlayerCleanupAfterFailedStart()
+{
+    StopPreloadManager();
+    ShutdownEngine();
 }

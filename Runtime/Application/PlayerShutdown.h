@@ -7,3 +7,6 @@ bool NotifyPlayerQuit(bool force);
 // False, with the player running again, when the game refused to quit;
 // otherwise the engine is shut down.
 bool PlayerCleanup(bool force);
+// The same shutdown for a start that cannot go on: the game was never
+// asked to quit, since it never ran.
+void PlayerCleanupAfterFailedStart();

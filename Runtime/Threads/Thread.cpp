@@ -2,7 +2,12 @@
 #include "Platform/POSIX/ThreadHelper.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <pthread.h>
+#include <unistd.h>
 
 ThreadId Thread::mainThreadId;
 
@@ -26,6 +31,38 @@ namespace
     }
 
     const char* NameForLog(const char* name) { return name ? name : ""; }
+
+    // Threads started and not yet ended, counted from Run: one created but
+    // not yet scheduled counts too.
+    std::atomic<int> gLiveThreads{0};
+
+    // The process must not end under its own threads: exit() destroys the
+    // statics they may still use. Runs before the destructors of every static
+    // made before the first thread started.
+    void ReportThreadsLiveAtExit()
+    {
+        const int live = gLiveThreads.load();
+        if (live <= 0)
+            return;
+        char line[128];
+        const int length = snprintf(line, sizeof(line), "The process ends with %d of its threads still running\n", live);
+        if (length <= 0)
+            return;
+        const ssize_t written = write(STDERR_FILENO, line, size_t(length));
+        (void)written;
+    }
+
+    // A forked child has only the thread that forked.
+    void ForgetThreadsInForkedChild() { gLiveThreads.store(0); }
+
+    void WatchThreadsAtExit()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            atexit(ReportThreadsLiveAtExit);
+            pthread_atfork(nullptr, nullptr, ForgetThreadsInForkedChild);
+        });
+    }
 }
 
 Thread::Thread() = default;
@@ -56,8 +93,13 @@ void Thread::Run(EntryFunction entry, void* userData, unsigned stackSize, int pr
     m_EntryPoint = entry;
     m_UserData = userData;
     m_Running = true;
+    WatchThreadsAtExit();
+    gLiveThreads.fetch_add(1);
     if (!m_Thread.Create(RunThreadWrapper, this, stackSize, processor, m_Priority.load()))
+    {
         m_Running = false;
+        gLiveThreads.fetch_sub(1);
+    }
 }
 
 void* Thread::RunThreadWrapper(void* argument)
@@ -71,9 +113,12 @@ void* Thread::RunThreadWrapper(void* argument)
 
     thread->m_Running = false;
     DetachThreadFromMemoryManager();
+    gLiveThreads.fetch_sub(1);
     thread->m_Thread.Exit(result);
     return result;
 }
+
+int Thread::GetLiveCount() { return gLiveThreads.load(); }
 
 void Thread::SignalQuit()
 {

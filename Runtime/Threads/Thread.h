@@ -49,6 +49,9 @@ public:
     // Affinity tag of the calling thread.
     static void SetCurrentThreadProcessor(int processor);
     static double GetThreadRunningTime(ThreadId thread);
+    // Threads run by this class that have not ended yet; a process that
+    // exits with some left says how many on standard error.
+    static int GetLiveCount();
 
     // The main thread: the one that loads the program, until start-up sets it
     // again. CurrentThread::IsMainThread() compares against it.

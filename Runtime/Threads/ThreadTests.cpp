@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -227,6 +229,46 @@ SUITE(Thread)
         CHECK(!probe.sawQuitAtEnd.load());
         CHECK(!probe.thread.IsQuitSignaled());
         CHECK(!probe.thread.IsRunning());
+    }
+
+    // Counted from Run, so a thread not yet scheduled when the process
+    // exits is seen too.
+    TEST(LiveCount_CountsTheThreadFromRunUntilItsBodyReturns)
+    {
+        const int before = Thread::GetLiveCount();
+        Probe probe;
+        probe.thread.Run(WaitForGoThenReturn, &probe);
+        CHECK_EQUAL(before + 1, Thread::GetLiveCount());
+        probe.go = true;
+        probe.thread.WaitForExit(false);
+        CHECK_EQUAL(before, Thread::GetLiveCount());
+    }
+
+    // The child of a fork runs none of the parent's threads: its exit must
+    // not count them.
+    TEST(LiveCount_InAForkedChild_CountsNoneOfTheParentsThreads)
+    {
+        Probe probe;
+        probe.thread.Run(WaitForGoThenReturn, &probe);
+        int channel[2];
+        REQUIRE CHECK_EQUAL(0, pipe(channel));
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            const int live = Thread::GetLiveCount();
+            const ssize_t written = write(channel[1], &live, sizeof(live));
+            _exit(written == ssize_t(sizeof(live)) ? 0 : 1);
+        }
+        close(channel[1]);
+        int childLive = -1;
+        const ssize_t got = read(channel[0], &childLive, sizeof(childLive));
+        close(channel[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        probe.go = true;
+        probe.thread.WaitForExit(false);
+        CHECK_EQUAL(ssize_t(sizeof(childLive)), got);
+        CHECK_EQUAL(0, childLive);
     }
 
     TEST(WaitForExitTrue_RaisesQuit_ForABodyThatPollsIt)
