@@ -1,4 +1,5 @@
 #include "Runtime/WebRequest/Transports/CurlChunkFraming.h"
+#include "Runtime/Utilities/HexDigits.h"
 #include "Runtime/WebRequest/Transports/CurlHeaderLines.h"
 
 namespace
@@ -7,17 +8,6 @@ namespace
     const size_t kKeptLine = 256;
     // libcurl takes no longer size.
     const size_t kMostHexDigits = 16;
-
-    int HexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
 }
 
 void CurlChunkFraming::Note(const std::string& fault)
@@ -76,10 +66,10 @@ void CurlChunkFraming::JudgeSizeLine()
 {
     std::uint64_t size = 0;
     size_t digits = 0;
-    while (digits < m_Line.size() && HexValue(m_Line[digits]) >= 0)
+    while (digits < m_Line.size() && HexDigitValue(m_Line[digits]) >= 0)
     {
         if (digits < kMostHexDigits)
-            size = size * 16 + std::uint64_t(HexValue(m_Line[digits]));
+            size = size * 16 + std::uint64_t(HexDigitValue(m_Line[digits]));
         ++digits;
     }
     // libcurl refuses a line without digits or with too many itself.
