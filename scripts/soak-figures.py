@@ -36,7 +36,11 @@ times), and the machine's runnable threads; when the walk's trend rises
 more than 10 % over the run, or the runnable threads' trend moves by more
 than 0.3 a core (on a full machine, other work that starts or ends raised
 or cut a frame's CPU time by a fifth with the walk unmoved), the row says
-the CPU time was not judged and why. Exits 1 naming what grew.
+the CPU time was not judged and why; so it does when a tenth's runnable
+threads outnumbered the cores (and the player's own two busiest threads):
+threads that wait for a core cost each other the caches (a full machine
+raised the playground's CPU time per frame by two fifths with neither the
+walk nor the runnable threads' trend moving). Exits 1 naming what grew.
 """
 import os
 import re
@@ -50,6 +54,7 @@ HEAP_SLACK = 128 * 1024
 HEAP_WINDOW_SECONDS = 4.0
 CONTENTION_RISE = 1.10
 RUNNABLE_CHANGE_PER_CORE = 0.3
+OWN_BUSY_THREADS = 2
 TENTH = re.compile(r'Soak tenth (\d+) of \S+: (\d+) frames, resident (\d+) kB, cpu ([0-9.]+) ms per frame '
                    r'\(main thread ([0-9.]+), reference ([0-9.]+) ms, contention ([0-9.]+) ms, runnable ([0-9.]+)\), '
                    r'heap (\d+) to (\d+) bytes, ([0-9.]+) s')
@@ -186,6 +191,7 @@ def main():
     contention_rise = contention_end / contention_start if contention_start > 0 else 1.0
     runnable_start, runnable_end = cpu_trend([tenths[t][9] for t in range(1, 11)])
     runnable_change = abs(runnable_end - runnable_start) / (os.cpu_count() or 1)
+    runnable_most = max(tenths[t][9] for t in range(1, 11))
     heap_start, heap_end = heap_floors(tenths)
     draws_first = sum(per_tenth[0]) / len(per_tenth[0]) if per_tenth else float('nan')
     draws_last = sum(per_tenth[9]) / len(per_tenth[9]) if per_tenth else float('nan')
@@ -199,6 +205,9 @@ def main():
     if contention_rise > CONTENTION_RISE:
         print('%-12s %-6s  CPU time per frame not judged: other work on the machine slowed a walk through memory by '
               '%+.0f %% over the run' % (name, mode, 100 * (contention_rise - 1)))
+    elif runnable_most > (os.cpu_count() or 1) + OWN_BUSY_THREADS:
+        print('%-12s %-6s  CPU time per frame not judged: the machine ran %.0f threads at once on %d cores'
+              % (name, mode, runnable_most, os.cpu_count() or 1))
     elif runnable_change > RUNNABLE_CHANGE_PER_CORE:
         print('%-12s %-6s  CPU time per frame not judged: the machine\'s runnable threads went from %.0f to %.0f over '
               'the run' % (name, mode, runnable_start, runnable_end))

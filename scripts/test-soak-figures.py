@@ -130,6 +130,8 @@ CASES = [
     # fifth.
     ("the machine's other work grew, not the game's", 'batch',
      log_lines(cpu=rise(0.2), runnable=[2 + (os.cpu_count() or 1) * t / 9 for t in range(10)]), 'not judged'),
+    # A machine full all through: more runnable threads than cores.
+    ('a full machine', 'batch', log_lines(cpu=rise(0.4), runnable=[(os.cpu_count() or 1) * 2 + 4] * 10), 'not judged'),
     ('a steady rise of 15 %, the walk noisy but flat', 'batch',
      log_lines(cpu=rise(0.15), contention=noisy(flat(), NOISE)), 'CPU time per frame'),
     # A window's run: the same CPU rule as in batch mode.

@@ -10,7 +10,7 @@ using NorvoEngine.Experimental.Director;
 // every 100 frames the animator's controller is swapped, and every 10 a
 // second animator, which plays a script's clip graph, is rebound. Downloads from
 // the soak run's server (SAMPLE_SOAK_SERVER) go on in coroutines: a small
-// text, checked, and an Ogg clip streamed from a download the server
+// text, checked, at most one every 10 frames, and an Ogg clip streamed from a download the server
 // trickles, which must start playing before the download ends. The soak
 // probe measures the run and quits at its end.
 public class SoakDirector : MonoBehaviour
@@ -22,6 +22,7 @@ public class SoakDirector : MonoBehaviour
     const int kLiveSpawns = 8;
     const int kClipEveryFrames = 30;
     const int kClipFrames = 15;
+    const int kDownloadEveryFrames = 10;
 
     public RuntimeAnimatorController otherController;
     public Mesh drawnMesh;
@@ -133,11 +134,17 @@ public class SoakDirector : MonoBehaviour
         m_ClipStopFrame = m_Frame + kClipFrames;
     }
 
-    // One small download after another, each checked.
+    // One small download after another, each checked, each started at least
+    // kDownloadEveryFrames frames after the one before: downloads back to
+    // back would put more of them in a frame the longer frames take.
     IEnumerator DownloadTexts()
     {
+        int nextStart = 0;
         while (true)
         {
+            while (m_Frame < nextStart)
+                yield return null;
+            nextStart = m_Frame + kDownloadEveryFrames;
             int number = m_Downloads + 1;
             WWW download = new WWW(m_Server + "/text/" + number);
             yield return download;
