@@ -97,7 +97,9 @@ soak_run() {
   status=$?
   row=$(python3 "$here/soak-figures.py" "$name" "$mode" "$log" "$profile.data")
   grew=$?
-  echo "$row${client:+ $client}  ($((SECONDS - started)) s)"
+  # Each line of a client run names its client.
+  [ -z "$client" ] || row=$(printf '%s\n' "$row" | sed "s/\$/  $client/")
+  echo "$row  ($((SECONDS - started)) s)"
   [ "$status" -eq 0 ] || { fail "$name $mode: exit code $status"; tail -n 40 "$log"; return; }
   sanitizer_clean "$log" || { fail "$name $mode: sanitizer report" "$log"; return; }
   thrown=$(no_script_exception "$log") || { fail "$name $mode: a script threw: $thrown" "$log"; return; }

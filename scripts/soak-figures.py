@@ -215,12 +215,11 @@ def main():
         grew.append('CPU time per frame')
     if mode == 'batch' and heap_end > heap_start + HEAP_SLACK:
         grew.append('engine heap floor')
-    if mode == 'batch':
-        pass
-    elif not per_tenth:
-        grew.append('draws (the profiler logged %d frames)' % len(draws))
-    elif draws_last > draws_first * GROWTH:
-        grew.append('draws per frame')
+    if mode == 'window':
+        if not per_tenth:
+            grew.append('draws (the profiler logged %d frames)' % len(draws))
+        elif draws_last > draws_first * GROWTH:
+            grew.append('draws per frame')
     if grew:
         print('%-12s %-6s  grew: %s' % (name, mode, ', '.join(grew)))
         return 1
