@@ -1,6 +1,6 @@
 # The top-level windows of the X server through libX11, for the window checks'
-# helpers: their properties, whether they are mapped, and the windows of a
-# process.
+# helpers: their properties, places on the screen, whether they are mapped,
+# and the windows of a process.
 import ctypes, ctypes.util
 
 x11 = ctypes.CDLL(ctypes.util.find_library('X11') or 'libX11.so.6')
@@ -40,18 +40,9 @@ class Attributes(ctypes.Structure):
 
 
 x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Attributes)]
-
-
-class KeyEvent(ctypes.Structure):
-    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
-                ('display', ctypes.c_void_p), ('window', Window), ('root', Window), ('subwindow', Window),
-                ('time', ctypes.c_ulong), ('x', ctypes.c_int), ('y', ctypes.c_int), ('x_root', ctypes.c_int),
-                ('y_root', ctypes.c_int), ('state', ctypes.c_uint), ('keycode', ctypes.c_uint),
-                ('same_screen', ctypes.c_int)]
-
-
-class Event(ctypes.Union):
-    _fields_ = [('key', KeyEvent), ('pad', ctypes.c_long * 24)]
+x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, Window, Window, ctypes.c_int, ctypes.c_int,
+                                      ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                      ctypes.POINTER(Window)]
 
 
 def window_property(display, window, name):
@@ -63,6 +54,15 @@ def window_property(display, window, name):
     value = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0] if count.value == 1 and fmt.value == 32 else None
     x11.XFree(data)
     return value
+
+
+def root_rect(display, window):
+    """The window's place on the screen and its size: (x, y, width, height)."""
+    attributes, x, y, child = Attributes(), ctypes.c_int(), ctypes.c_int(), Window()
+    x11.XGetWindowAttributes(display, window, ctypes.byref(attributes))
+    x11.XTranslateCoordinates(display, window, x11.XDefaultRootWindow(display), 0, 0, ctypes.byref(x),
+                              ctypes.byref(y), ctypes.byref(child))
+    return x.value, y.value, attributes.width, attributes.height
 
 
 def viewable(display, window):

@@ -1,5 +1,6 @@
 #include "Platform/AppKit/PlatformWindow.h"
 #include "Platform/AppKit/AlertSignalWatch.h"
+#include "Platform/AppKit/X11AlertPlacement.h"
 #include "Platform/AppKit/X11WindowGeometry.h"
 #include <SDL2/SDL.h>
 #include <cstdio>
@@ -21,6 +22,7 @@ namespace
         data.buttons = buttons;
         int answer = 0;
         AlertSignalWatch watch;
+        X11AlertPlacement placement(data.window);
         const int shown = SDL_ShowMessageBox(&data, &answer);
         // Whoever closed it wants the process to end: that is not an answer.
         if (watch.ClosedBySignal())
