@@ -40,6 +40,18 @@ class Attributes(ctypes.Structure):
 
 
 x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Attributes)]
+
+
+class Image(ctypes.Structure):
+    _fields_ = [('width', ctypes.c_int), ('height', ctypes.c_int), ('xoffset', ctypes.c_int),
+                ('format', ctypes.c_int), ('data', ctypes.POINTER(ctypes.c_ubyte)), ('byte_order', ctypes.c_int),
+                ('bitmap_unit', ctypes.c_int), ('bitmap_bit_order', ctypes.c_int), ('bitmap_pad', ctypes.c_int),
+                ('depth', ctypes.c_int), ('bytes_per_line', ctypes.c_int), ('bits_per_pixel', ctypes.c_int)]
+
+
+x11.XGetImage.restype = ctypes.POINTER(Image)
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                          ctypes.c_ulong, ctypes.c_int]
 x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, Window, Window, ctypes.c_int, ctypes.c_int,
                                       ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
                                       ctypes.POINTER(Window)]
@@ -63,6 +75,28 @@ def root_rect(display, window):
     x11.XTranslateCoordinates(display, window, x11.XDefaultRootWindow(display), 0, 0, ctypes.byref(x),
                               ctypes.byref(y), ctypes.byref(child))
     return x.value, y.value, attributes.width, attributes.height
+
+
+def screen_pixels(display, x, y, width, height):
+    """The screen's pixels in the rectangle (cut to the screen) as bytes, 32 bits a pixel; None when it holds none
+    or the screen has another depth."""
+    root = x11.XDefaultRootWindow(display)
+    screen = Attributes()
+    x11.XGetWindowAttributes(display, root, ctypes.byref(screen))
+    left, top = max(x, 0), max(y, 0)
+    width, height = min(x + width, screen.width) - left, min(y + height, screen.height) - top
+    if width <= 0 or height <= 0:
+        return None
+    image = x11.XGetImage(display, root, left, top, width, height, 0xffffffff, 2)  # all planes, ZPixmap
+    if not image:
+        return None
+    picture = image.contents
+    pixels = ctypes.string_at(picture.data, picture.bytes_per_line * picture.height) \
+        if picture.bits_per_pixel == 32 else None
+    # XDestroyImage is a macro: an image from XGetImage is its data and itself.
+    x11.XFree(picture.data)
+    x11.XFree(image)
+    return pixels
 
 
 def viewable(display, window):

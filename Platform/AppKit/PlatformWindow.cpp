@@ -125,11 +125,14 @@ void PlatformWindow::SetNativeFullscreen(bool fullscreen)
         return;
     // A window manager answers the request within a moment; with none the
     // window keeps its size while SDL reports the display's, and the game
-    // would draw a full-screen picture into it, cut at its edges.
+    // would draw a full-screen picture into it, cut at its edges. A window
+    // the window manager already holds in its full screen keeps its size too:
+    // covering the display by itself would make that its windowed place.
     WindowRect now;
     for (int wait = 0; wait < 10; ++wait)
     {
-        if (!x11geometry::GetRealRect(m_Window, now.x, now.y, now.width, now.height) || now.width != before.width ||
+        if (IsFullscreenByWindowManager() ||
+            !x11geometry::GetRealRect(m_Window, now.x, now.y, now.width, now.height) || now.width != before.width ||
             now.height != before.height)
             return;
         SDL_Delay(10);
