@@ -155,6 +155,7 @@ void X11AlertPlacement::GiveFocusBack()
         (focus.reply->focus != m_LastBox && focus.reply->focus != XCB_INPUT_FOCUS_POINTER_ROOT &&
          focus.reply->focus != XCB_NONE))
         return;
-    xcb_set_input_focus(m_Connection, m_RevertBefore, m_FocusBefore, XCB_CURRENT_TIME);
-    xcb_flush(m_Connection);
+    // Waited for: a request still unread when the connection closes is lost.
+    free(xcb_request_check(m_Connection,
+                           xcb_set_input_focus_checked(m_Connection, m_RevertBefore, m_FocusBefore, XCB_CURRENT_TIME)));
 }
