@@ -6,8 +6,10 @@
 # asked first whether it has a font of the box's pattern, and the check
 # follows what it answers.
 # - Closing the window without a box quits with exit code 0 and says so.
-# - With a box, the close asks "Do you really want to quit?": Escape
-#   ("Cancel") keeps the game running, Return ("Quit") ends it with exit code 0.
+# - With a box, the close asks "Do you really want to quit?" in a box inside
+#   the window that takes the keyboard (there is no window manager to place
+#   it or give it the focus): Escape ("Cancel") keeps the game running and
+#   gives it the keyboard back, Return ("Quit") ends it with exit code 0.
 # - SIGINT and SIGTERM end it with exit code 0 and leave no process behind in
 #   every state: as soon as the player catches them in its start-up, running,
 #   paused without the focus, and with the quit question open. Each case
@@ -220,23 +222,41 @@ if start_server "$fonts,built-ins"; then
 else
   fail "no X server with a font folder could be started"
 fi
-# question_case: Cancel keeps the game, Quit ends it; status 2 when a box's
-# process got stuck at its fork.
+# keyboard_back: the game paused while its box had the keyboard, and runs
+# again once it has it back (5 s at most).
+keyboard_back() {
+  for _ in $(seq 1 50); do
+    [ "$(grep -E "^Spinner (paused|resumed)$" "$log" | tail -1)" = "Spinner resumed" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# question_case: the box inside the window, its keys typed as a keyboard does
+# (no window manager gives it the focus); Cancel keeps the game, Quit ends
+# it; status 2 when a box's process got stuck at its fork.
 question_case() {
   start_player question
   started || { stop_player; return 1; }
   close_and_ask || { local asked=$?; stop_player; return $asked; }
-  python3 "$question" answer "$pid" cancel || fail "question: Escape did not close the box" "$log"
+  local place
+  place=$(python3 "$question" inside "$pid") && echo "ok   the quit question sits inside the window" ||
+    fail "question: not inside the window: $place" "$log"
+  python3 "$question" answer "$pid" cancel || { fail "question: Escape did not close the box" "$log"; stop_player; return 1; }
   sleep 2
   if ! kill -0 "$pid" 2>/dev/null; then
     fail "question: the game ended after Cancel" "$log"
   elif grep -q "quits without asking" "$log"; then
     fail "question: the close quit without asking" "$log"
+  elif ! keyboard_back; then
+    fail "question: the game did not get the keyboard back after Cancel (it stays paused)" "$log"
   else
-    echo "ok   Cancel keeps the game running"
+    echo "ok   Cancel keeps the game running, with the keyboard"
     close_and_ask || { local asked=$?; stop_player; return $asked; }
-    python3 "$question" answer "$pid" quit && ended_cleanly "question" 10 &&
-      echo "ok   Quit ends the game with exit code 0"
+    if python3 "$question" answer "$pid" quit; then
+      ended_cleanly "question" 10 && echo "ok   Quit ends the game with exit code 0"
+    else
+      fail "question: Return did not close the box" "$log"
+    fi
   fi
   stop_player
 }

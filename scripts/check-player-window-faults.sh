@@ -161,18 +161,19 @@ kill -INT "$pid" 2>/dev/null
 wait_for_end "$pid" 20 || fail "full screen: still running 20 s after SIGINT" "$log"
 
 # Under a window manager (openbox): a game that allows resizing gets a window
-# without size limits, a fixed one keeps its size, and the window manager's
-# own full screen (a request as its keys make) fills the display as the
-# player's does, and leaving it gives the window back.
+# without size limits, and its own size back out of the window manager's
+# full screen; a fixed one keeps its size, and the window manager's own full
+# screen (a request as its keys make) fills the display as the player's does,
+# and leaving it gives the window back.
 if command -v openbox >/dev/null; then
   openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
   manager=$!
   build_sample "$work/resizable" -window resizable || fail "making the resizable sample"
-  # on_window_manager <name> <data folder> <device option>: the game in its
-  # window, listed by the window manager; sets pid and log.
+  # on_window_manager <name> <data folder> <player options...>: the game in
+  # its window, listed by the window manager; sets pid and log.
   on_window_manager() {
     log="$work/$1.log"
-    HOME="$work/home-$1" "$player" "$3" -datafolder "$2" >"$log" 2>&1 </dev/null &
+    HOME="$work/home-$1" "$player" "${@:3}" -datafolder "$2" >"$log" 2>&1 </dev/null &
     pid=$!
     wait_for_line "$log" "$pid" "^Spinner started$" && python3 "$here/x11-wm-full-screen.py" limits "$pid" >/dev/null 2>&1 ||
       for _ in $(seq 1 50); do
@@ -188,6 +189,37 @@ if command -v openbox >/dev/null; then
     fail "resizable game: the window's limits are '$limits'" "$log"
   kill -INT "$pid"
   wait_for_end "$pid" 20 || fail "resizable game: still running 20 s after SIGINT" "$log"
+  # Out of the window manager's full screen a resizable game has its own
+  # size again, inside the display, and that is the size stored: the size it
+  # was given, and the size the window manager resized it to. Each step waits
+  # for frames the game draws (its picture changing), not for a time.
+  wm=$here/x11-wm-full-screen.py
+  for case in given resized; do
+    if [ "$case" = given ]; then
+      on_window_manager "own-size-$case" "$work/resizable" -force-glcore -screen-width 900 -screen-height 500
+    else
+      on_window_manager "own-size-$case" "$work/resizable" -force-glcore
+      python3 "$wm" resize "$pid" 900 500 && python3 "$wm" frames "$pid" 10 ||
+        fail "own size ($case): the window manager did not resize the window to 900 x 500" "$log"
+    fi
+    before=$(python3 "$wm" size "$pid")
+    if python3 "$wm" on "$pid" && python3 "$wm" frames "$pid" 10 && python3 "$wm" off "$pid" &&
+      python3 "$wm" frames "$pid" 10; then
+      read -r width height bottom < <(python3 "$wm" size "$pid")
+      kill -INT "$pid"
+      wait_for_end "$pid" 20 || fail "own size ($case): still running 20 s after SIGINT" "$log"
+      stored=$(python3 -c "import glob, json, sys; v = json.load(open(glob.glob(sys.argv[1] + '/.config/norvo/*/prefs.json')[0])); print(v['Screenmanager Resolution Width'], v['Screenmanager Resolution Height'], v['Screenmanager Is Fullscreen mode'])" "$work/home-own-size-$case")
+      if [ "$width $height" = "900 500" ] && [ "$bottom" -le 900 ] && [ "$stored" = "900 500 0" ]; then
+        echo "ok   out of the window manager's full screen ($case): the window is 900 x 500 again, inside the display; 900 x 500 stored"
+      else
+        fail "out of the window manager's full screen ($case): the window is $width x $height (before: $before), its frame's bottom at $bottom of 900; stored '$stored' (width, height, full screen)" "$log"
+      fi
+    else
+      fail "own size ($case): the window manager's full screen not carried out and left, or no frames drawn" "$log"
+      kill -INT "$pid"
+      wait_for_end "$pid" 20
+    fi
+  done
   for device in -force-glcore -force-opengl; do
     on_window_manager "window-manager-full-screen$device" "$work/stays" "$device"
     limits=$(python3 "$here/x11-wm-full-screen.py" limits "$pid")

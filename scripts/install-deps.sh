@@ -29,11 +29,13 @@ packages=(
   mono-runtime-common
   # the window mode's windows, events and displays; a virtual display and software GL for its tests
   libsdl2-dev xvfb xauth libgl1-mesa-dri
-  # a window manager for the window checks of resizing and its own full screen
-  openbox
+  # a window manager for the window checks of resizing and its own full screen; keys typed as a keyboard types
+  # them (the X server's test extension), for the quit question's check
+  openbox libxtst6
   # the X server's current cursor image, which the cursor tests compare with the texture set; the window's
-  # real place and size, where no window manager carries out full screen
-  libx11-dev libxfixes-dev
+  # real place and size, where no window manager carries out full screen; the quit question's box placed and
+  # given the keyboard where no window manager does (XCB, whose errors end no process)
+  libx11-dev libxfixes-dev libxcb1-dev
   # OpenGL contexts (EGL pbuffers for tests and batch runs), GL headers and the extension loader
   libgl-dev libegl-dev libgles-dev libegl-mesa0 libglew-dev
   # the audio kit's Ogg Vorbis decoder (libvorbisfile) and the test encoder (libvorbisenc)

@@ -1,12 +1,20 @@
 #!/usr/bin/env python3
 # The window manager's side of a player's window, for the window checks:
 # asks it for its own full screen or out of it (a _NET_WM_STATE request, as
-# its keys and menus make), or prints the window's size limits.
-#   x11-wm-full-screen.py on|off <pid>   true once the state holds (5 s at most)
-#   x11-wm-full-screen.py limits <pid>   "<min w> <min h> <max w> <max h>", 0 for none
-import ctypes, os, sys, time
+# its keys and menus make) or for a size (a _NET_MOVERESIZE_WINDOW request,
+# as a drag of the window's edge ends in), prints the window's size limits or
+# its size, or waits for the game to draw.
+#   x11-wm-full-screen.py on|off <pid>       true once the state holds (5 s at most)
+#   x11-wm-full-screen.py resize <pid> <w> <h>
+#                                            true once the window has that size (5 s at most)
+#   x11-wm-full-screen.py limits <pid>       "<min w> <min h> <max w> <max h>", 0 for none
+#   x11-wm-full-screen.py size <pid>         "<width> <height> <bottom>": the window's size, and the bottom
+#                                            edge of its frame on the screen (the row below it)
+#   x11-wm-full-screen.py frames <pid> <n>   true once the window's picture has changed n times: the game
+#                                            drew at least n frames meanwhile (20 s at most)
+import ctypes, hashlib, os, sys, time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_windows import Atom, Window, viewable, window_property, x11  # noqa: E402
+from x11_windows import Atom, Window, root_rect, screen_pixels, viewable, window_property, x11  # noqa: E402
 
 
 class ClientMessage(ctypes.Structure):
@@ -39,6 +47,42 @@ def client_windows(display, pid):
             if window_property(display, w, b'_NET_WM_PID') == pid and viewable(display, w)]
 
 
+def frame_of(display, window):
+    """The window manager's frame round the window: its ancestor just below the root."""
+    root, parent, children, count = Window(), Window(), ctypes.POINTER(Window)(), ctypes.c_uint()
+    while x11.XQueryTree(display, window, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(children),
+                         ctypes.byref(count)):
+        if count.value:
+            x11.XFree(children)
+        if parent.value in (0, root.value):
+            return window
+        window = parent.value
+    return window
+
+
+def send_to_root(display, window, kind, *values):
+    """A client message to the window manager about the window."""
+    request = Message()
+    request.message.type = 33  # ClientMessage
+    request.message.send_event = 1
+    request.message.window = window
+    request.message.message_type = x11.XInternAtom(display, kind, 0)
+    request.message.format = 32
+    for i, value in enumerate(values):
+        request.message.data[i] = value
+    # SubstructureRedirect and SubstructureNotify, as the standard asks.
+    x11.XSendEvent(display, x11.XDefaultRootWindow(display), 0, (1 << 20) | (1 << 19), ctypes.byref(request))
+    x11.XSync(display, 0)
+
+
+def wait_until(condition, seconds):
+    for _ in range(int(seconds / 0.05)):
+        if condition():
+            return 0
+        time.sleep(0.05)
+    return 1
+
+
 def full_screen(display, window):
     return x11.XInternAtom(display, b'_NET_WM_STATE_FULLSCREEN', 0) in atoms(display, window, b'_NET_WM_STATE')
 
@@ -61,24 +105,32 @@ def main():
         high = hints[7:9] if flags & 32 else [0, 0]
         print(*(low + high))
         return 0
+    if what == 'size':
+        _, _, width, height = root_rect(display, window)
+        _, top, _, frame_height = root_rect(display, frame_of(display, window))
+        print(width, height, top + frame_height)
+        return 0
+    if what == 'resize':
+        width, height = int(sys.argv[3]), int(sys.argv[4])
+        # Gravity of the window, width and height given, from a pager (a user's tool).
+        send_to_root(display, window, b'_NET_MOVERESIZE_WINDOW', 0 | (1 << 10) | (1 << 11) | (2 << 12), 0, 0,
+                     width, height)
+        return wait_until(lambda: root_rect(display, window)[2:] == (width, height), 5)
+    if what == 'frames':
+        wanted, seen, last = int(sys.argv[3]), 0, None
+        deadline = time.time() + 20
+        while seen < wanted and time.time() < deadline:
+            pixels = screen_pixels(display, *root_rect(display, window))
+            picture = hashlib.sha1(pixels).digest() if pixels else None
+            if picture is not None and picture != last:
+                seen += last is not None
+                last = picture
+            time.sleep(0.01)
+        return 0 if seen >= wanted else 1
     wanted = what == 'on'
-    request = Message()
-    request.message.type = 33  # ClientMessage
-    request.message.send_event = 1
-    request.message.window = window
-    request.message.message_type = x11.XInternAtom(display, b'_NET_WM_STATE', 0)
-    request.message.format = 32
-    request.message.data[0] = 1 if wanted else 0
-    request.message.data[1] = x11.XInternAtom(display, b'_NET_WM_STATE_FULLSCREEN', 0)
-    request.message.data[3] = 1  # from an application
-    # SubstructureRedirect and SubstructureNotify, as the standard asks.
-    x11.XSendEvent(display, x11.XDefaultRootWindow(display), 0, (1 << 20) | (1 << 19), ctypes.byref(request))
-    x11.XSync(display, 0)
-    for _ in range(100):
-        if full_screen(display, window) == wanted:
-            return 0
-        time.sleep(0.05)
-    return 1
+    send_to_root(display, window, b'_NET_WM_STATE', 1 if wanted else 0,
+                 x11.XInternAtom(display, b'_NET_WM_STATE_FULLSCREEN', 0), 0, 1)  # from an application
+    return wait_until(lambda: full_screen(display, window) == wanted, 5)
 
 
 if __name__ == '__main__':

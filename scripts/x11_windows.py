@@ -1,6 +1,6 @@
 # The top-level windows of the X server through libX11, for the window checks'
-# helpers: their properties, whether they are mapped, and the windows of a
-# process.
+# helpers: their properties, places on the screen, whether they are mapped,
+# and the windows of a process.
 import ctypes, ctypes.util
 
 x11 = ctypes.CDLL(ctypes.util.find_library('X11') or 'libX11.so.6')
@@ -42,16 +42,19 @@ class Attributes(ctypes.Structure):
 x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Attributes)]
 
 
-class KeyEvent(ctypes.Structure):
-    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
-                ('display', ctypes.c_void_p), ('window', Window), ('root', Window), ('subwindow', Window),
-                ('time', ctypes.c_ulong), ('x', ctypes.c_int), ('y', ctypes.c_int), ('x_root', ctypes.c_int),
-                ('y_root', ctypes.c_int), ('state', ctypes.c_uint), ('keycode', ctypes.c_uint),
-                ('same_screen', ctypes.c_int)]
+class Image(ctypes.Structure):
+    _fields_ = [('width', ctypes.c_int), ('height', ctypes.c_int), ('xoffset', ctypes.c_int),
+                ('format', ctypes.c_int), ('data', ctypes.POINTER(ctypes.c_ubyte)), ('byte_order', ctypes.c_int),
+                ('bitmap_unit', ctypes.c_int), ('bitmap_bit_order', ctypes.c_int), ('bitmap_pad', ctypes.c_int),
+                ('depth', ctypes.c_int), ('bytes_per_line', ctypes.c_int), ('bits_per_pixel', ctypes.c_int)]
 
 
-class Event(ctypes.Union):
-    _fields_ = [('key', KeyEvent), ('pad', ctypes.c_long * 24)]
+x11.XGetImage.restype = ctypes.POINTER(Image)
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                          ctypes.c_ulong, ctypes.c_int]
+x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, Window, Window, ctypes.c_int, ctypes.c_int,
+                                      ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                      ctypes.POINTER(Window)]
 
 
 def window_property(display, window, name):
@@ -63,6 +66,37 @@ def window_property(display, window, name):
     value = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0] if count.value == 1 and fmt.value == 32 else None
     x11.XFree(data)
     return value
+
+
+def root_rect(display, window):
+    """The window's place on the screen and its size: (x, y, width, height)."""
+    attributes, x, y, child = Attributes(), ctypes.c_int(), ctypes.c_int(), Window()
+    x11.XGetWindowAttributes(display, window, ctypes.byref(attributes))
+    x11.XTranslateCoordinates(display, window, x11.XDefaultRootWindow(display), 0, 0, ctypes.byref(x),
+                              ctypes.byref(y), ctypes.byref(child))
+    return x.value, y.value, attributes.width, attributes.height
+
+
+def screen_pixels(display, x, y, width, height):
+    """The screen's pixels in the rectangle (cut to the screen) as bytes, 32 bits a pixel; None when it holds none
+    or the screen has another depth."""
+    root = x11.XDefaultRootWindow(display)
+    screen = Attributes()
+    x11.XGetWindowAttributes(display, root, ctypes.byref(screen))
+    left, top = max(x, 0), max(y, 0)
+    width, height = min(x + width, screen.width) - left, min(y + height, screen.height) - top
+    if width <= 0 or height <= 0:
+        return None
+    image = x11.XGetImage(display, root, left, top, width, height, 0xffffffff, 2)  # all planes, ZPixmap
+    if not image:
+        return None
+    picture = image.contents
+    pixels = ctypes.string_at(picture.data, picture.bytes_per_line * picture.height) \
+        if picture.bits_per_pixel == 32 else None
+    # XDestroyImage is a macro: an image from XGetImage is its data and itself.
+    x11.XFree(picture.data)
+    x11.XFree(image)
+    return pixels
 
 
 def viewable(display, window):

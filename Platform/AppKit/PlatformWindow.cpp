@@ -1,5 +1,6 @@
 #include "Platform/AppKit/PlatformWindow.h"
 #include "Platform/AppKit/AlertSignalWatch.h"
+#include "Platform/AppKit/X11AlertPlacement.h"
 #include "Platform/AppKit/X11WindowGeometry.h"
 #include <SDL2/SDL.h>
 #include <cstdio>
@@ -21,6 +22,7 @@ namespace
         data.buttons = buttons;
         int answer = 0;
         AlertSignalWatch watch;
+        X11AlertPlacement placement(data.window);
         const int shown = SDL_ShowMessageBox(&data, &answer);
         // Whoever closed it wants the process to end: that is not an answer.
         if (watch.ClosedBySignal())
@@ -123,11 +125,14 @@ void PlatformWindow::SetNativeFullscreen(bool fullscreen)
         return;
     // A window manager answers the request within a moment; with none the
     // window keeps its size while SDL reports the display's, and the game
-    // would draw a full-screen picture into it, cut at its edges.
+    // would draw a full-screen picture into it, cut at its edges. A window
+    // the window manager already holds in its full screen keeps its size too:
+    // covering the display by itself would make that its windowed place.
     WindowRect now;
     for (int wait = 0; wait < 10; ++wait)
     {
-        if (!x11geometry::GetRealRect(m_Window, now.x, now.y, now.width, now.height) || now.width != before.width ||
+        if (IsFullscreenByWindowManager() ||
+            !x11geometry::GetRealRect(m_Window, now.x, now.y, now.width, now.height) || now.width != before.width ||
             now.height != before.height)
             return;
         SDL_Delay(10);

@@ -275,7 +275,9 @@ bool ScreenManagerOSXStandalone::WindowShouldClose()
 
 void ScreenManagerOSXStandalone::WindowDidResize()
 {
-    if (m_Window == nullptr || m_Window->IsNativeFullscreen())
+    // The window manager's full screen sizes the window to the display, which
+    // is no size of the window's own to keep or store.
+    if (m_Window == nullptr || m_Window->IsNativeFullscreen() || m_Window->IsFullscreenByWindowManager())
         return;
     const WindowRect content = m_Window->GetContentRect();
     RequestResolution(content.width, content.height, IsFullScreen(), 0);
