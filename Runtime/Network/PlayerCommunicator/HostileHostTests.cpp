@@ -631,6 +631,81 @@ SUITE(HostileHostTests)
         }
     }
 
+    // After its start, a host earns its slot by what its peer acknowledges
+    // of the messages sent to it alone. The lines sent to every host earn
+    // nothing, read or not, and a peer that never reads earns nothing once
+    // its window is full, whatever more it is sent.
+    TEST_FIXTURE(HostileHostFixture, AfterItsStart_AHostEarnsByAcknowledgingWhatIsSentToItAlone)
+    {
+        struct Case
+        {
+            const char* name;
+            bool toItAlone;
+            bool reads;
+            bool earns;
+        };
+        const Case cases[] = {
+            {"messages to it alone, read", true, true, true},
+            {"lines to every host, read", false, true, false},
+            {"messages to it alone, never read once its window is full", true, false, false},
+        };
+        ShortHostLimits limits;
+        const std::vector<uint8_t> payload(64 * 1024, 0x5A);
+        for (const Case& c : cases)
+        {
+            testhost::TcpPeer host;
+            REQUIRE CHECK(Connect(host));
+            const unsigned guid = ConnectedGuids().back();
+            const auto connection = PlayerConnection::Get().GetConnection(guid);
+            REQUIRE CHECK(connection != nullptr);
+            const uint32_t enable = 1;
+            REQUIRE CHECK(host.SendMessage(GeneralConnection::kEnableProfilerMessage, &enable, 4));
+            REQUIRE CHECK(PollUntil([&] { return connection->HasStarted(); }));
+            const auto send = [&] {
+                PlayerConnection::Get().SendMessage(c.toItAlone ? guid : 0,
+                                                    GeneralConnection::kProfilerFrameDataMessage, payload.data(),
+                                                    unsigned(payload.size()));
+            };
+            if (!c.reads)
+            {
+                // Until the peer's socket takes nothing more: what it holds
+                // stays the same while the player still has bytes for it.
+                for (int i = 0; i < 32; ++i)
+                    send();
+                int held = -1;
+                int sameFor = 0;
+                REQUIRE CHECK(PollUntil([&] {
+                    int now = 0, waiting = 0;
+                    ioctl(host.GetHandle(), FIONREAD, &now);
+                    ioctl(connection->GetStream().GetHandle(), SIOCOUTQ, &waiting);
+                    sameFor = now == held && waiting > 0 ? sameFor + 1 : 0;
+                    held = now;
+                    return sameFor >= 100;
+                }));
+            }
+            streamsocket::AdvanceMonotonicClockForTests(uint64_t(ShortHostLimits::kIdleMs) * 1000000ull);
+            const uint64_t moved = streamsocket::MonotonicNanoseconds();
+            int received = 0;
+            for (int i = 0; i < 4; ++i)
+                send();
+            if (c.reads)
+            {
+                testhost::Message message;
+                while (received < 4 && host.ReceiveMessage(message))
+                    ++received;
+                REQUIRE CHECK(FramesThenClockMovedOn(0));
+            }
+            else
+                LongestFrameMs(200);
+            const bool earned = connection->GetLastEarnedTime() >= moved;
+            std::printf("a host that started, %s: %s\n", c.name, earned ? "earned" : "earned nothing");
+            CHECK_EQUAL(c.earns, earned);
+            CHECK_EQUAL(c.reads ? 4 : 0, received);
+            host.Close();
+            CHECK(PollUntil([] { return Hosts() == 0; }));
+        }
+    }
+
     // A log or profiler viewer starts the link once and then only reads.
     // Strangers that spoke after it take the other slots: when one more
     // comes, a stranger gives way and the viewer keeps its slot and its log.
