@@ -116,11 +116,15 @@ SUITE(LanvoHandshakeAdmission)
             int pending;
             int perSource;
         };
-        const Case cases[] = {{1, 1, 1}, {2, 1, 1}, {3, 2, 2}, {4, 2, 3}, {8, 4, 6}, {16, 8, 12}, {31, 16, 24}};
+        const Case cases[] = {{1, 1, 1}, {2, 1, 1},   {3, 2, 2},    {4, 2, 3},
+                              {8, 4, 6}, {16, 8, 12}, {31, 16, 24}, {32, 16, 24}};
         for (const Case& c : cases)
         {
             CHECK_EQUAL(c.pending, Lanvo::HandshakeAdmission::PendingLimit(c.slots));
             CHECK_EQUAL(c.perSource, Lanvo::HandshakeAdmission::PerSourceLimit(c.slots));
+            // The cost the host page states: a second address takes the
+            // rest, so two fill any host.
+            CHECK(2 * Lanvo::HandshakeAdmission::PerSourceLimit(c.slots) >= c.slots);
         }
     }
 
