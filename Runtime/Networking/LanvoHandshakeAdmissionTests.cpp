@@ -267,9 +267,13 @@ SUITE(LanvoHandshakeAdmission)
             // whether the cookie came, and whether the echo was let in.
             auto tryOnce = [&](bool& answered) {
                 session = uint16_t(session + 2);
-                // What the last connection still sends is not the answer.
+                // What the last connection still sends is not the answer; the
+                // flood already sent is taken first, so that a late machine's
+                // burst of it leaves the host's socket room for the request.
                 while (!good.Receive(0, {}).empty())
                 {}
+                for (int pass = 0; pass < 8; ++pass)
+                    host.Pump();
                 good.SendTo(host.Port(), ConnectRequestBytes(7, session, checksum));
                 Lanvo::PingPacket cookie;
                 answered = false;
