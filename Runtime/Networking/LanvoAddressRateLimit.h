@@ -28,10 +28,9 @@ namespace Lanvo
         bool Take(const sockaddr_storage& from, uint32_t now);
         // Bytes of a request that asks for an answer (kept up to a bound).
         void Credit(uint32_t bytes);
-        // Take, and spends bytes of the credit; false, spending nothing,
-        // when the credit falls short.
-        // Unless the address has echoed an answer (NoteEchoed): then only
-        // its tokens.
+        // Take, and spends bytes of the credit (none for an address that
+        // echoed an answer, NoteEchoed); false, spending nothing, when the
+        // credit falls short.
         bool TakeAnswer(const sockaddr_storage& from, uint32_t now, uint32_t bytes);
         // The address echoed an answer of the host's: it is where it says.
         void NoteEchoed(const sockaddr_storage& from, uint32_t now);
