@@ -79,9 +79,37 @@ namespace Lanvo
 
     bool AddressRateLimit::TakeAnswer(const sockaddr_storage& from, uint32_t now, uint32_t bytes)
     {
-        if (m_Credit < bytes || !Take(from, now))
+        const bool paid = !HasEchoed(from);
+        if ((paid && m_Credit < bytes) || !Take(from, now))
             return false;
-        m_Credit -= bytes;
+        if (paid)
+            m_Credit -= bytes;
         return true;
+    }
+
+    bool AddressRateLimit::HasEchoed(const sockaddr_storage& from) const
+    {
+        for (const Echoed& entry : m_Echoed)
+            if (entry.used && HandshakeAdmission::SameSource(entry.address, from))
+                return true;
+        return false;
+    }
+
+    void AddressRateLimit::NoteEchoed(const sockaddr_storage& from, uint32_t now)
+    {
+        Echoed* chosen = nullptr;
+        for (Echoed& entry : m_Echoed)
+        {
+            if (entry.used && HandshakeAdmission::SameSource(entry.address, from))
+            {
+                chosen = &entry;
+                break;
+            }
+            if (!chosen || (chosen->used && (!entry.used || int32_t(entry.echoedAt - chosen->echoedAt) < 0)))
+                chosen = &entry;
+        }
+        chosen->address = from;
+        chosen->echoedAt = now;
+        chosen->used = true;
     }
 }

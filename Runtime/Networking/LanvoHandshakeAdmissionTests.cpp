@@ -116,11 +116,15 @@ SUITE(LanvoHandshakeAdmission)
             int pending;
             int perSource;
         };
-        const Case cases[] = {{1, 1, 1}, {2, 1, 1}, {3, 2, 2}, {4, 2, 3}, {8, 4, 6}, {16, 8, 12}, {31, 16, 24}};
+        const Case cases[] = {{1, 1, 1}, {2, 1, 1},   {3, 2, 2},    {4, 2, 3},
+                              {8, 4, 6}, {16, 8, 12}, {31, 16, 24}, {32, 16, 24}};
         for (const Case& c : cases)
         {
             CHECK_EQUAL(c.pending, Lanvo::HandshakeAdmission::PendingLimit(c.slots));
             CHECK_EQUAL(c.perSource, Lanvo::HandshakeAdmission::PerSourceLimit(c.slots));
+            // The cost the host page states: a second address takes the
+            // rest, so two fill any host.
+            CHECK(2 * Lanvo::HandshakeAdmission::PerSourceLimit(c.slots) >= c.slots);
         }
     }
 
@@ -220,6 +224,96 @@ SUITE(LanvoHandshakeAdmission)
             if (connected < 9)
                 printf("%s: %d of %d good peers connected\n", c.name, connected, kTries);
             CHECK(connected >= 9);
+        }
+    }
+
+    // Requests from 200 addresses that never answer fill the handshake half
+    // and spend the credit that pays for cookie answers to strangers. A good
+    // peer of another address (not the host's own machine, which skips the
+    // limits) joins once, echoing its cookie; from then on every request it
+    // sends is answered with a cookie, and its echo is let in.
+    TEST(NeverAnsweredRequestsFromManyAddresses_LeaveAPeerThatEchoedACookieAnAnswerEveryTry)
+    {
+        const int kTries = 12;
+        struct Case
+        {
+            const char* name;
+            int perMillisecond;
+        };
+        const Case cases[] = {
+            {"200 addresses, a request a millisecond", 1},
+            {"200 addresses, two requests a millisecond", 2},
+        };
+        for (const Case& c : cases)
+        {
+            LanvoConnectionConfig config = QuickConfig();
+            config.DisconnectTimeout = 1500;
+            Peer host(config, 16);
+            const uint32_t checksum = host.User().GetTopology().defaultConfig.checksum;
+            SpreadFlood flood(ManyLoopbackAddresses(200), host, c.perMillisecond);
+            REQUIRE CHECK(host.IsOpen() && flood.IsOpen());
+            uint16_t joined = 0;
+            auto step = [&] {
+                flood.SendDue(1 << 30);
+                const PoppedEvent event = host.Pop();
+                joined = event.kind == Lanvo::kRecConnect ? event.connection : joined;
+            };
+            const int pendingLimit = Lanvo::HandshakeAdmission::PendingLimit(host.User().ConnectionCount() - 1);
+            REQUIRE CHECK(PumpUntil(
+                {&host}, [&] { return CountInState(host, Lanvo::kConnectionAccepted) == pendingLimit; }, 2000, step));
+            RawPeer good("127.0.0.3");
+            uint16_t session = 1;
+            // One request as a peer sends it, its cookie echoed at once;
+            // whether the cookie came, and whether the echo was let in.
+            auto tryOnce = [&](bool& answered) {
+                session = uint16_t(session + 2);
+                // What the last connection still sends is not the answer; the
+                // flood already sent is taken first, so that a late machine's
+                // burst of it leaves the host's socket room for the request.
+                while (!good.Receive(0, {}).empty())
+                {}
+                for (int pass = 0; pass < 8; ++pass)
+                    host.Pump();
+                good.SendTo(host.Port(), ConnectRequestBytes(7, session, checksum));
+                Lanvo::PingPacket cookie;
+                answered = false;
+                const uint32_t start = Lanvo::GetCurrentTimeStamp();
+                while (!answered && Lanvo::GetCurrentTimeStamp() - start < 200)
+                {
+                    const std::vector<uint8_t> bytes = good.Receive(10, {&host});
+                    answered = Lanvo::ReadPing(bytes.data(), bytes.size(), cookie) && cookie.echoedSession == session;
+                }
+                if (!answered)
+                    return false;
+                joined = 0;
+                good.SendTo(host.Port(), PingBytes(7, session, cookie.header.senderConnectionId, cookie.header.session,
+                                                   2, cookie.sentTime));
+                const bool in = PumpUntil(
+                    {&host}, [&] { return joined != 0; }, 500, step);
+                uint8_t error = 0;
+                if (in)
+                    host.User().Disconnect(joined, error);
+                // Its address's cookie tokens refill meanwhile.
+                PumpUntil(
+                    {&host}, [] { return false; }, 150, step);
+                return in;
+            };
+            bool answered = false;
+            bool first = false;
+            for (int request = 0; request < 20 && !first; ++request)
+                first = tryOnce(answered);
+            REQUIRE CHECK(first);
+            int answers = 0, admitted = 0;
+            for (int attempt = 0; attempt < kTries; ++attempt)
+            {
+                admitted += tryOnce(answered) ? 1 : 0;
+                answers += answered ? 1 : 0;
+            }
+            printf("%s that never answer: a good peer of another address got a cookie for %d of %d requests, "
+                   "%d let in\n",
+                   c.name, answers, kTries, admitted);
+            CHECK_EQUAL(kTries, answers);
+            CHECK_EQUAL(kTries, admitted);
         }
     }
 

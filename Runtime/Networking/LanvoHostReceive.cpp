@@ -419,6 +419,8 @@ namespace Lanvo
                 m_FailedEchoes.Take(buffer.address, now);
             return false;
         }
+        if (limited)
+            m_CookieReplies.NoteEchoed(buffer.address, now);
         if (!MakeRoomForProvenPeer(buffer.address))
             return false;
         // The user half may be taking the same free slot for a connect.

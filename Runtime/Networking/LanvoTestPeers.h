@@ -46,13 +46,14 @@ namespace lanvotest
     class Peer
     {
     public:
-        explicit Peer(const LanvoHostTopology& topology, uint16_t port = 0)
+        explicit Peer(const LanvoHostTopology& topology, uint16_t port = 0, const char* address = "127.0.0.1")
             : m_Global(LanvoGlobalProfile()), m_Buses(m_Global), m_Host(new Lanvo::VirtualUserHost(topology, m_Buses))
         {
-            m_Open = m_Host->Init("127.0.0.1", port);
+            m_Open = m_Host->Init(address, port);
         }
-        Peer(const LanvoConnectionConfig& config, uint16_t connections, uint16_t port = 0)
-            : Peer(LanvoHostTopology(config, connections), port)
+        Peer(const LanvoConnectionConfig& config, uint16_t connections, uint16_t port = 0,
+             const char* address = "127.0.0.1")
+            : Peer(LanvoHostTopology(config, connections), port, address)
         {
         }
 

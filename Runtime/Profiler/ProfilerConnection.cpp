@@ -30,6 +30,19 @@ namespace
         if (s_Instance != nullptr)
             s_Instance->SendFrameDataToEditor(frame);
     }
+
+    // What earns a host its slot: a request that changed something or was
+    // answered to it.
+    void NoteTookEffect()
+    {
+        if (PlayerConnection::IsInitialized())
+            PlayerConnection::Get().NoteMessageTookEffect();
+    }
+
+    bool FromTarget(unsigned guid)
+    {
+        return s_Instance != nullptr && guid == s_Instance->GetTarget();
+    }
 }
 
 ProfilerConnection* ProfilerConnection::Get() { return s_Instance; }
@@ -62,17 +75,27 @@ namespace
     {
         GeneralConnection::MessageID id;
         GeneralConnection::MessageHandler handler;
+        GeneralConnection::PayloadShape shape;
     };
     const MessageRoute kRoutes[] = {
-        {GeneralConnection::kEnableProfilerMessage, ProfilerConnection::EnableProfilerMessage},
-        {GeneralConnection::kGetMemorySnapshotMessage, ProfilerConnection::GetMemorySnapshot},
-        {GeneralConnection::kGetObjectMemoryProfileMessage, ProfilerConnection::GetObjectMemoryProfile},
-        {GeneralConnection::kCaptureHeapshotMessage, ProfilerConnection::HandleCaptureHeapshotMessage},
-        {GeneralConnection::kQueryInstrumentableFunctionsMessage, ProfilerConnection::HandleQueryInstrumentableFunctionsMessage},
-        {GeneralConnection::kQueryFunctionCalleesMessage, ProfilerConnection::HandleQueryFunctionCalleesMessage},
-        {GeneralConnection::kBeginInstrumentFunctionMessage, ProfilerConnection::HandleBeginInstrumentFunctionMessage},
-        {GeneralConnection::kEndInstrumentFunctionMessage, ProfilerConnection::HandleEndInstrumentFunctionMessage},
-        {GeneralConnection::kSetAutoInstrumentedAssembliesMessage, ProfilerConnection::HandleSetAutoInstrumentedAssembliesMessage},
+        {GeneralConnection::kEnableProfilerMessage, ProfilerConnection::EnableProfilerMessage,
+         GeneralConnection::IsOneWordPayload},
+        {GeneralConnection::kGetMemorySnapshotMessage, ProfilerConnection::GetMemorySnapshot,
+         GeneralConnection::IsEmptyPayload},
+        {GeneralConnection::kGetObjectMemoryProfileMessage, ProfilerConnection::GetObjectMemoryProfile,
+         GeneralConnection::IsEmptyPayload},
+        // Ignored: it earns nothing.
+        {GeneralConnection::kCaptureHeapshotMessage, ProfilerConnection::HandleCaptureHeapshotMessage, nullptr},
+        {GeneralConnection::kQueryInstrumentableFunctionsMessage,
+         ProfilerConnection::HandleQueryInstrumentableFunctionsMessage, GeneralConnection::IsEmptyPayload},
+        {GeneralConnection::kQueryFunctionCalleesMessage, ProfilerConnection::HandleQueryFunctionCalleesMessage,
+         GeneralConnection::IsZeroEndedNamePayload},
+        {GeneralConnection::kBeginInstrumentFunctionMessage, ProfilerConnection::HandleBeginInstrumentFunctionMessage,
+         GeneralConnection::IsZeroEndedNamePayload},
+        {GeneralConnection::kEndInstrumentFunctionMessage, ProfilerConnection::HandleEndInstrumentFunctionMessage,
+         GeneralConnection::IsZeroEndedNamePayload},
+        {GeneralConnection::kSetAutoInstrumentedAssembliesMessage,
+         ProfilerConnection::HandleSetAutoInstrumentedAssembliesMessage, GeneralConnection::IsOneWordPayload},
     };
 }
 
@@ -83,7 +106,7 @@ void ProfilerConnection::PrepareConnections()
     PlayerConnection& connection = PlayerConnection::Get();
     connection.RegisterConnectionHandler(HandleConnectionMessage);
     for (const MessageRoute& route : kRoutes)
-        connection.RegisterMessageHandler(route.id, route.handler);
+        connection.RegisterMessageHandler(route.id, route.handler, route.shape);
 }
 
 void ProfilerConnection::RemoveConnections()
@@ -116,16 +139,22 @@ void ProfilerConnection::EnableProfilerMessage(const void* data, unsigned size, 
     uint32_t mode = 0;
     std::memcpy(&mode, data, sizeof(mode));
     const bool enable = (mode & 1u) != 0;
+    const unsigned targetBefore = s_Instance->m_Target;
     if (enable)
         s_Instance->m_Target = guid;
     else if (guid != s_Instance->m_Target)
         return;
     NorvoProfiler& profiler = NorvoProfiler::Get();
+    const int modeBefore = profiler.GetModeFlags();
     // A player is always playing, and its loop records only in playing
     // mode: a word without that bit would switch the profiler on and
     // record nothing.
     profiler.SetModeFlags(int(mode | kModePlaying));
     profiler.SetEnabled(enable);
+    // Switching on takes the profiler for the sender, however it stood;
+    // switching off what is off changes nothing.
+    if (enable || s_Instance->m_Target != targetBefore || profiler.GetModeFlags() != modeBefore)
+        NoteTookEffect();
 }
 
 void ProfilerConnection::HandleCaptureHeapshotMessage(const void*, unsigned, unsigned) {}
@@ -137,6 +166,7 @@ void ProfilerConnection::GetMemorySnapshot(const void*, unsigned, unsigned guid)
         return;
     std::vector<unsigned char> bytes;
     snapshot(bytes);
+    NoteTookEffect();
     PlayerConnection::Get().SendMessage(guid, GeneralConnection::kMemorySnapshotDataMessage, bytes.data(), unsigned(bytes.size()));
 }
 
@@ -147,6 +177,7 @@ void ProfilerConnection::GetObjectMemoryProfile(const void*, unsigned, unsigned 
         return;
     std::vector<int32_t> words;
     objectReport(words);
+    NoteTookEffect();
     PlayerConnection::Get().SendMessage(guid, GeneralConnection::kObjectMemoryProfileDataMessage, words.data(),
                                         unsigned(words.size() * sizeof(int32_t)));
 }
@@ -158,10 +189,11 @@ void ProfilerConnection::HandleQueryInstrumentableFunctionsMessage(const void*, 
         return;
     std::vector<int32_t> words;
     getSerializedProfilerFunctions(words);
+    NoteTookEffect();
     SendFunctionList(words);
 }
 
-void ProfilerConnection::HandleQueryFunctionCalleesMessage(const void* data, unsigned size, unsigned)
+void ProfilerConnection::HandleQueryFunctionCalleesMessage(const void* data, unsigned size, unsigned guid)
 {
     const char* name = NameInPayload(data, size);
     const auto getSerializedCalleeFunctions = gProfilerInstrumentationHooks.Get().getSerializedCalleeFunctions;
@@ -169,27 +201,37 @@ void ProfilerConnection::HandleQueryFunctionCalleesMessage(const void* data, uns
         return;
     std::vector<int32_t> words;
     getSerializedCalleeFunctions(name, words);
-    // Answered to the target, whoever asked.
+    // Answered to the target, whoever asked: only the target so gets something.
+    if (FromTarget(guid))
+        NoteTookEffect();
     SendFunctionList(words);
 }
 
-void ProfilerConnection::HandleBeginInstrumentFunctionMessage(const void* data, unsigned size, unsigned)
+// The instrumentation serves the profiler's host: from any other host these
+// take effect but earn nothing, or any host could keep its slot with them.
+void ProfilerConnection::HandleBeginInstrumentFunctionMessage(const void* data, unsigned size, unsigned guid)
 {
     const char* name = NameInPayload(data, size);
     const auto beginInstrumentFunction = gProfilerInstrumentationHooks.Get().beginInstrumentFunction;
-    if (name != nullptr && beginInstrumentFunction != nullptr)
-        beginInstrumentFunction(name);
+    if (name == nullptr || beginInstrumentFunction == nullptr)
+        return;
+    beginInstrumentFunction(name);
+    if (FromTarget(guid))
+        NoteTookEffect();
 }
 
-void ProfilerConnection::HandleEndInstrumentFunctionMessage(const void* data, unsigned size, unsigned)
+void ProfilerConnection::HandleEndInstrumentFunctionMessage(const void* data, unsigned size, unsigned guid)
 {
     const char* name = NameInPayload(data, size);
     const auto endInstrumentFunction = gProfilerInstrumentationHooks.Get().endInstrumentFunction;
-    if (name != nullptr && endInstrumentFunction != nullptr)
-        endInstrumentFunction(name);
+    if (name == nullptr || endInstrumentFunction == nullptr)
+        return;
+    endInstrumentFunction(name);
+    if (FromTarget(guid))
+        NoteTookEffect();
 }
 
-void ProfilerConnection::HandleSetAutoInstrumentedAssembliesMessage(const void* data, unsigned size, unsigned)
+void ProfilerConnection::HandleSetAutoInstrumentedAssembliesMessage(const void* data, unsigned size, unsigned guid)
 {
     const auto setAutoInstrumentedAssemblies = gProfilerInstrumentationHooks.Get().setAutoInstrumentedAssemblies;
     if (data == nullptr || size < sizeof(int32_t) || setAutoInstrumentedAssemblies == nullptr)
@@ -197,6 +239,8 @@ void ProfilerConnection::HandleSetAutoInstrumentedAssembliesMessage(const void* 
     int32_t assemblyTypes = 0;
     std::memcpy(&assemblyTypes, data, sizeof(assemblyTypes));
     setAutoInstrumentedAssemblies(assemblyTypes);
+    if (FromTarget(guid))
+        NoteTookEffect();
 }
 
 void ProfilerConnection::SendFrameDataToEditor(const ProfilerFrameData& frame)

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ifaddrs.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <time.h>
 
 namespace
@@ -26,8 +28,8 @@ namespace
 
 GeneralConnection::Connection::Connection(int socketHandle)
     : m_PendingHeader(), m_PendingData(nullptr), m_PendingCopySize(0), m_HasHeader(false), m_Copy(nullptr),
-      m_CopiedBytes(0), m_CopyCapacity(0), m_ConnectedSince(streamsocket::MonotonicNanoseconds()), m_HasStarted(false),
-      m_LastEarnedTime(0), m_Dropped(false),
+      m_CopiedBytes(0), m_CopyCapacity(0), m_ConnectedSince(streamsocket::MonotonicNanoseconds()), m_QueuedBytes(0),
+      m_OwnMessageEnd(), m_OwnMessageEnds(0), m_HasStarted(false), m_LastEarnedTime(0), m_Dropped(false),
       m_Stream(new ThreadedSocketStream(socketHandle, kStreamBufferSize, kStreamBufferSize))
 {
 }
@@ -64,7 +66,7 @@ bool GeneralConnection::Connection::QueueWhole(const void* data, uint32_t size)
     return true;
 }
 
-void GeneralConnection::Connection::SendMessage(NetworkMessage& header, const void* data)
+void GeneralConnection::Connection::SendMessage(NetworkMessage& header, const void* data, bool forThisHostAlone)
 {
     std::lock_guard<std::mutex> lock(m_SendLock);
     // A host that closed its end gets nothing more; what it sent before is
@@ -89,20 +91,54 @@ void GeneralConnection::Connection::SendMessage(NetworkMessage& header, const vo
             Drop("it does not read what is sent and its send buffer is full");
         return;
     }
-    // A host that has taken all that was sent before reads: that earns
-    // its slot as much as what it sends.
-    const bool readEverything = m_Stream->GetSendBuffer().GetUsed() == 0;
     // The room is there: both parts go in without waiting.
     if (!QueueWhole(&header, sizeof(header)) || !QueueWhole(data, size))
+    {
         Drop("sending a message failed");
-    else if (readEverything && m_HasStarted.load())
-        m_LastEarnedTime.store(streamsocket::MonotonicNanoseconds());
+        return;
+    }
+    m_QueuedBytes += total;
+    if (!forThisHostAlone)
+        return;
+    if (m_OwnMessageEnds == kOwnMessageEnds)
+        m_OwnMessageEnd[kOwnMessageEnds - 1] = m_QueuedBytes;
+    else
+        m_OwnMessageEnd[m_OwnMessageEnds++] = m_QueuedBytes;
 }
 
-void GeneralConnection::Connection::NoteHandledMessage(uint32_t size)
+void GeneralConnection::Connection::NoteEarningMessage()
 {
     m_HasStarted.store(true);
-    if (size > 0)
+    m_LastEarnedTime.store(streamsocket::MonotonicNanoseconds());
+}
+
+uint64_t GeneralConnection::Connection::AcknowledgedBytes()
+{
+    // Bytes move from the ring to the socket meanwhile: read the ring
+    // first, so that a byte in between is counted twice, never missed.
+    const uint64_t inRing = m_Stream->GetSendBuffer().GetUsed();
+    int inSocket = 0;
+    if (ioctl(m_Stream->GetHandle(), SIOCOUTQ, &inSocket) != 0 || inSocket < 0)
+        return 0;
+    const uint64_t outstanding = inRing + uint64_t(inSocket);
+    return outstanding >= m_QueuedBytes ? 0 : m_QueuedBytes - outstanding;
+}
+
+void GeneralConnection::Connection::NoteWhatThePeerRead()
+{
+    std::lock_guard<std::mutex> lock(m_SendLock);
+    if (m_OwnMessageEnds == 0 || !m_Stream->IsSocketOpen())
+        return;
+    const uint64_t acknowledged = AcknowledgedBytes();
+    int read = 0;
+    while (read < m_OwnMessageEnds && m_OwnMessageEnd[read] <= acknowledged)
+        ++read;
+    if (read == 0)
+        return;
+    std::copy(m_OwnMessageEnd + read, m_OwnMessageEnd + m_OwnMessageEnds, m_OwnMessageEnd);
+    m_OwnMessageEnds -= read;
+    // What it read before its start earns nothing.
+    if (m_HasStarted.load())
         m_LastEarnedTime.store(streamsocket::MonotonicNanoseconds());
 }
 
@@ -383,7 +419,7 @@ void GeneralConnection::SendMessage(unsigned guid, MessageID id, const void* dat
     if (guid == 0)
     {
         for (const auto& entry : CopyConnections())
-            entry.second->SendMessage(header, data);
+            entry.second->SendMessage(header, data, false);
     }
     else if (std::shared_ptr<Connection> connection = GetConnection(guid))
         connection->SendMessage(header, data);
@@ -404,14 +440,19 @@ void GeneralConnection::Poll()
             const void* payload = connection.IsConnected() ? connection.ReceiveMessage(&header) : nullptr;
             if (payload == nullptr)
                 break;
-            std::map<unsigned, MessageHandler>::const_iterator handler = m_MessageHandlers.find(header.GetID());
+            std::map<unsigned, HandlerEntry>::const_iterator handler = m_MessageHandlers.find(header.GetID());
             if (handler != m_MessageHandlers.end())
             {
-                connection.NoteHandledMessage(header.GetDataSize());
-                handler->second(payload, header.GetDataSize(), entry.first);
+                const HandlerEntry& kind = handler->second;
+                const bool shaped = kind.shape != nullptr && kind.shape(payload, header.GetDataSize());
+                m_HandlerTookEffect = false;
+                kind.handler(payload, header.GetDataSize(), entry.first);
+                if (shaped && m_HandlerTookEffect)
+                    connection.NoteEarningMessage();
             }
             connection.ReleaseReceivedMessage();
         }
+        connection.NoteWhatThePeerRead();
         if (!connection.IsConnected())
         {
             if (!connection.WasDropped())
@@ -478,11 +519,27 @@ void GeneralConnection::WaitForFinish()
     }
 }
 
-void GeneralConnection::RegisterMessageHandler(MessageID id, MessageHandler handler)
+void GeneralConnection::RegisterMessageHandler(MessageID id, MessageHandler handler, PayloadShape shape)
 {
     if (m_MessageHandlers.count(id) != 0)
         ErrorString("MessageHandler already registered");
-    m_MessageHandlers[id] = handler;
+    m_MessageHandlers[id] = HandlerEntry{handler, shape};
+}
+
+bool GeneralConnection::IsEmptyPayload(const void*, unsigned size)
+{
+    return size == 0;
+}
+
+bool GeneralConnection::IsOneWordPayload(const void* data, unsigned size)
+{
+    return data != nullptr && size == 4;
+}
+
+bool GeneralConnection::IsZeroEndedNamePayload(const void* data, unsigned size)
+{
+    const char* text = static_cast<const char*>(data);
+    return text != nullptr && size >= 2 && std::memchr(text, 0, size) == text + size - 1;
 }
 
 void GeneralConnection::UnregisterMessageHandler(MessageID id, MessageHandler)

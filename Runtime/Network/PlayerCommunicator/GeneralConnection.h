@@ -80,6 +80,13 @@ public:
 
     typedef void (*MessageHandler)(const void* data, unsigned size, unsigned guid);
     typedef void (*ConnectionHandler)(unsigned guid);
+    // Whether a payload is what its kind carries, byte for byte in size
+    // and shape: only such messages can earn their sender's slot.
+    typedef bool (*PayloadShape)(const void* data, unsigned size);
+    static bool IsEmptyPayload(const void* data, unsigned size);
+    static bool IsOneWordPayload(const void* data, unsigned size);
+    // A name of at least one character, its only zero byte the last.
+    static bool IsZeroEndedNamePayload(const void* data, unsigned size);
 
     class Connection
     {
@@ -88,8 +95,10 @@ public:
         ~Connection();
 
         // Queues the whole message or nothing; never waits long: a peer
-        // whose send ring stays full is dropped, logged.
-        void SendMessage(NetworkMessage& header, const void* data);
+        // whose send ring stays full is dropped, logged. forThisHostAlone:
+        // not one of the lines every host gets, so the peer taking it shows
+        // that it reads.
+        void SendMessage(NetworkMessage& header, const void* data, bool forThisHostAlone = true);
         // The next whole message, or null without waiting: a partial one
         // stays in the receive ring (or its copy) until the rest arrives.
         // The payload stays valid until ReleaseReceivedMessage.
@@ -98,12 +107,16 @@ public:
         bool IsConnected() const;
         bool HasBytesToSend() const;
         ThreadedSocketStream& GetStream() { return *m_Stream; }
-        // A slot is earned by the link's own traffic: a message of a kind
-        // this side handles, carrying a payload, or, once the host has sent
-        // one message of a handled kind (its start), a send to it that finds
-        // everything sent before already taken. Unknown and empty messages
-        // earn nothing. Monotonic nanoseconds; 0 before the first earning.
-        void NoteHandledMessage(uint32_t size);
+        // A slot is earned by what a real host's traffic is: a message of a
+        // handled kind whose payload has the kind's shape and that took
+        // effect (the first is the link's start), and after the start the
+        // peer acknowledging a message sent to it alone (its socket's
+        // unacknowledged bytes shrink past the message's end). Lines sent to
+        // every host never count. Monotonic nanoseconds; 0 before the start.
+        void NoteEarningMessage();
+        // Compares what the peer acknowledged with where the messages for
+        // it alone end. Main thread.
+        void NoteWhatThePeerRead();
         bool HasStarted() const { return m_HasStarted.load(); }
         uint64_t GetConnectedSince() const { return m_ConnectedSince; }
         uint64_t GetLastEarnedTime() const { return m_LastEarnedTime.load(); }
@@ -122,6 +135,18 @@ public:
         const void* Deliver(NetworkMessage* out, void* data, uint32_t copySize);
         bool QueueWhole(const void* data, uint32_t size);
         void Drop(const char* reason);
+        // Under the send lock: the bytes queued in all that the peer has
+        // acknowledged, by the ring and the socket's own count of the bytes
+        // not yet acknowledged (read in the order that can only undercount).
+        uint64_t AcknowledgedBytes();
+
+        // The ends of the messages for this host alone not yet acknowledged,
+        // oldest first, in the count of bytes queued; past the room the
+        // newest end stands for the ones after it.
+        enum
+        {
+            kOwnMessageEnds = 32
+        };
 
         std::mutex m_SendLock;
         std::mutex m_ReceiveLock;
@@ -135,6 +160,9 @@ public:
         uint32_t m_CopiedBytes;
         uint32_t m_CopyCapacity;
         uint64_t m_ConnectedSince;
+        uint64_t m_QueuedBytes;
+        uint64_t m_OwnMessageEnd[kOwnMessageEnds];
+        int m_OwnMessageEnds;
         std::atomic<bool> m_HasStarted;
         std::atomic<uint64_t> m_LastEarnedTime;
         std::atomic<bool> m_Dropped;
@@ -196,7 +224,14 @@ public:
     virtual bool IsServer() const = 0;
     virtual void OnDisconnected(unsigned) {}
 
-    void RegisterMessageHandler(MessageID id, MessageHandler handler);
+    // Without a shape, messages of the kind never earn a slot.
+    void RegisterMessageHandler(MessageID id, MessageHandler handler, PayloadShape shape = nullptr);
+    // Called by a handler while it runs, when the message changed something
+    // or was answered: only such messages earn their sender's slot.
+    void NoteMessageTookEffect()
+    {
+        m_HandlerTookEffect = true;
+    }
     void UnregisterMessageHandler(MessageID id, MessageHandler handler);
     void RegisterConnectionHandler(ConnectionHandler handler);
     void UnregisterConnectionHandler(ConnectionHandler handler);
@@ -215,7 +250,13 @@ private:
 
     std::mutex m_ConnectionsLock;
     ConnectionMap m_Connections;
-    std::map<unsigned, MessageHandler> m_MessageHandlers;
+    struct HandlerEntry
+    {
+        MessageHandler handler;
+        PayloadShape shape;
+    };
+    std::map<unsigned, HandlerEntry> m_MessageHandlers;
+    bool m_HandlerTookEffect = false;
     std::vector<ConnectionHandler> m_ConnectionHandlers;
     std::vector<ConnectionHandler> m_DisconnectionHandlers;
     unsigned m_LocalGuid;

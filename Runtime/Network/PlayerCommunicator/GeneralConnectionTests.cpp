@@ -62,8 +62,79 @@ namespace
     };
 }
 
+namespace GeneralConnectionTestsEarning
+{
+GeneralConnection* gEffectOn = nullptr;
+void TakesEffect(const void*, unsigned, unsigned)
+{
+    gEffectOn->NoteMessageTookEffect();
+}
+void ChangesNothing(const void*, unsigned, unsigned) {}
+bool gMarkerSeen = false;
+void SeesMarker(const void*, unsigned, unsigned)
+{
+    gMarkerSeen = true;
+}
+}
+
 SUITE(GeneralConnectionTests)
 {
+    // Only a message of the shape its kind registered, that its handler
+    // says took effect, starts a host's link.
+    TEST(AHostsStart_NeedsTheKindsExactPayloadShape_AndAnEffect)
+    {
+        using namespace GeneralConnectionTestsEarning;
+        struct Case
+        {
+            const char* name;
+            GeneralConnection::PayloadShape shape;
+            GeneralConnection::MessageHandler handler;
+            std::string payload;
+            bool starts;
+        };
+        const Case cases[] = {
+            {"one word", GeneralConnection::IsOneWordPayload, TakesEffect, std::string(4, '\1'), true},
+            {"a word short", GeneralConnection::IsOneWordPayload, TakesEffect, std::string(3, '\1'), false},
+            {"a byte", GeneralConnection::IsOneWordPayload, TakesEffect, std::string(1, '\0'), false},
+            {"a word and a byte", GeneralConnection::IsOneWordPayload, TakesEffect, std::string(5, '\1'), false},
+            {"no word", GeneralConnection::IsOneWordPayload, TakesEffect, std::string(), false},
+            {"an empty request", GeneralConnection::IsEmptyPayload, TakesEffect, std::string(), true},
+            {"a request with bytes", GeneralConnection::IsEmptyPayload, TakesEffect, std::string(1, 'x'), false},
+            {"a zero-ended name", GeneralConnection::IsZeroEndedNamePayload, TakesEffect, std::string("Update\0", 7),
+             true},
+            {"a lone zero", GeneralConnection::IsZeroEndedNamePayload, TakesEffect, std::string(1, '\0'), false},
+            {"a name without its zero", GeneralConnection::IsZeroEndedNamePayload, TakesEffect, "Update", false},
+            {"two names", GeneralConnection::IsZeroEndedNamePayload, TakesEffect, std::string("a\0b\0", 4), false},
+            {"a kind with no shape", nullptr, TakesEffect, std::string(4, '\1'), false},
+            {"a message that changes nothing", GeneralConnection::IsOneWordPayload, ChangesNothing,
+             std::string(4, '\1'), false},
+        };
+        for (const Case& c : cases)
+        {
+            TestConnection connection;
+            gEffectOn = &connection;
+            testhost::TcpPeer host;
+            int handle = -1;
+            REQUIRE CHECK(testhost::MakeConnectedPair(host, handle));
+            connection.RegisterConnection(1, handle);
+            connection.RegisterMessageHandler(GeneralConnection::kEnableProfilerMessage, c.handler, c.shape);
+            connection.RegisterMessageHandler(GeneralConnection::kLogMessage, SeesMarker);
+            gMarkerSeen = false;
+            // A marker comes after it: once that is handled, so was the
+            // message before it.
+            REQUIRE CHECK(host.SendMessage(GeneralConnection::kEnableProfilerMessage, c.payload.data(),
+                                           uint32_t(c.payload.size())));
+            REQUIRE CHECK(host.SendMessage(GeneralConnection::kLogMessage, nullptr, 0));
+            const auto peer = connection.GetConnection(1);
+            REQUIRE CHECK(peer != nullptr);
+            REQUIRE CHECK(testhost::PollUntil([&] { connection.Poll(); }, [] { return gMarkerSeen; }));
+            if (peer->HasStarted() != c.starts)
+                printf("%s: %s\n", c.name, c.starts ? "did not start the link" : "started the link");
+            CHECK_EQUAL(c.starts, peer->HasStarted());
+            gEffectOn = nullptr;
+        }
+    }
+
     TEST_FIXTURE(ConnectionFixture, Messages_WrongMagicIsSkippedAHeaderAtATime_AnEmptyPayloadStillReachesItsHandler)
     {
         REQUIRE CHECK_EQUAL(1u, connection.GetConnectionCount());

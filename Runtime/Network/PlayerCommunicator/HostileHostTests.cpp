@@ -7,6 +7,7 @@
 #include "Runtime/Network/testing/LoopbackPlayerConnection.h"
 #include "Runtime/Network/testing/TestHost.h"
 #include "Runtime/Profiler/ProfilerConnection.h"
+#include "Runtime/Profiler/ProfilerFrameData.h"
 #include "Runtime/Testing/ResidentMemory.h"
 #include <arpa/inet.h>
 #include <atomic>
@@ -95,9 +96,10 @@ namespace HostileHostTestsDetail
         }
         // Whether every byte the senders sent has reached the player and
         // been taken by a poll, and every byte the player queued has gone
-        // onto its socket. The bytes flow from a sender's socket into the
-        // player's socket, its receive ring and the poll, so checking the
-        // stages in that order sees no byte between them.
+        // onto its socket and been acknowledged. The bytes flow from a
+        // sender's socket into the player's socket, its receive ring and the
+        // poll, so checking the stages in that order sees no byte between
+        // them.
         static bool AllSentIsTaken(const std::vector<const testhost::TcpPeer*>& senders)
         {
             for (const testhost::TcpPeer* sender : senders)
@@ -116,6 +118,9 @@ namespace HostileHostTestsDetail
                 if (ioctl(stream.GetHandle(), FIONREAD, &unread) == 0 && unread != 0)
                     return false;
                 if (stream.GetRecvBuffer().GetUsed() != 0 || stream.GetSendBuffer().GetUsed() != 0)
+                    return false;
+                int unacknowledgedByHost = 0;
+                if (ioctl(stream.GetHandle(), SIOCOUTQ, &unacknowledgedByHost) == 0 && unacknowledgedByHost != 0)
                     return false;
             }
             return true;
@@ -222,6 +227,22 @@ namespace HostileHostTestsDetail
                 return nullptr;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+    }
+
+    // Takes and drops whatever the player sent the host.
+    void ReadEverything(testhost::TcpPeer& host)
+    {
+        uint8_t bytes[4096];
+        while (recv(host.GetHandle(), bytes, sizeof(bytes), MSG_DONTWAIT) > 0)
+        {}
+    }
+
+    std::vector<const testhost::TcpPeer*> Senders(const std::vector<std::unique_ptr<testhost::TcpPeer>>& hosts)
+    {
+        std::vector<const testhost::TcpPeer*> senders;
+        for (const auto& peer : hosts)
+            senders.push_back(peer.get());
+        return senders;
     }
 
     // A send that the player stops reading fails after seconds, not never.
@@ -445,6 +466,241 @@ SUITE(HostileHostTests)
             CHECK(FirstClosed(strangers, 2000) == strangers.front().get());
             strangers.clear();
             filler.Close();
+            host.Close();
+            CHECK(PollUntil([] { return Hosts() == 0; }));
+        }
+    }
+
+    // Sixteen hosts take every slot with what no real host sends, or with a
+    // start and then nothing: a payload short of its kind's word, a request
+    // that changes nothing, an unknown kind, or reading only the lines the
+    // player sends to every host. Their quiet time passes on the link's
+    // clock while the player logs to every host; then real hosts come one
+    // after another, and each is served at once.
+    TEST_FIXTURE(HostileHostFixture, SixteenHostsWithoutARealHostsTraffic_GiveWayToEachRealHost)
+    {
+        struct Case
+        {
+            const char* name;
+            uint16_t id;
+            std::vector<uint8_t> payload;
+            bool repeated; // every half of the idle time, else once
+            bool reads;    // everything the player sends
+        };
+        const Case cases[] = {
+            {"one empty snapshot request, never reading",
+             GeneralConnection::kGetMemorySnapshotMessage,
+             {},
+             false,
+             false},
+            {"one empty profiler switch, never reading", GeneralConnection::kEnableProfilerMessage, {}, false, false},
+            {"\"profiler off\" with a 1-byte payload", GeneralConnection::kEnableProfilerMessage, {0}, true, false},
+            {"\"profiler off\" with a 4-byte payload",
+             GeneralConnection::kEnableProfilerMessage,
+             {0, 0, 0, 0},
+             true,
+             false},
+            {"an unknown kind with a payload", 999, std::vector<uint8_t>(16, 0x41), true, false},
+            {"one empty snapshot request, then reading the lines to every host",
+             GeneralConnection::kGetMemorySnapshotMessage,
+             {},
+             false,
+             true},
+            {"\"profiler on\" once, never reading",
+             GeneralConnection::kEnableProfilerMessage,
+             {1, 0, 0, 0},
+             false,
+             false},
+        };
+        const int kTries = 5;
+        ShortHostLimits limits;
+        const std::string line = "a line of the game's log";
+        for (const Case& c : cases)
+        {
+            std::vector<std::unique_ptr<testhost::TcpPeer>> strangers;
+            for (int i = 0; i < PlayerConnection::kMaxConnectedHosts; ++i)
+            {
+                strangers.emplace_back(new testhost::TcpPeer);
+                REQUIRE CHECK(Connect(*strangers.back()));
+                REQUIRE CHECK(strangers.back()->SendMessage(c.id, c.payload.data(), uint32_t(c.payload.size())));
+            }
+            // What they send, and what the player logs meanwhile: a refused
+            // host is such a line too.
+            const auto goOn = [&] {
+                if (c.reads)
+                    for (const auto& peer : strangers)
+                        ReadEverything(*peer);
+                bool sent = true;
+                for (const auto& peer : strangers)
+                    if (c.repeated)
+                        sent = peer->SendMessage(c.id, c.payload.data(), uint32_t(c.payload.size())) && sent;
+                PlayerConnection::Get().SendMessage(0, GeneralConnection::kLogMessage, line.data(),
+                                                    unsigned(line.size()));
+                return sent;
+            };
+            for (int step = 0; step < 6; ++step)
+            {
+                REQUIRE CHECK(goOn());
+                REQUIRE CHECK(FramesThenClockMovedOn(ShortHostLimits::kIdleMs / 2, Senders(strangers)));
+            }
+            ScopedLogCapture log;
+            std::vector<std::unique_ptr<testhost::TcpPeer>> real;
+            int served = 0;
+            for (int i = 0; i < kTries; ++i)
+            {
+                // A host that gave way is closed: what it sends goes nowhere.
+                goOn();
+                PlayerConnection::Poll();
+                real.emplace_back(new testhost::TcpPeer);
+                served += ServedAsARealHost(*real.back(), 3000) ? 1 : 0;
+            }
+            std::printf("sixteen hosts sending %s: real hosts served %d of %d\n", c.name, served, kTries);
+            CHECK_EQUAL(kTries, served);
+            CHECK_EQUAL(kTries, log.CountOf("every slot is taken"));
+            CHECK_EQUAL(size_t(PlayerConnection::kMaxConnectedHosts), Hosts());
+            strangers.clear();
+            real.clear();
+            CHECK(PollUntil([] { return Hosts() == 0; }));
+        }
+    }
+
+    // A viewer of a game that logs nothing: it switched the profiler on and
+    // then only reads, the profiler's frames or nothing at all. Fifteen
+    // strangers send a "profiler off" every half of the idle time, short of
+    // its word or whole but from a host that is not the profiler's. A real
+    // host that comes later is served at once, and the viewer keeps its slot
+    // and what is sent to it.
+    TEST_FIXTURE(HostileHostFixture, AViewerOfAQuietGame_KeepsItsSlot_AndARealHostIsServed)
+    {
+        struct Case
+        {
+            const char* name;
+            bool frames;
+            std::vector<uint8_t> strangersOff;
+        };
+        const Case cases[] = {
+            {"nothing sent to the viewer, strangers sending a 1-byte \"profiler off\"", false, {0}},
+            {"the profiler's frames to the viewer, strangers sending a 4-byte \"profiler off\"", true, {0, 0, 0, 0}},
+        };
+        ShortHostLimits limits;
+        for (const Case& c : cases)
+        {
+            testhost::TcpPeer viewer;
+            REQUIRE CHECK(Connect(viewer));
+            const unsigned viewerGuid = ConnectedGuids().back();
+            const uint32_t enable = 1;
+            REQUIRE CHECK(viewer.SendMessage(GeneralConnection::kEnableProfilerMessage, &enable, 4));
+            REQUIRE CHECK(PollUntil([&] { return ProfilerConnection::Get()->GetTarget() == viewerGuid; }));
+            std::vector<std::unique_ptr<testhost::TcpPeer>> strangers;
+            for (int i = 1; i < PlayerConnection::kMaxConnectedHosts; ++i)
+            {
+                strangers.emplace_back(new testhost::TcpPeer);
+                REQUIRE CHECK(Connect(*strangers.back()));
+            }
+            int frames = 0;
+            for (int step = 0; step < 6; ++step)
+            {
+                for (const auto& peer : strangers)
+                    REQUIRE CHECK(peer->SendMessage(GeneralConnection::kEnableProfilerMessage, c.strangersOff.data(),
+                                                    uint32_t(c.strangersOff.size())));
+                if (c.frames)
+                    ProfilerConnection::Get()->SendFrameDataToEditor(ProfilerFrameData(step + 1, 7));
+                REQUIRE CHECK(FramesThenClockMovedOn(ShortHostLimits::kIdleMs / 2, Senders(strangers)));
+                testhost::Message message;
+                while (viewer.ReceiveMessage(message, 0))
+                    frames += message.id == GeneralConnection::kProfilerFrameDataMessage ? 1 : 0;
+            }
+            ScopedLogCapture log;
+            testhost::TcpPeer host;
+            const bool served = ServedAsARealHost(host, 3000);
+            const bool viewerKept = PlayerConnection::Get().GetConnection(viewerGuid) != nullptr;
+            std::printf("a viewer of a quiet game, %s: a real host %s, the viewer %s\n", c.name,
+                        served ? "served" : "refused", viewerKept ? "kept" : "dropped");
+            CHECK(served);
+            CHECK(viewerKept);
+            CHECK_EQUAL(c.frames ? 6 : 0, frames);
+            // Still connected, it gets what the player sends next.
+            const std::string line = "after the real host came";
+            PlayerConnection::Get().SendMessage(0, GeneralConnection::kLogMessage, line.data(), unsigned(line.size()));
+            testhost::Message message;
+            CHECK(viewer.ReceiveMessage(message, 2000) && message.id == GeneralConnection::kLogMessage);
+            strangers.clear();
+            viewer.Close();
+            host.Close();
+            CHECK(PollUntil([] { return Hosts() == 0; }));
+        }
+    }
+
+    // After its start, a host earns its slot by what its peer acknowledges
+    // of the messages sent to it alone. The lines sent to every host earn
+    // nothing, read or not, and a peer that never reads earns nothing once
+    // its window is full, whatever more it is sent.
+    TEST_FIXTURE(HostileHostFixture, AfterItsStart_AHostEarnsByAcknowledgingWhatIsSentToItAlone)
+    {
+        struct Case
+        {
+            const char* name;
+            bool toItAlone;
+            bool reads;
+            bool earns;
+        };
+        const Case cases[] = {
+            {"messages to it alone, read", true, true, true},
+            {"lines to every host, read", false, true, false},
+            {"messages to it alone, never read once its window is full", true, false, false},
+        };
+        ShortHostLimits limits;
+        const std::vector<uint8_t> payload(64 * 1024, 0x5A);
+        for (const Case& c : cases)
+        {
+            testhost::TcpPeer host;
+            REQUIRE CHECK(Connect(host));
+            const unsigned guid = ConnectedGuids().back();
+            const auto connection = PlayerConnection::Get().GetConnection(guid);
+            REQUIRE CHECK(connection != nullptr);
+            const uint32_t enable = 1;
+            REQUIRE CHECK(host.SendMessage(GeneralConnection::kEnableProfilerMessage, &enable, 4));
+            REQUIRE CHECK(PollUntil([&] { return connection->HasStarted(); }));
+            const auto send = [&] {
+                PlayerConnection::Get().SendMessage(c.toItAlone ? guid : 0,
+                                                    GeneralConnection::kProfilerFrameDataMessage, payload.data(),
+                                                    unsigned(payload.size()));
+            };
+            if (!c.reads)
+            {
+                // Until the peer's socket takes nothing more: what it holds
+                // stays the same while the player still has bytes for it.
+                for (int i = 0; i < 32; ++i)
+                    send();
+                int held = -1;
+                int sameFor = 0;
+                REQUIRE CHECK(PollUntil([&] {
+                    int now = 0, waiting = 0;
+                    ioctl(host.GetHandle(), FIONREAD, &now);
+                    ioctl(connection->GetStream().GetHandle(), SIOCOUTQ, &waiting);
+                    sameFor = now == held && waiting > 0 ? sameFor + 1 : 0;
+                    held = now;
+                    return sameFor >= 100;
+                }));
+            }
+            streamsocket::AdvanceMonotonicClockForTests(uint64_t(ShortHostLimits::kIdleMs) * 1000000ull);
+            const uint64_t moved = streamsocket::MonotonicNanoseconds();
+            int received = 0;
+            for (int i = 0; i < 4; ++i)
+                send();
+            if (c.reads)
+            {
+                testhost::Message message;
+                while (received < 4 && host.ReceiveMessage(message))
+                    ++received;
+                REQUIRE CHECK(FramesThenClockMovedOn(0));
+            }
+            else
+                LongestFrameMs(200);
+            const bool earned = connection->GetLastEarnedTime() >= moved;
+            std::printf("a host that started, %s: %s\n", c.name, earned ? "earned" : "earned nothing");
+            CHECK_EQUAL(c.earns, earned);
+            CHECK_EQUAL(c.reads ? 4 : 0, received);
             host.Close();
             CHECK(PollUntil([] { return Hosts() == 0; }));
         }

@@ -291,8 +291,8 @@ void PlayerConnection::AcceptPendingHosts()
 bool PlayerConnection::GiveSlotOfQuietHost()
 {
     // Sockets that say nothing, or nothing of the link, must not hold the
-    // slots against a real host; a host that reads what it is sent keeps
-    // its own.
+    // slots against a real host; a host that reads what is sent to it alone
+    // keeps its own.
     bool earnedOnce = false;
     const unsigned guid = FindLeastEarnedConnection(uint64_t(s_HostLimits.silentHostGraceMs) * 1000000ull,
                                                     uint64_t(s_HostLimits.idleHostMs) * 1000000ull, &earnedOnce);

@@ -182,10 +182,30 @@ namespace FrameDebugger
         }
     }
 
+    // A command of this version, of exactly the size its fields take.
+    bool IsCommandPayload(const void* data, unsigned size)
+    {
+        uint32_t words[2] = {};
+        if (data == nullptr || size < sizeof(words))
+            return false;
+        std::memcpy(words, data, sizeof(words));
+        const unsigned kCommandSizes[] = {8, 8, 12, 8 + 4 + 16 + 4 + 4};
+        return words[0] == kVersion && words[1] < sizeof(kCommandSizes) / sizeof(kCommandSizes[0]) &&
+               size == kCommandSizes[words[1]];
+    }
+
+    // A command that changed something earns its host's slot.
+    void NoteTookEffect()
+    {
+        if (PlayerConnection::IsInitialized())
+            PlayerConnection::Get().NoteMessageTookEffect();
+    }
+
     void InitializeRemote()
     {
         if (PlayerConnection::IsInitialized())
-            PlayerConnection::Get().RegisterMessageHandler(GeneralConnection::kFrameDebuggerHostToPlayerMessage, HandleDataFromEditor);
+            PlayerConnection::Get().RegisterMessageHandler(GeneralConnection::kFrameDebuggerHostToPlayerMessage,
+                                                           HandleDataFromEditor, IsCommandPayload);
     }
 
     void CleanupRemote()
@@ -297,6 +317,8 @@ namespace FrameDebugger
                 if (IsSupported())
                 {
                     printf_console("Enabling Frame Debugger\n");
+                    if (!IsLocalEnabled() || FrameDebuggerData::Get().hostGuid != int(guid))
+                        NoteTookEffect();
                     SetEnabled(true, int(guid));
                 }
                 else
@@ -308,6 +330,8 @@ namespace FrameDebugger
                 break;
             case 1:
                 printf_console("Disabling Frame Debugger\n");
+                if (IsLocalEnabled())
+                    NoteTookEffect();
                 SetEnabled(false, -1);
                 break;
             case 2:
@@ -316,6 +340,7 @@ namespace FrameDebugger
                     const int32_t limit = reader.Read<int32_t>();
                     printf_console("Changing Frame Debugger Draw Call Limit to %d\n", limit);
                     SetDrawCallLimit(limit);
+                    NoteTookEffect();
                 }
                 break;
             case 3:
@@ -327,6 +352,7 @@ namespace FrameDebugger
                     const float white = reader.Read<float>();
                     printf_console("Setting Frame Debugger Render Target display options\n");
                     SetRenderTargetDisplayOptions(index, channels, black, white);
+                    NoteTookEffect();
                 }
                 break;
             default:
