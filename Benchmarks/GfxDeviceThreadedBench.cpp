@@ -32,7 +32,22 @@ namespace
     GfxDevice* HandOut(GfxDeviceRenderer, bool) { return gRecording; }
     void Keep(GfxDevice*) {}
 
-    void MixedCalls(GfxDevice& device, const DeviceBlendState* blend, GfxBuffer* buffer, int calls = kCalls)
+    // Two blend states taken in turn: no state repeats the one before, so
+    // both devices take every call (a client leaves out a repeated one).
+    struct BlendPair
+    {
+        const DeviceBlendState* states[2] = {};
+
+        void Make(GfxDevice& device)
+        {
+            GfxBlendState opaque, colorOnly;
+            colorOnly.renderTargetWriteMask = 7;
+            states[0] = device.CreateBlendState(opaque);
+            states[1] = device.CreateBlendState(colorOnly);
+        }
+    };
+
+    void MixedCalls(GfxDevice& device, const BlendPair& blends, GfxBuffer* buffer, int calls = kCalls)
     {
         Matrix4x4f matrix = Matrix4x4f::identity;
         VertexStreamSource stream;
@@ -45,9 +60,7 @@ namespace
         {
             switch (i % 3)
             {
-                case 0:
-                    device.SetBlendState(blend);
-                    break;
+                case 0: device.SetBlendState(blends.states[(i / 3) % 2]); break;
                 case 1:
                     matrix.m_Data[12] = float(i);
                     device.SetWorldMatrix(matrix);
@@ -87,9 +100,9 @@ namespace
             client = MakeThreadedClient(behind);
             if (client == nullptr)
                 return;
-            directBlend = direct.CreateBlendState(GfxBlendState());
+            directBlends.Make(direct);
             directBuffer = direct.CreateVertexBuffer();
-            clientBlend = client->CreateBlendState(GfxBlendState());
+            clientBlends.Make(*client);
             clientBuffer = client->CreateVertexBuffer();
         }
         ~Pair()
@@ -100,8 +113,8 @@ namespace
             direct.DeleteBuffer(directBuffer);
             NORVO_DELETE(client, kMemGfxDevice);
         }
-        void RunDirect(int calls = kCalls) { MixedCalls(direct, directBlend, directBuffer, calls); }
-        void RunThreaded(int calls = kCalls) { MixedCalls(*client, clientBlend, clientBuffer, calls); }
+        void RunDirect(int calls = kCalls) { MixedCalls(direct, directBlends, directBuffer, calls); }
+        void RunThreaded(int calls = kCalls) { MixedCalls(*client, clientBlends, clientBuffer, calls); }
         // What a round leaves behind is cleared outside the timing.
         void Settle()
         {
@@ -113,8 +126,8 @@ namespace
         GfxDeviceRecording direct;
         GfxDeviceRecording behind;
         GfxDeviceClient* client = nullptr;
-        const DeviceBlendState* directBlend = nullptr;
-        const DeviceBlendState* clientBlend = nullptr;
+        BlendPair directBlends;
+        BlendPair clientBlends;
         GfxBuffer* directBuffer = nullptr;
         GfxBuffer* clientBuffer = nullptr;
     };

@@ -80,16 +80,17 @@ void Camera::StandaloneRender(unsigned renderFlags, Shader* replacement, const s
     // A standalone cull: disabled and inactive cameras (a probe's hidden
     // camera) render too.
     CullResults results;
+    const int instanceID = GetInstanceID();
     StandaloneCull(replacement, replacementTag, results);
 
     bool beganFrame = false;
-    if (!EnsureDeviceFrame(*device, beganFrame))
+    // An OnPreCull script may have destroyed the camera: nothing to draw.
+    if (Object::IDToPointer(instanceID) == nullptr || !EnsureDeviceFrame(*device, beganFrame))
     {
         SyncFenceCullResults(results);
         device->EndProfileEvent();
         return;
     }
-    const int instanceID = GetInstanceID();
     int flags = int(renderFlags) | kRenderFlagStandalone;
     if (replacement != nullptr)
         flags |= kRenderFlagNoScriptCallbacks;

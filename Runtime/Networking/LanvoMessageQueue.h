@@ -14,9 +14,17 @@ namespace Lanvo
     {
         static void* Allocate(size_t size)
         {
+            if (!TakeFromNodeBound())
+                return nullptr;
             return malloc_internal(size, 16, kMemLanvo, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
         }
         static void Free(void* block) { free_alloc_internal(block, kMemLanvo); }
+        // How many more nodes the queues may allocate; negative (the
+        // default) leaves them unbounded. For tests of a full memory.
+        static void SetNodeBound(int nodes);
+
+    private:
+        static bool TakeFromNodeBound();
     };
 
     template<class T, class NodeAllocator = MessageQueueNodeAllocator>

@@ -395,6 +395,8 @@ namespace Lanvo
     {
         if (!m_ReceivedEvents->Push(event))
         {
+            ErrorString(Format("No memory to queue a web socket event of connection %d; it is dropped",
+                               int(event->connectionId)));
             // The received events' release queue is the main thread's.
             if (event->buffer)
                 m_Buses.receivedMessagesBus.Discard(event->buffer);

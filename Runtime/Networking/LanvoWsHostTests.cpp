@@ -1,11 +1,14 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Networking/LanvoConnectionConfig.h"
+#include "Runtime/Networking/LanvoMessageQueue.h"
 #include "Runtime/Networking/LanvoNetLibraryManager.h"
 #include "Runtime/Networking/LanvoReactor.h"
 #include "Runtime/Networking/LanvoTestPeers.h"
 #include "Runtime/Networking/LanvoUtilities.h"
 #include "Runtime/Networking/LanvoVirtualWsUserHost.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -65,6 +68,7 @@ namespace lanvowshosttests
                 lws_callback_on_writable(m_Socket);
         }
         bool Established() const { return m_Established; }
+        size_t Unsent() const { return m_Outgoing.size(); }
         bool Closed() const { return m_Closed; }
         const std::vector<std::string>& Received() const { return m_Received; }
 
@@ -137,10 +141,12 @@ namespace lanvowshosttests
 
     struct WsFixture
     {
-        explicit WsFixture(uint16_t connections = 3, uint16_t maxPacketSize = 2000, uint16_t receivedEvents = 1024)
+        explicit WsFixture(uint16_t connections = 3, uint16_t maxPacketSize = 2000, uint16_t receivedEvents = 1024,
+                           uint8_t reactor = Lanvo::kPollReactor)
+            : polled(reactor == Lanvo::kPollReactor)
         {
             LanvoGlobalProfile profile;
-            profile.ReactorModel = Lanvo::kPollReactor;
+            profile.ReactorModel = reactor;
             profile.MaxPacketSize = maxPacketSize;
             manager.reset(new NetLibraryManager(&profile));
             LanvoHostTopology topology(lanvotest::QuickConfig(), connections);
@@ -166,7 +172,9 @@ namespace lanvowshosttests
             uint32_t start = Lanvo::GetCurrentTimeStamp();
             while (Lanvo::GetCurrentTimeStamp() - start < milliseconds)
             {
-                manager->Update();
+                // Otherwise the reactor's thread serves the host.
+                if (polled)
+                    manager->Update();
                 for (WsClient* client : clients)
                     client->Service();
                 if (done())
@@ -186,9 +194,18 @@ namespace lanvowshosttests
             return event;
         }
 
+        bool polled;
         std::unique_ptr<NetLibraryManager> manager;
         int hostId = -1;
         int port = 0;
+    };
+
+    // Queue nodes allocated from here on, for the test's life; unbounded after.
+    struct ScopedQueueNodeBound
+    {
+        explicit ScopedQueueNodeBound(int nodes) { Lanvo::MessageQueueNodeAllocator::SetNodeBound(nodes); }
+        ~ScopedQueueNodeBound() { Lift(); }
+        void Lift() { Lanvo::MessageQueueNodeAllocator::SetNodeBound(-1); }
     };
 
 SUITE(LanvoWsHostTests)
@@ -251,6 +268,77 @@ SUITE(LanvoWsHostTests)
         CHECK_EQUAL(int(Lanvo::kRecConnect), int(connect2.kind));
         CHECK(connect1.connection != connect2.connection);
         CHECK(!first.Closed() && !second.Closed());
+    }
+
+    // Frames a client floods in while the queues may allocate no node, on
+    // the reactor's own thread as a game runs it and with the main thread
+    // taking events as they come: a frame that finds no queue room is
+    // dropped and said so, its event going back through the pool (the
+    // release queue is the main thread's), and the frames that got through
+    // arrive whole and in order. Once nodes can be had again, frames arrive
+    // as ever.
+    TEST(WsHost_FramesWithoutQueueRoom_AreDroppedAndSaid_TheRestArriveInOrder)
+    {
+        WsFixture fixture(3, 2000, 1024, Lanvo::kSelectReactor);
+        REQUIRE CHECK(fixture.port > 0);
+        logtest::LogCapture capture;
+        WsClient client(fixture.port);
+        REQUIRE CHECK_EQUAL(int(Lanvo::kRecConnect), int(fixture.PumpUntilEvent({&client}).kind));
+        REQUIRE CHECK(fixture.PumpUntil({&client}, [&] { return client.Established(); }));
+        const int kFrames = 1000;
+        std::vector<int> arrived;
+        // At most `most` events a pass: a slow main thread.
+        auto takeArrived = [&](int most) {
+            for (int taken = 0; taken < most; ++taken)
+            {
+                const Popped event = fixture.Pop();
+                if (event.kind == Lanvo::kRecNothing)
+                    return;
+                if (event.kind == Lanvo::kRecData && event.size >= 1)
+                    arrived.push_back(std::atoi(event.data.c_str()));
+            }
+        };
+        // Frames taken before the bound: the queues then hold nodes to reuse.
+        const int kBefore = 64;
+        for (int i = 0; i < kBefore; ++i)
+            client.Send(std::string("\x01") + std::to_string(i));
+        fixture.PumpUntil({&client}, [&] {
+            takeArrived(kBefore);
+            return int(arrived.size()) == kBefore;
+        });
+        REQUIRE CHECK_EQUAL(kBefore, int(arrived.size()));
+        {
+            ScopedQueueNodeBound bound(0);
+            for (int i = kBefore; i < kFrames; ++i)
+                client.Send(std::string("\x01") + std::to_string(i));
+            const char* kDropped = "No memory to queue a web socket event of connection 1; it is dropped";
+            // One event every fourth pass, while the client sends one a
+            // pass: the events waiting outgrow the nodes to reuse.
+            int pass = 0;
+            fixture.PumpUntil(
+                {&client},
+                [&] {
+                    takeArrived(++pass % 4 == 0 ? 1 : 0);
+                    return client.Unsent() == 0 && capture.Text().find(kDropped) != std::string::npos;
+                },
+                5000);
+            CHECK(capture.Text().find(kDropped) != std::string::npos);
+        }
+        client.Send(std::string("\x01") + std::to_string(kFrames));
+        fixture.PumpUntil(
+            {&client},
+            [&] {
+                takeArrived(kFrames);
+                return !arrived.empty() && arrived.back() == kFrames;
+            },
+            3000);
+        REQUIRE CHECK(!arrived.empty());
+        CHECK_EQUAL(kFrames, arrived.back());
+        // Some were dropped: fewer than all frames and the last.
+        CHECK(int(arrived.size()) <= kFrames);
+        CHECK(std::is_sorted(arrived.begin(), arrived.end()));
+        CHECK(std::adjacent_find(arrived.begin(), arrived.end()) == arrived.end());
+        CHECK(!client.Closed());
     }
 
     TEST(WsHost_FramesCarryTheChannelInTheirFirstByte)

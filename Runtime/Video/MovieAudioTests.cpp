@@ -8,6 +8,7 @@
 #include "Runtime/Video/MovieTexture.h"
 #include "Runtime/Video/testing/MovieTestEncoder.h"
 #include "Runtime/Video/VideoModuleHooks.h"
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -124,6 +125,64 @@ SUITE(MovieAudioTests)
             CHECK_EQUAL(size_t(0), clip->GetQueuedAudioBytes());
             source.Stop(true);
         }
+    }
+
+    // Eight channels: the kit's reads of 4096 frames are the largest, and
+    // each must find its sound queued while the movie plays, or the sound
+    // stutters, silence between its parts, and plays on long after the
+    // movie. Every channel carries the same sine, so the mix to two
+    // channels cancels none of it.
+    TEST_FIXTURE(MovieAudioFixture, EightChannelSound_IsHeardWithoutGapsToItsEnd)
+    {
+        AudioManager* manager = StartKit(1024, "movie8.wav");
+        REQUIRE CHECK(manager != nullptr && manager->GetFMODSystem() != nullptr);
+        const int kFrames = 48000;
+        movietest::MoviePlan plan = SoundOnlyPlan(8, kFrames);
+        plan.sample = [](int frame, int) { return 0.4F * float(std::sin(2.0 * M_PI * 200.0 * frame / 48000.0)); };
+        AudioClip* clip = nullptr;
+        MovieTexture& texture = NewMovie(movietest::EncodeMovie(plan), clip);
+        REQUIRE CHECK(texture.IsLoaded());
+        REQUIRE CHECK_EQUAL(8, texture.GetMoviePlayback().GetMovieAudioChannelCount());
+        AudioSource& source = NewSource();
+        source.SetAudioClip(clip);
+        source.SetSpatialBlendMix(0.0f);
+        source.Play();
+        texture.Play();
+        CHECK(RunUntilTheMovieEnds(texture, *manager, 1000) < 1000);
+        CHECK_EQUAL(kFrames, int(texture.GetMoviePlayback().GetQueuedSampleFrames()));
+        audiokit::System* system = manager->GetFMODSystem();
+        for (int i = 0; i < 60; ++i)
+        {
+            system->stepOutput(1);
+            manager->Update();
+            manager->UpdateSoundManager();
+        }
+        CloseKit();
+
+        int channels = 0;
+        const std::vector<float> mixed = audiokit_testing::ReadFloatWav(output.driverData, &channels);
+        REQUIRE CHECK_EQUAL(2, channels);
+        // Spans of 256 frames, heard when they hold sound.
+        const size_t kSpan = 256;
+        std::vector<bool> heard;
+        for (size_t start = 0; (start + kSpan) * 2 <= mixed.size(); start += kSpan)
+        {
+            float loudest = 0.0F;
+            for (size_t i = start * 2; i < (start + kSpan) * 2; ++i)
+                loudest = std::max(loudest, std::fabs(mixed[i]));
+            heard.push_back(loudest > 0.05F);
+        }
+        const int movieSpans = kFrames / int(kSpan);
+        const int heardSpans = int(std::count(heard.begin(), heard.end(), true));
+        const auto first = std::find(heard.begin(), heard.end(), true);
+        const auto last = std::find(heard.rbegin(), heard.rend(), true).base();
+        const int lasting = first < last ? int(last - first) : 0;
+        // A span at each end may hold only part of the sound.
+        CHECK_CLOSE(movieSpans, heardSpans, 2);
+        // From its first span to its last, a few silent spans at most: the
+        // stepped output may mix before the kit's streaming thread has moved
+        // the next block over.
+        CHECK_CLOSE(movieSpans, lasting, movieSpans / 8);
     }
 
     // The source's channel drives the movie's clock; Stop detaches it.

@@ -227,6 +227,32 @@ SUITE(PlayerFrameScriptsTests)
                     PlayFrames("BuildRenderObjectWatcher", 3));
     }
 
+    // A script that destroys its camera, or the camera's whole object, in
+    // the camera's OnPreCull ends that render: the camera is neither culled
+    // nor drawn further, and the object's later scripts hear no more of the
+    // message. Later frames find the camera gone.
+    TEST_FIXTURE(FrameScriptsFixture, CameraDestroyedInItsOnPreCull_EndsItsRenderAndTheMessage)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        struct Case
+        {
+            const char* scene;
+            const char* log;
+        };
+        const Case cases[] = {
+            {"BuildCameraDestroyedInItsPreCull",
+             "preCull:DoomedCamera@1 renderObject:DoomedCamera@1 preCull:DoomedCamera@2 gone@3"},
+            {"BuildCameraObjectDestroyedInItsPreCull",
+             "preCull:DoomedCamera@1 alsoPreCull:DoomedCamera@1 renderObject:DoomedCamera@1 preCull:DoomedCamera@2 "
+             "gone@3"},
+        };
+        for (const Case& c : cases)
+        {
+            CHECK_EQUAL(c.log, PlayFrames(c.scene, 3));
+            Call(scripts, "Scenes", "Clear");
+        }
+    }
+
     // A camera destroyed by its script in the middle of a cross-fade takes
     // its LOD data with it: the camera made after it starts clean, showing
     // only the level of its distance.

@@ -104,6 +104,41 @@ namespace FrameProbe
             return "ok";
         }
 
+        // A camera rendered each frame by a script on another object, which
+        // logs the camera's renders; the camera's own scripts come after.
+        static GameObject MakeRenderedCamera()
+        {
+            GameObject gameObject = Make("DoomedCamera", new Vector3(0, 0, 0));
+            Camera camera = (Camera)gameObject.AddComponent(typeof(Camera));
+            camera.cullingMask = 1 << kLayer;
+            camera.enabled = false;
+            GameObject director = Make("Director", new Vector3(0, 0, 0));
+            director.AddComponent(typeof(LogOnRenderObject));
+            ((RenderWhileThere)director.AddComponent(typeof(RenderWhileThere))).target = gameObject.name;
+            return gameObject;
+        }
+
+        // The camera's script destroys the camera in its OnPreCull in frame 2.
+        public static string BuildCameraDestroyedInItsPreCull()
+        {
+            s_Root = new GameObject("FrameProbeRoot");
+            FrameLog.Start();
+            MakeRenderedCamera().AddComponent(typeof(DestroyInPreCull));
+            return "ok";
+        }
+
+        // The camera's first script destroys the camera's whole object in
+        // its OnPreCull in frame 2; the second hears the message after it.
+        public static string BuildCameraObjectDestroyedInItsPreCull()
+        {
+            s_Root = new GameObject("FrameProbeRoot");
+            FrameLog.Start();
+            GameObject camera = MakeRenderedCamera();
+            ((DestroyInPreCull)camera.AddComponent(typeof(DestroyInPreCull))).wholeObject = true;
+            camera.AddComponent(typeof(LogPreCull));
+            return "ok";
+        }
+
         // A behaviour that another script's OnGUI enables, and whose own
         // OnGUI reads what its Start set.
         public static string BuildGUIEnabledReader()
@@ -259,6 +294,48 @@ namespace FrameProbe
     public class RenderEveryFrame : MonoBehaviour
     {
         void LateUpdate() { ((Camera)GetComponent(typeof(Camera))).Render(); }
+    }
+
+    // Renders the camera of its target's name in each LateUpdate; says so
+    // once there is none.
+    public class RenderWhileThere : MonoBehaviour
+    {
+        public string target;
+
+        void LateUpdate()
+        {
+            GameObject holder = GameObject.Find(target);
+            Camera camera = holder != null ? (Camera)holder.GetComponent(typeof(Camera)) : null;
+            if (camera != null)
+                camera.Render();
+            else
+                FrameLog.Log("gone");
+        }
+    }
+
+    // Logs each OnPreCull; in frame 2 destroys its camera, or its whole
+    // object. The engine's worker frees a destroyed object's memory a moment
+    // later: the pause lets it, as a longer script would.
+    public class DestroyInPreCull : MonoBehaviour
+    {
+        public bool wholeObject;
+
+        void OnPreCull()
+        {
+            FrameLog.Log("preCull:" + name);
+            if (FrameLog.Frame() != 2)
+                return;
+            if (wholeObject)
+                Object.DestroyImmediate(gameObject);
+            else
+                Object.DestroyImmediate(GetComponent(typeof(Camera)));
+            System.Threading.Thread.Sleep(20);
+        }
+    }
+
+    public class LogPreCull : MonoBehaviour
+    {
+        void OnPreCull() { FrameLog.Log("alsoPreCull:" + name); }
     }
 
     // In view in frame 2 only.

@@ -48,33 +48,42 @@ namespace builtintable
 
     struct Comparison
     {
-        // Steps that wrote a value on the device directly.
+        // Steps that wrote a value on the device directly, from its values
+        // before the first.
         int writingSteps = 0;
         // "<client> after <step>: <names>" for each step a client left
         // otherwise; empty when both clients are the device.
         std::vector<std::string> missed;
     };
 
-    // The steps on real (current), then on each client in front of it.
+    // The steps on real (current), then on each client made in front of it.
     // Each run starts from the values real has now, an upright projection
     // and what restart puts back (settings the steps change).
     inline Comparison Compare(GfxDevice& real, const std::vector<Step>& steps, const std::function<void()>& restart)
     {
+        // A frame's calls on the device first, counting those that write:
+        // its values are then no longer those a table starts with, which a
+        // client made without the device's values would hold too.
+        Comparison result;
+        restart();
+        for (const Step& step : steps)
+        {
+            const BuiltinShaderParamValues before = Current();
+            step.run(real);
+            result.writingSteps += Differing(before, Current()).empty() ? 0 : 1;
+        }
         const BuiltinShaderParamValues start = Current();
         const auto startRun = [&](GfxDevice& device) {
             restart();
             device.SetInvertProjectionMatrix(false);
             device.GetBuiltinParamValues() = start;
         };
-        Comparison result;
         startRun(real);
         std::vector<BuiltinShaderParamValues> direct;
         for (const Step& step : steps)
         {
-            const BuiltinShaderParamValues before = Current();
             step.run(real);
             direct.push_back(Current());
-            result.writingSteps += Differing(before, direct.back()).empty() ? 0 : 1;
         }
         for (bool threaded : {true, false})
         {
@@ -88,7 +97,11 @@ namespace builtintable
                 result.missed.push_back(kind + ": not made, or not what shaders read");
                 continue;
             }
-            startRun(*client.Get());
+            // The client starts from the device's values by itself, as the
+            // player makes it: nothing is copied into it here.
+            const std::string made = Differing(start, Current());
+            if (!made.empty())
+                result.missed.push_back(kind + " as made: " + made);
             for (size_t i = 0; i < steps.size(); ++i)
             {
                 steps[i].run(*client.Get());
