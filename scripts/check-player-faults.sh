@@ -559,13 +559,16 @@ ln "$player" "$latin_game/norvo-player" 2>/dev/null || cp "$player" "$latin_game
 mkdir -p "$latin_game/Data/StreamingAssets"
 printf "the game's own file" >"$latin_game/Data/StreamingAssets/probe.txt"
 # row | file | what the path shows | the text read | the real folder a written file lands in, by
-# name (bash's read takes a Latin-1 byte at a line's end and the line break as one character)
-while IFS='|' read -r row file shown text landed; do
+# name (bash's read takes a Latin-1 byte at a line's end and the line break as one character) | the
+# player started from the game's folder, or from its own with -datafolder
+while IFS='|' read -r row file shown text landed start; do
   case $landed in home) landed=$latin_home ;; temporary) landed=$latin_temporary ;; esac
-  name="folder not UTF-8: $row"
+  name="folder not UTF-8: $row${start:+ (-datafolder)}"
   log="$work/$name.log"
+  started=("$latin_game/norvo-player" -batchmode)
+  [ "$start" = datafolder ] && started=("$player" -batchmode -datafolder "$latin_game/Data")
   env HOME="$latin_home" TMPDIR="$latin_temporary" XDG_RUNTIME_DIR="$work/runtime" SPINNER_PROBE="$row" \
-    SPINNER_PROBE_FILE="$file" timeout -s KILL 60 "$latin_game/norvo-player" -batchmode >"$log" 2>&1 </dev/null
+    SPINNER_PROBE_FILE="$file" timeout -s KILL 60 "${started[@]}" >"$log" 2>&1 </dev/null
   status=$?
   line=$(grep -a -m1 "^Spinner probe $row: " "$log")
   value=${line#"Spinner probe $row: "}
@@ -585,6 +588,7 @@ while IFS='|' read -r row file shown text landed; do
 done <<ROWS
 dataPath|Data/StreamingAssets/probe.txt|/café/norvo-player/Contents|the game's own file|
 streamingAssetsPath|probe.txt|/café/Data/StreamingAssets|the game's own file|
+streamingAssetsPath|probe.txt|/café/Data/StreamingAssets|the game's own file||datafolder
 persistentDataPath|written.txt|/homeé/Library/Application Support/|written by the game|home
 temporaryCachePath|written.txt|/tmpé/|written by the game|temporary
 current directory|Data/StreamingAssets/probe.txt|/café|the game's own file|
