@@ -546,9 +546,10 @@ fi
 # A game in a folder whose name is not UTF-8, run by a user whose home and
 # temporary folders are not either: every folder its script is given names
 # the folder as its name reads in Latin-1 and opens it (a file read there,
-# one written there landing in the real folder), the current directory shows
-# the game's folder, a relative path reads its file, and the player's links
-# are gone once it ends. Each row is a run: a fault stops the player.
+# one written there landing in the real folder), so does the current
+# directory, also after the script enters a folder, a relative path reads
+# the game's file and writes into its folder, and the player's links are
+# gone once it ends. Each row is a run: a fault stops the player.
 latin_game="$work/$(printf 'caf\xe9')"
 latin_home="$work/$(printf 'home\xe9')"
 latin_temporary="$work/$(printf 'tmp\xe9')"
@@ -562,7 +563,7 @@ printf "the game's own file" >"$latin_game/Data/StreamingAssets/probe.txt"
 # name (bash's read takes a Latin-1 byte at a line's end and the line break as one character) | the
 # player started from the game's folder, or from its own with -datafolder
 while IFS='|' read -r row file shown text landed start; do
-  case $landed in home) landed=$latin_home ;; temporary) landed=$latin_temporary ;; esac
+  case $landed in game) landed=$latin_game ;; home) landed=$latin_home ;; temporary) landed=$latin_temporary ;; esac
   name="folder not UTF-8: $row${start:+ (-datafolder)}"
   log="$work/$name.log"
   started=("$latin_game/norvo-player" -batchmode)
@@ -593,6 +594,8 @@ persistentDataPath|written.txt|/homeé/Library/Application Support/|written by t
 temporaryCachePath|written.txt|/tmpé/|written by the game|temporary
 current directory|Data/StreamingAssets/probe.txt|/café|the game's own file|
 relative read|Data/StreamingAssets/probe.txt||the game's own file|
+relative write|written.txt||written by the game|game
+entered streamingAssetsPath|probe.txt|/café/Data/StreamingAssets|the game's own file|
 ROWS
 left=$(cd "$work/runtime" && ls -d folders-* 2>/dev/null)
 if [ -n "$left" ]; then

@@ -14,7 +14,6 @@
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/Application/PlayerShutdown.h"
 #include "Runtime/Application/PlayerStartup.h"
-#include "Runtime/File/ScriptFolderLinks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/opengl/GraphicsContextGL.h"
@@ -264,7 +263,7 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 {
     const std::string applicationFolder = GetApplicationFolder();
     // A folder that cannot be entered leaves the data folder to decide.
-    if (!applicationFolder.empty() && !EnterFolderForScripts(applicationFolder))
+    if (!applicationFolder.empty() && chdir(applicationFolder.c_str()) != 0)
     {
     }
 

@@ -26,6 +26,7 @@ namespace
         services.streamingAssetsPath = &StreamingAssetsPathForScripts;
         services.persistentDataPath = &PersistentDataPathForScripts;
         services.temporaryCachePath = &TemporaryCachePathForScripts;
+        services.currentDirectory = &CurrentDirectoryForScripts;
         gApplicationBindingHooks.Install(services);
     }
 

@@ -2,12 +2,10 @@
 #include "PlatformDependent/OSX/SystemInfo.h"
 #include "Runtime/Mono/ScriptRuntimeNames.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -31,8 +29,6 @@ namespace
         std::set<std::string> names;
         // The folder each link reaches, by its path here.
         std::map<std::string, std::string> links;
-        std::string entered;
-        std::string standIn;
     };
 
     // Never destroyed: the exit's clean-up reads it after static destructors may have run.
@@ -170,34 +166,6 @@ namespace
         state.links.emplace(link, target);
         return link;
     }
-
-    // The stand-in's links: entries named in UTF-8 first, so they keep their
-    // names. "" when made, else why not.
-    std::string FillStandIn(const std::string& folder, const std::string& standIn)
-    {
-        if (mkdir(standIn.c_str(), 0700) != 0)
-            return strerror(errno);
-        DIR* listing = opendir(folder.c_str());
-        if (listing == nullptr)
-            return strerror(errno);
-        std::vector<std::string> entries;
-        while (const dirent* entry = readdir(listing))
-        {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                entries.push_back(name);
-        }
-        closedir(listing);
-        std::stable_partition(entries.begin(), entries.end(), [](const std::string& name) { return IsWellFormedUTF8(name); });
-        std::set<std::string> taken;
-        for (const std::string& name : entries)
-        {
-            const std::string link = standIn + "/" + UniqueName(taken, LinkNameFor(name));
-            if (symlink((folder + "/" + name).c_str(), link.c_str()) != 0)
-                return strerror(errno);
-        }
-        return std::string();
-    }
 }
 
 std::string LinkNameFor(const std::string& name)
@@ -229,44 +197,22 @@ std::string FolderPathForScripts(const std::string& path)
         return path;
     LinkFolder& state = State();
     std::lock_guard<std::mutex> guard(state.mutex);
-    if (!state.standIn.empty())
-    {
-        if (path == state.entered)
-            return state.standIn;
-        const std::string under = state.entered + "/";
-        if (path.compare(0, under.size(), under) == 0 && IsWellFormedUTF8(path.substr(under.size())))
-            return state.standIn + path.substr(state.entered.size());
-    }
     const std::string absolute = Absolute(path);
     const size_t end = EndOfDeepestMalformedComponent(absolute);
     const std::string link = LinkTo(state, absolute.substr(0, end));
     return link.empty() ? std::string() : link + absolute.substr(end);
 }
 
-bool EnterFolderForScripts(const std::string& folder)
+std::string CurrentDirectoryForScripts()
 {
-    if (IsWellFormedUTF8(folder))
-        return chdir(folder.c_str()) == 0;
-    LinkFolder& state = State();
-    std::lock_guard<std::mutex> guard(state.mutex);
-    const std::string absolute = Absolute(folder);
-    if (!EnsureLinkFolder(state).empty())
-    {
-        const std::string standIn = state.path + "/" + UniqueName(state.names, LinkNameFor(LastComponent(absolute)));
-        std::string problem = FillStandIn(absolute, standIn);
-        if (problem.empty() && chdir(standIn.c_str()) != 0)
-            problem = strerror(errno);
-        if (problem.empty())
-        {
-            state.entered = absolute;
-            state.standIn = standIn;
-            return true;
-        }
-        printf_console("The stand-in '%s' for the folder '%s', which is not named in UTF-8, cannot be made: %s; "
-                       "a script that reads the current directory stops the player\n",
-                       standIn.c_str(), absolute.c_str(), problem.c_str());
-    }
-    return chdir(folder.c_str()) == 0;
+    char* current = getcwd(nullptr, 0);
+    if (current == nullptr)
+        return std::string();
+    const std::string path = FolderPathForScripts(current);
+    free(current);
+    if (path.empty())
+        errno = ENOENT;
+    return path;
 }
 
 std::string GetScriptFolderLinksPath()

@@ -9,15 +9,13 @@
 #include <string>
 
 // The path itself when it is UTF-8; else the same place through a link to
-// its deepest folder whose name is not UTF-8, or through the stand-in of the
-// folder entered below. "" when no link can be made.
+// its deepest folder whose name is not UTF-8. "" when no link can be made.
 std::string FolderPathForScripts(const std::string& path);
 
-// Makes the folder current. A folder whose path is not UTF-8 is entered
-// through a stand-in, a folder of links to each of its entries, since the
-// system names the current directory by its real path. False when the
-// folder cannot be entered.
-bool EnterFolderForScripts(const std::string& folder);
+// The current directory as above (the system names it by its real path,
+// whatever link it was entered through); "" with errno set when there is
+// none or no link can be made.
+std::string CurrentDirectoryForScripts();
 
 // A file name as a link's name: itself when UTF-8, else each byte outside a
 // UTF-8 sequence read as Latin-1.

@@ -105,7 +105,7 @@ SUITE(ScriptFolderLinksTests)
         CHECK_EQUAL(getuid(), info.st_uid);
     }
 
-    TEST(EnteredFolderNotInUTF8_CurrentDirectoryIsAUTF8StandInOfItsEntries)
+    TEST(CurrentDirectoryNotInUTF8_IsAUTF8PathThroughWhichRelativeAndNewFilesReachIt)
     {
         using namespace ScriptFolderLinksTestsDetail;
         logtest::TemporaryFolder folder;
@@ -113,28 +113,21 @@ SUITE(ScriptFolderLinksTests)
         REQUIRE CHECK_EQUAL(0, mkdir(game.c_str(), 0700));
         REQUIRE CHECK_EQUAL(0, mkdir((game + "/Data").c_str(), 0700));
         std::ofstream(game + "/Data/settings.txt") << "from the game";
-        std::ofstream(game + "/notes\xE9.txt") << "Latin-1 name";
-        std::ofstream(game + "/notes\xC3\xA9.txt") << "UTF-8 name";
 
         const std::string previous = CurrentDirectory();
-        const bool entered = EnterFolderForScripts(game);
-        const std::string current = CurrentDirectory();
-        std::string settings, utf8Named, latin1Named;
-        std::getline(std::ifstream("Data/settings.txt"), settings);
-        std::getline(std::ifstream("notes\xC3\xA9.txt"), utf8Named);
-        std::getline(std::ifstream("notes\xC3\xA9.txt-2"), latin1Named);
-        const std::string dataForScripts = FolderPathForScripts(game + "/Data");
+        REQUIRE CHECK_EQUAL(0, chdir(game.c_str()));
+        const std::string current = CurrentDirectoryForScripts();
         REQUIRE CHECK_EQUAL(0, chdir(previous.c_str()));
 
-        CHECK(entered);
         CHECK(IsWellFormedUTF8(current));
         CHECK(EndsWith(current, "/game\xC3\xA9"));
+        CHECK(SamePlace(current, game));
+        std::string settings;
+        std::getline(std::ifstream(current + "/Data/settings.txt"), settings);
         CHECK_EQUAL("from the game", settings);
-        // The entry named in UTF-8 keeps its name.
-        CHECK_EQUAL("UTF-8 name", utf8Named);
-        CHECK_EQUAL("Latin-1 name", latin1Named);
-        // Paths under the folder go through the stand-in.
-        CHECK_EQUAL(current + "/Data", dataForScripts);
-        CHECK(SamePlace(dataForScripts, game + "/Data"));
+        // A file made through the path lands in the folder itself.
+        std::ofstream(current + "/saved.txt") << "saved";
+        CHECK(SamePlace(current + "/saved.txt", game + "/saved.txt"));
+        CHECK_EQUAL(current, FolderPathForScripts(game));
     }
 }

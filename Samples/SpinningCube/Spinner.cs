@@ -56,8 +56,9 @@ public class Spinner : MonoBehaviour
 
     // What a game's own file handling meets, for the player's checks: a
     // folder it is given with the text of a file it reads there (after
-    // writing it, in the persistent and cache folders), or the text of a
-    // file it reads by a relative path.
+    // writing it, in the persistent and cache folders), the text of a file it
+    // reads (or writes, then reads) by a relative path, or the current
+    // directory after entering its streaming assets and a file read there.
     static string Probe(string probe, string file)
     {
         try
@@ -71,6 +72,12 @@ public class Spinner : MonoBehaviour
                 case "temporaryCachePath": folder = Application.temporaryCachePath; break;
                 case "current directory": folder = System.IO.Directory.GetCurrentDirectory(); break;
                 case "relative read": return "'" + System.IO.File.ReadAllText(file) + "'";
+                case "relative write":
+                    System.IO.File.WriteAllText(file, "written by the game");
+                    return "'" + System.IO.File.ReadAllText(file) + "'";
+                case "entered streamingAssetsPath":
+                    System.IO.Directory.SetCurrentDirectory(Application.streamingAssetsPath);
+                    return "'" + System.IO.Directory.GetCurrentDirectory() + "' with '" + System.IO.File.ReadAllText(file) + "'";
                 default: return "no such probe";
             }
             // The data path names the executable's contents: the game's files are beside the executable.
