@@ -1,6 +1,6 @@
 #pragma once
 // Folder paths as scripts get them. The script runtime holds a path as text
-// made from UTF-8: a folder whose name is other bytes reaches scripts as "",
+// made from UTF-8: a folder whose name is other bytes reaches scripts garbled,
 // and a current directory of such a name stops the runtime in its
 // conversion. Such folders are reached through links in a folder of this
 // process's own (mode 0700, under XDG_RUNTIME_DIR, else the user's folder in
