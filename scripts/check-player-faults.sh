@@ -543,6 +543,66 @@ Spinner started
 LINES
   expect_seconds=60
 fi
+# A game in a folder whose name is not UTF-8, run by a user whose home and
+# temporary folders are not either: every folder its script is given names
+# the folder as its name reads in Latin-1 and opens it (a file read there,
+# one written there landing in the real folder), so does the current
+# directory, also after the script enters a folder, a relative path reads
+# the game's file and writes into its folder, and the player's links are
+# gone once it ends. Each row is a run: a fault stops the player.
+latin_game="$work/$(printf 'caf\xe9')"
+latin_home="$work/$(printf 'home\xe9')"
+latin_temporary="$work/$(printf 'tmp\xe9')"
+mkdir -p "$latin_game" "$latin_home" "$latin_temporary" "$work/runtime"
+chmod 700 "$work/runtime"
+cp -r "$work/quits" "$latin_game/Data"
+ln "$player" "$latin_game/norvo-player" 2>/dev/null || cp "$player" "$latin_game/norvo-player"
+mkdir -p "$latin_game/Data/StreamingAssets"
+printf "the game's own file" >"$latin_game/Data/StreamingAssets/probe.txt"
+# row | file | what the path shows | the text read | the real folder a written file lands in, by
+# name (bash's read takes a Latin-1 byte at a line's end and the line break as one character) | the
+# player started from the game's folder, or from its own with -datafolder
+while IFS='|' read -r row file shown text landed start; do
+  case $landed in game) landed=$latin_game ;; home) landed=$latin_home ;; temporary) landed=$latin_temporary ;; esac
+  name="folder not UTF-8: $row${start:+ (-datafolder)}"
+  log="$work/$name.log"
+  started=("$latin_game/norvo-player" -batchmode)
+  [ "$start" = datafolder ] && started=("$player" -batchmode -datafolder "$latin_game/Data")
+  env HOME="$latin_home" TMPDIR="$latin_temporary" XDG_RUNTIME_DIR="$work/runtime" SPINNER_PROBE="$row" \
+    SPINNER_PROBE_FILE="$file" timeout -s KILL 60 "${started[@]}" >"$log" 2>&1 </dev/null
+  status=$?
+  line=$(grep -a -m1 "^Spinner probe $row: " "$log")
+  value=${line#"Spinner probe $row: "}
+  if [ "$status" -ne 0 ]; then
+    fail "$name: exit code $status" "$log"
+  elif ! sanitizer_clean "$log"; then
+    fail "$name: sanitizer report" "$log"
+  elif [ -n "$shown" ] && case "$value" in "'"*"$shown"*"' with '$text'") false ;; *) true ;; esac; then
+    fail "$name: '$value', not a path through '$shown' with '$text'" "$log"
+  elif [ -z "$shown" ] && [ "$value" != "'$text'" ]; then
+    fail "$name: '$value', not '$text'" "$log"
+  elif [ -n "$landed" ] && ! grep -rqs --include="$file" "written by the game" "$landed"; then
+    fail "$name: the written file is not in '$landed'" "$log"
+  else
+    echo "ok   $name"
+  fi
+done <<ROWS
+dataPath|Data/StreamingAssets/probe.txt|/café/norvo-player/Contents|the game's own file|
+streamingAssetsPath|probe.txt|/café/Data/StreamingAssets|the game's own file|
+streamingAssetsPath|probe.txt|/café/Data/StreamingAssets|the game's own file||datafolder
+persistentDataPath|written.txt|/homeé/Library/Application Support/|written by the game|home
+temporaryCachePath|written.txt|/tmpé/|written by the game|temporary
+current directory|Data/StreamingAssets/probe.txt|/café|the game's own file|
+relative read|Data/StreamingAssets/probe.txt||the game's own file|
+relative write|written.txt||written by the game|game
+entered streamingAssetsPath|probe.txt|/café/Data/StreamingAssets|the game's own file|
+ROWS
+left=$(cd "$work/runtime" && ls -d folders-* 2>/dev/null)
+if [ -n "$left" ]; then
+  fail "folder not UTF-8: the player left its links behind in XDG_RUNTIME_DIR: $left"
+else
+  echo "ok   folder not UTF-8: no links left behind"
+fi
 # Paths as long as the system takes: a data folder of 4,000 characters.
 long="$work/long"
 while [ ${#long} -lt 3790 ]; do long="$long/$(printf '%0200d' 0)"; done

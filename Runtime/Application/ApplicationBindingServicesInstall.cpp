@@ -5,10 +5,16 @@
 #include "Runtime/Application/Screenshot.h"
 #include "Runtime/Bindings/ApplicationBindingServices.h"
 #include "Runtime/File/ApplicationSpecificPersistentDataPath.h"
+#include "Runtime/File/ScriptFolderLinks.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 namespace
 {
+    std::string DataPathForScripts() { return FolderPathForScripts(GetAppDataPath()); }
+    std::string StreamingAssetsPathForScripts() { return FolderPathForScripts(GetStreamingAssetsPath()); }
+    std::string PersistentDataPathForScripts() { return FolderPathForScripts(GetPersistentDataPathApplicationSpecific()); }
+    std::string TemporaryCachePathForScripts() { return FolderPathForScripts(GetTemporaryCachePathApplicationSpecific()); }
+
     void InstallApplicationBindingServices(void*)
     {
         ApplicationBindingServices services = {};
@@ -16,10 +22,11 @@ namespace
         services.setTargetFrameRate = &SetTargetFrameRate;
         services.queueScreenshot = &QueueScreenshot;
         services.setRunInBackground = &SetPlayerRunInBackground;
-        services.dataPath = &GetAppDataPath;
-        services.streamingAssetsPath = &GetStreamingAssetsPath;
-        services.persistentDataPath = &GetPersistentDataPathApplicationSpecific;
-        services.temporaryCachePath = &GetTemporaryCachePathApplicationSpecific;
+        services.dataPath = &DataPathForScripts;
+        services.streamingAssetsPath = &StreamingAssetsPathForScripts;
+        services.persistentDataPath = &PersistentDataPathForScripts;
+        services.temporaryCachePath = &TemporaryCachePathForScripts;
+        services.currentDirectory = &CurrentDirectoryForScripts;
         gApplicationBindingHooks.Install(services);
     }
 

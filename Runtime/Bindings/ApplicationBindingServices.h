@@ -15,6 +15,9 @@ struct ApplicationBindingServices
     std::string (*streamingAssetsPath)() = nullptr;
     std::string (*persistentDataPath)() = nullptr;
     std::string (*temporaryCachePath)() = nullptr;
+    // The script runtime's current directory: a UTF-8 path to it, "" with
+    // errno set when there is none.
+    std::string (*currentDirectory)() = nullptr;
 };
 
 extern HookSlot<ApplicationBindingServices> gApplicationBindingHooks;

@@ -16,6 +16,7 @@
 #include "Runtime/Misc/SystemInfo.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptRuntimeNames.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SceneManager/SceneLoading.h"
@@ -33,9 +34,11 @@
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <unistd.h>
 
 using namespace bindings;
 
@@ -282,6 +285,46 @@ namespace
         return Folder(gApplicationBindingHooks.Get().temporaryCachePath);
     }
 
+    // Win32 codes, as the runtime's file calls report them.
+    int32_t RuntimeIOError(int error)
+    {
+        switch (error)
+        {
+            case ENOENT: return 2;
+            case EACCES: return 5;
+            case ENAMETOOLONG: return 206;
+            default: return 31;
+        }
+    }
+
+    // Takes the runtime's own call, which stops the process on a current
+    // directory not named in UTF-8; any managed thread calls it.
+    MonoString* MonoIO_GetCurrentDirectory(int32_t* error)
+    {
+        const auto service = gApplicationBindingHooks.Get().currentDirectory;
+        errno = 0;
+        std::string path;
+        if (service != nullptr)
+            path = service();
+        else if (char* current = getcwd(nullptr, 0))
+        {
+            path = current;
+            free(current);
+            if (!IsWellFormedUTF8(path))
+            {
+                path.clear();
+                errno = ENOENT;
+            }
+        }
+        if (path.empty())
+        {
+            *error = RuntimeIOError(errno);
+            return nullptr;
+        }
+        *error = 0;
+        return NewString(path);
+    }
+
     MonoString* Application_Get_Custom_PropSrcValue()
     {
         CheckMainThread("get_srcValue");
@@ -517,6 +560,7 @@ namespace
         NORVO_ICALL("NorvoEngine.Application::get_streamingAssetsPath", Application_Get_Custom_PropStreamingAssetsPath),
         NORVO_ICALL("NorvoEngine.Application::get_persistentDataPath", Application_Get_Custom_PropPersistentDataPath),
         NORVO_ICALL("NorvoEngine.Application::get_temporaryCachePath", Application_Get_Custom_PropTemporaryCachePath),
+        NORVO_ICALL("System.IO.MonoIO::GetCurrentDirectory", MonoIO_GetCurrentDirectory),
         NORVO_ICALL("NorvoEngine.Application::get_srcValue", Application_Get_Custom_PropSrcValue),
         NORVO_ICALL("NorvoEngine.Application::get_absoluteURL", Application_Get_Custom_PropAbsoluteURL),
         NORVO_ICALL("NorvoEngine.Application::Internal_ExternalCall", Application_CUSTOM_Internal_ExternalCall),

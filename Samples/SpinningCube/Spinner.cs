@@ -4,7 +4,8 @@ using NorvoEngine;
 // screen mode in its first frame, takes one screenshot (after the first
 // second of a fixed time step unless told otherwise) and quits after a
 // while, or leaves the process with an exit code then, or stops returning
-// from its update (for the player's own checks). In a soak run it turns
+// from its update, or logs what its file handling meets (SPINNER_PROBE; for
+// the player's own checks). In a soak run it turns
 // until the run's frames are done.
 public class Spinner : MonoBehaviour
 {
@@ -47,7 +48,49 @@ public class Spinner : MonoBehaviour
         // The player's checks read the command line scripts get.
         if (!string.IsNullOrEmpty(System.Environment.GetEnvironmentVariable("SPINNER_LOG_ARGUMENTS")))
             Debug.Log("Spinner arguments: '" + string.Join("' '", System.Environment.GetCommandLineArgs()) + "'");
+        string probe = System.Environment.GetEnvironmentVariable("SPINNER_PROBE");
+        if (!string.IsNullOrEmpty(probe))
+            Debug.Log("Spinner probe " + probe + ": " + Probe(probe, System.Environment.GetEnvironmentVariable("SPINNER_PROBE_FILE")));
         Debug.Log("Spinner started");
+    }
+
+    // What a game's own file handling meets, for the player's checks: a
+    // folder it is given with the text of a file it reads there (after
+    // writing it, in the persistent and cache folders), the text of a file it
+    // reads (or writes, then reads) by a relative path, or the current
+    // directory after entering its streaming assets and a file read there.
+    static string Probe(string probe, string file)
+    {
+        try
+        {
+            string folder;
+            switch (probe)
+            {
+                case "dataPath": folder = Application.dataPath; break;
+                case "streamingAssetsPath": folder = Application.streamingAssetsPath; break;
+                case "persistentDataPath": folder = Application.persistentDataPath; break;
+                case "temporaryCachePath": folder = Application.temporaryCachePath; break;
+                case "current directory": folder = System.IO.Directory.GetCurrentDirectory(); break;
+                case "relative read": return "'" + System.IO.File.ReadAllText(file) + "'";
+                case "relative write":
+                    System.IO.File.WriteAllText(file, "written by the game");
+                    return "'" + System.IO.File.ReadAllText(file) + "'";
+                case "entered streamingAssetsPath":
+                    System.IO.Directory.SetCurrentDirectory(Application.streamingAssetsPath);
+                    return "'" + System.IO.Directory.GetCurrentDirectory() + "' with '" + System.IO.File.ReadAllText(file) + "'";
+                default: return "no such probe";
+            }
+            // The data path names the executable's contents: the game's files are beside the executable.
+            string files = probe == "dataPath" ? System.IO.Path.GetDirectoryName(System.IO.Path.GetDirectoryName(folder)) : folder;
+            string path = System.IO.Path.Combine(files, file);
+            if (probe == "persistentDataPath" || probe == "temporaryCachePath")
+                System.IO.File.WriteAllText(path, "written by the game");
+            return "'" + folder + "' with '" + System.IO.File.ReadAllText(path) + "'";
+        }
+        catch (System.Exception e)
+        {
+            return "failed, " + e.GetType().Name + ": " + e.Message;
+        }
     }
 
     // The player pauses a game whose window loses the focus.

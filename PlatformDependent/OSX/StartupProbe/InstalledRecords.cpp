@@ -237,7 +237,8 @@ namespace startupprobe
                                           NORVO_FIELD(ApplicationBindingServices, dataPath),
                                           NORVO_FIELD(ApplicationBindingServices, streamingAssetsPath),
                                           NORVO_FIELD(ApplicationBindingServices, persistentDataPath),
-                                          NORVO_FIELD(ApplicationBindingServices, temporaryCachePath)}));
+                                          NORVO_FIELD(ApplicationBindingServices, temporaryCachePath),
+                                          NORVO_FIELD(ApplicationBindingServices, currentDirectory)}));
             records.push_back(SlotRecord("gApplyBlendShapesHook", gApplyBlendShapesHook));
             records.push_back(SlotRecord("gAsyncUploadTextureHooks", gAsyncUploadTextureHooks,
                                          {NORVO_FIELD(AsyncUploadTextureHooks, upload),
