@@ -353,6 +353,45 @@ SUITE(GfxDeviceGLES)
         CHECK_EQUAL(1u, stats.GetDrawStats().calls);
     }
 
+    // A colour channel on a stream the caller did not give reads the
+    // device's stand-in white stream, which must hold every vertex the draw
+    // addresses: a later sub-mesh's range starts far into its mesh.
+    TEST_FIXTURE(FakeDeviceFixture, DrawBuffers_TheStandInStreamReachesEveryAddressedVertex)
+    {
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
+        VertexChannelsInfo layout;
+        layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        layout.channels[kShaderChannelColor] = {1, 0, kChannelFormatColor, 4};
+        VertexDeclarationGLES declaration{layout};
+        BufferGLES positions;
+        positions.SetGLName(5);
+        VertexStreamSource stream;
+        stream.buffer = &positions;
+        stream.stride = 12;
+        ChannelAssigns channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        channels.Bind(kShaderChannelColor, kVertexCompColor);
+        struct Case
+        {
+            uint32_t baseVertex;
+            uint32_t firstVertex;
+            uint32_t reached;
+        };
+        const Case cases[] = {{0, 0, 4}, {0, 1000, 1004}, {0, 4000, 4004}, {300, 5000, 5304}};
+        for (const Case& c : cases)
+        {
+            DrawBuffersRange range;
+            range.baseVertex = c.baseVertex;
+            range.firstVertex = c.firstVertex;
+            range.vertexCount = 4;
+            device->DrawBuffers(nullptr, &stream, 1, &range, 1, &declaration, channels);
+            const GfxBuffer* standIn = device->GetDefaultVertexBuffer(0, 0).buffer;
+            REQUIRE CHECK(standIn != nullptr);
+            CHECK(standIn->GetBufferSize() >= 8u * c.reached);
+        }
+    }
+
     TEST_FIXTURE(FakeDeviceFixture, DrawBuffers_BaseVertexOfTheFirstRangeGoesToTheDrawOrToThePointers)
     {
         NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
