@@ -149,8 +149,8 @@ open_question() {
 signal_case() {
   local state=$1 signal=$2 number
   number=$(kill -l "$signal")
-  # Paused, the frame-rate line times the quit: it comes once the frames are
-  # left and the game is cleaned up, before the sanitizer tree's slow exit.
+  # Paused, the player logs how long it took to take the quit (with the
+  # frame-rate lines).
   if [ "$state" = paused ]; then start_player "signal-$state-$signal" -log-frame-rate; else start_player "signal-$state-$signal"; fi
   case $state in
     start-up)
@@ -172,17 +172,28 @@ signal_case() {
     question)
       again_while_stuck "signal $state $signal" open_question "signal-$state-$signal" || { stop_player; return 1; } ;;
   esac
-  local begin taken=""
-  begin=$(date +%s%N)
+  local taken=""
   kill "-$signal" "$pid"
   if [ "$state" = paused ]; then
-    # The paused player's own tick takes the quit within the second asked.
-    for _ in $(seq 1 50); do
-      grep -q "^Frame rate: " "$log" && { taken=$((($(date +%s%N) - begin) / 1000000)); break; }
+    # The paused player's own poll takes the quit within a second of the
+    # request: on any machine, because it polls more often than that; here,
+    # as the player's clock measured it from the signal's arrival to the
+    # quit's start, so neither this loop's pace nor the clean-up after
+    # counts. The wait for the line is the player's 10 s of grace.
+    local deadline=$(($(date +%s%N) + 10 * 1000000000)) line="" poll
+    while [ "$(date +%s%N)" -lt "$deadline" ]; do
+      line=$(grep -m 1 '^Termination request taken after [0-9]* ms; a paused game polls every [0-9]* ms$' "$log")
+      [ -n "$line" ] && break
       sleep 0.02
     done
-    [ -n "$taken" ] || { stop_player; fail "signal $state $signal: the game had not quit 1 s after the signal" "$log"; return 1; }
-    taken=", quit in $taken ms"
+    [ -n "$line" ] || { stop_player; fail "signal $state $signal: the player never took the quit" "$log"; return 1; }
+    taken=$(echo "$line" | awk '{ print $5 }')
+    poll=$(echo "$line" | awk '{ print $12 }')
+    [ "$poll" -lt 1000 ] ||
+      { stop_player; fail "signal $state $signal: a paused game polls every $poll ms, not within 1 s" "$log"; return 1; }
+    [ "$taken" -le 1000 ] ||
+      { stop_player; fail "signal $state $signal: the paused player took the quit $taken ms after the signal, not within 1 s" "$log"; return 1; }
+    taken=", quit taken in $taken ms (polls every $poll ms)"
   fi
   # Well inside the 10 s the player gives frames that do not end.
   ended_cleanly "signal $state $signal" 5 || return 1

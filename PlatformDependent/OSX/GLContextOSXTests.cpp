@@ -94,6 +94,7 @@ SUITE(GLContextOSX)
 
     TEST_FIXTURE(GLContextFixture, MakeNewContextGL_WritesTheChosenSampleCountBackEvenOnFailure)
     {
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(), kNoCompatibilityContextGL);
         ScopedHook recording(gChooseFSAALevelHook, RecordingFSAALevel);
         QualitySettings* quality = GetQualitySettingsPtr();
         const int qualitySamples = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
@@ -127,11 +128,10 @@ SUITE(GLContextOSX)
 
     TEST_FIXTURE(GLContextFixture, MakeNewContext_SharesWithTheMasterAndStartsWithSwapInterval0)
     {
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(), kNoCompatibilityContextGL);
         GraphicsContextHandle window = MakeWindowContext();
-        CHECK(window.IsValid());
+        REQUIRE CHECK(window.IsValid());
         CHECK(IsMasterGraphicsContextValid());
-        if (!window.IsValid())
-            return;
         GraphicsContextHandle master = GetMasterGraphicsContext();
         CHECK_EQUAL(2u, GetGLContexts().size());
         glcontext::Context* native = static_cast<glcontext::Context*>(window->context);
@@ -159,10 +159,9 @@ SUITE(GLContextOSX)
         g_RequestedGLLevel = kGfxLevelCore21;
         g_ForcedGLLevel = kGfxLevelCore45;
         CHECK_EQUAL(kGfxLevelCore45, GetRequestedDeviceLevel());
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(true), kNoCoreContextGL);
         GraphicsContextHandle master = GetMasterGraphicsContext();
-        CHECK(master.IsValid());
-        if (!master.IsValid())
-            return;
+        REQUIRE CHECK(master.IsValid());
         CHECK(glcontext::GetContextPixelFormat(static_cast<glcontext::Context*>(master->context)).coreProfile);
         ActivateGraphicsContextGL(master, 7);
         CHECK(strstr(reinterpret_cast<const char*>(glGetString(GL_VERSION)), "Core Profile") != nullptr);
@@ -172,6 +171,7 @@ SUITE(GLContextOSX)
 
     TEST_FIXTURE(GLContextFixture, ContextGLES_FollowsTheMasterAndNeverLosesTheDevice)
     {
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(), kNoCompatibilityContextGL);
         CHECK(ContextGLES::Create(0));
         CHECK(!ContextGLES::IsValid());
         GetMasterGraphicsContext();

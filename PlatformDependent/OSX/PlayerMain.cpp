@@ -6,6 +6,7 @@
 #include "PlatformDependent/OSX/LocalFileSystemOSX.h"
 #include "PlatformDependent/OSX/ScreenSelector/ScreenSelector.h"
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
+#include "PlatformDependent/OSX/WindowMode/FrameTimerRate.h"
 #include "Platform/AppKit/PlatformWindow.h"
 #include "PlatformDependent/OSX/PlayerWindowMode.h"
 #include "PlatformDependent/OSX/ScreenOptions.h"
@@ -173,6 +174,22 @@ namespace
         PlayerInput::SetShouldQuit(true);
         CloseOpenAlertFromSignal();
         alarm(kQuitGraceSeconds);
+    }
+
+    // How long the frames, or a paused game's poll, took to act on a
+    // termination request, on the player's own clock, and how often a paused
+    // game polls: the quit checks read both, so neither their own pace nor
+    // the game's clean-up after the quit is counted.
+    void LogTerminationRequestTakenIfAsked()
+    {
+        static bool logged = false;
+        const int64_t requested = gQuitRequestedAt.load();
+        if (logged || requested == 0 || !HasARGV("log-frame-rate"))
+            return;
+        logged = true;
+        printf_console("Termination request taken after %lld ms; a paused game polls every %d ms\n",
+                       static_cast<long long>((MonotonicNanoseconds() - requested) / (1000 * 1000)),
+                       int(PollTimerInterval() * 1000.0 + 0.5));
     }
 
     // A closed terminal (SIGHUP) and Ctrl-\ (SIGQUIT) quit as an interrupt
@@ -344,6 +361,7 @@ void CountPlayerFrame()
 
 bool DoQuit(bool exitProcess)
 {
+    LogTerminationRequestTakenIfAsked();
     TakeRenderThreadWaits();
     if (!PlayerCleanup(PlayerInput::IsExitRequested()))
         return false;

@@ -3,7 +3,8 @@
 // the software renderer, with the player's shell device installed as the
 // window mode installs it.
 // Needs a display (Xvfb at 1440 x 900) and the GL driver; without them every
-// test skips itself, naming which was missing.
+// test skips itself, naming which was missing, and where the driver gives
+// what a test needs when asked directly, a device that does not start fails.
 #include "PlatformDependent/OSX/GLContextOSX.h"
 #include "PlatformDependent/OSX/PlayerPrefsTestScope.h"
 #include "PlatformDependent/OSX/PlayerShellGfxDevice.h"
@@ -36,6 +37,65 @@ namespace playershelldevicetest
     {
         static const bool opened = getenv("DISPLAY") != nullptr && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         return opened;
+    }
+
+    // What the display's driver gives a program that asks it directly,
+    // without any of the code under test: a test may skip for what this
+    // lacks, and fails where its own devices fall short of it.
+    struct DisplayOffer
+    {
+        bool coreContext = false;
+        bool compatibilityContext = false;
+        bool multisampledWindow = false;
+    };
+
+    // A hidden window made with the attributes and a context on it; the
+    // window's sample count when asked for.
+    bool DriverMakesContext(bool core, int samples, bool* multisampled)
+    {
+        SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+        SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            core ? SDL_GL_CONTEXT_PROFILE_CORE : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, core ? 3 : 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, core ? 2 : 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
+                                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+        if (context != nullptr && multisampled != nullptr)
+        {
+            GLint windowSamples = 0;
+            auto getIntegerv = reinterpret_cast<void (*)(GLenum, GLint*)>(SDL_GL_GetProcAddress("glGetIntegerv"));
+            if (getIntegerv != nullptr)
+                getIntegerv(GL_SAMPLES, &windowSamples);
+            *multisampled = windowSamples > 0;
+        }
+        if (context != nullptr)
+            SDL_GL_DeleteContext(context);
+        if (window != nullptr)
+            SDL_DestroyWindow(window);
+        SDL_GL_ResetAttributes();
+        SDL_GL_MakeCurrent(previousWindow, previousContext);
+        return context != nullptr;
+    }
+
+    const DisplayOffer& WhatTheDisplayOffers()
+    {
+        static const DisplayOffer offer = [] {
+            DisplayOffer found;
+            if (!VideoIsOpen())
+                return found;
+            ScopedIgnoreDriverAllocationsGL ignore;
+            found.coreContext = DriverMakesContext(true, 0, nullptr);
+            found.compatibilityContext = DriverMakesContext(false, 0, nullptr);
+            if (found.coreContext)
+                DriverMakesContext(true, 4, &found.multisampledWindow);
+            return found;
+        }();
+        return offer;
     }
 
     // The player's shell device and screen manager over the current
@@ -85,9 +145,13 @@ namespace playershelldevicetest
                 return;
             // Window contexts need the SDL back end; the master shares with them.
             glcontext::SetPreferredBackend(glcontext::kBackendSDL);
-            missing = "no GL context on the display's driver";
+            missing = "no GL core context on the display's driver";
             if (!CreateOnRealDriver())
+            {
+                if (WhatTheDisplayOffers().coreContext)
+                    fault = "the display's driver makes core contexts, but the core device did not start on it";
                 return;
+            }
             shellScope.Install();
             missing = "";
             ready = true;
@@ -95,6 +159,8 @@ namespace playershelldevicetest
 
         bool ready = false;
         const char* missing = "no display to open a window on";
+        // Set where the machine has what the device needs: not a skip.
+        std::string fault;
         ShellScreenScope shellScope;
         PlayerScreenSettings& settings = shellScope.settings;
         PlayerShellGfxDevice& shell = shellScope.shell;
@@ -115,7 +181,8 @@ namespace playershelldevicetest
     struct PlayerShellLegacyFixture : GLContextFixture
     {
         explicit PlayerShellLegacyFixture(bool throughClient = false)
-            : savedCaps(GetGraphicsCaps()), savedPluginRenderer(GetNorvoGraphicsRenderer())
+            : savedCaps(GetGraphicsCaps()), savedPluginRenderer(GetNorvoGraphicsRenderer()),
+              savedThreading(GetGfxThreadingMode())
         {
             if (!VideoIsOpen())
                 return;
@@ -158,11 +225,15 @@ namespace playershelldevicetest
             SetGpuProgramMaker(kGpuProgramFamilyGLLegacy, nullptr);
             GetGraphicsCaps() = savedCaps;
             SetNorvoGraphicsRenderer(savedPluginRenderer);
+            SetGfxThreadingMode(savedThreading);
         }
 
         bool ready = false;
         GraphicsCaps savedCaps;
         NorvoGfxRenderer savedPluginRenderer;
+        // Left as the client's, a later direct device would let go of its
+        // window context at every release.
+        GfxThreadingMode savedThreading;
         GfxDevice* device = nullptr;
         // The device the shell and the game see: the client, or the device.
         GfxDevice* client = nullptr;
@@ -178,7 +249,7 @@ namespace playershelldevicetest
     struct PlayerShellStartedFixture : GfxDeviceGLESFixture
     {
         explicit PlayerShellStartedFixture(GfxDeviceRenderer renderer)
-            : savedRenderer(g_ForcedGfxRenderer), savedMode(g_ForcedGfxThreadingMode)
+            : savedRenderer(g_ForcedGfxRenderer), savedLevel(g_ForcedGLLevel), savedMode(g_ForcedGfxThreadingMode)
         {
             if (!VideoIsOpen())
                 return;
@@ -217,11 +288,14 @@ namespace playershelldevicetest
             hostDevices.reset();
             SetGpuProgramMaker(kGpuProgramFamilyGLLegacy, nullptr);
             g_ForcedGfxRenderer = savedRenderer;
+            g_ForcedGLLevel = savedLevel;
             g_ForcedGfxThreadingMode = savedMode;
         }
 
         bool ready = false;
         GfxDeviceRenderer savedRenderer;
+        // The level decides the profile of every later window context.
+        GfxDeviceLevelGL savedLevel;
         int savedMode;
         std::optional<ScopedGfxDeviceForTests> hostDevices;
         GfxDevice* client = nullptr;
@@ -378,6 +452,7 @@ SUITE(PlayerShellGfxDevice)
 
     TEST_FIXTURE(PlayerShellDeviceFixture, DownscaledFullscreen_IsTheDevicesBackBufferAndStretchesAtPresent)
     {
+        REQUIRE CHECK_EQUAL("", fault);
         NORVO_SKIP_TEST_UNLESS(ready, missing);
         ScopedIgnoreDriverAllocationsGL ignore;
         CHECK(screen->SetResolutionImmediate(1280, 720, true, 0));
@@ -411,6 +486,7 @@ SUITE(PlayerShellGfxDevice)
     // stencil; down-scaling draws into a buffer with both.
     TEST_FIXTURE(PlayerShellDeviceFixture, SupportsStencilOfTheScreen_FollowsTheWindowsDepthFormat)
     {
+        REQUIRE CHECK_EQUAL("", fault);
         NORVO_SKIP_TEST_UNLESS(ready, missing);
         ScopedIgnoreDriverAllocationsGL ignore;
         REQUIRE CHECK(GetGraphicsCaps().supportsStencil);
@@ -469,6 +545,7 @@ SUITE(PlayerShellGfxDevice)
                         {"core through the client's render thread", ""},
                         {"legacy through the client's render thread", ""}};
         int drawn = 0;
+        std::string lacking;
         for (Case& c : cases)
         {
             const std::string name = c.device;
@@ -491,10 +568,15 @@ SUITE(PlayerShellGfxDevice)
                 c.result = "the start-up made no client with a render thread";
                 continue;
             }
+            const playershelldevicetest::DisplayOffer& offer = playershelldevicetest::WhatTheDisplayOffers();
+            if (!ready && (legacy ? offer.compatibilityContext : offer.coreContext))
+            {
+                c.result = "no device started on a display whose driver makes contexts of its profile";
+                continue;
+            }
             if (!ready)
             {
-                printf("PlayerShellGfxDevice: %s: no device on a display; its down-scaled full screen is not drawn\n",
-                       c.device);
+                lacking += (lacking.empty() ? "" : ", ") + name;
                 continue;
             }
             ScopedIgnoreDriverAllocationsGL ignore;
@@ -508,15 +590,16 @@ SUITE(PlayerShellGfxDevice)
             ++drawn;
             CHECK(screen.SetResolutionImmediate(800, 600, false, 0));
         }
-        // A case without a display said so above, by name.
         for (const Case& c : cases)
             if (!c.result.empty())
                 CHECK_EQUAL(std::string(c.device) + ": ok", std::string(c.device) + ": " + c.result);
-        NORVO_SKIP_TEST_UNLESS(drawn > 0, "no core or legacy device on a display");
+        const std::string skipped = "no display, or no GL context of the profile on its driver, for: " + lacking;
+        NORVO_SKIP_TEST_UNLESS(lacking.empty(), skipped.c_str());
     }
 
     TEST_FIXTURE(PlayerShellDeviceFixture, FourTimesAntiAliasing_ReachesTheWindowContext)
     {
+        REQUIRE CHECK_EQUAL("", fault);
         NORVO_SKIP_TEST_UNLESS(ready, missing);
         ScopedIgnoreDriverAllocationsGL ignore;
         settings.antiAliasing = 4;
@@ -531,14 +614,14 @@ SUITE(PlayerShellGfxDevice)
         device->GetApi().glGetIntegerv(GL_SAMPLES, &samples);
         // SDL picks the window's visual when the window is made: on a server
         // without multisampled visuals the request is all that can be seen.
-        if (samples == 0)
-            printf("PlayerShellGfxDevice: the X server offers no multisampled visual; the sample count is not read back\n");
-        else
-            CHECK_EQUAL(4, samples);
+        NORVO_SKIP_TEST_UNLESS(playershelldevicetest::WhatTheDisplayOffers().multisampledWindow,
+                               "the X server offers no multisampled visual; the sample count is not read back");
+        CHECK_EQUAL(4, samples);
     }
 
     TEST_FIXTURE(PlayerShellDeviceFixture, AntiAliasedWindow_DownscaledFrameIsReadBackAndStretchedOverIt)
     {
+        REQUIRE CHECK_EQUAL("", fault);
         NORVO_SKIP_TEST_UNLESS(ready, missing);
         ScopedIgnoreDriverAllocationsGL ignore;
         ApiGLES& api = device->GetApi();
@@ -552,7 +635,9 @@ SUITE(PlayerShellGfxDevice)
         GLint windowSamples = 0;
         api.BindFramebuffer(gl::kDrawFramebuffer, 0);
         api.glGetIntegerv(GL_SAMPLES, &windowSamples);
-        NORVO_SKIP_TEST_UNLESS(windowSamples != 0, "the X server offers no multisampled visual to stretch into");
+        NORVO_SKIP_TEST_UNLESS(playershelldevicetest::WhatTheDisplayOffers().multisampledWindow,
+                               "the X server offers no multisampled visual to stretch into");
+        REQUIRE CHECK(windowSamples != 0);
 
         // The frame drawn into the multisampled down-scaled back buffer.
         device->BeginFrame();
@@ -582,6 +667,7 @@ SUITE(PlayerShellGfxDevice)
 
     TEST_FIXTURE(PlayerShellObjectsFixture, ResolutionAskedForByTheGame_ReleasesRenderTexturesAtTheFrameThatSwitches)
     {
+        REQUIRE CHECK_EQUAL("", fault);
         NORVO_SKIP_TEST_UNLESS(ready, missing);
         ScopedIgnoreDriverAllocationsGL ignore;
         CHECK(screen->SetResolutionImmediate(640, 480, false, 0));

@@ -128,6 +128,23 @@ namespace
         scriptframetest::ScriptFrameFixture script;
     };
 
+    // The device's profile events, also those opened inside another call
+    // (a pass's job), whose names start with one of the prefixes, in order.
+    std::string ProfileEventsNamed(const GfxDeviceRecording& device, std::initializer_list<const char*> prefixes)
+    {
+        std::string text;
+        for (const GfxDeviceRecording::Entry& entry : device.GetEntries())
+        {
+            if (std::string(entry.operation) != "BeginProfileEvent" || entry.arguments.size() < 2)
+                continue;
+            const std::string name = entry.arguments.substr(1, entry.arguments.size() - 2);
+            for (const char* prefix : prefixes)
+                if (name.rfind(prefix, 0) == 0)
+                    text += (text.empty() ? "" : " ") + name;
+        }
+        return text;
+    }
+
     Vector4f VectorParam(GfxDevice& device, BuiltinShaderVectorParam param)
     {
         return device.GetBuiltinParamValues().GetVectorParam(param);
@@ -484,6 +501,8 @@ SUITE(CameraRender)
         // Around the depth pass, whose draws DoRenderLoopTests checks.
         CHECK(std::vector<int>({kRenderCameraEventBeforeDepthTexture, kRenderCameraEventAfterDepthTexture}) ==
               CameraEventsRun(device));
+        CHECK_EQUAL("CommandBuffer.BeforeDepthTexture DepthPass.Job CommandBuffer.AfterDepthTexture",
+                    ProfileEventsNamed(device, {"CommandBuffer.", "DepthPass."}));
         Prismal::FastPropertyName name;
         name.Init("_CameraDepthTexture");
         const int offset = context.properties.FindTextureOffset(name);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 #include <utility>
 
 using namespace cameratest;
@@ -49,6 +50,31 @@ namespace RenderManagerTestsDetail
         messagetest::ScopedMessageHandler m_Handler;
     };
 
+    // An intermediate renderer of a camera's list that says when the list
+    // lets it go, as a game's drawn mesh is let go after its frame.
+    class ReleaseLoggingRenderer : public IntermediateRenderer
+    {
+    public:
+        ReleaseLoggingRenderer(std::string name, std::function<void(const std::string&)> onRelease)
+            : m_Name(std::move(name)), m_OnRelease(std::move(onRelease))
+        {
+            Initialize(Matrix4x4f::identity, AABB(Vector3f::zero, Vector3f::one), PPtr<Norvo::Material>(), 0,
+                       kShadowCastingOff, false);
+        }
+        ~ReleaseLoggingRenderer() override { m_OnRelease(m_Name); }
+        void Render(int, const ChannelAssigns&) override {}
+        void OnAssetDeleted() override {}
+
+    private:
+        std::string m_Name;
+        std::function<void(const std::string&)> m_OnRelease;
+    };
+
+    void AddReleaseLoggingRendererTo(Camera& camera, std::function<void(const std::string&)> onRelease)
+    {
+        camera.GetIntermediateRenderers().Add(new ReleaseLoggingRenderer(camera.GetName(), std::move(onRelease)));
+    }
+
     size_t ProbeUpdates(const GfxDeviceRecording& device)
     {
         size_t updates = 0;
@@ -58,6 +84,7 @@ namespace RenderManagerTestsDetail
         return updates;
     }
 }
+using RenderManagerTestsDetail::AddReleaseLoggingRendererTo;
 using RenderManagerTestsDetail::PreCullScript;
 
 namespace
@@ -333,19 +360,39 @@ SUITE(RenderManagerTests)
         Camera* b = NewCamera("b", 1.0F);
         AddIntermediateRendererTo(*a);
         Norvo::RendererScene& scene = Norvo::GetRendererScene();
+        // A bracket's opening rebuilds the asked-for occlusion; its close
+        // removes the renderers that left while removals were held.
+        cullingtest::TestRenderer leaving;
+        leaving.handle = scene.AddRenderer(&leaving);
+        REQUIRE CHECK(leaving.handle >= 0);
+        const int nodes = scene.GetNodeCount();
+        std::string seen;
+        auto bracket = [&] { return std::string(scene.IsOcclusionRebuildRequested() ? "outside" : "opened"); };
+        scene.CleanupPVSAndRequestRebuild();
         TheWorld().onCull = [&](const Camera& camera) {
+            seen += "cull:" + std::string(camera.GetName()) + " " + bracket();
             if (&camera != b)
                 b->SetEnabled(false);
         };
-        // Asked for once a's bracket has opened: only b's bracket rebuilds.
-        TheWorld().onRender = [&](Camera&) { scene.CleanupPVSAndRequestRebuild(); };
+        TheWorld().onRender = [&](Camera& camera) {
+            seen += " render:" + std::string(camera.GetName()) + " " + bracket();
+            seen += " kept " + std::to_string(IntermediateRenderersOf(camera));
+            scene.CleanupPVSAndRequestRebuild();
+            scene.SetPreventAddRemoveRenderer(true);
+            scene.RemoveRenderer(leaving.handle);
+            scene.SetPreventAddRemoveRenderer(false);
+        };
         manager.RenderCameras(0);
         std::string text;
         for (const std::string& call : TheWorld().calls)
             text += (text.empty() ? "" : " ") + call;
         CHECK_EQUAL("cull:a render:a", text);
         CHECK_EQUAL(0u, IntermediateRenderersOf(*a));
-        CHECK(!scene.IsOcclusionRebuildRequested());
+        // a's bracket was open around its cull and render and closed after
+        // them; b's opened again though b was not culled.
+        seen += nodes - scene.GetNodeCount() == 1 ? " closed" : " left open";
+        seen += " then " + std::string(scene.IsOcclusionRebuildRequested() ? "no bracket" : "opened");
+        CHECK_EQUAL("cull:a opened render:a opened kept 1 closed then opened", seen);
     }
 
     TEST_FIXTURE(CameraFixture, WithoutCameras_NoCameraEvents_ButTheOffscreenPassUpdatesProbes)
@@ -396,7 +443,17 @@ SUITE(RenderManagerTests)
         REQUIRE CHECK(moved.handle >= 0);
         moved.SetWorldBounds(AABB(Vector3f(5.0F, 0.0F, 0.0F), Vector3f(1.0F, 1.0F, 1.0F)));
         scene.SetDirtyAABB(moved.handle);
+        // The bounds first, then the off-screen cameras' lists, then the
+        // on-screen ones'.
+        std::string order;
+        auto released = [&](const std::string& camera) {
+            const bool bounds = scene.GetRendererAABB(moved.handle).GetCenter().x == 5.0F;
+            order += (order.empty() ? "" : " ") + std::string(bounds ? "" : "before bounds ") + "clear:" + camera;
+        };
+        AddReleaseLoggingRendererTo(*screen, released);
+        AddReleaseLoggingRendererTo(*offscreen, released);
         manager.BatchModeUpdate();
+        CHECK_EQUAL("clear:texture clear:screen", order);
         CHECK_EQUAL(5.0F, scene.GetRendererAABB(moved.handle).GetCenter().x);
         scene.RemoveRenderer(moved.handle);
         CHECK_EQUAL(0u, IntermediateRenderersOf(*offscreen));

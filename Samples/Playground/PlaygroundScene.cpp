@@ -55,6 +55,7 @@ const char* const kPlaygroundBurstName = "Burst";
 const char* const kPlaygroundCharacterName = "Character";
 const char* const kPlaygroundAgentName = "Agent";
 const char* const kPlaygroundTintedName = "Tinted";
+const char* const kPlaygroundTintedPlainName = "TintedPlain";
 
 namespace
 {
@@ -134,6 +135,7 @@ namespace
     const std::int64_t kLiftObjectID = 500;
     const std::int64_t kWeightObjectID = 510;
     const std::int64_t kTintedObjectID = 520;
+    const std::int64_t kTintedPlainObjectID = 530;
 
     struct SharedAssets
     {
@@ -404,14 +406,20 @@ namespace
         animator.SetRuntimeAnimatorController(assets.controller);
     }
 
-    // A block below the floor whose animator tints its renderer's colour;
-    // the renderer is off, so nothing of it is drawn.
+    // A block below the floor whose animator tints its renderer's colour,
+    // and a child block under the same animator that no curve tints; the
+    // renderers are off, so nothing of them is drawn.
     void AddTinted(SampleSceneObjects& scene, ObjectFileWriter& writer, const SharedAssets& assets)
     {
         Norvo::GameObject& tinted = AddSampleGameObject(scene, writer, kTintedObjectID, kPlaygroundTintedName,
                                                         Vector3f(0.0f, -20.0f, 0.0f), Vector3f(0, 0, 0));
         AddSampleMeshRendering(tinted, writer, kTintedObjectID + 2, *assets.cube, *assets.characterMaterial);
         static_cast<MeshRenderer*>(tinted.QueryComponentImplementation(MeshRenderer::kClassID))->SetEnabled(false);
+        Norvo::GameObject& plain = AddSampleGameObject(scene, writer, kTintedPlainObjectID, kPlaygroundTintedPlainName,
+                                                       Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0, 0, 0));
+        plain.GetTransformPtr()->SetParent(tinted.GetTransformPtr(), kLocalPositionStays);
+        AddSampleMeshRendering(plain, writer, kTintedPlainObjectID + 2, *assets.cube, *assets.characterMaterial);
+        static_cast<MeshRenderer*>(plain.QueryComponentImplementation(MeshRenderer::kClassID))->SetEnabled(false);
         Animator& animator = AddSampleComponent<Animator>(tinted, writer, kTintedObjectID + 4);
         animator.SetCullingMode(Animator::kAnimatorCullNone);
         animator.SetRuntimeAnimatorController(assets.tintController);

@@ -18,8 +18,10 @@ extern const char* const kPlaygroundFloorName;
 extern const char* const kPlaygroundBurstName;
 extern const char* const kPlaygroundCharacterName;
 extern const char* const kPlaygroundAgentName;
-// The block whose animator tints its renderer (tests find it by name).
+// The block whose animator tints its renderer, and its child block that no
+// curve tints (tests find them by name).
 extern const char* const kPlaygroundTintedName;
+extern const char* const kPlaygroundTintedPlainName;
 
 // Where the ball starts; it falls straight down on the floor, whose top is
 // at height 0.

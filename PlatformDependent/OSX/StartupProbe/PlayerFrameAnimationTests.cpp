@@ -3,6 +3,7 @@
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include <UnitTest++/UnitTest++.h>
@@ -34,13 +35,14 @@ namespace PlayerFrameAnimationTestsDetail
     }
 
     // The renderers the animator lists, and the red and green of the
-    // renderer's "_Color" block ("no block" without one).
-    std::string Seen(Animator& animator, MeshRenderer& renderer)
+    // "_Color" block of the renderer, or of the one given ("no block"
+    // without one).
+    std::string Seen(Animator& animator, MeshRenderer& renderer, MeshRenderer* blockOf = nullptr)
     {
         std::string seen = "listed:";
         for (int id : animator.GetAnimatedRenderers())
             seen += id == renderer.GetInstanceID() ? " the block" : " " + std::to_string(id);
-        const ShaderPropertySheet* sheet = renderer.GetCustomProperties();
+        const ShaderPropertySheet* sheet = (blockOf != nullptr ? *blockOf : renderer).GetCustomProperties();
         Prismal::FastPropertyName color;
         color.Init("_Color");
         const int index = sheet != nullptr ? sheet->FindVectorPropertyIndex(color) : -1;
@@ -50,6 +52,19 @@ namespace PlayerFrameAnimationTestsDetail
         char tint[64];
         std::snprintf(tint, sizeof(tint), ", tint %.2f %.2f", value.x, value.y);
         return seen + tint;
+    }
+
+    // The mesh renderer of the animator's child of that name.
+    MeshRenderer* ChildRenderer(Animator& animator, const char* name)
+    {
+        Transform* parent = animator.GetGameObjectPtr()->GetTransformPtr();
+        for (int i = 0; parent != nullptr && i < parent->GetChildrenCount(); ++i)
+        {
+            Norvo::GameObject& child = *parent->GetChild(i)->GetGameObjectPtr();
+            if (std::string(child.GetName()) == name)
+                return static_cast<MeshRenderer*>(child.QueryComponentImplementation(MeshRenderer::kClassID));
+        }
+        return nullptr;
     }
 
     struct TintedBlockFixture
@@ -131,6 +146,28 @@ SUITE(PlayerFrameAnimationTests)
         REQUIRE CHECK_EQUAL("rebound", Call("Rebind"));
         REQUIRE CHECK_EQUAL("rebound", Call("Rebind"));
         CHECK_EQUAL(tinted, AfterFrames(1));
+    }
+
+    // The child block under the same animator has no material curves: the
+    // binding leaves it off the list, and hiding the animator leaves the
+    // property block a script gave it.
+    TEST_FIXTURE(TintedBlockFixture, RendererWithoutMaterialCurves_IsNotListed_AndKeepsItsBlockWhenHidden)
+    {
+        REQUIRE CHECK(scripts != nullptr);
+        REQUIRE CHECK(animator != nullptr && renderer != nullptr);
+        MeshRenderer* plain = ChildRenderer(*animator, "TintedPlain");
+        REQUIRE CHECK(plain != nullptr);
+        CHECK_EQUAL("listed: the block, tint 0.50 0.25", AfterFrames(1));
+        CHECK_EQUAL("listed: the block, no block", Seen(*animator, *renderer, plain));
+        Prismal::FastPropertyName color;
+        color.Init("_Color");
+        plain->GetCustomPropertiesRememberToUpdateHash().SetVector(color, Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
+        REQUIRE CHECK_EQUAL("hidden", Call("Hide"));
+        CHECK_EQUAL("listed:, no block", Seen(*animator, *renderer));
+        CHECK_EQUAL("listed:, tint 0.00 0.00", Seen(*animator, *renderer, plain));
+        plain->ClearCustomProperties();
+        REQUIRE CHECK_EQUAL("shown", Call("Show"));
+        CHECK_EQUAL("listed: the block, tint 0.50 0.25", AfterFrames(1));
     }
 
     // Each animator is evaluated once a frame by the director's animation

@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Application/PlayerLoop.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -35,6 +36,17 @@ namespace PlayerFrameScriptsTestsDetail
     std::string Call(MonoImage* scripts, const char* className, const char* method)
     {
         return CallStatic(scripts, "FrameProbe", className, method);
+    }
+
+    size_t CameraDataOfGoneCameras(const LODGroupManager& manager)
+    {
+        dynamic_array<Object*> cameras(kMemTempAlloc);
+        Object::FindObjectsOfType(Camera::kClassID, cameras);
+        const std::set<const void*> live(cameras.begin(), cameras.end());
+        size_t gone = 0;
+        for (size_t i = 0; i < manager.GetCameraDataCount(); ++i)
+            gone += live.count(static_cast<const Object*>(manager.GetCameraOfData(i))) == 0;
+        return gone;
     }
 
     void RunFrames(int count)
@@ -264,6 +276,9 @@ SUITE(PlayerFrameScriptsTests)
                     "Far:SecondCamera@6",
                     PlayFrames("BuildLODCrossFade", 6));
         CHECK_EQUAL(camerasBefore + 1, GetLODGroupManager().GetCameraDataCount());
+        // Entries left by cameras gone earlier would hide one more in the
+        // count: each entry must name a camera that still lives.
+        CHECK_EQUAL(0u, CameraDataOfGoneCameras(GetLODGroupManager()));
     }
 
     // A frame the game profiles holds the markers of the shadow-casting

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/testing/CubeFilterShadersGLES.h"
 #include "Runtime/Camera/testing/FrameGLESFixture.h"
+#include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include <cmath>
@@ -132,9 +133,10 @@ SUITE(ForwardRenderingGLESRealDriver)
                                             " } }",
                                         {scenekit::VertexColorProgramEntry()});
         Norvo::Material* material = kit.MakeMaterial(*shader);
-        // The left quad is vertices 0 to 3; the right one lies at 200 to 203,
-        // past every vertex the left one draws.
-        const int kFarVertex = 200;
+        // The left quad is vertices 0 to 3; the right one lies at 1000 to
+        // 1003, past every vertex the left one draws and past the stand-in
+        // stream the device starts with.
+        const int kFarVertex = 1000;
         std::vector<Vector3f> positions(kFarVertex + 4, Vector3f(0, 0, 0));
         const Vector3f corners[4] = {Vector3f(-0.5F, -0.5F, 0), Vector3f(0.5F, -0.5F, 0), Vector3f(0.5F, 0.5F, 0),
                                      Vector3f(-0.5F, 0.5F, 0)};
@@ -153,12 +155,23 @@ SUITE(ForwardRenderingGLESRealDriver)
         mesh->SetIndices(left, 6, 0, kPrimitiveTriangles);
         mesh->SetIndices(right, 6, 1, kPrimitiveTriangles);
         MeshRenderer& renderer = NewRenderer(*mesh, *material, Vector3f(0, 0, 5));
+        // A material of its own, so the two sub-meshes are not batched into
+        // one draw of renumbered vertices.
         renderer.SetMaterialCount(2);
-        renderer.SetMaterial(PPtr<Norvo::Material>(material), 1);
+        renderer.SetMaterial(PPtr<Norvo::Material>(kit.MakeMaterial(*shader)), 1);
         Render(*camera);
         const ColorRGBA32 white(255, 255, 255, 255);
         CHECK_PIXEL(white, At(24, 32));
         CHECK_PIXEL(white, At(40, 32));
+        // The colours are read from the stream standing in for them, which
+        // reaches the right quad's vertices.
+        ApiGLES& api = device->GetApi();
+        GLint colourStream = 0;
+        api.glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &colourStream);
+        const GfxBuffer* standIn = device->GetDefaultVertexBuffer(0, 0).buffer;
+        REQUIRE CHECK(standIn != nullptr);
+        CHECK_EQUAL(GLint(gles::GetBufferGLName(standIn)), colourStream);
+        CHECK(standIn->GetBufferSize() >= 8u * (kFarVertex + 4));
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
     }
 

@@ -5,7 +5,14 @@
 #include "Platform/GLContext/GLContextLayer.h"
 #include "PlatformDependent/OSX/GLContextOSX.h"
 #include "Runtime/GfxDevice/opengl/GraphicsContextGL.h"
+#include "Runtime/GfxDevice/testing/ScopedIgnoreDriverAllocationsGL.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Testing/TestSkip.h"
+#include <string>
+
+// What a test says when the driver gives no context of the profile.
+inline constexpr const char* kNoCompatibilityContextGL = "no GL driver gives a compatibility-profile context";
+inline constexpr const char* kNoCoreContextGL = "no GL driver gives a core-profile context";
 
 struct GLContextFixture
 {
@@ -41,6 +48,25 @@ struct GLContextFixture
     static GraphicsContextHandle GetMasterGraphicsContextIfAny()
     {
         return IsMasterGraphicsContextValid() ? GetMasterGraphicsContext() : GraphicsContextHandle();
+    }
+
+    // Whether the context layer, on the backend preferred now, gives a bare
+    // context of the profile when asked directly: what a test may skip for
+    // by name; a registry or device that then fails is a fault.
+    static bool DriverMakesContexts(bool coreProfile = false)
+    {
+        glcontext::PixelFormat format;
+        format.coreProfile = coreProfile;
+        format.pbuffer = true;
+        format.colorBits = 32;
+        format.depthBits = 24;
+        std::string error;
+        ScopedIgnoreDriverAllocationsGL ignore;
+        glcontext::Context* context = glcontext::CreateContext(format, nullptr, nullptr, error);
+        if (context == nullptr)
+            return false;
+        glcontext::DestroyContext(context, error);
+        return true;
     }
 
     GraphicsContextHandle MakeWindowContext(int samples = 0)

@@ -13,9 +13,9 @@ SUITE(GLRealContext)
 {
     TEST_FIXTURE(GLContextFixture, LegacyContext_LoaderWrappersErrorsAndCaps)
     {
-        CHECK(ActivateMasterContextGL());
-        if (!IsMasterGraphicsContextValid())
-            return;
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(), kNoCompatibilityContextGL);
+        REQUIRE CHECK(ActivateMasterContextGL());
+        REQUIRE CHECK(IsMasterGraphicsContextValid());
         CHECK(gl::InitializeExtensionLoader());
         CHECK(QueryExtensionGL("GL_EXT_framebuffer_object"));
         CHECK(!QueryExtensionGL("GL_NORVO_no_such_extension"));

@@ -23,9 +23,9 @@ SUITE(GLRealContextWindow)
     {
         NORVO_SKIP_TEST_UNLESS(VideoIsOpen(), "no display to open a window on");
         glcontext::SetPreferredBackend(glcontext::kBackendSDL);
-        CHECK(ActivateMasterContextGL());
-        if (!IsMasterGraphicsContextValid())
-            return;
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(), kNoCompatibilityContextGL);
+        REQUIRE CHECK(ActivateMasterContextGL());
+        REQUIRE CHECK(IsMasterGraphicsContextValid());
         CHECK_EQUAL(glcontext::kBackendSDL, glcontext::GetBackend());
         GraphicsCaps caps;
         {

@@ -17,7 +17,9 @@ struct GfxDeviceGLFixture : public GLContextFixture
 {
     enum { kTargetSize = 16 };
 
-    GfxDeviceGLFixture() : savedCaps(GetGraphicsCaps()), savedPluginRenderer(GetNorvoGraphicsRenderer())
+    GfxDeviceGLFixture()
+        : savedCaps(GetGraphicsCaps()), savedPluginRenderer(GetNorvoGraphicsRenderer()),
+          driverMakesContexts(DriverMakesContexts())
     {
         {
             // The capability fill reports what it found.
@@ -72,6 +74,9 @@ struct GfxDeviceGLFixture : public GLContextFixture
 
     GraphicsCaps savedCaps;
     NorvoGfxRenderer savedPluginRenderer;
+    // Asked before the device: without such a context a test skips by
+    // name, with one a device that did not start fails it.
+    bool driverMakesContexts;
     GfxDeviceGL* device = nullptr;
     std::unique_ptr<ScopedGfxDeviceForTests> scope;
     GLuint colorBuffer = 0;

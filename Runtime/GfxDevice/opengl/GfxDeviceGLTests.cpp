@@ -79,9 +79,8 @@ SUITE(GfxDeviceGL)
 
     TEST_FIXTURE(GfxDeviceGLFixture, Creation_FillsCapsMakesTheMasterMainAndBackBufferSurfaces)
     {
-        CHECK(device != nullptr);
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         CHECK_EQUAL(5, device->GetDeviceLevel());
         CHECK_EQUAL(int(kGfxRendererOpenGL), int(device->GetRenderer()));
         CHECK(GetGraphicsCaps().glVersion >= 21);
@@ -97,8 +96,8 @@ SUITE(GfxDeviceGL)
     // Each buffer kind draws: GL buffers and system copies as client arrays.
     TEST_FIXTURE(TriangleFixture, DrawBuffers_RedTriangleOverAClearedTarget_ReadsBackRedAtItsCentre)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         const struct { GfxBufferMode vertexMode, indexMode; bool indexed; } kCases[] = {
             { kGfxBufferModeImmutable, kGfxBufferModeImmutable, true },
             { kGfxBufferModeSystemMemory, kGfxBufferModeSystemMemory, true },
@@ -124,8 +123,8 @@ SUITE(GfxDeviceGL)
 
     TEST_FIXTURE(TriangleFixture, DrawBuffers_IndexBufferWithoutStorage_DrawsAndCountsNothing)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         device->GetFrameStats().BeginFrameStats();
         device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 1, 1), 1.0F, 0);
         GfxBuffer* vertices = MakeVertices(kGfxBufferModeImmutable);
@@ -145,8 +144,8 @@ SUITE(GfxDeviceGL)
     // client copy: it is left out, the others still draw.
     TEST_FIXTURE(TriangleFixture, DrawBuffers_RangePastTheIndices_IsSkipped)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         device->GetFrameStats().BeginFrameStats();
         GfxBuffer* vertices = MakeVertices(kGfxBufferModeSystemMemory);
         GfxBuffer* indices = MakeIndices(kGfxBufferModeSystemMemory);
@@ -170,8 +169,8 @@ SUITE(GfxDeviceGL)
 
     TEST_FIXTURE(TriangleFixture, DrawBuffers_CountsPrimitivesPerTopology_NeverBelowZero)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         const struct { GfxPrimitiveType topology; uint32_t vertexCount, primitives; } kCases[] = {
             { kPrimitiveTriangles, 3, 1 },     { kPrimitiveTriangles, 2, 0 },     { kPrimitiveTriangleStrip, 3, 1 },
             { kPrimitiveTriangleStrip, 1, 0 }, { kPrimitiveTriangleStrip, 0, 0 }, { kPrimitiveQuads, 3, 0 },
@@ -198,8 +197,8 @@ SUITE(GfxDeviceGL)
     // it believes; after InvalidateState the same states reach GL again.
     TEST_FIXTURE(GfxDeviceGLFixture, InvalidateState_SameDepthBlendAndStencilStatesReachGLAgain)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         GetGraphicsCaps().supportsSeparateAlphaBlend = true;
         GfxDepthState depthDesc;
         depthDesc.depthFunc = kFuncGreater;
@@ -238,8 +237,8 @@ SUITE(GfxDeviceGL)
 
     TEST_FIXTURE(GfxDeviceGLFixture, Transforms_ModelViewHoldsViewTimesWorld_ViewResetsWorld)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         Matrix4x4f projection = Matrix4x4f::identity, view = Matrix4x4f::identity, world = Matrix4x4f::identity;
         projection.m_Data[0] = 2.0F;
         view.m_Data[12] = 5.0F;
@@ -270,8 +269,8 @@ SUITE(GfxDeviceGL)
 
     TEST_FIXTURE(GfxDeviceGLFixture, ViewportAndScissor_ReachGLAndAreReported)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         device->SetViewport(RectT<int>(1, 2, 10, 12));
         GLint viewport[4] = {};
         glGetIntegerv(GL_VIEWPORT, viewport);
@@ -294,8 +293,8 @@ SUITE(GfxDeviceGL)
 
     TEST_FIXTURE(GfxDeviceGLFixture, Frame_InsideFlagTrustsTheBufferBindingsOnlyInsideAFrame)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         device->GetState().boundArrayBuffer = 5;
         device->ExecWorkaroundBufferBindingTracking();
         CHECK_EQUAL(DeviceStateGL::kInvalid, device->GetState().boundArrayBuffer);
@@ -315,6 +314,7 @@ SUITE(GfxDeviceGL)
     // transforms back to identity when its state is invalidated.
     TEST_FIXTURE(GfxDeviceGLFixture, BuiltinValues_AfterEachCall_TheClientsAreTheDevicesWithAndWithoutTheRenderThread)
     {
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
         REQUIRE CHECK(device != nullptr);
         ScopedIgnoreDriverAllocationsGL ignore;
         Matrix4x4f projection, view, world;

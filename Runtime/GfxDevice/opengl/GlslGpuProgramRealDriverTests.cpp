@@ -44,8 +44,8 @@ SUITE(GlslGpuProgramRealDriver)
 
     TEST_FIXTURE(GfxDeviceGLFixture, CompiledProgram_EntersUniformsChannelsAndBuiltinMatrices)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         CreateGpuProgramOutput output;
         GpuProgram* program = CreateGpuProgram(ShaderGpuProgramType(1), Code(kProgram), output);
         CHECK(program != nullptr);
@@ -103,8 +103,8 @@ SUITE(GlslGpuProgramRealDriver)
 
     TEST_FIXTURE(GfxDeviceGLFixture, CompileFailure_LogsTheStageWithTheInfoLogAndIsNotSupported)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         CreateGpuProgramOutput output;
         ExpectLogMessageTriggeredByTest(LogType_Warning, "GLSL shader load error (stage 1 shader ");
         GpuProgram* program = CreateGpuProgram(ShaderGpuProgramType(1), Code("#version 120\nvoid main() { nonsense; }\n"), output);

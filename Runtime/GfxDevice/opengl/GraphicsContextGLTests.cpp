@@ -59,10 +59,9 @@ SUITE(GraphicsContextGL)
 {
     TEST_FIXTURE(RegistryFixture, ActivateGraphicsContextGL_FlagsKeepStateAndObjects)
     {
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(), kNoCompatibilityContextGL);
         GraphicsContextHandle window = MakeWindowContext();
-        CHECK(window.IsValid());
-        if (!window.IsValid())
-            return;
+        REQUIRE CHECK(window.IsValid());
         struct Row
         {
             int flags;
@@ -83,9 +82,9 @@ SUITE(GraphicsContextGL)
 
     TEST_FIXTURE(RegistryFixture, ActivateGraphicsContext_RestartsTimerQueriesAndTellsTheDevice)
     {
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(), kNoCompatibilityContextGL);
         GraphicsContextHandle window = MakeWindowContext();
-        if (!window.IsValid())
-            return;
+        REQUIRE CHECK(window.IsValid());
         device.ClearEntries();
         CHECK(ActivateGraphicsContext(window, false, 7));
         CHECK_EQUAL(1u, device.CountOf("EndTimerQueries"));
@@ -99,9 +98,9 @@ SUITE(GraphicsContextGL)
 
     TEST_FIXTURE(RegistryFixture, DestroyingTheMainContextMakesTheMasterMain)
     {
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(), kNoCompatibilityContextGL);
         GraphicsContextHandle window = MakeWindowContext();
-        if (!window.IsValid())
-            return;
+        REQUIRE CHECK(window.IsValid());
         GraphicsContextHandle master = GetMasterGraphicsContext();
         SetMainGraphicsContext(window);
         CHECK(ActivateMainContextGL());
@@ -120,8 +119,9 @@ SUITE(GraphicsContextGL)
 
     TEST_FIXTURE(RegistryFixture, DestroyContextGL_RefusesTheMaster)
     {
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(), kNoCompatibilityContextGL);
         GraphicsContextHandle master = GetMasterGraphicsContext();
-        CHECK(master.IsValid());
+        REQUIRE CHECK(master.IsValid());
         ExpectLogMessageTriggeredByTest(LogType_Error, "GetMasterGraphicsContext () == contextHandle");
         GraphicsContextHandle handle = master;
         DestroyContextGL(handle);
@@ -133,6 +133,7 @@ SUITE(GraphicsContextGL)
 
     TEST_FIXTURE(RegistryFixture, MainContext_AbsentUntilSetAndNullDestroysNothing)
     {
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(), kNoCompatibilityContextGL);
         CHECK(!ActivateMainContextGL());
         GraphicsContextHandle none;
         DestroyContextGL(none);
@@ -148,9 +149,9 @@ SUITE(GraphicsContextGL)
 
     TEST_FIXTURE(RegistryFixture, PresentContextGL_PreparesTheBlitAndKeepsTheFramebuffer)
     {
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(), kNoCompatibilityContextGL);
         GraphicsContextHandle window = MakeWindowContext();
-        if (!window.IsValid())
-            return;
+        REQUIRE CHECK(window.IsValid());
         GraphicsContextHooksGL hooks;
         hooks.preBlit = CountPreBlit;
         s_PreBlits = 0;
@@ -166,9 +167,9 @@ SUITE(GraphicsContextGL)
 
     TEST_FIXTURE(RegistryFixture, PresentContextGL_SecondPresentWaitsForTheFenceOfTheFirst)
     {
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(), kNoCompatibilityContextGL);
         GraphicsContextHandle window = MakeWindowContext();
-        if (!window.IsValid())
-            return;
+        REQUIRE CHECK(window.IsValid());
         ActivateGraphicsContextGL(window, 7);
         {
             AppleFenceScope fences;

@@ -10,9 +10,9 @@ SUITE(TimerQueryGLRealDriver)
 {
     TEST_FIXTURE(GLContextFixture, LegacyChainedQueries_MeasureNonZeroSpans)
     {
-        CHECK(ActivateMasterContextGL());
-        if (!IsMasterGraphicsContextValid())
-            return;
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(), kNoCompatibilityContextGL);
+        REQUIRE CHECK(ActivateMasterContextGL());
+        REQUIRE CHECK(IsMasterGraphicsContextValid());
         CHECK(gl::InitializeExtensionLoader());
         TimerQueriesGL& queries = GetTimerQueriesGL();
         queries.BeginTimerQueries();
@@ -40,9 +40,9 @@ SUITE(RenderStatesGLRealDriver)
 {
     TEST_FIXTURE(GLContextFixture, AppliedStatesAreWhatGLReports)
     {
-        CHECK(ActivateMasterContextGL());
-        if (!IsMasterGraphicsContextValid())
-            return;
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(), kNoCompatibilityContextGL);
+        REQUIRE CHECK(ActivateMasterContextGL());
+        REQUIRE CHECK(IsMasterGraphicsContextValid());
         CHECK(gl::InitializeExtensionLoader());
         const GraphicsCaps saved = GetGraphicsCaps();
         GetGraphicsCaps().supportsSeparateAlphaBlend = GetGraphicsCaps().supportsBlendSubtract = true;
@@ -107,9 +107,9 @@ SUITE(ReadPixelsGLRealDriver)
 {
     TEST_FIXTURE(GLContextFixture, ReadsTheClearedColour_DirectlyAndThroughTheWindowFramebuffer)
     {
-        CHECK(ActivateMasterContextGL());
-        if (!IsMasterGraphicsContextValid())
-            return;
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(), kNoCompatibilityContextGL);
+        REQUIRE CHECK(ActivateMasterContextGL());
+        REQUIRE CHECK(IsMasterGraphicsContextValid());
         CHECK(gl::InitializeExtensionLoader());
         const GraphicsCaps saved = GetGraphicsCaps();
         GLuint color = 0, framebuffer = 0;

@@ -73,8 +73,8 @@ SUITE(RenderTargetsGL)
 
     TEST_FIXTURE(TargetFixture, SetRenderTargetGL_SameSetTwice_ChangesNothing_UnlessForced)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         RenderSurfaceHandle color = Color(), depth = Depth(kDepthFormat16, false);
         device->GetFrameStats().BeginFrameStats();
         CHECK(Set(color, depth));
@@ -94,8 +94,8 @@ SUITE(RenderTargetsGL)
 
     TEST_FIXTURE(TargetFixture, SetRenderTargetGL_CubeFaces_OutOfRangeFacesClampToTheEnds)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         RenderSurfaceHandle cube = Color(8, 0, kTexDimCUBE);
         const struct { int face; GLenum target; } kCases[] = {
             { -1, GL_TEXTURE_CUBE_MAP_POSITIVE_X }, { 0, GL_TEXTURE_CUBE_MAP_POSITIVE_X },
@@ -112,8 +112,8 @@ SUITE(RenderTargetsGL)
 
     TEST_FIXTURE(TargetFixture, SetRenderTargetGL_MoreThanEightColours_AreCutToEight)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         RenderSurfaceHandle colors[12];
         for (RenderSurfaceHandle& color : colors)
             color = device->GetBackBufferColorSurface();
@@ -170,8 +170,8 @@ SUITE(RenderTargetsGL)
 
     TEST_FIXTURE(StorageFixture, MultisampledStorage_StepsDownToWhatTheDriverTakes_StaleErrorsDoNotCount)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         Color(8, 0, kTexDim2D, false, 8);
         CHECK((std::vector<std::string>{ "multisample 8", "multisample 7", "multisample 6", "multisample 5",
                                          "multisample 4", "multisample 3", "multisample 2" }) == Calls());
@@ -191,8 +191,8 @@ SUITE(RenderTargetsGL)
 
     TEST_FIXTURE(StorageFixture, AutomaticMipmaps_AreMadeOnceWhenRenderingSwitchesAway)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         RenderSurfaceHandle mipmapped = Color(8, kSurfaceFlagMipmaps | kSurfaceFlagAutoMipmaps);
         RenderSurfaceHandle plain = Color(8, kSurfaceFlagMipmaps);
         Calls().clear();
@@ -210,8 +210,8 @@ SUITE(RenderTargetsGL)
 
     TEST_FIXTURE(TargetFixture, DestroyingTheBoundTarget_SwitchesToTheBackBufferWithAnError)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         RenderSurfaceHandle color = Color();
         Set(color, RenderSurfaceHandle());
         surfaces.pop_back();
@@ -226,8 +226,8 @@ SUITE(RenderTargetsGL)
 
     TEST_FIXTURE(TargetFixture, ResolveColorSurface_BlitsTheSamples_RefusesOtherInputs)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         GetGraphicsCaps().maxSamples = 4;
         RenderSurfaceHandle samples = Color(8, 0, kTexDim2D, false, 4);
         RenderSurfaceHandle resolved = Color();
@@ -252,8 +252,8 @@ SUITE(RenderTargetsGL)
 
     TEST_FIXTURE(TargetFixture, GrabIntoRenderTexture_CopiesTheRegionToTheTextureOrigin)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         RenderSurfaceHandle source = Color(), grabbed = Color();
         Set(grabbed, RenderSurfaceHandle());
         device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 1, 1), 1.0F, 0);
@@ -271,8 +271,8 @@ SUITE(RenderTargetsGL)
 
     TEST_FIXTURE(TargetFixture, DepthSurfaces_TexturesAndRenderbuffersCompleteTheFramebuffer)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         const struct { DepthBufferFormat format; bool texture; uint32_t flags; } kCases[] = {
             { kDepthFormat16, true, kSurfaceFlagShadowMap }, { kDepthFormat24, true, 0 },
             { kDepthFormat16, false, 0 },                    { kDepthFormat24, false, 0 },
@@ -297,8 +297,8 @@ SUITE(RenderTargetsGL)
 
     TEST_FIXTURE(TargetFixture, SetRenderTargets_LinearTargetsSwitchSRGBWritesOff_WhenTheDriverNeedsIt)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         GetGraphicsCaps().supportsSRGBReadWrite = true;
         GetGraphicsCaps().sRGBWriteOffForBackBuffer = true;
         RenderSurfaceHandle linear = Color(), sRGB = Color(8, kSurfaceFlagSRGB);

@@ -53,8 +53,8 @@ SUITE(TexturesGL)
 
     TEST_FIXTURE(TextureFixture, SetTextureParams_OnAFreshID_CreatesTheTextureAndSetsFiltersAndWraps)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         const struct
         {
             TextureDimension dimension;
@@ -99,8 +99,8 @@ SUITE(TexturesGL)
 
     TEST_FIXTURE(TextureFixture, UploadTexture2D_EveryLevelLandsAndAnUpdateReplacesThem)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         // 4x4, 2x2 and 1x1 levels of RGBA32, each level one grey value.
         std::vector<uint8_t> data;
         for (int level = 0, size = 4; level < 3; ++level, size /= 2)
@@ -128,8 +128,8 @@ SUITE(TexturesGL)
     // reads back, through an sRGB format that has an alpha channel.
     TEST_FIXTURE(TextureFixture, UploadTexture2D_SRGBFormatsWithAlpha_KeepTheirAlpha)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         const uint8_t bgra[4] = {10, 20, 30, 64};
         const float rgbaFloat[4] = {0.5F, 0.5F, 0.5F, 0.25F};
         const struct
@@ -159,8 +159,8 @@ SUITE(TexturesGL)
 
     TEST_FIXTURE(TextureFixture, UploadTexture2D_DXT5InTheXenonColourSpace_IsDecompressedToSRGBRGBA)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         GetGraphicsCaps().supportsS3TCCompression = true;
         const TextureID id = NewID();
         device->UploadTexture2D(id, kTexDim2D, kRedDXT5Block, 16, 4, 4, kTexFormatDXT5, 1, 0, kTexUsageNone,
@@ -186,8 +186,8 @@ SUITE(TexturesGL)
 
     TEST_FIXTURE(TextureFixture, UploadTexture2D_CompressedLevelsBelowABlock_AreAlwaysFullySpecified)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         GetGraphicsCaps().supportsS3TCCompression = true;
         ScopedEntryPoint<PFNGLCOMPRESSEDTEXIMAGE2DPROC> full(__glewCompressedTexImage2D, &RecordCompressedImage);
         ScopedEntryPoint<PFNGLCOMPRESSEDTEXSUBIMAGE2DPROC> sub(__glewCompressedTexSubImage2D, &RecordCompressedSubImage);
@@ -208,8 +208,8 @@ SUITE(TexturesGL)
 
     TEST_FIXTURE(TextureFixture, Uploads_ThatWouldReadPastTheirDataOrTheFormatTable_AreRefused)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         GetGraphicsCaps().supports3DTextures = true;
         const std::vector<uint8_t> data(64, 1);
         const uint8_t* bytes = data.data();
@@ -254,8 +254,8 @@ SUITE(TexturesGL)
 
     TEST_FIXTURE(TextureFixture, DeleteTexture_ForgetsEveryUnitHoldingIt_AndOnlyIt)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         const TextureID doomed = NewID(), kept = NewID();
         device->SetTextureParams(doomed, kTexDim2D, kTexFilterNearest, kTexWrapRepeat, 1, 0, false, kTexColorSpaceLinear, kShadowSamplingNone);
         device->SetTextureParams(kept, kTexDim2D, kTexFilterNearest, kTexWrapRepeat, 1, 0, false, kTexColorSpaceLinear, kShadowSamplingNone);
@@ -283,8 +283,8 @@ SUITE(TexturesGL)
 
     TEST_FIXTURE(TextureFixture, RegisterNativeTexture_KeepsAnExistingRecord_UnregisterLeavesTheGLTexture)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         GLuint native = 0;
         glGenTextures(1, &native);
         const TextureID id = NewID();
@@ -304,8 +304,8 @@ SUITE(TexturesGL)
 
     TEST_FIXTURE(TextureFixture, ReadbackImage_FillsTheImage_RefusesRectanglesOutsideIt)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         device->Clear(kGfxClearColor, ColorRGBAf(1, 0, 0, 1), 1.0F, 0);
         Image image(4, 4, kTexFormatRGBA32);
         image.ClearImage(ColorRGBA32(0, 0, 0, 0));
@@ -356,8 +356,8 @@ SUITE(TexturesGL)
 
     TEST_FIXTURE(SparseFixture, CreateSparseTexture_RefusesAlpha8AndSizesOffTheTileGrid)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         ExpectLogMessageTriggeredByTest(LogType_Error,
                                         "Sparse textures on OpenGL must be multiple of tile size. Tile size for this "
                                         "format is 128x128; trying to create texture of size 1000x1000");
@@ -372,8 +372,8 @@ SUITE(TexturesGL)
 
     TEST_FIXTURE(SparseFixture, UploadSparseTextureTile_CommitsWholeTiles_RefusesDataShorterThanATile)
     {
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
         const TextureID id = NewID();
         // One sparse level reported: the tail from level 1 is committed at once.
         const SparseTextureInfo info = device->CreateSparseTexture(id, 256, 256, kTexFormatRGBA32, 3, kTexColorSpaceLinear);

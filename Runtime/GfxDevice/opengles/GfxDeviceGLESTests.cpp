@@ -13,7 +13,10 @@ SUITE(GfxDeviceGLES)
 {
     struct FakeDeviceFixture : public GfxDeviceGLESFixture
     {
-        FakeDeviceFixture() { ready = CreateOnFakeDriver(); }
+        // The master context is still the driver's, asked for first: without
+        // one a test skips by name, with one a device that does not start on
+        // the fake driver fails it.
+        FakeDeviceFixture() : driverMakesContexts(DriverMakesContexts(true)) { ready = CreateOnFakeDriver(); }
 
         ~FakeDeviceFixture()
         {
@@ -57,15 +60,15 @@ SUITE(GfxDeviceGLES)
             return memcmp(sent, expected.m_Data, sizeof(expected.m_Data)) == 0;
         }
 
+        bool driverMakesContexts;
         bool ready = false;
         std::vector<RenderSurfaceBase*> surfaces;
     };
 
     TEST_FIXTURE(FakeDeviceFixture, Init_StartsAtTheLevelAsTheCoreRendererWithTheDefaultStatesCurrent)
     {
-        CHECK(ready);
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         CHECK_EQUAL(int(kGfxLevelCore45), device->GetDeviceLevel());
         CHECK_EQUAL(int(kGfxRendererOpenGLCore), int(device->GetRenderer()));
         CHECK(State().depthState == State().noDepthState);
@@ -77,8 +80,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, CreateBlendState_EqualDescriptionsAreOneRecord_ASecondSetCostsNothing)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         const DeviceBlendStateGLES* blend = Blend(15);
         CHECK(Blend(15) == blend);
         CHECK(Blend(7) != blend);
@@ -93,8 +96,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, SetBlendState_WriteMaskZeroBindsTheNoColourRecord)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         device->SetBlendState(Blend(0));
         CHECK(State().blendState == State().noColorState);
         const std::vector<FakeCallGLES> masks = driver.Calls("glColorMask");
@@ -108,7 +111,8 @@ SUITE(GfxDeviceGLES)
         GraphicsContextHooksGL screen;
         screen.preBlit = +[] {};
         ScopedHook screenPart(gGraphicsContextGLHooks, screen);
-        CHECK(CreateOnFakeDriver());
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(true), kNoCoreContextGL);
+        REQUIRE CHECK(CreateOnFakeDriver());
         const GraphicsContextHooksGL during = gGraphicsContextGLHooks.Get();
         CHECK(during.submitCoreDevice != nullptr && during.advanceCoreDeviceFrame != nullptr);
         CHECK(during.preBlit == screen.preBlit);
@@ -121,9 +125,8 @@ SUITE(GfxDeviceGLES)
     TEST_FIXTURE(GfxDeviceGLESFixture, SetBlendState_WithTheColourMaskWorkaroundNoColourBlendsZeroOne)
     {
         GetGraphicsCaps().gles.buggyColorMask = true;
-        CHECK(CreateOnFakeDriver());
-        if (device == nullptr)
-            return;
+        NORVO_SKIP_TEST_UNLESS(DriverMakesContexts(true), kNoCoreContextGL);
+        REQUIRE CHECK(CreateOnFakeDriver());
         GfxBlendState desc;
         desc.renderTargetWriteMask = 0;
         device->SetBlendState(device->CreateBlendState(desc));
@@ -136,8 +139,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, SetBlendState_MinMaxWithoutDriverSupportSetsFactorsButNoEquation)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         GetGraphicsCaps().supportsBlendMinMax = false;
         device->SetBlendState(Blend(15, kBlendOpMax));
         CHECK_EQUAL(1, driver.Count("glBlendFuncSeparate"));
@@ -147,8 +150,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, DummyTargets_ForceNoColourWritesAndNoDepth)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         RenderSurfaceBase* dummyColor = MakeSurface(true, 0, RenderSurfaceBase::kSurfaceCreateFailedDummy);
         RenderSurfaceBase* dummyDepth = MakeSurface(false, 0, RenderSurfaceBase::kSurfaceCreateFailedDummy);
         device->SetRenderTargets(Setup(dummyColor, dummyDepth));
@@ -166,8 +169,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, SetDepthState_CallsOnlyForWhatChanged)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         GfxDepthState desc;
         desc.depthWrite = true;
         desc.depthFunc = kFuncLess;
@@ -186,8 +189,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, SetRasterState_GlobalBiasAddsTruncated_ForcedCullComesAndGoes)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         GfxRasterState desc;
         desc.depthBias = 1;
         const DeviceRasterState* pass = device->CreateRasterState(desc);
@@ -209,8 +212,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, Transforms_ViewResetsWorld_WorldViewIsComputedOnce)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         Matrix4x4f world = Matrix4x4f::identity;
         world.Get(0, 3) = 5.0f;
         Matrix4x4f view = Matrix4x4f::identity;
@@ -228,8 +231,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, BeforeDrawCall_UploadsTheMatricesTheProgramUses_MvpAfterEveryProjection)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         BuiltinShaderParamIndices builtins;
         builtins.mat[kShaderInstanceMatGLStateMatrixMvp].gpuIndex = 1;
         builtins.mat[kShaderInstanceMatObject2World].gpuIndex = 3;
@@ -262,8 +265,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, BeforeDrawCall_AMatrixInAConstantBufferGoesThroughItsBuffer)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         GpuProgramParameters params;
         const int cb = params.AddConstantBuffer("PerDraw", 128, 0);
         params.AddMatrixParam(64, kShaderParamFloat, "_Object2World", 4, 4, cb, nullptr);
@@ -282,8 +285,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, DrawBuffers_WithoutADeclarationDoesNothingAtAll)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         DrawBuffersRange range;
         range.vertexCount = 3;
         device->DrawBuffers(nullptr, nullptr, 0, &range, 1, nullptr, ChannelAssigns());
@@ -292,8 +295,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, DrawBuffers_CountsEveryRangeAndOneCall_PrimitivesByTopology)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         VertexDeclarationGLES declaration{ VertexChannelsInfo() };
         BufferGLES indices;
         indices.SetGLName(4);
@@ -332,8 +335,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, DrawBuffers_RangesBeyondTheIndexBufferAreSkipped)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         VertexDeclarationGLES declaration{ VertexChannelsInfo() };
         BufferGLES indices;
         indices.SetGLName(4);
@@ -350,10 +353,49 @@ SUITE(GfxDeviceGLES)
         CHECK_EQUAL(1u, stats.GetDrawStats().calls);
     }
 
+    // A colour channel on a stream the caller did not give reads the
+    // device's stand-in white stream, which must hold every vertex the draw
+    // addresses: a later sub-mesh's range starts far into its mesh.
+    TEST_FIXTURE(FakeDeviceFixture, DrawBuffers_TheStandInStreamReachesEveryAddressedVertex)
+    {
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
+        VertexChannelsInfo layout;
+        layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        layout.channels[kShaderChannelColor] = {1, 0, kChannelFormatColor, 4};
+        VertexDeclarationGLES declaration{layout};
+        BufferGLES positions;
+        positions.SetGLName(5);
+        VertexStreamSource stream;
+        stream.buffer = &positions;
+        stream.stride = 12;
+        ChannelAssigns channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        channels.Bind(kShaderChannelColor, kVertexCompColor);
+        struct Case
+        {
+            uint32_t baseVertex;
+            uint32_t firstVertex;
+            uint32_t reached;
+        };
+        const Case cases[] = {{0, 0, 4}, {0, 1000, 1004}, {0, 4000, 4004}, {300, 5000, 5304}};
+        for (const Case& c : cases)
+        {
+            DrawBuffersRange range;
+            range.baseVertex = c.baseVertex;
+            range.firstVertex = c.firstVertex;
+            range.vertexCount = 4;
+            device->DrawBuffers(nullptr, &stream, 1, &range, 1, &declaration, channels);
+            const GfxBuffer* standIn = device->GetDefaultVertexBuffer(0, 0).buffer;
+            REQUIRE CHECK(standIn != nullptr);
+            CHECK(standIn->GetBufferSize() >= 8u * c.reached);
+        }
+    }
+
     TEST_FIXTURE(FakeDeviceFixture, DrawBuffers_BaseVertexOfTheFirstRangeGoesToTheDrawOrToThePointers)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         VertexChannelsInfo layout;
         layout.channels[kShaderChannelVertex].dimension = 3;
         VertexDeclarationGLES declaration{ layout };
@@ -390,8 +432,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, DrawBuffers_RepeatedInputSkipsTheVertexSetUpUntilSomethingChanges)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         VertexChannelsInfo layout;
         layout.channels[kShaderChannelVertex].dimension = 3;
         layout.channels[kShaderChannelNormal].dimension = 3;
@@ -438,8 +480,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, Barriers_NothingPendingIssuesNothing_BitsOutsideTheMaskStayPending)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         device->SetBarrierMask(GfxDeviceGLES::kBarrierMaskDispatch);
         device->BeforeDrawCall();
         CHECK_EQUAL(0, driver.Count("glMemoryBarrier"));
@@ -469,8 +511,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, SetRenderTargets_AnEqualSetupCostsNothingUnlessForced)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         RenderSurfaceBase* color = MakeSurface(true, 21);
         RenderSurfaceBase* depth = MakeSurface(false, 22);
         GfxDeviceStats& stats = device->GetFrameStats();
@@ -500,8 +542,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, SetRenderTargets_OnlyLinearTexturesTurnSRGBWritesOff)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         GetGraphicsCaps().supportsSRGBReadWrite = true;
         RenderSurfaceBase* linear = MakeSurface(true, 21);
         RenderSurfaceBase* srgb = MakeSurface(true, 22, 0x4);
@@ -518,8 +560,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, Clear_UnderAMaskedBlendWritesEveryChannel_AndThatStateStaysCurrent)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         device->SetBlendState(Blend(0));
         driver.ClearCalls();
         device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
@@ -533,8 +575,8 @@ SUITE(GfxDeviceGLES)
 
     TEST_FIXTURE(FakeDeviceFixture, GetGfxDeviceLevelNames_ByLevelWithAndWithoutClamping)
     {
-        if (!ready)
-            return;
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
         struct Case
         {
             GfxDeviceLevelGL level;

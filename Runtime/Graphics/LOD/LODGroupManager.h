@@ -155,6 +155,8 @@ public:
     bool HasRoomForLODGroup() const { return m_SelectionData.size() <= size_t(kMaximumLODGroups); }
     const LODSelectionData& GetRecord(size_t index) const { return m_SelectionData[index]; }
     size_t GetCameraDataCount() const { return m_CameraLODData.size(); }
+    // The camera the entry's masks and fades were made for.
+    const Camera* GetCameraOfData(size_t index) const { return m_CameraLODData[index]->camera; }
 
     LODDataArray CalculateLODDataArray(const LODViewParameters& view, const Camera* camera, float deltaTime);
     void GarbageCollectCameraLODData();
