@@ -112,6 +112,31 @@ Failed to locate data folder
 The data folder '$game' (-datafolder) cannot be read: Permission denied
 LINES
 chmod 755 "$game"
+# Listed but not searched: its files are there, and none can be opened.
+copy_game unsearchable-folder
+chmod 644 "$game"
+expect_unreadable "datafolder without execute permission" 1 "$player" -batchmode -datafolder "$game" <<LINES
+Failed to locate data folder
+The data folder '$game' (-datafolder) cannot be searched, so none of its files can be opened: Permission denied
+LINES
+chmod 755 "$game"
+# The built-in resources: the file is named with why, before the resources
+# the engine then lacks; the game still runs.
+copy_game no-resources
+rm -r "$game/Resources"
+expect "built-in resources missing" 0 "$player" -batchmode -datafolder "$game" <<LINES
+The built-in resources file '$game/Resources/norvo default resources' is missing, so the engine's built-in shaders, materials and fonts cannot be loaded
+The resource Internal-ErrorShader.shader could not be loaded from the resource file!
+Spinner started
+LINES
+copy_game unreadable-resources
+chmod 000 "$game/Resources"
+expect_unreadable "built-in resources unreadable" 0 "$player" -batchmode -datafolder "$game" <<LINES
+The built-in resources file '$game/Resources/norvo default resources' cannot be read: Permission denied, so the engine's built-in shaders, materials and fonts cannot be loaded
+The resource Internal-ErrorShader.shader could not be loaded from the resource file!
+Spinner started
+LINES
+chmod 755 "$game/Resources"
 # Without the option, the folders tried are named.
 mkdir -p "$work/lonely"
 ln "$player" "$work/lonely/norvo-player" 2>/dev/null || cp "$player" "$work/lonely/norvo-player"
