@@ -636,6 +636,38 @@ signal_case() {
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return; }
   echo "ok   $name"
 }
+# A crash: the script runtime writes its report into the player's working
+# folder, its executable's, unless MONO_CRASH_NOFILE is set. The sanitizer
+# tree's player has the sanitizer report the crash, and no file is written.
+#   crash_case <name> <reports expected> <environment...>
+crash_case() {
+  local name=$1 expected=$2 log="$work/$1.log" reports
+  shift 2
+  rm -f "$work/layout"/mono_crash.*
+  env "$@" "$beside" -batchmode -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
+  local pid=$!
+  if ! wait_for_line "$log" "$pid" "^Spinner started$"; then
+    fail "$name: the game did not start" "$log"
+    kill -KILL "$pid" 2>/dev/null
+    return
+  fi
+  kill -SEGV "$pid"
+  wait_for_end "$pid" 30 || { fail "$name: still running 30 s after SIGSEGV" "$log"; return; }
+  reports=$(find "$work/layout" -maxdepth 1 -name 'mono_crash.*.json' | wc -l)
+  if [ "$end_status" -eq 0 ] || [ "$reports" -ne "$expected" ]; then
+    fail "$name: exit code $end_status, $reports reports in '$work/layout' ($expected expected)" "$log"
+  else
+    echo "ok   $name: exit code $end_status, $reports reports in the executable's folder"
+  fi
+  rm -f "$work/layout"/mono_crash.*
+}
+if ldd "$player" | grep -q libasan; then
+  echo "skip a crash's report: the player carries the address sanitizer, which reports the crash itself"
+else
+  crash_case "a crash's report" 1
+  crash_case "a crash's report with MONO_CRASH_NOFILE" 0 MONO_CRASH_NOFILE=1
+fi
+
 signal_case "SIGQUIT inherited as ignored" QUIT ignored --ignore-signal=QUIT
 signal_case "SIGQUIT by default" QUIT quits --default-signal=QUIT
 signal_case "SIGHUP inherited as ignored" HUP ignored --ignore-signal=HUP
