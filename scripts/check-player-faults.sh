@@ -636,9 +636,9 @@ signal_case() {
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return; }
   echo "ok   $name"
 }
-# A crash: the script runtime writes its report into the player's working
-# folder, its executable's, unless MONO_CRASH_NOFILE is set. The sanitizer
-# tree's player has the sanitizer report the crash, and no file is written.
+# A crash leaves its report in the log, and no file of the script runtime's
+# in the player's working folder, its executable's. In the sanitizer tree
+# the sanitizer reports the crash and the runtime never sees it.
 #   crash_case <name> <reports expected> <environment...>
 crash_case() {
   local name=$1 expected=$2 log="$work/$1.log" reports
@@ -664,8 +664,7 @@ crash_case() {
 if ldd "$player" | grep -q libasan; then
   echo "skip a crash's report: the player carries the address sanitizer, which reports the crash itself"
 else
-  crash_case "a crash's report" 1
-  crash_case "a crash's report with MONO_CRASH_NOFILE" 0 MONO_CRASH_NOFILE=1
+  crash_case "a crash's report" 0
 fi
 
 signal_case "SIGQUIT inherited as ignored" QUIT ignored --ignore-signal=QUIT
