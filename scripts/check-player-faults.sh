@@ -174,6 +174,14 @@ expect "settings a folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
 Failed to locate data folder
 The data folder '$game' (-datafolder) is not a game's: its globalgamemanagers is a folder, and it holds no data.norvo3d
 LINES
+# Neither file usable, the archive there but not a file: each named as it is.
+copy_game settings-gone-archive-folder
+rm "$game/globalgamemanagers"
+mkdir "$game/data.norvo3d"
+expect "settings missing, data archive a folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
+Failed to locate data folder
+The data folder '$game' (-datafolder) is not a game's: it holds no globalgamemanagers, and its data.norvo3d is a folder
+LINES
 copy_game settings-loop
 rm "$game/globalgamemanagers"
 ln -s globalgamemanagers "$game/globalgamemanagers"

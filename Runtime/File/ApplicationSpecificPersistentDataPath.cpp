@@ -128,8 +128,9 @@ std::string GetTemporaryCachePathApplicationSpecific()
     const char* named = getenv("TMPDIR");
     if (!folder.empty() || named == nullptr || named[0] == '\0')
         return folder;
-    // An empty path would send a script's relative writes into the folder
-    // the player was started from: this user's own folder of /tmp instead.
+    // An empty path would send a script's relative writes into the player's
+    // working folder (its executable's): this user's own folder of /tmp
+    // instead.
     const std::string cause = WhyNoFolderIn(named);
     const std::string privateBase = systeminfo::GetPrivateSystemTemporaryFolder("/tmp");
     const std::string fallback = privateBase.empty() ? privateBase : FoundOrCreated(privateBase);
