@@ -112,6 +112,31 @@ Failed to locate data folder
 The data folder '$game' (-datafolder) cannot be read: Permission denied
 LINES
 chmod 755 "$game"
+# Listed but not searched: its files are there, and none can be opened.
+copy_game unsearchable-folder
+chmod 644 "$game"
+expect_unreadable "datafolder without execute permission" 1 "$player" -batchmode -datafolder "$game" <<LINES
+Failed to locate data folder
+The data folder '$game' (-datafolder) cannot be searched, so none of its files can be opened: Permission denied
+LINES
+chmod 755 "$game"
+# The built-in resources: the file is named with why, before the resources
+# the engine then lacks; the game still runs.
+copy_game no-resources
+rm -r "$game/Resources"
+expect "built-in resources missing" 0 "$player" -batchmode -datafolder "$game" <<LINES
+The built-in resources file '$game/Resources/norvo default resources' is missing, so the engine's built-in shaders, materials and fonts cannot be loaded
+The resource Internal-ErrorShader.shader could not be loaded from the resource file!
+Spinner started
+LINES
+copy_game unreadable-resources
+chmod 000 "$game/Resources"
+expect_unreadable "built-in resources unreadable" 0 "$player" -batchmode -datafolder "$game" <<LINES
+The built-in resources file '$game/Resources/norvo default resources' cannot be read: Permission denied, so the engine's built-in shaders, materials and fonts cannot be loaded
+The resource Internal-ErrorShader.shader could not be loaded from the resource file!
+Spinner started
+LINES
+chmod 755 "$game/Resources"
 # Without the option, the folders tried are named.
 mkdir -p "$work/lonely"
 ln "$player" "$work/lonely/norvo-player" 2>/dev/null || cp "$player" "$work/lonely/norvo-player"
@@ -148,6 +173,14 @@ mkdir "$game/globalgamemanagers"
 expect "settings a folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
 Failed to locate data folder
 The data folder '$game' (-datafolder) is not a game's: its globalgamemanagers is a folder, and it holds no data.norvo3d
+LINES
+# Neither file usable, the archive there but not a file: each named as it is.
+copy_game settings-gone-archive-folder
+rm "$game/globalgamemanagers"
+mkdir "$game/data.norvo3d"
+expect "settings missing, data archive a folder" 1 "$player" -batchmode -datafolder "$game" <<LINES
+Failed to locate data folder
+The data folder '$game' (-datafolder) is not a game's: it holds no globalgamemanagers, and its data.norvo3d is a folder
 LINES
 copy_game settings-loop
 rm "$game/globalgamemanagers"
@@ -671,6 +704,37 @@ signal_case() {
   sanitizer_clean "$log" || { fail "$name: sanitizer report" "$log"; return; }
   echo "ok   $name"
 }
+# A crash leaves its report in the log, and no file of the script runtime's
+# in the player's working folder, its executable's. In the sanitizer tree
+# the sanitizer reports the crash and the runtime never sees it.
+#   crash_case <name> <reports expected> <environment...>
+crash_case() {
+  local name=$1 expected=$2 log="$work/$1.log" reports
+  shift 2
+  rm -f "$work/layout"/mono_crash.*
+  env "$@" "$beside" -batchmode -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
+  local pid=$!
+  if ! wait_for_line "$log" "$pid" "^Spinner started$"; then
+    fail "$name: the game did not start" "$log"
+    kill -KILL "$pid" 2>/dev/null
+    return
+  fi
+  kill -SEGV "$pid"
+  wait_for_end "$pid" 30 || { fail "$name: still running 30 s after SIGSEGV" "$log"; return; }
+  reports=$(find "$work/layout" -maxdepth 1 -name 'mono_crash.*.json' | wc -l)
+  if [ "$end_status" -eq 0 ] || [ "$reports" -ne "$expected" ]; then
+    fail "$name: exit code $end_status, $reports reports in '$work/layout' ($expected expected)" "$log"
+  else
+    echo "ok   $name: exit code $end_status, $reports reports in the executable's folder"
+  fi
+  rm -f "$work/layout"/mono_crash.*
+}
+if ldd "$player" | grep -q libasan; then
+  echo "skip a crash's report: the player carries the address sanitizer, which reports the crash itself"
+else
+  crash_case "a crash's report" 0
+fi
+
 signal_case "SIGQUIT inherited as ignored" QUIT ignored --ignore-signal=QUIT
 signal_case "SIGQUIT by default" QUIT quits --default-signal=QUIT
 signal_case "SIGHUP inherited as ignored" HUP ignored --ignore-signal=HUP

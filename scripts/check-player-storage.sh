@@ -188,6 +188,20 @@ if play "linked file" PREFS_SET=linked=yes; then
     echo "ok   a linked file is written through the link"
   fi
 fi
+# A link whose target is gone: the saved file replaces it, and one line names
+# the link and where it pointed.
+rm -f "$file"
+ln -s "$work/gone/prefs.json" "$file"
+if play "dangling link" PREFS_SET=dangling=saved; then
+  lines=$(grep -c "^The preferences file '$file' is a symbolic link to '$work/gone/prefs.json', which cannot be followed (No such file or directory): the link is replaced by the saved file$" "$log")
+  if [ "$lines" -ne 1 ]; then
+    fail "dangling link: $lines lines naming the link (one expected)" "$log"
+  elif [ -L "$file" ] || [ "$(stored dangling)" != saved ]; then
+    fail "dangling link: still a link, or the key not stored: $(stored dangling)"
+  else
+    echo "ok   a dangling link is replaced by the saved file, named once"
+  fi
+fi
 rm -f "$file"
 echo '{"before":"1"}' >"$file"
 chmod 444 "$file"
@@ -210,6 +224,42 @@ else
 fi
 chmod 644 "$file"
 rm -f "$file"
+
+# A TMPDIR the game's folder cannot be made in: the folder is the game's own
+# in this user's folder of /tmp instead (an empty path would send a script's
+# relative writes to where the player was started), said once with TMPDIR
+# and why.
+#   tmpdir_case <name> <TMPDIR> <cause> [command prefix...]
+tmpdir_case() {
+  local name=$1 named=$2 cause=$3 folder lines
+  shift 3
+  play "temporary cache, TMPDIR $name" TMPDIR="$named" "$@" || return
+  folder=$(sed -n "s/^Storage: temporaryCachePath '\(.*\)'$/\1/p" "$log")
+  lines=$(grep -c "^The temporary cache folder cannot be made in TMPDIR '$named' ($cause): temporaryCachePath is '$folder' instead$" "$log")
+  case "$folder" in
+    "$own"/?*)
+      if [ "$lines" -ne 1 ] || [ ! -d "$folder" ]; then
+        fail "temporary cache, TMPDIR $name: $lines lines naming TMPDIR (one expected), folder '$folder'" "$log"
+      else
+        echo "ok   temporary cache, TMPDIR $name: $folder, said once"
+      fi ;;
+    *) fail "temporary cache, TMPDIR $name: '$folder' is not a folder of the game's in $own" "$log" ;;
+  esac
+  case "$before" in
+    *"$(basename "$folder")"*) ;;
+    *) [ -z "$folder" ] || rmdir "$folder" 2>/dev/null ;;
+  esac
+}
+touch "$work/tmpdir-file"
+tmpdir_case "a file" "$work/tmpdir-file" "Not a directory"
+mkdir -p "$work/tmpdir-read-only"
+chmod 555 "$work/tmpdir-read-only"
+if "${without_overrides[@]}" true 2>/dev/null; then
+  tmpdir_case "read-only" "$work/tmpdir-read-only" "Permission denied" "${without_overrides[@]}"
+else
+  echo "skip temporary cache, TMPDIR read-only: permissions cannot be made to hold here"
+fi
+chmod 755 "$work/tmpdir-read-only"
 
 # A relative XDG_CONFIG_HOME is meant from where the player was started.
 mkdir -p "$work/started-here"

@@ -2,11 +2,15 @@
 # The sample builder keeps the engine's lines out of a build's output: a
 # data folder written whole prints nothing and leaves the engine's log in
 # "<data folder>-build.log" beside it; a sample that cannot be written says
-# so on standard error, naming the sample and what is missing, exit 1.
+# so on standard error, naming the sample and what is missing, exit 1. Its
+# usage line and the samples' page name every option it reads. A game it
+# builds is found as a built game: the cube's script replaced by one that
+# looks up the shaders the scene ships by name and loads build index 0.
 #   check-sample-builder.sh <norvo-sample-builder> <sample folder> <managed folder> <Assembly-CSharp.dll>
-#                           <framework folder>
+#                           <framework folder> <norvo-player> <Assembly-CSharp.dll of the built-game check>
 set -u
-builder=$1 sources=$2 managed=$3 scripts=$4 framework=$5
+builder=$1 sources=$2 managed=$3 scripts=$4 framework=$5 player=$6 built_game_scripts=$7
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/norvo-builder.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -43,5 +47,46 @@ elif [ ! -s "$work/Broken-build.log" ]; then
   fail "a failed build left no log beside its data folder"
 else
   echo "ok   a missing shader folder is named with the sample, exit 1"
+fi
+# Every option the builder reads, in its usage line and on the samples' page.
+"$builder" >"$work/usage" 2>&1
+status=$?
+options=$(grep -o 'name == "-[a-z-]*"' "$here/../Runtime/Application/Tools/SampleBuilder.cpp" | sed 's/name == "\(.*\)"/\1/' | sort -u)
+if [ "$status" -ne 2 ] || [ -z "$options" ]; then
+  fail "the usage: exit code $status, options read: '$options'" "$work/usage"
+else
+  unnamed=""
+  for option in $options; do
+    grep -q -- "\[\?$option " "$work/usage" || unnamed="$unnamed usage:$option"
+    grep -q -- "\`$option " "$here/../Samples/README.md" || unnamed="$unnamed README:$option"
+  done
+  [ -z "$unnamed" ] && echo "ok   the usage line and Samples/README.md name all $(echo $options | wc -w) options" ||
+    fail "options not named:$unnamed" "$work/usage"
+fi
+
+# A built game's lookups: the name registry finds each shader the scene
+# ships, the very one the cube draws with, and build index 0 loads again.
+scripts=$built_game_scripts
+if ! build "$work/Built"; then
+  fail "the built-game check's data folder" "$work/out"
+else
+  HOME="$work" timeout -s KILL 60 "$player" -batchmode -datafolder "$work/Built" >"$work/built.log" 2>&1 </dev/null
+  status=$?
+  missing=""
+  while IFS= read -r line; do
+    grep -qxF "Built game: $line" "$work/built.log" || missing="$missing
+    $line"
+  done <<'LINES'
+1 scenes in the build settings
+Shader.Find("Sample/Lit") found
+Shader.Find("Hidden/BlitCopy") found
+the cube draws with the shader found: True
+start 2 in the scene 'SpinningCube' of build index 0
+LINES
+  if [ "$status" -ne 0 ] || [ -n "$missing" ]; then
+    fail "a built game's lookups: exit code $status, missing lines:$missing" "$work/built.log"
+  else
+    echo "ok   a built game finds its shaders by name and loads build index 0"
+  fi
 fi
 [ "$failures" -eq 0 ]

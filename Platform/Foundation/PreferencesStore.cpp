@@ -4,6 +4,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -265,12 +266,25 @@ namespace
         LoadLocked(path, document, report, cause);
     }
 
-    // A link's target is the file written, so the link stays one.
-    std::string WrittenFile(const std::string& path)
+    // A link's target is the file written, so the link stays one. A link
+    // whose target cannot be found is replaced by the file, and said.
+    std::string WrittenFile(const std::string& path, PreferencesStore::ProblemReport report)
     {
         char* resolved = realpath(path.c_str(), nullptr);
         if (resolved == nullptr)
+        {
+            const int error = errno;
+            char target[PATH_MAX];
+            struct stat info;
+            const ssize_t length = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)
+                                       ? readlink(path.c_str(), target, sizeof(target) - 1)
+                                       : -1;
+            if (length > 0 && report != nullptr)
+                report("The preferences file '" + path + "' is a symbolic link to '" +
+                       std::string(target, size_t(length)) + "', which cannot be followed (" + strerror(error) +
+                       "): the link is replaced by the saved file");
             return path;
+        }
         const std::string target = resolved;
         free(resolved);
         return target;
@@ -301,7 +315,8 @@ namespace
     }
 
     // With the folder lock held.
-    bool Store(const std::string& path, const rapidjson::Document& document, std::string& cause)
+    bool Store(const std::string& path, const rapidjson::Document& document, PreferencesStore::ProblemReport report,
+               std::string& cause)
     {
         rapidjson::StringBuffer text;
         rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator, kWriteFlags>
@@ -312,7 +327,7 @@ namespace
             return false;
         }
 
-        const std::string target = WrittenFile(path);
+        const std::string target = WrittenFile(path, report);
         std::string temporary = target + ".XXXXXX";
         const int descriptor = mkstemp(temporary.data());
         if (descriptor < 0)
@@ -421,7 +436,7 @@ namespace
                     if (!mergeStoredKeys)
                         document.SetObject();
                     change(document);
-                    changed = Store(path, document, cause);
+                    changed = Store(path, document, report, cause);
                     if (changed)
                         lock.SyncFolder();
                 }

@@ -33,9 +33,11 @@
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Runtime/VR/VRDeviceInterface.h"
 #include "PlatformDependent/OSX/PlayerPrefs.h"
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -159,15 +161,22 @@ std::string GetDataFolderOptionProblem()
         return named + "cannot be read: " + error.message();
     if (empty)
         return named + "is empty";
+    // Listed but not searched: none of its files can be opened.
+    if (access(path.c_str(), X_OK) != 0)
+        return named + "cannot be searched, so none of its files can be opened: " + strerror(errno);
     if (!IsValidDataFolder(path))
     {
-        // A settings file that is there but not a file says more than "not a game's".
+        // A file that is there but cannot be used says more than "not a game's".
         const std::string settings = DescribeFileProblem(AppendPathName(path, kGlobalGameManagersPath));
-        if (settings != "is missing")
-            return named + "is not a game's: its " + kGlobalGameManagersPath + " " + settings + ", and it holds no " +
+        const std::string archive = DescribeFileProblem(AppendPathName(path, kPlayerDataBundleFilename));
+        if (settings == "is missing" && archive == "is missing")
+            return named + "is not a game's: it holds neither " + kGlobalGameManagersPath + " nor " +
                    kPlayerDataBundleFilename;
-        return named + "is not a game's: it holds neither " + kGlobalGameManagersPath + " nor " +
-               kPlayerDataBundleFilename;
+        const std::string settingsPart = settings == "is missing" ? std::string("it holds no ") + kGlobalGameManagersPath
+                                                                  : std::string("its ") + kGlobalGameManagersPath + " " + settings;
+        const std::string archivePart = archive == "is missing" ? std::string("it holds no ") + kPlayerDataBundleFilename
+                                                                : std::string("its ") + kPlayerDataBundleFilename + " " + archive;
+        return named + "is not a game's: " + settingsPart + ", and " + archivePart;
     }
     return std::string();
 }
@@ -233,12 +242,31 @@ void GiveDebuggerChanceToAttachIfRequired()
     }
 }
 
+namespace
+{
+    // The built-in resources' file, as AddPathRemapsForBuiltinResources
+    // chose it: named with why it cannot be read, before the engine names
+    // each resource it then lacks.
+    void SayWhyBuiltinResourcesCannotBeRead(const std::string& contentsFolder)
+    {
+        const std::string bundled = AppendPathName(contentsFolder, "Resources/norvo default resources");
+        const std::string path =
+            IsFileCreated(bundled) ? bundled : PathToAbsolutePath("Resources/norvo default resources");
+        const std::string problem = DescribeFileProblem(path);
+        if (!problem.empty())
+            ErrorString(("The built-in resources file '" + path + "' " + problem +
+                         ", so the engine's built-in shaders, materials and fonts cannot be loaded")
+                            .c_str());
+    }
+}
+
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& contentsFolder)
 {
     GiveDebuggerChanceToAttachIfRequired();
     File::SetCurrentDirectory(dataFolder);
     InitPathNamePersistentManager();
     AddPathRemapsForBuiltinResources(contentsFolder);
+    SayWhyBuiltinResourcesCannotBeRead(contentsFolder);
 
     if (!InitializeEngineNoGraphics())
     {

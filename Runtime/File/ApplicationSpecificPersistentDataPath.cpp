@@ -5,7 +5,14 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "PlatformDependent/OSX/SystemInfo.h"
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -41,6 +48,19 @@ namespace
         if (GetApplicationSpecificDataPathAppendix(base, out))
             return out;
         return CreateDirectoryRecursive(out) ? out : std::string();
+    }
+
+    // Why no folder could be made in folder: the first check that fails.
+    std::string WhyNoFolderIn(const std::string& folder)
+    {
+        struct stat info;
+        if (stat(folder.c_str(), &info) != 0)
+            return strerror(errno);
+        if (!S_ISDIR(info.st_mode))
+            return strerror(ENOTDIR);
+        if (access(folder.c_str(), W_OK | X_OK) != 0)
+            return strerror(errno);
+        return "the game's folder cannot be made in it";
     }
 }
 
@@ -104,7 +124,21 @@ std::string GetPersistentDataPathApplicationSpecific()
 std::string GetTemporaryCachePathApplicationSpecific()
 {
     const std::string base = systeminfo::GetTemporaryCachePath();
-    if (base.empty())
-        return std::string();
-    return FoundOrCreated(base);
+    const std::string folder = base.empty() ? base : FoundOrCreated(base);
+    const char* named = getenv("TMPDIR");
+    if (!folder.empty() || named == nullptr || named[0] == '\0')
+        return folder;
+    // An empty path would send a script's relative writes into the player's
+    // working folder (its executable's): this user's own folder of /tmp
+    // instead.
+    const std::string cause = WhyNoFolderIn(named);
+    const std::string privateBase = systeminfo::GetPrivateSystemTemporaryFolder("/tmp");
+    const std::string fallback = privateBase.empty() ? privateBase : FoundOrCreated(privateBase);
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true))
+        WarningString(("The temporary cache folder cannot be made in TMPDIR '" + std::string(named) + "' (" + cause +
+                       "): " + (fallback.empty() ? std::string("temporaryCachePath is empty")
+                                                 : "temporaryCachePath is '" + fallback + "' instead"))
+                          .c_str());
+    return fallback;
 }

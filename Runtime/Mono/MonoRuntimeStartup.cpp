@@ -240,6 +240,9 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     // policy abort at random (a thread "from STATE_BLOCKING"); suspend
     // preemptively unless the user chose a policy. Read once at start-up.
     setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
+    // The runtime's own crash report would be a file in the working folder,
+    // the executable's, left for nobody; the player's log holds the crash.
+    setenv("MONO_CRASH_NOFILE", "1", 0);
     MonoPathContainer::StaticInitialize();
     for (size_t i = 0; i < monoPaths.size(); ++i)
         printf_console("Mono path[%d] = '%s'\n", int(i), monoPaths[i].c_str());

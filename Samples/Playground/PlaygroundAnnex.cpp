@@ -80,12 +80,7 @@ namespace PlaygroundAnnexDetail
 
 using namespace PlaygroundAnnexDetail;
 
-void SetPlaygroundBuildScenes(Object& manager)
-{
-    if (BuildSettings* settings = dynamic_cast<BuildSettings*>(&manager))
-        settings->scenes = {NorvoStr(Format("Assets/%s.scene", kPlaygroundSceneName).c_str()),
-                            NorvoStr(Format("Assets/%s.scene", kPlaygroundAnnexName).c_str())};
-}
+std::vector<std::string> PlaygroundSceneNames() { return {kPlaygroundSceneName, kPlaygroundAnnexName}; }
 
 bool ListPlaygroundResources(SerializedFileBuilder& managers)
 {

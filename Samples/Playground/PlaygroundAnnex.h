@@ -15,9 +15,9 @@ class SerializedFileBuilder;
 extern const char* const kPlaygroundSceneName;
 extern const char* const kPlaygroundAnnexName;
 
-// Lists the scenes in the build settings being written; any other manager
-// is left alone.
-void SetPlaygroundBuildScenes(Object& manager);
+// The scenes of the build settings by build index: the playground's own,
+// then the annex.
+std::vector<std::string> PlaygroundSceneNames();
 
 // Lists the prefabs in the Resources table of the global managers being
 // written; false when the file holds no resource manager.

@@ -263,7 +263,8 @@ namespace
     }
 
     bool WriteSharedAssets(const std::string& path, const SampleShaderSources& sources,
-                           const PlaygroundTerrainShaders& terrainShaders, SampleSceneObjects& scene, SharedAssets& assets)
+                           const PlaygroundTerrainShaders& terrainShaders, SampleSceneObjects& scene, SharedAssets& assets,
+                           SampleShippedShaders* shipped)
     {
         SerializedFileBuilder builder;
         ObjectFileWriter writer(builder);
@@ -326,6 +327,8 @@ namespace
         // The terrain draws its trees with the tree's own shader.
         if (!PointSampleMaterialAtShader(builder, kLeafMaterialID, kTreeShaderID))
             return false;
+        if (shipped != nullptr)
+            *shipped = SampleShadersIn(builder);
         return builder.WriteToFile(path);
     }
 
@@ -659,21 +662,12 @@ namespace
 }
 
 bool WritePlaygroundScene(const std::string& dataFolder, const SampleShaderSources& sources,
-                          const PlaygroundTerrainShaders& terrainShaders, const PlaygroundLayout& layout)
+                          const PlaygroundTerrainShaders& terrainShaders, const PlaygroundLayout& layout,
+                          SampleShippedShaders* shipped)
 {
     SampleSceneObjects scene;
     SharedAssets assets;
-    return WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, terrainShaders, scene, assets) &&
+    return WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, terrainShaders, scene, assets,
+                             shipped) &&
            WriteScene(AppendPathName(dataFolder, kSceneFile), scene, assets, layout);
-}
-
-std::vector<SampleListedShader> PlaygroundListedShaders(const PlaygroundTerrainShaders& terrainShaders)
-{
-    std::vector<SampleListedShader> listed = {{SampleShaderName(terrainShaders.firstPass), kTerrainShaderID},
-                                              {SampleShaderName(terrainShaders.addPass), kTerrainAddPassShaderID},
-                                              {SampleShaderName(terrainShaders.baseMap), kTerrainBaseMapShaderID},
-                                              {SampleShaderName(terrainShaders.billboardTree), kBillboardTreeShaderID}};
-    for (int mode = 0; mode < kDetailShaderCount; ++mode)
-        listed.push_back({SampleShaderName(GetBuiltinDetailShaderText(mode)), kFirstDetailShaderID + mode});
-    return listed;
 }

@@ -5,6 +5,7 @@
 // patch with a tree under a wind zone, a weight lifted by a legacy
 // Animation clip, driven and logged by its scripts.
 // Writes the scene file and its shared assets into a data folder.
+#include "Samples/Shared/SampleSceneWriting.h"
 #include "Samples/Shared/SampleShaderSources.h"
 
 #include <string>
@@ -60,9 +61,8 @@ struct PlaygroundTerrainShaders
     std::string billboardTreeGLSL;
 };
 
-// Writes "level0" and "sharedassets0.assets" into the folder.
+// Writes "level0" and "sharedassets0.assets" into the folder, and says which
+// shaders it shipped.
 bool WritePlaygroundScene(const std::string& dataFolder, const SampleShaderSources& sources,
-                          const PlaygroundTerrainShaders& terrainShaders, const PlaygroundLayout& layout = PlaygroundLayout());
-
-// The shaders of the shared assets the global managers list by name.
-std::vector<SampleListedShader> PlaygroundListedShaders(const PlaygroundTerrainShaders& terrainShaders);
+                          const PlaygroundTerrainShaders& terrainShaders, const PlaygroundLayout& layout = PlaygroundLayout(),
+                          SampleShippedShaders* shipped = nullptr);

@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/GpuPrograms/testing/GpuProgramEntryBuilder.h"
 #include "Runtime/Shaders/testing/LegacyGLPrograms.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/testing/ShaderAssetBuilder.h"
 #include <cmath>
 #include <cstring>
@@ -333,6 +334,25 @@ std::string SampleShaderName(const std::string& shaderText)
     const size_t open = keyword == std::string::npos ? keyword : shaderText.find('"', keyword);
     const size_t close = open == std::string::npos ? open : shaderText.find('"', open + 1);
     return close == std::string::npos ? std::string() : shaderText.substr(open + 1, close - open - 1);
+}
+
+SampleShippedShaders SampleShadersIn(const SerializedFileBuilder& assets)
+{
+    SampleShippedShaders shaders;
+    for (const SerializedFileBuilder::ObjectEntry& entry : assets.GetObjects())
+    {
+        // A stored shader starts with its name: the length, then the bytes.
+        std::int32_t nameLength = 0;
+        if (entry.classID != Shader::kClassID || entry.data.size() < sizeof(nameLength))
+            continue;
+        std::memcpy(&nameLength, entry.data.data(), sizeof(nameLength));
+        if (nameLength <= 0 || entry.data.size() - sizeof(nameLength) < size_t(nameLength))
+            continue;
+        shaders.push_back({std::string(reinterpret_cast<const char*>(entry.data.data()) + sizeof(nameLength),
+                                       size_t(nameLength)),
+                           entry.pathID});
+    }
+    return shaders;
 }
 
 bool ListSampleShaders(SerializedFileBuilder& managers, const std::string& assetsFile,

@@ -130,6 +130,12 @@ struct SampleListedShader
     std::int64_t pathID;
 };
 
+// Every shader stored in the assets file being written, by the name it
+// stores: what a scene writer ships, and so what the game's name registry
+// lists.
+using SampleShippedShaders = std::vector<SampleListedShader>;
+SampleShippedShaders SampleShadersIn(const SerializedFileBuilder& assets);
+
 // Lists the shaders in the shader registry of the global managers being
 // written, as a game lists the shaders it always includes; false when the
 // file holds no registry.

@@ -156,7 +156,7 @@ namespace
     }
 
     bool WriteSharedAssets(const std::string& path, const SampleShaderSources& sources, SampleSceneObjects& scene,
-                           SharedAssets& assets)
+                           SharedAssets& assets, SampleShippedShaders* shipped)
     {
         SerializedFileBuilder builder;
         ObjectFileWriter writer(builder);
@@ -192,6 +192,8 @@ namespace
         for (std::int64_t material : {kMaterialID, kBurstMaterialID})
             if (!PointSampleMaterialAtShader(builder, material, kShaderID))
                 return false;
+        if (shipped != nullptr)
+            *shipped = SampleShadersIn(builder);
         return builder.WriteToFile(path);
     }
 
@@ -328,11 +330,11 @@ namespace
     }
 }
 
-bool WriteSoakScene(const std::string& dataFolder, const SampleShaderSources& sources)
+bool WriteSoakScene(const std::string& dataFolder, const SampleShaderSources& sources, SampleShippedShaders* shipped)
 {
     SampleSceneObjects scene;
     SharedAssets assets;
     return WriteStreamedFile(dataFolder) &&
-           WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, scene, assets) &&
+           WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, scene, assets, shipped) &&
            WriteScene(AppendPathName(dataFolder, kSceneFile), scene, assets);
 }

@@ -7,6 +7,7 @@
 // renderers), objects instantiated and destroyed, downloads from the run's
 // local server (among them an Ogg clip that plays while it arrives), and
 // audio clips made, started and stopped.
+#include "Samples/Shared/SampleSceneWriting.h"
 #include "Samples/Shared/SampleShaderSources.h"
 
 #include <string>
@@ -16,5 +17,6 @@
 extern const char* const kSoakStreamFile;
 
 // Writes "level0", "sharedassets0.assets" and the streamed file into the
-// folder.
-bool WriteSoakScene(const std::string& dataFolder, const SampleShaderSources& sources);
+// folder, and says which shaders it shipped.
+bool WriteSoakScene(const std::string& dataFolder, const SampleShaderSources& sources,
+                    SampleShippedShaders* shipped = nullptr);

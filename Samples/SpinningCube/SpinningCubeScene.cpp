@@ -71,7 +71,7 @@ namespace
                            const SampleNavigation& navigation, const ViewProbeShaders& viewProbes,
                            SampleSceneObjects& scene, Norvo::Material*& material,
                            std::vector<Norvo::Material*>& probeMaterials, Mesh*& mesh, MonoScript*& script,
-                           NavMeshData*& navMeshData)
+                           NavMeshData*& navMeshData, SampleShippedShaders* shipped)
     {
         SerializedFileBuilder builder;
         ObjectFileWriter writer(builder);
@@ -116,6 +116,8 @@ namespace
                                              kViewProbes[i].vertexLit ? kViewProbesVertexLitShaderID
                                                                       : kViewProbesShaderID))
                 return false;
+        if (shipped != nullptr)
+            *shipped = SampleShadersIn(builder);
         return PointSampleMaterialAtShader(builder, kMaterialID, kShaderID) && builder.WriteToFile(path);
     }
 
@@ -214,7 +216,7 @@ namespace
 
 bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSources& sources,
                             const SpinnerSettings& spinner, const SampleNavigation& navigation,
-                            const ViewProbeShaders& viewProbes)
+                            const ViewProbeShaders& viewProbes, SampleShippedShaders* shipped)
 {
     SampleSceneObjects scene;
     Norvo::Material* material = nullptr;
@@ -223,14 +225,9 @@ bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSou
     MonoScript* script = nullptr;
     NavMeshData* navMeshData = nullptr;
     return WriteSharedAssets(AppendPathName(dataFolder, kSharedAssetsFile), sources, navigation, viewProbes, scene,
-                             material, probeMaterials, mesh, script, navMeshData) &&
+                             material, probeMaterials, mesh, script, navMeshData, shipped) &&
            WriteScene(AppendPathName(dataFolder, kSceneFile), spinner, scene, *material, probeMaterials, *mesh, *script,
                       navMeshData);
-}
-
-std::vector<SampleListedShader> SpinningCubeListedShaders()
-{
-    return {{SampleShaderName(GetBuiltinBlitCopyShaderText()), kBlitCopyShaderID}};
 }
 
 Mesh* MakeSpinningCubeMesh()

@@ -58,13 +58,12 @@ struct ViewProbeShaders
 
 // Writes "level0" and "sharedassets0.assets" into the folder; with
 // navigation, the scene's settings name a data asset in the shared assets.
+// The shaders shipped: the lit one, "Hidden/BlitCopy" (which the split VR
+// device composes the eyes with) and the view probes' when asked.
 bool WriteSpinningCubeScene(const std::string& dataFolder, const SpinningCubeSources& sources,
                             const SpinnerSettings& spinner, const SampleNavigation& navigation = SampleNavigation(),
-                            const ViewProbeShaders& viewProbes = ViewProbeShaders());
-
-// The shaders the cube's game lists by name, as a game lists those it always
-// includes: "Hidden/BlitCopy", which the split VR device composes the eyes with.
-std::vector<SampleListedShader> SpinningCubeListedShaders();
+                            const ViewProbeShaders& viewProbes = ViewProbeShaders(),
+                            SampleShippedShaders* shipped = nullptr);
 
 // The sample's cube mesh, made by code (the caller destroys it): what the
 // benchmark's plain GL loop draws beside the sample.

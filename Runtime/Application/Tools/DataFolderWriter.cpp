@@ -28,6 +28,16 @@ void SetGraphicsAPIs(Object& manager, const std::vector<std::int32_t>& renderers
         settings->m_GraphicsAPIs.assign(renderers.data(), renderers.data() + renderers.size());
 }
 
+void SetBuildScenes(Object& manager, const std::vector<std::string>& sceneNames)
+{
+    BuildSettings* settings = dynamic_cast<BuildSettings*>(&manager);
+    if (settings == nullptr)
+        return;
+    settings->scenes.clear();
+    for (const std::string& name : sceneNames)
+        settings->scenes.push_back(NorvoStr(("Assets/" + name + ".scene").c_str()));
+}
+
 bool WriteGlobalManagers(const std::string& path, int omittedSlot, const ManagerCustomizer& customize,
                          const ManagersFinisher& finish)
 {

@@ -31,6 +31,10 @@ void SetDebugBuildFlag(Object& manager, bool debugBuild);
 // tries in order before its own defaults; any other manager is left alone.
 void SetGraphicsAPIs(Object& manager, const std::vector<std::int32_t>& renderers);
 
+// Sets the build settings' scenes, "Assets/<name>.scene" by build index (the
+// scene file "level<index>"); any other manager is left alone.
+void SetBuildScenes(Object& manager, const std::vector<std::string>& sceneNames);
+
 // The preload list's stored form with no name, no assets and no
 // dependencies, at path ID 1.
 void AddEmptyPreloadList(SerializedFileBuilder& assets);

@@ -7,8 +7,9 @@
 // file its soak run streams); the lit shader's files are read from
 // -shaders, else from the sample's folder, the playground's terrain and tree
 // shader texts from its own folder. Every sample's build settings list the
-// renderers its shaders run on; the playground's also list its annex scene,
-// and its Resources table lists the prefabs of its resources file. The
+// renderers its shaders run on and every scene it writes (the playground's
+// annex too), its name registry every shader it ships, and the playground's
+// Resources table the prefabs of its resources file. The
 // engine's log goes to "<data folder>-build.log" beside the data folder; the
 // builder says on standard error only what is wrong with the sample.
 //   norvo-sample-builder <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>
@@ -26,6 +27,7 @@
 //       [-vsync-count <n>] [-navigation-tiles <n>] [-stereo-separation <m>] (the cube's camera: the
 //       distance between its eyes in stereo) [-view-probes on|off] (the cube's scene with objects that
 //       only the camera's built-ins place and shade, from the sample folder's ViewProbes shaders)
+//       [-window resizable|fixed] [-build debug|release]
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Application/PlayerStartup.h"
 #include "Runtime/AI/Internal/NavMesh/testing/NavTileBuilder.h"
@@ -416,15 +418,26 @@ namespace
                ReadText(AppendPathName(folder, "BillboardTree.glsl"), shaders.billboardTreeGLSL);
     }
 
-    bool WriteScene(const Options& options, const SampleShaderSources& sources, const PlaygroundTerrainShaders& terrainShaders)
+    // The scenes the builder writes, by build index ("level0" first).
+    std::vector<std::string> SceneNames(SampleKind sample)
+    {
+        if (sample == SampleKind::kPlayground)
+            return PlaygroundSceneNames();
+        return {SampleName(sample)};
+    }
+
+    // Writes the sample's scenes and says which shaders they ship (the
+    // jukebox ships none).
+    bool WriteScene(const Options& options, const SampleShaderSources& sources, const PlaygroundTerrainShaders& terrainShaders,
+                    SampleShippedShaders& shipped)
     {
         if (options.sample == SampleKind::kPlayground)
-            return WritePlaygroundScene(options.dataFolder, sources, terrainShaders, options.playground) &&
+            return WritePlaygroundScene(options.dataFolder, sources, terrainShaders, options.playground, &shipped) &&
                    WritePlaygroundAnnex(options.dataFolder);
         if (options.sample == SampleKind::kJukebox)
             return WriteJukeboxScene(options.dataFolder, options.spinner.screenshotPath, options.stream);
         if (options.sample == SampleKind::kSoak)
-            return WriteSoakScene(options.dataFolder, sources);
+            return WriteSoakScene(options.dataFolder, sources, &shipped);
         ViewProbeShaders viewProbes;
         if (options.viewProbes &&
             !(ReadText(AppendPathName(options.sources, "ViewProbes.shader"), viewProbes.shader) &&
@@ -432,7 +445,7 @@ namespace
               ReadText(AppendPathName(options.sources, "ViewProbes.glsl"), viewProbes.glsl)))
             return false;
         return WriteSpinningCubeScene(options.dataFolder, sources, options.spinner,
-                                      BakeNavigation(options.navigationTiles), viewProbes);
+                                      BakeNavigation(options.navigationTiles), viewProbes, &shipped);
     }
 
     bool WriteDataFolder(const Options& options)
@@ -445,17 +458,18 @@ namespace
         PlaygroundTerrainShaders terrainShaders;
         if (playground && !ReadTerrainShaders(options.sources, terrainShaders))
             return false;
-        // The terrain and the split VR device find their shaders by name, as
-        // a game lists them; the jukebox and the soak list none.
-        bool listed = options.sample == SampleKind::kJukebox || options.sample == SampleKind::kSoak;
-        const auto listShaders = [&](SerializedFileBuilder& managers) {
-            if (playground)
-                listed = ListSampleShaders(managers, "sharedassets0.assets", PlaygroundListedShaders(terrainShaders)) &&
-                         ListPlaygroundResources(managers);
-            else if (options.sample == SampleKind::kSpinningCube)
-                listed = ListSampleShaders(managers, "sharedassets0.assets", SpinningCubeListedShaders());
-        };
         const std::string& folder = options.dataFolder;
+        // The scenes come first: the name registry lists every shader they
+        // ship, as a game's does, so Shader.Find, the terrain and the split
+        // VR device find them.
+        SampleShippedShaders shipped;
+        if (!CreateDirectoryRecursive(folder) || !WriteScene(options, sources, terrainShaders, shipped))
+            return false;
+        bool listed = false;
+        const auto listShaders = [&](SerializedFileBuilder& managers) {
+            listed = ListSampleShaders(managers, "sharedassets0.assets", shipped) &&
+                     (!playground || ListPlaygroundResources(managers));
+        };
         SerializedFileBuilder globalAssets;
         AddEmptyPreloadList(globalAssets);
         std::vector<std::string> packed = {kGlobalGameManagersPath, kGlobalGameManagersAssetPath, "level0",
@@ -465,18 +479,15 @@ namespace
             const std::vector<std::string> annex = PlaygroundAnnexFiles();
             packed.insert(packed.end(), annex.begin(), annex.end());
         }
-        return CreateDirectoryRecursive(folder) &&
-               WriteGlobalManagers(
+        return WriteGlobalManagers(
                    AppendPathName(folder, kGlobalGameManagersPath), -1,
-                   [&options, playground](int, Object& manager) {
+                   [&options](int, Object& manager) {
                        ConfigureManagers(options, manager);
-                       if (playground)
-                           SetPlaygroundBuildScenes(manager);
+                       SetBuildScenes(manager, SceneNames(options.sample));
                    },
                    listShaders) &&
                listed && globalAssets.WriteToFile(AppendPathName(folder, kGlobalGameManagersAssetPath)) &&
-               WriteScene(options, sources, terrainShaders) && PackIntoDataArchive(folder, packed, false) &&
-               WriteBuiltinResources(folder) && CopyAssemblies(options);
+               PackIntoDataArchive(folder, packed, false) && WriteBuiltinResources(folder) && CopyAssemblies(options);
     }
 }
 
@@ -486,17 +497,14 @@ int main(int argc, const char** argv)
     if (!ParseOptions(argc, argv, options))
     {
         fprintf(stderr,
-                "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll> -scripts "
-                "<Assembly-CSharp.dll>"
-                " -framework <folder with mscorlib.dll> [-sample SpinningCube|Playground|Jukebox|Soak] "
-                "[-shaders <folder>] "
-                "[-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>]"
-                " [-screenshot-after <s>] [-exit-code <n>] [-hang-after <s>] [-resolution|-fullscreen-resolution "
-                "<w>x<h>] [-frame-rate <n>] [-screenshot-after-frames <n>] [-draw all|nothing] [-vsync-count <n>] "
-                "[-navigation-tiles "
-                "<n>] [-stereo-separation <m>] [-view-probes on|off] [-build debug|release] [-stream-url <url> "
-                "-stream-file "
-                "<path>]\n",
+                "usage: %s <data folder> -sources <sample folder> -managed <folder with NorvoEngine.dll>"
+                " -scripts <Assembly-CSharp.dll> -framework <folder with mscorlib.dll>"
+                " [-sample SpinningCube|Playground|Jukebox|Soak] [-shaders <folder with Lit.shader and Lit.glsl>]"
+                " [-degrees-per-second <d>] [-quit-after <s>] [-screenshot <path>] [-screenshot-after <s>]"
+                " [-screenshot-after-frames <n>] [-exit-code <n>] [-hang-after <s>] [-frame-rate <n>]"
+                " [-resolution <w>x<h>] [-fullscreen-resolution <w>x<h>] [-draw all|nothing] [-vsync-count <n>]"
+                " [-navigation-tiles <n>] [-stereo-separation <m>] [-view-probes on|off] [-window resizable|fixed]"
+                " [-build debug|release] [-stream-url <url> -stream-file <path>]\n",
                 argv[0]);
         return 2;
     }
