@@ -88,11 +88,13 @@ IMPLEMENT_OBJECT_SERIALIZE(AudioClip)
 void AudioClip::KeepResourceInsideGame(const std::string& objectFile)
 {
     const char* source = m_Resource.m_Source.c_str();
-    if (m_Resource.m_Source.empty() || IsStoredStreamPathInsideGame(source, objectFile))
+    if (m_Resource.m_Source.empty())
         return;
-    ErrorStringObject(Format("AudioClip '%s' names the resource '%s', which lies outside the game's data folder and "
-                             "the bundle that holds the clip; the sound is not loaded",
-                             GetName(), source)
+    const std::shared_ptr<const StoredFile> file = OpenStoredFile(source, objectFile);
+    if (!file->IsRefused())
+        return;
+    ErrorStringObject(Format("AudioClip '%s' names the resource '%s', %s; the sound is not loaded", GetName(), source,
+                             file->DescribeRefusal("clip").c_str())
                           .c_str(),
                       this);
     m_Resource = StreamedResource();
