@@ -269,7 +269,11 @@ bool Texture2D::CreateFileTextureUploadInstruction()
         return false;
     using namespace AsyncUploadFlags;
     FileTextureUploadInstruction* instruction = GetAsyncUploadManager().CreateInstruction();
-    instruction->m_StreamSource = std::move(m_StreamFile);
+    // Another handler's file (an archive's) is read by name through the
+    // reader's cache; anything else only from what was judged.
+    if (m_StreamFile != nullptr && m_StreamFile->GetState() != StoredFile::kServedByName)
+        instruction->m_StreamSource = m_StreamFile;
+    m_StreamFile.reset();
     uint32_t uploadFlags = m_TextureUploaded ? 1u : 3u;
     if ((m_InitFlags & kOSDrawingCompatibleFlag) != 0 && GetClassID() == kClassID)
         uploadFlags |= kUploadOSDrawingCompatible;
