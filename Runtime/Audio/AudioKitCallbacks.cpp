@@ -138,7 +138,7 @@ audiokit::Result AudioKitFileOpen(const char* name, int, uint64_t* fileSize, voi
         return audiokit::kErrInvalidParam;
     bool isStoredName = false;
     std::shared_ptr<const StoredFile> stored = FindStoredFile(name, isStoredName);
-    if (isStoredName && stored == nullptr)
+    if (isStoredName && (stored == nullptr || stored->GetState() != StoredFile::kOpened))
         return audiokit::kErrFileNotFound;
     AudioKitFile* file = NORVO_NEW(AudioKitFile, kMemAudio)();
     if (file == nullptr)

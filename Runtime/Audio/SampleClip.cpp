@@ -121,13 +121,17 @@ bool SampleClip::OpenResource(StreamedResource& kitResource)
         return false;
     }
     std::uint64_t fileSize = 0;
-    if (file != nullptr && file->GetState() == StoredFile::kOpened)
+    if (file != nullptr && file->GetState() != StoredFile::kServedByName)
     {
-        // The kit reads the descriptor judged here; the clip holds it while
-        // the sound may open it again (a stream's channels do).
+        // The kit reads the descriptor judged here, never the path (a file
+        // missing or unreadable now fails there too); the clip holds it
+        // while the sound may open it again (a stream's channels do).
         kitResource.m_Source = AudioKitNameOfStoredFile(file).c_str();
-        fileSize = file->Size();
         m_ResourceFile = file;
+        // A missing file is the kit's to report when it opens it.
+        if (file->GetState() == StoredFile::kMissing)
+            return true;
+        fileSize = file->Size();
     }
     else
     {

@@ -99,7 +99,9 @@ StreamNameSpace& PersistentManager::GetStreamNameSpaceInternal(int index)
         }
         if (opened->GetState() == StoredFile::kMissing)
             return nameSpace;
-        if (opened->GetState() != StoredFile::kOpened)
+        // A file another handler serves is read by name; an unreadable one
+        // through its failing reads, which say why.
+        if (opened->GetState() == StoredFile::kServedByName)
             opened.reset();
     }
     if (opened == nullptr && !IsFileCreated(absolutePath))

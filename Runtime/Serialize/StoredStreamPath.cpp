@@ -196,9 +196,12 @@ namespace
             descriptor = open(spelled.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (descriptor < 0)
         {
-            const bool missing = errno == ENOENT || errno == ENOTDIR;
-            return std::make_shared<StoredFile>(missing ? StoredFile::kMissing : StoredFile::kRefusedOutside, absolute,
-                                                -1);
+            // A loop of links has no place; the rest is a file that is not
+            // to be read (or not there at all).
+            const StoredFile::State state = errno == ENOENT || errno == ENOTDIR ? StoredFile::kMissing
+                                            : errno == ELOOP                    ? StoredFile::kRefusedOutside
+                                                                                : StoredFile::kUnreadable;
+            return std::make_shared<StoredFile>(state, absolute, -1);
         }
         struct stat status;
         if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink == 0)
@@ -275,6 +278,8 @@ uint64_t StoredFile::Size() const
         return entry.Exists() ? entry.Size() : 0;
     }
     struct stat status;
+    if (m_State == kUnreadable)
+        return stat(m_AbsolutePath.c_str(), &status) == 0 ? uint64_t(status.st_size) : 0;
     return m_Descriptor >= 0 && fstat(m_Descriptor, &status) == 0 ? uint64_t(status.st_size) : 0;
 }
 

@@ -30,7 +30,11 @@ public:
         // Another handler than the disk's serves the path: read by name.
         kServedByName,
         // Nothing there: every read fails.
-        kMissing
+        kMissing,
+        // There, but not to be opened (no permission, no descriptor left):
+        // every read fails, and the size is the disk's, so that a reader
+        // reports why.
+        kUnreadable
     };
 
     StoredFile(State state, const std::string& absolutePath, int descriptor);
