@@ -19,6 +19,7 @@
 #include "Runtime/Utilities/NorvoStr.h"
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
