@@ -11,9 +11,17 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/FileVFS.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace bundletest;
@@ -112,6 +120,61 @@ namespace TextureStreamPathLoadTestsDetail
         std::string data, outside, saved;
     };
 
+    // Files a reader must never wait on or read, as a game's data folder may
+    // hold them: a pipe, a link to a device, and links to /proc/self/fd of
+    // a deleted file and of a pipe the player holds open. A reader that
+    // blocks on a pipe is let go after a few seconds, so that a fault shows
+    // as a failed check rather than a hang.
+    struct SpecialFiles
+    {
+        explicit SpecialFiles(const GameFolders& game)
+        {
+            mkfifo((game.data + "/pipe.resS").c_str(), 0600);
+            std::filesystem::create_symlink("/dev/zero", game.data + "/zero.resS");
+            const std::string held = game.outside + "/held.bin";
+            std::ofstream(held, std::ios::binary).write(std::string(4096, 'S').data(), 4096);
+            heldDescriptor = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+            unlink(held.c_str());
+            std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(heldDescriptor),
+                                            game.data + "/held.resS");
+            if (pipe(pipeDescriptors) == 0)
+                std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(pipeDescriptors[0]),
+                                                game.data + "/piped.resS");
+            fifo = game.data + "/pipe.resS";
+            releaser = std::thread([this] { ReleaseBlockedReaders(); });
+        }
+        ~SpecialFiles()
+        {
+            done = true;
+            releaser.join();
+            for (int descriptor : {heldDescriptor, pipeDescriptors[0], pipeDescriptors[1]})
+                if (descriptor >= 0)
+                    close(descriptor);
+        }
+        void ReleaseBlockedReaders()
+        {
+            const auto start = std::chrono::steady_clock::now();
+            while (!done && std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // A writer that comes and goes ends a reader's wait on the pipe.
+            const int writeEnd = pipeDescriptors[1];
+            pipeDescriptors[1] = -1;
+            close(writeEnd);
+            while (!done)
+            {
+                const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer >= 0)
+                    close(writer);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        std::string fifo;
+        int heldDescriptor = -1;
+        int pipeDescriptors[2] = {-1, -1};
+        std::atomic<bool> done{false};
+        std::thread releaser;
+    };
+
     // A device for the awake of a streamed texture, which waits for its
     // upload from the file; listed before the fixture, it outlives its objects.
     struct DeviceScope
@@ -121,6 +184,29 @@ namespace TextureStreamPathLoadTestsDetail
     };
     struct StreamPathFixture : DeviceScope, CreationFixture
     {};
+
+    // A bundle of an asset bundle object and the textures, its first node
+    // named as given; null when it does not load.
+    AssetBundle* LoadTextureBundle(CreationFixture& fixture, const char* name, const char* node,
+                                   const std::vector<Streamed>& textures)
+    {
+        SerializedFileBuilder builder;
+        Object* made = Object::Produce(AssetBundle::kClassID, 0, kMemBaseObject, kObjectCreationMainThread);
+        static_cast<AssetBundle*>(made)->m_AssetBundleName = name;
+        builder.typeTrees = true;
+        builder.AddObject(1, *made);
+        DestroySingleObject(made);
+        AddTextures(builder, textures);
+        const dynamic_array<std::uint8_t> file = builder.Build();
+        const std::string path = fixture.WriteBytes(
+            std::string(name) + ".bundle",
+            BundleArchive(kUncompressed, node, TestArchive::Bytes(file.begin(), file.end())));
+        AssetBundleLoadFromFileAsyncOperation* load = new AssetBundleLoadFromFileAsyncOperation(NorvoStr(path.c_str()));
+        load->ExecuteSynchronously();
+        AssetBundle* bundle = fixture.Keep(load->GetAssetBundle());
+        load->Release();
+        return bundle;
+    }
 
     // Each texture loads; a refused one keeps no stream and no pixels (its
     // size reads 0) and logs one error naming it.
@@ -160,7 +246,12 @@ SUITE(TextureStreamPathLoadTests)
             {7, "file link", "linked.resS", false},
             {8, "link then up", "hop/../secret.resS", false},
             {9, "loop", "loop/pixels.resS", false},
+            {10, "pipe", "pipe.resS", false},
+            {11, "device link", "zero.resS", false},
+            {12, "deleted file held open", "held.resS", false},
+            {13, "pipe held open", "piped.resS", false},
         };
+        SpecialFiles special(game);
         SerializedFileBuilder builder;
         AddTextures(builder, textures);
         REQUIRE CHECK(builder.WriteToFile(game.data + "/textures.assets"));
@@ -176,23 +267,89 @@ SUITE(TextureStreamPathLoadTests)
             {4, "another bundle", "archive:/CAB-textures/../CAB-other/CAB-other.resS", false},
             {5, "absolute", game.outside + "/secret.bin", false},
             {6, "climbing", "../../outside/secret.bin", false},
+            {7, "pipe", "pipe.resS", false},
+            {8, "deleted file held open", "held.resS", false},
         };
-        SerializedFileBuilder builder;
-        Object* made = Object::Produce(AssetBundle::kClassID, 0, kMemBaseObject, kObjectCreationMainThread);
-        static_cast<AssetBundle*>(made)->m_AssetBundleName = "textures";
-        builder.typeTrees = true;
-        builder.AddObject(1, *made);
-        DestroySingleObject(made);
-        AddTextures(builder, textures);
-        const dynamic_array<std::uint8_t> file = builder.Build();
-        const std::string path = WriteBytes(
-            "textures.bundle",
-            BundleArchive(kUncompressed, "CAB-textures", TestArchive::Bytes(file.begin(), file.end())));
-        AssetBundleLoadFromFileAsyncOperation* load = new AssetBundleLoadFromFileAsyncOperation(NorvoStr(path.c_str()));
-        load->ExecuteSynchronously();
-        AssetBundle* bundle = Keep(load->GetAssetBundle());
-        load->Release();
-        REQUIRE CHECK(bundle != nullptr);
+        SpecialFiles special(game);
+        REQUIRE CHECK(LoadTextureBundle(*this, "textures", "CAB-textures", textures) != nullptr);
         CheckLoaded(manager, "archive:/CAB-textures/CAB-textures", textures);
+    }
+
+    TEST_FIXTURE(StreamPathFixture, FromABundleWhoseNodeNameClimbs_AnotherBundlesFilesAreRefused)
+    {
+        GameFolders game(folder.Path());
+        REQUIRE CHECK(LoadTextureBundle(*this, "other", "CAB-other", {}) != nullptr);
+        // The archive mounts the name as given; ".." in it leads nowhere.
+        const std::vector<Streamed> textures = {
+            {2, "another bundle's stream", "archive:/CAB-other/CAB-other.resS", false},
+            {3, "in the data folder", "pixels.resS", true},
+        };
+        REQUIRE CHECK(LoadTextureBundle(*this, "climbing", "CAB-other/x/..", textures) != nullptr);
+        CheckLoaded(manager, "archive:/CAB-other/x/../CAB-other/x/..", textures);
+    }
+
+    TEST_FIXTURE(StreamPathFixture, FromADataFolderFile_AStreamSwappedForALinkWhileLoading_IsNeverReadOutside)
+    {
+        GameFolders game(folder.Path());
+        const std::string inside = game.data + "/inside.resS";
+        const std::string swapped = game.data + "/swapped.resS";
+        std::ofstream(inside, std::ios::binary).write(std::string(4096, 'I').data(), 4096);
+        std::filesystem::copy_file(inside, swapped);
+        const int kTextures = 200;
+        const int kFiles = 10;
+        std::vector<std::string> names;
+        for (int i = 0; i < kTextures; ++i)
+            names.push_back("swapped " + std::to_string(i));
+        std::vector<Streamed> textures;
+        for (int i = 0; i < kTextures; ++i)
+            textures.push_back({i + 2, names[size_t(i)].c_str(), "swapped.resS", true});
+        SerializedFileBuilder builder;
+        AddTextures(builder, textures);
+        for (int f = 0; f < kFiles; ++f)
+            REQUIRE CHECK(builder.WriteToFile(game.data + "/swapped" + std::to_string(f) + ".assets"));
+
+        // The stream's name alternates between the game's file and a link
+        // to one outside, each swap atomic, while the textures load.
+        std::atomic<bool> stop{false};
+        std::thread swapper([&] {
+            const std::string regular = game.data + "/regular.tmp", link = game.data + "/link.tmp";
+            for (int round = 0; round < 5000000 && !stop; ++round)
+            {
+                if (::link(inside.c_str(), regular.c_str()) == 0)
+                    rename(regular.c_str(), swapped.c_str());
+                if (symlink((game.outside + "/secret.bin").c_str(), link.c_str()) == 0)
+                    rename(link.c_str(), swapped.c_str());
+            }
+        });
+        int outsideReads = 0, kept = 0, refused = 0, otherLines = 0;
+        {
+            logtest::LogCapture capture;
+            for (int f = 0; f < kFiles; ++f)
+            {
+                const std::string file = "swapped" + std::to_string(f) + ".assets";
+                for (const Streamed& texture : textures)
+                {
+                    Texture2D* loaded = dynamic_cast<Texture2D*>(
+                        InstanceIDToObject(manager.GetInstanceIDFromPathAndFileID(file, texture.pathID)));
+                    const SharedTextureData* data = loaded != nullptr ? loaded->GetTexData() : nullptr;
+                    if (data == nullptr || !data->HasData() || loaded->GetDataWidth() != 4)
+                    {
+                        ++refused;
+                        continue;
+                    }
+                    ++kept;
+                    const std::uint8_t* pixels = data->GetRawData();
+                    outsideReads += std::count(pixels, pixels + 64, std::uint8_t('S')) != 0 ? 1 : 0;
+                }
+            }
+            for (const logtest::CapturedLine& line : capture.Lines())
+                otherLines += line.text.find("names the resource stream 'swapped.resS'") == std::string::npos ? 1 : 0;
+        }
+        stop = true;
+        swapper.join();
+        CHECK_EQUAL(0, outsideReads);
+        CHECK_EQUAL(kTextures * kFiles, kept + refused);
+        CHECK(kept > 0);
+        CHECK_EQUAL(0, otherLines);
     }
 }

@@ -88,11 +88,21 @@ IMPLEMENT_OBJECT_SERIALIZE(AudioClip)
 void AudioClip::KeepResourceInsideGame(const std::string& objectFile)
 {
     const char* source = m_Resource.m_Source.c_str();
-    if (m_Resource.m_Source.empty() || IsStoredStreamPathInsideGame(source, objectFile))
+    m_ResourceObjectFile = objectFile;
+    m_ResourceNamedByEngine = false;
+    m_ResourceFile.reset();
+    if (m_Resource.m_Source.empty())
         return;
-    ErrorStringObject(Format("AudioClip '%s' names the resource '%s', which lies outside the game's data folder and "
-                             "the bundle that holds the clip; the sound is not loaded",
-                             GetName(), source)
+    std::shared_ptr<const StoredFile> file = OpenStoredFile(source, objectFile);
+    if (!file->IsRefused())
+    {
+        // Held for the first load, which finds it opened.
+        if (file->GetState() == StoredFile::kOpened)
+            m_ResourceFile = std::move(file);
+        return;
+    }
+    ErrorStringObject(Format("AudioClip '%s' names the resource '%s', %s; the sound is not loaded", GetName(), source,
+                             file->DescribeRefusal("clip").c_str())
                           .c_str(),
                       this);
     m_Resource = StreamedResource();
@@ -102,11 +112,11 @@ void AudioClip::AwakeFromLoadThreaded()
 {
     Super::AwakeFromLoadThreaded();
     if (!m_PreloadAudioData || m_Resource.m_Source.empty() || m_PendingSound != nullptr || IsAudioDisabledForClips() ||
-        !IsResourceRangeInsideFile())
+        !OpenResource(m_PendingResource))
         return;
     // The whole 64-bit range reaches the kit.
-    const int result = LoadFMODSound(&m_PendingSound, m_Resource.m_Source.c_str(), CalculateFMODMode(), this,
-                                     m_Resource.m_Size, m_Resource.m_Offset, nullptr);
+    const int result = LoadFMODSound(&m_PendingSound, m_PendingResource.m_Source.c_str(), CalculateFMODMode(), this,
+                                     m_PendingResource.m_Size, m_PendingResource.m_Offset, nullptr);
     m_ThreadedOpenRefused = result == audiokit::kErrUninitialized;
 }
 
@@ -130,7 +140,7 @@ void AudioClip::AwakeFromLoad(AwakeFromLoadMode mode)
             m_PendingSound = nullptr;
             return;
         }
-        m_Sound = manager->IntegrateFMODSound(m_PendingSound, m_Resource, CalculateFlags(), m_SubsoundIndex,
+        m_Sound = manager->IntegrateFMODSound(m_PendingSound, m_PendingResource, CalculateFlags(), m_SubsoundIndex,
                                               SoundHandleShared::kLoadingFSB);
         m_PendingSound = nullptr;
         return;

@@ -96,6 +96,8 @@ private:
 
     LegacyData* m_LegacyData = nullptr;
     SoundHandle::Instance* m_PendingSound = nullptr;
+    // What the pending sound was opened from (the kit's name of the file).
+    StreamedResource m_PendingResource;
     // The loading thread found the kit restarting: the main thread opens.
     bool m_ThreadedOpenRefused = false;
     bool m_CountedAlive = true;

@@ -14,11 +14,15 @@
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/TestMemoryHandler.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include <atomic>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -84,11 +88,26 @@ namespace
             std::filesystem::create_symlink(other + "/secret.resource", data + "/linked.resource");
             std::filesystem::create_directory_symlink(other + "/deep", data + "/hop");
             std::filesystem::create_symlink(data + "/loop", data + "/loop");
+            // No regular file of the game: a pipe, a link to a device, and
+            // a link to a deleted bank the player holds open.
+            mkfifo((data + "/pipe.resource").c_str(), 0600);
+            std::filesystem::create_symlink("/dev/zero", data + "/zero.resource");
+            const std::string held = other + "/held.resource";
+            std::ofstream(held, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bank.data()), std::streamsize(bank.size()));
+            heldDescriptor = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+            unlink(held.c_str());
+            std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(heldDescriptor), data + "/held.resource");
             saved = File::GetCurrentDirectory();
             File::SetCurrentDirectory(data);
         }
-        ~LinkedGameFolders() { File::SetCurrentDirectory(saved); }
+        ~LinkedGameFolders()
+        {
+            File::SetCurrentDirectory(saved);
+            close(heldDescriptor);
+        }
         std::string data, other, saved;
+        int heldDescriptor = -1;
     };
 }
 
@@ -421,6 +440,9 @@ SUITE(AudioClipTests)
             {6, "file link", "linked.resource", false},
             {7, "link then up", "hop/../secret.resource", false},
             {8, "loop", "loop/clip.resource", false},
+            {9, "pipe", "pipe.resource", false},
+            {10, "device link", "zero.resource", false},
+            {11, "deleted bank held open", "held.resource", false},
         };
         SerializedFileBuilder file;
         file.AddType(AudioClip::kClassID);
@@ -463,6 +485,74 @@ SUITE(AudioClipTests)
         for (AudioClip* clip : clips)
             DestroySingleObject(clip);
         persistent.UnloadStream("clips.assets", true);
+        manager->FlushDisposedSounds();
+    }
+
+    // A clip opens its resource again on every reload: while the name is
+    // swapped between the game's bank and a link to one outside, no reload
+    // plays the outside bank.
+    TEST_FIXTURE(ClipFixture, StoredResourceSwappedForALinkBetweenReloads_IsNeverReadOutside)
+    {
+        PersistenceScope persistence;
+        const std::vector<std::uint8_t> bank = Bank16({ClipSamples(480)});
+        LinkedGameFolders game(folder.Path(), bank);
+        const std::string outsideBank = game.other + "/loud.resource";
+        const std::vector<std::uint8_t> loud = Bank16({std::vector<std::int16_t>(480, 32000)});
+        std::ofstream(outsideBank, std::ios::binary)
+            .write(reinterpret_cast<const char*>(loud.data()), std::streamsize(loud.size()));
+        const std::string swapped = game.data + "/swapped.resource";
+        std::filesystem::copy_file(game.data + "/clip.resource", swapped);
+        StreamedResource resource;
+        resource.m_Source = "swapped.resource";
+        resource.m_Size = bank.size();
+        AudioClip* stored = NewTestObject<AudioClip>(true);
+        stored->SetName("swapped");
+        stored->SetFormat(1, 48000, 16, 0.01f);
+        stored->SetPreloadAudioData(true);
+        stored->SetResource(resource);
+        SerializedFileBuilder file;
+        file.AddType(AudioClip::kClassID);
+        file.AddObject(2, *stored);
+        REQUIRE CHECK(file.WriteToFile(game.data + "/swapped.assets"));
+        PersistentManager& persistent = GetPersistentManager();
+        AudioClip* clip = dynamic_cast<AudioClip*>(
+            ReadObjectFromPersistentManager(persistent.GetInstanceIDFromPathAndFileID("swapped.assets", 2)));
+        REQUIRE CHECK(clip != nullptr);
+
+        std::atomic<bool> stop{false};
+        std::thread swapper([&] {
+            const std::string regular = game.data + "/regular.tmp", link = game.data + "/link.tmp";
+            for (int round = 0; round < 5000000 && !stop; ++round)
+            {
+                if (::link((game.data + "/clip.resource").c_str(), regular.c_str()) == 0)
+                    rename(regular.c_str(), swapped.c_str());
+                if (symlink(outsideBank.c_str(), link.c_str()) == 0)
+                    rename(link.c_str(), swapped.c_str());
+            }
+        });
+        int outsideReads = 0, played = 0;
+        {
+            logtest::LogCapture log;
+            for (int reload = 0; reload < 300; ++reload)
+            {
+                clip->Reload();
+                UpdateUntil([&] {
+                    const SoundHandleShared::LoadState state = clip->GetLoadState();
+                    return state != SoundHandleShared::kLoadingFSB && state != SoundHandleShared::kLoadingSubSound;
+                });
+                float sample = 0.0f;
+                if (clip->GetLoadState() != SoundHandleShared::kLoaded || !clip->GetData(&sample, 1, 0))
+                    continue;
+                ++played;
+                outsideReads += sample > 0.9f ? 1 : 0;
+            }
+        }
+        stop = true;
+        swapper.join();
+        CHECK_EQUAL(0, outsideReads);
+        CHECK(played > 0);
+        DestroySingleObject(clip);
+        persistent.UnloadStream("swapped.assets", true);
         manager->FlushDisposedSounds();
     }
 }

@@ -4,6 +4,10 @@
 // Installed by the audio manager when it creates the kit's system.
 #include "Platform/AudioKit/AudioKitTypes.h"
 #include "Runtime/Allocator/MemoryLabels.h"
+#include <memory>
+#include <string>
+
+class StoredFile;
 
 // The label of kit memory of a kind (low 16 bits of the kit's type).
 MemLabelId GetAudioKitMemoryLabel(audiokit::MemoryType type);
@@ -19,3 +23,9 @@ audiokit::Result AudioKitFileSeek(void* handle, uint64_t position, void* userDat
 
 // Files the kit holds open through these callbacks.
 int GetAudioKitOpenFileCount();
+
+// The name the kit opens an opened stored file by: its bytes are read from
+// the file's descriptor, never from its path, and the name opens nothing
+// once no one holds the file. The path stays at the end of the name, so the
+// kit sees its extension.
+std::string AudioKitNameOfStoredFile(const std::shared_ptr<const StoredFile>& file);

@@ -3,12 +3,15 @@
 #include "Runtime/Audio/AudioKitCallbacks.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioTestFixtures.h"
+#include "Runtime/Serialize/StoredStreamPath.h"
+#include "Runtime/Utilities/FileVFS.h"
 #include "Platform/AudioKit/testing/AudioKitTestBuilder.h"
 #include "Runtime/VirtualFileSystem/TestMemoryHandler.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -87,6 +90,42 @@ SUITE(AudioKitCallbacksTests)
 
         CHECK_EQUAL(int(audiokit::kErrInternal), int(AudioKitFileRead(nullptr, buffer, 1, &read, nullptr)));
         CHECK_EQUAL(int(audiokit::kErrInternal), int(AudioKitFileSeek(nullptr, 0, nullptr)));
+    }
+
+    TEST(StoredFileName_ReadsTheJudgedDescriptorWhateverTheNameNowHolds_AndOpensNothingOnceLetGo)
+    {
+        logtest::TemporaryFolder folder;
+        const std::string saved = File::GetCurrentDirectory();
+        File::SetCurrentDirectory(folder.Path());
+        std::ofstream(folder.Path() + "/clip.bytes", std::ios::binary) << "0123456789";
+        std::shared_ptr<const StoredFile> file = OpenStoredFile("clip.bytes", std::string());
+        REQUIRE CHECK_EQUAL(int(StoredFile::kOpened), int(file->GetState()));
+        const std::string name = AudioKitNameOfStoredFile(file);
+        CHECK_EQUAL(name, AudioKitNameOfStoredFile(file));
+        // Another file takes the name: the kit still reads the one judged.
+        std::ofstream(folder.Path() + "/other.bytes", std::ios::binary) << "abcdefghij";
+        std::filesystem::rename(folder.Path() + "/other.bytes", folder.Path() + "/clip.bytes");
+
+        void* handle = nullptr;
+        uint64_t size = 0;
+        REQUIRE CHECK_EQUAL(int(audiokit::kOK), int(AudioKitFileOpen(name.c_str(), 0, &size, &handle, nullptr)));
+        CHECK_EQUAL(10u, size);
+        char buffer[16] = {};
+        unsigned read = 0;
+        CHECK_EQUAL(int(audiokit::kOK), int(AudioKitFileSeek(handle, 6, nullptr)));
+        CHECK_EQUAL(int(audiokit::kOK), int(AudioKitFileRead(handle, buffer, 3, &read, nullptr)));
+        CHECK_EQUAL("678", std::string(buffer, 3));
+        CHECK_EQUAL(int(audiokit::kErrFileEOF), int(AudioKitFileRead(handle, buffer, 8, &read, nullptr)));
+        CHECK_EQUAL(1u, read);
+        CHECK_EQUAL(int(audiokit::kOK), int(AudioKitFileClose(handle, nullptr)));
+
+        file.reset();
+        handle = nullptr;
+        CHECK_EQUAL(int(audiokit::kErrFileNotFound), int(AudioKitFileOpen(name.c_str(), 0, &size, &handle, nullptr)));
+        CHECK_EQUAL(int(audiokit::kErrFileNotFound),
+                    int(AudioKitFileOpen("storedfile:999999:/etc/hostname", 0, &size, &handle, nullptr)));
+        CHECK(handle == nullptr);
+        File::SetCurrentDirectory(saved);
     }
 
     TEST(KitCheck_LogsTheCallAndTheKitsText_OnlyOnFailure)

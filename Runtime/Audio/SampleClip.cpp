@@ -1,10 +1,12 @@
 #include "Runtime/Audio/SampleClip.h"
 
+#include "Runtime/Audio/AudioKitCallbacks.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundKit.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
+#include "Runtime/Serialize/StoredStreamPath.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/Utilities/Word.h"
@@ -102,13 +104,43 @@ std::uint32_t SampleClip::CalculateFlags() const
     return 0;
 }
 
-bool SampleClip::IsResourceRangeInsideFile() const
+bool SampleClip::OpenResource(StreamedResource& kitResource)
 {
-    FileSystemEntry entry(m_Resource.m_Source.c_str());
-    // A missing file is the kit's to report when it opens it.
-    if (!entry.Exists())
-        return true;
-    std::uint64_t fileSize = entry.Size();
+    kitResource = m_Resource;
+    // Each load opens and judges again; a file the clip still holds is
+    // the one judged before.
+    const std::shared_ptr<const StoredFile> file = m_ResourceNamedByEngine ? nullptr
+                                                                           : OpenStoredFile(m_Resource.m_Source.c_str(),
+                                                                                            m_ResourceObjectFile);
+    if (file != nullptr && file->IsRefused())
+    {
+        ErrorStringObject(Format("AudioClip '%s' names the resource '%s', %s; the sound is not loaded", GetName(),
+                                 m_Resource.m_Source.c_str(), file->DescribeRefusal("clip").c_str())
+                              .c_str(),
+                          this);
+        return false;
+    }
+    std::uint64_t fileSize = 0;
+    if (file != nullptr && file->GetState() != StoredFile::kServedByName)
+    {
+        // The kit reads the descriptor judged here, never the path (a file
+        // missing or unreadable now fails there too); the clip holds it
+        // while the sound may open it again (a stream's channels do).
+        kitResource.m_Source = AudioKitNameOfStoredFile(file).c_str();
+        m_ResourceFile = file;
+        // A missing file is the kit's to report when it opens it.
+        if (file->GetState() == StoredFile::kMissing)
+            return true;
+        fileSize = file->Size();
+    }
+    else
+    {
+        FileSystemEntry entry(m_Resource.m_Source.c_str());
+        // A missing file is the kit's to report when it opens it.
+        if (!entry.Exists())
+            return true;
+        fileSize = entry.Size();
+    }
     if (m_Resource.m_Offset <= fileSize && m_Resource.m_Size <= fileSize - m_Resource.m_Offset)
         return true;
     ErrorStringObject(Format("The AudioClip %s refers to %llu bytes at offset %llu of %s, which holds %llu bytes",
@@ -123,9 +155,10 @@ void SampleClip::LoadBaseSound()
     if (IsAudioDisabledForClips() || (!m_PreloadAudioData && !m_LoadedOnRequest) || m_Resource.m_Source.empty())
         return;
     SoundManager* manager = GetSoundManager();
-    if (manager == nullptr || !IsResourceRangeInsideFile())
+    StreamedResource kitResource;
+    if (manager == nullptr || !OpenResource(kitResource))
         return;
-    m_Sound = manager->GetHandle(m_Resource, m_SubsoundIndex, CalculateFMODMode(), CalculateFlags(), this, false);
+    m_Sound = manager->GetHandle(kitResource, m_SubsoundIndex, CalculateFMODMode(), CalculateFlags(), this, false);
 }
 
 bool SampleClip::LoadAudioData()

@@ -7,6 +7,10 @@
 #include "Runtime/File/StreamedResource.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include <cstdint>
+#include <memory>
+#include <string>
+
+class StoredFile;
 
 class SampleClip : public NamedObject
 {
@@ -36,8 +40,11 @@ public:
     int GetCompressionFormat() const { return m_CompressionFormat; }
     const StreamedResource& GetResource() const { return m_Resource; }
     void LoadBaseSound();
-    // False (logged) when the resource range runs outside its file.
-    bool IsResourceRangeInsideFile() const;
+    // Opens the resource for one load of the sound, judged as opened
+    // (StoredStreamPath.h) when it was read from a file: kitResource names
+    // what the kit then reads. False, logged, when the file is refused or
+    // the resource range runs outside it.
+    bool OpenResource(StreamedResource& kitResource);
 
     const SoundHandle& GetSoundHandle() const { return m_Sound; }
     // Clip queries read these header values (the clip's serialized fields).
@@ -58,7 +65,14 @@ public:
     void SetSubsoundIndex(int index) { m_SubsoundIndex = index; }
     void SetPreloadAudioData(bool preload) { m_PreloadAudioData = preload; }
     void SetLoadInBackground(bool background) { m_LoadInBackground = background; }
-    void SetResource(const StreamedResource& resource) { m_Resource = resource; }
+    // A resource made in code or by a test: opened by name, never judged.
+    void SetResource(const StreamedResource& resource)
+    {
+        m_Resource = resource;
+        m_ResourceFile.reset();
+        m_ResourceObjectFile.clear();
+        m_ResourceNamedByEngine = true;
+    }
     void SetCompressionFormat(int format) { m_CompressionFormat = format; }
     bool GetLoadInBackground() const { return m_LoadInBackground; }
     bool GetLegacy3D() const { return m_Legacy3D; }
@@ -84,6 +98,11 @@ protected:
     bool m_LoadInBackground = false;
     bool m_Legacy3D = false;
     StreamedResource m_Resource;
+    // The serialized file the resource was read from, and the opened file
+    // the sound reads, held while the kit may open it again.
+    std::string m_ResourceObjectFile;
+    std::shared_ptr<const StoredFile> m_ResourceFile;
+    bool m_ResourceNamedByEngine = false;
     int m_CompressionFormat = 0;
 };
 

@@ -203,6 +203,10 @@ AsyncReadCommand::Status AsyncReadManagerThreaded::Execute(AsyncReadCommand& com
             return AsyncReadCommand::kCompleted;
         case AsyncReadCommand::kAsyncRead:
         {
+            if (command.source != nullptr)
+                return command.source->ReadAt(command.offset, command.buffer, command.size)
+                           ? AsyncReadCommand::kCompleted
+                           : AsyncReadCommand::kFailed;
             File* file = m_Cache.OpenCached(command.fileName);
             if (file == nullptr)
                 return AsyncReadCommand::kFailed;

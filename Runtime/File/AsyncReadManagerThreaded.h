@@ -23,6 +23,17 @@ class AsyncReadManagerThreaded;
 // status says so the reader no longer touches the command, so a polling
 // requester may free it at once. Destroying a command that is still in
 // progress waits for it.
+// Bytes a requester opened and judged itself, read in place of a named file
+// so that nothing opens the name again.
+class AsyncReadSource
+{
+public:
+    virtual ~AsyncReadSource() {}
+    // False unless all bytes were read.
+    virtual bool ReadAt(uint64_t offset, void* into, uint64_t bytes) const = 0;
+    virtual uint64_t Size() const = 0;
+};
+
 struct AsyncReadCommand
 {
     enum Status
@@ -45,6 +56,9 @@ struct AsyncReadCommand
     AsyncReadCommand& operator=(const AsyncReadCommand&) = delete;
 
     std::string fileName;
+    // When set, read from instead of fileName (which then only names it);
+    // the requester keeps it alive until the command finishes.
+    const AsyncReadSource* source = nullptr;
     // At least size bytes.
     void* buffer;
     uint32_t size;

@@ -204,6 +204,7 @@ FileTextureUploadInstruction* AsyncUploadManager::CreateInstruction()
     instruction->m_AllocationSize = 0;
     instruction->m_Fence = JobFence();
     instruction->m_Path.clear();
+    instruction->m_StreamSource.reset();
     instruction->m_Name.clear();
     instruction->m_JobKind = FileTextureUploadInstruction::kNoJob;
     instruction->m_Failed = false;
@@ -214,6 +215,8 @@ FileTextureUploadInstruction* AsyncUploadManager::CreateInstruction()
 
 void AsyncUploadManager::ReleaseInstruction(FileTextureUploadInstruction* instruction)
 {
+    // A pooled instruction holds no file open.
+    instruction->m_StreamSource.reset();
     m_InstructionPool->Push(&instruction->link);
 }
 
@@ -526,6 +529,7 @@ bool AsyncUploadManager::ScheduleAsyncRead(AtomicNode* node, AsyncReadCommand* c
     command->size = uint32_t(fileBytes);
     command->offset = instruction->m_StreamOffset;
     command->fileName = instruction->m_Path.c_str();
+    command->source = instruction->m_StreamSource.get();
     command->userData = instruction;
     command->type = AsyncReadCommand::kAsyncRead;
     AsyncReadRequest(command);

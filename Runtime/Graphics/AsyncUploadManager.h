@@ -19,6 +19,7 @@
 #include "Runtime/Utilities/NorvoStr.h"
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -89,7 +90,9 @@ struct FileTextureUploadInstruction
     std::atomic<uint32_t> m_Generation{1};
     uint32_t m_AllocationSize = 0;
     JobFence m_Fence;
+    // Names the stream in messages; the bytes come from m_StreamSource.
     NorvoStr m_Path;
+    std::shared_ptr<const AsyncReadSource> m_StreamSource;
     NorvoStr m_Name;
     uint8_t m_JobKind = kNoJob;
     // Set when the read failed or the block could not be laid out: the

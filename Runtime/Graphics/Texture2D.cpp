@@ -39,14 +39,22 @@ namespace
     }
 }
 
-bool Texture2D::StreamPathInsideGame(const std::string& objectFile) const
+bool Texture2D::OpenStreamFile(const std::string& objectFile)
 {
+    m_StreamFile.reset();
+    m_StreamObjectFile = objectFile;
+    m_StreamNamedByEngine = false;
     const char* path = m_StreamData.path.c_str();
-    if (m_StreamData.path.empty() || IsStoredStreamPathInsideGame(path, objectFile))
+    if (m_StreamData.path.empty())
         return true;
-    ErrorStringObject(Format("Texture2D '%s' names the resource stream '%s', which lies outside the game's data folder "
-                             "and the bundle that holds the texture; the pixels are not loaded",
-                             GetName(), path)
+    std::shared_ptr<const StoredFile> file = OpenStoredFile(path, objectFile);
+    if (!file->IsRefused())
+    {
+        m_StreamFile = std::move(file);
+        return true;
+    }
+    ErrorStringObject(Format("Texture2D '%s' names the resource stream '%s', %s; the pixels are not loaded", GetName(),
+                             path, file->DescribeRefusal("texture").c_str())
                           .c_str(),
                       this);
     return false;

@@ -10,6 +10,10 @@
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include <cstdint>
+#include <memory>
+#include <string>
+
+class StoredFile;
 
 struct FileTextureUploadInstruction;
 
@@ -65,7 +69,13 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     bool CreateFileTextureUploadInstruction();
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
-    void SetStreamData(const StreamingInfo& info) { m_StreamData = info; }
+    // A record the engine names itself: read by name, never judged.
+    void SetStreamData(const StreamingInfo& info)
+    {
+        m_StreamData = info;
+        m_StreamFile.reset();
+        m_StreamNamedByEngine = true;
+    }
     virtual uint64_t GetAsyncFence() const { return m_UploadFence; }
     // The stored format; -1 before any initialisation.
     virtual TextureFormat GetDataFormat() const { return m_TextureFormat; }
@@ -146,9 +156,10 @@ protected:
     void RefuseStoredPixels(TransferFunction& transfer, unsigned count, bool refused);
     // The resource stream of m_StreamData holds `bytes` of pixels, in its record and in its file.
     bool StreamHoldsPixels(uint64_t bytes) const;
-    // Whether the stream record read from objectFile names a place inside
-    // the game (StoredStreamPath.h); logs the texture and the path when not.
-    bool StreamPathInsideGame(const std::string& objectFile) const;
+    // Opens the file the stream record read from objectFile names, judged
+    // as opened (StoredStreamPath.h); logs the texture and the path and
+    // returns false when it is refused.
+    bool OpenStreamFile(const std::string& objectFile);
 
     SharedTextureData* m_TexData = nullptr;
     TextureDimension m_TextureDimension = kTexDimNone;
@@ -166,6 +177,11 @@ protected:
     bool m_IsUnreloadable = false;
     TextureID m_UnscaledTexID;
     StreamingInfo m_StreamData;
+    // What the stream's pixels are read from, held until an upload takes
+    // it; the object's file lets a later upload open and judge it again.
+    std::shared_ptr<const StoredFile> m_StreamFile;
+    std::string m_StreamObjectFile;
+    bool m_StreamNamedByEngine = false;
     uint64_t m_UploadFence = 0;
 };
 

@@ -47,15 +47,11 @@ namespace
 // The pixels of a readable texture's resource stream, into its CPU copy. A
 // stream that cannot be read leaves the copy zeroed, with an error naming
 // the texture and the stream.
-static void ReadStreamedPixels(const Texture2D& texture, const StreamingInfo& stream, uint8_t* into, uint64_t bytes)
+static void ReadStreamedPixels(const Texture2D& texture, const StreamingInfo& stream, const StoredFile& file,
+                               uint8_t* into, uint64_t bytes)
 {
     const std::string path = GetFileSystem().ToAbsolute(stream.path.c_str());
-    FileAccessor file;
-    uint64_t read = 0;
-    const bool whole = file.Open(path.c_str(), kReadPermission) && file.Read(stream.offset, bytes, into, &read) &&
-                       read == bytes;
-    file.Close();
-    if (whole)
+    if (file.ReadAt(stream.offset, into, bytes))
         return;
     memset(into, 0, size_t(bytes));
     ErrorStringObject(
@@ -146,6 +142,9 @@ void Texture2D::Transfer(TransferFunction& transfer)
     const uint64_t capacity = valid ? uint64_t(imageSize) * uint64_t(imageCount) : 0;
     const bool wantsMemory = m_IsReadable || (transfer.GetFlags() & kAllocateEmptyBlocks) != 0;
     DestroyTexture();
+    // A record read from a file is judged, whatever was set before.
+    m_StreamFile.reset();
+    m_StreamNamedByEngine = false;
     if (empty || !valid || (count != 0 && count < capacity))
     {
         // A texture written without pixels reads back without a block.
@@ -170,7 +169,7 @@ void Texture2D::Transfer(TransferFunction& transfer)
     if (count == 0)
     {
         transfer.Transfer(m_StreamData, "m_StreamData");
-        if (!StreamPathInsideGame(SerializedFilePathOf(transfer)))
+        if (!OpenStreamFile(SerializedFilePathOf(transfer)))
         {
             m_DataWidth = m_DataHeight = 0;
             m_StreamData = StreamingInfo();
@@ -210,8 +209,8 @@ void Texture2D::Transfer(TransferFunction& transfer)
     {
         // A readable texture's scripts read its pixels from the CPU copy:
         // they come from the stream now, the upload reads them on its own.
-        if (m_IsReadable && m_TexData->HasData())
-            ReadStreamedPixels(*this, m_StreamData, m_TexData->GetRawData(), capacity);
+        if (m_IsReadable && m_TexData->HasData() && m_StreamFile != nullptr)
+            ReadStreamedPixels(*this, m_StreamData, *m_StreamFile, m_TexData->GetRawData(), capacity);
         return;
     }
 
@@ -230,7 +229,7 @@ void Texture2D::Transfer(TransferFunction& transfer)
     if (transfer.IsSwappingBytes())
         ConvertTextureEndianessRead(textureFormat, m_TexData->GetRawData(), size_t(capacity));
     transfer.Transfer(m_StreamData, "m_StreamData");
-    if (!StreamPathInsideGame(SerializedFilePathOf(transfer)))
+    if (!OpenStreamFile(SerializedFilePathOf(transfer)))
         m_StreamData = StreamingInfo();
 }
 
@@ -248,10 +247,9 @@ void Texture2D::RefuseStoredPixels(TransferFunction& transfer, unsigned count, b
 
 bool Texture2D::StreamHoldsPixels(uint64_t bytes) const
 {
-    if (m_StreamData.path.empty() || m_StreamData.size < bytes)
+    if (m_StreamData.path.empty() || m_StreamData.size < bytes || m_StreamFile == nullptr)
         return false;
-    FileSystemEntry entry(GetFileSystem().ToAbsolute(m_StreamData.path.c_str()).c_str());
-    return entry.Exists() && entry.Size() >= uint64_t(m_StreamData.offset) + bytes;
+    return m_StreamFile->Size() >= uint64_t(m_StreamData.offset) + bytes;
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
@@ -266,8 +264,16 @@ bool Texture2D::CreateFileTextureUploadInstruction()
 {
     if (m_StreamData.path.empty() || m_TexData == nullptr)
         return false;
+    // A later upload opens and judges the stream again.
+    if (!m_StreamNamedByEngine && m_StreamFile == nullptr && !OpenStreamFile(m_StreamObjectFile))
+        return false;
     using namespace AsyncUploadFlags;
     FileTextureUploadInstruction* instruction = GetAsyncUploadManager().CreateInstruction();
+    // Another handler's file (an archive's) is read by name through the
+    // reader's cache; anything else only from what was judged.
+    if (m_StreamFile != nullptr && m_StreamFile->GetState() != StoredFile::kServedByName)
+        instruction->m_StreamSource = m_StreamFile;
+    m_StreamFile.reset();
     uint32_t uploadFlags = m_TextureUploaded ? 1u : 3u;
     if ((m_InitFlags & kOSDrawingCompatibleFlag) != 0 && GetClassID() == kClassID)
         uploadFlags |= kUploadOSDrawingCompatible;

@@ -76,19 +76,35 @@ StreamNameSpace& PersistentManager::GetStreamNameSpaceInternal(int index)
         return nameSpace;
     }
     const std::string absolutePath = RemapToAbsolutePath(path);
-    // A name without ".." may still lead out through a link on the disk;
-    // the player's own redirections are its own.
-    if (m_PathRemap.find(path) == m_PathRemap.end() && !absolutePath.empty() && absolutePath[0] == '/' &&
-        !IsStoredStreamPathInsideGame(path.c_str(), std::string()))
+    // A name without ".." may still lead out through a link on the disk: a
+    // file there is opened once, judged as opened and read from that
+    // descriptor. The player's own redirections are its own.
+    std::shared_ptr<const StoredFile> opened;
+    if (m_PathRemap.find(path) == m_PathRemap.end() && !absolutePath.empty() && absolutePath[0] == '/')
     {
-        if (nameSpace.loadError != -1)
-            ErrorString(Format("The file '%s' resolves outside the game's data folder on the disk (a link leads out or "
-                               "links loop); it is not loaded",
-                               path.c_str()));
-        nameSpace.loadError = -1;
-        return nameSpace;
+        opened = OpenStoredFile(path.c_str(), std::string());
+        if (opened->IsRefused())
+        {
+            if (nameSpace.loadError != -1)
+                ErrorString(
+                    opened->GetState() == StoredFile::kRefusedNotRegular
+                        ? Format("The file '%s' is no regular file of the game (a pipe, a device, a folder or a "
+                                 "deleted file); it is not loaded",
+                                 path.c_str())
+                        : Format("The file '%s' resolves outside the game's data folder on the disk (a link leads "
+                                 "out or links loop); it is not loaded",
+                                 path.c_str()));
+            nameSpace.loadError = -1;
+            return nameSpace;
+        }
+        if (opened->GetState() == StoredFile::kMissing)
+            return nameSpace;
+        // A file another handler serves is read by name; an unreadable one
+        // through its failing reads, which say why.
+        if (opened->GetState() == StoredFile::kServedByName)
+            opened.reset();
     }
-    if (!IsFileCreated(absolutePath))
+    if (opened == nullptr && !IsFileCreated(absolutePath))
         return nameSpace;
 
     const TransferInstructionFlags flags = IsBuiltinResourcePath(path) ? kInstrBuiltinResourceFile : kNoTransferInstructionFlags;
@@ -104,8 +120,8 @@ StreamNameSpace& PersistentManager::GetStreamNameSpaceInternal(int index)
             pop_allocation_root();
     }
 
-    nameSpace.loadError =
-        file->InitializeRead(absolutePath, resourceImages, kCacheBlockSize, m_CacheBlockCount, flags, 0, 0xFFFFFFFFu);
+    nameSpace.loadError = file->InitializeRead(absolutePath, resourceImages, kCacheBlockSize, m_CacheBlockCount, flags,
+                                               0, 0xFFFFFFFFu, std::move(opened));
     nameSpace.loadDamage = file->GetReadProblem();
     // Whatever the file did not take over.
     resourceImages.Cleanup();

@@ -5,8 +5,12 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/FileVFS.h"
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -237,6 +241,16 @@ SUITE(PersistentManagerTests)
         const char* const linked[] = {"elsewhere/x.assets", "linked.assets", "loop/x.assets"};
         for (const char* path : linked)
             scene.AddExternal(path);
+        // No regular file of the game: a pipe, and a link to a deleted file
+        // the player holds open.
+        mkfifo((data + "/pipe.assets").c_str(), 0600);
+        CHECK(AssetFile({1}).WriteToFile(folder / "held.assets"));
+        const int held = open((folder / "held.assets").c_str(), O_RDONLY | O_CLOEXEC);
+        unlink((folder / "held.assets").c_str());
+        std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(held), data + "/held.assets");
+        const char* const special[] = {"pipe.assets", "held.assets"};
+        for (const char* path : special)
+            scene.AddExternal(path);
         CHECK(scene.WriteToFile(data + "/level0"));
 
         CurrentDirectoryScope inData(data);
@@ -262,6 +276,15 @@ SUITE(PersistentManagerTests)
             CHECK(manager.ReadObject(ResolveInFile(level, external, 1)) == nullptr);
             CHECK(!manager.IsStreamLoaded(path));
         }
+        for (int external = 7; external <= 8; ++external)
+        {
+            const char* path = special[external - 7];
+            ExpectLogMessageTriggeredByTest(
+                LogType_Error, (std::string("The file '") + path + "' is no regular file of the game").c_str());
+            CHECK(manager.ReadObject(ResolveInFile(level, external, 1)) == nullptr);
+            CHECK(!manager.IsStreamLoaded(path));
+        }
+        close(held);
 
         // A relative path inside the data opens.
         CHECK(manager.IsObjectAvailable(ResolveInFile(level, 3, 1)));

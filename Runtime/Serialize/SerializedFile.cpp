@@ -148,9 +148,10 @@ SerializedFile::~SerializedFile()
     m_ResourceImageGroup.Cleanup();
 }
 
-int SerializedFile::InitializeRead(const std::string& path, ResourceImageGroup& resourceImages, unsigned long cacheBlockSize,
-                                   unsigned long cacheBlockCount, TransferInstructionFlags flags, std::uint32_t readOffset,
-                                   std::uint32_t readEndOffset)
+int SerializedFile::InitializeRead(const std::string& path, ResourceImageGroup& resourceImages,
+                                   unsigned long cacheBlockSize, unsigned long cacheBlockCount,
+                                   TransferInstructionFlags flags, std::uint32_t readOffset,
+                                   std::uint32_t readEndOffset, std::shared_ptr<const AsyncReadSource> source)
 {
     AllocationRootScope root(this);
 
@@ -165,7 +166,7 @@ int SerializedFile::InitializeRead(const std::string& path, ResourceImageGroup& 
     if (cacheBlockSize == 0 || cacheBlockSize % 4 != 0)
         return kSerializedFileUnreadable;
     NORVO_DELETE(m_ReadFile, kMemFile);
-    m_ReadFile = NORVO_NEW(FileCacherRead, kMemFile)(path, cacheBlockSize, cacheBlockCount);
+    m_ReadFile = NORVO_NEW(FileCacherRead, kMemFile)(path, cacheBlockSize, cacheBlockCount, std::move(source));
 
     // An end beyond the file would let its header words ask for bytes that
     // are not there.

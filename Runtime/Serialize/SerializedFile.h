@@ -20,11 +20,13 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Utilities/dynamic_block_array.h"
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
 
+class AsyncReadSource;
 class CacheReaderBase;
 class Object;
 class TypeTree;
@@ -102,13 +104,15 @@ public:
     // Opens path through a block reader of cacheBlockCount blocks of
     // cacheBlockSize bytes and reads the header and metadata of the file
     // that starts at readOffset; readEndOffset 0xFFFFFFFF means the end of
-    // the file. Takes over the images of resourceImages (the group is left
+    // the file. With a source the bytes come from it, and path only names
+    // them. Takes over the images of resourceImages (the group is left
     // empty). Returns kSerializedFileRead, kSerializedFileTooNew or
     // kSerializedFileUnreadable; on anything but a read the owner releases
     // the file.
     int InitializeRead(const std::string& path, ResourceImageGroup& resourceImages, unsigned long cacheBlockSize,
                        unsigned long cacheBlockCount, TransferInstructionFlags flags, std::uint32_t readOffset = 0,
-                       std::uint32_t readEndOffset = 0xFFFFFFFFu);
+                       std::uint32_t readEndOffset = 0xFFFFFFFFu,
+                       std::shared_ptr<const AsyncReadSource> source = nullptr);
     // Reads the header again on the open reader with other flags.
     int FinalizeInit(TransferInstructionFlags flags);
     // After a read that did not succeed: where and why the header or the

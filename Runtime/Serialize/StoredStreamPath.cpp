@@ -1,10 +1,22 @@
 #include "Runtime/Serialize/StoredStreamPath.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/FileAccessor.h"
+#include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystem/CaseFoldingPathLookup.h"
+#include "Runtime/VirtualFileSystem/LocalFileSystem/LocalFileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <map>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -63,67 +75,269 @@ namespace
         return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
     }
 
-    // The path as the kernel resolves it when the reader opens it: the
-    // letter case the disk lookup settles on, then every link followed.
-    enum class DiskAnswer
-    {
-        kResolved,
-        kAbsent,
-        kUnresolvable
-    };
-
-    DiskAnswer ResolveOnDisk(const std::string& path, std::string& resolved)
-    {
-        const std::string spelled = LookUpPathIgnoringCase(path);
-        char buffer[PATH_MAX];
-        if (realpath(spelled.c_str(), buffer) != nullptr)
-        {
-            resolved = buffer;
-            return DiskAnswer::kResolved;
-        }
-        // A loop, a name too long or a folder that may not be searched is
-        // no path inside the game.
-        return errno == ENOENT || errno == ENOTDIR ? DiskAnswer::kAbsent : DiskAnswer::kUnresolvable;
-    }
-
     // The folder as the disk resolves it; empty when it is none there.
     std::string ResolvedFolder(const std::string& folder)
     {
-        std::string resolved;
-        if (folder.empty() || folder[0] != '/' || ResolveOnDisk(folder, resolved) != DiskAnswer::kResolved)
+        char buffer[PATH_MAX];
+        if (folder.empty() || folder[0] != '/' || realpath(LookUpPathIgnoringCase(folder).c_str(), buffer) == nullptr)
             return std::string();
-        return resolved;
+        return buffer;
+    }
+
+    // Whether a path names, after its root, only real components: the
+    // archives and memory files take a name as given and resolve neither
+    // "." nor "..".
+    bool HasOnlyPlainComponents(std::string path)
+    {
+        ConvertSeparatorsToNorvo(path);
+        size_t start = path.find(":/");
+        start = start == std::string::npos || start > path.find('/') ? 1 : start + 2;
+        while (start < path.size())
+        {
+            size_t end = path.find('/', start);
+            if (end == std::string::npos)
+                end = path.size();
+            const std::string component = path.substr(start, end - start);
+            if (component.empty() || component == "." || component == "..")
+                return false;
+            start = end + 1;
+        }
+        return true;
+    }
+
+    bool BeginsWithFolder(const std::string& path, const std::string& folder)
+    {
+        return !folder.empty() && path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+               path[folder.size()] == '/';
+    }
+
+    int OpenBeneath(const std::string& folder, const std::string& relative)
+    {
+        const int folderDescriptor = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folderDescriptor < 0)
+            return -1;
+        open_how how;
+        memset(&how, 0, sizeof(how));
+        how.flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        const int descriptor = int(syscall(SYS_openat2, folderDescriptor, relative.c_str(), &how, sizeof(how)));
+        const int error = errno;
+        close(folderDescriptor);
+        errno = error;
+        return descriptor;
+    }
+
+    // Where the kernel placed the opened file; empty when it has no path.
+    std::string OpenedPlace(int descriptor)
+    {
+        char buffer[PATH_MAX];
+        const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+        const ssize_t length = readlink(link.c_str(), buffer, sizeof(buffer) - 1);
+        if (length <= 0 || size_t(length) >= sizeof(buffer) - 1)
+            return std::string();
+        return std::string(buffer, size_t(length));
+    }
+
+    // Descriptors still held, by path and the folders they were judged
+    // against: the textures of one stream share one, however many load
+    // before their uploads let go.
+    class HeldDescriptors
+    {
+    public:
+        std::shared_ptr<const StoredFile> Find(const std::string& key)
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            auto found = m_Files.find(key);
+            return found != m_Files.end() ? found->second.lock() : nullptr;
+        }
+        void Keep(const std::string& key, const std::shared_ptr<const StoredFile>& file)
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            for (auto it = m_Files.begin(); it != m_Files.end();)
+                it = it->second.expired() ? m_Files.erase(it) : std::next(it);
+            m_Files[key] = file;
+        }
+
+    private:
+        Mutex m_Mutex;
+        std::map<std::string, std::weak_ptr<const StoredFile>> m_Files;
+    };
+
+    HeldDescriptors& GetHeldDescriptors()
+    {
+        static HeldDescriptors held;
+        return held;
+    }
+
+    // A file on the disk, opened at the spelled path: beneath one of the
+    // folders it is spelled in where the kernel can hold the walk there,
+    // else as the path leads and judged by the place the kernel reached.
+    std::shared_ptr<const StoredFile> OpenOnDisk(const std::string& absolute, const std::vector<std::string>& folders)
+    {
+        const std::string spelled = LookUpPathIgnoringCase(absolute);
+        int descriptor = -1;
+        bool placed = false;
+        for (const std::string& folder : folders)
+        {
+            if (!BeginsWithFolder(spelled, folder))
+                continue;
+            descriptor = OpenBeneath(folder, spelled.substr(folder.size() + 1));
+            if (descriptor >= 0)
+            {
+                placed = true;
+                break;
+            }
+            if (errno == ENOENT || errno == ENOTDIR)
+                return std::make_shared<StoredFile>(StoredFile::kMissing, absolute, -1);
+        }
+        // A link out of the folder (even one back in), or a kernel without
+        // the walk held beneath a folder.
+        if (descriptor < 0)
+            descriptor = open(spelled.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor < 0)
+        {
+            // A loop of links has no place; the rest is a file that is not
+            // to be read (or not there at all).
+            const StoredFile::State state = errno == ENOENT || errno == ENOTDIR ? StoredFile::kMissing
+                                            : errno == ELOOP                    ? StoredFile::kRefusedOutside
+                                                                                : StoredFile::kUnreadable;
+            return std::make_shared<StoredFile>(state, absolute, -1);
+        }
+        struct stat status;
+        if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink == 0)
+        {
+            close(descriptor);
+            return std::make_shared<StoredFile>(StoredFile::kRefusedNotRegular, absolute, -1);
+        }
+        if (!placed)
+        {
+            const std::string place = OpenedPlace(descriptor);
+            bool inside = false;
+            for (const std::string& folder : folders)
+            {
+                const std::string resolved = ResolvedFolder(folder);
+                std::string normalized;
+                inside = inside ||
+                         (!resolved.empty() && Normalize(place, normalized) && IsInside(normalized, resolved));
+            }
+            if (!inside)
+            {
+                close(descriptor);
+                return std::make_shared<StoredFile>(StoredFile::kRefusedOutside, absolute, -1);
+            }
+        }
+        // Reads wait for the disk as any read does.
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+        return std::make_shared<StoredFile>(StoredFile::kOpened, absolute, descriptor);
     }
 }
 
-bool IsStoredStreamPathInsideGame(const char* path, const std::string& objectFile)
+StoredFile::StoredFile(State state, const std::string& absolutePath, int descriptor)
+    : m_State(state), m_AbsolutePath(absolutePath), m_Descriptor(descriptor)
+{}
+
+StoredFile::~StoredFile()
+{
+    if (m_Descriptor >= 0)
+        close(m_Descriptor);
+}
+
+bool StoredFile::ReadAt(uint64_t offset, void* into, uint64_t bytes) const
+{
+    if (m_State == kServedByName)
+    {
+        FileAccessor file;
+        uint64_t read = 0;
+        const bool whole = file.Open(m_AbsolutePath.c_str(), kReadPermission) &&
+                           file.Read(offset, bytes, into, &read) && read == bytes;
+        file.Close();
+        return whole;
+    }
+    if (m_Descriptor < 0)
+        return false;
+    uint8_t* out = static_cast<uint8_t*>(into);
+    while (bytes > 0)
+    {
+        const ssize_t read = pread(m_Descriptor, out, size_t(std::min<uint64_t>(bytes, 1u << 30)), off_t(offset));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return false;
+        out += read;
+        offset += uint64_t(read);
+        bytes -= uint64_t(read);
+    }
+    return true;
+}
+
+uint64_t StoredFile::Size() const
+{
+    if (m_State == kServedByName)
+    {
+        FileSystemEntry entry(m_AbsolutePath.c_str());
+        return entry.Exists() ? entry.Size() : 0;
+    }
+    struct stat status;
+    if (m_State == kUnreadable)
+        return stat(m_AbsolutePath.c_str(), &status) == 0 ? uint64_t(status.st_size) : 0;
+    return m_Descriptor >= 0 && fstat(m_Descriptor, &status) == 0 ? uint64_t(status.st_size) : 0;
+}
+
+std::string StoredFile::DescribeRefusal(const char* holder) const
+{
+    if (m_State == kRefusedNotRegular)
+        return "which is no regular file of the game (a pipe, a device, a folder or a deleted file)";
+    return std::string("which lies outside the game's data folder and the bundle that holds the ") + holder;
+}
+
+std::shared_ptr<const StoredFile> OpenStoredFile(const char* path, const std::string& objectFile)
 {
     FileSystem& files = GetFileSystem();
     std::string stream;
-    if (path == nullptr)
-        return false;
-    const std::string absolute = files.ToAbsolute(path);
-    if (!Normalize(absolute, stream))
-        return false;
+    const std::string absolute = path != nullptr ? files.ToAbsolute(path) : std::string();
+    if (path == nullptr || !Normalize(absolute, stream))
+        return std::make_shared<StoredFile>(StoredFile::kRefusedOutside, absolute, -1);
     const std::string dataFolder = files.ToAbsolute(files.CurrentDirectory());
+    const std::string objectAbsolute = objectFile.empty() ? std::string() : files.ToAbsolute(objectFile.c_str());
     std::string file;
-    const bool hasObjectFolder = !objectFile.empty() && Normalize(files.ToAbsolute(objectFile.c_str()), file);
+    const bool hasObjectFolder = !objectAbsolute.empty() && Normalize(objectAbsolute, file);
     const std::string objectFolder = hasObjectFolder ? DeleteLastPathNameComponent(file) : std::string();
     if (!IsInside(stream, dataFolder) && !(hasObjectFolder && IsInside(stream, objectFolder)))
-        return false;
-    // Scheme paths (archives, memory files) hold no links.
-    if (absolute[0] != '/')
-        return true;
-    std::string resolved;
-    switch (ResolveOnDisk(absolute, resolved))
+        return std::make_shared<StoredFile>(StoredFile::kRefusedOutside, absolute, -1);
+
+    std::vector<std::string> folders;
+    std::string normalizedData;
+    if (Normalize(dataFolder, normalizedData))
+        folders.push_back(normalizedData);
+    if (hasObjectFolder)
+        folders.push_back(objectFolder);
+    std::shared_ptr<const StoredFile> opened;
+    if (absolute[0] == '/')
     {
-        case DiskAnswer::kAbsent: return true;
-        case DiskAnswer::kUnresolvable: return false;
-        case DiskAnswer::kResolved: break;
+        std::string key = absolute;
+        for (const std::string& folder : folders)
+            key += '\n' + folder;
+        opened = GetHeldDescriptors().Find(key);
+        if (opened != nullptr)
+            return opened;
+        opened = OpenOnDisk(absolute, folders);
+        if (opened->GetState() == StoredFile::kOpened)
+            GetHeldDescriptors().Keep(key, opened);
+        FileSystemHandler* handler = opened->GetState() == StoredFile::kMissing
+                                         ? files.GetHandlerForPath(absolute.c_str())
+                                         : nullptr;
+        if (handler == nullptr || handler == static_cast<FileSystemHandler*>(files.LocalFileSystem()))
+            return opened;
     }
-    const std::string resolvedData = ResolvedFolder(dataFolder);
-    if (!resolvedData.empty() && IsInside(resolved, resolvedData))
-        return true;
-    const std::string resolvedObject = hasObjectFolder ? ResolvedFolder(objectFolder) : std::string();
-    return !resolvedObject.empty() && IsInside(resolved, resolvedObject);
+    // Served by another handler, which takes the names as given: the
+    // object's folder counts only as the archive mounts it.
+    std::string served = absolute;
+    ConvertSeparatorsToNorvo(served);
+    std::string objectLiteral = objectAbsolute;
+    ConvertSeparatorsToNorvo(objectLiteral);
+    const bool objectPlain = hasObjectFolder && HasOnlyPlainComponents(objectLiteral);
+    const bool inside = HasOnlyPlainComponents(served) &&
+                        (BeginsWithFolder(served, normalizedData) ||
+                         (objectPlain && BeginsWithFolder(served, DeleteLastPathNameComponent(objectLiteral))));
+    return std::make_shared<StoredFile>(inside ? StoredFile::kServedByName : StoredFile::kRefusedOutside, absolute, -1);
 }

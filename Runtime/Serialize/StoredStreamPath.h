@@ -5,18 +5,63 @@
 // relative paths resolve against (the player makes it the data folder), or
 // inside the folder or bundle that holds the object's own file.
 //
-// The spelling is judged first ("." and ".." resolved), then a path on the
-// local disk is asked of the file system: symlinks are followed as the
-// kernel follows them when the reader opens the file, so neither a link to a
-// file or folder elsewhere, a link and then "..", nor a loop of links leads
-// out. A disk path that names nothing yet is judged by its spelling (the
-// data archive may serve it; nothing on disk can be read through it).
+// A file on the disk is opened once and judged as opened: without blocking
+// (a pipe with no writer never holds the load), a regular file only, and in
+// its resolved place, so that a link, a link swapped in after the check or a
+// link to /proc/self/fd leads nowhere else. Readers then read from that
+// descriptor and never open the name again. A path another handler serves
+// (an archive, memory files) is judged as that handler resolves it: names
+// as given, so "." and ".." are no way between bundles.
+#include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
+#include <memory>
 #include <string>
 
+class StoredFile : public AsyncReadSource
+{
+public:
+    enum State
+    {
+        // Outside the game, or not to be resolved (a loop of links).
+        kRefusedOutside,
+        // A pipe, a device, a folder or a file already deleted.
+        kRefusedNotRegular,
+        kOpened,
+        // Another handler than the disk's serves the path: read by name.
+        kServedByName,
+        // Nothing there: every read fails.
+        kMissing,
+        // There, but not to be opened (no permission, no descriptor left):
+        // every read fails, and the size is the disk's, so that a reader
+        // reports why.
+        kUnreadable
+    };
+
+    StoredFile(State state, const std::string& absolutePath, int descriptor);
+    ~StoredFile() override;
+    StoredFile(const StoredFile&) = delete;
+    StoredFile& operator=(const StoredFile&) = delete;
+
+    State GetState() const { return m_State; }
+    bool IsRefused() const { return m_State == kRefusedOutside || m_State == kRefusedNotRegular; }
+    const std::string& AbsolutePath() const { return m_AbsolutePath; }
+    // -1 unless opened.
+    int Descriptor() const { return m_Descriptor; }
+    bool ReadAt(uint64_t offset, void* into, uint64_t bytes) const override;
+    uint64_t Size() const override;
+    // Why a refused file is refused, as the end of a sentence naming the
+    // path: "which lies outside ... that holds the <holder>".
+    std::string DescribeRefusal(const char* holder) const;
+
+private:
+    State m_State;
+    std::string m_AbsolutePath;
+    int m_Descriptor;
+};
+
 // objectFile: the serialized file the record was read from; empty or a
-// memory stream's name when there is none.
-bool IsStoredStreamPathInsideGame(const char* path, const std::string& objectFile);
+// memory stream's name when there is none. Never null.
+std::shared_ptr<const StoredFile> OpenStoredFile(const char* path, const std::string& objectFile);
 
 // The file a reading transfer reads from; empty for other transfers.
 template<class TransferFunction>

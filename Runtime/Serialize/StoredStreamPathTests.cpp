@@ -3,6 +3,9 @@
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -26,10 +29,24 @@ namespace StoredStreamPathTestsDetail
             std::filesystem::create_symlink(other + "/secret", data + "/secret.resS");
             std::filesystem::create_directory_symlink(other + "/deep/er", data + "/hop");
             std::filesystem::create_symlink(data + "/loop", data + "/loop");
+            // Files no reader may wait on or read: a pipe and a device.
+            mkfifo((data + "/pipe.resS").c_str(), 0600);
+            std::filesystem::create_symlink("/dev/zero", data + "/zero.resS");
+            // A link to a deleted file the player holds open.
+            const std::string held = other + "/held";
+            std::fclose(std::fopen(held.c_str(), "wb"));
+            heldDescriptor = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+            unlink(held.c_str());
+            std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(heldDescriptor), data + "/held.resS");
             saved = File::GetCurrentDirectory();
             File::SetCurrentDirectory(data);
         }
-        ~DataFolderScope() { File::SetCurrentDirectory(saved); }
+        ~DataFolderScope()
+        {
+            File::SetCurrentDirectory(saved);
+            close(heldDescriptor);
+        }
+        int heldDescriptor = -1;
         logtest::TemporaryFolder folder;
         std::string data;
         std::string saved;
@@ -78,15 +95,20 @@ SUITE(StoredStreamPathTests)
             {"hop/../secret", "level0", false},
             {"loop/pixels.resS", "", false},
             {"elsewhere/missing.resS", "", true},
+            // Opened without waiting, and only as a regular file.
+            {"pipe.resS", "", false},
+            {"zero.resS", "", false},
+            {"held.resS", "", false},
+            {"sub", "", false},
         };
         for (const Case& c : cases)
         {
-            const bool inside = IsStoredStreamPathInsideGame(c.path.c_str(), c.objectFile);
+            const bool inside = !OpenStoredFile(c.path.c_str(), c.objectFile)->IsRefused();
             if (inside != c.inside)
                 std::printf("'%s' read from '%s': %s\n", c.path.c_str(), c.objectFile.c_str(),
                             inside ? "taken as inside" : "refused");
             CHECK_EQUAL(c.inside, inside);
         }
-        CHECK(!IsStoredStreamPathInsideGame(nullptr, ""));
+        CHECK(OpenStoredFile(nullptr, "")->IsRefused());
     }
 }

@@ -18,18 +18,25 @@ namespace
     const unsigned long kMaxDirectReadChunk = 1ul << 30;
 }
 
-FileCacherRead::FileCacherRead(const std::string& pathName, unsigned long cacheSize, unsigned long)
-    : m_CacheSize(cacheSize)
-    , m_FileSize(0)
-    , m_Path(PathToAbsolutePath(pathName))
-    , m_ReportedFailedRead(false)
+FileCacherRead::FileCacherRead(const std::string& pathName, unsigned long cacheSize, unsigned long,
+                               std::shared_ptr<const AsyncReadSource> source)
+    : m_CacheSize(cacheSize), m_FileSize(0), m_Path(PathToAbsolutePath(pathName)), m_Source(std::move(source)),
+      m_ReportedFailedRead(false)
 {
-    FileSystemEntry entry(m_Path);
-    m_FileSize = static_cast<unsigned long>(entry.Size());
+    if (m_Source != nullptr)
+        m_FileSize = static_cast<unsigned long>(m_Source->Size());
+    else
+    {
+        FileSystemEntry entry(m_Path);
+        m_FileSize = static_cast<unsigned long>(entry.Size());
+    }
     for (CacheSlot& slot : m_Slots)
         slot.data = static_cast<unsigned char*>(NORVO_MALLOC(kMemFile, m_CacheSize));
     for (AsyncReadCommand& command : m_Commands)
+    {
         command.fileName = m_Path;
+        command.source = m_Source.get();
+    }
 }
 
 FileCacherRead::~FileCacherRead()

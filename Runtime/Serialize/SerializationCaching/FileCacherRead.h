@@ -8,13 +8,16 @@
 // first such failure is reported as a corrupted file.
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Serialize/SerializationCaching/CacheReaderBase.h"
+#include <memory>
 #include <string>
 
 class FileCacherRead : public CacheReaderBase
 {
 public:
-    // cacheCount is not consulted: there are always two slots.
-    FileCacherRead(const std::string& pathName, unsigned long cacheSize, unsigned long cacheCount);
+    // cacheCount is not consulted: there are always two slots. With a
+    // source the bytes come from it and the path only names them.
+    FileCacherRead(const std::string& pathName, unsigned long cacheSize, unsigned long cacheCount,
+                   std::shared_ptr<const AsyncReadSource> source = nullptr);
     ~FileCacherRead() override;
     FileCacherRead(const FileCacherRead&) = delete;
     FileCacherRead& operator=(const FileCacherRead&) = delete;
@@ -52,6 +55,7 @@ private:
     unsigned long m_CacheSize;
     unsigned long m_FileSize;
     std::string m_Path;
+    std::shared_ptr<const AsyncReadSource> m_Source;
     CacheSlot m_Slots[kSlotCount];
     // One per slot, and one for DirectRead.
     AsyncReadCommand m_Commands[kSlotCount + 1];
