@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioSourceTestFixture.h"
 #include "Runtime/Audio/mixer/AudioMixerMemory.h"
 #include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/Scripting/ScriptingTestRuntime.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -702,6 +703,9 @@ SUITE(AudioMixerAssetTests)
     TEST_FIXTURE(MixerAssetFixture,
                  KitRestart_DropsTheRunTime_KeepsTheConstant_AndTheNextFrameBuildsItAgainWhereTheMixStood)
     {
+        // The restart tells scripts of the new configuration through the
+        // engine assembly, as in the player.
+        scriptingtest::EngineAssemblyScope engine;
         std::vector<StoredMixerAsset> stored = {Named("A", TwoSnapshots()), Named("B")};
         stored[0].startSnapshot = 1;
         stored[0].outputMixer = 1;
