@@ -48,6 +48,12 @@ public:
     size_t GetRequestedPtrSize(const void* block) const override;
     ProfilerAllocationHeader* GetProfilerHeader(const void* block) const override;
     bool CheckIntegrity() override;
+    // Read under the heap's lock where other threads change the figures.
+    size_t GetAllocatedMemorySize() const override;
+    size_t GetReservedMemorySize() const override;
+    size_t GetPeakAllocatedMemorySize() const override;
+    size_t GetBookKeepingMemorySize() const override;
+    size_t GetNumberOfAllocations() const override;
 
     // TLSF walkers counting free or used blocks into a TlsfBlockHistogram
     // passed as user.

@@ -107,12 +107,19 @@ bool MemoryFileSystem::Open(FileEntryData& entry, FilePermission permission, Fil
     MemoryFile* file = nullptr;
     if (permission == kWritePermission || permission == kReadWritePermission || permission == kAppendPermission)
     {
-        Mutex::AutoLock lock(m_Mutex);
-        Node* node = FindNodeOrCreate(KeyOf(entry.path), false);
-        if (node->data != nullptr && node->openState != kNodeOpenForWrite)
         {
-            node->openState = kNodeOpenForWrite;
-            file = NORVO_NEW(MemoryFile, kMemFile)(kMemFile, node->data, permission);
+            Mutex::AutoLock lock(m_Mutex);
+            Node* node = FindNodeOrCreate(KeyOf(entry.path), false);
+            if (node->data != nullptr && node->openState != kNodeOpenForWrite)
+            {
+                node->openState = kNodeOpenForWrite;
+                file = NORVO_NEW(MemoryFile, kMemFile)(kMemFile, node->data, permission);
+            }
+        }
+        // Placed outside the tree's lock: the data's own lock may be held by
+        // a reader of locked data that deletes the path meanwhile.
+        if (file != nullptr)
+        {
             bool placed = true;
             if (permission == kAppendPermission)
                 placed = file->Seek(0, kEnd);
