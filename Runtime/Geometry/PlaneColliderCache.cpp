@@ -27,7 +27,8 @@ uint64_t HashCell(const int32_t cell[3])
 
 PlaneColliderCache_dense_hashmap::PlaneColliderCache_dense_hashmap()
 {
-    m_Map.set_empty_key(GetEmptyKey());
+    m_Recent.set_empty_key(GetEmptyKey());
+    m_Older.set_empty_key(GetEmptyKey());
 }
 
 void PlaneColliderCache_dense_hashmap::CalculateCell(const Vector3f& position, float cellSize, int32_t cell[3])
@@ -66,13 +67,32 @@ bool PlaneColliderCache_dense_hashmap::Replace(const Vector3f& position, const V
                                                int32_t value1, int32_t value2, float cellSize)
 {
     uint64_t key = CalculateKey(position, direction, cellSize);
-    if (key == m_Map.empty_key())
+    if (key == m_Recent.empty_key())
         return false;
 
     PlaneData data = {plane, value1, value2};
-    std::pair<Map::iterator, bool> result = m_Map.insert(Entry(key, data));
-    if (!result.second)
-        result.first->second = data;
+    Map::iterator it = m_Recent.find(key);
+    if (it != m_Recent.end())
+    {
+        it->second = data;
+        return true;
+    }
+    if (m_Recent.size() >= kMaxEntriesPerGeneration)
+    {
+        // Clearing shrinks the table back to its starting size.
+        m_Older.swap(m_Recent);
+        m_Recent.clear();
+    }
+    m_Recent.insert(Entry(key, data));
+    return true;
+}
+
+bool PlaneColliderCache_dense_hashmap::FindIn(const Map& map, uint64_t key, PlaneData& data)
+{
+    Map::const_iterator it = map.find(key);
+    if (it == map.end())
+        return false;
+    data = it->second;
     return true;
 }
 
@@ -80,14 +100,14 @@ bool PlaneColliderCache_dense_hashmap::Find(const Vector3f& position, const Vect
                                             int32_t& value1, int32_t& value2, float cellSize) const
 {
     uint64_t key = CalculateKey(position, direction, cellSize);
-    if (key == m_Map.empty_key())
+    if (key == m_Recent.empty_key())
         return false;
 
-    Map::const_iterator it = m_Map.find(key);
-    if (it == m_Map.end())
+    PlaneData data;
+    if (!FindIn(m_Recent, key, data) && !FindIn(m_Older, key, data))
         return false;
-    plane = it->second.plane;
-    value1 = it->second.value1;
-    value2 = it->second.value2;
+    plane = data.plane;
+    value1 = data.value1;
+    value2 = data.value2;
     return true;
 }

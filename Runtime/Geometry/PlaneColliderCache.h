@@ -2,7 +2,11 @@
 // Planes that particles hit, remembered per grid cell and main direction of
 // travel so that later particles in the same cell, going the same way, reuse
 // the plane instead of querying the physics scene. Each collision module owns
-// one; nothing is ever erased. Not locked: one module's update uses it.
+// one. Entries are kept in two generations of at most kMaxEntriesPerGeneration
+// each: when the newer one is full it becomes the older one and the oldest
+// entries are forgotten, so a system that travels across a large world keeps
+// what it hit lately instead of every cell it ever passed. Not locked: one
+// module's update uses it.
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Geometry/SparseHashAllocator.h"
 #include "Runtime/Math/Vector3.h"
@@ -32,6 +36,8 @@ struct UInt64HashFunctor
 class PlaneColliderCache_dense_hashmap
 {
 public:
+    static const size_t kMaxEntriesPerGeneration = 1 << 14;
+
     PlaneColliderCache_dense_hashmap();
 
     // Stores (or overwrites) the entry of the position's cell and direction.
@@ -41,8 +47,11 @@ public:
     // Copies the stored entry out; false (outputs untouched) when there is none.
     bool Find(const Vector3f& position, const Vector3f& direction, Plane& plane, int32_t& value1, int32_t& value2, float cellSize) const;
 
-    size_t GetEntryCount() const { return m_Map.size(); }
-    size_t GetBucketCount() const { return m_Map.bucket_count(); }
+    // Entries of both generations (a key refreshed since the last turnover
+    // counts in each).
+    size_t GetEntryCount() const { return m_Recent.size() + m_Older.size(); }
+    // Buckets of the newer generation.
+    size_t GetBucketCount() const { return m_Recent.bucket_count(); }
 
     // Cells are four times taller than wide; coordinates whose cell index
     // does not fit an int32 (or is NaN) map to -2147483648.
@@ -58,5 +67,8 @@ private:
                                    sparsehash_stl_allocator<Entry, kMemSTLId> >
         Map;
 
-    Map m_Map;
+    static bool FindIn(const Map& map, uint64_t key, PlaneData& data);
+
+    Map m_Recent;
+    Map m_Older;
 };

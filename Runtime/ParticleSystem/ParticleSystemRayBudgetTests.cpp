@@ -1,6 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Geometry/PlaneColliderCache.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemTestFixture.h"
+#include "Runtime/ParticleSystem/PlaneTableRaycast.h"
 #include <vector>
 
 namespace
@@ -110,5 +112,45 @@ SUITE(ParticleSystemRayBudgetTests)
         CHECK_EQUAL(0, planes.GetRayBudget());
         CHECK_EQUAL(0, off.GetRayBudget());
         CHECK(!ParticleSystem::SystemWannaRayCast(off));
+    }
+    TEST_FIXTURE(BudgetFixture, WideWorld_ThePlaneCacheKeepsTheLatestHitsWithinItsBound)
+    {
+        // More particles than the cache's two generations hold, each above a
+        // ground cell of its own, all traced in one frame.
+        const size_t generation = PlaneColliderCache_dense_hashmap::kMaxEntriesPerGeneration;
+        const size_t count = 3 * generation;
+        quality.particleRaycastBudget = int(count);
+        PlaneTableRaycast ground;
+        ground.Add(Plane(0, 1, 0, 0), 7, 70);
+        ParticleSystem& system = MakeSystem("Rain");
+        system.GetReadOnlyState().moveWithTransform = false;
+        system.GetEmissionModule().GetEmissionData().rate.SetScalar(0.0F);
+        system.GetShapeModule().enabled = false;
+        CollisionModule& collision = system.GetCollisionModule();
+        collision.enabled = true;
+        collision.type = CollisionModule::kTypeWorld;
+        collision.quality = 1;
+        collision.voxelSize = 1.0F;
+        system.Play();
+        AddParticles(system, count);
+        ParticleSystemParticles& particles = system.GetParticles();
+        for (size_t i = 0; i < count; ++i)
+        {
+            particles.position[i] = Vector3f(2.0F * float(i) + 0.5F, 2.0F, 0.5F);
+            particles.velocity[i] = Vector3f(0, -10, 0);
+        }
+        RunFrame(0.1F);
+
+        REQUIRE CHECK_EQUAL(int(count), ground.RaysCast());
+        PlaneColliderCache_dense_hashmap& cache = collision.GetPlaneCache();
+        CHECK(cache.GetEntryCount() <= 2 * generation);
+        // Where the last traced particle came from is still known, the first
+        // one's cell is forgotten.
+        Plane plane;
+        int32_t colliderID = 0, bodyID = 0;
+        const Vector3f down(0, -1, 0);
+        CHECK(cache.Find(Vector3f(2.0F * float(count - 1) + 0.5F, 3.0F, 0.5F), down, plane, colliderID, bodyID, 1.0F));
+        CHECK_EQUAL(7, colliderID);
+        CHECK(!cache.Find(Vector3f(0.5F, 3.0F, 0.5F), down, plane, colliderID, bodyID, 1.0F));
     }
 }

@@ -295,10 +295,49 @@ DEFINE_CONSOLE_ROUTINE(InternalAssertConsole, LogType_Assert)
 DEFINE_CONSOLE_ROUTINE(InternalErrorConsole, LogType_Error)
 #undef DEFINE_CONSOLE_ROUTINE
 
+namespace
+{
+    // Guards the clean-log handler list: a game's threads log while the main
+    // thread adds and removes handlers (the development-host link at start-up
+    // and shutdown).
+    std::mutex& CleanLogHandlerLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+
+    // The handlers as they were when the message arrived, called outside the
+    // lock so that a handler may log, or change the list, without waiting.
+    class CleanLogHandlerSnapshot
+    {
+    public:
+        CleanLogHandlerSnapshot()
+        {
+            std::lock_guard<std::mutex> guard(CleanLogHandlerLock());
+            if (gCleanLogEntryHandlers == nullptr)
+                return;
+            m_Count = gCleanLogEntryHandlers->size();
+            if (m_Count > kInPlace)
+                m_Spilled.assign(gCleanLogEntryHandlers->begin(), gCleanLogEntryHandlers->end());
+            else
+                std::copy(gCleanLogEntryHandlers->begin(), gCleanLogEntryHandlers->end(), m_InPlace);
+        }
+        size_t size() const { return m_Count; }
+        LogEntryHandler operator[](size_t i) const { return m_Count > kInPlace ? m_Spilled[i] : m_InPlace[i]; }
+
+    private:
+        static const size_t kInPlace = 16;
+        LogEntryHandler m_InPlace[kInPlace];
+        std::vector<LogEntryHandler, stl_allocator<LogEntryHandler, kMemTempAllocId>> m_Spilled;
+        size_t m_Count = 0;
+    };
+}
+
 void AddCleanLogEntryHandler(LogEntryHandler handler)
 {
     if (handler == nullptr)
         return;
+    std::lock_guard<std::mutex> guard(CleanLogHandlerLock());
     if (gCleanLogEntryHandlers == nullptr)
         gCleanLogEntryHandlers = NORVO_NEW(CleanLogHandlerList, kMemUtility)();
     gCleanLogEntryHandlers->push_back(handler);
@@ -306,6 +345,7 @@ void AddCleanLogEntryHandler(LogEntryHandler handler)
 
 void RemoveCleanLogEntryHandler(LogEntryHandler handler)
 {
+    std::lock_guard<std::mutex> guard(CleanLogHandlerLock());
     if (gCleanLogEntryHandlers == nullptr)
         return;
     CleanLogHandlerList& list = *gCleanLogEntryHandlers;
@@ -314,15 +354,16 @@ void RemoveCleanLogEntryHandler(LogEntryHandler handler)
 
 void CleanLogHandler(LogType type, const char* format, ...)
 {
-    if (gCleanLogEntryHandlers == nullptr)
+    const CleanLogHandlerSnapshot handlers;
+    if (handlers.size() == 0)
         return;
     va_list args;
     va_start(args, format);
-    for (LogEntryHandler handler : *gCleanLogEntryHandlers)
+    for (size_t i = 0; i < handlers.size(); ++i)
     {
         va_list copy;
         va_copy(copy, args);
-        handler(type, format, copy);
+        handlers[i](type, format, copy);
         va_end(copy);
     }
     va_end(args);
@@ -338,7 +379,10 @@ void InitializeCleanedLogFile(FILE* stream)
 
 void ReleaseLogHandlers()
 {
-    NORVO_DELETE(gCleanLogEntryHandlers, kMemUtility);
+    {
+        std::lock_guard<std::mutex> guard(CleanLogHandlerLock());
+        NORVO_DELETE(gCleanLogEntryHandlers, kMemUtility);
+    }
     ForgetConsoleLogPath();
 }
 

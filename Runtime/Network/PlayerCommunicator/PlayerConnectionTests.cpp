@@ -6,7 +6,10 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
 #include "Runtime/Utilities/Word.h"
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -45,6 +48,37 @@ namespace PlayerConnectionTestsDetail
             return "";
         const size_t start = at + key.size();
         return announcement.substr(start, announcement.find(' ', start) - start);
+    }
+
+    // A game thread's message held inside the first clean-log handler until
+    // the main thread has changed the list, and a handler that counts it.
+    std::atomic<bool> gGameLineHeld{false};
+    std::atomic<bool> gHandlersChanged{false};
+    std::atomic<int> gGameLineCleanCalls{0};
+    thread_local bool tIsGameThread = false;
+    const char* const kGameLine = "logged by a game thread while the player quits";
+
+    bool WaitFor(const std::atomic<bool>& flag)
+    {
+        for (int i = 0; i < 10000 && !flag.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return flag.load();
+    }
+
+    bool HoldGameLine(LogType, const char*, va_list)
+    {
+        if (tIsGameThread && !gGameLineHeld.exchange(true))
+            WaitFor(gHandlersChanged);
+        return true;
+    }
+
+    bool CountGameLine(LogType, const char* format, va_list args)
+    {
+        char text[256];
+        vsnprintf(text, sizeof(text), format, args);
+        if (strstr(text, kGameLine) != nullptr)
+            ++gGameLineCleanCalls;
+        return true;
     }
 }
 using namespace PlayerConnectionTestsDetail;
@@ -309,5 +343,31 @@ SUITE(PlayerConnectionTests)
         CHECK_EQUAL("42", FieldOf(connection.GetAnnounceText(), "EditorId"));
         REQUIRE CHECK_EQUAL(3, announcements);
         CHECK(firstToThird < std::chrono::seconds(1));
+    }
+
+    TEST_FIXTURE(ConfigFixture, CleanLogHandlers_RemovedAtShutdownWhileAGameThreadLogs_RunOncePerMessage)
+    {
+        gGameLineHeld = false;
+        gHandlersChanged = false;
+        gGameLineCleanCalls = 0;
+        ExpectLogMessageTriggeredByTest(LogType_Log, kGameLine);
+        AddCleanLogEntryHandler(HoldGameLine);
+        InstallPlayerConnectionLogging(true);
+        AddCleanLogEntryHandler(CountGameLine);
+
+        std::thread game([] {
+            tIsGameThread = true;
+            LogString(kGameLine);
+        });
+        const bool held = WaitFor(gGameLineHeld);
+        // The shutdown's removal, while the message is among the handlers.
+        InstallPlayerConnectionLogging(false);
+        gHandlersChanged = true;
+        game.join();
+        RemoveCleanLogEntryHandler(CountGameLine);
+        RemoveCleanLogEntryHandler(HoldGameLine);
+
+        CHECK(held);
+        CHECK_EQUAL(1, gGameLineCleanCalls.load());
     }
 }
