@@ -160,10 +160,17 @@ void MeshCollider::QueueShapeMessage(const char* message)
     GetPhysicsManager().QueueColliderError(GetInstanceID(), JoinMessageParts(message, " ", where));
 }
 
+void MeshCollider::ForgetShapeMessage() const
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ForgetColliderError(GetInstanceID());
+}
+
 void MeshCollider::CreateShape(void* mesh, const Rigidbody* ignoreRigidbody, const Vector3f& meshScale)
 {
     if (mesh == nullptr)
         return;
+    ForgetShapeMessage();
     physicssdk::MeshScale scale;
     scale.scale = ToSdk(meshScale);
     if (m_Convex)
@@ -245,6 +252,7 @@ void MeshCollider::ScaleChanged()
 void MeshCollider::Cleanup()
 {
     m_MeshUserNode.RemoveFromList();
+    ForgetShapeMessage();
     if (m_Shape != nullptr)
     {
         physicssdk::GeometryType type = m_Shape->getGeometryType();

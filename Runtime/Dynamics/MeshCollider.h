@@ -44,6 +44,7 @@ private:
     void CreateShape(void* mesh, const Rigidbody* ignoreRigidbody, const Vector3f& meshScale);
     void ReleaseOwnMesh(void* mesh) const;
     void QueueShapeMessage(const char* message);
+    void ForgetShapeMessage() const;
 
     bool m_Convex;
     bool m_UsesSharedMesh;

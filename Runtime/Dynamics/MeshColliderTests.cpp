@@ -119,6 +119,50 @@ SUITE(MeshColliderTests)
         CHECK(collider.GetShape() != nullptr);
     }
 
+    // Between the failed creation and the next step the game moves the object
+    // (each move tries again), makes the body kinematic or turns the collider
+    // off: the step reports what still holds, once.
+    TEST_FIXTURE(MeshColliderFixture, ConcaveUnderADynamicBody_ReportsAtMostOnceAndOnlyWhileStillShapeless)
+    {
+        enum Then
+        {
+            kMovedManyTimes,
+            kBodyMadeKinematic,
+            kColliderDisabled
+        };
+        const struct Case
+        {
+            Then then;
+            size_t reports;
+        } cases[] = {{kMovedManyTimes, 1}, {kBodyMadeKinematic, 0}, {kColliderDisabled, 0}};
+        const std::string message =
+            "Non-convex MeshCollider with non-kinematic Rigidbody is no longer supported in Norvo 5.\n";
+        for (const Case& c : cases)
+        {
+            MeshCollider& collider = NewCollider("Crate", Vector3f(1, 1, 1), false, "Rigidbody");
+            REQUIRE CHECK(collider.GetShape() == nullptr);
+            Transform& transform = *collider.GetGameObjectPtr()->GetTransformPtr();
+            logtest::LogCapture capture;
+            if (c.then == kMovedManyTimes)
+                for (int move = 1; move <= 200; ++move)
+                    transform.SetPosition(Vector3f(float(move), 0, 0));
+            else if (c.then == kBodyMadeKinematic)
+                Get<Rigidbody>(*collider.GetGameObjectPtr()).SetIsKinematic(true);
+            else
+                collider.SetEnabled(false);
+            Step(1);
+            const std::string text = capture.Text();
+            size_t reports = 0;
+            for (size_t at = text.find(message); at != std::string::npos; at = text.find(message, at + 1))
+                ++reports;
+            // The case's number leads, so a failure names its case.
+            CHECK_EQUAL(std::to_string(c.then) + ":" + std::to_string(c.reports),
+                        std::to_string(c.then) + ":" + std::to_string(reports));
+            Step(1);
+            CHECK_EQUAL(text, capture.Text());
+        }
+    }
+
     TEST_FIXTURE(MeshColliderFixture, ConcaveTriggers_AreRefused)
     {
         MeshCollider& concave = NewCollider("Concave", Vector3f(1, 1, 1), false);

@@ -320,7 +320,21 @@ void PhysicsManager::GetPerformanceStats(PhysicsStats& stats) const
 
 void PhysicsManager::QueueColliderError(int instanceID, const std::string& message)
 {
+    for (PendingColliderError& error : m_PendingColliderErrors)
+        if (error.instanceID == instanceID)
+        {
+            error.message = message;
+            return;
+        }
     m_PendingColliderErrors.push_back(PendingColliderError{instanceID, message});
+}
+
+void PhysicsManager::ForgetColliderError(int instanceID)
+{
+    m_PendingColliderErrors.erase(
+        std::remove_if(m_PendingColliderErrors.begin(), m_PendingColliderErrors.end(),
+                       [instanceID](const PendingColliderError& error) { return error.instanceID == instanceID; }),
+        m_PendingColliderErrors.end());
 }
 
 void PhysicsManager::LogPendingColliderErrors()

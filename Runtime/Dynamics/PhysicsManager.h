@@ -275,8 +275,12 @@ public:
     static physicssdk::Material* s_WheelMaterial;
 
     // A collider that could not make its shape: logged, with the collider's
-    // instance ID, at the start of the next fixed step.
+    // instance ID, at the start of the next fixed step. A collider holds one
+    // such error at most: a newer one replaces it, so a collider that retries
+    // on every move while no step runs does not grow the list.
     void QueueColliderError(int instanceID, const std::string& message);
+    // The collider made its shape or let it go: its error is no longer true.
+    void ForgetColliderError(int instanceID);
 
     // The world's reports of one step, recorded during the fetch.
     void onConstraintBreak(physicssdk::ConstraintInfo* constraints, uint32_t count) override;
