@@ -285,7 +285,8 @@ namespace SuiteDrawUtilTests
     TEST_FIXTURE(ProfiledTextMeshFixture, EveryKindOfDraw_TakesOneGPUSampleInsideItsMarker)
     {
         Mesh* quad = NewQuad();
-        const uint32_t held = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0);
+        const uint32_t held = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
+                              (1u << kShaderChannelTexCoord0);
         const struct
         {
             const char* draw;
@@ -294,7 +295,8 @@ namespace SuiteDrawUtilTests
             {"mesh", [&] { DrawUtil::DrawMeshRaw(channels, *quad, 0, 0, nullptr); }},
             {"text mesh through the dynamic buffer", [&] { DrawUtil::DrawTextMeshRaw(channels, *quad, held); }},
             {"procedural", [&] { DrawUtil::DrawProcedural(kPrimitiveTriangles, 3, 1); }},
-            {"procedural indirect", [&] { DrawUtil::DrawProceduralIndirect(kPrimitiveTriangles, ComputeBufferID(7), 0); }},
+            {"procedural indirect",
+             [&] { DrawUtil::DrawProceduralIndirect(kPrimitiveTriangles, ComputeBufferID(7), 0); }},
         };
         std::string wrong;
         for (const auto& c : cases)
