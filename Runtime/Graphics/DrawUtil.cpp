@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Profiler/GPUProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -46,6 +47,7 @@ namespace DrawUtil
             const uint32_t vertices = total > UINT32_MAX ? UINT32_MAX : uint32_t(total);
             stats.AddDrawCall(vertices, vertices);
         }
+        gpu_time_sample();
     }
 
     void DrawProceduralIndirect(GfxPrimitiveType primitive, ComputeBufferID argsBuffer, uint32_t argsOffset)
@@ -70,6 +72,7 @@ namespace DrawUtil
             stats.AddBatch();
             stats.AddDrawCall(1, 1);
         }
+        gpu_time_sample();
     }
 
     uint32_t PackVertexColor(const ColorRGBAf& color, bool bgra)

@@ -109,6 +109,7 @@ namespace DrawUtil
         MeshVertexFormat* format = GetMeshVertexFormatManager().GetDefault(channelMask);
         vbo.DrawChunk(chunk, channels, channelMask,
                       format != nullptr ? format->GetVertexDeclaration(channelMask, nullptr) : nullptr, nullptr);
+        gpu_time_sample();
     }
 
     void DrawMesh(const ChannelAssigns& channels, Mesh& mesh, const Vector3f& position, const Quaternionf& rotation,

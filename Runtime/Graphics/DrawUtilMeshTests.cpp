@@ -4,7 +4,13 @@
 #include "Runtime/Graphics/Mesh/MeshTestFixture.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Profiler/GPUProfiler.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -207,5 +213,98 @@ namespace SuiteDrawUtilTests
             CHECK_EQUAL(FirstByteOf(*mesh, 0), device.draws[0].range.firstIndexByte);
             CHECK_EQUAL(0, device.draws[0].drawInfoSubMesh);
         }
+    }
+}
+
+namespace drawutilgpusamples
+{
+    // Counts the GPU sample points a profiled frame takes.
+    struct CountingGPUTimers : GPUProfilerDevice
+    {
+        bool HasTimerQueries() override { return true; }
+        void* CreateTimerQuery() override { return &queries[created++ % kQueryCount]; }
+        void DeleteTimerQuery(void*) override {}
+        void Measure(void*) override { ++measured; }
+        uint64_t GetElapsed(void*, uint32_t) override { return 0; }
+        void BeginTimerQueries() override {}
+        void EndTimerQueries() override {}
+        bool VRDisablesVSync() override { return false; }
+
+        static const int kQueryCount = 64;
+        int queries[kQueryCount] = {};
+        int created = 0;
+        int measured = 0;
+    };
+
+    struct ProfiledTextMeshFixture : TextMeshFixture
+    {
+        ProfiledTextMeshFixture()
+            : savedInstancing(GetGraphicsCaps().supportsInstancing),
+              savedCompute(GetGraphicsCaps().supportsComputeShaders)
+        {
+            NorvoProfiler::Get().ResetForTests();
+            GPUProfiler::FreeAllTimerQueries();
+            gGPUProfilerDeviceHook.Install(&timers);
+            GetGraphicsCaps().supportsInstancing = true;
+            GetGraphicsCaps().supportsComputeShaders = true;
+        }
+        ~ProfiledTextMeshFixture()
+        {
+            NorvoProfiler::Get().ResetForTests();
+            GPUProfiler::FreeAllTimerQueries();
+            GetGraphicsCaps().supportsInstancing = savedInstancing;
+            GetGraphicsCaps().supportsComputeShaders = savedCompute;
+        }
+
+        // The GPU sample points one draw takes inside a profiled frame.
+        int SamplesTakenBy(const std::function<void()>& draw)
+        {
+            NorvoProfiler::Get().SetModeFlags(kModeEnabled | kModePlaying | kModeGPU);
+            NorvoProfiler::StartNewFrame(kModePlaying);
+            const int before = timers.measured;
+            draw();
+            const int taken = timers.measured - before;
+            NorvoProfiler::RecordPreviousFrame(kModePlaying);
+            NorvoProfiler::Get().ResetForTests();
+            return taken;
+        }
+
+        CountingGPUTimers timers;
+        ScopedHook<GPUProfilerDevice*> keepDevice{gGPUProfilerDeviceHook, gGPUProfilerDeviceHook.Get()};
+        bool savedInstancing;
+        bool savedCompute;
+    };
+}
+
+namespace SuiteDrawUtilTests
+{
+    using drawutilgpusamples::ProfiledTextMeshFixture;
+
+    // Each draw's GPU time is charged to its own marker, not to whatever
+    // sample point follows it.
+    TEST_FIXTURE(ProfiledTextMeshFixture, EveryKindOfDraw_TakesOneGPUSampleInsideItsMarker)
+    {
+        Mesh* quad = NewQuad();
+        const uint32_t held = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
+                              (1u << kShaderChannelTexCoord0);
+        const struct
+        {
+            const char* draw;
+            std::function<void()> run;
+        } cases[] = {
+            {"mesh", [&] { DrawUtil::DrawMeshRaw(channels, *quad, 0, 0, nullptr); }},
+            {"text mesh through the dynamic buffer", [&] { DrawUtil::DrawTextMeshRaw(channels, *quad, held); }},
+            {"procedural", [&] { DrawUtil::DrawProcedural(kPrimitiveTriangles, 3, 1); }},
+            {"procedural indirect",
+             [&] { DrawUtil::DrawProceduralIndirect(kPrimitiveTriangles, ComputeBufferID(7), 0); }},
+        };
+        std::string wrong;
+        for (const auto& c : cases)
+        {
+            const int taken = SamplesTakenBy(c.run);
+            if (taken != 1)
+                wrong += std::string(c.draw) + ": " + std::to_string(taken) + " samples; ";
+        }
+        CHECK_EQUAL("", wrong);
     }
 }

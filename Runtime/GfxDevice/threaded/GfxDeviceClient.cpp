@@ -7,10 +7,12 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/ShaderImpl/SubProgram.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/LogUtility.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/VR/VRDeviceInterface.h"
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,20 @@
 
 namespace
 {
+    // The main thread's waits for the render thread, each under its own sample.
+    ProfilerInformation gWaitForPresent("Gfx.WaitForPresent", kGroupRender);
+    ProfilerInformation gFinishRendering("Gfx.FinishRendering", kGroupRender);
+    ProfilerInformation gCaptureScreenshot("Gfx.CaptureScreenshot", kGroupRender);
+    ProfilerInformation gReadbackImage("Gfx.ReadbackImage", kGroupRender);
+
+    // A headset that paces frames itself: the main thread does not wait for
+    // the last present.
+    bool VRPacesFrames()
+    {
+        const IVRDevice* vr = GetIVRDevice();
+        return vr != nullptr && vr->GetDisableVSync();
+    }
+
     // Bit i set where m_Data[i] of the two matrices differ, bit for bit.
     uint32_t ChangedElements(const Matrix4x4f& now, const Matrix4x4f& last)
     {
@@ -1089,6 +1105,7 @@ void GfxDeviceClient::WaitForPendingPresent()
 {
     if (!m_PresentPending)
         return;
+    PROFILER_AUTO(gWaitForPresent);
     m_DeviceWorker->WaitForEvent(GfxDeviceWorker::kEventPresent);
     m_PresentPending = false;
 }
@@ -1096,9 +1113,8 @@ void GfxDeviceClient::WaitForPendingPresent()
 void GfxDeviceClient::BeginFrame()
 {
     m_InsideFrame = true;
-    // Vertical sync is never turned off here (no VR device), so the main
-    // thread draws at most one frame ahead of the render thread.
-    if (m_Serialize)
+    // The main thread draws at most one frame ahead of the render thread.
+    if (m_Serialize && !VRPacesFrames())
         WaitForPendingPresent();
     StreamOrRun<kGfxCmd_BeginFrame>();
 }
@@ -1141,6 +1157,7 @@ void GfxDeviceClient::PresentFrame(const ChannelAssigns* blitChannels)
 
 void GfxDeviceClient::FinishRendering()
 {
+    PROFILER_AUTO(gFinishRendering);
     if (!m_Serialize)
     {
         m_RealDevice->FinishRendering();
@@ -1148,6 +1165,26 @@ void GfxDeviceClient::FinishRendering()
     }
     if (BeginCommand(kGfxCmd_FinishRendering))
         WaitForReply("FinishRendering", RenderThreadWaits::kReadback);
+}
+
+bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
+{
+    PROFILER_AUTO(gCaptureScreenshot);
+    bool result = false;
+    CallRealDevice("CaptureScreenshot", RenderThreadWaits::kReadback,
+                   [&](GfxDevice& real) { result = real.CaptureScreenshot(left, bottom, width, height, rgba32); });
+    return result;
+}
+
+bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                                    int destY)
+{
+    PROFILER_AUTO(gReadbackImage);
+    bool result = false;
+    CallRealDevice("ReadbackImage", RenderThreadWaits::kReadback, [&](GfxDevice& real) {
+        result = real.ReadbackImage(image, left, bottom, width, height, destX, destY);
+    });
+    return result;
 }
 
 uint32_t GfxDeviceClient::InsertCPUFence()

@@ -175,6 +175,8 @@ public:
     void PresentFrame(const ChannelAssigns* blitChannels) override;
     void SwapDynamicVBOBuffers(uint32_t frameIndex) override;
     void FinishRendering() override;
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
     uint32_t InsertCPUFence() override;
     uint32_t GetNextCPUFence() override { return m_Threaded ? m_CurrentCPUFence + 1 : 0; }
     void WaitOnCPUFence(uint32_t fence) override;

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDisplayList.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/testing/GfxDeviceRecording.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Profiler/NorvoProfiler.h"
 #include "Runtime/Profiler/NorvoProfilerPerThread.h"
 #include "Runtime/Profiler/ProfilerSample.h"
@@ -20,6 +21,7 @@
 #include <UnitTest++/UnitTest++.h>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -1001,6 +1003,87 @@ SUITE(GfxDeviceThreadedTests)
         // A new command-processing sample after each sleep.
         CHECK(recording.targets.processingSamples >= 2);
         CHECK(recording.present.processingSamples > recording.targets.processingSamples);
+    }
+
+    // The main thread's samples of the running profiled frame with this name.
+    int MainThreadSamplesNamed(const std::string& name)
+    {
+        const NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
+        int count = 0;
+        for (uint32_t i = 0; recorder != nullptr && i < recorder->GetSampleCount(); ++i)
+        {
+            const ProfilerInformation* marker = recorder->GetSamples()[i].information;
+            count += marker != nullptr && name == marker->name ? 1 : 0;
+        }
+        return count;
+    }
+
+    TEST_FIXTURE(ProfiledClientFixture, MainThreadWaits_EachRunUnderItsOwnSample)
+    {
+        uint8_t pixel[4] = {};
+        ImageReference image;
+        const struct
+        {
+            const char* marker;
+            std::function<void()> wait;
+        } cases[] = {
+            {"Gfx.WaitForPresent",
+             [&] {
+                 client->PresentFrame();
+                 client->BeginFrame();
+                 client->EndFrame();
+             }},
+            {"Gfx.FinishRendering", [&] { client->FinishRendering(); }},
+            {"Gfx.CaptureScreenshot", [&] { client->CaptureScreenshot(0, 0, 1, 1, pixel); }},
+            {"Gfx.ReadbackImage", [&] { client->ReadbackImage(image, 0, 0, 1, 1, 0, 0); }},
+        };
+        std::string missing;
+        for (const auto& c : cases)
+        {
+            NorvoProfiler::Get().ResetForTests();
+            NorvoProfiler::Get().SetModeFlags(kModeEnabled | kModePlaying);
+            NorvoProfiler::StartNewFrame(kModePlaying);
+            c.wait();
+            if (MainThreadSamplesNamed(c.marker) != 1)
+                missing += std::string(c.marker) + " ";
+            NorvoProfiler::RecordPreviousFrame(kModePlaying);
+        }
+        NorvoProfiler::Get().ResetForTests();
+        CHECK_EQUAL("", missing);
+    }
+
+    // A headset that paces frames itself keeps the main thread from waiting
+    // for the last present; without one the next present asks for a new signal.
+    TEST(BeginFrame_WaitsForThePresentUnlessTheHeadsetPacesFrames)
+    {
+        struct PacingHeadset : IVRDevice
+        {
+            explicit PacingHeadset(bool paces) : paces(paces) {}
+            void RequestRecreateEyeTextures() override {}
+            bool GetDisableVSync() const override { return paces; }
+            bool paces;
+        };
+        const struct
+        {
+            bool headsetPaces;
+            uint32_t presentSignals;
+        } cases[] = {{false, 2u}, {true, 1u}};
+        for (const auto& c : cases)
+        {
+            ClientFixture fixture;
+            PacingHeadset headset(c.headsetPaces);
+            IVRDevice* previous = GetIVRDevice();
+            SetIVRDevice(&headset);
+            GfxDeviceWorker& worker = *fixture.client->GetWorker();
+            fixture.client->PresentFrame();
+            fixture.client->FinishRendering();
+            fixture.client->BeginFrame();
+            fixture.client->EndFrame();
+            fixture.client->PresentFrame();
+            fixture.client->FinishRendering();
+            CHECK_EQUAL(c.presentSignals, worker.GetPresentSignalCount());
+            SetIVRDevice(previous);
+        }
     }
 
     TEST(CPUFences_CountOnlyWithARenderThread)
