@@ -460,10 +460,7 @@ namespace
         CheckMainThread("Apply", TextureSite(__LINE__));
         Cubemap& cubemap = ReadableTextureOrRaise<Cubemap>(self);
         if (makeUnreadable != 0)
-        {
-            cubemap.SetIsReadable(false);
-            cubemap.SetIsUnreloadable(true);
-        }
+            cubemap.MakeNoLongerReadable();
         if (rebuildMips != 0)
             cubemap.UpdateImageData();
         else

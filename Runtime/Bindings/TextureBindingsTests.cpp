@@ -245,6 +245,24 @@ SUITE(TextureBindingsTests)
         CHECK_EQUAL("3 0,0,16,16 0,0,0,0 0,0,0,0 16x16", TextureProbe("Pack", Obj(Script(atlas)), Obj(Script(plain)), Obj(Script(unreadable)), Obj(nullptr)));
     }
 
+    TEST_FIXTURE(TextureBindingsFixture, PackTextures_MadeUnreadable_KeepsItsDeviceCopyThroughATextureReload)
+    {
+        Texture2D* second = NewTestObject<Texture2D>(true);
+        second->InitTexture(8, 16, kTexFormatRGBA32, 0);
+        second->SetIsReadable(true);
+        Texture2D* atlas = NewTestObject<Texture2D>(true);
+        atlas->InitTexture(4, 4, kTexFormatRGBA32, 0);
+        atlas->SetIsReadable(true);
+
+        // Without its CPU pixels the atlas cannot be uploaded again: a reload
+        // that dropped it would leave it black and log that it is on no disk.
+        CHECK_EQUAL(
+            "2", TextureProbe("PackUnreadableThenReload", Obj(Script(atlas)), Obj(Script(plain)), Obj(Script(second))));
+        CHECK(!atlas->IsReadable());
+        CHECK(atlas->GetTexData() == nullptr);
+        CHECK(atlas->IsTextureUploaded());
+    }
+
     TEST_FIXTURE(TextureBindingsFixture, Unreadable_PixelCallsRaiseTheReadableException)
     {
         plain->SetIsReadable(false);

@@ -63,8 +63,9 @@ public:
     virtual bool ExtractImageImpl(AtlasImageView* image, int blitMode, int imageIndex) = 0;
     // Recomputes levels 1 and up from level 0.
     virtual void RebuildMipMap() = 0;
-    // m_IsReadable: a texture that is not keeps no CPU pixels after upload.
-    virtual void SetIsReadable(bool readable) = 0;
+    // Clears m_IsReadable, so the upload drops the CPU pixels, and keeps
+    // the device copy through texture reloads, which could not restore it.
+    virtual void MakeNoLongerReadable() = 0;
     // Mode 0: applies settings and uploads to the device.
     virtual void AwakeFromLoad(int awakeMode) = 0;
 

@@ -430,6 +430,6 @@ void UploadTextureAtlas(AtlasTexture* atlas, bool makeNoLongerReadable)
     if (!IsCompressedFormat(GetCurrentFormat(*atlas)))
         atlas->RebuildMipMap();
     if (makeNoLongerReadable)
-        atlas->SetIsReadable(false);
+        atlas->MakeNoLongerReadable();
     atlas->AwakeFromLoad(kDefaultAwakeMode);
 }

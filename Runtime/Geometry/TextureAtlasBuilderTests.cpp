@@ -111,7 +111,7 @@ SUITE(TextureAtlasBuilderTests)
         std::vector<InitCall> initCalls;
         int unshareCalls = 0, rebuildCalls = 0;
         std::vector<int> awakeModes;
-        std::vector<bool> readableChanges;
+        int noLongerReadableCalls = 0;
         std::vector<AtlasImageView> extractions;
 
         explicit FakeTexture(const FakeImageServices& imageServices) : services(imageServices) {}
@@ -170,7 +170,7 @@ SUITE(TextureAtlasBuilderTests)
             return hasImageData;
         }
         void RebuildMipMap() override { ++rebuildCalls; }
-        void SetIsReadable(bool readable) override { readableChanges.push_back(readable); }
+        void MakeNoLongerReadable() override { ++noLongerReadableCalls; }
         void AwakeFromLoad(int mode) override { awakeModes.push_back(mode); }
 
         bool Untouched() const { return initCalls.empty() && unshareCalls == 0 && awakeModes.empty(); }
@@ -459,14 +459,14 @@ SUITE(TextureAtlasBuilderTests)
         Source(64, 64, kARGB32);
         CHECK(Pack(All(), 2048, 0, true, true));
         CHECK_EQUAL(1, atlas.rebuildCalls);
-        CHECK(atlas.readableChanges == std::vector<bool>({false}));
+        CHECK_EQUAL(1, atlas.noLongerReadableCalls);
         CHECK(atlas.awakeModes == std::vector<int>({0}));
 
         FakeTexture compressed(services);
         compressed.SetImage(64, 64, kDXT5, 1);
         UploadTextureAtlas(&compressed, false);
         CHECK_EQUAL(0, compressed.rebuildCalls);
-        CHECK(compressed.readableChanges.empty());
+        CHECK_EQUAL(0, compressed.noLongerReadableCalls);
         CHECK_EQUAL(1u, compressed.awakeModes.size());
     }
 

@@ -138,10 +138,7 @@ namespace
         if (IsDXTFormat(texture.GetDataFormat()))
             CompressLoadedLevels(texture, bytes, compression);
         if (markNonReadable)
-        {
-            texture.SetIsReadable(false);
-            texture.SetIsUnreloadable(true);
-        }
+            texture.MakeNoLongerReadable();
         return true;
     }
 }

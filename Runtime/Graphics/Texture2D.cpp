@@ -445,15 +445,18 @@ void Texture2D::RebuildMipMap()
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
 {
     if (makeNoLongerReadable)
-    {
-        m_IsReadable = false;
-        m_IsUnreloadable = true;
-    }
+        MakeNoLongerReadable();
     const TextureFormat format = GetTextureFormat();
     if (!IsCompressedTextureFormat(format) && !IsASTCTextureFormat(format) && updateMipmaps)
         UpdateImageData();
     else
         UpdateImageDataDontTouchMipmap();
+}
+
+void Texture2D::MakeNoLongerReadable()
+{
+    m_IsReadable = false;
+    m_IsUnreloadable = true;
 }
 
 void Texture2D::UploadToGfxDevice()

@@ -96,6 +96,9 @@ public:
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     bool IsUnreloadable() const { return m_IsUnreloadable; }
     void SetIsUnreloadable(bool unreloadable) { m_IsUnreloadable = unreloadable; }
+    // The next upload drops the CPU pixels, so the device copy is all there
+    // is: texture reloads (a new master texture limit) must keep it.
+    void MakeNoLongerReadable();
     bool IsTextureUploaded() const { return m_TextureUploaded; }
     bool IsUnscaledTextureUploaded() const { return m_UnscaledTextureUploaded; }
     bool IsPowerOfTwo() const { return m_PowerOfTwo; }

@@ -57,7 +57,7 @@ public:
         return m_Texture.ExtractImageImpl(&target, ImageReference::BlitMode(blitMode), false, imageIndex);
     }
     void RebuildMipMap() override { m_Texture.RebuildMipMap(); }
-    void SetIsReadable(bool readable) override { m_Texture.SetIsReadable(readable); }
+    void MakeNoLongerReadable() override { m_Texture.MakeNoLongerReadable(); }
     void AwakeFromLoad(int awakeMode) override { m_Texture.AwakeFromLoad(AwakeFromLoadMode(awakeMode)); }
 
     static AtlasImageView AtlasViewOf(const ImageReference& image)

@@ -25,6 +25,20 @@ public static class TextureBindingProbe
         });
     }
 
+    // Packs, giving up the atlas's pixels, then raises the master texture
+    // limit, which unloads every texture from the device and uploads it again.
+    public static string PackUnreadableThenReload(Texture2D atlas, Texture2D first, Texture2D second)
+    {
+        return Try(() =>
+        {
+            Rect[] rects = atlas.PackTextures(new Texture2D[] { first, second }, 0, 64, true);
+            if (rects == null)
+                return "null";
+            Texture.masterTextureLimit = Texture.masterTextureLimit + 1;
+            return rects.Length.ToString();
+        });
+    }
+
     public static string Pixels32Count(Texture2D texture, int miplevel) { return Try(() => Length(texture.GetPixels32(miplevel))); }
 
     public static string PixelsCount(Texture2D texture, int blockWidth, int blockHeight)
