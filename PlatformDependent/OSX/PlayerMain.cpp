@@ -1,5 +1,6 @@
 #include "PlatformDependent/OSX/PlayerMain.h"
 #include "PlatformDependent/OSX/FrameRateReport.h"
+#include "PlatformDependent/OSX/MallocArenas.h"
 #include "Runtime/Application/GameFileChecks.h"
 #include "Runtime/Application/PlayerInput.h"
 #include "Platform/Foundation/MainBundle.h"
@@ -8,6 +9,7 @@
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
 #include "PlatformDependent/OSX/WindowMode/FrameTimerRate.h"
 #include "Platform/AppKit/PlatformWindow.h"
+#include "Platform/POSIX/ThreadStartFailures.h"
 #include "PlatformDependent/OSX/PlayerWindowMode.h"
 #include "PlatformDependent/OSX/ScreenOptions.h"
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
@@ -100,6 +102,16 @@ namespace
         }
         RuntimeCleanup();
         exit(1);
+    }
+
+    // The engine goes on without a thread the system refused (no address
+    // space left for its stack), or waits for it: the start ends instead,
+    // naming the first, then the step that could not go on.
+    void FailStartupIfAThreadWasRefused(const char* stepLine)
+    {
+        const std::string refused = ThreadStartFailures::DescribeFirst();
+        if (!refused.empty())
+            FailStartup((refused + "\n" + stepLine).c_str());
     }
 
     void FailStartupOnGameFileFault(const std::string& fault)
@@ -309,6 +321,7 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
     if (!PlayerInitEngineNoGraphics(dataFolder, AppendPathName(applicationPath, "Contents")))
         FailStartup("Failed to initialize engine\n");
+    FailStartupIfAThreadWasRefused("Failed to initialize engine\n");
     QuitIfSignalledDuringStartup();
 
     gIsConfiguring = true;
@@ -318,6 +331,7 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
     if (!PlayerInitEngineGraphics(batchMode))
         FailStartup("Failed to initialize engine graphics\n");
+    FailStartupIfAThreadWasRefused("Failed to initialize engine graphics\n");
     // The scripts load with the graphics; a game whose engine assembly did
     // not load can do nothing.
     const std::string engineAssemblyFault = FindEngineAssemblyFault(dataFolder);
@@ -346,7 +360,9 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
     if (!GetFirstSceneLoadError().empty())
         FailStartupOnGameFileFault(DescribeFirstSceneLoadFault(dataFolder));
     FailStartupOnGameFileFault(FindFirstSceneDependencyFault(dataFolder));
+    FailStartupIfAThreadWasRefused("Failed to load the first scene\n");
     PlayerInitState();
+    FailStartupIfAThreadWasRefused("Failed to initialize engine\n");
     QuitIfSignalledDuringStartup();
 }
 
@@ -422,6 +438,7 @@ void RunBatchModeFrames()
 
 int PlayerMain(int argc, const char** argv)
 {
+    LimitMallocArenas();
     // First, so that no interrupt falls on the default action (or on none,
     // where the shell that started the player ignores it).
     InstallQuitSignals();
