@@ -170,6 +170,8 @@ namespace
     // question is closed, so the frames get to see the request.
     void RequestQuit(int signal)
     {
+        if (IsCrashReportRunning())
+            EndBySignal(signal);
         const int64_t now = MonotonicNanoseconds();
         const int64_t first = gQuitRequestedAt.load();
         if (first != 0)
@@ -439,6 +441,7 @@ void RunBatchModeFrames()
 int PlayerMain(int argc, const char** argv)
 {
     LimitMallocArenas();
+    InstallCrashHandlers();
     // First, so that no interrupt falls on the default action (or on none,
     // where the shell that started the player ignores it).
     InstallQuitSignals();

@@ -31,6 +31,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dlfcn.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -74,7 +75,8 @@ namespace
     // This Mono has no "defer": a server that does not suspend is the
     // same agent, listening from the start.
     const char kDebuggerAgentOptions[] = "--debugger-agent=transport=dt_socket,embedding=1,server=y,suspend=n";
-    const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+    const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+    const int kCrashSignalsOutsideManagedCode[] = {SIGBUS, SIGILL, SIGABRT};
 
     // This Mono's listening agent ends the process with status 1 when the
     // runtime's clean-up closes a socket no debugger has connected to, so
@@ -87,11 +89,43 @@ namespace
         return GlobalCallbacks::Get().unloadMonoDomain;
     }
 
-    void HandleSignal(int, siginfo_t*, void* context)
+    // Made at the handlers' set-up: a timer that kills the process, armed
+    // when a crash begins.
+    timer_t gCrashBound;
+    bool gCrashBoundMade = false;
+    volatile sig_atomic_t gCrashReportRunning = 0;
+
+    // The signal's default action: delivered as soon as the handler returns
+    // (a fault's instruction runs again and faults), or at once.
+    void EndAsKilledBy(int signal)
     {
+        struct sigaction action = {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+        raise(signal);
+    }
+
+    void HandleSignal(int signal, siginfo_t*, void* context)
+    {
+        // A crash inside the report (its stack walk, the heap) ends it.
+        if (gCrashReportRunning != 0)
+        {
+            EndAsKilledBy(signal);
+            return;
+        }
+        gCrashReportRunning = 1;
+        if (gCrashBoundMade)
+        {
+            itimerspec bound = {};
+            bound.it_value.tv_sec = kCrashReportSeconds;
+            timer_settime(gCrashBound, 0, &bound, nullptr);
+        }
         printf_console("Receiving unhandled NULL exception\n");
         PrintStackTraceOSX(context);
-        abort();
+        // Not abort(): the script runtime's handler would take that for a
+        // crash of its own and start a report that can wait for ever.
+        EndAsKilledBy(signal);
     }
 
     int32_t ManagedStringLength(MonoString* string) { return mono_string_length(string); }
@@ -274,10 +308,9 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     mono_set_assemblies_path(JoinMonoAssembliesPath(runtimePaths).c_str());
     MonoPathContainer::SetMonoPaths(monoPaths);
     mono_config_parse(nullptr);
-#if !defined(__SANITIZE_ADDRESS__)
-    // Sanitizer builds keep the sanitizer's own crash report.
-    SetupSignalHandlers();
-#endif
+    // Before the runtime's own handlers, which hand it crashes outside
+    // managed code.
+    InstallCrashHandlers();
     mono_set_signal_chaining(true);
     mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
 
@@ -300,6 +333,13 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     MonoDomain* domain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
     if (domain == nullptr)
         return false;
+#if !defined(__SANITIZE_ADDRESS__)
+    // The runtime turns faults and arithmetic errors of managed code into
+    // exceptions and hands the others on; it takes the remaining crash
+    // signals for its own report, which is not ours.
+    for (int signal : kCrashSignalsOutsideManagedCode)
+        SetupSignalHandler(signal);
+#endif
     mono_thread_set_main(mono_thread_current());
     mono_norvo_set_embeddinghostname("Norvo");
     gScriptingStringHooks.Install(&kStringHooks);
@@ -425,8 +465,27 @@ void SetupSignalHandler(int signal)
 
 void SetupSignalHandlers()
 {
+    if (!gCrashBoundMade)
+    {
+        sigevent kill = {};
+        kill.sigev_notify = SIGEV_SIGNAL;
+        kill.sigev_signo = SIGKILL;
+        gCrashBoundMade = timer_create(CLOCK_MONOTONIC, &kill, &gCrashBound) == 0;
+    }
     for (int signal : kCrashSignals)
         SetupSignalHandler(signal);
+}
+
+void InstallCrashHandlers()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    SetupSignalHandlers();
+#endif
+}
+
+bool IsCrashReportRunning()
+{
+    return gCrashReportRunning != 0;
 }
 
 void MonoPrintfRedirect(const char* format, va_list arguments)
