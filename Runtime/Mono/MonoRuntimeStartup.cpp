@@ -27,12 +27,14 @@
 #include <mono/metadata/object.h>
 #include <mono/metadata/profiler.h>
 #include <mono/metadata/threads.h>
+#include <mono/utils/mono-logger.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dlfcn.h>
+#include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -126,6 +128,21 @@ namespace
         // Not abort(): the script runtime's handler would take that for a
         // crash of its own and start a report that can wait for ever.
         EndAsKilledBy(signal);
+    }
+
+    // The runtime's messages, as it prints them itself. One it cannot go on
+    // after (an assertion: a mapping of its own refused on a tight address
+    // space) ends the process with the code of a failed start, after a line
+    // that says so: its own end is an abort, the crash report's.
+    void LogScriptRuntimeMessage(const char*, const char*, const char* message, mono_bool fatal, void*)
+    {
+        printf_console("%s\n", message);
+        if (!fatal)
+            return;
+        static const char kLine[] = "The script runtime cannot go on after the error above; the player ends with exit code 1\n";
+        const ssize_t written = write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
+        (void)written;
+        _exit(1);
     }
 
     int32_t ManagedStringLength(MonoString* string) { return mono_string_length(string); }
@@ -308,6 +325,7 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     mono_set_assemblies_path(JoinMonoAssembliesPath(runtimePaths).c_str());
     MonoPathContainer::SetMonoPaths(monoPaths);
     mono_config_parse(nullptr);
+    mono_trace_set_log_handler(LogScriptRuntimeMessage, nullptr);
     // Before the runtime's own handlers, which hand it crashes outside
     // managed code.
     InstallCrashHandlers();
