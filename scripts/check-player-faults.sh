@@ -833,11 +833,11 @@ CS
     grep -q "Native Crash Reporting" "$log" && { fail "crash SIG$1: the script runtime's own report ran" "$log"; return; }
     echo "ok   crash SIG$1 ends as killed by it"
   }
-  # (A SIGSEGV sent from outside that lands in a script's code goes to the
-  # script runtime, which reports it itself.)
   crash_case ABRT 6
+  crash_case SEGV 11
   crash_case BUS 7
   crash_case ILL 4
+  crash_case FPE 8
 fi
 
 [ "$failures" -eq 0 ]

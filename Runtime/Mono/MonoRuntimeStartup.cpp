@@ -79,6 +79,7 @@ namespace
     const char kDebuggerAgentOptions[] = "--debugger-agent=transport=dt_socket,embedding=1,server=y,suspend=n";
     const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
     const int kCrashSignalsOutsideManagedCode[] = {SIGBUS, SIGILL, SIGABRT};
+    const int kSignalsOfManagedExceptions[] = {SIGSEGV, SIGFPE};
 
     // This Mono's listening agent ends the process with status 1 when the
     // runtime's clean-up closes a socket no debugger has connected to, so
@@ -96,6 +97,16 @@ namespace
     timer_t gCrashBound;
     bool gCrashBoundMade = false;
     volatile sig_atomic_t gCrashReportRunning = 0;
+
+    // 0 seconds disarms it.
+    void ArmCrashBound(int seconds)
+    {
+        if (!gCrashBoundMade)
+            return;
+        itimerspec bound = {};
+        bound.it_value.tv_sec = seconds;
+        timer_settime(gCrashBound, 0, &bound, nullptr);
+    }
 
     // The signal's default action: delivered as soon as the handler returns
     // (a fault's instruction runs again and faults), or at once.
@@ -117,12 +128,7 @@ namespace
             return;
         }
         gCrashReportRunning = 1;
-        if (gCrashBoundMade)
-        {
-            itimerspec bound = {};
-            bound.it_value.tv_sec = kCrashReportSeconds;
-            timer_settime(gCrashBound, 0, &bound, nullptr);
-        }
+        ArmCrashBound(kCrashReportSeconds);
         printf_console("Receiving unhandled NULL exception\n");
         PrintStackTraceOSX(context);
         // Not abort(): the script runtime's handler would take that for a
@@ -143,6 +149,39 @@ namespace
         const ssize_t written = write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
         (void)written;
         _exit(1);
+    }
+
+    // The runtime's handlers of faults and arithmetic errors, which the
+    // wrapper below calls.
+    struct sigaction gRuntimeActions[NSIG];
+
+    // In front of the runtime's handler: a signal another process sent is
+    // no fault of managed code and goes to the crash handler at once; a fault
+    // goes to the runtime, which turns one of managed code into an exception
+    // (and returns) and hands ours the others, within the crash bound even
+    // where it reports the fault itself.
+    void HandleFaultBeforeRuntime(int signal, siginfo_t* info, void* context)
+    {
+        const struct sigaction& runtime = gRuntimeActions[signal];
+        if (info->si_code <= 0 || (runtime.sa_flags & SA_SIGINFO) == 0 || runtime.sa_sigaction == nullptr)
+        {
+            HandleSignal(signal, info, context);
+            return;
+        }
+        ArmCrashBound(kCrashReportSeconds);
+        runtime.sa_sigaction(signal, info, context);
+        if (gCrashReportRunning == 0)
+            ArmCrashBound(0);
+    }
+
+    void PutFaultHandlerBeforeRuntime(int signal)
+    {
+        if (sigaction(signal, nullptr, &gRuntimeActions[signal]) != 0)
+            return;
+        struct sigaction action = gRuntimeActions[signal];
+        action.sa_sigaction = HandleFaultBeforeRuntime;
+        action.sa_flags |= SA_SIGINFO;
+        sigaction(signal, &action, nullptr);
     }
 
     int32_t ManagedStringLength(MonoString* string) { return mono_string_length(string); }
@@ -357,6 +396,8 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     // signals for its own report, which is not ours.
     for (int signal : kCrashSignalsOutsideManagedCode)
         SetupSignalHandler(signal);
+    for (int signal : kSignalsOfManagedExceptions)
+        PutFaultHandlerBeforeRuntime(signal);
 #endif
     mono_thread_set_main(mono_thread_current());
     mono_norvo_set_embeddinghostname("Norvo");
