@@ -29,11 +29,15 @@
 #include <mono/metadata/threads.h>
 #include <mono/utils/mono-logger.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dlfcn.h>
+#include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -182,6 +186,36 @@ namespace
         action.sa_sigaction = HandleFaultBeforeRuntime;
         action.sa_flags |= SA_SIGINFO;
         sigaction(signal, &action, nullptr);
+    }
+
+    // Under a limit of the address space (ulimit -v) the collector would
+    // map its heap until a mapping is refused, and then end the process
+    // itself ("Garbage collector could not allocate ..."), before a script
+    // hears of it. Held to a third of the space left at this point, the rest
+    // for the engine's threads and its own memory, a full heap is an
+    // OutOfMemoryException of the script that asked. The user's own
+    // collector options hold over this.
+    void HoldScriptHeapUnderAddressLimit()
+    {
+        if (getenv("MONO_GC_PARAMS") != nullptr)
+            return;
+        rlimit limit = {};
+        if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+            return;
+        unsigned long long mappedPages = 0;
+        FILE* statm = fopen("/proc/self/statm", "r");
+        if (statm == nullptr)
+            return;
+        const bool read = fscanf(statm, "%llu", &mappedPages) == 1;
+        fclose(statm);
+        if (!read)
+            return;
+        const unsigned long long mapped = mappedPages * (unsigned long long)(sysconf(_SC_PAGESIZE));
+        const unsigned long long kSmallestHeap = 16ull << 20;
+        const unsigned long long left = limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
+        const unsigned long long heap = std::max(left / 3, kSmallestHeap);
+        const std::string parameters = "max-heap-size=" + std::to_string(heap);
+        setenv("MONO_GC_PARAMS", parameters.c_str(), 0);
     }
 
     int32_t ManagedStringLength(MonoString* string) { return mono_string_length(string); }
@@ -387,6 +421,7 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     mono_norvo_liveness_watch_statics();
     InstallScriptProfilerCallbacks();
     SetScriptArguments(argc, argv);
+    HoldScriptHeapUnderAddressLimit();
     MonoDomain* domain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
     if (domain == nullptr)
         return false;
