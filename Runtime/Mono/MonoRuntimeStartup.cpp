@@ -155,6 +155,7 @@ namespace
         _exit(1);
     }
 
+#if !defined(__SANITIZE_ADDRESS__)
     // The runtime's handlers of faults and arithmetic errors, which the
     // wrapper below calls.
     struct sigaction gRuntimeActions[NSIG];
@@ -187,6 +188,7 @@ namespace
         action.sa_flags |= SA_SIGINFO;
         sigaction(signal, &action, nullptr);
     }
+#endif
 
     // Under a limit of the address space (ulimit -v) the collector would
     // map its heap until a mapping is refused, and then end the process
