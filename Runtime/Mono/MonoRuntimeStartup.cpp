@@ -215,7 +215,8 @@ namespace
         const unsigned long long mapped = mappedPages * (unsigned long long)(sysconf(_SC_PAGESIZE));
         const unsigned long long kSmallestHeap = 16ull << 20;
         const unsigned long long left = limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
-        const unsigned long long heap = std::max(left / 3, kSmallestHeap);
+        // The collector takes whole pages.
+        const unsigned long long heap = std::max(left / 3, kSmallestHeap) & ~4095ull;
         const std::string parameters = "max-heap-size=" + std::to_string(heap);
         setenv("MONO_GC_PARAMS", parameters.c_str(), 0);
     }
