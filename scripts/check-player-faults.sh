@@ -758,12 +758,24 @@ else
   if wait_for_line "$log" "$pid" "^Spinner started$"; then
     sleep 1
     at_rest=$(awk '/^VmPeak:/ { print $2 }' "/proc/$pid/status")
+    threads=$(ls "/proc/$pid/task" | wc -l)
   fi
   kill -TERM "$pid"
   wait_for_end "$pid" 30 || fail "at rest: still running 30 s after SIGTERM" "$log"
   if [ "${at_rest:-0}" -le 0 ]; then
     fail "at rest: the game did not start" "$log"
   else
+    # What the game needs at rest: its code, the runtime's heap and a few
+    # heap arenas (about 400 MB), and a stack of the system's default size
+    # per thread; not an arena of 64 MB reserved per thread.
+    stack_kb=$(ulimit -s)
+    [ "$stack_kb" = unlimited ] && stack_kb=8192
+    needed=$((512 * 1024 + threads * (stack_kb + 1024)))
+    if [ "$at_rest" -le "$needed" ]; then
+      echo "ok   address space at rest: $((at_rest / 1024)) MB with $threads threads (at most $((needed / 1024)) MB)"
+    else
+      fail "address space at rest: $((at_rest / 1024)) MB with $threads threads, above $((needed / 1024)) MB"
+    fi
     # Each limit a share of what the game maps at rest: the start ends
     # with exit code 1 and says why, or the game runs; a thread refused is
     # named with the system's cause.
