@@ -793,7 +793,7 @@ else
           fail "address space of $percent% ($limit kB): no step named after the thread" "$log"
       elif [ "$status" -ne 0 ] && [ "$status" -ne 1 ]; then
         fail "address space of $percent% ($limit kB of $at_rest): exit code $status" "$log"
-      elif [ "$status" -eq 1 ] && ! grep -qE "^(Failed to |The script runtime cannot go on after the error above)" "$log"; then
+      elif [ "$status" -eq 1 ] && ! grep -qE "^(Failed to |The script runtime cannot go on after the error above|The process ends with exit code 1 from a library the player calls)" "$log"; then
         fail "address space of $percent% ($limit kB of $at_rest): exit code 1 without a line saying why" "$log"
       fi
       threads_ended "$log" || fail "address space of $percent%: threads left running at the exit" "$log"
@@ -828,8 +828,8 @@ CS
       fail "script out of memory: mcs did not build the allocating script"
     fi
   fi
-  # crash_case <signal> <number>: the game is sent the crash signal.
-  crash_case() {
+  # crash_signal_case <signal> <number>: the game is sent the crash signal.
+  crash_signal_case() {
     local log="$work/crash-$1.log" before after
     "$player" -batchmode -datafolder "$work/stays" >"$log" 2>&1 </dev/null &
     local pid=$!
@@ -845,11 +845,11 @@ CS
     grep -q "Native Crash Reporting" "$log" && { fail "crash SIG$1: the script runtime's own report ran" "$log"; return; }
     echo "ok   crash SIG$1 ends as killed by it"
   }
-  crash_case ABRT 6
-  crash_case SEGV 11
-  crash_case BUS 7
-  crash_case ILL 4
-  crash_case FPE 8
+  crash_signal_case ABRT 6
+  crash_signal_case SEGV 11
+  crash_signal_case BUS 7
+  crash_signal_case ILL 4
+  crash_signal_case FPE 8
 fi
 
 [ "$failures" -eq 0 ]

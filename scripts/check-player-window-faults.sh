@@ -301,7 +301,7 @@ else
       threads_ended "$log" || fail "window, address space of $percent%: threads left running at the exit" "$log"
       case $status in
         0 | 71) ;;
-        1) grep -qE "^(Failed to |The script runtime cannot go on after the error above)" "$log" ||
+        1) grep -qE "^(Failed to |The script runtime cannot go on after the error above|The process ends with exit code 1 from a library the player calls)" "$log" ||
              fail "window, address space of $percent% ($limit kB of $at_rest): exit code 1 without a line saying why" "$log" ;;
         132 | 134 | 135 | 136 | 139)
           grep -q "^Receiving unhandled NULL exception$" "$log" ||

@@ -23,6 +23,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Testing/NativeTestRunner.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/FileVFS.h"
@@ -90,10 +91,33 @@ namespace
 
     void DestroyRemainingContextsGL();
 
+    // Set where the player ends the process itself.
+    bool s_PlayerEndsProcess = false;
+
+    // A library the player calls may end the process itself: the script
+    // runtime's collector does when a mapping of its own is refused
+    // ("Garbage collector could not allocate ..."). The statics the engine's
+    // threads use must not be destroyed under them, and a thread refused
+    // before is what left no room.
+    void EndWithoutThePlayer(int status, void*)
+    {
+        if (s_PlayerEndsProcess || Thread::GetLiveCount() <= 0)
+            return;
+        std::string lines = ThreadStartFailures::DescribeFirst();
+        if (!lines.empty())
+            lines += "\n";
+        lines += "The process ends with exit code " + std::to_string(status) +
+                 " from a library the player calls, not by the player (the lines above say why); its threads are left to the system\n";
+        const ssize_t written = write(STDERR_FILENO, lines.data(), lines.size());
+        (void)written;
+        _exit(status);
+    }
+
     // The threads the start has started (jobs, reads, audio, the script
     // runtime's) are stopped first: exit() destroys the statics they use.
     [[noreturn]] void FailStartup(const char* line)
     {
+        s_PlayerEndsProcess = true;
         printf_console("%s", line);
         if (s_EngineStartBegun)
         {
@@ -287,6 +311,7 @@ namespace
 
 void ExitToShell()
 {
+    s_PlayerEndsProcess = true;
     exit(PlayerInput::GetExitCode());
 }
 
@@ -308,6 +333,8 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
     }
 
     s_EngineStartBegun = true;
+    Thread::WatchLiveThreadsAtExit();
+    on_exit(EndWithoutThePlayer, nullptr);
     const std::string applicationPath = GetApplicationPath();
     // A game without scripts has no "Managed" folder and needs no runtime.
     // The assemblies a game ships come first; the system's class library
@@ -460,6 +487,7 @@ int PlayerMain(int argc, const char** argv)
 
     // Window mode: the desktop application's run loop drives the frames.
     const int windowModeResult = RunPlayerWindowMode();
+    s_PlayerEndsProcess = true;
     RuntimeCleanup();
     return windowModeResult;
 }

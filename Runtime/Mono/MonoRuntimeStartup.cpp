@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 
 #include "Platform/MonoExtensions/MonoExtensions.h"
+#include "Platform/POSIX/ThreadStartFailures.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -149,8 +150,12 @@ namespace
         printf_console("%s\n", message);
         if (!fatal)
             return;
-        static const char kLine[] = "The script runtime cannot go on after the error above; the player ends with exit code 1\n";
-        const ssize_t written = write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
+        // A thread refused before is what left no room.
+        std::string lines = ThreadStartFailures::DescribeFirst();
+        if (!lines.empty())
+            lines += "\n";
+        lines += "The script runtime cannot go on after the error above; the player ends with exit code 1\n";
+        const ssize_t written = write(STDERR_FILENO, lines.data(), lines.size());
         (void)written;
         _exit(1);
     }

@@ -122,6 +122,8 @@ void* Thread::RunThreadWrapper(void* argument)
 
 int Thread::GetLiveCount() { return gLiveThreads.load(); }
 
+void Thread::WatchLiveThreadsAtExit() { WatchThreadsAtExit(); }
+
 void Thread::SignalQuit()
 {
     m_QuitRequested = true;
