@@ -789,7 +789,7 @@ else
         :
       elif [ "$status" -eq 1 ] && grep -q "^The thread '.*' could not be started: " "$log"; then
         refused=$((refused + 1))
-        grep -qE "^Failed to (initialize engine|initialize engine graphics|load the first scene)$" "$log" ||
+        grep -qE "^(Failed to (initialize engine|initialize engine graphics|load the first scene)|The script runtime cannot go on after the error above; the player ends with exit code 1|The process ends with exit code 1 from a library the player calls, .*)$" "$log" ||
           fail "address space of $percent% ($limit kB): no step named after the thread" "$log"
       elif [ "$status" -ne 0 ] && [ "$status" -ne 1 ]; then
         fail "address space of $percent% ($limit kB of $at_rest): exit code $status" "$log"
@@ -823,6 +823,21 @@ CS
         fail "script out of memory: no line saying so" "$log"
       else
         echo "ok   script out of memory quits with exit code 71"
+      fi
+      # With collector options of the user's own, the heap is not held: the
+      # collector may end the process itself (exit code 1), which the
+      # player says, ending at once under its running threads.
+      log="$work/script out of memory, own collector options.log"
+      (ulimit -v $((at_rest + 512 * 1024)) &&
+        MONO_GC_PARAMS=nursery-size=4m exec timeout -s KILL 60 "$player" -batchmode -datafolder "$game") >"$log" 2>&1 </dev/null
+      status=$?
+      if [ "$status" -eq 71 ] && grep -q "^A script ran out of memory (" "$log"; then
+        echo "ok   script out of memory, own collector options: exit code 71"
+      elif [ "$status" -eq 1 ] && threads_ended "$log" &&
+        grep -qE "^(The process ends with exit code 1 from a library the player calls|The script runtime cannot go on after the error above)" "$log"; then
+        echo "ok   script out of memory, own collector options: the collector's exit, said"
+      else
+        fail "script out of memory, own collector options: exit code $status" "$log"
       fi
     else
       fail "script out of memory: mcs did not build the allocating script"
