@@ -1,4 +1,5 @@
 #include "Platform/AppKit/ApplicationMain.h"
+#include "Platform/AppKit/X11ErrorLog.h"
 #include "Platform/HID/HIDUtilities.h"
 #include <SDL2/SDL.h>
 #include <cstdio>
@@ -161,6 +162,7 @@ int ApplicationMain(ApplicationDelegate& delegate)
     }
     if (!OpenedARealDisplay())
         return 1;
+    X11ErrorLog::Install();
     // The window manager's state changes reach SDL's users only so.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     gStopRequested = false;

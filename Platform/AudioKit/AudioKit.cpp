@@ -2,7 +2,9 @@
 // update that delivers channel ends, and the workers that open sounds in the
 // background and feed streams.
 #include "Platform/AudioKit/AudioKitInternal.h"
+#include "Platform/POSIX/ThreadStartFailures.h"
 #include <pthread.h>
+#include <system_error>
 
 #include <algorithm>
 #include <chrono>
@@ -64,19 +66,33 @@ void SystemImpl::waitMixIdle()
         std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
-void SystemImpl::startWorkers()
+bool StartKitThread(std::thread& thread, const char* name, std::function<void()> body)
+{
+    try
+    {
+        thread = std::thread([name, body = std::move(body)] {
+            pthread_setname_np(pthread_self(), name);
+            body();
+        });
+        return true;
+    }
+    catch (const std::system_error& refused)
+    {
+        ThreadStartFailures::Record(name, refused.code().value());
+        return false;
+    }
+}
+
+bool SystemImpl::startWorkers()
 {
     workStop = false;
-    openThread = std::thread([this] {
-        pthread_setname_np(pthread_self(), "AudioKitOpen");
-        openWorkerLoop();
-    });
     // It decodes streamed clips as the output plays them: a profile or a
     // soak run tells its work, which follows the clock, from a frame's.
-    streamThread = std::thread([this] {
-        pthread_setname_np(pthread_self(), "AudioKitStream");
-        streamWorkerLoop();
-    });
+    if (StartKitThread(openThread, "AudioKitOpen", [this] { openWorkerLoop(); }) &&
+        StartKitThread(streamThread, "AudioKitStream", [this] { streamWorkerLoop(); }))
+        return true;
+    stopWorkers();
+    return false;
 }
 
 void SystemImpl::stopWorkers()
@@ -151,7 +167,8 @@ Result SystemImpl::initialise(int maxchannels, void* extradriverdata)
             }
         }
     }
-    startWorkers();
+    if (!startWorkers())
+        return kErrMemory;
 
     OutputType chosen = output;
     Result r = kOK;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -17,6 +18,12 @@ namespace audiokit
 {
 namespace detail
 {
+// ---- threads ------------------------------------------------------------
+// Starts body on a thread the kit names so; false, with the refusal recorded
+// under that name, when the system gives no thread (no address space left
+// for its stack). The kit then goes on without it or fails its call.
+bool StartKitThread(std::thread& thread, const char* name, std::function<void()> body);
+
 // ---- memory -------------------------------------------------------------
 void* KitAlloc(size_t size, MemoryType type, const char* source);
 void KitFree(void* ptr, MemoryType type, const char* source);
@@ -573,7 +580,8 @@ public:
     // lifecycle
     Result initialise(int maxchannels, void* extradriverdata);
     void shutdown();
-    void startWorkers();
+    // False when a worker did not start; none is left running then.
+    bool startWorkers();
     void stopWorkers();
     void openWorkerLoop();
     void streamWorkerLoop();

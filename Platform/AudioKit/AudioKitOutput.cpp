@@ -184,8 +184,10 @@ public:
         if (!m_Path.empty() && !m_Wav.open(m_Path.c_str()))
             return kErrOutputInit;
         m_Run = true;
-        m_Thread = std::thread([this] { loop(); });
-        return kOK;
+        if (StartKitThread(m_Thread, kNoSoundMixerThreadName, [this] { loop(); }))
+            return kOK;
+        m_Run = false;
+        return kErrMemory;
     }
     void stop() override
     {

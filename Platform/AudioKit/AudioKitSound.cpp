@@ -152,9 +152,14 @@ Result SoundDecodeVorbisSplit(SoundImpl* snd, ByteSource& src, Decoder& first)
         return done;
     };
     uint64_t secondDone = 0;
-    std::thread helper([&] { secondDone = decodeRange(*second, mid, total); });
+    std::thread helper;
+    // Without a helper thread both halves decode here, one after the other.
+    const bool helped = StartKitThread(helper, "AudioKitDecode", [&] { secondDone = decodeRange(*second, mid, total); });
     const uint64_t firstDone = decodeRange(first, 0, mid);
-    helper.join();
+    if (helped)
+        helper.join();
+    else
+        secondDone = decodeRange(*second, mid, total);
     if (firstDone != mid || secondDone != total)
     {
         snd->data.reset();

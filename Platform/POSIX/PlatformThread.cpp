@@ -33,6 +33,7 @@ bool PlatformThread::Create(StartRoutine routine, void* argument, unsigned stack
     int error = pthread_create(&handle, usedAttributes, StartAfterSetUp, this);
     if (usedAttributes)
         pthread_attr_destroy(usedAttributes);
+    m_CreateError = error;
     if (error != 0)
         return false;
     m_Handle = handle;

@@ -17,7 +17,7 @@ public:
 
     // Starts routine(argument). A stack size of 0 is the system default; a
     // negative processor means no affinity. False when the system refused,
-    // leaving no thread.
+    // leaving no thread; its error is then CreateError().
     bool Create(StartRoutine routine, void* argument, unsigned stackSize, int processor, int enginePriority);
     // Applies an engine priority to the thread; nothing when there is none.
     void UpdatePriority(int enginePriority);
@@ -29,6 +29,7 @@ public:
     int Join();
 
     bool HasThread() const { return m_HasThread; }
+    int CreateError() const { return m_CreateError; }
     bool IsCurrentThread() const;
     pthread_t GetHandle() const { return m_Handle; }
     // Scheduler priority the thread had right after creation (0 if unknown).
@@ -53,4 +54,5 @@ private:
     bool m_HasThread = false;
     int m_DefaultPriority = 0;
     int m_Processor = 0;
+    int m_CreateError = 0;
 };

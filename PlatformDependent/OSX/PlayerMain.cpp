@@ -1,5 +1,6 @@
 #include "PlatformDependent/OSX/PlayerMain.h"
 #include "PlatformDependent/OSX/FrameRateReport.h"
+#include "PlatformDependent/OSX/MallocArenas.h"
 #include "Runtime/Application/GameFileChecks.h"
 #include "Runtime/Application/PlayerInput.h"
 #include "Platform/Foundation/MainBundle.h"
@@ -8,6 +9,7 @@
 #include "PlatformDependent/OSX/WindowMode/DisplayManager.h"
 #include "PlatformDependent/OSX/WindowMode/FrameTimerRate.h"
 #include "Platform/AppKit/PlatformWindow.h"
+#include "Platform/POSIX/ThreadStartFailures.h"
 #include "PlatformDependent/OSX/PlayerWindowMode.h"
 #include "PlatformDependent/OSX/ScreenOptions.h"
 #include "PlatformDependent/OSX/TimeSinceStartup.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 #include "Runtime/Testing/NativeTestRunner.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/FileVFS.h"
@@ -88,10 +91,33 @@ namespace
 
     void DestroyRemainingContextsGL();
 
+    // Set where the player ends the process itself.
+    bool s_PlayerEndsProcess = false;
+
+    // A library the player calls may end the process itself: the script
+    // runtime's collector does when a mapping of its own is refused
+    // ("Garbage collector could not allocate ..."). The statics the engine's
+    // threads use must not be destroyed under them, and a thread refused
+    // before is what left no room.
+    void EndWithoutThePlayer(int status, void*)
+    {
+        if (s_PlayerEndsProcess || Thread::GetLiveCount() <= 0)
+            return;
+        std::string lines = ThreadStartFailures::DescribeFirst();
+        if (!lines.empty())
+            lines += "\n";
+        lines += "The process ends with exit code " + std::to_string(status) +
+                 " from a library the player calls, not by the player (the lines above say why); its threads are left to the system\n";
+        const ssize_t written = write(STDERR_FILENO, lines.data(), lines.size());
+        (void)written;
+        _exit(status);
+    }
+
     // The threads the start has started (jobs, reads, audio, the script
     // runtime's) are stopped first: exit() destroys the statics they use.
     [[noreturn]] void FailStartup(const char* line)
     {
+        s_PlayerEndsProcess = true;
         printf_console("%s", line);
         if (s_EngineStartBegun)
         {
@@ -100,6 +126,16 @@ namespace
         }
         RuntimeCleanup();
         exit(1);
+    }
+
+    // The engine goes on without a thread the system refused (no address
+    // space left for its stack), or waits for it: the start ends instead,
+    // naming the first, then the step that could not go on.
+    void FailStartupIfAThreadWasRefused(const char* stepLine)
+    {
+        const std::string refused = ThreadStartFailures::DescribeFirst();
+        if (!refused.empty())
+            FailStartup((refused + "\n" + stepLine).c_str());
     }
 
     void FailStartupOnGameFileFault(const std::string& fault)
@@ -158,6 +194,8 @@ namespace
     // question is closed, so the frames get to see the request.
     void RequestQuit(int signal)
     {
+        if (IsCrashReportRunning())
+            EndBySignal(signal);
         const int64_t now = MonotonicNanoseconds();
         const int64_t first = gQuitRequestedAt.load();
         if (first != 0)
@@ -273,6 +311,7 @@ namespace
 
 void ExitToShell()
 {
+    s_PlayerEndsProcess = true;
     exit(PlayerInput::GetExitCode());
 }
 
@@ -294,6 +333,8 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
     }
 
     s_EngineStartBegun = true;
+    Thread::WatchLiveThreadsAtExit();
+    on_exit(EndWithoutThePlayer, nullptr);
     const std::string applicationPath = GetApplicationPath();
     // A game without scripts has no "Managed" folder and needs no runtime.
     // The assemblies a game ships come first; the system's class library
@@ -309,6 +350,7 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
     if (!PlayerInitEngineNoGraphics(dataFolder, AppendPathName(applicationPath, "Contents")))
         FailStartup("Failed to initialize engine\n");
+    FailStartupIfAThreadWasRefused("Failed to initialize engine\n");
     QuitIfSignalledDuringStartup();
 
     gIsConfiguring = true;
@@ -318,6 +360,7 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
 
     if (!PlayerInitEngineGraphics(batchMode))
         FailStartup("Failed to initialize engine graphics\n");
+    FailStartupIfAThreadWasRefused("Failed to initialize engine graphics\n");
     // The scripts load with the graphics; a game whose engine assembly did
     // not load can do nothing.
     const std::string engineAssemblyFault = FindEngineAssemblyFault(dataFolder);
@@ -346,7 +389,9 @@ void SetupNorvoPlayer(bool batchMode, int argc, char** argv)
     if (!GetFirstSceneLoadError().empty())
         FailStartupOnGameFileFault(DescribeFirstSceneLoadFault(dataFolder));
     FailStartupOnGameFileFault(FindFirstSceneDependencyFault(dataFolder));
+    FailStartupIfAThreadWasRefused("Failed to load the first scene\n");
     PlayerInitState();
+    FailStartupIfAThreadWasRefused("Failed to initialize engine\n");
     QuitIfSignalledDuringStartup();
 }
 
@@ -422,6 +467,8 @@ void RunBatchModeFrames()
 
 int PlayerMain(int argc, const char** argv)
 {
+    LimitMallocArenas();
+    InstallCrashHandlers();
     // First, so that no interrupt falls on the default action (or on none,
     // where the shell that started the player ignores it).
     InstallQuitSignals();
@@ -440,6 +487,7 @@ int PlayerMain(int argc, const char** argv)
 
     // Window mode: the desktop application's run loop drives the frames.
     const int windowModeResult = RunPlayerWindowMode();
+    s_PlayerEndsProcess = true;
     RuntimeCleanup();
     return windowModeResult;
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoRuntimeStartup.h"
 
 #include "Platform/MonoExtensions/MonoExtensions.h"
+#include "Platform/POSIX/ThreadStartFailures.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -27,11 +28,18 @@
 #include <mono/metadata/object.h>
 #include <mono/metadata/profiler.h>
 #include <mono/metadata/threads.h>
+#include <mono/utils/mono-logger.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dlfcn.h>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -74,7 +82,9 @@ namespace
     // This Mono has no "defer": a server that does not suspend is the
     // same agent, listening from the start.
     const char kDebuggerAgentOptions[] = "--debugger-agent=transport=dt_socket,embedding=1,server=y,suspend=n";
-    const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+    const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+    const int kCrashSignalsOutsideManagedCode[] = {SIGBUS, SIGILL, SIGABRT};
+    const int kSignalsOfManagedExceptions[] = {SIGSEGV, SIGFPE};
 
     // This Mono's listening agent ends the process with status 1 when the
     // runtime's clean-up closes a socket no debugger has connected to, so
@@ -87,11 +97,133 @@ namespace
         return GlobalCallbacks::Get().unloadMonoDomain;
     }
 
-    void HandleSignal(int, siginfo_t*, void* context)
+    // Made at the handlers' set-up: a timer that kills the process, armed
+    // when a crash begins.
+    timer_t gCrashBound;
+    bool gCrashBoundMade = false;
+    volatile sig_atomic_t gCrashReportRunning = 0;
+
+    // 0 seconds disarms it.
+    void ArmCrashBound(int seconds)
     {
+        if (!gCrashBoundMade)
+            return;
+        itimerspec bound = {};
+        bound.it_value.tv_sec = seconds;
+        timer_settime(gCrashBound, 0, &bound, nullptr);
+    }
+
+    // The signal's default action: delivered as soon as the handler returns
+    // (a fault's instruction runs again and faults), or at once.
+    void EndAsKilledBy(int signal)
+    {
+        struct sigaction action = {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+        raise(signal);
+    }
+
+    void HandleSignal(int signal, siginfo_t*, void* context)
+    {
+        // A crash inside the report (its stack walk, the heap) ends it.
+        if (gCrashReportRunning != 0)
+        {
+            EndAsKilledBy(signal);
+            return;
+        }
+        gCrashReportRunning = 1;
+        ArmCrashBound(kCrashReportSeconds);
         printf_console("Receiving unhandled NULL exception\n");
         PrintStackTraceOSX(context);
-        abort();
+        // Not abort(): the script runtime's handler would take that for a
+        // crash of its own and start a report that can wait for ever.
+        EndAsKilledBy(signal);
+    }
+
+    // The runtime's messages, as it prints them itself. One it cannot go on
+    // after (an assertion: a mapping of its own refused on a tight address
+    // space) ends the process with the code of a failed start, after a line
+    // that says so: its own end is an abort, the crash report's.
+    void LogScriptRuntimeMessage(const char*, const char*, const char* message, mono_bool fatal, void*)
+    {
+        printf_console("%s\n", message);
+        if (!fatal)
+            return;
+        // A thread refused before is what left no room.
+        std::string lines = ThreadStartFailures::DescribeFirst();
+        if (!lines.empty())
+            lines += "\n";
+        lines += "The script runtime cannot go on after the error above; the player ends with exit code 1\n";
+        const ssize_t written = write(STDERR_FILENO, lines.data(), lines.size());
+        (void)written;
+        _exit(1);
+    }
+
+#if !defined(__SANITIZE_ADDRESS__)
+    // The runtime's handlers of faults and arithmetic errors, which the
+    // wrapper below calls.
+    struct sigaction gRuntimeActions[NSIG];
+
+    // In front of the runtime's handler: a signal another process sent is
+    // no fault of managed code and goes to the crash handler at once; a fault
+    // goes to the runtime, which turns one of managed code into an exception
+    // (and returns) and hands ours the others, within the crash bound even
+    // where it reports the fault itself.
+    void HandleFaultBeforeRuntime(int signal, siginfo_t* info, void* context)
+    {
+        const struct sigaction& runtime = gRuntimeActions[signal];
+        if (info->si_code <= 0 || (runtime.sa_flags & SA_SIGINFO) == 0 || runtime.sa_sigaction == nullptr)
+        {
+            HandleSignal(signal, info, context);
+            return;
+        }
+        ArmCrashBound(kCrashReportSeconds);
+        runtime.sa_sigaction(signal, info, context);
+        if (gCrashReportRunning == 0)
+            ArmCrashBound(0);
+    }
+
+    void PutFaultHandlerBeforeRuntime(int signal)
+    {
+        if (sigaction(signal, nullptr, &gRuntimeActions[signal]) != 0)
+            return;
+        struct sigaction action = gRuntimeActions[signal];
+        action.sa_sigaction = HandleFaultBeforeRuntime;
+        action.sa_flags |= SA_SIGINFO;
+        sigaction(signal, &action, nullptr);
+    }
+#endif
+
+    // Under a limit of the address space (ulimit -v) the collector would
+    // map its heap until a mapping is refused, and then end the process
+    // itself ("Garbage collector could not allocate ..."), before a script
+    // hears of it. Held to a third of the space left at this point, the rest
+    // for the engine's threads and its own memory, a full heap is an
+    // OutOfMemoryException of the script that asked. The user's own
+    // collector options hold over this.
+    void HoldScriptHeapUnderAddressLimit()
+    {
+        if (getenv("MONO_GC_PARAMS") != nullptr)
+            return;
+        rlimit limit = {};
+        if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+            return;
+        unsigned long long mappedPages = 0;
+        FILE* statm = fopen("/proc/self/statm", "r");
+        if (statm == nullptr)
+            return;
+        const bool read = fscanf(statm, "%llu", &mappedPages) == 1;
+        fclose(statm);
+        if (!read)
+            return;
+        const unsigned long long mapped = mappedPages * (unsigned long long)(sysconf(_SC_PAGESIZE));
+        const unsigned long long kSmallestHeap = 16ull << 20;
+        const unsigned long long left = limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
+        // The collector takes whole pages.
+        const unsigned long long heap = std::max(left / 3, kSmallestHeap) & ~4095ull;
+        const std::string parameters = "max-heap-size=" + std::to_string(heap);
+        setenv("MONO_GC_PARAMS", parameters.c_str(), 0);
     }
 
     int32_t ManagedStringLength(MonoString* string) { return mono_string_length(string); }
@@ -274,10 +406,10 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     mono_set_assemblies_path(JoinMonoAssembliesPath(runtimePaths).c_str());
     MonoPathContainer::SetMonoPaths(monoPaths);
     mono_config_parse(nullptr);
-#if !defined(__SANITIZE_ADDRESS__)
-    // Sanitizer builds keep the sanitizer's own crash report.
-    SetupSignalHandlers();
-#endif
+    mono_trace_set_log_handler(LogScriptRuntimeMessage, nullptr);
+    // Before the runtime's own handlers, which hand it crashes outside
+    // managed code.
+    InstallCrashHandlers();
     mono_set_signal_chaining(true);
     mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
 
@@ -297,9 +429,19 @@ bool InitializeMonoFromMain(const std::vector<std::string>& monoPaths, const std
     mono_norvo_liveness_watch_statics();
     InstallScriptProfilerCallbacks();
     SetScriptArguments(argc, argv);
+    HoldScriptHeapUnderAddressLimit();
     MonoDomain* domain = mono_jit_init_version(kRootDomainName, kRuntimeVersion);
     if (domain == nullptr)
         return false;
+#if !defined(__SANITIZE_ADDRESS__)
+    // The runtime turns faults and arithmetic errors of managed code into
+    // exceptions and hands the others on; it takes the remaining crash
+    // signals for its own report, which is not ours.
+    for (int signal : kCrashSignalsOutsideManagedCode)
+        SetupSignalHandler(signal);
+    for (int signal : kSignalsOfManagedExceptions)
+        PutFaultHandlerBeforeRuntime(signal);
+#endif
     mono_thread_set_main(mono_thread_current());
     mono_norvo_set_embeddinghostname("Norvo");
     gScriptingStringHooks.Install(&kStringHooks);
@@ -425,8 +567,27 @@ void SetupSignalHandler(int signal)
 
 void SetupSignalHandlers()
 {
+    if (!gCrashBoundMade)
+    {
+        sigevent kill = {};
+        kill.sigev_notify = SIGEV_SIGNAL;
+        kill.sigev_signo = SIGKILL;
+        gCrashBoundMade = timer_create(CLOCK_MONOTONIC, &kill, &gCrashBound) == 0;
+    }
     for (int signal : kCrashSignals)
         SetupSignalHandler(signal);
+}
+
+void InstallCrashHandlers()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    SetupSignalHandlers();
+#endif
+}
+
+bool IsCrashReportRunning()
+{
+    return gCrashReportRunning != 0;
 }
 
 void MonoPrintfRedirect(const char* format, va_list arguments)

@@ -45,8 +45,19 @@ void* mono_fallback_lookup_symbol(void* handle, const char* symbolName, char** e
 void* mono_fallback_close(void* handle, void* userData);
 extern char* gNativeLibsDir;
 
+// The crash handler on SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT: the
+// stack goes to the log, then the process ends as killed by the signal, at
+// most kCrashReportSeconds after the crash (what the report waits for, a heap
+// lock the crash left held, cannot hold it longer). The script runtime,
+// started after it, hands it every crash outside managed code.
 void SetupSignalHandlers();
 void SetupSignalHandler(int signal);
+// The same, unless the build carries the sanitizer's own crash report.
+void InstallCrashHandlers();
+// True once a crash report has begun: a termination request then ends the
+// process at once.
+bool IsCrashReportRunning();
+constexpr int kCrashReportSeconds = 5;
 
 void MonoPrintfRedirect(const char* format, va_list arguments);
 void ClearLogCallback();

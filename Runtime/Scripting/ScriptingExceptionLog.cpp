@@ -66,6 +66,27 @@ namespace
 
 namespace Scripting
 {
+    constinit HookSlot<OutOfMemoryFunc> gScriptOutOfMemoryHook;
+
+    bool IsOrWrapsOutOfMemory(MonoException* exception)
+    {
+        MonoClass* outOfMemory = mono_class_from_name(mono_get_corlib(), "System", "OutOfMemoryException");
+        MonoClassField* inner = mono_class_get_field_from_name(mono_get_exception_class(), "_innerException");
+        MonoObject* current = reinterpret_cast<MonoObject*>(exception);
+        // Bounded: a chain the script made into a loop is not followed.
+        for (int depth = 0; current != nullptr && depth < 16; ++depth)
+        {
+            if (outOfMemory != nullptr && mono_object_isinst(current, outOfMemory) != nullptr)
+                return true;
+            if (inner == nullptr)
+                return false;
+            MonoObject* next = nullptr;
+            mono_field_get_value(current, inner, &next);
+            current = next;
+        }
+        return false;
+    }
+
     void SetUnloggedException(MonoException* exception)
     {
         if (gUnloggedExceptionHandle != 0)
@@ -87,6 +108,8 @@ namespace Scripting
         DebugStringToFilePostprocessedStacktrace(info.message.c_str(), info.processedTrace.c_str(), info.rawTrace.c_str(),
                                                  info.errorNumber, info.sourceFile.c_str(), info.sourceLine, kLogExceptionMode,
                                                  instanceID, 0, nullptr);
+        if (OutOfMemoryFunc outOfMemory = gScriptOutOfMemoryHook.Get(); outOfMemory != nullptr && IsOrWrapsOutOfMemory(exception))
+            outOfMemory(info.message);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One log entry per managed exception that reaches native code, and the
 // managed stack trace of entries logged while scripts run.
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include <string>
 
@@ -25,6 +26,14 @@ namespace Scripting
     // script's exit request) is never logged. Held through a GC handle
     // until replaced; null forgets it. Main thread.
     void SetUnloggedException(MonoException* exception);
+
+    // Called after an exception is logged that is, or was raised for, an
+    // OutOfMemoryException: the scripts cannot go on, and each frame would
+    // log another until the collector ends the process. The player installs
+    // its end; the argument is the logged message.
+    using OutOfMemoryFunc = void (*)(const std::string& message);
+    extern HookSlot<OutOfMemoryFunc> gScriptOutOfMemoryHook;
+    bool IsOrWrapsOutOfMemory(MonoException* exception);
 }
 
 void scripting_stack_trace_info_for(MonoException* exception, StackTraceInfo& info);

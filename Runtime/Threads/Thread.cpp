@@ -1,5 +1,6 @@
 #include "Runtime/Threads/Thread.h"
 #include "Platform/POSIX/ThreadHelper.h"
+#include "Platform/POSIX/ThreadStartFailures.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <atomic>
@@ -99,6 +100,7 @@ void Thread::Run(EntryFunction entry, void* userData, unsigned stackSize, int pr
     {
         m_Running = false;
         gLiveThreads.fetch_sub(1);
+        ThreadStartFailures::Record(m_Name, m_Thread.CreateError());
     }
 }
 
@@ -119,6 +121,8 @@ void* Thread::RunThreadWrapper(void* argument)
 }
 
 int Thread::GetLiveCount() { return gLiveThreads.load(); }
+
+void Thread::WatchLiveThreadsAtExit() { WatchThreadsAtExit(); }
 
 void Thread::SignalQuit()
 {

@@ -52,6 +52,9 @@ public:
     // Threads run by this class that have not ended yet; a process that
     // exits with some left says how many on standard error.
     static int GetLiveCount();
+    // Registers that report now (it is otherwise registered at the first
+    // thread's start), so an exit handler registered after it runs first.
+    static void WatchLiveThreadsAtExit();
 
     // The main thread: the one that loads the program, until start-up sets it
     // again. CurrentThread::IsMainThread() compares against it.

@@ -113,6 +113,7 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/SceneLoading.h"
 #include "Runtime/Scripting/Backend/InternalCallRecorder.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Shader.h"
@@ -450,6 +451,7 @@ namespace startupprobe
                 "gScriptingStringHooks", gScriptingStringHooks,
                 {NORVO_FIELD(ScriptingStringHooks, getLength), NORVO_FIELD(ScriptingStringHooks, getCharacters),
                  NORVO_FIELD(ScriptingStringHooks, newFromUTF16), NORVO_FIELD(ScriptingStringHooks, newEmpty)}));
+            records.push_back(SlotRecord("gScriptOutOfMemoryHook", Scripting::gScriptOutOfMemoryHook));
             records.push_back(SlotRecord("gScriptReferenceClearerHook", gScriptReferenceClearerHook));
             records.push_back(SlotRecord("gShaderInstanceIDHook", Prismal::gShaderInstanceIDHook));
             records.push_back(SlotRecord("gShaderPropertySheetTextureHook", gShaderPropertySheetTextureHook));

@@ -1,0 +1,11 @@
+#pragma once
+
+// The C library's heap gives each thread that allocates an arena of its own,
+// up to eight per processor, and reserves 64 MB of address space for each:
+// 49 of them made 3.1 of the 3.8 GB the sample mapped at rest. The player
+// keeps it to a few; a user's own choice (MALLOC_ARENA_MAX, or arena_max in
+// GLIBC_TUNABLES) holds over ours. Call before the first thread starts.
+void LimitMallocArenas();
+
+// How many arenas the player allows when the user chose none.
+constexpr int kPlayerMallocArenas = 4;
