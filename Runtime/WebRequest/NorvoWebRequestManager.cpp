@@ -94,6 +94,10 @@ void NorvoWebRequestManager::Cleanup()
         for (NorvoWebRequest* request : state.requests)
             if (request->GetStatus() == kNorvoWebRequestActive)
                 request->Abort();
+        // No frame will hand their queued data to scripts any more: a worker
+        // would wait for ever for room in the queue or for it to drain.
+        for (DownloadHandlerScript* handler : state.scriptHandlers)
+            handler->Stop();
     }
     GlobalCallbacks::Get().didReloadMonoDomain.Unregister(&ScriptsChangedCallback);
     GlobalCallbacks::Get().initializedEngineGraphics.Unregister(&InitializationCallback);

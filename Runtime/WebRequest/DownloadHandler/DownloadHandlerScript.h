@@ -59,13 +59,14 @@ public:
     bool IsStopped() const { return m_Stopped.load() != 0; }
     // Main thread; null when unbound.
     Receiver* GetReceiver() const { return m_Receiver; }
+    // Any thread: drops queued records and wakes a waiting writer; nothing
+    // reaches the script any more.
+    void Stop();
 
 protected:
     ~DownloadHandlerScript() override;
 
 private:
-    // Drops queued records and wakes a waiting writer.
-    void Stop();
     bool InvokeReceiver(Receiver& receiver);
 
     Receiver* m_Receiver = nullptr;

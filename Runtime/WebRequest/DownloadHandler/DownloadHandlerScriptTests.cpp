@@ -4,6 +4,8 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -185,6 +187,62 @@ SUITE(DownloadHandlerScript)
             }
             handler->Unbind();
             handler->Release();
+        }
+    }
+
+    // At shutdown no frame serves the script handlers any more: a body that
+    // waits in the queue (small) or a worker that waits for room in it
+    // (larger than the queue) must not keep the manager's clean-up waiting.
+    TEST_FIXTURE(WebRequestLiveFixture, Cleanup_StopsScriptHandlersThatNoFrameWillServe)
+    {
+        LocalHttpServer server;
+        const size_t bodySizes[] = {1000, 4 * DownloadHandlerScript::kStreamSize};
+        for (size_t bodySize : bodySizes)
+        {
+            LocalHttpServer::Response body;
+            body.body = std::string(bodySize, 'q');
+            server.SetResponse("/data", body);
+            RecordingReceiver::Log log;
+            DownloadHandlerScript* handler = NORVO_NEW(DownloadHandlerScript, kMemWebRequest)();
+            handler->Bind(new RecordingReceiver(log));
+            NorvoWebRequest* request = NewRequest(server.Url("/data"));
+            request->SetDownloadHandler(handler);
+            NorvoWebRequestAsyncOperation* operation = request->BeginWithOperation();
+            REQUIRE CHECK(operation != nullptr);
+
+            // Data queued and never taken: no frame pumps the handlers here.
+            const auto queuedBy = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!handler->HasPendingData() && std::chrono::steady_clock::now() < queuedBy)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            CHECK(handler->HasPendingData());
+
+            // Bounds a hang: past the limit the watchdog drains the queue
+            // itself so that the clean-up can end, and the test fails.
+            std::atomic<bool> cleanedUp{false};
+            std::atomic<bool> timedOut{false};
+            std::thread watchdog([&] {
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!cleanedUp.load() && std::chrono::steady_clock::now() < limit)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                while (!cleanedUp.load())
+                {
+                    timedOut.store(true);
+                    NorvoWebRequestManager::InvokeScriptHandlers();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+            NorvoWebRequestManager::Cleanup();
+            cleanedUp.store(true);
+            watchdog.join();
+
+            CHECK(!timedOut.load());
+            CHECK(request->IsDone());
+            CHECK_EQUAL(0, NorvoWebRequestManager::GetRunningJobCount());
+            CHECK(!handler->HasPendingData());
+            operation->Release();
+            handler->Unbind();
+            handler->Release();
+            NorvoWebRequestManager::Initialize();
         }
     }
 }

@@ -78,7 +78,8 @@ bool HttpHelper::IsCommentAllowedInHeader(const std::string& name)
 
 bool HttpHelper::IsRedirectCode(long code)
 {
-    return code >= kFirstRedirectCode && code <= kLastRedirectCode && code != 304 && code != 306;
+    return (code >= kFirstRedirectCode && code <= kLastRedirectCode && code != 304 && code != 306) ||
+           code == kPermanentRedirectCode;
 }
 
 std::string HttpHelper::ResolveLocation(const std::string& requestUrl, const std::string& location)

@@ -17,6 +17,7 @@ public:
     static constexpr int kLastCode = 505;
     static constexpr int kFirstRedirectCode = 300;
     static constexpr int kLastRedirectCode = 307;
+    static constexpr int kPermanentRedirectCode = 308;
     static constexpr int kFirstErrorCode = 400;
     static constexpr int kLastErrorCode = 505;
 
@@ -24,7 +25,8 @@ public:
     static bool IsHeaderNameValid(const std::string& name);
     static bool IsHeaderValueValid(const std::string& value, bool allowComments);
     static bool IsCommentAllowedInHeader(const std::string& name);
-    // True for 300 to 307 but 304 (not modified) and 306 (unused).
+    // True for 300 to 307 but 304 (not modified) and 306 (unused), and for
+    // 308, which servers send for a permanent move that keeps the method.
     static bool IsRedirectCode(long code);
     // A Location against the URL it answered: absolute ones stay as they
     // are, relative ones resolve by RFC 3986. The location itself when the

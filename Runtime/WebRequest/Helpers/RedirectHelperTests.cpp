@@ -41,7 +41,7 @@ SUITE(RedirectHelper)
     {
         RedirectHelper helper;
         helper.SetRedirectLimit(2);
-        const long statuses[] = {304, 306, 200, 404, 308};
+        const long statuses[] = {304, 306, 200, 404, 309};
         for (long status : statuses)
             CHECK_EQUAL(kWebErrorOK, helper.OnRedirect(status));
         CHECK_EQUAL(2, helper.GetRedirectsRemaining());

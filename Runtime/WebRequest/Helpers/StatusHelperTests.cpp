@@ -57,6 +57,9 @@ SUITE(StatusHelper)
             helper.SetStatusCode(code);
             CHECK_EQUAL(false, helper.IsComplete());
         }
+        helper.SetStatusCode(HttpHelper::kPermanentRedirectCode);
+        CHECK_EQUAL(true, helper.IsRedirect());
+        CHECK_EQUAL(false, helper.IsComplete());
     }
 
     TEST(IsComplete_ForAllInformationalCodes_ReturnsFalse)
@@ -71,7 +74,7 @@ SUITE(StatusHelper)
     // 304 and 306 are final answers, not redirects; 0 (no answer) is final too.
     TEST(NotModifiedUnusedAndNoStatus_AreFinalAndNoRedirect)
     {
-        const long codes[] = {304, 306, 0, 200, 308};
+        const long codes[] = {304, 306, 0, 200, 309};
         for (long code : codes)
         {
             StatusHelper helper;

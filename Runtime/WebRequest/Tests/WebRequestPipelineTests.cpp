@@ -28,7 +28,8 @@ SUITE(NorvoWebRequestPipeline)
     {
         LocalHttpServer server;
         server.SetResponse("/a", LocalHttpServer::Redirect(302, server.Url("/b")));
-        server.SetResponse("/b", LocalHttpServer::Redirect(301, server.Url("/final")));
+        server.SetResponse("/b", LocalHttpServer::Redirect(301, server.Url("/c")));
+        server.SetResponse("/c", LocalHttpServer::Redirect(308, server.Url("/final")));
         LocalHttpServer::Response final;
         final.body = "final body";
         server.SetResponse("/final", final);
@@ -39,10 +40,10 @@ SUITE(NorvoWebRequestPipeline)
         CHECK_EQUAL(kNorvoWebRequestComplete, request->GetStatus());
         // Redirect bodies never reach the handler.
         CHECK_EQUAL("final body", handler->GetText());
-        CHECK_EQUAL(3u, request->GetResponseCount());
+        CHECK_EQUAL(4u, request->GetResponseCount());
         CHECK_EQUAL(200, request->GetResponses().back().GetStatusCode());
         CHECK_EQUAL(server.Url("/final"), request->GetUrl());
-        REQUIRE CHECK_EQUAL(3u, server.GetRequestCount());
+        REQUIRE CHECK_EQUAL(4u, server.GetRequestCount());
         for (const LocalHttpServer::RecordedRequest& sent : server.GetRequests())
         {
             CHECK_EQUAL("POST", sent.method);
