@@ -5,6 +5,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Jobs/JobSystemForTests.h"
+#include "Runtime/Misc/AdsIdHandler.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -117,6 +118,17 @@ SUITE(ApplicationBindingsTests)
     TEST_FIXTURE(ScriptFrameFixture, Constants_OfThisPlayer)
     {
         CHECK_EQUAL("False False 1 [][] 0 2 True", App("Constants"));
+    }
+
+    TEST_FIXTURE(ScriptFrameFixture, AdvertisingIdentifierRequests_AnswerFalse_AndRepeatedOnesKeepNothingQueued)
+    {
+        // No source of the identifier here: no delegate can ever be called
+        // back, so a game asking every frame must not grow the queue.
+        AdsIdHandler* handler = GetAdsIdHandler();
+        REQUIRE CHECK(handler != nullptr);
+        const size_t queuedBefore = handler->QueuedDelegateCount();
+        CHECK_EQUAL("0", App("AdvertisingRequests", Int(500)));
+        CHECK_EQUAL(queuedBefore, handler->QueuedDelegateCount());
     }
 
     TEST_FIXTURE(ScriptFrameFixture, UserAuthorization_GrantedAtOnce_PendingUntilReplied_OneRequestAtATime)

@@ -42,7 +42,11 @@ bool AdsIdHandler::RequestAdsIdAsync(IAdsIdListener& listener)
 
 void AdsIdHandler::AddAdsIdDelegate(MonoObject* delegate)
 {
-    m_Delegates.push_back(m_Services.newHandle(delegate));
+    // Without a handle nothing can reach the delegate later: queuing it would
+    // only grow the list by one node per request, for the whole run.
+    const uint32_t handle = m_Services.newHandle(delegate);
+    if (handle != 0)
+        m_Delegates.push_back(handle);
 }
 
 void AdsIdHandler::AddAdsIdListeners(IAdsIdListener& listener)

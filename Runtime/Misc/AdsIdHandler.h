@@ -30,7 +30,7 @@ protected:
 // at once on the calling thread.
 struct AdsIdHandlerServices
 {
-    // Strong garbage-collector handles on the delegates.
+    // Strong garbage-collector handles on the delegates; 0 is no handle.
     uint32_t (*newHandle)(MonoObject* delegate);
     void (*freeHandle)(uint32_t handle);
     MonoObject* (*getHandleTarget)(uint32_t handle);
@@ -73,6 +73,7 @@ public:
     bool RequestAdsIdAsync(IAdsIdListener& listener);
 
     void AddAdsIdDelegate(MonoObject* delegate);
+    size_t QueuedDelegateCount() const { return m_Delegates.size(); }
     void AddAdsIdListeners(IAdsIdListener& listener);
 
     bool FetchCachedAdsId();

@@ -156,6 +156,41 @@ SUITE(ArchiveFileSystemTests)
         CHECK(!archives.HasMountedArchives());
     }
 
+    TEST_FIXTURE(ArchiveFileSystemFixture, NodeReadInPiecesFasterThanBlocksGoIdle_KeepsTheBlockCacheBounded)
+    {
+        // A loader's small reads, one in each of three hundred LZ4 chunks,
+        // all within far less than the idle time on any machine that can
+        // keep up, and correct either way.
+        const uint32_t kChunk = 4096;
+        const uint32_t kBlocks = 300;
+        const Bytes content = TestArchive::PatternBytes(size_t(kChunk) * kBlocks, 7);
+        TestArchive::Builder builder;
+        builder.AddFile("level0", content);
+        builder.PlanChunks(TestArchive::kLz4, kChunk);
+        const std::string path = WriteToDisk("data.norvo3d", builder.BuildCurrent());
+        REQUIRE CHECK(archives.MountArchive(path.c_str(), nullptr));
+
+        FileSystemEntry entry("level0", archives);
+        FileAccessor file;
+        REQUIRE CHECK(file.Open(entry, kReadPermission));
+        bool allRight = true;
+        for (uint32_t block = 0; block < kBlocks; ++block)
+        {
+            const uint64_t position = uint64_t(block) * kChunk + 8;
+            Bytes piece(512);
+            uint64_t count = 0;
+            allRight = allRight && file.Read(position, piece.size(), piece.data(), &count) && count == piece.size() &&
+                       std::equal(piece.begin(), piece.end(), content.begin() + std::ptrdiff_t(position));
+        }
+        file.Close();
+        CHECK(allRight);
+
+        Mutex::AutoLock lock(archives.GetLock());
+        const ArchiveStorageReader* reader = archives.FindItemByPath("level0").reader;
+        REQUIRE CHECK(reader != nullptr);
+        CHECK(reader->GetCachedBlockCount() <= ArchiveStorageReader::kCachedBlockLimit);
+    }
+
     TEST_FIXTURE(ArchiveFileSystemFixture, MountArchive_OfNoValidArchive_Fails)
     {
         ExpectLogMessageTriggeredByTest(LogType_Error, "Unable to read header from archive file");

@@ -12,6 +12,7 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/testing/TestArchiveBuilder.h"
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -192,6 +193,33 @@ SUITE(ArchiveStorageConverterTests)
                 if (listener.blocksInfoCalls != 1 || (c.copied ? Output() != incoming : OutputDataStream() != layout.dataStream))
                     CHECK_EQUAL("", message);
             }
+    }
+
+    TEST_FIXTURE(ConverterFixture, ReencodedArchiveOfManyNodes_IsFinishedWithoutCheckingEachNodeAgainstAllBefore)
+    {
+        // A bundle of many small assets: every node is added to the output
+        // once, and each must not be checked against all added before it.
+        const size_t kNodes = 200000;
+        TestArchive::Builder builder;
+        for (size_t i = 0; i < kNodes; ++i)
+            builder.AddFile("asset" + std::to_string(i), Bytes{uint8_t(i), uint8_t(i >> 8)});
+        builder.PlanChunks(TestArchive::kLz4, 65536);
+        TestArchive::Layout layout;
+        const Bytes incoming = builder.BuildCurrent({}, &layout);
+        listener.target = kCompressionNone;
+        uint32_t crc = 0;
+        ArchiveStorageConverter converter(&listener, false);
+        CHECK_EQUAL(0, Feed(converter, incoming, 131072));
+        const auto start = std::chrono::steady_clock::now();
+        CHECK(converter.FinalizeTargetArchive(&crc));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // Milliseconds of work: the bound holds on a loaded machine, while
+        // checking each node against every earlier one takes minutes.
+        CHECK(seconds < 5.0);
+        CHECK(listener.requiresConversion);
+        CHECK_EQUAL(Crc(layout.dataStream), crc);
+        CHECK(OutputDataStream() == layout.dataStream);
+        CHECK_EQUAL(kNodes, outputNodes);
     }
 
     TEST_FIXTURE(ConverterFixture, LegacyWebDirectory_IsAnnouncedOnlyOnceItsBytesAreDecoded)

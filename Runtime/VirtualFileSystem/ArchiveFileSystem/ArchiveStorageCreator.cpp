@@ -55,6 +55,7 @@ bool ArchiveStorageCreator::Initialize(const char* path, bool blocksInfoAtStart,
 {
     m_Path = path != nullptr ? path : "";
     m_NodePaths.clear();
+    m_NodeEnds.clear();
     m_Header = Header();
     m_BlocksInfo = BlocksInfo();
     m_Directory.nodes.clear();
@@ -152,14 +153,21 @@ bool ArchiveStorageCreator::AppendRawNode(const char* nodePath, uint32_t flags, 
         ErrorString(Format("Node '%s' has a range that does not fit in the archive", path.c_str()));
         return false;
     }
-    for (const Node& node : m_Directory.nodes)
+    // Only an overlap looks through the nodes, for the first one it meets.
+    if (OverlapsAddedNode(offset, size))
     {
-        if (node.offset < offset + size && offset < node.offset + node.size)
+        for (const Node& node : m_Directory.nodes)
         {
-            ErrorString(Format("Node '%s' overlaps with existing node '%s' in the archive", path.c_str(), node.path.c_str()));
-            return false;
+            if (node.offset < offset + size && offset < node.offset + node.size)
+            {
+                ErrorString(Format("Node '%s' overlaps with existing node '%s' in the archive", path.c_str(),
+                                   node.path.c_str()));
+                return false;
+            }
         }
     }
+    uint64_t& end = m_NodeEnds.insert(std::make_pair(offset, offset)).first->second;
+    end = std::max(end, offset + size);
     Node node;
     node.offset = offset;
     node.size = size;
@@ -167,6 +175,23 @@ bool ArchiveStorageCreator::AppendRawNode(const char* nodePath, uint32_t flags, 
     node.path = path.c_str();
     m_Directory.nodes.push_back(node);
     return true;
+}
+
+bool ArchiveStorageCreator::OverlapsAddedNode(uint64_t offset, uint64_t size) const
+{
+    // The ranges [start, end) of the added nodes are disjoint, apart from
+    // empty ones at the edges of others; a range overlaps one that starts
+    // before it and ends inside it, or one that starts inside it.
+    auto next = m_NodeEnds.lower_bound(offset);
+    if (next != m_NodeEnds.begin() && std::prev(next)->second > offset)
+        return true;
+    if (next != m_NodeEnds.end() && next->first == offset)
+    {
+        if (size > 0 && next->second > offset)
+            return true;
+        ++next;
+    }
+    return next != m_NodeEnds.end() && next->first < offset + size;
 }
 
 bool ArchiveStorageCreator::AppendNode(const char* nodePath, uint32_t flags, uint64_t size)

@@ -81,6 +81,7 @@ private:
     bool StoreCurrentBlock(bool final);
     void CloseBlockIntoList();
     bool StoreDirectory();
+    bool OverlapsAddedNode(uint64_t offset, uint64_t size) const;
     void EndCompressorStream();
     bool ReserveHeader();
     void CloseAccessor();
@@ -90,6 +91,11 @@ private:
     FileAccessor* m_Accessor;
     std::map<std::string, uint32_t, std::less<std::string>, stl_allocator<std::pair<const std::string, uint32_t>, kMemFileId>>
         m_NodePaths;
+    // Where the added nodes start, each with the furthest end of those
+    // starting there. Added nodes never overlap, so a new range needs only
+    // its neighbours here.
+    std::map<uint64_t, uint64_t, std::less<uint64_t>, stl_allocator<std::pair<const uint64_t, uint64_t>, kMemFileId>>
+        m_NodeEnds;
     ArchiveStorageHeader::Header m_Header;
     ArchiveStorageHeader::BlocksInfo m_BlocksInfo;
     ArchiveStorageHeader::DirectoryInfo m_Directory;

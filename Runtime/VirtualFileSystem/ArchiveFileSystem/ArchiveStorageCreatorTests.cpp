@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,47 @@ SUITE(ArchiveStorageCreatorTests)
         ExpectLogMessageTriggeredByTest(LogType_Error, "Node 'wraps'");
         CHECK(!creator.AppendRawNode("wraps", 0, 120, ~0ull - 10));
         CHECK_EQUAL(4u, creator.GetDirectoryInfo().nodes.size());
+    }
+
+    TEST_FIXTURE(CreatorFixture, Nodes_AreAcceptedOrRefusedAsAgainstEveryNodeAddedBefore)
+    {
+        // Crowded small ranges, empty ones among them, against the plain rule:
+        // the refusal names the first added node the range overlaps.
+        struct Range
+        {
+            std::string path;
+            uint64_t offset;
+            uint64_t size;
+        };
+        ArchiveStorageCreator creator;
+        CHECK(creator.Initialize(path.c_str(), false, false));
+        std::vector<Range> accepted;
+        std::mt19937 random(5);
+        bool allAgree = true;
+        logtest::LogCapture log;
+        for (int attempt = 0; attempt < 3000 && allAgree; ++attempt)
+        {
+            const Range range{"n" + std::to_string(attempt), random() % 200, random() % 4 == 0 ? 0 : random() % 6};
+            std::string expected;
+            for (const Range& other : accepted)
+                if (other.offset < range.offset + range.size && range.offset < other.offset + other.size)
+                {
+                    expected = "Node '" + range.path + "' overlaps with existing node '" + other.path +
+                               "' in the archive";
+                    break;
+                }
+            log.Clear();
+            const bool added = creator.AppendRawNode(range.path.c_str(), 0, range.offset, range.size);
+            allAgree = added == expected.empty() &&
+                       (added ? log.Count() == 0 : log.Text().find(expected) != std::string::npos);
+            if (added)
+                accepted.push_back(range);
+        }
+        CHECK(allAgree);
+        CHECK_EQUAL(accepted.size(), creator.GetDirectoryInfo().nodes.size());
+        // Enough of both outcomes for the comparison to mean something.
+        CHECK(accepted.size() > 100u);
+        CHECK(accepted.size() < 2900u);
     }
 
     TEST_FIXTURE(CreatorFixture, BlocksThatCannotBeBegun_AndDataWithoutABlock_Fail)

@@ -541,14 +541,16 @@ int ArchiveStorageReader::ClaimUnusedBlock(uint32_t index, CachedBlock*& chosen,
             }
         }
         const double now = Now();
+        const bool full = m_CachedBlocks.size() >= kCachedBlockLimit;
         for (CachedBlock* block : m_CachedBlocks)
         {
             int32_t idle = 0;
             if (!block->busy.compare_exchange_strong(idle, 1, std::memory_order_acq_rel))
                 continue;
-            // A block that holds nothing may be taken at once.
+            // A block that holds nothing may be taken at once, and so may any
+            // unheld one of a full cache.
             const bool candidate = block->useCount.load(std::memory_order_acquire) == 0 &&
-                                   (block->blockIndex.load(std::memory_order_relaxed) == kInvalidBlockIndex ||
+                                   (full || block->blockIndex.load(std::memory_order_relaxed) == kInvalidBlockIndex ||
                                     now - block->lastUseTime.load(std::memory_order_relaxed) >= kLRUTimeThreshold);
             if (candidate && (chosen == nullptr || block->lastUseTime.load() < chosen->lastUseTime.load()))
             {

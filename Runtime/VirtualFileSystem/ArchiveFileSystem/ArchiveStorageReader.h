@@ -4,7 +4,8 @@
 // Compressed blocks are decoded on demand into a block cache that every
 // thread reading through the reader shares: a decoded chunk is read by any
 // number of threads at once, a streamed block is decoded in windows by one
-// reader at a time. A block is recycled only after 0.5 s without use. Bytes
+// reader at a time. A block is recycled after 0.5 s without use, or at once
+// when the cache is full and no reader holds it. Bytes
 // stored as they are (uncompressed blocks, raw chunks) are never cached, and
 // neither is a whole chunk read at once that no reader holds: it is decoded
 // straight into the caller's buffer.
@@ -39,6 +40,11 @@ public:
     static constexpr uint32_t kStreamBufferSize = 131072;
     // Seconds a block must have been idle before it may hold another block.
     static constexpr double kLRUTimeThreshold = 0.5;
+    // Blocks the cache grows to before it takes back the least recently used
+    // one that no reader holds, however recently it was used: a loader that
+    // reads an archive faster than blocks go idle would otherwise keep every
+    // block it touched within the last half second.
+    static constexpr size_t kCachedBlockLimit = 64;
     static constexpr uint32_t kInvalidOffset = 0xFFFFFFFFu;
     static constexpr uint64_t kInvalidOffset64 = ~0ull;
     static constexpr uint32_t kInvalidIndex = 0xFFFFFFFFu;

@@ -117,6 +117,15 @@ public static class ApplicationProbe
         return before + " " + Application.targetFrameRate;
     }
 
+    public static string AdvertisingRequests(int count)
+    {
+        int answeredTrue = 0;
+        for (int i = 0; i < count; ++i)
+            if (Application.RequestAdvertisingIdentifierAsync((id, tracking, error) => { }))
+                ++answeredTrue;
+        return answeredTrue.ToString();
+    }
+
     public static string ValueFor(string name) { return "[" + (string)Internal("GetValueForARGV", name) + "]"; }
 
     public static string Constants()
