@@ -16,6 +16,17 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <time.h>
+
+namespace ArchiveConverterTestsDetail
+{
+    double ThreadCpuSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    }
+}
 
 using TestArchive::Bytes;
 
@@ -210,11 +221,12 @@ SUITE(ArchiveStorageConverterTests)
         uint32_t crc = 0;
         ArchiveStorageConverter converter(&listener, false);
         CHECK_EQUAL(0, Feed(converter, incoming, 131072));
-        const auto start = std::chrono::steady_clock::now();
+        // The finishing thread's own CPU time, which a busy machine does not
+        // lengthen as it does the wall clock's: under a second of work, while
+        // checking each node against every earlier one takes tens of seconds.
+        const double start = ArchiveConverterTestsDetail::ThreadCpuSeconds();
         CHECK(converter.FinalizeTargetArchive(&crc));
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        // Milliseconds of work: the bound holds on a loaded machine, while
-        // checking each node against every earlier one takes minutes.
+        const double seconds = ArchiveConverterTestsDetail::ThreadCpuSeconds() - start;
         CHECK(seconds < 5.0);
         CHECK(listener.requiresConversion);
         CHECK_EQUAL(Crc(layout.dataStream), crc);
