@@ -660,6 +660,54 @@ SUITE(ParticleSystemBindingsTests)
         CHECK_EQUAL("False True False" + count + "500", Probe("Control", Obj(script), Str("Pause")));
     }
 
+    // A script fast-forwards far: the steps stay few, and the script sees what
+    // the last lifetime and cycle before that time hold: a looping system
+    // its particles and its phase in the cycle, an ended one nothing. Endless
+    // and undefined times run only once the far ones are bounded: unbounded,
+    // they would never return.
+    TEST_FIXTURE(ParticleBindingsFixture, FarFastForward_TakesFewStepsAndShowsTheLastCycle)
+    {
+        const float kInf = std::numeric_limits<float>::infinity();
+        // Cycles of 5 s; particles live 1 s.
+        REQUIRE CHECK_EQUAL(5.0F, system->GetReadOnlyState().lengthInSec);
+        REQUIRE CHECK_EQUAL(1.0F, system->GetInitialModule().startLifetime.FindMinMax().y);
+        struct Case
+        {
+            bool loop;
+            float t;
+            // A short fast-forward that must show the same: 1e7 s is
+            // 1,999,998 cycles and 10 s.
+            float same;
+        };
+        const Case cases[] = {
+            {true, 1.0e7F, 10.0F},
+            {false, 1.0e7F, 100.0F},
+            {true, kInf, 6.0F},
+            {false, kInf, 100.0F},
+        };
+        auto forward = [&](bool loop, float t) {
+            system->Stop();
+            system->Clear();
+            system->Play(false);
+            return Probe("Forward", Obj(script), Bool(loop), Float(t));
+        };
+        bool bounded = true;
+        for (const Case& c : cases)
+        {
+            if (!bounded && !std::isfinite(c.t))
+                break;
+            const std::string expected = forward(c.loop, c.same);
+            CHECK_EQUAL(expected, forward(c.loop, c.t));
+            const bool few = system->GetLastStepCount() <= 1000;
+            CHECK(few);
+            bounded = bounded && few;
+        }
+        // An undefined time leaves the system able to move on.
+        const std::string second = forward(true, 1.0F);
+        forward(true, std::numeric_limits<float>::quiet_NaN());
+        CHECK_EQUAL(second, Probe("Forward", Obj(script), Bool(true), Float(1.0F)));
+    }
+
     TEST_FIXTURE(ParticleBindingsFixture, CollisionEvents_ColliderLookupTestsTheClass)
     {
         auto toCollider = Entry<MonoObject* (*)(int)>("NorvoEngine.ParticleCollisionEvent::InstanceIDToCollider");

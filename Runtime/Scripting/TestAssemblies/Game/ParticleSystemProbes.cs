@@ -232,6 +232,15 @@ public static class ParticleSystemProbe
         return system.isPlaying + " " + system.isPaused + " " + system.isStopped + " " + system.particleCount + " " + F(system.time);
     }
 
+    // A fast-forward without a restart, then the state a script sees:
+    // paused, particle count, time.
+    public static string Forward(ParticleSystem system, bool loop, float t)
+    {
+        system.loop = loop;
+        system.Simulate(t, false, false);
+        return system.isPaused + " " + system.particleCount + " " + F(system.time);
+    }
+
     // A particle's size and colour after the system's modules, and with no system.
     public static string Current(ParticleSystem system)
     {
