@@ -192,6 +192,13 @@ public static class ParticleSystemProbe
                (renderer.mesh == mesh);
     }
 
+    // A script swapping the renderer's mesh.
+    public static string SwapMesh(ParticleSystemRenderer renderer, Mesh mesh)
+    {
+        renderer.mesh = mesh;
+        return (renderer.mesh == mesh).ToString();
+    }
+
     public static string RendererGone(ParticleSystemRenderer gone)
     {
         return ProbeCall.Try(() => F(gone.lengthScale));
