@@ -318,7 +318,7 @@ int Update1Incremental(ParticleSystem& system, const ParticleSystemReadOnlyState
         state.accumulatedDt = std::max(0.0F, state.accumulatedDt - d);
         AddStagingBuffer(system);
         if (system.GetExternalForcesModule().enabled && !procedural)
-            UpdateBounds(system, particles, state);
+            UpdateBounds(system, particles, state, state.rendererBounds);
         ++steps;
     }
     return steps;
