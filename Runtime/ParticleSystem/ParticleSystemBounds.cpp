@@ -11,29 +11,6 @@ namespace
     const int kRenderModeStretched = 1;
     const int kRenderModeMesh = 4;
 
-    // The renderer settings the bounds depend on.
-    struct ParticleRendererBoundsSettings
-    {
-        int renderMode;
-        float velocityScale;
-        float lengthScale;
-        Vector3f pivot;
-        // Largest extent of the renderer's meshes, 0 without one.
-        float maxMeshExtent;
-    };
-
-    bool GetRendererSettings(const ParticleSystem& system, ParticleRendererBoundsSettings& settings)
-    {
-        settings = ParticleRendererBoundsSettings{-1, 0.0F, 0.0F, Vector3f(0.0F, 0.0F, 0.0F), 0.0F};
-        const ParticleSystemRenderer* renderer = GetParticleSystemRenderer(system);
-        if (renderer == nullptr)
-            return false;
-        const ParticleSystemRendererData& data = renderer->GetData();
-        settings = ParticleRendererBoundsSettings{data.renderMode, data.velocityScale, data.lengthScale, data.pivot,
-                                                  data.maxMeshExtent};
-        return true;
-    }
-
     MinMaxAABB LiveParticleBounds(const ParticleSystemParticles& particles, const ParticleRendererBoundsSettings& renderer)
     {
         MinMaxAABB box;
@@ -105,7 +82,29 @@ namespace
     }
 }
 
+ParticleRendererBoundsSettings CaptureRendererBoundsSettings(const ParticleSystem& system)
+{
+    ParticleRendererBoundsSettings settings;
+    const ParticleSystemRenderer* renderer = GetParticleSystemRenderer(system);
+    if (renderer == nullptr)
+        return settings;
+    const ParticleSystemRendererData& data = renderer->GetData();
+    settings.hasRenderer = true;
+    settings.renderMode = data.renderMode;
+    settings.velocityScale = data.velocityScale;
+    settings.lengthScale = data.lengthScale;
+    settings.pivot = data.pivot;
+    settings.maxMeshExtent = data.maxMeshExtent;
+    return settings;
+}
+
 void UpdateBounds(const ParticleSystem& system, const ParticleSystemParticles& particles, ParticleSystemState& state)
+{
+    UpdateBounds(system, particles, state, CaptureRendererBoundsSettings(system));
+}
+
+void UpdateBounds(const ParticleSystem& system, const ParticleSystemParticles& particles, ParticleSystemState& state,
+                  const ParticleRendererBoundsSettings& renderer)
 {
     if (particles.array_size() == 0)
     {
@@ -114,8 +113,7 @@ void UpdateBounds(const ParticleSystem& system, const ParticleSystemParticles& p
         state.minMaxAABB = MinMaxAABB(Vector3f(far, far, far), Vector3f(far, far, far));
         return;
     }
-    ParticleRendererBoundsSettings renderer;
-    const bool hasRenderer = GetRendererSettings(system, renderer);
+    const bool hasRenderer = renderer.hasRenderer;
     const bool live = renderer.renderMode == kRenderModeStretched || !state.supportsProcedural || state.invalidateProcedural;
     MinMaxAABB box = live ? LiveParticleBounds(particles, renderer) : SettingsBounds(system, state);
 

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Jobs/JobSystemForTests.h"
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Runtime/Terrain/WindZoneTesting.h"
 #include <vector>
@@ -13,9 +14,10 @@
 // finishes them. The scripts change the scene in between.
 namespace ParticleSystemLateScriptTestsDetail
 {
-    struct LateScriptFixture : ParticleSystemFixture
+    template<int Workers>
+    struct LateScriptFixtureOf : ParticleSystemFixture
     {
-        LateScriptFixture()
+        LateScriptFixtureOf()
         {
             script = NewTestObject<behaviourtest::TestBehaviour>(true);
             script->name = "late";
@@ -23,7 +25,7 @@ namespace ParticleSystemLateScriptTestsDetail
             if (script->manager != nullptr)
                 script->AddToManager();
         }
-        ~LateScriptFixture() override
+        ~LateScriptFixtureOf() override
         {
             script->RemoveFromManager();
             behaviourtest::Calls().clear();
@@ -67,9 +69,13 @@ namespace ParticleSystemLateScriptTestsDetail
             return system;
         }
 
-        JobSystemForTests jobs{3};
+        JobSystemForTests jobs{Workers};
         behaviourtest::TestBehaviour* script = nullptr;
     };
+    using LateScriptFixture = LateScriptFixtureOf<3>;
+    // Without workers the jobs run when the end slot waits for them: after
+    // the late scripts, the latest a worker may run them.
+    using LateScriptOwnThreadFixture = LateScriptFixtureOf<0>;
 }
 
 using namespace ParticleSystemLateScriptTestsDetail;
@@ -164,5 +170,25 @@ SUITE(ParticleSystemLateScriptTests)
         for (size_t i = 0; i < spawned.array_size(); ++i)
             onTheMesh += spawned.position[i].x >= 99.99F && spawned.position[i].x <= 101.01F ? 1 : 0;
         CHECK_EQUAL(spawned.array_size(), onTheMesh);
+    }
+
+    // The update job reads the renderer settings the frame began with, while
+    // a late script moves the renderer's pivot and switches it to stretched
+    // particles; the next frame takes them up.
+    TEST_FIXTURE(LateScriptOwnThreadFixture, RendererChangedByALateScript_WhileTheJobsRun_BoundsUseTheFrameStart)
+    {
+        REQUIRE CHECK(script->manager != nullptr);
+        ParticleSystem& system = StillParticles("Bounded", 10);
+        AddComponent(*system.GetGameObjectPtr(), ParticleSystem::kParticleSystemRendererClassID, nullptr, nullptr);
+        ParticleSystemRenderer& renderer = *const_cast<ParticleSystemRenderer*>(GetParticleSystemRenderer(system));
+        script->onCall = [&] {
+            renderer.SetPivot(Vector3f(0, 100, 0));
+            renderer.SetRenderMode(kParticleRenderStretch);
+        };
+        PlayerFrame(0.02F);
+        REQUIRE CHECK_EQUAL(size_t(1), behaviourtest::Calls().size());
+        CHECK(system.GetState().minMaxAABB.GetMax().y < 50.0F);
+        PlayerFrame(0.02F);
+        CHECK(system.GetState().minMaxAABB.GetMax().y >= 100.0F);
     }
 }

@@ -224,6 +224,9 @@ void ParticleSystemRenderer::SetMesh(int slot, PPtr<Mesh> mesh)
 
 void ParticleSystemRenderer::UpdateCachedMesh()
 {
+    // Geometry jobs of the last frames read the index lists rebuilt here;
+    // on the render thread they may run until the next frame's scripts.
+    ParticleSystem::SyncRenderJobs();
     m_Data.maxMeshExtent = 0.0F;
     int packed = 0;
     for (int slot = 0; slot < kParticleSystemMaxMeshes; ++slot)

@@ -7,6 +7,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemUtils.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -38,6 +39,51 @@ namespace
         return step;
     }
 
+    // Longest lifetime a particle of the system can have; bounded, as stored
+    // curves may hold anything. Only the system's own modules are read: this
+    // may run in its job, where other systems are not to be looked up.
+    double LongestLifetime(const ParticleSystem& system)
+    {
+        const float lifetime = system.GetInitialModule().startLifetime.FindMinMax().y;
+        return std::isfinite(lifetime) ? std::clamp(double(lifetime), 0.0, 1.0e6) : 1.0e6;
+    }
+
+    // A backlog past what the coarse steps work through at a bounded cost (a
+    // script fast-forwarding far, or by an endless or undefined time, which
+    // float steps never finish) is cut to the time that the particles alive
+    // at its end can have seen: a looping system skips whole cycles and
+    // counts them, a system that has ended only ages particles that all die
+    // within their lifetime. Sub-emitters start nothing for the skipped time.
+    void FoldUnseenBacklog(const ParticleSystem& system, const ParticleSystemReadOnlyState& readOnlyState,
+                           ParticleSystemState& state)
+    {
+        if (std::isnan(state.accumulatedDt))
+        {
+            state.accumulatedDt = 0.0F;
+            return;
+        }
+        const double length = std::max(0.0, double(readOnlyState.lengthInSec));
+        const double lifetime = LongestLifetime(system);
+        if (!readOnlyState.looping)
+        {
+            const double left = std::max(0.0, length - double(state.t)) + lifetime;
+            state.accumulatedDt = float(std::min(double(state.accumulatedDt), left));
+            return;
+        }
+        const double seen = lifetime + length;
+        const double excess = double(state.accumulatedDt) - seen;
+        if (!std::isfinite(excess) || length <= 0.0)
+        {
+            if (!(double(state.accumulatedDt) <= seen))
+                state.accumulatedDt = float(seen);
+            return;
+        }
+        if (excess <= length)
+            return;
+        const double cycles = std::floor(excess / length);
+        state.accumulatedDt = float(double(state.accumulatedDt) - cycles * length);
+        state.numLoops = int(std::min(double(state.numLoops) + cycles, double(INT32_MAX)));
+    }
 }
 
 void AddStagingBuffer(ParticleSystem& system)
@@ -224,6 +270,9 @@ int Update1Incremental(ParticleSystem& system, const ParticleSystemReadOnlyState
         state.accumulatedDt = state.delayT < 0.0F ? -state.delayT : 0.0F;
         state.delayT = std::max(0.0F, state.delayT);
     }
+    // The coarse steps work through backlogs up to here at a bounded cost.
+    if (!(state.accumulatedDt <= 10000.0F))
+        FoldUnseenBacklog(system, readOnlyState, state);
     EmissionModule& emission = system.GetEmissionModule();
     const ParticleSystemEmissionData& data = emission.GetEmissionData();
     // Slack for the float sum of equal steps, so that a frame cut into n
@@ -269,7 +318,7 @@ int Update1Incremental(ParticleSystem& system, const ParticleSystemReadOnlyState
         state.accumulatedDt = std::max(0.0F, state.accumulatedDt - d);
         AddStagingBuffer(system);
         if (system.GetExternalForcesModule().enabled && !procedural)
-            UpdateBounds(system, particles, state);
+            UpdateBounds(system, particles, state, state.rendererBounds);
         ++steps;
     }
     return steps;

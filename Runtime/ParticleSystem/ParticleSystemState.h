@@ -143,6 +143,20 @@ struct ParticleSystemEmitReplay
     uint32_t numContinuous;
 };
 
+// What the bounds read of the system's renderer. Taken on the main thread
+// before the update job: late scripts change the renderer, and its
+// components, while the job runs.
+struct ParticleRendererBoundsSettings
+{
+    bool hasRenderer = false;
+    int renderMode = -1;
+    float velocityScale = 0.0F;
+    float lengthScale = 0.0F;
+    Vector3f pivot = Vector3f(0.0F, 0.0F, 0.0F);
+    // Largest extent of the renderer's meshes, 0 without one.
+    float maxMeshExtent = 0.0F;
+};
+
 struct ParticleSystemState
 {
     float accumulatedDt;
@@ -168,6 +182,8 @@ struct ParticleSystemState
     Vector3f shapeScale;
     Vector3f emitterScale;
     MinMaxAABB minMaxAABB;
+    // The renderer as the frame's first stage found it.
+    ParticleRendererBoundsSettings rendererBounds;
     float maxSize;
     float t;
 

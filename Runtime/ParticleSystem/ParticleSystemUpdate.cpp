@@ -491,6 +491,11 @@ void ParticleSystem::Update0(ParticleSystem& system, const ParticleSystemReadOnl
         system.m_CollisionModule->Allocate(readOnlyState, state);
     if (system.m_ShapeModule.enabled)
         system.m_ShapeModule.AcquireMeshData();
+    // The renderer is looked up here too: late scripts may change it, or add
+    // and remove the game object's components, while the job runs. Switching
+    // channels on also reaches child systems, whose jobs must not run yet.
+    state.rendererBounds = CaptureRendererBoundsSettings(system);
+    AllocateParticleArrays(system);
 }
 
 void ParticleSystem::Update1(ParticleSystem& system, ParticleSystemParticles& particles, float dt, bool fixedTimeStep,
@@ -516,7 +521,6 @@ void ParticleSystem::Update1(ParticleSystem& system, ParticleSystemParticles& pa
         else
             state.emitterVelocity = (state.localToWorld.GetPosition() - state.oldPosition) / dt;
     }
-    AllocateParticleArrays(system);
     if (system.m_CollisionModule->enabled)
         system.m_CollisionModule->Cache(readOnlyState, state);
 
@@ -539,7 +543,7 @@ void ParticleSystem::Update1(ParticleSystem& system, ParticleSystemParticles& pa
         if (procedural)
             UpdateProcedural(system, readOnlyState, state, particles);
     }
-    UpdateBounds(system, particles, state);
+    UpdateBounds(system, particles, state, state.rendererBounds);
 }
 
 void ParticleSystem::Update2(ParticleSystem& system, const ParticleSystemReadOnlyState*, ParticleSystemState& state, bool)

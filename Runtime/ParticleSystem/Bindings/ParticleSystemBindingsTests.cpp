@@ -1,9 +1,12 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/MainThreadErrorFiles.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RecordingScreenManager.h"
+#include "Runtime/Graphics/SpriteDrawDevice.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemBindingSupport.h"
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemBindings.h"
@@ -107,6 +110,18 @@ namespace
 
         ParticleSystem* system = nullptr;
         MonoObject* script = nullptr;
+    };
+
+    // Geometry work that ends only when the device's CPU fence is waited
+    // for, as on the render thread: fences are handed out and waits recorded.
+    class FencedParticleDevice : public SpriteDrawDevice
+    {
+    public:
+        uint32_t InsertCPUFence() override { return ++lastFence; }
+        void WaitOnCPUFence(uint32_t fence) override { waited.push_back(fence); }
+
+        uint32_t lastFence = 0;
+        std::vector<uint32_t> waited;
     };
 
     MonoClass* EngineClass(const char* name) { return scripting_class_from_name(GetEngineAssemblyImage(), "NorvoEngine", name); }
@@ -660,6 +675,54 @@ SUITE(ParticleSystemBindingsTests)
         CHECK_EQUAL("False True False" + count + "500", Probe("Control", Obj(script), Str("Pause")));
     }
 
+    // A script fast-forwards far: the steps stay few, and the script sees what
+    // the last lifetime and cycle before that time hold: a looping system
+    // its particles and its phase in the cycle, an ended one nothing. Endless
+    // and undefined times run only once the far ones are bounded: unbounded,
+    // they would never return.
+    TEST_FIXTURE(ParticleBindingsFixture, FarFastForward_TakesFewStepsAndShowsTheLastCycle)
+    {
+        const float kInf = std::numeric_limits<float>::infinity();
+        // Cycles of 5 s; particles live 1 s.
+        REQUIRE CHECK_EQUAL(5.0F, system->GetReadOnlyState().lengthInSec);
+        REQUIRE CHECK_EQUAL(1.0F, system->GetInitialModule().startLifetime.FindMinMax().y);
+        struct Case
+        {
+            bool loop;
+            float t;
+            // A short fast-forward that must show the same: 1e7 s is
+            // 1,999,998 cycles and 10 s.
+            float same;
+        };
+        const Case cases[] = {
+            {true, 1.0e7F, 10.0F},
+            {false, 1.0e7F, 100.0F},
+            {true, kInf, 6.0F},
+            {false, kInf, 100.0F},
+        };
+        auto forward = [&](bool loop, float t) {
+            system->Stop();
+            system->Clear();
+            system->Play(false);
+            return Probe("Forward", Obj(script), Bool(loop), Float(t));
+        };
+        bool bounded = true;
+        for (const Case& c : cases)
+        {
+            if (!bounded && !std::isfinite(c.t))
+                break;
+            const std::string expected = forward(c.loop, c.same);
+            CHECK_EQUAL(expected, forward(c.loop, c.t));
+            const bool few = system->GetLastStepCount() <= 1000;
+            CHECK(few);
+            bounded = bounded && few;
+        }
+        // An undefined time leaves the system able to move on.
+        const std::string second = forward(true, 1.0F);
+        forward(true, std::numeric_limits<float>::quiet_NaN());
+        CHECK_EQUAL(second, Probe("Forward", Obj(script), Bool(true), Float(1.0F)));
+    }
+
     TEST_FIXTURE(ParticleBindingsFixture, CollisionEvents_ColliderLookupTestsTheClass)
     {
         auto toCollider = Entry<MonoObject* (*)(int)>("NorvoEngine.ParticleCollisionEvent::InstanceIDToCollider");
@@ -691,6 +754,45 @@ SUITE(ParticleSystemBindingsTests)
         MonoObject* gone = Scripting::ScriptingWrapperFor(&Renderer(doomed));
         DestroyObjectHighLevel(&Renderer(doomed));
         CHECK_EQUAL("System.NullReferenceException: ", Probe("RendererGone", Obj(gone)));
+    }
+
+    // A script swaps a mesh-mode renderer's mesh after a camera scheduled its
+    // geometry jobs: the jobs that read the old mesh's index list are waited
+    // for before the list is rebuilt.
+    TEST_FIXTURE(ParticleBindingsFixture, SwappingTheMesh_WaitsForTheGeometryJobsThatReadItsIndices)
+    {
+        RecordingScreenManager screen;
+        screen.width = screen.height = 100;
+        FencedParticleDevice device;
+        ScopedGfxDeviceForTests scope{&device, &device};
+        ParticleSystemRenderer& renderer = Renderer(*system);
+        MonoObject* rendererWrapper = Scripting::ScriptingWrapperFor(&renderer);
+        renderer.SetRenderMode(kParticleRenderMesh);
+        Mesh* first = NewTestObject<Mesh>(true);
+        Mesh* second = NewTestObject<Mesh>(true);
+        const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+        const uint32_t triangle[3] = {0, 1, 2};
+        for (Mesh* mesh : {first, second})
+        {
+            mesh->SetVertices(positions, 3);
+            mesh->SetIndices(triangle, 3, 0, kPrimitiveTriangles);
+        }
+        REQUIRE CHECK_EQUAL("True",
+                            Probe("SwapMesh", Obj(rendererWrapper), Obj(Scripting::ScriptingWrapperFor(first))));
+        AddLive(3);
+        Camera* camera = NewTestObject<Camera>(true);
+        camera->SetWorldToCameraMatrix(Matrix4x4f::identity);
+        BaseRenderer* renderers[1] = {&renderer};
+        // What the camera's culling hands the particles.
+        ParticleSystem::RendererCullingOutputReady(renderers, 1, camera);
+        REQUIRE CHECK_EQUAL(1u, device.lastFence);
+        device.waited.clear();
+
+        CHECK_EQUAL("True", Probe("SwapMesh", Obj(rendererWrapper), Obj(Scripting::ScriptingWrapperFor(second))));
+        REQUIRE CHECK_EQUAL(1u, device.waited.size());
+        CHECK_EQUAL(1u, device.waited[0]);
+        CHECK(renderer.GetData().cachedMeshes[0] == second);
+        ParticleSystem::SyncRenderJobs();
     }
 
     TEST_FIXTURE(ParticleBindingsFixture, ScriptingClasses_OneRecordUntilCleared)

@@ -192,6 +192,13 @@ public static class ParticleSystemProbe
                (renderer.mesh == mesh);
     }
 
+    // A script swapping the renderer's mesh.
+    public static string SwapMesh(ParticleSystemRenderer renderer, Mesh mesh)
+    {
+        renderer.mesh = mesh;
+        return (renderer.mesh == mesh).ToString();
+    }
+
     public static string RendererGone(ParticleSystemRenderer gone)
     {
         return ProbeCall.Try(() => F(gone.lengthScale));
@@ -230,6 +237,15 @@ public static class ParticleSystemProbe
             case "Pause": system.Pause(false); break;
         }
         return system.isPlaying + " " + system.isPaused + " " + system.isStopped + " " + system.particleCount + " " + F(system.time);
+    }
+
+    // A fast-forward without a restart, then the state a script sees:
+    // paused, particle count, time.
+    public static string Forward(ParticleSystem system, bool loop, float t)
+    {
+        system.loop = loop;
+        system.Simulate(t, false, false);
+        return system.isPaused + " " + system.particleCount + " " + F(system.time);
     }
 
     // A particle's size and colour after the system's modules, and with no system.
