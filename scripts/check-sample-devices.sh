@@ -79,7 +79,7 @@ compare() {
   done
 }
 
-make_sample SpinningCube -quit-after 2 -degrees-per-second 0 -screenshot-after 1 -view-probes on &&
+make_sample SpinningCube -quit-after 1.1 -degrees-per-second 0 -screenshot-after 1 -view-probes on &&
   for device in $devices; do run_on SpinningCube "$device"; done
 # A fixed time step, so each run shows the same moment.
 make_sample Playground -screenshot-after-frames 45 && for device in $devices; do run_on Playground "$device"; done
