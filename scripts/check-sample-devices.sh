@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs each sample in a window (under Xvfb with Mesa's software renderer) on
 # every OpenGL device the player makes by option, the legacy device
-# (-force-opengl) and the core device (-force-glcore), each also behind the
-# client device that a machine with a graphics card draws through (the core
-# device with its render thread, -force-gfx-mt; the legacy one without,
+# (-force-opengl) and the core device (-force-glcore), each also behind both
+# client devices (with its render thread, -force-gfx-mt, and without,
 # -force-gfx-st), and compares the screenshots: each draws what the first
 # draws, and what the sample's reference grid
 # (Samples/<name>/screenshot-reference.txt, the probe's 8 x 8 luminance grid)
-# says it shows. The screenshots stay in
+# says it shows. The cube has its view probes beside it, objects that only
+# the camera's view and projection built-ins place and shade, so a client
+# that leaves those stale draws them elsewhere. The screenshots stay in
 # <scratch folder>/device-screenshots/<sample>-<device>.png.
 #   check-sample-devices.sh <norvo-player> <norvo-sample-builder> <samples folder> <managed folder>
 #                           <Samples build folder> <framework folder> <scratch folder>
@@ -20,7 +21,7 @@ shots="$7/device-screenshots"
 rm -rf "$shots"
 mkdir -p "$shots"
 # A device, or device+client for the client in front of it.
-devices="opengl glcore glcore+gfx-mt opengl+gfx-st"
+devices="opengl glcore glcore+gfx-mt glcore+gfx-st opengl+gfx-mt opengl+gfx-st"
 # Mean channel difference allowed between two devices' pictures, and the
 # levels (of 16) a grid cell may stray from the reference.
 device_tolerance=1.0
@@ -78,7 +79,7 @@ compare() {
   done
 }
 
-make_sample SpinningCube -quit-after 2 -degrees-per-second 0 -screenshot-after 1 &&
+make_sample SpinningCube -quit-after 1.1 -degrees-per-second 0 -screenshot-after 1 -view-probes on &&
   for device in $devices; do run_on SpinningCube "$device"; done
 # A fixed time step, so each run shows the same moment.
 make_sample Playground -screenshot-after-frames 45 && for device in $devices; do run_on Playground "$device"; done

@@ -5,7 +5,10 @@
 # one, the same picture half a second later, and a cube that turns between two screenshots half a second apart unless
 # its speed is 0, each at a fixed time step: the turning cube's frames paced
 # to 8 a second show the same picture to a pixel; then the screen mode changed by the script at run time, in
-# a window and as a down-scaled full screen. Without a -force option the
+# a window and as a down-scaled full screen; the turning cube and both
+# screen modes again through the client device with its render thread
+# (-force-gfx-mt) and without (-force-gfx-st): the direct picture each way.
+# Without a -force option the
 # player makes the device the game's build settings list; no run may log a
 # shader its device cannot run, nor any error or warning beyond the
 # samples' allowed list. The cube with objects drawn from the camera's
@@ -17,14 +20,20 @@
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/sample-check-common.sh" sample-window "$@"
 probe="$here/png-probe.py"
+# The pictures drawn through the client devices and the direct ones they are
+# compared with.
+shots="$7/client-screenshots"
+rm -rf "$shots"
+mkdir -p "$shots"
 
 # make_sample <name> <degrees per second> <screenshot after> [archive|loose
-# [builder options...]]: a data folder whose script quits after two seconds
-# and takes one screenshot.
+# [builder options...]]: a data folder whose script takes one screenshot and
+# quits three frames of its fixed step later.
 make_sample() {
   local name=$1 degrees=$2 after=$3 files=${4:-loose}
   shift $(($# < 4 ? $# : 4))
-  build_sample "$work/$name" -quit-after 2 -degrees-per-second "$degrees" -screenshot "$work/$name.png" \
+  build_sample "$work/$name" -quit-after "$(python3 -c "print($after + 0.1)")" -degrees-per-second "$degrees" \
+    -screenshot "$work/$name.png" \
     -screenshot-after "$after" "$@" ||
     { fail "$name: making the sample"; return 1; }
   if [ "$files" = archive ]; then
@@ -36,15 +45,19 @@ make_sample() {
 
 # run_sample <name> [player options...]: the player in a window on the
 # folder; true when it ended with exit code 0 (a player still running after
-# 60 s hangs: its game quits after 2 s of its clock, however long the start
+# 60 s hangs: its game quits within 2 s of its clock, however long the start
 # takes on a busy machine), logged the engine version, no unsupported
 # shader and nothing beyond the allowed list, started its script once, and
 # wrote its screenshot.
-run_sample() {
-  local name=$1 log="$work/$1.log"
-  shift
+run_sample() { run_folder "$1" "$1" "${@:2}"; }
+
+# run_folder <folder> <run> [player options...]: the same on the folder of
+# run_sample <folder>, the log in <run>.log and the screenshot moved to <run>.png.
+run_folder() {
+  local folder=$1 name=$2 log="$work/$2.log"
+  shift 2
   # Preferences of earlier runs would override the configured size.
-  HOME="$work/home-$name" timeout -s KILL 60 "$player" "$@" -datafolder "$work/$name" >"$log" 2>&1 </dev/null
+  HOME="$work/home-$name" timeout -s KILL 60 "$player" "$@" -datafolder "$work/$folder" >"$log" 2>&1 </dev/null
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
   grep -q "^Initialize engine version: 5.3.1v1 (" "$log" || { fail "$name: no engine version line" "$log"; return 1; }
@@ -53,7 +66,28 @@ run_sample() {
   local logged
   logged=$(log_clean "$log") || { fail "$name: logged $logged" "$log"; return 1; }
   [ "$(grep -c "^Spinner started$" "$log")" -eq 1 ] || { fail "$name: \"Spinner started\" not logged once" "$log"; return 1; }
-  [ -f "$work/$name.png" ] || { fail "$name: no screenshot" "$log"; return 1; }
+  [ -f "$work/$folder.png" ] || { fail "$name: no screenshot" "$log"; return 1; }
+  [ "$folder" = "$name" ] || mv "$work/$folder.png" "$work/$name.png"
+}
+
+# through_clients <name> <what>: the game of run_sample <name> again through
+# the client device with its render thread and without; each picture must be
+# the direct one (a mean channel difference of at most 1, each cell of the
+# probe's grid within a level of it).
+through_clients() {
+  local name=$1 what=$2 client direct="$shots/$1-direct.png"
+  # Each run writes its own screenshot where the direct one was.
+  mv "$work/$name.png" "$direct"
+  for client in gfx-mt gfx-st; do
+    run_folder "$name" "$name-$client" "-force-$client" || continue
+    cp "$work/$name-$client.png" "$shots/$name-$client.png"
+    local difference distance
+    difference=$(python3 "$probe" difference "$direct" "$work/$name-$client.png")
+    distance=$(python3 "$probe" grid-distance "$work/$name-$client.png" "$(python3 "$probe" checksum "$direct")")
+    at_least 1 "$difference" && at_least 1 "$distance" && echo "ok   $what: the direct picture with -force-$client" ||
+      fail "$what with -force-$client: differs from the direct picture by $difference (grid $distance levels)"
+  done
+  cp "$direct" "$work/$name.png"
 }
 
 # proportions <png>: the width of what differs from the clear colour over its height.
@@ -83,10 +117,7 @@ fi
 # a cube shaded by its rebuilt eye depth, a vertex-lit cube). Drawn directly,
 # then from the archive alone through the client device with its render
 # thread, and with -force-glcore through the client without one: the same
-# picture each way. The pictures stay in <scratch folder>/client-screenshots.
-shots="$7/client-screenshots"
-rm -rf "$shots"
-mkdir -p "$shots"
+# picture each way.
 if make_sample probes 0 1.0 loose -view-probes on && run_sample probes; then
   cp "$work/probes.png" "$shots/probes-direct.png"
   if [ -f "$work/still.png" ]; then
@@ -107,11 +138,13 @@ if make_sample probes 0 1.0 loose -view-probes on && run_sample probes; then
   done
 fi
 
-# The turning cube, half a second apart.
+# The turning cube, half a second apart; through both clients, a world
+# matrix that changes every frame.
 if make_sample turning 45 1.0 && run_sample turning && make_sample turning-later 45 1.5 && run_sample turning-later; then
   difference=$(python3 "$probe" difference "$work/turning.png" "$work/turning-later.png")
   at_least "$difference" 8 && echo "ok   the cube turns" || fail "the turning cube changed only by $difference"
 fi
+[ -f "$work/turning.png" ] && through_clients turning "the turning cube"
 # Its frames paced to 8 a second, as slow as on a busy machine: the
 # screenshot is of the same moment of the game's clock, the same pixels.
 if [ -f "$work/turning.png" ] && make_sample turning-paced 45 1.0 loose -frame-rate 8 && run_sample turning-paced; then
@@ -149,6 +182,7 @@ if [ -f "$work/still.png" ]; then
     else
       fail "$kind: the cube's width over height is $resized_proportions, at 640 x 480 $still_proportions"
     fi
+    through_clients "$name" "$kind at 800 x 500"
   done
 fi
 

@@ -5,7 +5,9 @@
 # - the cube with eyes 0.5 apart: each half shows it, the left eye's picture
 #   shifted right against the right eye's by the parallax the eye offset
 #   gives at the cube's depth (28 pixels of a half; 21 to 35 pass); with the
-#   eyes 0 apart the halves agree to a pixel;
+#   eyes 0 apart the halves agree to a pixel; the eyes 0.5 apart again
+#   through the client device with its render thread (-force-gfx-mt) and
+#   without (-force-gfx-st), each the direct picture;
 # - the jukebox, which lists no "Hidden/BlitCopy" shader to compose the
 #   eyes with: the missing shader is logged once (not every frame), the
 #   cameras draw one picture, and a release game shows no development
@@ -28,11 +30,13 @@ make_sample() {
     { fail "$name: making the sample" "$work/$name-build.log"; return 1; }
 }
 
-# run_split <name>: the player with the split device on the folder; true
-# when it ended with exit code 0, made the device and took its screenshot.
+# run_split <name> [<run> [player options...]]: the player with the split
+# device on the folder; true when it ended with exit code 0, made the device
+# and took its screenshot. A run of its own keeps its log in <run>.log.
 run_split() {
-  local name=$1 log="$work/$1.log"
-  HOME="$work/home-$name" SDL_AUDIODRIVER=dummy timeout -s KILL 90 "$player" -vrmode split -datafolder "$work/$name" \
+  local name=$1 log="$work/${2:-$1}.log"
+  shift $(($# < 2 ? $# : 2))
+  HOME="$work/home-$name" SDL_AUDIODRIVER=dummy timeout -s KILL 90 "$player" -vrmode split "$@" -datafolder "$work/$name" \
     >"$log" 2>&1 </dev/null
   local status=$?
   [ "$status" -eq 0 ] || { fail "$name: exit code $status" "$log"; return 1; }
@@ -56,7 +60,7 @@ parallax() {
 # The cube stands still: half a second in, the picture is the one it keeps.
 for separation in 0.5 0; do
   name="cube-$separation"
-  make_sample "$name" SpinningCube -quit-after 1 -degrees-per-second 0 -screenshot-after 0.5 \
+  make_sample "$name" SpinningCube -quit-after 0.6 -degrees-per-second 0 -screenshot-after 0.5 \
     -stereo-separation "$separation" && run_split "$name" || continue
   logged=$(log_clean "$work/$name.log") || { fail "$name: logged $logged" "$work/$name.log"; continue; }
   shift_pixels=$(parallax "$work/$name.png")
@@ -71,6 +75,21 @@ for separation in 0.5 0; do
       fail "eyes 0.5 apart: the halves differ by $shift_pixels pixels, not about 28"
   fi
 done
+
+# Both eyes through each client: the direct picture (a mean channel
+# difference of at most 1, each cell of the probe's grid within a level).
+if [ -f "$work/cube-0.5.png" ]; then
+  direct="$work/cube-0.5-direct.png"
+  mv "$work/cube-0.5.png" "$direct"
+  for client in gfx-mt gfx-st; do
+    run_split cube-0.5 "cube-0.5-$client" "-force-$client" || continue
+    mv "$work/cube-0.5.png" "$work/cube-0.5-$client.png"
+    difference=$(python3 "$probe" difference "$direct" "$work/cube-0.5-$client.png")
+    distance=$(python3 "$probe" grid-distance "$work/cube-0.5-$client.png" "$(python3 "$probe" checksum "$direct")")
+    at_least 1 "$difference" && at_least 1 "$distance" && echo "ok   eyes 0.5 apart with -force-$client: the direct picture" ||
+      fail "eyes 0.5 apart with -force-$client: differs from the direct picture by $difference (grid $distance levels)"
+  done
+fi
 
 # The camera's clear colour and the label's white, as the jukebox check has them.
 clear_low=20,25,56 clear_high=32,37,72

@@ -10,6 +10,10 @@
 //   get OFFSET        read one
 //   image TEXELS      the first texel's bytes, then whether every alpha is 255
 //   row W ROW         the first texel of that row of a W-wide image
+//   dump TEXELS PATH  the first texels' bytes (RGBA, rows from the bottom)
+//                     written to a file
+//   clear             every texel of the image zero, so a reader sees
+//                     whether the player wrote it again
 //   quit              remove the segment and end
 #include <cstdint>
 #include <cstdio>
@@ -122,6 +126,30 @@ int main(int argc, char** argv)
                        << (opaque ? "opaque" : "not-opaque");
                 pthread_mutex_unlock(Lock());
             }
+        }
+        else if (command == "dump")
+        {
+            size_t texels = 0;
+            std::string path;
+            words >> texels >> path;
+            if (texels == 0 || texels > 921600 || path.empty())
+                answer << "bad size";
+            else
+            {
+                FILE* file = std::fopen(path.c_str(), "wb");
+                pthread_mutex_lock(Lock());
+                const bool written = file != nullptr && std::fwrite(s_Base + kImageOffset, 4, texels, file) == texels;
+                pthread_mutex_unlock(Lock());
+                const bool closed = file != nullptr && std::fclose(file) == 0;
+                answer << (written && closed ? "ok" : "failed");
+            }
+        }
+        else if (command == "clear")
+        {
+            pthread_mutex_lock(Lock());
+            std::memset(s_Base + kImageOffset, 0, kLength - kImageOffset);
+            pthread_mutex_unlock(Lock());
+            answer << "ok";
         }
         else if (command == "die-holding-lock")
         {
