@@ -411,6 +411,7 @@ namespace startupprobe
             records.push_back(SlotRecord("gProfilerRenderThreadControlHook", gProfilerRenderThreadControlHook));
             records.push_back(SlotRecord("gProfilerStatsCollectorHook", gProfilerStatsCollectorHook));
             records.push_back(SlotRecord("gRecreateDisplayListHook", gRecreateDisplayListHook));
+            records.push_back(SlotRecord("gRecreateSkinnedMeshResourcesHook", gRecreateSkinnedMeshResourcesHook));
             records.push_back(
                 SlotRecord("gRectTransformReapplyDrivenPropertiesHook", UI::gRectTransformReapplyDrivenPropertiesHook));
             records.push_back(SlotRecord("gRectTransformSpriteQueryHook", UI::gRectTransformSpriteQueryHook));
