@@ -256,7 +256,8 @@ SUITE(SpriteFrameTests)
             procedural += std::string(unload ? "unload" : "") + (load ? "load" : "") + " ";
         });
         Texture2D* texture = NewTexture(64, 64);
-        sprite->Initialize(texture, Rectf(16, 8, 32, 16), Vector2f(0.5F, 0.5F), 100.0F, 0, kSpriteMeshTypeFullRect, kNoBorder, false);
+        sprite->Initialize(texture, Rectf(16, 8, 32, 16), Vector2f(0.5F, 0.5F), 100.0F, 0, kSpriteMeshTypeFullRect,
+                           kNoBorder, false);
         const int savedLimit = TextureLimits::GetMasterTextureLimit();
         const struct
         {
@@ -272,7 +273,8 @@ SUITE(SpriteFrameTests)
             REQUIRE CHECK(!sprite->GetRenderData(false).IsUVDirty());
             procedural.clear();
             c.reload();
-            CHECK_EQUAL(std::string(c.trigger) + " dirty", std::string(c.trigger) + (sprite->GetRenderData(false).IsUVDirty() ? " dirty" : " clean"));
+            CHECK_EQUAL(std::string(c.trigger) + " dirty",
+                        std::string(c.trigger) + (sprite->GetRenderData(false).IsUVDirty() ? " dirty" : " clean"));
             CHECK_EQUAL(std::string(c.trigger) + ": unloadload ", std::string(c.trigger) + ": " + procedural);
         }
         TextureLimits::SetMasterTextureLimit(savedLimit, false);

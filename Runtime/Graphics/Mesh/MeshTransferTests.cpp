@@ -411,12 +411,11 @@ SUITE(MeshTransferTests)
     TEST_FIXTURE(MeshFixture, UsageFlags_CookTheSharedCollisionMeshesAsTheFileLoads)
     {
         static std::string cooked;
-        static const CollisionMeshHooks kCountingHooks = {
-            [](Mesh&, bool convex) -> void* {
-                cooked += convex ? "convex " : "triangles ";
-                return reinterpret_cast<void*>(uintptr_t(convex ? 2 : 1));
-            },
-            [](void*) {}, [](void*) {}};
+        static const CollisionMeshHooks kCountingHooks = {[](Mesh&, bool convex) -> void* {
+                                                              cooked += convex ? "convex " : "triangles ";
+                                                              return reinterpret_cast<void*>(uintptr_t(convex ? 2 : 1));
+                                                          },
+                                                          [](void*) {}, [](void*) {}};
         ScopedHook<const CollisionMeshHooks*> counting(gCollisionMeshHooks, &kCountingHooks);
         PersistenceScope persistence;
         logtest::TemporaryFolder folder;
@@ -425,9 +424,11 @@ SUITE(MeshTransferTests)
         {
             int flags;
             const char* cooked;
-        } cases[] = {{0, ""}, {Mesh::kMeshUsageCookTriangleCollision, "triangles "},
-                     {Mesh::kMeshUsageCookConvexCollision, "convex "},
-                     {Mesh::kMeshUsageCookTriangleCollision | Mesh::kMeshUsageCookConvexCollision, "triangles convex "}};
+        } cases[] = {
+            {0, ""},
+            {Mesh::kMeshUsageCookTriangleCollision, "triangles "},
+            {Mesh::kMeshUsageCookConvexCollision, "convex "},
+            {Mesh::kMeshUsageCookTriangleCollision | Mesh::kMeshUsageCookConvexCollision, "triangles convex "}};
         SerializedFileBuilder file;
         for (size_t i = 0; i < std::size(cases); ++i)
         {
@@ -448,7 +449,8 @@ SUITE(MeshTransferTests)
             CHECK_EQUAL(std::string(cases[i].cooked), cooked);
             // What was cooked ahead is what a collider gets, without cooking again.
             if ((cases[i].flags & Mesh::kMeshUsageCookTriangleCollision) != 0)
-                CHECK(loaded->GetCollisionMesh().GetSharedPhysicsMesh(*loaded, false) == reinterpret_cast<void*>(uintptr_t(1)));
+                CHECK(loaded->GetCollisionMesh().GetSharedPhysicsMesh(*loaded, false) ==
+                      reinterpret_cast<void*>(uintptr_t(1)));
             CHECK_EQUAL(std::string(cases[i].cooked), cooked);
             DestroySingleObject(loaded);
         }
