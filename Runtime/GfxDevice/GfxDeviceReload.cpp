@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 constinit HookSlot<GfxDeviceReloadHooks> gGfxDeviceReloadHooks;
+constinit HookSlot<RecreateSkinnedMeshResourcesFunc> gRecreateSkinnedMeshResourcesHook;
 
 void GfxDevice::CommonReloadResources(uint32_t flags)
 {
@@ -13,4 +14,6 @@ void GfxDevice::CommonReloadResources(uint32_t flags)
         ErrorString("Cannot reload shaders on this platform");
     if ((flags & kGfxReloadReleaseRenderTextures) && hooks.releaseRenderTextures != nullptr)
         hooks.releaseRenderTextures();
+    if (RecreateSkinnedMeshResourcesFunc recreate = gRecreateSkinnedMeshResourcesHook.Get())
+        recreate();
 }

@@ -17,3 +17,8 @@ struct GfxDeviceReloadHooks
 };
 // Null puts back the empty hooks.
 extern HookSlot<GfxDeviceReloadHooks> gGfxDeviceReloadHooks;
+
+// Skinned mesh renderers hold device buffers the reload made stale: the
+// skinning library installs how every one drops them and makes them again.
+typedef void (*RecreateSkinnedMeshResourcesFunc)();
+extern HookSlot<RecreateSkinnedMeshResourcesFunc> gRecreateSkinnedMeshResourcesHook;

@@ -45,6 +45,16 @@ void Sprite::RegisterClass()
     RegisterObjectClass<Sprite>(kClassConcrete);
 }
 
+void Sprite::InitializeClass()
+{
+    gSpriteReloadHook.Install(&Sprite::ReloadAll);
+}
+
+void Sprite::CleanupClass()
+{
+    gSpriteReloadHook.Install(nullptr);
+}
+
 void Sprite::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
@@ -252,4 +262,4 @@ void Sprite::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(Sprite)
 
-NORVO_DEFINE_CLASS_REGISTRATION(Sprite)
+NORVO_DEFINE_CLASS_REGISTRATION_WITH_INIT(Sprite)

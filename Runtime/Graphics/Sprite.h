@@ -68,6 +68,9 @@ public:
 
     // Texture sizes changed: every loaded sprite recomputes its UVs on next use.
     static void ReloadAll();
+    // Install and remove the textures' reload hook.
+    static void InitializeClass();
+    static void CleanupClass();
 
 private:
     // Stored arrays that would index past their vertices are not drawn.

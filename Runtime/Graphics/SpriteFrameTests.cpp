@@ -1,11 +1,16 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceReload.h"
 #include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/TextureLimits.h"
 #include "Runtime/Graphics/SpriteTestTextures.h"
 #include "Runtime/Graphics/SpriteUtility.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -239,6 +244,40 @@ SUITE(SpriteFrameTests)
         CHECK_CLOSE(0.375F, Vertices()[0].uv.y, 1e-6F);
         Sprite::ReloadAll();
         CHECK(sprite->GetRenderData(false).IsUVDirty());
+    }
+
+    // Textures reloaded for a new master texture limit (what the quality
+    // settings call) or by a device that recreated its resources: procedural
+    // materials reload theirs and every sprite recomputes its UVs.
+    TEST_FIXTURE(EmptySprite, TextureReloads_ReloadProceduralTexturesAndMarkSpriteUVsDirty)
+    {
+        static std::string procedural;
+        ScopedHook<Texture::ProceduralReloadHook> recording(gProceduralReloadHook, [](bool unload, bool load) {
+            procedural += std::string(unload ? "unload" : "") + (load ? "load" : "") + " ";
+        });
+        Texture2D* texture = NewTexture(64, 64);
+        sprite->Initialize(texture, Rectf(16, 8, 32, 16), Vector2f(0.5F, 0.5F), 100.0F, 0, kSpriteMeshTypeFullRect,
+                           kNoBorder, false);
+        const int savedLimit = TextureLimits::GetMasterTextureLimit();
+        const struct
+        {
+            const char* trigger;
+            std::function<void()> reload;
+        } cases[] = {
+            {"master texture limit", [&] { TextureLimits::SetMasterTextureLimit(savedLimit + 1, true); }},
+            {"device reload", [] { GetGfxDevice()->CommonReloadResources(kGfxReloadTextures); }},
+        };
+        for (const auto& c : cases)
+        {
+            sprite->AwakeFromLoad(kAwakeLoadedFromFile);
+            REQUIRE CHECK(!sprite->GetRenderData(false).IsUVDirty());
+            procedural.clear();
+            c.reload();
+            CHECK_EQUAL(std::string(c.trigger) + " dirty",
+                        std::string(c.trigger) + (sprite->GetRenderData(false).IsUVDirty() ? " dirty" : " clean"));
+            CHECK_EQUAL(std::string(c.trigger) + ": unloadload ", std::string(c.trigger) + ": " + procedural);
+        }
+        TextureLimits::SetMasterTextureLimit(savedLimit, false);
     }
 
     TEST_FIXTURE(InitializedSprite, OverrideGeometry_RefusesWhatCannotBeDrawn_AndChangesNothing)

@@ -30,6 +30,16 @@ namespace
         Object::FindObjectsOfType(Texture::kClassID, textures, sorted);
     }
 
+    // What hangs on the textures once they were reloaded: procedural
+    // textures reload through their materials, sprites recompute their UVs.
+    void ReloadTextureDependents(bool unload, bool load)
+    {
+        if (const Texture::ProceduralReloadHook reloadProcedural = gProceduralReloadHook.Get())
+            reloadProcedural(unload, load);
+        if (const SpriteReloadHook reloadSprites = gSpriteReloadHook.Get())
+            reloadSprites();
+    }
+
     void ReloadForNewLimit(int)
     {
         dynamic_array<Object*> textures(kMemTempAlloc);
@@ -42,7 +52,7 @@ namespace
             texture->UnloadFromGfxDevice(false);
             texture->UploadToGfxDevice();
         }
-        // Procedural materials and sprites refresh here once they exist.
+        ReloadTextureDependents(true, true);
     }
 
     void ApplyAnisoMode(int mode)
@@ -65,6 +75,7 @@ namespace
 }
 
 constinit HookSlot<Texture::ProceduralReloadHook> gProceduralReloadHook;
+constinit HookSlot<SpriteReloadHook> gSpriteReloadHook;
 
 Texture::Texture(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
 {
@@ -269,9 +280,7 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
-    if (const Texture::ProceduralReloadHook reloadProcedural = gProceduralReloadHook.Get())
-        reloadProcedural(unload, load);
-    // Sprites reload here once they exist.
+    ReloadTextureDependents(unload, load);
 }
 
 Texture* Texture::FindTextureByID(TextureID id)

@@ -123,5 +123,9 @@ private:
     static void SetAnisoLimitInternal(int mode, bool forced);
 };
 extern HookSlot<Texture::ProceduralReloadHook> gProceduralReloadHook;
+// Sprites keep what they took from their textures' sizes: the sprite class
+// installs how every loaded sprite recomputes it after textures reload.
+typedef void (*SpriteReloadHook)();
+extern HookSlot<SpriteReloadHook> gSpriteReloadHook;
 
 void RegisterClass_Texture();

@@ -412,6 +412,7 @@ namespace startupprobe
             records.push_back(SlotRecord("gProfilerRenderThreadControlHook", gProfilerRenderThreadControlHook));
             records.push_back(SlotRecord("gProfilerStatsCollectorHook", gProfilerStatsCollectorHook));
             records.push_back(SlotRecord("gRecreateDisplayListHook", gRecreateDisplayListHook));
+            records.push_back(SlotRecord("gRecreateSkinnedMeshResourcesHook", gRecreateSkinnedMeshResourcesHook));
             records.push_back(
                 SlotRecord("gRectTransformReapplyDrivenPropertiesHook", UI::gRectTransformReapplyDrivenPropertiesHook));
             records.push_back(SlotRecord("gRectTransformSpriteQueryHook", UI::gRectTransformSpriteQueryHook));
@@ -465,6 +466,7 @@ namespace startupprobe
             records.push_back(SlotRecord("gShouldUseShadowsHook", gShouldUseShadowsHook));
             records.push_back(SlotRecord("gShowLogWithModeHook", gShowLogWithModeHook));
             records.push_back(SlotRecord("gSkinMeshHook", gSkinMeshHook));
+            records.push_back(SlotRecord("gSpriteReloadHook", gSpriteReloadHook));
             records.push_back(
                 SlotRecord("gSubstanceEngineHooks", gSubstanceEngineHooks,
                            {NORVO_FIELD(SubstanceEngineHooks, switchHard), NORVO_FIELD(SubstanceEngineHooks, start),

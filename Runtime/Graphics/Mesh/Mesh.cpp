@@ -94,6 +94,12 @@ void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
 void Mesh::AwakeFromLoadThreaded()
 {
     Super::AwakeFromLoadThreaded();
+    // Cooked on the loading thread, so the first collider that asks does not
+    // stall a frame, and before an upload can free the positions.
+    if ((m_MeshUsageFlags & kMeshUsageCookTriangleCollision) != 0)
+        m_CollisionMesh.GetSharedPhysicsMesh(*this, false);
+    if ((m_MeshUsageFlags & kMeshUsageCookConvexCollision) != 0)
+        m_CollisionMesh.GetSharedPhysicsMesh(*this, true);
 }
 
 size_t Mesh::GetRuntimeMemorySize() const

@@ -79,7 +79,14 @@ public:
     uint8_t GetStateBits() const { return m_StateBits; }
     int GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(int level) { m_MeshCompression = uint8_t(level); }
+    // Which shared collision meshes are cooked as the mesh loads.
+    enum MeshUsageFlags
+    {
+        kMeshUsageCookConvexCollision = 0x02,
+        kMeshUsageCookTriangleCollision = 0x04,
+    };
     int GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int flags) { m_MeshUsageFlags = flags; }
     void MarkInternal() { m_StateBits |= kInternal; }
     int GetOwnerInstanceID() const { return m_OwnerInstanceID; }
     // The owner's private mesh: mesh itself when it already is one, else a

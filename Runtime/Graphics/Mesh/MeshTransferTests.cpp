@@ -4,9 +4,11 @@
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/PersistenceScope.h"
 #include "Runtime/Serialize/testing/SerializedFileBuilder.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include "Runtime/Utilities/LogTestHelpers.h"
 #include <cstring>
 #include <functional>
 #include <string>
@@ -402,5 +404,55 @@ SUITE(MeshTransferTests)
         CHECK_EQUAL(10, loaded->GetVertexData().GetChannelPointer(kShaderChannelColor)[0]);  // colour bytes as stored
         CHECK_EQUAL(0.5F, loaded->GetBoneWeights()[2].weight[1]);
         CHECK_EQUAL(std::string("Filled"), std::string(loaded->GetName()));
+    }
+
+    // A game's file marks which collision meshes to cook ahead: the loader
+    // cooks them as it reads the mesh, and the first collider finds them.
+    TEST_FIXTURE(MeshFixture, UsageFlags_CookTheSharedCollisionMeshesAsTheFileLoads)
+    {
+        static std::string cooked;
+        static const CollisionMeshHooks kCountingHooks = {[](Mesh&, bool convex) -> void* {
+                                                              cooked += convex ? "convex " : "triangles ";
+                                                              return reinterpret_cast<void*>(uintptr_t(convex ? 2 : 1));
+                                                          },
+                                                          [](void*) {}, [](void*) {}};
+        ScopedHook<const CollisionMeshHooks*> counting(gCollisionMeshHooks, &kCountingHooks);
+        PersistenceScope persistence;
+        logtest::TemporaryFolder folder;
+
+        const struct
+        {
+            int flags;
+            const char* cooked;
+        } cases[] = {
+            {0, ""},
+            {Mesh::kMeshUsageCookTriangleCollision, "triangles "},
+            {Mesh::kMeshUsageCookConvexCollision, "convex "},
+            {Mesh::kMeshUsageCookTriangleCollision | Mesh::kMeshUsageCookConvexCollision, "triangles convex "}};
+        SerializedFileBuilder file;
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            Mesh* source = FillMesh(*this);
+            source->SetMeshUsageFlags(cases[i].flags);
+            file.AddObject(int64_t(i + 1), *source);
+        }
+        REQUIRE CHECK(file.WriteToFile(folder / "sharedassets2.assets"));
+        PersistentManager& persistent = GetPersistentManager();
+        persistent.SetPathRemap("meshtransfertests/sharedassets2.assets", folder / "sharedassets2.assets");
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            cooked.clear();
+            Mesh* loaded = dynamic_cast<Mesh*>(ReadObjectFromPersistentManager(
+                persistent.GetInstanceIDFromPathAndFileID("meshtransfertests/sharedassets2.assets", int64_t(i + 1))));
+            REQUIRE CHECK(loaded != nullptr);
+            CHECK_EQUAL(cases[i].flags, loaded->GetMeshUsageFlags());
+            CHECK_EQUAL(std::string(cases[i].cooked), cooked);
+            // What was cooked ahead is what a collider gets, without cooking again.
+            if ((cases[i].flags & Mesh::kMeshUsageCookTriangleCollision) != 0)
+                CHECK(loaded->GetCollisionMesh().GetSharedPhysicsMesh(*loaded, false) ==
+                      reinterpret_cast<void*>(uintptr_t(1)));
+            CHECK_EQUAL(std::string(cases[i].cooked), cooked);
+            DestroySingleObject(loaded);
+        }
     }
 }

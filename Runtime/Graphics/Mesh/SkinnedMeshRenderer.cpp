@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectSerialization.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceReload.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/BlendShapeAnimationBinding.h"
 #include "Runtime/Graphics/Mesh/MeshBlendShape.h"
@@ -113,12 +114,14 @@ void SkinnedMeshRenderer::InitializeClass()
     Norvo::GameObject::RegisterMessageHandler(kClassID, kDidDeleteMesh, &OnDidDeleteMesh, Mesh::kClassID);
     Norvo::GameObject::RegisterMessageHandler(kClassID, kDidModifyMesh, &OnDidModifyMesh, 0);
     gApplyBlendShapesHook.Install(&ApplyBlendShapes);
+    gRecreateSkinnedMeshResourcesHook.Install(&RecreateAllDeviceResources);
     InitializeBlendShapeAnimationBindingInterface();
 }
 
 void SkinnedMeshRenderer::CleanupClass()
 {
     CleanupBlendShapeAnimationBindingInterface();
+    gRecreateSkinnedMeshResourcesHook.Install(nullptr);
     gApplyBlendShapesHook.Install(nullptr);
 }
 
@@ -399,6 +402,20 @@ void SkinnedMeshRenderer::ReloadToGfxDevice()
 {
     if (m_GPUSkinPoseBuffer == nullptr)
         m_GPUSkinPoseBuffer = GetGfxDevice()->CreateGPUSkinPoseBuffer();
+}
+
+// Every renderer drops its buffers before any makes new ones; the vertex
+// buffer comes back with the next skinning.
+void SkinnedMeshRenderer::RecreateAllDeviceResources()
+{
+    dynamic_array<Object*> renderers(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassID, renderers);
+    for (Object* renderer : renderers)
+        static_cast<SkinnedMeshRenderer*>(renderer)->UnloadFromGfxDevice();
+    renderers.clear();
+    Object::FindObjectsOfType(kClassID, renderers);
+    for (Object* renderer : renderers)
+        static_cast<SkinnedMeshRenderer*>(renderer)->ReloadToGfxDevice();
 }
 
 void SkinnedMeshRenderer::ThreadedCleanup()

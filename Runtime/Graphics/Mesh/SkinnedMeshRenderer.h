@@ -145,6 +145,8 @@ public:
     // Device resources, dropped and made again when the device recreates its own.
     void UnloadFromGfxDevice();
     void ReloadToGfxDevice();
+    // What a device that recreated its resources runs on every renderer.
+    static void RecreateAllDeviceResources();
 
     // Baking, the matrices-only preparation and the cloth hooks.
     void BakeMesh(Mesh& target);

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDeviceReload.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
 #include "Runtime/Serialize/testing/StreamedStoredForm.h"
@@ -622,6 +623,36 @@ SUITE(SkinnedMeshRendererTests)
         CHECK_EQUAL(3.0f, renderer.GetStoredAABB().GetCenter().x);
         CHECK(!renderer.IsAABBDirty());
         renderer.SetCloth(nullptr);
+    }
+
+    // A device that lost its context recreates its resources: every renderer's
+    // buffers are stale, so each drops them, gets a new pose buffer and skins
+    // into a new vertex buffer the next frame.
+    TEST_FIXTURE(SkinnedRendererFixture, DeviceReload_EveryRendererDropsItsBuffers_AndSkinsIntoNewOnes)
+    {
+        device.withPoseBuffer = true;
+        SkinnedMeshRenderer& first = NewSkinnedQuadRenderer(Vector3f(0, 0, 0), Vector3f(0, 1, 0));
+        SkinnedMeshRenderer& second = NewSkinnedQuadRenderer(Vector3f(0, 0, 0), Vector3f(0, 2, 0));
+        first.RendererBecameVisible();
+        second.RendererBecameVisible();
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateNonCloth, nullptr);
+        first.EndCurrentSkinningInstance();
+        second.EndCurrentSkinningInstance();
+        REQUIRE CHECK(first.GetSkinnedVertexBuffer() != nullptr && second.GetSkinnedVertexBuffer() != nullptr);
+
+        device.ClearEntries();
+        device.CommonReloadResources(kGfxReloadReleaseRenderTextures | kGfxReloadTextures);
+        CHECK(first.GetSkinnedVertexBuffer() == nullptr && second.GetSkinnedVertexBuffer() == nullptr);
+        CHECK_EQUAL(2u, device.CountOf("DeleteBuffer"));
+        CHECK_EQUAL(2u, device.CountOf("DeleteGPUSkinPoseBuffer"));
+        CHECK_EQUAL(2u, device.CountOf("CreateGPUSkinPoseBuffer"));
+        const std::vector<std::string> lines = device.GetLines();
+        CHECK(IndexOf(lines, "DeleteGPUSkinPoseBuffer") < IndexOf(lines, "CreateGPUSkinPoseBuffer"));
+
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateNonCloth, nullptr);
+        const std::vector<Vector3f> positions = SkinnedPositions(second);
+        REQUIRE CHECK_EQUAL(4u, positions.size());
+        CHECK_CLOSE(3.0f, positions[2].y, 1e-5f);
     }
 
     TEST_FIXTURE(SkinnedRendererFixture, ManyRenderers_OverflowTheStackInstructions_AndAllSkin)
