@@ -1,5 +1,6 @@
 #include "Platform/ProceduralKit/ProceduralPackage.h"
 #include "Platform/ProceduralKit/ProceduralRender.h"
+#include "Platform/ProceduralKit/SubstanceEngine.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -308,6 +310,36 @@ SUITE(ProceduralMaterialObjectTests)
         CheckGeneratedPixels(*material);
         CHECK_EQUAL(8, diffuse->GetDataWidth());
         CHECK(diffuse->GetBakedData() != before);
+    }
+
+    // The handle completes an output no texture of this generation asked
+    // for (pushed there by someone else; the last generation asked for it):
+    // it is named once in a warning and not taken, while the asked-for
+    // texture gets the kit's new result.
+    TEST_FIXTURE(RockFixture, AnOutputNoTextureAskedFor_IsNamedInAWarning_TheAskedForTextureStillGenerates)
+    {
+        ProceduralMaterial* material = MakeRock(ProceduralMaterial::kGenerate);
+        material->SetReadable(false);
+        material->GetInputs()[0].alteredTexturesUID = {20, 21};
+        material->GetInputs()[2].alteredTexturesUID = {20};
+        material->AwakeFromLoad(kAwakeDefault);
+        GetSubstanceSystem().WaitFinished(*material);
+        REQUIRE CHECK(material->GetSubstanceHandle() != nullptr);
+        CHECK_EQUAL(4, diffuse->GetDataWidth());
+        CHECK_EQUAL(4, height->GetDataWidth());
+
+        unsigned heightUID = material->GetProceduralData().textureData[1].substanceShuffledUID;
+        REQUIRE CHECK_EQUAL(
+            int(kSubstanceOk),
+            substanceHandlePushOutputs(material->GetSubstanceHandle(), kSubstancePushOutputsByUID, &heightUID, 1, 0));
+        const std::string warning = Format("Received Substance output %08x with no associated texture", heightUID);
+        ExpectLogMessageTriggeredByTest(LogType_Warning, warning.c_str());
+        material->SetSubstanceVector("$outputsize", Vector4f(3.0f, 1.0f, 0.0f, 0.0f));
+        material->RebuildTexturesImmediately();
+        CHECK_EQUAL(8, diffuse->GetDataWidth());
+        CHECK_EQUAL(2, diffuse->GetDataHeight());
+        CHECK_EQUAL(4, height->GetDataWidth());
+        CHECK(diffuse->HasBeenGenerated() && height->HasBeenGenerated());
     }
 
     // The worker asks the main thread for the mask's pixels, once per

@@ -38,9 +38,14 @@ namespace
         if (g_Generation == nullptr || substanceHandleGetOutputDesc(handle, outputIndex, &description) != kSubstanceOk)
             return;
         const std::map<uint32_t, ProceduralTextureData>& requested = GetSubstanceSystem().GetOutputsByUID();
+        // Another push on the shared handle can complete an output this
+        // generation did not ask for: it has no texture here to go to.
         auto found = requested.find(description.outputId);
-        if (found == requested.end())
+        if (found == requested.end() || found->second.substanceShuffledUID != description.outputId)
+        {
+            WarningString(Format("Received Substance output %08x with no associated texture", description.outputId));
             return;
+        }
         SubstanceTexture_& record = (*g_Generation->outputs)[found->second.texture];
         if (record.buffer != nullptr)
             SubstanceSystem::OnFree(record.buffer);
@@ -88,6 +93,9 @@ namespace
         Generation generation;
         generation.data = &data;
         generation.outputs = &outputs;
+        // The budget switch restarts the handle before this pass names its
+        // outputs: what the last pass asked for must not catch those.
+        GetSubstanceSystem().GetOutputsByUID().clear();
         g_Generation = &generation;
         const bool computed = data.ProcessTextures(outputs);
         g_Generation = nullptr;
