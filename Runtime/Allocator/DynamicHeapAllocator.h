@@ -49,11 +49,11 @@ public:
     ProfilerAllocationHeader* GetProfilerHeader(const void* block) const override;
     bool CheckIntegrity() override;
     // Read under the heap's lock where other threads change the figures.
-    size_t GetAllocatedMemorySize() const override;
-    size_t GetReservedMemorySize() const override;
-    size_t GetPeakAllocatedMemorySize() const override;
-    size_t GetBookKeepingMemorySize() const override;
-    size_t GetNumberOfAllocations() const override;
+    size_t GetAllocatedMemorySize() const override { return ReadFigure(m_TotalAllocatedBytes); }
+    size_t GetReservedMemorySize() const override { return ReadFigure(m_TotalReservedBytes); }
+    size_t GetPeakAllocatedMemorySize() const override { return ReadFigure(m_PeakAllocatedBytes); }
+    size_t GetBookKeepingMemorySize() const override { return ReadFigure(m_BookKeepingMemoryUsage); }
+    size_t GetNumberOfAllocations() const override { return ReadFigure(m_NumAllocations); }
 
     // TLSF walkers counting free or used blocks into a TlsfBlockHistogram
     // passed as user.
@@ -130,6 +130,7 @@ private:
     void FreePooledBlock(PoolElement* pool, void* block);
     LargeAllocation** FindLargeAllocation(const void* block) const;
     bool ReadersMustLock() const;
+    size_t ReadFigure(const size_t& figure) const;
 
     void* AllocateFromPools(PoolList& list, size_t size, int align, size_t roundedTotal, PoolElement*& pool);
     PoolElement* CreatePool(PoolList& list, size_t size);

@@ -504,38 +504,10 @@ bool DynamicHeapAllocator<LLAllocator>::Contains(const void* block) const
 }
 
 template<class LLAllocator>
-size_t DynamicHeapAllocator<LLAllocator>::GetAllocatedMemorySize() const
+size_t DynamicHeapAllocator<LLAllocator>::ReadFigure(const size_t& figure) const
 {
     ConditionalLock lock(m_Mutex, ReadersMustLock());
-    return m_TotalAllocatedBytes;
-}
-
-template<class LLAllocator>
-size_t DynamicHeapAllocator<LLAllocator>::GetReservedMemorySize() const
-{
-    ConditionalLock lock(m_Mutex, ReadersMustLock());
-    return m_TotalReservedBytes;
-}
-
-template<class LLAllocator>
-size_t DynamicHeapAllocator<LLAllocator>::GetPeakAllocatedMemorySize() const
-{
-    ConditionalLock lock(m_Mutex, ReadersMustLock());
-    return m_PeakAllocatedBytes;
-}
-
-template<class LLAllocator>
-size_t DynamicHeapAllocator<LLAllocator>::GetBookKeepingMemorySize() const
-{
-    ConditionalLock lock(m_Mutex, ReadersMustLock());
-    return m_BookKeepingMemoryUsage;
-}
-
-template<class LLAllocator>
-size_t DynamicHeapAllocator<LLAllocator>::GetNumberOfAllocations() const
-{
-    ConditionalLock lock(m_Mutex, ReadersMustLock());
-    return m_NumAllocations;
+    return figure;
 }
 
 template<class LLAllocator>
