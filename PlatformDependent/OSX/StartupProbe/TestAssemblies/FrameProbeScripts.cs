@@ -45,6 +45,14 @@ namespace FrameProbe
             Time.timeScale = 0.01f;
         }
 
+        // Every scene of these probes hangs under one root and logs from
+        // its first frame.
+        static void StartScene()
+        {
+            s_Root = new GameObject("FrameProbeRoot");
+            FrameLog.Start();
+        }
+
         static GameObject Make(string name, Vector3 offset)
         {
             GameObject gameObject = new GameObject(name);
@@ -83,8 +91,7 @@ namespace FrameProbe
         // view in frame 2, behind it again from frame 3.
         public static string BuildMovingRenderer()
         {
-            s_Root = new GameObject("FrameProbeRoot");
-            FrameLog.Start();
+            StartScene();
             MakeCamera();
             GameObject quad = Make("Mover", new Vector3(0, 0, -5));
             ((MeshFilter)quad.AddComponent(typeof(MeshFilter))).sharedMesh = Quad();
@@ -97,8 +104,7 @@ namespace FrameProbe
         // A camera and a behaviour that logs each camera render it follows.
         public static string BuildRenderObjectWatcher()
         {
-            s_Root = new GameObject("FrameProbeRoot");
-            FrameLog.Start();
+            StartScene();
             MakeCamera();
             Make("Watcher", new Vector3(0, 0, 0)).AddComponent(typeof(LogOnRenderObject));
             return "ok";
@@ -121,8 +127,7 @@ namespace FrameProbe
         // The camera's script destroys the camera in its OnPreCull in frame 2.
         public static string BuildCameraDestroyedInItsPreCull()
         {
-            s_Root = new GameObject("FrameProbeRoot");
-            FrameLog.Start();
+            StartScene();
             MakeRenderedCamera().AddComponent(typeof(DestroyInPreCull));
             return "ok";
         }
@@ -131,8 +136,7 @@ namespace FrameProbe
         // its OnPreCull in frame 2; the second hears the message after it.
         public static string BuildCameraObjectDestroyedInItsPreCull()
         {
-            s_Root = new GameObject("FrameProbeRoot");
-            FrameLog.Start();
+            StartScene();
             GameObject camera = MakeRenderedCamera();
             ((DestroyInPreCull)camera.AddComponent(typeof(DestroyInPreCull))).wholeObject = true;
             camera.AddComponent(typeof(LogPreCull));
@@ -143,8 +147,7 @@ namespace FrameProbe
         // OnGUI reads what its Start set.
         public static string BuildGUIEnabledReader()
         {
-            s_Root = new GameObject("FrameProbeRoot");
-            FrameLog.Start();
+            StartScene();
             GameObject gameObject = Make("GUIPair", new Vector3(0, 0, 0));
             MonoBehaviour reader = (MonoBehaviour)gameObject.AddComponent(typeof(ReadStartFieldInOnGUI));
             reader.enabled = false;
@@ -156,8 +159,7 @@ namespace FrameProbe
         // the same font's atlas in frame 3.
         public static string BuildTextMeshTag()
         {
-            s_Root = new GameObject("FrameProbeRoot");
-            FrameLog.Start();
+            StartScene();
             GameObject tag = Make("Tag", new Vector3(0, 0, 5));
             tag.AddComponent(typeof(MeshRenderer));
             ((TextMesh)tag.AddComponent(typeof(TextMesh))).text = "HP 100";
@@ -168,8 +170,7 @@ namespace FrameProbe
         // An overlay canvas whose script changes it in every LateUpdate.
         public static string BuildChangingCanvas()
         {
-            s_Root = new GameObject("FrameProbeRoot");
-            FrameLog.Start();
+            StartScene();
             GameObject canvasObject = new GameObject("ProbeCanvas");
             canvasObject.AddComponent(typeof(RectTransform));
             canvasObject.transform.SetParent(s_Root.transform, false);
@@ -183,8 +184,7 @@ namespace FrameProbe
         // makes another camera where it was.
         public static string BuildLODCrossFade()
         {
-            s_Root = new GameObject("FrameProbeRoot");
-            FrameLog.Start();
+            StartScene();
             SlowTheGame();
             s_SavedCrossFadeDuration = LODGroup.crossFadeAnimationDuration;
             // Longer than the run: the fade is still going when the camera goes.
@@ -215,8 +215,7 @@ namespace FrameProbe
         // directional light over a quad, a mesh its script uploads.
         public static string BuildProfiledShadowFrame()
         {
-            s_Root = new GameObject("FrameProbeRoot");
-            FrameLog.Start();
+            StartScene();
             SlowTheGame();
             Profiler.enabled = true;
             MakeCamera();
@@ -235,8 +234,7 @@ namespace FrameProbe
         // rebinds in every frame.
         public static string BuildRebindingGraph()
         {
-            s_Root = new GameObject("FrameProbeRoot");
-            FrameLog.Start();
+            StartScene();
             GameObject character = Make("Rebound", new Vector3(0, 0, 0));
             Make("Hip", new Vector3(0, 0, 0)).transform.parent = character.transform;
             character.AddComponent(typeof(Animator));
@@ -251,8 +249,7 @@ namespace FrameProbe
             GameObject tinted = GameObject.Find("Tinted");
             if (tinted == null)
                 return "no Tinted";
-            s_Root = new GameObject("FrameProbeRoot");
-            FrameLog.Start();
+            StartScene();
             Animator original = (Animator)tinted.GetComponent(typeof(Animator));
             TintedCrowd.s_Moves = 0;
             s_Override = new AnimatorOverrideController();
