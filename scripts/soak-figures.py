@@ -37,10 +37,14 @@ more than 10 % over the run, or the runnable threads' trend moves by more
 than 0.3 a core (on a full machine, other work that starts or ends raised
 or cut a frame's CPU time by a fifth with the walk unmoved), the row says
 the CPU time was not judged and why; so it does when a tenth's runnable
-threads outnumbered the cores (and the player's own two busiest threads):
-threads that wait for a core cost each other the caches (a full machine
-raised the playground's CPU time per frame by two fifths with neither the
-walk nor the runnable threads' trend moving). Exits 1 naming what grew.
+threads beyond the player's own two busiest kept more than a quarter of the
+cores busy: other work on the same caches and memory costs a frame what no
+reference tracks (a full machine raised the playground's CPU time per frame
+by two fifths with neither the walk nor the runnable threads' trend moving,
+and other work on half the cores raised the soak scene's through the
+client's render thread by 8 % in 20 s, the walk and the runnable
+threads' trend within their bounds). Exits 1 naming what grew, and prints
+its tenths.
 """
 import os
 import re
@@ -55,6 +59,7 @@ HEAP_WINDOW_SECONDS = 4.0
 CONTENTION_RISE = 1.10
 RUNNABLE_CHANGE_PER_CORE = 0.3
 OWN_BUSY_THREADS = 2
+OTHER_WORK_SHARE = 0.25
 TENTH = re.compile(r'Soak tenth (\d+) of \S+: (\d+) frames, resident (\d+) kB, cpu ([0-9.]+) ms per frame '
                    r'\(main thread ([0-9.]+), reference ([0-9.]+) ms, contention ([0-9.]+) ms, runnable ([0-9.]+)\), '
                    r'heap (\d+) to (\d+) bytes, ([0-9.]+) s')
@@ -159,6 +164,15 @@ def cpu_trend_uncertainty(values, start, end):
     return scatter * (count - 1) / spread / start if start > 0 else 0.0
 
 
+def print_tenths(tenths, scaled):
+    """The figures a failed run was judged on, so that its row keeps them."""
+    print('    tenth  frames  resident kB  cpu ms  scaled  main ms  reference ms  walk ms  runnable  heap floor B  seconds')
+    for t in range(1, 11):
+        frames, resident, cpu, heap_low, _, main_thread, reference, seconds, walk, runnable = tenths[t]
+        print('    %5d  %6d  %11d  %6.3f  %6.3f  %7.3f  %12.4f  %7.3f  %8.1f  %12d  %7.2f'
+              % (t, frames, resident, cpu, scaled[t - 1], main_thread, reference, walk, runnable, heap_low, seconds))
+
+
 def median(values):
     ordered = sorted(values)
     middle = len(ordered) // 2
@@ -205,7 +219,7 @@ def main():
     if contention_rise > CONTENTION_RISE:
         print('%-12s %-6s  CPU time per frame not judged: other work on the machine slowed a walk through memory by '
               '%+.0f %% over the run' % (name, mode, 100 * (contention_rise - 1)))
-    elif runnable_most > (os.cpu_count() or 1) + OWN_BUSY_THREADS:
+    elif runnable_most > (os.cpu_count() or 1) * OTHER_WORK_SHARE + OWN_BUSY_THREADS:
         print('%-12s %-6s  CPU time per frame not judged: the machine ran %.0f threads at once on %d cores'
               % (name, mode, runnable_most, os.cpu_count() or 1))
     elif runnable_change > RUNNABLE_CHANGE_PER_CORE:
@@ -222,6 +236,7 @@ def main():
             grew.append('draws per frame')
     if grew:
         print('%-12s %-6s  grew: %s' % (name, mode, ', '.join(grew)))
+        print_tenths(tenths, scaled)
         return 1
     return 0
 

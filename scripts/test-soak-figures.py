@@ -132,6 +132,12 @@ CASES = [
      log_lines(cpu=rise(0.2), runnable=[2 + (os.cpu_count() or 1) * t / 9 for t in range(10)]), 'not judged'),
     # A machine full all through: more runnable threads than cores.
     ('a full machine', 'batch', log_lines(cpu=rise(0.4), runnable=[(os.cpu_count() or 1) * 2 + 4] * 10), 'not judged'),
+    # Other work on a third of the cores all through, the walk and the
+    # runnable threads' trend unmoved: what it costs a frame is not known.
+    ('other work on a third of the cores', 'window',
+     log_lines(cpu=rise(0.15), runnable=[2 + (os.cpu_count() or 1) / 3] * 10, seconds=2.0), 'not judged'),
+    ('a steady rise of 15 %, other work on a fifth of the cores', 'window',
+     log_lines(cpu=rise(0.15), runnable=[2 + (os.cpu_count() or 1) / 5] * 10, seconds=2.0), 'CPU time per frame'),
     ('a steady rise of 15 %, the walk noisy but flat', 'batch',
      log_lines(cpu=rise(0.15), contention=noisy(flat(), NOISE)), 'CPU time per frame'),
     # A window's run: the same CPU rule as in batch mode.
