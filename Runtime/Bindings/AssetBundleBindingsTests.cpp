@@ -6,6 +6,7 @@
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/CachingTestFixture.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -18,12 +19,15 @@
 
 #include <mono/metadata/appdomain.h>
 
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -33,6 +37,52 @@
 extern char** environ;
 
 using namespace runtimebindingstest;
+
+namespace bundlecacheracetest
+{
+    // Holds the first uses of the loading manager on the main thread and on a
+    // worker until both have found none; then lets the worker make it first
+    // and the main thread go on only once the worker's manager is there.
+    // Bounded: a side that is never met goes on and marks the race missed.
+    struct FirstUseRace
+    {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        bool mainArrived = false;
+        bool workerArrived = false;
+        bool missed = false;
+    };
+    FirstUseRace gRace;
+    const auto kRaceBound = std::chrono::seconds(30);
+
+    void HoldFirstUse()
+    {
+        const bool onMain = CurrentThread::IsMainThread();
+        const auto deadline = std::chrono::steady_clock::now() + kRaceBound;
+        {
+            std::unique_lock<std::mutex> lock(gRace.mutex);
+            bool& mine = onMain ? gRace.mainArrived : gRace.workerArrived;
+            if (mine)
+                return;
+            mine = true;
+            gRace.arrived.notify_all();
+            if (!gRace.arrived.wait_until(lock, deadline, [] { return gRace.mainArrived && gRace.workerArrived; }))
+            {
+                gRace.missed = true;
+                return;
+            }
+        }
+        if (!onMain)
+            return;
+        while (GetPreloadManagerPtr() == nullptr && std::chrono::steady_clock::now() < deadline)
+            Thread::Sleep(0.001);
+        if (GetPreloadManagerPtr() == nullptr)
+        {
+            std::lock_guard<std::mutex> lock(gRace.mutex);
+            gRace.missed = true;
+        }
+    }
+}
 
 namespace
 {
@@ -170,15 +220,20 @@ namespace
             return GetCachingManager().GetIsReady();
         }
 
-        // The game's cached download of the URL, run to its end; its result.
+        // The game's cached download of the URL, run to its end; its result,
+        // or "not done" when it still runs after the frames allowed (asking
+        // a download that never ends for its bundle would wait for ever).
         std::string FetchThroughCache(const std::string& url, const char* version)
         {
             CHECK_EQUAL("started", Bundles("CacheOrDownload", Str(url.c_str()), Str(version)));
-            for (int frame = 0; frame < 20000 && Bundles("CacheOrDownloadDone") != "True"; ++frame)
+            bool done = false;
+            for (int frame = 0; frame < 20000 && !(done = Bundles("CacheOrDownloadDone") == "True"); ++frame)
             {
                 GetPreloadManager().UpdatePreloading();
                 Thread::Sleep(0.0005);
             }
+            if (!done)
+                return "not done";
             return Bundles("CacheOrDownloadResult", Str(url.c_str()), Str(version));
         }
 
@@ -380,5 +435,31 @@ SUITE(AssetBundleBindingsTests)
                         "exit code " + std::to_string(exitCode) + ":\n" + output);
         CHECK_EQUAL(1u, server.GetRequestCount());
         GetCachingManager().Reset();
+    }
+
+    // A game starts a cached download before any frame made the loading
+    // manager: the download's background job and the frame's integration
+    // step both find none and make it at once. The download still ends.
+    TEST_FIXTURE(BundleFileFixture, LoadFromCacheOrDownload_WhenItsJobAndTheFrameMakeTheLoadingManagerAtOnce_Ends)
+    {
+        cachetest::ScopedCacheHome home;
+        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        const std::string url = ServeLevel(server);
+        REQUIRE CHECK(CacheReady());
+
+        using bundlecacheracetest::gRace;
+        gRace.mainArrived = gRace.workerArrived = gRace.missed = false;
+        ReleasePreloadManager();
+        std::string result;
+        {
+            ScopedHook<PreloadManagerFirstUseHook> hold(gPreloadManagerFirstUseHook, &bundlecacheracetest::HoldFirstUse);
+            result = FetchThroughCache(url, "0000000000000000000000000000000c");
+        }
+        {
+            std::lock_guard<std::mutex> lock(gRace.mutex);
+            CHECK(gRace.mainArrived && gRace.workerArrived && !gRace.missed);
+        }
+        CHECK_EQUAL("loaded null True", result);
+        CHECK_EQUAL(1u, server.GetRequestCount());
     }
 }
