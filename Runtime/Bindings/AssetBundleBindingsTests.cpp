@@ -22,6 +22,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -88,9 +89,14 @@ namespace
 {
     const char* const kSecondStartVariable = "NORVO_BUNDLE_CACHE_SECOND_START";
 
+    // The second start loads one small bundle from the disk; far longer
+    // means it hangs.
+    const int kSecondStartSeconds = 120;
+
     // This test host started again on the cache test alone, with the bundle's
     // address in kSecondStartVariable; its output goes to logPath. Answers
-    // its exit code (-1 when it did not start or end).
+    // its exit code (-1 when it did not start or end; a start still running
+    // after kSecondStartSeconds is killed and says so in output).
     int RunAgainAsSecondStart(const std::string& url, const std::string& logPath, std::string& output)
     {
         char self[PATH_MAX] = {};
@@ -113,11 +119,34 @@ namespace
         pid_t pid = 0;
         const bool started = posix_spawn(&pid, self, &actions, nullptr, arguments, environment.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (!started || waitpid(pid, &status, 0) != pid)
+        if (!started)
             return -1;
+        int status = 0;
+        bool ended = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSecondStartSeconds);
+        while (!ended && std::chrono::steady_clock::now() < deadline)
+        {
+            const pid_t waited = waitpid(pid, &status, WNOHANG);
+            if (waited == pid)
+                ended = true;
+            else if (waited != 0)
+                return -1;
+            else
+                Thread::Sleep(0.05);
+        }
+        if (!ended)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
         std::ifstream log(logPath);
         output.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
+        if (!ended)
+        {
+            output = "the second start did not end within " + std::to_string(kSecondStartSeconds) +
+                     " s and was killed; its log " + logPath + ":\n" + output;
+            return -1;
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
