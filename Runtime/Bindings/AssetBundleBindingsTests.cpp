@@ -6,7 +6,7 @@
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/CachingTestFixture.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
-#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/PreloadManager/PreloadManagerFirstUseTestSupport.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -21,14 +21,12 @@
 
 #include <chrono>
 #include <climits>
-#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -38,52 +36,6 @@
 extern char** environ;
 
 using namespace runtimebindingstest;
-
-namespace bundlecacheracetest
-{
-    // Holds the first uses of the loading manager on the main thread and on a
-    // worker until both have found none; then lets the worker make it first
-    // and the main thread go on only once the worker's manager is there.
-    // Bounded: a side that is never met goes on and marks the race missed.
-    struct FirstUseRace
-    {
-        std::mutex mutex;
-        std::condition_variable arrived;
-        bool mainArrived = false;
-        bool workerArrived = false;
-        bool missed = false;
-    };
-    FirstUseRace gRace;
-    const auto kRaceBound = std::chrono::seconds(30);
-
-    void HoldFirstUse()
-    {
-        const bool onMain = CurrentThread::IsMainThread();
-        const auto deadline = std::chrono::steady_clock::now() + kRaceBound;
-        {
-            std::unique_lock<std::mutex> lock(gRace.mutex);
-            bool& mine = onMain ? gRace.mainArrived : gRace.workerArrived;
-            if (mine)
-                return;
-            mine = true;
-            gRace.arrived.notify_all();
-            if (!gRace.arrived.wait_until(lock, deadline, [] { return gRace.mainArrived && gRace.workerArrived; }))
-            {
-                gRace.missed = true;
-                return;
-            }
-        }
-        if (!onMain)
-            return;
-        while (GetPreloadManagerPtr() == nullptr && std::chrono::steady_clock::now() < deadline)
-            Thread::Sleep(0.001);
-        if (GetPreloadManagerPtr() == nullptr)
-        {
-            std::lock_guard<std::mutex> lock(gRace.mutex);
-            gRace.missed = true;
-        }
-    }
-}
 
 namespace
 {
@@ -476,17 +428,11 @@ SUITE(AssetBundleBindingsTests)
         const std::string url = ServeLevel(server);
         REQUIRE CHECK(CacheReady());
 
-        using bundlecacheracetest::gRace;
-        gRace.mainArrived = gRace.workerArrived = gRace.missed = false;
-        ReleasePreloadManager();
         std::string result;
         {
-            ScopedHook<PreloadManagerFirstUseHook> hold(gPreloadManagerFirstUseHook, &bundlecacheracetest::HoldFirstUse);
+            preloadfirstusetest::ScopedFirstUseRace race;
             result = FetchThroughCache(url, "0000000000000000000000000000000c");
-        }
-        {
-            std::lock_guard<std::mutex> lock(gRace.mutex);
-            CHECK(gRace.mainArrived && gRace.workerArrived && !gRace.missed);
+            CHECK(race.Met());
         }
         CHECK_EQUAL("loaded null True", result);
         CHECK_EQUAL(1u, server.GetRequestCount());
