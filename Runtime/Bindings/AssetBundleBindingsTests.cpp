@@ -6,6 +6,7 @@
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/CachingTestFixture.h"
 #include "Runtime/Mono/ScriptManagerTestData.h"
+#include "Runtime/PreloadManager/PreloadManagerFirstUseTestSupport.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Testing/NativeTestReporter.h"
@@ -18,7 +19,9 @@
 
 #include <mono/metadata/appdomain.h>
 
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -38,9 +41,14 @@ namespace
 {
     const char* const kSecondStartVariable = "NORVO_BUNDLE_CACHE_SECOND_START";
 
+    // The second start loads one small bundle from the disk; far longer
+    // means it hangs.
+    const int kSecondStartSeconds = 120;
+
     // This test host started again on the cache test alone, with the bundle's
     // address in kSecondStartVariable; its output goes to logPath. Answers
-    // its exit code (-1 when it did not start or end).
+    // its exit code (-1 when it did not start or end; a start still running
+    // after kSecondStartSeconds is killed and says so in output).
     int RunAgainAsSecondStart(const std::string& url, const std::string& logPath, std::string& output)
     {
         char self[PATH_MAX] = {};
@@ -63,11 +71,34 @@ namespace
         pid_t pid = 0;
         const bool started = posix_spawn(&pid, self, &actions, nullptr, arguments, environment.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (!started || waitpid(pid, &status, 0) != pid)
+        if (!started)
             return -1;
+        int status = 0;
+        bool ended = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSecondStartSeconds);
+        while (!ended && std::chrono::steady_clock::now() < deadline)
+        {
+            const pid_t waited = waitpid(pid, &status, WNOHANG);
+            if (waited == pid)
+                ended = true;
+            else if (waited != 0)
+                return -1;
+            else
+                Thread::Sleep(0.05);
+        }
+        if (!ended)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
         std::ifstream log(logPath);
         output.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
+        if (!ended)
+        {
+            output = "the second start did not end within " + std::to_string(kSecondStartSeconds) +
+                     " s and was killed; its log " + logPath + ":\n" + output;
+            return -1;
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -170,15 +201,20 @@ namespace
             return GetCachingManager().GetIsReady();
         }
 
-        // The game's cached download of the URL, run to its end; its result.
+        // The game's cached download of the URL, run to its end; its result,
+        // or "not done" when it still runs after the frames allowed (asking
+        // a download that never ends for its bundle would wait for ever).
         std::string FetchThroughCache(const std::string& url, const char* version)
         {
             CHECK_EQUAL("started", Bundles("CacheOrDownload", Str(url.c_str()), Str(version)));
-            for (int frame = 0; frame < 20000 && Bundles("CacheOrDownloadDone") != "True"; ++frame)
+            bool done = false;
+            for (int frame = 0; frame < 20000 && !(done = Bundles("CacheOrDownloadDone") == "True"); ++frame)
             {
                 GetPreloadManager().UpdatePreloading();
                 Thread::Sleep(0.0005);
             }
+            if (!done)
+                return "not done";
             return Bundles("CacheOrDownloadResult", Str(url.c_str()), Str(version));
         }
 
@@ -380,5 +416,25 @@ SUITE(AssetBundleBindingsTests)
                         "exit code " + std::to_string(exitCode) + ":\n" + output);
         CHECK_EQUAL(1u, server.GetRequestCount());
         GetCachingManager().Reset();
+    }
+
+    // A game starts a cached download before any frame made the loading
+    // manager: the download's background job and the frame's integration
+    // step both find none and make it at once. The download still ends.
+    TEST_FIXTURE(BundleFileFixture, LoadFromCacheOrDownload_WhenItsJobAndTheFrameMakeTheLoadingManagerAtOnce_Ends)
+    {
+        cachetest::ScopedCacheHome home;
+        LocalHttpServer server(LocalHttpServer::kHttp, 20.0);
+        const std::string url = ServeLevel(server);
+        REQUIRE CHECK(CacheReady());
+
+        std::string result;
+        {
+            preloadfirstusetest::ScopedFirstUseRace race;
+            result = FetchThroughCache(url, "0000000000000000000000000000000c");
+            CHECK(race.Met());
+        }
+        CHECK_EQUAL("loaded null True", result);
+        CHECK_EQUAL(1u, server.GetRequestCount());
     }
 }

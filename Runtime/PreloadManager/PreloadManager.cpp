@@ -6,6 +6,7 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/TimeTicks.h"
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 constinit HookSlot<ProceduralWorkHooks> gProceduralWorkHooks;
@@ -25,7 +26,10 @@ namespace
     const size_t kLoadingThreadTempAllocatorSize = 262144;
     const double kDrainSleepSeconds = 0.01;
 
-    PreloadManager* gPreloadManager = nullptr;
+    // Background jobs queue their results from worker threads, so the first
+    // use may come from any thread at once with the main thread's.
+    std::atomic<PreloadManager*> gPreloadManager{nullptr};
+    std::mutex gPreloadManagerMaking;
 
     void* CaptureScriptingDomain()
     {
@@ -49,6 +53,7 @@ namespace
 }
 
 constinit HookSlot<const PreloadThreadScriptingHooks*> gPreloadThreadScriptingHooks;
+constinit HookSlot<PreloadManagerFirstUseHook> gPreloadManagerFirstUseHook;
 
 PreloadManager::PreloadManager()
     : m_PendingQueue(kMemManager), m_IntegrationQueue(kMemManager), m_PerformedCount(0), m_ScriptingDomain(nullptr)
@@ -322,27 +327,39 @@ void PreloadManager::Stop()
 
 PreloadManager& GetPreloadManager()
 {
-    if (gPreloadManager == nullptr)
-        gPreloadManager = NORVO_NEW(PreloadManager, kMemManager)();
-    return *gPreloadManager;
+    if (PreloadManager* manager = gPreloadManager.load(std::memory_order_acquire))
+        return *manager;
+    if (PreloadManagerFirstUseHook firstUse = gPreloadManagerFirstUseHook.Get())
+        firstUse();
+    std::lock_guard<std::mutex> lock(gPreloadManagerMaking);
+    // Another first use may have made it while this one waited.
+    PreloadManager* manager = gPreloadManager.load(std::memory_order_acquire);
+    if (manager == nullptr)
+    {
+        manager = NORVO_NEW(PreloadManager, kMemManager)();
+        gPreloadManager.store(manager, std::memory_order_release);
+    }
+    return *manager;
 }
 
 PreloadManager* GetPreloadManagerPtr()
 {
-    return gPreloadManager;
+    return gPreloadManager.load(std::memory_order_acquire);
 }
 
 void ReleasePreloadManager()
 {
-    if (gPreloadManager == nullptr)
-        return;
-    PreloadManager* manager = gPreloadManager;
-    gPreloadManager = nullptr;
-    NORVO_DELETE(manager, kMemManager);
+    PreloadManager* manager;
+    {
+        std::lock_guard<std::mutex> lock(gPreloadManagerMaking);
+        manager = gPreloadManager.exchange(nullptr, std::memory_order_acq_rel);
+    }
+    if (manager != nullptr)
+        NORVO_DELETE(manager, kMemManager);
 }
 
 void StopPreloadManager()
 {
-    if (gPreloadManager != nullptr)
-        gPreloadManager->Stop();
+    if (PreloadManager* manager = GetPreloadManagerPtr())
+        manager->Stop();
 }

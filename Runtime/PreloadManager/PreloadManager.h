@@ -98,13 +98,18 @@ private:
     void* m_ScriptingDomain;
 };
 
-// Made on first use; its thread starts only when work is queued.
+// Made on first use, from any thread; its thread starts only when work is
+// queued.
 PreloadManager& GetPreloadManager();
 PreloadManager* GetPreloadManagerPtr();
 // Player shutdown: stops and destroys the manager if there is one.
 void ReleasePreloadManager();
 // Before quitting and before the script assemblies reload.
 void StopPreloadManager();
+// Called by a first use that found no manager, before it makes one, on the
+// using thread: tests hold two first uses there to order them.
+using PreloadManagerFirstUseHook = void (*)();
+extern HookSlot<PreloadManagerFirstUseHook> gPreloadManagerFirstUseHook;
 
 // How the loading thread joins the script runtime: the main thread's domain
 // is captured when the thread starts, the thread attaches to it for its

@@ -1,7 +1,10 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/BackgroundJobQueue.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/PreloadManager/PreloadManagerFirstUseTestSupport.h"
 #include "Runtime/PreloadManager/PreloadManagerTestOperation.h"
+#include <atomic>
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include <vector>
 
@@ -64,6 +67,14 @@ namespace
             return hooks;
         }
         ScopedHook<ProceduralWorkHooks> countedSteps{gProceduralWorkHooks, CountedSteps()};
+    };
+
+    // A background job's first use of the loading manager, as a bundle
+    // load's job queues its result.
+    struct WorkerFirstUse
+    {
+        std::atomic<PreloadManager*> used{nullptr};
+        static void Run(void* data) { static_cast<WorkerFirstUse*>(data)->used.store(&GetPreloadManager()); }
     };
 }
 
@@ -314,5 +325,29 @@ SUITE(PreloadManager)
         CHECK_EQUAL("", log.Sequence("perform"));
         queued->Release();
         CHECK_EQUAL("o", log.Sequence("destroyed"));
+    }
+
+    // A background job and the main thread's frame both find no manager and
+    // make it at once: both end up with one manager, the one kept.
+    TEST(FirstUses_OnAWorkerAndTheMainThreadAtOnce_GetTheOneManager)
+    {
+        WorkerFirstUse worker;
+        PreloadManager* onMain = nullptr;
+        bool met = false;
+        {
+            preloadfirstusetest::ScopedFirstUseRace race;
+            BackgroundJobQueue& jobs = GetBackgroundJobQueue();
+            if (!jobs.IsRunning())
+                jobs.Initialize();
+            jobs.ScheduleJob(&WorkerFirstUse::Run, &worker);
+            onMain = &GetPreloadManager();
+            for (int round = 0; round < 20000 && worker.used.load() == nullptr; ++round)
+                Thread::Sleep(0.0005);
+            met = race.Met();
+        }
+        CHECK(met);
+        REQUIRE CHECK(worker.used.load() != nullptr);
+        CHECK_EQUAL(onMain, worker.used.load());
+        CHECK_EQUAL(onMain, GetPreloadManagerPtr());
     }
 }

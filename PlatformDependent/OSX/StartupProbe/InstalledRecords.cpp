@@ -380,6 +380,7 @@ namespace startupprobe
             records.push_back(SlotRecord("gPluginGraphicsDeviceHook", gPluginGraphicsDeviceHook));
             records.push_back(SlotRecord("gPluginsBeforeUnloadHook", gPluginsBeforeUnloadHook));
             records.push_back(SlotRecord("gPreloadedPluginNamesHook", gPreloadedPluginNamesHook));
+            records.push_back(SlotRecord("gPreloadManagerFirstUseHook", gPreloadManagerFirstUseHook));
             records.push_back(SlotRecord("gPreloadThreadScriptingHooks", gPreloadThreadScriptingHooks,
                                          {NORVO_FIELD(PreloadThreadScriptingHooks, captureDomain),
                                           NORVO_FIELD(PreloadThreadScriptingHooks, attach),
