@@ -16,6 +16,8 @@ namespace Cursors
             CursorHandle hardwareCursor = nullptr;
             // Instance ID of the software texture; 0 for a hardware cursor.
             int softwareTexture = 0;
+            // Instance ID of the texture the cursor was made from.
+            int sourceTexture = 0;
             Vector2f hotspot;
         };
 
@@ -36,6 +38,7 @@ namespace Cursors
             bool ReadPixels(Object*, std::vector<std::uint8_t>&) override { return false; }
             int GetInstanceID(Object*) override { return 0; }
             Object* ResolveInstanceID(int) override { return nullptr; }
+            bool IsLoaded(int) override { return false; }
             Object* GetBlackTexture() override { return nullptr; }
             bool GetShowCursor() override { return true; }
             Vector2f GetMousePosition() override { return Vector2f(); }
@@ -111,6 +114,23 @@ namespace Cursors
                 return entry.hardwareCursor != nullptr;
             return true;
         }
+
+        // A destroyed texture's cursor is never asked for again (a texture
+        // made anew has another ID): without this a game that builds its
+        // cursor textures as it goes would keep every system cursor made.
+        void ForgetCursorsOfDestroyedTextures(CursorManager& manager)
+        {
+            for (auto entry = manager.cache.begin(); entry != manager.cache.end();)
+            {
+                if (Host().IsLoaded(entry->second.sourceTexture))
+                {
+                    ++entry;
+                    continue;
+                }
+                Platform().ReleaseCursor(entry->second.hardwareCursor);
+                entry = manager.cache.erase(entry);
+            }
+        }
     }
 
     CursorHandle CreateNSCursor(Object* texture, const Vector2f& hotspot)
@@ -169,8 +189,10 @@ namespace Cursors
         }
         if (found == manager.cache.end())
         {
+            ForgetCursorsOfDestroyedTextures(manager);
             NorvoCursor entry;
             entry.hotspot = hotspot;
+            entry.sourceTexture = host.GetInstanceID(texture);
             if (mode == kHardwareCursor)
                 entry.hardwareCursor = CreateNSCursor(texture, hotspot);
             else

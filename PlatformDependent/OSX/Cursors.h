@@ -36,6 +36,8 @@ namespace Cursors
         virtual int GetInstanceID(Object* object) = 0;
         // The object of an instance ID, loaded when needed; null when gone.
         virtual Object* ResolveInstanceID(int instanceID) = 0;
+        // Whether the object is in memory now; never loads it.
+        virtual bool IsLoaded(int instanceID) = 0;
         // The built-in black 4 x 4 texture; null before it exists.
         virtual Object* GetBlackTexture() = 0;
         virtual bool GetShowCursor() = 0;

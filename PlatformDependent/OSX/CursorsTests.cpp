@@ -59,6 +59,7 @@ namespace
                     return texture.first;
             return nullptr;
         }
+        bool IsLoaded(int id) override { return ResolveInstanceID(id) != nullptr; }
         Object* GetBlackTexture() override { return black; }
         bool GetShowCursor() override { return showCursor; }
         Vector2f GetMousePosition() override { return mouse; }
@@ -70,7 +71,7 @@ namespace
             draws.push_back(Draw{x, y, w, h, texture, tint[0] + tint[1] + tint[2] + tint[3]});
         }
 
-        char storage[16];
+        char storage[256];
         std::map<Object*, Texture> textures;
         std::map<Object*, bool> destroyed;
         Object* black = nullptr;
@@ -207,6 +208,29 @@ SUITE(Cursors)
         CHECK_EQUAL(1, platform.releases);
         platform.active = nullptr;
         Cursors::ResetCursor();
+        CHECK(platform.active == Cursors::GetHardwareCursor());
+    }
+
+    // A game that makes a texture for each cursor it shows and destroys it
+    // later keeps no system cursor of the destroyed ones; a live texture's
+    // cursor stays cached.
+    TEST_FIXTURE(CursorFixture, DestroyedTextures_LeaveNoCursorInTheCache)
+    {
+        host.black = host.AddTexture(1, 4, 4);
+        Object* kept = host.AddTexture(2, 8, 8);
+        Cursors::SetCursor(kept, Vector2f(), Cursors::kHardwareCursor);
+        const int modes[] = {Cursors::kHardwareCursor, Cursors::kSoftwareCursor};
+        for (int i = 0; i < 100; ++i)
+        {
+            Object* texture = host.AddTexture(std::uint32_t(10 + i), 8, 8);
+            Cursors::SetCursor(texture, Vector2f(1.0f, 1.0f), modes[i % 2]);
+            host.destroyed[texture] = true;
+        }
+        CHECK_EQUAL(2u, Cursors::GetCachedCursorCount());
+        CHECK_EQUAL(99, platform.releases);
+        const size_t made = platform.cursors.size();
+        Cursors::SetCursor(kept, Vector2f(), Cursors::kHardwareCursor);
+        CHECK_EQUAL(made, platform.cursors.size());
         CHECK(platform.active == Cursors::GetHardwareCursor());
     }
 

@@ -84,7 +84,7 @@ namespace
     bool EncodeUTF8(UTF32 codePoint, UTF8*& target, UTF8* targetEnd)
     {
         static const UTF8 kLeadMarks[5] = {0x00, 0x00, 0xC0, 0xE0, 0xF0};
-        int count;
+        std::ptrdiff_t count;
         if (codePoint < 0x80)
             count = 1;
         else if (codePoint < 0x800)
@@ -113,7 +113,7 @@ namespace
     bool IsHighSurrogate(UTF32 unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
     bool IsLowSurrogate(UTF32 unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-    int ClampLength(int length) { return length > 0 ? length : 0; }
+    std::ptrdiff_t ClampLength(std::ptrdiff_t length) { return length > 0 ? length : 0; }
 }
 
 ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* sourceEnd, UTF16** targetStart, UTF16* targetEnd,
@@ -186,20 +186,20 @@ ConversionResult ConvertUTF32toUTF8(const UTF32** sourceStart, const UTF32* sour
     return result;
 }
 
-bool ConvertUTF8toUTF16(const char* bytes, int length, UTF16* units, int& outLength)
+bool ConvertUTF8toUTF16(const char* bytes, std::ptrdiff_t length, UTF16* units, std::ptrdiff_t& outLength)
 {
     const UTF8* source = reinterpret_cast<const UTF8*>(bytes);
     UTF16* target = units;
     const ConversionResult result =
         ConvertUTF8toUTF16(&source, source + ClampLength(length), &target, units + ClampLength(length), kLenientConversion);
-    outLength = result == kSourceIllegal ? 0 : int(target - units);
+    outLength = result == kSourceIllegal ? 0 : target - units;
     return result != kSourceIllegal;
 }
 
-bool ConvertUTF8toUTF16(const char* bytes, int length, dynamic_array<UTF16>& units)
+bool ConvertUTF8toUTF16(const char* bytes, std::ptrdiff_t length, dynamic_array<UTF16>& units)
 {
     units.resize_uninitialized(size_t(ClampLength(length)));
-    int written = 0;
+    std::ptrdiff_t written = 0;
     const bool converted = ConvertUTF8toUTF16(bytes, length, units.data(), written);
     units.resize_uninitialized(size_t(written));
     return converted;
@@ -207,42 +207,42 @@ bool ConvertUTF8toUTF16(const char* bytes, int length, dynamic_array<UTF16>& uni
 
 bool ConvertUTF8toUTF16(const std::string& text, dynamic_array<UTF16>& units)
 {
-    return ConvertUTF8toUTF16(text.data(), int(text.size()), units);
+    return ConvertUTF8toUTF16(text.data(), std::ptrdiff_t(text.size()), units);
 }
 
-bool ConvertUTF8toUTF32(const char* bytes, int length, UTF32* units, int& outLength)
+bool ConvertUTF8toUTF32(const char* bytes, std::ptrdiff_t length, UTF32* units, std::ptrdiff_t& outLength)
 {
     const UTF8* source = reinterpret_cast<const UTF8*>(bytes);
     UTF32* target = units;
     const ConversionResult result =
         ConvertUTF8toUTF32(&source, source + ClampLength(length), &target, units + ClampLength(length), kLenientConversion);
-    outLength = result == kSourceIllegal ? 0 : int(target - units);
+    outLength = result == kSourceIllegal ? 0 : target - units;
     return result != kSourceIllegal;
 }
 
 bool ConvertUTF8toUTF32(const std::string& text, dynamic_array<UTF32>& units)
 {
     units.resize_uninitialized(text.size());
-    int written = 0;
-    const bool converted = ConvertUTF8toUTF32(text.data(), int(text.size()), units.data(), written);
+    std::ptrdiff_t written = 0;
+    const bool converted = ConvertUTF8toUTF32(text.data(), std::ptrdiff_t(text.size()), units.data(), written);
     units.resize_uninitialized(size_t(written));
     return converted;
 }
 
-bool ConvertUTF16toUTF8(const UTF16* units, int count, char* bytes, int& outLength)
+bool ConvertUTF16toUTF8(const UTF16* units, std::ptrdiff_t count, char* bytes, std::ptrdiff_t& outLength)
 {
     const UTF16* source = units;
     UTF8* target = reinterpret_cast<UTF8*>(bytes);
     ConvertUTF16toUTF8(&source, units + ClampLength(count), &target, target + 4 * size_t(ClampLength(count)),
                        kLenientConversion);
-    outLength = int(target - reinterpret_cast<UTF8*>(bytes));
+    outLength = target - reinterpret_cast<UTF8*>(bytes);
     return true;
 }
 
-bool ConvertUTF16toUTF8(const UTF16* units, int count, std::string& text)
+bool ConvertUTF16toUTF8(const UTF16* units, std::ptrdiff_t count, std::string& text)
 {
     text.resize(4 * size_t(ClampLength(count)));
-    int written = 0;
+    std::ptrdiff_t written = 0;
     ConvertUTF16toUTF8(units, count, text.data(), written);
     text.resize(size_t(written));
     return true;
@@ -250,32 +250,32 @@ bool ConvertUTF16toUTF8(const UTF16* units, int count, std::string& text)
 
 bool ConvertUTF16toUTF8(const dynamic_array<UTF16>& units, std::string& text)
 {
-    return ConvertUTF16toUTF8(units.data(), int(units.size()), text);
+    return ConvertUTF16toUTF8(units.data(), std::ptrdiff_t(units.size()), text);
 }
 
-bool ConvertUTF32toUTF8(const UTF32* units, int count, char* bytes, int& outLength)
+bool ConvertUTF32toUTF8(const UTF32* units, std::ptrdiff_t count, char* bytes, std::ptrdiff_t& outLength)
 {
     const UTF32* source = units;
     UTF8* target = reinterpret_cast<UTF8*>(bytes);
     ConvertUTF32toUTF8(&source, units + ClampLength(count), &target, target + 4 * size_t(ClampLength(count)),
                        kLenientConversion);
-    outLength = int(target - reinterpret_cast<UTF8*>(bytes));
+    outLength = target - reinterpret_cast<UTF8*>(bytes);
     return true;
 }
 
 bool ConvertUTF32toUTF8(const dynamic_array<UTF32>& units, std::string& text)
 {
     text.resize(4 * units.size());
-    int written = 0;
-    ConvertUTF32toUTF8(units.data(), int(units.size()), text.data(), written);
+    std::ptrdiff_t written = 0;
+    ConvertUTF32toUTF8(units.data(), std::ptrdiff_t(units.size()), text.data(), written);
     text.resize(size_t(written));
     return true;
 }
 
-bool IsStringValidUTF8(const char* bytes, int length)
+bool IsStringValidUTF8(const char* bytes, std::ptrdiff_t length)
 {
     const UTF8* text = reinterpret_cast<const UTF8*>(bytes);
-    for (int i = 0; i < length;)
+    for (std::ptrdiff_t i = 0; i < length;)
     {
         const UTF8 lead = text[i];
         int count;

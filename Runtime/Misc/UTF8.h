@@ -3,6 +3,7 @@
 // points up to U+FFFF only: anything above becomes U+FFFD, never a surrogate
 // pair. UTF-16 read here may hold surrogate pairs, which are combined.
 #include "Runtime/Utilities/dynamic_array.h"
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -41,19 +42,20 @@ ConversionResult ConvertUTF32toUTF8(const UTF32** sourceStart, const UTF32* sour
 
 // Lenient conversions that size their output for the worst case once. From
 // UTF-8: illegal input gives false and no units; an incomplete last sequence
-// is dropped. units must have room for length units.
-bool ConvertUTF8toUTF16(const char* bytes, int length, UTF16* units, int& outLength);
-bool ConvertUTF8toUTF16(const char* bytes, int length, dynamic_array<UTF16>& units);
+// is dropped. units must have room for length units. Lengths and counts are
+// pointer-wide so that a text over 2 GB is never cut; 0 or less is empty.
+bool ConvertUTF8toUTF16(const char* bytes, std::ptrdiff_t length, UTF16* units, std::ptrdiff_t& outLength);
+bool ConvertUTF8toUTF16(const char* bytes, std::ptrdiff_t length, dynamic_array<UTF16>& units);
 bool ConvertUTF8toUTF16(const std::string& text, dynamic_array<UTF16>& units);
-bool ConvertUTF8toUTF32(const char* bytes, int length, UTF32* units, int& outLength);
+bool ConvertUTF8toUTF32(const char* bytes, std::ptrdiff_t length, UTF32* units, std::ptrdiff_t& outLength);
 bool ConvertUTF8toUTF32(const std::string& text, dynamic_array<UTF32>& units);
 // To UTF-8: bytes must have room for 4 * count bytes. Always true.
-bool ConvertUTF16toUTF8(const UTF16* units, int count, char* bytes, int& outLength);
-bool ConvertUTF16toUTF8(const UTF16* units, int count, std::string& text);
+bool ConvertUTF16toUTF8(const UTF16* units, std::ptrdiff_t count, char* bytes, std::ptrdiff_t& outLength);
+bool ConvertUTF16toUTF8(const UTF16* units, std::ptrdiff_t count, std::string& text);
 bool ConvertUTF16toUTF8(const dynamic_array<UTF16>& units, std::string& text);
-bool ConvertUTF32toUTF8(const UTF32* units, int count, char* bytes, int& outLength);
+bool ConvertUTF32toUTF8(const UTF32* units, std::ptrdiff_t count, char* bytes, std::ptrdiff_t& outLength);
 bool ConvertUTF32toUTF8(const dynamic_array<UTF32>& units, std::string& text);
 
 // Lead and trailing bytes well formed and no over-long form; surrogates and
 // values above U+10FFFF pass. A length of 0 or less is valid.
-bool IsStringValidUTF8(const char* bytes, int length);
+bool IsStringValidUTF8(const char* bytes, std::ptrdiff_t length);

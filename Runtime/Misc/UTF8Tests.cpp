@@ -1,5 +1,8 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Misc/UTF8.h"
+#include "Runtime/Testing/TestSkip.h"
+#include <sys/mman.h>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,30 @@ namespace
         bytes.resize(size_t(target - bytes.data()));
         return bytes;
     }
+
+    // Address space that only the pages written to ever occupy, so that a text
+    // over 2 GB costs a page or two of memory.
+    class SparseRegion
+    {
+    public:
+        explicit SparseRegion(size_t bytes) : m_Size(bytes)
+        {
+            void* address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            m_Base = address == MAP_FAILED ? nullptr : static_cast<char*>(address);
+        }
+        ~SparseRegion()
+        {
+            if (m_Base != nullptr)
+                munmap(m_Base, m_Size);
+        }
+        SparseRegion(const SparseRegion&) = delete;
+        SparseRegion& operator=(const SparseRegion&) = delete;
+        char* Base() const { return m_Base; }
+
+    private:
+        char* m_Base;
+        size_t m_Size;
+    };
 }
 
 SUITE(UTF8Tests)
@@ -52,7 +79,7 @@ SUITE(UTF8Tests)
         {
             const std::string text = AsText(c.bytes);
             UTF16 units[8] = {};
-            int length = -1;
+            std::ptrdiff_t length = -1;
             CHECK_EQUAL(c.legal, ConvertUTF8toUTF16(text.data(), int(text.size()), units, length));
             CHECK(c.utf16 == Units16(units, units + length));
 
@@ -146,7 +173,7 @@ SUITE(UTF8Tests)
         for (const Case& c : cases)
         {
             char bytes[4];
-            int length = 0;
+            std::ptrdiff_t length = 0;
             CHECK(ConvertUTF32toUTF8(&c.unit, 1, bytes, length));
             CHECK(c.bytes == Bytes(bytes, bytes + length));
         }
@@ -207,5 +234,30 @@ SUITE(UTF8Tests)
         }
         CHECK(IsStringValidUTF8("\x80", 0));
         CHECK(IsStringValidUTF8("\x80", -1));
+    }
+
+    // 'A' then an illegal byte, with a length past 2 GB: a length cut to 32
+    // bits reads as empty (2^31 + 1) or as the 'A' alone (2^32 + 1) and
+    // passes the text as valid.
+    TEST(LengthsOver2GB_ReachTheIllegalByte)
+    {
+        const std::ptrdiff_t lengths[] = {(std::ptrdiff_t(1) << 31) + 1, (std::ptrdiff_t(1) << 32) + 1};
+        for (std::ptrdiff_t length : lengths)
+        {
+            SparseRegion text{size_t(length)};
+            SparseRegion units{size_t(length) * sizeof(UTF32)};
+            NORVO_SKIP_TEST_UNLESS(text.Base() != nullptr && units.Base() != nullptr,
+                                   "this machine refuses address space without backing");
+            text.Base()[0] = 'A';
+            text.Base()[1] = char(0xFF);
+
+            CHECK(!IsStringValidUTF8(text.Base(), length));
+            std::ptrdiff_t written = -1;
+            CHECK(!ConvertUTF8toUTF16(text.Base(), length, reinterpret_cast<UTF16*>(units.Base()), written));
+            CHECK_EQUAL(0, written);
+            written = -1;
+            CHECK(!ConvertUTF8toUTF32(text.Base(), length, reinterpret_cast<UTF32*>(units.Base()), written));
+            CHECK_EQUAL(0, written);
+        }
     }
 }

@@ -33,7 +33,7 @@ bool TextAsset::SetScript(const NorvoStr& text, bool skipTextCheck)
     // keeps its low bytes only, so script code can still read it. This
     // runtime replaces bad sequences instead of refusing them, so the bytes
     // are checked here rather than by making a string.
-    if (!skipTextCheck && GetScriptingManagerPtr() != nullptr && !IsStringValidUTF8(text.data(), int(text.size())))
+    if (!skipTextCheck && GetScriptingManagerPtr() != nullptr && !IsStringValidUTF8(text.data(), std::ptrdiff_t(text.size())))
     {
         m_Script.clear();
         for (char byte : text)

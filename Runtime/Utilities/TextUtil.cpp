@@ -1,5 +1,8 @@
 #include "Runtime/Utilities/TextUtil.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -10,16 +13,28 @@ namespace
     }
 
     // A fresh conversion of a non-empty text: one unit per byte is the most
-    // UTF-8 can need. The length is 0 for illegal input.
+    // UTF-8 can need. The length is 0 for illegal input, and for a text whose
+    // units would not fit the 32-bit length, which is refused with an error
+    // rather than cut.
     UTF16* ConvertToNewUnits(const char* utf8, size_t byteCount, std::int32_t& length)
     {
         length = 0;
+        if (byteCount > size_t(PTRDIFF_MAX) / sizeof(UTF16))
+        {
+            ErrorString(Format("A text of %zu bytes is too long to convert to UTF-16", byteCount));
+            return nullptr;
+        }
         UTF16* units = AllocateUnits(byteCount);
         if (units == nullptr)
             return nullptr;
-        int written = 0;
-        ConvertUTF8toUTF16(utf8, int(byteCount), units, written);
-        length = written;
+        std::ptrdiff_t written = 0;
+        ConvertUTF8toUTF16(utf8, std::ptrdiff_t(byteCount), units, written);
+        if (written > std::ptrdiff_t(INT32_MAX))
+        {
+            ErrorString(Format("A text of %td UTF-16 units is too long (at most %d)", written, int(INT32_MAX)));
+            written = 0;
+        }
+        length = std::int32_t(written);
         return units;
     }
 }

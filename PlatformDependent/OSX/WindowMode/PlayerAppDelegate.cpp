@@ -199,6 +199,17 @@ bool PlayerAppDelegate::DidSendEvent(const PlatformEvent& event)
     if (input == nullptr)
         return false;
 
+    // No frame runs while paused to take the GUI events, motion, scroll and
+    // typed text an event would collect: the pointer moving over the paused
+    // window would grow them without bound and hand the resumed frame all of
+    // it at once. Buttons still let go, so none stays held.
+    if (m_Services.GetPlayerPause() == PlayerWindowModeServices::kPlayerPaused)
+    {
+        if (IsButtonEvent(event.type) && !IsButtonDown(event.type) && BelongsToPlayerWindow(event))
+            SetMouseButtonKeyState(event);
+        return false;
+    }
+
     if (IsButtonDown(event.type))
         ResetUnicodeInput();
     if (IsQueuedForGUI(event.type))

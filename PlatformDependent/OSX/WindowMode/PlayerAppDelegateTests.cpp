@@ -235,6 +235,42 @@ SUITE(PlayerAppDelegate)
         CHECK_EQUAL(1, services.frames);
     }
 
+    // The pointer keeps moving over a paused window: nothing piles up for
+    // the frame that resumes, and a button let go while paused is released.
+    TEST_FIXTURE(DelegateFixture, Paused_EventsCollectNothingForTheResumedFrame)
+    {
+        Start();
+        CHECK(!delegate.DidSendEvent(Event(3, 0, u"", 1)));
+        REQUIRE CHECK(input->GetKey(324));
+        SetApplicationActive(false);
+        delegate.ApplicationDidResignActive();
+        Tick();
+        REQUIRE CHECK_EQUAL(int(PlayerWindowModeServices::kPlayerPaused), services.pause);
+        GetGUIEventManager().ClearEvents();
+        input->InputEndFrame();
+
+        PlatformEvent move = Event(PlatformEventType::kMouseMoved);
+        move.deltaX = 4.0f;
+        PlatformEvent wheel = Event(PlatformEventType::kScrollWheel);
+        wheel.deltaY = 1.0f;
+        for (int i = 0; i < 1000; ++i)
+        {
+            CHECK(!delegate.DidSendEvent(move));
+            CHECK(!delegate.DidSendEvent(wheel));
+        }
+        CHECK(!delegate.DidSendEvent(KeyDown(SDL_SCANCODE_A, 0, u"a")));
+        CHECK(!delegate.DidSendEvent(Event(4, 0, u"", 1)));
+
+        CHECK_EQUAL(0u, GetGUIEventManager().GetEventCount());
+        CHECK(!input->GetKey(324));
+        CHECK(input->GetInputString().empty());
+        SetApplicationActive(true);
+        delegate.ApplicationDidBecomeActive();
+        InputReadMouseState();
+        CHECK_EQUAL(0.0f, input->GetMouseDelta().x);
+        CHECK_EQUAL(0.0f, input->GetMouseDelta().scrollY);
+    }
+
     TEST_FIXTURE(DelegateFixture, Configuring_ClicksSetMouseKeysAndAreNeverConsumed)
     {
         services.configuring = true;

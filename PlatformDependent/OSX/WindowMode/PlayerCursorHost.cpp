@@ -3,6 +3,7 @@
 #include "PlatformDependent/OSX/WindowMode/ScreenManagerOSXStandalone.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Input/InputManager.h"
+#include <iterator>
 
 constinit HookSlot<PlayerCursorDrawing> gPlayerCursorDrawingHooks;
 constinit HookSlot<PlayerCursorTextures> gPlayerCursorTextureHooks;
@@ -18,6 +19,10 @@ namespace
 void PlayerCursorHost::RegisterTexture(Object* texture, const Cursors::CursorTexture& info,
                                        const std::vector<std::uint8_t>& pixels)
 {
+    // The pixels of a destroyed texture are never asked for again: a game
+    // that makes its cursor textures as it goes would keep every copy.
+    for (auto entry = m_Textures.begin(); entry != m_Textures.end();)
+        entry = IsLoaded(entry->second.instanceID) ? std::next(entry) : m_Textures.erase(entry);
     m_Textures[texture] = Texture{InstanceIDOf(texture), info, pixels};
 }
 
@@ -72,6 +77,11 @@ Object* PlayerCursorHost::ResolveInstanceID(int instanceID)
 {
     Object* object = Object::IDToPointer(instanceID);
     return object != nullptr ? object : ReadObjectFromPersistentManager(instanceID);
+}
+
+bool PlayerCursorHost::IsLoaded(int instanceID)
+{
+    return instanceID != 0 && Object::IDToPointer(instanceID) != nullptr;
 }
 
 bool PlayerCursorHost::GetShowCursor()

@@ -51,6 +51,7 @@ public:
     bool ReadPixels(Object* texture, std::vector<std::uint8_t>& rgba) override;
     int GetInstanceID(Object* object) override;
     Object* ResolveInstanceID(int instanceID) override;
+    bool IsLoaded(int instanceID) override;
     Object* GetBlackTexture() override;
     bool GetShowCursor() override;
     Vector2f GetMousePosition() override;

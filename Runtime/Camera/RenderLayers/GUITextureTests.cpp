@@ -295,6 +295,29 @@ SUITE(GUITextureTests)
         CHECK_EQUAL("128 128 128 128", ColorBytes(first.color));
     }
 
+    TEST_FIXTURE(GUIFixture, CursorHost_KeepsNoPixelsOfDestroyedTextures)
+    {
+        PlayerCursorHost host;
+        Cursors::CursorTexture info;
+        info.width = 2;
+        info.height = 2;
+        const std::vector<std::uint8_t> pixels(16, 0);
+        // All alive at once, so that no two share an address.
+        std::vector<Texture2D*> destroyed;
+        for (int i = 0; i < 10; ++i)
+        {
+            destroyed.push_back(NewTestObject<Texture2D>(false));
+            host.RegisterTexture(destroyed.back(), info, pixels);
+        }
+        for (Texture2D* texture : destroyed)
+            DestroySingleObject(texture);
+        Texture2D* live = NewTexture(2, 2);
+        host.RegisterTexture(live, info, pixels);
+        Texture2D* second = NewTexture(2, 2);
+        host.RegisterTexture(second, info, pixels);
+        CHECK_EQUAL(2u, host.GetRegisteredTextureCount());
+    }
+
     TEST_FIXTURE(GUIFixture, StoredForm_IsReadByEveryReader_AndWrittenBackByteForByte)
     {
         StoredGUITexture stored;

@@ -165,7 +165,7 @@ namespace
 
     bool IsValidUTF8(const std::vector<std::uint8_t>& bytes)
     {
-        return IsStringValidUTF8(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+        return IsStringValidUTF8(reinterpret_cast<const char*>(bytes.data()), std::ptrdiff_t(bytes.size()));
     }
 
     void DownloadHandler_CUSTOM_InternalCreateString(MonoObject* self)
