@@ -36,11 +36,11 @@ bool KinetraAnimation::PathHashesToIndices(Norvo::Component& component, const un
     if (hashes == nullptr || indices == nullptr)
         return false;
     const kinetra::skeleton::Skeleton* skeleton = constant->m_AvatarSkeleton.Get();
+    const Avatar* avatar = animator->GetAvatar();
+    const std::string name = avatar != nullptr ? std::string(avatar->GetName()) : std::string("NULL");
     for (unsigned long i = 0; i < count; ++i)
     {
         const int node = kinetra::skeleton::SkeletonFindNode(skeleton, hashes[i]);
-        const Avatar* avatar = animator->GetAvatar();
-        const std::string name = avatar != nullptr ? std::string(avatar->GetName()) : std::string("NULL");
         // Bone indices are 16 bits and 0xFFFF means "not found": a node past that would bind another node's pose.
         if (node > int(kMaximumBoundSkeletonNode))
         {
