@@ -25,15 +25,33 @@ Quaternionf ToRotation(const math::float4& q)
     return Quaternionf(n.x, n.y, n.z, n.w);
 }
 
-// Writes the channel; values stay pending on the transform until its root sends them.
-void WriteChannel(Transform& transform, std::uint32_t channel, const math::float4& value)
+// Writes the channel; values stay pending on the transform until its root
+// sends them. Only a hierarchy with a rect transform compares, so that an
+// unchanged value does not mark its layout dirty; elsewhere every value is
+// taken as the clip gives it, however small its step.
+void WriteChannel(Transform& transform, std::uint32_t channel, const math::float4& value, bool compare)
 {
     if (channel == 1)
-        transform.SetLocalPositionOnCompareWithoutNotification(ToVector(value));
+    {
+        if (compare)
+            transform.SetLocalPositionOnCompareWithoutNotification(ToVector(value));
+        else
+            transform.SetLocalPositionWithoutNotification(ToVector(value));
+    }
     else if (channel == 2 || channel == 4)
-        transform.SetLocalRotationOnCompareWithoutNotification(ToRotation(value));
+    {
+        if (compare)
+            transform.SetLocalRotationOnCompareWithoutNotification(ToRotation(value));
+        else
+            transform.SetLocalRotationWithoutNotification(ToRotation(value));
+    }
     else if (channel == 3)
-        transform.SetLocalScaleOnCompareWithoutNotification(ToVector(value));
+    {
+        if (compare)
+            transform.SetLocalScaleOnCompareWithoutNotification(ToVector(value));
+        else
+            transform.SetLocalScaleWithoutNotification(ToVector(value));
+    }
 }
 
 const math::float4* ValueAt(const kinetra::ValueArray& values, std::uint32_t channel, std::int32_t index)
@@ -88,7 +106,7 @@ void SetGenericTransformPropertyValues(const AnimatorGenericBindingConstant& bin
         Transform* transform = static_cast<Transform*>(curve.owner);
         const math::float4* value = ValueAt(values, channel, index);
         if (transform != nullptr && transform != skip && value != nullptr)
-            WriteChannel(*transform, channel, *value);
+            WriteChannel(*transform, channel, *value, binding.boundRectTransform);
     }
 }
 
@@ -105,12 +123,12 @@ void SetGenericRootTransformPropertyValues(const AnimatorGenericBindingConstant&
     if (!rootMotionApplied)
     {
         if (const math::float4* position = ValueAt(values, 1, binding.rootPositionIndex))
-            WriteChannel(root, 1, *position);
+            WriteChannel(root, 1, *position, binding.boundRectTransform);
         if (const math::float4* rotation = ValueAt(values, 2, binding.rootRotationIndex))
-            WriteChannel(root, 2, *rotation);
+            WriteChannel(root, 2, *rotation, binding.boundRectTransform);
     }
     if (const math::float4* scale = ValueAt(values, 3, binding.rootScaleIndex))
-        WriteChannel(root, 3, *scale);
+        WriteChannel(root, 3, *scale, binding.boundRectTransform);
     root.SendTransformChangedToModifiedTransforms();
 }
 

@@ -513,6 +513,22 @@ SUITE(AnimatorTests)
         CHECK(animator->GetSampleDataSet().m_ControllerConstant != animator->GetControllerConstant());
     }
 
+    // Every step a clip takes reaches the transform, however small: a clip
+    // moving the hip by 2e-5 puts it at the same fraction of its way after
+    // one frame as a clip moving it by 2.
+    TEST_FIXTURE(AnimatorFixture, SmallStepsOfAClip_ReachTheTransformAsLargeOnesDo)
+    {
+        const float ends[] = {2.0f, 2e-5f};
+        float fractions[2] = {-1.0f, -1.0f};
+        for (int i = 0; i < 2; ++i)
+        {
+            AnimationClip* moving = BuiltClip(i == 0 ? "far" : "near", "Hip", Vector3f::zero, Vector3f(ends[i], 0.0f, 0.0f));
+            fractions[i] = HipPosedBy(*this, *moving).x / ends[i];
+        }
+        REQUIRE CHECK(fractions[0] > 0.001f && fractions[0] < 1.0f);
+        CHECK_CLOSE(fractions[0], fractions[1], 0.001f);
+    }
+
     // A clip read by field names, as data another build of the tools wrote
     // is read, binds each curve once: played by the director's stages it
     // holds the hip where its curve does.

@@ -270,8 +270,9 @@ void SetHumanTransformPropertyValues(const AvatarBindingConstant& binding, const
             continue;
         const math::trsX& x = pose.m_X[i];
         const math::_float4 q = math::normalize(x.q);
-        transform->SetLocalPositionOnCompareWithoutNotification(Vector3f(x.t.x, x.t.y, x.t.z));
-        transform->SetLocalRotationOnCompareWithoutNotification(Quaternionf(q.x, q.y, q.z, q.w));
+        // Every pose is taken whole, however small its step from the last.
+        transform->SetLocalPositionWithoutNotification(Vector3f(x.t.x, x.t.y, x.t.z));
+        transform->SetLocalRotationWithoutNotification(Quaternionf(q.x, q.y, q.z, q.w));
     }
 }
 } // namespace Animation

@@ -91,15 +91,15 @@ void SetExposedSkeletonTransforms(const AnimatorGenericBindingConstant& genericB
         const math::affineX rotation = RotationFrameOf(relative);
         const math::_float4 q = math::quatFromBasis(rotation.m0, rotation.m1, rotation.m2);
         Transform& transform = *bone.transform;
-        transform.SetLocalPositionOnCompareWithoutNotification(kinetraconvert::ToVector3f(relative.t));
-        transform.SetLocalRotationOnCompareWithoutNotification(kinetraconvert::ToQuaternionf(q));
+        transform.SetLocalPositionWithoutNotification(kinetraconvert::ToVector3f(relative.t));
+        transform.SetLocalRotationWithoutNotification(kinetraconvert::ToQuaternionf(q));
         if (genericBindings.exposedScaleFlags == nullptr || genericBindings.exposedScaleFlags[i] == 0)
             continue;
         // Signed, so a mirrored bone keeps its sign on the axis that flips.
         const Vector3f scale(float(math::dot(math::_float3(rotation.m0), math::_float3(relative.m0))),
                              float(math::dot(math::_float3(rotation.m1), math::_float3(relative.m1))),
                              float(math::dot(math::_float3(rotation.m2), math::_float3(relative.m2))));
-        transform.SetLocalScaleOnCompareWithoutNotification(scale);
+        transform.SetLocalScaleWithoutNotification(scale);
     }
 }
 } // namespace Animation

@@ -132,6 +132,18 @@ SUITE(ExposedSkeletonTransforms)
         CHECK_EQUAL(Text(Vector3f(3.0f, 3.0f, 3.0f)), Text(exposed.GetLocalScale()));
     }
 
+    // The write step puts an exposed bone where its node is, also when it
+    // stands closer to there than a comparison would notice.
+    TEST_FIXTURE(ExposedFixture, AnExposedBoneAStepAwayFromItsNode_IsPutExactlyOnIt)
+    {
+        Optimize();
+        Play(false);
+        Transform& exposed = ExposedKnee();
+        exposed.SetLocalPosition(Vector3f(1.0f, 2.0f, 4.000004f));
+        animator->UpdateWithDelta(0.1f);
+        CHECK_CLOSE(4.0f, exposed.GetLocalPosition().z, 1e-6f);
+    }
+
     TEST_FIXTURE(ExposedFixture, TheWriteStepLeavesTheGlobalPoseForSkinning)
     {
         Optimize(false);
@@ -163,6 +175,19 @@ SUITE(ExposedSkeletonTransforms)
         kinetra::skeleton::SkeletonPoseT<math::affineX>* temporary = &stale;
         CHECK(animator->GetGlobalSpaceSkeletonPose(&temporary) == nullptr);
         CHECK(temporary == nullptr);
+    }
+
+    // A human bone moved by less than a comparison notices before the frame
+    // still gets the pose the frame computes for it.
+    TEST_FIXTURE(HumanoidPoseFixture, AHumanBoneAStepAwayFromItsPose_IsPutExactlyOnIt)
+    {
+        REQUIRE CHECK_EQUAL("", built);
+        REQUIRE CHECK(leg != nullptr);
+        human->UpdateWithDelta(0.1f);
+        const Vector3f written = leg->GetLocalPosition();
+        leg->SetLocalPosition(written + Vector3f(0.000004f, 0.0f, 0.0f));
+        human->UpdateWithDelta(0.0f);
+        CHECK_CLOSE(written.x, leg->GetLocalPosition().x, 1e-6f);
     }
 
     TEST_FIXTURE(HumanoidPoseFixture, HumanNodesKeepTheRetargetedPose)

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/kinetra/animation/Avatar.h"
 #include "Runtime/kinetra/skeleton/Skeleton.h"
 
@@ -35,14 +36,24 @@ bool KinetraAnimation::PathHashesToIndices(Norvo::Component& component, const un
     if (hashes == nullptr || indices == nullptr)
         return false;
     const kinetra::skeleton::Skeleton* skeleton = constant->m_AvatarSkeleton.Get();
+    const Avatar* avatar = animator->GetAvatar();
+    const std::string name = avatar != nullptr ? std::string(avatar->GetName()) : std::string("NULL");
     for (unsigned long i = 0; i < count; ++i)
     {
         const int node = kinetra::skeleton::SkeletonFindNode(skeleton, hashes[i]);
+        // Bone indices are 16 bits and 0xFFFF means "not found": a node past that would bind another node's pose.
+        if (node > int(kMaximumBoundSkeletonNode))
+        {
+            indices[i] = 0xFFFF;
+            DebugStringToFile(Format("The input bones map onto node %d of the skeleton of the Avatar(%s): a SkinnedMeshRenderer binds "
+                                     "only nodes 0 to %d of an optimized Animator's skeleton, so the renderer is not bound.",
+                                     node, name.c_str(), int(kMaximumBoundSkeletonNode)),
+                              0, __FILE__, __LINE__, kLogModeWarning, avatar != nullptr ? avatar->GetInstanceID() : 0);
+            return false;
+        }
         indices[i] = static_cast<unsigned short>(node);
         if (node == -1)
         {
-            const Avatar* avatar = animator->GetAvatar();
-            const std::string name = avatar != nullptr ? std::string(avatar->GetName()) : std::string("NULL");
             ErrorStringObject("The input bones do not match the skeleton of the Avatar(" + name +
                                   ").\nPlease check if the Avatar is generated in optimized mode, or if the Avatar is valid for the attached "
                                   "SkinnedMeshRenderer.",

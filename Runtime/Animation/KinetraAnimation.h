@@ -8,6 +8,9 @@
 class KinetraAnimation : public IAnimation
 {
 public:
+    // The last skeleton node a 16-bit bone index can name; 0xFFFF is "not found".
+    static constexpr int kMaximumBoundSkeletonNode = 0xFFFE;
+
     bool PathHashesToIndices(Norvo::Component& animator, const unsigned* hashes, unsigned long count, unsigned short* indices) override;
     void RegisterIAnimationBinding(int classID, int customBindingSlot, IAnimationBinding* binding) override;
     JobFence& GetReadWriteGlobalSpaceSkeletonPoseFence(Norvo::Component* animator) override;

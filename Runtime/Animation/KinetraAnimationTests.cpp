@@ -1,7 +1,9 @@
 #include "Runtime/Animation/KinetraAnimation.h"
 
 #include "Runtime/Animation/AnimatorSkinMatrices.h"
+#include "Runtime/Animation/CharacterTestFixture.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/Tests/AnimatorFixture.h"
 #include "Runtime/Animation/Tests/HumanoidAnimatorFixture.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
@@ -55,6 +57,51 @@ struct OptimisedHumanFixture : animatortest::HumanoidAnimatorFixture
     std::uint32_t NodeCount() const { return avatar->GetAsset()->m_AvatarSkeleton->m_Count; }
 
     KinetraAnimation animation;
+};
+
+// An optimised animator whose generic avatar has more nodes than a 16-bit
+// bone index can name, and a skinned renderer below it, the module installed.
+// The avatar is built over a hierarchy of its own: the animator's binding of
+// its own few transforms stays cheap.
+struct WideSkeletonFixture : animatortest::AnimatorFixture
+{
+    WideSkeletonFixture()
+    {
+        SetIAnimation(&animation);
+        gCalculateAnimatorSkinMatricesFunc = &DoCalculateAnimatorSkinMatrices;
+        Norvo::GameObject& source = CreateGameObject("Source", "Transform", nullptr);
+        sourceID = source.GetInstanceID();
+        Transform& sourceRoot = *source.GetTransformPtr();
+        Add("Skin", &sourceRoot);
+        Add("Hip", &sourceRoot);
+        for (int i = 0; i < 0x10000; ++i)
+            Add(("B" + std::to_string(i)).c_str(), &sourceRoot);
+        avatar = NewTestObject<Avatar>(true);
+        BuildGenericAvatarOver(*avatar, source);
+
+        Transform& skin = Add("Skin", nullptr, "SkinnedMeshRenderer");
+        animator->SetHasTransformHierarchy(false);
+        animator->SetAvatar(avatar);
+        renderer = static_cast<SkinnedMeshRenderer*>(GameObjectOf(skin).QueryComponentImplementation(SkinnedMeshRenderer::kClassID));
+        mesh = NewTestObject<Mesh>(true);
+        const Matrix4x4f bindPose = Matrix4x4f::identity;
+        mesh->SetBindposes(&bindPose, 1);
+        renderer->SetMesh(mesh);
+    }
+    ~WideSkeletonFixture() override
+    {
+        if (Object* source = Object::IDToPointer(sourceID))
+            DestroyObjectHighLevel(source, true);
+    }
+
+    const kinetra::skeleton::Skeleton& Skeleton() const { return *avatar->GetAsset()->m_AvatarSkeleton; }
+
+    ModuleScope scope;
+    KinetraAnimation animation;
+    int sourceID = 0;
+    Avatar* avatar = nullptr;
+    SkinnedMeshRenderer* renderer = nullptr;
+    Mesh* mesh = nullptr;
 };
 } // namespace
 
@@ -159,5 +206,40 @@ SUITE(KinetraAnimationTests)
         animation.RegisterIAnimationBinding(0x7FFF0, 3, fake);
         CHECK(cache->GetCustomHandler(3) != fake);
         animation.RegisterIAnimationBinding(0x7FFF0, slot, previous);
+    }
+
+    // A bone on a node past what 16 bits name is refused with a warning
+    // instead of skinning with the pose of the node its low bits name.
+    TEST_FIXTURE(WideSkeletonFixture, BonesPastTheLastSixteenBitNode_AreRefusedWithAWarning)
+    {
+        REQUIRE CHECK(Skeleton().m_Count > 0x10001u);
+        const int hipNode = kinetra::skeleton::SkeletonFindNode(&Skeleton(), kinetra::processCRC32("Hip"));
+        REQUIRE CHECK(hipNode > 0);
+        struct Case
+        {
+            int node;
+            bool bound;
+        };
+        const Case cases[] = {{0xFFFE, true}, {0xFFFF, false}, {0x10000 + hipNode, false}};
+        for (const Case& test : cases)
+        {
+            const std::uint32_t hash = Skeleton().m_ID[test.node];
+            mesh->GetBoneNameHashes().assign(&hash, &hash + 1);
+            renderer->ClearCachedAnimatorBinding();
+            logtest::LogCapture capture;
+            Matrix4x4f pose;
+            CHECK_EQUAL(test.bound, renderer->CalculateAnimatedPoses(&pose, 1));
+            if (test.bound)
+            {
+                REQUIRE CHECK_EQUAL(1u, renderer->GetOptBones().size());
+                CHECK_EQUAL(test.node, int(renderer->GetOptBones()[0]));
+                CHECK(capture.Text().find("The input bones") == std::string::npos);
+                continue;
+            }
+            CHECK_EQUAL(0u, renderer->GetOptBones().size());
+            const std::string expected = "The input bones map onto node " + std::to_string(test.node) + " of the skeleton of the Avatar(" +
+                                         std::string(avatar->GetName()) + "): a SkinnedMeshRenderer binds only nodes 0 to 65534";
+            CHECK(capture.Text().find(expected) != std::string::npos);
+        }
     }
 }

@@ -166,6 +166,11 @@ public:
     // q and -q are the same rotation.
     void SetLocalRotationOnCompareWithoutNotification(const Quaternionf& rotation);
     void SetLocalScaleOnCompareWithoutNotification(const Vector3f& scale);
+    // Write and record a pending change without comparing: for writers that
+    // set every value each frame and send the changes of a subtree at once.
+    void SetLocalPositionWithoutNotification(const Vector3f& position);
+    void SetLocalRotationWithoutNotification(const Quaternionf& rotation);
+    void SetLocalScaleWithoutNotification(const Vector3f& scale);
 
     void SetPosition(const Vector3f& position);
     void SetPositionWithoutNotification(const Vector3f& position);

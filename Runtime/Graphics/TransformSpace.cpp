@@ -306,6 +306,25 @@ void Transform::SetLocalScaleOnCompareWithoutNotification(const Vector3f& scale)
     m_PendingChangeMask |= kScaleChanged;
 }
 
+void Transform::SetLocalPositionWithoutNotification(const Vector3f& position)
+{
+    m_LocalPosition = position;
+    m_PendingChangeMask |= kPositionChanged;
+}
+
+void Transform::SetLocalRotationWithoutNotification(const Quaternionf& rotation)
+{
+    m_LocalRotation = rotation;
+    m_PendingChangeMask |= kRotationChanged;
+}
+
+void Transform::SetLocalScaleWithoutNotification(const Vector3f& scale)
+{
+    m_LocalScale = scale;
+    RecalculateTransformType();
+    m_PendingChangeMask |= kScaleChanged;
+}
+
 void Transform::SetPosition(const Vector3f& position)
 {
     SetLocalPosition(WorldToParentPosition(position));
