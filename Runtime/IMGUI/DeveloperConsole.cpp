@@ -12,11 +12,16 @@
 #include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace
 {
     // Published and cleared with full barriers: any thread's log reads it.
     std::atomic<DeveloperConsole*> s_DeveloperConsole{nullptr};
+    // Log calls that may still be inside the console: the log list calls a
+    // copy of itself outside its lock, so a worker can arrive after the
+    // callback was removed, and clean-up waits for it before freeing.
+    std::atomic<int> s_LogCallsInProgress{0};
 
     const int kTextureClassID = 28;
 
@@ -241,6 +246,10 @@ void CleanupDeveloperConsole()
 {
     RemoveLogMessageCallback(&DeveloperConsole_HandleLogFunction);
     DeveloperConsole* console = s_DeveloperConsole.exchange(nullptr, std::memory_order_seq_cst);
+    // A call that counted itself before the exchange may hold the console;
+    // one that counts itself after it finds no console.
+    while (s_LogCallsInProgress.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
     NORVO_DELETE(console, kMemEditorGui);
 }
 
@@ -256,6 +265,13 @@ DeveloperConsole& GetDeveloperConsole()
 
 void DeveloperConsole_HandleLogFunction(const char* message, const char* stackTrace, LogType type, bool)
 {
+    s_LogCallsInProgress.fetch_add(1, std::memory_order_seq_cst);
     if (DeveloperConsole* console = s_DeveloperConsole.load(std::memory_order_seq_cst))
         console->HandleLog(message, stackTrace, type);
+    s_LogCallsInProgress.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+int DeveloperConsoleLogCallsInProgress()
+{
+    return s_LogCallsInProgress.load(std::memory_order_seq_cst);
 }

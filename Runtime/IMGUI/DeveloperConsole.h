@@ -64,6 +64,8 @@ public:
     // Tests: what is shown and waiting, oldest first.
     const std::deque<LogBufferEntry>& GetShownEntries() const { return m_Shown; }
     size_t GetPendingCount();
+    // Tests: holding it keeps a logging thread inside HandleLog.
+    Mutex& GetPendingLockForTests() { return m_PendingLock; }
     // The entry's text as drawn: the message alone while collapsed.
     static void PutEntryText(const LogBufferEntry& entry, UTF16String& into);
 
@@ -93,3 +95,5 @@ void CleanupDeveloperConsole();
 DeveloperConsole* GetDeveloperConsolePtr();
 DeveloperConsole& GetDeveloperConsole();
 void DeveloperConsole_HandleLogFunction(const char* message, const char* stackTrace, LogType type, bool isMainThread);
+// Log calls that have not yet left the console's log callback.
+int DeveloperConsoleLogCallsInProgress();

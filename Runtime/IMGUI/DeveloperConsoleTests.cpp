@@ -8,7 +8,11 @@
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
 #include "Runtime/TextRendering/Font.h"
 
+#include "Runtime/Utilities/LogTestHelpers.h"
+
 #include <UnitTest++/UnitTest++.h>
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -158,5 +162,39 @@ SUITE(DeveloperConsoleTests)
         CHECK(GetDeveloperConsolePtr() == nullptr);
         CHECK(!IsLogMessageCallbackRegistered(&DeveloperConsole_HandleLogFunction));
         DeveloperConsole_HandleLogFunction("late", "", LogType_Error, true);
+    }
+
+    // The engine's log list calls a copy of itself outside its lock, so a
+    // worker's error can be inside the console while clean-up runs.
+    TEST(Cleanup_WaitsForAWorkersErrorStillInsideTheConsole)
+    {
+        if (GetDeveloperConsolePtr() != nullptr)
+            return;
+        logtest::LogCapture capture;
+        InitializeDeveloperConsole();
+        DeveloperConsole* console = GetDeveloperConsolePtr();
+        REQUIRE CHECK(console != nullptr);
+        Mutex& pending = console->GetPendingLockForTests();
+        pending.Lock();
+        std::thread worker([] { ErrorString("a worker's error at shutdown"); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (DeveloperConsoleLogCallsInProgress() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        CHECK_EQUAL(1, DeveloperConsoleLogCallsInProgress());
+
+        std::atomic<bool> cleanedUp{false};
+        std::thread cleanup([&cleanedUp] {
+            CleanupDeveloperConsole();
+            cleanedUp = true;
+        });
+        // Freeing now would leave the worker on a lock in freed memory.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        CHECK(!cleanedUp.load());
+        pending.Unlock();
+        worker.join();
+        cleanup.join();
+        CHECK(cleanedUp.load());
+        CHECK(GetDeveloperConsolePtr() == nullptr);
+        CHECK_EQUAL(0, DeveloperConsoleLogCallsInProgress());
     }
 }

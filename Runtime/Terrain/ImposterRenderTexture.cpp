@@ -49,11 +49,21 @@ namespace
     }
 }
 
+namespace
+{
+    // A prefab whose mesh has no size has the aspect 0 / 0: it takes no
+    // share instead of making the whole strip NaN.
+    float PictureAspect(float aspect)
+    {
+        return std::isnan(aspect) ? 0.0f : std::min(aspect, 1.0f);
+    }
+}
+
 int ImposterRenderTexture::ComputeLayout(const float* aspects, size_t count, Rectf* areas)
 {
     float total = 0.0f;
     for (size_t i = 0; i < count; ++i)
-        total += std::min(aspects[i], 1.0f) * float(kPictureHeight) + 1.0f;
+        total += PictureAspect(aspects[i]) * float(kPictureHeight) + 1.0f;
     // The nearer power of two, ties going up, then at most the limit.
     const int w0 = int(std::min(total, float(1 << 30)) + 0.5f);
     const int p = NextPowerOfTwo(w0);
@@ -62,7 +72,7 @@ int ImposterRenderTexture::ComputeLayout(const float* aspects, size_t count, Rec
     float offset = 0.0f;
     for (size_t i = 0; i < count; ++i)
     {
-        const float share = std::min(aspects[i], 1.0f) * float(kPictureHeight) / total;
+        const float share = PictureAspect(aspects[i]) * float(kPictureHeight) / total;
         areas[i] = Rectf(offset + texel, 0.0f, share - 2.0f * texel, 1.0f);
         offset += share;
     }

@@ -174,6 +174,32 @@ SUITE(ImposterRenderTextureTests)
         CHECK_CLOSE(0.1f, fade, 1e-6f);
     }
 
+    // A prefab whose mesh has no size gives 0 / 0 for its aspect.
+    TEST_FIXTURE(ImposterFixture, PrototypeWithoutSize_TakesNoShareOfTheStrip)
+    {
+        Trees({std::numeric_limits<float>::quiet_NaN(), 1.0f});
+        ImposterRenderTexture& imposters = Make();
+        REQUIRE CHECK(imposters.IsSupported());
+        RenderTexture* texture = imposters.GetTexture();
+        REQUIRE CHECK(texture != nullptr);
+        // S = 1 + 257 = 258: 256 is nearer than 512.
+        CHECK_EQUAL(256, texture->GetWidth());
+        // The preparation stand-in hands the aspects out in turn, so either
+        // prototype may be the one without size.
+        REQUIRE CHECK_EQUAL(2u, imposters.GetAreas().size());
+        int pictured = 0;
+        for (const Rectf& area : imposters.GetAreas())
+        {
+            CHECK(std::isfinite(area.x) && std::isfinite(area.width));
+            if (area.width > 0.0f)
+            {
+                ++pictured;
+                CHECK_CLOSE(256.0f / 258.0f - 2.0f / 256.0f, area.width, 1e-6f);
+            }
+        }
+        CHECK_EQUAL(1, pictured);
+    }
+
     TEST_FIXTURE(ImposterFixture, Creation_MakesTheStripTextureAndAHiddenOrthographicCamera)
     {
         Trees({0.5f});

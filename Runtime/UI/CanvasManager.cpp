@@ -121,10 +121,17 @@ namespace UI
             m_DirtyRenderers[canvas].insert(renderer);
     }
 
+    // An entry lives only while its set holds a renderer: canvases come and
+    // go with the game's objects, and an empty entry of a destroyed one
+    // would stay for good.
     void CanvasManager::RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
     {
-        if (canvas != nullptr)
-            m_DirtyRenderers[canvas].erase(renderer);
+        auto entry = canvas != nullptr ? m_DirtyRenderers.find(canvas) : m_DirtyRenderers.end();
+        if (entry == m_DirtyRenderers.end())
+            return;
+        entry->second.erase(renderer);
+        if (entry->second.empty())
+            m_DirtyRenderers.erase(entry);
     }
 
     bool CanvasManager::HasDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer) const
@@ -135,11 +142,13 @@ namespace UI
 
     void CanvasManager::UpdateDirtyRenderers(Canvas* canvas)
     {
-        if (canvas == nullptr)
+        auto entry = canvas != nullptr ? m_DirtyRenderers.find(canvas) : m_DirtyRenderers.end();
+        if (entry == m_DirtyRenderers.end())
             return;
         // A sync may register renderers again: work on a copy of the set.
         RendererSet dirty;
-        dirty.swap(m_DirtyRenderers[canvas]);
+        dirty.swap(entry->second);
+        m_DirtyRenderers.erase(entry);
         for (CanvasRenderer* renderer : dirty)
             renderer->SyncDirtyElements();
     }

@@ -41,6 +41,8 @@ namespace UI
         // its set.
         void UpdateDirtyRenderers(Canvas* canvas);
         bool HasDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer) const;
+        // Canvases with renderers still to sync.
+        size_t GetDirtyRendererCanvasCount() const { return m_DirtyRenderers.size(); }
 
         // The frame's slots.
         void UpdateCanvasRectTransform();

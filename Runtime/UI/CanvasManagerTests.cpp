@@ -136,6 +136,26 @@ SUITE(CanvasManagerTests)
         CHECK_EQUAL(1, int(std::count(Manager().GetCanvasList().begin(), Manager().GetCanvasList().end(), canvas)));
     }
 
+    // UI items with a canvas of their own come and go all game long.
+    TEST_FIXTURE(ManagerFixture, DestroyedNestedCanvases_LeaveNothingInTheDirtyRendererMap)
+    {
+        Canvas* root = MakeCanvas("Root");
+        MakeRenderer("Background", TransformOf(root));
+        root->UpdateBatches(false);
+        const size_t settled = Manager().GetDirtyRendererCanvasCount();
+        for (int i = 0; i < 3; ++i)
+        {
+            Canvas* nested = MakeCanvas("Item", TransformOf(root));
+            UI::CanvasRenderer* label = MakeRenderer("Label", TransformOf(nested));
+            label->SetColor(ColorRGBAf(1, 0, 0, 1));
+            root->UpdateBatches(false);
+            DestroyObjectHighLevel(nested->GetGameObjectPtr(), true);
+            root->UpdateBatches(false);
+        }
+        CHECK_EQUAL(settled, Manager().GetDirtyRendererCanvasCount());
+        CHECK_EQUAL(0u, Manager().GetDirtyRendererCanvasCount());
+    }
+
     TEST_FIXTURE(ManagerFixture, WithoutScriptRuntime_WillRenderCanvasesCallsNoHookAndUpdatesNothing)
     {
         REQUIRE CHECK(GetMonoManagerPtr() == nullptr);
