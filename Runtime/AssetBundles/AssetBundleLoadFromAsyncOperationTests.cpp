@@ -189,6 +189,29 @@ SUITE(AssetBundleLoadFromAsyncOperationTests)
         CHECK(manager.IsStreamLoaded("archive:/CAB-twice/CAB-twice"));
     }
 
+    TEST_FIXTURE(CreationFixture, ANewerBundleOfTheSameName_StaysRegisteredWhenTheOlderIsUnloaded)
+    {
+        // A game loads the new build of a bundle, then unloads the old one.
+        const std::string older = WriteBytes("v1.bundle",
+                                             BundleArchive(kLz4Chunks, "CAB-v1", BundleFileBytes("shared")));
+        const std::string newer = WriteBytes("v2.bundle",
+                                             BundleArchive(kLz4Chunks, "CAB-v2", BundleFileBytes("shared")));
+        FileLoad first(older);
+        first.operation->ExecuteSynchronously();
+        AssetBundle* oldBundle = first.operation->GetAssetBundle();
+        FileLoad second(newer);
+        second.operation->ExecuteSynchronously();
+        AssetBundle* newBundle = Keep(second.operation->GetAssetBundle());
+        REQUIRE CHECK(oldBundle != nullptr);
+        REQUIRE CHECK(newBundle != nullptr);
+        CHECK_EQUAL(newBundle, GetAssetBundleManager().FindAssetBundleWithName("shared"));
+
+        UnloadAssetBundle(*oldBundle, true);
+        CHECK_EQUAL(newBundle, GetAssetBundleManager().FindAssetBundleWithName("shared"));
+        UnloadAssetBundle(*newBundle, true);
+        CHECK(GetAssetBundleManager().FindAssetBundleWithName("shared") == nullptr);
+    }
+
     TEST_FIXTURE(CreationFixture, Crc_ZeroReadsNothingAWrongOneRefuses)
     {
         TestArchive::Layout layout;

@@ -105,8 +105,9 @@ void AssetBundleManager::UnloadAssetBundle(AssetBundle* bundle)
     const char* name = bundle->m_AssetBundleName.c_str();
     if (name[0] != '\0')
     {
+        // A later bundle of the same name took the entry over: it keeps it.
         BundlesByName::iterator found = LowerBound(name);
-        if (found != m_BundlesByName.end() && std::strcmp(found->first.c_str(), name) == 0)
+        if (found != m_BundlesByName.end() && std::strcmp(found->first.c_str(), name) == 0 && found->second == bundle)
             m_BundlesByName.erase(found);
     }
 

@@ -130,8 +130,10 @@ SUITE(AssetBundleManagerTests)
         CHECK_EQUAL(&second, registry.FindAssetBundleWithName("ui"));
         CHECK_EQUAL(&other, registry.FindAssetBundleWithName("a"));
         CHECK(registry.FindAssetBundleWithName("") == nullptr);
-        // The name's entry goes whatever bundle it holds.
+        // The name's entry goes only with the bundle it holds.
         registry.UnloadAssetBundle(&first);
+        CHECK_EQUAL(&second, registry.FindAssetBundleWithName("ui"));
+        registry.UnloadAssetBundle(&second);
         CHECK(registry.FindAssetBundleWithName("ui") == nullptr);
         CHECK_EQUAL(&other, registry.FindAssetBundleWithName("a"));
     }

@@ -8,6 +8,9 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Profiler/NorvoProfiler.h"
+#include "Runtime/Profiler/NorvoProfilerPerThread.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Camera/CameraRenderingHooks.h"
 #include "Runtime/Graphics/Transform.h"
@@ -316,6 +319,38 @@ SUITE(CameraRender)
             CHECK_EQUAL(c.renders, CameraScope::CallsOf("render"));
             CHECK_EQUAL(c.setUp, !device.viewports.empty());
         }
+    }
+
+    TEST_FIXTURE(ScriptedRenderFixture, AScriptImageFilter_IsSampledAndCapturedUnderItsClassName)
+    {
+        Camera* camera = NewCamera("cam");
+        Norvo::GameObject& gameObject = *camera->GetGameObjectPtr();
+        MonoBehaviour& filter = scriptframetest::AddGameScript(gameObject, "LDRImageEffect");
+        script.Calls();
+
+        NorvoProfiler& profiler = NorvoProfiler::Get();
+        profiler.ResetForTests();
+        profiler.SetModeFlags(kModeEnabled | kModePlaying);
+        NorvoProfiler::StartNewFrame(kModePlaying);
+        device.ClearEntries();
+        CullResults results;
+        CullAndRender(*camera, results);
+        std::vector<int> sampled;
+        const NorvoProfilerPerThread& recorder = *NorvoProfilerPerThread::GetCurrent();
+        for (const ProfilerData::InstanceID& named : recorder.GetInstanceIDs())
+        {
+            REQUIRE CHECK(named.sampleIndex < recorder.GetSampleCount());
+            const ProfilerInformation* marker = recorder.GetSamples()[named.sampleIndex].information;
+            if (marker != nullptr && std::string(marker->name) == "LDRImageEffect")
+                sampled.push_back(named.instanceID);
+        }
+        profiler.ResetForTests();
+
+        CHECK_EQUAL("LDR", script.Calls());
+        CHECK_EQUAL("LDRImageEffect", ProfileEventsNamed(device, {"LDRImageEffect"}));
+        CHECK(std::vector<int>{filter.GetInstanceID()} == sampled);
+        DestroyObjectHighLevel(&gameObject);
+        script.Calls();
     }
 
     TEST_FIXTURE(RenderFixture, GIOverlays_FollowTheRenderOfAnEnabledCameraOrAStandaloneRender)

@@ -4,9 +4,12 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerObjectStats.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -173,12 +176,27 @@ void MonoBehaviour::RenderImageFilter(Object* component, Object* source, Object*
     behaviour->CallStartIfDue();
     if (!behaviour->IsInstanceValid() || !behaviour->HasMethod(kRenderImageFilter))
         return;
+    // The filter's time shows under its script's name in the profiler and in
+    // the device's capture.
+    const std::string className = behaviour->GetScriptClassName();
+    ProfilerInformation* marker = profiler_get_info_for_name(className.c_str(), kGroupScripts);
+    if (marker != nullptr)
+        profiler_begin_object(marker, behaviour);
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device != nullptr)
+        device->BeginProfileEvent(className.c_str());
+
     ScriptingInvocation invocation(behaviour->GetInstance(), behaviour->m_Methods[kRenderImageFilter]);
     invocation.arguments.AddObject(Scripting::ScriptingWrapperFor(source));
     invocation.arguments.AddObject(Scripting::ScriptingWrapperFor(destination));
     invocation.logExceptions = true;
     invocation.errorContextInstanceID = behaviour->GetInstanceID();
     invocation.InvokeChecked();
+
+    if (device != nullptr)
+        device->EndProfileEvent();
+    if (marker != nullptr)
+        profiler_end();
 }
 
 void MonoBehaviour::InvokeOnRenderObject()

@@ -90,7 +90,8 @@ void LoadOperation::Perform()
 
 bool LoadOperation::IntegrateTimeSliced(int milliseconds)
 {
-    // Nor would it finish while procedural materials were still generating.
+    // The preload manager holds the operation back while procedural
+    // materials are still generating.
     return m_TimeSliceQueue.IntegrateTimeSliced(milliseconds);
 }
 

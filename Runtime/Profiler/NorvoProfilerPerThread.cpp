@@ -249,8 +249,8 @@ void NorvoProfilerPerThread::EndSampleDynamic()
         EndSampleNow();
 }
 
-const ProfilerInformation* NorvoProfilerPerThread::GetProfilerInformation(const std::string& name, uint16_t group, uint8_t flags,
-                                                                          bool isWarning)
+ProfilerInformation* NorvoProfilerPerThread::GetProfilerInformation(const std::string& name, uint16_t group,
+                                                                    uint8_t flags, bool isWarning)
 {
     auto found = m_DynamicMarkers.find(name);
     if (found == m_DynamicMarkers.end())

@@ -64,7 +64,7 @@ public:
     void BeginSampleDynamic(const std::string& name, int instanceID);
     void EndSampleDynamic();
     // The thread's run-time named marker; an existing one is returned unchanged.
-    const ProfilerInformation* GetProfilerInformation(const std::string& name, uint16_t group, uint8_t flags, bool isWarning);
+    ProfilerInformation* GetProfilerInformation(const std::string& name, uint16_t group, uint8_t flags, bool isWarning);
     size_t GetMarkerCount() const { return m_DynamicMarkers.size(); }
 
     // The open sample `depth` levels below the innermost (0 = innermost, the

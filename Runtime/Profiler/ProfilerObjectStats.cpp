@@ -17,6 +17,14 @@ void profiler_begin_instance_id(ProfilerInformation* information, int instanceID
         recorder->BeginSample(information, instanceID);
 }
 
+ProfilerInformation* profiler_get_info_for_name(const char* name, ProfilerGroup group)
+{
+    NorvoProfilerPerThread* recorder = NorvoProfilerPerThread::GetCurrent();
+    if (recorder == nullptr || !recorder->IsActive() || name == nullptr)
+        return nullptr;
+    return recorder->GetProfilerInformation(name, group, 0, false);
+}
+
 int GetProfilerObjectInstanceID(const Object* object)
 {
     const ProfilerObjectInstanceIDReader reader = gProfilerObjectInstanceIDHook.Get();

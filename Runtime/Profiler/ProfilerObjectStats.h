@@ -9,6 +9,9 @@
 class Object;
 
 void profiler_begin_instance_id(ProfilerInformation* information, int instanceID);
+// The marker of a name known only at run time (a script class), kept by this
+// thread's recorder; null while the thread has no recorder sampling.
+ProfilerInformation* profiler_get_info_for_name(const char* name, ProfilerGroup group);
 
 typedef int (*ProfilerObjectInstanceIDReader)(const Object* object);
 extern HookSlot<ProfilerObjectInstanceIDReader> gProfilerObjectInstanceIDHook;
