@@ -7,7 +7,9 @@
 #include "Runtime/Physics2D/BuoyancyEffector2D.h"
 #include "Runtime/Physics2D/EffectorTestFixture.h"
 #include "Runtime/Physics2D/SurfaceEffector2D.h"
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 using physics2dtest::EffectorFixture;
 
@@ -78,6 +80,86 @@ SUITE(BuoyancyEffector2DTests)
             CHECK_CLOSE(c.area, CalculateCircleSubmergedArea(fixture.GetBody()->GetTransform(), &fixture, 0.0F, centroid), 1e-6F);
             CHECK_CLOSE(c.centroidY, centroid.y, 1e-6F);
         }
+    }
+
+    // A turned box cut by the surface against a clip of its world corners:
+    // the wet run starts at different corners, so both the one-crossing and
+    // the two-crossing paths are taken.
+    TEST_FIXTURE(ShapeFixture, SubmergedArea_OfTurnedBoxes_MatchesAClipOfTheirCorners)
+    {
+        b2PolygonShape box;
+        box.SetAsBox(0.5F, 0.25F);
+        const float angles[] = {0.0F, 0.5F, 1.5707964F, 2.3F, 3.14159274F, -2.0F, -0.7F};
+        const float surfaces[] = {-0.4F, -0.1F, 0.0F, 0.2F, 0.45F};
+        for (float angle : angles)
+        {
+            for (float surface : surfaces)
+            {
+                b2Fixture& fixture = Place(box, 0.0F);
+                fixture.GetBody()->SetTransform(b2Vec2(0.3F, 0.0F), angle);
+                const b2Transform& xf = fixture.GetBody()->GetTransform();
+
+                // Sutherland-Hodgman against y < surface, then the shoelace sums.
+                std::vector<b2Vec2> wet;
+                for (int i = 0; i < box.m_count; ++i)
+                {
+                    const b2Vec2 a = b2Mul(xf, box.m_vertices[i]);
+                    const b2Vec2 b = b2Mul(xf, box.m_vertices[(i + 1) % box.m_count]);
+                    if (a.y < surface)
+                        wet.push_back(a);
+                    if ((a.y < surface) != (b.y < surface))
+                        wet.push_back(a + ((surface - a.y) / (b.y - a.y)) * (b - a));
+                }
+                double area = 0.0;
+                double cx = 0.0;
+                double cy = 0.0;
+                for (size_t i = 0; i < wet.size(); ++i)
+                {
+                    const b2Vec2& a = wet[i];
+                    const b2Vec2& b = wet[(i + 1) % wet.size()];
+                    const double cross = double(a.x) * b.y - double(b.x) * a.y;
+                    area += 0.5 * cross;
+                    cx += (double(a.x) + b.x) * cross / 6.0;
+                    cy += (double(a.y) + b.y) * cross / 6.0;
+                }
+
+                b2Vec2 centroid(99.0F, 99.0F);
+                const float got = CalculatePolygonSubmergedArea(xf, &fixture, surface, centroid);
+                CHECK_CLOSE(float(area), got, 1e-5F);
+                if (area > 1e-4)
+                {
+                    CHECK_CLOSE(float(cx / area), centroid.x, 1e-4F);
+                    CHECK_CLOSE(float(cy / area), centroid.y, 1e-4F);
+                }
+            }
+        }
+    }
+
+    TEST_FIXTURE(EffectorFixture, Flow_IsInWorldSpace_AngularDragOpposesTheSpin)
+    {
+        BuoyancyEffector2D& water = NewEffector<BuoyancyEffector2D>(0.0F, 0.0F, Vector2f(10.0F, 10.0F), true);
+        // The effector's turn plays no part in the flow's direction.
+        TransformOf(*water.GetGameObjectPtr()).SetLocalEulerAngles(Vector3f(0.0F, 0.0F, 30.0F));
+        water.SetSurfaceLevel(4.0F);
+        water.SetDensity(0.0F);
+        water.SetLinearDrag(0.0F);
+        water.SetFlowMagnitude(3.0F);
+        water.SetFlowAngle(90.0F);
+        Rigidbody2D& box = NewBox(0.0F, 0.0F, Vector2f(1.0F, 1.0F), 1.0F);
+        Step();
+        REQUIRE CHECK_EQUAL(1u, water.GetContacts().size());
+        b2Body& body = BodyOf(box);
+        body.SetLinearVelocity(b2Vec2(0.0F, 0.0F));
+        body.SetAngularVelocity(2.0F);
+        const b2Vec2 force = body.GetForce();
+        const float torque = body.GetTorque();
+        water.ContactUpdateCallback(0.02F);
+        CHECK_CLOSE(0.0F, body.GetForce().x - force.x, 1e-5F);
+        CHECK_CLOSE(3.0F, body.GetForce().y - force.y, 1e-5F);
+        // min(5 x 1, inertia / 0.02) x 2 taken off the torque; the flow acts at
+        // the centre of mass and turns nothing.
+        const float expected = std::min(5.0F, body.GetInertia() * 50.0F) * 2.0F;
+        CHECK_CLOSE(-expected, body.GetTorque() - torque, 1e-4F);
     }
 
     TEST_FIXTURE(EffectorFixture, SubmergedBox_GetsTwiceItsWeightAtItsCentroid_TriggersAndStaticNever)
