@@ -8,6 +8,7 @@
 #include "Runtime/Physics2D/EffectorTestFixture.h"
 #include "Runtime/Physics2D/SurfaceEffector2D.h"
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -264,6 +265,60 @@ SUITE(SurfaceEffector2DTests)
         CHECK(lowest >= 1.0F - 1e-5F);
         CHECK(highest <= 2.0F + 1e-5F);
         CHECK(highest - lowest > 0.1F);
+    }
+
+    TEST_FIXTURE(BeltFixture, ContactForce_AtTheContactPointSpins_AtTheCentreOfMassNever)
+    {
+        belt.SetSpeed(2.0F);
+        belt.SetForceScale(1.0F);
+        Step();
+        REQUIRE CHECK_EQUAL(1u, belt.GetContacts().size());
+        b2Body& body = BodyOf(box);
+        body.SetLinearVelocity(b2Vec2(0.0F, 0.0F));
+        body.SetAngularVelocity(0.0F);
+        belt.ContactUpdateCallback(0.02F);
+        CHECK_CLOSE(2.0F, body.GetLinearVelocity().x, 1e-4F);
+        CHECK_EQUAL(0.0F, body.GetAngularVelocity());
+
+        belt.SetUseContactForce(true);
+        body.SetLinearVelocity(b2Vec2(0.0F, 0.0F));
+        belt.ContactUpdateCallback(0.02F);
+        CHECK_CLOSE(2.0F, body.GetLinearVelocity().x, 1e-4F);
+        CHECK(std::fabs(body.GetAngularVelocity()) > 0.1F);
+    }
+
+    TEST_FIXTURE(EffectorFixture, AKinematicBodysRecord_StillTakesARandomDraw)
+    {
+        // A kinematic body touches only a dynamic one: the belt gets a
+        // dynamic body without gravity.
+        SurfaceEffector2D& belt = NewEffector<SurfaceEffector2D>(0.0F, 0.0F, Vector2f(20.0F, 1.0F), false, true);
+        On<Rigidbody2D>(belt).SetIsKinematic(false);
+        On<Rigidbody2D>(belt).SetGravityScale(0.0F);
+        belt.SetSpeed(1.0F);
+        belt.SetSpeedVariation(1.0F);
+        belt.SetForceScale(1.0F);
+        Rigidbody2D& kinematic = NewBox(-5.0F, 1.0F);
+        kinematic.SetIsKinematic(true);
+        Step();
+        REQUIRE CHECK_EQUAL(1u, belt.GetContacts().size());
+        Rigidbody2D& box = NewBox(5.0F, 1.0F);
+        Step();
+        REQUIRE CHECK_EQUAL(2u, belt.GetContacts().size());
+        REQUIRE CHECK(belt.GetContacts()[0].targetBody == &BodyOf(kinematic));
+
+        // The effectors update before the world steps: the first step found
+        // no record, the second drew once for the kinematic record. The next
+        // update gives the kinematic record the second draw and the box the
+        // third; were the kinematic records to draw nothing, the box would get
+        // the first.
+        Rand draws(0);
+        for (int i = 0; i < 2; ++i)
+            draws.GetFloat();
+        const float u = draws.GetFloat();
+        BodyOf(box).SetLinearVelocity(b2Vec2(0.0F, 0.0F));
+        belt.ContactUpdateCallback(0.02F);
+        CHECK_CLOSE(1.0F + u, BodyOf(box).GetLinearVelocity().x, 1e-5F);
+        CHECK_EQUAL(0.0F, BodyOf(kinematic).GetLinearVelocity().x);
     }
 
     TEST_FIXTURE(BeltFixture, Values_Clamp_NonFiniteIgnored_CheckRestoresDefaults)
