@@ -214,8 +214,9 @@ TEST_FIXTURE(AvatarScriptFixture, PoseHandler_GoesOnAfterABoneIsDestroyed)
     {
         avatartest::TestHumanoidRig fresh;
         CHECK_EQUAL(std::string(bone) + ": 92 True",
-                    std::string(bone) + ": " + Run("DestroyedBone", Obj(Script(human)), Obj(Script(&fresh.RootTransform())),
-                                                   Str(bone), Str("LeftUpperArm")));
+                    std::string(bone) + ": " +
+                        Run("DestroyedBone", Obj(Script(human)), Obj(Script(&fresh.RootTransform())), Str(bone),
+                            Str("LeftUpperArm")));
     }
 }
 

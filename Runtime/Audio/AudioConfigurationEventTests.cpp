@@ -379,7 +379,8 @@ SUITE(AudioConfigurationEventTests)
                 Frame();
             }
             const std::uint64_t clockBefore = manager->GetRealDSPTime();
-            const std::string times = ProbeOf("AudioConfigurationProbe", "ScheduleAcrossReset", Obj(Wrap(source)), Int(c.rate));
+            const std::string times = ProbeOf("AudioConfigurationProbe", "ScheduleAcrossReset", Obj(Wrap(source)),
+                                              Int(c.rate));
             REQUIRE CHECK_EQUAL("True", times.substr(0, 4));
             const long long before = audioconfigurationtest::Number(times, 1);
             CHECK_EQUAL(before, audioconfigurationtest::Number(times, 2));
@@ -391,8 +392,8 @@ SUITE(AudioConfigurationEventTests)
                 ProbeOf("AudioConfigurationProbe", "SetListenerPause", Bool(false));
             }
             else
-                CHECK_CLOSE(double(clockBefore + std::uint64_t(c.rate)), double(audioconfigurationtest::StartClock(source)),
-                            1.0);
+                CHECK_CLOSE(double(clockBefore + std::uint64_t(c.rate)),
+                            double(audioconfigurationtest::StartClock(source)), 1.0);
             for (int block = 0; block < 3; ++block)
                 Frame();
             const long long expected = before + (c.pausedAcross ? 3 : 4) * 1024 * 1000000LL / c.rate;
