@@ -204,6 +204,22 @@ TEST_FIXTURE(AvatarScriptFixture, PoseHandler_ThroughTheScriptApi)
     CHECK_EQUAL(blocks, GetMemoryManager().GetAllocCount(kMemAnimation));
 }
 
+// A script may destroy a bone while it keeps its handler: the handler reads
+// and writes the bones that are left and never touches the destroyed one.
+TEST_FIXTURE(AvatarScriptFixture, PoseHandler_GoesOnAfterABoneIsDestroyed)
+{
+    REQUIRE CHECK_EQUAL("", built);
+    const char* const kBones[] = {"LeftEye", "LeftHand", "RightLowerLeg"};
+    for (const char* bone : kBones)
+    {
+        avatartest::TestHumanoidRig fresh;
+        CHECK_EQUAL(std::string(bone) + ": 92 True",
+                    std::string(bone) + ": " +
+                        Run("DestroyedBone", Obj(Script(human)), Obj(Script(&fresh.RootTransform())), Str(bone),
+                            Str("LeftUpperArm")));
+    }
+}
+
 TEST_FIXTURE(AvatarScriptFixture, PoseHandler_RejectsWhatItCannotServe)
 {
     REQUIRE CHECK_EQUAL("", built);

@@ -147,6 +147,41 @@ namespace audioconfigurationtest
 
 namespace audioconfigurationtest
 {
+    // A restart a script asks for, at a rate, with the listener paused
+    // across it or not.
+    struct RateRestart
+    {
+        int rate;
+        bool pausedAcross;
+    };
+
+    const RateRestart kRateRestarts[] = {
+        {22050, false},
+        {96000, true},
+        // The same rate again: nothing to carry over.
+        {96000, false},
+    };
+
+    long long Number(const std::string& text, size_t index)
+    {
+        size_t start = 0;
+        for (size_t i = 0; i < index; ++i)
+            start = text.find(' ', start) + 1;
+        return std::stoll(text.substr(start));
+    }
+
+    std::uint64_t StartClock(AudioSource& source)
+    {
+        std::uint32_t hi = 0;
+        std::uint32_t lo = 0;
+        if (source.GetMainChannel().IsValid())
+            source.GetMainChannel()->getDelay(audiokit::kDelayTypeDSPClockStart, &hi, &lo);
+        return (std::uint64_t(hi) << 32) | lo;
+    }
+}
+
+namespace audioconfigurationtest
+{
     core::string TestSpatializerFinder(const char* name)
     {
         return core::string(std::strcmp(name, "Spatializer") == 0 ? TestDataPaths::SpatializerPlugin().c_str() : name);
@@ -322,6 +357,48 @@ SUITE(AudioConfigurationEventTests)
             if (value != c.stored)
                 CHECK_EQUAL(std::string(c.name) + ": " + std::to_string(c.stored),
                             std::string(c.name) + ": " + std::to_string(value));
+        }
+    }
+
+    // The kit keeps its sample clock across a restart at another output
+    // rate: the DSP time a script reads counts on from where it was, a pause
+    // across the restart still stands still, and a start scheduled from a
+    // time read before the restart lands one second on at the new rate.
+    TEST_FIXTURE(ConfigurationFixture, ARestartAtAnotherRate_KeepsTheDSPTimeAScriptReads)
+    {
+        REQUIRE CHECK(manager != nullptr);
+        AudioSource& source = NewSource();
+        source.SetAudioClip(&audio.NewClip(std::vector<std::int16_t>(48000, 500)));
+        for (int block = 0; block < 10; ++block)
+            Frame();
+        for (const audioconfigurationtest::RateRestart& c : audioconfigurationtest::kRateRestarts)
+        {
+            if (c.pausedAcross)
+            {
+                ProbeOf("AudioConfigurationProbe", "SetListenerPause", Bool(true));
+                Frame();
+            }
+            const std::uint64_t clockBefore = manager->GetRealDSPTime();
+            const std::string times = ProbeOf("AudioConfigurationProbe", "ScheduleAcrossReset", Obj(Wrap(source)),
+                                              Int(c.rate));
+            REQUIRE CHECK_EQUAL("True", times.substr(0, 4));
+            const long long before = audioconfigurationtest::Number(times, 1);
+            CHECK_EQUAL(before, audioconfigurationtest::Number(times, 2));
+            REQUIRE CHECK_EQUAL(c.rate, manager->GetOutputSampleRate());
+            Frame();
+            if (c.pausedAcross)
+            {
+                CHECK_EQUAL(before, std::stoll(ProbeOf("AudioConfigurationProbe", "DspTime")));
+                ProbeOf("AudioConfigurationProbe", "SetListenerPause", Bool(false));
+            }
+            else
+                CHECK_CLOSE(double(clockBefore + std::uint64_t(c.rate)),
+                            double(audioconfigurationtest::StartClock(source)), 1.0);
+            for (int block = 0; block < 3; ++block)
+                Frame();
+            const long long expected = before + (c.pausedAcross ? 3 : 4) * 1024 * 1000000LL / c.rate;
+            CHECK_CLOSE(double(expected), double(std::stoll(ProbeOf("AudioConfigurationProbe", "DspTime"))), 1.0);
+            source.Stop(true);
         }
     }
 }

@@ -278,6 +278,9 @@ bool AudioManager::InitFMOD()
         }
         m_FMODSystem->setFileSystem(&AudioKitFileOpen, &AudioKitFileClose, &AudioKitFileRead, &AudioKitFileSeek,
                                     nullptr, nullptr, -1);
+        // A new system's clock starts at 0.
+        m_RateChangeTicks = 0;
+        m_RateChangeDSPTime = 0.0;
     }
 
     if (!InitNormal())
@@ -611,13 +614,12 @@ void AudioManager::ProcessScheduledSources()
         // A time that is not a number of seconds starts at once.
         if (time != 0.0 && std::isfinite(time) && source.GetMainChannel().IsValid())
         {
-            const double rate = double(GetOutputSampleRate());
             uint64_t start = 0;
             if (time > 0.0)
-                start = AudioSecondsToClock(time, rate) + m_PausedTicks;
+                start = ClockOfDSPTime(time);
             else
             {
-                const uint64_t delay = AudioSecondsToClock(-time, rate);
+                const uint64_t delay = AudioSecondsToClock(-time, double(GetOutputSampleRate()));
                 start = delay > ~uint64_t(0) - now ? ~uint64_t(0) : now + delay;
             }
             source.GetMainChannel()->setDelay(audiokit::kDelayTypeDSPClockStart, uint32_t(start >> 32), uint32_t(start));
@@ -826,7 +828,27 @@ double AudioManager::GetDSPTime() const
     if (rate <= 0)
         return 0.0;
     const uint64_t clock = (m_ApplicationPaused || m_ListenerPaused) ? m_PauseStartTicks : ReadAudioKitClock(m_FMODSystem);
-    return double(clock - m_PausedTicks) / double(rate);
+    return m_RateChangeDSPTime + double(clock - m_RateChangeTicks - m_PausedTicks) / double(rate);
+}
+
+uint64_t AudioManager::ClockOfDSPTime(double seconds) const
+{
+    const uint64_t base = m_RateChangeTicks + m_PausedTicks;
+    const uint64_t ticks = AudioSecondsToClock(seconds - m_RateChangeDSPTime, double(GetOutputSampleRate()));
+    return ticks > ~uint64_t(0) - base ? ~uint64_t(0) : base + ticks;
+}
+
+void AudioManager::KeepDSPTimeAcrossRateChange(int rateBefore, uint64_t clockBefore, double dspTimeBefore)
+{
+    if (m_FMODSystem == nullptr || GetOutputSampleRate() == rateBefore)
+        return;
+    m_RateChangeTicks = clockBefore;
+    m_RateChangeDSPTime = dspTimeBefore;
+    // The pauses so far are in the time kept; one still running counts on
+    // from here.
+    m_PausedTicks = 0;
+    if (m_PauseStartTicks != 0)
+        m_PauseStartTicks = clockBefore;
 }
 
 AudioManager::Configuration AudioManager::GetConfiguration() const

@@ -153,6 +153,9 @@ public:
     float GetVolume() const { return m_ListenerVolume; }
     // Seconds of the kit's clock without the pauses; 0 without a kit.
     double GetDSPTime() const;
+    // The kit clock at which the DSP time reaches `seconds` (saturated; a
+    // time already past gives a clock already past).
+    uint64_t ClockOfDSPTime(double seconds) const;
     // The kit's raw clock; 0 without a kit.
     uint64_t GetRealDSPTime() const;
     // Speakers of the active mode while the kit runs, else 2.
@@ -245,6 +248,9 @@ private:
     static audiokit::Result SystemCallback(audiokit::System* system, audiokit::SystemCallbackType type, void* data1,
                                            void* data2);
     void ReleaseChannelGroups();
+    // After a restart: a kit that came back at another rate than `rateBefore`
+    // counts the DSP time on from `dspTimeBefore` at `clockBefore`.
+    void KeepDSPTimeAcrossRateChange(int rateBefore, uint64_t clockBefore, double dspTimeBefore);
     void UpdatePauseCount();
     void UpdateSourcesPauseState();
     bool ProjectDiffersFromActiveConfiguration() const;
@@ -280,6 +286,11 @@ private:
     bool m_ApplicationPaused = false;
     uint64_t m_PauseStartTicks = 0;
     uint64_t m_PausedTicks = 0;
+    // The kit keeps its clock across a restart, but a new output rate makes
+    // its ticks longer or shorter: the DSP time counts on from the clock of
+    // the last rate change, at the rate since then.
+    uint64_t m_RateChangeTicks = 0;
+    double m_RateChangeDSPTime = 0.0;
 
     std::map<std::string, int> m_MicrophoneDeviceIDs;
 

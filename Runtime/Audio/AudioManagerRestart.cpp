@@ -105,10 +105,14 @@ void AudioManager::ShutdownReinitializeAndReload()
 {
     if (m_FMODSystem == nullptr)
         return;
+    const int rateBefore = GetOutputSampleRate();
+    const uint64_t clockBefore = GetRealDSPTime();
+    const double dspTimeBefore = GetDSPTime();
     CloseFMOD();
     // A kit that fails to start again leaves audio disabled; the rebuild
     // then makes nothing.
     InitFMOD();
+    KeepDSPTimeAcrossRateChange(rateBefore, clockBefore, dspTimeBefore);
     for (Object* clip : ObjectsOfClass(AudioClip::kClassID))
         static_cast<AudioClip*>(clip)->Reload();
     for (Object* source : ObjectsOfClass(AudioSource::kClassID))

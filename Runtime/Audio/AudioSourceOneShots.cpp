@@ -86,9 +86,7 @@ void AudioSource::SetScheduledDelay(double time, audiokit::DelayType type)
         m_HasScheduledStartDelay = true;
     else
         m_HasScheduledEndDelay = true;
-    const std::uint64_t ticks = AudioSecondsToClock(time, double(manager->GetOutputSampleRate()));
-    const std::uint64_t paused = manager->GetPausedTicks();
-    const std::uint64_t clock = ticks > ~std::uint64_t(0) - paused ? ~std::uint64_t(0) : ticks + paused;
+    const std::uint64_t clock = manager->ClockOfDSPTime(time);
     channel->setDelay(type, std::uint32_t(clock >> 32), std::uint32_t(clock));
 }
 

@@ -233,6 +233,27 @@ SUITE(PointEffector2DTests)
         CHECK(std::fabs(torque) > 0.1F);
     }
 
+    TEST_FIXTURE(EffectorStepFixture, SourceCollider_IsTheCentreOfItsBox_ACoincidentTargetGetsNoForce)
+    {
+        // A static effector whose collider lies 3 to the right of its position.
+        PointEffector2D& point = NewEffector<PointEffector2D>(0.0F, 0.0F, Vector2f(12.0F, 12.0F), true);
+        On<BoxCollider2D>(point).SetOffset(Vector2f(3.0F, 0.0F));
+        Rigidbody2D& body = NewBox(1.0F, 0.0F, Vector2f(0.2F, 0.2F));
+        Step();
+        REQUIRE CHECK_EQUAL(1u, point.GetContacts().size());
+        // From the game object's position the pull is towards -x ...
+        CHECK_CLOSE(-10.0F, ForceOfOneUpdate(point, BodyOf(body)).x, 1e-4F);
+        // ... from the collider's centre it is towards +x.
+        point.SetForceSource(kEffectorSelectionCollider);
+        CHECK_CLOSE(10.0F, ForceOfOneUpdate(point, BodyOf(body)).x, 1e-4F);
+
+        // On the source the direction is the tiny offset itself: no force.
+        BodyOf(body).SetTransform(b2Vec2(3.0F, 0.0F), 0.0F);
+        const b2Vec2 none = ForceOfOneUpdate(point, BodyOf(body));
+        CHECK_CLOSE(0.0F, none.x, 1e-5F);
+        CHECK_CLOSE(0.0F, none.y, 1e-5F);
+    }
+
     TEST_FIXTURE(EffectorFixture, Values_Clamp_AndTheCheckMendsStoredSelections)
     {
         PointEffector2D& point = NewEffector<PointEffector2D>(0.0F, 0.0F, Vector2f(1.0F, 1.0F), true);

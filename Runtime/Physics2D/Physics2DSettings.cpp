@@ -222,10 +222,8 @@ void Physics2DSettings::UpdateBox2DProperties() const
     b2_velocityThreshold = m_VelocityThreshold;
     b2_maxLinearCorrection = m_MaxLinearCorrection;
     b2_maxAngularCorrection = m_MaxAngularCorrection * kDeg2Rad;
-    b2_maxTranslation = m_MaxTranslationSpeed;
-    b2_maxTranslationSquared = m_MaxTranslationSpeed * m_MaxTranslationSpeed;
-    b2_maxRotation = m_MaxRotationSpeed * kDeg2Rad;
-    b2_maxRotationSquared = b2_maxRotation * b2_maxRotation;
+    b2SetMaxTranslation(m_MaxTranslationSpeed);
+    b2SetMaxRotation(m_MaxRotationSpeed * kDeg2Rad);
     b2_baumgarte = m_BaumgarteScale;
     b2_toiBaugarte = m_BaumgarteTimeOfImpactScale;
     b2_timeToSleep = m_TimeToSleep;

@@ -1,3 +1,4 @@
+using System;
 using NorvoEngine;
 
 // Records the configuration-changed events ("T" for a device change, "F"
@@ -55,5 +56,35 @@ public static class AudioConfigurationProbe
     public static string Reset()
     {
         return AudioSettings.Reset(AudioSettings.GetConfiguration()) ? "True" : "False";
+    }
+
+    public static string SetListenerPause(bool paused)
+    {
+        AudioListener.pause = paused;
+        return "";
+    }
+
+    // The DSP time in microseconds, without the culture's number format.
+    public static string DspTime()
+    {
+        return Microseconds(AudioSettings.dspTime);
+    }
+
+    // "<reset> <time before> <time after>" of a restart at `rate`; the source
+    // is then scheduled one second past the time read before it.
+    public static string ScheduleAcrossReset(AudioSource source, int rate)
+    {
+        double before = AudioSettings.dspTime;
+        AudioConfiguration configuration = AudioSettings.GetConfiguration();
+        configuration.sampleRate = rate;
+        bool reset = AudioSettings.Reset(configuration);
+        string after = Microseconds(AudioSettings.dspTime);
+        source.PlayScheduled(before + 1.0);
+        return reset + " " + Microseconds(before) + " " + after;
+    }
+
+    static string Microseconds(double seconds)
+    {
+        return ((long)Math.Round(seconds * 1e6)).ToString();
     }
 }

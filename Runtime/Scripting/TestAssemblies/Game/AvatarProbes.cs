@@ -103,6 +103,47 @@ public static class AvatarProbe
         });
     }
 
+    static Transform Descendant(Transform parent, string name)
+    {
+        for (int i = 0; i < parent.childCount; ++i)
+        {
+            Transform child = parent.GetChild(i);
+            if (child.name == name)
+                return child;
+            Transform below = Descendant(child, name);
+            if (below != null)
+                return below;
+        }
+        return null;
+    }
+
+    // A bone destroyed under a live handler: the handler goes on with the
+    // bones that are left; the remaining bones still move on a set.
+    public static string DestroyedBone(Avatar avatar, Transform root, string bone, string moved)
+    {
+        return ProbeCall.Try(() => {
+            HumanPoseHandler handler = new HumanPoseHandler(avatar, root);
+            HumanPose rest = new HumanPose();
+            handler.GetHumanPose(ref rest);
+            Transform doomed = Descendant(root, bone);
+            if (doomed == null)
+                return "no " + bone;
+            NorvoEngine.Object.DestroyImmediate(doomed.gameObject);
+            HumanPose read = new HumanPose();
+            handler.GetHumanPose(ref read);
+            Transform watched = Descendant(root, moved);
+            Quaternion before = watched.localRotation;
+            HumanPose pose = NewPose(0.4f);
+            pose.bodyPosition = rest.bodyPosition;
+            pose.bodyRotation = rest.bodyRotation;
+            handler.SetHumanPose(ref pose);
+            Quaternion after = watched.localRotation;
+            handler.Dispose();
+            float dot = Math.Abs(before.x * after.x + before.y * after.y + before.z * after.z + before.w * after.w);
+            return read.muscles.Length + " " + (dot < 0.9999f);
+        });
+    }
+
     // The native calls on a disposed handler: false, nothing written.
     public static string Disposed(Avatar avatar, Transform root)
     {
