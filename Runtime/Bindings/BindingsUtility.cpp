@@ -1,5 +1,6 @@
 #include "Runtime/Bindings/BindingsUtility.h"
 
+#include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/MonoScriptingClassSeam.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -33,6 +34,12 @@ namespace bindings
                       "instead move initialization code to the Awake or Start function.",
                       member);
         DebugStringToFile(message, 0, site.file, site.line, kLogModeError);
+    }
+
+    void RaiseTooLongForScripts(const char* what, size_t length)
+    {
+        Scripting::RaiseInvalidOperationException("%s holds %zu bytes, more than a script array or string can hold (%zu)", what, length,
+                                                  scripting_max_length());
     }
 
     void RaisePendingEngineException()

@@ -30,6 +30,12 @@ namespace bindings
             RaiseNotOnMainThread(member);
     }
 
+    // A buffer longer than a script array or string can hold
+    // (scripting_length_fits): raises System.InvalidOperationException
+    // "<what> holds <length> bytes, more than a script array or string can
+    // hold (<limit>)" instead of handing scripts a cut copy.
+    [[noreturn]] void RaiseTooLongForScripts(const char* what, size_t length);
+
     // Where an area's error entry says it comes from: the area's generated
     // unit ("artifacts/generated/common/runtime/GraphicsBindings.gen") and the
     // call's line there.

@@ -1,6 +1,7 @@
 #include "Runtime/Bindings/LoadingBindingsUtility.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -21,10 +22,9 @@ std::string bindings::Utf8(MonoString* text)
 
 MonoArray* bindings::NewStringArray(const std::vector<std::string>& strings)
 {
-    MonoArray* array = scripting_array_new(mono_get_string_class(), sizeof(MonoString*), uint32_t(strings.size()));
-    for (size_t i = 0; i < strings.size(); ++i)
-        Scripting::SetScriptingArrayStringElementImpl(array, uint32_t(i),
-                                                      scripting_string_new(strings[i].data(), uint32_t(strings[i].size())));
+    MonoArray* array = scripting_array_new(mono_get_string_class(), sizeof(MonoString*), strings.size());
+    for (size_t i = 0; array != nullptr && i < strings.size(); ++i)
+        Scripting::SetScriptingArrayStringElementImpl(array, uint32_t(i), scripting_string_new(strings[i].data(), strings[i].size()));
     return array;
 }
 
@@ -38,10 +38,17 @@ MonoArray* bindings::NewObjectArray(const std::vector<Object*>& objects)
 
 MonoArray* bindings::NewByteArray(const void* bytes, size_t size)
 {
-    MonoArray* array = scripting_array_new(mono_get_byte_class(), 1, uint32_t(size));
-    if (size > 0)
+    MonoArray* array = scripting_array_new(mono_get_byte_class(), 1, size);
+    if (array != nullptr && size > 0)
         std::memcpy(scripting_array_element_ptr(array, 0, 1), bytes, size);
     return array;
+}
+
+MonoArray* bindings::NewByteArrayOrRaise(const void* bytes, size_t size, const char* what)
+{
+    if (!scripting_length_fits(size))
+        RaiseTooLongForScripts(what, size);
+    return NewByteArray(bytes, size);
 }
 
 MonoClass* bindings::ClassOfType(MonoObject* systemType)

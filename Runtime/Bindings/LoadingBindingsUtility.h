@@ -19,7 +19,12 @@ namespace bindings
     MonoArray* NewStringArray(const std::vector<std::string>& strings);
     // Elements of the script class Object; each the wrapper of its object.
     MonoArray* NewObjectArray(const std::vector<Object*>& objects);
+    // Null when there are more bytes than a script array holds, never a cut
+    // copy.
     MonoArray* NewByteArray(const void* bytes, size_t size);
+    // The same, raising RaiseTooLongForScripts with what instead of null: for
+    // callers that hold nothing needing destruction.
+    MonoArray* NewByteArrayOrRaise(const void* bytes, size_t size, const char* what);
 
     // The script class of a System.Type object; null for null.
     MonoClass* ClassOfType(MonoObject* systemType);

@@ -10,6 +10,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/PreloadManager/LoadOperation.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/PreloadManager/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -54,6 +55,14 @@ namespace
         return ScriptingGetComponentsOfTypeFromGameObject(args);
     }
 
+    // A procedural material found by a load is generated before the script
+    // sees it: the load waits for the procedural system, when there is one.
+    void WaitForProceduralWork()
+    {
+        if (void (*wait)() = gProceduralWorkHooks.Get().waitFinished)
+            wait();
+    }
+
     MonoArray* Resources_CUSTOM_FindObjectsOfTypeAll(MonoObject* type)
     {
         CheckMainThread("FindObjectsOfTypeAll");
@@ -68,13 +77,12 @@ namespace
         ResourceManager* manager = GetResourceManagerPtr();
         if (manager == nullptr)
             return nullptr;
+        MonoObject* found = nullptr;
         const ResourceManager::Range range = manager->GetPathRange(PreparePath(path));
-        for (ResourceManager::Container::const_iterator it = range.first; it != range.second; ++it)
-        {
-            if (MonoObject* found = MatchResource(it->second.GetInstanceID(), type))
-                return found;
-        }
-        return nullptr;
+        for (ResourceManager::Container::const_iterator it = range.first; it != range.second && found == nullptr; ++it)
+            found = MatchResource(it->second.GetInstanceID(), type);
+        WaitForProceduralWork();
+        return found;
     }
 
     MonoObject* Resources_CUSTOM_LoadAsync(MonoString* path, MonoObject* type)
@@ -109,6 +117,7 @@ namespace
                 if (MonoObject* match = MatchResource(it->second.GetInstanceID(), type))
                     instanceIDs.push_back(Scripting::GetInstanceIDFromScriptingWrapper(match));
             }
+            WaitForProceduralWork();
             for (int instanceID : instanceIDs)
                 found.push_back(ResolveInstanceID(instanceID));
         }

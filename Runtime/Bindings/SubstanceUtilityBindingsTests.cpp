@@ -1,5 +1,7 @@
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Graphics/Substance/testing/ProceduralPackageBuilder.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 
@@ -92,8 +95,8 @@ namespace
 
         // A readable material over a real package: one colour input (uid
         // 10, default 0.8, 0.4, 0.2, 1), a 2 × 1 size and one raw output,
-        // generated at load.
-        ProceduralMaterial* NewGeneratedTile()
+        // generated at load; its generation is left in flight unless waited.
+        ProceduralMaterial* NewGeneratedTile(bool waitForGeneration = true)
         {
             const std::vector<uint8_t> bytes = ProceduralPackageBuilder()
                                                    .AddGraph("Tile")
@@ -130,7 +133,8 @@ namespace
             raw.format = 1;
             tile->AddTexture(*output, raw);
             tile->AwakeFromLoad(kAwakeDefault);
-            GetSubstanceSystem().WaitFinished(*tile);
+            if (waitForGeneration)
+                GetSubstanceSystem().WaitFinished(*tile);
             return tile;
         }
 
@@ -210,6 +214,22 @@ SUITE(SubstanceUtilityBindingsTests)
         REQUIRE CHECK(tile->GetSubstanceHandle() != nullptr);
         CHECK_EQUAL("204,102,51,255 of 2 204,102,51,255 of 2 False 51,102,153,255 of 2",
                     SubstanceProbe("RebuildImmediately", Obj(Scripting::ScriptingWrapperFor(tile)), Str("Tile_Diffuse")));
+    }
+
+    // A material that a resource load reads is still being generated when
+    // it awakes; the load returns only once nothing is in flight, so the
+    // script reads its pixels at once (LoadAll the same).
+    TEST_FIXTURE(SubstanceBindingsFixture, ResourcesLoad_ReturnsOnceTheFoundMaterialIsGenerated)
+    {
+        ProceduralMaterial* tile = NewGeneratedTile(false);
+        REQUIRE CHECK(GetSubstanceSystem().IsProcessing());
+        ResourceManager* resources = NewTestObject<ResourceManager>(true);
+        resources->GetContainer().insert(std::make_pair(NorvoStr("tiles/tile"), PPtr<Object>(tile->GetInstanceID())));
+        Object* previous = GetManagerPtrFromContext(ManagerContext::kResourceManager);
+        SetManagerPtrInContext(ManagerContext::kResourceManager, resources);
+        CHECK_EQUAL("False 204,102,51,255 of 2; 1 False 204,102,51,255 of 2",
+                    SubstanceProbe("ResourcesLoaded", Str("Tiles/Tile"), Str("Tile_Diffuse")));
+        SetManagerPtrInContext(ManagerContext::kResourceManager, previous);
     }
 
     // A script's own material of a renderer is a procedural clone: it keeps

@@ -21,7 +21,7 @@ namespace
     {
         CheckMainThread("get_bytes");
         const NorvoStr& script = InstanceOrRaise<TextAsset>(self).GetScript();
-        return NewByteArray(script.data(), script.size());
+        return NewByteArrayOrRaise(script.data(), script.size(), "The text asset");
     }
 
     const ICallEntry s_TextAsset_Icalls[] = {

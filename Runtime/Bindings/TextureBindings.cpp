@@ -308,7 +308,7 @@ namespace
         const SharedTextureData* data = texture.GetTexData();
         if (data == nullptr)
             return NewByteArray(nullptr, 0);
-        return NewByteArray(data->GetImageData(0), data->GetRawDataSize());
+        return NewByteArrayOrRaise(data->GetImageData(0), data->GetRawDataSize(), "The texture's raw data");
     }
 
     MonoArray* Texture2D_CUSTOM_GetPixels(MonoObject* self, int x, int y, int blockWidth, int blockHeight, int mipLevel)

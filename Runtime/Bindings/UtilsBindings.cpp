@@ -141,14 +141,19 @@ namespace
             return NewByteArray(nullptr, 0);
         const size_t size = www.GetSize();
         const std::uint8_t* data = www.GetData();
-        return NewByteArray(data, data != nullptr ? size : 0);
+        return NewByteArrayOrRaise(data, data != nullptr ? size : 0, "The download");
     }
 
     int WWW_Get_Custom_PropSize(MonoObject* self)
     {
         CheckMainThread("get_size");
         WWW& www = DownloadOrRaise(self);
-        return www.HasDownloadedOrMayBlock() ? int(www.GetSize()) : 0;
+        if (!www.HasDownloadedOrMayBlock())
+            return 0;
+        const size_t size = www.GetSize();
+        if (!scripting_length_fits(size))
+            RaiseTooLongForScripts("The download", size);
+        return int(size);
     }
 
     MonoString* WWW_Get_Custom_PropError(MonoObject* self)
@@ -217,21 +222,25 @@ namespace
     MonoString* WWW_CUSTOM_GetURL(MonoString* url)
     {
         CheckMainThread("GetURL");
-        std::string text;
+        MonoString* text = nullptr;
+        size_t size = 0;
         {
             WWW* www = WWW::Create(Utf8(url).c_str(), nullptr, -1, WWW::Headers(), Hash128(), 0);
             if (www == nullptr)
                 return scripting_string_new("");
             if (www->HasDownloadedOrMayBlock())
             {
-                const size_t size = www->GetSize();
+                size = www->GetSize();
                 const std::uint8_t* data = www->GetData();
-                if (data != nullptr)
-                    text.assign(reinterpret_cast<const char*>(data), size);
+                if (data != nullptr && scripting_length_fits(size))
+                    text = scripting_string_new(reinterpret_cast<const char*>(data), size);
             }
             www->Release();
         }
-        return scripting_string_new(text.data(), uint32_t(text.size()));
+        // Raised once the download is released.
+        if (!scripting_length_fits(size))
+            RaiseTooLongForScripts("The download", size);
+        return text != nullptr ? text : scripting_string_new("");
     }
 
     float WWW_Get_Custom_PropProgress(MonoObject* self)
@@ -249,7 +258,10 @@ namespace
     int WWW_Get_Custom_PropBytesDownloaded(MonoObject* self)
     {
         CheckMainThread("get_bytesDownloaded");
-        return int(DownloadOrRaise(self).GetSize());
+        const size_t size = DownloadOrRaise(self).GetSize();
+        if (!scripting_length_fits(size))
+            RaiseTooLongForScripts("The download", size);
+        return int(size);
     }
 
     MonoString* WWW_Get_Custom_PropUrl(MonoObject* self)

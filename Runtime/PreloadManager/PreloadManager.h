@@ -16,10 +16,13 @@
 // Procedural texture work that loaded data may start (installed by the
 // procedural system): an operation counts as integrated only once none is
 // in flight, and integration keeps that work's frame step going meanwhile.
+// Resources.Load and LoadAll wait for that work before they return, so a
+// script finds a loaded procedural material generated.
 struct ProceduralWorkHooks
 {
     bool (*isProcessing)() = nullptr;
     void (*update)(bool skipAnimation) = nullptr;
+    void (*waitFinished)() = nullptr;
 };
 extern HookSlot<ProceduralWorkHooks> gProceduralWorkHooks;
 // The procedural system's count of started loads (installed with the system);

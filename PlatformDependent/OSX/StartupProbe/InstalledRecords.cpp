@@ -390,7 +390,8 @@ namespace startupprobe
             records.push_back(SlotRecord("gProceduralReloadHook", gProceduralReloadHook));
             records.push_back(
                 SlotRecord("gProceduralWorkHooks", gProceduralWorkHooks,
-                           {NORVO_FIELD(ProceduralWorkHooks, isProcessing), NORVO_FIELD(ProceduralWorkHooks, update)}));
+                           {NORVO_FIELD(ProceduralWorkHooks, isProcessing), NORVO_FIELD(ProceduralWorkHooks, update),
+                            NORVO_FIELD(ProceduralWorkHooks, waitFinished)}));
             records.push_back(SlotRecord("gProfilerFrameSenderHook", gProfilerFrameSenderHook));
             records.push_back(
                 SlotRecord("gProfilerHooks", gProfilerHooks,

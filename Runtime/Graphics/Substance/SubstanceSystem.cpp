@@ -842,6 +842,12 @@ namespace
         return system != nullptr && system->IsProcessing();
     }
 
+    void WaitForAnySystem()
+    {
+        if (SubstanceSystem* system = SubstanceSystem::GetSubstanceSystemPtr())
+            system->WaitFinished();
+    }
+
     void CountLoadStarted()
     {
         if (SubstanceSystem* system = SubstanceSystem::GetSubstanceSystemPtr())
@@ -865,6 +871,7 @@ void SubstanceSystem::Initialize()
     ProceduralWorkHooks hooks;
     hooks.isProcessing = &IsAnySystemProcessing;
     hooks.update = &SubstanceSystem::Update;
+    hooks.waitFinished = &WaitForAnySystem;
     gProceduralWorkHooks.Install(hooks);
     gProceduralLoadStartedHook.Install(&CountLoadStarted);
 }

@@ -89,12 +89,21 @@ void scripting_gc_wbarrier_set_arrayref(MonoArray* array, void* elementAddress, 
 std::string scripting_cpp_string_for(MonoString* string);
 MonoString* scripting_string_new(const char* utf8);
 MonoString* scripting_string_new(const uint16_t* utf16);
-MonoString* scripting_string_new(const char* utf8, uint32_t length);
+// Script arrays and strings count their elements in signed 32 bits. The
+// make calls below answer null for a longer length rather than a cut object;
+// a binding whose length comes from outside tests scripting_length_fits
+// first and raises (bindings::RaiseTooLongForScripts).
+bool scripting_length_fits(size_t length);
+// The longest length that fits: 2147483647. Tests lower it to reach the
+// refusal without gigabytes of memory; the setter answers the previous one.
+size_t scripting_max_length();
+size_t scripting_set_max_length(size_t length);
+MonoString* scripting_string_new(const char* utf8, size_t length);
 [[noreturn]] void scripting_raise_exception(MonoException* exception);
 void scripting_stack_trace_info_for(MonoException* exception, StackTraceInfo& info);
 
 // Arrays
-MonoArray* scripting_array_new(MonoClass* elementClass, uint32_t elementSize, uint32_t length);
+MonoArray* scripting_array_new(MonoClass* elementClass, uint32_t elementSize, size_t length);
 MonoArray* scripting_array_new_2d(MonoClass* elementClass, uint32_t elementSize, uint32_t length0, uint32_t length1);
 MonoArray* scripting_array_new_3d(MonoClass* elementClass, uint32_t elementSize, uint32_t length0, uint32_t length1, uint32_t length2);
 MonoClass* scripting_array_class_get(MonoClass* elementClass, uint32_t rank);

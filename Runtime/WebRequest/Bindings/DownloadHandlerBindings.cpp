@@ -86,7 +86,7 @@ namespace
         bool ReceiveData(const std::uint8_t* chunk, size_t length) override
         {
             MonoArray* array = m_Buffer != 0 ? reinterpret_cast<MonoArray*>(scripting_gchandle_get_target(m_Buffer))
-                                             : scripting_array_new(mono_get_byte_class(), 1, uint32_t(length));
+                                             : scripting_array_new(mono_get_byte_class(), 1, length);
             if (array == nullptr || scripting_array_length(array) < length)
                 return false;
             std::memcpy(scripting_array_element_ptr(array, 0, 1), chunk, length);
@@ -149,17 +149,30 @@ namespace
         return *handler;
     }
 
+    // A copy of the received bytes in a new script array; data longer than
+    // a script array holds is refused, once the copy is gone.
     MonoArray* CopyOfBytes(DownloadHandlerBuffer& handler)
     {
-        std::vector<std::uint8_t> bytes;
+        MonoArray* array = nullptr;
+        size_t length = 0;
         {
-            Mutex::AutoLock lock(handler.GetDataMutex());
-            if (const std::uint8_t* data = handler.GetBytes())
-                bytes.assign(data, data + handler.GetLength());
+            std::vector<std::uint8_t> bytes;
+            {
+                Mutex::AutoLock lock(handler.GetDataMutex());
+                const std::uint8_t* data = handler.GetBytes();
+                length = data != nullptr ? handler.GetLength() : 0;
+                if (data != nullptr && scripting_length_fits(length))
+                    bytes.assign(data, data + length);
+            }
+            if (scripting_length_fits(length))
+            {
+                array = scripting_array_new(mono_get_byte_class(), 1, bytes.size());
+                if (array != nullptr && !bytes.empty())
+                    std::memcpy(scripting_array_element_ptr(array, 0, 1), bytes.data(), bytes.size());
+            }
         }
-        MonoArray* array = scripting_array_new(mono_get_byte_class(), 1, uint32_t(bytes.size()));
-        if (!bytes.empty())
-            std::memcpy(scripting_array_element_ptr(array, 0, 1), bytes.data(), bytes.size());
+        if (!scripting_length_fits(length))
+            RaiseTooLongForScripts("The downloaded data", length);
         return array;
     }
 
@@ -223,15 +236,25 @@ namespace
         CheckMainThread("InternalGetText");
         DownloadHandlerBuffer& handler =
             static_cast<DownloadHandlerBuffer&>(HandlerOrRaise(self, "DownloadHandler has already been destroyed"));
-        std::vector<std::uint8_t> bytes;
+        MonoString* text = nullptr;
+        size_t length = 0;
         {
-            Mutex::AutoLock lock(handler.GetDataMutex());
-            if (const std::uint8_t* data = handler.GetBytes())
-                bytes.assign(data, data + handler.GetLength());
+            std::vector<std::uint8_t> bytes;
+            {
+                Mutex::AutoLock lock(handler.GetDataMutex());
+                const std::uint8_t* data = handler.GetBytes();
+                length = data != nullptr ? handler.GetLength() : 0;
+                if (data != nullptr && scripting_length_fits(length))
+                    bytes.assign(data, data + length);
+            }
+            if (scripting_length_fits(length))
+                text = IsValidUTF8(bytes) ? scripting_string_new(reinterpret_cast<const char*>(bytes.data()), bytes.size())
+                                          : scripting_string_new("");
         }
-        if (!IsValidUTF8(bytes))
-            return scripting_string_new("");
-        return scripting_string_new(reinterpret_cast<const char*>(bytes.data()), uint32_t(bytes.size()));
+        // Raised once the copy is gone.
+        if (text == nullptr)
+            RaiseTooLongForScripts("The downloaded text", length);
+        return text;
     }
 
     void DownloadHandlerScript_CUSTOM_InternalSetPreallocatedBuffer(MonoObject* self, MonoArray* buffer)

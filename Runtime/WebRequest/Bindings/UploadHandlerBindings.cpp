@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Bindings/BindingsUtility.h"
 #include "Runtime/Bindings/ICallEntry.h"
+#include "Runtime/Bindings/LoadingBindingsUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendApi.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/WebRequest/UploadHandler/UploadHandlerRaw.h"
@@ -12,7 +13,6 @@
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 
-#include <cstring>
 
 using namespace bindings;
 
@@ -63,11 +63,7 @@ namespace
     {
         CheckMainThread("InternalGetData");
         UploadHandlerRaw& handler = RawOrRaise(self);
-        const size_t left = handler.GetNumBytesLeft();
-        MonoArray* array = scripting_array_new(mono_get_byte_class(), 1, uint32_t(left));
-        if (left > 0)
-            std::memcpy(scripting_array_element_ptr(array, 0, 1), handler.GetBytes(), left);
-        return array;
+        return NewByteArrayOrRaise(handler.GetBytes(), handler.GetNumBytesLeft(), "The upload data");
     }
 
     float UploadHandlerRaw_CUSTOM_InternalGetProgress(MonoObject* self)

@@ -280,8 +280,8 @@ namespace
         }
         if (names.empty())
             return nullptr;
-        MonoArray* array = scripting_array_new(mono_get_string_class(), sizeof(MonoString*), uint32_t(names.size()));
-        for (size_t i = 0; i < names.size(); ++i)
+        MonoArray* array = scripting_array_new(mono_get_string_class(), sizeof(MonoString*), names.size());
+        for (size_t i = 0; array != nullptr && i < names.size(); ++i)
             Scripting::SetScriptingArrayObjectElementImpl(array, uint32_t(i),
                                                           reinterpret_cast<MonoObject*>(scripting_string_new(names[i].c_str())));
         return array;

@@ -34,6 +34,15 @@ namespace
         return reinterpret_cast<MonoObject*>(array);
     }
 
+    // Lowers the longest script array or string, so that a refusal meets an
+    // answer of a few bytes instead of gigabytes.
+    struct ScopedScriptingMaxLength
+    {
+        explicit ScopedScriptingMaxLength(size_t length) : previous(scripting_set_max_length(length)) {}
+        ~ScopedScriptingMaxLength() { scripting_set_max_length(previous); }
+        size_t previous;
+    };
+
     struct WebRequestBindingsFixture : scriptframetest::ScriptFrameFixture
     {
         WebRequestBindingsFixture()
@@ -131,6 +140,36 @@ SUITE(WebRequestBindingsTests)
         CHECK_EQUAL("True True False 200 null answered 8 42", Web("Result"));
         REQUIRE CHECK_EQUAL(1u, server.GetRequestCount());
         CHECK_EQUAL("body", server.GetRequests()[0].body);
+        CHECK_EQUAL("done", Web("Finish"));
+    }
+
+    // A body longer than a script array or string holds is refused with a
+    // clear exception, never handed over cut to its low 32 bits; one that
+    // fits exactly comes whole.
+    TEST_FIXTURE(WebRequestBindingsFixture, ReceivedData_LongerThanAScriptArrayHolds_IsRefusedNotCut)
+    {
+        LocalHttpServer server;
+        LocalHttpServer::Response answer;
+        answer.body = "answered";
+        server.SetResponse("/long", answer);
+        CHECK_EQUAL("False -1", Web("Start", Str(server.Url("/long").c_str()), Str("GET"), Obj(nullptr)));
+        REQUIRE CHECK(WebRequestLiveFixture::WaitForJobs());
+        struct Case
+        {
+            size_t limit;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {8, "answered | 8 | 8"},
+            {7, "System.InvalidOperationException: The downloaded text holds 8 bytes, more than a script array or string can hold (7) | "
+                "System.InvalidOperationException: The downloaded data holds 8 bytes, more than a script array or string can hold (7) | "
+                "System.InvalidOperationException: The upload data holds 8 bytes, more than a script array or string can hold (7)"},
+        };
+        for (const Case& c : cases)
+        {
+            ScopedScriptingMaxLength limit(c.limit);
+            CHECK_EQUAL(c.expected, Web("Received"));
+        }
         CHECK_EQUAL("done", Web("Finish"));
     }
 

@@ -18,6 +18,9 @@
 #include <mono/metadata/mono-debug.h>
 #include <mono/metadata/exception.h>
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstring>
 #include <unordered_map>
 
@@ -256,7 +259,21 @@ void scripting_gc_wbarrier_generic_store(void* address, MonoObject* value) { mon
 std::string scripting_cpp_string_for(MonoString* string) { return MonoStringToCpp(string); }
 MonoString* scripting_string_new(const char* utf8) { return MonoStringNew(utf8); }
 MonoString* scripting_string_new(const uint16_t* utf16) { return MonoStringNewUTF16(utf16); }
-MonoString* scripting_string_new(const char* utf8, uint32_t length) { return MonoStringNewLength(utf8, length); }
+namespace
+{
+    std::atomic<size_t> s_MaxScriptingLength{size_t(INT32_MAX)};
+}
+
+size_t scripting_max_length() { return s_MaxScriptingLength.load(std::memory_order_relaxed); }
+
+bool scripting_length_fits(size_t length) { return length <= scripting_max_length(); }
+
+size_t scripting_set_max_length(size_t length) { return s_MaxScriptingLength.exchange(std::min(length, size_t(INT32_MAX))); }
+
+MonoString* scripting_string_new(const char* utf8, size_t length)
+{
+    return scripting_length_fits(length) ? MonoStringNewLength(utf8, length) : nullptr;
+}
 
 void scripting_raise_exception(MonoException* exception)
 {
@@ -264,9 +281,9 @@ void scripting_raise_exception(MonoException* exception)
     __builtin_unreachable();
 }
 
-MonoArray* scripting_array_new(MonoClass* elementClass, uint32_t, uint32_t length)
+MonoArray* scripting_array_new(MonoClass* elementClass, uint32_t, size_t length)
 {
-    return mono_array_new(mono_domain_get(), elementClass, length);
+    return scripting_length_fits(length) ? mono_array_new(mono_domain_get(), elementClass, uintptr_t(length)) : nullptr;
 }
 
 MonoArray* scripting_array_new_2d(MonoClass* elementClass, uint32_t, uint32_t length0, uint32_t length1)

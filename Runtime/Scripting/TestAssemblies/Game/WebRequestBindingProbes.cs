@@ -133,6 +133,19 @@ public static class WebRequestBindingProbe
         });
     }
 
+    // What the finished request's buffer gives as text and as bytes, and
+    // the bytes of an upload handler over the same payload.
+    public static string Received()
+    {
+        string text = ProbeCall.Try(() => s_Request.downloadHandler.text);
+        string data = ProbeCall.Try(() => s_Request.downloadHandler.data.Length.ToString());
+        string upload = ProbeCall.Try(() => {
+            UploadHandlerRaw handler = new UploadHandlerRaw(System.Text.Encoding.ASCII.GetBytes("answered"));
+            try { return handler.data.Length.ToString(); } finally { handler.Dispose(); }
+        });
+        return text + " | " + data + " | " + upload;
+    }
+
     public static string Finish()
     {
         return ProbeCall.Try(() => {
