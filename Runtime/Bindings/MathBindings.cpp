@@ -2,7 +2,7 @@
 // Matrix4x4 and Bounds and of Mathf. They touch no engine state, so they
 // have no main-thread check: the script runtime calls some from
 // constructors on the loading thread. Built without fused multiply-adds so
-// results match the original player bit for bit.
+// results are the same bits on every target.
 #include "Runtime/Bindings/AnimationCurveBindings.h"
 #include "Runtime/Bindings/ICallEntry.h"
 #include "Runtime/Export/ExportBindingsRegistration.h"

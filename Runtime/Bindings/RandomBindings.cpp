@@ -1,5 +1,5 @@
 // The internal calls of NorvoEngine.Random. Games that set a seed expect the
-// same sequence as the original player, so every call's draw order and its
+// same sequence on every machine and build, so every call's draw order and its
 // single-precision arithmetic are fixed here; this unit is built without
 // contraction into fused multiply-adds for the same reason.
 #include "Runtime/Bindings/BindingsUtility.h"
@@ -20,8 +20,8 @@ namespace
     const float kOneThird = 0.33333334f;
     const float kNormalizeLimit = 0.00001f;
 
-    // Unclamped on purpose: both ends are reachable and rounding is the
-    // original player's.
+    // Unclamped on purpose: both ends are reachable, and the rounding is
+    // that of this single-precision form.
     float Blend(float min, float max, float u) { return min * u + (1.0f - u) * max; }
 
     float Draw() { return GetScriptingRand().GetFloat(); }
