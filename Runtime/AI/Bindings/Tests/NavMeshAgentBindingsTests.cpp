@@ -26,66 +26,13 @@ namespace
         ExportOffMeshLinkBindings();
     }
 
-    // Play mode, the global manager (made for the test when the run has
-    // none) and agents on game objects; one flat 10-unit tile when loaded.
-    struct AgentBindingsFixture : navbindingstest::BindingsFixture
+    struct AgentBindingsFixture : navbindingstest::SceneBindingsFixture
     {
-        AgentBindingsFixture()
-            : BindingsFixture(&ExportAgentAndPathCalls, "NavMeshAgentProbe"), ownsManager(GetNavMeshManagerPtr() == nullptr),
-              wasPlaying(IsWorldPlaying())
-        {
-            if (ownsManager)
-                InitializeNavMeshManager();
-            SetIsWorldPlaying(true);
-        }
-
-        ~AgentBindingsFixture() override
-        {
-            // Agents leave before the mesh and the manager go.
-            for (int instanceID : agentObjects)
-                if (Object* gameObject = Object::IDToPointer(instanceID))
-                    DestroyObjectHighLevel(gameObject);
-            std::vector<int> layers;
-            for (const auto& layer : GetNavMeshManager().GetLayers())
-                layers.push_back(layer.first);
-            for (int layer : layers)
-                GetNavMeshManager().UnloadData(layer);
-            SetIsWorldPlaying(wasPlaying);
-            if (ownsManager)
-                CleanupNavMeshManager();
-        }
-
-        void LoadTile()
-        {
-            REQUIRE CHECK(GetNavMeshManager().LoadData(navtest::FillData(NewTestObject<NavMeshData>(true), {navtest::GridTile(0, 0)})));
-        }
-
-        Norvo::GameObject& NewObject(const Vector3f& position)
-        {
-            Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(false);
-            agentObjects.push_back(gameObject->GetInstanceID());
-            std::string error;
-            AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
-            gameObject->GetTransformPtr()->SetPosition(position);
-            if (!gameObject->IsActive())
-                gameObject->Activate();
-            return *gameObject;
-        }
-
-        template<class T>
-        T& NewComponent(const Vector3f& position)
-        {
-            std::string error;
-            return *static_cast<T*>(AddComponent(NewObject(position), T::kClassID, nullptr, &error));
-        }
+        AgentBindingsFixture() : SceneBindingsFixture(&ExportAgentAndPathCalls, "NavMeshAgentProbe") {}
 
         NavMeshAgent& NewAgent(const Vector3f& position) { return NewComponent<NavMeshAgent>(position); }
 
         static MonoObject* Wrap(NavMeshAgent& agent) { return Scripting::ScriptingWrapperFor(&agent); }
-
-        bool ownsManager;
-        bool wasPlaying;
-        std::vector<int> agentObjects;
     };
 
     const dtCrowdAgent& CrowdAgentOf(const NavMeshAgent& agent)
