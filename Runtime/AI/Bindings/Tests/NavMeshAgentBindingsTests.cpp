@@ -176,6 +176,26 @@ SUITE(NavMeshAgentBindingsTests)
         CHECK_EQUAL("False 32000,0,5000", Probe("CompleteLink", Obj(Wrap(agent))));
     }
 
+    // The update that places a braking agent on the end of its path also
+    // ends its motion: the velocity a script reads then is zero, not the
+    // last step into the end over the update's time.
+    TEST_FIXTURE(AgentBindingsFixture, ArrivingAgent_ReadsZeroVelocityInTheUpdateThatPlacesIt)
+    {
+        LoadTile();
+        NavMeshAgent& agent = NewAgent(Vector3f(2.0F, 0.0F, 5.0F));
+        REQUIRE CHECK(agent.GetAutoBraking());
+        REQUIRE CHECK(agent.SetDestination(Vector3f(8.0F, 0.0F, 5.0F)));
+        std::string seen;
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            GetNavMeshManager().UpdateFrame(1.0F / 30.0F);
+            seen = Probe("Motion2D", Obj(Wrap(agent)));
+            if (seen.compare(0, 11, "8000,0,5000") == 0)
+                break;
+        }
+        CHECK_EQUAL("8000,0,5000 0,0,0", seen);
+    }
+
     // A missing path object raises before the agent is looked at, also for
     // a destroyed agent; with a path the destroyed agent raises for itself.
     TEST_FIXTURE(AgentBindingsFixture, PathCalls_NullPathRaisesBeforeTheAgent)
