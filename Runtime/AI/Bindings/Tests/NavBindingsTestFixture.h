@@ -63,7 +63,8 @@ namespace navbindingstest
 
         void LoadTile()
         {
-            REQUIRE CHECK(GetNavMeshManager().LoadData(navtest::FillData(NewTestObject<NavMeshData>(true), {navtest::GridTile(0, 0)})));
+            REQUIRE CHECK(GetNavMeshManager().LoadData(
+                navtest::FillData(NewTestObject<NavMeshData>(true), {navtest::GridTile(0, 0)})));
         }
 
         Norvo::GameObject& NewObject(const Vector3f& position)

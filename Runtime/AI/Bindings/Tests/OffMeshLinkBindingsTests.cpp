@@ -94,8 +94,8 @@ SUITE(OffMeshLinkBindingsTests)
             const char* expected;
             uint32_t flags;
         };
-        const Case cases[] = {{3, "3 True", 8u}, {31, "31 True", 0x80000000u}, {32, "32 True", 0u},
-                              {256, "256 True", 0u}, {257, "257 True", 0u}, {-1, "-1 True", 0u}};
+        const Case cases[] = {{3, "3 True", 8u},     {31, "31 True", 0x80000000u}, {32, "32 True", 0u},
+                              {256, "256 True", 0u}, {257, "257 True", 0u},        {-1, "-1 True", 0u}};
         for (const Case& c : cases)
         {
             OffMeshLink& link = NewLink();
@@ -103,7 +103,8 @@ SUITE(OffMeshLinkBindingsTests)
             CHECK_EQUAL(c.expected, Probe("Area", Obj(Scripting::ScriptingWrapperFor(&link)), Int(c.area)));
             GetNavMeshManager().UpdateFrame(1.0F / 30.0F);
             const dtOffMeshConnection* connection =
-                link.GetConnection() != 0 ? GetNavMeshManager().GetNavMesh()->getOffMeshConnection(link.GetConnection()) : nullptr;
+                link.GetConnection() != 0 ? GetNavMeshManager().GetNavMesh()->getOffMeshConnection(link.GetConnection())
+                                          : nullptr;
             CHECK_EQUAL(c.flags, connection != nullptr ? connection->flags : 0u);
             CHECK_EQUAL(c.flags != 0u, connection != nullptr);
             // A refused area keeps the ends it was asked for.
