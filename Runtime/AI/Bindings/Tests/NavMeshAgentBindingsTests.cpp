@@ -26,66 +26,13 @@ namespace
         ExportOffMeshLinkBindings();
     }
 
-    // Play mode, the global manager (made for the test when the run has
-    // none) and agents on game objects; one flat 10-unit tile when loaded.
-    struct AgentBindingsFixture : navbindingstest::BindingsFixture
+    struct AgentBindingsFixture : navbindingstest::SceneBindingsFixture
     {
-        AgentBindingsFixture()
-            : BindingsFixture(&ExportAgentAndPathCalls, "NavMeshAgentProbe"), ownsManager(GetNavMeshManagerPtr() == nullptr),
-              wasPlaying(IsWorldPlaying())
-        {
-            if (ownsManager)
-                InitializeNavMeshManager();
-            SetIsWorldPlaying(true);
-        }
-
-        ~AgentBindingsFixture() override
-        {
-            // Agents leave before the mesh and the manager go.
-            for (int instanceID : agentObjects)
-                if (Object* gameObject = Object::IDToPointer(instanceID))
-                    DestroyObjectHighLevel(gameObject);
-            std::vector<int> layers;
-            for (const auto& layer : GetNavMeshManager().GetLayers())
-                layers.push_back(layer.first);
-            for (int layer : layers)
-                GetNavMeshManager().UnloadData(layer);
-            SetIsWorldPlaying(wasPlaying);
-            if (ownsManager)
-                CleanupNavMeshManager();
-        }
-
-        void LoadTile()
-        {
-            REQUIRE CHECK(GetNavMeshManager().LoadData(navtest::FillData(NewTestObject<NavMeshData>(true), {navtest::GridTile(0, 0)})));
-        }
-
-        Norvo::GameObject& NewObject(const Vector3f& position)
-        {
-            Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(false);
-            agentObjects.push_back(gameObject->GetInstanceID());
-            std::string error;
-            AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
-            gameObject->GetTransformPtr()->SetPosition(position);
-            if (!gameObject->IsActive())
-                gameObject->Activate();
-            return *gameObject;
-        }
-
-        template<class T>
-        T& NewComponent(const Vector3f& position)
-        {
-            std::string error;
-            return *static_cast<T*>(AddComponent(NewObject(position), T::kClassID, nullptr, &error));
-        }
+        AgentBindingsFixture() : SceneBindingsFixture(&ExportAgentAndPathCalls, "NavMeshAgentProbe") {}
 
         NavMeshAgent& NewAgent(const Vector3f& position) { return NewComponent<NavMeshAgent>(position); }
 
         static MonoObject* Wrap(NavMeshAgent& agent) { return Scripting::ScriptingWrapperFor(&agent); }
-
-        bool ownsManager;
-        bool wasPlaying;
-        std::vector<int> agentObjects;
     };
 
     const dtCrowdAgent& CrowdAgentOf(const NavMeshAgent& agent)
@@ -227,6 +174,26 @@ SUITE(NavMeshAgentBindingsTests)
         const std::string onLink = Probe("Links", Obj(Wrap(agent)), Obj(linkObject));
         CHECK_EQUAL("True | True True LinkTypeManual 8000,0,5000 32000,0,5000 True", onLink.substr(0, onLink.find(" | ", 10)));
         CHECK_EQUAL("False 32000,0,5000", Probe("CompleteLink", Obj(Wrap(agent))));
+    }
+
+    // The update that places a braking agent on the end of its path also
+    // ends its motion: the velocity a script reads then is zero, not the
+    // last step into the end over the update's time.
+    TEST_FIXTURE(AgentBindingsFixture, ArrivingAgent_ReadsZeroVelocityInTheUpdateThatPlacesIt)
+    {
+        LoadTile();
+        NavMeshAgent& agent = NewAgent(Vector3f(2.0F, 0.0F, 5.0F));
+        REQUIRE CHECK(agent.GetAutoBraking());
+        REQUIRE CHECK(agent.SetDestination(Vector3f(8.0F, 0.0F, 5.0F)));
+        std::string seen;
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            GetNavMeshManager().UpdateFrame(1.0F / 30.0F);
+            seen = Probe("Motion2D", Obj(Wrap(agent)));
+            if (seen.compare(0, 11, "8000,0,5000") == 0)
+                break;
+        }
+        CHECK_EQUAL("8000,0,5000 0,0,0", seen);
     }
 
     // A missing path object raises before the agent is looked at, also for

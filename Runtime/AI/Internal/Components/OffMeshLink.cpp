@@ -1,5 +1,6 @@
 #include "Runtime/AI/Internal/Components/OffMeshLink.h"
 
+#include "Runtime/AI/Internal/NavMesh/NavMeshTileFormat.h"
 #include "Runtime/AI/Internal/NavMeshManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -108,8 +109,12 @@ void OffMeshLink::AddConnection()
     const Vector3f startPosition = start->GetPosition();
     const Vector3f endPosition = end->GetPosition();
     NavMeshManager& manager = GetNavMeshManager();
-    m_Connection =
-        manager.AddOffMeshConnection(startPosition, endPosition, GetInstanceID(), m_BiDirectional, (uint8_t)m_AreaIndex);
+    // The mesh takes the area as a byte: an area past the last one would
+    // wrap onto another, so it is refused like any area the mesh cannot take.
+    m_Connection = m_AreaIndex < (unsigned int)kMaxAreas
+                       ? manager.AddOffMeshConnection(startPosition, endPosition, GetInstanceID(), m_BiDirectional,
+                                                      (uint8_t)m_AreaIndex)
+                       : 0;
     if (m_Connection == 0)
     {
         m_StartPosition = startPosition;

@@ -54,8 +54,8 @@ enum dtCrowdAgentFlags : uint8_t
     kAgentStopped = 8,
     kAgentHasTarget = 0x10,
     kAgentNeedsRepath = 0x20,
-    // Set by steering on arrival; integration moves the agent onto the end,
-    // so jobs steering other slices never see the position change.
+    // Set by steering on arrival; the main thread moves the agent onto the
+    // end once every slice has steered, so no steering job sees the change.
     kAgentArrived = 0x40
 };
 

@@ -246,6 +246,18 @@ void UpdateAgentSteering(const UpdateCrowdInfo& slice, const ReadonlyCrowdInfo& 
         SteerAgent(slice.agents[slice.activeAgents[k]], info, dt);
 }
 
+void PlaceArrivedAgents(const UpdateCrowdInfo& all)
+{
+    for (int k = 0; k < all.activeAgentCount; ++k)
+    {
+        dtCrowdAgent& agent = all.agents[all.activeAgents[k]];
+        if ((agent.flags & kAgentArrived) == 0)
+            continue;
+        agent.flags &= (uint8_t)~kAgentArrived;
+        dtVcopy(agent.position, agent.corridor.getPos());
+    }
+}
+
 void UpdateAgentAvoidance(const UpdateCrowdInfo& slice, const ReadonlyCrowdInfo& info,
                           const dtObstacleAvoidanceParams* params, dtObstacleAvoidanceQuery* avoidance)
 {
@@ -294,11 +306,6 @@ void IntegrateAgents(const UpdateCrowdInfo& slice, float dt)
         dtVcopy(agent.achievedVelocity, agent.position);
         if (agent.state == kAgentStateOffMeshLink)
             continue;
-        if ((agent.flags & kAgentArrived) != 0)
-        {
-            agent.flags &= (uint8_t)~kAgentArrived;
-            dtVcopy(agent.position, agent.corridor.getPos());
-        }
         dtVmad(agent.position, agent.position, agent.velocity, dt);
         const float limit = agent.params.maxAcceleration * dt;
         if ((agent.flags & kAgentBraking) == 0)

@@ -10,6 +10,10 @@ class dtObstacleAvoidanceQuery;
 // Filters are indexed by agent slot.
 void UpdateAgentCorners(const UpdateCrowdInfo& slice, const dtQueryFilter* filters, const dtNavMeshQuery* query);
 void UpdateAgentSteering(const UpdateCrowdInfo& slice, const ReadonlyCrowdInfo& info, float dt);
+// Main thread, after every slice has steered: agents that arrived stand on
+// the end of their path before avoidance plans around them and before
+// integration measures their motion from there.
+void PlaceArrivedAgents(const UpdateCrowdInfo& all);
 // params holds the crowd's avoidance sets; avoidance is the job's own query.
 void UpdateAgentAvoidance(const UpdateCrowdInfo& slice, const ReadonlyCrowdInfo& info,
                           const dtObstacleAvoidanceParams* params, dtObstacleAvoidanceQuery* avoidance);

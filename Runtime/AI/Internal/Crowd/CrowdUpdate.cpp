@@ -114,6 +114,7 @@ void CrowdUpdateMultiThreaded(const ReadonlyCrowdInfo& readonly, UpdateCrowdInfo
     info.readonly.grid = crowd->getGrid();
     RunPhase(info, &UpdateProximityJob);
     RunPhase(info, &UpdateSteeringJob);
+    PlaceArrivedAgents(all);
     // Every slice plans from positions before anyone integrates.
     RunPhase(info, &UpdateAvoidanceJob);
     RunPhase(info, &IntegrateJob);

@@ -125,6 +125,12 @@ public static class NavMeshAgentProbe
         return agent.isOnOffMeshLink + " " + Milli(agent.nextPosition);
     }
 
+    // Where the agent is and how fast it moved in the last update.
+    public static string Motion2D(NavMeshAgent agent)
+    {
+        return Milli(agent.nextPosition) + " " + Milli(agent.velocity);
+    }
+
     // An agent that never reached the crowd.
     public static string Outside(NavMeshAgent agent)
     {

@@ -36,6 +36,15 @@ public static class OffMeshLinkProbe
         return text + " " + (link.endTransform == end);
     }
 
+    // Sets the area as a game would and answers what the link then holds.
+    public static string Area(OffMeshLink link, int area)
+    {
+        return Try(() => {
+            link.area = area;
+            return link.area.ToString() + " " + link.activated;
+        });
+    }
+
     public static string DataLink(int instanceID)
     {
         return Try(() => {

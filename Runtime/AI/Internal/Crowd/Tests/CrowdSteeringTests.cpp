@@ -42,6 +42,7 @@ namespace
             const UpdateCrowdInfo all = All();
             UpdateAgentCorners(all, crowd.getAgentFilter(0), gMTNavMeshQuery[0]);
             UpdateAgentSteering(all, Readonly(), dt);
+            PlaceArrivedAgents(all);
         }
     };
 
