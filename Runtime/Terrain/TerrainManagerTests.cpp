@@ -559,6 +559,35 @@ SUITE(TerrainManagerTests)
         QueueOf(&camera).Clear();
     }
 
+    // A script that resizes the terrain data moves its trees with it.
+    TEST_FIXTURE(TerrainManagerFixture, Cull_AfterTheDataIsResized_DrawsTheTreesWhereTheNewSizePutsThem)
+    {
+        Terrain& terrain = MakeTerrain();
+        TreesAt({Vector2f(0.25f, 0.5f)});
+        Camera& camera = CameraAbove(Vector3f(50.0f, 40.0f, 25.0f));
+        const struct
+        {
+            Vector3f size;
+            Vector3f treeFoot;
+        } steps[] = {
+            {Vector3f(100.0f, 20.0f, 50.0f), Vector3f(25.0f, 0.0f, 25.0f)},
+            {Vector3f(200.0f, 20.0f, 100.0f), Vector3f(50.0f, 0.0f, 50.0f)},
+        };
+        for (const auto& step : steps)
+        {
+            data->GetHeightmap().SetSize(step.size);
+            Cull(camera, ~0u);
+            REQUIRE CHECK(terrain.GetRenderer(camera, false) != nullptr);
+            CullResults results;
+            manager->CollectTreeRenderers(camera, results);
+            REQUIRE CHECK_EQUAL(1u, results.treeBoundingBoxes.size());
+            const AABB& bounds = results.treeBoundingBoxes[0];
+            CHECK_CLOSE(step.treeFoot.x, bounds.GetCenter().x, 1e-3f);
+            CHECK_CLOSE(step.treeFoot.z, bounds.GetCenter().z, 1e-3f);
+            QueueOf(&camera).Clear();
+        }
+    }
+
     TEST_FIXTURE(TerrainManagerFixture, Cull_GivesTreesTheTerrainsBakedProbeSlotsWhileTheyCanBeFound)
     {
         Object* previousSettings = GetManagerPtrFromContext(ManagerContext::kLightmapSettings);
