@@ -12,6 +12,7 @@
 namespace
 {
     const char* const kZeroResolution = "Terrain has zero detail resolution";
+    const int kMaxPaintedPrototypeIndex = 255;
 }
 
 struct DetailDatabase::PatchRange
@@ -213,6 +214,14 @@ void DetailDatabase::SetLayer(int xBase, int yBase, int width, int height, int d
     if (detailIndex < 0 || detailIndex >= int(m_DetailPrototypes.size()))
     {
         ErrorStringObject("Detail index out of bounds in DetailDatabase.SetLayers", m_Owner);
+        return;
+    }
+    // The stored patches name a layer's prototype in one byte.
+    if (detailIndex > kMaxPaintedPrototypeIndex)
+    {
+        ErrorStringObject(Format("Detail layer %d cannot be painted: a terrain's detail patches name at most %d prototypes",
+                                 detailIndex, kMaxPaintedPrototypeIndex + 1).c_str(),
+                          m_Owner);
         return;
     }
     if (m_PatchCount < 1)

@@ -211,7 +211,9 @@ void ImposterRenderTexture::UpdateImposter(const Rectf& area, size_t prototypeIn
     const TreeDatabase::Prototype& prototype = m_Trees.GetPrototypes()[prototypeIndex];
     Mesh* mesh = prototype.mesh;
     Transform* own = TransformOf(*m_Camera);
-    if (prototype.billboardMaterials.empty() || mesh == nullptr || own == nullptr)
+    // A prototype without size has no share of the strip and nothing to
+    // picture; its 0 / 0 aspect would leave the camera's projection NaN.
+    if (prototype.billboardMaterials.empty() || mesh == nullptr || own == nullptr || !(area.width > 0.0f))
         return;
     const float height = prototype.boundsHeight, width = prototype.billboardWidth;
     // Looking at the mesh's centre from the drawing camera's direction.
@@ -221,7 +223,7 @@ void ImposterRenderTexture::UpdateImposter(const Rectf& area, size_t prototypeIn
     // The whole texture was cleared once; each picture keeps the others.
     m_Camera->SetClearFlags(Camera::kDontClear);
     m_Camera->SetNormalizedViewportRect(area);
-    m_Camera->SetAspect(std::min(prototype.widthToHeight, 1.0f));
+    m_Camera->SetAspect(PictureAspect(prototype.widthToHeight));
     m_Camera->SetOrthographicSize(std::max(width, height) * 0.5f);
     ShaderPassContext& context = *g_SharedPassContext;
     m_Camera->SetupRender(context, 2);

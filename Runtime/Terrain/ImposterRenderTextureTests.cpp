@@ -1,11 +1,13 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/testing/ShaderAssetTestFixture.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -30,6 +32,24 @@ namespace
         record.boundsHeight = 2.0f;
         record.topHeight = 2.0f;
         record.billboardWidth = 2.0f * record.widthToHeight;
+    }
+
+    Norvo::GameObject* gSizelessPrefab = nullptr;
+    Shader* gPictureShader = nullptr;
+    Mesh* gPictureMesh = nullptr;
+
+    // Prototypes that draw a picture; the one of gSizelessPrefab has a mesh
+    // that is a single point, so its aspect is 0 / 0.
+    void PrepareDrawnTree(TreeDatabase::Prototype& record, Norvo::GameObject& prefab, float, bool)
+    {
+        const bool sizeless = &prefab == gSizelessPrefab;
+        record.mesh = gPictureMesh;
+        // The record owns and destroys its billboard materials.
+        record.billboardMaterials.push_back(Norvo::Material::CreateMaterial(*gPictureShader, 0, false));
+        record.boundsHeight = sizeless ? 0.0f : 2.0f;
+        record.topHeight = 2.0f;
+        record.billboardWidth = sizeless ? 0.0f : 2.0f;
+        record.widthToHeight = record.billboardWidth / record.boundsHeight;
     }
 
     struct ImposterFixture : shadertest::ShaderAssetFixture
@@ -198,6 +218,44 @@ SUITE(ImposterRenderTextureTests)
             }
         }
         CHECK_EQUAL(1, pictured);
+    }
+
+    TEST_FIXTURE(ImposterFixture, PrototypeWithoutSize_DrawsNoPictureAndLeavesTheCameraFinite)
+    {
+        gPictureShader = shadertest::ShaderAssetFixture::Make(shadertest::ShaderText("ImposterPictureShader", "SubShader { " + shadertest::PassWith("") + " }"));
+        gPictureMesh = NewTestObject<Mesh>(true);
+        Norvo::GameObject& sizeless = CreateGameObject("PointPrefab", "Transform", nullptr);
+        gSizelessPrefab = &sizeless;
+        gTreePreparePrototypeHook.Install(&PrepareDrawnTree);
+        // The point comes last, so its settings would be the camera's last.
+        dynamic_array<TreePrototype> prototypes(kMemTempAlloc);
+        prototypes.resize_initialized(2);
+        prototypes[0].prefab = prefab;
+        prototypes[1].prefab = &sizeless;
+        data.GetTreeDatabase().SetTreePrototypes(prototypes);
+        REQUIRE CHECK(std::isnan(data.GetTreeDatabase().GetPrototypes()[1].widthToHeight));
+
+        ImposterRenderTexture& imposters = Make();
+        REQUIRE CHECK(imposters.GetTexture() != nullptr && imposters.GetCamera() != nullptr);
+        REQUIRE CHECK(imposters.GetTexture()->Create());
+        CHECK(!imposters.UpdateImposters(ViewerAt(10.0f, 30.0f)));
+        Camera& camera = *imposters.GetCamera();
+        CHECK_EQUAL(1.0f, camera.GetAspect());
+        CHECK(std::isfinite(camera.GetOrthographicSize()) && camera.GetOrthographicSize() > 0.0f);
+        const Matrix4x4f& projection = camera.GetProjectionMatrix();
+        for (int i = 0; i < 16; ++i)
+            CHECK(std::isfinite(projection.GetPtr()[i]));
+        // The camera was left on the sized tree's picture.
+        CHECK_CLOSE(imposters.GetAreas()[0].width, camera.GetNormalizedViewportRect().width, 1e-6f);
+
+        if (GfxDevice* device = GetGfxDevicePtr())
+            if (device->IsInsideFrame())
+                device->EndFrame();
+        ImposterFixture::imposters.reset();
+        DestroyObjectHighLevel(&sizeless);
+        gSizelessPrefab = nullptr;
+        gPictureMesh = nullptr;
+        gPictureShader = nullptr;
     }
 
     TEST_FIXTURE(ImposterFixture, Creation_MakesTheStripTextureAndAHiddenOrthographicCamera)

@@ -204,8 +204,10 @@ void SplatMaterials::UpdateSplatMaterials(Norvo::Material* templateMaterial, boo
             DestroyMaterial(c);
             continue;
         }
+        bool created = false;
         if (m_Materials[c] == nullptr)
         {
+            created = true;
             Shader* shader = c == 0 ? m_SplatShader : m_AddPassShader;
             // No material is made on a missing shader: the pass is left out
             // and so are the passes after it.
@@ -217,10 +219,14 @@ void SplatMaterials::UpdateSplatMaterials(Norvo::Material* templateMaterial, boo
             m_Materials[c]->SetCustomRenderQueue(m_Materials[c]->GetActualRenderQueue() + c);
         }
         Norvo::Material& material = *m_Materials[c];
-        if (templateMaterial != nullptr)
+        // A pass made after the template last changed (more alpha maps, or
+        // other data) still starts from the template.
+        Norvo::Material* copyFrom = templateMaterial != nullptr ? templateMaterial
+                                                                : (created ? static_cast<Norvo::Material*>(m_TemplateMaterial) : nullptr);
+        if (copyFrom != nullptr)
         {
             const int queue = material.GetCustomRenderQueue();
-            material.CopyPropertiesFromMaterial(*templateMaterial);
+            material.CopyPropertiesFromMaterial(*copyFrom);
             material.SetCustomRenderQueue(queue);
         }
         if (data == nullptr)

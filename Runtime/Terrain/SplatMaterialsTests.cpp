@@ -148,6 +148,32 @@ SUITE(SplatMaterialsTests)
         CHECK(data.GetSplatDatabase().GetMaterialRequiresMetallic());
     }
 
+    // The terrain's flush updates the materials after a script painted more
+    // layers or gave the terrain other data; the template stayed as it was.
+    TEST_FIXTURE(SplatMaterialsFixture, PassAddedLater_StartsFromTheUnchangedTemplate)
+    {
+        TerrainShaders(false);
+        Norvo::Material* templateMaterial =
+            Norvo::Material::CreateMaterial(*GetScriptMapper().FindShader(kDiffuseNames[0]), 0, false);
+        templateMaterial->SetFloat(N("_Shininess"), 0.875f);
+        Layers(1);
+        materials = new SplatMaterials(PPtr<TerrainData>(&data), PPtr<Norvo::Material>(templateMaterial), kDiffuseNames,
+                                       ColorRGBA32(255, 128, 0, 255), 0.25f);
+        REQUIRE CHECK_EQUAL(1u, Passes().size());
+        CHECK_EQUAL(0.875f, Passes()[0]->GetFloat(N("_Shininess")));
+        Layers(5);
+        materials->UpdateMaterials();
+        const std::vector<Norvo::Material*> passes = Passes();
+        REQUIRE CHECK_EQUAL(2u, passes.size());
+        for (Norvo::Material* pass : passes)
+            CHECK_EQUAL(0.875f, pass->GetFloat(N("_Shininess")));
+        // The copy keeps the pass's own queue, after the first pass's.
+        CHECK_EQUAL(passes[0]->GetCustomRenderQueue() + 1, passes[1]->GetCustomRenderQueue());
+        delete materials;
+        materials = nullptr;
+        DestroySingleObject(templateMaterial);
+    }
+
     TEST_FIXTURE(SplatMaterialsFixture, FewerAlphaMaps_DestroyTheSurplusPasses)
     {
         TerrainShaders();

@@ -413,7 +413,9 @@ void Terrain::FlushDirty()
     {
         if (set.details != nullptr && (pending & TerrainData::kHeightmapChanged) != 0)
             set.details->ReloadAllDetails();
-        if (set.trees != nullptr && (pending & TerrainData::kTreeInstancesChanged) != 0)
+        // A new size or new heights move every tree as moved trees do.
+        if (set.trees != nullptr &&
+            (pending & (TerrainData::kHeightmapChanged | TerrainData::kTreeInstancesChanged)) != 0)
             set.trees->ReloadTrees();
         if (set.heightmap == nullptr)
             continue;

@@ -177,6 +177,31 @@ SUITE(TerrainDataBindingsTests)
                         Probe("Interpolated", Obj(script), Float(test.x), Float(test.y)));
     }
 
+    // Readings: the density of prototype 0 and of the painted one at (3, 4),
+    // then how many prototypes the map holds.
+    TEST_FIXTURE(TerrainDataBindingsFixture, DetailLayerPastTheByte_IsRefusedAndLeavesPrototypeZeroAlone)
+    {
+        struct Case
+        {
+            int layer;
+            const char* expected;
+            const char* error;
+        };
+        const Case cases[] = {
+            {255, "0 7 1", nullptr},
+            {256, "0 0 0", "Detail layer 256 cannot be painted: a terrain's detail patches name at most 256 prototypes"},
+            {299, "0 0 0", "Detail layer 299 cannot be painted: a terrain's detail patches name at most 256 prototypes"},
+        };
+        for (const Case& test : cases)
+        {
+            TerrainData* data = Created();
+            REQUIRE CHECK(data != nullptr);
+            if (test.error != nullptr)
+                ExpectLogMessageTriggeredByTest(LogType_Error, test.error);
+            CHECK_EQUAL(test.expected, Probe("DetailLayerPastTheByte", Obj(Scripting::ScriptingWrapperFor(data)), Int(test.layer)));
+        }
+    }
+
     // Readings after each: the density at (3, 4) and at (31, 4).
     TEST_FIXTURE(TerrainDataBindingsFixture, DetailAndAlphaWrites_RefuseBadArraysAndRegions)
     {

@@ -35,6 +35,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Testing/TestFixtures/TestFixtureBase.h"
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -418,6 +419,54 @@ SUITE(TerrainManagerTests)
         CHECK(list.IsRegistered(&TerrainManager::AfterCullingOutputReady));
     }
 
+    // A script gives a terrain with a custom material other data, whose five
+    // layers need a second pass.
+    TEST_FIXTURE(TerrainManagerFixture, NewDataWithMoreLayers_EveryPassStartsFromTheCustomMaterial)
+    {
+        const std::string properties = "Properties { _MainTex (\"\", 2D) = \"\" {} _Tint (\"\", Float) = 0 } ";
+        const std::string sub = "SubShader { " + shadertest::PassWith("") + " }";
+        Register(Make(shadertest::ShaderText("Test/CustomTerrain-AddPass", properties + sub)), "Test/CustomTerrain-AddPass");
+        Shader* shader = Register(Make(shadertest::ShaderText("Test/CustomTerrain", properties +
+                                                                  "Dependency \"AddPassShader\" = \"Test/CustomTerrain-AddPass\" "
+                                                                  "Dependency \"BaseMapShader\" = \"Test/CustomTerrain-AddPass\" " + sub)),
+                                  "Test/CustomTerrain");
+        Norvo::Material* custom = NewTestObject<Norvo::Material>(true);
+        custom->SetShader(shader);
+        custom->SetFloat(Prismal::MakeFastPropertyName("_Tint"), 0.625f);
+        Terrain& terrain = MakeTerrain();
+        terrain.SetMaterialTemplate(PPtr<Norvo::Material>(custom));
+        terrain.SetMaterialType(Terrain::kCustom);
+
+        TerrainData* other = NewTestObject<TerrainData>(true);
+        other->GetHeightmap().SetResolution(33);
+        other->GetSplatDatabase().Init(16, 16);
+        dynamic_array<SplatPrototype> layers(kMemTempAlloc);
+        for (int i = 0; i < 5; ++i)
+        {
+            SplatPrototype layer;
+            Texture2D* texture = NewTestObject<Texture2D>(true);
+            texture->InitTexture(4, 4, kTexFormatRGB24, 0, 1, 1);
+            layer.texture = texture;
+            layers.push_back(layer);
+        }
+        other->GetSplatDatabase().SetSplatPrototypes(layers);
+        terrain.SetTerrainData(PPtr<TerrainData>(other));
+
+        dynamic_array<Norvo::Material*> passes(kMemTempAlloc);
+        terrain.GetMaterials(passes);
+        REQUIRE CHECK_EQUAL(2u, passes.size());
+        for (Norvo::Material* pass : passes)
+            CHECK_EQUAL(0.625f, pass->GetFloat(Prismal::MakeFastPropertyName("_Tint")));
+
+        // The terrain goes first, so that no user of the other data is left.
+        Norvo::GameObject* terrainObject = terrain.GetGameObjectPtr();
+        gameObjects.erase(std::find(gameObjects.begin(), gameObjects.end(), terrainObject));
+        DestroyObjectHighLevel(terrainObject, true);
+        other->MainThreadCleanup();
+        for (const PPtr<Texture2D>& alphamap : other->GetSplatDatabase().GetAlphaTextures())
+            DestroySingleObject(static_cast<Texture2D*>(alphamap));
+    }
+
     TEST_FIXTURE(TerrainManagerFixture, Cull_SubmitsPatchesWithTheSplatMaterialsAndUnloadDropsTheirBuffers)
     {
         Terrain& terrain = MakeTerrain();
@@ -557,6 +606,35 @@ SUITE(TerrainManagerTests)
         CHECK_EQUAL(4u, results.treeSceneNodes.size());
         CHECK_EQUAL(4u, terrain.GetRenderer(camera, false)->trees->GetFirstNodes().size());
         QueueOf(&camera).Clear();
+    }
+
+    // A script that resizes the terrain data moves its trees with it.
+    TEST_FIXTURE(TerrainManagerFixture, Cull_AfterTheDataIsResized_DrawsTheTreesWhereTheNewSizePutsThem)
+    {
+        Terrain& terrain = MakeTerrain();
+        TreesAt({Vector2f(0.25f, 0.5f)});
+        Camera& camera = CameraAbove(Vector3f(50.0f, 40.0f, 25.0f));
+        const struct
+        {
+            Vector3f size;
+            Vector3f treeFoot;
+        } steps[] = {
+            {Vector3f(100.0f, 20.0f, 50.0f), Vector3f(25.0f, 0.0f, 25.0f)},
+            {Vector3f(200.0f, 20.0f, 100.0f), Vector3f(50.0f, 0.0f, 50.0f)},
+        };
+        for (const auto& step : steps)
+        {
+            data->GetHeightmap().SetSize(step.size);
+            Cull(camera, ~0u);
+            REQUIRE CHECK(terrain.GetRenderer(camera, false) != nullptr);
+            CullResults results;
+            manager->CollectTreeRenderers(camera, results);
+            REQUIRE CHECK_EQUAL(1u, results.treeBoundingBoxes.size());
+            const AABB& bounds = results.treeBoundingBoxes[0];
+            CHECK_CLOSE(step.treeFoot.x, bounds.GetCenter().x, 1e-3f);
+            CHECK_CLOSE(step.treeFoot.z, bounds.GetCenter().z, 1e-3f);
+            QueueOf(&camera).Clear();
+        }
     }
 
     TEST_FIXTURE(TerrainManagerFixture, Cull_GivesTreesTheTerrainsBakedProbeSlotsWhileTheyCanBeFound)

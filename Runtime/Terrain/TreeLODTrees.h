@@ -49,7 +49,8 @@ struct LODTreeInstanceData
     void ReleaseWindProperties();
 
     uint16_t flags = 0;
-    uint16_t prototypeIndex = 0;
+    // A terrain may hold more than 65,535 prototypes.
+    uint32_t prototypeIndex = 0;
     // World bounds, where the tree takes its wind.
     AABB bounds;
     SpeedTreeWindAsset* windAsset = nullptr;

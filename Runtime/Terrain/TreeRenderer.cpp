@@ -401,6 +401,9 @@ void TreeRenderer::ReloadTrees(int maximumPerLeaf)
 {
     if (m_Database != nullptr)
     {
+        // The terrain may have been resized since: trees stand on its
+        // current size.
+        m_TerrainSize = m_Database->GetTerrainData().GetHeightmap().GetSize();
         m_BatchedLeaves.clear_and_free();
         m_Root = TreeBinaryTreeBuilder::Build(*m_Database, m_TerrainPosition, m_TerrainSize, maximumPerLeaf);
     }

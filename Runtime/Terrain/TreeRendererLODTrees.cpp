@@ -160,7 +160,7 @@ bool TreeRenderer::CreateLODRenderersForTree(int j)
     {
         lodDataIndex = int(trees.data.size());
         LODTreeInstanceData data;
-        data.prototypeIndex = uint16_t(instance.index);
+        data.prototypeIndex = uint32_t(instance.index);
         data.bounds = AABB(local.m_Center + p, local.m_Extent);
         data.windAsset = info.windAsset;
         if (group.GetLODCount() > (billboardPresent ? 1 : 0))

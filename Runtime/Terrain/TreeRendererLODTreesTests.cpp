@@ -428,6 +428,59 @@ SUITE(TreeRendererLODTreesTests)
         DestroyObjectHighLevel(&viewer);
     }
 
+    // A tree of prototype 65,536 keeps its own prototype's wind when the
+    // assets are looked up again, not prototype 0's.
+    TEST_FIXTURE(LODTreeFixture, AssetPointers_ATreeOfAPrototypePast65535KeepsItsOwnWind)
+    {
+        SpeedTreeWindAsset* own = NewTestObject<SpeedTreeWindAsset>(false);
+        own->AwakeFromLoad(kAwakeDefault);
+        Norvo::GameObject& oak = CreateGameObject("Oak", "Transform", nullptr);
+        oak.Deactivate(Norvo::kDeactivateNormal);
+        MeshRenderer& oakRenderer = Child("OakMesh", 1.0f);
+        oakRenderer.GetGameObjectPtr()->GetTransformPtr()->SetParent(oak.GetTransformPtr());
+        ::Tree* oakTree = NewTestObject<::Tree>(false);
+        oakTree->m_SpeedTreeWindAsset = own;
+        oakRenderer.GetGameObjectPtr()->AddComponentInternal(oakTree);
+        LODGroup* oakGroup = NewTestObject<LODGroup>(false);
+        oak.AddComponentInternal(oakGroup);
+        std::vector<LODGroup::LOD> lods(1);
+        lods[0].screenRelativeHeight = 0.5f;
+        LODGroup::LODRenderer entry;
+        entry.renderer = &oakRenderer;
+        lods[0].renderers.push_back(entry);
+        oakGroup->SetLODArray(lods);
+        oak.Activate();
+
+        const size_t kOak = 0x10000;
+        dynamic_array<TreePrototype> prototypes(kMemTempAlloc);
+        prototypes.resize_initialized(kOak + 1);
+        for (size_t i = 0; i < kOak; ++i)
+            prototypes[i].prefab = root;
+        prototypes[kOak].prefab = &oak;
+        data.GetTreeDatabase().SetTreePrototypes(prototypes);
+        TreeInstance tree;
+        tree.position = Vector3f(0.5f, 0.0f, 0.5f);
+        tree.widthScale = tree.heightScale = 1.0f;
+        tree.index = int(kOak);
+        data.GetTreeDatabase().GetInstances().push_back(tree);
+        TreeRenderer& renderer = MakeRenderer();
+        REQUIRE CHECK_EQUAL(1u, LODTrees().data.size());
+        REQUIRE CHECK(LODTrees().data[0].windAsset == own);
+
+        // Prototype 0's asset goes: the lookup runs again at the next render.
+        DestroySingleObject(asset);
+        asset = nullptr;
+        Norvo::GameObject& viewer = CreateGameObject("Viewer", "Transform", "Camera", nullptr);
+        dynamic_array<Light*> none(kMemTempAlloc);
+        renderer.Render(*static_cast<Camera*>(viewer.QueryComponentImplementation(Camera::kClassID)), none, 200, 50, 5, 50, 0);
+        CHECK(LODTrees().data[0].windAsset == own);
+
+        trees.reset();
+        DestroyObjectHighLevel(&viewer);
+        DestroyObjectHighLevel(&oak, true);
+        DestroySingleObject(own);
+    }
+
     // A scene node names its group in 16 bits: the 65,536th LOD-group tree
     // of a terrain would take another tree's record, so it and the ones
     // after it are not drawn, and the warning says how many.

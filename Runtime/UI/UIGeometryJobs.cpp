@@ -25,6 +25,7 @@ namespace
     ProfilerInformation gCombineInstructionsJob("Canvas.CombineInstructionsJob", kGroupRender);
     ProfilerInformation gSortJob("Canvas.SortJob", kGroupRender);
     ProfilerInformation gPrepareBatchesJob("Canvas.PrepareBatchesJob", kGroupRender);
+    ProfilerInformation gGeometryJob("Canvas.GeometryJob", kGroupRender);
 
     void FreeJobBlock(void* block)
     {
@@ -357,6 +358,7 @@ namespace UI
 
     void UIGeometryJob(UIGeometryJobData* data)
     {
+        PROFILER_AUTO(gGeometryJob);
         SyncFence(data->prepareFence);
         UIJobSharedData& shared = *data->shared;
         uint8_t* vertexOut = static_cast<uint8_t*>(data->vertexData);

@@ -12,8 +12,12 @@
 #include "Runtime/UI/testing/GeometryJobInput.h"
 #include "Runtime/UI/UIGeometryJobs.h"
 #include "Runtime/UI/UIVertex.h"
+#include "Runtime/Profiler/Profiler.h"
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 using namespace UI;
@@ -180,10 +184,37 @@ namespace UIGeometryJobsTestsDetail
         Mesh* mesh;
         SharedMeshData* meshData;
     };
+
+    // The names of the markers begun on any thread; the stages run on workers.
+    std::mutex gMarkerMutex;
+    std::set<std::string> gBegunMarkers;
+    void RecordMarkerBegin(ProfilerInformation* information, const Object*)
+    {
+        std::lock_guard<std::mutex> lock(gMarkerMutex);
+        gBegunMarkers.insert(information->name);
+    }
+    const ProfilerHooks kMarkerRecordingHooks = {RecordMarkerBegin, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 
 SUITE(UIGeometryJobsTests)
 {
+    TEST(Chain_EveryStageIsSampledUnderItsMarker)
+    {
+        UIGeometryJobsTestsDetail::gBegunMarkers.clear();
+        ScopedHook<const ProfilerHooks*> recording{gProfilerHooks, &UIGeometryJobsTestsDetail::kMarkerRecordingHooks};
+        DeviceScope<GfxDeviceRecording> device;
+        QuadScene scene;
+        scene.Add(Matrix4x4f().SetIdentity());
+        Batches batches;
+        scene.Schedule(batches);
+        WaitOnBatchGeneration(batches);
+        REQUIRE CHECK_EQUAL(1u, batches.batches.size());
+        std::lock_guard<std::mutex> lock(UIGeometryJobsTestsDetail::gMarkerMutex);
+        for (const char* name : {"Canvas.SplitInstructionsJob", "Canvas.CombineInstructionsJob", "Canvas.SortJob",
+                                 "Canvas.PrepareBatchesJob", "Canvas.GeometryJob"})
+            CHECK_EQUAL(1u, UIGeometryJobsTestsDetail::gBegunMarkers.count(name));
+    }
+
     TEST(AlphaZeroCanvas_SchedulesNothing_ButMakesItsBuffers)
     {
         DeviceScope<GfxDeviceRecording> device;

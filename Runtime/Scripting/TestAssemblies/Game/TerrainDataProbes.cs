@@ -94,6 +94,19 @@ public static class TerrainDataProbe
         }) + " " + data.GetDetailLayer(3, 4, 1, 1, 0)[0, 0] + " " + data.GetDetailLayer(31, 4, 1, 1, 0)[0, 0];
     }
 
+    // A patch names its layers' prototypes in one byte each.
+    public static string DetailLayerPastTheByte(TerrainData data, int layer)
+    {
+        data.SetDetailResolution(32, 8);
+        DetailPrototype[] prototypes = new DetailPrototype[300];
+        for (int i = 0; i < prototypes.Length; ++i)
+            prototypes[i] = new DetailPrototype();
+        data.detailPrototypes = prototypes;
+        data.SetDetailLayer(3, 4, layer, new int[,] { { 7 } });
+        return data.GetDetailLayer(3, 4, 1, 1, 0)[0, 0] + " " + data.GetDetailLayer(3, 4, 1, 1, layer)[0, 0] + " " +
+               data.GetSupportedLayers(0, 0, 32, 32).Length;
+    }
+
     public static string SetAlphas(TerrainData data, string which)
     {
         data.alphamapResolution = 16;
