@@ -412,6 +412,7 @@ namespace startupprobe
             records.push_back(SlotRecord("gProfilerRenderThreadControlHook", gProfilerRenderThreadControlHook));
             records.push_back(SlotRecord("gProfilerStatsCollectorHook", gProfilerStatsCollectorHook));
             records.push_back(SlotRecord("gRecreateDisplayListHook", gRecreateDisplayListHook));
+            records.push_back(SlotRecord("gRecreateMeshResourcesHook", gRecreateMeshResourcesHook));
             records.push_back(SlotRecord("gRecreateSkinnedMeshResourcesHook", gRecreateSkinnedMeshResourcesHook));
             records.push_back(
                 SlotRecord("gRectTransformReapplyDrivenPropertiesHook", UI::gRectTransformReapplyDrivenPropertiesHook));
