@@ -17,6 +17,8 @@ void GfxDevice::CommonReloadResources(uint32_t flags)
         hooks.releaseRenderTextures();
     if (RecreateMeshResourcesFunc recreateMeshes = gRecreateMeshResourcesHook.Get())
         recreateMeshes();
+    // Modules that keep dynamic device buffers (canvas batches) drop them too.
+    ResetGfxDeviceDynamicResourcesCallbacks.Invoke();
     if (RecreateSkinnedMeshResourcesFunc recreate = gRecreateSkinnedMeshResourcesHook.Get())
         recreate();
 }
