@@ -167,7 +167,7 @@ void Mesh::Clear(bool keepVertexLayout)
     SharedMeshData& data = Writable();
     data.m_SubMeshes.clear();
     data.m_SubMeshes.push_back(SubMesh());
-    ClearBlendShapes();
+    m_Shapes.Clear();
     data.m_IndexBuffer.clear_and_free();
 
     const bool hadChannels = data.m_VertexData.GetChannelMask() != 0;
@@ -227,6 +227,12 @@ void Mesh::InvalidateGpuSkinSourceBuffers()
 void Mesh::ThreadedCleanup()
 {
     m_CollisionMesh.Cleanup();
+}
+
+void Mesh::ClearBlendShapes()
+{
+    m_Shapes.Clear();
+    NotifyObjectUsers(kDidModifyMesh);
 }
 
 void Mesh::SwapBlendShapeData(const BlendShapeData& data)

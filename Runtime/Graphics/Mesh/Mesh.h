@@ -175,7 +175,8 @@ public:
     void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
     void SwapBlendShapeData(const BlendShapeData& data);
-    void ClearBlendShapes() { m_Shapes.Clear(); }
+    // Users (skinned renderers) learn the channels are gone.
+    void ClearBlendShapes();
 
     // Device buffers.
     void CreateMesh();

@@ -256,6 +256,13 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
     ClearCachedAnimatorBinding();
 }
 
+// Scripts add and clear the blend shapes of a mesh already assigned: the
+// weights follow its channels.
+void SkinnedMeshRenderer::DidModifyMesh()
+{
+    m_CachedBlendShapeChannelCount = m_CachedMesh != nullptr ? int(m_CachedMesh->GetBlendShapeData().channels.size()) : 0;
+}
+
 void SkinnedMeshRenderer::DidDeleteMesh()
 {
     m_CachedMesh = nullptr;

@@ -162,7 +162,7 @@ public:
 
     // The message handlers' effects.
     void DidDeleteMesh();
-    void DidModifyMesh() {}
+    void DidModifyMesh();
 
 private:
     void UpdateVisibleSkinnedMeshQueue(bool active);
