@@ -29,6 +29,8 @@ void Mesh::RegisterClass()
 
 NORVO_DEFINE_CLASS_REGISTRATION(Mesh)
 
+constinit HookSlot<FinishBlendShapeReadersFunc> gFinishBlendShapeReadersHook;
+
 Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label, mode),
       m_SharedMeshData(NORVO_NEW(SharedMeshData, kMemVertexData)()),
@@ -167,6 +169,7 @@ void Mesh::Clear(bool keepVertexLayout)
     SharedMeshData& data = Writable();
     data.m_SubMeshes.clear();
     data.m_SubMeshes.push_back(SubMesh());
+    FinishBlendShapeReaders();
     m_Shapes.Clear();
     data.m_IndexBuffer.clear_and_free();
 
@@ -229,8 +232,17 @@ void Mesh::ThreadedCleanup()
     m_CollisionMesh.Cleanup();
 }
 
+void Mesh::FinishBlendShapeReaders()
+{
+    if (m_Shapes.channels.empty() && m_Shapes.vertices.empty())
+        return;
+    if (const FinishBlendShapeReadersFunc finish = gFinishBlendShapeReadersHook.Get())
+        finish(*this);
+}
+
 void Mesh::ClearBlendShapes()
 {
+    FinishBlendShapeReaders();
     m_Shapes.Clear();
     NotifyObjectUsers(kDidModifyMesh);
 }
@@ -238,6 +250,7 @@ void Mesh::ClearBlendShapes()
 void Mesh::SwapBlendShapeData(const BlendShapeData& data)
 {
     UnshareMeshData();
+    FinishBlendShapeReaders();
     m_Shapes = data;
     NotifyObjectUsers(kDidModifyMesh);
 }

@@ -163,6 +163,7 @@ public:
     // The message handlers' effects.
     void DidDeleteMesh();
     void DidModifyMesh();
+    static void FinishSkinningOfMesh(Mesh& mesh);
 
 private:
     void UpdateVisibleSkinnedMeshQueue(bool active);
