@@ -197,6 +197,9 @@ bool InitializeEngineGraphics(bool batchMode)
     Norvo::GameObject::InitializeMessageHandlers();
     BuiltinResourceManager::InitializeAllResources();
     Shader::LoadDefaultShaders();
+    // Render-node jobs fall back to the default material for empty slots:
+    // it is made here, on the main thread, so that they only read it.
+    Norvo::Material::GetDefault();
     if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
         settings->WarmupPreloadedShaders();
     g_sIsEngineGraphicsInitialized = true;

@@ -1,3 +1,4 @@
+#include "Runtime/Shaders/Material/Material.h"
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Application/EngineInitialization.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -101,5 +102,22 @@ SUITE(EngineInitializationTests)
         const size_t firstLine = child.output.find("Initialize engine version: 5.3.1v1 (");
         CHECK(firstLine != std::string::npos);
         CHECK(child.output.find("Initialize engine version:", firstLine + 1) == std::string::npos);
+    }
+
+    // The render-node jobs of the first frame may need the default material
+    // (a shadows-only renderer with an empty slot): the start-up has made it.
+    TEST(InitializeEngineGraphics_MakesTheDefaultMaterialOnTheMainThread)
+    {
+        const logtest::ChildResult child = logtest::RunInChildProcess([] {
+            // Suites run before this one in the host may have made it.
+            if (Norvo::Material::IsDefaultCreated())
+                DestroySingleObject(Norvo::Material::GetDefault());
+            const bool before = Norvo::Material::IsDefaultCreated();
+            InitializeEngineGraphics(true);
+            printf("default material %d %d\n", before, Norvo::Material::IsDefaultCreated());
+            CleanupEngineGraphics();
+        });
+        CHECK_EQUAL(0, child.exitCode);
+        CHECK(child.output.find("default material 0 1") != std::string::npos);
     }
 }

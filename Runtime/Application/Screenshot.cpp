@@ -5,6 +5,8 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageEncoding.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureSettings.h"
@@ -12,7 +14,6 @@
 #include "Runtime/Utilities/FileVFS.h"
 #include <cmath>
 #include <cstring>
-#include <png.h>
 #include <vector>
 
 namespace
@@ -72,6 +73,8 @@ namespace
         ScreenshotImage* image;
     };
 
+    // Through the engine's one PNG file writer, which also hands the file to
+    // a connected development host.
     bool WriteRGB24PNG(const char* path, const ScreenshotImage& rgba)
     {
         const size_t pixelCount = size_t(rgba.width) * size_t(rgba.height);
@@ -80,17 +83,8 @@ namespace
             return false;
         for (size_t i = 0; i < pixelCount; ++i)
             memcpy(rgb + i * 3, rgba.pixels + i * 4, 3);
-
-        png_image png;
-        memset(&png, 0, sizeof(png));
-        png.version = PNG_IMAGE_VERSION;
-        png.width = png_uint_32(rgba.width);
-        png.height = png_uint_32(rgba.height);
-        png.format = PNG_FORMAT_RGB;
-        // PNG rows run top-down: a negative stride writes ours last to first.
-        const png_int_32 stride = -png_int_32(rgba.width * 3);
-        const bool written = png_image_write_to_file(&png, path, 0, rgb, stride, nullptr) != 0;
-        png_image_free(&png);
+        const ImageReference image(rgba.width, rgba.height, rgba.width * 3, kTexFormatRGB24, rgb);
+        const bool written = ConvertImageToPNGFile(image, path);
         NORVO_FREE(kMemTempAlloc, rgb);
         return written;
     }

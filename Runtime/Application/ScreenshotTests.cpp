@@ -5,6 +5,9 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
+#include "Runtime/Network/PlayerCommunicator/GeneralConnection.h"
+#include "Runtime/Network/testing/LoopbackPlayerConnection.h"
+#include "Runtime/Network/testing/TestHost.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/FileVFS.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
@@ -321,6 +324,36 @@ SUITE(ScreenshotTests)
         UpdateCaptureScreenshot();
         CHECK(!IsScreenshotQueued());
         CHECK_EQUAL(2u, device.captures.size());
+    }
+
+    // A development game's screenshot reaches the connected host as the file
+    // the player writes, under its path, before it is written.
+    TEST_FIXTURE(ScreenshotFixture, Capture_SendsTheWrittenFileToTheConnectedHost)
+    {
+        PlayerConnection::Cleanup();
+        testhost::DevelopmentDataFolder data("listen 42 0 0");
+        PlayerConnection::Initialize(data.Path(), false);
+        REQUIRE CHECK(PlayerConnection::IsInitialized());
+        PlayerConnection& connection = PlayerConnection::Get();
+        testhost::TcpPeer host;
+        REQUIRE CHECK(host.Connect(connection.GetListenPort()));
+        REQUIRE CHECK(testhost::PollUntil([] { PlayerConnection::Poll(); }, [&] { return connection.GetConnectionCount() == 1; }));
+
+        const std::string path = PathOf("sent.png");
+        QueueScreenshot(path, 1);
+        UpdateCaptureScreenshot();
+        PlayerConnection::Poll();
+        std::string written;
+        REQUIRE CHECK(ReadStringFromFile(&written, path));
+        const std::string expected = MakeFileTransferRecord(path, written.data(), unsigned(written.size()), nullptr, 0);
+        bool sawFile = false;
+        testhost::Message message;
+        while (!sawFile && host.ReceiveMessage(message))
+            sawFile = message.id == GeneralConnection::kFileTransferMessage &&
+                      std::string(message.payload.begin(), message.payload.end()) == expected;
+        CHECK(sawFile);
+        PlayerConnection::Cleanup();
+        testhost::UseLoopbackPlayerConnection();
     }
 
     TEST(SuperSizedBytes_AreCountedIn64Bits)

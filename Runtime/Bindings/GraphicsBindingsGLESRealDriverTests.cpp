@@ -5,6 +5,8 @@
 
 #include <UnitTest++/UnitTest++.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 // Script GL drawing on the core device over the software renderer: a quad
@@ -61,5 +63,37 @@ SUITE(GraphicsBindingsGLESRealDriver)
         CHECK_PIXEL(black, At(32, 14));
         CHECK_PIXEL(black, At(32, 49));
         CHECK_EQUAL(GLenum(GL_NO_ERROR), device->GetApi().glGetError());
+    }
+
+    // Profiler.GetRuntimeMemorySize of a texture holds the bytes its device
+    // copy takes, the whole mip chain when it has one.
+    TEST_FIXTURE(GLScriptFrameFixture, TextureRuntimeMemorySize_CountsItsDeviceCopy)
+    {
+        REQUIRE CHECK(device != nullptr);
+        ScopedIgnoreDriverAllocationsGL ignore;
+        using runtimebindingstest::Bool;
+        using runtimebindingstest::Int;
+        struct Case
+        {
+            int width, height;
+            bool mipmap;
+            long deviceBytes;
+        };
+        const Case cases[] = {
+            {64, 64, false, 64 * 64 * 4},
+            {64, 64, true, (64 * 64 + 32 * 32 + 16 * 16 + 8 * 8 + 4 * 4 + 2 * 2 + 1) * 4},
+            {100, 60, false, 100 * 60 * 4},
+        };
+        for (const Case& c : cases)
+        {
+            const std::string seen = runtimebindingstest::ProbeOf("TextureBindingProbe", "RuntimeMemoryOnceApplied", Int(c.width),
+                                                                  Int(c.height), Bool(c.mipmap));
+            const long size = std::strtol(seen.c_str(), nullptr, 10);
+            CHECK(size >= c.deviceBytes);
+            // The object's own part is small beside the pixels.
+            CHECK(size < c.deviceBytes + 4096);
+            if (size < c.deviceBytes || size >= c.deviceBytes + 4096)
+                printf("%dx%d mip %d: runtime memory size %s\n", c.width, c.height, int(c.mipmap), seen.c_str());
+        }
     }
 }

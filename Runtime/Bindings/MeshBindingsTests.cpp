@@ -243,6 +243,14 @@ SUITE(MeshBindingsTests)
         CHECK_EQUAL("System.NullReferenceException: ", MeshProbe("BakeNull", Obj(MeshScript(&renderer))).substr(0, 31));
     }
 
+    // Channels a script adds to the renderer's mesh take weights at once;
+    // once the mesh has none, the stored weights read as 0.
+    TEST_FIXTURE(MeshComponentFixture, BlendShapeWeights_FollowChannelsAddedToTheAssignedMesh)
+    {
+        SkinnedMeshRenderer& renderer = Add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+        CHECK_EQUAL("40000 0", MeshProbe("WeightsFollowTheMeshChannels", Obj(MeshScript(&renderer))));
+    }
+
     TEST_FIXTURE(MeshComponentFixture, BlendShapeWeights_OutsideTheChannelsAreRefusedAndReadAsZero)
     {
         SkinnedMeshRenderer& renderer = Add<SkinnedMeshRenderer>("SkinnedMeshRenderer");

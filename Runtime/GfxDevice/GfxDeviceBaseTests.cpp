@@ -352,8 +352,16 @@ SUITE(GfxDeviceBaseTests)
         hooks.releaseRenderTextures = [] { calls += "R"; };
         ScopedHook<GfxDeviceReloadHooks> recording(gGfxDeviceReloadHooks, hooks);
 
+        // The buffers of every module's dynamic resources died with the
+        // context as well, whatever the flags.
+        struct DynamicResources
+        {
+            static void Reset() { calls += "D"; }
+        };
+        GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Register(&DynamicResources::Reset);
+
         GfxDeviceRecording device;
-        const struct { uint32_t flags; const char* calls; } cases[] = {{0, ""}, {1, "R"}, {4, "T"}, {5, "TR"}};
+        const struct { uint32_t flags; const char* calls; } cases[] = {{0, "D"}, {1, "RD"}, {4, "TD"}, {5, "TRD"}};
         for (const auto& c : cases)
         {
             calls.clear();
@@ -363,7 +371,8 @@ SUITE(GfxDeviceBaseTests)
         calls.clear();
         ExpectLogMessageTriggeredByTest(LogType_Error, "Cannot reload shaders on this platform");
         device.CommonReloadResources(7);
-        CHECK_EQUAL("TR", calls);
+        CHECK_EQUAL("TRD", calls);
+        GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Unregister(&DynamicResources::Reset);
     }
 
     TEST(VRFrameSteps_RunThePublishedVRDevicesRenderThreadSteps)

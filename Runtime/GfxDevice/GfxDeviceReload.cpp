@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 constinit HookSlot<GfxDeviceReloadHooks> gGfxDeviceReloadHooks;
+constinit HookSlot<RecreateMeshResourcesFunc> gRecreateMeshResourcesHook;
 constinit HookSlot<RecreateSkinnedMeshResourcesFunc> gRecreateSkinnedMeshResourcesHook;
 
 void GfxDevice::CommonReloadResources(uint32_t flags)
@@ -14,6 +15,10 @@ void GfxDevice::CommonReloadResources(uint32_t flags)
         ErrorString("Cannot reload shaders on this platform");
     if ((flags & kGfxReloadReleaseRenderTextures) && hooks.releaseRenderTextures != nullptr)
         hooks.releaseRenderTextures();
+    if (RecreateMeshResourcesFunc recreateMeshes = gRecreateMeshResourcesHook.Get())
+        recreateMeshes();
+    // Modules that keep dynamic device buffers (canvas batches) drop them too.
+    ResetGfxDeviceDynamicResourcesCallbacks.Invoke();
     if (RecreateSkinnedMeshResourcesFunc recreate = gRecreateSkinnedMeshResourcesHook.Get())
         recreate();
 }

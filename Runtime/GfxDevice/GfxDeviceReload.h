@@ -18,6 +18,11 @@ struct GfxDeviceReloadHooks
 // Null puts back the empty hooks.
 extern HookSlot<GfxDeviceReloadHooks> gGfxDeviceReloadHooks;
 
+// Meshes hold vertex and index buffers the reload made stale: the mesh
+// library installs how every loaded mesh drops them and uploads again.
+typedef void (*RecreateMeshResourcesFunc)();
+extern HookSlot<RecreateMeshResourcesFunc> gRecreateMeshResourcesHook;
+
 // Skinned mesh renderers hold device buffers the reload made stale: the
 // skinning library installs how every one drops them and makes them again.
 typedef void (*RecreateSkinnedMeshResourcesFunc)();

@@ -3,7 +3,10 @@
 #include "Runtime/Graphics/ImageEncoding.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/JpegMemory.h"
+#include "Runtime/Network/PlayerCommunicator/PlayerConnection.h"
 #include "Runtime/Utilities/FileVFS.h"
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <algorithm>
 #include <csetjmp>
@@ -156,7 +159,8 @@ bool ConvertImageToPNGFile(const ImageReference& image, const char* path)
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     if (!ConvertImageToPNGBuffer(image, bytes))
         return false;
-    // Sending the file to a connected development host joins with the
-    // player connection.
+    // A connected development host gets its copy of the file first.
+    if (bytes.size() <= size_t(UINT32_MAX))
+        TransferFileOverPlayerConnection(path, bytes.data(), unsigned(bytes.size()), nullptr, 0);
     return WriteBytesToFile(bytes.data(), bytes.size(), path);
 }

@@ -66,6 +66,7 @@
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
 #include "Runtime/Graphics/RectTransform.h"
@@ -282,6 +283,7 @@ namespace startupprobe
             records.push_back(SlotRecord("gDelayedCallPassHook", gDelayedCallPassHook));
             records.push_back(SlotRecord("gDevicesChangedHook", hid::gDevicesChangedHook));
             records.push_back(SlotRecord("gEmitterMeshHandOffHook", gEmitterMeshHandOffHook));
+            records.push_back(SlotRecord("gFinishBlendShapeReadersHook", gFinishBlendShapeReadersHook));
             records.push_back(SlotRecord("gFindBrightestDirectionalLightHook", gFindBrightestDirectionalLightHook));
             records.push_back(SlotRecord("gFontTextureRebuiltHook", TextRenderingPrivate::gFontTextureRebuiltHook));
             records.push_back(SlotRecord("gFrameDebuggerPeerCheckHook", FrameDebugger::gFrameDebuggerPeerCheckHook));
@@ -414,6 +416,7 @@ namespace startupprobe
             records.push_back(SlotRecord("gProfilerRenderThreadControlHook", gProfilerRenderThreadControlHook));
             records.push_back(SlotRecord("gProfilerStatsCollectorHook", gProfilerStatsCollectorHook));
             records.push_back(SlotRecord("gRecreateDisplayListHook", gRecreateDisplayListHook));
+            records.push_back(SlotRecord("gRecreateMeshResourcesHook", gRecreateMeshResourcesHook));
             records.push_back(SlotRecord("gRecreateSkinnedMeshResourcesHook", gRecreateSkinnedMeshResourcesHook));
             records.push_back(
                 SlotRecord("gRectTransformReapplyDrivenPropertiesHook", UI::gRectTransformReapplyDrivenPropertiesHook));

@@ -53,6 +53,13 @@ void BufferManagerGLES::ReleaseBuffer(DataBufferGLES* buffer)
 {
     if (buffer == nullptr)
         return;
+    if (buffer->GetGeneration() != m_Generation)
+    {
+        // Its name died with the lost context; no list may hand it out.
+        buffer->Disown();
+        NORVO_DELETE(buffer, kMemGfxDevice);
+        return;
+    }
     if (MayBeInFlight(*buffer))
         m_Pending.push_back(buffer);
     else
@@ -154,6 +161,7 @@ void BufferManagerGLES::Clear()
 void BufferManagerGLES::InvalidateAll()
 {
     DeleteAll(true);
+    ++m_Generation;
 }
 
 BufferManagerGLES* GetBufferManagerGLES()

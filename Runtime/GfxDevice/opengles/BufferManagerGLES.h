@@ -32,8 +32,10 @@ public:
     size_t GetTotalFreeSize() const;
     void Clear();
     // After the GL objects were lost: frees every pooled record without
-    // deleting GL names.
+    // deleting GL names, and starts a new generation: a buffer of an older
+    // one that its holder releases later is freed, never pooled.
     void InvalidateAll();
+    uint32_t GetGeneration() const { return m_Generation; }
 
     uint32_t GetFrame() const { return m_Frame; }
     ApiGLES& GetApi() const { return m_Api; }
@@ -48,6 +50,7 @@ private:
 
     ApiGLES& m_Api;
     uint32_t m_Frame = 0;
+    uint32_t m_Generation = 0;
     std::vector<DataBufferGLES*> m_Pending;
     FreeList m_Free[DataBufferGLES::kBufferUsageCount];
 };

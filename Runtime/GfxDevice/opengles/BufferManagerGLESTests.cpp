@@ -178,6 +178,30 @@ SUITE(BufferManagerGLES)
         }
     }
 
+    // A holder that kept its buffer through a lost context gives it back
+    // later: its name is dead, so the pool frees it without a GL delete and
+    // never hands it out again; buffers made after the loss pool as before.
+    TEST_FIXTURE(PoolFixture, BufferHeldThroughInvalidateAll_IsFreedOnRelease_NeverReused)
+    {
+        DataBufferGLES* held = pool->AcquireBuffer(256, DataBufferGLES::kStaticVertex, false);
+        held->RecreateStorage(256);
+        pool->InvalidateAll();
+        driver.ClearCalls();
+        held->Release();
+        CHECK_EQUAL(0, driver.Count("glDeleteBuffers"));
+        CHECK_EQUAL(0u, unsigned(pool->GetPendingCount()));
+        CHECK_EQUAL(0u, unsigned(pool->GetFreeCount()));
+        CHECK_EQUAL(trackedBefore, gles::GetExternalAllocatedBytes());
+
+        DataBufferGLES* fresh = pool->AcquireBuffer(256, DataBufferGLES::kStaticVertex, false);
+        fresh->Release();
+        Advance(5);
+        CHECK_EQUAL(1u, unsigned(pool->GetFreeCount()));
+        DataBufferGLES* reused = pool->AcquireBuffer(256, DataBufferGLES::kStaticVertex, false);
+        CHECK(reused == fresh);
+        delete reused;
+    }
+
     TEST_FIXTURE(PoolFixture, Upload_WithoutStorage)
     {
         // A whole upload specifies the storage with the data and counts as a

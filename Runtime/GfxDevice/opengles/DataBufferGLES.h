@@ -66,6 +66,8 @@ public:
     bool HasStorage() const { return m_StorageAllocated; }
     gl::BufferTarget GetTarget() const;
     BufferManagerGLES& GetManager() const { return m_Manager; }
+    // The pool's generation when the buffer was made (BufferManagerGLES).
+    uint32_t GetGeneration() const { return m_Generation; }
 
     static GLenum mapBufferUsageToGLUsage(BufferUsage usage);
 
@@ -86,6 +88,7 @@ private:
     // The tracker key of the storage, kept apart from the name so that a
     // disowned buffer can still leave the statistics.
     uint32_t m_TrackedKey = 0;
+    uint32_t m_Generation;
 };
 
 // The binding target every GL call on a buffer of usage goes through;

@@ -285,7 +285,12 @@ void GfxDeviceGLES::ReloadResources()
         m_DynamicVBO = CreateDynamicVBO();
     }
     CommonReloadResources(7);
+    // The context records forget their GL objects and which one is current;
+    // the device draws on in the context it had, chosen again before any
+    // state is set.
+    void* const current = m_Context->GetCurrentKey();
     m_Context->Invalidate(m_Api);
+    SetActiveContext(current);
     InvalidateState();
 }
 

@@ -29,6 +29,8 @@ void Mesh::RegisterClass()
 
 NORVO_DEFINE_CLASS_REGISTRATION(Mesh)
 
+constinit HookSlot<FinishBlendShapeReadersFunc> gFinishBlendShapeReadersHook;
+
 Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label, mode),
       m_SharedMeshData(NORVO_NEW(SharedMeshData, kMemVertexData)()),
@@ -167,7 +169,8 @@ void Mesh::Clear(bool keepVertexLayout)
     SharedMeshData& data = Writable();
     data.m_SubMeshes.clear();
     data.m_SubMeshes.push_back(SubMesh());
-    ClearBlendShapes();
+    FinishBlendShapeReaders();
+    m_Shapes.Clear();
     data.m_IndexBuffer.clear_and_free();
 
     const bool hadChannels = data.m_VertexData.GetChannelMask() != 0;
@@ -229,9 +232,25 @@ void Mesh::ThreadedCleanup()
     m_CollisionMesh.Cleanup();
 }
 
+void Mesh::FinishBlendShapeReaders()
+{
+    if (m_Shapes.channels.empty() && m_Shapes.vertices.empty())
+        return;
+    if (const FinishBlendShapeReadersFunc finish = gFinishBlendShapeReadersHook.Get())
+        finish(*this);
+}
+
+void Mesh::ClearBlendShapes()
+{
+    FinishBlendShapeReaders();
+    m_Shapes.Clear();
+    NotifyObjectUsers(kDidModifyMesh);
+}
+
 void Mesh::SwapBlendShapeData(const BlendShapeData& data)
 {
     UnshareMeshData();
+    FinishBlendShapeReaders();
     m_Shapes = data;
     NotifyObjectUsers(kDidModifyMesh);
 }

@@ -4,6 +4,7 @@
 // device buffers that draw it. The heavy CPU data sits in a shared record that
 // is copied before a change while render commands or jobs still hold it.
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Core/Hook.h"
 #include "Runtime/Camera/IntermediateUsers.h"
 #include "Runtime/Dynamics/CollisionMeshData.h"
 #include "Runtime/Graphics/Mesh/BlendShapeData.h"
@@ -175,7 +176,8 @@ public:
     void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
     void SwapBlendShapeData(const BlendShapeData& data);
-    void ClearBlendShapes() { m_Shapes.Clear(); }
+    // Users (skinned renderers) learn the channels are gone.
+    void ClearBlendShapes();
 
     // Device buffers.
     void CreateMesh();
@@ -204,6 +206,8 @@ public:
     void UnshareMeshRenderingData();
 
 private:
+    // Waits for the jobs that read m_Shapes; every writer of it calls this first.
+    void FinishBlendShapeReaders();
     // Stored data that upload, skinning and physics can trust; else the
     // failed check's name.
     const char* FindLoadedDataFault() const;
@@ -254,3 +258,9 @@ void QuadsToTriangles(const uint16_t* quads, uint32_t count, dynamic_array<uint3
 void ConvertSubMeshesToTriangles(dynamic_array<SubMesh>& subMeshes, dynamic_array<uint16_t>& indexArray);
 
 void RegisterClass_Mesh();
+
+// Skinning jobs read a mesh's blend shapes in place while they run: the
+// skinning library installs how the jobs of the mesh's renderers are finished
+// before the shapes change.
+typedef void (*FinishBlendShapeReadersFunc)(Mesh& mesh);
+extern HookSlot<FinishBlendShapeReadersFunc> gFinishBlendShapeReadersHook;

@@ -4,6 +4,8 @@
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/CRC.h"
 #include <UnitTest++/UnitTest++.h>
+#include <algorithm>
+#include <functional>
 #include <cstring>
 #include <string>
 
@@ -239,5 +241,33 @@ SUITE(MeshBlendShapeTests)
         REQUIRE CHECK_EQUAL(4u, positions.size());
         CHECK_CLOSE(0.5f, positions[0].x, 1e-6f);
         CHECK_CLOSE(1.0f, positions[1].x, 1e-6f);
+    }
+
+    // A skinning job reads the mesh's blend shapes in place: a script that
+    // clears or replaces them while the frame's job runs first waits for it.
+    TEST_FIXTURE(BlendShapeRendererFixture, ChangingTheShapes_FinishesTheSkinningJobsThatReadThem)
+    {
+        const BlendShapeData data = ChannelWithFrames({100.0f}, 4);
+        Mesh* mesh = NewQuad();
+        mesh->SwapBlendShapeData(data);
+        SkinnedMeshRenderer& renderer = NewRenderer();
+        renderer.SetMesh(mesh);
+        renderer.SetBlendShapeWeight(0, 50.0f);
+        renderer.RendererBecameVisible();
+        const std::function<void()> changes[] = {[&] { mesh->ClearBlendShapes(); }, [&] { mesh->SwapBlendShapeData(data); }};
+        for (const std::function<void()>& change : changes)
+        {
+            if (mesh->GetBlendShapeData().channels.empty())
+                mesh->SwapBlendShapeData(data);
+            renderer.SetBlendShapeWeight(0, 50.0f);
+            SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateNonCloth, nullptr);
+            REQUIRE CHECK(renderer.GetGeometryJobID() != UniqueSmallID());
+            device.ClearEntries();
+            change();
+            CHECK(renderer.GetGeometryJobID() == UniqueSmallID());
+            const std::vector<std::string> lines = device.GetLines();
+            CHECK(std::find(lines.begin(), lines.end(), std::string("PutGeometryJobFence")) != lines.end() ||
+                  std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("PutGeometryJobFence", 0) == 0; }));
+        }
     }
 }

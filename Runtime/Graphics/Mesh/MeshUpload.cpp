@@ -1,13 +1,36 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceReload.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include <cstring>
 
 namespace
 {
+    // A lost context took every mesh's buffers with it: all drop their
+    // buffer objects before any uploads again, from its CPU copy or its file.
+    // A mesh that gave up its CPU copy and has no file has nothing to upload.
+    void RecreateAllMeshResources()
+    {
+        dynamic_array<Object*> meshes(kMemTempAlloc);
+        Object::FindObjectsOfType(Mesh::kClassID, meshes);
+        for (Object* object : meshes)
+            static_cast<Mesh*>(object)->UnloadFromGfxDevice();
+        for (Object* object : meshes)
+        {
+            Mesh& mesh = *static_cast<Mesh*>(object);
+            if (mesh.IsReadable() || mesh.GetVertexData().GetDataPtr() != nullptr || mesh.IsPersistent())
+                mesh.ReloadToGfxDevice();
+        }
+    }
+
+    void InstallMeshReloadHook(void*) { gRecreateMeshResourcesHook.Install(&RecreateAllMeshResources); }
+    void RemoveMeshReloadHook(void*) { gRecreateMeshResourcesHook.Install(nullptr); }
+    RegisterRuntimeInitializeAndCleanup gMeshReloadHook(InstallMeshReloadHook, RemoveMeshReloadHook);
+
     ProfilerInformation gMeshCreateVBO("Mesh.CreateVBO", kGroupRender);
     ProfilerInformation gMeshUploadMeshData("Mesh.UploadMeshData", kGroupLoading);
 

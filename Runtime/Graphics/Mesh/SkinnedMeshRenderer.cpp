@@ -115,6 +115,7 @@ void SkinnedMeshRenderer::InitializeClass()
     Norvo::GameObject::RegisterMessageHandler(kClassID, kDidModifyMesh, &OnDidModifyMesh, 0);
     gApplyBlendShapesHook.Install(&ApplyBlendShapes);
     gRecreateSkinnedMeshResourcesHook.Install(&RecreateAllDeviceResources);
+    gFinishBlendShapeReadersHook.Install(&FinishSkinningOfMesh);
     InitializeBlendShapeAnimationBindingInterface();
 }
 
@@ -122,6 +123,7 @@ void SkinnedMeshRenderer::CleanupClass()
 {
     CleanupBlendShapeAnimationBindingInterface();
     gRecreateSkinnedMeshResourcesHook.Install(nullptr);
+    gFinishBlendShapeReadersHook.Install(nullptr);
     gApplyBlendShapesHook.Install(nullptr);
 }
 
@@ -254,6 +256,22 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
     }
     m_CachedBlendShapeChannelCount = m_CachedMesh != nullptr ? int(m_CachedMesh->GetBlendShapeData().channels.size()) : 0;
     ClearCachedAnimatorBinding();
+}
+
+// A renderer's skinning job reads its mesh's blend shapes until its fence
+// is put.
+void SkinnedMeshRenderer::FinishSkinningOfMesh(Mesh& mesh)
+{
+    for (Mesh::ObjectUserNode& user : mesh.GetObjectUsers())
+        if (SkinnedMeshRenderer* renderer = AsSkinnedMeshRenderer(user.GetData()))
+            renderer->EndCurrentSkinningInstance();
+}
+
+// Scripts add and clear the blend shapes of a mesh already assigned: the
+// weights follow its channels.
+void SkinnedMeshRenderer::DidModifyMesh()
+{
+    m_CachedBlendShapeChannelCount = m_CachedMesh != nullptr ? int(m_CachedMesh->GetBlendShapeData().channels.size()) : 0;
 }
 
 void SkinnedMeshRenderer::DidDeleteMesh()

@@ -162,7 +162,8 @@ public:
 
     // The message handlers' effects.
     void DidDeleteMesh();
-    void DidModifyMesh() {}
+    void DidModifyMesh();
+    static void FinishSkinningOfMesh(Mesh& mesh);
 
 private:
     void UpdateVisibleSkinnedMeshQueue(bool active);

@@ -63,6 +63,7 @@ namespace Norvo
         static Material* CreateMaterial(const Material& source, int hideFlags, bool unused = false);
         static Material* CreateMaterialFromString(const char* shaderText, int hideFlags, bool unused = false);
         static Material* GetDefault();
+        static bool IsDefaultCreated() { return s_DefaultMaterial != nullptr; }
         static Material* GetDefaultDiffuseMaterial();
         static Material* GetInstantiatedMaterial(Material* material, Object& owner, bool allowInEditMode);
         // The new object an instance of this material starts from; a

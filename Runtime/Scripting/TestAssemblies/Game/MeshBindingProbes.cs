@@ -282,6 +282,24 @@ public static class MeshBindingProbe
         return Try(() => { renderer.SetBlendShapeWeight(index, 0.5F); return Milli(renderer.GetBlendShapeWeight(index)); });
     }
 
+    // A script gives the renderer's mesh its blend shapes after assigning
+    // it, weights the new channel, then clears the shapes again: the
+    // renderer follows the mesh's channels each time.
+    public static string WeightsFollowTheMeshChannels(SkinnedMeshRenderer renderer)
+    {
+        return Try(() =>
+        {
+            Mesh mesh = Quad(0);
+            renderer.sharedMesh = mesh;
+            mesh.AddBlendShapeFrame("Smile", 100, Deltas(4, 1), null, null);
+            mesh.AddBlendShapeFrame("Frown", 100, Deltas(4, 2), null, null);
+            renderer.SetBlendShapeWeight(1, 40);
+            string text = Milli(renderer.GetBlendShapeWeight(1));
+            mesh.ClearBlendShapes();
+            return text + " " + Milli(renderer.GetBlendShapeWeight(1));
+        });
+    }
+
     public static string BakeNull(SkinnedMeshRenderer renderer)
     {
         return Try(() => { renderer.BakeMesh(null); return "baked"; });

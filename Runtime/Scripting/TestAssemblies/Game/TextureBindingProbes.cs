@@ -39,6 +39,20 @@ public static class TextureBindingProbe
         });
     }
 
+    // A new texture's runtime memory size once applied: its device copy
+    // counts, and a mip chain adds its levels.
+    public static string RuntimeMemoryOnceApplied(int width, int height, bool mipmap)
+    {
+        return Try(() =>
+        {
+            Texture2D texture = new Texture2D(width, height, TextureFormat.RGBA32, mipmap);
+            texture.Apply();
+            int size = Profiler.GetRuntimeMemorySize(texture);
+            NorvoEngine.Object.DestroyImmediate(texture);
+            return size.ToString();
+        });
+    }
+
     public static string Pixels32Count(Texture2D texture, int miplevel) { return Try(() => Length(texture.GetPixels32(miplevel))); }
 
     public static string PixelsCount(Texture2D texture, int blockWidth, int blockHeight)
