@@ -4,7 +4,9 @@
 #include "Runtime/CloudWebServices/Session/CloudEventInfo.h"
 #include "Runtime/CloudWebServices/WebRequest/WebFileDownloader.h"
 #include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 
@@ -34,6 +36,18 @@ namespace CloudWebService
                 path += part;
             }
             return path;
+        }
+
+        // A service file lives directly in the service folder: a name with a
+        // folder separator, or one naming a folder, would reach past it.
+        bool AcceptsServiceFileName(const NorvoStr& name)
+        {
+            if (!name.empty() && name != "." && name != ".." && name.find('/') == NorvoStr::npos)
+                return true;
+            ErrorString(Format("CloudService: the file name \"%s\" is refused: a service file lives directly in the "
+                               "service folder",
+                               name.c_str()));
+            return false;
         }
 
         void DestroyDownload(WebFileDownloader* download, bool reported)
@@ -198,7 +212,7 @@ namespace CloudWebService
 
     bool CloudServiceHandler::SaveFile(const NorvoStr& fileName, const void* data, unsigned long size)
     {
-        if (m_Initialized == 0)
+        if (m_Initialized == 0 || !AcceptsServiceFileName(fileName))
             return false;
         RestFileDownloader writer(nullptr);
         if (!writer.Initialize(FilePath(fileName)))
@@ -213,7 +227,7 @@ namespace CloudWebService
 
     bool CloudServiceHandler::RestoreDataFile(const NorvoStr& fileName, NorvoStr& out)
     {
-        if (m_Initialized == 0)
+        if (m_Initialized == 0 || !AcceptsServiceFileName(fileName))
             return false;
         return ReadServiceFile(fileName, out);
     }
@@ -256,7 +270,7 @@ namespace CloudWebService
 
     bool CloudServiceHandler::RestoreDataFileAsync(const NorvoStr& fileName)
     {
-        if (m_Initialized == 0)
+        if (m_Initialized == 0 || !AcceptsServiceFileName(fileName))
             return false;
         FileRestore* request = NORVO_NEW(FileRestore, kMemCloudService)();
         request->m_FileName = fileName;
@@ -273,7 +287,7 @@ namespace CloudWebService
                                                  const WWWRestHeaderMap* headers, uint32_t callbackHandle,
                                                  const NorvoStr& callbackMethod)
     {
-        if (m_Initialized == 0)
+        if (m_Initialized == 0 || !AcceptsServiceFileName(fileName))
             return false;
         WebFileDownloader* download = NORVO_NEW(WebFileDownloader, kMemCloudService)();
         download->Initialize(m_ServiceFolder, fileName, url);
