@@ -38,15 +38,33 @@ namespace CloudWebService
             return path;
         }
 
-        // A service file lives directly in the service folder: a name with a
-        // folder separator, or one naming a folder, would reach past it.
+        // One entry of its folder: a name with a folder separator, or one
+        // naming a folder itself, would reach past it.
+        bool IsOneFolderEntry(const NorvoStr& name)
+        {
+            return !name.empty() && name != "." && name != ".." && name.find('/') == NorvoStr::npos;
+        }
+
+        // A service file lives directly in the service folder.
         bool AcceptsServiceFileName(const NorvoStr& name)
         {
-            if (!name.empty() && name != "." && name != ".." && name.find('/') == NorvoStr::npos)
+            if (IsOneFolderEntry(name))
                 return true;
             ErrorString(Format("CloudService: the file name \"%s\" is refused: a service file lives directly in the "
                                "service folder",
                                name.c_str()));
+            return false;
+        }
+
+        // The project's folder is one entry of the persistent data's "Norvo"
+        // folder; an empty id names that folder itself, as it always did.
+        bool AcceptsProjectId(const NorvoStr& projectId)
+        {
+            if (projectId.empty() || IsOneFolderEntry(projectId))
+                return true;
+            ErrorString(Format("CloudService: the project id \"%s\" is refused: it names the service's folder, which "
+                               "lives directly in the persistent data's Norvo folder",
+                               projectId.c_str()));
             return false;
         }
 
@@ -118,7 +136,7 @@ namespace CloudWebService
 
     bool CloudServiceHandler::Initialize(const NorvoStr& projectId)
     {
-        if (m_Initialized != 0)
+        if (m_Initialized != 0 || !AcceptsProjectId(projectId))
             return false;
         m_ProjectId = projectId;
         const PersistentDataPathSource persistentDataPath = gCloudPersistentDataPathHook.Get();

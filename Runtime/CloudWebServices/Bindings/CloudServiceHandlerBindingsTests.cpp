@@ -72,10 +72,17 @@ SUITE(CloudServiceHandlerBindingsTests)
         CHECK_EQUAL("True True [data \xC3\xA9] null " + scope.Root() + "/Norvo/p1/Analytics", Cloud("Files", Str("p1")));
     }
 
-    TEST_FIXTURE(CloudServiceScriptFixture, FileNamesReachingPastTheServiceFolder_AreRefusedNamingTheName)
+    TEST_FIXTURE(CloudServiceScriptFixture, FileNamesAndProjectIdsReachingPastTheirFolder_AreRefusedNamingThem)
     {
         REQUIRE CHECK(manager != nullptr);
         const std::string service = scope.Root() + "/Norvo/p1/Analytics";
+        // The project id names one folder too: refused, the service stays closed.
+        {
+            logtest::LogCapture log;
+            CHECK_EQUAL("False False [] null ", Cloud("Files", Str("../up")));
+            CHECK(log.Text().find("the project id \"../up\" is refused") != std::string::npos);
+            CHECK(!FileSystemEntry((scope.Root() + "/up").c_str()).Exists());
+        }
         struct Case
         {
             const char* name;
