@@ -211,8 +211,9 @@ SUITE(UtilsBindingsTests)
         CHECK_EQUAL("ok", Utils("Destroy"));
     }
 
-    // A followed redirect is judged by the answer the body came from.
-    TEST_FIXTURE(ScriptFrameFixture, BuiltInTransport_RedirectedDownload_TakesTheErrorOfTheFinalAnswer)
+    // A followed redirect is judged by the answer the body came from: its
+    // error and its headers, never the redirect's Location.
+    TEST_FIXTURE(ScriptFrameFixture, BuiltInTransport_RedirectedDownload_TakesTheFinalAnswer)
     {
         LocalHttpServer server(LocalHttpServer::kHttp, 4.0);
         LocalHttpServer::Response page;
@@ -244,6 +245,10 @@ SUITE(UtilsBindingsTests)
                 state = Utils("State");
             }
             CHECK_EQUAL("True " + std::string(c.error) + " " + url, state);
+            const std::string headers = Utils("Headers");
+            // Both final bodies are four bytes; the redirects' "moved" is five.
+            CHECK(headers.find("CONTENT-LENGTH=4") != std::string::npos);
+            CHECK(headers.find("LOCATION=") == std::string::npos);
         }
         CHECK_EQUAL("ok", Utils("Destroy"));
     }
