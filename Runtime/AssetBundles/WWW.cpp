@@ -38,6 +38,21 @@ WWW* WWW::Start(const char* url, const void* postData, int postLength, const Hea
     return new WWWCurl(url, postData, postLength, sent, version, crc, storeInCache);
 }
 
+size_t WWW::FinalResponseStart(const std::string& headerText)
+{
+    size_t start = 0;
+    for (size_t line = 0; line < headerText.size();)
+    {
+        if (headerText.compare(line, 5, "HTTP/") == 0)
+            start = line;
+        const size_t end = headerText.find('\n', line);
+        if (end == std::string::npos)
+            break;
+        line = end + 1;
+    }
+    return start;
+}
+
 bool WWW::PlainDownloadMayBlock(bool finished)
 {
     if (const char* error = GetError())

@@ -41,6 +41,12 @@ public:
     static WWW* Create(const char* url, const void* postData, int postLength, const Headers& headers, const Hash128& version,
                        std::uint32_t crc);
 
+    // Where the answer whose body arrived begins in a response header text:
+    // the download follows redirects, and the text holds every answer's
+    // lines in turn, each from its status line ("HTTP/" at a line's start;
+    // no header name holds a "/"). 0 for a text without a status line.
+    static size_t FinalResponseStart(const std::string& headerText);
+
     WWW(const Hash128& version, std::uint32_t crc, bool storeInCache = false)
         : m_Version(version), m_CRC(crc), m_StoreInCache(storeInCache)
     {}

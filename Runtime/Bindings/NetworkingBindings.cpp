@@ -20,6 +20,8 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingIntPtrField.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
@@ -60,11 +62,14 @@ namespace
     bool Flag(unsigned char value) { return value != 0; }
 
     // Sets the address part from dotted text, keeping the port; text that does
-    // not parse leaves the address as it was.
-    SystemAddress WithAddressText(SystemAddress address, MonoString* text)
+    // not parse leaves the address as it was, and the error says so (no name
+    // is looked up here).
+    SystemAddress WithAddressText(SystemAddress address, MonoString* text, const char* property)
     {
         const std::string dotted = Text(text);
-        address.SetFromText(dotted.c_str(), address.port);
+        if (!address.SetFromText(dotted.c_str(), address.port))
+            ErrorString(Format("%s: \"%s\" is not an IPv4 address in dotted form; the address stays %s", property,
+                               dotted.c_str(), address.ToString(false).c_str()));
         return address;
     }
 
@@ -210,7 +215,8 @@ namespace
     {
         CheckMainThread("set_natFacilitatorIP");
         NetworkManager& manager = GetNetworkManager();
-        manager.SetFacilitatorAddress(WithAddressText(manager.GetFacilitatorAddress(false), value));
+        manager.SetFacilitatorAddress(
+            WithAddressText(manager.GetFacilitatorAddress(false), value, "Network.natFacilitatorIP"));
     }
 
     int Network_Get_Custom_PropNatFacilitatorPort()
@@ -248,7 +254,8 @@ namespace
     {
         CheckMainThread("set_connectionTesterIP");
         NetworkManager& manager = GetNetworkManager();
-        manager.SetConnTesterAddress(WithAddressText(manager.GetConnTesterAddress(), value));
+        manager.SetConnTesterAddress(
+            WithAddressText(manager.GetConnTesterAddress(), value, "Network.connectionTesterIP"));
     }
 
     int Network_Get_Custom_PropConnectionTesterPort()
@@ -274,7 +281,7 @@ namespace
     {
         CheckMainThread("set_proxyIP");
         NetworkManager& manager = GetNetworkManager();
-        manager.SetProxyAddress(WithAddressText(manager.GetProxyAddress(), value));
+        manager.SetProxyAddress(WithAddressText(manager.GetProxyAddress(), value, "Network.proxyIP"));
     }
 
     int Network_Get_Custom_PropProxyPort()
@@ -582,7 +589,8 @@ namespace
     {
         CheckMainThread("set_ipAddress");
         MasterServerInterface& master = GetMasterServerInterface();
-        master.SetMasterServerAddress(WithAddressText(master.GetMasterServerAddress(), value));
+        master.SetMasterServerAddress(
+            WithAddressText(master.GetMasterServerAddress(), value, "MasterServer.ipAddress"));
     }
 
     void MasterServer_Set_Custom_PropPort(int value)

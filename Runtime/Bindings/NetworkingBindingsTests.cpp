@@ -200,15 +200,23 @@ SUITE(NetworkingBindingsTests)
         CHECK_EQUAL(std::to_string(int(NetworkManager::kEmptyHostList)), Net("ConnectToNull"));
     }
 
-    TEST_FIXTURE(NetworkingFixture, ServiceAddresses_OnlyTheFacilitatorShowsItsPort)
+    TEST_FIXTURE(NetworkingFixture, ServiceAddresses_OnlyTheFacilitatorShowsItsPort_AndNoAddressIsRefused)
     {
         CHECK_EQUAL("1.2.3.4:50005 50005 | 5.6.7.8 10737 | 9.10.11.12 10746",
                     Net("SetServices", Str("1.2.3.4"), Int(50005), Str("5.6.7.8"), Int(10737), Str("9.10.11.12"), Int(10746)));
         CHECK_EQUAL("5.6.7.8", manager->GetConnTesterAddress().ToString(false));
         CHECK_EQUAL(10746, int(manager->GetProxyAddress().port));
-        // Text that is no address leaves the address, and the new port is kept.
+        // Text that is no address leaves the address, with an error naming the
+        // text; the new port is kept.
+        logtest::LogCapture log;
         CHECK_EQUAL("1.2.3.4:7 7 | 5.6.7.8 8 | 9.10.11.12 9",
                     Net("SetServices", Str("no address"), Int(7), Str(""), Int(8), Str(nullptr), Int(9)));
+        const char* const refused[] = {
+            "Network.natFacilitatorIP: \"no address\" is not an IPv4 address in dotted form; the address stays 1.2.3.4",
+            "Network.connectionTesterIP: \"\" is not an IPv4 address in dotted form; the address stays 5.6.7.8",
+            "Network.proxyIP: \"\" is not an IPv4 address in dotted form; the address stays 9.10.11.12"};
+        for (const char* text : refused)
+            CHECK(log.Text().find(text) != std::string::npos);
     }
 
     TEST_FIXTURE(NetworkingFixture, Settings_ReachTheManager_AndTheViewIDMinimumReachesTheAllocator)
@@ -517,11 +525,19 @@ SUITE(NetworkingBindingsTests)
             CHECK_EQUAL("True -1", state);
     }
 
-    TEST_FIXTURE(NetworkingFixture, MasterServerSettings_PortKeepsItsLowSixteenBits)
+    TEST_FIXTURE(NetworkingFixture, MasterServerSettings_PortKeepsItsLowSixteenBits_AndAHostNameIsRefused)
     {
         CHECK_EQUAL("0.0.0.0 | 10.1.2.3 4464 25 True", Net("MasterServerSettings", Str("10.1.2.3"), Int(70000), Int(25)));
         CHECK_EQUAL(4464, master->GetMasterServerPort());
         CHECK(master->GetDedicatedServer());
+        // A host name is no address: no lookup, the address stays, and the
+        // error names the text.
+        logtest::LogCapture log;
+        CHECK_EQUAL("10.1.2.3 | 10.1.2.3 23466 25 True",
+                    Net("MasterServerSettings", Str("master.example.invalid"), Int(23466), Int(25)));
+        CHECK(
+            log.Text().find("MasterServer.ipAddress: \"master.example.invalid\" is not an IPv4 address in dotted form; "
+                            "the address stays 10.1.2.3") != std::string::npos);
     }
 
     TEST_FIXTURE(NetworkingFixture, PollHostList_GivesEqualButDistinctArraysOfTheHosts)

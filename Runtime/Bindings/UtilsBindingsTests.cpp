@@ -6,12 +6,15 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Testing/NativeTestReporter.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/WebRequest/testing/LocalHttpServer.h"
 
 #include <UnitTest++/UnitTest++.h>
 
 #include <mono/metadata/appdomain.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 using namespace runtimebindingstest;
 using scriptframetest::ScriptFrameFixture;
@@ -205,6 +208,48 @@ SUITE(UtilsBindingsTests)
         CHECK_EQUAL("ok", Utils("Start", Str(url.c_str()), Obj(EmptyBytes()), Obj(nullptr)));
         CHECK_EQUAL("True Error when creating request. POST request with a zero-sized post buffer is not supported. " + url,
                     Utils("State"));
+        CHECK_EQUAL("ok", Utils("Destroy"));
+    }
+
+    // A followed redirect is judged by the answer the body came from: its
+    // error and its headers, never the redirect's Location.
+    TEST_FIXTURE(ScriptFrameFixture, BuiltInTransport_RedirectedDownload_TakesTheFinalAnswer)
+    {
+        LocalHttpServer server(LocalHttpServer::kHttp, 4.0);
+        LocalHttpServer::Response page;
+        page.body = "page";
+        server.SetResponse("/page", page);
+        LocalHttpServer::Response missing;
+        missing.status = 404;
+        missing.reason = "Not Found";
+        missing.body = "gone";
+        server.SetResponse("/missing", missing);
+        server.SetResponse("/to-page", LocalHttpServer::Redirect(302, server.Url("/page")));
+        server.SetResponse("/to-missing", LocalHttpServer::Redirect(301, server.Url("/missing")));
+        struct Case
+        {
+            const char* path;
+            const char* error;
+        };
+        const Case cases[] = {
+            {"/to-page", "null"}, {"/to-missing", "404 Not Found\r"}, {"/missing", "404 Not Found\r"}};
+        for (const Case& c : cases)
+        {
+            const std::string url = server.Url(c.path);
+            REQUIRE CHECK_EQUAL("ok", Utils("Start", Str(url.c_str()), Obj(nullptr), Obj(nullptr)));
+            std::string state = Utils("State");
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+            while (state.compare(0, 4, "True") != 0 && std::chrono::steady_clock::now() < deadline)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                state = Utils("State");
+            }
+            CHECK_EQUAL("True " + std::string(c.error) + " " + url, state);
+            const std::string headers = Utils("Headers");
+            // Both final bodies are four bytes; the redirects' "moved" is five.
+            CHECK(headers.find("CONTENT-LENGTH=4") != std::string::npos);
+            CHECK(headers.find("LOCATION=") == std::string::npos);
+        }
         CHECK_EQUAL("ok", Utils("Destroy"));
     }
 

@@ -4,7 +4,9 @@
 #include "Runtime/CloudWebServices/Session/CloudEventInfo.h"
 #include "Runtime/CloudWebServices/WebRequest/WebFileDownloader.h"
 #include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 
@@ -34,6 +36,36 @@ namespace CloudWebService
                 path += part;
             }
             return path;
+        }
+
+        // One entry of its folder: a name with a folder separator, or one
+        // naming a folder itself, would reach past it.
+        bool IsOneFolderEntry(const NorvoStr& name)
+        {
+            return !name.empty() && name != "." && name != ".." && name.find('/') == NorvoStr::npos;
+        }
+
+        // A service file lives directly in the service folder.
+        bool AcceptsServiceFileName(const NorvoStr& name)
+        {
+            if (IsOneFolderEntry(name))
+                return true;
+            ErrorString(Format("CloudService: the file name \"%s\" is refused: a service file lives directly in the "
+                               "service folder",
+                               name.c_str()));
+            return false;
+        }
+
+        // The project's folder is one entry of the persistent data's "Norvo"
+        // folder; an empty id names that folder itself, as it always did.
+        bool AcceptsProjectId(const NorvoStr& projectId)
+        {
+            if (projectId.empty() || IsOneFolderEntry(projectId))
+                return true;
+            ErrorString(Format("CloudService: the project id \"%s\" is refused: it names the service's folder, which "
+                               "lives directly in the persistent data's Norvo folder",
+                               projectId.c_str()));
+            return false;
         }
 
         void DestroyDownload(WebFileDownloader* download, bool reported)
@@ -104,7 +136,7 @@ namespace CloudWebService
 
     bool CloudServiceHandler::Initialize(const NorvoStr& projectId)
     {
-        if (m_Initialized != 0)
+        if (m_Initialized != 0 || !AcceptsProjectId(projectId))
             return false;
         m_ProjectId = projectId;
         const PersistentDataPathSource persistentDataPath = gCloudPersistentDataPathHook.Get();
@@ -198,7 +230,7 @@ namespace CloudWebService
 
     bool CloudServiceHandler::SaveFile(const NorvoStr& fileName, const void* data, unsigned long size)
     {
-        if (m_Initialized == 0)
+        if (m_Initialized == 0 || !AcceptsServiceFileName(fileName))
             return false;
         RestFileDownloader writer(nullptr);
         if (!writer.Initialize(FilePath(fileName)))
@@ -213,7 +245,7 @@ namespace CloudWebService
 
     bool CloudServiceHandler::RestoreDataFile(const NorvoStr& fileName, NorvoStr& out)
     {
-        if (m_Initialized == 0)
+        if (m_Initialized == 0 || !AcceptsServiceFileName(fileName))
             return false;
         return ReadServiceFile(fileName, out);
     }
@@ -256,7 +288,7 @@ namespace CloudWebService
 
     bool CloudServiceHandler::RestoreDataFileAsync(const NorvoStr& fileName)
     {
-        if (m_Initialized == 0)
+        if (m_Initialized == 0 || !AcceptsServiceFileName(fileName))
             return false;
         FileRestore* request = NORVO_NEW(FileRestore, kMemCloudService)();
         request->m_FileName = fileName;
@@ -273,7 +305,7 @@ namespace CloudWebService
                                                  const WWWRestHeaderMap* headers, uint32_t callbackHandle,
                                                  const NorvoStr& callbackMethod)
     {
-        if (m_Initialized == 0)
+        if (m_Initialized == 0 || !AcceptsServiceFileName(fileName))
             return false;
         WebFileDownloader* download = NORVO_NEW(WebFileDownloader, kMemCloudService)();
         download->Initialize(m_ServiceFolder, fileName, url);

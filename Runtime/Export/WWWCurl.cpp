@@ -453,10 +453,12 @@ int WWWCurl::ProgressCallback(void* download, long long downloadTotal, long long
 void WWWCurl::SetErrorFromResponseHeaders()
 {
     Mutex::AutoLock lock(m_PartialDataMutex);
-    if (!m_StatusError.empty() || m_ResponseHeaders.compare(0, 4, "HTTP") != 0)
+    // The answer now arriving decides: a redirect to a missing page is an
+    // error. libcurl follows only redirects, so an error answer is the last.
+    const size_t start = FinalResponseStart(m_ResponseHeaders);
+    if (!m_StatusError.empty() || m_ResponseHeaders.compare(start, 4, "HTTP") != 0)
         return;
-    // Only the first status line counts: after redirects, the first answer's.
-    std::string status = m_ResponseHeaders.substr(0, m_ResponseHeaders.find('\n'));
+    std::string status = m_ResponseHeaders.substr(start, m_ResponseHeaders.find('\n', start) - start);
     const size_t space = status.find(' ');
     if (space == std::string::npos)
         return;

@@ -2,6 +2,7 @@
 // handler, and what the calls reach.
 #include "Runtime/CloudWebServices/Bindings/CloudServiceScriptFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 
 #include <UnitTest++/UnitTest++.h>
 
@@ -69,6 +70,41 @@ SUITE(CloudServiceHandlerBindingsTests)
     {
         REQUIRE CHECK(manager != nullptr);
         CHECK_EQUAL("True True [data \xC3\xA9] null " + scope.Root() + "/Norvo/p1/Analytics", Cloud("Files", Str("p1")));
+    }
+
+    TEST_FIXTURE(CloudServiceScriptFixture, FileNamesAndProjectIdsReachingPastTheirFolder_AreRefusedNamingThem)
+    {
+        REQUIRE CHECK(manager != nullptr);
+        const std::string service = scope.Root() + "/Norvo/p1/Analytics";
+        // The project id names one folder too: refused, the service stays closed.
+        {
+            logtest::LogCapture log;
+            CHECK_EQUAL("False False [] null ", Cloud("Files", Str("../up")));
+            CHECK(log.Text().find("the project id \"../up\" is refused") != std::string::npos);
+            CHECK(!FileSystemEntry((scope.Root() + "/up").c_str()).Exists());
+        }
+        struct Case
+        {
+            const char* name;
+            const char* written; // what a refused write would have made, below the root
+        };
+        const Case cases[] = {{"../escape", "/Norvo/p1/escape"},
+                              {"sub/f", "/Norvo/p1/Analytics/sub/f"},
+                              {"..", nullptr},
+                              {".", nullptr},
+                              {"", nullptr}};
+        for (const Case& c : cases)
+        {
+            logtest::LogCapture log;
+            CHECK_EQUAL("False null False", Cloud("FileName", Str("p1"), Str(c.name)));
+            CHECK(log.Text().find("the file name \"" + std::string(c.name) + "\" is refused") != std::string::npos);
+            if (c.written != nullptr)
+                CHECK(!FileSystemEntry((scope.Root() + c.written).c_str()).Exists());
+        }
+        CHECK(FileSystemEntry(service.c_str()).FolderExists());
+        // A plain name is the service folder's own.
+        CHECK_EQUAL("True null True", Cloud("FileName", Str("p1"), Str("plain")));
+        CHECK(FileSystemEntry((service + "/plain").c_str()).Exists());
     }
 
     TEST_FIXTURE(CloudServiceScriptFixture, StartEventDispatcher_ReadsTheScriptConfig)

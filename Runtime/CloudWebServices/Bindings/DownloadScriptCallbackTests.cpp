@@ -37,6 +37,8 @@ namespace
             missing.status = 404;
             missing.reason = "Not Found";
             server.SetResponse("/missing", missing);
+            server.SetResponse("/moved", LocalHttpServer::Redirect(302, server.Url("/tagged")));
+            server.SetResponse("/moved-away", LocalHttpServer::Redirect(301, server.Url("/missing")));
         }
 
         std::string Url(const char* path) { return server.Url(path); }
@@ -76,6 +78,9 @@ SUITE(DownloadScriptCallbackTests)
             {"/tagged", nullptr, "receiver", "OnDownloaded", "f|\"v1\"|True|200", false},
             {"/tagged", "\"v1\"", "derived", "OnDownloaded", "f|\"v1\"|False|200", false},
             {"/missing", nullptr, "receiver", "OnDownloaded", "f||True|404", false},
+            // A followed redirect reports the answer it led to.
+            {"/moved", nullptr, "receiver", "OnDownloaded", "f|\"v1\"|True|200", false},
+            {"/moved-away", nullptr, "receiver", "OnDownloaded", "f||True|404", false},
             {"/tagged", nullptr, "receiver", "", "", false},
             {"/tagged", nullptr, "none", "OnDownloaded", "", false},
             {"/tagged", nullptr, "receiver", "NoSuchMethod", "", true},

@@ -61,6 +61,10 @@ namespace NorvoEngine
                 Dictionary<string, string> result = new Dictionary<string, string>();
                 foreach (string line in responseHeadersString.Split('\n'))
                 {
+                    // A status line begins the answer a redirect led to: only
+                    // the last answer's headers are the download's.
+                    if (line.StartsWith("HTTP/", StringComparison.Ordinal))
+                        result.Clear();
                     int colon = line.IndexOf(':');
                     if (colon > 0)
                         result[line.Substring(0, colon).Trim().ToUpperInvariant()] = line.Substring(colon + 1).Trim();

@@ -156,7 +156,9 @@ namespace CloudWebService
         if (headers.size() > kMaxResponseHeaderBytes)
             return false;
         bool headerTaken = false;
-        size_t start = 0;
+        // The answer whose body arrived: an answer redirected from is not
+        // the download's outcome, nor are its headers.
+        size_t start = WWW::FinalResponseStart(headers);
         while (start < headers.size())
         {
             size_t end = headers.find('\n', start);

@@ -91,8 +91,12 @@ SUITE(WWWRestClient)
             {"HTTP/1.1 301 Moved\r\n", nullptr, 301, nullptr, nullptr},
             {"Content-Type: text/plain\n", nullptr, 200, "CONTENT-TYPE", "text/plain"},
             {"", nullptr, 200, nullptr, nullptr},
-            // A status line after the first header is a header line without ": ".
-            {"HTTP/1.1 200 OK\nA: 1\nHTTP/1.1 500 Bad\n", nullptr, 200, "HTTP/1.1 500 BAD", nullptr},
+            // A later status line is the answer a redirect led to: its status
+            // and its headers alone count.
+            {"HTTP/1.1 302 Found\nLocation: /b\n\nHTTP/1.1 200 OK\nETag: e\n", nullptr, 200, "ETAG", "e"},
+            {"HTTP/1.1 302 Found\nLocation: /b\n\nHTTP/1.1 200 OK\nETag: e\n", nullptr, 200, "LOCATION", nullptr},
+            // "HTTP/" only at a line's start begins an answer.
+            {"HTTP/1.1 200 OK\nVia: HTTP/1.1 proxy\n", nullptr, 200, "VIA", "HTTP/1.1 proxy"},
             {"HTTP/1.1 200 OK\nX-Dup: one\nx-dup: two\n", nullptr, 200, "X-DUP", "two"},
             {"HTTP/1.1 200 OK\nNoSeparator\nK:v\n", nullptr, 200, "K", nullptr},
             {"HTTP/1.1 200 OK\nKey: a: b\n", nullptr, 200, "KEY", "a: b"},

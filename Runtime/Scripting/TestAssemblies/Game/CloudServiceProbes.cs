@@ -55,6 +55,20 @@ public static class CloudServiceProbe
         return result;
     }
 
+    // "save restore fetch" for one file name, each True/False or the text.
+    public static string FileName(string projectId, string name)
+    {
+        CloudService service = new CloudService(CloudServiceType.Analytics);
+        string result = ProbeCall.Try(() => {
+            service.Initialize(projectId);
+            string restored = service.RestoreFile(name);
+            return service.SaveFile(name, "x") + " " + (restored == null ? "null" : restored) + " " +
+                   service.SaveFileFromServer(name, "http://127.0.0.1:9/x", null, null, "");
+        });
+        service.Dispose();
+        return result;
+    }
+
     public static string NullArguments(string which)
     {
         CloudService service = new CloudService(CloudServiceType.Analytics);

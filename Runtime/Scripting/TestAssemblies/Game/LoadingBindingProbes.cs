@@ -538,6 +538,19 @@ public static class UtilsProbe
         });
     }
 
+    // "NAME=value" of the response headers, by name.
+    public static string Headers()
+    {
+        return Try(() =>
+        {
+            List<string> pairs = new List<string>();
+            foreach (KeyValuePair<string, string> header in s_Download.responseHeaders)
+                pairs.Add(header.Key + "=" + header.Value);
+            pairs.Sort(StringComparer.Ordinal);
+            return string.Join(" ", pairs.ToArray());
+        });
+    }
+
     public static string Bytes()
     {
         return Try(() =>
