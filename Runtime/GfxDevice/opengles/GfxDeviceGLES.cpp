@@ -313,6 +313,11 @@ const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& 
     return gles::CreateRasterState(m_State, state);
 }
 
+void GfxDeviceGLES::ReleaseRasterState(const DeviceRasterState* state)
+{
+    gles::ReleaseRasterState(m_State, state);
+}
+
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
 {
     const DeviceBlendStateGLES* blend = static_cast<const DeviceBlendStateGLES*>(state);

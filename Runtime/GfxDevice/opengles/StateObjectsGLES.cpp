@@ -20,15 +20,6 @@ namespace
         return &*cache.insert(key).first;
     }
 
-    // Raster records hold only their description.
-    const DeviceRasterState* InternRaster(std::set<DeviceRasterState, StateDescLessGLES>& cache,
-                                          const GfxRasterState& desc)
-    {
-        DeviceRasterState key;
-        key.sourceState = desc;
-        return &*cache.insert(key).first;
-    }
-
     bool BlendIsOff(const DeviceBlendStateGLES& blend)
     {
         return blend.srcBlend == GL_ONE && blend.dstBlend == GL_ZERO && blend.srcBlendAlpha == GL_ONE &&
@@ -69,7 +60,12 @@ namespace gles
 
     const DeviceRasterState* CreateRasterState(DeviceStateGLES& state, const GfxRasterState& desc)
     {
-        return InternRaster(state.rasterStates, desc);
+        return state.rasterStates.Acquire(desc);
+    }
+
+    void ReleaseRasterState(DeviceStateGLES& state, const DeviceRasterState* raster)
+    {
+        state.rasterStates.Release(raster, state.rasterState);
     }
 
     const DeviceBlendStateGLES* UpdateColorMask(DeviceStateGLES& state, const DeviceBlendStateGLES* blend, unsigned mask)

@@ -10,6 +10,7 @@ namespace gles
     const DeviceDepthStateGLES* CreateDepthState(DeviceStateGLES& state, const GfxDepthState& desc);
     const DeviceStencilStateGLES* CreateStencilState(DeviceStateGLES& state, const GfxStencilState& desc);
     const DeviceRasterState* CreateRasterState(DeviceStateGLES& state, const GfxRasterState& desc);
+    void ReleaseRasterState(DeviceStateGLES& state, const DeviceRasterState* raster);
 
     // Each answers the record that differs from the given one (null: the
     // current one) only in the named part; the given record when that part
