@@ -25,7 +25,9 @@ const DeviceRasterState* RasterStateTable::Acquire(const GfxRasterState& descrip
     auto found = m_ByDescription.find(description);
     if (found != m_ByDescription.end())
     {
-        ++found->second.holds;
+        // A count that reached its top stays there: that record is never freed.
+        if (found->second.holds != kSaturatedHolds)
+            ++found->second.holds;
         return found->second.state;
     }
     DeviceRasterState* state = NORVO_NEW(DeviceRasterState, kMemGfxDevice)();
@@ -41,7 +43,7 @@ void RasterStateTable::Release(const DeviceRasterState* state, const DeviceRaste
     if (known == m_ByPointer.end())
         return;
     auto entry = m_ByDescription.find(known->second);
-    if (--entry->second.holds > 0)
+    if (entry->second.holds == kSaturatedHolds || --entry->second.holds > 0)
         return;
     if (current == state)
     {

@@ -31,6 +31,9 @@ public:
     size_t Size() const { return m_ByDescription.size(); }
 
 private:
+    // Callers that never release (a pass that makes its states every frame)
+    // must not wrap the count round to a free.
+    static constexpr uint32_t kSaturatedHolds = 0xFFFFFFFFu;
     struct Entry
     {
         DeviceRasterState* state;

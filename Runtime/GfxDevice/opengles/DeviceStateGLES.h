@@ -83,6 +83,8 @@ struct DeviceStateGLES
     const DeviceStencilStateGLES* stencilState = nullptr;
     const DeviceBlendStateGLES* blendState = nullptr;
     const DeviceRasterState* rasterState = nullptr;
+    // The record made from the caller's one with the global bias or forced cull, held while current.
+    const DeviceRasterState* heldDerivedRaster = nullptr;
     const DeviceDepthStateGLES* noDepthState = nullptr;
     const DeviceBlendStateGLES* noColorState = nullptr;
     int stencilRef = 0;

@@ -357,12 +357,7 @@ void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencil
 
 void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
 {
-    const DeviceRasterState* raster = state;
-    if (m_GlobalDepthBias != 0.0f || m_GlobalSlopeDepthBias != 0.0f)
-        raster = gles::AddDepthBias(m_State, raster, m_GlobalDepthBias, m_GlobalSlopeDepthBias);
-    if (m_ForcedCullMode != kCullUnknown)
-        raster = gles::AddForceCullMode(m_State, raster, m_ForcedCullMode);
-    gles::ApplyRasterState(m_State, raster);
+    gles::ApplyRasterStateWithOverrides(m_State, state, m_GlobalDepthBias, m_GlobalSlopeDepthBias, m_ForcedCullMode);
 }
 
 void GfxDeviceGLES::SetForceCullMode(CullMode mode)

@@ -572,6 +572,35 @@ SUITE(GfxDeviceGLES)
         CHECK_EQUAL(masterFramebuffers - 1, master.GetCachedFramebufferCount());
     }
 
+    // A shadow pass adds the global depth bias to each state it sets: the
+    // device holds the record it makes for that only while it is current, so
+    // an offset a game animates every frame leaves no trail of biased records.
+    TEST_FIXTURE(FakeDeviceFixture, GlobalDepthBias_HoldsTheBiasedRecordOnlyWhileItIsCurrent)
+    {
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
+        device->SetGlobalDepthBias(1.0f, 0.5f);
+        const size_t before = State().rasterStates.Size();
+        const DeviceRasterState* previous = nullptr;
+        bool everyBiasApplied = true;
+        for (int frame = 0; frame < 100; ++frame)
+        {
+            GfxRasterState animated;
+            animated.slopeScaledDepthBias = 0.25f * float(frame + 1);
+            const DeviceRasterState* made = device->CreateRasterState(animated);
+            device->SetRasterState(made);
+            everyBiasApplied = everyBiasApplied && State().rasterState->sourceState.slopeScaledDepthBias ==
+                                                       animated.slopeScaledDepthBias + 0.5f &&
+                               State().rasterState->sourceState.depthBias == 1;
+            if (previous != nullptr)
+                device->ReleaseRasterState(previous);
+            previous = made;
+        }
+        CHECK(everyBiasApplied);
+        CHECK(State().rasterStates.Size() <= before + 2);
+        device->SetGlobalDepthBias(0.0f, 0.0f);
+    }
+
     TEST_FIXTURE(FakeDeviceFixture, SetRenderTargets_OnlyLinearTexturesTurnSRGBWritesOff)
     {
         NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);

@@ -19,10 +19,12 @@ namespace gles
     const DeviceDepthStateGLES* UpdateDepthTest(DeviceStateGLES& state, const DeviceDepthStateGLES* depth, bool write);
     const DeviceStencilStateGLES* UpdateStencilMask(DeviceStateGLES& state, const DeviceStencilStateGLES* stencil,
                                                     unsigned char mask);
-    // The depth bias sum is truncated toward zero.
-    const DeviceRasterState* AddDepthBias(DeviceStateGLES& state, const DeviceRasterState* raster, float bias,
-                                          float slopeBias);
-    const DeviceRasterState* AddForceCullMode(DeviceStateGLES& state, const DeviceRasterState* raster, CullMode mode);
+    // Applies raster (null: the current record) with the device's global
+    // depth bias added (the sum truncated toward zero) and its forced cull
+    // mode (kCullUnknown: none). A record made for that is held only while
+    // it is current, so biases a game animates every frame do not pile up.
+    void ApplyRasterStateWithOverrides(DeviceStateGLES& state, const DeviceRasterState* raster, float bias,
+                                       float slopeBias, CullMode forcedCull);
 
     // Make the record current, calling GL only for what differs from the previous one.
     void ApplyBlendState(DeviceStateGLES& state, const DeviceBlendStateGLES* blend);

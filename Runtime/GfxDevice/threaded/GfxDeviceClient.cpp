@@ -240,7 +240,9 @@ const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState
     auto known = m_RasterStates.find(state);
     if (known != m_RasterStates.end())
     {
-        ++known->second.holds;
+        // Saturated: a state made again every frame and never let go stays.
+        if (known->second.holds != UINT32_MAX)
+            ++known->second.holds;
         return known->second.real;
     }
     const DeviceRasterState* made = nullptr;
@@ -259,7 +261,7 @@ void GfxDeviceClient::ReleaseRasterState(const DeviceRasterState* state)
     if (described == m_RasterStateDescriptions.end())
         return;
     auto held = m_RasterStates.find(described->second);
-    if (--held->second.holds > 0)
+    if (held->second.holds == UINT32_MAX || --held->second.holds > 0)
         return;
     m_RasterStates.erase(held);
     m_RasterStateDescriptions.erase(described);
