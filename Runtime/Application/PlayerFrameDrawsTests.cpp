@@ -93,11 +93,10 @@ namespace playerframedrawstest
         // the material or as a global value, then its draw.
         std::string DrawWithOffset(Norvo::Material* animated, const char* property, float value, bool global)
         {
-            return runtimebindingstest::ProbeOf("AnimatedOffsetProbe", "DrawWithOffset",
-                                                runtimebindingstest::Obj(Scripting::ScriptingWrapperFor(quad)),
-                                                runtimebindingstest::Obj(Scripting::ScriptingWrapperFor(animated)),
-                                                runtimebindingstest::Str(property), runtimebindingstest::Float(value),
-                                                runtimebindingstest::Bool(global));
+            return runtimebindingstest::ProbeOf(
+                "AnimatedOffsetProbe", "DrawWithOffset", runtimebindingstest::Obj(Scripting::ScriptingWrapperFor(quad)),
+                runtimebindingstest::Obj(Scripting::ScriptingWrapperFor(animated)), runtimebindingstest::Str(property),
+                runtimebindingstest::Float(value), runtimebindingstest::Bool(global));
         }
 
         void Frame()
@@ -170,7 +169,8 @@ SUITE(PlayerFrameDrawsTests)
         {
             const std::string offset = std::string("Offset [") + c.property + "], [" + c.property + "]";
             Norvo::Material* animated = MakeMaterial(*MakeShader(c.shader, "", offset));
-            const Prismal::ShaderState& state = animated->GetShader()->GetShader()->GetActiveSubShader().GetPass(0)->GetState();
+            const Prismal::ShaderState& state =
+                animated->GetShader()->GetShader()->GetActiveSubShader().GetPass(0)->GetState();
             Norvo::Material* steady = MakeMaterial(*animated->GetShader());
             if (!c.global)
             {
@@ -186,15 +186,17 @@ SUITE(PlayerFrameDrawsTests)
                 device.ClearEntries();
                 Frame();
                 const DeviceRasterState* drawn = device.GetCurrentRasterState();
-                everyOffsetDrawn = everyOffsetDrawn && drawn != nullptr && drawn->sourceState.slopeScaledDepthBias == value &&
-                    drawn->sourceState.depthBias == int(value);
+                everyOffsetDrawn = everyOffsetDrawn && drawn != nullptr &&
+                                   drawn->sourceState.slopeScaledDepthBias == value &&
+                                   drawn->sourceState.depthBias == int(value);
             }
             CHECK(everyOffsetDrawn);
             if (!c.global)
             {
-                REQUIRE CHECK_EQUAL("drawn", runtimebindingstest::ProbeOf("SceneWideDrawProbe", "DrawMesh",
-                                                                          runtimebindingstest::Obj(Scripting::ScriptingWrapperFor(quad)),
-                                                                          runtimebindingstest::Obj(Scripting::ScriptingWrapperFor(steady))));
+                REQUIRE CHECK_EQUAL("drawn", runtimebindingstest::ProbeOf(
+                                                 "SceneWideDrawProbe", "DrawMesh",
+                                                 runtimebindingstest::Obj(Scripting::ScriptingWrapperFor(quad)),
+                                                 runtimebindingstest::Obj(Scripting::ScriptingWrapperFor(steady))));
                 Frame();
                 const DeviceRasterState* drawn = device.GetCurrentRasterState();
                 REQUIRE CHECK(drawn != nullptr);

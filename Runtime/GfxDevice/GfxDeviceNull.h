@@ -34,7 +34,10 @@ public:
     bool GetUserBackfaceMode() const { return m_UserBackfaceMode; }
     CullMode GetForceCullMode() const { return m_ForcedCullMode; }
     size_t GetLiveBufferCount() const { return m_LiveBuffers; }
-    size_t GetRasterStateCount() const { return m_RasterStates.Size(); }
+    size_t GetRasterStateCount() const
+    {
+        return m_RasterStates.Size();
+    }
 
 private:
     template<typename Description, typename State>

@@ -554,8 +554,8 @@ SUITE(GfxDeviceGLES)
         RenderSurfaceBase* shared = MakeSurface(true, 30);
         device->SetRenderTargets(Setup(shared, nullptr));
         device->SetActiveContext(&windowKey);
-        const GfxRenderTargetSetup screen =
-            Setup(device->GetBackBufferColorSurface().object, device->GetBackBufferDepthSurface().object);
+        const GfxRenderTargetSetup screen = Setup(device->GetBackBufferColorSurface().object,
+                                                  device->GetBackBufferDepthSurface().object);
         for (uint32_t i = 0; i < 50; ++i)
         {
             RenderSurfaceBase* made = MakeSurface(true, 100 + i);
@@ -589,8 +589,9 @@ SUITE(GfxDeviceGLES)
             animated.slopeScaledDepthBias = 0.25f * float(frame + 1);
             const DeviceRasterState* made = device->CreateRasterState(animated);
             device->SetRasterState(made);
-            everyBiasApplied = everyBiasApplied && State().rasterState->sourceState.slopeScaledDepthBias ==
-                                                       animated.slopeScaledDepthBias + 0.5f &&
+            everyBiasApplied = everyBiasApplied &&
+                               State().rasterState->sourceState.slopeScaledDepthBias ==
+                                   animated.slopeScaledDepthBias + 0.5f &&
                                State().rasterState->sourceState.depthBias == 1;
             if (previous != nullptr)
                 device->ReleaseRasterState(previous);

@@ -53,7 +53,11 @@ namespace Prismal
     class ShaderState
     {
     public:
-        enum { kMaxMarkingRounds = 10, kMaxStateBlocks = 64 };
+        enum
+        {
+            kMaxMarkingRounds = 10,
+            kMaxStateBlocks = 64
+        };
 
         struct StateBlock
         {
