@@ -7,6 +7,10 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Material/MaterialTestFixture.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderState.h"
+#include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/UI/testing/CanvasSceneHelpers.h"
 #include "Runtime/UI/testing/CanvasTestFixture.h"
 #include <UnitTest++/UnitTest++.h>
@@ -85,6 +89,16 @@ namespace playerframedrawstest
                                                 runtimebindingstest::Obj(Scripting::ScriptingWrapperFor(material)));
         }
 
+        // A script's frame that animates a depth offset: the value set through
+        // the material or as a global value, then its draw.
+        std::string DrawWithOffset(Norvo::Material* animated, const char* property, float value, bool global)
+        {
+            return runtimebindingstest::ProbeOf(
+                "AnimatedOffsetProbe", "DrawWithOffset", runtimebindingstest::Obj(Scripting::ScriptingWrapperFor(quad)),
+                runtimebindingstest::Obj(Scripting::ScriptingWrapperFor(animated)), runtimebindingstest::Str(property),
+                runtimebindingstest::Float(value), runtimebindingstest::Bool(global));
+        }
+
         void Frame()
         {
             time->nextFrameTime += 1.0 / 30.0;
@@ -127,6 +141,72 @@ SUITE(PlayerFrameDrawsTests)
             CHECK_EQUAL(2u, draws);
             if (left != 0u || draws != 2u)
                 break;
+        }
+    }
+
+    // A script animates a depth offset every frame, through a value the
+    // shader declares or a global one it does not: the pass keeps a bounded
+    // number of state blocks and the device a bounded number of raster
+    // states however many frames run, and each frame draws with its own
+    // offset. A steady material of the same shader, whose block was reused
+    // meanwhile, still draws with its own offset.
+    TEST_FIXTURE(SceneWideDrawsFixture, AnimatedDepthOffset_KeepsStateBlocksAndRasterStatesBounded)
+    {
+        const size_t kBlocks = Prismal::ShaderState::kMaxStateBlocks;
+        struct Case
+        {
+            const char* shader;
+            const char* property;
+            bool global;
+        } cases[] = {
+            {"MaterialOffset", "_Gloss", false},
+            {"GlobalOffset", "_Wobble", true},
+        };
+        canvastest::GenerateQuadVertices(Rectf(-0.5f, -0.5f, 1, 1), *quad);
+        Camera* camera = cameratest::NewActiveCamera(*this, "Main", 0.0f, gameObjects);
+        REQUIRE CHECK(camera != nullptr);
+        for (const Case& c : cases)
+        {
+            const std::string offset = std::string("Offset [") + c.property + "], [" + c.property + "]";
+            Norvo::Material* animated = MakeMaterial(*MakeShader(c.shader, "", offset));
+            const Prismal::ShaderState& state =
+                animated->GetShader()->GetShader()->GetActiveSubShader().GetPass(0)->GetState();
+            Norvo::Material* steady = MakeMaterial(*animated->GetShader());
+            if (!c.global)
+            {
+                REQUIRE CHECK_EQUAL("drawn", DrawWithOffset(steady, c.property, 7.5f, false));
+                Frame();
+            }
+            const size_t rasterStatesBefore = device.GetRasterStateCount();
+            bool everyOffsetDrawn = true;
+            for (size_t frame = 0; frame < 3 * kBlocks; ++frame)
+            {
+                const float value = 0.5f + 0.25f * float(frame);
+                REQUIRE CHECK_EQUAL("drawn", DrawWithOffset(animated, c.property, value, c.global));
+                device.ClearEntries();
+                Frame();
+                const DeviceRasterState* drawn = device.GetCurrentRasterState();
+                everyOffsetDrawn = everyOffsetDrawn && drawn != nullptr &&
+                                   drawn->sourceState.slopeScaledDepthBias == value &&
+                                   drawn->sourceState.depthBias == int(value);
+            }
+            CHECK(everyOffsetDrawn);
+            if (!c.global)
+            {
+                REQUIRE CHECK_EQUAL("drawn", runtimebindingstest::ProbeOf(
+                                                 "SceneWideDrawProbe", "DrawMesh",
+                                                 runtimebindingstest::Obj(Scripting::ScriptingWrapperFor(quad)),
+                                                 runtimebindingstest::Obj(Scripting::ScriptingWrapperFor(steady))));
+                Frame();
+                const DeviceRasterState* drawn = device.GetCurrentRasterState();
+                REQUIRE CHECK(drawn != nullptr);
+                CHECK_EQUAL(7.5f, drawn->sourceState.slopeScaledDepthBias);
+                CHECK_EQUAL(7, drawn->sourceState.depthBias);
+            }
+            CHECK(state.GetStateBlocks().size() <= kBlocks);
+            CHECK(device.GetRasterStateCount() <= rasterStatesBefore + kBlocks);
+            if (!everyOffsetDrawn || state.GetStateBlocks().size() > kBlocks)
+                CHECK_EQUAL("", c.shader);
         }
     }
 

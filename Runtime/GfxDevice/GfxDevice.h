@@ -101,6 +101,9 @@ public:
     virtual const DeviceDepthState* CreateDepthState(const GfxDepthState& state) = 0;
     virtual const DeviceStencilState* CreateStencilState(const GfxStencilState& state) = 0;
     virtual const DeviceRasterState* CreateRasterState(const GfxRasterState& state) = 0;
+    // Lets go of one CreateRasterState result: the state is freed once every
+    // creation of it was released (states nobody releases live on).
+    virtual void ReleaseRasterState(const DeviceRasterState* state) = 0;
     virtual void SetBlendState(const DeviceBlendState* state) = 0;
     virtual void SetRasterState(const DeviceRasterState* state) = 0;
     virtual void SetDepthState(const DeviceDepthState* state) = 0;

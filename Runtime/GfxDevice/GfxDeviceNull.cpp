@@ -43,7 +43,6 @@ GfxDeviceNull::~GfxDeviceNull()
     DeleteAll(m_BlendStates);
     DeleteAll(m_DepthStates);
     DeleteAll(m_StencilStates);
-    DeleteAll(m_RasterStates);
 }
 
 void GfxDeviceNull::FillCaps(GraphicsCaps& caps)
@@ -78,7 +77,14 @@ void GfxDeviceNull::Clear(uint32_t, const ColorRGBAf&, float, uint32_t) {}
 const DeviceBlendState* GfxDeviceNull::CreateBlendState(const GfxBlendState& state) { return FindOrCreate(m_BlendStates, state); }
 const DeviceDepthState* GfxDeviceNull::CreateDepthState(const GfxDepthState& state) { return FindOrCreate(m_DepthStates, state); }
 const DeviceStencilState* GfxDeviceNull::CreateStencilState(const GfxStencilState& state) { return FindOrCreate(m_StencilStates, state); }
-const DeviceRasterState* GfxDeviceNull::CreateRasterState(const GfxRasterState& state) { return FindOrCreate(m_RasterStates, state); }
+const DeviceRasterState* GfxDeviceNull::CreateRasterState(const GfxRasterState& state)
+{
+    return m_RasterStates.Acquire(state);
+}
+void GfxDeviceNull::ReleaseRasterState(const DeviceRasterState* state)
+{
+    m_RasterStates.Release(state, m_RasterState);
+}
 
 void GfxDeviceNull::SetBlendState(const DeviceBlendState* state) { m_BlendState = state; }
 void GfxDeviceNull::SetRasterState(const DeviceRasterState* state) { m_RasterState = state; }

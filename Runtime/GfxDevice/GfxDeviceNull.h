@@ -6,6 +6,7 @@
 // into those heap buffers.
 #include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RasterStateTable.h"
 #include <map>
 
 struct GraphicsCaps;
@@ -33,6 +34,10 @@ public:
     bool GetUserBackfaceMode() const { return m_UserBackfaceMode; }
     CullMode GetForceCullMode() const { return m_ForcedCullMode; }
     size_t GetLiveBufferCount() const { return m_LiveBuffers; }
+    size_t GetRasterStateCount() const
+    {
+        return m_RasterStates.Size();
+    }
 
 private:
     template<typename Description, typename State>
@@ -42,7 +47,7 @@ private:
     std::map<GfxBlendState, DeviceBlendState*> m_BlendStates;
     std::map<GfxDepthState, DeviceDepthState*> m_DepthStates;
     std::map<GfxStencilState, DeviceStencilState*> m_StencilStates;
-    std::map<GfxRasterState, DeviceRasterState*> m_RasterStates;
+    RasterStateTable m_RasterStates;
     const DeviceBlendState* m_BlendState = nullptr;
     const DeviceDepthState* m_DepthState = nullptr;
     const DeviceRasterState* m_RasterState = nullptr;

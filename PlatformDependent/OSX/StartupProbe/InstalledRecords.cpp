@@ -472,6 +472,7 @@ namespace startupprobe
             records.push_back(SlotRecord("gShowLogWithModeHook", gShowLogWithModeHook));
             records.push_back(SlotRecord("gSkinMeshHook", gSkinMeshHook));
             records.push_back(SlotRecord("gSpriteReloadHook", gSpriteReloadHook));
+            records.push_back(SlotRecord("gStateBlockReusedHook", Prismal::gStateBlockReusedHook));
             records.push_back(
                 SlotRecord("gSubstanceEngineHooks", gSubstanceEngineHooks,
                            {NORVO_FIELD(SubstanceEngineHooks, switchHard), NORVO_FIELD(SubstanceEngineHooks, start),

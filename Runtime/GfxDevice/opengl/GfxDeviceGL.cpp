@@ -169,6 +169,10 @@ const DeviceBlendState* GfxDeviceGL::CreateBlendState(const GfxBlendState& state
 const DeviceDepthState* GfxDeviceGL::CreateDepthState(const GfxDepthState& state) { return m_RenderStates.CreateDepthState(state); }
 const DeviceStencilState* GfxDeviceGL::CreateStencilState(const GfxStencilState& state) { return m_RenderStates.CreateStencilState(state); }
 const DeviceRasterState* GfxDeviceGL::CreateRasterState(const GfxRasterState& state) { return m_RenderStates.CreateRasterState(state); }
+void GfxDeviceGL::ReleaseRasterState(const DeviceRasterState* state)
+{
+    m_RenderStates.ReleaseRasterState(state);
+}
 
 void GfxDeviceGL::SetBlendState(const DeviceBlendState* state)
 {

@@ -108,14 +108,17 @@ const DeviceStencilState* RenderStatesGL::CreateStencilState(const GfxStencilSta
 
 const DeviceRasterState* RenderStatesGL::CreateRasterState(const GfxRasterState& state)
 {
-    DeviceRasterState& value = m_RasterStates[state];
-    value.sourceState = state;
-    return &value;
+    return m_RasterStates.Acquire(state);
+}
+
+void RenderStatesGL::ReleaseRasterState(const DeviceRasterState* state)
+{
+    m_RasterStates.Release(state, m_CurrentRaster);
 }
 
 size_t RenderStatesGL::GetStateObjectCount() const
 {
-    return m_BlendStates.size() + m_DepthStates.size() + m_StencilStates.size() + m_RasterStates.size();
+    return m_BlendStates.size() + m_DepthStates.size() + m_StencilStates.size() + m_RasterStates.Size();
 }
 
 void RenderStatesGL::SetBlendState(const DeviceBlendState* state, bool targetHasColor)

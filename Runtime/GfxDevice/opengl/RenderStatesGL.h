@@ -5,6 +5,7 @@
 // change nothing issues no GL call. -1 in a cached value marks it unknown.
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RasterStateTable.h"
 #include "Runtime/Math/Color.h"
 #include <cstdint>
 #include <map>
@@ -66,6 +67,7 @@ public:
     const DeviceDepthState* CreateDepthState(const GfxDepthState& state);
     const DeviceStencilState* CreateStencilState(const GfxStencilState& state);
     const DeviceRasterState* CreateRasterState(const GfxRasterState& state);
+    void ReleaseRasterState(const DeviceRasterState* state);
     size_t GetStateObjectCount() const;
 
     // targetHasColor: the active render target has a colour surface (else
@@ -106,7 +108,7 @@ private:
     std::map<GfxBlendState, DeviceBlendStateGL> m_BlendStates;
     std::map<GfxDepthState, DeviceDepthStateGL> m_DepthStates;
     std::map<GfxStencilState, DeviceStencilStateGL> m_StencilStates;
-    std::map<GfxRasterState, DeviceRasterState> m_RasterStates;
+    RasterStateTable m_RasterStates;
 
     const DeviceBlendState* m_CurrentBlend = nullptr;
     const DeviceDepthState* m_CurrentDepth = nullptr;

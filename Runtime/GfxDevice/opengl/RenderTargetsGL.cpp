@@ -46,6 +46,10 @@ namespace
     int s_ActiveMip = 0;
     int s_ActiveFace = -1;
     int s_AttachedColorTargetCount = 0;
+    // A resolve put its source on the render-target framebuffer's first
+    // colour attachment (and left that framebuffer bound): the active set is
+    // no longer what GL has, so the next request binds it again.
+    bool s_ActiveAttachmentsReplaced = false;
 
     RenderTextureFormatGL GetRenderTextureFormatGL(RenderTextureFormat format, bool sRGB)
     {
@@ -288,8 +292,10 @@ bool SetRenderTargetGL(GfxDevice& device, int count, RenderSurfaceHandle* colors
 {
     // The active record holds eight colour surfaces.
     count = std::clamp(count, 1, kMaxColorTargets);
-    if ((flags & kRenderTargetForceSet) == 0 && SameAsActive(count, colors, depth, mipLevel, face))
+    if ((flags & kRenderTargetForceSet) == 0 && !s_ActiveAttachmentsReplaced &&
+        SameAsActive(count, colors, depth, mipLevel, face))
         return false;
+    s_ActiveAttachmentsReplaced = false;
     device.GetFrameStats().AddRenderTargetChange();
 
     RenderSurfaceGL* first = AsGL(colors[0]);
@@ -380,6 +386,7 @@ void ResetRenderTargetsGL()
     s_ActiveMip = 0;
     s_ActiveFace = -1;
     s_AttachedColorTargetCount = 0;
+    s_ActiveAttachmentsReplaced = false;
 }
 
 void ResolveColorSurfaceGL(GfxDevice&, RenderSurfaceGL* source, RenderSurfaceGL* destination, uint32_t framebufferA,
@@ -398,6 +405,9 @@ void ResolveColorSurfaceGL(GfxDevice&, RenderSurfaceGL* source, RenderSurfaceGL*
         WarningString("RenderTexture: Resolving NULL buffers.");
         return;
     }
+    const RenderSurfaceGL* activeFirst = AsGL(s_ActiveColorTargets[0]);
+    if (s_ActiveColorTargetCount == 0 || activeFirst != source || activeFirst->backBuffer)
+        s_ActiveAttachmentsReplaced = true;
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebufferA);
     glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, source->renderbuffer);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebufferB);

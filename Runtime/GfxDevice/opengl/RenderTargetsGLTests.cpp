@@ -250,6 +250,43 @@ SUITE(RenderTargetsGL)
         CHECK_EQUAL(GLenum(GL_NO_ERROR), DrainErrors());
     }
 
+    // A render texture leaving the set is resolved before the set changes; a
+    // resolve of any surface but the first bound one re-points the first
+    // colour attachment, so the same set asked for again is bound again.
+    TEST_FIXTURE(TargetFixture, ResolveOfAnotherSurface_MakesTheSameSetBindAgain)
+    {
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
+        GetGraphicsCaps().maxSamples = 4;
+        RenderSurfaceHandle first = Color(8, 0, kTexDim2D, false, 4);
+        RenderSurfaceHandle second = Color(8, 0, kTexDim2D, false, 4);
+        RenderSurfaceHandle resolved = Color();
+        const GLint firstBuffer = GLint(static_cast<RenderSurfaceGL*>(first.object)->renderbuffer);
+        struct Case
+        {
+            const char* what;
+            RenderSurfaceHandle source;
+            bool bindsAgain;
+        } cases[] = {{"the first bound surface", first, false}, {"the second bound surface", second, true}};
+        for (const Case& c : cases)
+        {
+            RenderSurfaceHandle colors[2] = {first, second};
+            SetRenderTargetGL(*device, 2, colors, RenderSurfaceHandle(), 0, -1, device->GetRenderTargetFramebuffer(),
+                              kRenderTargetForceSet);
+            {
+                ScopedIgnoreDriverAllocationsGL driverAllocations;
+                device->ResolveColorSurface(c.source, resolved);
+            }
+            const bool bound = SetRenderTargetGL(*device, 2, colors, RenderSurfaceHandle(), 0, -1,
+                                                 device->GetRenderTargetFramebuffer(), 0);
+            CHECK_EQUAL(c.bindsAgain, bound);
+            CHECK_EQUAL(firstBuffer, Attachment(GL_COLOR_ATTACHMENT0_EXT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT));
+            if (bound != c.bindsAgain)
+                CHECK_EQUAL("", c.what);
+        }
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), DrainErrors());
+    }
+
     TEST_FIXTURE(TargetFixture, GrabIntoRenderTexture_CopiesTheRegionToTheTextureOrigin)
     {
         NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);

@@ -6,6 +6,7 @@
 // reaches GL. One device per process: g_DeviceStateGLES is its record.
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RasterStateTable.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Graphics/TextureTypes.h"
@@ -82,13 +83,15 @@ struct DeviceStateGLES
     const DeviceStencilStateGLES* stencilState = nullptr;
     const DeviceBlendStateGLES* blendState = nullptr;
     const DeviceRasterState* rasterState = nullptr;
+    // The record made from the caller's one with the global bias or forced cull, held while current.
+    const DeviceRasterState* heldDerivedRaster = nullptr;
     const DeviceDepthStateGLES* noDepthState = nullptr;
     const DeviceBlendStateGLES* noColorState = nullptr;
     int stencilRef = 0;
     std::set<DeviceDepthStateGLES, StateDescLessGLES> depthStates;
     std::set<DeviceStencilStateGLES, StateDescLessGLES> stencilStates;
     std::set<DeviceBlendStateGLES, StateDescLessGLES> blendStates;
-    std::set<DeviceRasterState, StateDescLessGLES> rasterStates;
+    RasterStateTable rasterStates;
 
     Matrix4x4f worldMatrix = Matrix4x4f::identity;
     Matrix4x4f projectionMatrix = Matrix4x4f::identity;

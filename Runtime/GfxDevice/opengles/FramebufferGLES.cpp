@@ -688,12 +688,24 @@ void GfxFramebufferGLES::ReleaseFramebuffer(RenderSurfaceBase* base, DeferredFBO
 
 void GfxFramebufferGLES::AddRenderSurfaceToDeferredFBOInvalidateList(const RenderSurfaceGLES* surface)
 {
+    // Only what this context's framebuffers use, once: a context that is
+    // never current again (the hidden master) would otherwise gather every
+    // render surface the game ever destroys.
+    bool used = false;
+    for (const auto& entry : m_Framebuffers)
+        used = used || entry.first.RefersTo(*surface);
+    if (!used)
+        return;
+    auto addOnce = [](auto& list, const auto& value) {
+        if (std::find(list.begin(), list.end(), value) == list.end())
+            list.push_back(value);
+    };
     if (surface->textureID.m_ID != 0)
-        m_DeferredTextures.push_back(surface->textureID);
+        addOnce(m_DeferredTextures, surface->textureID);
     if (surface->renderbuffer != 0)
-        m_DeferredRenderbuffers.push_back(surface->renderbuffer);
+        addOnce(m_DeferredRenderbuffers, surface->renderbuffer);
     if (surface->stencilRenderbuffer != 0)
-        m_DeferredRenderbuffers.push_back(surface->stencilRenderbuffer);
+        addOnce(m_DeferredRenderbuffers, surface->stencilRenderbuffer);
 }
 
 void GfxFramebufferGLES::ProcessInvalidatedRenderSurfaces()

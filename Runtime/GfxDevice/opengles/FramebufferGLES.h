@@ -109,6 +109,7 @@ public:
     GLuint GetPendingFramebufferName() const { return m_PendingFramebuffer; }
     int GetSamplesCount() const { return 0; }
     size_t GetCachedFramebufferCount() const { return m_Framebuffers.size(); }
+    size_t GetDeferredSurfaceEntryCount() const { return m_DeferredTextures.size() + m_DeferredRenderbuffers.size(); }
 
     const GfxRenderTargetSetup& GetSetup(Builtin which) const { return const_cast<GfxFramebufferGLES*>(this)->Setup(which); }
     bool IsPrepared() const { return m_Prepared; }

@@ -318,6 +318,11 @@ const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& 
     return gles::CreateRasterState(m_State, state);
 }
 
+void GfxDeviceGLES::ReleaseRasterState(const DeviceRasterState* state)
+{
+    gles::ReleaseRasterState(m_State, state);
+}
+
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
 {
     const DeviceBlendStateGLES* blend = static_cast<const DeviceBlendStateGLES*>(state);
@@ -357,12 +362,7 @@ void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencil
 
 void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
 {
-    const DeviceRasterState* raster = state;
-    if (m_GlobalDepthBias != 0.0f || m_GlobalSlopeDepthBias != 0.0f)
-        raster = gles::AddDepthBias(m_State, raster, m_GlobalDepthBias, m_GlobalSlopeDepthBias);
-    if (m_ForcedCullMode != kCullUnknown)
-        raster = gles::AddForceCullMode(m_State, raster, m_ForcedCullMode);
-    gles::ApplyRasterState(m_State, raster);
+    gles::ApplyRasterStateWithOverrides(m_State, state, m_GlobalDepthBias, m_GlobalSlopeDepthBias, m_ForcedCullMode);
 }
 
 void GfxDeviceGLES::SetForceCullMode(CullMode mode)

@@ -540,6 +540,68 @@ SUITE(GfxDeviceGLES)
         CHECK(driver.Calls("glBindFramebuffer").back().args[1] != 0);
     }
 
+    // A context that is not current keeps, for its next turn, only the
+    // destroyed surfaces its own framebuffers use: the hidden master, never
+    // current again while a game runs, gathers nothing from the render
+    // textures the game makes and destroys in the window's context.
+    TEST_FIXTURE(FakeDeviceFixture, DestroyedSurfaces_AreKeptForAnotherContextOnlyWhenItsFramebuffersUseThem)
+    {
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
+        int masterKey = 0, windowKey = 0;
+        device->SetActiveContext(&masterKey);
+        GfxFramebufferGLES& master = device->GetFramebuffer();
+        RenderSurfaceBase* shared = MakeSurface(true, 30);
+        device->SetRenderTargets(Setup(shared, nullptr));
+        device->SetActiveContext(&windowKey);
+        const GfxRenderTargetSetup screen = Setup(device->GetBackBufferColorSurface().object,
+                                                  device->GetBackBufferDepthSurface().object);
+        for (uint32_t i = 0; i < 50; ++i)
+        {
+            RenderSurfaceBase* made = MakeSurface(true, 100 + i);
+            device->SetRenderTargets(Setup(made, nullptr));
+            device->SetRenderTargets(screen);
+            device->DestroyRenderSurfacePlatform(made);
+        }
+        CHECK_EQUAL(0u, master.GetDeferredSurfaceEntryCount());
+        device->DestroyRenderSurfacePlatform(shared);
+        CHECK_EQUAL(1u, master.GetDeferredSurfaceEntryCount());
+        const size_t masterFramebuffers = master.GetCachedFramebufferCount();
+        device->SetActiveContext(&masterKey);
+        CHECK_EQUAL(0u, master.GetDeferredSurfaceEntryCount());
+        CHECK_EQUAL(masterFramebuffers - 1, master.GetCachedFramebufferCount());
+    }
+
+    // A shadow pass adds the global depth bias to each state it sets: the
+    // device holds the record it makes for that only while it is current, so
+    // an offset a game animates every frame leaves no trail of biased records.
+    TEST_FIXTURE(FakeDeviceFixture, GlobalDepthBias_HoldsTheBiasedRecordOnlyWhileItIsCurrent)
+    {
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);
+        REQUIRE CHECK(ready);
+        device->SetGlobalDepthBias(1.0f, 0.5f);
+        const size_t before = State().rasterStates.Size();
+        const DeviceRasterState* previous = nullptr;
+        bool everyBiasApplied = true;
+        for (int frame = 0; frame < 100; ++frame)
+        {
+            GfxRasterState animated;
+            animated.slopeScaledDepthBias = 0.25f * float(frame + 1);
+            const DeviceRasterState* made = device->CreateRasterState(animated);
+            device->SetRasterState(made);
+            everyBiasApplied = everyBiasApplied &&
+                               State().rasterState->sourceState.slopeScaledDepthBias ==
+                                   animated.slopeScaledDepthBias + 0.5f &&
+                               State().rasterState->sourceState.depthBias == 1;
+            if (previous != nullptr)
+                device->ReleaseRasterState(previous);
+            previous = made;
+        }
+        CHECK(everyBiasApplied);
+        CHECK(State().rasterStates.Size() <= before + 2);
+        device->SetGlobalDepthBias(0.0f, 0.0f);
+    }
+
     TEST_FIXTURE(FakeDeviceFixture, SetRenderTargets_OnlyLinearTexturesTurnSRGBWritesOff)
     {
         NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCoreContextGL);

@@ -20,15 +20,6 @@ namespace
         return &*cache.insert(key).first;
     }
 
-    // Raster records hold only their description.
-    const DeviceRasterState* InternRaster(std::set<DeviceRasterState, StateDescLessGLES>& cache,
-                                          const GfxRasterState& desc)
-    {
-        DeviceRasterState key;
-        key.sourceState = desc;
-        return &*cache.insert(key).first;
-    }
-
     bool BlendIsOff(const DeviceBlendStateGLES& blend)
     {
         return blend.srcBlend == GL_ONE && blend.dstBlend == GL_ZERO && blend.srcBlendAlpha == GL_ONE &&
@@ -69,7 +60,12 @@ namespace gles
 
     const DeviceRasterState* CreateRasterState(DeviceStateGLES& state, const GfxRasterState& desc)
     {
-        return InternRaster(state.rasterStates, desc);
+        return state.rasterStates.Acquire(desc);
+    }
+
+    void ReleaseRasterState(DeviceStateGLES& state, const DeviceRasterState* raster)
+    {
+        state.rasterStates.Release(raster, state.rasterState);
     }
 
     const DeviceBlendStateGLES* UpdateColorMask(DeviceStateGLES& state, const DeviceBlendStateGLES* blend, unsigned mask)
@@ -106,28 +102,34 @@ namespace gles
         return CreateStencilState(state, desc);
     }
 
-    const DeviceRasterState* AddDepthBias(DeviceStateGLES& state, const DeviceRasterState* raster, float bias,
-                                          float slopeBias)
+    void ApplyRasterStateWithOverrides(DeviceStateGLES& state, const DeviceRasterState* raster, float bias,
+                                       float slopeBias, CullMode forcedCull)
     {
-        if (raster == nullptr)
-            raster = state.rasterState;
-        if (raster != nullptr && bias == 0.0f && slopeBias == 0.0f)
-            return raster;
-        GfxRasterState desc = raster != nullptr ? raster->sourceState : GfxRasterState();
-        desc.depthBias = int32_t(bias + float(desc.depthBias));
-        desc.slopeScaledDepthBias += slopeBias;
-        return CreateRasterState(state, desc);
-    }
-
-    const DeviceRasterState* AddForceCullMode(DeviceStateGLES& state, const DeviceRasterState* raster, CullMode mode)
-    {
-        if (raster == nullptr)
-            raster = state.rasterState;
-        if (raster != nullptr && raster->sourceState.cullMode == mode)
-            return raster;
-        GfxRasterState desc = raster != nullptr ? raster->sourceState : GfxRasterState();
-        desc.cullMode = mode;
-        return CreateRasterState(state, desc);
+        const bool biased = bias != 0.0f || slopeBias != 0.0f;
+        const bool culled = forcedCull != kCullUnknown;
+        const DeviceRasterState* applied = raster;
+        const DeviceRasterState* derived = nullptr;
+        if (biased || culled)
+        {
+            const DeviceRasterState* base = raster != nullptr ? raster : state.rasterState;
+            GfxRasterState desc = base != nullptr ? base->sourceState : GfxRasterState();
+            if (biased)
+            {
+                desc.depthBias = int32_t(bias + float(desc.depthBias));
+                desc.slopeScaledDepthBias += slopeBias;
+            }
+            if (culled)
+                desc.cullMode = forcedCull;
+            if (base != nullptr && desc == base->sourceState)
+                applied = base;
+            else
+                applied = derived = state.rasterStates.Acquire(desc);
+        }
+        ApplyRasterState(state, applied);
+        // Only once the new one is current may the old one go.
+        if (state.heldDerivedRaster != nullptr)
+            state.rasterStates.Release(state.heldDerivedRaster, state.rasterState);
+        state.heldDerivedRaster = derived;
     }
 
     void ApplyBlendState(DeviceStateGLES& state, const DeviceBlendStateGLES* blend)

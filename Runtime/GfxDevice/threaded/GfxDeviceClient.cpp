@@ -239,12 +239,46 @@ const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState
         return m_FastRasterStates[cull];
     auto known = m_RasterStates.find(state);
     if (known != m_RasterStates.end())
-        return known->second;
+    {
+        // Saturated: a state made again every frame and never let go stays.
+        if (known->second.holds != UINT32_MAX)
+            ++known->second.holds;
+        return known->second.real;
+    }
     const DeviceRasterState* made = nullptr;
     CallRealDevice("CreateRasterState", RenderThreadWaits::kCreation, [&](GfxDevice& real) { made = real.CreateRasterState(state); });
     if (made != nullptr)
-        m_RasterStates[state] = made;
+    {
+        m_RasterStates[state] = HeldRasterState{made, 1};
+        m_RasterStateDescriptions[made] = state;
+    }
     return made;
+}
+
+void GfxDeviceClient::ReleaseRasterState(const DeviceRasterState* state)
+{
+    auto described = m_RasterStateDescriptions.find(state);
+    if (described == m_RasterStateDescriptions.end())
+        return;
+    auto held = m_RasterStates.find(described->second);
+    if (held->second.holds == UINT32_MAX || --held->second.holds > 0)
+        return;
+    m_RasterStates.erase(held);
+    m_RasterStateDescriptions.erase(described);
+    // A state made later at the same address is not a repeat of this one.
+    if (m_Streamed.raster == uintptr_t(state))
+        m_Streamed.raster = kUnknownState;
+    ReleaseOnRealDevice(state);
+}
+
+void GfxDeviceClient::ReleaseOnRealDevice(const DeviceRasterState* state)
+{
+    if (m_RealDevice == nullptr)
+        return;
+    if (m_RecordDepth > 0)
+        m_RasterReleasesAfterRecording.push_back(state);
+    else
+        StreamOrRun<kGfxCmd_ReleaseRasterState>(state);
 }
 
 // ---- the command queue
@@ -1322,6 +1356,10 @@ bool GfxDeviceClient::EndRecording(GfxDisplayList** outDisplayList, const Shader
 
     // The recorded set-up takes effect now.
     list->Call(globalProperties);
+    // Behind the list's call, which may still set them.
+    for (const DeviceRasterState* released : m_RasterReleasesAfterRecording)
+        ReleaseOnRealDevice(released);
+    m_RasterReleasesAfterRecording.clear();
     if (!reusable || outDisplayList == nullptr)
     {
         list->Release();

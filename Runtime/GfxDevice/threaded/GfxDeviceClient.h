@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/threaded/RenderThreadWaits.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include <map>
+#include <unordered_map>
 #include <type_traits>
 
 #pragma GCC diagnostic push
@@ -76,6 +77,7 @@ public:
     const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
     const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void ReleaseRasterState(const DeviceRasterState* state) override;
 
     void InvalidateState() override;
     void BeforePluginRender() override {}
@@ -479,7 +481,18 @@ private:
     const DeviceRasterState* m_FastRasterStates[kFastRasterStates] = {};
     std::map<GfxBlendState, const DeviceBlendState*> m_BlendStates;
     std::map<GfxStencilState, const DeviceStencilState*> m_StencilStates;
-    std::map<GfxRasterState, const DeviceRasterState*> m_RasterStates;
+    // The real device's raster states with this client's count of holders;
+    // the real one is released when the last goes (fast states never are).
+    struct HeldRasterState
+    {
+        const DeviceRasterState* real;
+        uint32_t holds;
+    };
+    std::map<GfxRasterState, HeldRasterState> m_RasterStates;
+    std::unordered_map<const DeviceRasterState*, GfxRasterState> m_RasterStateDescriptions;
+    // Released while a list is recorded: the release must not go into it.
+    dynamic_array<const DeviceRasterState*> m_RasterReleasesAfterRecording{kMemGfxThread};
+    void ReleaseOnRealDevice(const DeviceRasterState* state);
 
     int m_ThreadOwnershipCount = 0;
     uint32_t m_CurrentCPUFence = 0;

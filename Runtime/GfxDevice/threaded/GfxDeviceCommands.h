@@ -112,7 +112,8 @@ struct SharedTextureData;
     X(BeginGameViewRendering, 10208, gfxcmd::NoRecord, device.BeginGameViewRendering()) \
     X(EndGameViewRendering, 10209, gfxcmd::NoRecord, device.EndGameViewRendering()) \
     X(UnbindObjects, 10210, gfxcmd::NoRecord, device.UnbindObjects()) \
-    X(FreeComputeBufferID, 10211, ComputeBufferID, device.FreeComputeBufferID(r))
+    X(FreeComputeBufferID, 10211, ComputeBufferID, device.FreeComputeBufferID(r)) \
+    X(ReleaseRasterState, 10215, const DeviceRasterState*, device.ReleaseRasterState(r))
 
 #define NORVO_GFX_COMMAND_ID(name, id, ...) kGfxCmd_##name = id,
 
@@ -369,6 +370,7 @@ constexpr bool GfxCommandHandsOver(GfxCommand id)
         case kGfxCmd_DestroyComputeBuffer:
         case kGfxCmd_FreeTextureID:
         case kGfxCmd_FreeComputeBufferID:
+        case kGfxCmd_ReleaseRasterState:
             return true;
         default:
             return false;

@@ -310,9 +310,59 @@ SUITE(GfxDeviceThreadedTests)
         device.EndGameViewRendering();
         device.UnbindObjects();
         device.FreeComputeBufferID(ComputeBufferID(6));
+        GfxRasterState biased;
+        biased.depthBias = 3;
+        device.ReleaseRasterState(device.CreateRasterState(biased));
         device.DeallocRenderSurface(source);
-        // The index buffer, the two surfaces and the second release of one.
-        return 4;
+        // The index buffer, the two surfaces, the second release of one and
+        // the raster state the release lets go of.
+        return 5;
+    }
+
+    // Each creation of a raster state is one hold: the real device is told
+    // once the last holder let go, behind what was queued before, and frees
+    // it; the client's common states are never let go. A release while a
+    // display list records reaches the real device after the recording,
+    // which stays replayable.
+    TEST(ReleaseRasterState_ReachesTheRealDeviceWhenTheLastHolderLetsGo)
+    {
+        for (ClientMode mode : {kClientWithoutThread, kRenderThread})
+        {
+            ClientFixture fixture(mode);
+            GfxDevice& device = *fixture.device;
+            const size_t realStates = fixture.recording.GetRasterStateCount();
+            GfxRasterState biased;
+            biased.depthBias = 2;
+            biased.slopeScaledDepthBias = 0.5f;
+            const DeviceRasterState* first = device.CreateRasterState(biased);
+            const DeviceRasterState* second = device.CreateRasterState(biased);
+            CHECK(first == second);
+            device.SetRasterState(first);
+            device.ReleaseRasterState(first);
+            device.ReleaseRasterState(device.CreateRasterState(GfxRasterState()));
+            fixture.Flush();
+            CHECK_EQUAL(0u, fixture.recording.CountOf("ReleaseRasterState"));
+            CHECK_EQUAL(realStates + 1, fixture.recording.GetRasterStateCount());
+            device.ReleaseRasterState(second);
+            const std::vector<std::string> lines = fixture.Lines();
+            REQUIRE CHECK(lines.size() >= 3);
+            CHECK_EQUAL(0u, lines[1].rfind("SetRasterState(", 0));
+            CHECK_EQUAL(0u, lines.back().rfind("ReleaseRasterState(", 0));
+            CHECK_EQUAL(realStates, fixture.recording.GetRasterStateCount());
+
+            const DeviceRasterState* earlier = device.CreateRasterState(biased);
+            ShaderPropertySheet sheet(kMemShader);
+            GfxDisplayList* list = nullptr;
+            REQUIRE CHECK(device.BeginRecording());
+            device.ReleaseRasterState(earlier);
+            device.SetWireframe(true);
+            CHECK(device.EndRecording(&list, sheet));
+            fixture.Flush();
+            CHECK_EQUAL(2u, fixture.recording.CountOf("ReleaseRasterState"));
+            CHECK_EQUAL(realStates, fixture.recording.GetRasterStateCount());
+            if (list != nullptr)
+                list->Release();
+        }
     }
 
     TEST(PlainCommands_EveryRowMakesTheDirectCallThroughAClientAndThroughTheRenderThread)
@@ -325,6 +375,14 @@ SUITE(GfxDeviceThreadedTests)
         {
             RenderSurfaceBase discarded;
             ClientFixture direct(kDirect);
+            // A client makes its three common raster states first.
+            for (int cull = 0; cull < 3; ++cull)
+            {
+                GfxRasterState common;
+                common.cullMode = CullMode(cull);
+                direct.device->CreateRasterState(common);
+            }
+            direct.recording.ClearEntries();
             others = RunEveryPlainCommand(*direct.device, discarded);
             expected = direct.Lines();
         }
@@ -342,8 +400,8 @@ SUITE(GfxDeviceThreadedTests)
             {
                 CHECK_EQUAL(uint64_t(rows + others), fixture.client->GetCommandCount() - before);
                 const RenderThreadWaits& waits = fixture.client->GetRenderThreadWaits();
-                CHECK_EQUAL(3u, waits.GetTotal());
-                CHECK_EQUAL(3u, waits.GetTotal(RenderThreadWaits::kCreation));
+                CHECK_EQUAL(4u, waits.GetTotal());
+                CHECK_EQUAL(4u, waits.GetTotal(RenderThreadWaits::kCreation));
             }
             const std::vector<std::string> lines = fixture.Lines();
             CHECK_EQUAL(expected.size(), lines.size());

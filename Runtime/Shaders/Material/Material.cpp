@@ -7,6 +7,7 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderState.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTags.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
@@ -45,11 +46,13 @@ namespace Norvo
         if (s_AllCachedMaterials == nullptr)
             s_AllCachedMaterials = NORVO_NEW(MaterialList, kMemShader)();
         gResetMaterialsCachedPassesHook.Install(&Material::ResetAllMaterialsCachedPasses);
+        Prismal::gStateBlockReusedHook.Install(&Material::ResetAllMaterialsCachedPasses);
     }
 
     void Material::CleanupClass()
     {
         gResetMaterialsCachedPassesHook.Install(nullptr);
+        Prismal::gStateBlockReusedHook.Install(nullptr);
         s_DefaultMaterial = nullptr;
         s_DefaultDiffuseMaterial = nullptr;
         if (s_AllCachedMaterials != nullptr)

@@ -4,6 +4,7 @@
 #include "Runtime/Shaders/Material/MaterialPassCacheTestFixture.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Runtime/Shaders/ShaderImpl/Pass.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderState.h"
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -103,6 +104,36 @@ SUITE(MaterialPassSetupTests)
         CHECK_EQUAL(1, lists.replays);
         CHECK_EQUAL(2, lists.recordings);
         CHECK_EQUAL(1, lists.liveLists); // the stale list was released
+    }
+
+    // Once a pass reuses a cached state block, a recorded list may hold that
+    // block's device states: every list goes, and the next set-up records
+    // again instead of replaying states the device has freed.
+    TEST_FIXTURE(PassCacheFixture, ReusedStateBlock_DropsEveryRecordedList)
+    {
+        Shader* shader = MakeShader("Reused", "", "Offset [_Gloss], [_Gloss]");
+        Material* steady = MakeMaterial(*shader);
+        Material* animated = MakeMaterial(*shader);
+        SetUp(*steady, Keywords("PC_A"));
+        SetUp(*steady, Keywords("PC_A"));
+        CHECK_EQUAL(1, lists.replays);
+        // Key 0 and the default value's block are made; each value fills one more.
+        for (size_t i = 0; i + 2 < Prismal::ShaderState::kMaxStateBlocks; ++i)
+        {
+            animated->SetFloat(N("_Gloss"), 1.0F + float(i));
+            SetUp(*animated, Keywords("PC_A"));
+        }
+        CHECK(steady->IsInCachedMaterialsList());
+        SetUp(*steady, Keywords("PC_A"));
+        CHECK_EQUAL(2, lists.replays);
+
+        const int recordings = lists.recordings;
+        animated->SetFloat(N("_Gloss"), 1000.0F);
+        SetUp(*animated, Keywords("PC_A"));
+        CHECK(!steady->IsInCachedMaterialsList());
+        SetUp(*steady, Keywords("PC_A"));
+        CHECK_EQUAL(2, lists.replays);
+        CHECK_EQUAL(recordings + 2, lists.recordings);
     }
 
     TEST_FIXTURE(PassCacheFixture, GrabPassAndFailedRecordings_AreNeverCached)

@@ -50,6 +50,7 @@ namespace
 namespace Prismal
 {
     constinit HookSlot<ShaderStateFailureHooks> gShaderStateFailureHooks;
+    constinit HookSlot<StateBlockReusedFunc> gStateBlockReusedHook;
 
     bool AddPropertyToArray(const FloatVal& value, const ShaderPropertySheet& defaults, dynamic_array<FastPropertyName>& names)
     {
@@ -89,9 +90,15 @@ namespace Prismal
 
     void ShaderState::BuildDeviceStates(uint32_t key, const ShaderPropertySheet* props, const ShaderPropertySheet* globalProps)
     {
+        FindOrBuildStateBlock(key, props, globalProps);
+    }
+
+    const ShaderState::StateBlock& ShaderState::FindOrBuildStateBlock(uint32_t key, const ShaderPropertySheet* props,
+                                                                      const ShaderPropertySheet* globalProps)
+    {
         for (const StateBlock& block : m_StateBlocks)
             if (block.key == key)
-                return;
+                return block;
 
         GfxBlendState blend;
         m_Blend.ToGfxBlendState(props, globalProps, blend);
@@ -109,9 +116,28 @@ namespace Prismal
         block.depth = device.CreateDepthState(depth);
         block.raster = device.CreateRasterState(raster);
         block.stencil = device.CreateStencilState(stencil);
-        if (m_StateBlocks.size() == m_StateBlocks.capacity())
-            m_StateBlocks.reserve(std::max<size_t>(1, m_StateBlocks.capacity() * 2));
-        m_StateBlocks.push_back(block);
+        if (m_StateBlocks.size() < kMaxStateBlocks)
+        {
+            if (m_StateBlocks.size() == m_StateBlocks.capacity())
+                m_StateBlocks.reserve(std::max<size_t>(1, m_StateBlocks.capacity() * 2));
+            m_StateBlocks.push_back(block);
+            return m_StateBlocks.back();
+        }
+
+        // Blend, depth and stencil values have few distinct forms, so their
+        // device states stay; raster biases have countless, so the reused
+        // block's raster state is let go (after the new one was made, which
+        // may be the same).
+        StateBlock& reused = m_StateBlocks[m_NextReusedBlock];
+        const DeviceRasterState* replacedRaster = reused.raster;
+        reused = block;
+        m_NextReusedBlock = m_NextReusedBlock + 1 < kMaxStateBlocks ? m_NextReusedBlock + 1 : 1;
+        // Passes that hash undeclared values are never recorded.
+        if (!m_DependsOnUndeclaredProperties)
+            if (const StateBlockReusedFunc dropRecordedPasses = gStateBlockReusedHook.Get())
+                dropRecordedPasses();
+        device.ReleaseRasterState(replacedRaster);
+        return reused;
     }
 
     void ShaderState::FindPropsAffectingStateBlocks(const ShaderPropertySheet& defaults, dynamic_array<FastPropertyName>& shaderNames)
@@ -301,14 +327,6 @@ namespace Prismal
         }
     }
 
-    const ShaderState::StateBlock& ShaderState::FindStateBlock(uint32_t key) const
-    {
-        for (const StateBlock& block : m_StateBlocks)
-            if (block.key == key)
-                return block;
-        return m_StateBlocks[0];
-    }
-
     const ChannelAssigns* ShaderState::ApplyShaderState(uint32_t stateKey, const ShaderPropertySheet* props,
                                                         ShaderPassContext& context, Shader* shader, Pass* pass)
     {
@@ -320,13 +338,10 @@ namespace Prismal
         const ChannelAssigns* channels = subPrograms[kShaderVertex] != nullptr ? &subPrograms[kShaderVertex]->GetChannels() : nullptr;
 
         if (m_DependsOnUndeclaredProperties)
-        {
             stateKey = ComputeStateBlockValuesHash(m_StatePropertyNames, props, &context.properties);
-            BuildDeviceStates(stateKey, props, &context.properties);
-        }
-        if (m_StateBlocks.empty())
-            BuildDeviceStates(stateKey, props, &context.properties);
-        const StateBlock& block = FindStateBlock(stateKey);
+        // A key whose block was reused since its material built it is made
+        // again from the material's values.
+        const StateBlock& block = FindOrBuildStateBlock(stateKey, props, &context.properties);
         device.SetBlendState(block.blend);
         device.SetDepthState(block.depth);
         device.SetRasterState(block.raster);

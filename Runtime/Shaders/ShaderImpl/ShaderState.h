@@ -1,7 +1,9 @@
 #pragma once
 // The render state of one normal pass: its blend, depth, raster and stencil
 // values, its programs per stage and its light mode. Device states are made
-// once per distinct state key and kept for the life of the pass.
+// once per distinct state key and cached; past kMaxStateBlocks keys the
+// oldest block after key 0's is reused, so values a game animates every
+// frame (an offset, say) keep the cache and the device's tables bounded.
 #include "Runtime/Core/Hook.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Shaders/GpuProgramEnums.h"
@@ -38,6 +40,12 @@ namespace Prismal
     };
     extern HookSlot<ShaderStateFailureHooks> gShaderStateFailureHooks;
 
+    // A cached state block was reused: display lists recorded with its
+    // device states must go before the device frees them. The material
+    // system installs the drop of every material's recorded passes.
+    typedef void (*StateBlockReusedFunc)();
+    extern HookSlot<StateBlockReusedFunc> gStateBlockReusedHook;
+
     // Adds a value's property name to names (once); built-in and absent names
     // add nothing. True when the name is not a float the defaults store.
     bool AddPropertyToArray(const FloatVal& value, const ShaderPropertySheet& defaults, dynamic_array<FastPropertyName>& names);
@@ -45,7 +53,11 @@ namespace Prismal
     class ShaderState
     {
     public:
-        enum { kMaxMarkingRounds = 10 };
+        enum
+        {
+            kMaxMarkingRounds = 10,
+            kMaxStateBlocks = 64
+        };
 
         struct StateBlock
         {
@@ -91,10 +103,14 @@ namespace Prismal
         void SetProgramID(int id) { m_ProgramID = id; }
 
     private:
-        const StateBlock& FindStateBlock(uint32_t key) const;
+        // The block of key, made (or a reused one remade) when missing.
+        const StateBlock& FindOrBuildStateBlock(uint32_t key, const ShaderPropertySheet* props,
+                                                const ShaderPropertySheet* globalProps);
         void UseDefaultShaderPrograms(SubProgram* out[kShaderTypeCount]) const;
 
         dynamic_array<StateBlock> m_StateBlocks;
+        // The next block to reuse once the cache is full (never block 0).
+        size_t m_NextReusedBlock = 1;
         FloatVal m_StencilRef;
         Program* m_Programs[kShaderTypeCount] = {};
         dynamic_array<ShaderKeywordSet> m_UnsupportedKeywordSets;

@@ -12,3 +12,19 @@ public static class SceneWideDrawProbe
         });
     }
 }
+
+// A script that animates a depth offset: each frame a new value, then the draw.
+public static class AnimatedOffsetProbe
+{
+    public static string DrawWithOffset(Mesh mesh, Material material, string property, float value, bool global)
+    {
+        return Try(() => {
+            if (global)
+                Shader.SetGlobalFloat(property, value);
+            else
+                material.SetFloat(property, value);
+            Graphics.DrawMesh(mesh, new Vector3(0, 0, 4), Quaternion.identity, material, 0);
+            return "drawn";
+        });
+    }
+}
