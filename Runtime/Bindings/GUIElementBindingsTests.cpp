@@ -1,10 +1,14 @@
 #include "Runtime/Bindings/InternalCallCensus.h"
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -132,6 +136,53 @@ SUITE(GUIElementBindingsTests)
         CHECK_EQUAL("System.NullReferenceException: ", GUIProbe("SetBorder", Obj(destroyed), Bool(true)));
         CHECK_EQUAL("1,2,3,4", DescribeBorders(texture->GetBorders()));
         scripting_gchandle_free(handle);
+    }
+
+    // Element changes wait for a GUI layer's render; a game with no layer that
+    // keeps enabling and disabling an element must not queue them without end.
+    TEST_FIXTURE(GUIElementBindingsFixture, ToggledElement_WithoutALayerQueuesAtMostOneChange_TheLastWins)
+    {
+        GfxDeviceNull device;
+        ScopedGfxDeviceForTests deviceScope(&device);
+        GUILayer::CleanupClass();
+        GUILayer::InitializeClass();
+        Norvo::GameObject* gameObject = NewTestObject<Norvo::GameObject>(false);
+        std::string error;
+        AddComponent(*gameObject, Transform::kClassID, nullptr, &error);
+        GUITexture* element = static_cast<GUITexture*>(
+            AddComponent(*gameObject, GUITexture::kClassID, nullptr, &error));
+        REQUIRE CHECK(element != nullptr);
+        gameObject->Activate();
+        Norvo::GameObject* layerObject = NewTestObject<Norvo::GameObject>(false);
+        GUILayer* layer = static_cast<GUILayer*>(AddComponent(*layerObject, GUILayer::kClassID, nullptr, &error));
+        REQUIRE CHECK(layer != nullptr);
+        layerObject->Activate();
+        GUILayer::ElementSet& elements = *GUILayer::GetElementSet();
+        CHECK_EQUAL(1u, elements.pending_count());
+        MonoObject* toggled = Scripting::ScriptingWrapperFor(element);
+        struct Row
+        {
+            int times;
+            const char* enabled;
+            size_t pending;
+            size_t member;
+        };
+        // Not a member yet: an odd count leaves it disabled with nothing to do.
+        const Row rows[] = {{1001, "False", 0, 0}, {1000, "False", 0, 0}, {1, "True", 1, 1},
+                            {2000, "True", 0, 1},  {999, "False", 1, 0},  {3, "True", 1, 1}};
+        for (const Row& row : rows)
+        {
+            CHECK_EQUAL(row.enabled, GUIProbe("Toggle", Obj(toggled), Int(row.times)));
+            CHECK_EQUAL(row.pending, elements.pending_count());
+            layer->RenderGUILayer();
+            CHECK_EQUAL(0u, elements.pending_count());
+            CHECK_EQUAL(row.member, elements.count(PPtr<GUIElement>(element)));
+        }
+        DestroyObjectHighLevel(gameObject);
+        DestroyObjectHighLevel(layerObject);
+        layer = nullptr;
+        GUILayer::CleanupClass();
+        GUILayer::InitializeClass();
     }
 
     TEST_FIXTURE(GUIElementBindingsFixture, HitTest_WithoutCameraUsesTheWholeScreen)

@@ -8,6 +8,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Vector2.h"
 #include <functional>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -19,29 +20,39 @@ class GUIElement;
 template<class T>
 using GUILayerNodeAllocator = MemoryPoolNodeAllocator<T>;
 
-// An ordered set whose insertions and removals wait in arrival order until
-// apply_delayed.
+// An ordered set whose insertions and removals wait until apply_delayed.
+// Only the last change of each value counts and a change that would leave
+// the set as it is waits not at all, so the queue stays within the elements
+// that exist, however long no layer renders.
 template<class T, class Compare = std::less<T> >
 class delayed_set : public std::set<T, Compare, GUILayerNodeAllocator<T> >
 {
 public:
-    void add_delayed(const T& value) { m_Pending.push_back(std::make_pair(true, value)); }
-    void remove_delayed(const T& value) { m_Pending.push_back(std::make_pair(false, value)); }
+    void add_delayed(const T& value) { queue_change(true, value); }
+    void remove_delayed(const T& value) { queue_change(false, value); }
     void apply_delayed()
     {
-        for (const std::pair<bool, T>& change : m_Pending)
+        for (const std::pair<const T, bool>& change : m_Pending)
         {
-            if (change.first)
-                this->insert(change.second);
+            if (change.second)
+                this->insert(change.first);
             else
-                this->erase(change.second);
+                this->erase(change.first);
         }
         m_Pending.clear();
     }
     size_t pending_count() const { return m_Pending.size(); }
 
 private:
-    std::vector<std::pair<bool, T> > m_Pending;
+    void queue_change(bool add, const T& value)
+    {
+        if ((this->count(value) != 0) == add)
+            m_Pending.erase(value);
+        else
+            m_Pending[value] = add;
+    }
+
+    std::map<T, bool, Compare> m_Pending;
 };
 
 class GUILayer : public Behaviour

@@ -309,6 +309,47 @@ SUITE(GfxDeviceGL)
         CHECK(!device->IsShaderActive(kShaderVertex));
     }
 
+    // QualitySettings.maxQueuedFrames lands in the device's maximum of
+    // buffered frames: a present keeps fences of at most that many frames,
+    // waiting for the GPU to finish older ones; 0 or -1 leaves it to the driver.
+    TEST_FIXTURE(GfxDeviceGLFixture, PresentFrame_KeepsTheCPUAtMostMaxBufferedFramesAhead)
+    {
+        NORVO_SKIP_TEST_UNLESS(driverMakesContexts, kNoCompatibilityContextGL);
+        REQUIRE CHECK(device != nullptr);
+        NORVO_SKIP_TEST_UNLESS(PresentFenceQueueGL::IsAvailable(), "the driver has no sync objects");
+        GraphicsContextHandle main = GetMainGraphicsContext();
+        REQUIRE CHECK(main.IsValid());
+        CHECK_EQUAL(1, device->GetMaxBufferedFrames());
+        struct Row
+        {
+            int maxBufferedFrames;
+            int pendingAfterOne;
+            int pendingAfterFive;
+        };
+        const Row rows[] = {{1, 1, 1}, {3, 1, 3}, {10, 1, 5}, {0, 0, 0}, {-1, 0, 0}, {2, 1, 2}};
+        for (const Row& row : rows)
+        {
+            CleanupPresentSync(main);
+            device->SetMaxBufferedFrames(row.maxBufferedFrames);
+            device->PresentFrame();
+            CHECK_EQUAL(row.pendingAfterOne, main->presentFences.GetPendingCount());
+            for (int i = 0; i < 4; ++i)
+                device->PresentFrame();
+            CHECK_EQUAL(row.pendingAfterFive, main->presentFences.GetPendingCount());
+        }
+        // Lowering it waits for the frames beyond the new maximum at once.
+        device->SetMaxBufferedFrames(4);
+        for (int i = 0; i < 5; ++i)
+            device->PresentFrame();
+        CHECK_EQUAL(4, main->presentFences.GetPendingCount());
+        device->SetMaxBufferedFrames(1);
+        device->PresentFrame();
+        CHECK_EQUAL(1, main->presentFences.GetPendingCount());
+        CleanupPresentSync(main);
+        CHECK_EQUAL(0, main->presentFences.GetPendingCount());
+        CHECK_EQUAL(GLenum(GL_NO_ERROR), DrainErrors());
+    }
+
     // The device's own calls (a camera's go through the core device's table
     // in ForwardRenderingThreadedGLESRealDriver): the legacy device puts the
     // transforms back to identity when its state is invalidated.

@@ -56,8 +56,16 @@ namespace
         GfxDevice* m_Device;
     };
 
+    // Frames the device lets the CPU run ahead of the GPU; without a device
+    // the driver decides.
+    int MaxQueuedPresents()
+    {
+        return IsGfxDevice() ? GetUncheckedRealGfxDevice()->GetMaxBufferedFrames() : 0;
+    }
+
     void DeletePresentObjects(GraphicsContextGL& record)
     {
+        record.presentFences.Clear();
         if (!HasAppleFence())
             return;
         if (record.presentSync != nullptr)
@@ -255,6 +263,8 @@ void PresentContextGL(GraphicsContextHandle context)
         if (glBindFramebufferEXT != nullptr)
             legacyGL::BindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<unsigned>(framebuffer));
     }
+    if (!HasAppleFence())
+        context->presentFences.AfterPresent(MaxQueuedPresents());
 }
 
 void CleanupPresentSync(GraphicsContextHandle context)

@@ -5,6 +5,7 @@
 // destruction. The globals are unguarded: the main thread writes them while
 // it owns the device (or while no render thread exists).
 #include "Runtime/Core/Hook.h"
+#include "Runtime/GfxDevice/opengl/PresentFenceQueueGL.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include <cstdint>
 #include <set>
@@ -18,6 +19,8 @@ struct GraphicsContextGL
     __GLsync* presentSync;
     uint32_t fence;
     bool fenceValid;
+    // Without Apple fences: the fences of the presents the CPU runs ahead of.
+    PresentFenceQueueGL presentFences;
 };
 
 // A handle of a heap GraphicsContextGL; null means no context.

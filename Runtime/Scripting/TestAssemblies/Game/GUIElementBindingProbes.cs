@@ -97,6 +97,14 @@ public static class GUIElementBindingProbe
         return hit == null ? "none" : hit.GetType().Name;
     }
 
+    // A game that flips an element every frame with no GUI layer to draw it.
+    public static string Toggle(GUITexture texture, int times)
+    {
+        for (int i = 0; i < times; ++i)
+            texture.enabled = !texture.enabled;
+        return texture.enabled.ToString();
+    }
+
     // A main-thread member, then the thread-free constructor, from a worker.
     public static string OnWorker(GUITexture texture)
     {
