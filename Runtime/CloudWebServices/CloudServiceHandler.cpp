@@ -10,7 +10,9 @@
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 
 namespace NorvoEngine
 {
@@ -196,11 +198,63 @@ namespace CloudWebService
         return m_SessionEventManager.Stop();
     }
 
+    namespace
+    {
+        // New dispatch settings, the dispatcher they start, and whether the
+        // worker has done it.
+        struct DispatchSettingsReplacement
+        {
+            DispatchSettingsReplacement(CloudServiceConfig* config_, WWWRestHeaderMap* headers_,
+                                        DataDispatcher* dispatcher_, const CloudServiceConfig* newConfig_,
+                                        const WWWRestHeaderMap* newHeaders_)
+                : config(config_), headers(headers_), dispatcher(dispatcher_), newConfig(newConfig_),
+                  newHeaders(newHeaders_)
+            {}
+
+            CloudServiceConfig* config;
+            WWWRestHeaderMap* headers;
+            DataDispatcher* dispatcher;
+            const CloudServiceConfig* newConfig;
+            const WWWRestHeaderMap* newHeaders;
+            std::mutex mutex;
+            std::condition_variable replaced;
+            bool done = false;
+            bool started = false;
+
+            void ApplyAndStart()
+            {
+                *config = *newConfig;
+                *headers = *newHeaders;
+                started = dispatcher->Start(*config);
+            }
+        };
+    }
+
+    void CloudServiceHandler::ReplaceDispatchSettingsJob(void* data)
+    {
+        DispatchSettingsReplacement& replacement = *static_cast<DispatchSettingsReplacement*>(data);
+        replacement.ApplyAndStart();
+        std::lock_guard<std::mutex> lock(replacement.mutex);
+        replacement.done = true;
+        replacement.replaced.notify_all();
+    }
+
     bool CloudServiceHandler::StartEventDispatcher(const CloudServiceConfig& config, const WWWRestHeaderMap& headers)
     {
-        m_Config = config;
-        m_RestClient.GetEditableHeaders() = headers;
-        return m_DataDispatcher.Start(m_Config);
+        // The dispatcher's jobs read the config and the headers on the worker,
+        // also while it is paused or stopped: they are replaced and the
+        // dispatcher started there, between two jobs, while this thread (the
+        // other reader) waits.
+        DispatchSettingsReplacement replacement(&m_Config, &m_RestClient.GetEditableHeaders(), &m_DataDispatcher,
+                                                &config, &headers);
+        if (m_JobScheduler.ScheduleJob(ReplaceDispatchSettingsJob, &replacement))
+        {
+            std::unique_lock<std::mutex> lock(replacement.mutex);
+            replacement.replaced.wait(lock, [&] { return replacement.done; });
+        }
+        else
+            replacement.ApplyAndStart();
+        return replacement.started;
     }
 
     bool CloudServiceHandler::PauseEventDispatcher()

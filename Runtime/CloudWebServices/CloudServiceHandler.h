@@ -139,6 +139,7 @@ namespace CloudWebService
         void AdvanceDownloadQueue();
         bool ReadServiceFile(const NorvoStr& fileName, NorvoStr& out) const;
         static void RestoreDataFileJob(void* request);
+        static void ReplaceDispatchSettingsJob(void* replacement);
         NorvoStr FilePath(const NorvoStr& fileName) const;
 
         ServiceType m_ServiceType = UnknownType;

@@ -288,4 +288,34 @@ SUITE(CloudServiceHandlerTests)
         CHECK_EQUAL(1, refused->m_RefCount.load());
         refused->Release();
     }
+
+    // The dispatcher's jobs read the settings on the worker while a script
+    // starts the dispatcher again: the race checker sees any overlap.
+    TEST_FIXTURE(HandlerFixture, QueuedEvents_ArePostedWhileAScriptStartsTheDispatcherAgain)
+    {
+        REQUIRE CHECK(handler->Initialize("p1"));
+        server.SetResponse("/events", Answer(200, "", nullptr));
+        CloudServiceConfig config;
+        config.m_EventsUrl = server.Url("/events").c_str();
+        WWWRestHeaderMap headers;
+        REQUIRE CHECK(handler->StartEventDispatcher(config, headers));
+        REQUIRE CHECK(handler->StartEventHandler("{\"s\":1}", 1, 0));
+        const unsigned kEvents = 20;
+        for (unsigned i = 0; i < kEvents; ++i)
+        {
+            CloudEventInfo* event = CloudEventInfo::Create("{\"e\":1}", 7, kCloudEventFlagsNone);
+            CHECK(handler->QueueEvent(event));
+            event->Release();
+            headers["X-Round"] = std::to_string(i);
+            CHECK(handler->StartEventDispatcher(config, headers));
+            handler->PlayerLoopHandler();
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (server.GetRequestCount() < kEvents && std::chrono::steady_clock::now() < deadline)
+        {
+            handler->PlayerLoopHandler();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        CHECK_EQUAL(kEvents, server.GetRequestCount());
+    }
 }

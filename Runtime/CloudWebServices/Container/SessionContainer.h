@@ -103,7 +103,8 @@ namespace CloudWebService
         bool m_Dirty = false;
         bool m_HeldByDispatcher = false;
         bool m_ExpiryTimerStarted = false;
-        bool m_ExpiryTimerExpired = false;
+        // Set by the main thread's timer while the worker's jobs read it.
+        std::atomic<bool> m_ExpiryTimerExpired{false};
         uint64_t m_DataId = 0;
         uint32_t m_Index = 0;
         uint32_t m_FirstEventTime = 0;

@@ -61,9 +61,13 @@ namespace CloudWebService
             return true;
         if (state != kStopped && state != kPaused)
             return false;
-        m_EventsPerContainer = eventsPerContainer;
-        m_ExpirySeconds = expirySeconds;
-        m_SessionHeader = sessionInfo;
+        {
+            // Event jobs queued while paused read these on the worker.
+            std::lock_guard<std::recursive_mutex> lock(m_ContainerWork);
+            m_EventsPerContainer = eventsPerContainer;
+            m_ExpirySeconds = expirySeconds;
+            m_SessionHeader = sessionInfo;
+        }
         ArmExpiryTimer(false);
         m_TimedContainerKey.store(0);
         m_LastSeenKey = 0;

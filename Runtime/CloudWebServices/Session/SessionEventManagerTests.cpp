@@ -476,6 +476,59 @@ namespace CloudWebService
             CHECK_EQUAL(1u, Folders());
             CHECK_EQUAL(unsigned(SessionEventManager::kStopped), unsigned(manager.GetState()));
         }
+
+        TEST_FIXTURE(SessionEventManagerFixture,
+                     SessionEventManager_StartAfterAPauseWaitsForAnEventJobRunningOnTheWorker)
+        {
+            // A listener that holds the worker inside the event job that
+            // archives the first event.
+            struct BlockingListener : ICloudDataProducerListener
+            {
+                void OnSessionContainerArchived(SessionContainer&) override
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    entered = true;
+                    changed.notify_all();
+                    changed.wait_for(lock, std::chrono::seconds(5), [this] { return released; });
+                }
+                void OnSessionContainerArchivedAndReady(SessionContainer&) override {}
+                std::mutex mutex;
+                std::condition_variable changed;
+                bool entered = false;
+                bool released = false;
+            };
+
+            CloudJobScheduler worker;
+            REQUIRE CHECK(worker.Initialize());
+            BlockingListener blocking;
+            manager.m_CloudDataProducerListener = &blocking;
+            REQUIRE CHECK(Initialize(worker));
+            REQUIRE CHECK(manager.Start("first session", 10, 60));
+            REQUIRE CHECK(manager.Pause(false));
+            CHECK(QueueEvent(kArchiveOnAdd));
+            {
+                std::unique_lock<std::mutex> lock(blocking.mutex);
+                REQUIRE CHECK(
+                    blocking.changed.wait_for(lock, std::chrono::seconds(5), [&] { return blocking.entered; }));
+            }
+
+            std::atomic<bool> startReturned{false};
+            std::thread starter([&] {
+                manager.Start("second session", 20, 30);
+                startReturned = true;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            CHECK(!startReturned.load());
+            {
+                std::lock_guard<std::mutex> lock(blocking.mutex);
+                blocking.released = true;
+            }
+            blocking.changed.notify_all();
+            starter.join();
+            CHECK(worker.Close());
+            CHECK(startReturned.load());
+            CHECK_EQUAL(unsigned(SessionEventManager::kStarted), unsigned(manager.GetState()));
+        }
     }
 }
 }
