@@ -110,6 +110,20 @@ struct ColorRGBA32
     bool operator!=(const ColorRGBA32& c) const { return !(*this == c); }
 };
 
+// Stored as one "rgba" word whose bytes are red, green, blue, alpha in the
+// file whatever the file's byte order: a swapping transfer swaps the word,
+// so it is swapped once more around it.
+template<class TransferFunction, class... MetaFlags>
+void TransferColorInStoredByteOrder(TransferFunction& transfer, ColorRGBA32& color, const char* name, MetaFlags... flags)
+{
+    const bool swapped = transfer.IsSwappingBytes();
+    if (swapped)
+        color = ColorRGBA32(color.a, color.b, color.g, color.r);
+    transfer.Transfer(color, name, flags...);
+    if (swapped)
+        color = ColorRGBA32(color.a, color.b, color.g, color.r);
+}
+
 // Per channel (x·(y + 1)) >> 8: within 1 of x·y/255, exact when either is 0 or 255.
 inline ColorRGBA32 operator*(const ColorRGBA32& x, const ColorRGBA32& y)
 {
