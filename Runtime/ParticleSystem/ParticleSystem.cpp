@@ -607,6 +607,12 @@ void ParticleSystem::DidModifyMesh()
     m_ShapeModule.DidModifyMeshData();
 }
 
+void ParticleSystem::DidModifyMeshBounds()
+{
+    SyncJobs();
+    m_ShapeModule.DidModifyMeshBounds();
+}
+
 int ParticleSystem::CalculateMaxActiveParticles() const
 {
     const float lifetime = m_InitialModule->startLifetime.FindMinMax().y;

@@ -144,6 +144,8 @@ public:
     bool IsMeshShape() const { return type == kMesh || type == kMeshRenderer || type == kSkinnedMeshRenderer; }
     void UpdateCachedMesh();
     void DidModifyMeshData();
+    // The cached mesh's bounds changed without its data.
+    void DidModifyMeshBounds();
     void DidDeleteMesh();
     void AcquireMeshData();
     void ReleaseMeshData();
@@ -182,6 +184,9 @@ private:
     Rand m_Random;
     float m_TotalArea;
     Mesh* m_CachedMesh;
+    // The cached mesh's local bounds, copied on the main thread for the
+    // bounds the update job computes; zero without a cached mesh.
+    AABB m_CachedMeshBounds = AABB::zero;
     SharedMeshData* m_SharedMeshData;
     dynamic_array<MeshTriangleData> m_Triangles;
     Mesh::ObjectUserNode m_MeshUserNode;

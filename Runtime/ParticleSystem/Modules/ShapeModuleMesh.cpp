@@ -140,6 +140,7 @@ ShapeModule::~ShapeModule()
 void ShapeModule::ForgetCachedMesh()
 {
     m_CachedMesh = nullptr;
+    m_CachedMeshBounds = AABB::zero;
     m_MeshUserNode.RemoveFromList();
 }
 
@@ -171,10 +172,16 @@ void ShapeModule::UpdateCachedMesh()
     DidModifyMeshData();
 }
 
+void ShapeModule::DidModifyMeshBounds()
+{
+    m_CachedMeshBounds = m_CachedMesh != nullptr ? m_CachedMesh->GetLocalAABB() : AABB::zero;
+}
+
 void ShapeModule::DidModifyMeshData()
 {
     m_Triangles.clear();
     m_TotalArea = 0.0F;
+    DidModifyMeshBounds();
     if (m_CachedMesh == nullptr)
         return;
     const SharedMeshData& data = m_CachedMesh->GetSharedMeshData();
