@@ -180,6 +180,8 @@ private:
     void StartMesh(const ParticleSystemState& state, ParticleSystemParticles& particles, const Matrix4x4f& emitterMatrix,
                    size_t firstIndex, bool setAxisOfRotation);
     void ForgetCachedMesh();
+    // The mesh the shape number and references name now.
+    Mesh* ResolveMesh() const;
 
     Rand m_Random;
     float m_TotalArea;

@@ -144,21 +144,24 @@ void ShapeModule::ForgetCachedMesh()
     m_MeshUserNode.RemoveFromList();
 }
 
-void ShapeModule::UpdateCachedMesh()
+Mesh* ShapeModule::ResolveMesh() const
 {
-    Mesh* mesh = nullptr;
     if (type == kMeshRenderer)
     {
         MeshRenderer* renderer = m_MeshRenderer;
-        mesh = renderer != nullptr ? (Mesh*)renderer->GetSharedMesh() : nullptr;
+        return renderer != nullptr ? (Mesh*)renderer->GetSharedMesh() : nullptr;
     }
-    else if (type == kSkinnedMeshRenderer)
+    if (type == kSkinnedMeshRenderer)
     {
         SkinnedMeshRenderer* renderer = m_SkinnedMeshRenderer;
-        mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
+        return renderer != nullptr ? renderer->GetMesh() : nullptr;
     }
-    else
-        mesh = m_Mesh;
+    return m_Mesh;
+}
+
+void ShapeModule::UpdateCachedMesh()
+{
+    Mesh* mesh = ResolveMesh();
     m_CachedMesh = mesh;
     if (mesh != nullptr)
     {
@@ -275,10 +278,8 @@ void ShapeModule::AcquireMeshData()
 {
     if (!IsMeshShape() || m_SharedMeshData != nullptr)
         return;
-    if ((type == kMeshRenderer && (MeshRenderer*)m_MeshRenderer == nullptr) ||
-        (type == kSkinnedMeshRenderer && (SkinnedMeshRenderer*)m_SkinnedMeshRenderer == nullptr))
-        ForgetCachedMesh();
-    if (m_CachedMesh == nullptr)
+    // A script, or the renderer, may have named another mesh since.
+    if (ResolveMesh() != m_CachedMesh)
         UpdateCachedMesh();
     if (m_CachedMesh == nullptr)
         return;
