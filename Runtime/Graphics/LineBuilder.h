@@ -40,8 +40,8 @@ struct LineParameters
     {
         transfer.Transfer(startWidth, "startWidth");
         transfer.Transfer(endWidth, "endWidth");
-        TransferColorInStoredByteOrder(transfer, startColor, "m_StartColor");
-        TransferColorInStoredByteOrder(transfer, endColor, "m_EndColor");
+        transfer.Transfer(startColor, "m_StartColor");
+        transfer.Transfer(endColor, "m_EndColor");
     }
 };
 

@@ -84,17 +84,22 @@ struct ColorRGBA32
     }
     constexpr uint32_t GetPacked() const { return (uint32_t)r | (uint32_t)g << 8 | (uint32_t)b << 16 | (uint32_t)a << 24; }
 
-    // One "unsigned int" field whose bytes are r, g, b, a in file order: the
-    // word is the little-endian packing above, and a transfer that writes a
-    // file of the other byte order must keep these bytes in place.
+    // One "unsigned int" field whose bytes are r, g, b, a in file order
+    // whatever the file's byte order: the word is the little-endian packing
+    // above, and a byte-swapping transfer's swap of it is undone around it.
     static const char* GetTypeString() { return "ColorRGBA"; }
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
+        const bool swapped = transfer.IsSwappingBytes();
         uint32_t word = GetPacked();
+        if (swapped)
+            word = __builtin_bswap32(word);
         transfer.Transfer(word, "rgba");
+        if (swapped)
+            word = __builtin_bswap32(word);
         *this = FromPacked(word);
     }
 
@@ -109,20 +114,6 @@ struct ColorRGBA32
     bool operator==(const ColorRGBA32& c) const { return r == c.r && g == c.g && b == c.b && a == c.a; }
     bool operator!=(const ColorRGBA32& c) const { return !(*this == c); }
 };
-
-// Stored as one "rgba" word whose bytes are red, green, blue, alpha in the
-// file whatever the file's byte order: a swapping transfer swaps the word,
-// so it is swapped once more around it.
-template<class TransferFunction, class... MetaFlags>
-void TransferColorInStoredByteOrder(TransferFunction& transfer, ColorRGBA32& color, const char* name, MetaFlags... flags)
-{
-    const bool swapped = transfer.IsSwappingBytes();
-    if (swapped)
-        color = ColorRGBA32(color.a, color.b, color.g, color.r);
-    transfer.Transfer(color, name, flags...);
-    if (swapped)
-        color = ColorRGBA32(color.a, color.b, color.g, color.r);
-}
 
 // Per channel (x·(y + 1)) >> 8: within 1 of x·y/255, exact when either is 0 or 255.
 inline ColorRGBA32 operator*(const ColorRGBA32& x, const ColorRGBA32& y)

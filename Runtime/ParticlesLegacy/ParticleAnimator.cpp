@@ -160,7 +160,7 @@ void ParticleAnimator::Transfer(TransferFunction& transfer)
     static const char* const kKeyNames[5] = {"colorAnimation[0]", "colorAnimation[1]", "colorAnimation[2]",
                                              "colorAnimation[3]", "colorAnimation[4]"};
     for (int i = 0; i < 5; ++i)
-        TransferColorInStoredByteOrder(transfer, m_ColorAnimation[i], kKeyNames[i], shown);
+        transfer.Transfer(m_ColorAnimation[i], kKeyNames[i], shown);
     transfer.Transfer(worldRotationAxis, "worldRotationAxis");
     transfer.Transfer(localRotationAxis, "localRotationAxis");
     transfer.Transfer(sizeGrow, "sizeGrow", shown);
