@@ -15,8 +15,6 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Serialize/SwapEndianBytes.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -361,14 +359,6 @@ void Halo::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Color, "m_Color", TransferMetaFlags(2048));
-    // The colour bytes are stored in file order whatever the file's byte
-    // order: the swapping reader's word swap is undone.
-    if constexpr (std::is_same_v<TransferFunction, StreamedBinaryRead<true> >)
-    {
-        uint32_t word = m_Color.GetPacked();
-        SwapEndianBytes(word);
-        m_Color = ColorRGBA32::FromPacked(word);
-    }
     transfer.Transfer(m_Size, "m_Size", TransferMetaFlags(2048));
 }
 

@@ -232,8 +232,9 @@ void PhysicsManager::SetGravity(const Vector3f& gravity)
 {
     if (gravity == m_Gravity)
         return;
-    m_Gravity = gravity;
+    // Particle jobs read the gravity while they run.
     SyncParticleJobsBeforeWorldWrite();
+    m_Gravity = gravity;
     if (physicssdk::Scene* scene = DynamicsSceneIfStarted())
         scene->setGravity(ToSdk(gravity));
     SetClothingSceneGravity(gravity);

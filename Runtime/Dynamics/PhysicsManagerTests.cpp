@@ -127,9 +127,17 @@ namespace
     {
         CountingParticleSystem() : previous(GetIParticleSystem()) { SetIParticleSystem(this); }
         ~CountingParticleSystem() override { SetIParticleSystem(previous); }
-        void SyncJobs() override { ++syncs; }
+        void SyncJobs() override
+        {
+            ++syncs;
+            // What a particle job still running reads until the wait returns.
+            if (watched != nullptr)
+                gravitySeenByJobs = watched->GetGravity();
+        }
         IParticleSystem* previous;
         int syncs = 0;
+        const PhysicsManager* watched = nullptr;
+        Vector3f gravitySeenByJobs{0, 0, 0};
     };
 
     struct PhysicsStepFixture : TestFixtureBase
@@ -304,6 +312,20 @@ SUITE(PhysicsStepTests)
         CHECK_EQUAL(4, particles.syncs);
         CHECK_EQUAL(3, int(material->GetPxMaterial()->getRestitutionCombineMode()));
         manager->SetGravity(Vector3f(0, -9.81f, 0));
+    }
+
+    TEST_FIXTURE(PhysicsStepFixture, Gravity_ChangesOnlyOnceParticleJobsReadingItAreDone)
+    {
+        const Vector3f before = manager->GetGravity();
+        {
+            CountingParticleSystem particles;
+            particles.watched = manager;
+            manager->SetGravity(Vector3f(0, -2, 0));
+            REQUIRE CHECK_EQUAL(1, particles.syncs);
+            CHECK(particles.gravitySeenByJobs == before);
+            CHECK(manager->GetGravity() == Vector3f(0, -2, 0));
+        }
+        manager->SetGravity(before);
     }
 
     TEST_FIXTURE(PhysicsStepFixture, ProfilerStats_CountTheWorldsBodiesInThirteenWords)

@@ -17,20 +17,6 @@ class ChannelAssigns;
 struct ProfilerInformation;
 struct RenderMultipleMeshData;
 
-// Stored as one "rgba" word whose bytes are red, green, blue, alpha in the
-// file whatever the file's byte order: a swapping transfer swaps the word,
-// so it is swapped once more around it.
-template<class TransferFunction>
-void TransferColorInStoredByteOrder(TransferFunction& transfer, ColorRGBA32& color, const char* name)
-{
-    const bool swapped = transfer.IsSwappingBytes();
-    if (swapped)
-        color = ColorRGBA32(color.a, color.b, color.g, color.r);
-    transfer.Transfer(color, name);
-    if (swapped)
-        color = ColorRGBA32(color.a, color.b, color.g, color.r);
-}
-
 struct LineParameters
 {
     enum { kGradientKeyCount = 5 };
@@ -54,8 +40,8 @@ struct LineParameters
     {
         transfer.Transfer(startWidth, "startWidth");
         transfer.Transfer(endWidth, "endWidth");
-        TransferColorInStoredByteOrder(transfer, startColor, "m_StartColor");
-        TransferColorInStoredByteOrder(transfer, endColor, "m_EndColor");
+        transfer.Transfer(startColor, "m_StartColor");
+        transfer.Transfer(endColor, "m_EndColor");
     }
 };
 

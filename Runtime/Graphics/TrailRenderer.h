@@ -24,7 +24,7 @@ struct GradientDeprecated
                                              "m_Color[4]", "m_Color[5]", "m_Color[6]", "m_Color[7]"};
         static_assert(kKeyCount <= 8, "names for up to eight keys");
         for (int i = 0; i < kKeyCount; ++i)
-            TransferColorInStoredByteOrder(transfer, m_Color[i], kNames[i]);
+            transfer.Transfer(m_Color[i], kNames[i]);
     }
 };
 

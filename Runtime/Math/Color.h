@@ -84,17 +84,22 @@ struct ColorRGBA32
     }
     constexpr uint32_t GetPacked() const { return (uint32_t)r | (uint32_t)g << 8 | (uint32_t)b << 16 | (uint32_t)a << 24; }
 
-    // One "unsigned int" field whose bytes are r, g, b, a in file order: the
-    // word is the little-endian packing above, and a transfer that writes a
-    // file of the other byte order must keep these bytes in place.
+    // One "unsigned int" field whose bytes are r, g, b, a in file order
+    // whatever the file's byte order: the word is the little-endian packing
+    // above, and a byte-swapping transfer's swap of it is undone around it.
     static const char* GetTypeString() { return "ColorRGBA"; }
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
+        const bool swapped = transfer.IsSwappingBytes();
         uint32_t word = GetPacked();
+        if (swapped)
+            word = __builtin_bswap32(word);
         transfer.Transfer(word, "rgba");
+        if (swapped)
+            word = __builtin_bswap32(word);
         *this = FromPacked(word);
     }
 

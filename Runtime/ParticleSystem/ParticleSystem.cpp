@@ -547,8 +547,12 @@ void ParticleSystem::Cull()
 
 void ParticleSystem::RendererBecameInvisible()
 {
-    if (!HasParticleSystemRenderer() || m_State->culled || ParticleRendererRenderMode(*this) == kParticleRenderModeStretched ||
-        !m_State->supportsProcedural || m_State->invalidateProcedural)
+    // A renderer taken out of the scene (disabled, deactivated) also says so:
+    // that hides the particles but must not stop the simulation.
+    const ParticleSystemRenderer* renderer = GetParticleSystemRenderer(*this);
+    if (renderer == nullptr || !renderer->IsInScene() || m_State->culled ||
+        ParticleRendererRenderMode(*this) == kParticleRenderModeStretched || !m_State->supportsProcedural ||
+        m_State->invalidateProcedural)
         return;
     Cull();
 }
@@ -568,6 +572,7 @@ void ParticleSystem::RendererBecameVisible()
         state.stopEmitting = true;
         EmptyStores();
         RemoveFromManager();
+        UpdateBounds(*this, *m_Particles, state);
         Update2(*this, nullptr, state, false);
         return;
     }
@@ -605,6 +610,12 @@ void ParticleSystem::DidModifyMesh()
 {
     SyncJobs();
     m_ShapeModule.DidModifyMeshData();
+}
+
+void ParticleSystem::DidModifyMeshBounds()
+{
+    SyncJobs();
+    m_ShapeModule.DidModifyMeshBounds();
 }
 
 int ParticleSystem::CalculateMaxActiveParticles() const

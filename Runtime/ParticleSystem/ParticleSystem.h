@@ -54,6 +54,7 @@ public:
     void TransformChanged(int mask);
     void DidDeleteMesh();
     void DidModifyMesh();
+    void DidModifyMeshBounds();
 
     bool IsPlaying() const { return m_State->playing; }
     bool IsStopped() const { return !m_State->playing && m_State->stopped; }

@@ -136,4 +136,45 @@ SUITE(ParticleSystemBoundsTests)
         UpdateBounds(system, system.GetParticles(), system.GetState());
         CHECK(VectorsClose(system.GetState().minMaxAABB.GetMax(), Vector3f(1 + 2.13F, 1 + 2.13F, 1 + 2.13F)));
     }
+
+    TEST_FIXTURE(ParticleSystemFixture, MeshShape_SettingsBoundsHoldTheMeshParticlesStartOn)
+    {
+        ParticleSystem& system = MakeSystem();
+        Mesh* mesh = NewTestObject<Mesh>(true);
+        const Vector3f corners[3] = {Vector3f(10, 0, 0), Vector3f(12, 0, 0), Vector3f(10, 2, 0)};
+        const uint32_t triangle[3] = {0, 1, 2};
+        mesh->SetVertices(corners, 3);
+        REQUIRE CHECK(mesh->SetIndices(triangle, 3, 0, kPrimitiveTriangles));
+        ShapeModule& shape = system.GetShapeModule();
+        shape.enabled = true;
+        shape.type = ShapeModule::kMesh;
+        shape.placementMode = 2;
+        shape.m_Mesh = PPtr<Mesh>(mesh);
+        system.GetReadOnlyState().moveWithTransform = true;
+        system.GetInitialModule().startSpeed.SetScalar(0.0F);
+        system.GetInitialModule().startLifetime.SetScalar(10.0F);
+        system.GetInitialModule().startSize.SetScalar(0.0F);
+        system.GetEmissionModule().GetEmissionData().rate.SetScalar(50.0F);
+        system.Play();
+        for (int frame = 0; frame < 3; ++frame)
+            RunFrame(0.1F);
+        ParticleSystem::SyncJobs();
+        const ParticleSystemState& state = system.GetState();
+        REQUIRE CHECK(system.GetParticleCount() > 0);
+        REQUIRE CHECK(state.supportsProcedural && !state.invalidateProcedural);
+        const ParticleSystemParticles& particles = system.GetParticles();
+        for (size_t i = 0; i < particles.array_size(); ++i)
+        {
+            const Vector3f& p = particles.position[i];
+            CHECK(p.x >= 10.0F - 1e-4F);
+            CHECK(Min(p, state.minMaxAABB.GetMin()) == state.minMaxAABB.GetMin());
+            CHECK(Max(p, state.minMaxAABB.GetMax()) == state.minMaxAABB.GetMax());
+        }
+
+        // New bounds given to the mesh reach the next frame's box.
+        mesh->SetBounds(AABB(Vector3f(30, 0, 0), Vector3f(1, 1, 1)));
+        RunFrame(0.1F);
+        ParticleSystem::SyncJobs();
+        CHECK(state.minMaxAABB.GetMax().x >= 31.0F - 1e-4F);
+    }
 }

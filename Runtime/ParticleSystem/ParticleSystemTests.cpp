@@ -1,8 +1,10 @@
 #include <UnitTest++/UnitTest++.h>
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemTestFixture.h"
 #include "Runtime/Utilities/LogTestHelpers.h"
+#include <bit>
 #include <limits>
 
 SUITE(ParticleSystemTests)
@@ -291,5 +293,53 @@ SUITE(ParticleSystemTests)
             CHECK(store->usesInitialVelocity);
         }
         CHECK_EQUAL(2u, system.GetParticles().rotationalSpeed[0].size());
+    }
+
+    TEST_FIXTURE(ParticleSystemFixture, Culling_OnlyAnUnseenRendererInTheScenePauses_AnEndedSystemComesBackEmpty)
+    {
+        SetIsWorldPlaying(true);
+        ParticleSystem& system = MakeSystem();
+        ParticleSystemRenderer* renderer = const_cast<ParticleSystemRenderer*>(GetParticleSystemRenderer(system));
+        REQUIRE CHECK(renderer != nullptr);
+        system.GetReadOnlyState().moveWithTransform = true;
+        system.GetReadOnlyState().looping = false;
+        system.GetReadOnlyState().lengthInSec = 5.0F;
+        system.GetShapeModule().enabled = false;
+        system.GetInitialModule().startSpeed.SetScalar(0.0F);
+        system.GetInitialModule().startLifetime.SetScalar(2.0F);
+        system.GetEmissionModule().GetEmissionData().rate.SetScalar(20.0F);
+        system.Play();
+        for (int frame = 0; frame < 3; ++frame)
+            RunFrame(0.1F);
+        ParticleSystem::SyncJobs();
+        // The frame's renderer update puts the renderer in the scene.
+        Renderer::UpdateAllRenderersInternal(true);
+        REQUIRE CHECK(renderer->IsInScene());
+        REQUIRE CHECK(system.GetParticleCount() > 0);
+        const size_t live = system.GetParticleCount();
+
+        // Seen by a camera, then disabled: the particles are hidden and go on living.
+        renderer->RendererBecameVisible();
+        REQUIRE CHECK(renderer->IsVisibleInScene());
+        renderer->SetEnabled(false);
+        REQUIRE CHECK(!renderer->IsVisibleInScene());
+        CHECK(!system.GetState().culled);
+        CHECK_EQUAL(live, system.GetParticleCount());
+        renderer->SetEnabled(true);
+        Renderer::UpdateAllRenderersInternal(true);
+        REQUIRE CHECK(renderer->IsInScene());
+
+        // Out of every camera's view: culled until seen again.
+        renderer->RendererBecameInvisible();
+        REQUIRE CHECK(system.GetState().culled);
+        CHECK_EQUAL(0u, system.GetParticleCount());
+        SetFrameDelta(10.0F);
+        renderer->RendererBecameVisible();
+        CHECK(!system.GetState().culled);
+        CHECK(system.GetState().stopped);
+        CHECK_EQUAL(0u, system.GetParticleCount());
+        // Ended while unseen: the renderer gets the empty system's bounds.
+        const float far = std::bit_cast<float>(0x7EFFFFFFu);
+        CHECK(system.GetState().minMaxAABB.GetMin() == Vector3f(far, far, far));
     }
 }

@@ -85,6 +85,11 @@ namespace
         static_cast<ParticleSystem*>(receiver)->DidModifyMesh();
     }
 
+    void OnParticleSystemDidModifyMeshBounds(void* receiver, int, MessageData&)
+    {
+        static_cast<ParticleSystem*>(receiver)->DidModifyMeshBounds();
+    }
+
     void ParticleSystemCleanupAfterLoad()
     {
         ParticleSystem::BeginUpdateAll();
@@ -120,6 +125,7 @@ void ParticleSystem::InitializeClass()
     Norvo::GameObject::RegisterMessageHandler(kClassID, kTransformChanged, &OnParticleSystemTransformChangedMessage, kMessageParamInt);
     Norvo::GameObject::RegisterMessageHandler(kClassID, kDidDeleteMesh, &OnParticleSystemDidDeleteMesh, Mesh::kClassID);
     Norvo::GameObject::RegisterMessageHandler(kClassID, kDidModifyMesh, &OnParticleSystemDidModifyMesh, 0);
+    Norvo::GameObject::RegisterMessageHandler(kClassID, kDidModifyBounds, &OnParticleSystemDidModifyMeshBounds, 0);
     gPlayerLoopCallbacks.ParticleSystemBeginUpdateAll = &ParticleSystem::BeginUpdateAll;
     gPlayerLoopCallbacks.ParticleSystemEndUpdateAll = &ParticleSystem::EndUpdateAll;
     GlobalCallbacks::Get().cleanupAfterLoad.Register(&ParticleSystemCleanupAfterLoad);

@@ -3,14 +3,38 @@
 #include "Runtime/Math/Random/Rand.h"
 #include "Runtime/ParticlesLegacy/LegacyParticleTestFixture.h"
 #include "Runtime/Serialize/testing/ReadStoredFormSafely.h"
+#include "Runtime/Serialize/testing/StreamedStoredForm.h"
+#include <cstring>
 
 namespace
 {
+    // A colour key as files hold it: red, green, blue, alpha in that byte
+    // order whichever order the file's numbers have.
+    struct StoredKey
+    {
+        uint8_t bytes[4] = {};
+
+        StoredKey() = default;
+        StoredKey(uint8_t r, uint8_t g, uint8_t b, uint8_t a) : bytes{r, g, b, a} {}
+
+        static const char* GetTypeString() { return "ColorRGBA"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(2);
+            uint32_t word;
+            memcpy(&word, bytes, 4);
+            if (transfer.IsSwappingBytes())
+                word = __builtin_bswap32(word);
+            transfer.Transfer(word, "rgba");
+        }
+    };
+
     struct StoredAnimator
     {
         PPtr<Object> gameObject;
         bool animateColor = true;
-        ColorRGBA32 keys[5] = {};
+        StoredKey keys[5] = {};
         Vector3f worldAxis{0, 0, 0}, localAxis{0, 0, 0};
         float sizeGrow = 0.0F;
         Vector3f rndForce{0, 0, 0}, force{0, 0, 0};
@@ -227,11 +251,33 @@ SUITE(ParticleAnimatorTests)
             ParticleAnimator* target = NewTestObject<ParticleAnimator>(true);
             StoredAnimator stored;
             stored.damping = test.damping;
-            stored.keys[2] = ColorRGBA32(1, 2, 3, 4);
+            stored.keys[2] = StoredKey(1, 2, 3, 4);
             ReadStoredFormSafely(stored, "ParticleAnimator", *target);
             CHECK_EQUAL(test.expected, target->damping);
             CHECK_EQUAL(ColorRGBA32(1, 2, 3, 4).GetPacked(), target->GetColorKeys()[2].GetPacked());
             CHECK_EQUAL(1, target->GetAutodestructState());
+        }
+    }
+
+    TEST_FIXTURE(AnimatorFixture, StoredKeys_KeepTheirByteOrder_InFilesOfEitherByteOrder)
+    {
+        typedef size_t Reader(StoredAnimator&, ParticleAnimator&);
+        Reader* const readers[] = {
+            [](StoredAnimator& s, ParticleAnimator& a) { return ReadStoredFormStreamed<false>(s, a); },
+            [](StoredAnimator& s, ParticleAnimator& a) { return ReadStoredFormStreamed<true>(s, a); },
+        };
+        for (Reader* read : readers)
+        {
+            ParticleAnimator* target = NewTestObject<ParticleAnimator>(true);
+            StoredAnimator stored;
+            for (int i = 0; i < 5; ++i)
+                stored.keys[i] = StoredKey(uint8_t(10 * i + 1), uint8_t(10 * i + 2), uint8_t(10 * i + 3), uint8_t(10 * i + 4));
+            stored.damping = 0.25F;
+            read(stored, *target);
+            CHECK_EQUAL(0.25F, target->damping);
+            for (int i = 0; i < 5; ++i)
+                CHECK_EQUAL(ColorRGBA32(uint8_t(10 * i + 1), uint8_t(10 * i + 2), uint8_t(10 * i + 3), uint8_t(10 * i + 4)).GetPacked(),
+                            target->GetColorKeys()[i].GetPacked());
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextIntegerConversion.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialization.h"
@@ -433,7 +434,7 @@ namespace TextRenderingPrivate
         float fontSize = float(m_FontSize);
         transfer.Transfer(fontSize, "m_FontSize", kMetaHidden);
         if (transfer.IsReading())
-            m_FontSize = fontSize > -2147483520.0F && fontSize < 2147483520.0F ? int(fontSize) : 0;
+            m_FontSize = TruncateTextFloatToInt(fontSize);
         transfer.Transfer(m_Ascent, "m_Ascent", kMetaHidden);
         transfer.Transfer(m_DefaultStyle, "m_DefaultStyle", kMetaHidden);
         transfer.Transfer(m_FontNames, "m_FontNames", kMetaHidden);

@@ -10,6 +10,7 @@
 #include "Runtime/TextRendering/ScriptCharacterInfo.h"
 #include "Runtime/TextRendering/TextBindingsSupport.h"
 #include "Runtime/TextRendering/TextFormatting.h"
+#include "Runtime/TextRendering/TextIntegerConversion.h"
 #include "Runtime/TextRendering/TextRenderingBindings.h"
 #include "Runtime/Utilities/TextUtil.h"
 #include <vector>
@@ -151,12 +152,12 @@ namespace
     int Font_Get_Custom_PropAscent(MonoObject* self)
     {
         CheckMainThread("get_ascent", TextSite(__LINE__));
-        return int(FontOf(self).m_Ascent);
+        return TextRenderingPrivate::TruncateTextFloatToInt(FontOf(self).m_Ascent);
     }
     int Font_Get_Custom_PropLineHeight(MonoObject* self)
     {
         CheckMainThread("get_lineHeight", TextSite(__LINE__));
-        return int(FontOf(self).m_LineSpacing);
+        return TextRenderingPrivate::TruncateTextFloatToInt(FontOf(self).m_LineSpacing);
     }
     int Font_Get_Custom_PropFontSize(MonoObject* self)
     {

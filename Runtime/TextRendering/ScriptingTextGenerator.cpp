@@ -1,6 +1,7 @@
 #include "Runtime/TextRendering/ScriptingTextGenerator.h"
 
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextIntegerConversion.h"
 #include "Runtime/Utilities/TextUtil.h"
 #include <algorithm>
 #include <cfloat>
@@ -29,7 +30,7 @@ namespace TextRenderingPrivate
             const float scaled = std::floor(float(size) * scaleFactor);
             if (!(scaled < float(Font::kMaxFontSize)))
                 return Font::kMaxFontSize;
-            return scaled > -2147483520.0F ? int(scaled) : 0;
+            return TruncateTextFloatToInt(scaled);
         }
 
         float ScriptTextWidth(const NativeTextGenerator& run, int alignment)

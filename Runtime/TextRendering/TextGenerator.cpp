@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextIntegerConversion.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
 #include <cmath>
@@ -16,17 +17,9 @@ namespace TextRenderingPrivate
     {
         const int kMaxTextMaterials = 8;
 
-        // A size no int holds (NaN included) lays out as no size.
-        int TruncateSizeForLayout(float value)
-        {
-            if (!(value > -2147483520.0F && value < 2147483520.0F))
-                return 0;
-            return int(value);
-        }
-
         int RoundToIntForLayout(float value)
         {
-            return TruncateSizeForLayout(std::floor(value + 0.5F));
+            return TruncateTextFloatToInt(std::floor(value + 0.5F));
         }
     }
 
@@ -107,8 +100,8 @@ namespace TextRenderingPrivate
         {
             if (change.flags & kFormatSize)
             {
-                change.size = change.size != 0 ? TruncateSizeForLayout(float(change.size) * m_ScaleFactor * m_SizeFactor)
-                                                : TruncateSizeForLayout(float(m_FontSizePixels) * m_ScaleFactor);
+                change.size = change.size != 0 ? TruncateTextFloatToInt(float(change.size) * m_ScaleFactor * m_SizeFactor)
+                                                : TruncateTextFloatToInt(float(m_FontSizePixels) * m_ScaleFactor);
             }
             if (change.flags & (kFormatMaterial | kFormatImage))
             {
@@ -133,7 +126,7 @@ namespace TextRenderingPrivate
         SetDisableImmediateDestruction(previous);
 
         const float spaceAdvance = m_Font->GetCharacterAdvance(' ', m_FontSizePixels, unsigned(m_FontStyle));
-        m_TabWidth = TruncateSizeForLayout(float(m_TabSize) * (spaceAdvance == 0.0F ? 4.0F : spaceAdvance));
+        m_TabWidth = TruncateTextFloatToInt(float(m_TabSize) * (spaceAdvance == 0.0F ? 4.0F : spaceAdvance));
 
         m_BaseLineHeight = LineHeightForSize(m_FontSizePixels);
         m_LineHeight = m_BaseLineHeight;
@@ -284,7 +277,7 @@ namespace TextRenderingPrivate
         m_VertexWrite += 4;
         AppendQuadIndices(format.material);
 
-        const float lineHeight = LineHeightForSize(TruncateSizeForLayout(size));
+        const float lineHeight = LineHeightForSize(TruncateTextFloatToInt(size));
         if (lineHeight > m_LineHeight)
             m_LineHeight = size;
         m_CharLineHeights.push_back(lineHeight);
@@ -456,7 +449,7 @@ namespace TextRenderingPrivate
         m_Advances[m_CharIndex] = 0.0F;
         FixLineHorizontalOffset(m_LineStart, m_CharIndex - 1, m_CharIndex);
         MoveQuadsDown(m_LineStart, m_CharIndex, m_LineHeight);
-        UILineInfo line = {m_LineStart, TruncateSizeForLayout(m_LineHeight), m_Pen.y};
+        UILineInfo line = {m_LineStart, TruncateTextFloatToInt(m_LineHeight), m_Pen.y};
         m_Lines.push_back(line);
         m_MaxLineWidth = std::max(m_MaxLineWidth, m_LineWidth);
         if (m_Pen.y + Snap(m_LineHeight) <= m_Extents.y || m_KeepOverflowingLines)
@@ -492,7 +485,7 @@ namespace TextRenderingPrivate
             m_LineHeight = std::max(m_LineHeight, m_CharLineHeights[size_t(i)]);
 
         MoveQuadsDown(m_LineStart, m_WordStart - 1, h);
-        UILineInfo line = {m_LineStart, TruncateSizeForLayout(h), m_Pen.y};
+        UILineInfo line = {m_LineStart, TruncateTextFloatToInt(h), m_Pen.y};
         m_Lines.push_back(line);
         FixLineHorizontalOffset(m_LineStart, m_LastWordEnd, m_WordStart - 1);
         m_MaxLineWidth = std::max(m_MaxLineWidth, m_WordStartX);

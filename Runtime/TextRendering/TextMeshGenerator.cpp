@@ -10,6 +10,7 @@
 #include "Runtime/TextRendering/BuiltinTextFont.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextGenerator.h"
+#include "Runtime/TextRendering/TextIntegerConversion.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include <algorithm>
 #include <cfloat>
@@ -144,7 +145,7 @@ namespace TextRenderingPrivate
         vertices.resize_uninitialized(4 * (m_Text.size() + 1));
         NativeTextGenerator layout(m_Text.data(), int(m_Text.size()), font, m_Color, m_FontSize, 1.0F,
                                    Vector2f(m_WrapWidth, FLT_MAX), m_RichText, m_FontStyle, m_LineSpacing, m_Alignment,
-                                   int(m_TabSize), m_PixelCorrect, m_PixelScale, 1.0F, true, false, false, &vertices);
+                                   TruncateTextFloatToInt(m_TabSize), m_PixelCorrect, m_PixelScale, 1.0F, true, false, false, &vertices);
         layout.Setup();
 
         // Material 0's indices live in a block of ours: on the stack for short texts.

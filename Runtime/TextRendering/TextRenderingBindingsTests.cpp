@@ -10,6 +10,7 @@
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/TextRendering/TextRenderingBindings.h"
 #include "Runtime/Testing/NativeTestReporter.h"
+#include <limits>
 #include <string>
 
 using namespace runtimebindingstest;
@@ -111,6 +112,28 @@ SUITE(TextRenderingBindingsTests)
         CHECK_EQUAL("15 11 10 False True 65 10000 False True 53", TextProbe("FontMetrics", Obj(Script(font))));
         CHECK_EQUAL("53 32 42000 True", TextProbe("CharacterInfoRoundTrip", Obj(Script(font))));
         CHECK_EQUAL(42.0F, font->GetCharacterAdvance(32, 0, 0));
+    }
+
+    TEST_FIXTURE(TextBindingsFixture, FontMetricsNoIntHolds_ReachScriptsAsZero)
+    {
+        struct Case
+        {
+            float lineSpacing;
+            float ascent;
+            const char* expectedStart;
+        };
+        const Case cases[] = {
+            {3.0e9F, -3.0e9F, "0 0 "},
+            {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), "0 0 "},
+            {-15.9F, 2147483008.0F, "-15 2147483008 "},
+        };
+        for (const Case& test : cases)
+        {
+            font->m_LineSpacing = test.lineSpacing;
+            font->m_Ascent = test.ascent;
+            const std::string metrics = TextProbe("FontMetrics", Obj(Script(font)));
+            CHECK_EQUAL(test.expectedStart, metrics.substr(0, std::string(test.expectedStart).size()));
+        }
     }
 
     TEST_FIXTURE(TextBindingsFixture, RebuiltGlyphTexture_ReachesTheScriptsEvent)

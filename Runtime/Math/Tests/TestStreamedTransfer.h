@@ -5,7 +5,8 @@
 //   the streamed binary form: fields in order without names, basic values as
 //   their bytes (reversed when swap is true), containers as a 32-bit count
 //   and the elements, zero padding to a multiple of 4 at each Align.
-//   A ColorRGBA32 keeps its bytes r, g, b, a in stream order either way.
+//   They answer IsSwappingBytes as the real transfers do, so a ColorRGBA32
+//   keeps its bytes r, g, b, a in stream order through its own Transfer.
 // - TestTypeTreeRecorder lists the nodes a type-tree generator would build:
 //   field name, type name, declared meta flags, version and alignment.
 // Type names come from T::GetTypeString() or TestTransferTypeName<T>.
@@ -66,6 +67,7 @@ class TestStreamedWrite
 public:
     bool IsReading() const { return false; }
     bool IsWriting() const { return true; }
+    bool IsSwappingBytes() const { return kSwap; }
     void SetVersion(int) {}
 
     template<class T>
@@ -75,12 +77,6 @@ public:
             WriteBasic(value);
         else
             value.Transfer(*this);
-    }
-
-    void Transfer(ColorRGBA32& color, const char*, int = 0)
-    {
-        const uint8_t bytes[4] = {color.r, color.g, color.b, color.a};
-        m_Bytes.insert(m_Bytes.end(), bytes, bytes + 4);
     }
 
     template<class E, size_t A>
@@ -127,6 +123,7 @@ public:
 
     bool IsReading() const { return true; }
     bool IsWriting() const { return false; }
+    bool IsSwappingBytes() const { return kSwap; }
     void SetVersion(int) {}
 
     template<class T>
@@ -144,13 +141,6 @@ public:
         {
             value.Transfer(*this);
         }
-    }
-
-    void Transfer(ColorRGBA32& color, const char*, int = 0)
-    {
-        uint8_t bytes[4];
-        ReadBytes(bytes, 4);
-        color = ColorRGBA32(bytes[0], bytes[1], bytes[2], bytes[3]);
     }
 
     template<class E, size_t A>

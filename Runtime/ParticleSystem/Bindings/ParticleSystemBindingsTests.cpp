@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RecordingScreenManager.h"
 #include "Runtime/Graphics/SpriteDrawDevice.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Modules/StaticModules.h"
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemBindingSupport.h"
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemBindings.h"
@@ -529,6 +530,54 @@ SUITE(ParticleSystemBindingsTests)
         DestroySingleObject(mesh);
         CHECK_EQUAL(id, system->GetShapeModule().m_Mesh.GetInstanceID());
         CHECK(getMesh(script) == nullptr);
+    }
+
+    TEST_FIXTURE(ParticleBindingsFixture, ShapeMesh_ParticlesStartOnTheMeshAScriptGaveLast)
+    {
+        auto triangleAt = [this](float x) {
+            Mesh* mesh = NewTestObject<Mesh>(true);
+            const Vector3f corners[3] = {Vector3f(x, 0, 0), Vector3f(x + 2, 0, 0), Vector3f(x, 2, 0)};
+            const uint32_t triangle[3] = {0, 1, 2};
+            mesh->SetVertices(corners, 3);
+            mesh->SetIndices(triangle, 3, 0, kPrimitiveTriangles);
+            return mesh;
+        };
+        const double savedTime = GetTimeManager().GetCurTime();
+        auto particleFrames = [](int count) {
+            for (int frame = 0; frame < count; ++frame)
+            {
+                GetTimeManager().SetTime(GetTimeManager().GetCurTime() + 0.1);
+                ParticleSystem::BeginUpdateAll();
+                ParticleSystem::EndUpdateAll();
+            }
+            ParticleSystem::SyncJobs();
+        };
+        auto startedWithin = [this](size_t first, float lo, float hi) {
+            const ParticleSystemParticles& particles = system->GetParticles();
+            bool within = particles.array_size() > first;
+            for (size_t i = first; i < particles.array_size(); ++i)
+                within &= particles.position[i].x >= lo - 1e-4F && particles.position[i].x <= hi + 1e-4F;
+            return within;
+        };
+        ShapeModule& shape = system->GetShapeModule();
+        shape.enabled = true;
+        shape.type = ShapeModule::kMesh;
+        shape.placementMode = 2;
+        system->GetReadOnlyState().moveWithTransform = true;
+        system->GetInitialModule().startSpeed.SetScalar(0.0F);
+        system->GetInitialModule().startLifetime.SetScalar(10.0F);
+        system->GetEmissionModule().GetEmissionData().rate.SetScalar(50.0F);
+
+        REQUIRE CHECK_EQUAL("True", Probe("ShapeMesh", Obj(script), Obj(Scripting::ScriptingWrapperFor(triangleAt(10.0F)))));
+        system->Play();
+        particleFrames(3);
+        CHECK(startedWithin(0, 10.0F, 12.0F));
+
+        const size_t before = system->GetParticleCount();
+        REQUIRE CHECK_EQUAL("True", Probe("ShapeMesh", Obj(script), Obj(Scripting::ScriptingWrapperFor(triangleAt(-20.0F)))));
+        particleFrames(3);
+        CHECK(startedWithin(before, -20.0F, -18.0F));
+        GetTimeManager().SetTime(savedTime);
     }
 
     TEST_FIXTURE(ParticleBindingsFixture, Planes_ClampTheirIndexAndStoreInstanceIDs)

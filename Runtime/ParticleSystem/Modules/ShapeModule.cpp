@@ -251,8 +251,9 @@ void ShapeModule::CalculateProceduralBounds(MinMaxAABB& bounds, const Vector3f& 
         case kMesh:
         case kMeshRenderer:
         case kSkinnedMeshRenderer:
-            // No cached mesh yet: the zero box.
-            lo = hi = Vector3f(0.0F, 0.0F, 0.0F);
+            // The zero box without a cached mesh.
+            lo = m_CachedMeshBounds.GetMin();
+            hi = m_CachedMeshBounds.GetMax();
             break;
         case kConeVolume:
         case kConeVolumeShell:

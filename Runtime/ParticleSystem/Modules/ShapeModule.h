@@ -144,6 +144,8 @@ public:
     bool IsMeshShape() const { return type == kMesh || type == kMeshRenderer || type == kSkinnedMeshRenderer; }
     void UpdateCachedMesh();
     void DidModifyMeshData();
+    // The cached mesh's bounds changed without its data.
+    void DidModifyMeshBounds();
     void DidDeleteMesh();
     void AcquireMeshData();
     void ReleaseMeshData();
@@ -178,10 +180,15 @@ private:
     void StartMesh(const ParticleSystemState& state, ParticleSystemParticles& particles, const Matrix4x4f& emitterMatrix,
                    size_t firstIndex, bool setAxisOfRotation);
     void ForgetCachedMesh();
+    // The mesh the shape number and references name now.
+    Mesh* ResolveMesh() const;
 
     Rand m_Random;
     float m_TotalArea;
     Mesh* m_CachedMesh;
+    // The cached mesh's local bounds, copied on the main thread for the
+    // bounds the update job computes; zero without a cached mesh.
+    AABB m_CachedMeshBounds = AABB::zero;
     SharedMeshData* m_SharedMeshData;
     dynamic_array<MeshTriangleData> m_Triangles;
     Mesh::ObjectUserNode m_MeshUserNode;

@@ -140,24 +140,28 @@ ShapeModule::~ShapeModule()
 void ShapeModule::ForgetCachedMesh()
 {
     m_CachedMesh = nullptr;
+    m_CachedMeshBounds = AABB::zero;
     m_MeshUserNode.RemoveFromList();
+}
+
+Mesh* ShapeModule::ResolveMesh() const
+{
+    if (type == kMeshRenderer)
+    {
+        MeshRenderer* renderer = m_MeshRenderer;
+        return renderer != nullptr ? (Mesh*)renderer->GetSharedMesh() : nullptr;
+    }
+    if (type == kSkinnedMeshRenderer)
+    {
+        SkinnedMeshRenderer* renderer = m_SkinnedMeshRenderer;
+        return renderer != nullptr ? renderer->GetMesh() : nullptr;
+    }
+    return m_Mesh;
 }
 
 void ShapeModule::UpdateCachedMesh()
 {
-    Mesh* mesh = nullptr;
-    if (type == kMeshRenderer)
-    {
-        MeshRenderer* renderer = m_MeshRenderer;
-        mesh = renderer != nullptr ? (Mesh*)renderer->GetSharedMesh() : nullptr;
-    }
-    else if (type == kSkinnedMeshRenderer)
-    {
-        SkinnedMeshRenderer* renderer = m_SkinnedMeshRenderer;
-        mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
-    }
-    else
-        mesh = m_Mesh;
+    Mesh* mesh = ResolveMesh();
     m_CachedMesh = mesh;
     if (mesh != nullptr)
     {
@@ -171,10 +175,16 @@ void ShapeModule::UpdateCachedMesh()
     DidModifyMeshData();
 }
 
+void ShapeModule::DidModifyMeshBounds()
+{
+    m_CachedMeshBounds = m_CachedMesh != nullptr ? m_CachedMesh->GetLocalAABB() : AABB::zero;
+}
+
 void ShapeModule::DidModifyMeshData()
 {
     m_Triangles.clear();
     m_TotalArea = 0.0F;
+    DidModifyMeshBounds();
     if (m_CachedMesh == nullptr)
         return;
     const SharedMeshData& data = m_CachedMesh->GetSharedMeshData();
@@ -268,10 +278,8 @@ void ShapeModule::AcquireMeshData()
 {
     if (!IsMeshShape() || m_SharedMeshData != nullptr)
         return;
-    if ((type == kMeshRenderer && (MeshRenderer*)m_MeshRenderer == nullptr) ||
-        (type == kSkinnedMeshRenderer && (SkinnedMeshRenderer*)m_SkinnedMeshRenderer == nullptr))
-        ForgetCachedMesh();
-    if (m_CachedMesh == nullptr)
+    // A script, or the renderer, may have named another mesh since.
+    if (ResolveMesh() != m_CachedMesh)
         UpdateCachedMesh();
     if (m_CachedMesh == nullptr)
         return;

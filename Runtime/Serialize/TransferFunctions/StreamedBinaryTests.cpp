@@ -1,4 +1,6 @@
 #include <UnitTest++/UnitTest++.h>
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Serialize/SerializationCaching/CacheTestSupport.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
@@ -304,6 +306,40 @@ SUITE(StreamedBinaryTests)
             CHECK_EQUAL(bytes.size(), ReadBytes<true>(bytes, back));
             CheckSameEverything(source, back);
             CHECK(bytes != WriteBytes<false>(source));
+        }
+    }
+
+    TEST(Colours_KeepTheirBytesRGBAInStreamOrder_InBothByteOrders)
+    {
+        // Every stored colour: alone, in a list, as a gradient's key.
+        ColorRGBA32 single(1, 2, 3, 4);
+        dynamic_array<ColorRGBA32> list(kMemTempAlloc);
+        list.push_back(ColorRGBA32(5, 6, 7, 8));
+        list.push_back(ColorRGBA32(9, 10, 11, 12));
+        GradientNEW gradient;
+        gradient.GetKey(0) = ColorRGBA32(13, 14, 15, 16);
+        for (int swap = 0; swap < 2; ++swap)
+        {
+            const Bytes singleBytes = swap ? WriteBytes<true>(single) : WriteBytes<false>(single);
+            CHECK(singleBytes == Bytes({1, 2, 3, 4}));
+            ColorRGBA32 singleBack;
+            swap ? ReadBytes<true>(singleBytes, singleBack) : ReadBytes<false>(singleBytes, singleBack);
+            CHECK(singleBack == single);
+
+            const Bytes listBytes = swap ? WriteBytes<true>(list) : WriteBytes<false>(list);
+            REQUIRE CHECK_EQUAL(12u, listBytes.size());
+            CHECK(Bytes(listBytes.begin() + 4, listBytes.end()) == Bytes({5, 6, 7, 8, 9, 10, 11, 12}));
+            dynamic_array<ColorRGBA32> listBack(kMemTempAlloc);
+            swap ? ReadBytes<true>(listBytes, listBack) : ReadBytes<false>(listBytes, listBack);
+            REQUIRE CHECK_EQUAL(2u, listBack.size());
+            CHECK(listBack[1] == list[1]);
+
+            const Bytes gradientBytes = swap ? WriteBytes<true>(gradient) : WriteBytes<false>(gradient);
+            REQUIRE CHECK(gradientBytes.size() >= 4u);
+            CHECK(Bytes(gradientBytes.begin(), gradientBytes.begin() + 4) == Bytes({13, 14, 15, 16}));
+            GradientNEW gradientBack;
+            swap ? ReadBytes<true>(gradientBytes, gradientBack) : ReadBytes<false>(gradientBytes, gradientBack);
+            CHECK(gradientBack.GetKey(0) == ColorRGBA32(13, 14, 15, 16));
         }
     }
 

@@ -192,6 +192,14 @@ public static class ParticleSystemProbe
                (renderer.mesh == mesh);
     }
 
+    // A script giving the shape module another mesh to emit from.
+    public static string ShapeMesh(ParticleSystem system, Mesh mesh)
+    {
+        ParticleSystem.ShapeModule shape = system.shape;
+        shape.mesh = mesh;
+        return (shape.mesh == mesh).ToString();
+    }
+
     // A script swapping the renderer's mesh.
     public static string SwapMesh(ParticleSystemRenderer renderer, Mesh mesh)
     {
