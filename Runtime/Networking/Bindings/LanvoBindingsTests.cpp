@@ -122,6 +122,16 @@ SUITE(LanvoBindingsTests)
         CHECK(capture.Text().find("SendWrapper: the byte array is missing or shorter than the size {5}") != std::string::npos);
     }
 
+    // A time-out near the 32-bit top would wrap the timer wheel's size to a
+    // single slot: the host is refused with the value named instead.
+    TEST_FIXTURE(LanvoBindingsFixture, Hosts_TimeOutsPastTheTimerWheel_AreRefusedByName)
+    {
+        logtest::LogCapture capture;
+        CHECK_EQUAL("added refused", Probe("LongTimeouts"));
+        CHECK(capture.Text().find("Host topology's time-outs are too long: the largest, {4294967295} ms, needs {429496730} timer slots "
+                                  "of {10} ms, maximum allowed is {1048576}") != std::string::npos);
+    }
+
     TEST_FIXTURE(LanvoBindingsFixture, PacketStat_ReachesTheProfilerThroughTheNetworkInterface)
     {
         CHECK_EQUAL("set", Probe("PacketStat"));

@@ -126,6 +126,29 @@ public static class LanvoBindingProbe
         return seen;
     }
 
+    // Hosts whose configuration waits ten minutes, and "for ever" (the
+    // largest value), before it gives a peer up.
+    public static string LongTimeouts()
+    {
+        NetworkTransport.InitWithNoParameters();
+        string seen = "";
+        foreach (uint timeout in new uint[] {600000u, uint.MaxValue})
+        {
+            ConnectionConfigInternal config = new ConnectionConfigInternal();
+            config.AddChannel(3);
+            config.InitDisconnectTimeout(timeout);
+            HostTopologyInternal topology = new HostTopologyInternal(config, 4);
+            int host = NetworkTransport.AddHostWrapper(topology, "127.0.0.1", 0, 0, 0);
+            seen += (seen.Length == 0 ? "" : " ") + (host >= 0 ? "added" : "refused");
+            if (host >= 0)
+                NetworkTransport.RemoveHost(host);
+            topology.Dispose();
+            config.Dispose();
+        }
+        NetworkTransport.Shutdown();
+        return seen;
+    }
+
     public static string PacketStat()
     {
         NetworkTransport.InitWithNoParameters();
