@@ -369,6 +369,40 @@ SUITE(LanvoHostTests)
         CHECK_EQUAL(int(Lanvo::kConnectionReported), host.User().ConnectionState(link.hostId));
     }
 
+    // A hostile peer's fragments that join to more than a receive buffer
+    // can take: dropped with a warning, so the host's later messages still
+    // come through instead of queueing behind it for ever.
+    TEST(HostileFragments_JoiningPastTheLongestMessage_AreDroppedAndTheNextMessageArrives)
+    {
+        LanvoConnectionConfig config = ConfigWith({LanvoQosType::UnreliableFragmented});
+        Peer host(config, 2);
+        RawPeer raw;
+        RawConnection link;
+        REQUIRE CHECK(RawHandshake(raw, host, link));
+        logtest::LogCapture capture;
+        const uint8_t kCount = 48;
+        const size_t kFragmentBytes = 1400;
+        for (uint8_t index = 0; index < kCount; ++index)
+        {
+            Lanvo::MessageHeader header;
+            header.fragmentId = 11;
+            header.fragmentIndex = index;
+            header.fragmentCount = kCount;
+            raw.SendTo(host.Port(), UserPacket(link, Message(Lanvo::kQosFragmented, header, Bytes(kFragmentBytes, index))));
+        }
+        Lanvo::MessageHeader next;
+        next.fragmentId = 12;
+        next.fragmentIndex = 0;
+        next.fragmentCount = 1;
+        raw.SendTo(host.Port(), UserPacket(link, Message(Lanvo::kQosFragmented, next, Bytes(5, 90))));
+        PoppedEvent event = PumpUntilEvent(host, {&host}, 1500, 0xFFFF);
+        CHECK_EQUAL(int(Lanvo::kRecData), int(event.kind));
+        CHECK_EQUAL(0, int(event.error));
+        CHECK(event.data == Bytes(5, 90));
+        CHECK(LoggedText(capture, "Fragmented message of {67200} bytes on connection {" + std::to_string(link.hostId) +
+                                      "} channel {0} is longer than a message can be ({65535} bytes); dropped"));
+    }
+
     TEST(ReliableSequenced_AMessageThatOvertookLostOnesWaitsForThem)
     {
         Peer host(ConfigWith({LanvoQosType::ReliableSequenced}), 2);
