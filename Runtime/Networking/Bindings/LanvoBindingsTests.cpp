@@ -132,6 +132,16 @@ SUITE(LanvoBindingsTests)
                                   "of {10} ms, maximum allowed is {1048576}") != std::string::npos);
     }
 
+    // The simulator's three wheels take a slot per minTimeout up to
+    // maxTimeout: bounds past the wheels' limit are refused by value.
+    TEST_FIXTURE(LanvoBindingsFixture, Hosts_SimulatorBoundsPastTheWheels_AreRefusedByValue)
+    {
+        logtest::LogCapture capture;
+        CHECK_EQUAL("added refused", Probe("SimulatorBounds"));
+        CHECK(capture.Text().find("network simulation timeout parameters are wrong; a maxTimeout of {100000} ms in steps of minTimeout "
+                                  "{1} ms needs {100001} wheel slots, maximum allowed is {65536}") != std::string::npos);
+    }
+
     TEST_FIXTURE(LanvoBindingsFixture, PacketStat_ReachesTheProfilerThroughTheNetworkInterface)
     {
         CHECK_EQUAL("set", Probe("PacketStat"));

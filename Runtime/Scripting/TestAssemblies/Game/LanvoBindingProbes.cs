@@ -149,6 +149,25 @@ public static class LanvoBindingProbe
         return seen;
     }
 
+    // Simulated hosts delaying up to a minute, and up to 100 s, in steps
+    // of 1 ms.
+    public static string SimulatorBounds()
+    {
+        NetworkTransport.InitWithNoParameters();
+        string seen = "";
+        HostTopologyInternal topology = Topology(4);
+        foreach (int maxTimeout in new int[] {60000, 100000})
+        {
+            int host = NetworkTransport.AddHostWrapper(topology, "127.0.0.1", 0, 1, maxTimeout);
+            seen += (seen.Length == 0 ? "" : " ") + (host >= 0 ? "added" : "refused");
+            if (host >= 0)
+                NetworkTransport.RemoveHost(host);
+        }
+        topology.Dispose();
+        NetworkTransport.Shutdown();
+        return seen;
+    }
+
     public static string PacketStat()
     {
         NetworkTransport.InitWithNoParameters();
