@@ -168,6 +168,32 @@ public static class LanvoBindingProbe
         return seen;
     }
 
+    // A host with one fragmented channel, and what its next Receive gives:
+    // kind, size and error, then the first and last byte of a message.
+    public static string OpenFragmentHost()
+    {
+        NetworkTransport.InitWithNoParameters();
+        ConnectionConfigInternal config = new ConnectionConfigInternal();
+        config.AddChannel(1);
+        HostTopologyInternal topology = new HostTopologyInternal(config, 2);
+        int host = NetworkTransport.AddHostWrapper(topology, "127.0.0.1", 0, 0, 0);
+        topology.Dispose();
+        config.Dispose();
+        return host.ToString();
+    }
+
+    public static string ReceiveOne()
+    {
+        int hostId, connectionId, channelId, received;
+        byte error;
+        byte[] buffer = new byte[65535];
+        int kind = NetworkTransport.Receive(out hostId, out connectionId, out channelId, buffer, buffer.Length, out received, out error);
+        string seen = kind + " " + received + " " + error;
+        if (kind == 0 && error == 0 && received > 0)
+            seen += " " + buffer[0] + ".." + buffer[received - 1];
+        return seen;
+    }
+
     public static string PacketStat()
     {
         NetworkTransport.InitWithNoParameters();
