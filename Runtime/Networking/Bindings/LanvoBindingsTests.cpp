@@ -5,6 +5,7 @@
 #include "Runtime/Bindings/RuntimeBindingsTestSupport.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Interfaces/INetwork.h"
+#include "Runtime/Modules/StaticModules.h"
 #include "Runtime/Networking/Bindings/LanvoBindings.h"
 #include "Runtime/Networking/Bindings/LanvoManager.h"
 #include "Runtime/Networking/Bindings/LanvoScriptingUpdater.h"
@@ -186,6 +187,17 @@ SUITE(LanvoBindingsTests)
         CHECK_EQUAL("0 5 0 90..94", receiveUntil("0 "));
         CHECK(capture.Text().find("Fragmented message of {67200} bytes on connection {" + std::to_string(link.hostId) +
                                   "} channel {0} is longer than a message can be ({65535} bytes); dropped") != std::string::npos);
+    }
+
+    // A game that never calls Shutdown: the engine's module clean-up stops
+    // the transport, its reactor thread and its hosts with it.
+    TEST_FIXTURE(LanvoBindingsFixture, ModuleCleanup_StopsATransportTheGameNeverShutDown)
+    {
+        CHECK_EQUAL("True True", Probe("StartWithoutShutdown"));
+        REQUIRE CHECK(LanvoManager::Existing() != nullptr);
+        CleanupModule_Lanvo();
+        CHECK(LanvoManager::Existing() == nullptr);
+        CHECK_EQUAL("False", Probe("Started"));
     }
 
     TEST_FIXTURE(LanvoBindingsFixture, PacketStat_ReachesTheProfilerThroughTheNetworkInterface)

@@ -194,6 +194,18 @@ public static class LanvoBindingProbe
         return seen;
     }
 
+    // A game that starts the transport with a host and never shuts it down.
+    public static string StartWithoutShutdown()
+    {
+        NetworkTransport.InitWithNoParameters();
+        HostTopologyInternal topology = Topology(4);
+        int host = NetworkTransport.AddHostWrapper(topology, "127.0.0.1", 0, 0, 0);
+        topology.Dispose();
+        return NetworkTransport.IsStarted + " " + (host >= 0);
+    }
+
+    public static string Started() { return NetworkTransport.IsStarted.ToString(); }
+
     public static string PacketStat()
     {
         NetworkTransport.InitWithNoParameters();
